@@ -1,0 +1,28 @@
+# One static library per folder, named after the folder. Sources are the
+# folder's own .cpp files; tests live in <folder>/tests and become one
+# GoogleTest executable, <name>_tests, discovered by CTest.
+#
+#   gamehost_library(<name> [DEPS <targets...>] [TEST_DEPS <targets...>])
+function(gamehost_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+
+  if(GAMEHOST_BUILD_TESTS)
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(_tests)
+      add_executable(${name}_tests ${_tests})
+      # Whole-archive so that static registrations in the library are kept.
+      target_link_libraries(${name}_tests PRIVATE
+        "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>" ${ARG_TEST_DEPS}
+        GTest::gtest GTest::gtest_main Threads::Threads)
+      target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      gtest_discover_tests(${name}_tests
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "GAMEHOST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    endif()
+  endif()
+endfunction()
