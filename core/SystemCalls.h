@@ -1,8 +1,8 @@
 #pragma once
-// POSIX versions of the few Windows system calls the engine and game code
+// POSIX versions of the few non-POSIX system calls the engine and game code
 // use: time of day, host name, process and thread ids, string case, and
-// simple mutex and thread handles. They keep the Windows names, with C
-// linkage, so calling code reads the same on both systems.
+// simple mutex and thread handles. They keep those calls' names, with C
+// linkage, so calling code reads the same on every platform.
 
 #include <stddef.h>
 
