@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/StringUtils.h"
+#include "core/SystemCalls.h"
 
 namespace vorn::mox2 {
 
@@ -13,21 +14,13 @@ namespace {
 // Constant-initialised: the io library may register during static initialisation.
 IReportFiles* g_reportFiles = nullptr;
 
-// Stand-ins for the system-call layer's computer name and local time.
 std::string computerName()
 {
-    char buffer[4096] = {};
-    if (gethostname(buffer, sizeof(buffer) - 1) != 0)
+    char buffer[256] = {};
+    unsigned int size = sizeof buffer;
+    if (!GetComputerName(buffer, &size))
         return std::string();
     return buffer;
-}
-
-std::tm localTimeNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm result{};
-    localtime_r(&now, &result);
-    return result;
 }
 
 } // namespace
@@ -185,12 +178,13 @@ bool Profiler::reportFile(float threshold, unsigned depth, bool perFrame)
         return false;
 
     const std::string computer = computerName();
-    const std::tm now = localTimeNow();
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
     mkdir("Profiler", 0700); // may exist already
 
     const std::string base =
-        formatString("Profiler/Profile_%04d%02d%02d_%s_%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1,
-                     now.tm_mday, computer.c_str(), now.tm_hour, now.tm_min, now.tm_sec);
+        formatString("Profiler/Profile_%04d%02d%02d_%s_%02d%02d%02d", now.wYear, now.wMonth, now.wDay,
+                     computer.c_str(), now.wHour, now.wMinute, now.wSecond);
     std::string fileName = base + ".txt";
     for (int suffix = 1; files->fileExists(fileName); ++suffix)
         fileName = base + formatString("_%02d.txt", suffix);
