@@ -1,9 +1,10 @@
 #pragma once
 // The generic command bindings. Every console command of every module is one
 // declaration over these templates, in an unnamed namespace of the module's
-// command file, after the group marker it belongs to:
+// command file, after the group marker it belongs to (with
+// `using enum vorn::mox2::ConsoleName;` for Static and Dynamic):
 //
-//   SetConsoleClassDefaults debugGroup("Debug", kFullAccess);
+//   SetConsoleClassDefaults DebugfullAccessSetConsoleClassDefaults("Debug", fullAccess);
 //   ConsoleMethod<void(int, std::string), turnOnDebug> cmdTurnOnDebug{coreList(), Static, "turnOnDebug"};
 //   ConsoleMethod<std::string(float, int, bool), &Profiler::report, consolePointee<profiler>>
 //       cmdReport{coreList(), Dynamic, "report", 0.004f, 16, true};

@@ -169,9 +169,11 @@ bool isNonSupportedObject(const std::string& name)
     return equalsIgnoreCase(name, "objectTemplate") || equalsIgnoreCase(name, "geometryTemplate");
 }
 
-void setConsoleWarningHook(ConsoleWarningHook hook)
+ConsoleWarningHook setConsoleWarningHook(ConsoleWarningHook hook)
 {
+    ConsoleWarningHook previous = g_warningHook;
     g_warningHook = hook;
+    return previous;
 }
 
 void consoleWarning(const std::string& message)
@@ -180,9 +182,11 @@ void consoleWarning(const std::string& message)
         g_warningHook(message);
 }
 
-void setActiveTemplateLookup(ActiveTemplateLookup lookup)
+ActiveTemplateLookup setActiveTemplateLookup(ActiveTemplateLookup lookup)
 {
+    ActiveTemplateLookup previous = g_activeTemplateLookup;
     g_activeTemplateLookup = lookup;
+    return previous;
 }
 
 void* findActiveTemplate(unsigned int classId)

@@ -17,10 +17,15 @@
 namespace vorn::mox2 {
 
 // Access bits of a command; a caller may run it when its mask shares a bit.
-inline constexpr unsigned int kNoAccess = 0;
-inline constexpr unsigned int kEndUserAccess = 1;
-inline constexpr unsigned int kFullAccess = 2;
-inline constexpr unsigned int kTotalAccess = 7;
+// A command with the archive-script bit also needs a full-access caller
+// running a script served from an archive.
+enum AccessType : unsigned int {
+    noAccess = 0,
+    endUserAccess = 1,
+    fullAccess = 2,
+    archiveScriptAccess = 4,
+    totalAccess = 7,
+};
 
 // Kinds of command (getType()).
 inline constexpr int kConsoleMethod = 0;
@@ -171,9 +176,9 @@ bool isNonSupportedObject(const std::string& name);
 
 // Where bindings report what they cannot act on (an argument text that does
 // not parse, a refused call). Writes to stderr until the debug channel is
-// plugged in; null silences it.
+// plugged in; null silences it. Answers the hook it replaces.
 using ConsoleWarningHook = void (*)(const std::string& message);
-void setConsoleWarningHook(ConsoleWarningHook hook);
+ConsoleWarningHook setConsoleWarningHook(ConsoleWarningHook hook);
 void consoleWarning(const std::string& message);
 
 // The active object template's implementation of a template class, for the
@@ -181,7 +186,7 @@ void consoleWarning(const std::string& message);
 // until then every lookup answers null (so those commands are inactive).
 // The hook answers the implementation as a pointer to the class of that id.
 using ActiveTemplateLookup = void* (*)(unsigned int classId);
-void setActiveTemplateLookup(ActiveTemplateLookup lookup);
+ActiveTemplateLookup setActiveTemplateLookup(ActiveTemplateLookup lookup);
 void* findActiveTemplate(unsigned int classId);
 
 } // namespace vorn::mox2

@@ -32,7 +32,7 @@ void markFirst(int&) { g_whichRan = 1; }
 void markSecond(int&) { g_whichRan = 2; }
 void doNothing() {}
 
-SetConsoleClassDefaults objGroup("Obj", kFullAccess);
+SetConsoleClassDefaults objGroup("Obj", fullAccess);
 ConsoleMethod<void(), markFirst, firstTarget> cmdTwin1{registryList(), Static, "twin"};
 ConsoleMethod<void(), markSecond, secondTarget> cmdTwin2{registryList(), Static, "twin"};
 ConsoleProperty<int, &g_value> cmdName{registryList(), Static, "name"};
@@ -40,9 +40,9 @@ ConsoleMethod<void(), doNothing> cmdFoo{registryList(), Static, "foo"};
 ConsoleReadOnly<int, &g_value> cmdReadOnly{registryList(), Static, "level"};
 ConsoleSetOnly<int, &g_value> cmdSetOnly{registryList(), Static, "target"};
 ConsoleMethod<void(), doNothing> cmdSet{registryList(), Static, "set"};
-SetConsoleClassDefaults abGroup("ab", kEndUserAccess);
+SetConsoleClassDefaults abGroup("ab", endUserAccess);
 ConsoleMethod<void(), doNothing> cmdAbC{registryList(), Static, "c"};
-SetConsoleClassDefaults gameGroup("Game", kEndUserAccess);
+SetConsoleClassDefaults gameGroup("Game", endUserAccess);
 ConsoleMethod<void(), doNothing> cmdGameStatic{registryList(), Static, "listPlayers"};
 ConsoleMethod<void(), doNothing> cmdGameDynamic{registryList(), Dynamic, "kick"};
 
@@ -60,12 +60,12 @@ protected:
 TEST_F(ConsoleRegistry, GroupMarkerGivesNamesAndAccess)
 {
     EXPECT_STREQ(cmdName.getObjectName(), "Obj");
-    EXPECT_EQ(cmdName.getAccess(), kFullAccess);
+    EXPECT_EQ(cmdName.getAccess(), fullAccess);
     EXPECT_FALSE(cmdName.isDynamic());
     EXPECT_STREQ(cmdGameStatic.getObjectName(), "Game");
     EXPECT_STREQ(cmdGameDynamic.getObjectName(), "game");
     EXPECT_TRUE(cmdGameDynamic.isDynamic());
-    EXPECT_EQ(cmdGameDynamic.getAccess(), kEndUserAccess);
+    EXPECT_EQ(cmdGameDynamic.getAccess(), endUserAccess);
 }
 
 TEST_F(ConsoleRegistry, LookupIgnoresCaseAndUsesThePlainConcatenation)
@@ -164,7 +164,7 @@ TEST_F(ConsoleRegistry, CallerChecksInOrder)
     EXPECT_EQ(console.call("Obj", "getName"), "7");
     EXPECT_EQ(console.call("Obj", "getLevel"), "7");
 
-    console.access = kEndUserAccess;
+    console.access = endUserAccess;
     EXPECT_EQ(console.call("Obj", "name"), "Unauthorized method!");
     EXPECT_EQ(console.call("game", "listPlayers"), "");
 }
@@ -176,7 +176,7 @@ std::list<ConsoleObject*>& earlyList()
     static std::list<ConsoleObject*> list;
     return list;
 }
-SetConsoleClassDefaults earlyGroup("EarlyGroup", kFullAccess);
+SetConsoleClassDefaults earlyGroup("EarlyGroup", fullAccess);
 ConsoleProperty<int, &g_value> cmdEarly{earlyList(), Dynamic, "value"};
 const bool g_earlyRegistered = mainConsoleObjects().registerConsoleObjects(earlyList());
 

@@ -11,7 +11,7 @@ namespace vorn::mox2::testing {
 
 struct FakeConsoleCaller {
     ConsoleObjects& registry;
-    unsigned int access = kFullAccess;
+    unsigned int access = fullAccess;
     bool specialSession = false;
 
     std::string call(const std::string& object, const std::string& function,
@@ -25,7 +25,7 @@ struct FakeConsoleCaller {
         if (!binding->isActive())
             return "Method is not active!";
         if ((binding->getAccess() & access) == 0 ||
-            ((binding->getAccess() & 4) && !(specialSession && (access & kFullAccess))))
+            ((binding->getAccess() & archiveScriptAccess) && !(specialSession && (access & fullAccess))))
             return "Unauthorized method!";
         if (kind == kConsoleReadOnly && count > 0)
             return "Property is only readable!";
