@@ -1,0 +1,476 @@
+// The generic bindings: argument reading and result texts per type, method
+// defaults, properties over fields, variables and accessors, targets (global
+// services and the active template), and the refusal of excess arguments.
+
+#include "core/ConsoleClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "FakeConsoleCaller.h"
+
+using namespace vorn::mox2;
+using vorn::mox2::testing::FakeConsoleCaller;
+using enum vorn::mox2::ConsoleName;
+
+namespace {
+
+struct TestVec3 {
+    float x = 0, y = 0, z = 0;
+    bool operator==(const TestVec3&) const = default;
+};
+
+} // namespace
+
+template <>
+struct vorn::mox2::ConsoleValue<TestVec3> {
+    static constexpr const char* typeName = "Math::Vec3";
+    static bool read(const std::string& text, TestVec3& out)
+    {
+        float v[3];
+        if (!readConsoleFloats(text, v, 3))
+            return false;
+        out = {v[0], v[1], v[2]};
+        return true;
+    }
+    static void write(std::ostream& out, const TestVec3& v)
+    {
+        const float f[3] = {v.x, v.y, v.z};
+        writeConsoleFloats(out, f, 3);
+    }
+};
+
+namespace {
+
+std::vector<std::string> g_warnings;
+void collectWarning(const std::string& message)
+{
+    g_warnings.push_back(message);
+}
+
+// Captures binding warnings for the length of a test.
+class ConsoleBinding : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_warnings.clear();
+        previousHook = setConsoleWarningHook(&collectWarning);
+    }
+    void TearDown() override { setConsoleWarningHook(previousHook); }
+
+    template <class... T>
+    static std::string run(ConsoleObject& binding, T... texts)
+    {
+        std::vector<std::string> args{std::string(texts)...};
+        return binding.execute(args.data(), static_cast<int>(args.size()));
+    }
+
+    std::list<ConsoleObject*> list;
+    ConsoleWarningHook previousHook = nullptr;
+};
+
+// ---- The two commands of the debug group, declared as a module declares them.
+
+struct RecordedDebugCall {
+    int kind = -1;
+    std::string category;
+} g_debugCall;
+void turnOnDebug(int kind, const std::string& category)
+{
+    g_debugCall = {kind, category};
+}
+
+struct FakeLoadStat {
+    bool m_outputLoadStats = false;
+};
+FakeLoadStat* g_loadStat = nullptr;
+
+std::list<ConsoleObject*>& coreList()
+{
+    static std::list<ConsoleObject*> list;
+    return list;
+}
+
+SetConsoleClassDefaults DebugfullAccessSetConsoleClassDefaults("Debug", fullAccess);
+ConsoleMethod<void(int, std::string), turnOnDebug> cmdTurnOnDebug{coreList(), Static, "turnOnDebug"};
+ConsoleProperty<bool, &FakeLoadStat::m_outputLoadStats, nullptr, consolePointee<g_loadStat>>
+    cmdOutputLoadStats{coreList(), Dynamic, "outputLoadStats"};
+
+// The module's init: one pass over its list.
+bool registerDebugGroup()
+{
+    static const bool done = mainConsoleObjects().registerConsoleObjects(coreList());
+    return done;
+}
+
+TEST_F(ConsoleBinding, WorkedExampleTurnOnDebug)
+{
+    ASSERT_TRUE(registerDebugGroup());
+    EXPECT_STREQ(cmdTurnOnDebug.getObjectName(), "Debug");
+    EXPECT_STREQ(cmdTurnOnDebug.getFunctionName(), "turnOnDebug");
+    EXPECT_EQ(cmdTurnOnDebug.getType(), kConsoleMethod);
+    EXPECT_EQ(cmdTurnOnDebug.getAccess(), fullAccess);
+    EXPECT_EQ(cmdTurnOnDebug.getMinNoArgs(), 2);
+    EXPECT_EQ(cmdTurnOnDebug.getMaxNoArgs(), 2);
+    EXPECT_STREQ(cmdTurnOnDebug.getReturnType(), "void");
+    EXPECT_STREQ(cmdTurnOnDebug.getArgType(0), "int");
+    EXPECT_STREQ(cmdTurnOnDebug.getArgType(1), "std::string");
+    EXPECT_STREQ(cmdTurnOnDebug.getArgType(2), "");
+    EXPECT_STREQ(cmdTurnOnDebug.getArgType(-1), "");
+    EXPECT_TRUE(cmdTurnOnDebug.isActive());
+    EXPECT_FALSE(cmdTurnOnDebug.hasRange());
+    EXPECT_EQ(cmdTurnOnDebug.getRange(), std::make_pair(0, 0));
+    EXPECT_EQ(cmdTurnOnDebug.getRangeAsString(), std::make_pair(std::string(), std::string()));
+
+    FakeConsoleCaller console{mainConsoleObjects()};
+    EXPECT_EQ(console.call("DEBUG", "TURNONDEBUG", {"2", "X"}), "");
+    EXPECT_EQ(g_debugCall.kind, 2);
+    EXPECT_EQ(g_debugCall.category, "X");
+    EXPECT_FALSE(cmdTurnOnDebug.hasReturnValue());
+    EXPECT_EQ(console.call("Debug", "turnOnDebug", {"2"}),
+              "Too few arguments, the min no of arguments is 2!");
+}
+
+TEST_F(ConsoleBinding, WorkedExampleOutputLoadStats)
+{
+    ASSERT_TRUE(registerDebugGroup());
+    EXPECT_STREQ(cmdOutputLoadStats.getObjectName(), "debug");
+    EXPECT_TRUE(cmdOutputLoadStats.isDynamic());
+    EXPECT_EQ(cmdOutputLoadStats.getType(), kConsoleProperty);
+    EXPECT_EQ(cmdOutputLoadStats.getMinNoArgs(), 0);
+    EXPECT_EQ(cmdOutputLoadStats.getMaxNoArgs(), 1);
+    EXPECT_STREQ(cmdOutputLoadStats.getReturnType(), "bool");
+    EXPECT_STREQ(cmdOutputLoadStats.getArgType(0), "bool");
+
+    FakeConsoleCaller console{mainConsoleObjects()};
+    g_loadStat = nullptr;
+    EXPECT_EQ(console.call("debug", "outputLoadStats"), "Method is not active!");
+    // Run around the caller while inactive: nothing happens.
+    EXPECT_EQ(run(cmdOutputLoadStats), "");
+
+    FakeLoadStat stat;
+    g_loadStat = &stat;
+    EXPECT_EQ(console.call("Debug", "outputLoadStats"), "0");
+    EXPECT_TRUE(cmdOutputLoadStats.hasReturnValue());
+    EXPECT_EQ(console.call("debug", "outputLoadStats", {"1"}), "");
+    EXPECT_FALSE(cmdOutputLoadStats.hasReturnValue());
+    EXPECT_TRUE(stat.m_outputLoadStats);
+    EXPECT_EQ(console.call("debug", "getOutputLoadStats"), "1");
+    g_loadStat = nullptr;
+}
+
+// ---- Reading arguments and writing results, per type.
+
+template <class A>
+ConsoleValueOf<A> g_var{};
+
+// Sets a fresh property of type A from `text`. Answers whether it read (no
+// warning) and leaves the value in g_var<A>.
+template <class A>
+bool setFromText(const std::string& text)
+{
+    std::list<ConsoleObject*> list;
+    ConsoleProperty<A, &g_var<A>> binding{list, Static, "value"};
+    const size_t warningsBefore = g_warnings.size();
+    std::string args[1] = {text};
+    binding.execute(args, 1);
+    return g_warnings.size() == warningsBefore;
+}
+
+template <class A>
+std::string textOf(const ConsoleValueOf<A>& value)
+{
+    std::list<ConsoleObject*> list;
+    ConsoleReadOnly<A, &g_var<A>> binding{list, Static, "value"};
+    g_var<A> = value;
+    return binding.execute(nullptr, 0);
+}
+
+using UInt = ConsoleAs<unsigned int, "uint">;
+using Word = ConsoleAs<std::string, "word">;
+
+TEST_F(ConsoleBinding, ReadsArgumentsByType)
+{
+    struct IntCase {
+        const char* text;
+        bool reads;
+        int value;
+    };
+    for (const IntCase& c : {IntCase{"42", true, 42}, IntCase{"-7", true, -7}, IntCase{" 12abc", true, 12},
+                             IntCase{"abc", false, 0}, IntCase{"", false, 0},
+                             IntCase{"2147483648", false, 0}}) {
+        g_var<int> = 99;
+        EXPECT_EQ(setFromText<int>(c.text), c.reads) << c.text;
+        // A fresh binding's held value is zero, so a failed read sets 0.
+        EXPECT_EQ(g_var<int>, c.value) << c.text;
+    }
+
+    EXPECT_TRUE(setFromText<UInt>("-1"));
+    EXPECT_EQ(g_var<UInt>, 4294967295u);
+    EXPECT_FALSE(setFromText<UInt>("4294967296"));
+
+    EXPECT_TRUE(setFromText<float>("2.5"));
+    EXPECT_EQ(g_var<float>, 2.5f);
+    EXPECT_TRUE(setFromText<float>("1e3"));
+    EXPECT_EQ(g_var<float>, 1000.f);
+    EXPECT_FALSE(setFromText<float>("x1"));
+
+    for (const char* text : {"true", "2", "t"})
+        EXPECT_FALSE(setFromText<bool>(text)) << text;
+    EXPECT_TRUE(setFromText<bool>("1"));
+    EXPECT_TRUE(g_var<bool>);
+    EXPECT_TRUE(setFromText<bool>("0"));
+    EXPECT_FALSE(g_var<bool>);
+
+    EXPECT_TRUE(setFromText<char>("  q"));
+    EXPECT_EQ(g_var<char>, 'q');
+
+    EXPECT_TRUE(setFromText<Word>("  one two"));
+    EXPECT_EQ(g_var<Word>, "one");
+
+    for (const char* text : {"1/2/3", "1,2,3", "1 / 2 / 3", " 1/2/3 rest"}) {
+        EXPECT_TRUE(setFromText<TestVec3>(text)) << text;
+        EXPECT_EQ(g_var<TestVec3>, (TestVec3{1, 2, 3})) << text;
+    }
+    EXPECT_FALSE(setFromText<TestVec3>("1/2"));
+    setFromText<TestVec3>("1 2 3");
+    EXPECT_NE(g_var<TestVec3>, (TestVec3{1, 2, 3}));
+}
+
+TEST_F(ConsoleBinding, WritesResultsByType)
+{
+    EXPECT_EQ(textOf<int>(-5), "-5");
+    EXPECT_EQ(textOf<UInt>(4294967295u), "4294967295");
+    EXPECT_EQ(textOf<float>(0.1f), "0.1");
+    EXPECT_EQ(textOf<float>(2.5f), "2.5");
+    EXPECT_EQ(textOf<float>(1234567.f), "1.23457e+06");
+    EXPECT_EQ(textOf<float>(1.f / 3.f), "0.333333");
+    EXPECT_EQ(textOf<double>(0.25), "0.25");
+    EXPECT_EQ(textOf<bool>(true), "1");
+    EXPECT_EQ(textOf<bool>(false), "0");
+    EXPECT_EQ(textOf<char>('x'), "x");
+    EXPECT_EQ(textOf<std::string>("  a b "), "  a b ");
+    EXPECT_EQ(textOf<TestVec3>({1.5f, 0.f, -2.f}), "1.5/0/-2");
+}
+
+// ---- Methods: defaults, passed texts, kept values, results.
+
+struct ReportCall {
+    float threshold = 0;
+    int depth = 0;
+    bool sorted = false;
+    std::string name;
+};
+std::vector<ReportCall> g_reports;
+std::string report(float threshold, int depth, bool sorted)
+{
+    g_reports.push_back({threshold, depth, sorted, {}});
+    return "report " + std::to_string(depth);
+}
+bool reportFile(const std::string& name, float threshold, int depth, bool sorted)
+{
+    g_reports.push_back({threshold, depth, sorted, name});
+    return true;
+}
+int g_activeMemberId = 0;
+int activeMemberId()
+{
+    return g_activeMemberId;
+}
+int g_selected = -1;
+void selectMember(int id)
+{
+    g_selected = id;
+}
+
+TEST_F(ConsoleBinding, MethodDefaultsStandInForMissingTrailingArguments)
+{
+    ConsoleMethod<std::string(float, int, bool), report> cmd{list, Dynamic, "report", 0.004f, 16, true};
+    EXPECT_EQ(cmd.getMinNoArgs(), 0);
+    EXPECT_EQ(cmd.getMaxNoArgs(), 3);
+    EXPECT_STREQ(cmd.getReturnType(), "std::string");
+
+    g_reports.clear();
+    EXPECT_EQ(run(cmd), "report 16");
+    EXPECT_TRUE(cmd.hasReturnValue());
+    EXPECT_EQ(run(cmd, "0.5", "4"), "report 4");
+    EXPECT_EQ(run(cmd, "0.5", "4", "0"), "report 4");
+    ASSERT_EQ(g_reports.size(), 3u);
+    EXPECT_FLOAT_EQ(g_reports[0].threshold, 0.004f);
+    EXPECT_TRUE(g_reports[0].sorted);
+    EXPECT_FLOAT_EQ(g_reports[1].threshold, 0.5f);
+    EXPECT_TRUE(g_reports[1].sorted);
+    EXPECT_FALSE(g_reports[2].sorted);
+
+    // A default computed at call time.
+    ConsoleMethod<void(int), selectMember> select{list, Dynamic, "select", activeMemberId};
+    g_activeMemberId = 7;
+    run(select);
+    EXPECT_EQ(g_selected, 7);
+    run(select, "3");
+    EXPECT_EQ(g_selected, 3);
+}
+
+TEST_F(ConsoleBinding, TextArgumentsArriveAsGivenAndBadNumbersKeepTheirLastValue)
+{
+    SetConsoleClassDefaults group("Profiler", fullAccess);
+    ConsoleMethod<bool(std::string, float, int, bool), reportFile> cmd{list, Dynamic, "reportFile", 0.004f,
+                                                                        16, true};
+    EXPECT_EQ(cmd.getMinNoArgs(), 1);
+    g_reports.clear();
+    EXPECT_EQ(run(cmd, "  my file.txt ", "0.25"), "1");
+    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_EQ(run(cmd, "b", "abc"), "1");
+    ASSERT_EQ(g_reports.size(), 2u);
+    EXPECT_EQ(g_reports[0].name, "  my file.txt ");
+    EXPECT_FLOAT_EQ(g_reports[1].threshold, 0.25f);
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_EQ(g_warnings[0], "profiler.reportFile: argument 2 \"abc\" does not read as float; it keeps its last value");
+}
+
+// Overloads and commands that answer something of their own go through a lambda.
+TEST_F(ConsoleBinding, LambdaBindingsAndRenamedResultTypes)
+{
+    ConsoleMethod<UInt(std::string), [](const std::string& name) { return unsigned(name.size()); }> cmd{
+        list, Dynamic, "startTimer"};
+    EXPECT_STREQ(cmd.getReturnType(), "uint");
+    EXPECT_EQ(run(cmd, "abcd"), "4");
+
+    ConsoleMethod<std::string(), [] { return std::string(); }> empty{list, Static, "resetDiffAllocations"};
+    EXPECT_EQ(run(empty), "");
+    EXPECT_TRUE(empty.hasReturnValue());
+}
+
+// ---- Targets.
+
+struct FakeProfiler {
+    bool enabled = false;
+    int lastTimer = -1;
+    bool getEnable() const { return enabled; }
+    void setEnable(bool on) { enabled = on; }
+    void enableTimer(int id) { lastTimer = id; }
+    const char* name() const { return "main profiler"; }
+};
+FakeProfiler* g_profiler = nullptr;
+FakeProfiler g_consoleProfiler;
+
+TEST_F(ConsoleBinding, ServiceTargetsDecideActivity)
+{
+    ConsoleMethod<void(int), &FakeProfiler::enableTimer, consolePointee<g_profiler>> enableTimer{
+        list, Dynamic, "enableTimer"};
+    ConsoleProperty<bool, &FakeProfiler::getEnable, &FakeProfiler::setEnable, consolePointee<g_profiler>>
+        enable{list, Dynamic, "enable"};
+    ConsoleReadOnly<std::string, &FakeProfiler::name, consoleGlobal<g_consoleProfiler>> name{list, Dynamic,
+                                                                                              "name"};
+
+    g_profiler = nullptr;
+    EXPECT_FALSE(enableTimer.isActive());
+    EXPECT_FALSE(enable.isActive());
+    EXPECT_EQ(run(enableTimer, "3"), "");
+    EXPECT_EQ(run(enable), "");
+    EXPECT_FALSE(enable.hasReturnValue());
+
+    FakeProfiler profiler;
+    g_profiler = &profiler;
+    EXPECT_TRUE(enableTimer.isActive());
+    run(enableTimer, "3");
+    EXPECT_EQ(profiler.lastTimer, 3);
+    EXPECT_EQ(run(enable), "0");
+    EXPECT_EQ(run(enable, "1"), "");
+    EXPECT_TRUE(profiler.enabled);
+    EXPECT_EQ(run(enable), "1");
+    g_profiler = nullptr;
+
+    EXPECT_TRUE(name.isActive());
+    EXPECT_EQ(name.getMaxNoArgs(), 0);
+    EXPECT_EQ(run(name), "main profiler");
+}
+
+struct FakeSpawnTemplate {
+    int m_rollingSpawnTeam = 0;
+    TestVec3 m_spawnRotation;
+    void setSpawnRotation(const TestVec3& r) { m_spawnRotation = r; }
+};
+constexpr unsigned int kSpawnTemplateId = 38045;
+FakeSpawnTemplate g_template;
+void* lookupTemplate(unsigned int classId)
+{
+    return classId == kSpawnTemplateId ? &g_template : nullptr;
+}
+constexpr auto spawnTemplate = consoleActiveTemplate<FakeSpawnTemplate, kSpawnTemplateId>;
+
+TEST_F(ConsoleBinding, TemplateCommandsActOnTheActiveTemplate)
+{
+    SetConsoleClassDefaults group("ObjectTemplate", fullAccess);
+    ConsoleProperty<int, &FakeSpawnTemplate::m_rollingSpawnTeam, nullptr, spawnTemplate> team{
+        list, Dynamic, "rollingSpawnTeam"};
+    ConsoleMethod<void(TestVec3), &FakeSpawnTemplate::setSpawnRotation, spawnTemplate> rotation{
+        list, Dynamic, "setSpawnRotation"};
+    ConsoleObjects registry;
+    registry.registerConsoleObjects(list);
+    FakeConsoleCaller console{registry};
+
+    // No world library yet: no template is ever active.
+    EXPECT_EQ(console.call("ObjectTemplate", "rollingSpawnTeam"), "Method is not active!");
+
+    const ActiveTemplateLookup previous = setActiveTemplateLookup(&lookupTemplate);
+    EXPECT_EQ(console.call("objectTemplate", "rollingSpawnTeam", {"2"}), "");
+    EXPECT_EQ(g_template.m_rollingSpawnTeam, 2);
+    EXPECT_EQ(console.call("objectTemplate", "getRollingSpawnTeam"), "2");
+    EXPECT_EQ(console.call("objectTemplate", "setSpawnRotation", {"0,90,0"}), "");
+    EXPECT_EQ(g_template.m_spawnRotation, (TestVec3{0, 90, 0}));
+    setActiveTemplateLookup(previous);
+    EXPECT_FALSE(team.isActive());
+}
+
+// ---- Set-only values and the argument limit.
+
+int g_setOnly = 0;
+std::vector<int> g_tenArgs;
+void takeTen(int a, int b, int c, int d, int e, int f, int g, int h, int i, int j)
+{
+    g_tenArgs = {a, b, c, d, e, f, g, h, i, j};
+}
+
+TEST_F(ConsoleBinding, SetOnlyValueWritesAndNeverAnswers)
+{
+    ConsoleSetOnly<int, [](int v) { g_setOnly = v * 2; }> cmd{list, Static, "target"};
+    EXPECT_EQ(cmd.getMinNoArgs(), 1);
+    EXPECT_EQ(cmd.getMaxNoArgs(), 1);
+    EXPECT_STREQ(cmd.getReturnType(), "int");
+    EXPECT_EQ(run(cmd, "21"), "");
+    EXPECT_EQ(g_setOnly, 42);
+    EXPECT_EQ(run(cmd), "");
+    EXPECT_FALSE(cmd.hasReturnValue());
+}
+
+TEST_F(ConsoleBinding, RefusesMoreArgumentsThanDeclared)
+{
+    ConsoleMethod<void(int, int, int, int, int, int, int, int, int, int), takeTen> ten{list, Static, "ten"};
+    EXPECT_EQ(ten.getMaxNoArgs(), 10);
+    run(ten, "1", "2", "3", "4", "5", "6", "7", "8", "9", "10");
+    EXPECT_EQ(g_tenArgs, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    g_tenArgs.clear();
+    g_warnings.clear();
+    EXPECT_EQ(run(ten, "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"), "");
+    EXPECT_TRUE(g_tenArgs.empty());
+    EXPECT_EQ(g_warnings.size(), 1u);
+
+    // A property takes one argument at most; its last answer is dropped.
+    g_var<int> = 4;
+    ConsoleProperty<int, &g_var<int>> value{list, Static, "value"};
+    EXPECT_EQ(run(value), "4");
+    EXPECT_EQ(run(value, "1", "2"), "");
+    EXPECT_FALSE(value.hasReturnValue());
+    EXPECT_EQ(g_var<int>, 4);
+    std::string arg = "5";
+    EXPECT_EQ(value.execute(&arg, -1), "");
+    EXPECT_EQ(value.execute(nullptr, 1), "");
+    EXPECT_EQ(g_var<int>, 4);
+}
+
+} // namespace
