@@ -1,5 +1,7 @@
 #include "core/ConsoleObjects.h"
 
+#include "core/Debug.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -16,13 +18,14 @@ unsigned int ConsoleObject::mDefaultAccess = 0;
 
 namespace {
 
-void warnToStderr(const std::string& message)
+// Broken script arguments show up on the debug channel as warnings.
+void warnToDebugChannel(const std::string& message)
 {
-    std::fprintf(stderr, "Warning: %s\n", message.c_str());
+    Debug(DT_Warning, __FILE__, __LINE__, "") << message;
 }
 
 // Constant-initialised: usable before any dynamic initialisation has run.
-ConsoleWarningHook g_warningHook = &warnToStderr;
+ConsoleWarningHook g_warningHook = &warnToDebugChannel;
 ActiveTemplateLookup g_activeTemplateLookup = nullptr;
 
 // The dynamic group names live as long as the bindings that point at them.

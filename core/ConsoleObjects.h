@@ -175,8 +175,8 @@ ConsoleObjects& mainConsoleObjects();
 bool isNonSupportedObject(const std::string& name);
 
 // Where bindings report what they cannot act on (an argument text that does
-// not parse, a refused call). Writes to stderr until the debug channel is
-// plugged in; null silences it. Answers the hook it replaces.
+// not parse, a refused call). By default a warning on the debug channel;
+// null silences it. Answers the hook it replaces.
 using ConsoleWarningHook = void (*)(const std::string& message);
 ConsoleWarningHook setConsoleWarningHook(ConsoleWarningHook hook);
 void consoleWarning(const std::string& message);
