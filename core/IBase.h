@@ -4,6 +4,8 @@
 // singletons to the class manager through IClassServer.
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vorn::mox2 {
@@ -43,12 +45,39 @@ struct ClassRegInfo {
     CreateFunc create = nullptr;
 };
 
+// Reads and writes a singleton slot declared with its own interface type
+// (`IFoo* fooManager`), converting to and from IBase* as the language does.
+struct SingletonSlotAccess {
+    IBase* (*load)(void* slot);
+    void (*store)(void* slot, IBase* value);
+};
+
+// One singleton a module wants filled. Build it with makeSingletonRegInfo
+// when the slot is typed `I*`; a record without `access` must point at a
+// slot declared `IBase*`.
 struct SingletonRegInfo {
     std::string name;
     IBase** slot = nullptr;
     unsigned int interfaceId = 0;
     unsigned int defaultClassId = 0;
+    const SingletonSlotAccess* access = nullptr;
 };
+
+// Record for a global slot of type I*. The class manager stores in it what
+// createInstance returns for `interfaceId`, so that id must name I.
+template <typename I>
+SingletonRegInfo makeSingletonRegInfo(std::string name, I** slot, unsigned int interfaceId,
+                                      unsigned int defaultClassId)
+{
+    static_assert(std::is_base_of_v<IBase, I>, "singleton slots hold component interfaces");
+    static constexpr SingletonSlotAccess access{
+        [](void* s) -> IBase* { return *static_cast<I**>(s); },
+        [](void* s, IBase* value) { *static_cast<I**>(s) = static_cast<I*>(value); },
+    };
+    // The address is kept opaque; it is only ever dereferenced through `access`.
+    return SingletonRegInfo{std::move(name), reinterpret_cast<IBase**>(slot), interfaceId,
+                            defaultClassId, &access};
+}
 
 class IClassServer : public IBase {
 public:

@@ -31,10 +31,7 @@ void Module::getClassList(std::vector<ClassRegInfo>&) {}
 
 void Module::getSingletonList(std::vector<SingletonRegInfo>& list)
 {
-    // The slot is typed IRenderView*; IBase is its first and only base, so
-    // the class manager may write the created interface pointer through it.
-    list.push_back(SingletonRegInfo{"RenderView", reinterpret_cast<IBase**>(&renderView),
-                                    IID_IRenderView, CID_RenderView});
+    list.push_back(makeSingletonRegInfo("RenderView", &renderView, IID_IRenderView, CID_RenderView));
 }
 
 bool Module::init() { return true; }
