@@ -59,8 +59,9 @@ public:
     constexpr BaseVector3(T x_, T y_, T z_) : x(x_), y(y_), z(z_) {}
 
     void set(T x_, T y_, T z_) { x = x_; y = y_; z = z_; }
-    T& operator[](int i) { return (&x)[i]; }
-    const T& operator[](int i) const { return (&x)[i]; }
+    // Element i = 0..2; the members are separate, so no pointer arithmetic.
+    T& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    const T& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
 
     T dot(const BaseVector3& v) const { return x * v.x + y * v.y + z * v.z; }
     BaseVector3 cross(const BaseVector3& v) const
@@ -86,8 +87,8 @@ public:
     constexpr BaseVector4(T x_, T y_, T z_, T w_) : x(x_), y(y_), z(z_), w(w_) {}
 
     void set(T x_, T y_, T z_, T w_) { x = x_; y = y_; z = z_; w = w_; }
-    T& operator[](int i) { return (&x)[i]; }
-    const T& operator[](int i) const { return (&x)[i]; }
+    T& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    const T& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
     T dot(const BaseVector4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
 };
 
