@@ -1,5 +1,7 @@
 #include "core/MemBlocks.h"
 
+#include "core/ClassFactory.h"
+
 #include <cstring>
 #include <limits>
 #include <new>
@@ -37,17 +39,6 @@ unsigned int getStride(std::uint32_t format)
     return stride;
 }
 
-template <typename T>
-static IBase* createObject(unsigned int iid, IBase* outer)
-{
-    if (outer)
-        return nullptr;
-    auto* obj = new T();
-    IBase* itf = obj->queryInterface(iid);
-    if (!itf)
-        obj->release();
-    return itf;
-}
 
 // ---- MemIndexBlock -------------------------------------------------------
 
@@ -55,17 +46,7 @@ MemIndexBlock::~MemIndexBlock() { delete[] m_raw; }
 
 IBase* MemIndexBlock::create(unsigned int iid, IBase* outer)
 {
-    return createObject<MemIndexBlock>(iid, outer);
-}
-
-int MemIndexBlock::addRef() { return ++m_refCount; }
-
-int MemIndexBlock::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
+    return ClassFactory<MemIndexBlock>::create(iid, outer);
 }
 
 IBase* MemIndexBlock::queryInterface(unsigned int iid) const
@@ -171,17 +152,7 @@ MemVertexBlock::~MemVertexBlock() { delete[] m_data; }
 
 IBase* MemVertexBlock::create(unsigned int iid, IBase* outer)
 {
-    return createObject<MemVertexBlock>(iid, outer);
-}
-
-int MemVertexBlock::addRef() { return ++m_refCount; }
-
-int MemVertexBlock::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
+    return ClassFactory<MemVertexBlock>::create(iid, outer);
 }
 
 IBase* MemVertexBlock::queryInterface(unsigned int iid) const

@@ -4,7 +4,7 @@
 // these interfaces. Every lock and update is checked against the block's
 // storage and refused (false) when it would reach past it.
 
-#include "core/IBase.h"
+#include "core/RefCounted.h"
 
 #include <cstdint>
 
@@ -65,7 +65,7 @@ public:
     virtual void* getData() const = 0;
 };
 
-class MemIndexBlock : public IMemIndexBlock {
+class MemIndexBlock : public RefCounted<IMemIndexBlock> {
 public:
     MemIndexBlock() = default;
     ~MemIndexBlock() override;
@@ -74,8 +74,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override;
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     bool lock(void*& out, unsigned int offset, unsigned int size) override;
@@ -94,7 +92,6 @@ private:
     void grow(std::uint64_t bytes);
     bool fits(std::uint64_t offset, std::uint64_t size) const;
 
-    int m_refCount = 1;
     std::uint8_t* m_raw = nullptr;
     std::uint8_t* m_data = nullptr; // m_raw rounded up to 16 bytes
     unsigned int m_count = 0;
@@ -104,7 +101,7 @@ private:
     std::uint64_t m_capacity = 0; // bytes usable from m_data
 };
 
-class MemVertexBlock : public IMemVertexBlock {
+class MemVertexBlock : public RefCounted<IMemVertexBlock> {
 public:
     MemVertexBlock() = default;
     ~MemVertexBlock() override;
@@ -113,8 +110,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override;
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     bool lock(void*& out, unsigned int offset, unsigned int size) override;
@@ -131,7 +126,6 @@ public:
 private:
     bool fits(std::uint64_t offset, std::uint64_t size) const;
 
-    int m_refCount = 1;
     std::uint8_t* m_data = nullptr;
     unsigned int m_numVertices = 0;
     std::uint32_t m_vertexFormat = 0;

@@ -1,5 +1,7 @@
 #include "core/RenderView.h"
 
+#include "core/ClassFactory.h"
+
 #include "core/MathUtils.h"
 
 namespace vorn::mox2::rend {
@@ -14,13 +16,7 @@ RenderView::RenderView() = default;
 
 IBase* RenderView::create(unsigned int iid, IBase* outer)
 {
-    if (outer)
-        return nullptr;
-    auto* view = new RenderView();
-    IBase* itf = view->queryInterface(iid);
-    if (!itf)
-        view->release();
-    return itf;
+    return ClassFactory<RenderView>::create(iid, outer);
 }
 
 int RenderView::addRef() { return ++m_refCount; }

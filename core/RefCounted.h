@@ -1,0 +1,30 @@
+#pragma once
+// The plain (not atomic) reference count every component carries.
+
+#include "core/IBase.h"
+
+namespace vorn::mox2 {
+
+// Reference count for an implementation of interface I: starts at 1, the
+// object deletes itself when release brings it to 0.
+template <class I>
+class RefCounted : public I {
+public:
+    RefCounted() = default;
+    RefCounted(const RefCounted&) = delete;
+    RefCounted& operator=(const RefCounted&) = delete;
+
+    int addRef() override { return ++m_refCount; }
+    int release() override
+    {
+        const int count = --m_refCount;
+        if (count == 0)
+            delete this;
+        return count;
+    }
+
+protected:
+    int m_refCount = 1;
+};
+
+} // namespace vorn::mox2
