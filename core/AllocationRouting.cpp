@@ -56,13 +56,29 @@ void* heapAlloc(std::size_t size)
     return Malloc::malloc(size == 0 ? 1 : size);
 }
 
-bool returnToChunkPool(void* p)
+// The chunk pool whose chain holds p: first chunks are tested inline, the
+// chained pools of overflowed classes only when no first chunk matched.
+MemoryPool* owningChunkPool(const void* p)
 {
     const int n = g_ownedEntries.load(std::memory_order_acquire);
-    for (int i = 0; i < n; ++i)
-        if (memoryChunks[i].pool->tryFree(p))
-            return true;
-    return false;
+    bool anyChained = false;
+    for (int i = 0; i < n; ++i) {
+        MemoryPool* pool = memoryChunks[i].pool;
+        if (pool->inOwnChunk(p))
+            return pool;
+        anyChained |= pool->hasNextPool();
+    }
+    if (anyChained)
+        for (int i = 0; i < n; ++i)
+            if (memoryChunks[i].pool->hasNextPool() && memoryChunks[i].pool->owns(p))
+                return memoryChunks[i].pool;
+    return nullptr;
+}
+
+bool returnToChunkPool(void* p)
+{
+    MemoryPool* pool = owningChunkPool(p);
+    return pool && pool->tryFree(p);
 }
 
 } // namespace
@@ -109,11 +125,7 @@ void setAllocationRouting(bool on)
 
 MemoryPool* chunkPoolOwning(const void* p)
 {
-    const int n = g_ownedEntries.load(std::memory_order_acquire);
-    for (int i = 0; i < n; ++i)
-        if (memoryChunks[i].pool->owns(p))
-            return memoryChunks[i].pool;
-    return nullptr;
+    return owningChunkPool(p);
 }
 
 void drainDeferredFrees()
@@ -158,7 +170,7 @@ void routedFree(void* p)
             drainDeferredFrees();
             if (returnToChunkPool(p))
                 return;
-        } else if (chunkPoolOwning(p)) {
+        } else if (owningChunkPool(p)) {
             deferFree(p);
             return;
         }

@@ -37,6 +37,15 @@ public:
     // Whether p lies in a chunk of this chain. Reads only what never changes
     // once published, so any thread may ask while the owner thread works.
     bool owns(const void* p) const;
+    // Whether p lies in this pool's own chunk (not the chained ones): the
+    // inline first test of the global release.
+    bool inOwnChunk(const void* p) const
+    {
+        const char* chunk = m_chunk.load(std::memory_order_acquire);
+        const char* block = static_cast<const char*>(p);
+        return chunk && block >= chunk && block < chunk + m_chunkBytes;
+    }
+    bool hasNextPool() const { return m_next.load(std::memory_order_acquire) != nullptr; }
 
     static std::string report();
     static IBase* create(unsigned int iid, IBase* outer);
