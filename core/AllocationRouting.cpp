@@ -1,0 +1,236 @@
+#include "core/AllocationRouting.h"
+
+#include "core/Malloc.h"
+#include "core/MemoryPool.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <pthread.h>
+
+namespace vorn::mox2 {
+
+MemoryChunk memoryChunks[kMemoryChunkCount];
+std::atomic<int> memoryChunksSz{0};
+std::atomic<unsigned> g_memAllocated{0};
+std::atomic<unsigned> g_memAllocatedCnt{0};
+
+namespace {
+
+struct SizeClass {
+    int blockSize;
+    int chunkBytes;
+};
+
+constexpr SizeClass kSizeClasses[kMemoryChunkCount] = {
+    {8, 8 << 18},        {12, 12 << 15},        {16, 16 * 16386}, {24, 24 << 16}, {32, 32 << 16},
+    {64, 64 << 16},      {96, 96 * 16386},      {128, 128 << 13}, {196, 196 << 13}, {256, 256 << 12},
+};
+constexpr int kLargestClass = 256;
+
+// Number of table entries whose chunks release checks by address; set once
+// the table is complete, never lowered.
+std::atomic<int> g_ownedEntries{0};
+// Index into memoryChunks for every request size 0..256.
+std::uint8_t g_classOf[kLargestClass + 1];
+
+std::atomic<bool> g_hasMainThread{false};
+std::atomic<pthread_t> g_mainThread{};
+
+// Blocks released on other threads, linked through their first word; pushed
+// by any thread, taken whole by the main thread.
+std::atomic<void*> g_deferredFrees{nullptr};
+
+void deferFree(void* p)
+{
+    void* head = g_deferredFrees.load(std::memory_order_relaxed);
+    do {
+        std::memcpy(p, &head, sizeof head);
+    } while (!g_deferredFrees.compare_exchange_weak(head, p, std::memory_order_release, std::memory_order_relaxed));
+}
+
+void* heapAlloc(std::size_t size)
+{
+    g_memAllocatedCnt.fetch_add(1, std::memory_order_relaxed);
+    g_memAllocated.fetch_add(static_cast<unsigned>(size), std::memory_order_relaxed);
+    return Malloc::malloc(size == 0 ? 1 : size);
+}
+
+// The chunk pool whose chain holds p: first chunks are tested inline, the
+// chained pools of overflowed classes only when no first chunk matched.
+MemoryPool* owningChunkPool(const void* p)
+{
+    const int n = g_ownedEntries.load(std::memory_order_acquire);
+    bool anyChained = false;
+    for (int i = 0; i < n; ++i) {
+        MemoryPool* pool = memoryChunks[i].pool;
+        if (pool->inOwnChunk(p))
+            return pool;
+        anyChained |= pool->hasNextPool();
+    }
+    if (anyChained)
+        for (int i = 0; i < n; ++i)
+            if (memoryChunks[i].pool->hasNextPool() && memoryChunks[i].pool->owns(p))
+                return memoryChunks[i].pool;
+    return nullptr;
+}
+
+bool returnToChunkPool(void* p)
+{
+    MemoryPool* pool = owningChunkPool(p);
+    return pool && pool->tryFree(p);
+}
+
+} // namespace
+
+void setMainThread()
+{
+    g_mainThread.store(pthread_self(), std::memory_order_relaxed);
+    g_hasMainThread.store(true, std::memory_order_release);
+}
+
+bool isMainThread()
+{
+    return g_hasMainThread.load(std::memory_order_acquire) &&
+           pthread_equal(pthread_self(), g_mainThread.load(std::memory_order_relaxed));
+}
+
+void buildMemoryChunks()
+{
+    if (g_ownedEntries.load(std::memory_order_relaxed) != 0)
+        return;
+    // Routing is still off here, so the pool objects come from the C heap.
+    for (int i = 0; i < kMemoryChunkCount; ++i) {
+        memoryChunks[i].pool = new MemoryPool();
+        memoryChunks[i].pool->init("ChunkPool", kSizeClasses[i].blockSize, kSizeClasses[i].chunkBytes, false);
+        memoryChunks[i].unused = false;
+        memoryChunks[i].blockSize = kSizeClasses[i].blockSize;
+    }
+    int entry = 0;
+    for (int size = 0; size <= kLargestClass; ++size) {
+        while (memoryChunks[entry].blockSize < size)
+            ++entry;
+        g_classOf[size] = static_cast<std::uint8_t>(entry);
+    }
+    g_ownedEntries.store(kMemoryChunkCount, std::memory_order_release);
+}
+
+void setAllocationRouting(bool on)
+{
+    if (!kAllocationRoutingBuilt)
+        return;
+    memoryChunksSz.store(on && g_ownedEntries.load(std::memory_order_acquire) ? kMemoryChunkCount : 0,
+                         std::memory_order_release);
+}
+
+MemoryPool* chunkPoolOwning(const void* p)
+{
+    return owningChunkPool(p);
+}
+
+void drainDeferredFrees()
+{
+    if (!g_deferredFrees.load(std::memory_order_relaxed))
+        return;
+    void* block = g_deferredFrees.exchange(nullptr, std::memory_order_acquire);
+    while (block) {
+        void* next;
+        std::memcpy(&next, block, sizeof next);
+        returnToChunkPool(block);
+        block = next;
+    }
+}
+
+void* routedAlloc(std::size_t size)
+{
+    if (size <= kLargestClass && memoryChunksSz.load(std::memory_order_relaxed) != 0 && isMainThread()) {
+        drainDeferredFrees();
+        if (void* p = memoryChunks[g_classOf[size]].pool->alloc(static_cast<unsigned>(size)))
+            return p;
+    }
+    return heapAlloc(size);
+}
+
+void* routedAllocAligned(std::size_t size, std::size_t alignment)
+{
+    // Chunk-pool blocks of 16 bytes or more are 16-aligned, the others 8.
+    if (alignment <= 16)
+        return routedAlloc(size < alignment ? alignment : size);
+    g_memAllocatedCnt.fetch_add(1, std::memory_order_relaxed);
+    g_memAllocated.fetch_add(static_cast<unsigned>(size), std::memory_order_relaxed);
+    return Malloc::alignedMalloc(size, alignment);
+}
+
+void routedFree(void* p)
+{
+    if (!p)
+        return;
+    if (g_ownedEntries.load(std::memory_order_acquire) != 0) {
+        if (isMainThread()) {
+            drainDeferredFrees();
+            if (returnToChunkPool(p))
+                return;
+        } else if (owningChunkPool(p)) {
+            deferFree(p);
+            return;
+        }
+    }
+    Malloc::free(p);
+}
+
+} // namespace vorn::mox2
+
+#if !defined(GAMEHOST_HEAP_ONLY)
+
+// Every form of the global allocation functions goes through the same routing,
+// so any form of delete may release what any form of new returned.
+
+namespace {
+
+void* newOrThrow(std::size_t size)
+{
+    void* p = vorn::mox2::routedAlloc(size);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* newAlignedOrThrow(std::size_t size, std::align_val_t alignment)
+{
+    void* p = vorn::mox2::routedAllocAligned(size, static_cast<std::size_t>(alignment));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return newOrThrow(size); }
+void* operator new[](std::size_t size) { return newOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vorn::mox2::routedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return vorn::mox2::routedAlloc(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return newAlignedOrThrow(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return newAlignedOrThrow(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return vorn::mox2::routedAllocAligned(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return vorn::mox2::routedAllocAligned(size, static_cast<std::size_t>(alignment));
+}
+
+void operator delete(void* p) noexcept { vorn::mox2::routedFree(p); }
+void operator delete[](void* p) noexcept { vorn::mox2::routedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { vorn::mox2::routedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { vorn::mox2::routedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
+void operator delete(void* p, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
+
+#endif
