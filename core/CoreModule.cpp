@@ -4,27 +4,49 @@
 #include "core/MemoryPool.h"
 #include "core/MemoryPoolIndexable.h"
 #include "core/MemoryPoolNull.h"
+#include "core/ConsoleObjects.h"
+#include "core/Profiler.h"
+#include "core/SystemCalls.h"
+
+#include <cstdint>
 
 namespace vorn::mox2 {
 
-int Module::addRef()
+namespace {
+
+void registerCoreConsoleObjects()
 {
-    return ++m_refCount;
+    mainConsoleObjects().registerConsoleObjects(coreConsoleObjects());
 }
 
-int Module::release()
+void unregisterCoreConsoleObjects()
 {
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
+    mainConsoleObjects().unregisterConsoleObjects(coreConsoleObjects());
 }
 
-IBase* Module::queryInterface(unsigned int iid) const
+void createCoreProfiler()
 {
-    if (iid == IID_IBase || iid == IID_IClassServer || iid == IID_IModule)
-        return const_cast<Module*>(this);
-    return nullptr;
+    if (!profiler)
+        profiler = new Profiler(false);
+    profiler->registerThread(reinterpret_cast<std::uintptr_t>(GetCurrentThread()), GetCurrentThreadId(),
+                             "MainThread");
+}
+
+void destroyCoreProfiler()
+{
+    delete profiler;
+    profiler = nullptr;
+}
+
+} // namespace
+
+CoreModuleHooks coreModuleHooks{&registerCoreConsoleObjects, &unregisterCoreConsoleObjects, &createCoreProfiler,
+                                &destroyCoreProfiler};
+
+std::list<ConsoleObject*>& coreConsoleObjects()
+{
+    static std::list<ConsoleObject*> list;
+    return list;
 }
 
 void Module::getClassList(std::vector<ClassRegInfo>& list)
@@ -33,8 +55,6 @@ void Module::getClassList(std::vector<ClassRegInfo>& list)
     list.push_back({CID_MemoryPoolIndexable, "vorn.mox2.MemoryPool.Indexable", &MemoryPoolIndexable::create});
     list.push_back({CID_MemoryPoolNull, "vorn.mox2.MemoryPool.Null", &MemoryPoolNull::create});
 }
-
-void Module::getSingletonList(std::vector<SingletonRegInfo>&) {}
 
 bool Module::init()
 {

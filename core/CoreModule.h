@@ -4,13 +4,18 @@
 // builds the chunk pools, switches allocation routing on, creates the
 // profiler and registers the core console objects.
 
-#include "core/IBase.h"
+#include <list>
+
+#include "core/ModuleBase.h"
+
+namespace vorn::mox2 {
+class ConsoleObject;
+}
 
 namespace vorn::mox2 {
 
-// Services of other core parts that init and close reach through hooks, so
-// this file needs neither the console registry nor the profiler. The
-// integration of those parts fills them in; a null hook is skipped.
+// Services of other core parts that init and close use, as hooks so that a
+// test can watch the order; a null hook is skipped.
 struct CoreModuleHooks {
     // mainConsoleObjects: register / unregister the core console objects.
     void (*registerConsoleObjects)() = nullptr;
@@ -22,23 +27,18 @@ struct CoreModuleHooks {
     void (*destroyProfiler)() = nullptr;
 };
 
-inline CoreModuleHooks coreModuleHooks{};
+// Set to the real services; tests may swap them.
+extern CoreModuleHooks coreModuleHooks;
 
-class Module : public IModule {
+// The core module's console objects ("Debug", "Memory", "profiler",
+// "consoleProfiler"), registered by init.
+std::list<ConsoleObject*>& coreConsoleObjects();
+
+class Module : public ModuleBase {
 public:
-    Module() = default;
-    ~Module() override = default;
-
-    int addRef() override;
-    int release() override;
-    IBase* queryInterface(unsigned int iid) const override;
     void getClassList(std::vector<ClassRegInfo>& list) override;
-    void getSingletonList(std::vector<SingletonRegInfo>& list) override;
     bool init() override;
     bool close() override;
-
-private:
-    int m_refCount = 1;
 };
 
 } // namespace vorn::mox2

@@ -1,5 +1,7 @@
 #include "core/MemoryPool.h"
 
+#include "core/ClassManager.h"
+
 #include "core/AllocationRouting.h"
 #include "core/Malloc.h"
 #include "core/StringUtils.h"
@@ -23,9 +25,18 @@ std::vector<const MemoryPool*>& memoryPoolVector()
 
 namespace {
 
+// Pools come from the class manager: the interface's default class for
+// class id 0, else the class named.
+IBase* instanceFromClassManager(unsigned classId, unsigned interfaceId)
+{
+    if (classId == 0)
+        return classManager->createInstance(interfaceId, nullptr);
+    return classManager->createInstance(classId, interfaceId, nullptr);
+}
+
 MemoryPoolInstanceHook& instanceHook()
 {
-    static MemoryPoolInstanceHook hook = nullptr;
+    static MemoryPoolInstanceHook hook = &instanceFromClassManager;
     return hook;
 }
 
