@@ -100,7 +100,8 @@ unsigned int BufferedStream::read(void* buffer, unsigned int size)
 
 unsigned int BufferedStream::write(const void* data, unsigned int size)
 {
-    if (!m_stream)
+    // Bytes held for a stream that cannot take them would be lost at flush.
+    if (!m_stream || !m_stream->canWrite())
         return 0;
     if (size < m_write.size) {
         if (m_write.fill + size > m_write.size && !flushWrite())
