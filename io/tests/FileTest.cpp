@@ -1,0 +1,151 @@
+#include "io/Crc32.h"
+#include "io/File.h"
+#include "io/FileManager.h"
+#include "io/IOFileModule.h"
+#include "io/IoSingletons.h"
+#include "io/UnixFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "TempDir.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::io;
+
+namespace {
+
+// The global file manager over the POSIX file system, in a temp folder.
+struct GlobalVfs : ::testing::Test {
+    TempDir dir;
+    GlobalVfs()
+    {
+        fileManager = static_cast<IFileManager*>(FileManager::create(IID_IFileManager, nullptr));
+        IFileSystem* unix = static_cast<IFileSystem*>(UnixFileSystem::create(IID_IFileSystem, nullptr));
+        fileManager->setBaseSystem(unix);
+        unix->release();
+    }
+    ~GlobalVfs() override
+    {
+        fileManager->release();
+        fileManager = nullptr;
+    }
+};
+
+} // namespace
+
+TEST(Crc32, Bzip2CheckValue)
+{
+    const auto* digits = reinterpret_cast<const unsigned char*>("123456789");
+    unsigned int out = 0;
+    EXPECT_EQ(Crc32::crc32(&out, digits, 9), 0xFC891918u);
+    EXPECT_EQ(out, 0xFC891918u);
+    EXPECT_EQ(Crc32::crc32(nullptr, digits, 0), 0u);
+    EXPECT_EQ(Crc32::crc32(nullptr, digits, -5), 0u);
+    EXPECT_EQ(Crc32::table()[1], 0x04C11DB7u);
+}
+
+TEST_F(GlobalVfs, FileChecksum)
+{
+    TempDir::put("sum.bin", "xx123456789yy");
+    unsigned int out = 7;
+    EXPECT_FALSE(Crc32::calcFileCheckSum("missing.bin", &out, 0, 0));
+    EXPECT_EQ(out, 7u);
+    EXPECT_TRUE(Crc32::calcFileCheckSum("sum.bin", &out, 2, 9));
+    EXPECT_EQ(out, 0xFC891918u);
+    EXPECT_TRUE(Crc32::calcFileCheckSum("SUM.bin", &out, 0, 0));
+    EXPECT_EQ(out, Crc32::crc32(nullptr, reinterpret_cast<const unsigned char*>("xx123456789yy"), 13));
+}
+
+TEST_F(GlobalVfs, TypedValuesAndBareText)
+{
+    {
+        File f("out.bin", FMCreate, FAWrite, 0);
+        ASSERT_TRUE(f.isOpen());
+        EXPECT_TRUE(f.write(std::string("abc")));
+        EXPECT_TRUE(f.write(-2));
+        EXPECT_TRUE(f.write(1.5f));
+        std::ostringstream text;
+        text << "z" << 9;
+        EXPECT_EQ(f.write(text), 2u);
+    }
+    const std::string bytes = TempDir::get("out.bin");
+    ASSERT_EQ(bytes.size(), 3u + 4u + 4u + 2u);
+    EXPECT_EQ(bytes.substr(0, 3), "abc");
+    EXPECT_EQ(bytes.substr(11), "z9");
+
+    File f;
+    ASSERT_TRUE(f.open("out.bin", FMOpen, FARead, 0));
+    char text[3];
+    EXPECT_EQ(f.read(text, 3), 3u);
+    int i = 0;
+    float x = 0;
+    EXPECT_TRUE(f.read(i));
+    EXPECT_TRUE(f.read(x));
+    EXPECT_EQ(i, -2);
+    EXPECT_EQ(x, 1.5f);
+    EXPECT_TRUE(f.seek(SOEnd, -1));
+    EXPECT_EQ(f.getAvailableBytes(), 1u);
+    f.close();
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_EQ(f.read(text, 1), 0u);
+
+    TempDir::put("bool.bin", std::string(1, '\x02'));
+    ASSERT_TRUE(f.open("bool.bin", FMOpen, FARead, 0));
+    bool b = false;
+    EXPECT_TRUE(f.read(b));
+    unsigned char raw;
+    std::memcpy(&raw, &b, 1);
+    EXPECT_EQ(raw, 2); // stored unchanged
+    EXPECT_FALSE(f.open("missing.bin", FMOpen, FARead, 0));
+    EXPECT_FALSE(f.isOpen());
+}
+
+TEST_F(GlobalVfs, LineReader)
+{
+    TempDir::put("lines.txt", "a\n\nb");
+    File f("lines.txt", FMOpen, FARead, 0);
+    std::string line;
+    EXPECT_TRUE(f.read(line, '\n'));
+    EXPECT_EQ(line, "a");
+    EXPECT_FALSE(f.read(line, '\n'));
+    EXPECT_EQ(line, "a");
+    EXPECT_TRUE(f.read(line, '\n'));
+    EXPECT_EQ(line, "b");
+    EXPECT_FALSE(f.read(line, '\n'));
+
+    const std::string longLine(10000, 'L');
+    TempDir::put("long.txt", longLine + "\nend");
+    File g("long.txt", FMOpen, FARead, 0);
+    EXPECT_TRUE(g.read(line, '\n'));
+    EXPECT_EQ(line, longLine);
+    EXPECT_TRUE(g.read(line, '\n'));
+    EXPECT_EQ(line, "end");
+}
+
+TEST(IOFileModule, ClassListAndCreateContract)
+{
+    IOFileModule module;
+    std::vector<ClassRegInfo> classes;
+    module.getClassList(classes);
+    ASSERT_EQ(classes.size(), 6u);
+    EXPECT_EQ(classes[0].className, "vorn.mox2.io.FileManager.Standard");
+    EXPECT_EQ(classes[2].classId, CID_UnixFileSystem);
+    EXPECT_EQ(classes[2].className, "vorn.mox2.io.FileSystem.Unix");
+    std::vector<SingletonRegInfo> singletons;
+    module.getSingletonList(singletons);
+    EXPECT_TRUE(singletons.empty());
+    EXPECT_EQ(module.queryInterface(IID_IModule), &module);
+    EXPECT_EQ(module.queryInterface(IID_IClassServer), &module);
+    EXPECT_EQ(module.queryInterface(IID_IFileSystem), nullptr);
+
+    IOFileModule outer;
+    for (const ClassRegInfo& info : classes) {
+        EXPECT_EQ(info.create(IID_IBase, &outer), nullptr) << info.className;
+        EXPECT_EQ(info.create(IID_IArchive, nullptr), nullptr) << info.className;
+        IBase* object = info.create(IID_IBase, nullptr);
+        ASSERT_NE(object, nullptr) << info.className;
+        EXPECT_EQ(object->release(), 0) << info.className; // one reference
+    }
+}

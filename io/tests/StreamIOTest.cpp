@@ -1,0 +1,239 @@
+#include "io/MemStream.h"
+#include "io/StreamIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace vorn::mox2::io;
+
+namespace {
+
+struct Mem {
+    IMemStream* s = new MemStream();
+    ~Mem() { s->release(); }
+    std::vector<unsigned char> bytes() const
+    {
+        auto* p = static_cast<unsigned char*>(s->getPtr());
+        return std::vector<unsigned char>(p, p + s->getSize());
+    }
+    void load(const std::vector<unsigned char>& data)
+    {
+        s->clear();
+        if (!data.empty())
+            s->write(data.data(), static_cast<unsigned int>(data.size()));
+        s->seek(SOBegin, 0);
+    }
+};
+
+void putInt(std::vector<unsigned char>& out, int v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(static_cast<unsigned int>(v) >> (8 * i)));
+}
+
+} // namespace
+
+TEST(CalcSeek, Table)
+{
+    struct Case {
+        SeekOrigin origin;
+        int offset;
+        unsigned int start;
+        bool ok;
+        unsigned int end;
+    } cases[] = {
+        {SOBegin, 10, 3, true, 10},  {SOBegin, 11, 3, false, 3}, {SOBegin, -1, 3, false, 3},
+        {SOCurrent, -4, 3, false, 3}, {SOCurrent, -3, 3, true, 0}, {SOCurrent, 7, 3, true, 10},
+        {SOCurrent, 8, 3, false, 3}, {SOEnd, 0, 3, true, 10},     {SOEnd, -10, 3, true, 0},
+        {SOEnd, 1, 3, false, 3},     {SOEnd, -11, 3, false, 3},   {static_cast<SeekOrigin>(3), 0, 3, false, 3},
+    };
+    for (const Case& c : cases) {
+        unsigned int position = c.start;
+        EXPECT_EQ(calcSeek(c.origin, c.offset, 10, position), c.ok) << c.origin << " " << c.offset;
+        EXPECT_EQ(position, c.end) << c.origin << " " << c.offset;
+    }
+}
+
+TEST(StreamIO, ScalarsAndStringsHaveFixedLittleEndianBytes)
+{
+    Mem m;
+    write(m.s, true);
+    write(m.s, static_cast<short>(-2));
+    write(m.s, 1);
+    write(m.s, 1.0f);
+    EXPECT_EQ(m.bytes(), (std::vector<unsigned char>{0x01, 0xFE, 0xFF, 0x01, 0, 0, 0, 0, 0, 0x80, 0x3F}));
+
+    Mem t;
+    EXPECT_TRUE(safeWrite(t.s, std::string("abc")));
+    EXPECT_TRUE(safeWrite(t.s, std::wstring(L"ab")));
+    EXPECT_TRUE(safeWrite(t.s, std::string()));
+    EXPECT_EQ(t.bytes(), (std::vector<unsigned char>{3, 0, 0, 0, 'a', 'b', 'c', 2, 0, 0, 0, 'a', 0, 0, 0, 'b',
+                                                     0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(StreamIO, RoundTripOfEveryScalar)
+{
+    Mem m;
+    write(m.s, 'x');
+    write(m.s, static_cast<unsigned char>(200));
+    write(m.s, static_cast<unsigned short>(65000));
+    write(m.s, -123456);
+    write(m.s, 4000000000u);
+    write(m.s, -5000000000ll);
+    write(m.s, 18000000000000000000ull);
+    write(m.s, 2.5);
+    std::ostringstream text;
+    text << "hi " << 42;
+    write(m.s, text);
+    m.s->seek(SOBegin, 0);
+    char c = 0;
+    unsigned char uc = 0;
+    unsigned short us = 0;
+    int i = 0;
+    unsigned int ui = 0;
+    long long ll = 0;
+    unsigned long long ull = 0;
+    double d = 0;
+    std::string s;
+    EXPECT_TRUE(safeRead(m.s, c) && safeRead(m.s, uc) && safeRead(m.s, us) && safeRead(m.s, i) &&
+                safeRead(m.s, ui) && safeRead(m.s, ll) && safeRead(m.s, ull) && safeRead(m.s, d) &&
+                safeRead(m.s, s));
+    EXPECT_EQ(c, 'x');
+    EXPECT_EQ(uc, 200);
+    EXPECT_EQ(us, 65000);
+    EXPECT_EQ(i, -123456);
+    EXPECT_EQ(ui, 4000000000u);
+    EXPECT_EQ(ll, -5000000000ll);
+    EXPECT_EQ(ull, 18000000000000000000ull);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(s, "hi 42");
+    EXPECT_FALSE(safeRead(m.s, i)); // at the end
+}
+
+TEST(StreamIO, BoolReadsAnyNonZeroByteAsTrue)
+{
+    Mem m;
+    m.load({0x02});
+    bool b = false;
+    EXPECT_TRUE(safeRead(m.s, b));
+    EXPECT_TRUE(b);
+}
+
+TEST(StreamIO, SafeStringLengthLimits)
+{
+    struct Case {
+        int length;
+        unsigned int follow;
+        bool ok;
+    } cases[] = {
+        {999999, 999999, true}, {1000000, 1000000, false}, {-1, 0, false}, {5, 4, false}, {0, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> data;
+        putInt(data, c.length);
+        data.resize(data.size() + c.follow, 'z');
+        Mem m;
+        m.load(data);
+        std::string s = "old";
+        EXPECT_EQ(safeRead(m.s, s), c.ok) << c.length;
+        EXPECT_EQ(s.size(), c.ok ? static_cast<size_t>(c.length) : 0u) << c.length;
+    }
+    // The plain reader gives the empty string for -1 and for a length the
+    // stream cannot hold, without allocating it.
+    for (int length : {-1, 0x7FFFFFFF}) {
+        std::vector<unsigned char> data;
+        putInt(data, length);
+        Mem m;
+        m.load(data);
+        std::string s = "old";
+        read(m.s, s);
+        EXPECT_TRUE(s.empty());
+    }
+}
+
+TEST(StreamIO, SafeWideStringLengthLimits)
+{
+    for (int length : {499999, 500000}) {
+        std::vector<unsigned char> data;
+        putInt(data, length);
+        data.resize(data.size() + static_cast<size_t>(length) * 4, 0);
+        Mem m;
+        m.load(data);
+        std::wstring s;
+        EXPECT_EQ(safeRead(m.s, s), length == 499999);
+        EXPECT_EQ(s.size(), length == 499999 ? 499999u : 0u);
+    }
+}
+
+TEST(StreamIO, ContainerCountsAreBoundedByTheData)
+{
+    {
+        std::vector<unsigned char> data;
+        putInt(data, 3);
+        putInt(data, 7);
+        putInt(data, 8);
+        putInt(data, 9);
+        Mem m;
+        m.load(data);
+        std::vector<int> v;
+        EXPECT_TRUE(safeRead(m.s, v));
+        EXPECT_EQ(v, (std::vector<int>{7, 8, 9}));
+        m.s->seek(SOBegin, 0);
+        std::vector<unsigned int> raw;
+        EXPECT_TRUE(safeReadBytes(m.s, raw));
+        EXPECT_EQ(raw, (std::vector<unsigned int>{7, 8, 9}));
+    }
+    // Huge counts fail before any allocation; the target ends empty.
+    std::vector<unsigned char> data;
+    putInt(data, -1);
+    putInt(data, 1);
+    Mem m;
+    m.load(data);
+    std::vector<int> v{1, 2};
+    EXPECT_FALSE(safeRead(m.s, v));
+    EXPECT_TRUE(v.empty());
+    m.s->seek(SOBegin, 0);
+    std::vector<double> raw{1.0};
+    EXPECT_FALSE(safeReadBytes(m.s, raw));
+    EXPECT_TRUE(raw.empty());
+    m.s->seek(SOBegin, 0);
+    std::vector<std::string> strings{"a"};
+    EXPECT_FALSE(safeRead(m.s, strings));
+    EXPECT_TRUE(strings.empty());
+
+    // A short element fails the whole read.
+    std::vector<unsigned char> shortData;
+    putInt(shortData, 2);
+    putInt(shortData, 5);
+    shortData.push_back(1);
+    Mem n;
+    n.load(shortData);
+    std::vector<int> partial;
+    EXPECT_FALSE(safeRead(n.s, partial));
+    EXPECT_TRUE(partial.empty());
+}
+
+TEST(StreamIO, MapMergesKeysWithoutRegardToCase)
+{
+    Mem m;
+    write(m.s, 2u);
+    write(m.s, std::string("Alpha"));
+    write(m.s, 1);
+    write(m.s, std::string("beta"));
+    write(m.s, 2);
+    m.s->seek(SOBegin, 0);
+    std::map<std::string, int, NoCaseStringCompare> values{{"ALPHA", 9}, {"gamma", 3}};
+    EXPECT_TRUE(safeRead(m.s, values));
+    EXPECT_EQ(values.size(), 3u);
+    EXPECT_EQ(values["alpha"], 1);
+    EXPECT_EQ(values["BETA"], 2);
+    EXPECT_EQ(values["gamma"], 3);
+
+    Mem bad;
+    write(bad.s, 1000000u);
+    bad.s->seek(SOBegin, 0);
+    EXPECT_FALSE(safeRead(bad.s, values));
+    EXPECT_TRUE(values.empty());
+}

@@ -1,0 +1,197 @@
+#include "io/BufferedStream.h"
+#include "io/UnixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::io;
+
+namespace {
+
+struct UnixFs : ::testing::Test {
+    TempDir dir;
+    UnixFileSystem* fs = static_cast<UnixFileSystem*>(
+        static_cast<IFileSystem*>(UnixFileSystem::create(IID_IFileSystem, nullptr)));
+    ~UnixFs() override { static_cast<IFileSystem*>(fs)->release(); }
+
+    unsigned int modeOf(const std::string& path)
+    {
+        struct stat s{};
+        stat(path.c_str(), &s);
+        return s.st_mode & 0777;
+    }
+};
+
+} // namespace
+
+TEST_F(UnixFs, NamesAreLowerCasedAndBackslashesAccepted)
+{
+    TempDir::put("objects/foo.con", "x");
+    TempDir::put("Upper/Foo.con", "y");
+    EXPECT_TRUE(fs->fileExists("Objects/Foo.con"));
+    EXPECT_TRUE(fs->fileExists("OBJECTS\\foo.con"));
+    EXPECT_FALSE(fs->fileExists("Upper/Foo.con"));
+    INonlinearStream* s = fs->open("objects\\FOO.con", FMOpen, FARead, 0);
+    ASSERT_NE(s, nullptr);
+    char c = 0;
+    EXPECT_EQ(s->read(&c, 1), 1u);
+    EXPECT_EQ(c, 'x');
+    s->release();
+}
+
+TEST_F(UnixFs, OpenModesDirectoriesAndBuffering)
+{
+    INonlinearStream* s = fs->open("a/b/c.txt", FMCreate, FAWrite, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->write("hello", 5), 5u);
+    char buf[8];
+    EXPECT_EQ(s->read(buf, 5), 0u); // write-only
+    EXPECT_EQ(queryAs<IBase>(s, IID_IBufferedStream), nullptr);
+    auto* raw = static_cast<UnixFileStream*>(s);
+    EXPECT_NE(fcntl(raw->getDescriptor(), F_GETFD) & FD_CLOEXEC, 0);
+    s->release();
+    EXPECT_EQ(TempDir::get("a/b/c.txt"), "hello");
+    EXPECT_EQ(modeOf("a/b/c.txt"), 0644u);
+
+    EXPECT_EQ(fs->open("x/y/z.txt", FMOpenOrCreate, FAReadWrite, 0), nullptr); // no directories made
+    EXPECT_EQ(fs->open("a/b/c.txt", FMCreateNew, FAWrite, 0), nullptr);
+    EXPECT_EQ(fs->open("missing.txt", FMOpen, FARead, 0), nullptr);
+
+    s = fs->open("a/b/c.txt", FMOpen, FARead, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(queryAs<IBase>(s, IID_IBufferedStream), nullptr);
+    EXPECT_EQ(s->write("x", 1), 0u);
+    EXPECT_EQ(s->getSize(), 5u);
+    s->release();
+    for (auto [access, flags] : {std::pair{FARead, 2u}, std::pair{FAReadWrite, 0u}}) {
+        s = fs->open("a/b/c.txt", FMOpen, access, flags);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(queryAs<IBase>(s, IID_IBufferedStream), nullptr);
+        s->release();
+    }
+
+    s = fs->open("Settings/AdminSettings.con", FMCreate, FAWrite, 0);
+    ASSERT_NE(s, nullptr);
+    s->release();
+    EXPECT_EQ(modeOf("settings/adminsettings.con"), 0600u);
+}
+
+TEST_F(UnixFs, StreamSeekCloneAndPositionedTransfers)
+{
+    TempDir::put("data.bin", "0123456789");
+    INonlinearStream* s = fs->open("data.bin", FMOpen, FAReadWrite, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->seek(SOBegin, 4));
+    EXPECT_TRUE(s->seek(static_cast<SeekOrigin>(7), 2)); // unknown origins seek from here
+    EXPECT_EQ(s->getPosition(), 6u);
+    EXPECT_EQ(s->getAvailableBytes(), 4u);
+    EXPECT_TRUE(s->skip(1));
+    char c = 0;
+    s->read(&c, 1);
+    EXPECT_EQ(c, '7');
+
+    IStream* copy = s->clone();
+    ASSERT_NE(copy, nullptr);
+    copy->read(&c, 1);
+    EXPECT_EQ(c, '0');
+    copy->release();
+
+    auto* async = queryAs<IAsyncStream>(s, IID_IAsyncStream);
+    char two[2];
+    IAsyncResult* r = async->beginRead(two, 1, 2);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->isCompleted());
+    EXPECT_EQ(std::string(two, 2), "12");
+    EXPECT_EQ(s->getPosition(), 8u);
+    r->release();
+    r = async->beginWrite("AB", 0, 2);
+    ASSERT_NE(r, nullptr);
+    r->release();
+    s->release();
+    EXPECT_EQ(TempDir::get("data.bin"), "AB23456789");
+}
+
+TEST_F(UnixFs, WriteFileWritesEverythingOrFails)
+{
+    const std::string big(300000, 'q');
+    EXPECT_TRUE(fs->writeFile("Out\\Dir\\Big.txt", big.data(), static_cast<unsigned int>(big.size()), true));
+    EXPECT_EQ(TempDir::get("out/dir/big.txt"), big);
+    EXPECT_EQ(modeOf("out/dir/big.txt"), 0644u);
+    EXPECT_TRUE(fs->writeFile("out/dir/big.txt", "end", 3, false));
+    EXPECT_EQ(TempDir::get("out/dir/big.txt").size(), big.size() + 3);
+    EXPECT_FALSE(fs->writeFile("empty.txt", "", 0, true));
+    EXPECT_TRUE(std::filesystem::exists("empty.txt"));
+    EXPECT_FALSE(fs->writeFile("/dev/full", "abc", 3, true)); // a device that takes nothing
+
+    unsigned int got = 99;
+    char buf[4];
+    EXPECT_TRUE(fs->readFile("OUT/dir/big.txt", buf, 4, got));
+    EXPECT_EQ(got, 4u);
+    EXPECT_FALSE(fs->readFile("nothing.txt", buf, 4, got));
+    EXPECT_EQ(got, 0u);
+}
+
+TEST_F(UnixFs, CopyFile)
+{
+    TempDir::put("Src.txt", "source bytes");
+    TempDir::put("dst.txt", "old");
+    EXPECT_FALSE(fs->copyFile("src.txt", "dst.txt", false)); // case is kept here
+    EXPECT_FALSE(fs->copyFile("Src.txt", "dst.txt", true));
+    EXPECT_EQ(TempDir::get("dst.txt"), "old");
+    EXPECT_TRUE(fs->copyFile("Src.txt", "dst.txt", false));
+    EXPECT_EQ(TempDir::get("dst.txt"), "source bytes");
+    TempDir::put("empty", "");
+    EXPECT_TRUE(fs->copyFile("empty", "empty2", true));
+    EXPECT_EQ(TempDir::get("empty2"), "");
+}
+
+TEST_F(UnixFs, FindFilesIsSortedRecursiveAndEndsOnLinkLoops)
+{
+    TempDir::put("x/levels/b.txt", "1");
+    TempDir::put("x/levels/sub/file.mxa", "22");
+    TempDir::put("x/levels/a.txt", "333");
+    std::filesystem::create_directory_symlink("..", "x/levels/sub/loop");
+    FileInfoList list(3);
+    const int count = fs->findFiles("x/levels", true, list);
+    EXPECT_EQ(count, static_cast<int>(list.size()));
+    std::vector<std::string> names;
+    for (size_t i = 3; i < list.size(); ++i)
+        names.push_back(list[i].name + (list[i].isDirectory ? "/" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "sub/", "sub/file.mxa", "sub/loop/"}));
+    EXPECT_EQ(list[3].size, 3u);
+
+    FileInfoList flat;
+    EXPECT_EQ(fs->findFiles("x/levels/", false, flat), 3);
+    FileInfoList untouched(2);
+    EXPECT_EQ(fs->findFiles("missing", true, untouched), 0);
+    EXPECT_EQ(untouched.size(), 2u);
+    FileInfoList cwd;
+    EXPECT_EQ(fs->findFiles("", false, cwd), 1); // the folder x
+}
+
+TEST_F(UnixFs, FileInfoAndNotifier)
+{
+    TempDir::put("info.txt", "12345");
+    FileInfo info;
+    EXPECT_TRUE(fs->getFileInfo("INFO.txt", info));
+    EXPECT_EQ(info.name, "info.txt");
+    EXPECT_EQ(info.size, 5u);
+    EXPECT_GT(info.lastWriteTime, 0);
+    EXPECT_FALSE(fs->getFileInfo("none.txt", info));
+    EXPECT_TRUE(info.name.empty());
+    EXPECT_EQ(info.size, 0u);
+    EXPECT_EQ(info.lastWriteTime, 0);
+    std::string name = "x";
+    EXPECT_FALSE(fs->getFullFileName(name));
+    auto* notifier = queryAs<IDirectoryChangeNotifier>(static_cast<IFileSystem*>(fs), IID_IDirectoryChangeNotifier);
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_TRUE(notifier->addListener(nullptr, "dir", false, 16));
+}
