@@ -100,11 +100,6 @@ SetConsoleClassDefaults::SetConsoleClassDefaults(const char* name, unsigned int 
     ConsoleObject::mDefaultAccess = access;
 }
 
-bool NoCaseStringCompare::operator()(const std::string& a, const std::string& b) const
-{
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
-}
-
 bool ConsoleObjects::registerConsoleObjects(std::list<ConsoleObject*>& list)
 {
     for (ConsoleObject* object : list) {

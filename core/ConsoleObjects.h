@@ -10,6 +10,8 @@
 #include <list>
 #include <map>
 #include <string>
+
+#include "core/StringUtils.h"
 #include <utility>
 
 #include "core/Hash.h"
@@ -132,10 +134,6 @@ public:
 };
 
 // strcasecmp ordering: command keys ignore ASCII letter case.
-struct NoCaseStringCompare {
-    bool operator()(const std::string& a, const std::string& b) const;
-};
-
 class ConsoleObjects {
 public:
     ConsoleObjects() = default;

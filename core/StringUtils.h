@@ -33,4 +33,9 @@ std::string getFixPathDelimiters(const std::string& path, char delimiter);
 
 unsigned int calcStringHashValueNoCase(const std::string& s);
 
+// Ordering of std::map / std::multimap keys without regard to ASCII case.
+struct NoCaseStringCompare {
+    bool operator()(const std::string& a, const std::string& b) const { return compareIgnoreCase(a, b) < 0; }
+};
+
 } // namespace vorn::mox2

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/detail/Component.h"
+#include "core/ClassFactory.h"
 
 namespace vorn::mox2::io {
 
@@ -138,7 +138,7 @@ AsyncMultiStreamer::~AsyncMultiStreamer()
 
 IBase* AsyncMultiStreamer::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<AsyncMultiStreamer, IAsyncMultiStreamer>(iid, outer);
+    return ClassFactory<AsyncMultiStreamer, IAsyncMultiStreamer>::create(iid, outer);
 }
 
 int AsyncMultiStreamer::release()

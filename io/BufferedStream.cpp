@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/detail/Component.h"
+#include "core/ClassFactory.h"
 
 namespace vorn::mox2::io {
 
@@ -22,7 +22,7 @@ BufferedStream::~BufferedStream()
 
 IBase* BufferedStream::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<BufferedStream, IBufferedStream>(iid, outer);
+    return ClassFactory<BufferedStream, IBufferedStream>::create(iid, outer);
 }
 
 int BufferedStream::release()

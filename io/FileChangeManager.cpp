@@ -3,7 +3,7 @@
 #include "core/StringUtils.h"
 #include "io/IoSingletons.h"
 #include "io/System.h"
-#include "io/detail/Component.h"
+#include "core/ClassFactory.h"
 
 namespace vorn::mox2::io {
 
@@ -14,7 +14,7 @@ FileChangeManager::~FileChangeManager()
 
 IBase* FileChangeManager::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<FileChangeManager, IFileChangeManager>(iid, outer);
+    return ClassFactory<FileChangeManager, IFileChangeManager>::create(iid, outer);
 }
 
 int FileChangeManager::release()

@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "core/StringUtils.h"
-#include "io/detail/Component.h"
-#include "io/detail/CoreSeams.h"
+#include "core/ClassFactory.h"
+#include "core/LoadStat.h"
 
 namespace vorn::mox2::io {
 
@@ -58,7 +58,7 @@ FileManager::~FileManager()
 
 IBase* FileManager::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<FileManager, IFileManager>(iid, outer);
+    return ClassFactory<FileManager, IFileManager>::create(iid, outer);
 }
 
 int FileManager::release()
@@ -135,20 +135,26 @@ INonlinearStream* FileManager::open(const std::string& path, FileMode mode, File
     mOpenArchive = false;
     if (path.empty())
         return nullptr;
-    detail::loadStatSetCurrentFile(path);
-    if (mode != FMOpen)
-        return mBaseSystem ? mBaseSystem->open(path, mode, access, flags) : nullptr;
-    for (const Candidate& candidate : getFileSysVec(path))
-        if (INonlinearStream* stream = candidate.first->open(candidate.second, mode, access, flags))
-            return stream;
-    return nullptr;
+    loadStat()->setCurrentFile(path);
+    INonlinearStream* stream = nullptr;
+    if (mode != FMOpen) {
+        stream = mBaseSystem ? mBaseSystem->open(path, mode, access, flags) : nullptr;
+    } else {
+        for (const Candidate& candidate : getFileSysVec(path))
+            if ((stream = candidate.first->open(candidate.second, mode, access, flags)))
+                break;
+    }
+    if (stream)
+        loadStat()->incFilesOpened();
+    return stream;
 }
 
 bool FileManager::fileExists(const std::string& path)
 {
     if (path.empty())
         return false;
-    detail::loadStatSetCurrentFile(path);
+    loadStat()->setCurrentFile(path);
+    loadStat()->incFileLookups();
     for (const Candidate& candidate : getFileSysVec(path))
         if (candidate.first->fileExists(candidate.second))
             return true;
@@ -157,7 +163,7 @@ bool FileManager::fileExists(const std::string& path)
 
 bool FileManager::getFileInfo(const std::string& path, FileInfo& info)
 {
-    detail::loadStatSetCurrentFile(path);
+    loadStat()->setCurrentFile(path);
     for (const Candidate& candidate : getFileSysVec(path))
         if (candidate.first->getFileInfo(candidate.second, info))
             return true;
@@ -176,6 +182,7 @@ int FileManager::findFiles(const std::string& directory, bool recursive, FileInf
 {
     if (directory.empty())
         return 0;
+    loadStat()->incFileLookups();
     list.clear();
     const std::string listed = getFixPath(directory, '/');
     std::vector<const std::vector<IArchive*>*> matched;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "io/FileSystem.h"
-#include "io/detail/NoCaseCompare.h"
+#include "core/StringUtils.h"
 
 namespace vorn::mox2::io {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "io/detail/Component.h"
+#include "core/ClassFactory.h"
 
 namespace vorn::mox2::io {
 
@@ -16,7 +16,7 @@ MemStream::~MemStream()
 
 IBase* MemStream::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<MemStream, IMemStream>(iid, outer);
+    return ClassFactory<MemStream, IMemStream>::create(iid, outer);
 }
 
 int MemStream::release()

@@ -2,7 +2,7 @@
 
 #include "io/IoSingletons.h"
 #include "io/System.h"
-#include "io/detail/Component.h"
+#include "core/ClassFactory.h"
 
 namespace vorn::mox2::io {
 
@@ -43,7 +43,7 @@ ResourceManager::~ResourceManager()
 
 IBase* ResourceManager::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<ResourceManager, IResourceManager>(iid, outer);
+    return ClassFactory<ResourceManager, IResourceManager>::create(iid, outer);
 }
 
 int ResourceManager::release() { return releaseCounted(this, m_refCount); }
@@ -210,7 +210,7 @@ void ResourceManager::update(float seconds)
 
 IBase* NullResourceManager::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<NullResourceManager, IResourceManager>(iid, outer);
+    return ClassFactory<NullResourceManager, IResourceManager>::create(iid, outer);
 }
 
 int NullResourceManager::release() { return releaseCounted(this, m_refCount); }
@@ -232,7 +232,7 @@ CacheManager::~CacheManager()
 
 IBase* CacheManager::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<CacheManager, ICacheManager>(iid, outer);
+    return ClassFactory<CacheManager, ICacheManager>::create(iid, outer);
 }
 
 int CacheManager::release() { return releaseCounted(this, m_refCount); }
@@ -306,7 +306,7 @@ void CacheManager::setFileSystem(IFileSystem* fs)
 
 IBase* NullCacheManager::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<NullCacheManager, ICacheManager>(iid, outer);
+    return ClassFactory<NullCacheManager, ICacheManager>::create(iid, outer);
 }
 
 int NullCacheManager::release() { return releaseCounted(this, m_refCount); }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "io/Streams.h"
-#include "io/detail/NoCaseCompare.h"
+#include "core/StringUtils.h"
 
 namespace vorn::mox2::io {
 

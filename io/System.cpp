@@ -10,7 +10,8 @@
 #define GAMEHOST_X86 1
 #endif
 
-#include "io/detail/CoreSeams.h"
+#include "core/CpuFeatures.h"
+#include "core/PreciseClock.h"
 
 namespace vorn::mox2::io {
 
@@ -50,7 +51,7 @@ struct FeatureWordAtStartUp {
     FeatureWordAtStartUp()
     {
         System::m_CPU_Features = System::getCPUID_EDX(1);
-        detail::publishCpuFeatures(System::m_CPU_Features);
+        setCpuFeatures(System::m_CPU_Features);
     }
 } featureWordAtStartUp;
 
@@ -67,12 +68,12 @@ constexpr FpBit kFpBits[] = {{0x01, 1u << 3}, {0x02, 1u << 4}, {0x04, 1u << 0},
 
 void System::resetExactTime()
 {
-    starttid = detail::monotonicSeconds();
+    starttid = getPreciseTime();
 }
 
 double System::getExactTime()
 {
-    return detail::monotonicSeconds() - starttid;
+    return getPreciseTime() - starttid;
 }
 
 void System::sleep(int milliseconds)

@@ -14,8 +14,9 @@
 
 #include "core/StringUtils.h"
 #include "io/BufferedStream.h"
-#include "io/detail/Component.h"
-#include "io/detail/CoreSeams.h"
+#include "core/ClassFactory.h"
+#include "core/ClassManager.h"
+#include "core/LoadStat.h"
 
 namespace vorn::mox2::io {
 
@@ -115,7 +116,7 @@ int listDirectory(UnixFileSystem& fs, const std::string& directory, bool recursi
 
 IBase* UnixFileSystem::create(unsigned int iid, IBase* outer)
 {
-    return detail::createComponent<UnixFileSystem, IFileSystem>(iid, outer);
+    return ClassFactory<UnixFileSystem, IFileSystem>::create(iid, outer);
 }
 
 int UnixFileSystem::release()
@@ -186,7 +187,7 @@ INonlinearStream* UnixFileSystem::open(const std::string& path, FileMode mode, F
         return nullptr;
     }
     if (mode == FMOpen && access == FARead && (flags & 0x3) == 0) {
-        auto* buffered = static_cast<IBufferedStream*>(detail::createInstance(CID_BufferedStream, IID_IBufferedStream));
+        auto* buffered = static_cast<IBufferedStream*>(classManager->createInstance(CID_BufferedStream, IID_IBufferedStream, nullptr));
         if (buffered) {
             buffered->setStream(static_cast<INonlinearStream*>(stream));
             static_cast<INonlinearStream*>(stream)->release();
@@ -198,7 +199,7 @@ INonlinearStream* UnixFileSystem::open(const std::string& path, FileMode mode, F
 
 bool UnixFileSystem::fileExists(const std::string& path)
 {
-    detail::loadStatSetCurrentFile(path);
+    loadStat()->setCurrentFile(path);
     return access(fixFileName(path).c_str(), F_OK) == 0;
 }
 
@@ -353,7 +354,7 @@ bool UnixFileStream::open(const std::string& path, FileMode mode, FileAccess acc
 {
     const std::string fixed = UnixFileSystem::fixFileName(path);
     close();
-    detail::loadStatSetCurrentFile(fixed);
+    loadStat()->setCurrentFile(fixed);
     m_path = fixed;
     m_access = access;
     m_flags = flags;
@@ -406,7 +407,7 @@ unsigned int UnixFileStream::read(void* buffer, unsigned int size)
     const ssize_t n = readSome(m_descriptor, buffer, size);
     if (n <= 0)
         return 0;
-    detail::loadStatIncLoadCounter(static_cast<int>(n));
+    loadStat()->incLoadCounter(static_cast<int>(n));
     return static_cast<unsigned int>(n);
 }
 

@@ -8,7 +8,7 @@
 #include "core/StringUtils.h"
 #include "io/FileSystem.h"
 #include "io/MemStream.h"
-#include "io/detail/NoCaseCompare.h"
+#include "core/StringUtils.h"
 
 namespace fake {
 

@@ -224,7 +224,7 @@ TEST(StreamIO, MapMergesKeysWithoutRegardToCase)
     write(m.s, std::string("beta"));
     write(m.s, 2);
     m.s->seek(SOBegin, 0);
-    std::map<std::string, int, NoCaseStringCompare> values{{"ALPHA", 9}, {"gamma", 3}};
+    std::map<std::string, int, vorn::mox2::NoCaseStringCompare> values{{"ALPHA", 9}, {"gamma", 3}};
     EXPECT_TRUE(safeRead(m.s, values));
     EXPECT_EQ(values.size(), 3u);
     EXPECT_EQ(values["alpha"], 1);
