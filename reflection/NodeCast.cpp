@@ -1,5 +1,6 @@
 #include "reflection/NodeCast.h"
 
+#include <cstddef>
 #include <cxxabi.h>
 
 namespace vorn {
@@ -8,11 +9,18 @@ void* dynamicCastObject(void* p, const std::type_info& src, const std::type_info
     if (!p) return nullptr;
     if (src == dst) return p;
     if (!isPolymorphicType(src)) return nullptr;
-    const auto* s = dynamic_cast<const abi::__class_type_info*>(&src);
-    const auto* d = dynamic_cast<const abi::__class_type_info*>(&dst);
-    if (!s || !d) return nullptr;
-    // -1: no hint about the relation of the two classes.
-    return abi::__dynamic_cast(p, s, d, -1);
+    const auto* target = dynamic_cast<const abi::__class_type_info*>(&dst);
+    if (!target) return nullptr;
+    // The object's vtable (Itanium C++ ABI) gives the offset to the whole
+    // object and its dynamic type; the target is then looked up as a unique
+    // public base of that type, which covers down-, up- and cross-casts.
+    void* const* vptr = *static_cast<void* const* const*>(p);
+    const auto offsetToTop = reinterpret_cast<std::ptrdiff_t>(vptr[-2]);
+    const auto* wholeType = static_cast<const std::type_info*>(vptr[-1]);
+    void* whole = static_cast<char*>(p) + offsetToTop;
+    if (*wholeType == dst) return whole;
+    void* obj = whole;
+    return wholeType->__do_upcast(target, &obj) ? obj : nullptr;
 }
 
 void* adjustObjectPointer(void* p, const std::type_info& src, const std::type_info& dst) {
