@@ -10,8 +10,10 @@ constexpr int kMaxInheritanceDepth = 64;
 } // namespace
 
 Wrapper_Man& wrapperManager() {
-    static Wrapper_Man instance;
-    return instance;
+    // Never destroyed: bindings are reached until the very end of the run,
+    // static destructors included.
+    static Wrapper_Man* const instance = new Wrapper_Man();
+    return *instance;
 }
 
 bool Wrapper_Man::No_Case_String_Compare::operator()(const std::string& a, const std::string& b) const {

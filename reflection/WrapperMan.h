@@ -97,7 +97,7 @@ private:
     std::vector<std::unique_ptr<WType>> m_types;
 };
 
-// The one registry, built on first use.
+// The one registry, built on first use and kept for the whole run.
 Wrapper_Man& wrapperManager();
 
 // `vorn::wrapMan->...` reaches the registry from any point, static

@@ -112,7 +112,7 @@ TEST_F(ValueTypes, EnumNamesValuesAndUnknownValues) {
     e->setVal(&six);
     EXPECT_EQ(e->string(), "ErrorUnknownEnumValue");
 
-    enum Plain { A, B };
+    enum Plain : int { A, B };
     const char* names[] = {"A", "B"};
     WTypeEnum<Plain> p("Plain", 2, names);
     auto two = static_cast<Plain>(2);
