@@ -55,6 +55,7 @@ bool Simple_Local_Wrapper_Man::execute(const std::vector<std::string>& path, con
             answer = formatString("Error to many arguments passed to function %s", element);
             return false;
         }
+        if (n == 1) w->primeArgument(t.currentNode());
         w->setArgs(args);
         t.execute(inx, n, &answer);
         return true;

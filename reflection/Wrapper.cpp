@@ -15,6 +15,13 @@ void Wrapper::setArgs(const std::vector<std::string>& args) {
     }
 }
 
+void Wrapper::primeArgument(const WNodePtr& obj) {
+    WType* a = arg(0);
+    if (!m_flags.isReadProperty || numArgs() != 1 || !a || !a->isType(returnTypeId())) return;
+    execute(0, obj, nullptr);
+    if (const void* v = returnVal()) a->setVal(v);
+}
+
 void* Wrapper::returnedObject() const {
     if (!returnsPointer()) return nullptr;
     const void* v = returnVal();

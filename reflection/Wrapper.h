@@ -76,6 +76,11 @@ public:
     // wrapper's arguments are ignored.
     void setArgs(const std::vector<std::string>& args);
 
+    // Before a property's argument is parsed: gives the argument the
+    // property's current value, so that a text that does not parse leaves
+    // the property unchanged.
+    void primeArgument(const WNodePtr& obj);
+
     // The object pointer a pointer-returning wrapper left in its result.
     void* returnedObject() const;
 

@@ -97,6 +97,7 @@ Wrapper* WrapperStringTree::setProperty(const StringPair& p) {
     if (!w || !w->m_flags.isReadProperty || w->numArgs() != 1 || w->returnsPointer())
         throw WrapperExeception("WrapperStringTree::setProperty",
                                 formatString("Unknown property: %s", p.m_name.c_str()), p.m_line);
+    w->primeArgument(currentNode());
     w->setArgs({p.m_value});
     w->execute(1, currentNode(), nullptr);
     return w;

@@ -59,7 +59,7 @@ bool PartList::addItem(const WNodePtr& obj, const void* value) {
     auto* v = vec(obj);
     if (!m_mutable || !v) return false;
     v->push_back(value ? *static_cast<Part* const*>(value) : m_init);
-    return true;
+    return select(obj, static_cast<int>(v->size()) - 1) || true;
 }
 
 bool PartList::removeActiveItem(const WNodePtr& obj) {
@@ -73,6 +73,22 @@ void PartList::removeAll(const WNodePtr& obj) {
     auto* v = vec(obj);
     if (m_mutable && v) v->clear();
     m_index = -1;
+}
+
+void resetWorld() {
+    for (Part* p : g_gadget.parts) delete p;
+    g_gadget.parts.clear();
+    delete g_gadget.part;
+    g_gadget.part = nullptr;
+    g_gadget.count = 3;
+    g_gadget.weight = 1.5f;
+    g_gadget.title = "w";
+    g_gadget.level = 2;
+    g_gadget.gears = 2;
+    delete g_slot;
+    g_slot = nullptr;
+    g_widget = &g_gadget;
+    g_counter = 10;
 }
 
 void bindTestClasses() {

@@ -77,6 +77,9 @@ extern Widget* g_widget;  // points at g_gadget
 extern Widget* g_slot;    // null until created
 extern int g_counter;
 
+// Puts the globals back to their start state.
+void resetWorld();
+
 // Registers the system types and the test classes once.
 void bindTestClasses();
 
@@ -94,5 +97,7 @@ namespace rtest {
 class Bound : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { bindTestClasses(); }
+    void SetUp() override { resetWorld(); }
+    void TearDown() override { resetWorld(); }
 };
 } // namespace rtest
