@@ -4,16 +4,18 @@
 BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
 BENCH_DIR      ?= build-bench
+FUZZ_DIR       ?= build-fuzz
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 
 DEB_PACKAGES := cmake ninja-build g++ make python3 \
                 libgtest-dev libgmock-dev libbenchmark-dev \
-                zlib1g-dev liblzo2-dev libncurses-dev
+                zlib1g-dev liblzo2-dev libncurses-dev \
+                clang libclang-rt-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test test-sanitize bench clean
+.PHONY: all deps build test test-sanitize bench fuzz fuzz-regress clean
 
 all: build
 
@@ -53,5 +55,16 @@ bench: deps $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@echo "Benchmarks are in $(BENCH_DIR)/bench/"
 
+$(FUZZ_DIR)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DGAMEHOST_BUILD_FUZZ=ON -DGAMEHOST_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+
+fuzz: deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# Every fuzz target over its seed corpus, as a regression test.
+fuzz-regress: fuzz
+	fuzz/run-regressions.sh $(FUZZ_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every fuzz target once over each file of its seed corpus (no new
+# inputs are generated): a crash or sanitizer report fails the run.
+set -euo pipefail
+build_dir=${1:?build folder}
+src_dir=$(cd "$(dirname "$0")" && pwd)
+status=0
+count=0
+for src in "$src_dir"/*.cpp; do
+  [ -e "$src" ] || continue
+  name=$(basename "$src" .cpp)
+  corpus="$src_dir/corpus/$name"
+  if [ ! -d "$corpus" ]; then
+    echo "fuzz: $name has no seed corpus" >&2
+    status=1
+    continue
+  fi
+  if "$build_dir/fuzz/$name" -runs=0 "$corpus" > "$build_dir/fuzz/$name.log" 2>&1; then
+    echo "fuzz: $name ok ($(ls "$corpus" | wc -l) inputs)"
+    count=$((count + 1))
+  else
+    echo "fuzz: $name FAILED" >&2
+    tail -40 "$build_dir/fuzz/$name.log" >&2
+    status=1
+  fi
+done
+echo "fuzz: $count targets passed"
+exit $status
