@@ -178,7 +178,6 @@ int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::str
         std::string& raw = rawArguments[i];
         bool inQuotes = false;
         bool quoted = false;
-        bool closed = false;
         int c;
         while ((c = in.get()) != std::char_traits<char>::eof()) {
             if (!inQuotes && (c == ' ' || c == '\t'))
@@ -186,7 +185,6 @@ int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::str
             if (c == '"') {
                 if (inQuotes) {
                     inQuotes = false;
-                    closed = true;
                     break;
                 }
                 inQuotes = true;
@@ -195,7 +193,6 @@ int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::str
             }
             raw += static_cast<char>(c);
         }
-        (void)closed;
         if (inQuotes) {
             error = "no closing '\"'!";
             return -1;
