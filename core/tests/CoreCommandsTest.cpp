@@ -460,6 +460,13 @@ TEST_F(CoreCommands, ProfilerAfterInit)
 // profiler is there for the whole run.
 TEST_F(CoreCommands, ProfilerGroupIsInactiveAfterClose)
 {
+    // Give every profiler command an answer first: none may be repeated later.
+    for (ConsoleObject* c : coreConsoleObjects()) {
+        if (std::string(c->getObjectName()) != "profiler")
+            continue;
+        std::vector<std::string> args(static_cast<size_t>(c->getMinNoArgs()), "1");
+        c->execute(args.data(), static_cast<int>(args.size()));
+    }
     ASSERT_TRUE(module.close());
     initialised = false;
     ASSERT_EQ(profiler, nullptr);
