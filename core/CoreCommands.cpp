@@ -18,6 +18,14 @@
 #include "core/Vec.h"
 
 namespace vorn::mox2 {
+// Defined beside the commands so that linking the core module always brings
+// them in.
+std::list<ConsoleObject*>& coreConsoleObjects()
+{
+    static std::list<ConsoleObject*> list;
+    return list;
+}
+
 namespace {
 
 using enum ConsoleName;
