@@ -1,0 +1,31 @@
+#pragma once
+// Where the driver sends every diagnostic of the engine and the game: the
+// console (and with it the status screen), standard error and the logs.
+// Setup::initDebugCallBack installs debugCallback for every message kind.
+
+#include <string>
+
+#include "core/Debug.h"
+
+namespace vorn::qz {
+
+void debugCallback(mox2::DebugType kind, const std::string& category, const std::string& fileName, int line,
+                   const std::string& expression, const std::string& text, const std::string& path);
+
+// The name the callback prints for a kind ("Log" for kind 5, empty outside 0-5).
+const char* debugKindName(int kind);
+
+// A script line fit for a report: when its command carries a password or a
+// remote-console login, everything after the command word reads "***".
+std::string maskSecrets(const std::string& scriptLine);
+
+// Where standard error goes; tests capture it. Null restores the real one.
+using ErrorSink = void (*)(const std::string& text);
+ErrorSink setErrorSink(ErrorSink sink);
+void writeError(const std::string& text);
+
+// Whether a status monitor is shown; the status monitor sets it when it lands.
+// CONNECT: Setup::m_statusMonitor once the status monitor exists.
+extern bool statusMonitorShown;
+
+} // namespace vorn::qz

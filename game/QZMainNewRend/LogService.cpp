@@ -1,0 +1,63 @@
+// The log service, the inert sound settings and the driver's frame
+// statistics and connection-type guard.
+
+#include "game/QZMainNewRend/LogService.h"
+
+#include <limits>
+
+#include "game/QZMainNewRend/Setup.h"
+
+namespace vorn::qz {
+
+LogService logService;
+
+bool LogService::handleMessage(std::list<std::string>&, std::list<std::string>& answer)
+{
+    answer.splice(answer.end(), m_entries);
+    return true;
+}
+
+void SoundSetup::setSoundUpdateFrequency(float frequency)
+{
+    updatePeriod = frequency == 0.0f ? std::numeric_limits<float>::max() : 1.0f / frequency;
+}
+
+float SoundSetup::getSoundUpdateFrequency() const
+{
+    return updatePeriod == 0.0f ? 0.0f : 1.0f / updatePeriod;
+}
+
+float Setup::getDedicatedAverageFPS(float* shortest, float* longest) const
+{
+    float sum = 0.0f;
+    float low = 999.0f;
+    float high = 0.0f;
+    for (float frame : m_frameTimeHistory) {
+        sum += frame;
+        low = frame < low ? frame : low;
+        high = frame > high ? frame : high;
+    }
+    if (shortest)
+        *shortest = low;
+    if (longest)
+        *longest = high;
+    const float mean = sum / static_cast<float>(m_frameTimeHistory.size());
+    return mean < std::numeric_limits<float>::epsilon() ? 0.0f : 1.0f / mean;
+}
+
+float Setup::getAverageCPUToSleepRatio() const
+{
+    float sum = 0.0f;
+    for (float ratio : m_busyRatioHistory)
+        sum += ratio;
+    return sum / static_cast<float>(m_busyRatioHistory.size());
+}
+
+void Setup::setServerMaxAllowedConnectionType(int type)
+{
+    // Only the real types 0 ("CTConnecting") to 5 ("CTLanT1") are stored.
+    if (type >= 0 && type <= 5)
+        m_maxAllowedConnectionType = type;
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,102 @@
+// One frame of the server: due ticks, per-frame polling of the file layer,
+// the pending remote console line, the stop requests and the frame pacing
+// that holds the loop to the frame rate limit.
+
+#include "console/Console.h"
+#include "game/QZMainNewRend/Setup.h"
+#include "io/FileChangeManager.h"
+#include "io/FileManager.h"
+#include "io/IoSingletons.h"
+
+namespace vorn::qz {
+
+bool Setup::mainLoop()
+{
+    if (m_quitRequested)
+        return false;
+    // CONNECT: m_multiplayerLobby->update() when the server-browser lobby lands.
+    updateInputs();
+    // CONNECT: with a game (vorn::qz::game): feed the optimisation record,
+    // switch precaching by game status, game->update(m_ticksDue, m_tickLength)
+    // when ticks are due or the game is a game server (g_phyUpdateTime), then
+    // objectManager->handleFrameUpdates(m_frameTime) unless the status is 4.
+    if (mox2::io::fileManager)
+        mox2::io::fileManager->update();
+    if (mox2::io::fileChangeManager)
+        mox2::io::fileChangeManager->update();
+    updateConsole();
+    updateStandard();
+    // CONNECT: if (m_pauseRequested) toggleGamePause(m_pauseValue) with the host game.
+    // CONNECT: if (m_remoteConsoleRunning && m_remoteAdminServer) m_remoteAdminServer->run()
+    // with the administration settings.
+    // CONNECT: m_statusMonitor->update() and its quit_p() with the status monitor.
+    if (signalled_p != 0)
+        m_quitRequested = true;
+    pace();
+    return !m_quitRequested;
+}
+
+void Setup::pace()
+{
+    const double period = 1.0 / static_cast<double>(m_frameRateLimit);
+    const double last = m_lastFrameEnd;
+    const double t1 = m_clock->now();
+    double frameEnd = t1;
+    if (m_dedicatedServer) {
+        const double t2 = m_clock->now();
+        m_frameTimeHistory[m_frameTimeHistoryIndex] = m_frameTime;
+        m_frameTimeHistoryIndex = (m_frameTimeHistoryIndex + 1) % m_frameTimeHistorySize;
+        m_busyRatioHistory[m_busyRatioHistoryIndex] = static_cast<float>((t2 - last) / m_tickLength);
+        m_busyRatioHistoryIndex = (m_busyRatioHistoryIndex + 1) % static_cast<int>(m_busyRatioHistory.size());
+
+        const double sleepMs = (period - (t1 - last) - 0.1 * period) * 1000.0;
+        if (sleepMs > 1.0)
+            m_clock->sleep(static_cast<int>(sleepMs));
+        const double target = last + period;
+        if (target > t1) {
+            // The last tenth of the period is waited out on the clock so the
+            // frame ends on the period boundary.
+            do
+                frameEnd = m_clock->now();
+            while (frameEnd < target);
+        }
+    }
+    m_frameTime = static_cast<float>(frameEnd - last);
+    m_lastFrameEnd = frameEnd;
+}
+
+bool Setup::updateInputs()
+{
+    if (!m_tickClockStarted) {
+        m_tickClock = m_clock->now();
+        m_tickClockStarted = true;
+    }
+    m_ticksDue = 0;
+    double elapsed = m_clock->now() - m_tickClock;
+    const double tick = m_tickLength;
+    if (tick > 0.0) {
+        while (elapsed - tick >= 0.0) {
+            elapsed -= tick;
+            m_tickClock += tick;
+            ++m_ticksDue;
+        }
+    }
+    return true;
+}
+
+void Setup::updateConsole()
+{
+    if (!m_remoteConsoleLinePending)
+        return;
+    m_remoteConsoleLinePending = false;
+    if (mox2::io::remoteConsole)
+        mox2::io::remoteConsole->setCurrentLine(m_remoteConsoleLine);
+}
+
+void Setup::setRemoteConsoleCurrentLine(const std::string& line)
+{
+    m_remoteConsoleLine = line;
+    m_remoteConsoleLinePending = true;
+}
+
+} // namespace vorn::qz

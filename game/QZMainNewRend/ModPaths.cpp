@@ -1,0 +1,90 @@
+// The mod paths of the current mod, the settings path, and the mounting of a
+// mod's content archives into the file manager.
+
+#include "console/Console.h"
+#include "core/Debug.h"
+#include "core/Locale.h"
+#include "game/QZMainNewRend/Setup.h"
+#include "io/FileManager.h"
+#include "io/IoSingletons.h"
+
+namespace vorn::qz {
+
+namespace {
+
+// Mounting order below each mod path's "Archives/" folder; a numbered part
+// goes before the plain archive that shares its mount point.
+const char* const contentArchives[] = {
+    "objects.mxa",  "animations_001.mxa", "animations.mxa", "font.mxa",     "texture_001.mxa",
+    "texture.mxa",  "sound_001.mxa",      "sound.mxa",      "music.mxa",    "effects.mxa",
+    "standardMesh.mxa", "ai.mxa",         "aiMeshes.mxa",   "QzTarvish/game.mxa",
+};
+
+} // namespace
+
+void Setup::setSettingsPath(const std::string& path)
+{
+    if (!m_scanningCustomGames)
+        m_defaultSettingsPath = path;
+}
+
+std::string Setup::getSettingsPath() const
+{
+    return m_overlayPath.empty() ? m_defaultSettingsPath : m_overlayPath;
+}
+
+void Setup::addModPath(const std::string& path)
+{
+    if (m_scanningCustomGames) {
+        m_customGame.modPaths.push_back(path);
+        return;
+    }
+    m_modPaths.push_back(path);
+    mox2::locale.loadLexicon(path + "lexiconAll.dat", true);
+}
+
+int Setup::getArchiveId(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_archiveIds.size() ? m_archiveIds[index] : -1;
+}
+
+bool Setup::loadArchives(const std::string& modName)
+{
+    mox2::io::IFileManager* files = mox2::io::fileManager;
+    if (!files)
+        return false;
+    // The name comes from the map list or a level; it must name an installed mod.
+    if (!isValidPathName(modName) || !isInstalledMod(modName)) {
+        mox2::Debug(mox2::DT_Error, __FILE__, __LINE__, "")
+            << "Refusing to mount the archives of \"" << modName << "\": no such mod is installed";
+        return false;
+    }
+    files->clearArchives();
+    // CONNECT: ArchiveChecksum::createGlobalChecksum() here when not dedicated,
+    // once the archive checksum is in the io library.
+    if (m_dedicatedServer || m_generatingMD5) {
+        const std::string levelCheck = getCurrentModPath() + "/LevelCheck.con";
+        if (files->fileExists(levelCheck))
+            mox2::io::mainConsole->run(levelCheck, false);
+    }
+
+    bool ok = true;
+    auto mount = [&](const std::string& directory, const std::string& archive) {
+        // A missing archive is simply not mounted; one that is there but
+        // cannot be opened is a broken mod.
+        if (!files->addArchive(directory, archive) && files->fileExists(directory + archive)) {
+            mox2::Debug(mox2::DT_Error, __FILE__, __LINE__, "") << "Cannot read archive " << directory + archive;
+            ok = false;
+        }
+    };
+    for (const std::string& modPath : getCustomGame(modName).modPaths)
+        for (const char* archive : contentArchives)
+            mount(modPath + "Archives/", archive);
+    for (const std::string& modPath : getCustomGame(m_customGame.id).modPaths) {
+        mount(modPath + "Archives/", "menu.mxa");
+        files->addMergeDirectory(modPath + "Archives/", "QzTarvish/Levels/", "");
+    }
+    return ok;
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,59 @@
+// The fixed module table of the server, in registration order. Modules of
+// subsystems that are not built yet keep their place as marked lines.
+
+#include "core/CoreModule.h"
+#include "core/FxModule.h"
+#include "core/MathModule.h"
+#include "core/RenderModule.h"
+#include "game/QZMainNewRend/Setup.h"
+#include "io/IOFileModule.h"
+
+namespace vorn::qz {
+
+mox2::IModule* const* driverModules()
+{
+    // Built once, on first use; the modules live for the whole process.
+    static mox2::IModule* const table[] = {
+        // CONNECT:  1 new vorn::qz::Module (game server, players, game console objects)
+        new mox2::Module(),
+        new mox2::MathModule(),
+        // CONNECT:  4 new vorn::mox2::io::Module (io singletons, io console commands)
+        new mox2::io::IOFileModule(),
+        // CONNECT:  6 new vorn::qz::menu::MenuModule
+        // CONNECT:  7 new vorn::mox2::io::IOResourceModule
+        new mox2::rend::Module(),
+        new mox2::rend::MiscModule(),
+        // CONNECT: 10 new vorn::mox2::geom::Module
+        // CONNECT: 11 new vorn::mox2::geom::BaseModule
+        // CONNECT: 12 new vorn::mox2::geom::PatchTerrainModule
+        // CONNECT: 13 new vorn::mox2::geom::CollisionModule
+        // CONNECT: 14 new vorn::mox2::world::Module
+        // CONNECT: 15 new vorn::mox2::world::ObjectModule
+        // CONNECT: 16 new vorn::mox2::world::ObjTemplBaseModule
+        // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule
+        // CONNECT: 18 new vorn::mox2::world::ObjTemplVehicleModule
+        // CONNECT: 19 new vorn::mox2::world::ObjTemplNetworkModule
+        // CONNECT: 20 new vorn::mox2::world::ObjTemplQZModule
+        // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
+        // CONNECT: 22 new vorn::mox2::world::ObjTemplLodModule
+        // CONNECT: 23 new vorn::mox2::world::ObjTemplPortalModule
+        // CONNECT: 24 new vorn::mox2::world::PhysicsModule
+        // CONNECT: 25 new vorn::mox2::world::PlayerModule
+        new mox2::fx::Module(),
+        // CONNECT: 27 new vorn::mox2::animationTools::AnimModule
+        // CONNECT: 28 new vorn::mox2::tool::ObjectModule
+        // CONNECT: 29 new vorn::mox2::tool::ToolBenchmarkModule
+        // CONNECT: 30 new vorn::mox2::io::NetworkModule
+        // CONNECT: 31 new vorn::mox2::io::ProtocolModule
+        // CONNECT: 32 new vorn::mox2::world::QZMaterialSystemModule
+        // CONNECT: 33 new vorn::mox2::world::ScoreSystemModule
+        // CONNECT: 34 new vorn::qz::ai::Module
+        // CONNECT: 35 new vorn::qz::QZSpawnSystemModule
+        // The driver's own console commands, until the game module carries them.
+        driverCommandModule(),
+        nullptr,
+    };
+    return table;
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,248 @@
+// The driver object: its construction, the command line and the whole life
+// of the server that start() runs.
+
+#include "game/QZMainNewRend/Setup.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/Random.h"
+#include "core/StringUtils.h"
+#include "game/QZMainNewRend/DebugChannel.h"
+#include "game/QZMainNewRend/SimpleParser.h"
+#include "io/System.h"
+
+const char* qzExecutableName = nullptr;
+const char* qzVersion = "QZTARVISH";
+float g_simulationFps = 30.0f;
+
+namespace vorn::qz {
+
+volatile std::sig_atomic_t signalled_p = 0;
+Setup* setup = nullptr;
+
+extern "C" void handler_sigint(int)
+{
+    signalled_p = 1;
+}
+
+const char* getVersionNumber()
+{
+    return "v1.21";
+}
+
+namespace {
+
+class SystemClock : public DriverClock {
+public:
+    void reset() override { mox2::io::System::resetExactTime(); }
+    double now() override { return mox2::io::System::getExactTime(); }
+    void sleep(int milliseconds) override { mox2::io::System::sleep(milliseconds); }
+};
+
+// Key ids of the command line.
+enum Key {
+    kRestart = 0, kMakeArchive = 1, kRestoreFolder = 2, kExeInfo = 3, kJoinServer = 4, kIsInternet = 5,
+    kPlayerName = 6, kPassword = 7, kHostServer = 8, kContinueSkirmish = 9, kContinueChallenge = 10,
+    kChallengeId = 11, kChallengeClass = 12, kChallengeLevel = 13, kGoToInterface = 14,
+    kContinueCampaign = 15, kCampaignProfile = 16, kCampaignId = 17, kNewCampaign = 18, kConfig = 19,
+    kGame = 20, kReconnectPassword = 21, kReconnectSlots = 22, kNoDll = 23, kWorkingFolder = 28,
+    kMakeArchiveNoCompression = 29, kStatusMonitor = 32, kOverlayPath = 33,
+};
+
+const std::pair<int, const char*> keyTable[] = {
+    {kRestart, "restart"}, {kMakeArchive, "makeArchive"}, {kRestoreFolder, "restoreFolder"},
+    {kExeInfo, "exeInfo"}, {kJoinServer, "joinServer"}, {kIsInternet, "isInternet"},
+    {kPlayerName, "playerName"}, {kPassword, "password"}, {kHostServer, "hostServer"},
+    {kContinueSkirmish, "continueSkirmish"}, {kContinueChallenge, "continueChallenge"},
+    {kChallengeId, "challengeId"}, {kChallengeClass, "challengeClass"}, {kChallengeLevel, "challengeLevel"},
+    {kGoToInterface, "goToInterface"}, {kContinueCampaign, "continueCampaign"},
+    {kCampaignProfile, "campaignProfile"}, {kCampaignId, "campaignId"}, {kNewCampaign, "newCampaign"},
+    {kConfig, "config"}, {kGame, "game"}, {kReconnectPassword, "reconnectPassword"},
+    {kReconnectSlots, "reconnectSlots"}, {kNoDll, "NoDll"}, {kWorkingFolder, "workingFolder"},
+    {kMakeArchiveNoCompression, "makeArchiveNoCompression"}, {kStatusMonitor, "statusMonitor"},
+    {kOverlayPath, "overlayPath"},
+};
+
+int toInteger(const std::string& value)
+{
+    return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+}
+
+} // namespace
+
+struct DeferredKeys {
+    std::string joinServer;
+    bool isInternet = false;
+    bool hostServer = false;
+    bool continueSkirmish = false;
+    int goToInterface = -1;
+    bool continueCampaign = false;
+    std::string campaignProfile;
+    int campaignId = -1;
+    bool newCampaign = false;
+};
+
+DriverClock& systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+bool isValidPathName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64 || name == "." || name == "..")
+        return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void exitCallback()
+{
+    if (setup)
+        setup->m_quitRequested = true;
+}
+
+Setup::Setup() : m_clock(&systemClock())
+{
+    m_customGame.id = "QZTARVISH";
+    setup = this;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+Setup::~Setup()
+{
+    if (setup == this)
+        setup = nullptr;
+}
+
+bool Setup::reportStartupError(const std::string& reason)
+{
+    if (m_startupError.empty()) {
+        m_startupError = reason;
+        writeError("gamehost: " + reason + "\n");
+    }
+    return false;
+}
+
+void Setup::hostServer(bool on)
+{
+    // CONNECT: the restart's host-server switch lands with the process restart.
+    m_hostServer = on;
+}
+
+void Setup::applyKey(int id, const std::string& value, DeferredKeys& deferred)
+{
+    const bool flag = value == "1";
+    switch (id) {
+    case kRestart: m_restartFlag = m_restartFlag || flag; break;
+    case kJoinServer: deferred.joinServer = value; break;
+    case kIsInternet: deferred.isInternet = deferred.isInternet || flag; break;
+    case kPlayerName: m_playerName = value; break;
+    case kPassword: m_playerPassword = value; break;
+    case kHostServer: deferred.hostServer = deferred.hostServer || flag; break;
+    case kContinueSkirmish: deferred.continueSkirmish = deferred.continueSkirmish || flag; break;
+    case kContinueChallenge: m_continueChallenge = m_continueChallenge || flag; break;
+    case kChallengeId: m_challengeId = toInteger(value); break;
+    case kChallengeClass: m_challengeClass = toInteger(value); break;
+    case kChallengeLevel: m_challengeLevel = value; break;
+    case kGoToInterface: deferred.goToInterface = toInteger(value); break;
+    case kContinueCampaign: deferred.continueCampaign = deferred.continueCampaign || flag; break;
+    case kCampaignProfile: deferred.campaignProfile = value; break;
+    case kCampaignId: deferred.campaignId = toInteger(value); break;
+    case kNewCampaign: deferred.newCampaign = deferred.newCampaign || flag; break;
+    case kConfig: m_serverSettingsFile = value; break;
+    case kGame:
+        m_customGame.id = value;
+        m_currentModPath = "mods/" + value + "/";
+        break;
+    case kReconnectPassword: m_reconnectPassword = value; break;
+    case kReconnectSlots: m_reconnectSlots = toInteger(value); break;
+    case kNoDll: m_noDll = m_noDll || flag; break;
+    case kWorkingFolder: m_workingFolder = value; break;
+    case kStatusMonitor: m_serverStatusMonitor = flag; break;
+    case kOverlayPath:
+        if (!value.empty() && value != "---")
+            m_overlayPath = value.back() == '/' ? value : value + "/";
+        break;
+    default: break; // recognised, no effect
+    }
+}
+
+void Setup::applyCommandLine(const std::string& commandLine)
+{
+    m_commandLine = commandLine;
+    if (commandLine.empty())
+        return;
+    SimpleParser parser;
+    parser.setPrefix('+');
+    for (const auto& [id, name] : keyTable)
+        parser.add(id, name);
+    SimpleParser::Result pairs;
+    if (!parser.parseString(commandLine, pairs))
+        return;
+    m_reconnectSlots = 0;
+    DeferredKeys deferred;
+    for (const auto& [id, value] : pairs)
+        applyKey(id, value, deferred);
+
+    if (!deferred.joinServer.empty()) {
+        m_joinServerAddress = deferred.joinServer;
+        m_joinServer = true;
+        m_joinInternet = deferred.isInternet;
+    }
+    if (deferred.hostServer)
+        hostServer(true);
+    if (deferred.continueSkirmish)
+        m_continueSkirmish = true;
+    if (deferred.goToInterface != -1)
+        m_goToInterface = deferred.goToInterface;
+    if (deferred.continueCampaign) {
+        m_campaignProfile = deferred.campaignProfile;
+        m_continueCampaign = true;
+        m_campaignId = deferred.campaignId;
+        m_newCampaign = deferred.newCampaign;
+    }
+}
+
+bool Setup::start(const std::string& commandLine)
+{
+    mox2::Rand.mState = static_cast<std::int32_t>(std::time(nullptr) & 0x7fffffff);
+    applyCommandLine(commandLine);
+
+    if (!initEngine()) {
+        closeEngine(true);
+        return false;
+    }
+    if (!initWorld()) {
+        closeWorld();
+        closeEngine(true);
+        return false;
+    }
+    // CONNECT: setServerStatusMonitor(m_serverStatusMonitor) when the status monitor lands.
+
+    struct sigaction action = {};
+    action.sa_handler = handler_sigint;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+
+    mox2::Debug(mox2::DT_Info, __FILE__, __LINE__, "")
+        << "Server running: mod " << m_customGame.id << ", up to " << static_cast<int>(m_frameRateLimit)
+        << " frames per second. Press Ctrl-C to stop.";
+    while (mainLoop()) {
+    }
+    mox2::Debug(mox2::DT_Info, __FILE__, __LINE__, "") << "Server stopping.";
+
+    if (m_worldLoaded)
+        unloadWorld();
+    closeWorld();
+    closeEngine(true);
+    return true;
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,256 @@
+#pragma once
+// The server driver: the one Setup object of the process. It reads the
+// command line, brings the engine and the world up in their fixed order,
+// runs the paced main loop until SIGINT or the console's exit command, and
+// keeps the mod paths, the installed mods and the settings folders. Every
+// other subsystem reaches it through `vorn::qz::setup`.
+
+#include <csignal>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/QZMainNewRend/CustomGame.h"
+#include "game/QZMainNewRend/LogService.h"
+#include "io/File.h"
+
+namespace vorn::mox2 {
+class IModule;
+}
+
+// The path the program was started with; the restart runs it again.
+extern const char* qzExecutableName;
+// Edition text written into the engine log next to the version.
+extern const char* qzVersion;
+// Simulation ticks per second; the tick length and frame limit derive from it.
+extern float g_simulationFps;
+
+namespace vorn::qz {
+
+// Set by handler_sigint, read once per frame by the main loop.
+extern volatile std::sig_atomic_t signalled_p;
+extern "C" void handler_sigint(int signalNumber);
+
+// The version text "-version" prints and the engine log starts with.
+// CONNECT: becomes Game::getVersionNumber when the game core lands.
+const char* getVersionNumber();
+
+// Time source of the start-up and the main loop: the precise clock and the
+// sleep of the io library; tests put a scripted clock in its place.
+class DriverClock {
+public:
+    virtual ~DriverClock() = default;
+    virtual void reset() = 0;               // now becomes time 0
+    virtual double now() = 0;               // seconds since reset
+    virtual void sleep(int milliseconds) = 0;
+};
+DriverClock& systemClock();
+
+// The effective user id that decides the settings base folder; tests that run
+// as the superuser inject an ordinary one. Returns the previous source.
+using UserIdSource = unsigned int (*)();
+UserIdSource setEffectiveUserIdSource(UserIdSource source);
+
+// True when `name` may become one path component: letters, digits, '_', '-'
+// and '.', at most 64 characters, not "." or "..". Mod and level names that
+// outside text chooses are checked with it before they reach a path.
+bool isValidPathName(const std::string& name);
+
+// Gives a settings file owner-only read and write permission; a failure,
+// a missing file and a symbolic link are passed over.
+void removeWriteProtection(const std::string& path);
+
+// Sets the quit request of the driver (console exit command).
+void exitCallback();
+
+class Setup {
+public:
+    Setup();
+    ~Setup();
+    Setup(const Setup&) = delete;
+    Setup& operator=(const Setup&) = delete;
+
+    // Runs the whole life of the server. False when the start-up failed (one
+    // line on standard error says why); true after an ordinary shutdown.
+    bool start(const std::string& commandLine);
+
+    // ---- Command line
+    void applyCommandLine(const std::string& commandLine);
+    void hostServer(bool on);
+
+    // ---- Start-up phases and their steps
+    bool initEngine();
+    bool initWorld();
+    bool initModules();
+    bool initDebugCallBack();
+    bool initFileSystem();
+    bool initMultiPlayer();
+    bool initLocal();
+    bool initConsole();
+    bool initInputDevices();
+    bool initTools() { return true; }
+    bool initTime();
+    bool shutdownInputDevices() { return true; }
+    bool storePidToFile(bool restarting);
+    // Reads the mod and game play mode from the map list's
+    // "game.setCurrentLevel" line, straight from the operating system.
+    bool readModFromMapList();
+    void closeWorld();
+    void closeEngine(bool fullShutdown);
+    void unloadWorld();
+
+    // The failing start-up step's reason, also printed on standard error.
+    const std::string& getStartupError() const { return m_startupError; }
+    bool reportStartupError(const std::string& reason);
+
+    // ---- Main loop
+    bool mainLoop();
+    bool updateInputs();
+    void updateConsole();
+    void updateStandard() {}
+    void setClock(DriverClock* clock) { m_clock = clock ? clock : &systemClock(); }
+    void setRemoteConsoleCurrentLine(const std::string& line);
+
+    // ---- Mod paths and content archives
+    void setSettingsPath(const std::string& path);
+    std::string getSettingsPath() const;
+    const std::string& getCurrentModPath() const { return m_currentModPath; }
+    const std::vector<std::string>& getModPaths() const { return m_modPaths; }
+    void addModPath(const std::string& path);
+    bool loadArchives(const std::string& modName);
+    std::string getGameIdFromModId(const std::string&) const { return "QZTARVISH"; }
+    int getArchiveId(int index) const;
+
+    // ---- Custom games
+    bool initCustomGames();
+    const CustomGame& getCustomGame(const std::string& name) const;
+    bool isInstalledMod(const std::string& name) const;
+    std::string getServerInfoIcon(const std::string& name);
+    bool isCompatibleServer(const std::string& a, const std::string& b) const;
+    void addModServerInfoIcon(const std::string& name, const std::string& icon);
+    void setCustomGameName(const std::string& text) { m_customGame.name = text; }
+    std::string getCustomGameName() const { return m_customGame.name; }
+    void setCustomGameVersion(const std::string& text) { m_customGame.version = text; }
+    std::string getCustomGameVersion() const { return m_customGame.version; }
+    void setCustomGameUrl(const std::string& text) { m_customGame.url = text; }
+    std::string getCustomGameUrl() const { return m_customGame.url; }
+    void setCustomGameInfo(const std::string& text) { m_customGame.info = text; }
+    std::string getCustomGameInfo() const { return m_customGame.info; }
+    const std::list<CustomGame>& getCustomGames() const { return m_customGames; }
+    const CustomGame& getCurrentCustomGame() const { return m_customGame; }
+    const std::map<std::string, std::string>& getModServerInfoIcons() const { return m_modIcons; }
+
+    // ---- Settings folders and profiles
+    std::string getValidLoadSettingsDir(const std::string& name) const;
+    std::string getValidSaveSettingsDir(const std::string& name) const;
+    void checkDefaultProfile();
+    void checkSettingsFiles(const std::string& folder);
+    void copyProfile(const std::string& from, const std::string& to);
+    bool isRestrictedUser() const;
+    std::string getRestrcitedUserPrefix() const;
+    std::string getMyDocumentsFolder() const { return std::string(); }
+
+    // ---- Log service and driver odds
+    float getDedicatedAverageFPS(float* shortest = nullptr, float* longest = nullptr) const;
+    float getAverageCPUToSleepRatio() const;
+    void setServerMaxAllowedConnectionType(int type);
+    int getServerMaxAllowedConnectionType() const { return m_maxAllowedConnectionType; }
+    void* getStatsRecorder() const { return nullptr; }
+    void enableTaskSwitching(bool) {}
+
+    // ---- Debug channel
+    void addLogEntry(const std::string& text);
+    void addPureLogEntry(const std::string& text);
+
+    // Members are public as the driver's record: console commands and other
+    // subsystems read and set them directly.
+    std::string m_commandLine;
+    bool m_restartFlag = false;
+    std::string m_playerName, m_playerPassword;
+    bool m_joinServer = false, m_joinInternet = false;
+    std::string m_joinServerAddress;
+    bool m_continueSkirmish = false, m_continueChallenge = false;
+    int m_challengeId = 1, m_challengeClass = 0;
+    std::string m_challengeLevel;
+    int m_goToInterface = -1;
+    bool m_continueCampaign = false, m_newCampaign = false;
+    std::string m_campaignProfile;
+    int m_campaignId = 0;
+    std::string m_serverSettingsFile = "ServerSettings.con";
+    std::string m_reconnectPassword;
+    int m_reconnectSlots = 0;
+    bool m_noDll = false;
+    // CONNECT: Mox2Settings::m_workingFolder once the core settings hold it.
+    std::string m_workingFolder;
+
+    bool m_hostServer = false;
+    bool m_worldLoaded = false;
+    bool m_quitRequested = false;
+    bool m_dedicatedServer = true;
+    float m_frameRateLimit = 1000.0f;
+    float m_frameRateLimitPeriod = 0.001f;
+    float m_frameTime = 0.0f;
+    float m_tickLength = 0.0f;
+    int m_ticksDue = 0;
+    std::vector<float> m_frameTimeHistory = std::vector<float>(50, 0.0f);
+    int m_frameTimeHistoryIndex = 0;
+    int m_frameTimeHistorySize = 50;
+    std::vector<float> m_busyRatioHistory = std::vector<float>(100, 0.0f);
+    int m_busyRatioHistoryIndex = 0;
+    bool m_debugCallbackDisabled = false;
+    bool m_debugOutputOnlyToFile = false;
+    int m_gameMode = 0;
+    int m_currentGamePlayMode = 1;
+    bool m_rendererActive = false;
+    std::vector<int> m_showFullSoldierPlayers;
+    bool m_remoteConsoleRunning = false;
+    std::string m_remoteConsoleLine;
+    bool m_remoteConsoleLinePending = false;
+    bool m_pauseRequested = false;
+    bool m_pauseValue = true;
+    std::string m_computerName, m_logFileName;
+    mox2::io::File m_engineLog;
+    mox2::io::File m_logFile; // never opened on the server
+    std::string m_overlayPath;
+    bool m_serverStatusMonitor = false;
+    std::vector<std::string> m_modPaths;
+    std::string m_currentModPath = "mods/QZTARVISH/";
+    std::list<CustomGame> m_customGames;
+    CustomGame m_customGame;
+    bool m_scanningCustomGames = false;
+    std::string m_defaultSettingsPath = "mods/QZTARVISH/";
+    std::string m_gameId = "QZTARVISH";
+    bool m_generatingMD5 = false;
+    int m_maxAllowedConnectionType = 5;
+    SoundSetup m_soundSetup;
+    // Level named by the map list's "game.setCurrentLevel" line.
+    std::string m_mapListLevel;
+
+private:
+    void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);
+    void pace();
+
+    DriverClock* m_clock;
+    std::string m_startupError;
+    bool m_modulesStarted = false;
+    bool m_tickClockStarted = false;
+    double m_tickClock = 0.0;
+    double m_lastFrameEnd = 0.0;
+    std::map<std::string, std::string> m_modIcons;
+    std::map<std::string, std::string> m_iconCache;
+    std::vector<int> m_archiveIds;
+};
+
+extern Setup* setup;
+
+// Runs every ".con" script below a directory, sorted, skipping "/ai/".
+void loadAllConFiles(const std::string& directory);
+
+// The fixed module table, null-terminated, in registration order.
+mox2::IModule* const* driverModules();
+// The module that registers the driver's own console commands (mods and
+// custom games) until the game module carries them.
+mox2::IModule* driverCommandModule();
+
+} // namespace vorn::qz

@@ -1,0 +1,27 @@
+// Entry of the dedicated server: joins the arguments into one command line,
+// answers "-version", and runs the driver until the server shuts down.
+// Status 0 after an ordinary end, 1 when the start-up failed.
+
+#include <cstdio>
+#include <string>
+
+#include "game/QZMainNewRend/Setup.h"
+
+int main(int argc, char** argv)
+{
+    qzExecutableName = argc > 0 ? argv[0] : "gamehost";
+    std::string commandLine;
+    if (argc > 1) {
+        commandLine = argv[1];
+        if (commandLine == "-version") {
+            std::printf("%s\n", vorn::qz::getVersionNumber());
+            return 0;
+        }
+        for (int i = 2; i < argc; ++i)
+            commandLine += std::string(" ") + argv[i];
+    }
+    auto* driver = new vorn::qz::Setup();
+    const bool ok = driver->start(commandLine);
+    delete driver;
+    return ok ? 0 : 1;
+}
