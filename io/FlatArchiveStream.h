@@ -26,6 +26,7 @@ public:
     bool isCompleted() override { return true; }
     bool wait(int) override { return false; }
     unsigned int getCount() const { return m_count; }
+    bool isAsync() const { return m_async; }
 
 private:
     explicit FlatReadAsyncResult(unsigned int count) : m_count(count) {}

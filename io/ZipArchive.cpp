@@ -200,9 +200,9 @@ bool ZipArchive::entryPlausible(const Entry& entry) const
         return false;
     if (entry.method() == 0)
         return entry.compressedSize() == entry.uncompressedSize();
-    if (entry.method() == 8)
-        return entry.uncompressedSize() <= (static_cast<uint64_t>(entry.compressedSize()) + 1) * kMaxDeflateRatio;
-    return true; // other methods read as nothing
+    // Deflated data expand at most by the deflate ratio; entries of other
+    // methods read as nothing, but their sizes are bounded the same way.
+    return entry.uncompressedSize() <= (static_cast<uint64_t>(entry.compressedSize()) + 1) * kMaxDeflateRatio;
 }
 
 const ZipArchive::Entry* ZipArchive::findEntry(const std::string& path) const
@@ -287,7 +287,7 @@ INonlinearStream* ZipArchive::open(const std::string& path, FileMode mode, FileA
     if (mode == FMCreate || mode == FMCreateNew || access == FAReadWrite || access == FAWrite)
         return nullptr;
     const Entry* entry = findEntry(path);
-    if (!entry)
+    if (!entry || (entry->method() != 0 && entry->method() != 8))
         return nullptr;
     auto* memory = static_cast<IMemStream*>(classManager->createInstance(CID_MemStream, IID_IMemStream, nullptr));
     if (!memory)

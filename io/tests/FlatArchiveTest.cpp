@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "ArchiveWriter.h"
@@ -346,4 +347,32 @@ TEST_F(FlatFixture, MountedThroughTheFileManager)
     fm->clearArchives();
     EXPECT_EQ(readAll(fm->open("objects/a.con", FMOpen, FARead, 0)), "loose");
     fm->release();
+}
+
+// The fuzz seeds are written by an independent writer (a script, with
+// literal-only LZO1X blocks): they must read back as that writer meant.
+TEST_F(FlatFixture, ReadsArchivesOfTheIndependentWriter)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    if (!source)
+        GTEST_SKIP() << "GAMEHOST_SOURCE_DIR not set";
+    const std::string seeds = std::string(source) + "/fuzz/corpus/flat_archive/";
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + " of the object script\n";
+
+    FlatArchive* lzoArchive = mount("mod/Archives/objects.mxa", TempDir::get(seeds + "lzo"));
+    ASSERT_NE(lzoArchive, nullptr);
+    EXPECT_EQ(lzoArchive->getCompression(), FACLZO);
+    EXPECT_EQ(readAll(lzoArchive->open("objects/a.con", FMOpen, FARead, 0)), text);
+    EXPECT_EQ(readAll(lzoArchive->open("objects/b.con", FMOpen, FARead, 0)), "bravo bravo");
+    FileInfo info;
+    ASSERT_TRUE(lzoArchive->getFileInfo("objects/a.con", info));
+    EXPECT_EQ(info.lastWriteTime, 1234);
+    lzoArchive->release();
+
+    FlatArchive* plain = mount("mod/Archives/objects.mxa", TempDir::get(seeds + "plain"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(readAll(plain->open("objects/sub/b.con", FMOpen, FARead, 0)), text);
+    plain->release();
 }

@@ -154,6 +154,15 @@ TEST_F(ZipFixture, CorruptEntriesAreRefused)
     ASSERT_NE(mount(hugeSize), nullptr);
     EXPECT_FALSE(archive->fileExists("a/huge.bin"));
     EXPECT_TRUE(archive->fileExists("a/ok.txt"));
+    std::string otherMethod = hugeSize; // an unknown method does not excuse the size
+    otherMethod[central + 4 + 6] = 99;
+    ASSERT_NE(mount(otherMethod), nullptr);
+    EXPECT_FALSE(archive->fileExists("a/huge.bin"));
+    std::string unknown = bytes;
+    unknown[central + 4 + 6] = 99;
+    ASSERT_NE(mount(unknown), nullptr);
+    EXPECT_TRUE(archive->fileExists("a/huge.bin"));
+    EXPECT_EQ(archive->open("a/huge.bin", FMOpen, FARead, 0), nullptr);
     std::string pastEnd = bytes;
     fixture::setU32(pastEnd, central + 4 + 16, 0x7FFFFFF0); // compressed size
     ASSERT_NE(mount(pastEnd), nullptr);
