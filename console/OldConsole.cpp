@@ -1,0 +1,810 @@
+#include "console/OldConsole.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "console/ConsoleExpressions.h"
+#include "core/StringUtils.h"
+
+namespace vorn::mox2::io {
+
+namespace {
+
+bool is(const std::string& word, const char* keyword)
+{
+    return strcasecmp(word.c_str(), keyword) == 0;
+}
+
+bool beginsWith(const std::string& text, const char* prefix)
+{
+    return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+bool isScriptStatement(const std::string& word)
+{
+    return is(word, "run") || is(word, "softRun") || is(word, "include") || is(word, "softInclude");
+}
+
+} // namespace
+
+OldConsole::OldConsole() = default;
+
+// ---- Lines
+
+void OldConsole::executeLine(const std::string& text, std::string& result, bool echoLine, bool showResult,
+                             bool addToHistory, bool quiet, bool fromScript)
+{
+    // Each call reads its own copy: statements re-enter executeLine.
+    const std::string copy = text;
+    std::size_t start = 0;
+    while (start < copy.size()) {
+        const std::size_t end = copy.find('\n', start);
+        if (end == std::string::npos)
+            break; // a final part without a line feed never runs
+        std::string line = copy.substr(start, end - start);
+        start = end + 1;
+
+        int code = 0;
+        std::string statementText;
+        if (line.size() > kMaxLineLength) {
+            // The reader takes no more; running a cut line could do harm.
+            mWorkingConsoleLine = line;
+            statementText = formatString("Line longer than %d characters skipped!", static_cast<int>(kMaxLineLength));
+            code = 2;
+        } else {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            mWorkingConsoleLine = line;
+            if (echoLine)
+                output(mPrompt + line);
+            if (addToHistory && !line.empty())
+                addHistoryLine(line);
+            if (line.empty())
+                continue;
+            const AccessType mask = (fromScript || (mAccess & fullAccess)) ? totalAccess : endUserAccess;
+            code = handleCommand(line, statementText, mask);
+        }
+
+        switch (code) {
+        case 0:
+            if (showResult)
+                output(statementText);
+            break;
+        case 2:
+            if (!quiet && mEchoErrors) {
+                output("Error " + mCurrentScriptName + " (" + std::to_string(mWorkingLine) + "): " +
+                       mWorkingConsoleLine);
+                output("Error " + mCurrentScriptName + ": " + statementText);
+            } else if (showResult) {
+                output("Error: " + statementText);
+            }
+            break;
+        case 3:
+            if ((!quiet && mEcho) || showResult)
+                output("Echo: " + statementText);
+            break;
+        default:
+            break;
+        }
+        if (fromScript)
+            ++mWorkingLine;
+        result += statementText;
+    }
+}
+
+void OldConsole::executeLines(const std::list<std::string>& lines, std::list<std::string>& results, bool echoLine,
+                              bool showResult, bool addToHistory)
+{
+    for (const std::string& line : lines) {
+        std::string result;
+        executeLine(line + "\n", result, echoLine, showResult, addToHistory, false, false);
+        results.push_back(result);
+    }
+}
+
+void OldConsole::output(const std::string& text)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (end == std::string::npos && part.empty())
+            break;
+        while (!mOutputHistory.empty() && static_cast<int>(mOutputHistory.size()) >= mMaxOutputHistory)
+            mOutputHistory.pop_front();
+        if (mMaxOutputHistory > 0)
+            mOutputHistory.push_back(std::move(part));
+        ++mNewLineCount;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+void OldConsole::addHistoryLine(const std::string& line)
+{
+    if (!mCommandHistory.empty() && mCommandHistory.back() == line)
+        return;
+    while (!mCommandHistory.empty() && static_cast<int>(mCommandHistory.size()) >= mMaxCommandHistory)
+        mCommandHistory.pop_front();
+    if (mMaxCommandHistory > 0)
+        mCommandHistory.push_back(line);
+}
+
+// ---- Levels
+
+bool OldConsole::incDepth()
+{
+    if (mDepth >= kMaxDepth)
+        return false;
+    ++mDepth;
+    mLevels[mDepth].reset();
+    mCurrentLevel = &mLevels[mDepth];
+    return true;
+}
+
+bool OldConsole::decDepth()
+{
+    if (mDepth <= 0)
+        return false;
+    mLevels[mDepth].reset();
+    --mDepth;
+    mCurrentLevel = &mLevels[mDepth];
+    return true;
+}
+
+void OldConsole::closeLevelsDownTo(int depth)
+{
+    while (mDepth > depth && decDepth()) {
+    }
+}
+
+// ---- Arguments
+
+int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::string* rawArguments,
+                        int maxArguments, std::string& error, int firstSubstituted)
+{
+    auto isSpace = [](int c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    if (maxArguments <= 0 || in.peek() == std::char_traits<char>::eof())
+        return 0;
+    int i = 0;
+    for (;;) {
+        while (in.peek() != std::char_traits<char>::eof() && isSpace(in.peek()))
+            in.get();
+        if (in.peek() == std::char_traits<char>::eof())
+            return i;
+        std::string& raw = rawArguments[i];
+        bool inQuotes = false;
+        bool quoted = false;
+        int c;
+        while ((c = in.get()) != std::char_traits<char>::eof()) {
+            if (!inQuotes && (c == ' ' || c == '\t'))
+                break;
+            if (c == '"') {
+                if (inQuotes) {
+                    inQuotes = false;
+                    break;
+                }
+                inQuotes = true;
+                quoted = true;
+                continue;
+            }
+            raw += static_cast<char>(c);
+        }
+        if (inQuotes) {
+            error = "no closing '\"'!";
+            return -1;
+        }
+        if (raw.empty() && !quoted)
+            return i;
+        arguments[i] = raw;
+        if (i < firstSubstituted) {
+            if (quoted) {
+                error = "'\"' not allowed in arg " + std::to_string(i) + "!";
+                return -1;
+            }
+        } else if (!exchangeVarsAndConsts(raw, arguments[i], error)) {
+            return -1;
+        }
+        ++i;
+        if (in.peek() == std::char_traits<char>::eof() || i >= maxArguments)
+            return i;
+    }
+}
+
+// ---- Statements
+
+int OldConsole::handleCommand(const std::string& line, std::string& resultText, AccessType access)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word.empty())
+        return 1;
+
+    // 2: aliases come before everything else.
+    if (mAliases.count(word)) {
+        const std::streamoff afterWord = in.eof() ? static_cast<std::streamoff>(line.size())
+                                                  : static_cast<std::streamoff>(in.tellg());
+        return handleAlias(line, word, afterWord, resultText, access);
+    }
+
+    Level* level = mCurrentLevel;
+    // 3
+    if (level->returned)
+        return 1;
+
+    // 4: comments
+    if (is(word, "rem"))
+        return 1;
+    if (is(word, "beginRem")) {
+        if (mDepth == 0) {
+            resultText = "\"beginRem\" not allowed on the highest level!";
+            return 2;
+        }
+        if (level->remDepth > 9) {
+            resultText = "\"beginRem\" max depth has been reached!";
+            return 2;
+        }
+        ++level->remDepth;
+        return 1;
+    }
+    if (is(word, "endRem")) {
+        if (level->remDepth > 0) {
+            --level->remDepth;
+            return 1;
+        }
+        resultText = "Can not have a \"endRem\" without a \"beginRem\"!";
+        return 2;
+    }
+    if (level->remDepth > 0)
+        return 1;
+
+    // 5: no-execution blocks
+    if (is(word, "beginNoExecution")) {
+        if (mDepth == 0) {
+            resultText = "\"beginNoExecution\" not allowed on the highest level!";
+            return 2;
+        }
+        if (level->noExecutionDepth > 9) {
+            resultText = "\"beginNoExecution\" max depth has been reached!";
+            return 2;
+        }
+        ++level->noExecutionDepth;
+        return 1;
+    }
+    if (is(word, "endNoExecution")) {
+        if (level->noExecutionDepth > 0) {
+            --level->noExecutionDepth;
+            return 1;
+        }
+        resultText = "Can not have a \"endNoExecution\" without a \"beginNoExecution\"!";
+        return 2;
+    }
+
+    // 6: skipped branch
+    if (level->inIf && !level->branchActive) {
+        if (is(word, "if")) {
+            ++level->skippedIfNesting;
+            return 1;
+        }
+        if (is(word, "endIf")) {
+            if (level->skippedIfNesting > 0) {
+                --level->skippedIfNesting;
+                return 1;
+            }
+        } else if (is(word, "else") || is(word, "elseIf")) {
+            if (level->skippedIfNesting > 0)
+                return 1;
+        } else {
+            return 1;
+        }
+    }
+
+    // 7: recording a loop body
+    if (level->recordingWhile) {
+        level->whileBody.push_back(line);
+        if (is(word, "while")) {
+            ++level->nestedWhileCount;
+            return 1;
+        }
+        if (!is(word, "endWhile"))
+            return 1;
+        if (level->nestedWhileCount > 0) {
+            --level->nestedWhileCount;
+            return 1;
+        }
+    }
+
+    // 8
+    if (is(word, "return")) {
+        if (mDepth == 0) {
+            resultText = "\"return\" not allowed on the highest level!";
+            return 2;
+        }
+        level->returned = true;
+        return 1;
+    }
+
+    // 9
+    if (is(word, "quit") || is(word, "exit")) {
+        if (mExitCallBack)
+            mExitCallBack();
+        resultText = "*** Game will exit! ***";
+        return 0;
+    }
+
+    // 10
+    std::string arguments[kMaxArguments];
+    std::string rawArguments[kMaxArguments];
+    int firstSubstituted = (is(word, "var") || is(word, "const")) ? 1 : 0;
+    if (level->recordingWhile)
+        firstSubstituted += 10;
+    const int count = getArgs(in, arguments, rawArguments, kMaxArguments, resultText, firstSubstituted);
+    if (count < 0)
+        return 2;
+
+    // 11
+    const bool isEcho = is(word, "echo");
+
+    // 12
+    if (is(word, "while"))
+        return handleWhile(arguments, rawArguments, count, resultText);
+    if (is(word, "endWhile"))
+        return handleEndWhile(count, resultText);
+    // 13
+    if (is(word, "var") || is(word, "const"))
+        return handleVarConst(word, arguments, rawArguments, count, resultText);
+    // 14
+    if (is(word, "if") || is(word, "endIf") || is(word, "else") || is(word, "elseIf"))
+        return handleIf(word, arguments, count, resultText);
+    // 15
+    if (beginsWith(word, "v_"))
+        return handleVariableStatement(word, arguments, count, resultText);
+    if (beginsWith(word, "c_")) {
+        if (count > 0) {
+            resultText = "Wrong syntax!";
+            return 2;
+        }
+        return exchangeVarsAndConsts(word, resultText, resultText) ? 0 : 2;
+    }
+    // 16
+    if (is(word, "alias") || is(word, "listalias") || is(word, "unalias"))
+        return handleAliasStatement(word, arguments, count, resultText, access);
+    return handleCommandStatement(word, arguments, rawArguments, count, isEcho, resultText, access);
+}
+
+int OldConsole::handleAlias(const std::string& line, const std::string& word, std::streamoff afterWord,
+                            std::string& resultText, AccessType access)
+{
+    if (mAliasDepth != 0) {
+        resultText = "Alias Error: Max alias depth has been reached!";
+        mAliasDepth = 0;
+        return 2;
+    }
+    const Alias& alias = mAliases.find(word)->second;
+    std::string replacement = alias.text;
+    const std::size_t restStart = static_cast<std::size_t>(afterWord) + 1;
+    if (static_cast<std::size_t>(afterWord) < line.size()) {
+        replacement += " ";
+        if (restStart < line.size())
+            replacement += line.substr(restStart, 256);
+    }
+    // Never more access than the alias's author had.
+    const AccessType mask = static_cast<AccessType>(access & alias.access);
+    mAliasDepth = 1;
+    output(replacement);
+    const int code = handleCommand(replacement, resultText, mask);
+    mAliasDepth = 0;
+    return code;
+}
+
+int OldConsole::handleWhile(std::string* /*arguments*/, std::string* rawArguments, int count,
+                            std::string& resultText)
+{
+    if (mDepth == 0) {
+        resultText = "\"while\" not allowed on the highest level!";
+        return 2;
+    }
+    if (count == 0) {
+        resultText = "\"while\" requires a expression!";
+        return 2;
+    }
+    if (count > 3) {
+        resultText = "Syntax error in boolean expression!";
+        return 2;
+    }
+    // The passes need a level of their own.
+    if (mDepth >= kMaxDepth) {
+        resultText = "\"while\" max depth has been reached!";
+        return 2;
+    }
+    Level* level = mCurrentLevel;
+    const std::string left = rawArguments[0];
+    const std::string op = count > 1 ? rawArguments[1] : std::string();
+    const std::string right = count > 2 ? rawArguments[2] : std::string();
+    bool value = false;
+    std::string error;
+    if (!calcBooleanExpr(left, op, right, value, error)) {
+        resultText = "Error in bool expression";
+        return 2;
+    }
+    level->whileLeft = left;
+    level->whileOperator = op;
+    level->whileRight = right;
+    level->whileBody.clear();
+    level->nestedWhileCount = 0;
+    level->recordingWhile = true;
+    return 1;
+}
+
+int OldConsole::handleEndWhile(int count, std::string& resultText)
+{
+    Level* level = mCurrentLevel;
+    if (count > 0) {
+        resultText = "\"endWhile\" takes no arguments!";
+        return 2;
+    }
+    if (!level->recordingWhile) {
+        resultText = "Can not have a \"endWhile\" without a \"while\"!";
+        return 2;
+    }
+    level->recordingWhile = false;
+    if (!level->whileBody.empty())
+        level->whileBody.pop_back();
+    const std::list<std::string> body = level->whileBody;
+    const std::string texts[3] = {level->whileLeft, level->whileOperator, level->whileRight};
+    const int loopDepth = mDepth;
+
+    for (int pass = 0; pass < 1000; ++pass) {
+        std::string values[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!exchangeVarsAndConsts(texts[i], values[i], resultText))
+                return 2;
+        }
+        bool value = false;
+        std::string error;
+        if (!calcBooleanExpr(values[0], values[1], values[2], value, error)) {
+            resultText = error;
+            return 2;
+        }
+        if (!value)
+            return 1;
+        if (!incDepth()) {
+            resultText = "\"while\" max depth has been reached!";
+            return 2;
+        }
+        for (const std::string& bodyLine : body) {
+            std::string discarded;
+            executeLine(bodyLine + "\n", discarded, false, false, false, false, false);
+        }
+        // Also closes blocks that the body left open.
+        closeLevelsDownTo(loopDepth);
+    }
+    resultText = "Number of loops in while loop exceeded 1000, breaking!!";
+    return 2;
+}
+
+int OldConsole::handleIf(const std::string& word, std::string* arguments, int count, std::string& resultText)
+{
+    Level* level = mCurrentLevel;
+    if (is(word, "if")) {
+        if (mDepth == 0) {
+            resultText = "\"if\" not allowed on the highest level!";
+            return 2;
+        }
+        if (count == 0) {
+            resultText = "\"if\" requires a expression!";
+            return 2;
+        }
+        if (count > 3) {
+            resultText = "Syntax error in boolean expression!";
+            return 2;
+        }
+        bool value = false;
+        std::string error;
+        if (!calcBooleanExpr(arguments[0], arguments[1], arguments[2], value, error)) {
+            resultText = "Error in bool expression";
+            return 2;
+        }
+        if (!incDepth()) {
+            resultText = "\"if\" max depth has been reached!";
+            return 2;
+        }
+        mCurrentLevel->inIf = true;
+        mCurrentLevel->branchActive = value;
+        mCurrentLevel->branchTaken = value;
+        return 1;
+    }
+    if (is(word, "endIf")) {
+        if (count > 0) {
+            resultText = "\"endIf\" takes no arguments!";
+            return 2;
+        }
+        if (level->inIf) {
+            decDepth();
+            return 1;
+        }
+        resultText = "Can not have an \"endIf\" without an \"if\"!";
+        return 2;
+    }
+    if (is(word, "else")) {
+        if (count > 0) {
+            resultText = "\"else\" takes no arguments!";
+            return 2;
+        }
+        if (!level->inIf) {
+            resultText = "Can not have an \"else\" without an \"if\"!";
+            return 2;
+        }
+        if (level->elseSeen) {
+            resultText = "Can not have an \"else\" after an \"else\"!";
+            return 2;
+        }
+        level->elseSeen = true;
+        level->branchActive = !level->branchTaken;
+        return 1;
+    }
+    // elseIf
+    if (!level->inIf) {
+        resultText = "Can not have an \"elseIf\" without an \"if\"!";
+        return 2;
+    }
+    if (level->elseSeen) {
+        resultText = "Can not have an \"elseIf\" after an \"else\"!";
+        return 2;
+    }
+    if (count == 0) {
+        resultText = "\"elseIf\" requires a expression!";
+        return 2;
+    }
+    if (count > 3) {
+        resultText = "Syntax error in boolean expression!";
+        return 2;
+    }
+    if (level->branchTaken) {
+        level->branchActive = false;
+        return 1;
+    }
+    bool value = false;
+    if (!calcBooleanExpr(arguments[0], arguments[1], arguments[2], value, resultText))
+        return 2;
+    level->branchActive = value;
+    level->branchTaken = value;
+    return 1;
+}
+
+int OldConsole::handleVarConst(const std::string& word, std::string* arguments, std::string* rawArguments,
+                               int count, std::string& resultText)
+{
+    if (is(word, "var")) {
+        if (!(count == 1 || (count == 3 && rawArguments[1] == "="))) {
+            resultText = "\"var\" syntax: (variableName [= initValue])!";
+            return 2;
+        }
+        const std::string& name = rawArguments[0];
+        if (!beginsWith(name, "v_")) {
+            resultText = "The variable name must begin with \"v_\"!";
+            return 2;
+        }
+        if (addVariable(name, count == 3 ? arguments[2] : std::string()))
+            return 1;
+        resultText = "Variable redefinition \"" + name + "\"!";
+        return 2;
+    }
+    if (!(count == 3 && rawArguments[1] == "=")) {
+        resultText = "\"const\" syntax: (constName = value)!";
+        return 2;
+    }
+    const std::string& name = rawArguments[0];
+    if (!beginsWith(name, "c_")) {
+        resultText = "The constant name must begin with \"c_\"!";
+        return 2;
+    }
+    if (addConstant(name, arguments[2]))
+        return 1;
+    resultText = "Constant redefinition \"" + name + "\"!";
+    return 2;
+}
+
+int OldConsole::handleVariableStatement(const std::string& word, std::string* arguments, int count,
+                                        std::string& resultText)
+{
+    std::string value;
+    if (!exchangeVarsAndConsts(word, value, resultText))
+        return 2;
+    if (count == 0 || arguments[0].empty()) {
+        resultText = value;
+        return 0;
+    }
+    if (count != 2 || arguments[0] != "=") {
+        resultText = "Wrong syntax!";
+        return 2;
+    }
+    setVariable(word, arguments[1]);
+    return 1;
+}
+
+int OldConsole::handleAliasStatement(const std::string& word, std::string* arguments, int count,
+                                     std::string& resultText, AccessType access)
+{
+    if (is(word, "alias")) {
+        if (count == 2)
+            return addAlias(arguments[0], arguments[1], resultText, access);
+        if (count == 1) {
+            const auto found = mAliases.find(arguments[0]);
+            if (found == mAliases.end())
+                return 1;
+            resultText = "Alias: " + found->first + " = \"" + found->second.text + "\"";
+            return 0;
+        }
+        resultText = "Wrong syntax!: most have 2 arg.";
+        return 2;
+    }
+    if (is(word, "listalias")) {
+        if (count > 0) {
+            resultText = "Wrong syntax!";
+            return 2;
+        }
+        for (const auto& [name, alias] : mAliases)
+            output("Alias: " + name + " = \"" + alias.text + "\"");
+        return 1;
+    }
+    if (count != 1) {
+        resultText = "Wrong syntax!: most have 1 arg.";
+        return 2;
+    }
+    mAliases.erase(arguments[0]);
+    return 1;
+}
+
+int OldConsole::handleCommandStatement(const std::string& word, std::string* arguments, std::string* rawArguments,
+                                       int count, bool isEcho, std::string& resultText, AccessType access)
+{
+    const bool isScript = isScriptStatement(word);
+    // 1: script files need full access; refused quietly.
+    if (isScript && !(access & fullAccess))
+        return 1;
+
+    // 2
+    const std::size_t dot = word.find('.');
+    if (dot == std::string::npos && !isScript && !isEcho) {
+        resultText = "Wrong syntax!";
+        return 2;
+    }
+    const std::string objectName = dot == std::string::npos ? word : word.substr(0, dot);
+    const std::string functionName = dot == std::string::npos ? std::string() : word.substr(dot + 1);
+
+    // 3: result variable
+    std::string resultVariable;
+    int n = count;
+    for (int i = 0; i < count; ++i) {
+        if (rawArguments[i] != "->")
+            continue;
+        if (count - i - 1 < 1) {
+            resultText = "A variable is required after \"->\"!";
+            return 2;
+        }
+        if (count - i - 1 > 1) {
+            resultText = "There can only be one variable after \"->\"!";
+            return 2;
+        }
+        if (!beginsWith(rawArguments[i + 1], "v_")) {
+            resultText = "The variable after \"->\" must have a name that begins with \"v_\"!";
+            return 2;
+        }
+        resultVariable = rawArguments[i + 1];
+        n = i;
+        break;
+    }
+
+    // 4
+    if (isScript || isEcho) {
+        if (mCurrentLevel->noExecutionDepth > 0)
+            return 1;
+        if (isScript) {
+            if (n == 0) {
+                resultText = "\"run/include\" requires atleast 1 argument (filename [arg1 arg2 arg3 arg4])!";
+                return 2;
+            }
+            const bool soft = is(word, "softRun") || is(word, "softInclude");
+            const bool include = is(word, "include") || is(word, "softInclude");
+            bool done = false;
+            resultText.clear();
+            if (n <= 9) {
+                std::string scriptArguments[8];
+                for (int i = 1; i < n; ++i)
+                    scriptArguments[i - 1] = arguments[i];
+                done = runFile(arguments[0], include, scriptArguments, resultText);
+            }
+            if (done || soft)
+                return 1;
+            return 2;
+        }
+        resultText.clear();
+        for (int i = 0; i < n; ++i)
+            resultText += arguments[i];
+        if (!resultVariable.empty()) {
+            setVariable(resultVariable, resultText);
+            return 0;
+        }
+        return 3;
+    }
+
+    // 5
+    ConsoleObject* object = mainConsoleObjects().getConsoleObject(objectName, functionName);
+    // 6: reflection paths, for full access only
+    if (!object) {
+        if (!(access & fullAccess)) {
+            resultText = "Unauthorized method!";
+            return 2;
+        }
+        std::vector<std::string> path;
+        get_funcs(word.c_str(), path);
+        const std::vector<std::string> pathArguments(arguments, arguments + n);
+        std::string answer;
+        ConsoleReflection* reflection = consoleReflection();
+        bool ran = false;
+        if (reflection)
+            ran = reflection->execute(path, pathArguments, answer);
+        else
+            answer = "Error unknown function " + (path.empty() ? std::string() : path[0]);
+        if (!ran) {
+            resultText = "Unknown object or method or: " + answer;
+            return 2;
+        }
+        if (mCurrentLevel->noExecutionDepth > 0)
+            return 1;
+        resultText = answer;
+    } else {
+        // 7
+        if (!object->isActive()) {
+            resultText = "Method is not active!";
+            return 2;
+        }
+        // 8
+        const unsigned int needed = object->getAccess();
+        const bool allowed = (needed & archiveScriptAccess) ? (mArchiveFlag && (access & fullAccess))
+                                                            : (needed & access) != 0;
+        if (!allowed) {
+            resultText = "Unauthorized method!";
+            return 2;
+        }
+        // 9
+        const int kind = object->getType();
+        if (kind == kConsoleReadOnly && n > 0) {
+            resultText = "Property is only readable!";
+            return 2;
+        }
+        if (kind == kConsoleSetOnly && n == 0) {
+            resultText = "Property is only setable!";
+            return 2;
+        }
+        if ((kind == kConsoleProperty || kind == kConsoleSetOnly) && n > 1) {
+            resultText = "Properties only takes one argument!";
+            return 2;
+        }
+        if (n < object->getMinNoArgs()) {
+            resultText = "Too few arguments, the min no of arguments is " + std::to_string(object->getMinNoArgs()) + "!";
+            return 2;
+        }
+        if (n > object->getMaxNoArgs()) {
+            resultText = "Too many arguments, the max no of arguments is " + std::to_string(object->getMaxNoArgs()) + "!";
+            return 2;
+        }
+        // 10
+        if (mCurrentLevel->noExecutionDepth > 0)
+            return 1;
+        // 11
+        activeMethodConsole = this;
+        resultText = object->execute(arguments, n);
+    }
+    // 12
+    if (!resultVariable.empty())
+        setVariable(resultVariable, resultText);
+    return 0;
+}
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,202 @@
+#pragma once
+// The console interpreter: reads a text line by line, recognises each
+// statement by its first word (aliases, comments, blocks, conditionals,
+// loops, variables and constants, commands of the registry, reflection
+// paths, script files), keeps ten nesting levels with their variables and
+// constants, the output and command histories, the line editor, the alias
+// table and command completion.
+
+#include <array>
+#include <deque>
+#include <list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "core/ConsoleObjects.h"
+
+namespace vorn::mox2::io {
+
+class OldConsole : public Console {
+public:
+    // Nesting levels 0 to 9; script files may nest at most this many deep
+    // (a script that runs itself ends with an error instead of exhausting
+    // the stack).
+    static constexpr int kMaxDepth = 9;
+    static constexpr int kMaxScriptNesting = 32;
+    // Longest line the reader takes; longer lines are reported and skipped.
+    static constexpr std::size_t kMaxLineLength = 1022;
+    static constexpr int kMaxArguments = 13;
+
+    using NameTable = std::map<std::string, std::string, NoCaseStringCompare>;
+
+    struct Level {
+        NameTable variables;
+        NameTable constants;
+        bool recordingWhile = false;
+        std::list<std::string> whileBody;
+        int nestedWhileCount = 0;
+        std::string whileLeft, whileOperator, whileRight;
+        int remDepth = 0;
+        int noExecutionDepth = 0;
+        int skippedIfNesting = 0;
+        bool branchActive = false;
+        bool branchTaken = false;
+        bool inIf = false;
+        bool elseSeen = false;
+        bool returned = false;
+
+        void reset() { *this = Level(); }
+    };
+
+    // An alias keeps the access of the line that defined it: its replacement
+    // never runs with more access than its author had.
+    struct Alias {
+        std::string text;
+        AccessType access = endUserAccess;
+    };
+    using AliasTable = std::map<std::string, Alias, NoCaseStringCompare>;
+
+    OldConsole();
+    ~OldConsole() override = default;
+    OldConsole(const OldConsole&) = delete;
+    OldConsole& operator=(const OldConsole&) = delete;
+
+    // Console
+    void executeLine(const std::string& text, std::string& result, bool echoLine, bool showResult,
+                     bool addToHistory, bool quiet, bool fromScript) override;
+    void executeLines(const std::list<std::string>& lines, std::list<std::string>& results, bool echoLine,
+                      bool showResult, bool addToHistory) override;
+    void output(const std::string& text) override;
+    void updateAsciiKey(char key) override;
+    void updateGameInput(const GameInputView& input) override;
+    void updateKeyMacros(const GameInputView& input) override;
+    void getLines(int count, std::vector<std::string>& lines) const override;
+    bool run(const std::string& file, bool soft = false, const std::string& argument1 = "",
+             const std::string& argument2 = "", const std::string& argument3 = "",
+             const std::string& argument4 = "", const std::string& argument5 = "",
+             const std::string& argument6 = "", const std::string& argument7 = "",
+             const std::string& argument8 = "", std::string& result = result_string) override;
+    bool include(const std::string& file, bool soft = false, const std::string& argument1 = "",
+                 const std::string& argument2 = "", const std::string& argument3 = "",
+                 const std::string& argument4 = "", const std::string& argument5 = "",
+                 const std::string& argument6 = "", const std::string& argument7 = "",
+                 const std::string& argument8 = "", std::string& result = result_string) override;
+    bool bindKeyToConsoleScript(int slot, const std::string& script) override;
+    void setExitCallBack(void (*callback)()) override { mExitCallBack = callback; }
+    void update(char key, std::string& line, std::vector<std::string>& newLines) override;
+    bool addVariable(const std::string& name, const std::string& value) override;
+    bool addConstant(const std::string& name, const std::string& value) override;
+    std::string listVariables(const std::string& prefix) override;
+    std::string listConstants(const std::string& prefix) override;
+    void setEchoErrors(bool on) override { mEchoErrors = on; }
+    bool getEchoErrors() const override { return mEchoErrors; }
+    void setEcho(bool on) override { mEcho = on; }
+    bool getEcho() const override { return mEcho; }
+    void setMaxLineSize(int size) override { mMaxLineSize = size; }
+    int getMaxLineSize() const override { return mMaxLineSize; }
+    void setMaxHistorySize(int size) override;
+    int getMaxHistorySize() const override { return mMaxOutputHistory; }
+    void setMaxCommandHistorySize(int size) override;
+    int getMaxCommandHistorySize() const override { return mMaxCommandHistory; }
+    void setUseRelativePaths(bool on) override { mUseRelativePaths = on; }
+    bool getUseRelativePaths() const override { return mUseRelativePaths; }
+    const std::string& getWorkingPath() const override { return mWorkingPath; }
+    void setWorkingPath(const std::string& path) override { mWorkingPath = path; }
+    const std::string& getWorkingFile() const override { return mWorkingFile; }
+    int getWorkingLine() const override { return mWorkingLine; }
+    std::string getWorkingFileAndLine() const override;
+    const std::string& getWorkingConsoleLine() const override { return mWorkingConsoleLine; }
+    void setAccess(int access) override { mAccess = access; }
+    int getAccess() const override { return mAccess; }
+    void setCurrentLine(std::string& line) override;
+
+    // Statements
+    int handleCommand(const std::string& line, std::string& resultText, AccessType access);
+    int getArgs(std::istringstream& in, std::string* arguments, std::string* rawArguments, int maxArguments,
+                std::string& error, int firstSubstituted);
+    bool incDepth();
+    bool decDepth();
+    int getDepth() const { return mDepth; }
+
+    // Variables and constants
+    bool setVariable(const std::string& name, const std::string& value);
+    bool exchangeVariable(const std::string& name, std::string& value) const;
+    bool exchangeConstant(const std::string& name, std::string& value) const;
+    bool exchangeVarsAndConsts(const std::string& text, std::string& value, std::string& error) const;
+    bool calcBooleanExpr(const std::string& left, const std::string& op, const std::string& right, bool& result,
+                         std::string& error) const;
+
+    // Line editor and aliases
+    void setPrompt(const std::string& prompt) { mPrompt = prompt + " "; }
+    const std::string& getPrompt() const { return mPrompt; }
+    const std::string& getEditLine() const { return mEditLine; }
+    // `definerAccess` is the access of the line that defines the alias.
+    int addAlias(std::string& name, std::string& text, std::string& message,
+                 AccessType definerAccess = endUserAccess);
+    const AliasTable& getAliases() const { return mAliases; }
+    static int get_funcs(const char* text, std::vector<std::string>& parts);
+    const std::deque<std::string>& getOutputHistory() const { return mOutputHistory; }
+    const std::deque<std::string>& getCommandHistory() const { return mCommandHistory; }
+
+    // Completion
+    void autoCompletion();
+    void wrapperAutoCompletion();
+
+private:
+    int handleAlias(const std::string& line, const std::string& word, std::streamoff afterWord,
+                    std::string& resultText, AccessType access);
+    int handleWhile(std::string* arguments, std::string* rawArguments, int count, std::string& resultText);
+    int handleEndWhile(int count, std::string& resultText);
+    int handleIf(const std::string& word, std::string* arguments, int count, std::string& resultText);
+    int handleVarConst(const std::string& word, std::string* arguments, std::string* rawArguments, int count,
+                       std::string& resultText);
+    int handleVariableStatement(const std::string& word, std::string* arguments, int count,
+                                std::string& resultText);
+    int handleAliasStatement(const std::string& word, std::string* arguments, int count, std::string& resultText,
+                             AccessType access);
+    int handleCommandStatement(const std::string& word, std::string* arguments, std::string* rawArguments,
+                               int count, bool isEcho, std::string& resultText, AccessType access);
+    bool runFile(const std::string& file, bool include, const std::string* arguments, std::string& result);
+    void addHistoryLine(const std::string& line);
+    void closeLevelsDownTo(int depth);
+
+    std::deque<std::string> mOutputHistory;
+    int mMaxOutputHistory = 1024;
+    int mNewLineCount = 0;
+    std::deque<std::string> mCommandHistory;
+    int mMaxCommandHistory = 10;
+    std::string mEditLine;
+    int mMaxLineSize = 100;
+    std::string mPrompt = "> ";
+    int mLinesPerPage = 8;
+    int mScrollPage = 0;
+    int mHistoryPosition = 0;
+    bool mUseRelativePaths = false;
+    std::string mWorkingPath;
+    std::string mWorkingFile;
+    std::string mWorkingConsoleLine;
+    int mAccess = endUserAccess;
+    std::array<std::string, 5> mKeyMacroScripts;
+    void (*mExitCallBack)() = nullptr;
+    int mLastCompletionLength = 10000;
+    bool mObjectMode = false;
+    int mTabCount = 0;
+    std::string mCompletionWord;
+    bool mExtendedKeyPending = false;
+    bool mEchoErrors = true;
+    bool mEcho = true;
+    std::string mCurrentScriptName;
+    int mWorkingLine = 0;
+    std::array<Level, kMaxDepth + 1> mLevels;
+    Level* mCurrentLevel = &mLevels[0];
+    int mDepth = 0;
+    bool mArchiveFlag = false;
+    AliasTable mAliases;
+    int mAliasDepth = 0;
+    int mScriptNesting = 0;
+};
+
+} // namespace vorn::mox2::io
