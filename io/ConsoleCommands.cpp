@@ -12,11 +12,19 @@ namespace {
 
 constexpr const char* kInvalidCommand = "ERROR: Objectname or/and functionname are invalide";
 
+// The registry answers an inactive command when a key has no active one;
+// inspection knows only active commands.
+const ConsoleObject* findActive(const std::string& object, const std::string& function)
+{
+    const ConsoleObject* command = mainConsoleObjects().getConsoleObject(object, function);
+    return command && command->isActive() ? command : nullptr;
+}
+
 } // namespace
 
 std::string Console_getArgumentTypes(const std::string& object, const std::string& function)
 {
-    const ConsoleObject* command = mainConsoleObjects().getConsoleObject(object, function);
+    const ConsoleObject* command = findActive(object, function);
     if (!command)
         return kInvalidCommand;
     std::string types;
@@ -31,13 +39,13 @@ std::string Console_getArgumentTypes(const std::string& object, const std::strin
 
 std::string Console_getReturnType(const std::string& object, const std::string& function)
 {
-    const ConsoleObject* command = mainConsoleObjects().getConsoleObject(object, function);
+    const ConsoleObject* command = findActive(object, function);
     return command ? std::string(command->getReturnType()) : std::string(kInvalidCommand);
 }
 
 std::string Console_isDynamic(const std::string& object, std::string function)
 {
-    const ConsoleObject* command = mainConsoleObjects().getConsoleObject(object, function);
+    const ConsoleObject* command = findActive(object, function);
     if (!command)
         return kInvalidCommand;
     return command->isDynamic() ? "1" : "0";

@@ -62,6 +62,14 @@ TEST(ConsoleCommands, OptionsOfTheRunningConsole)
 
 TEST(ConsoleCommands, RegistryInspection)
 {
+    // The inspected commands must be active: a manager with an active map
+    // and a resource manager.
+    startedIoModule();
+    ControlMapManager maps;
+    ScopedSingleton<IControlMapManager> scopedMaps{controlMapManager, &maps};
+    ASSERT_NE(maps.create("inspect"), nullptr);
+    NullResourceManager resources;
+    ScopedSingleton<IResourceManager> scopedResources{resourceManager, &resources};
     const std::pair<const char*, const char*> cases[] = {
         {"Console.getArgumentTypes Console bindKeyToConsoleScript", "int std::string"},
         {"Console.getArgumentTypes Console echo", "bool"},
@@ -82,6 +90,9 @@ TEST(ConsoleCommands, RegistryInspection)
          "mathExprV4\n"},
         {"Console.getActiveMethods InputDevices", "setInvertAxis\nsetAxisScale\n"},
         {"Console.getActiveMethods NoSuchObject", ""},
+        // Without a file change manager its commands are inactive.
+        {"Console.getReturnType fileChangeManager delayTime", "ERROR: Objectname or/and functionname are invalide"},
+        {"Console.getActiveMethods fileChangeManager", ""},
     };
     for (const auto& [line, expected] : cases)
         EXPECT_EQ(answer(line), expected) << line;
