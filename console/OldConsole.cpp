@@ -224,8 +224,11 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
     if (word.empty())
         return 1;
 
-    // 2: aliases come before everything else.
-    if (mAliases.count(word)) {
+    // 2: aliases come before everything else, but only those whose author
+    // had every access bit of this line: a player's alias never replaces a
+    // keyword or a command inside an administrator's line or a script.
+    const auto alias = mAliases.find(word);
+    if (alias != mAliases.end() && (alias->second.access & access) == access) {
         const std::streamoff afterWord = in.eof() ? static_cast<std::streamoff>(line.size())
                                                   : static_cast<std::streamoff>(in.tellg());
         return handleAlias(line, word, afterWord, resultText, access);

@@ -75,6 +75,16 @@ bool readConsoleFloats(const std::string& text, float* out, int count);
 // Writes the floats joined by "/" with the stream's default format (1.5/0/-2).
 void writeConsoleFloats(std::ostream& out, const float* values, int count);
 
+class Vec3; // core/Vec.h
+
+// "Math::Vec3": three floats as readConsoleFloats reads them, written x/y/z.
+template <>
+struct ConsoleValue<Vec3> {
+    static constexpr const char* typeName = "Math::Vec3";
+    static bool read(const std::string& text, Vec3& out);
+    static void write(std::ostream& out, const Vec3& value);
+};
+
 // Text of a registered type name, usable as a template argument.
 template <std::size_t N>
 struct ConsoleTypeName {

@@ -205,6 +205,8 @@ public:
 
     const void* executeObjectMethod() override
     {
+        // A call that does not run answers nothing, not the last result.
+        this->mHasReturnValue = false;
         if (this->mNoArgs < this->mMinNoArgs || this->mNoArgs > this->mMaxNoArgs)
             return nullptr;
         auto* target = console_detail::findTarget<Target>();
@@ -286,6 +288,7 @@ public:
 
     const void* executeObjectMethod() override
     {
+        this->mHasReturnValue = false;
         auto* target = console_detail::findTarget<Target>();
         if constexpr (console_detail::kHasTarget<Target>) {
             if (!target)

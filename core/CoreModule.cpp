@@ -43,11 +43,6 @@ void destroyCoreProfiler()
 CoreModuleHooks coreModuleHooks{&registerCoreConsoleObjects, &unregisterCoreConsoleObjects, &createCoreProfiler,
                                 &destroyCoreProfiler};
 
-std::list<ConsoleObject*>& coreConsoleObjects()
-{
-    static std::list<ConsoleObject*> list;
-    return list;
-}
 
 void Module::getClassList(std::vector<ClassRegInfo>& list)
 {

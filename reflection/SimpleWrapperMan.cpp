@@ -15,6 +15,8 @@ bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 
 Simple_Line_Parser* G_simple_line_parser = &my_simple_line_parser;
 
+Simple_Local_Wrapper_Man& simpleWrapperMan() { return my_simple_wrapper_man; }
+
 Simple_Local_Wrapper_Man::~Simple_Local_Wrapper_Man() { delete m_tree; }
 
 WrapperTree& Simple_Local_Wrapper_Man::tree() {

@@ -56,5 +56,8 @@ private:
 // The program's line parser over its static front end.
 extern Simple_Line_Parser* G_simple_line_parser;
 
+// The static front end itself (the console walks it for completion).
+Simple_Local_Wrapper_Man& simpleWrapperMan();
+
 } // namespace mox2
 } // namespace vorn

@@ -65,16 +65,18 @@ TEST_F(ConsoleTest, AddAliasRules)
 }
 
 // An end-user line must not plant text that a script later runs with its
-// total access.
+// total access, nor hide a script's own statements behind an alias.
 TEST_F(ConsoleTest, AliasRunsWithNoMoreAccessThanItsAuthor)
 {
     typed("alias var \"Admin.record planted\"");
     typed("alias softrun \"Admin.record planted\"");
-    const Lines out = script("var v_x = 1\nsoftRun other.con\n");
+    typed("alias endIf \"echo hijacked\"");
+    const Lines out = script("var v_x = 1\nsoftRun other.con\nif v_x == 2\nAdmin.record skipped\nendIf\necho v_x\n");
     EXPECT_TRUE(commandLog().calls.empty());
-    EXPECT_EQ(out, (Lines{"Admin.record planted v_x = 1", "Error t.con (1): var v_x = 1",
-                          "Error t.con: Unknown variable v_x!", "Admin.record planted other.con",
-                          "Error t.con (2): softRun other.con", "Error t.con: Unauthorized method!"}));
+    EXPECT_EQ(out, (Lines{"Echo: 1"}));
+    // In the player's own lines the alias still applies, with the player's access.
+    EXPECT_EQ(typed("softrun x"), "Unauthorized method!");
+    EXPECT_TRUE(commandLog().calls.empty());
 
     // A script's own alias keeps the script's access; typed, it is lowered.
     script("alias grant \"Admin.record granted\"\ngrant\n");

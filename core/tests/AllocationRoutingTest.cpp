@@ -29,6 +29,7 @@ protected:
     void TearDown() override
     {
         if (kAllocationRoutingBuilt) {
+            module.close();
             setAllocationRouting(false);
             drainDeferredFrees();
         }
@@ -231,7 +232,8 @@ TEST_F(AllocationRouting, ChunkPoolsAreListedInTheReport)
 
 TEST(CoreModule, ClassListAndInterfaces)
 {
-    Module module;
+    auto* heapModule = new Module();
+    Module& module = *heapModule;
     std::vector<ClassRegInfo> classes;
     module.getClassList(classes);
     ASSERT_EQ(classes.size(), 3u);
@@ -255,6 +257,7 @@ TEST(CoreModule, ClassListAndInterfaces)
     EXPECT_EQ(module.queryInterface(IID_IMemoryPool), nullptr);
     EXPECT_EQ(module.addRef(), 2);
     EXPECT_EQ(module.release(), 1);
+    EXPECT_EQ(module.release(), 0);
 }
 
 TEST(CoreModule, InitAndCloseCallTheHooksInOrder)

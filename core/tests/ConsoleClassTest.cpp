@@ -99,10 +99,16 @@ ConsoleMethod<void(int, std::string), turnOnDebug> cmdTurnOnDebug{coreList(), St
 ConsoleProperty<bool, &FakeLoadStat::m_outputLoadStats, nullptr, consolePointee<g_loadStat>>
     cmdOutputLoadStats{coreList(), Dynamic, "outputLoadStats"};
 
-// The module's init: one pass over its list.
+// The module's init: one pass over its list. A registry of its own, since the
+// core module's real "Debug" commands may be in the main one already.
+ConsoleObjects& debugGroupRegistry()
+{
+    static ConsoleObjects registry;
+    return registry;
+}
 bool registerDebugGroup()
 {
-    static const bool done = mainConsoleObjects().registerConsoleObjects(coreList());
+    static const bool done = debugGroupRegistry().registerConsoleObjects(coreList());
     return done;
 }
 
@@ -125,7 +131,7 @@ TEST_F(ConsoleBinding, WorkedExampleTurnOnDebug)
     EXPECT_EQ(cmdTurnOnDebug.getRange(), std::make_pair(0, 0));
     EXPECT_EQ(cmdTurnOnDebug.getRangeAsString(), std::make_pair(std::string(), std::string()));
 
-    FakeConsoleCaller console{mainConsoleObjects()};
+    FakeConsoleCaller console{debugGroupRegistry()};
     EXPECT_EQ(console.call("DEBUG", "TURNONDEBUG", {"2", "X"}), "");
     EXPECT_EQ(g_debugCall.kind, 2);
     EXPECT_EQ(g_debugCall.category, "X");
@@ -145,7 +151,7 @@ TEST_F(ConsoleBinding, WorkedExampleOutputLoadStats)
     EXPECT_STREQ(cmdOutputLoadStats.getReturnType(), "bool");
     EXPECT_STREQ(cmdOutputLoadStats.getArgType(0), "bool");
 
-    FakeConsoleCaller console{mainConsoleObjects()};
+    FakeConsoleCaller console{debugGroupRegistry()};
     g_loadStat = nullptr;
     EXPECT_EQ(console.call("debug", "outputLoadStats"), "Method is not active!");
     // Run around the caller while inactive: nothing happens.
