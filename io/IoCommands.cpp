@@ -23,6 +23,9 @@ namespace {
 
 using enum vorn::mox2::ConsoleName;
 using Uint = ConsoleAs<unsigned int, "uint">;
+using CVec2 = ConsoleAs<Vec2, "Vec2">;
+using CVec3 = ConsoleAs<Vec3, "Vec3">;
+using CVec4 = ConsoleAs<Vec4, "Vec4">;
 
 std::list<ConsoleObject*>& myList()
 {
@@ -158,19 +161,19 @@ ConsoleProperty<bool, &Console::getUseRelativePaths, &Console::setUseRelativePat
 // ---- Utils
 SetConsoleClassDefaults UtilsfullAccessSetConsoleClassDefaults("Utils", fullAccess);
 ConsoleMethod<int(int, int), utilsModI> consoleObject15{myList(), Static, "modI"};
-ConsoleMethod<Vec3(Vec3, float), setV3X> consoleObject16{myList(), Static, "setV3X"};
-ConsoleMethod<Vec3(Vec3, float), setV3Y> consoleObject17{myList(), Static, "setV3Y"};
-ConsoleMethod<Vec3(Vec3, float), setV3Z> consoleObject18{myList(), Static, "setV3Z"};
-ConsoleMethod<float(Vec3), getV3X> consoleObject19{myList(), Static, "getV3X"};
-ConsoleMethod<float(Vec3), getV3Y> consoleObject20{myList(), Static, "getV3Y"};
-ConsoleMethod<float(Vec3), getV3Z> consoleObject21{myList(), Static, "getV3Z"};
+ConsoleMethod<CVec3(CVec3, float), setV3X> consoleObject16{myList(), Static, "setV3X"};
+ConsoleMethod<CVec3(CVec3, float), setV3Y> consoleObject17{myList(), Static, "setV3Y"};
+ConsoleMethod<CVec3(CVec3, float), setV3Z> consoleObject18{myList(), Static, "setV3Z"};
+ConsoleMethod<float(CVec3), getV3X> consoleObject19{myList(), Static, "getV3X"};
+ConsoleMethod<float(CVec3), getV3Y> consoleObject20{myList(), Static, "getV3Y"};
+ConsoleMethod<float(CVec3), getV3Z> consoleObject21{myList(), Static, "getV3Z"};
 ConsoleMethod<bool(std::string, std::string, std::string), utilsExpr> consoleObject22{myList(), Static, "expr", "",
                                                                                     ""};
 ConsoleMethod<int(int, std::string, int), console_mathExprI> consoleObject23{myList(), Static, "mathExprI"};
 ConsoleMethod<float(float, std::string, float), console_mathExprF> consoleObject24{myList(), Static, "mathExprF"};
-ConsoleMethod<Vec2(Vec2, std::string, Vec2), console_mathExprV2> consoleObject25{myList(), Static, "mathExprV2"};
-ConsoleMethod<Vec3(Vec3, std::string, Vec3), console_mathExprV3> consoleObject26{myList(), Static, "mathExprV3"};
-ConsoleMethod<Vec4(Vec4, std::string, Vec4), console_mathExprV4> consoleObject27{myList(), Static, "mathExprV4"};
+ConsoleMethod<CVec2(CVec2, std::string, CVec2), console_mathExprV2> consoleObject25{myList(), Static, "mathExprV2"};
+ConsoleMethod<CVec3(CVec3, std::string, CVec3), console_mathExprV3> consoleObject26{myList(), Static, "mathExprV3"};
+ConsoleMethod<CVec4(CVec4, std::string, CVec4), console_mathExprV4> consoleObject27{myList(), Static, "mathExprV4"};
 
 // ---- InputDevices
 SetConsoleClassDefaults InputDevicesfullAccessSetConsoleClassDefaults("InputDevices", fullAccess);

@@ -1,6 +1,6 @@
 #pragma once
 // How the io commands read and write their vector and input-device argument
-// types: vectors as floats joined by one separator ("1/2/3"), device names
+// types: vectors as floats joined by one separator ("1/2"), device names
 // through their text forms (an unknown name reads as the default value).
 
 #include <sstream>
@@ -38,14 +38,14 @@ struct ConsoleVectorValue {
     }
 };
 
-inline constexpr char kConsoleVec2Name[] = "Vec2";
-inline constexpr char kConsoleVec3Name[] = "Vec3";
-inline constexpr char kConsoleVec4Name[] = "Vec4";
+// Vec3 is read and written by the core ("Math::Vec3"); the two others as it
+// does. The io commands register all three under their short names
+// (ConsoleAs<Vec3, "Vec3">).
+inline constexpr char kConsoleVec2Name[] = "Math::Vec2";
+inline constexpr char kConsoleVec4Name[] = "Math::Vec4";
 
 template <>
 struct ConsoleValue<Vec2> : ConsoleVectorValue<Vec2, 2, kConsoleVec2Name> {};
-template <>
-struct ConsoleValue<Vec3> : ConsoleVectorValue<Vec3, 3, kConsoleVec3Name> {};
 template <>
 struct ConsoleValue<Vec4> : ConsoleVectorValue<Vec4, 4, kConsoleVec4Name> {};
 
