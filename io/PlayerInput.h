@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "console/ConsoleHooks.h"
+
 namespace vorn::mox2::io {
 
 class IControlMap;
@@ -182,6 +184,17 @@ private:
 
 using PlayerInput = Input<PlayerInputMap, kPlayerInputCount>;
 using GameInput = Input<GameInputMap, kGameInputCount>;
+
+// The game inputs as the console's line editor and key macros read them.
+class GameInputReader : public GameInputView {
+public:
+    explicit GameInputReader(const GameInput& input) : m_input(input) {}
+    bool hasInput(int index) const override { return m_input.isEnabled(index); }
+    float getInput(int index) const override { return m_input.value(index); }
+
+private:
+    const GameInput& m_input;
+};
 
 // Fills the record from a control map: every input the map has a trigger or
 // an axis for is enabled and written, all others end at 0 and disabled.
