@@ -4,6 +4,9 @@
 #include "reflection/WrapperBinaryTree.h"
 #include "reflection/templates/BindingHelpers.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace vorn;
 using namespace vorn::mox2;
 
@@ -194,4 +197,35 @@ TEST_F(TreeFileTest, GroupNamesAreSingleSafeComponents) {
     EXPECT_EQ(fixed.filename(WNodePtr()), "fixed/name");
 }
 
+} // namespace
+
+namespace {
+TEST_F(TreeFileTest, AppliesAHandWrittenBinaryImage) {
+    const char* src = std::getenv("GAMEHOST_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::string path = std::string(src) + "/fuzz/corpus/wbt_reader/full.wbt";
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+    WrapperBinaryTree::FlatBinaryTree image;
+    image.assign(bytes.data(), bytes.size());
+    EXPECT_EQ(WrapperBinaryTree::rootName(image), "testRoot");
+    ASSERT_TRUE(WrapperBinaryTree(Wrapper::RootNodePtr).setBinaryTree(image, true));
+    ASSERT_EQ(test_struct_vec.size(), 3u);
+    EXPECT_EQ(test_struct_vec[0]->num, 42);
+    EXPECT_EQ(test_struct_vec[0]->m_name, "renamed");
+    auto* inh = dynamic_cast<Test_Struct_Inh*>(test_struct_vec[1]);
+    ASSERT_NE(inh, nullptr);
+    EXPECT_EQ(inh->new_val, 5);
+    EXPECT_EQ(inh->randDist.m_kind, CRDNormal);
+    EXPECT_EQ(static_cast<int>(inh->testComplexEnum), -4);
+    EXPECT_EQ(test_struct_vec[2], nullptr);  // a "nil" item
+    image.m_data[image.m_size - 1] ^= 1;     // trailing bytes after the tree
+    const std::string extra = bytes + "x";
+    image.assign(extra.data(), extra.size());
+    EXPECT_FALSE(WrapperBinaryTree(Wrapper::RootNodePtr).setBinaryTree(image, true));
+}
 } // namespace
