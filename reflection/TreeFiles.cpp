@@ -75,13 +75,20 @@ void clearListsBelow(const WNodePtr& node, int depth) {
         if (ListWrapper* L = is_list(w)) {
             Wrapper* item = L->listItem();
             const int n = L->numItems(node);
+            std::vector<WNodePtr> items;
             bool on = item && L->activateFirstItem(node);
             for (int i = 0; i < n && on; ++i) {
                 item->execute(0, node, nullptr);
-                if (void* obj = item->returnedObject()) clearListsBelow(resultNode(item, obj), depth + 1);
+                if (void* obj = item->returnedObject()) items.push_back(resultNode(item, obj));
                 on = L->activateNextItem(node);
             }
-            if (L->isMutable()) L->removeAll(node);
+            for (const WNodePtr& child : items) clearListsBelow(child, depth + 1);
+            if (!L->isMutable()) continue;
+            L->removeAll(node);
+            // Removed items go the way the tree loaders send them: destroyed
+            // through their creators, else every clear would leak them.
+            if (L->numItems(node) == 0)
+                for (const WNodePtr& child : items) wrapMan->destroyObject(child);
         } else {
             w->execute(0, node, nullptr);
             if (void* obj = w->returnedObject()) clearListsBelow(resultNode(w, obj), depth + 1);

@@ -81,6 +81,8 @@ WrapperTreeAutoReloadMan& wrapperTreeAutoReloadMan();
 void addToAutomaticReload(const std::string& fileName);
 int removeToAutomaticReload(const std::string& fileName);
 
+// Empties every mutable list below `node`, bottom-up; the removed items are
+// destroyed through their creators, as the tree loaders do.
 void clearMutableListsInTree(const WNodePtr& node);
 std::string runTreeTestSuite(const WNodePtr& node, const std::string& path);
 

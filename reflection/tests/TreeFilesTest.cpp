@@ -20,6 +20,7 @@ protected:
     void scramble() {
         test_struct_vec[0]->num = 99;
         test_struct_vec[1]->m_name = "renamed";
+        delete test_struct_vec.back();
         test_struct_vec.pop_back();
     }
     void expectRestored(int firstNum) {
@@ -175,7 +176,9 @@ TEST_F(TreeFileTest, SelfTestRecords) {
     EXPECT_FLOAT_EQ(t->test_meth(2, 1.5f, true), 3.0f);
     EXPECT_FLOAT_EQ(t->test_meth(2, 1.5f, false), 3.5f);
     delete t;
-    test_raw_tree(3);
+    const std::vector<TestStruct*> before = test_struct_vec;
+    test_raw_tree(3);  // empties the list without deleting the records
+    for (TestStruct* r : before) delete r;
     ASSERT_EQ(test_struct_vec.size(), 3u);
     EXPECT_EQ(test_struct_vec[2]->m_name, "TEST_5.0");
     EXPECT_EQ(test_struct_vec[2]->innerRecord.val, 200);
