@@ -17,10 +17,7 @@
 
 // The reflection library's tree-file callbacks are installed when its setter
 // is part of the build.
-#if __has_include("reflection/TreeFiles.h")
 #include "reflection/TreeFiles.h"
-#define VORN_IO_HAS_TREE_FILE_CALLBACKS 1
-#endif
 
 namespace vorn::mox2::io {
 
@@ -245,13 +242,45 @@ bool Module::close()
     return true;
 }
 
+namespace {
+
+// Loaded settings trees reload when the file change manager reports them.
+class TreeReloadListener : public IFileChangeListener {
+public:
+    int addRef() override { return 2; } // static: never deleted
+    int release() override { return 1; }
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        if (iid == IID_IBase || iid == IID_IFileChangeListener)
+            return const_cast<TreeReloadListener*>(this);
+        return nullptr;
+    }
+    void onFileChange(const std::string& fileName, unsigned int flags) override
+    {
+        vorn::wrapperTreeAutoReloadMan().onFileChange(fileName, flags);
+    }
+};
+
+TreeReloadListener g_treeReloadListener;
+
+void watchTreeFile(const std::string& fileName)
+{
+    if (fileChangeManager)
+        fileChangeManager->addListener(&g_treeReloadListener, fileName, 0);
+}
+
+void unwatchTreeFile(const std::string& fileName)
+{
+    if (fileChangeManager)
+        fileChangeManager->removeListener(&g_treeReloadListener, fileName);
+}
+
+} // namespace
+
 void addIOWrappers()
 {
-#ifdef VORN_IO_HAS_TREE_FILE_CALLBACKS
     vorn::setWrapperFileCallbacks(&wrapSaveFile_callback, &wrapLoadFile_callback, &cryptFile_callback);
-#endif
-    // CONNECT: without the reflection library's tree-file setter in the
-    // build, the tree files have no callbacks (they cannot be saved or loaded).
+    vorn::wrapperTreeAutoReloadMan().setWatchHooks(&watchTreeFile, &unwatchTreeFile);
 }
 
 bool wrapSaveFile_callback(const char* fileName, const char* data, unsigned size)
