@@ -239,14 +239,6 @@ FlatArchive::~FlatArchive()
         m_handler->release();
 }
 
-int FlatArchive::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* FlatArchive::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IFileSystem || iid == IID_IArchive || iid == IID_IFlatArchive)
@@ -629,14 +621,6 @@ void FlatArchive::closeFile()
 IBase* FlatArchiveHandler::create(unsigned int iid, IBase* outer)
 {
     return ClassFactory<FlatArchiveHandler>::create(iid, outer);
-}
-
-int FlatArchiveHandler::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 IBase* FlatArchiveHandler::queryInterface(unsigned int iid) const

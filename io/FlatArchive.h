@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/StringUtils.h"
+#include "core/RefCounted.h"
 #include "io/FileSystem.h"
 
 namespace vorn::mox2::io {
@@ -65,7 +66,7 @@ class IFlatArchiveHandler : public IArchiveHandler {};
 
 class FlatArchiveHandler;
 
-class FlatArchive : public IFlatArchive {
+class FlatArchive : public RefCounted<IFlatArchive> {
 public:
     static constexpr int kAlgorithmCount = 37;
     static constexpr int kDefaultAlgorithm = 32; // LZO1X-999
@@ -95,8 +96,6 @@ public:
     FlatArchive(const FlatArchive&) = delete;
     FlatArchive& operator=(const FlatArchive&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     // Opens the archive file read-only and reads its header and file list.
@@ -158,7 +157,6 @@ public:
 private:
     bool entryFits(const std::string& path, const File& file) const;
 
-    int m_refCount = 1;
     FlatArchiveHandler* m_handler;
     IFileSystem* m_fileSystem = nullptr;
     INonlinearStream* m_archiveStream = nullptr;
@@ -175,12 +173,10 @@ private:
     uint32_t m_archiveSize = 0;
 };
 
-class FlatArchiveHandler : public IFlatArchiveHandler {
+class FlatArchiveHandler : public RefCounted<IFlatArchiveHandler> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     IArchive* open(const std::string& path, IFileSystem* fileSystem, bool writeFlag) override;
@@ -188,7 +184,6 @@ public:
     bool canWrite() override { return false; }
 
 private:
-    int m_refCount = 1;
 };
 
 // Appends every component of the path, split at '/' and '\\' (empty ones

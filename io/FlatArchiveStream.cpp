@@ -44,14 +44,6 @@ FlatReadAsyncResult* FlatReadAsyncResult::createNonAsync(unsigned int count)
     return new FlatReadAsyncResult(count);
 }
 
-int FlatReadAsyncResult::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* FlatReadAsyncResult::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IAsyncResult)
@@ -190,14 +182,6 @@ FlatLZOReadStream::~FlatLZOReadStream()
     m_archive->release();
 }
 
-int FlatLZOReadStream::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* FlatLZOReadStream::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IStream || iid == IID_INonlinearStream)
@@ -327,14 +311,6 @@ FlatWriteStream::~FlatWriteStream()
     if (m_stream)
         m_stream->release();
     m_archive->release();
-}
-
-int FlatWriteStream::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 IBase* FlatWriteStream::queryInterface(unsigned int iid) const

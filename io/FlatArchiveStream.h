@@ -11,17 +11,16 @@
 #include <vector>
 
 #include "io/FlatArchive.h"
+#include "core/RefCounted.h"
 #include "io/MemStream.h"
 
 namespace vorn::mox2::io {
 
-class FlatReadAsyncResult : public IAsyncResult {
+class FlatReadAsyncResult : public RefCounted<IAsyncResult> {
 public:
     // A completed result holding a byte count; one reference.
     static FlatReadAsyncResult* createNonAsync(unsigned int count);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
     bool isCompleted() override { return true; }
     bool wait(int) override { return false; }
@@ -31,7 +30,6 @@ public:
 private:
     explicit FlatReadAsyncResult(unsigned int count) : m_count(count) {}
 
-    int m_refCount = 1;
     unsigned int m_count;
     bool m_async = false;
 };
@@ -83,7 +81,7 @@ public:
     unsigned int write(const void*, unsigned int) override { return 0; }
 };
 
-class FlatLZOReadStream : public INonlinearStream {
+class FlatLZOReadStream : public RefCounted<INonlinearStream> {
 public:
     static constexpr unsigned int kOutputBufferSize = kFlatBlockSize + 4;
 
@@ -95,8 +93,6 @@ public:
     FlatLZOReadStream(const FlatLZOReadStream&) = delete;
     FlatLZOReadStream& operator=(const FlatLZOReadStream&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     // Stops early (returning what was copied) at a block that cannot be
@@ -121,7 +117,6 @@ private:
     bool readBlockTable();
     bool loadBlock(size_t index);
 
-    int m_refCount = 1;
     std::vector<FlatArchive::LZOBlockEntry> m_blocks;
     std::vector<uint32_t> m_blockStarts;
     long m_currentBlock = -1;
@@ -136,15 +131,13 @@ private:
 };
 
 // Inert: no component creates one; it stores and delivers nothing.
-class FlatWriteStream : public INonlinearStream {
+class FlatWriteStream : public RefCounted<INonlinearStream> {
 public:
     FlatWriteStream(FlatArchive* archive, const std::string& name);
     ~FlatWriteStream() override;
     FlatWriteStream(const FlatWriteStream&) = delete;
     FlatWriteStream& operator=(const FlatWriteStream&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     unsigned int read(void*, unsigned int) override { return 0; }
@@ -159,7 +152,6 @@ public:
     unsigned int getSize() override { return 0; }
 
 private:
-    int m_refCount = 1;
     FlatArchive* m_archive;
     std::string m_name;
     IStream* m_stream = nullptr;

@@ -11,21 +11,6 @@
 
 namespace vorn::mox2::io {
 
-int IOFileModule::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
-IBase* IOFileModule::queryInterface(unsigned int iid) const
-{
-    if (iid == IID_IBase || iid == IID_IModule || iid == IID_IClassServer)
-        return const_cast<IOFileModule*>(this);
-    return nullptr;
-}
-
 void IOFileModule::getClassList(std::vector<ClassRegInfo>& list)
 {
     list.push_back({CID_FileManager, "vorn.mox2.io.FileManager.Standard", &FileManager::create});

@@ -305,14 +305,6 @@ bool UnixFileSystem::getFileInfo(const std::string& path, FileInfo& info)
 
 // --- UnixFileAsyncResult -----------------------------------------------------
 
-int UnixFileAsyncResult::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* UnixFileAsyncResult::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IAsyncResult)

@@ -74,14 +74,6 @@ ZipArchive::~ZipArchive()
         m_handler->release();
 }
 
-int ZipArchive::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* ZipArchive::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IFileSystem || iid == IID_IArchive)
@@ -342,14 +334,6 @@ IBase* ZipArchiveHandler::create(unsigned int iid, IBase* outer)
     return ClassFactory<ZipArchiveHandler>::create(iid, outer);
 }
 
-int ZipArchiveHandler::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* ZipArchiveHandler::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IArchiveHandler)
@@ -425,14 +409,6 @@ ZipReadStream::~ZipReadStream()
     if (m_stream)
         m_stream->release();
     m_archive->release();
-}
-
-int ZipReadStream::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 IBase* ZipReadStream::queryInterface(unsigned int iid) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/FileSystem.h"
+#include "core/RefCounted.h"
 
 namespace vorn::mox2::io {
 
@@ -17,7 +18,7 @@ inline constexpr unsigned int CID_ZipArchiveHandler = 0xFFB1A6FA;
 
 class ZipArchiveHandler;
 
-class ZipArchive : public IArchive {
+class ZipArchive : public RefCounted<IArchive> {
 public:
     static constexpr unsigned int kEndRecordSize = 22;
     static constexpr unsigned int kEndSearchSpan = 65557; // 22 + the longest comment
@@ -58,8 +59,6 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     // Opens the file and reads its central directory.
@@ -96,7 +95,6 @@ private:
     bool readCentralDirectory();
     bool entryPlausible(const Entry& entry) const;
 
-    int m_refCount = 1;
     ZipArchiveHandler* m_handler;
     IFileSystem* m_fileSystem = nullptr;
     INonlinearStream* m_archiveStream = nullptr;
@@ -105,12 +103,10 @@ private:
     uint32_t m_archiveSize = 0;
 };
 
-class ZipArchiveHandler : public IArchiveHandler {
+class ZipArchiveHandler : public RefCounted<IArchiveHandler> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     IArchive* open(const std::string& path, IFileSystem* fileSystem, bool flag) override;
@@ -118,12 +114,11 @@ public:
     bool canWrite() override { return false; }
 
 private:
-    int m_refCount = 1;
 };
 
 // Streams one entry, inflating deflated data on the way; keeps its own copy
 // of the archive stream. Nothing in the archive opens one.
-class ZipReadStream : public IStream {
+class ZipReadStream : public RefCounted<IStream> {
 public:
     static constexpr unsigned int kWindowSize = 41920;
 
@@ -132,8 +127,6 @@ public:
     ZipReadStream(const ZipReadStream&) = delete;
     ZipReadStream& operator=(const ZipReadStream&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     // Delivers at most the recorded size; data that fail to inflate or whose
@@ -154,7 +147,6 @@ private:
     unsigned int produce(unsigned char* out, unsigned int count);
     void fail(const std::string& why);
 
-    int m_refCount = 1;
     ZipArchive* m_archive;
     ZipArchive::Entry m_entry;
     INonlinearStream* m_stream = nullptr;
