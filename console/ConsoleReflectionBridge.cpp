@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reflection/SimpleWrapperMan.h"
+#include "reflection/TreeFiles.h"
 #include "reflection/Wrapper.h"
 
 namespace vorn::mox2::io {
@@ -43,8 +44,8 @@ public:
         return true;
     }
 
-    // Settings trees load once the tree files are wired in.
-    bool loadWrapTree(const std::string&) override { return false; }
+    // A script name without an extension may name a stored settings tree.
+    bool loadWrapTree(const std::string& name) override { return vorn::loadWrapTree(name.c_str(), true); }
 };
 
 ReflectionBridge g_bridge;

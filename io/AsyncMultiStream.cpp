@@ -21,14 +21,6 @@ AsyncMultiStream::~AsyncMultiStream()
             entry.result->release();
 }
 
-int AsyncMultiStream::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* AsyncMultiStream::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IAsyncResult || iid == IID_IAsyncMultiStream)
@@ -139,14 +131,6 @@ AsyncMultiStreamer::~AsyncMultiStreamer()
 IBase* AsyncMultiStreamer::create(unsigned int iid, IBase* outer)
 {
     return ClassFactory<AsyncMultiStreamer, IAsyncMultiStreamer>::create(iid, outer);
-}
-
-int AsyncMultiStreamer::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 IBase* AsyncMultiStreamer::queryInterface(unsigned int iid) const

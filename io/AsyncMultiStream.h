@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/Streams.h"
+#include "core/RefCounted.h"
 
 namespace vorn::mox2::io {
 
@@ -32,7 +33,7 @@ public:
     virtual void update() = 0;
 };
 
-class AsyncMultiStream : public IAsyncMultiStream {
+class AsyncMultiStream : public RefCounted<IAsyncMultiStream> {
 public:
     struct Entry {
         IAsyncResult* result = nullptr;
@@ -48,8 +49,6 @@ public:
     AsyncMultiStream(const AsyncMultiStream&) = delete;
     AsyncMultiStream& operator=(const AsyncMultiStream&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     bool isCompleted() override { return m_started && m_current == -1; }
@@ -69,14 +68,13 @@ public:
 private:
     int add(void* buffer, unsigned int position, unsigned int size, bool isRead);
 
-    int m_refCount = 1;
     std::vector<Entry> m_ops;
     IAsyncStream* m_stream = nullptr;
     bool m_started = false;
     int m_current = -1;
 };
 
-class AsyncMultiStreamer : public IAsyncMultiStreamer {
+class AsyncMultiStreamer : public RefCounted<IAsyncMultiStreamer> {
 public:
     AsyncMultiStreamer() = default;
     ~AsyncMultiStreamer() override;
@@ -85,8 +83,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     // The caller owns the batch's reference; the streamer keeps one more
@@ -98,7 +94,6 @@ public:
     void update() override;
 
 private:
-    int m_refCount = 1;
     std::list<AsyncMultiStream*> m_batches;
 };
 

@@ -61,14 +61,6 @@ IBase* FileManager::create(unsigned int iid, IBase* outer)
     return ClassFactory<FileManager, IFileManager>::create(iid, outer);
 }
 
-int FileManager::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* FileManager::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IFileSystem || iid == IID_IFileManager)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/FileSystem.h"
+#include "core/RefCounted.h"
 #include "core/StringUtils.h"
 
 namespace vorn::mox2::io {
@@ -24,7 +25,7 @@ void removeDoubleSlashes(std::string& path);
 // the front; a leading "../" or a trailing "/.." stays.
 void goUpInPath(std::string& path);
 
-class FileManager : public IFileManager {
+class FileManager : public RefCounted<IFileManager> {
 public:
     struct MergeDirectory {
         std::string directory;
@@ -42,8 +43,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     INonlinearStream* open(const std::string& path, FileMode mode, FileAccess access, unsigned int flags) override;
@@ -82,7 +81,6 @@ public:
 private:
     void rebuildArchiveExts();
 
-    int m_refCount = 1;
     std::map<std::string, std::vector<IArchive*>, NoCaseStringCompare> mArchives;
     IFileSystem* mBaseSystem = nullptr;
     std::list<IArchiveHandler*> mArchiveHandlers;

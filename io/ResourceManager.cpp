@@ -213,7 +213,6 @@ IBase* NullResourceManager::create(unsigned int iid, IBase* outer)
     return ClassFactory<NullResourceManager, IResourceManager>::create(iid, outer);
 }
 
-int NullResourceManager::release() { return releaseCounted(this, m_refCount); }
 
 IBase* NullResourceManager::queryInterface(unsigned int iid) const
 {
@@ -235,7 +234,6 @@ IBase* CacheManager::create(unsigned int iid, IBase* outer)
     return ClassFactory<CacheManager, ICacheManager>::create(iid, outer);
 }
 
-int CacheManager::release() { return releaseCounted(this, m_refCount); }
 
 IBase* CacheManager::queryInterface(unsigned int iid) const
 {
@@ -309,7 +307,6 @@ IBase* NullCacheManager::create(unsigned int iid, IBase* outer)
     return ClassFactory<NullCacheManager, ICacheManager>::create(iid, outer);
 }
 
-int NullCacheManager::release() { return releaseCounted(this, m_refCount); }
 
 IBase* NullCacheManager::queryInterface(unsigned int iid) const
 {
@@ -320,14 +317,6 @@ IBase* NullCacheManager::queryInterface(unsigned int iid) const
 
 // --- IOResourceModule --------------------------------------------------------
 
-int IOResourceModule::release() { return releaseCounted(this, m_refCount); }
-
-IBase* IOResourceModule::queryInterface(unsigned int iid) const
-{
-    if (iid == IID_IBase || iid == IID_IModule || iid == IID_IClassServer)
-        return const_cast<IOResourceModule*>(this);
-    return nullptr;
-}
 
 void IOResourceModule::getClassList(std::vector<ClassRegInfo>& list)
 {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "io/FileSystem.h"
+#include "core/ModuleBase.h"
+#include "core/RefCounted.h"
 
 namespace vorn::mox2::io {
 
@@ -126,12 +128,10 @@ private:
     bool m_instantLoading = false;
 };
 
-class NullResourceManager : public IResourceManager {
+class NullResourceManager : public RefCounted<IResourceManager> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     void addPriority(IResource*, float) override {}
@@ -146,7 +146,6 @@ public:
     bool getInstantLoading() override { return false; }
 
 private:
-    int m_refCount = 1;
     unsigned int m_memoryLimit = 50000;
 };
 
@@ -160,7 +159,7 @@ public:
     virtual void setFileSystem(IFileSystem* fileSystem) = 0;
 };
 
-class CacheManager : public ICacheManager {
+class CacheManager : public RefCounted<ICacheManager> {
 public:
     CacheManager() = default;
     ~CacheManager() override;
@@ -169,8 +168,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     IStream* create(const std::string& name) override;
@@ -186,16 +183,13 @@ private:
     // Binds the global file manager when no file system is set.
     IFileSystem* fileSystem();
 
-    int m_refCount = 1;
     IFileSystem* m_fileSystem = nullptr;
 };
 
-class NullCacheManager : public ICacheManager {
+class NullCacheManager : public RefCounted<ICacheManager> {
 public:
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     IStream* create(const std::string&) override { return nullptr; }
@@ -204,25 +198,13 @@ public:
     void invalidate(const std::string&) override {}
     void invalidateAll() override {}
     void setFileSystem(IFileSystem*) override {}
-
-private:
-    int m_refCount = 1;
 };
 
 // Registers the working resource and cache manager classes.
-class IOResourceModule : public IModule {
+// Its console command list is empty, so init registers nothing.
+class IOResourceModule : public ModuleBase {
 public:
-    int addRef() override { return ++m_refCount; }
-    int release() override;
-    IBase* queryInterface(unsigned int iid) const override;
     void getClassList(std::vector<ClassRegInfo>& list) override;
-    void getSingletonList(std::vector<SingletonRegInfo>&) override {}
-    // Its console command list is empty, so there is nothing to register.
-    bool init() override { return true; }
-    bool close() override { return true; }
-
-private:
-    int m_refCount = 1;
 };
 
 } // namespace vorn::mox2::io

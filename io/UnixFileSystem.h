@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "io/FileSystem.h"
+#include "core/RefCounted.h"
 
 namespace vorn::mox2::io {
 
@@ -72,16 +73,13 @@ private:
     std::string m_persistentPath;
 };
 
-class UnixFileAsyncResult : public IAsyncResult {
+class UnixFileAsyncResult : public RefCounted<IAsyncResult> {
 public:
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
     bool isCompleted() override { return true; }
     bool wait(int) override { return false; }
 
 private:
-    int m_refCount = 1;
 };
 
 class UnixFileStream : public INonlinearStream, public IAsyncStream {

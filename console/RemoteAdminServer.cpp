@@ -1,0 +1,580 @@
+#include "console/RemoteAdminServer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/Debug.h"
+#include "core/PreciseClock.h"
+#include "core/SystemCalls.h"
+#include "core/TrueRandom.h"
+
+namespace vorn::mox2::io {
+
+namespace {
+
+bool wouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+void putWord(std::vector<unsigned char>& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+} // namespace
+
+bool setBlockingMode(int descriptor, bool nonBlocking)
+{
+    const int flags = fcntl(descriptor, F_GETFL, 0);
+    if (flags < 0)
+        return false;
+    const int wanted = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    return fcntl(descriptor, F_SETFL, wanted) == 0;
+}
+
+// ---- Connection
+
+ServerConnection::ServerConnection(Server* server, int socket, const std::string& user, const std::string& password)
+    : mServer(server), mSocket(socket), mExpectedUser(user), mExpectedPassword(password)
+{
+    setBlockingMode(mSocket, true);
+}
+
+ServerConnection::~ServerConnection()
+{
+    if (!mClosed)
+        close();
+}
+
+bool ServerConnection::close()
+{
+    if (mSocket >= 0)
+        ::close(mSocket);
+    mSocket = -1;
+    mClosed = true;
+    return false;
+}
+
+bool ServerConnection::authenticateUser() const
+{
+    // Every byte of both texts is looked at whatever differs, so the time
+    // taken tells nothing about how much of a guess was right.
+    auto differs = [](const std::string& expected, const std::string& received) {
+        unsigned difference = expected.size() == received.size() ? 0u : 1u;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const unsigned char other = i < received.size() ? static_cast<unsigned char>(received[i]) : 0;
+            difference |= static_cast<unsigned char>(expected[i]) ^ other;
+        }
+        return difference;
+    };
+    const unsigned difference = differs(mExpectedUser, mReceivedUser) | differs(mExpectedPassword, mReceivedPassword);
+    return difference == 0;
+}
+
+bool ServerConnection::makeChallenge()
+{
+    // Bytes 0-254 only; a drawn 255 is drawn again so every value is equally likely.
+    int filled = 0;
+    while (filled < kChallengeSize) {
+        unsigned char drawn[kChallengeSize];
+        if (!TrueRandom::random(drawn, kChallengeSize))
+            return false;
+        for (int i = 0; i < kChallengeSize && filled < kChallengeSize; ++i)
+            if (drawn[i] != 255)
+                mChallenge[filled++] = drawn[i];
+    }
+    return true;
+}
+
+std::string ServerConnection::unscramble(const std::string& raw) const
+{
+    // The terminator is sent in the clear; a text byte equal to its
+    // challenge byte scrambles to zero, so the cut comes after unscrambling.
+    std::string text = raw;
+    if (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(static_cast<unsigned char>(text[i]) ^ mChallenge[i % kChallengeSize]);
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.erase(zero);
+    return text;
+}
+
+ServerConnection::Io ServerConnection::receiveExactly(std::string& target, std::size_t size)
+{
+    char buffer[kReceiveBufferSize];
+    while (target.size() < size) {
+        const std::size_t wanted = std::min(size - target.size(), kReceiveBufferSize);
+        const ssize_t got = ::recv(mSocket, buffer, wanted, 0);
+        if (got > 0) {
+            target.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && wouldBlock(errno))
+            return Io::Again;
+        return Io::Closed; // the peer shut its side, or the socket failed
+    }
+    return Io::Done;
+}
+
+ServerConnection::Io ServerConnection::receiveWord(std::uint32_t& value)
+{
+    const Io io = receiveExactly(mPartial, 4);
+    if (io != Io::Done)
+        return io;
+    value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(mPartial[static_cast<std::size_t>(i)])) << (8 * i);
+    mPartial.clear();
+    return Io::Done;
+}
+
+ServerConnection::Io ServerConnection::sendPacked()
+{
+    while (mSent < mPacked.size()) {
+        const ssize_t put = ::send(mSocket, mPacked.data() + mSent, mPacked.size() - mSent, MSG_NOSIGNAL);
+        if (put > 0) {
+            mSent += static_cast<std::size_t>(put);
+            continue;
+        }
+        if (put < 0 && wouldBlock(errno))
+            return Io::Again;
+        return Io::Closed;
+    }
+    mPacked.clear();
+    mSent = 0;
+    return Io::Done;
+}
+
+bool ServerConnection::refuseLogin(const char* why, bool sendVerdict)
+{
+    mServer->recordLoginFailure(mPeerAddress);
+    Debug(DT_Warning, __FILE__, __LINE__, "")
+        << "Remote administration: failed login from " << mPeerAddress << " (" << why << ")";
+    // The verdict goes out once if the socket takes it; the connection ends either way.
+    const unsigned char refused = 0;
+    if (sendVerdict)
+        ::send(mSocket, &refused, 1, MSG_NOSIGNAL);
+    return close();
+}
+
+void ServerConnection::dispatch()
+{
+    mOutgoingStrings.clear();
+    bool oneWay = false;
+    if (!mReceivedStrings.empty()) {
+        const std::string header = mReceivedStrings.front();
+        mReceivedStrings.pop_front();
+        std::istringstream in(header);
+        std::string name;
+        std::string flag;
+        in >> name >> flag;
+        // A missing or unknown flag is taken as a request.
+        oneWay = flag == "1";
+        if (ServerService* service = mServer->getService(name)) {
+            if (oneWay)
+                service->handleMessage(mReceivedStrings);
+            else
+                service->handleMessage(mReceivedStrings, mOutgoingStrings);
+        }
+    }
+    mReceivedStrings.clear();
+    if (oneWay) {
+        mState = State::ReceiveCount;
+    } else {
+        mFromDispatch = true;
+        mState = State::Send;
+    }
+}
+
+void ServerConnection::packOutgoing()
+{
+    mPacked.clear();
+    mSent = 0;
+    putWord(mPacked, static_cast<std::uint32_t>(mOutgoingStrings.size()));
+    for (const std::string& text : mOutgoingStrings) {
+        putWord(mPacked, static_cast<std::uint32_t>(text.size() + 1));
+        mPacked.insert(mPacked.end(), text.begin(), text.end());
+        mPacked.push_back(0);
+    }
+}
+
+bool ServerConnection::run()
+{
+    if (mClosed)
+        return false;
+    const RemoteAdminSettings& limits = mServer->getSettings();
+    if (!mLoggedIn && mServer->now() - mAcceptTime > limits.loginTimeout) {
+        Debug(DT_Warning, __FILE__, __LINE__, "")
+            << "Remote administration: " << mPeerAddress << " did not log in in time";
+        return close();
+    }
+
+    for (;;) {
+        switch (mState) {
+        case State::SendChallenge: {
+            if (mPacked.empty()) {
+                if (!makeChallenge()) {
+                    Debug(DT_Error, __FILE__, __LINE__, "")
+                        << "Remote administration: no secure random bytes for a login challenge";
+                    return close();
+                }
+                mPacked.assign(mChallenge, mChallenge + kChallengeSize);
+                mSent = 0;
+            }
+            const Io io = sendPacked();
+            if (io == Io::Again)
+                return true;
+            if (io == Io::Closed)
+                return close();
+            mState = State::ReceiveUserLength;
+            break;
+        }
+        case State::ReceiveUserLength:
+        case State::ReceivePasswordLength: {
+            const bool user = mState == State::ReceiveUserLength;
+            std::uint32_t& length = user ? mUserLength : mPasswordLength;
+            const Io io = receiveWord(length);
+            if (io == Io::Again)
+                return true;
+            if (io == Io::Closed)
+                return close();
+            if (length > limits.maxLoginLength)
+                return refuseLogin(user ? "user name too long" : "password too long", false);
+            mState = user ? State::ReceiveUser : State::ReceivePassword;
+            break;
+        }
+        case State::ReceiveUser: {
+            const Io io = receiveExactly(mPartial, mUserLength);
+            if (io == Io::Again)
+                return true;
+            if (io == Io::Closed)
+                return close();
+            mReceivedUser = unscramble(mPartial);
+            mPartial.clear();
+            mState = State::ReceivePasswordLength;
+            return true; // the login always spans two polls
+        }
+        case State::ReceivePassword: {
+            const Io io = receiveExactly(mPartial, mPasswordLength);
+            if (io == Io::Again)
+                return true;
+            if (io == Io::Closed)
+                return close();
+            mReceivedPassword = unscramble(mPartial);
+            std::fill(mPartial.begin(), mPartial.end(), '\0');
+            mPartial.clear();
+            // An address locked out meanwhile is refused even with the right
+            // password, so parallel connections cannot keep guessing.
+            const bool locked = mServer->isLockedOut(mPeerAddress);
+            const bool accepted = authenticateUser();
+            std::fill(mReceivedPassword.begin(), mReceivedPassword.end(), '\0');
+            mReceivedPassword.clear();
+            if (locked)
+                return refuseLogin("address locked out", true);
+            if (!accepted)
+                return refuseLogin("wrong user name or password", true);
+            mServer->recordLoginSuccess(mPeerAddress);
+            mLoggedIn = true;
+            Debug(DT_Info, __FILE__, __LINE__, "") << "Remote administration: login from " << mPeerAddress;
+            mPacked.assign(1, 1);
+            mSent = 0;
+            mState = State::SendVerdict;
+            break;
+        }
+        case State::SendVerdict: {
+            const Io io = sendPacked();
+            if (io == Io::Again)
+                return true;
+            if (io == Io::Closed)
+                return close();
+            mState = State::ReceiveCount;
+            break;
+        }
+        case State::ReceiveCount: {
+            if (mPartial.empty())
+                mReceivedStrings.clear();
+            const Io io = receiveWord(mStringCount);
+            if (io == Io::Again) {
+                // Idle: the next poll starts by offering the services' pushed lines.
+                mFromDispatch = false;
+                mState = State::Send;
+                return true;
+            }
+            if (io == Io::Closed)
+                return close();
+            if (mStringCount == 0)
+                break; // a message without header is dropped
+            if (mStringCount > limits.maxStringCount) {
+                Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << mPeerAddress
+                                                          << " sent a message of " << mStringCount << " strings";
+                return close();
+            }
+            mMessageBytes = 0;
+            mState = State::ReceiveLength;
+            break;
+        }
+        case State::ReceiveLength: {
+            if (mStringCount == 0) {
+                mState = State::Dispatch;
+                break;
+            }
+            const Io io = receiveWord(mStringLength);
+            if (io == Io::Again)
+                return true;
+            if (io == Io::Closed)
+                return close();
+            if (mStringLength > limits.maxStringLength ||
+                mStringLength > limits.maxMessageBytes - std::min(mMessageBytes, limits.maxMessageBytes)) {
+                Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << mPeerAddress
+                                                          << " sent a string of " << mStringLength << " bytes";
+                return close();
+            }
+            mMessageBytes += mStringLength;
+            mStringBuffer.clear();
+            mStringBuffer.reserve(mStringLength);
+            mState = State::ReceiveData;
+            break;
+        }
+        case State::ReceiveData: {
+            const Io io = receiveExactly(mStringBuffer, mStringLength);
+            if (io == Io::Again)
+                return true;
+            if (io == Io::Closed)
+                return close();
+            const std::size_t zero = mStringBuffer.find('\0');
+            mReceivedStrings.push_back(zero == std::string::npos ? mStringBuffer : mStringBuffer.substr(0, zero));
+            std::string().swap(mStringBuffer);
+            --mStringCount;
+            mState = State::ReceiveLength;
+            break;
+        }
+        case State::Dispatch:
+            dispatch();
+            break;
+        case State::Send: {
+            if (!mFromDispatch)
+                mOutgoingStrings.clear();
+            mFromDispatch = false;
+            for (const auto& [name, service] : mServer->getServices())
+                service->getMessageToSend(mOutgoingStrings);
+            if (mOutgoingStrings.empty()) {
+                mState = State::ReceiveCount;
+                break;
+            }
+            packOutgoing();
+            mOutgoingStrings.clear();
+            mState = State::SendData;
+            break;
+        }
+        case State::SendData: {
+            const Io io = sendPacked();
+            if (io == Io::Again)
+                return true;
+            if (io == Io::Closed)
+                return close();
+            mState = State::ReceiveCount;
+            break;
+        }
+        }
+    }
+}
+
+// ---- Server
+
+Server::Server(const std::string& address, int port, const std::string& user, const std::string& password,
+               RemoteAdminSettings settings)
+    : mAddress(address), mPort(port), mUser(user), mPassword(password), mSettings(std::move(settings))
+{
+}
+
+Server::~Server()
+{
+    mConnections.clear();
+    if (mSocket >= 0) {
+        ::shutdown(mSocket, SHUT_RDWR);
+        ::close(mSocket);
+    }
+}
+
+bool Server::addService(ServerService* service)
+{
+    if (!service)
+        return false;
+    const bool isNew = mServices.find(service->getName()) == mServices.end();
+    mServices[service->getName()] = service;
+    return isNew;
+}
+
+ServerService* Server::getService(const std::string& name) const
+{
+    const auto found = mServices.find(name);
+    return found == mServices.end() ? nullptr : found->second;
+}
+
+double Server::now() const
+{
+    return mSettings.clock ? mSettings.clock() : getPreciseTime();
+}
+
+bool Server::startListening()
+{
+    // The driver calls every frame; a failing start-up is reported once.
+    auto fail = [this](const std::string& why) {
+        if (!mStartFailureReported)
+            Debug(DT_Error, __FILE__, __LINE__, "") << "Remote administration: " << why;
+        mStartFailureReported = true;
+        return false;
+    };
+    if (mUser.empty() || mPassword.empty())
+        return fail("refusing to start without a user name and a password");
+
+    WSADATA data{};
+    if (WSAStartup(0x0202, &data) != 0 || data.wVersion != 0x0202)
+        return fail("socket layer unavailable");
+
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (mPort < 0 || mPort > 65535)
+        return fail("port " + std::to_string(mPort) + " out of range");
+    local.sin_port = htons(static_cast<std::uint16_t>(mPort));
+    if (mAddress == "0.0.0.0")
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+    else if (inet_pton(AF_INET, mAddress.c_str(), &local.sin_addr) != 1)
+        return fail("address \"" + mAddress + "\" is not an IPv4 address");
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fail(std::string("cannot create a socket: ") + std::strerror(errno));
+    const int on = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 || !setBlockingMode(fd, true)) {
+        const int error = errno;
+        ::close(fd);
+        return fail(std::string("cannot set socket options: ") + std::strerror(error));
+    }
+    const std::string where = mAddress + ":" + std::to_string(mPort);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail("cannot bind " + where + ": " + std::strerror(error));
+    }
+    if (::listen(fd, 1) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail("cannot listen on " + where + ": " + std::strerror(error));
+    }
+    sockaddr_in bound{};
+    socklen_t size = sizeof bound;
+    mBoundPort = getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) == 0 ? ntohs(bound.sin_port) : mPort;
+    mSocket = fd;
+    mListening = true;
+    mStartFailureReported = false;
+    Debug(DT_Info, __FILE__, __LINE__, "")
+        << "Remote administration: listening on " << mAddress << ":" << mBoundPort;
+    return true;
+}
+
+void Server::acceptOne()
+{
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    const int fd = ::accept4(mSocket, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return; // nothing pending, or the peer has gone already
+    char text[INET_ADDRSTRLEN] = {};
+    const std::string address =
+        inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) ? std::string(text) : std::string("?");
+
+    if (static_cast<int>(mConnections.size()) >= mSettings.maxConnections) {
+        if (!mFullReported)
+            Debug(DT_Warning, __FILE__, __LINE__, "")
+                << "Remote administration: connection limit reached, closing " << address;
+        mFullReported = true;
+        ::close(fd);
+        return;
+    }
+    mFullReported = false;
+    if (isLockedOut(address)) {
+        ::close(fd);
+        return;
+    }
+    auto connection = std::make_unique<ServerConnection>(this, fd, mUser, mPassword);
+    connection->setPeerAddress(address);
+    connection->setAcceptTime(now());
+    mConnections.push_back(std::move(connection));
+    updateConnectionCounts();
+}
+
+void Server::updateConnectionCounts()
+{
+    for (const auto& [name, service] : mServices)
+        service->setConnectionCount(static_cast<int>(mConnections.size()));
+}
+
+bool Server::run()
+{
+    if (!mListening && !startListening())
+        return false;
+    acceptOne();
+    for (const auto& connection : mConnections)
+        connection->run();
+    for (const auto& [name, service] : mServices)
+        service->handleUpdate();
+    const std::size_t before = mConnections.size();
+    mConnections.remove_if([](const std::unique_ptr<ServerConnection>& c) { return c->isClosed(); });
+    if (mConnections.size() != before)
+        updateConnectionCounts();
+    return true;
+}
+
+bool Server::isLockedOut(const std::string& address)
+{
+    const auto found = mFailures.find(address);
+    return found != mFailures.end() && found->second.lockedUntil > now();
+}
+
+void Server::recordLoginFailure(const std::string& address)
+{
+    const double time = now();
+    if (mFailures.find(address) == mFailures.end() && mFailures.size() >= mSettings.maxTrackedAddresses) {
+        // Forget what has expired; if that is not enough, the oldest failure.
+        std::erase_if(mFailures, [&](const auto& entry) {
+            return entry.second.lockedUntil <= time && time - entry.second.lastFailure > mSettings.lockOutTime;
+        });
+        if (mFailures.size() >= mSettings.maxTrackedAddresses && !mFailures.empty()) {
+            auto oldest = mFailures.begin();
+            for (auto it = mFailures.begin(); it != mFailures.end(); ++it)
+                if (it->second.lastFailure < oldest->second.lastFailure)
+                    oldest = it;
+            mFailures.erase(oldest);
+        }
+    }
+    FailureRecord& record = mFailures[address];
+    if (record.failures > 0 && time - record.lastFailure > mSettings.lockOutTime)
+        record.failures = 0;
+    ++record.failures;
+    record.lastFailure = time;
+    if (record.failures >= mSettings.maxFailedLogins) {
+        record.failures = 0;
+        record.lockedUntil = time + mSettings.lockOutTime;
+        Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << address << " locked out for "
+                                                  << mSettings.lockOutTime << " s after failed logins";
+    }
+}
+
+void Server::recordLoginSuccess(const std::string& address)
+{
+    mFailures.erase(address);
+}
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,214 @@
+#pragma once
+// The remote administration server: administration tools connect over TCP,
+// answer a login challenge, then exchange counted string lists with named
+// services (the console services among them). The server driver creates one
+// Server, adds the services and calls run() once per frame; sockets never
+// block and no thread is started.
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorn::mox2::io {
+
+class Server;
+
+// Limits of the server. The port faces the network and grants full control,
+// so every size a peer announces and every resource it can hold is bounded.
+struct RemoteAdminSettings {
+    // Connections at once, logged in or not; further peers are closed at once.
+    int maxConnections = 8;
+    // Seconds a connection has to complete its login.
+    double loginTimeout = 10.0;
+    // Failed logins from one address before it is locked out...
+    int maxFailedLogins = 3;
+    // ...for this many seconds; a failure older than this is forgotten.
+    double lockOutTime = 60.0;
+    // Addresses whose failures are remembered; the oldest is dropped beyond.
+    std::size_t maxTrackedAddresses = 1024;
+    // Longest user name or password a peer may announce (terminator included).
+    std::uint32_t maxLoginLength = 4096;
+    // Longest message string, strings per message, and bytes of one message.
+    std::uint32_t maxStringLength = 64 * 1024;
+    std::uint32_t maxStringCount = 1024;
+    std::uint32_t maxMessageBytes = 1024 * 1024;
+    // The clock for time-outs and lock-outs, in seconds; the precise clock
+    // unless set.
+    std::function<double()> clock;
+};
+
+// Switches the non-blocking flag of the descriptor on or off; true when the
+// flags could be set.
+bool setBlockingMode(int descriptor, bool nonBlocking);
+
+// A named service. The server writes the connection count; the services'
+// answers are not used by the server.
+class ServerService {
+public:
+    explicit ServerService(const std::string& name) : mName(name) {}
+    virtual ~ServerService() = default;
+
+    // A request that expects a reply.
+    virtual bool handleMessage(std::list<std::string>& message, std::list<std::string>& reply) = 0;
+    // A one-way message.
+    virtual bool handleMessage(std::list<std::string>& message) = 0;
+    // Appends the strings to push to the client now.
+    virtual bool getMessageToSend(std::list<std::string>& out) = 0;
+    // End of one server poll.
+    virtual bool handleUpdate() = 0;
+
+    const std::string& getName() const { return mName; }
+    int getConnectionCount() const { return mConnectionCount; }
+    void setConnectionCount(int count) { mConnectionCount = count; }
+
+private:
+    int mConnectionCount = 0;
+    std::string mName;
+};
+
+// One accepted client: the login exchange and the framing of messages.
+class ServerConnection {
+public:
+    static constexpr int kChallengeSize = 10;
+    static constexpr std::size_t kReceiveBufferSize = 4096;
+
+    enum class State {
+        SendChallenge,
+        ReceiveUserLength,
+        ReceiveUser,
+        ReceivePasswordLength,
+        ReceivePassword,
+        SendVerdict,
+        ReceiveCount,
+        ReceiveLength,
+        ReceiveData,
+        Dispatch,
+        Send,
+        SendData,
+    };
+
+    ServerConnection(Server* server, int socket, const std::string& user, const std::string& password);
+    ~ServerConnection();
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    // Closes the socket and marks the connection for removal; answers false.
+    bool close();
+    // Received user and password equal the expected ones (constant time).
+    bool authenticateUser() const;
+    // Advances the state machine until the socket would block.
+    bool run();
+
+    bool isClosed() const { return mClosed; }
+    bool isLoggedIn() const { return mLoggedIn; }
+    State getState() const { return mState; }
+    // Peer address text, for logs and lock-outs.
+    const std::string& getPeerAddress() const { return mPeerAddress; }
+    void setPeerAddress(const std::string& address) { mPeerAddress = address; }
+    double getAcceptTime() const { return mAcceptTime; }
+    void setAcceptTime(double time) { mAcceptTime = time; }
+
+private:
+    enum class Io { Done, Again, Closed };
+
+    // Receives into `target` until it holds `size` bytes, across polls.
+    Io receiveExactly(std::string& target, std::size_t size);
+    Io receiveWord(std::uint32_t& value);
+    // Sends mPacked from mSent on; Done when all of it went out.
+    Io sendPacked();
+    bool makeChallenge();
+    std::string unscramble(const std::string& raw) const;
+    void dispatch();
+    void packOutgoing();
+    // Counts a failed login for the address, logs it and closes.
+    bool refuseLogin(const char* why, bool sendVerdict);
+
+    Server* mServer;
+    bool mClosed = false;
+    bool mLoggedIn = false;
+    State mState = State::SendChallenge;
+    int mSocket;
+    std::string mPeerAddress;
+    double mAcceptTime = 0.0;
+
+    std::string mPartial;            // bytes of the 4-byte word or login text being received
+    std::uint32_t mStringLength = 0;
+    std::uint32_t mStringCount = 0;
+    std::uint32_t mMessageBytes = 0;
+    std::uint32_t mUserLength = 0;
+    std::uint32_t mPasswordLength = 0;
+    std::string mStringBuffer;
+    std::list<std::string> mReceivedStrings;
+    std::list<std::string> mOutgoingStrings;
+    bool mFromDispatch = false;
+    std::size_t mSent = 0;
+    std::vector<unsigned char> mPacked;
+
+    std::string mExpectedUser;
+    std::string mExpectedPassword;
+    std::string mReceivedUser;
+    std::string mReceivedPassword;
+    unsigned char mChallenge[kChallengeSize] = {};
+};
+
+class Server {
+public:
+    Server(const std::string& address, int port, const std::string& user, const std::string& password,
+           RemoteAdminSettings settings = RemoteAdminSettings());
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Enters the service under its name, replacing an entry of that name;
+    // true when the name was new. The server never deletes services.
+    bool addService(ServerService* service);
+    ServerService* getService(const std::string& name) const;
+    // One poll; false only when the listening socket could not be set up in
+    // this poll (the next poll tries again).
+    bool run();
+
+    bool isListening() const { return mListening; }
+    // The port actually bound (the configured one, or the system's choice
+    // for port 0); 0 while not listening.
+    int getListeningPort() const { return mBoundPort; }
+    std::size_t getConnectionCount() const { return mConnections.size(); }
+    const RemoteAdminSettings& getSettings() const { return mSettings; }
+    const std::map<std::string, ServerService*>& getServices() const { return mServices; }
+
+    double now() const;
+    // Login failures by address: the connections report, the server locks out.
+    bool isLockedOut(const std::string& address);
+    void recordLoginFailure(const std::string& address);
+    void recordLoginSuccess(const std::string& address);
+
+private:
+    struct FailureRecord {
+        int failures = 0;
+        double lastFailure = 0.0;
+        double lockedUntil = 0.0;
+    };
+
+    bool startListening();
+    void acceptOne();
+    void updateConnectionCounts();
+
+    std::string mAddress;
+    int mPort;
+    bool mListening = false;
+    int mSocket = -1;
+    int mBoundPort = 0;
+    std::map<std::string, ServerService*> mServices;
+    std::list<std::unique_ptr<ServerConnection>> mConnections;
+    std::string mUser;
+    std::string mPassword;
+    RemoteAdminSettings mSettings;
+    std::map<std::string, FailureRecord> mFailures;
+    bool mStartFailureReported = false;
+    bool mFullReported = false;
+};
+
+} // namespace vorn::mox2::io
