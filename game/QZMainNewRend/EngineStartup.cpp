@@ -19,6 +19,7 @@
 #include "core/SystemCalls.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/FileManager.h"
+#include "io/FlatArchive.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
 #include "reflection/WrapperMan.h"
@@ -161,12 +162,6 @@ bool Setup::initModules()
     mox2::startModules(driverModules(), defaults, singletons);
     m_modulesStarted = true;
 
-    // CONNECT: until the io module's singleton list is in the table, the
-    // driver makes the file manager itself.
-    if (!mox2::io::fileManager)
-        mox2::io::fileManager = static_cast<mox2::io::IFileManager*>(mox2::classManager->createInstance(
-            mox2::io::CID_FileManager, mox2::io::IID_IFileManager, nullptr));
-
     // CONNECT: setSpawnPointManager(50312), setMaterialManager(50351) and
     // setScoreManager(50361) when the world and material systems land.
     if (mox2::profiler)
@@ -186,8 +181,11 @@ bool Setup::initFileSystem()
         files->setBaseSystem(base);
         base->release();
     }
-    // CONNECT: the flat archive handler (CID_FlatArchiveHandler) once the
-    // archive readers are in the io library.
+    if (auto* flat = static_cast<mox2::io::IArchiveHandler*>(mox2::classManager->createInstance(
+            mox2::io::CID_FlatArchiveHandler, mox2::io::IID_IArchiveHandler, nullptr))) {
+        files->addArchiveHandler(flat);
+        flat->release();
+    }
 
     char name[4097] = {};
     unsigned int size = sizeof name;

@@ -6,27 +6,24 @@
 #include <list>
 #include <string>
 
+#include "console/RemoteAdminServer.h"
+
 namespace vorn::qz {
 
-// CONNECT: derives from vorn::mox2::io::ServerService (name "LogService")
-// once the remote administration server is in the console library.
-class LogService {
+class LogService : public mox2::io::ServerService {
 public:
-    LogService() = default;
-    virtual ~LogService() = default;
+    LogService() : ServerService("LogService") {}
 
-    const std::string& getName() const { return m_name; }
     void addLogEntry(const std::string& text) { m_entries.push_back(text); }
 
     // A request with an answer: hands over every queued entry, oldest first.
-    virtual bool handleMessage(std::list<std::string>& request, std::list<std::string>& answer);
+    bool handleMessage(std::list<std::string>& request, std::list<std::string>& answer) override;
     // A one-way request changes nothing.
-    virtual bool handleMessage(std::list<std::string>&) { return true; }
-    virtual bool getMessageToSend(std::list<std::string>&) { return true; }
-    virtual bool handleUpdate() { return true; }
+    bool handleMessage(std::list<std::string>&) override { return true; }
+    bool getMessageToSend(std::list<std::string>&) override { return true; }
+    bool handleUpdate() override { return true; }
 
 private:
-    std::string m_name = "LogService";
     std::list<std::string> m_entries;
 };
 

@@ -5,6 +5,7 @@
 #include "core/Debug.h"
 #include "core/Locale.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "io/ArchiveChecksum.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 
@@ -60,8 +61,8 @@ bool Setup::loadArchives(const std::string& modName)
         return false;
     }
     files->clearArchives();
-    // CONNECT: ArchiveChecksum::createGlobalChecksum() here when not dedicated,
-    // once the archive checksum is in the io library.
+    if (!m_dedicatedServer)
+        mox2::io::ArchiveChecksum::createGlobalChecksum();
     if (m_dedicatedServer || m_generatingMD5) {
         const std::string levelCheck = getCurrentModPath() + "/LevelCheck.con";
         if (files->fileExists(levelCheck))

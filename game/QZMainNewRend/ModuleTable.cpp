@@ -7,6 +7,7 @@
 #include "core/RenderModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
+#include "io/IoModule.h"
 
 namespace vorn::qz {
 
@@ -17,7 +18,7 @@ mox2::IModule* const* driverModules()
         // CONNECT:  1 new vorn::qz::Module (game server, players, game console objects)
         new mox2::Module(),
         new mox2::MathModule(),
-        // CONNECT:  4 new vorn::mox2::io::Module (io singletons, io console commands)
+        new mox2::io::Module(),
         new mox2::io::IOFileModule(),
         // CONNECT:  6 new vorn::qz::menu::MenuModule
         // CONNECT:  7 new vorn::mox2::io::IOResourceModule

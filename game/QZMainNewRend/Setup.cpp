@@ -231,12 +231,12 @@ bool Setup::start(const std::string& commandLine)
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 
-    mox2::Debug(mox2::DT_Info, __FILE__, __LINE__, "")
+    mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "")
         << "Server running: mod " << m_customGame.id << ", up to " << static_cast<int>(m_frameRateLimit)
         << " frames per second. Press Ctrl-C to stop.";
     while (mainLoop()) {
     }
-    mox2::Debug(mox2::DT_Info, __FILE__, __LINE__, "") << "Server stopping.";
+    mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << "Server stopping.";
 
     if (m_worldLoaded)
         unloadWorld();

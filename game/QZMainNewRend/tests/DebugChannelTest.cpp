@@ -1,0 +1,165 @@
+// Where the driver's debug callback sends each kind of message, the
+// silencing switches, the script-line suffix and its masking of secrets.
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <vector>
+
+#include "DriverTestSupport.h"
+#include "console/Console.h"
+#include "core/ConsoleClass.h"
+#include "core/Debug.h"
+
+using namespace vorn;
+using drivertest::ErrorCapture;
+using drivertest::TempDir;
+
+namespace {
+
+std::string& lastCategory()
+{
+    static std::string text;
+    return text;
+}
+
+// A command that raises a warning, run from scripts to test the suffix.
+void warnOnce(std::string)
+{
+    mox2::Debug(mox2::DT_Warning, "game/QZMainNewRend/Probe.cpp", 7, "") << "probe warning";
+}
+
+std::list<mox2::ConsoleObject*>& probeList()
+{
+    static std::list<mox2::ConsoleObject*> list;
+    return list;
+}
+using enum mox2::ConsoleName;
+mox2::SetConsoleClassDefaults probefullAccessSetConsoleClassDefaults("probe", mox2::fullAccess);
+mox2::ConsoleMethod<void(std::string), warnOnce> cmdWarn{probeList(), Static, "warn"};
+mox2::ConsoleMethod<void(std::string), warnOnce> cmdPassword{probeList(), Static, "setServerPassword"};
+
+void registerProbe()
+{
+    static const bool done = mox2::mainConsoleObjects().registerConsoleObjects(probeList());
+    (void)done;
+}
+
+// The category the core gives a source path (it splits at backslashes).
+std::string category(const std::string& path)
+{
+    std::string seen;
+    const auto catch_ = [](mox2::DebugType, const std::string& cat, const std::string&, int, const std::string&,
+                           const std::string&, const std::string&) { lastCategory() = cat; };
+    (void)seen;
+    mox2::setDebugCallback(mox2::DT_Debug, catch_);
+    mox2::Debug(mox2::DT_Debug, path, 1, "") << "";
+    mox2::setDebugCallback(mox2::DT_Debug, qz::debugCallback);
+    return lastCategory();
+}
+
+std::string consoleText()
+{
+    std::vector<std::string> lines;
+    mox2::io::mainConsole->getLines(200, lines);
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+class DebugChannel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        setup.initDebugCallBack();
+        ASSERT_TRUE(setup.m_engineLog.open("engine.log", mox2::io::FMCreate, mox2::io::FAWrite, 0));
+    }
+    void TearDown() override { mox2::setDebugCallback(mox2::DT_Debug, mox2::defaultCallback); }
+    std::string engineLog()
+    {
+        setup.m_engineLog.close();
+        return TempDir::get("engine.log");
+    }
+
+    TempDir dir;
+    ErrorCapture errors;
+    qz::Setup setup;
+};
+
+} // namespace
+
+TEST_F(DebugChannel, WarningGoesToStandardErrorAndConsole)
+{
+    mox2::Debug(mox2::DT_Warning, "game/QZMainNewRend/Probe.cpp", 12, "") << "low on space";
+    // The category is the source file's folder as the core splits it.
+    EXPECT_EQ(ErrorCapture::text(), "game/QZMainNewRend/Probe.cpp(12): Warning: " + category("game/QZMainNewRend/Probe.cpp") +
+                                        ": low on space\n\n");
+    EXPECT_NE(consoleText().find("Warning[" + category("game/QZMainNewRend/Probe.cpp") + "] : low on space"),
+              std::string::npos);
+    EXPECT_EQ(engineLog(), "");
+}
+
+TEST_F(DebugChannel, LogKindReachesOnlyTheEngineLog)
+{
+    mox2::Debug(mox2::DT_Log, "game/QZMainNewRend/Probe.cpp", 3, "") << "plain text";
+    EXPECT_EQ(ErrorCapture::text(), "");
+    EXPECT_EQ(engineLog(), "plain text\n");
+}
+
+TEST_F(DebugChannel, DisabledSilencesAllButAssertsAndErrors)
+{
+    setup.m_debugCallbackDisabled = true;
+    for (mox2::DebugType kind : {mox2::DT_Debug, mox2::DT_Info, mox2::DT_Warning, mox2::DT_Log})
+        mox2::Debug(kind, "game/QZMainNewRend/Probe.cpp", 1, "") << "hidden";
+    EXPECT_EQ(ErrorCapture::text(), "");
+    mox2::Debug(mox2::DT_Assert, "game/QZMainNewRend/Probe.cpp", 5, "x > 0") << "broken";
+    const std::string cat = category("game/QZMainNewRend/Probe.cpp");
+    EXPECT_EQ(ErrorCapture::text(), "game/QZMainNewRend/Probe.cpp(5): Assert: " + cat + ": (x > 0) broken\n\n");
+    const std::string log = engineLog();
+    EXPECT_EQ(log, "Debug asertion failed!\n\nModule: " + cat + "\nFile: game/QZMainNewRend/Probe.cpp\n"
+                   "Line: 5\n\nExpression: x > 0\nText: broken\n\n");
+    EXPECT_EQ(log.find("hidden"), std::string::npos);
+}
+
+TEST_F(DebugChannel, OnlyToFileKeepsLogAndConsoleCopies)
+{
+    setup.m_debugOutputOnlyToFile = true;
+    mox2::Debug(mox2::DT_Error, "game/QZMainNewRend/Probe.cpp", 9, "") << "failed";
+    mox2::Debug(mox2::DT_Info, "game/QZMainNewRend/Probe.cpp", 9, "") << "informed";
+    EXPECT_EQ(ErrorCapture::text(), "");
+    EXPECT_NE(engineLog().find("Text: failed"), std::string::npos);
+    EXPECT_NE(consoleText().find("informed"), std::string::npos);
+}
+
+TEST_F(DebugChannel, ScriptLineSuffixMasksSecrets)
+{
+    registerProbe();
+    TempDir::put("plain.con", "probe.warn visible\n");
+    TempDir::put("secret.con", "probe.setServerPassword hunter2\n");
+    mox2::io::mainConsole->run("plain.con");
+    std::string result;
+    EXPECT_TRUE(mox2::io::mainConsole->run("secret.con", false, "", "", "", "", "", "", "", "", result)) << result;
+    const std::string out = ErrorCapture::text();
+    EXPECT_NE(out.find("Current con-file: "), std::string::npos) << out << consoleText();
+    EXPECT_NE(out.find("  probe.warn visible"), std::string::npos) << out;
+    EXPECT_NE(out.find("  probe.setServerPassword ***"), std::string::npos) << out;
+    EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
+}
+
+TEST(MaskSecrets, Lines)
+{
+    struct Case {
+        const char* line;
+        const char* masked;
+    } cases[] = {
+        {"game.serverName \"x\"", "game.serverName \"x\""},
+        {"admin.enableRemoteConsole user pass 4711", "admin.enableRemoteConsole ***"},
+        {"  ADMIN.ENABLEREMOTEADMIN pw", "  ADMIN.ENABLEREMOTEADMIN ***"},
+        {"game.serverReservedPassword abc", "game.serverReservedPassword ***"},
+        {"v_x = 1 ; game.serverPassword abc", "v_x ***"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qz::maskSecrets(c.line), c.masked) << c.line;
+}

@@ -1,0 +1,51 @@
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ClassManager.h"
+#include "core/ModuleStartup.h"
+#include "io/FileManager.h"
+#include "io/FlatArchive.h"
+#include "io/IoSingletons.h"
+#include "io/UnixFileSystem.h"
+
+namespace drivertest {
+
+void startEngineOnce()
+{
+    static const bool started = [] {
+        using namespace vorn::mox2;
+        startModules(vorn::qz::driverModules(), {}, {});
+        auto* files = io::fileManager;
+        if (auto* base = static_cast<io::IFileSystem*>(
+                classManager->createInstance(io::CID_UnixFileSystem, io::IID_IFileSystem, nullptr))) {
+            files->setBaseSystem(base);
+            base->release();
+        }
+        if (auto* flat = static_cast<io::IArchiveHandler*>(
+                classManager->createInstance(io::CID_FlatArchiveHandler, io::IID_IArchiveHandler, nullptr))) {
+            files->addArchiveHandler(flat);
+            flat->release();
+        }
+        return true;
+    }();
+    (void)started;
+}
+
+namespace {
+
+class EngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        startEngineOnce();
+        vorn::qz::setEffectiveUserIdSource(ordinaryUser);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_engine =
+    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+} // namespace
+
+} // namespace drivertest
