@@ -76,7 +76,7 @@ protected:
         setup.initDebugCallBack();
         ASSERT_TRUE(setup.m_engineLog.open("engine.log", mox2::io::FMCreate, mox2::io::FAWrite, 0));
     }
-    void TearDown() override { mox2::setDebugCallback(mox2::DT_Debug, mox2::defaultCallback); }
+    void TearDown() override { drivertest::restoreDefaultDebugCallbacks(); }
     std::string engineLog()
     {
         setup.m_engineLog.close();

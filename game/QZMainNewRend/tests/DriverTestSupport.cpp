@@ -32,6 +32,12 @@ void startEngineOnce()
     (void)started;
 }
 
+void restoreDefaultDebugCallbacks()
+{
+    for (int kind = 0; kind < vorn::mox2::kDebugTypeCount; ++kind)
+        vorn::mox2::setDebugCallback(static_cast<vorn::mox2::DebugType>(kind), vorn::mox2::defaultCallback);
+}
+
 namespace {
 
 class EngineEnvironment : public ::testing::Environment {

@@ -18,6 +18,8 @@ namespace drivertest {
 // Starts the driver's module table and gives the file manager its POSIX
 // file system and the flat archive handler; once per process.
 void startEngineOnce();
+// Gives every message kind back to the core's default callback.
+void restoreDefaultDebugCallbacks();
 
 // Everything the driver writes to standard error while the capture lives.
 class ErrorCapture {

@@ -1,0 +1,182 @@
+// The main loop on a scripted clock: due ticks, frame pacing, the stop
+// requests, the forwarded remote console line and the frame statistics.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+#include "DriverTestSupport.h"
+#include "console/Console.h"
+
+using namespace vorn;
+using Driver = vorn::qz::Setup;
+
+namespace {
+
+// Time moves only when the loop reads it (by `step`) or sleeps.
+class ScriptedClock : public qz::DriverClock {
+public:
+    void reset() override { time = 0.0; }
+    double now() override
+    {
+        const double answer = time;
+        time += step;
+        ++reads;
+        return answer;
+    }
+    void sleep(int milliseconds) override
+    {
+        sleeps.push_back(milliseconds);
+        time += milliseconds / 1000.0;
+    }
+    double time = 0.0;
+    double step = 0.0001;
+    int reads = 0;
+    std::vector<int> sleeps;
+};
+
+class MainLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        qz::signalled_p = 0;
+        setup.setClock(&clock);
+        setup.m_frameRateLimit = 60.0f;
+        setup.initInputDevices();
+        setup.initTime();
+    }
+    void TearDown() override { qz::signalled_p = 0; }
+    ScriptedClock clock;
+    Driver setup;
+};
+
+} // namespace
+
+TEST_F(MainLoop, TicksFollowElapsedTimeWithoutDrift)
+{
+    clock.step = 0.0;
+    setup.updateInputs();
+    EXPECT_EQ(setup.m_ticksDue, 0);
+    clock.time += 0.070;
+    setup.updateInputs();
+    EXPECT_EQ(setup.m_ticksDue, 2);
+    clock.time += 0.031; // with the 3.3 ms left over, one more tick is due
+    setup.updateInputs();
+    EXPECT_EQ(setup.m_ticksDue, 1);
+    clock.time += 0.020;
+    setup.updateInputs();
+    EXPECT_EQ(setup.m_ticksDue, 0);
+}
+
+TEST_F(MainLoop, PacingSleepsMostOfTheIdlePeriod)
+{
+    ASSERT_TRUE(setup.mainLoop());
+    ASSERT_TRUE(setup.mainLoop());
+    // A frame that worked almost nothing sleeps 15 ms and waits the rest out.
+    ASSERT_GE(clock.sleeps.size(), 2u);
+    EXPECT_EQ(clock.sleeps.back(), 14); // 15 ms minus the clock reads of the frame, truncated
+    EXPECT_NEAR(setup.m_frameTime, 1.0 / 60.0, 0.0005);
+    EXPECT_GT(setup.getDedicatedAverageFPS(), 0.0f);
+}
+
+TEST_F(MainLoop, LongFrameNeitherSleepsNorWaits)
+{
+    setup.mainLoop();
+    const size_t sleepsBefore = clock.sleeps.size();
+    clock.time += 0.050;
+    setup.mainLoop();
+    EXPECT_EQ(clock.sleeps.size(), sleepsBefore);
+    EXPECT_GT(setup.m_frameTime, 0.049f);
+}
+
+TEST_F(MainLoop, HighFrameRateLimitNeverSleeps)
+{
+    setup.m_frameRateLimit = 1000.0f;
+    for (int i = 0; i < 5; ++i)
+        setup.mainLoop();
+    EXPECT_TRUE(clock.sleeps.empty());
+}
+
+TEST_F(MainLoop, SigintEndsTheLoopAfterTheFrame)
+{
+    EXPECT_TRUE(setup.mainLoop());
+    qz::signalled_p = 1;
+    const size_t sleepsBefore = clock.sleeps.size();
+    EXPECT_FALSE(setup.mainLoop());
+    EXPECT_GT(clock.sleeps.size(), sleepsBefore); // that frame still paced
+    const int reads = clock.reads;
+    EXPECT_FALSE(setup.mainLoop());
+    EXPECT_EQ(clock.reads, reads); // the next call returns at once
+}
+
+TEST_F(MainLoop, ConsoleExitCallbackEndsTheLoop)
+{
+    setup.initConsole();
+    std::string result;
+    mox2::io::mainConsole->executeLine("exit\n", result, false, false, false, true, false);
+    EXPECT_TRUE(setup.m_quitRequested);
+    EXPECT_FALSE(setup.mainLoop());
+}
+
+TEST_F(MainLoop, PendingRemoteLineIsForwardedOnce)
+{
+    setup.setRemoteConsoleCurrentLine("game.showPorts");
+    setup.mainLoop();
+    EXPECT_FALSE(setup.m_remoteConsoleLinePending);
+    std::vector<std::string> lines;
+    mox2::io::remoteConsole->getLines(1, lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("game.showPorts"), std::string::npos);
+}
+
+TEST(DriverStatistics, AverageFrameRateAndBusyRatio)
+{
+    Driver setup;
+    float shortest = -1.0f, longest = -1.0f;
+    EXPECT_EQ(setup.getDedicatedAverageFPS(&shortest, &longest), 0.0f);
+    EXPECT_EQ(shortest, 0.0f);
+    EXPECT_EQ(longest, 0.0f);
+    setup.m_frameTimeHistory.assign(50, 1.0f / 60.0f);
+    EXPECT_NEAR(setup.getDedicatedAverageFPS(&shortest, &longest), 60.0f, 0.01f);
+    EXPECT_FLOAT_EQ(shortest, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(longest, 1.0f / 60.0f);
+    setup.m_busyRatioHistory.assign(100, 0.25f);
+    EXPECT_FLOAT_EQ(setup.getAverageCPUToSleepRatio(), 0.25f);
+}
+
+TEST(DriverStatistics, ConnectionTypeKeepsOnlyRealTypes)
+{
+    Driver setup;
+    EXPECT_EQ(setup.getServerMaxAllowedConnectionType(), 5);
+    for (int refused : {6, 7, -1}) {
+        setup.setServerMaxAllowedConnectionType(refused);
+        EXPECT_EQ(setup.getServerMaxAllowedConnectionType(), 5) << refused;
+    }
+    setup.setServerMaxAllowedConnectionType(0);
+    EXPECT_EQ(setup.getServerMaxAllowedConnectionType(), 0);
+}
+
+TEST(LogService, QueueIsHandedOverOnceToAnsweredRequests)
+{
+    qz::LogService service;
+    EXPECT_EQ(service.getName(), "LogService");
+    service.addLogEntry("one");
+    service.addLogEntry("two");
+    std::list<std::string> request{"anything"}, answer;
+    EXPECT_TRUE(service.handleMessage(request));
+    EXPECT_TRUE(service.handleMessage(request, answer));
+    EXPECT_EQ(answer, (std::list<std::string>{"one", "two"}));
+    answer.clear();
+    service.handleMessage(request, answer);
+    EXPECT_TRUE(answer.empty());
+}
+
+TEST(SoundSetup, UpdateFrequency)
+{
+    qz::SoundSetup sound;
+    EXPECT_FLOAT_EQ(sound.getSoundUpdateFrequency(), 15.0f);
+    sound.setSoundUpdateFrequency(0.0f);
+    EXPECT_GT(sound.updatePeriod, 1e38f);
+}

@@ -1,0 +1,187 @@
+// Installed mods and the current mod: the scan of "mods", lookups, icons,
+// compatibility, the mod paths and the mounting of content archives.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DriverTestSupport.h"
+#include "io/FileManager.h"
+#include "io/IoSingletons.h"
+
+using namespace vorn;
+using drivertest::TempDir;
+using Driver = vorn::qz::Setup;
+
+namespace {
+
+class Mods : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        setup.initDebugCallBack();
+    }
+    void TearDown() override { drivertest::restoreDefaultDebugCallbacks(); }
+    TempDir dir;
+    Driver setup;
+};
+
+// Records the archives the file manager is asked to open, in order.
+struct RecordingHandler : mox2::io::IArchiveHandler {
+    std::vector<std::string> opened;
+    int addRef() override { return 2; }
+    int release() override { return 1; }
+    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+    mox2::io::IArchive* open(const std::string& path, mox2::io::IFileSystem*, bool) override
+    {
+        opened.push_back(path);
+        return nullptr;
+    }
+    std::string getExtensions() override { return "MXA"; }
+    bool canWrite() override { return false; }
+};
+
+} // namespace
+
+TEST_F(Mods, ScanListsFoldersWithInitScriptAndKeepsCurrentRecord)
+{
+    TempDir::put("mods/alpha/init.con", "game.customGameName \"Alpha\"\ngame.addModPath mods/alpha/\n"
+                                        "game.addModPath mods/shared/\ngame.setSettingsPathNotACommand x\n");
+    TempDir::put("mods/beta/readme.txt", "no script");
+    TempDir::put("mods/bad name/init.con", "game.customGameName \"Bad\"\n");
+    setup.setCustomGameName("Current");
+
+    EXPECT_TRUE(setup.initCustomGames());
+    ASSERT_EQ(setup.getCustomGames().size(), 1u);
+    const qz::CustomGame& alpha = setup.getCustomGames().front();
+    EXPECT_EQ(alpha.id, "alpha");
+    EXPECT_EQ(alpha.name, "Alpha");
+    EXPECT_EQ(alpha.modPaths, (std::vector<std::string>{"mods/alpha/", "mods/shared/"}));
+    EXPECT_EQ(alpha.serverInfoIcon, "");
+    EXPECT_TRUE(setup.getModPaths().empty());
+    EXPECT_EQ(setup.getCustomGameName(), "Current");
+    EXPECT_FALSE(setup.m_scanningCustomGames);
+
+    EXPECT_EQ(setup.getCustomGame("ALPHA").name, "Alpha");
+    EXPECT_EQ(setup.getCustomGame("missing").name, "Current");
+    EXPECT_TRUE(setup.isInstalledMod("Alpha"));
+    EXPECT_FALSE(setup.isInstalledMod("beta"));
+}
+
+TEST_F(Mods, ScanWithoutModsFolderFails)
+{
+    setup.setCustomGameName("Kept");
+    EXPECT_FALSE(setup.initCustomGames());
+    EXPECT_TRUE(setup.getCustomGames().empty());
+    EXPECT_EQ(setup.getCustomGameName(), "Kept");
+}
+
+TEST_F(Mods, ServerInfoIcons)
+{
+    TempDir::put("mods/both/init.con", "");
+    TempDir::put("mods/both/serverinfo.dds", "d");
+    TempDir::put("mods/both/serverinfo.tga", "t");
+    TempDir::put("mods/tgaonly/init.con", "");
+    TempDir::put("mods/tgaonly/serverinfo.tga", "t");
+    TempDir::put("mods/plain/init.con", "");
+    setup.initCustomGames();
+
+    EXPECT_EQ(setup.getServerInfoIcon("both"), "../../Mods/both/serverInfo.dds");
+    EXPECT_EQ(setup.getServerInfoIcon("tgaonly"), "../../Mods/tgaonly/serverInfo.tga");
+    // A mod is not yet installed while its own scan asks for its icon.
+    EXPECT_EQ(setup.getServerInfoIcon("plain"), "Menu/serverInfo/unknown_game.tga");
+    EXPECT_EQ(setup.getCustomGame("plain").serverInfoIcon, "");
+    EXPECT_EQ(setup.getCustomGame("both").serverInfoIcon, "../../Mods/both/serverInfo.dds");
+    EXPECT_EQ(setup.getServerInfoIcon("multiMod"), "Menu/serverInfo/menu_icon_maps_16x16.dds");
+    for (const char* none : {"", "(none)", "qztarvish"})
+        EXPECT_EQ(setup.getServerInfoIcon(none), "") << none;
+    EXPECT_EQ(setup.getServerInfoIcon("later"), "Menu/serverInfo/unknown_game.tga");
+    TempDir::put("mods/later/init.con", "");
+    setup.initCustomGames();
+    EXPECT_EQ(setup.getServerInfoIcon("later"), "Menu/serverInfo/unknown_game.tga"); // cached
+
+    setup.addModServerInfoIcon("plain", "first.dds");
+    setup.addModServerInfoIcon("plain", "second.dds");
+    EXPECT_EQ(setup.getModServerInfoIcons().at("plain"), "first.dds");
+}
+
+TEST_F(Mods, Compatibility)
+{
+    TempDir::put("mods/installed/init.con", "");
+    setup.applyCommandLine("+game current");
+    setup.initCustomGames();
+    EXPECT_TRUE(setup.isCompatibleServer("current", "other"));
+    EXPECT_TRUE(setup.isCompatibleServer("(NONE)", "other"));
+    EXPECT_TRUE(setup.isCompatibleServer("other", ""));
+    EXPECT_TRUE(setup.isCompatibleServer("installed", "other"));
+    EXPECT_FALSE(setup.isCompatibleServer("stranger", "other"));
+}
+
+TEST_F(Mods, ModPathsAndSettingsPath)
+{
+    setup.addModPath("mods/a/");
+    setup.addModPath("mods/a/");
+    EXPECT_EQ(setup.getModPaths(), (std::vector<std::string>{"mods/a/", "mods/a/"}));
+
+    setup.m_scanningCustomGames = true;
+    setup.setSettingsPath("ignored/");
+    setup.m_scanningCustomGames = false;
+    EXPECT_EQ(setup.getSettingsPath(), "mods/QZTARVISH/");
+    setup.setSettingsPath("chosen/");
+    EXPECT_EQ(setup.getSettingsPath(), "chosen/");
+    setup.applyCommandLine("+overlayPath over");
+    EXPECT_EQ(setup.getSettingsPath(), "over/");
+    EXPECT_EQ(setup.getArchiveId(0), -1);
+}
+
+TEST_F(Mods, ArchivesMountInFixedOrderForEveryModPath)
+{
+    TempDir::put("mods/two/init.con", "game.addModPath mods/two/\ngame.addModPath mods/extra/\n");
+    setup.applyCommandLine("+game two");
+    setup.initCustomGames();
+    RecordingHandler handler;
+    mox2::io::fileManager->addArchiveHandler(&handler);
+    const bool mounted = setup.loadArchives("two");
+    mox2::io::fileManager->removeArchiveHandler(&handler);
+
+    EXPECT_TRUE(mounted);
+    ASSERT_EQ(handler.opened.size(), 30u);
+    EXPECT_EQ(handler.opened[0], "mods/two/Archives/objects.mxa");
+    EXPECT_EQ(handler.opened[1], "mods/two/Archives/animations_001.mxa");
+    EXPECT_EQ(handler.opened[13], "mods/two/Archives/QzTarvish/game.mxa");
+    EXPECT_EQ(handler.opened[14], "mods/extra/Archives/objects.mxa");
+    EXPECT_EQ(handler.opened[28], "mods/two/Archives/menu.mxa");
+    EXPECT_EQ(handler.opened[29], "mods/extra/Archives/menu.mxa");
+}
+
+TEST_F(Mods, ArchivesOfUnknownOrUnsafeModsAreRefused)
+{
+    TempDir::put("mods/real/init.con", "game.addModPath mods/real/\n");
+    setup.initCustomGames();
+    drivertest::ErrorCapture errors;
+    for (const char* name : {"absent", "../real", "", "real/x"})
+        EXPECT_FALSE(setup.loadArchives(name)) << name;
+    EXPECT_NE(drivertest::ErrorCapture::text().find("no such mod is installed"), std::string::npos);
+}
+
+TEST_F(Mods, UnreadableArchiveFailsTheMount)
+{
+    TempDir::put("mods/real/init.con", "game.addModPath mods/real/\n");
+    TempDir::put("mods/real/archives/objects.mxa", "this is not an archive");
+    setup.applyCommandLine("+game real");
+    setup.initCustomGames();
+    drivertest::ErrorCapture errors;
+    EXPECT_FALSE(setup.loadArchives("real"));
+    EXPECT_NE(drivertest::ErrorCapture::text().find("Cannot read archive mods/real/Archives/objects.mxa"),
+              std::string::npos)
+        << drivertest::ErrorCapture::text();
+}
+
+TEST(PathNames, SingleComponentsOnly)
+{
+    for (const char* good : {"demo", "Level_2", "a.b-c"})
+        EXPECT_TRUE(qz::isValidPathName(good)) << good;
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "a b", "x\n", std::string(65, 'a').c_str()})
+        EXPECT_FALSE(qz::isValidPathName(bad)) << bad;
+}
