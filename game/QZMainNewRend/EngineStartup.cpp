@@ -139,7 +139,7 @@ bool Setup::initEngine()
     if (!isInstalledMod(m_customGame.id))
         return reportStartupError("mod \"" + m_customGame.id + "\" is not installed below mods/");
     if (!loadArchives(m_customGame.id))
-        return reportStartupError("the content archives of mod \"" + m_customGame.id + "\" cannot be read");
+        return reportStartupError("cannot read the content archive " + m_archiveError);
     logLine("SystemInfo:");
     logLine("-----------\n");
     initInputDevices();

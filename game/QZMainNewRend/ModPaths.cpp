@@ -74,8 +74,12 @@ bool Setup::loadArchives(const std::string& modName)
         // A missing archive is simply not mounted; one that is there but
         // cannot be opened is a broken mod.
         if (!files->addArchive(directory, archive) && files->fileExists(directory + archive)) {
-            mox2::Debug(mox2::DT_Error, __FILE__, __LINE__, "") << "Cannot read archive " << directory + archive;
+            if (ok)
+                m_archiveError = directory + archive;
             ok = false;
+            // During start-up the failure ends the server with its own line.
+            if (m_startupDone)
+                mox2::Debug(mox2::DT_Error, __FILE__, __LINE__, "") << "Cannot read archive " << directory + archive;
         }
     };
     for (const std::string& modPath : getCustomGame(modName).modPaths)

@@ -224,6 +224,7 @@ bool Setup::start(const std::string& commandLine)
         closeEngine(true);
         return false;
     }
+    m_startupDone = true;
     // CONNECT: setServerStatusMonitor(m_serverStatusMonitor) when the status monitor lands.
 
     struct sigaction action = {};

@@ -226,6 +226,9 @@ public:
     SoundSetup m_soundSetup;
     // Level named by the map list's "game.setCurrentLevel" line.
     std::string m_mapListLevel;
+    // True once the server has started; the first archive that failed to open.
+    bool m_startupDone = false;
+    std::string m_archiveError;
 
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);

@@ -171,8 +171,10 @@ TEST_F(Mods, UnreadableArchiveFailsTheMount)
     TempDir::put("mods/real/archives/objects.mxa", "this is not an archive");
     setup.applyCommandLine("+game real");
     setup.initCustomGames();
+    setup.m_startupDone = true;
     drivertest::ErrorCapture errors;
     EXPECT_FALSE(setup.loadArchives("real"));
+    EXPECT_EQ(setup.m_archiveError, "mods/real/Archives/objects.mxa");
     EXPECT_NE(drivertest::ErrorCapture::text().find("Cannot read archive mods/real/Archives/objects.mxa"),
               std::string::npos)
         << drivertest::ErrorCapture::text();

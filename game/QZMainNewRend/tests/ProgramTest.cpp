@@ -1,0 +1,212 @@
+// The real gamehost program on a working copy of the repository's mod:
+// start-up to the main loop, SIGINT and a clean end, the start-up failures
+// with their one line on standard error, and "-version".
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DriverTestSupport.h"
+
+using drivertest::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Server {
+public:
+    explicit Server(const std::vector<std::string>& arguments)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        // Built before the fork: the child only calls what is safe after it.
+        std::vector<char*> argv{const_cast<char*>(GAMEHOST_EXE)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(fds[1], STDERR_FILENO);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            // The server starts with only the standard descriptors, so any
+            // other one it holds was opened by itself.
+            for (int fd = 3; fd < 4096; ++fd)
+                ::close(fd);
+            ::execv(GAMEHOST_EXE, argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        m_stderr = fds[0];
+    }
+    ~Server()
+    {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_stderr >= 0)
+            ::close(m_stderr);
+    }
+
+    // Reads standard error until `marker` shows up, the program closes it or
+    // the bound passes; true when the marker was seen.
+    bool waitFor(const std::string& marker, int seconds = 30)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (m_output.find(marker) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            pollfd p{m_stderr, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char buffer[1024];
+            const ssize_t got = ::read(m_stderr, buffer, sizeof buffer);
+            if (got <= 0)
+                return m_output.find(marker) != std::string::npos;
+            m_output.append(buffer, static_cast<size_t>(got));
+        }
+        return true;
+    }
+    // Exit status once the program ended (-1 when it did not end normally).
+    int finish()
+    {
+        waitFor("\x01never\x01", 30); // read to the end of its output
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t pid() const { return m_pid; }
+    const std::string& output() const { return m_output; }
+
+private:
+    pid_t m_pid = -1;
+    int m_stderr = -1;
+    bool m_reaped = false;
+    std::string m_output;
+};
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        fs::copy(fs::path(source) / "mods", "mods", fs::copy_options::recursive);
+        ASSERT_TRUE(fs::exists("mods/demo/init.con"));
+    }
+    static std::vector<std::string> demoArguments() { return {"+overlayPath", "mods/demo/"}; }
+    static int countLines(const std::string& text, const std::string& start)
+    {
+        int count = 0;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            count += line.rfind(start, 0) == 0;
+        return count;
+    }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(Program, DemoModRunsUntilSigintAndEndsCleanly)
+{
+    Server server(demoArguments());
+    ASSERT_TRUE(server.waitFor("Server running")) << server.output();
+
+    // Every descriptor the server opened itself is closed on exec.
+    const fs::path fdinfo = "/proc/" + std::to_string(server.pid()) + "/fdinfo";
+    for (const auto& entry : fs::directory_iterator(fdinfo)) {
+        const int fd = std::stoi(entry.path().filename().string());
+        if (fd <= 2)
+            continue;
+        std::ifstream in(entry.path());
+        std::string key, flags;
+        while (in >> key && key != "flags:")
+            in.ignore(1 << 12, '\n');
+        in >> flags;
+        EXPECT_NE(std::strtoul(flags.c_str(), nullptr, 8) & O_CLOEXEC, 0u) << "descriptor " << fd;
+    }
+
+    ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
+    EXPECT_EQ(server.finish(), 0) << server.output();
+    EXPECT_NE(server.output().find("Server stopping."), std::string::npos) << server.output();
+    EXPECT_EQ(countLines(server.output(), "gamehost: "), 0) << server.output();
+
+    const std::string pid = TempDir::get("mods/demo/qztarvish.pid");
+    EXPECT_EQ(pid.rfind(std::to_string(server.pid()) + "\n", 0), 0u) << pid;
+    EXPECT_NE(pid.back(), '\n');
+    bool logFound = false;
+    for (const auto& entry : fs::directory_iterator("mods/demo/logs")) {
+        std::ifstream in(entry.path());
+        std::string first;
+        std::getline(in, first);
+        logFound = logFound || first == "Version v1.21 QZTARVISH";
+    }
+    EXPECT_TRUE(logFound);
+}
+
+TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
+{
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        {"missing init.con", [] { fs::remove("mods/demo/init.con"); }, demoArguments(),
+         "gamehost: mod start-up script mods/demo/init.con not found"},
+        {"no map list", [] {}, {}, "gamehost: no mod to run: mods/qztarvish/settings/maplist.con"},
+        {"mod name with a path",
+         [] { TempDir::put("mods/demo/settings/maplist.con", "game.setCurrentLevel level mode ../demo\n"); },
+         demoArguments(), "gamehost: mod name \"../demo\" is not a plain folder name"},
+        {"unreadable archive", [] { TempDir::put("mods/demo/archives/objects.mxa", "not an archive"); },
+         demoArguments(), "gamehost: cannot read the content archive mods/demo/Archives/objects.mxa"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("mods");
+        SetUp();
+        c.prepare();
+        Server server(c.arguments);
+        EXPECT_NE(server.finish(), 0) << c.name;
+        EXPECT_NE(server.output().find(c.reason), std::string::npos) << c.name << ": " << server.output();
+        EXPECT_EQ(countLines(server.output(), "gamehost: "), 1) << c.name << ": " << server.output();
+    }
+}
+
+TEST_F(Program, VersionQueryPrintsAndEnds)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::execl(GAMEHOST_EXE, GAMEHOST_EXE, "-version", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(out, "v1.21\n");
+    EXPECT_FALSE(fs::exists("mods/demo/logs"));
+}
