@@ -15,7 +15,7 @@ DEB_PACKAGES := cmake ninja-build g++ make python3 \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test test-sanitize bench fuzz fuzz-regress clean
+.PHONY: all deps build test test-sanitize bench fuzz fuzz-regress clean run
 
 all: build
 
@@ -65,6 +65,17 @@ fuzz: deps $(FUZZ_DIR)/build.ninja
 # Every fuzz target over its seed corpus, as a regression test.
 fuzz-regress: fuzz
 	fuzz/run-regressions.sh $(FUZZ_DIR)
+
+# Runs the server on the demo mod in a working folder below the build folder:
+# the mod scripts are copied in fresh each time, the logs and the process id
+# file the server writes stay there. Ctrl-C stops it.
+RUN_DIR ?= $(BUILD_DIR)/run
+
+run: build
+	@mkdir -p $(RUN_DIR)/mods
+	@cp -r mods/. $(RUN_DIR)/mods/
+	@echo "Starting gamehost in $(RUN_DIR) on the demo mod; press Ctrl-C to stop."
+	cd $(RUN_DIR) && exec $(abspath $(BUILD_DIR))/program/gamehost +overlayPath mods/demo/
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR)
