@@ -184,6 +184,7 @@ TEST(PathNames, SingleComponentsOnly)
 {
     for (const char* good : {"demo", "Level_2", "a.b-c"})
         EXPECT_TRUE(qz::isValidPathName(good)) << good;
-    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "a b", "x\n", std::string(65, 'a').c_str()})
-        EXPECT_FALSE(qz::isValidPathName(bad)) << bad;
+    const std::string bad[] = {"", ".", "..", "a/b", "a\\b", "../x", "a b", "x\n", std::string(65, 'a')};
+    for (const std::string& name : bad)
+        EXPECT_FALSE(qz::isValidPathName(name)) << name;
 }
