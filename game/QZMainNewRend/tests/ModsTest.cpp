@@ -188,3 +188,14 @@ TEST(PathNames, SingleComponentsOnly)
     for (const std::string& name : bad)
         EXPECT_FALSE(qz::isValidPathName(name)) << name;
 }
+
+TEST_F(Mods, LoadAllConFilesRunsScriptsSortedSkippingAiAndEmptyOnes)
+{
+    TempDir::put("scripts/b.con", "game.addModPath b/\n");
+    TempDir::put("scripts/a/inner.con", "game.addModPath a-inner/\n");
+    TempDir::put("scripts/sub/ai/skipped.con", "game.addModPath ai/\n");
+    TempDir::put("scripts/empty.con", "");
+    TempDir::put("scripts/notes.txt", "game.addModPath txt/\n");
+    qz::loadAllConFiles("scripts/");
+    EXPECT_EQ(setup.getModPaths(), (std::vector<std::string>{"a-inner/", "b/"}));
+}
