@@ -105,7 +105,8 @@ protected:
     void SetUp() override
     {
         const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
+        if (!source)
+            source = GAMEHOST_REPO_DIR;
         fs::copy(fs::path(source) / "mods", "mods", fs::copy_options::recursive);
         ASSERT_TRUE(fs::exists("mods/demo/init.con"));
     }
