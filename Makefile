@@ -10,7 +10,7 @@ CMAKE_FLAGS    ?=
 
 DEB_PACKAGES := cmake ninja-build g++ make python3 \
                 libgtest-dev libgmock-dev libbenchmark-dev \
-                zlib1g-dev liblzo2-dev libncurses-dev \
+                zlib1g-dev liblzo2-dev nettle-dev libncurses-dev \
                 clang libclang-rt-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -4,8 +4,10 @@
 #include "io/BufferedStream.h"
 #include "io/FileChangeManager.h"
 #include "io/FileManager.h"
+#include "io/FlatArchive.h"
 #include "io/MemStream.h"
 #include "io/UnixFileSystem.h"
+#include "io/ZipArchive.h"
 
 namespace vorn::mox2::io {
 
@@ -26,11 +28,11 @@ IBase* IOFileModule::queryInterface(unsigned int iid) const
 
 void IOFileModule::getClassList(std::vector<ClassRegInfo>& list)
 {
-    // The archive handler classes (zip, flat) join this list with the
-    // archive readers.
     list.push_back({CID_FileManager, "vorn.mox2.io.FileManager.Standard", &FileManager::create});
     list.push_back({CID_FileChangeManager, "vorn.mox2.io.FileChangeManager.Standard", &FileChangeManager::create});
     list.push_back({CID_UnixFileSystem, "vorn.mox2.io.FileSystem.Unix", &UnixFileSystem::create});
+    list.push_back({CID_ZipArchiveHandler, "vorn.mox2.io.ArchiveHandler.ZIP", &ZipArchiveHandler::create});
+    list.push_back({CID_FlatArchiveHandler, "vorn.mox2.io.ArchiveHandler.Flat", &FlatArchiveHandler::create});
     list.push_back({CID_MemStream, "vorn.mox2.io.Stream.Memory", &MemStream::create});
     list.push_back({CID_BufferedStream, "vorn.mox2.io.Stream.Buffered", &BufferedStream::create});
     list.push_back({CID_AsyncMultiStreamer, "vorn.mox2.io.AsyncMultiStreamer.Standard", &AsyncMultiStreamer::create});

@@ -154,7 +154,8 @@ std::string UnixFileSystem::fixPath(const std::string& path)
 
 unsigned int UnixFileSystem::fileCreateMode(const std::string& path)
 {
-    const std::string fixed = "/" + fixFileName(path);
+    std::string fixed = "/";
+    fixed += fixFileName(path);
     return fixed.find("/settings/") != std::string::npos ? 0600 : 0644;
 }
 

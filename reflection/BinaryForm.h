@@ -4,6 +4,7 @@
 // depend on the host's struct layout or word size.
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,26 @@ int readScalar(T& v, const unsigned char* src, std::size_t avail) {
         return static_cast<int>(sizeof(T));
     }
 }
+
+// A value type with an image of its own (a fixed record written field by
+// field) specialises BinaryImage beside its definition with
+//   static std::size_t size(const T&);
+//   static int write(const T&, unsigned char* dst);
+//   static int read(T&, const unsigned char* src, std::size_t avail); // -1: does not fit
+template <class T>
+struct BinaryImage;
+
+template <class T>
+concept hasCustomImage = requires(const T& v, T& w, unsigned char* d, const unsigned char* s, std::size_t n) {
+    { BinaryImage<T>::size(v) } -> std::convertible_to<std::size_t>;
+    { BinaryImage<T>::write(v, d) } -> std::convertible_to<int>;
+    { BinaryImage<T>::read(w, s, n) } -> std::convertible_to<int>;
+};
+
+// Streamed value types whose extraction reads into the held value itself
+// (it keeps what it has read when the text stops parsing) set this.
+template <class T>
+inline constexpr bool streamsInPlace = false;
 
 // Length of a zero-terminated text within `avail` bytes; -1 when no
 // terminator lies inside them.

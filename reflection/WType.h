@@ -85,10 +85,12 @@ public:
     // none unless its descriptor kind defines one.
     int writeToBinary(unsigned char* dst) const override {
         if constexpr (binform::hasScalarImage<T>) return binform::writeScalar(m_value, dst);
+        else if constexpr (binform::hasCustomImage<T>) return binform::BinaryImage<T>::write(m_value, dst);
         else return 0;
     }
     std::size_t binarySize() const override {
         if constexpr (binform::hasScalarImage<T>) return binform::scalarSize<T>();
+        else if constexpr (binform::hasCustomImage<T>) return binform::BinaryImage<T>::size(m_value);
         else return 0;
     }
 
@@ -98,6 +100,7 @@ public:
 protected:
     int readBinary(const unsigned char* src, std::size_t avail) override {
         if constexpr (binform::hasScalarImage<T>) return binform::readScalar(m_value, src, avail);
+        else if constexpr (binform::hasCustomImage<T>) return binform::BinaryImage<T>::read(m_value, src, avail);
         else return 0;
     }
 
@@ -129,7 +132,10 @@ template <class T>
 class WTypeStreamed : public WTypeBase<T> {
 public:
     explicit WTypeStreamed(const char* name) : WTypeBase<T>(name) {}
-    void resetVal() override { this->m_value = T(); }
+    void resetVal() override {
+        if constexpr (binform::streamsInPlace<T>) set(std::string());
+        else this->m_value = T();
+    }
     WType* clone() const override { return new WTypeStreamed<T>(this->m_name); }
     std::string string() const override {
         std::ostringstream os;
@@ -137,6 +143,11 @@ public:
         return os.str();
     }
     void set(const std::string& text) override {
+        if constexpr (binform::streamsInPlace<T>) {
+            std::istringstream is(text);
+            is >> this->m_value;
+            return;
+        }
         if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && sizeof(T) > 1) {
             // Streams accept "-5" for unsigned types and wrap it around.
             std::size_t i = text.find_first_not_of(" \t\r\n\f\v");

@@ -1,5 +1,7 @@
 #include "reflection/WrapperMan.h"
 
+#include "reflection/TreeFiles.h"
+
 #include <strings.h>
 
 namespace vorn {
@@ -171,6 +173,7 @@ void addWrapperSystemWrappers() {
     m.addType(new WTypeFloat<double>("double", 6));
     m.addType(new WTypeStringType);
     m.addType(new WTypeCharPtrType);
+    addFileHandlingWrappers();
 }
 
 } // namespace vorn

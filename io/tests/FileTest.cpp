@@ -1,6 +1,7 @@
 #include "io/Crc32.h"
 #include "io/File.h"
 #include "io/FileManager.h"
+#include "io/FlatArchive.h"
 #include "io/IOFileModule.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
@@ -129,7 +130,9 @@ TEST(IOFileModule, ClassListAndCreateContract)
     IOFileModule module;
     std::vector<ClassRegInfo> classes;
     module.getClassList(classes);
-    ASSERT_EQ(classes.size(), 6u);
+    ASSERT_EQ(classes.size(), 8u);
+    EXPECT_EQ(classes[3].className, "vorn.mox2.io.ArchiveHandler.ZIP");
+    EXPECT_EQ(classes[4].classId, CID_FlatArchiveHandler);
     EXPECT_EQ(classes[0].className, "vorn.mox2.io.FileManager.Standard");
     EXPECT_EQ(classes[2].classId, CID_UnixFileSystem);
     EXPECT_EQ(classes[2].className, "vorn.mox2.io.FileSystem.Unix");

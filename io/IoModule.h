@@ -1,0 +1,90 @@
+#pragma once
+// The io library's module: tells the class manager which io classes can be
+// created and which io singletons exist, and on init installs the reflection
+// library's file callbacks, registers the io console commands, starts the
+// precise clock and publishes the io console constants in both consoles.
+// The driver keeps one instance in its module table.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "core/ConsoleObjects.h"
+#include "core/ModuleBase.h"
+#include "io/InputDevices.h"
+
+namespace vorn::network {
+class SocketManager;
+}
+
+namespace vorn::mox2::io {
+
+class IControlMap;
+
+inline constexpr unsigned int IID_INetworkableInfoManager = 0x8E29A2FD;
+inline constexpr unsigned int CID_NetworkableInfoManager = 0xCCCCE9FB;
+
+// The "NetworkableInfoManager" singleton. Its interface belongs to the
+// networkable templates library, which is not built yet: until it is, the
+// slot is typed IBase* and stays null (no class has its default id).
+// CONNECT: retype to INetworkableInfoManager* once that interface exists.
+extern IBase* networkableInfoManager;
+
+// The network transport's socket factory, filled by setSocketManager.
+extern vorn::network::SocketManager* socketManager;
+
+// How setSocketManager makes a socket manager. The network transport lies
+// above io and registers its factory when it starts; until then there is no
+// factory and setSocketManager answers null.
+// CONNECT: the transport library calls setSocketManagerFactory at start-up.
+using SocketManagerFactory = vorn::network::SocketManager* (*)();
+SocketManagerFactory setSocketManagerFactory(SocketManagerFactory factory);
+
+// Makes a new socket manager, stores it in socketManager and answers it; a
+// manager stored earlier is replaced, not released. Null means failure.
+vorn::network::SocketManager* setSocketManager();
+
+class Module : public ModuleBase {
+public:
+    void getClassList(std::vector<ClassRegInfo>& list) override;
+    void getSingletonList(std::vector<SingletonRegInfo>& list) override;
+    bool init() override;
+    bool close() override;
+};
+
+// The io console commands in declaration order, built during static
+// initialisation; the module's init registers them.
+std::list<ConsoleObject*>& ioConsoleObjects();
+
+// Publishes the io console constants (names and value texts in order).
+struct IoConstant {
+    const char* name;
+    std::string value;
+};
+const std::vector<IoConstant>& ioConsoleConstants();
+
+// The reflection library's tree files go through these.
+void addIOWrappers();
+bool wrapSaveFile_callback(const char* fileName, const char* data, unsigned size);
+// On success or a short read `data` is a new array (array new) for the caller.
+bool wrapLoadFile_callback(const char* fileName, char*& data, unsigned& size);
+bool cryptFile_callback(char*& data, unsigned& size, const char* key);
+
+// Registry inspection for the "Console" commands.
+std::string Console_getArgumentTypes(const std::string& object, const std::string& function);
+std::string Console_getReturnType(const std::string& object, const std::string& function);
+std::string Console_isDynamic(const std::string& object, std::string function);
+std::string Console_getActiveMethods(const std::string& object);
+
+// What the "InputDevices" and "controlMap" commands act on.
+IControlMap* getActiveControlMap();
+IInputDevice* getInputDevice(InputDeviceFlags device);
+bool inputDevice_setInvertAxis(InputDeviceFlags device, InputDeviceAxes axis, bool invert);
+bool inputDevice_setAxisScale(InputDeviceFlags device, InputDeviceAxes axis, float scale);
+
+// The process-wide switch of relative vector compression, on at start; the
+// bit stream's compressed vector writers read it on every call.
+// CONNECT: BitStream::m_relativeCompressionEnabled is this flag.
+extern bool bitStreamRelativeCompressionEnabled;
+
+} // namespace vorn::mox2::io

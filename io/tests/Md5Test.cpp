@@ -1,0 +1,35 @@
+#include "io/Md5.h"
+
+#include <gtest/gtest.h>
+
+using vorn::mox2::io::Md5;
+
+// The test suite of RFC 1321, appendix A.5.
+TEST(Md5, Rfc1321Suite)
+{
+    const char* cases[][2] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Md5::hexDigest(c[0]), c[1]) << '"' << c[0] << '"';
+}
+
+TEST(Md5, PiecewiseUpdatesEqualOneUpdateAndFinishStartsAgain)
+{
+    const std::string text = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+    Md5 md5;
+    for (size_t at = 0; at < text.size(); at += 7)
+        md5.update(text.data() + at, std::min<size_t>(7, text.size() - at));
+    unsigned char digest[Md5::kDigestSize];
+    md5.finish(digest);
+    EXPECT_EQ(Md5::toHex(digest), "57edf4a22be3c955ac49da2e2107b67a");
+    md5.finish(digest);
+    EXPECT_EQ(Md5::toHex(digest), "d41d8cd98f00b204e9800998ecf8427e");
+}

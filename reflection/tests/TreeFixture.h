@@ -1,0 +1,32 @@
+#pragma once
+// Registry with the interface wrappers and self-test types, a root variable
+// "testRoot" that reaches the self-test node, and file callbacks over a
+// temporary folder.
+
+#include "TestBindings.h"
+#include "reflection/InterfaceWrappers.h"
+#include "reflection/TestTypes.h"
+#include "reflection/TreeFiles.h"
+
+#include <string>
+
+namespace rtest {
+
+void bindInterfaceWrappers();
+// The temporary folder the file callbacks of installTempFileCallbacks use.
+const std::string& tempDir();
+void installTempFileCallbacks();
+std::string readTempFile(const std::string& name);
+void writeTempFile(const std::string& name, const std::string& bytes);
+bool tempFileExists(const std::string& name);
+// Deletes the self-test records and puts three fresh ones in the list.
+void resetTestStructs();
+
+class TreeFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { bindInterfaceWrappers(); }
+    void SetUp() override;
+    void TearDown() override;
+};
+
+} // namespace rtest
