@@ -17,6 +17,11 @@ namespace {
 struct CompoundNav : ::testing::Test {
     // The reflection set-up registers the navigations with the types.
     static void SetUpTestSuite() { rtest::bindInterfaceWrappers(); }
+    // The set-up makes the self-test records; they are ours to free.
+    static void TearDownTestSuite() {
+        for (TestStruct* t : test_struct_vec) delete t;
+        test_struct_vec.clear();
+    }
     SimpleTypeNavigation& nav(const std::type_info& t) { return *typeNavMan->get(t); }
 };
 
