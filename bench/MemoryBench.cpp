@@ -43,7 +43,7 @@ void newDeleteBatch(benchmark::State& state)
             benchmark::DoNotOptimize(p);
         }
         for (void* p : blocks)
-            ::operator delete(p);
+            ::operator delete(p, size);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }

@@ -36,6 +36,10 @@ std::uint8_t g_classOf[kLargestClass + 1];
 
 std::atomic<bool> g_hasMainThread{false};
 std::atomic<pthread_t> g_mainThread{};
+// Every setMainThread starts a new generation; the thread that set it keeps
+// the number, so the per-call test is one thread-local read.
+std::atomic<unsigned> g_mainGeneration{0};
+thread_local unsigned t_mainGeneration = 0;
 
 // Blocks released on other threads, linked through their first word; pushed
 // by any thread, taken whole by the main thread.
@@ -86,13 +90,14 @@ bool returnToChunkPool(void* p)
 void setMainThread()
 {
     g_mainThread.store(pthread_self(), std::memory_order_relaxed);
+    t_mainGeneration = g_mainGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
     g_hasMainThread.store(true, std::memory_order_release);
 }
 
 bool isMainThread()
 {
-    return g_hasMainThread.load(std::memory_order_acquire) &&
-           pthread_equal(pthread_self(), g_mainThread.load(std::memory_order_relaxed));
+    const unsigned generation = g_mainGeneration.load(std::memory_order_acquire);
+    return generation != 0 && t_mainGeneration == generation;
 }
 
 void buildMemoryChunks()
@@ -178,6 +183,17 @@ void routedFree(void* p)
     Malloc::free(p);
 }
 
+void routedFreeSized(void* p, std::size_t size)
+{
+    // The size names the likely pool: try it before the search by address.
+    if (p && size <= kLargestClass && g_ownedEntries.load(std::memory_order_acquire) != 0 && isMainThread()) {
+        drainDeferredFrees();
+        if (memoryChunks[g_classOf[size]].pool->tryFree(p))
+            return;
+    }
+    routedFree(p);
+}
+
 } // namespace vorn::mox2
 
 #if !defined(GAMEHOST_HEAP_ONLY)
@@ -222,8 +238,8 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 
 void operator delete(void* p) noexcept { vorn::mox2::routedFree(p); }
 void operator delete[](void* p) noexcept { vorn::mox2::routedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { vorn::mox2::routedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { vorn::mox2::routedFree(p); }
+void operator delete(void* p, std::size_t size) noexcept { vorn::mox2::routedFreeSized(p, size); }
+void operator delete[](void* p, std::size_t size) noexcept { vorn::mox2::routedFreeSized(p, size); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
 void operator delete(void* p, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }

@@ -52,6 +52,8 @@ void setAllocationRouting(bool on);
 void* routedAlloc(std::size_t size);
 void* routedAllocAligned(std::size_t size, std::size_t alignment);
 void routedFree(void* p);
+// The same for a block whose requested size the caller knows (sized delete).
+void routedFreeSized(void* p, std::size_t size);
 
 // Returns to their pools the blocks other threads released; main thread only
 // (called at every routed allocation and release of the main thread).

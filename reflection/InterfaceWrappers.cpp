@@ -1,5 +1,6 @@
 #include "reflection/InterfaceWrappers.h"
 
+#include "reflection/NavigationRegistrations.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/TestTypes.h"
 #include "reflection/TreeFiles.h"
@@ -37,8 +38,10 @@ void addWrapperInterfaceWrappers() {
     m.addType(new WTypeStreamed<OverTimeDistribution>("OverTimeDist"));
     m.addType(new WTypeStreamed<OverTimeVec4Distribution>("OverTimeVec4Dist"));
     m.addType(new WTypeComplexTestType("ComplexType", '!', '?'));
+    addValueNavigations();
 
     add_test_wrappers();
+    addTestTypeNavigations();
 
     m.add(createFunc("console", &w_console));
     auto onConsole = [](WrapperBase* w) { return w->setClassType(createType<W_Console*>()); };

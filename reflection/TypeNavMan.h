@@ -4,18 +4,13 @@
 // navigations registered with it and deletes them at exit. The reflection
 // set-up, the geometry and the effects modules fill it at start-up.
 
+#include "reflection/Navigation.h"
+
 #include <memory>
 #include <typeinfo>
 #include <vector>
 
 namespace vorn::mox2 {
-
-// The part of a navigation the registry needs: which value type it edits.
-class SimpleTypeNavigation {
-public:
-    virtual ~SimpleTypeNavigation() = default;
-    virtual const std::type_info& typeId() const = 0;
-};
 
 class SimpleTypeNavigationMan {
 public:

@@ -239,6 +239,7 @@ public:
 
     int count() const { return m_count; }
     const char* const* names() const { return m_names; }
+    const E* values() const { return m_values; }
 
 protected:
     int readBinary(const unsigned char* src, std::size_t avail) override {
