@@ -22,6 +22,7 @@
 #include "io/FlatArchive.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
+#include "reflection/InterfaceWrappers.h"
 #include "reflection/WrapperMan.h"
 
 namespace vorn::qz {
@@ -154,8 +155,7 @@ bool Setup::initEngine()
 bool Setup::initModules()
 {
     vorn::addWrapperSystemWrappers();
-    // CONNECT: vorn::mox2::addWrapperInterfaceWrappers() when the compound
-    // reflection types land.
+    mox2::addWrapperInterfaceWrappers();
     static const mox2::DefaultClassSetting defaults[] = {
         {IID_IObject, CID_Object}, {IID_IMemoryPool, CID_MemoryPool}, {IID_IObjectGrid, CID_ObjectGrid}};
     static const mox2::SingletonClassSetting singletons[] = {{"HeightMap", CID_GenericHeightMap}};
