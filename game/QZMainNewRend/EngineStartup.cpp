@@ -23,6 +23,7 @@
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
 #include "reflection/InterfaceWrappers.h"
+#include "reflection/TestTypes.h"
 #include "reflection/WrapperMan.h"
 
 namespace vorn::qz {
@@ -300,6 +301,10 @@ void Setup::closeEngine(bool)
     }
     m_engineLog.close();
     m_logFile.close();
+    // The reflection set-up's self-test records have no other owner.
+    for (mox2::TestStruct* record : mox2::test_struct_vec)
+        delete record;
+    mox2::test_struct_vec.clear();
 }
 
 void loadAllConFiles(const std::string& directory)
