@@ -5,6 +5,7 @@
 
 #include "console/Console.h"
 #include "core/Encrypter.h"
+#include "core/Profiler.h"
 #include "io/AsyncMultiStream.h"
 #include "io/ControlMapManager.h"
 #include "io/File.h"
@@ -225,9 +226,26 @@ void Module::getSingletonList(std::vector<SingletonRegInfo>& list)
                                     CID_NetworkableInfoManager, nullptr});
 }
 
+namespace {
+
+// Profiler reports are written through the virtual file system.
+class FileManagerReportFiles : public IReportFiles {
+public:
+    bool fileExists(const std::string& name) override { return fileManager && fileManager->fileExists(name); }
+    bool writeFile(const std::string& name, const void* data, unsigned length, bool truncate) override
+    {
+        return fileManager && fileManager->writeFile(name, data, length, truncate);
+    }
+};
+
+FileManagerReportFiles g_reportFiles;
+
+} // namespace
+
 bool Module::init()
 {
     addIOWrappers();
+    setReportFiles(&g_reportFiles);
     mainConsoleObjects().registerConsoleObjects(ioConsoleObjects());
     mainConsoleObjects().registerTypeConversion("std::string", "string");
     System::resetExactTime();

@@ -1,0 +1,36 @@
+// Once the io module has started, profiler reports are written through the
+// virtual file system.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempDir.h"
+#include "core/Profiler.h"
+#include "io/FileManager.h"
+#include "io/IoModule.h"
+#include "io/IoSingletons.h"
+#include "io/UnixFileSystem.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::io;
+
+TEST(ProfilerReportsThroughIo, ReportFileLandsInTheFileSystem)
+{
+    TempDir dir;
+    IFileSystem* unix = static_cast<IFileSystem*>(UnixFileSystem::create(IID_IFileSystem, nullptr));
+    IFileManager* manager = static_cast<IFileManager*>(FileManager::create(IID_IFileManager, nullptr));
+    manager->setBaseSystem(unix);
+    IFileManager* previous = fileManager;
+    fileManager = manager;
+
+    Module module;
+    ASSERT_TRUE(module.init());
+    ASSERT_NE(reportFiles(), nullptr);
+    EXPECT_TRUE(consoleProfiler().reportFile("Profiler/report.txt", 0.004f, 16, true));
+    EXPECT_EQ(TempDir::get("profiler/report.txt"), "No profiling data available\n\n\n");
+    module.close();
+
+    fileManager = previous;
+    manager->release();
+    unix->release();
+}
