@@ -295,6 +295,7 @@ void Setup::closeWorld()
 void Setup::closeEngine(bool)
 {
     // CONNECT: the rest of the engine close of the host-game Part.
+    endServices();
     if (m_modulesStarted) {
         mox2::closeModules(driverModules());
         m_modulesStarted = false;

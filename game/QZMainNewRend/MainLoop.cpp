@@ -27,8 +27,8 @@ bool Setup::mainLoop()
     updateConsole();
     updateStandard();
     // CONNECT: if (m_pauseRequested) toggleGamePause(m_pauseValue) with the host game.
-    // CONNECT: if (m_remoteConsoleRunning && m_remoteAdminServer) m_remoteAdminServer->run()
-    // with the administration settings.
+    if (m_remoteConsoleRunning && m_remoteAdminServer)
+        m_remoteAdminServer->run();
     // CONNECT: m_statusMonitor->update() and its quit_p() with the status monitor.
     if (signalled_p != 0)
         m_quitRequested = true;

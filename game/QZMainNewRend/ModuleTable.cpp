@@ -8,6 +8,7 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
+#include "io/ResourceManager.h"
 
 namespace vorn::qz {
 
@@ -21,7 +22,7 @@ mox2::IModule* const* driverModules()
         new mox2::io::Module(),
         new mox2::io::IOFileModule(),
         // CONNECT:  6 new vorn::qz::menu::MenuModule
-        // CONNECT:  7 new vorn::mox2::io::IOResourceModule
+        new mox2::io::IOResourceModule(),
         new mox2::rend::Module(),
         new mox2::rend::MiscModule(),
         // CONNECT: 10 new vorn::mox2::geom::Module

@@ -117,6 +117,8 @@ Setup::Setup() : m_clock(&systemClock())
 
 Setup::~Setup()
 {
+    // The server holds the console services, which end with the driver.
+    endServices();
     if (setup == this)
         setup = nullptr;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "console/RemoteAdminServer.h"
+#include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/CustomGame.h"
 #include "game/QZMainNewRend/LogService.h"
 #include "io/File.h"
@@ -93,6 +95,12 @@ public:
     bool initTime();
     bool shutdownInputDevices() { return true; }
     bool storePidToFile(bool restarting);
+    // Starts the remote administration server with the console services and
+    // the log service; true when it runs (or already ran). A server that
+    // cannot start is dropped again; its reason is on the debug channel.
+    bool initServices(const std::string& user, const std::string& password, const std::string& address, int port);
+    // Stops the remote administration server and closes its port.
+    bool endServices();
     // Reads the mod and game play mode from the map list's
     // "game.setCurrentLevel" line, straight from the operating system.
     bool readModFromMapList();
@@ -204,6 +212,10 @@ public:
     int m_currentGamePlayMode = 1;
     bool m_rendererActive = false;
     std::vector<int> m_showFullSoldierPlayers;
+    mox2::io::Server* m_remoteAdminServer = nullptr;
+    mox2::io::ConsoleRunServer m_consoleRunServer{mox2::io::remoteConsole, "ConsoleRun"};
+    mox2::io::ConsoleMessageServer m_consoleMessageServer{mox2::io::remoteConsole, "ConsoleMessage"};
+    mox2::io::ConsoleInfoServer m_consoleInfoServer{mox2::io::remoteConsole, "ConsoleInfo"};
     bool m_remoteConsoleRunning = false;
     std::string m_remoteConsoleLine;
     bool m_remoteConsoleLinePending = false;
