@@ -168,7 +168,11 @@ bool WrapperBinaryTree::getBinaryTree(const StringTree& top, FlatBinaryTree& out
         m_loadCache[i].m_isCreator = w->m_flags.isObjectCreator;
     }
     std::vector<unsigned char> image;
-    image.insert(image.end(), kVersion, kVersion + std::strlen(kVersion) + 1);
+    image.reserve(4096);
+    for (const char* c = kVersion;; ++c) { // the version text with its terminator
+        image.push_back(static_cast<unsigned char>(*c));
+        if (*c == '\0') break;
+    }
     putU32(image, static_cast<std::uint32_t>(m_loadCache.size()));
     for (const Load_Cache& e : m_loadCache) {
         putText(image, e.m_name);
