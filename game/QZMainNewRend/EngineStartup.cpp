@@ -202,9 +202,11 @@ bool Setup::initFileSystem()
                                now.wMinute));
     logLine("--------------------------\n");
 
-    std::string script = getCurrentModPath() + "/init.con";
-    for (size_t at; (at = script.find("//")) != std::string::npos;)
-        script.replace(at, 2, "/");
+    // One separator between the parts, whatever the mod path ends with.
+    std::string script;
+    for (const char c : getCurrentModPath() + "/init.con")
+        if (c != '/' || script.empty() || script.back() != '/')
+            script += c;
     if (!files->fileExists(script))
         return reportStartupError("mod start-up script " + script + " not found");
     mox2::io::mainConsole->run(script, false);
