@@ -73,7 +73,8 @@ RUN_DIR ?= $(BUILD_DIR)/run
 
 run: build
 	@mkdir -p $(RUN_DIR)/mods
-	@cp -rn mods/. $(RUN_DIR)/mods/
+	@cp -rn mods/demo $(RUN_DIR)/mods/
+	@python3 mods/make_archives.py mods $(RUN_DIR)/mods
 	@echo "Starting gamehost in $(RUN_DIR) on the demo mod; press Ctrl-C to stop."
 	cd $(RUN_DIR) && exec $(abspath $(BUILD_DIR))/program/gamehost +overlayPath mods/demo/
 

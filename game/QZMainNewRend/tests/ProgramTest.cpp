@@ -109,6 +109,10 @@ protected:
             source = GAMEHOST_REPO_DIR;
         fs::copy(fs::path(source) / "mods", "mods", fs::copy_options::recursive);
         ASSERT_TRUE(fs::exists("mods/demo/init.con"));
+        // The content archives, packed from the mod's scripts as make run does.
+        const std::string pack = "python3 '" + (fs::path(source) / "mods" / "make_archives.py").string() + "' mods mods";
+        ASSERT_EQ(std::system(pack.c_str()), 0);
+        ASSERT_TRUE(fs::exists("mods/demo/archives/objects.mxa"));
     }
     static std::vector<std::string> demoArguments() { return {"+overlayPath", "mods/demo/"}; }
     static int countLines(const std::string& text, const std::string& start)

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Packs each folder mods/<mod>/content/<name>/ into the flat archive
+<out>/<mod>/archives/<name>.mxa (the server keeps file names in lower case
+on disk), entries named <name>/<path inside>.
+
+Usage: make_archives.py <mods folder> <output mods folder>"""
+import os
+import struct
+import sys
+
+ACCEPT = 0x4D584131  # the first of the reader's two header acceptance values
+HEADER = 156
+
+
+def flat_archive(entries):
+    """A flat archive of stored (uncompressed) entries: [(path, bytes)]."""
+    header = bytearray(HEADER)
+    body, records = b"", []
+    for path, data in entries:
+        records.append((path, len(data), HEADER + len(body)))
+        body += data
+    listing = struct.pack("<I", len(entries))
+    for path, size, offset in records:
+        raw = path.encode()
+        listing += struct.pack("<I", len(raw)) + raw + struct.pack("<IIIQI", size, size, offset, 0, 0)
+    listing += struct.pack("<I", 0)
+    struct.pack_into("<II", header, 0, HEADER + len(body), 0)
+    struct.pack_into("<I", header, 152, (ACCEPT + sum(header[8:151])) & 0xFFFFFFFF)
+    return bytes(header) + body + listing
+
+
+def main(source, target):
+    for mod in sorted(os.listdir(source)):
+        content = os.path.join(source, mod, "content")
+        if not os.path.isdir(content):
+            continue
+        for name in sorted(os.listdir(content)):
+            folder = os.path.join(content, name)
+            if not os.path.isdir(folder):
+                continue
+            entries = []
+            for root, _, files in sorted(os.walk(folder)):
+                for file in sorted(files):
+                    full = os.path.join(root, file)
+                    inside = os.path.relpath(full, folder).replace(os.sep, "/")
+                    with open(full, "rb") as f:
+                        entries.append((name + "/" + inside, f.read()))
+            out_dir = os.path.join(target, mod.lower(), "archives")
+            os.makedirs(out_dir, exist_ok=True)
+            with open(os.path.join(out_dir, name.lower() + ".mxa"), "wb") as f:
+                f.write(flat_archive(entries))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    main(sys.argv[1], sys.argv[2])
