@@ -1,6 +1,7 @@
-// The driver's console commands that a mod's "init.con" uses: its mod paths,
-// its description and its server-info icon. They belong to the "game" object
-// and need full access; the driver's command module registers them.
+// The driver's console commands that a mod's "init.con" uses (its mod paths,
+// its description and its server-info icon), the port report and the server
+// message. They belong to the "game" object; the driver's command module
+// registers them.
 
 #include <list>
 #include <string>
@@ -37,6 +38,10 @@ ConsoleProperty<std::string, &Setup::getCustomGameUrl, &Setup::setCustomGameUrl,
     cmdCustomGameUrl{driverList(), Dynamic, "customGameUrl"};
 ConsoleProperty<std::string, &Setup::getCustomGameInfo, &Setup::setCustomGameInfo, consolePointee<setup>>
     cmdCustomGameInfo{driverList(), Dynamic, "customGameInfo"};
+ConsoleMethod<void(), &Setup::showPorts, consolePointee<setup>> cmdShowPorts{driverList(), Dynamic, "showPorts"};
+
+mox2::SetConsoleClassDefaults gameendUserAccessSetConsoleClassDefaults("game", mox2::endUserAccess);
+ConsoleMethod<void(std::string), &Setup::sayAll, consolePointee<setup>> cmdSayAll{driverList(), Dynamic, "sayAll"};
 
 class DriverCommandModule : public mox2::ModuleBase {
 public:

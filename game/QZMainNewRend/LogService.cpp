@@ -2,6 +2,8 @@
 // statistics and connection-type guard.
 
 #include "game/QZMainNewRend/LogService.h"
+#include "core/StringUtils.h"
+#include "console/Console.h"
 
 #include <limits>
 
@@ -51,6 +53,23 @@ float Setup::getAverageCPUToSleepRatio() const
     for (float ratio : m_busyRatioHistory)
         sum += ratio;
     return sum / static_cast<float>(m_busyRatioHistory.size());
+}
+
+void Setup::showPorts()
+{
+    mox2::io::Console* console = mox2::io::activeMethodConsole ? mox2::io::activeMethodConsole : mox2::io::mainConsole;
+    if (!console)
+        return;
+    console->output(mox2::formatString("QZ Tarvish port: %d\nServer-browser query port: %d\n"
+                                       "Second server-browser query port: %d\n",
+                                       m_serverPort, m_browserQueryPort, m_secondBrowserQueryPort));
+}
+
+void Setup::sayAll(const std::string& text)
+{
+    // CONNECT: with the game server, say(text, -1, false, false) to every
+    // player, and with the event logger one "sayAll" event holding "text".
+    (void)text;
 }
 
 void Setup::setServerMaxAllowedConnectionType(int type)

@@ -162,6 +162,11 @@ public:
     // ---- Log service and driver odds
     float getDedicatedAverageFPS(float* shortest = nullptr, float* longest = nullptr) const;
     float getAverageCPUToSleepRatio() const;
+    // Writes the game port and the two server-browser query ports to the
+    // active console, as stored (0 means the default port).
+    void showPorts();
+    // Sends a server message to every player and logs it as an event.
+    void sayAll(const std::string& text);
     void setServerMaxAllowedConnectionType(int type);
     int getServerMaxAllowedConnectionType() const { return m_maxAllowedConnectionType; }
     void* getStatsRecorder() const { return nullptr; }
@@ -216,6 +221,11 @@ public:
     mox2::io::ConsoleRunServer m_consoleRunServer{mox2::io::remoteConsole, "ConsoleRun"};
     mox2::io::ConsoleMessageServer m_consoleMessageServer{mox2::io::remoteConsole, "ConsoleMessage"};
     mox2::io::ConsoleInfoServer m_consoleInfoServer{mox2::io::remoteConsole, "ConsoleInfo"};
+    // The game port and the query ports of the two server browsers; they
+    // move into the server settings when those land.
+    int m_serverPort = 0;
+    int m_browserQueryPort = 0;
+    int m_secondBrowserQueryPort = 0;
     bool m_remoteConsoleRunning = false;
     std::string m_remoteConsoleLine;
     bool m_remoteConsoleLinePending = false;

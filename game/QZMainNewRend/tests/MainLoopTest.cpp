@@ -8,6 +8,7 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
+#include "console/OldConsole.h"
 
 using namespace vorn;
 using Driver = vorn::qz::Setup;
@@ -179,4 +180,20 @@ TEST(SoundSetup, UpdateFrequency)
     EXPECT_FLOAT_EQ(sound.getSoundUpdateFrequency(), 15.0f);
     sound.setSoundUpdateFrequency(0.0f);
     EXPECT_GT(sound.updatePeriod, 1e38f);
+}
+
+TEST(DriverOdds, PortReportShowsThePortsAsStored)
+{
+    Driver setup;
+    setup.m_serverPort = 16567;
+    mox2::io::OldConsole console;
+    mox2::io::Console* previous = mox2::io::activeMethodConsole;
+    mox2::io::activeMethodConsole = &console;
+    setup.showPorts();
+    mox2::io::activeMethodConsole = previous;
+    const auto& history = console.getOutputHistory();
+    ASSERT_GE(history.size(), 3u);
+    const std::vector<std::string> lines(history.end() - 3, history.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"QZ Tarvish port: 16567", "Server-browser query port: 0",
+                                               "Second server-browser query port: 0"}));
 }
