@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tests/TempDir.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,14 +18,7 @@ namespace {
 
 class CompressedMapFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "cellmap-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(const char* name) const { return (dir / name).string(); }
+    std::string path(const char* name) const { return (dir.path() / name).string(); }
     std::vector<unsigned char> readAll(const std::string& p) const
     {
         std::ifstream in(p, std::ios::binary);
@@ -34,7 +29,7 @@ protected:
         std::ofstream out(p, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    fs::path dir;
+    TempDir dir;
 };
 
 // Builder for block raw files: little-endian 32-bit fields.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tests/TempDir.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -515,10 +517,7 @@ TEST_F(CoreCommands, ReportFileReachesTheVariantWithoutAFileName)
     } files;
 
     // The report writer makes its "Profiler" folder in the working directory.
-    std::string pattern = (fs::temp_directory_path() / "core-commands-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path oldCwd = fs::current_path();
-    fs::current_path(pattern);
+    TempDir dir;
     setReportFiles(&files);
 
     runSteps({
@@ -531,8 +530,6 @@ TEST_F(CoreCommands, ReportFileReachesTheVariantWithoutAFileName)
 
     setReportFiles(nullptr);
     runSteps({{"profiler", "reportFile", {}, "0"}});
-    fs::current_path(oldCwd);
-    fs::remove_all(pattern);
 
     ASSERT_EQ(files.written.size(), 3u);
     for (const std::string& name : files.written)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tests/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -66,22 +68,12 @@ class ProfilerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "profiler-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_oldCwd = fs::current_path();
-        fs::current_path(m_dir);
-        m_files = std::make_unique<FakeFiles>(m_dir);
+        m_files = std::make_unique<FakeFiles>(m_dir.path());
         setReportFiles(m_files.get());
     }
-    void TearDown() override
-    {
-        setReportFiles(nullptr);
-        fs::current_path(m_oldCwd);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { setReportFiles(nullptr); }
 
-    fs::path m_dir, m_oldCwd;
+    TempDir m_dir;
     std::unique_ptr<FakeFiles> m_files;
 };
 
@@ -205,7 +197,7 @@ TEST_F(ProfilerTest, GeneratedNameFromDateComputerAndTime)
     ASSERT_TRUE(std::regex_match(name, match, pattern)) << name;
     EXPECT_EQ(match[1].str(), hostName());
     EXPECT_EQ(m_files->read(name), "No profiling data available\n\n\n");
-    EXPECT_TRUE(fs::is_directory(m_dir / "Profiler"));
+    EXPECT_TRUE(fs::is_directory(m_dir.path() / "Profiler"));
 }
 
 TEST_F(ProfilerTest, TakenNamesGetANumberedSuffix)

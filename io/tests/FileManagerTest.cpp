@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeArchive.h"
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "ArchiveWriter.h"
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

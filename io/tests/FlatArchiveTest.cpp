@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "ArchiveWriter.h"
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -6,7 +6,7 @@
 
 #include "FakeInputDevices.h"
 #include "IoModuleSupport.h"
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 #include "io/ControlMapManager.h"
 #include "io/FileChangeManager.h"
 #include "io/FileManager.h"

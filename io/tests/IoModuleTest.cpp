@@ -8,7 +8,7 @@
 #include <set>
 
 #include "IoModuleSupport.h"
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 #include "io/AsyncMultiStream.h"
 #include "io/ControlMapManager.h"
 #include "io/FileChangeManager.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 #include "core/Profiler.h"
 #include "io/FileManager.h"
 #include "io/IoModule.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ArchiveWriter.h"
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 #include "console/OldConsole.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 #include "io/FileManager.h"
 #include "io/IoModule.h"
 #include "io/IoSingletons.h"

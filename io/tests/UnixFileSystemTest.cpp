@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveWriter.h"
-#include "TempDir.h"
+#include "core/tests/TempDir.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -13,7 +13,6 @@
 
 using namespace vorn;
 using drivertest::ErrorCapture;
-using drivertest::TempDir;
 
 namespace {
 

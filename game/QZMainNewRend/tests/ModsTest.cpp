@@ -10,7 +10,6 @@
 #include "io/IoSingletons.h"
 
 using namespace vorn;
-using drivertest::TempDir;
 using Driver = vorn::qz::Setup;
 
 namespace {

@@ -20,7 +20,6 @@
 
 #include "DriverTestSupport.h"
 
-using drivertest::TempDir;
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,7 +11,6 @@
 #include "DriverTestSupport.h"
 
 using namespace vorn;
-using drivertest::TempDir;
 using Driver = vorn::qz::Setup;
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh lower-case temporary folder that becomes the working directory
-// for one test and is removed afterwards.
+// for one test and is removed afterwards (the file systems keep names in
+// lower case on disk). Shared by the tests of every library.
 
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ public:
         static std::atomic<int> counter{0};
         m_previous = std::filesystem::current_path();
         m_path = std::filesystem::temp_directory_path() /
-                 ("gamehost-io-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+                 ("gamehost-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
         std::filesystem::current_path(m_path);
