@@ -6,45 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "MemoryFileSystem.h"
 #include "core/ClassManager.h"
 #include "io/FlatArchive.h"
 #include "io/IOFileModule.h"
-#include "io/MemStream.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
 
 namespace {
 
-// Every open gives a fresh memory stream over the input.
-struct MemoryFileSystem : IFileSystem {
-    std::string bytes;
-    int refs = 1;
-    int addRef() override { return ++refs; }
-    int release() override { return --refs; }
-    IBase* queryInterface(unsigned int iid) const override
-    {
-        return iid == IID_IBase || iid == IID_IFileSystem ? const_cast<MemoryFileSystem*>(this) : nullptr;
-    }
-    INonlinearStream* open(const std::string&, FileMode, FileAccess, unsigned int) override
-    {
-        auto* stream = new MemStream();
-        if (!bytes.empty())
-            stream->write(bytes.data(), static_cast<unsigned int>(bytes.size()));
-        stream->seek(SOBegin, 0);
-        return stream;
-    }
-    bool fileExists(const std::string&) override { return true; }
-    bool deleteFile(const std::string&) override { return false; }
-    bool moveFile(const std::string&, const std::string&) override { return false; }
-    bool copyFile(const std::string&, const std::string&, bool) override { return false; }
-    bool readFile(const std::string&, void*, unsigned int, unsigned int&) override { return false; }
-    bool writeFile(const std::string&, const void*, unsigned int, bool) override { return false; }
-    int findFiles(const std::string&, bool, FileInfoList&) override { return 0; }
-    bool getFileInfo(const std::string&, FileInfo&) override { return false; }
-    bool getFullFileName(std::string&) override { return false; }
-    void update() override {}
-};
+using fuzzing::MemoryFileSystem;
 
 constexpr unsigned int kReadBudget = 1u << 22;
 
