@@ -29,10 +29,6 @@ struct ArrayDeleter {
 };
 using Image = std::unique_ptr<char, ArrayDeleter>;
 
-WNodePtr resultNode(const Wrapper* w, void* obj) {
-    return WNodePtr(obj, w->returnTypeId(), w->m_flags.useDowncastOnReturn, nullptr, w->returnPointeeTypeId());
-}
-
 // Fills `envelope` for `path` and the object's tree below it.
 void buildEnvelope(StringTree& envelope, const WNodePtr& node, const std::string& path) {
     StringTree& target = prepareStringTreeForSaving(envelope, path);
@@ -73,25 +69,14 @@ void clearListsBelow(const WNodePtr& node, int depth) {
     for (Wrapper* w : ws) {
         if (!w || !w->returnsPointer() || !w->m_flags.saveInTree || w->numArgs() != w->numDefArgs()) continue;
         if (ListWrapper* L = is_list(w)) {
-            Wrapper* item = L->listItem();
-            const int n = L->numItems(node);
-            std::vector<WNodePtr> items;
-            bool on = item && L->activateFirstItem(node);
-            for (int i = 0; i < n && on; ++i) {
-                item->execute(0, node, nullptr);
-                if (void* obj = item->returnedObject()) items.push_back(resultNode(item, obj));
-                on = L->activateNextItem(node);
-            }
+            const std::vector<WNodePtr> items = listItemNodes(L, node);
             for (const WNodePtr& child : items) clearListsBelow(child, depth + 1);
-            if (!L->isMutable()) continue;
-            L->removeAll(node);
             // Removed items go the way the tree loaders send them: destroyed
             // through their creators, else every clear would leak them.
-            if (L->numItems(node) == 0)
-                for (const WNodePtr& child : items) wrapMan->destroyObject(child);
+            emptyList(L, node, items);
         } else {
             w->execute(0, node, nullptr);
-            if (void* obj = w->returnedObject()) clearListsBelow(resultNode(w, obj), depth + 1);
+            if (void* obj = w->returnedObject()) clearListsBelow(w->returnedNode(obj), depth + 1);
         }
     }
 }

@@ -28,6 +28,10 @@ void* Wrapper::returnedObject() const {
     return v ? *static_cast<void* const*>(v) : nullptr;
 }
 
+WNodePtr Wrapper::returnedNode(void* obj, WrapperTree* cursor) const {
+    return WNodePtr(obj, returnTypeId(), m_flags.useDowncastOnReturn, cursor, returnPointeeTypeId());
+}
+
 std::string noObjectAnswer(const char* wrapperName) {
     return std::string("Error function ") + (wrapperName ? wrapperName : "") + " has no object";
 }

@@ -83,6 +83,8 @@ public:
 
     // The object pointer a pointer-returning wrapper left in its result.
     void* returnedObject() const;
+    // A reference to `obj` as this wrapper returns it (its result type).
+    WNodePtr returnedNode(void* obj, WrapperTree* cursor = nullptr) const;
 
     Flags m_flags;
 };

@@ -8,10 +8,6 @@ namespace vorn {
 const char* const WrapperBinaryTree::kVersion = "WrapBinTreeVers-1.4";
 
 namespace {
-WNodePtr resultNode(const Wrapper* w, void* obj) {
-    return WNodePtr(obj, w->returnTypeId(), w->m_flags.useDowncastOnReturn, nullptr, w->returnPointeeTypeId());
-}
-
 bool isValueProperty(const Wrapper* w) {
     return w && w->m_flags.isReadProperty && w->numArgs() == 1 && !w->returnsPointer() && w->arg(0);
 }
@@ -33,7 +29,7 @@ void* makeFor(Wrapper* c, const Wrapper* w) {
     void* obj = *static_cast<void* const*>(c->returnVal());
     if (!obj) return nullptr;
     void* adjusted = adjustObjectPointer(obj, c->returnPointeeTypeId(), w->returnPointeeTypeId());
-    if (!adjusted) creator->destroy(resultNode(c, obj));
+    if (!adjusted) creator->destroy(c->returnedNode(obj));
     return adjusted;
 }
 } // namespace
@@ -66,14 +62,14 @@ WNodePtr WrapperBinaryTree::cacheNode(Wrapper* w, const std::string& type, Node&
     } else if (w->m_flags.useDowncastOnReturn && !type.empty()) {
         c = wrapMan->objectCreator(type.c_str());
     } else {
-        c = wrapMan->objectCreator(resultNode(w, obj));
+        c = wrapMan->objectCreator(w->returnedNode(obj));
     }
     if (!isListItem) node.m_wrapper = indexOf(w);
     if (c) {
         node.m_creator = indexOf(c);
         if (!obj) return WNodePtr(nullptr, c->returnTypeId(), true, nullptr, c->returnPointeeTypeId());
     }
-    return resultNode(w, obj);
+    return w->returnedNode(obj);
 }
 
 bool WrapperBinaryTree::createBinaryTree(const StringTree& st, Binary_Tree& bt, const WNodePtr& owner,
@@ -257,20 +253,7 @@ Wrapper* WrapperBinaryTree::findCachedWrap(std::uint32_t index, const WNodePtr& 
 }
 
 void WrapperBinaryTree::clearList(ListWrapper* list, const WNodePtr& o) {
-    if (!list->isMutable()) return;
-    std::vector<WNodePtr> items;
-    Wrapper* item = list->listItem();
-    if (item && list->activateFirstItem(o)) {
-        const int n = list->numItems(o);
-        for (int i = 0; i < n; ++i) {
-            item->execute(0, o, nullptr);
-            if (void* obj = item->returnedObject()) items.push_back(resultNode(item, obj));
-            if (!list->activateNextItem(o)) break;
-        }
-    }
-    list->removeAll(o);
-    if (list->numItems(o) != 0) return;
-    for (const WNodePtr& n : items) wrapMan->destroyObject(n);
+    if (list->isMutable()) emptyList(list, o, listItemNodes(list, o));
 }
 
 bool WrapperBinaryTree::unflattenTree(Reader& in, const WNodePtr& owner, const WNodePtr& listOwner,
@@ -294,7 +277,7 @@ bool WrapperBinaryTree::unflattenTree(Reader& in, const WNodePtr& owner, const W
             Wrapper* c = cIdx == kNil ? nullptr : findCachedWrap(cIdx, WNodePtr(), true);
             void* made = c ? makeFor(c, w) : nullptr;
             onItem = made ? L->addItem(listOwner, &made) : L->addItem(listOwner, nullptr);
-            if (!onItem && made) wrapMan->destroyObject(resultNode(w, made));
+            if (!onItem && made) wrapMan->destroyObject(w->returnedNode(made));
         }
         if (!onItem) w = nullptr;
     } else if (apply && !L) {
@@ -314,7 +297,7 @@ bool WrapperBinaryTree::unflattenTree(Reader& in, const WNodePtr& owner, const W
         const bool justAdded = L && L->isMutable();
         if (settable && cIdx == kNil) {
             if (obj) {
-                const WNodePtr held = resultNode(w, obj);
+                const WNodePtr held = w->returnedNode(obj);
                 void* none = nullptr;
                 w->arg(0)->setVal(&none);
                 w->execute(1, execOn, nullptr);
@@ -324,7 +307,7 @@ bool WrapperBinaryTree::unflattenTree(Reader& in, const WNodePtr& owner, const W
             }
         } else if (settable && !justAdded && (!obj || w->m_flags.useDowncastOnReturn)) {
             Wrapper* c = findCachedWrap(cIdx, WNodePtr(), true);
-            const WNodePtr held = resultNode(w, obj);
+            const WNodePtr held = w->returnedNode(obj);
             if (c && !(obj && wrapMan->objectCreator(held) == c)) {
                 if (void* made = makeFor(c, w)) {
                     w->arg(0)->setVal(&made);
@@ -336,7 +319,7 @@ bool WrapperBinaryTree::unflattenTree(Reader& in, const WNodePtr& owner, const W
             }
         }
     }
-    const WNodePtr node = haveObj ? resultNode(w, obj) : WNodePtr();
+    const WNodePtr node = haveObj ? w->returnedNode(obj) : WNodePtr();
     const bool applyInside = apply && (obj || is_list(w));
 
     std::uint32_t numLeaves = 0;

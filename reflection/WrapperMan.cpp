@@ -141,6 +141,26 @@ bool Wrapper_Man::derivesFrom(const std::type_info& base, const std::type_info& 
     return false;
 }
 
+std::vector<WNodePtr> listItemNodes(ListWrapper* list, const WNodePtr& owner, WrapperTree* cursor) {
+    std::vector<WNodePtr> items;
+    Wrapper* item = list->listItem();
+    const int n = list->numItems(owner);
+    bool on = item && list->activateFirstItem(owner);
+    for (int i = 0; i < n && on; ++i) {
+        item->execute(0, owner, nullptr);
+        if (void* obj = item->returnedObject()) items.push_back(item->returnedNode(obj, cursor));
+        on = list->activateNextItem(owner);
+    }
+    return items;
+}
+
+void emptyList(ListWrapper* list, const WNodePtr& owner, const std::vector<WNodePtr>& items) {
+    if (!list->isMutable()) return;
+    list->removeAll(owner);
+    if (list->numItems(owner) != 0) return; // not emptied: the items stay owned
+    for (const WNodePtr& n : items) wrapMan->destroyObject(n);
+}
+
 bool Wrapper_Man::destroyObject(const WNodePtr& obj) const {
     if (!obj.m_ptr) return false;
     auto* c = dynamic_cast<ObjectCreator*>(objectCreator(obj));

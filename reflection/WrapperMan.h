@@ -125,6 +125,12 @@ WType* createType() {
     }
 }
 
+// The objects of the owner's list, first to last.
+std::vector<WNodePtr> listItemNodes(ListWrapper* list, const WNodePtr& owner, WrapperTree* cursor = nullptr);
+// Empties a mutable list; when it really emptied, its former `items` are
+// destroyed through their creators (the list no longer owns them).
+void emptyList(ListWrapper* list, const WNodePtr& owner, const std::vector<WNodePtr>& items);
+
 // Registers the fourteen system value types, "void" first.
 void addWrapperSystemWrappers();
 

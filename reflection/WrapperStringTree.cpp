@@ -6,12 +6,6 @@ using vorn::mox2::formatString;
 
 namespace vorn {
 
-namespace {
-WNodePtr resultNode(const Wrapper* w, void* obj, WrapperTree* cursor) {
-    return WNodePtr(obj, w->returnTypeId(), w->m_flags.useDowncastOnReturn, cursor, w->returnPointeeTypeId());
-}
-} // namespace
-
 void WrapperStringTree::getTree(StringTree& t) {
     for (int i = 0; i < numOfWrappers(); ++i) {
         Wrapper* w = wrapper(i);
@@ -50,7 +44,7 @@ WrapperStringTree::StringPair WrapperStringTree::nodeStringPair(Wrapper* w) {
         return p;
     }
     if (w->returnsPointer() && (oneArgProperty || (L && L->isMutable()))) {
-        Wrapper* c = wrapMan->objectCreator(resultNode(w, obj, this));
+        Wrapper* c = wrapMan->objectCreator(w->returnedNode(obj, this));
         if (!c)
             throw WrapperExeception("WrapperStringTree::nodeStringPair",
                                     formatString("Missing object creator for type: %s", w->returnTypeId().name()),
@@ -73,20 +67,7 @@ bool WrapperStringTree::_setFromTree(const StringTree& t, bool newItems, bool cl
 }
 
 void WrapperStringTree::clearList(ListWrapper* list, const WNodePtr& o) {
-    if (!list->isMutable()) return;
-    std::vector<WNodePtr> items;
-    Wrapper* item = list->listItem();
-    if (item && list->activateFirstItem(o)) {
-        const int n = list->numItems(o);
-        for (int i = 0; i < n; ++i) {
-            item->execute(0, o, nullptr);
-            if (void* obj = item->returnedObject()) items.push_back(resultNode(item, obj, this));
-            if (!list->activateNextItem(o)) break;
-        }
-    }
-    list->removeAll(o);
-    if (list->numItems(o) != 0) return;  // not emptied: the items stay owned
-    for (const WNodePtr& n : items) wrapMan->destroyObject(n);
+    if (list->isMutable()) emptyList(list, o, listItemNodes(list, o, this));
 }
 
 Wrapper* WrapperStringTree::setProperty(const StringPair& p) {
@@ -110,7 +91,7 @@ void* WrapperStringTree::makeFor(Wrapper* c, const Wrapper* w) {
     void* obj = *static_cast<void* const*>(c->returnVal());
     if (!obj) return nullptr;
     void* adjusted = adjustObjectPointer(obj, c->returnPointeeTypeId(), w->returnPointeeTypeId());
-    if (!adjusted) creator->destroy(resultNode(c, obj, this));
+    if (!adjusted) creator->destroy(c->returnedNode(obj, this));
     return adjusted;
 }
 
@@ -125,7 +106,7 @@ Wrapper* WrapperStringTree::setNode(const StringPair& node, bool newItems) {
             Wrapper* c = getNodeCreator(node.m_value, item);
             void* obj = c ? makeFor(c, item) : nullptr;
             const bool added = obj ? L->addItem(owner(), &obj) : L->addItem(owner(), nullptr);
-            if (!added && obj) wrapMan->destroyObject(resultNode(item, obj, this));
+            if (!added && obj) wrapMan->destroyObject(item->returnedNode(obj, this));
             return added ? item : nullptr;
         }
         if (a >= 0) w = wrapper(a);
@@ -148,7 +129,7 @@ Wrapper* WrapperStringTree::setNode(const StringPair& node, bool newItems) {
                                 formatString("Missing node creator for node: %s of type: %s", node.m_name.c_str(),
                                              node.m_value.c_str()),
                                 node.m_line);
-    const WNodePtr heldNode = resultNode(w, held, this);
+    const WNodePtr heldNode = w->returnedNode(held, this);
     if (held && c && wrapMan->objectCreator(heldNode) == c) return w;
 
     void* value = nullptr;

@@ -4,12 +4,6 @@
 
 namespace vorn {
 
-namespace {
-WNodePtr resultNode(const Wrapper* w, void* obj, WrapperTree* cursor) {
-    return WNodePtr(obj, w->returnTypeId(), w->m_flags.useDowncastOnReturn, cursor, w->returnPointeeTypeId());
-}
-} // namespace
-
 WrapperTree::WrapperTree(const WNodePtr& root)
     : m_root(&root), m_create(new TreeWrapper("CREATE")), m_add(new TreeWrapper("ADD")),
       m_delete(new TreeWrapper("DELETE")), m_remove(new TreeWrapper("REMOVE")) {
@@ -117,7 +111,7 @@ bool WrapperTree::descend(Wrapper* w) {
     void* child = w->returnedObject();
     const bool emptyProperty = w->m_flags.isReadProperty && w->numArgs() == 1;
     if (!child && !emptyProperty && w != m_create && w != m_add) return false;
-    m_path.push_back(Node_Info{w, resultNode(w, child, this), w->name() ? w->name() : ""});
+    m_path.push_back(Node_Info{w, w->returnedNode(child, this), w->name() ? w->name() : ""});
     getWrapVec();
     return true;
 }
@@ -184,7 +178,7 @@ void WrapperTree::create(Wrapper* creatorWrapper, bool toList, int entry) {
     creatorWrapper->execute(0, WNodePtr(), nullptr);
     void* obj = *static_cast<void* const*>(creatorWrapper->returnVal());
     if (!obj) return;
-    const WNodePtr made = resultNode(creatorWrapper, obj, this);
+    const WNodePtr made = creatorWrapper->returnedNode(obj, this);
     Wrapper* target = m_path[entry].m_wrapper;
     const WNodePtr o = ownerOf(entry);
 
@@ -210,7 +204,7 @@ void WrapperTree::create(Wrapper* creatorWrapper, bool toList, int entry) {
     }
     target->execute(0, o, nullptr);
     void* old = target->returnedObject();
-    const WNodePtr oldNode = resultNode(target, old, this);
+    const WNodePtr oldNode = target->returnedNode(old, this);
     target->arg(0)->setVal(&value);
     target->execute(1, o, nullptr);
     if (old && old != value) wrapMan->destroyObject(oldNode);
@@ -222,7 +216,7 @@ void WrapperTree::destroyHeld(Wrapper* P, const WNodePtr& o, bool isList, int li
     P->execute(0, o, nullptr);
     void* old = P->returnedObject();
     if (!old) return;
-    const WNodePtr oldNode = resultNode(P, old, this);
+    const WNodePtr oldNode = P->returnedNode(old, this);
 
     if (!isList) {
         // Only a property can be emptied; anything else keeps its object.
