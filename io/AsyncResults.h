@@ -2,23 +2,16 @@
 // Result objects of positioned transfers that finished inside begin...():
 // already complete, carrying the outcome of the operation.
 
+#include "core/RefCounted.h"
 #include "io/Streams.h"
 
 namespace vorn::mox2::io {
 
 template <typename T>
-class DummySyncResult : public IAsyncResult {
+class DummySyncResult : public RefCounted<IAsyncResult> {
 public:
     explicit DummySyncResult(T value) : m_value(value) {}
 
-    int addRef() override { return ++m_refCount; }
-    int release() override
-    {
-        const int count = --m_refCount;
-        if (count == 0)
-            delete this;
-        return count;
-    }
     IBase* queryInterface(unsigned int iid) const override
     {
         if (iid == IID_IBase || iid == IID_IAsyncResult)
@@ -30,7 +23,6 @@ public:
     T getValue() const { return m_value; }
 
 private:
-    int m_refCount = 1;
     T m_value;
 };
 

@@ -1,4 +1,5 @@
 #include "io/FlatArchive.h"
+#include "io/StreamIO.h"
 
 #include <lzo/lzo1.h>
 #include <lzo/lzo1a.h>
@@ -493,13 +494,8 @@ bool FlatArchive::readFile(const std::string& path, void* buffer, unsigned int b
     bytesRead = 0;
     if (m_compression == FACNone) {
         const uint32_t want = std::min(bufferSize, it->second.storedSize);
-        if (want && m_archiveStream && it->second.dataOffset <= static_cast<uint32_t>(INT_MAX) &&
-            m_archiveStream->seek(SOBegin, static_cast<int>(it->second.dataOffset))) {
-            auto* dst = static_cast<unsigned char*>(buffer);
-            unsigned int n;
-            while (bytesRead < want && (n = m_archiveStream->read(dst + bytesRead, want - bytesRead)) > 0)
-                bytesRead += n;
-        }
+        if (want && m_archiveStream && seekTo(m_archiveStream, it->second.dataOffset))
+            bytesRead = readFull(m_archiveStream, buffer, want);
     } else if (m_compression == FACLZO) {
         auto* stream = new FlatLZOReadStream(this, it->second, key);
         bytesRead = stream->read(buffer, bufferSize);

@@ -1,4 +1,5 @@
 #include "io/FlatArchiveStream.h"
+#include "io/StreamIO.h"
 
 #include <lzo/lzoconf.h>
 
@@ -26,15 +27,9 @@ uint32_t getU32(const unsigned char* p)
 unsigned int readArchive(FlatArchive* archive, uint32_t offset, void* buffer, unsigned int size)
 {
     INonlinearStream* stream = archive->getArchiveStream();
-    if (!stream || size == 0 || offset > static_cast<uint32_t>(INT_MAX) ||
-        !stream->seek(SOBegin, static_cast<int>(offset)))
+    if (!stream || size == 0 || !seekTo(stream, offset))
         return 0;
-    auto* dst = static_cast<unsigned char*>(buffer);
-    unsigned int done = 0;
-    unsigned int n;
-    while (done < size && (n = stream->read(dst + done, size - done)) > 0)
-        done += n;
-    return done;
+    return readFull(stream, buffer, size);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "io/StreamIO.h"
 
+#include <climits>
+
 namespace vorn::mox2::io {
 
 bool calcSeek(SeekOrigin origin, int offset, unsigned int size, unsigned int& position)
@@ -140,6 +142,21 @@ bool safeRead(IStream* stream, std::wstring& value)
 bool safeRead(IStream* stream, void* buffer, unsigned int size)
 {
     return size == 0 || stream->read(buffer, size) == size;
+}
+
+unsigned int readFull(IStream* stream, void* buffer, unsigned int size)
+{
+    auto* dst = static_cast<unsigned char*>(buffer);
+    unsigned int done = 0;
+    unsigned int n;
+    while (done < size && (n = stream->read(dst + done, size - done)) > 0)
+        done += n;
+    return done;
+}
+
+bool seekTo(INonlinearStream* stream, uint64_t offset)
+{
+    return offset <= static_cast<uint64_t>(INT_MAX) && stream->seek(SOBegin, static_cast<int>(offset));
 }
 
 } // namespace vorn::mox2::io

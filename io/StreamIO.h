@@ -168,6 +168,12 @@ void read(IStream* stream, void* buffer, unsigned int size);
 bool safeRead(IStream* stream, std::string& value);
 bool safeRead(IStream* stream, std::wstring& value);
 bool safeRead(IStream* stream, void* buffer, unsigned int size);
+// Reads until `size` bytes came or the stream ends; the count read (a read
+// may deliver less than asked without having reached the end).
+unsigned int readFull(IStream* stream, void* buffer, unsigned int size);
+// Seeks to an absolute 64-bit offset; false when it lies beyond what a
+// stream position can hold or the seek fails.
+bool seekTo(INonlinearStream* stream, uint64_t offset);
 
 // Element by element: a 32-bit count, then the elements.
 template <typename T>

@@ -1,4 +1,5 @@
 #include "io/ZipArchive.h"
+#include "io/StreamIO.h"
 
 #include <zlib.h>
 
@@ -36,22 +37,6 @@ uint32_t getU32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
-}
-
-bool seekTo(INonlinearStream* stream, uint64_t offset)
-{
-    return offset <= static_cast<uint64_t>(INT_MAX) && stream->seek(SOBegin, static_cast<int>(offset));
-}
-
-// Reads until `size` bytes came or the stream ends; the count read.
-unsigned int readFull(IStream* stream, void* buffer, unsigned int size)
-{
-    auto* dst = static_cast<unsigned char*>(buffer);
-    unsigned int done = 0;
-    unsigned int n;
-    while (done < size && (n = stream->read(dst + done, size - done)) > 0)
-        done += n;
-    return done;
 }
 
 } // namespace
