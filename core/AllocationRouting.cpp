@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <pthread.h>
 
 namespace vorn::mox2 {
 
@@ -34,8 +33,6 @@ std::atomic<int> g_ownedEntries{0};
 // Index into memoryChunks for every request size 0..256.
 std::uint8_t g_classOf[kLargestClass + 1];
 
-std::atomic<bool> g_hasMainThread{false};
-std::atomic<pthread_t> g_mainThread{};
 // Every setMainThread starts a new generation; the thread that set it keeps
 // the number, so the per-call test is one thread-local read.
 std::atomic<unsigned> g_mainGeneration{0};
@@ -89,9 +86,7 @@ bool returnToChunkPool(void* p)
 
 void setMainThread()
 {
-    g_mainThread.store(pthread_self(), std::memory_order_relaxed);
     t_mainGeneration = g_mainGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
-    g_hasMainThread.store(true, std::memory_order_release);
 }
 
 bool isMainThread()
