@@ -2,6 +2,9 @@
 
 #include "core/MemoryPool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +37,15 @@ private:
 
 std::unique_ptr<ICellMapFile> openStdioFile(const std::string& path, bool forWriting)
 {
-    std::FILE* f = std::fopen(path.c_str(), forWriting ? "wb" : "rb");
+    std::FILE* f = nullptr;
+    if (forWriting) {
+        // A symbolic link in the file's place is refused, not followed.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0 && !(f = fdopen(fd, "wb")))
+            ::close(fd);
+    } else {
+        f = std::fopen(path.c_str(), "rbe");
+    }
     if (!f)
         return nullptr;
     return std::make_unique<StdioCellMapFile>(f);

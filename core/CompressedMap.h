@@ -15,8 +15,9 @@
 namespace vorn::mox2 {
 
 // Byte stream the map's file forms read and write. The default opens plain
-// files; the io layer installs one over io::File (writing: file mode 0,
-// access 1; reading: file mode 2, access 0) so mounted file systems apply.
+// files (refusing a symbolic link in the place of a file it writes); the io
+// module installs one over io::File (writing: file mode 0, access 1;
+// reading: file mode 2, access 0) when it starts, so mounted archives apply.
 class ICellMapFile {
 public:
     virtual ~ICellMapFile() = default;

@@ -1,5 +1,6 @@
 #include "io/File.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -126,6 +127,63 @@ bool File::read(std::wstring& line, wchar_t delimiter)
         return false;
     line.assign(collected.c_str());
     return true;
+}
+
+namespace {
+
+class CellMapFile : public ICellMapFile {
+public:
+    std::size_t read(void* data, std::size_t bytes) override
+    {
+        return transfer(bytes, [&](std::size_t done, unsigned int n) {
+            return readFull(m_file.getStream(), static_cast<unsigned char*>(data) + done, n);
+        });
+    }
+    std::size_t write(const void* data, std::size_t bytes) override
+    {
+        return transfer(bytes, [&](std::size_t done, unsigned int n) {
+            return m_file.write(static_cast<const unsigned char*>(data) + done, n);
+        });
+    }
+    bool close() override
+    {
+        const bool wasOpen = m_file.isOpen();
+        m_file.close();
+        return wasOpen;
+    }
+    File& file() { return m_file; }
+
+private:
+    // Streams count in 32 bits: larger transfers go in pieces.
+    template <typename Step>
+    std::size_t transfer(std::size_t bytes, Step step)
+    {
+        if (!m_file.isOpen())
+            return 0;
+        std::size_t done = 0;
+        while (done < bytes) {
+            const auto n = static_cast<unsigned int>(std::min<std::size_t>(bytes - done, 0x40000000u));
+            const unsigned int moved = step(done, n);
+            done += moved;
+            if (moved != n)
+                break;
+        }
+        return done;
+    }
+
+    File m_file;
+};
+
+} // namespace
+
+std::unique_ptr<ICellMapFile> openCellMapFile(const std::string& path, bool forWriting)
+{
+    auto file = std::make_unique<CellMapFile>();
+    const bool opened = forWriting ? file->file().open(path, FMCreate, FAReadWrite, 0)
+                                   : file->file().open(path, FMOpen, FARead, 0);
+    if (!opened)
+        return nullptr;
+    return file;
 }
 
 } // namespace vorn::mox2::io

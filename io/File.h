@@ -3,9 +3,11 @@
 // typed little-endian reads and writes, bare-text string writes (no length)
 // and a delimited line reader. Scripts, tree files and settings use it.
 
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "core/CompressedMap.h"
 #include "io/Streams.h"
 
 namespace vorn::mox2::io {
@@ -66,5 +68,10 @@ public:
 private:
     INonlinearStream* m_stream = nullptr;
 };
+
+// The compressed cell maps' files opened as File (writing: FMCreate,
+// FAReadWrite; reading: FMOpen, FARead), so maps inside mounted archives
+// load. The io module installs it as the maps' opener when it starts.
+std::unique_ptr<ICellMapFile> openCellMapFile(const std::string& path, bool forWriting);
 
 } // namespace vorn::mox2::io

@@ -246,6 +246,7 @@ bool Module::init()
 {
     addIOWrappers();
     setReportFiles(&g_reportFiles);
+    setCellMapFileOpener(&openCellMapFile);
     mainConsoleObjects().registerConsoleObjects(ioConsoleObjects());
     mainConsoleObjects().registerTypeConversion("std::string", "string");
     System::resetExactTime();
@@ -257,6 +258,7 @@ bool Module::init()
 bool Module::close()
 {
     mainConsoleObjects().unregisterConsoleObjects(ioConsoleObjects());
+    setCellMapFileOpener(nullptr);
     return true;
 }
 

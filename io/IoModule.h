@@ -1,8 +1,9 @@
 #pragma once
 // The io library's module: tells the class manager which io classes can be
 // created and which io singletons exist, and on init installs the reflection
-// library's file callbacks, registers the io console commands, starts the
-// precise clock and publishes the io console constants in both consoles.
+// library's file callbacks and the cell maps' file opener, registers the io
+// console commands, starts the precise clock and publishes the io console
+// constants in both consoles.
 // The driver keeps one instance in its module table.
 
 #include <list>

@@ -1,5 +1,7 @@
 #include "io/PathCheck.h"
 
+#include <utility>
+
 namespace vorn::mox2::io {
 
 bool isPathInsideRoot(const std::string& path)
@@ -29,6 +31,34 @@ bool isPathInsideRoot(const std::string& path)
         }
         start = end + 1;
     }
+    return true;
+}
+
+bool normaliseEntryName(std::string& name)
+{
+    if (!isPathInsideRoot(name))
+        return false;
+    std::string out;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part == "..") {
+            // isPathInsideRoot saw that a component is there to climb over.
+            const size_t slash = out.rfind('/');
+            out.resize(slash == std::string::npos ? 0 : slash);
+        } else if (!part.empty() && part != ".") {
+            if (!out.empty())
+                out += '/';
+            out += part;
+        }
+        start = end + 1;
+    }
+    if (out.empty())
+        return false;
+    name = std::move(out);
     return true;
 }
 

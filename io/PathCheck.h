@@ -1,7 +1,7 @@
 #pragma once
-// Guard for paths chosen by outside text (script and console arguments such
-// as the fileManager commands): such a path must stay below the server's
-// root folder.
+// Guards for paths chosen by outside text (script and console arguments such
+// as the fileManager commands, entry names stored in archives): such a path
+// must stay below the root it is taken from.
 
 #include <string>
 
@@ -13,5 +13,11 @@ namespace vorn::mox2::io {
 // with a separator or a drive letter ("c:"), "~" as first component and
 // embedded zero bytes.
 bool isPathInsideRoot(const std::string& path);
+
+// An archive entry name in its one lookup form: '\\' made '/', empty and
+// "." components dropped and ".." resolved ("a//./x/../b" becomes "a/b").
+// False, with `name` unchanged, when isPathInsideRoot refuses it or nothing
+// is left of it.
+bool normaliseEntryName(std::string& name);
 
 } // namespace vorn::mox2::io

@@ -106,7 +106,37 @@ void plainReadText(IStream* stream, std::basic_string<Char>& value)
     readChars(stream, value, static_cast<unsigned int>(length));
 }
 
+// Fills floats from the stream in one read; those cut short stay as they were.
+template <size_t N>
+void readFloats(IStream* stream, float* const (&targets)[N])
+{
+    unsigned char bytes[N * 4];
+    const unsigned int got = readFull(stream, bytes, sizeof(bytes));
+    for (size_t i = 0; i < N && (i + 1) * 4 <= got; ++i)
+        *targets[i] = detail::decodeScalar<float>(bytes + i * 4);
+}
+
 } // namespace
+
+void write(IStream* stream, const LocalBoundingBox& box)
+{
+    const float values[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+    unsigned char bytes[sizeof(values)];
+    for (size_t i = 0; i < 6; ++i)
+        detail::encodeScalar(values[i], bytes + i * 4);
+    stream->write(bytes, sizeof(bytes));
+}
+
+void read(IStream* stream, LocalBoundingBox& box)
+{
+    readFloats(stream, {&box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z});
+    box.calcRadius();
+}
+
+void read(IStream* stream, Vec3& value)
+{
+    readFloats(stream, {&value.x, &value.y, &value.z});
+}
 
 void write(IStream* stream, const std::string& value) { writeText(stream, value); }
 void write(IStream* stream, const std::wstring& value) { writeText(stream, value); }

@@ -5,6 +5,8 @@
 // flavour answers whether the whole value moved. Every length or count read
 // is checked against the bytes the stream still holds before anything is
 // allocated, and a failed container or string read leaves the target empty.
+// Boxes and vectors (plain flavour only, for the mesh, terrain and culler
+// files) are their corners or components as 32-bit floats.
 
 #include <bit>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "io/Streams.h"
+#include "core/BoundingBox.h"
 #include "core/StringUtils.h"
 
 namespace vorn::mox2::io {
@@ -141,6 +144,8 @@ bool safeWrite(IStream* stream, const std::string& value);
 bool safeWrite(IStream* stream, const std::wstring& value);
 bool safeWrite(IStream* stream, const std::ostringstream& value);
 bool safeWrite(IStream* stream, const void* data, unsigned int size);
+// The minimum corner x, y, z, then the maximum corner: 24 bytes.
+void write(IStream* stream, const LocalBoundingBox& box);
 
 // --- readers ---------------------------------------------------------------
 // A short scalar read leaves the target as it was.
@@ -168,6 +173,11 @@ void read(IStream* stream, void* buffer, unsigned int size);
 bool safeRead(IStream* stream, std::string& value);
 bool safeRead(IStream* stream, std::wstring& value);
 bool safeRead(IStream* stream, void* buffer, unsigned int size);
+// The 24 bytes of write(LocalBoundingBox), then the radii are recomputed.
+// A short read sets only the coordinates whose four bytes all arrived.
+void read(IStream* stream, LocalBoundingBox& box);
+// x, y, z: 12 bytes; a short read as for the box.
+void read(IStream* stream, Vec3& value);
 // Reads until `size` bytes came or the stream ends; the count read (a read
 // may deliver less than asked without having reached the end).
 unsigned int readFull(IStream* stream, void* buffer, unsigned int size);

@@ -23,6 +23,10 @@ namespace vorn::mox2::io {
 namespace {
 
 constexpr mode_t kDirectoryMode = 0700;
+// Files opened to be written or created: close-on-exec, and a symbolic link
+// in the file's place is refused rather than followed (a planted link would
+// otherwise have the server truncate or fill whatever it points at).
+constexpr int kWriteOpenFlags = O_CLOEXEC | O_NOFOLLOW;
 
 // write() until every byte is out; the count written.
 size_t writeAll(int fd, const void* data, size_t size)
@@ -224,7 +228,7 @@ bool UnixFileSystem::copyFile(const std::string& from, const std::string& to, bo
         ::close(source);
         return false;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
+    const int flags = O_WRONLY | O_CREAT | kWriteOpenFlags | (failIfExists ? O_EXCL : O_TRUNC);
     const int target = ::open(to.c_str(), flags, fileCreateMode(to));
     if (target < 0) {
         ::close(source);
@@ -276,7 +280,7 @@ bool UnixFileSystem::writeFile(const std::string& path, const void* data, unsign
 {
     const std::string fixed = fixFileName(path);
     createDirectory(extractFilePath(fixed, '/'));
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_APPEND);
+    const int flags = O_WRONLY | O_CREAT | kWriteOpenFlags | (overwrite ? O_TRUNC : O_APPEND);
     const int fd = ::open(fixed.c_str(), flags, fileCreateMode(fixed));
     if (fd < 0)
         return false;
@@ -380,6 +384,8 @@ bool UnixFileStream::open(const std::string& path, FileMode mode, FileAccess acc
     default:
         return false;
     }
+    if ((posixFlags & O_CREAT) || access != FARead)
+        posixFlags |= kWriteOpenFlags; // reads still follow links
     if (mode == FMCreate || mode == FMCreateNew)
         m_fileSystem->createDirectory(extractFilePath(fixed, '/'));
     m_descriptor = ::open(fixed.c_str(), posixFlags, UnixFileSystem::fileCreateMode(fixed));

@@ -35,7 +35,8 @@ public:
     bool copyFile(const std::string& from, const std::string& to, bool failIfExists) override;
     bool readFile(const std::string& path, void* buffer, unsigned int bufferSize, unsigned int& bytesRead) override;
     // True only when all `size` bytes (at least one) were written and the
-    // file closed cleanly.
+    // file closed cleanly. Like every write here, refuses a symbolic link
+    // where the file should be (copyFile's target too).
     bool writeFile(const std::string& path, const void* data, unsigned int size, bool overwrite) override;
     // Appends the entries (sorted by name) to the list; a recursive walk
     // enters every directory at most once, so linked loops end.
@@ -94,7 +95,8 @@ public:
     IBase* queryInterface(unsigned int iid) const override;
 
     // Opens fixFileName(path) close-on-exec; FMCreate and FMCreateNew create
-    // the directories first. False for unknown modes or accesses.
+    // the directories first. False for unknown modes or accesses, and when
+    // a file to be written or created is a symbolic link (reads follow links).
     bool open(const std::string& path, FileMode mode, FileAccess access, unsigned int flags);
     void close();
     int getDescriptor() const { return m_descriptor; }

@@ -13,6 +13,7 @@
 #include "core/Debug.h"
 #include "core/StringUtils.h"
 #include "io/MemStream.h"
+#include "io/PathCheck.h"
 
 namespace vorn::mox2::io {
 
@@ -132,6 +133,7 @@ bool ZipArchive::readCentralDirectory()
 
     unsigned char header[kCentralHeaderSize];
     size_t skipped = 0;
+    size_t badNames = 0;
     for (;;) {
         unsigned char signature[4];
         if (readFull(s, signature, 4) != 4 || std::memcmp(signature, kCentralSignature, 4) != 0)
@@ -152,25 +154,33 @@ bool ZipArchive::readCentralDirectory()
         if (directory)
             continue;
         name.resize(std::strlen(name.c_str()));
-        fixPathDelimiters(name, '/');
+        if (!normaliseEntryName(name)) {
+            if (badNames++ == 0)
+                warn("zip archive " + m_archivePath + ": entry " + name + " lies outside the archive, skipped");
+            continue;
+        }
         entry.name = std::move(name);
         if (!entryPlausible(entry)) {
             if (skipped++ == 0)
                 warn("zip archive " + m_archivePath + ": entry " + entry.name +
-                     " claims more data than the file holds, skipped");
+                     " claims more data than the file holds or than an entry may have, skipped");
             continue;
         }
         m_entries.push_back(std::move(entry));
     }
     if (skipped > 1)
         warn("zip archive " + m_archivePath + ": " + std::to_string(skipped) + " implausible entries skipped");
+    if (badNames > 1)
+        warn("zip archive " + m_archivePath + ": " + std::to_string(badNames) + " entries outside the archive skipped");
     return !m_entries.empty();
 }
 
 bool ZipArchive::entryPlausible(const Entry& entry) const
 {
     // Sizes are checked here so that no reader ever sizes a buffer from a
-    // count the file cannot back.
+    // count the file cannot back, nor one beyond the entry cap.
+    if (entry.uncompressedSize() > kMaxEntrySize)
+        return false;
     const uint64_t dataEnd = static_cast<uint64_t>(entry.localHeaderOffset()) + 4 + kLocalHeaderSize +
                              entry.compressedSize();
     if (dataEnd > m_archiveSize)

@@ -2,7 +2,8 @@
 // Read-only zip archives (stored and deflated entries) as file systems the
 // file manager can mount next to the flat archives. Registered as a class;
 // the server itself installs no zip handler. Every entry read is checked
-// against the sizes the file can hold and against its CRC-32.
+// against the sizes the file can hold and against its CRC-32; entries too
+// large to hold in memory, or named outside the archive, are not listed.
 
 #include <array>
 #include <cstdint>
@@ -28,9 +29,13 @@ public:
     static constexpr unsigned int kInputChunk = 4192;
     // Deflate cannot expand data by more than about 1032 to 1.
     static constexpr uint64_t kMaxDeflateRatio = 1032;
+    // Largest uncompressed entry kept: open() holds a whole entry in memory,
+    // and the ratio alone would still let a 1 MiB archive ask for 1 GiB.
+    static constexpr uint32_t kMaxEntrySize = 64u << 20;
 
-    // One file of the central directory: its name ('\\' made '/') and the
-    // 42 header bytes after the signature, kept as they are.
+    // One file of the central directory: its name in lookup form ('\\'
+    // made '/', "." and ".." resolved; names leaving the root are refused)
+    // and the 42 header bytes after the signature, kept as they are.
     struct Entry {
         std::string name;
         std::array<unsigned char, kCentralHeaderSize> header{};

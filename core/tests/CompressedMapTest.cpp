@@ -273,3 +273,15 @@ TEST_F(CompressedMapFiles, EightBitRawFile)
     EXPECT_FALSE(shortMap.load8BitRawFile(path("missing.raw")));
     EXPECT_FALSE(map.save8BitRawFile(path("no-such-dir/x.raw")));
 }
+
+// Without the io layer the map writes plain files, and never through a
+// link planted in a file's place.
+TEST_F(CompressedMapFiles, WritesRefuseSymbolicLinks)
+{
+    writeAll(path("victim.bin"), {1, 2, 3});
+    fs::create_symlink(path("victim.bin"), path("link.raw"));
+    CompressedMap map(0, 2, 4, 8, 8);
+    EXPECT_FALSE(map.saveRawFile(path("link.raw")));
+    EXPECT_FALSE(map.save8BitRawFile(path("link.raw")));
+    EXPECT_EQ(readAll(path("victim.bin")), (std::vector<unsigned char>{1, 2, 3}));
+}

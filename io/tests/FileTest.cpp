@@ -10,7 +10,10 @@
 
 #include <cstring>
 
+#include "ArchiveWriter.h"
+#include "core/CompressedMap.h"
 #include "core/tests/TempDir.h"
+#include "io/IoModule.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
@@ -151,4 +154,54 @@ TEST(IOFileModule, ClassListAndCreateContract)
         ASSERT_NE(object, nullptr) << info.className;
         EXPECT_EQ(object->release(), 0) << info.className; // one reference
     }
+}
+
+// Material maps live in the level archives: with the io module started the
+// maps' files go through the file manager, so a mounted archive serves them.
+TEST_F(GlobalVfs, CellMapsLoadFromMountedArchives)
+{
+    Module module;
+    ASSERT_TRUE(module.init());
+    IArchiveHandler* handler =
+        static_cast<IArchiveHandler*>(FlatArchiveHandler::create(IID_IArchiveHandler, nullptr));
+    fileManager->addArchiveHandler(handler);
+    handler->release();
+
+    // A block-structured file saved through io, and an 8-bit file made here.
+    CompressedMap source(0, 2, 4, 8, 8);
+    source.addSpecialCellRange(0, 15);
+    source.unPack();
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            source.setPixel(x, y, y < 128 ? 7u : static_cast<unsigned>((x * 3 + y) % 16));
+    source.pack();
+    ASSERT_TRUE(source.saveRawFile("Saved/Material.map"));
+    std::string eightBit(256 * 256, '\0');
+    for (size_t i = 0; i < eightBit.size(); ++i)
+        eightBit[i] = static_cast<char>((i % 256 + i / 256 * 5) % 16);
+
+    TempDir::put("mod/archives/levels.mxa", fixture::FlatArchiveWriter()
+                                                 .add("levels/island/material.raw", eightBit)
+                                                 .add("levels/island/material.map", TempDir::get("saved/material.map"))
+                                                 .build());
+    ASSERT_TRUE(fileManager->addArchive("mod/Archives", "levels.mxa"));
+
+    CompressedMap fromRaw(0, 2, 4, 8, 8);
+    fromRaw.addSpecialCellRange(0, 15);
+    ASSERT_TRUE(fromRaw.load8BitRawFile("Levels/Island/Material.raw"));
+    CompressedMap fromMap(0, 2, 4, 8, 8);
+    ASSERT_TRUE(fromMap.loadRawFile("levels/island/material.map"));
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            ASSERT_EQ(fromRaw.getPixel(x, y), static_cast<unsigned>((x + y * 5) % 16)) << x << "," << y;
+            ASSERT_EQ(fromMap.getPixel(x, y), source.getPixel(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(fromMap.getPrivateBlockCount(), source.getPrivateBlockCount());
+    CompressedMap missing(0, 2, 4, 8, 8);
+    EXPECT_FALSE(missing.loadRawFile("levels/island/none.map"));
+
+    // Without the io module the maps read plain files only.
+    ASSERT_TRUE(module.close());
+    EXPECT_FALSE(fromRaw.load8BitRawFile("levels/island/material.raw"));
 }

@@ -30,3 +30,29 @@ TEST(PathCheck, RefusesPathsThatLeaveTheRoot)
     for (const Case& c : cases)
         EXPECT_EQ(isPathInsideRoot(c.path), c.inside) << c.path;
 }
+
+TEST(PathCheck, EntryNamesTakeOneLookupForm)
+{
+    struct Case {
+        std::string name;
+        bool accepted;
+        std::string normalised;
+    } cases[] = {
+        {"a/b.txt", true, "a/b.txt"},
+        {"a\\b\\c.txt", true, "a/b/c.txt"},
+        {"a//./b/", true, "a/b"},
+        {"a/x/../b.txt", true, "a/b.txt"},
+        {"./x", true, "x"},
+        {"a/..", false, "a/.."},
+        {".", false, "."},
+        {"../x", false, "../x"},
+        {"a/../../x", false, "a/../../x"},
+        {"/etc/passwd", false, "/etc/passwd"},
+        {"c:/x", false, "c:/x"},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.name;
+        EXPECT_EQ(normaliseEntryName(name), c.accepted) << c.name;
+        EXPECT_EQ(name, c.normalised) << c.name;
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -236,4 +237,75 @@ TEST(StreamIO, MapMergesKeysWithoutRegardToCase)
     bad.s->seek(SOBegin, 0);
     EXPECT_FALSE(safeRead(bad.s, values));
     EXPECT_TRUE(values.empty());
+}
+
+// Byte tables made with Python's struct.pack('<6f', ...) and ('<3f', ...).
+namespace {
+const std::vector<unsigned char> kBoxBytes = {
+    0x00, 0x00, 0xC0, 0xBF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, // min -1.5, 0, 2
+    0x00, 0x00, 0x50, 0x40, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x7A, 0x44, // max 3.25, 0.5, 1000
+};
+const std::vector<unsigned char> kVecBytes = {
+    0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x3E, // 1, -2, 0.125
+};
+} // namespace
+
+TEST(StreamIO, BoundingBoxIsSixLittleEndianFloats)
+{
+    vorn::mox2::LocalBoundingBox box;
+    box.expand(-1.5f, 0.0f, 2.0f);
+    box.expand(3.25f, 0.5f, 1000.0f);
+    Mem out;
+    write(out.s, box);
+    EXPECT_EQ(out.bytes(), kBoxBytes);
+
+    Mem in;
+    in.load(kBoxBytes);
+    vorn::mox2::LocalBoundingBox back;
+    read(in.s, back);
+    EXPECT_EQ(in.s->getAvailableBytes(), 0u);
+    EXPECT_EQ(back.min.x, -1.5f);
+    EXPECT_EQ(back.min.y, 0.0f);
+    EXPECT_EQ(back.min.z, 2.0f);
+    EXPECT_EQ(back.max.x, 3.25f);
+    EXPECT_EQ(back.max.y, 0.5f);
+    EXPECT_EQ(back.max.z, 1000.0f);
+    // The radii follow the corners read, not the empty box's.
+    EXPECT_FALSE(back.radiusOutdated);
+    EXPECT_NEAR(back.radius, std::sqrt(3.25f * 3.25f + 0.5f * 0.5f + 1000.0f * 1000.0f), 1e-3);
+    EXPECT_NEAR(back.centreRadius, std::sqrt(2.375f * 2.375f + 0.25f * 0.25f + 499.0f * 499.0f), 1e-3);
+}
+
+TEST(StreamIO, VectorIsThreeLittleEndianFloats)
+{
+    Mem in;
+    in.load(kVecBytes);
+    vorn::mox2::Vec3 v{9.0f, 9.0f, 9.0f};
+    read(in.s, v);
+    EXPECT_EQ(v.x, 1.0f);
+    EXPECT_EQ(v.y, -2.0f);
+    EXPECT_EQ(v.z, 0.125f);
+}
+
+// A file cut inside a value sets the whole floats that arrived and keeps
+// the rest; nothing is read past the end.
+TEST(StreamIO, ShortBoxAndVectorReadsKeepWhatDidNotArrive)
+{
+    Mem in;
+    in.load(std::vector<unsigned char>(kBoxBytes.begin(), kBoxBytes.begin() + 14));
+    vorn::mox2::LocalBoundingBox box;
+    read(in.s, box);
+    EXPECT_EQ(box.min.x, -1.5f);
+    EXPECT_EQ(box.min.z, 2.0f);
+    EXPECT_EQ(box.max.x, -999999.0f); // only two of its bytes came
+    EXPECT_EQ(box.max.z, -999999.0f);
+
+    in.load(std::vector<unsigned char>(kVecBytes.begin(), kVecBytes.begin() + 5));
+    vorn::mox2::Vec3 v{9.0f, 9.0f, 9.0f};
+    read(in.s, v);
+    EXPECT_EQ(v.x, 1.0f);
+    EXPECT_EQ(v.y, 9.0f);
+    EXPECT_EQ(v.z, 9.0f);
+    read(in.s, v); // at the end: unchanged
+    EXPECT_EQ(v.x, 1.0f);
 }

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/tests/TempDir.h"
+#include "io/FileManager.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
@@ -194,4 +196,60 @@ TEST_F(UnixFs, FileInfoAndNotifier)
     auto* notifier = queryAs<IDirectoryChangeNotifier>(static_cast<IFileSystem*>(fs), IID_IDirectoryChangeNotifier);
     ASSERT_NE(notifier, nullptr);
     EXPECT_TRUE(notifier->addListener(nullptr, "dir", false, 16));
+}
+
+// A link planted where the server writes (a log, a settings file) must not
+// make it truncate or fill the file the link points at: every write or
+// create refuses the link, reads still follow it.
+TEST_F(UnixFs, WritesRefuseSymbolicLinksInTheFilesPlace)
+{
+    const std::filesystem::path outside = dir.path().string() + "-outside";
+    struct Cleanup {
+        std::filesystem::path path;
+        ~Cleanup() { std::filesystem::remove_all(path); }
+    } cleanup{outside};
+    std::filesystem::create_directories(outside);
+    const std::filesystem::path victim = outside / "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "precious";
+    std::filesystem::create_directories("data");
+    std::filesystem::create_symlink(victim, "data/link.txt");
+    std::filesystem::create_symlink(outside / "planted.txt", "data/dangling.txt");
+    TempDir::put("src.txt", "overwritten");
+
+    struct Case {
+        FileMode mode;
+        FileAccess access;
+    } cases[] = {
+        {FMCreate, FAWrite},       {FMCreate, FAReadWrite},      {FMCreateNew, FAWrite},
+        {FMOpen, FAWrite},         {FMOpen, FAReadWrite},        {FMOpenOrCreate, FAReadWrite},
+        {FMOpenOrCreate, FARead},
+    };
+    for (const char* link : {"data/link.txt", "Data/Dangling.txt"}) {
+        for (const Case& c : cases) {
+            INonlinearStream* s = fs->open(link, c.mode, c.access, 0);
+            EXPECT_EQ(s, nullptr) << link << " " << c.mode << " " << c.access;
+            if (s)
+                s->release();
+        }
+        EXPECT_FALSE(fs->writeFile(link, "x", 1, true)) << link;
+        EXPECT_FALSE(fs->writeFile(link, "x", 1, false)) << link;
+    }
+    EXPECT_FALSE(fs->copyFile("src.txt", "data/link.txt", false));
+
+    IFileManager* manager = static_cast<IFileManager*>(FileManager::create(IID_IFileManager, nullptr));
+    manager->setBaseSystem(fs);
+    EXPECT_FALSE(manager->writeFile("Data/Link.txt", "x", 1, true));
+    EXPECT_EQ(manager->open("data/link.txt", FMCreate, FAReadWrite, 0), nullptr);
+    manager->release();
+
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "precious");
+    EXPECT_FALSE(std::filesystem::exists(outside / "planted.txt"));
+
+    INonlinearStream* reader = fs->open("data/link.txt", FMOpen, FARead, 0);
+    ASSERT_NE(reader, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(reader->read(text, sizeof(text)), 8u);
+    EXPECT_STREQ(text, "precious");
+    reader->release();
 }

@@ -192,3 +192,71 @@ TEST_F(ZipFixture, MountedThroughTheFileManagerWhenItsHandlerIsAdded)
     EXPECT_EQ(readAll(fm->open("textures/T.txt", FMOpen, FARead, 0)), "zipped");
     fm->release();
 }
+
+// The ratio bound alone lets a small archive ask for a huge buffer: sizes
+// above the entry cap are not listed, whatever the compressed size backs.
+TEST_F(ZipFixture, UncompressedSizeHasAnAbsoluteCap)
+{
+    const std::string noisy = fixture::patternBytes(300000, 3);
+    const std::string bytes = ZipWriter().add("a/big.bin", noisy).add("a/ok.txt", "fine").build();
+    const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    uint32_t compressed = 0;
+    for (int i = 3; i >= 0; --i)
+        compressed = compressed << 8 | static_cast<unsigned char>(bytes[central + 4 + 16 + i]);
+    // Far enough from the ratio bound that only the cap can refuse the entry.
+    ASSERT_GT((uint64_t{compressed} + 1) * ZipArchive::kMaxDeflateRatio, uint64_t{ZipArchive::kMaxEntrySize} * 3 / 2);
+
+    struct Case {
+        uint32_t claimed;
+        bool listed;
+    } cases[] = {
+        {ZipArchive::kMaxEntrySize, true},
+        {ZipArchive::kMaxEntrySize + 1, false},
+        {ZipArchive::kMaxEntrySize + (16u << 20), false},
+    };
+    for (const Case& c : cases) {
+        std::string claimed = bytes;
+        fixture::setU32(claimed, central + 4 + 20, c.claimed);
+        ASSERT_NE(mount(claimed), nullptr);
+        EXPECT_EQ(archive->fileExists("a/big.bin"), c.listed) << c.claimed;
+        EXPECT_TRUE(archive->fileExists("a/ok.txt"));
+        if (!c.listed) {
+            EXPECT_EQ(archive->open("a/big.bin", FMOpen, FARead, 0), nullptr);
+        }
+    }
+}
+
+// Stored names take one lookup form, and a name that leaves the archive's
+// root is never listed, so nobody combining it with a folder can escape.
+TEST_F(ZipFixture, EntryNamesAreNormalisedAndKeptInsideTheArchive)
+{
+    ASSERT_NE(mount(ZipWriter()
+                        .add("../evil.txt", "1")
+                        .add("..\\evil2.txt", "2")
+                        .add("/etc/passwd", "3")
+                        .add("\\abs.txt", "4")
+                        .add("a/../../up.txt", "5")
+                        .add("c:/drive.txt", "6")
+                        .add("~/home.txt", "7")
+                        .add(".", "8")
+                        .add("a/./b//c.txt", "9", 0)
+                        .add("a/x/..\\y.txt", "10")
+                        .add("./top.txt", "11")
+                        .build()),
+              nullptr);
+    std::vector<std::string> names;
+    for (const ZipArchive::Entry& entry : archive->getEntries())
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a/b/c.txt", "a/y.txt", "top.txt"}));
+    EXPECT_EQ(readAll(archive->open("a/b/c.txt", FMOpen, FARead, 0)), "9");
+    EXPECT_EQ(readAll(archive->open("A/Y.TXT", FMOpen, FARead, 0)), "10");
+    EXPECT_FALSE(archive->fileExists("../evil.txt"));
+    EXPECT_FALSE(archive->fileExists("evil.txt"));
+    FileInfoList list;
+    ASSERT_EQ(archive->findFiles("", true, list), 3);
+    EXPECT_EQ(list[0].name, "a/b/c.txt");
+
+    // An archive whose every name is refused does not open.
+    EXPECT_EQ(mount(ZipWriter().add("../a.txt", "x").add("/b.txt", "y").build()), nullptr);
+}
