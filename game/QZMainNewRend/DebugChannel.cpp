@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "console/Console.h"
@@ -155,8 +156,12 @@ void Setup::addLogEntry(const std::string& text)
 
 void Setup::addPureLogEntry(const std::string& text)
 {
-    if (m_engineLog.isOpen())
-        m_engineLog.write(text);
+    if (!m_engineLog.isOpen() || m_engineLog.write(text) || m_engineLogWarned)
+        return;
+    const int error = errno;
+    m_engineLogWarned = true; // set first: the warning itself passes through here
+    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+        << "The engine log " << m_engineLogPath << " cannot be written: " << std::strerror(error);
 }
 
 } // namespace vorn::qz
