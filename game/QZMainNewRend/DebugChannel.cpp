@@ -9,6 +9,7 @@
 
 #include "console/Console.h"
 #include "core/StringUtils.h"
+#include "game/QZMainNewRend/DriverFiles.h"
 #include "game/QZMainNewRend/Setup.h"
 
 namespace vorn::qz {
@@ -19,17 +20,7 @@ namespace {
 
 void writeToStandardError(const std::string& text)
 {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t done = ::write(STDERR_FILENO, data, left);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return;
-        data += done;
-        left -= static_cast<size_t>(done);
-    }
+    writeAll(STDERR_FILENO, text);
 }
 
 ErrorSink errorSink = writeToStandardError;

@@ -141,14 +141,12 @@ void OwnedFile::close()
     m_descriptor = -1;
 }
 
-bool OwnedFile::write(const std::string& text)
+bool writeAll(int descriptor, const std::string& text)
 {
-    if (m_descriptor < 0)
-        return false;
     const char* data = text.data();
     size_t left = text.size();
     while (left > 0) {
-        const ssize_t done = ::write(m_descriptor, data, left);
+        const ssize_t done = ::write(descriptor, data, left);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
@@ -157,6 +155,11 @@ bool OwnedFile::write(const std::string& text)
         left -= static_cast<size_t>(done);
     }
     return true;
+}
+
+bool OwnedFile::write(const std::string& text)
+{
+    return m_descriptor >= 0 && writeAll(m_descriptor, text);
 }
 
 bool OwnedFile::replaceContent(const std::string& text)

@@ -30,6 +30,9 @@ int openFolderBelow(const std::string& base, const std::string& relative, Create
 int openRegularFileAt(int folder, const std::string& name, const std::string& shownPath, mode_t mode,
                       std::string& reason, bool* createdFile = nullptr);
 
+// Writes every byte of `text` to the descriptor; false when any is lost.
+bool writeAll(int descriptor, const std::string& text);
+
 // A file descriptor the driver owns, written whole or not at all.
 class OwnedFile {
 public:
