@@ -55,6 +55,13 @@ std::string refusal(int folder, const std::string& name, const std::string& show
 int openFolderBelow(const std::string& base, const std::string& relative, CreateFolders create,
                     std::string& reason, std::vector<std::string>* created)
 {
+    // The names join as text: a base without a final '/' trusts only up to
+    // its last one, and its tail belongs to the walk.
+    if (!base.empty() && base.back() != '/') {
+        const size_t slash = base.rfind('/');
+        const std::string trusted = slash == std::string::npos ? std::string() : base.substr(0, slash + 1);
+        return openFolderBelow(trusted, base.substr(trusted.size()) + relative, create, reason, created);
+    }
     const std::string start = base.empty() ? "." : base;
     int folder = ::open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {

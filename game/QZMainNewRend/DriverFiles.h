@@ -15,10 +15,11 @@ namespace vorn::qz {
 // Which folders of the relative part a walk may create (mode 0700).
 enum class CreateFolders { None, Last, All };
 
-// Opens the folder `base` + `relative` and returns its descriptor, or -1 with
-// `reason` set. Every component of `relative` must be a real folder, not a
-// link; missing ones are created as `create` allows, and each folder made is
-// appended to `created` (as base + path) when given.
+// Opens the folder `base` + `relative` (joined as text) and returns its
+// descriptor, or -1 with `reason` set. `base` up to its last '/' is trusted;
+// every component after it must be a real folder, not a link. Missing ones
+// are created as `create` allows, and each folder made is appended to
+// `created` when given.
 int openFolderBelow(const std::string& base, const std::string& relative, CreateFolders create,
                     std::string& reason, std::vector<std::string>* created = nullptr);
 
