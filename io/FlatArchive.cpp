@@ -382,6 +382,7 @@ bool FlatArchive::loadFileList()
                     m_freeRecords.push_back(File::decode(record));
         }
     }
+    m_fileListComplete = complete;
     if (!complete)
         warn("archive " + m_archivePath + ": file list cut short, " + std::to_string(m_files.size()) +
              " entries kept");

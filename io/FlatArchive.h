@@ -144,6 +144,9 @@ public:
     unsigned int getAlignment() const { return m_alignment; }
     int getOpenStreamCount() const { return m_openStreamCount; }
     size_t getFreeRecordCount() const { return m_freeRecords.size(); }
+    // False when the file list ended before its count: the archive mounts
+    // with the entries read, and a caller that needs all of it can refuse.
+    bool isFileListComplete() const { return m_fileListComplete; }
     const LzoAlgorithmInfo& getLzoAlgorithm() const { return m_lzoAlgorithmInfo[m_lzoAlgorithm]; }
 
     // Shared by every archive: grown on demand, never shrunk.
@@ -171,6 +174,7 @@ private:
     bool m_closePending = false;
     int m_lzoAlgorithm = kDefaultAlgorithm;
     uint32_t m_archiveSize = 0;
+    bool m_fileListComplete = false;
 };
 
 class FlatArchiveHandler : public RefCounted<IFlatArchiveHandler> {

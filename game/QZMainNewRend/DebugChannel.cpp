@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "console/Console.h"
 #include "core/StringUtils.h"
+#include "game/QZMainNewRend/DriverFiles.h"
 #include "game/QZMainNewRend/Setup.h"
 
 namespace vorn::qz {
@@ -18,17 +20,7 @@ namespace {
 
 void writeToStandardError(const std::string& text)
 {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t done = ::write(STDERR_FILENO, data, left);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return;
-        data += done;
-        left -= static_cast<size_t>(done);
-    }
+    writeAll(STDERR_FILENO, text);
 }
 
 ErrorSink errorSink = writeToStandardError;
@@ -155,8 +147,12 @@ void Setup::addLogEntry(const std::string& text)
 
 void Setup::addPureLogEntry(const std::string& text)
 {
-    if (m_engineLog.isOpen())
-        m_engineLog.write(text);
+    if (!m_engineLog.isOpen() || m_engineLog.write(text) || m_engineLogWarned)
+        return;
+    const int error = errno;
+    m_engineLogWarned = true; // set first: the warning itself passes through here
+    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+        << "The engine log " << m_engineLogPath << " cannot be written: " << std::strerror(error);
 }
 
 } // namespace vorn::qz

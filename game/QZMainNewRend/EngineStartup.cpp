@@ -2,10 +2,14 @@
 // steps, the process id file and the matching close operations.
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "console/Console.h"
@@ -39,18 +43,34 @@ constexpr unsigned int CID_GenericHeightMap = 2332269565u;
 // exists; a larger file is not a map list.
 constexpr size_t kMaxMapListSize = 1 << 20;
 
-bool readWholeFile(const std::string& path, std::string& text)
+// Reads a regular file whole; otherwise the reason it could not, as the end
+// of a sentence that starts with the path.
+bool readWholeFile(const std::string& path, std::string& text, std::string& problem)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Non-blocking, so that a FIFO cannot stall the start-up in open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
         return false;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        problem = "is not a regular file";
+        return false;
+    }
     text.clear();
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0) {
+            problem = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
             break;
         text.append(buffer, static_cast<size_t>(got));
         if (text.size() > kMaxMapListSize)
@@ -58,6 +78,17 @@ bool readWholeFile(const std::string& path, std::string& text)
     }
     ::close(fd);
     return true;
+}
+
+void warnLine(const std::string& text)
+{
+    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << text;
+}
+
+// Paths on disk are lower-case, as the file system writes them.
+std::string diskPath(const std::string& path)
+{
+    return mox2::io::UnixFileSystem::fixFileName(path);
 }
 
 void logLine(const std::string& text)
@@ -81,8 +112,8 @@ bool Setup::readModFromMapList()
     path = mox2::getLowerCase(path);
 
     std::string level, mode, mod;
-    std::string text;
-    if (readWholeFile(path, text)) {
+    std::string text, problem;
+    if (readWholeFile(path, text, problem)) {
         std::vector<std::string> words;
         size_t i = 0;
         while (i < text.size()) {
@@ -108,6 +139,8 @@ bool Setup::readModFromMapList()
     m_mapListLevel = level;
     m_customGame.id = mod;
     m_currentModPath = "mods/" + mod + "/";
+    if (!problem.empty())
+        return reportStartupError("no mod to run: the map list " + path + " " + problem);
     if (mod.empty())
         return reportStartupError("no mod to run: " + path +
                                   " has no \"game.setCurrentLevel <level> <mode> <mod>\" line");
@@ -131,6 +164,9 @@ bool Setup::initEngine()
     if (!m_mapListLevel.empty() && !isValidPathName(m_mapListLevel))
         return reportStartupError("level name \"" + m_mapListLevel + "\" is not a plain folder name");
 
+    // Before the log is opened: a second server must not empty the first's.
+    if (!lockPidFile())
+        return false;
     if (!initModules())
         return false;
     mox2::io::mainConsole->setUseRelativePaths(true);
@@ -193,7 +229,7 @@ bool Setup::initFileSystem()
     ::GetComputerName(name, &size);
     m_computerName = name;
     m_logFileName = "QzLog_" + m_computerName + ".log";
-    m_engineLog.open(getCurrentModPath() + "Logs/" + m_logFileName, mox2::io::FMCreate, mox2::io::FAWrite, 0);
+    openEngineLog();
 
     logLine(std::string("Version ") + getVersionNumber() + " " + qzVersion);
     ::SYSTEMTIME now;
@@ -248,20 +284,92 @@ bool Setup::initTime()
     return true;
 }
 
-bool Setup::storePidToFile(bool restarting)
+void Setup::openEngineLog()
+{
+    m_engineLogPath = diskPath(getCurrentModPath() + "Logs/" + m_logFileName);
+    std::string reason;
+    const int folder =
+        openFolderBelow(diskPath(getCurrentModPath()), diskPath("Logs"), CreateFolders::All, reason, &m_createdFolders);
+    const int fd = folder < 0 ? -1 : openRegularFileAt(folder, diskPath(m_logFileName), m_engineLogPath, 0644, reason);
+    if (folder >= 0)
+        ::close(folder);
+    if (fd >= 0) {
+        m_engineLog.adopt(fd);
+        if (m_engineLog.replaceContent(""))
+            return;
+        reason = m_engineLogPath + " cannot be emptied: " + std::strerror(errno);
+        m_engineLog.close();
+    }
+    m_engineLogWarned = true;
+    warnLine("The engine log cannot be written, the server runs without it: " + reason);
+}
+
+bool Setup::lockPidFile()
 {
     std::string name = "QZTARVISH.pid";
     if (!m_overlayPath.empty())
         name = m_overlayPath + "/" + name;
-    mox2::io::File file;
-    if (!file.open(name, mox2::io::FMCreate, mox2::io::FAWrite, 0))
+    m_pidFilePath = diskPath(name);
+    for (size_t twice; (twice = m_pidFilePath.find("//")) != std::string::npos;)
+        m_pidFilePath.erase(twice, 1);
+    const size_t slash = m_pidFilePath.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? std::string() : m_pidFilePath.substr(0, slash + 1);
+    const std::string fileName = m_pidFilePath.substr(folderPath.size());
+
+    std::string reason;
+    const int folder = openFolderBelow(folderPath, "", CreateFolders::None, reason);
+    const int fd = folder < 0 ? -1 : openRegularFileAt(folder, fileName, m_pidFilePath, 0644, reason);
+    if (folder >= 0)
+        ::close(folder);
+    if (fd < 0) {
+        warnLine("The process id file cannot be written, nothing keeps a second server out: " + reason);
+        return true;
+    }
+    // Held for the life of the process; the system drops it when the
+    // process ends, however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char buffer[32] = {};
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer - 1, 0);
+        ::close(fd);
+        const std::string content = got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+        const std::string first = content.substr(0, content.find('\n'));
+        const bool isNumber = !first.empty() && first.find_first_not_of("-0123456789") == std::string::npos;
+        return reportStartupError("another server" + (isNumber ? " (process " + first + ")" : std::string()) +
+                                  " runs in this folder: " + m_pidFilePath + " is locked");
+    }
+    m_pidFile.adopt(fd);
+    return true;
+}
+
+bool Setup::storePidToFile(bool restarting)
+{
+    if (!m_pidFile.isOpen())
         return false;
     const std::string text = restarting ? std::string("-1")
                                         : mox2::formatString("%d\n%d", static_cast<int>(::GetCurrentProcessId()),
                                                              static_cast<int>(::GetCurrentThreadId()));
-    file.write(text);
-    file.close();
-    return true;
+    if (m_pidFile.replaceContent(text))
+        return true;
+    // No empty or partial file stays behind to mislead whoever reads it.
+    warnLine("The process id file " + m_pidFilePath + " cannot be written: " + std::strerror(errno));
+    ::unlink(m_pidFilePath.c_str());
+    m_pidFile.close();
+    return false;
+}
+
+void Setup::discardStartupFiles()
+{
+    m_engineLog.close();
+    for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder) {
+        if (m_engineLogPath.rfind(*folder + "/", 0) == 0)
+            ::unlink(m_engineLogPath.c_str());
+        ::rmdir(folder->c_str());
+    }
+    m_createdFolders.clear();
+    if (m_pidFile.isOpen()) {
+        ::unlink(m_pidFilePath.c_str());
+        m_pidFile.close();
+    }
 }
 
 bool Setup::initWorld()

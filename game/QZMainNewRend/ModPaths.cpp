@@ -7,6 +7,7 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "io/ArchiveChecksum.h"
 #include "io/FileManager.h"
+#include "io/FlatArchive.h"
 #include "io/IoSingletons.h"
 
 namespace vorn::qz {
@@ -20,6 +21,20 @@ const char* const contentArchives[] = {
     "texture.mxa",  "sound_001.mxa",      "sound.mxa",      "music.mxa",    "effects.mxa",
     "standardMesh.mxa", "ai.mxa",         "aiMeshes.mxa",   "QzTarvish/game.mxa",
 };
+
+// False for a flat archive whose file list ends before its count: the
+// reader mounts what it read, but a mod missing part of its content must
+// not run as if whole.
+bool fileListWhole(mox2::io::IFileManager* files, const std::string& path)
+{
+    mox2::io::IArchive* archive = files->openArchive(path, false);
+    if (!archive)
+        return true; // not there or not readable: the mount says so
+    const auto* flat = dynamic_cast<const mox2::io::FlatArchive*>(archive);
+    const bool whole = !flat || flat->isFileListComplete();
+    archive->release();
+    return whole;
+}
 
 } // namespace
 
@@ -73,7 +88,9 @@ bool Setup::loadArchives(const std::string& modName)
     auto mount = [&](const std::string& directory, const std::string& archive) {
         // A missing archive is simply not mounted; one that is there but
         // cannot be opened is a broken mod.
-        if (!files->addArchive(directory, archive) && files->fileExists(directory + archive)) {
+        const bool mounted =
+            files->addArchive(directory, archive) && fileListWhole(files, directory + archive);
+        if (!mounted && files->fileExists(directory + archive)) {
             if (ok)
                 m_archiveError = directory + archive;
             ok = false;

@@ -2,11 +2,12 @@
 // the player profile folders and settings scripts, and owner-only file
 // permissions in the settings folders.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/QZMainNewRend/DriverFiles.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "io/File.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
@@ -31,9 +32,51 @@ std::string diskPath(const std::string& path)
     return mox2::io::UnixFileSystem::fixFileName(path);
 }
 
-void makeFolder(const std::string& path)
+// Creates the last folder of `relative` below `base`; `base` is the
+// operator's, the folders below it are the server's and must not be links.
+void makeFolder(const std::string& base, const std::string& relative)
 {
-    ::mkdir(diskPath(path).c_str(), 0700);
+    std::string reason;
+    const int folder = openFolderBelow(diskPath(base), diskPath(relative), CreateFolders::Last, reason);
+    if (folder >= 0)
+        ::close(folder);
+}
+
+// Opens base + relative for writing as the settings writers will, creating
+// the file (empty) and its missing folders; nothing below `base` may be a
+// link. True when the file could be opened.
+bool probeForWriting(const std::string& base, const std::string& relative)
+{
+    const std::string name = diskPath(relative);
+    const size_t slash = name.rfind('/');
+    const std::string folderPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    // The settings folder itself is made as the operator named it.
+    const std::string top = diskPath(base);
+    for (size_t i = 1; i < top.size(); ++i)
+        if (top[i] == '/')
+            ::mkdir(top.substr(0, i).c_str(), 0700);
+    std::string reason;
+    const int folder = openFolderBelow(top, folderPart, CreateFolders::All, reason);
+    if (folder < 0)
+        return false;
+    const int file = openRegularFileAt(folder, name.substr(folderPart.size()), name,
+                                       mox2::io::UnixFileSystem::fileCreateMode(base + relative), reason);
+    ::close(folder);
+    if (file < 0)
+        return false;
+    ::close(file);
+    return true;
+}
+
+// True when the folder `relative` below `base` is there and no link.
+bool isRealFolder(const std::string& base, const std::string& relative)
+{
+    std::string reason;
+    const int folder = openFolderBelow(diskPath(base), diskPath(relative), CreateFolders::None, reason);
+    if (folder < 0)
+        return false;
+    ::close(folder);
+    return true;
 }
 
 bool exists(const std::string& path)
@@ -63,12 +106,27 @@ UserIdSource setEffectiveUserIdSource(UserIdSource source)
 
 void removeWriteProtection(const std::string& path)
 {
-    // A link in a settings folder could point anywhere: leave it alone.
-    const std::string real = diskPath(path);
-    struct stat status;
-    if (::lstat(real.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    // A link in a settings folder could point anywhere: leave it alone. Below
+    // the settings folder no part of the path may be a link; elsewhere only
+    // the file itself is checked.
+    std::string base;
+    const std::string settings = setup ? setup->getSettingsPath() : std::string();
+    if (!settings.empty() && path.compare(0, settings.size(), settings) == 0)
+        base = settings;
+    const std::string relative = path.substr(base.size());
+    const size_t slash = relative.rfind('/');
+    const std::string folderPart = slash == std::string::npos ? std::string() : relative.substr(0, slash + 1);
+    const std::string name = diskPath(relative.substr(folderPart.size()));
+    std::string reason;
+    const int folder = base.empty() && !folderPart.empty()
+                           ? ::open(diskPath(folderPart).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : openFolderBelow(diskPath(base), diskPath(folderPart), CreateFolders::None, reason);
+    if (folder < 0)
         return;
-    ::chmod(real.c_str(), 0600);
+    struct stat status;
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+        ::fchmodat(folder, name.c_str(), 0600, 0);
+    ::close(folder);
 }
 
 bool Setup::isRestrictedUser() const
@@ -83,43 +141,40 @@ std::string Setup::getValidLoadSettingsDir(const std::string& name) const
 
 std::string Setup::getValidSaveSettingsDir(const std::string& name) const
 {
-    const std::string candidate = getSettingsPath() + name;
-    mox2::io::File probe;
-    if (probe.open(candidate, mox2::io::FMOpen, mox2::io::FAWrite, 0) ||
-        probe.open(candidate, mox2::io::FMCreate, mox2::io::FAWrite, 0))
-        probe.close();
-    return candidate;
+    probeForWriting(getSettingsPath(), name);
+    return getSettingsPath() + name;
 }
 
 void Setup::checkDefaultProfile()
 {
     const std::string settings = getSettingsPath();
     if (!exists(settings + "Settings/Profiles"))
-        makeFolder(settings + "Settings/Profiles");
+        makeFolder(settings, "Settings/Profiles");
 
     std::string base = settings;
     if (isRestrictedUser()) {
         const std::string documents = getMyDocumentsFolder() + "/Frontstrike Tarvish/";
-        makeFolder(documents + settings);
-        makeFolder(documents + settings + "/Settings");
+        makeFolder(documents, settings);
+        makeFolder(documents + settings, "/Settings");
         base = documents + settings;
     }
     if (!exists(base + "Settings/Profiles"))
-        makeFolder(base + "Settings/Profiles");
+        makeFolder(base, "Settings/Profiles");
 
     const bool defaultComplete = countEntries(base + "Settings/Profiles/Default") > 9;
     const bool customComplete = countEntries(base + "Settings/Profiles/Custom") > 9;
     if (!defaultComplete || !customComplete) {
-        makeFolder(base + "Settings/Profiles/Default");
-        makeFolder(base + "Settings/Profiles/Default/Controls");
-        makeFolder(base + "Settings/Profiles/Custom");
-        makeFolder(base + "Settings/Profiles/Custom/Controls");
+        makeFolder(base, "Settings/Profiles/Default");
+        makeFolder(base, "Settings/Profiles/Default/Controls");
+        makeFolder(base, "Settings/Profiles/Custom");
+        makeFolder(base, "Settings/Profiles/Custom/Controls");
     }
 
     bool allPresent = true;
     for (const char* script : playerSettingsScripts)
         allPresent = allPresent && exists(settings + "Settings/" + script);
-    if (allPresent)
+    // A linked "Settings" folder would take the copies anywhere.
+    if (allPresent || !isRealFolder(base, "Settings"))
         return;
     for (const char* script : playerSettingsScripts)
         copy(settings + "Settings/Default/" + script, base + "Settings/" + script);
@@ -156,10 +211,7 @@ std::string Setup::getRestrcitedUserPrefix() const
 {
     const std::string settings = getSettingsPath();
     const std::string probeName = settings + "Settings/TempFileName";
-    mox2::io::File probe;
-    if (probe.open(probeName, mox2::io::FMOpen, mox2::io::FAWrite, 0) ||
-        probe.open(probeName, mox2::io::FMCreate, mox2::io::FAWrite, 0)) {
-        probe.close();
+    if (probeForWriting(settings, "Settings/TempFileName")) {
         if (mox2::io::fileManager)
             mox2::io::fileManager->deleteFile(probeName);
         return settings;

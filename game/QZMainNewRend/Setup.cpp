@@ -219,11 +219,13 @@ bool Setup::start(const std::string& commandLine)
 
     if (!initEngine()) {
         closeEngine(true);
+        discardStartupFiles();
         return false;
     }
     if (!initWorld()) {
         closeWorld();
         closeEngine(true);
+        discardStartupFiles();
         return false;
     }
     m_startupDone = true;
@@ -232,7 +234,10 @@ bool Setup::start(const std::string& commandLine)
     struct sigaction action = {};
     action.sa_handler = handler_sigint;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    // The service manager stops a server with SIGTERM, a closed terminal
+    // sends SIGHUP: both end it as orderly as Ctrl-C.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signalNumber, &action, nullptr);
 
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "")
         << "Server running: mod " << m_customGame.id << ", up to " << static_cast<int>(m_frameRateLimit)

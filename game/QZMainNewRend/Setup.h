@@ -14,6 +14,7 @@
 #include "console/RemoteAdminServer.h"
 #include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/CustomGame.h"
+#include "game/QZMainNewRend/DriverFiles.h"
 #include "game/QZMainNewRend/LogService.h"
 #include "io/File.h"
 
@@ -95,6 +96,16 @@ public:
     bool initTime();
     bool shutdownInputDevices() { return true; }
     bool storePidToFile(bool restarting);
+    // Opens the process id file and locks it for the life of the process;
+    // false (start-up ends) when another server holds it. A file that
+    // cannot be opened gives one warning and the start-up goes on.
+    bool lockPidFile();
+    // Opens the engine log below the current mod path, created or emptied;
+    // a log that cannot be opened gives one warning.
+    void openEngineLog();
+    // After a failed start-up: removes the process id file this process
+    // holds and the folders it created, with the log inside them.
+    void discardStartupFiles();
     // Starts the remote administration server with the console services and
     // the log service; true when it runs (or already ran). A server that
     // cannot start is dropped again; its reason is on the debug channel.
@@ -232,7 +243,7 @@ public:
     bool m_pauseRequested = false;
     bool m_pauseValue = true;
     std::string m_computerName, m_logFileName;
-    mox2::io::File m_engineLog;
+    OwnedFile m_engineLog;
     mox2::io::File m_logFile; // never opened on the server
     std::string m_overlayPath;
     bool m_serverStatusMonitor = false;
@@ -251,6 +262,12 @@ public:
     // True once the server has started; the first archive that failed to open.
     bool m_startupDone = false;
     std::string m_archiveError;
+    // The locked process id file and the engine log as named on disk, and
+    // the folders the start-up created (removed again if it fails).
+    OwnedFile m_pidFile;
+    std::string m_pidFilePath, m_engineLogPath;
+    std::vector<std::string> m_createdFolders;
+    bool m_engineLogWarned = false;
 
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);

@@ -1,6 +1,8 @@
 // Where the driver's debug callback sends each kind of message, the
 // silencing switches, the script-line suffix and its masking of secrets.
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
 #include <list>
@@ -73,7 +75,9 @@ protected:
     {
         drivertest::startEngineOnce();
         setup.initDebugCallBack();
-        ASSERT_TRUE(setup.m_engineLog.open("engine.log", mox2::io::FMCreate, mox2::io::FAWrite, 0));
+        const int fd = ::open("engine.log", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        setup.m_engineLog.adopt(fd);
     }
     void TearDown() override { drivertest::restoreDefaultDebugCallbacks(); }
     std::string engineLog()

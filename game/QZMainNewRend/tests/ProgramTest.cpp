@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
+#include "core/StringUtils.h"
+#include "core/SystemCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +30,9 @@ namespace {
 
 class Server {
 public:
-    explicit Server(const std::vector<std::string>& arguments)
+    // `inChild` runs in the child before the program starts (limits, signal
+    // dispositions that survive exec).
+    explicit Server(const std::vector<std::string>& arguments, void (*inChild)() = nullptr)
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -45,6 +51,8 @@ public:
             // other one it holds was opened by itself.
             for (int fd = 3; fd < 4096; ++fd)
                 ::close(fd);
+            if (inChild)
+                inChild();
             ::execv(GAMEHOST_EXE, argv.data());
             ::_exit(127);
         }
@@ -85,7 +93,10 @@ public:
     {
         waitFor("\x01never\x01", 30); // read to the end of its output
         int status = 0;
-        ::waitpid(m_pid, &status, 0);
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) { // still running: a hang
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+        }
         m_reaped = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -121,6 +132,21 @@ protected:
         for (std::string line; std::getline(in, line);)
             count += line.rfind(start, 0) == 0;
         return count;
+    }
+    static int countText(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+    // The engine log of the demo mod, named after this computer as the server names it.
+    static std::string demoLogPath()
+    {
+        char name[4097] = {};
+        unsigned int size = sizeof name;
+        ::GetComputerName(name, &size);
+        return "mods/demo/logs/" + vorn::mox2::getLowerCase("QzLog_" + std::string(name) + ".log");
     }
     TempDir dir;
 };
@@ -174,11 +200,31 @@ TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
     } cases[] = {
         {"missing init.con", [] { fs::remove("mods/demo/init.con"); }, demoArguments(),
          "gamehost: mod start-up script mods/demo/init.con not found"},
-        {"no map list", [] {}, {}, "gamehost: no mod to run: mods/qztarvish/settings/maplist.con"},
+        {"no map list", [] {}, {}, "gamehost: no mod to run: the map list mods/qztarvish/settings/maplist.con is missing"},
+        {"map list is a FIFO",
+         [] {
+             fs::remove("mods/demo/settings/maplist.con");
+             ::mkfifo("mods/demo/settings/maplist.con", 0600);
+         },
+         demoArguments(), "gamehost: no mod to run: the map list mods/demo/settings/maplist.con is not a regular file"},
+        {"map list names a mod that is not there",
+         [] { TempDir::put("mods/demo/settings/maplist.con", "game.setCurrentLevel level mode nosuch\n"); },
+         demoArguments(), "gamehost: mod start-up script mods/nosuch/init.con not found"},
         {"mod name with a path",
          [] { TempDir::put("mods/demo/settings/maplist.con", "game.setCurrentLevel level mode ../demo\n"); },
          demoArguments(), "gamehost: mod name \"../demo\" is not a plain folder name"},
         {"unreadable archive", [] { TempDir::put("mods/demo/archives/objects.mxa", "not an archive"); },
+         demoArguments(), "gamehost: cannot read the content archive mods/demo/Archives/objects.mxa"},
+        {"archive whose file list is cut short",
+         [] {
+             // The file list starts at the offset in the header's first four
+             // bytes (little-endian); cut it inside its first entry.
+             const std::string bytes = TempDir::get("mods/demo/archives/objects.mxa");
+             uint32_t listOffset = 0;
+             for (int i = 3; i >= 0; --i)
+                 listOffset = listOffset << 8 | static_cast<unsigned char>(bytes[i]);
+             fs::resize_file("mods/demo/archives/objects.mxa", listOffset + 6);
+         },
          demoArguments(), "gamehost: cannot read the content archive mods/demo/Archives/objects.mxa"},
     };
     for (const Case& c : cases) {
@@ -189,6 +235,9 @@ TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
         EXPECT_NE(server.finish(), 0) << c.name;
         EXPECT_NE(server.output().find(c.reason), std::string::npos) << c.name << ": " << server.output();
         EXPECT_EQ(countLines(server.output(), "gamehost: "), 1) << c.name << ": " << server.output();
+        // A failed start leaves nothing new behind.
+        for (const char* made : {"mods/demo/logs", "mods/nosuch", "mods/demo/qztarvish.pid", "qztarvish.pid"})
+            EXPECT_FALSE(fs::exists(fs::symlink_status(made))) << c.name << ": " << made;
     }
 }
 
@@ -213,4 +262,105 @@ TEST_F(Program, VersionQueryPrintsAndEnds)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(out, "v1.21\n");
     EXPECT_FALSE(fs::exists("mods/demo/logs"));
+}
+
+TEST_F(Program, LinksAndOddFilesWhereTheServerWritesAreRefused)
+{
+    // "outside" stands for any folder the server must not write to, /etc say.
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        std::string warning;
+    } cases[] = {
+        {"logs folder is a link to another folder",
+         [] { fs::create_directory_symlink(fs::absolute("outside"), "mods/demo/logs"); },
+         "The engine log cannot be written, the server runs without it: mods/demo/logs is a symbolic link"},
+        {"log file is a link",
+         [] {
+             fs::create_directory("mods/demo/logs");
+             fs::create_symlink(fs::absolute("outside/victim"), demoLogPath());
+         },
+         "The engine log cannot be written, the server runs without it: " + demoLogPath() + " is a symbolic link"},
+        {"log file is a second name of another file",
+         [] {
+             fs::create_directory("mods/demo/logs");
+             fs::create_hard_link("outside/victim", demoLogPath());
+         },
+         demoLogPath() + " has more than one name"},
+        {"pid file is a link",
+         [] { fs::create_symlink(fs::absolute("outside/victim"), "mods/demo/qztarvish.pid"); },
+         "The process id file cannot be written, nothing keeps a second server out: "
+         "mods/demo/qztarvish.pid is a symbolic link"},
+        {"pid file is a FIFO", [] { ::mkfifo("mods/demo/qztarvish.pid", 0600); },
+         "mods/demo/qztarvish.pid is not a regular file"},
+        {"pid file is a folder", [] { fs::create_directory("mods/demo/qztarvish.pid"); },
+         "mods/demo/qztarvish.pid is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("mods");
+        fs::remove_all("outside");
+        SetUp();
+        fs::create_directory("outside");
+        TempDir::put("outside/victim", "keep");
+        c.prepare();
+        Server server(demoArguments());
+        ASSERT_TRUE(server.waitFor("Server running")) << c.name << ": " << server.output();
+        EXPECT_EQ(countText(server.output(), c.warning), 1) << c.name << ": " << server.output();
+        EXPECT_EQ(countText(server.output(), "cannot be written"), 1) << c.name << ": " << server.output();
+        EXPECT_EQ(TempDir::get("outside/victim"), "keep") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator("outside"), fs::directory_iterator()), 1) << c.name;
+        ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
+        EXPECT_EQ(server.finish(), 0) << c.name << ": " << server.output();
+    }
+}
+
+TEST_F(Program, UnwritableLogAndPidFileGiveOneWarningEachAndNoEmptyPidFile)
+{
+    // No file may grow: every write fails (the signal it would raise is ignored).
+    Server server(demoArguments(), [] {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        ::signal(SIGXFSZ, SIG_IGN);
+    });
+    ASSERT_TRUE(server.waitFor("Server running")) << server.output();
+    EXPECT_EQ(countText(server.output(), "The process id file mods/demo/qztarvish.pid cannot be written"), 1)
+        << server.output();
+    EXPECT_EQ(countText(server.output(), "The engine log " + demoLogPath() + " cannot be written"), 1)
+        << server.output();
+    EXPECT_EQ(countText(server.output(), "cannot be written"), 2) << server.output();
+    EXPECT_FALSE(fs::exists("mods/demo/qztarvish.pid"));
+    ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
+    EXPECT_EQ(server.finish(), 0) << server.output();
+}
+
+TEST_F(Program, TermAndHangupStopTheServerInOrder)
+{
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        Server server(demoArguments());
+        ASSERT_TRUE(server.waitFor("Server running")) << server.output();
+        ASSERT_EQ(::kill(server.pid(), signalNumber), 0);
+        EXPECT_EQ(server.finish(), 0) << signalNumber << ": " << server.output();
+        EXPECT_NE(server.output().find("Server stopping."), std::string::npos) << signalNumber;
+    }
+}
+
+TEST_F(Program, SecondServerInTheSameFolderRefusesToStart)
+{
+    Server first(demoArguments());
+    ASSERT_TRUE(first.waitFor("Server running")) << first.output();
+    const std::string firstPid = std::to_string(first.pid());
+
+    Server second(demoArguments());
+    EXPECT_NE(second.finish(), 0);
+    EXPECT_NE(second.output().find("gamehost: another server (process " + firstPid +
+                                   ") runs in this folder: mods/demo/qztarvish.pid is locked"),
+              std::string::npos)
+        << second.output();
+    EXPECT_EQ(countLines(second.output(), "gamehost: "), 1) << second.output();
+    // The first server's files are its own still.
+    EXPECT_EQ(TempDir::get("mods/demo/qztarvish.pid").rfind(firstPid + "\n", 0), 0u);
+    EXPECT_EQ(TempDir::get(demoLogPath()).rfind("Version v1.21 QZTARVISH", 0), 0u);
+
+    ASSERT_EQ(::kill(first.pid(), SIGINT), 0);
+    EXPECT_EQ(first.finish(), 0) << first.output();
 }

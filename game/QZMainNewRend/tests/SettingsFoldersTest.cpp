@@ -135,3 +135,33 @@ TEST_F(SettingsFolders, WritablePrefixProbeLeavesNoFile)
     EXPECT_EQ(setup.getRestrcitedUserPrefix(), "s/");
     EXPECT_FALSE(std::filesystem::exists("s/settings/tempfilename"));
 }
+
+TEST_F(SettingsFolders, LinksBelowTheSettingsFolderAreNotFollowed)
+{
+    namespace fs = std::filesystem;
+    // "outside" stands for any folder the server must not change, /etc say.
+    TempDir::put("outside/passwd", "root");
+    ::chmod("outside/passwd", 0644);
+    const char* names[] = {"controls.con", "profile.con", "video.con", "sound.con", "generaloptions.con"};
+
+    // The whole "Settings" folder is a link.
+    fs::create_directories("s");
+    fs::create_directory_symlink(fs::absolute("outside"), "s/settings");
+    setup.checkDefaultProfile();
+    setup.checkSettingsFiles(setup.getValidLoadSettingsDir("Settings/"));
+    EXPECT_EQ(setup.getValidSaveSettingsDir("Settings/maplist.con"), "s/Settings/maplist.con");
+    EXPECT_EQ(setup.getRestrcitedUserPrefix(), "/Frontstrike Tarvish//s//");
+    EXPECT_EQ(std::distance(fs::directory_iterator("outside"), fs::directory_iterator()), 1);
+    EXPECT_EQ(mode("outside/passwd"), 0644u);
+
+    // A real "Settings" folder whose profile folder is a link.
+    fs::remove("s/settings");
+    for (const char* name : names)
+        TempDir::put(std::string("s/settings/default/") + name, "default");
+    fs::create_directory_symlink(fs::absolute("outside"), "s/settings/profiles");
+    setup.checkDefaultProfile();
+    EXPECT_EQ(std::distance(fs::directory_iterator("outside"), fs::directory_iterator()), 1);
+    // The player scripts were restored in the real folder all the same.
+    for (const char* name : names)
+        EXPECT_EQ(mode(std::string("s/settings/") + name), 0600u) << name;
+}
