@@ -22,9 +22,9 @@ bool beginsWith(const std::string& text, const char* prefix)
 }
 
 // A result that a variable could not hold is refused, not stored or shown.
-bool fitsValue(const std::string& value, std::string& error)
+bool fitsValue(std::size_t length, std::string& error)
 {
-    if (value.size() <= OldConsole::kMaxValueLength)
+    if (length <= OldConsole::kMaxValueLength)
         return true;
     error = "Result longer than " + std::to_string(OldConsole::kMaxValueLength) + " bytes refused!";
     return false;
@@ -804,12 +804,14 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
                 return 1;
             return 2;
         }
-        std::string echoed;
+        std::size_t length = 0;
         for (int i = 0; i < n; ++i)
-            echoed += arguments[i];
-        if (!fitsValue(echoed, resultText))
+            length += arguments[i].size();
+        if (!fitsValue(length, resultText))
             return 2;
-        resultText = std::move(echoed);
+        resultText.clear();
+        for (int i = 0; i < n; ++i)
+            resultText += arguments[i];
         if (!resultVariable.empty()) {
             setVariable(resultVariable, resultText);
             return 0;
@@ -841,7 +843,7 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
         }
         if (mCurrentLevel->noExecutionDepth > 0)
             return 1;
-        if (!fitsValue(answer, resultText))
+        if (!fitsValue(answer.size(), resultText))
             return 2;
         resultText = answer;
     } else {
@@ -886,7 +888,7 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
         // 11
         activeMethodConsole = this;
         std::string answer = object->execute(arguments, n);
-        if (!fitsValue(answer, resultText))
+        if (!fitsValue(answer.size(), resultText))
             return 2;
         resultText = std::move(answer);
     }
