@@ -84,6 +84,7 @@ bool OldConsole::include(const std::string& file, bool /*soft*/, const std::stri
 
 bool OldConsole::runFile(const std::string& file, bool include, const std::string* arguments, std::string& result)
 {
+    const RunScope scope(*this);
     std::string name = file;
     const bool passedWithDot = file.find('.') != std::string::npos;
     if (mUseRelativePaths) {
@@ -122,8 +123,6 @@ bool OldConsole::runFile(const std::string& file, bool include, const std::strin
     }
     if (!realName.empty())
         name = realName;
-    if (!include)
-        mArchiveFlag = fromArchive;
     if (read == ScriptFileSource::Result::ReadFailed) {
         result = "Could not read file: " + name + "!";
         return false;
@@ -131,6 +130,13 @@ bool OldConsole::runFile(const std::string& file, bool include, const std::strin
     if (text.empty())
         return true;
     text += '\n';
+
+    // The archive permission belongs to the script served from an archive:
+    // it ends with the run, so neither the rest of the calling script nor a
+    // later typed line inherits it. An include keeps its caller's.
+    const bool savedArchiveFlag = mArchiveFlag;
+    if (!include)
+        mArchiveFlag = fromArchive;
 
     const int callerDepth = mDepth;
     if (!include)
@@ -160,8 +166,7 @@ bool OldConsole::runFile(const std::string& file, bool include, const std::strin
     addVariable("v_result", "");
 
     ++mScriptNesting;
-    std::string lines;
-    executeLine(text, lines, false, false, false, false, true);
+    executeText(text, nullptr, false, false, false, false, true);
     --mScriptNesting;
 
     std::string value;
@@ -171,6 +176,7 @@ bool OldConsole::runFile(const std::string& file, bool include, const std::strin
     mWorkingFile = savedWorkingFile;
     mCurrentScriptName = savedScriptName;
     mWorkingLine = savedWorkingLine;
+    mArchiveFlag = savedArchiveFlag;
     if (!include)
         closeLevelsDownTo(callerDepth);
     return true;

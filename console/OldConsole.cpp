@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "console/ConsoleExpressions.h"
+#include "core/Debug.h"
 #include "core/StringUtils.h"
 
 namespace vorn::mox2::io {
@@ -20,6 +21,15 @@ bool beginsWith(const std::string& text, const char* prefix)
     return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
+// A result that a variable could not hold is refused, not stored or shown.
+bool fitsValue(std::size_t length, std::string& error)
+{
+    if (length <= OldConsole::kMaxValueLength)
+        return true;
+    error = "Result longer than " + std::to_string(OldConsole::kMaxValueLength) + " bytes refused!";
+    return false;
+}
+
 bool isScriptStatement(const std::string& word)
 {
     return is(word, "run") || is(word, "softRun") || is(word, "include") || is(word, "softInclude");
@@ -31,13 +41,56 @@ OldConsole::OldConsole() = default;
 
 // ---- Lines
 
+OldConsole::RunScope::RunScope(OldConsole& console) : mConsole(console)
+{
+    if (mConsole.mRunNesting++ == 0) {
+        mConsole.mLinesExecuted = 0;
+        mConsole.mBudgetSpent = false;
+        mConsole.mBudgetReportDue = false;
+        mConsole.mErrorsReported = 0;
+    }
+}
+
+void OldConsole::reportScriptError(const std::string& message, bool always)
+{
+    // The console's history is shown nowhere on a server. The line itself
+    // is left out: it may carry a password.
+    ++mErrorsReported;
+    if (always || mErrorsReported <= kMaxReportedErrors)
+        Debug(DT_Warning, __FILE__, __LINE__, "")
+            << "Script error in " << mCurrentScriptName << "(" << mWorkingLine << "): " << message;
+    else if (mErrorsReported == kMaxReportedErrors + 1)
+        Debug(DT_Warning, __FILE__, __LINE__, "")
+            << "More than " << kMaxReportedErrors << " script errors in this run; no more are reported";
+}
+
+bool OldConsole::chargeBudget(std::string& message)
+{
+    if (mBudgetSpent)
+        return false;
+    if (++mLinesExecuted <= mLineBudget)
+        return true;
+    mBudgetSpent = true;
+    mBudgetReportDue = true;
+    message = "Run stopped after " + std::to_string(mLineBudget) + " executed lines at " + mCurrentScriptName + "(" +
+              std::to_string(mWorkingLine) + ")!";
+    return false;
+}
+
 void OldConsole::executeLine(const std::string& text, std::string& result, bool echoLine, bool showResult,
                              bool addToHistory, bool quiet, bool fromScript)
 {
+    executeText(text, &result, echoLine, showResult, addToHistory, quiet, fromScript);
+}
+
+void OldConsole::executeText(const std::string& text, std::string* result, bool echoLine, bool showResult,
+                             bool addToHistory, bool quiet, bool fromScript)
+{
+    const RunScope scope(*this);
     // Each call reads its own copy: statements re-enter executeLine.
     const std::string copy = text;
     std::size_t start = 0;
-    while (start < copy.size()) {
+    while (start < copy.size() && !mBudgetSpent) {
         const std::size_t end = copy.find('\n', start);
         if (end == std::string::npos)
             break; // a final part without a line feed never runs
@@ -62,7 +115,18 @@ void OldConsole::executeLine(const std::string& text, std::string& result, bool 
             if (line.empty())
                 continue;
             const AccessType mask = (fromScript || (mAccess & fullAccess)) ? totalAccess : endUserAccess;
-            code = handleCommand(line, statementText, mask);
+            if (chargeBudget(statementText))
+                code = handleCommand(line, statementText, mask);
+            else
+                code = 2;
+        }
+        // The budget ran out here or in a run or loop of this statement:
+        // it is reported once, where it ran out, and every level stops.
+        const bool budgetReport = mBudgetSpent && mBudgetReportDue;
+        if (mBudgetSpent) {
+            if (!budgetReport)
+                break;
+            mBudgetReportDue = false;
         }
 
         switch (code) {
@@ -78,6 +142,8 @@ void OldConsole::executeLine(const std::string& text, std::string& result, bool 
             } else if (showResult) {
                 output("Error: " + statementText);
             }
+            if (mScriptNesting > 0)
+                reportScriptError(statementText, budgetReport);
             break;
         case 3:
             if ((!quiet && mEcho) || showResult)
@@ -88,7 +154,8 @@ void OldConsole::executeLine(const std::string& text, std::string& result, bool 
         }
         if (fromScript)
             ++mWorkingLine;
-        result += statementText;
+        if (result)
+            *result += statementText;
     }
 }
 
@@ -108,6 +175,8 @@ void OldConsole::output(const std::string& text)
     while (start <= text.size()) {
         const std::size_t end = text.find('\n', start);
         std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.size() > kMaxOutputLineLength)
+            part.resize(kMaxOutputLineLength);
         if (end == std::string::npos && part.empty())
             break;
         while (!mOutputHistory.empty() && static_cast<int>(mOutputHistory.size()) >= mMaxOutputHistory)
@@ -207,6 +276,9 @@ int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::str
             }
         } else if (!exchangeVarsAndConsts(raw, arguments[i], error)) {
             return -1;
+        } else if (arguments[i].size() > kMaxValueLength) {
+            error = "Argument " + std::to_string(i) + " longer than " + std::to_string(kMaxValueLength) + " bytes!";
+            return -1;
         }
         ++i;
         if (in.peek() == std::char_traits<char>::eof() || i >= maxArguments)
@@ -218,6 +290,7 @@ int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::str
 
 int OldConsole::handleCommand(const std::string& line, std::string& resultText, AccessType access)
 {
+    const RunScope scope(*this);
     std::istringstream in(line);
     std::string word;
     in >> word;
@@ -462,6 +535,8 @@ int OldConsole::handleEndWhile(int count, std::string& resultText)
     const int loopDepth = mDepth;
 
     for (int pass = 0; pass < 1000; ++pass) {
+        if (!chargeBudget(resultText))
+            return 2;
         std::string values[3];
         for (int i = 0; i < 3; ++i) {
             if (!exchangeVarsAndConsts(texts[i], values[i], resultText))
@@ -480,11 +555,14 @@ int OldConsole::handleEndWhile(int count, std::string& resultText)
             return 2;
         }
         for (const std::string& bodyLine : body) {
-            std::string discarded;
-            executeLine(bodyLine + "\n", discarded, false, false, false, false, false);
+            if (mBudgetSpent)
+                break;
+            executeText(bodyLine + "\n", nullptr, false, false, false, false, false);
         }
         // Also closes blocks that the body left open.
         closeLevelsDownTo(loopDepth);
+        if (mBudgetSpent)
+            return 1; // reported where it ran out
     }
     resultText = "Number of loops in while loop exceeded 1000, breaking!!";
     return 2;
@@ -726,6 +804,11 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
                 return 1;
             return 2;
         }
+        std::size_t length = 0;
+        for (int i = 0; i < n; ++i)
+            length += arguments[i].size();
+        if (!fitsValue(length, resultText))
+            return 2;
         resultText.clear();
         for (int i = 0; i < n; ++i)
             resultText += arguments[i];
@@ -760,6 +843,8 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
         }
         if (mCurrentLevel->noExecutionDepth > 0)
             return 1;
+        if (!fitsValue(answer.size(), resultText))
+            return 2;
         resultText = answer;
     } else {
         // 7
@@ -802,7 +887,10 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
             return 1;
         // 11
         activeMethodConsole = this;
-        resultText = object->execute(arguments, n);
+        std::string answer = object->execute(arguments, n);
+        if (!fitsValue(answer.size(), resultText))
+            return 2;
+        resultText = std::move(answer);
     }
     // 12
     if (!resultVariable.empty())

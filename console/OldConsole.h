@@ -29,6 +29,20 @@ public:
     // Longest line the reader takes; longer lines are reported and skipped.
     static constexpr std::size_t kMaxLineLength = 1022;
     static constexpr int kMaxArguments = 13;
+    // Statements and loop passes that one top-level run (a script the driver
+    // runs, a typed or remote line) may execute over all the scripts and
+    // loops it starts: nesting and loop limits multiply, so a script that
+    // runs itself twice would otherwise do 2^32 runs.
+    static constexpr long kLineBudget = 10'000'000;
+    // Longest text that a substituted argument, an echo or command result
+    // (and so a variable) may hold; longer ones are refused.
+    static constexpr std::size_t kMaxValueLength = 64 * 1024;
+    // Script errors one top-level run sends to the debug channel; a broken
+    // line in a loop would otherwise flood the log. The one that stops a run
+    // for its budget is always sent.
+    static constexpr int kMaxReportedErrors = 100;
+    // Longest line the output history keeps; the rest is cut.
+    static constexpr std::size_t kMaxOutputLineLength = 4096;
 
     using NameTable = std::map<std::string, std::string, NoCaseStringCompare>;
 
@@ -120,6 +134,8 @@ public:
     bool incDepth();
     bool decDepth();
     int getDepth() const { return mDepth; }
+    // The line budget of a top-level run; lowered by tests and fuzzing.
+    void setLineBudget(long budget) { mLineBudget = budget; }
 
     // Variables and constants
     bool setVariable(const std::string& name, const std::string& value);
@@ -146,6 +162,26 @@ public:
     void wrapperAutoCompletion();
 
 private:
+    // Marks a top-level run (the outermost executeLine, run, include or
+    // statement): it starts with the whole line budget.
+    class RunScope {
+    public:
+        explicit RunScope(OldConsole& console);
+        ~RunScope() { --mConsole.mRunNesting; }
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        OldConsole& mConsole;
+    };
+
+    // `result` null: the statements' texts are not collected.
+    void executeText(const std::string& text, std::string* result, bool echoLine, bool showResult,
+                     bool addToHistory, bool quiet, bool fromScript);
+    // Takes one line or loop pass from the budget; false with the message
+    // once it is spent, and the run then stops.
+    bool chargeBudget(std::string& message);
+    void reportScriptError(const std::string& message, bool always);
     int handleAlias(const std::string& line, const std::string& word, std::streamoff afterWord,
                     std::string& resultText, AccessType access);
     int handleWhile(std::string* arguments, std::string* rawArguments, int count, std::string& resultText);
@@ -197,6 +233,12 @@ private:
     AliasTable mAliases;
     int mAliasDepth = 0;
     int mScriptNesting = 0;
+    long mLineBudget = kLineBudget;
+    long mLinesExecuted = 0;
+    int mRunNesting = 0;
+    bool mBudgetSpent = false;
+    bool mBudgetReportDue = false;
+    int mErrorsReported = 0;
 };
 
 } // namespace vorn::mox2::io

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console/OldConsole.h"
+#include "core/Debug.h"
 
 namespace vorn::mox2::io::testing {
 
@@ -18,11 +20,12 @@ struct FakeScriptFiles : ScriptFileSource {
     std::map<std::string, std::string> files;
     std::vector<std::string> opened;
     std::string unreadable;
+    std::set<std::string> archived; // served from an archive
 
     Result readScript(const std::string& name, std::string& text, std::string& realName, bool& fromArchive) override
     {
         opened.push_back(name);
-        fromArchive = false;
+        fromArchive = archived.count(name) > 0;
         realName = name;
         if (name == unreadable)
             return Result::ReadFailed;
@@ -70,12 +73,27 @@ CommandLog& commandLog();
 void setSpeedTargetPresent(bool present);
 void registerTestCommands();
 
+// The texts of the warnings sent while a test runs.
+inline std::vector<std::string>& warnings()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+
+inline void keepWarning(DebugType, const std::string&, const std::string&, int, const std::string&,
+                        const std::string& message, const std::string&)
+{
+    warnings().push_back(message);
+}
+
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         registerTestCommands();
         commandLog() = CommandLog();
+        warnings().clear();
+        setDebugCallback(DT_Warning, keepWarning);
         previousFiles = setScriptFileSource(&files);
         previousReflection = setConsoleReflection(&reflection);
     }
@@ -84,6 +102,7 @@ protected:
         setScriptFileSource(previousFiles);
         setConsoleReflection(previousReflection);
         activeMethodConsole = mainConsole;
+        setDebugCallback(DT_Warning, defaultCallback);
     }
 
     // Runs `text` as the script file "t.con"; answers the output lines.

@@ -151,6 +151,22 @@ TEST_F(DebugChannel, ScriptLineSuffixMasksSecrets)
     EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
 }
 
+// A typo in a script the driver runs is reported where the operator looks,
+// with the script's name and statement number, never with the line itself.
+TEST_F(DebugChannel, ScriptErrorsAreReportedAsWarnings)
+{
+    registerProbe();
+    TempDir::put("typo.con", "rem fine\nprobe.setServerPassword hunter2 extra\nFoo\n");
+    mox2::io::mainConsole->run("typo.con");
+    const std::string out = ErrorCapture::text();
+    EXPECT_NE(out.find(": Warning: "), std::string::npos) << out;
+    EXPECT_NE(out.find("Script error in typo.con(2): Too many arguments, the max no of arguments is 1!"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Script error in typo.con(3): Wrong syntax!"), std::string::npos) << out;
+    EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
+}
+
 TEST(MaskSecrets, Lines)
 {
     struct Case {
