@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -76,9 +75,9 @@ int gamePlayModeFromWord(const std::string&)
 
 bool Setup::readModFromMapList()
 {
-    std::string path = getSettingsPath() + "Settings/maplist.con";
-    std::replace(path.begin(), path.end(), '\\', '/');
-    path = mox2::getLowerCase(path);
+    // The names the game adds are lower case on disk; an overlay folder the
+    // operator named keeps its capitals.
+    const std::string path = mox2::io::UnixFileSystem::fixFileName(getSettingsPath() + "Settings/maplist.con");
 
     std::string level, mode, mod;
     std::string text;

@@ -164,6 +164,21 @@ TEST_F(Program, DemoModRunsUntilSigintAndEndsCleanly)
     EXPECT_TRUE(logFound);
 }
 
+TEST_F(Program, OverlayFolderWithCapitalsIsUsedAsGiven)
+{
+    // The operator's folder keeps its capitals; the names the server adds
+    // below it are lower case.
+    const std::string overlay = (fs::current_path() / "Srv" / "Game").string() + "/";
+    fs::create_directories("Srv/Game/settings");
+    fs::copy_file("mods/demo/settings/maplist.con", "Srv/Game/settings/maplist.con");
+    Server server({"+overlayPath", overlay});
+    ASSERT_TRUE(server.waitFor("Server running")) << server.output();
+    ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
+    EXPECT_EQ(server.finish(), 0) << server.output();
+    EXPECT_EQ(TempDir::get("Srv/Game/qztarvish.pid").rfind(std::to_string(server.pid()) + "\n", 0), 0u);
+    EXPECT_FALSE(fs::exists("srv"));
+}
+
 TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
 {
     struct Case {
