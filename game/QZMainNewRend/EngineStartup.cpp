@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <set>
 
 #include "console/Console.h"
@@ -108,7 +109,7 @@ bool Setup::readModFromMapList()
     m_customGame.id = mod;
     m_currentModPath = "mods/" + mod + "/";
     if (mod.empty())
-        return reportStartupError("no mod to run: " + path +
+        return reportStartupError("no mod to run: " + mox2::printableText(path, PATH_MAX) +
                                   " has no \"game.setCurrentLevel <level> <mode> <mod>\" line");
     return true;
 }
@@ -126,9 +127,11 @@ bool Setup::initEngine()
     // A mod name becomes the folder "mods/<name>/" whose script runs with full
     // access: it must be one plain path component.
     if (!isValidPathName(m_customGame.id))
-        return reportStartupError("mod name \"" + m_customGame.id + "\" is not a plain folder name");
+        return reportStartupError("mod name \"" + mox2::printableText(m_customGame.id) +
+                                  "\" is not a plain folder name");
     if (!m_mapListLevel.empty() && !isValidPathName(m_mapListLevel))
-        return reportStartupError("level name \"" + m_mapListLevel + "\" is not a plain folder name");
+        return reportStartupError("level name \"" + mox2::printableText(m_mapListLevel) +
+                                  "\" is not a plain folder name");
 
     if (!initModules())
         return false;
@@ -138,9 +141,11 @@ bool Setup::initEngine()
     storePidToFile(false);
     initCustomGames();
     if (!isInstalledMod(m_customGame.id))
-        return reportStartupError("mod \"" + m_customGame.id + "\" is not installed below mods/");
+        return reportStartupError("mod \"" + mox2::printableText(m_customGame.id) +
+                                  "\" is not installed below mods/");
     if (!loadArchives(m_customGame.id))
-        return reportStartupError("cannot read the content archive " + m_archiveError);
+        return reportStartupError("cannot read the content archive " +
+                                  mox2::printableText(m_archiveError, PATH_MAX));
     logLine("SystemInfo:");
     logLine("-----------\n");
     initInputDevices();
@@ -207,7 +212,8 @@ bool Setup::initFileSystem()
         if (c != '/' || script.empty() || script.back() != '/')
             script += c;
     if (!files->fileExists(script))
-        return reportStartupError("mod start-up script " + script + " not found");
+        return reportStartupError("mod start-up script " + mox2::printableText(script, PATH_MAX) +
+                                  " not found");
     mox2::io::mainConsole->run(script, false);
     files->setModPaths(m_modPaths);
     return true;

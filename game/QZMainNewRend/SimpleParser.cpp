@@ -105,8 +105,11 @@ bool SimpleParser::parseString(const std::string& text, Result& result) const
         position = found + 1;
         ++count;
         // The last quotes, as indices into the rest of the line.
-        const size_t doubleQuote = lastDoubleQuote != npos && lastDoubleQuote >= position ? lastDoubleQuote - position : npos;
-        const size_t singleQuote = lastSingleQuote != npos && lastSingleQuote >= position ? lastSingleQuote - position : npos;
+        const auto fromHere = [position](size_t last) {
+            return last != npos && last >= position ? last - position : npos;
+        };
+        const size_t doubleQuote = fromHere(lastDoubleQuote);
+        const size_t singleQuote = fromHere(lastSingleQuote);
         int id = -1;
         std::string value;
         if (readPair(all.substr(position), doubleQuote, singleQuote, id, value))

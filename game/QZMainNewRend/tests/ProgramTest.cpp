@@ -195,6 +195,23 @@ TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
          demoArguments(), "gamehost: mod name \"../demo\" is not a plain folder name"},
         {"unreadable archive", [] { TempDir::put("mods/demo/archives/objects.mxa", "not an archive"); },
          demoArguments(), "gamehost: cannot read the content archive mods/demo/Archives/objects.mxa"},
+        // Names from the map list reach the terminal without their escape
+        // sequences and cut to a length a terminal line can hold.
+        {"mod name clearing the screen",
+         [] {
+             TempDir::put("mods/demo/settings/maplist.con",
+                          "game.setCurrentLevel level mode \x1b[2J" + std::string(100 * 1024, 'x') + "\n");
+         },
+         demoArguments(), "gamehost: mod name \"?[2Jxxxx"},
+        {"mod name too long for a line",
+         [] {
+             TempDir::put("mods/demo/settings/maplist.con",
+                          "game.setCurrentLevel level mode " + std::string(100 * 1024, 'x') + "\n");
+         },
+         demoArguments(), "xxxx...[cut, 102400 bytes]\" is not a plain folder name"},
+        {"level name setting the title",
+         [] { TempDir::put("mods/demo/settings/maplist.con", "game.setCurrentLevel \x1b]0;owned\x07 mode demo\n"); },
+         demoArguments(), "gamehost: level name \"?]0;owned?\" is not a plain folder name"},
     };
     for (const Case& c : cases) {
         fs::remove_all("mods");
@@ -204,6 +221,8 @@ TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
         EXPECT_NE(server.finish(), 0) << c.name;
         EXPECT_NE(server.output().find(c.reason), std::string::npos) << c.name << ": " << server.output();
         EXPECT_EQ(countLines(server.output(), "gamehost: "), 1) << c.name << ": " << server.output();
+        EXPECT_EQ(server.output().find('\x1b'), std::string::npos) << c.name;
+        EXPECT_LT(server.output().size(), 1000u) << c.name;
     }
 }
 
