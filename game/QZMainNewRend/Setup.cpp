@@ -38,7 +38,7 @@ class SystemClock : public DriverClock {
 public:
     void reset() override { mox2::io::System::resetExactTime(); }
     double now() override { return mox2::io::System::getExactTime(); }
-    void sleep(int milliseconds) override { mox2::io::System::sleep(milliseconds); }
+    void sleepUntil(double deadline) override { mox2::io::System::sleepUntilExactTime(deadline); }
 };
 
 // Key ids of the command line.
