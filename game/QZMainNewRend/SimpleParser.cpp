@@ -19,24 +19,24 @@ size_t findWithin(std::string_view text, char c, size_t from, size_t window)
 
 void SimpleParser::add(int id, const std::string& name)
 {
-    if (m_keys.emplace(id, name).second) {
-        if (name.empty())
-            m_keyStarts.set();
-        else
-            m_keyStarts.set(static_cast<unsigned char>(name[0]));
-    }
+    if (m_keys.emplace(id, name).second)
+        noteKeyStart(name);
 }
 
 void SimpleParser::remove(int id)
 {
     m_keys.erase(id);
     m_keyStarts.reset();
-    for (const auto& [keyId, name] : m_keys) {
-        if (name.empty())
-            m_keyStarts.set();
-        else
-            m_keyStarts.set(static_cast<unsigned char>(name[0]));
-    }
+    for (const auto& [keyId, name] : m_keys)
+        noteKeyStart(name);
+}
+
+void SimpleParser::noteKeyStart(const std::string& name)
+{
+    if (name.empty())
+        m_keyStarts.set(); // an empty name fits whatever comes first
+    else
+        m_keyStarts.set(static_cast<unsigned char>(name[0]));
 }
 
 bool SimpleParser::getKey(std::string_view text, int& id, std::string& value) const

@@ -36,6 +36,8 @@ private:
     bool readPair(std::string_view text, size_t lastDoubleQuote, size_t lastSingleQuote, int& id,
                   std::string& value) const;
 
+    void noteKeyStart(const std::string& name);
+
     std::map<int, std::string> m_keys;
     // The characters a key name can start with: most attempts end on it.
     std::bitset<256> m_keyStarts;

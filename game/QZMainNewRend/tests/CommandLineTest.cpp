@@ -204,4 +204,9 @@ TEST(CommandLine, ParserFollowsTheReadingRules)
         parser.parseString(line, result);
         EXPECT_EQ(result, readByTheRules(keys, line)) << line;
     }
+
+    SimpleParser::Result result;
+    parser.remove(7);
+    parser.parseString("+ke a +key b", result);
+    EXPECT_EQ(result, (SimpleParser::Result{{2, "b"}}));
 }
