@@ -66,15 +66,18 @@ fuzz: deps $(FUZZ_DIR)/build.ninja
 fuzz-regress: fuzz
 	fuzz/run-regressions.sh $(FUZZ_DIR)
 
-# Runs the server on the demo mod in a working folder below the build folder:
-# the mod scripts are copied in fresh each time, the logs and the process id
-# file the server writes stay there. Ctrl-C stops it.
+# Runs the server on the demo mod in the working folder $(RUN_DIR). The first
+# run copies the repository's mods/demo/ there; later runs copy only files
+# that are missing and never overwrite one. So edit the copy in the run
+# folder: its init.con, its settings/ and its content/, which is packed into
+# its archives/ before every start. The logs and the process id file are
+# written there too. Ctrl-C stops the server.
 RUN_DIR ?= $(BUILD_DIR)/run
 
 run: build
 	@mkdir -p $(RUN_DIR)/mods
 	@cp -rn mods/demo $(RUN_DIR)/mods/
-	@python3 mods/make_archives.py mods $(RUN_DIR)/mods
+	@python3 mods/make_archives.py $(RUN_DIR)/mods $(RUN_DIR)/mods
 	@echo "Starting gamehost in $(RUN_DIR) on the demo mod; press Ctrl-C to stop."
 	cd $(RUN_DIR) && exec $(abspath $(BUILD_DIR))/program/gamehost +overlayPath mods/demo/
 

@@ -7,5 +7,10 @@
 namespace vorn::mox2 {
 
 double getPreciseTime();
+// Sleeps until the precise clock reads `when` (seconds, on its own scale):
+// an absolute deadline on the monotonic clock, so neither a late start of the
+// sleep nor a signal that interrupts it moves the moment it ends. Returns at
+// once for a time that has passed.
+void sleepUntilPreciseTime(double when);
 
 } // namespace vorn::mox2

@@ -1,5 +1,6 @@
 #include "core/StringUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdint>
@@ -181,6 +182,63 @@ unsigned int calcStringHashValueNoCase(const std::string& s)
         h += v;
     }
     return h + (h >> 16);
+}
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at text[i] (1 to 4), or 0 when the
+// bytes there are not one; `code` receives its code point.
+size_t utf8Sequence(std::string_view text, size_t i, uint32_t& code)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length = 0;
+    uint32_t low = 0; // smallest code point of that length: no overlong forms
+    if (lead < 0x80)
+        length = 1, code = lead;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1Fu, low = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0Fu, low = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07u, low = 0x10000;
+    else
+        return 0;
+    if (text.size() - i < length)
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0u) != 0x80u)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3Fu);
+    }
+    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+std::string printableText(std::string_view text, size_t maxCharacters)
+{
+    std::string out;
+    out.reserve(std::min(text.size(), maxCharacters * 4) + 32);
+    size_t characters = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (characters == maxCharacters)
+            return out + "...[cut, " + std::to_string(text.size()) + " bytes]";
+        uint32_t code = 0;
+        const size_t length = utf8Sequence(text, i, code);
+        if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+            out += '?';
+            i += length == 0 ? 1 : length;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+        ++characters;
+    }
+    return out;
 }
 
 } // namespace vorn::mox2

@@ -1,9 +1,12 @@
 #pragma once
 // String helpers shared by every library: printf-style formatting,
-// ASCII case-insensitive comparison and case conversion, and file-path
-// splitting that accepts both '/' and '\\' as separators.
+// ASCII case-insensitive comparison and case conversion, file-path
+// splitting that accepts both '/' and '\\' as separators, and outside text
+// made fit to quote in a message.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vorn::mox2 {
 
@@ -32,6 +35,15 @@ std::string getFixPath(const std::string& path, char delimiter);
 std::string getFixPathDelimiters(const std::string& path, char delimiter);
 
 unsigned int calcStringHashValueNoCase(const std::string& s);
+
+// Outside text (a name from a file, a packet or the command line) as it may
+// be quoted in a message for a terminal or a log: every control character
+// (C0, DEL, C1) and every byte that is not well-formed UTF-8 becomes '?', so
+// no escape sequence gets through; text of more than `maxCharacters`
+// characters is cut after that many and marked "...[cut, <N> bytes]" with
+// its full length.
+inline constexpr size_t kQuotedTextLimit = 200;
+std::string printableText(std::string_view text, size_t maxCharacters = kQuotedTextLimit);
 
 // Ordering of std::map / std::multimap keys without regard to ASCII case.
 struct NoCaseStringCompare {

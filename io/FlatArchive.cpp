@@ -19,6 +19,7 @@
 #include "core/ClassFactory.h"
 #include "core/ClassManager.h"
 #include "core/Debug.h"
+#include "core/StringUtils.h"
 #include "io/BufferedStream.h"
 #include "io/FileManager.h"
 #include "io/FlatArchiveStream.h"
@@ -328,7 +329,7 @@ bool FlatArchive::entryFits(const std::string& path, const File& file) const
     // cannot hold more than its block records allow; otherwise a reader
     // that sizes a buffer from the entry's size would trust a lie.
     if (static_cast<uint64_t>(file.dataOffset) + file.storedSize > m_archiveSize) {
-        warn("archive " + m_archivePath + ": entry " + path + " lies beyond the end of the file, skipped");
+        warn("archive " + m_archivePath + ": entry " + printableText(path) + " lies beyond the end of the file, skipped");
         return false;
     }
     return true;
@@ -410,7 +411,7 @@ bool FlatArchive::loadFileList()
         if (fits && kind == FACLZO && file.size > 0) {
             const uint64_t blocks = file.storedSize < 4 ? 0 : (file.storedSize - 4) / kFlatBlockRecordSize;
             if (static_cast<uint64_t>(file.size) > blocks * kFlatBlockSize) {
-                warn("archive " + m_archivePath + ": entry " + entryPath +
+                warn("archive " + m_archivePath + ": entry " + printableText(entryPath) +
                      " claims more data than its blocks can hold, skipped");
                 fits = false;
             }

@@ -76,6 +76,11 @@ double System::getExactTime()
     return getPreciseTime() - starttid;
 }
 
+void System::sleepUntilExactTime(double when)
+{
+    sleepUntilPreciseTime(when + starttid);
+}
+
 void System::sleep(int milliseconds)
 {
     if (milliseconds > 0)

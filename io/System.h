@@ -15,6 +15,9 @@ public:
     // Seconds since the origin; monotonic, never goes backwards.
     static double getExactTime();
     static void sleep(int milliseconds);
+    // Sleeps until the precise clock reads `when` (seconds since the origin),
+    // an absolute deadline on the monotonic clock; at once for a past time.
+    static void sleepUntilExactTime(double when);
     static int getOperatingSystem() { return 1; }
 
     // Gathers the processor description once (the first call busy-waits

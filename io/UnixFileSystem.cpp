@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -141,10 +143,36 @@ IBase* UnixFileSystem::queryInterface(unsigned int iid) const
     return nullptr;
 }
 
+namespace {
+
+std::mutex asGivenMutex;
+std::string asGivenPrefix;
+
+} // namespace
+
+void UnixFileSystem::setAsGivenPrefix(const std::string& prefix)
+{
+    const std::lock_guard<std::mutex> lock(asGivenMutex);
+    asGivenPrefix = getFixPathDelimiters(prefix, '/');
+}
+
+std::string UnixFileSystem::getAsGivenPrefix()
+{
+    const std::lock_guard<std::mutex> lock(asGivenMutex);
+    return asGivenPrefix;
+}
+
 std::string UnixFileSystem::fixFileName(const std::string& path)
 {
-    std::string out = getLowerCase(path);
-    fixPathDelimiters(out, '/');
+    std::string out = getFixPathDelimiters(path, '/');
+    size_t kept = 0;
+    {
+        const std::lock_guard<std::mutex> lock(asGivenMutex);
+        if (!asGivenPrefix.empty() && out.compare(0, asGivenPrefix.size(), asGivenPrefix) == 0)
+            kept = asGivenPrefix.size();
+    }
+    for (size_t i = kept; i < out.size(); ++i)
+        out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
     return out;
 }
 

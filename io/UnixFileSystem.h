@@ -1,7 +1,8 @@
 #pragma once
 // The file system of the loose files on disk, and its stream over one POSIX
 // descriptor. Every path is lower-cased (and '\\' made '/') before it
-// reaches the operating system, except in copyFile. The file manager uses it
+// reaches the operating system, except in copyFile and except a leading
+// folder the operator named. The file manager uses it
 // as its base file system; archives read their files through it.
 
 #include <string>
@@ -56,8 +57,13 @@ public:
     bool addListener(IDirectoryChangeListener*, const std::string&, bool, unsigned int) override { return true; }
     void removeListener(IDirectoryChangeListener*) override {}
 
-    // Lower-cased copy with '/' delimiters.
+    // Lower-cased copy with '/' delimiters. A path that starts with the
+    // as-given prefix keeps that prefix exactly; only the rest is lower-cased.
     static std::string fixFileName(const std::string& path);
+    // The prefix of paths that the operator named (the overlay folder of the
+    // command line): it is used as given, capitals included. Empty for none.
+    static void setAsGivenPrefix(const std::string& prefix);
+    static std::string getAsGivenPrefix();
     // fixFileName plus a trailing '/'; empty stays empty.
     static std::string fixPath(const std::string& path);
     // Creates every directory level of `path` (mode 0700), ignoring errors.

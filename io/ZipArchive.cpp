@@ -156,13 +156,13 @@ bool ZipArchive::readCentralDirectory()
         name.resize(std::strlen(name.c_str()));
         if (!normaliseEntryName(name)) {
             if (badNames++ == 0)
-                warn("zip archive " + m_archivePath + ": entry " + name + " lies outside the archive, skipped");
+                warn("zip archive " + m_archivePath + ": entry " + printableText(name) + " lies outside the archive, skipped");
             continue;
         }
         entry.name = std::move(name);
         if (!entryPlausible(entry)) {
             if (skipped++ == 0)
-                warn("zip archive " + m_archivePath + ": entry " + entry.name +
+                warn("zip archive " + m_archivePath + ": entry " + printableText(entry.name) +
                      " claims more data than the file holds or than an entry may have, skipped");
             continue;
         }
@@ -416,7 +416,7 @@ IBase* ZipReadStream::queryInterface(unsigned int iid) const
 void ZipReadStream::fail(const std::string& why)
 {
     if (!m_failed)
-        warn("zip archive " + m_archive->getArchivePath() + ": entry " + m_entry.name + " " + why);
+        warn("zip archive " + m_archive->getArchivePath() + ": entry " + printableText(m_entry.name) + " " + why);
     m_failed = true;
 }
 

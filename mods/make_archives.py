@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Packs each folder mods/<mod>/content/<name>/ into the flat archive
 <out>/<mod>/archives/<name>.mxa (the server keeps file names in lower case
-on disk), entries named <name>/<path inside>.
+on disk), entries named <name>/<path inside>. The two folders may be the
+same: `make run` packs the run folder's own copy of the mods in place.
 
 Usage: make_archives.py <mods folder> <output mods folder>"""
 import os

@@ -61,6 +61,36 @@ TEST(StringUtils, FormatStringNeverTruncates)
     EXPECT_EQ(formatString("%s", ""), "");
 }
 
+TEST(StringUtils, PrintableTextKeepsNoControlCharacters)
+{
+    struct Case {
+        std::string text, printable;
+    } cases[] = {
+        {"demo_mod-1.0", "demo_mod-1.0"},
+        {"", ""},
+        {"\x1b[2J\x1b]0;title\x07name", "?[2J?]0;title?name"},
+        {"tab\there\nline\rend\x7f", "tab?here?line?end?"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"c1 \xc2\x9b" "2J \x9b" "2J", "c1 ?2J ?2J"}, // CSI as UTF-8 and as one byte
+        {"bad \xc0\xaf \xed\xa0\x80 \xe2\x82", "bad ?? ??? ??"}, // overlong, surrogate, cut short
+        {std::string("nul\0byte", 8), "nul?byte"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(printableText(c.text), c.printable) << c.text;
+}
+
+TEST(StringUtils, PrintableTextCutsLongText)
+{
+    EXPECT_EQ(printableText(std::string(200, 'x')), std::string(200, 'x'));
+    EXPECT_EQ(printableText(std::string(201, 'x')), std::string(200, 'x') + "...[cut, 201 bytes]");
+    EXPECT_EQ(printableText(std::string(100 * 1024, 'x')), std::string(200, 'x') + "...[cut, 102400 bytes]");
+    // Characters are counted, not bytes; a character is never split.
+    std::string euros;
+    for (int i = 0; i < 5; ++i)
+        euros += "\xe2\x82\xac";
+    EXPECT_EQ(printableText(euros, 3), euros.substr(0, 9) + "...[cut, 15 bytes]");
+}
+
 TEST(StringUtils, HashValues)
 {
     struct Case {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
 #include <signal.h>
 #include <string>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -272,4 +274,37 @@ TEST(SystemCalls, SpawnPassesAtMostThirtyOneArguments)
                                "31", "32", "33", "34", "35", nullptr);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 27);
+}
+
+namespace {
+volatile sig_atomic_t alarms = 0;
+void countAlarm(int)
+{
+    alarms = alarms + 1;
+}
+} // namespace
+
+TEST(PreciseClock, SleepToADeadlineOutlastsSignals)
+{
+    // Signals arrive during the sleep and interrupt it; it still ends no
+    // earlier than its deadline.
+    struct sigaction action{}, previous{};
+    action.sa_handler = countAlarm;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+    const itimerval every2ms{{0, 2000}, {0, 2000}}, off{};
+    alarms = 0;
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every2ms, nullptr), 0);
+    const double deadline = getPreciseTime() + 0.03;
+    vorn::mox2::sleepUntilPreciseTime(deadline);
+    const double woke = getPreciseTime();
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_GE(woke, deadline);
+    EXPECT_GT(alarms, 0);
+
+    // A deadline that has passed, or none at all, returns without sleeping.
+    vorn::mox2::sleepUntilPreciseTime(getPreciseTime() - 1.0);
+    vorn::mox2::sleepUntilPreciseTime(-1.0);
+    vorn::mox2::sleepUntilPreciseTime(std::nan(""));
 }

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <set>
 
 #include "console/Console.h"
@@ -107,9 +107,9 @@ int gamePlayModeFromWord(const std::string&)
 
 bool Setup::readModFromMapList()
 {
-    std::string path = getSettingsPath() + "Settings/maplist.con";
-    std::replace(path.begin(), path.end(), '\\', '/');
-    path = mox2::getLowerCase(path);
+    // The names the game adds are lower case on disk; an overlay folder the
+    // operator named keeps its capitals.
+    const std::string path = mox2::io::UnixFileSystem::fixFileName(getSettingsPath() + "Settings/maplist.con");
 
     std::string level, mode, mod;
     std::string text, problem;
@@ -140,9 +140,9 @@ bool Setup::readModFromMapList()
     m_customGame.id = mod;
     m_currentModPath = "mods/" + mod + "/";
     if (!problem.empty())
-        return reportStartupError("no mod to run: the map list " + path + " " + problem);
+        return reportStartupError("no mod to run: the map list " + mox2::printableText(path, PATH_MAX) + " " + problem);
     if (mod.empty())
-        return reportStartupError("no mod to run: " + path +
+        return reportStartupError("no mod to run: " + mox2::printableText(path, PATH_MAX) +
                                   " has no \"game.setCurrentLevel <level> <mode> <mod>\" line");
     return true;
 }
@@ -160,9 +160,11 @@ bool Setup::initEngine()
     // A mod name becomes the folder "mods/<name>/" whose script runs with full
     // access: it must be one plain path component.
     if (!isValidPathName(m_customGame.id))
-        return reportStartupError("mod name \"" + m_customGame.id + "\" is not a plain folder name");
+        return reportStartupError("mod name \"" + mox2::printableText(m_customGame.id) +
+                                  "\" is not a plain folder name");
     if (!m_mapListLevel.empty() && !isValidPathName(m_mapListLevel))
-        return reportStartupError("level name \"" + m_mapListLevel + "\" is not a plain folder name");
+        return reportStartupError("level name \"" + mox2::printableText(m_mapListLevel) +
+                                  "\" is not a plain folder name");
 
     // Before the log is opened: a second server must not empty the first's.
     if (!lockPidFile())
@@ -175,9 +177,11 @@ bool Setup::initEngine()
     storePidToFile(false);
     initCustomGames();
     if (!isInstalledMod(m_customGame.id))
-        return reportStartupError("mod \"" + m_customGame.id + "\" is not installed below mods/");
+        return reportStartupError("mod \"" + mox2::printableText(m_customGame.id) +
+                                  "\" is not installed below mods/");
     if (!loadArchives(m_customGame.id))
-        return reportStartupError("cannot read the content archive " + m_archiveError);
+        return reportStartupError("cannot read the content archive " +
+                                  mox2::printableText(m_archiveError, PATH_MAX));
     logLine("SystemInfo:");
     logLine("-----------\n");
     initInputDevices();
@@ -244,7 +248,8 @@ bool Setup::initFileSystem()
         if (c != '/' || script.empty() || script.back() != '/')
             script += c;
     if (!files->fileExists(script))
-        return reportStartupError("mod start-up script " + script + " not found");
+        return reportStartupError("mod start-up script " + mox2::printableText(script, PATH_MAX) +
+                                  " not found");
     mox2::io::mainConsole->run(script, false);
     files->setModPaths(m_modPaths);
     return true;

@@ -49,16 +49,17 @@ void Setup::pace()
         m_busyRatioHistory[m_busyRatioHistoryIndex] = static_cast<float>((t2 - last) / m_tickLength);
         m_busyRatioHistoryIndex = (m_busyRatioHistoryIndex + 1) % static_cast<int>(m_busyRatioHistory.size());
 
-        const double sleepMs = (period - (t1 - last) - 0.1 * period) * 1000.0;
-        if (sleepMs > 1.0)
-            m_clock->sleep(static_cast<int>(sleepMs));
-        const double target = last + period;
-        if (target > t1) {
-            // The last tenth of the period is waited out on the clock so the
-            // frame ends on the period boundary.
-            do
-                frameEnd = m_clock->now();
-            while (frameEnd < target);
+        const double deadline = last + period;
+        if (deadline > t1) {
+            // One sleep to the deadline on the monotonic clock; an idle
+            // server spends the rest of the period asleep, not spinning.
+            m_clock->sleepUntil(deadline);
+            frameEnd = m_clock->now();
+            // The timer wakes a little late; within a tenth of the period the
+            // frame still ends on its deadline, so frames keep to the period
+            // instead of drifting by that lateness every frame.
+            if (frameEnd < deadline + 0.1 * period)
+                frameEnd = deadline;
         }
     }
     m_frameTime = static_cast<float>(frameEnd - last);

@@ -1,9 +1,12 @@
 // The mod paths of the current mod, the settings path, and the mounting of a
 // mod's content archives into the file manager.
 
+#include <climits>
+
 #include "console/Console.h"
 #include "core/Debug.h"
 #include "core/Locale.h"
+#include "core/StringUtils.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/ArchiveChecksum.h"
 #include "io/FileManager.h"
@@ -72,7 +75,8 @@ bool Setup::loadArchives(const std::string& modName)
     // The name comes from the map list or a level; it must name an installed mod.
     if (!isValidPathName(modName) || !isInstalledMod(modName)) {
         mox2::Debug(mox2::DT_Error, __FILE__, __LINE__, "")
-            << "Refusing to mount the archives of \"" << modName << "\": no such mod is installed";
+            << "Refusing to mount the archives of \"" << mox2::printableText(modName)
+            << "\": no such mod is installed";
         return false;
     }
     files->clearArchives();
@@ -96,7 +100,8 @@ bool Setup::loadArchives(const std::string& modName)
             ok = false;
             // During start-up the failure ends the server with its own line.
             if (m_startupDone)
-                mox2::Debug(mox2::DT_Error, __FILE__, __LINE__, "") << "Cannot read archive " << directory + archive;
+                mox2::Debug(mox2::DT_Error, __FILE__, __LINE__, "")
+                    << "Cannot read archive " << mox2::printableText(directory + archive, PATH_MAX);
         }
     };
     for (const std::string& modPath : getCustomGame(modName).modPaths)

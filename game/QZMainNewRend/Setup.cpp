@@ -11,6 +11,7 @@
 #include "game/QZMainNewRend/DebugChannel.h"
 #include "game/QZMainNewRend/SimpleParser.h"
 #include "io/System.h"
+#include "io/UnixFileSystem.h"
 
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
@@ -37,7 +38,7 @@ class SystemClock : public DriverClock {
 public:
     void reset() override { mox2::io::System::resetExactTime(); }
     double now() override { return mox2::io::System::getExactTime(); }
-    void sleep(int milliseconds) override { mox2::io::System::sleep(milliseconds); }
+    void sleepUntil(double deadline) override { mox2::io::System::sleepUntilExactTime(deadline); }
 };
 
 // Key ids of the command line.
@@ -119,6 +120,8 @@ Setup::~Setup()
 {
     // The server holds the console services, which end with the driver.
     endServices();
+    if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
+        mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this)
         setup = nullptr;
 }
@@ -192,6 +195,9 @@ void Setup::applyCommandLine(const std::string& commandLine)
     DeferredKeys deferred;
     for (const auto& [id, value] : pairs)
         applyKey(id, value, deferred);
+    // The overlay folder is the operator's own path: the file system keeps its
+    // capitals, as it lower-cases only the names below it.
+    mox2::io::UnixFileSystem::setAsGivenPrefix(m_overlayPath);
 
     if (!deferred.joinServer.empty()) {
         m_joinServerAddress = deferred.joinServer;

@@ -39,14 +39,16 @@ extern "C" void handler_sigint(int signalNumber);
 // CONNECT: becomes Game::getVersionNumber when the game core lands.
 const char* getVersionNumber();
 
-// Time source of the start-up and the main loop: the precise clock and the
-// sleep of the io library; tests put a scripted clock in its place.
+// Time source of the start-up and the main loop: the precise clock of the io
+// library and a sleep to a deadline on it; tests put a scripted clock in its
+// place.
 class DriverClock {
 public:
     virtual ~DriverClock() = default;
     virtual void reset() = 0;               // now becomes time 0
     virtual double now() = 0;               // seconds since reset
-    virtual void sleep(int milliseconds) = 0;
+    // Returns once now() has reached `deadline` (at once for a past one).
+    virtual void sleepUntil(double deadline) = 0;
 };
 DriverClock& systemClock();
 

@@ -3,8 +3,10 @@
 // joined line. Keys are registered with an id; a parse lists the (id, value)
 // pairs in the order they stand in the line.
 
+#include <bitset>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,15 +21,26 @@ public:
 
     void setPrefix(char prefix) { m_prefix = prefix; }
     // Keeps one name per id; an id already present is left unchanged.
-    void add(int id, const std::string& name) { m_keys.emplace(id, name); }
-    void remove(int id) { m_keys.erase(id); }
+    void add(int id, const std::string& name);
+    void remove(int id);
     // True when `text` starts with a registered key, one blank and a value.
-    bool getKey(const std::string& text, int& id, std::string& value) const;
-    // True when the prefix character occurs at least once.
+    bool getKey(std::string_view text, int& id, std::string& value) const;
+    // True when the prefix character occurs at least once. Linear in the
+    // length of the text, however many prefix characters it holds.
     bool parseString(const std::string& text, Result& result) const;
 
 private:
+    // getKey on `text`, told whether a double quote and a single quote occur
+    // anywhere after each position (the last index of each, or npos), so that
+    // no attempt has to search the rest of the line.
+    bool readPair(std::string_view text, size_t lastDoubleQuote, size_t lastSingleQuote, int& id,
+                  std::string& value) const;
+
+    void noteKeyStart(const std::string& name);
+
     std::map<int, std::string> m_keys;
+    // The characters a key name can start with: most attempts end on it.
+    std::bitset<256> m_keyStarts;
     char m_prefix = '+';
 };
 

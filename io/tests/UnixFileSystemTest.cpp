@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/StringUtils.h"
 #include "core/tests/TempDir.h"
 #include "io/FileManager.h"
 
@@ -47,6 +48,36 @@ TEST_F(UnixFs, NamesAreLowerCasedAndBackslashesAccepted)
     EXPECT_EQ(s->read(&c, 1), 1u);
     EXPECT_EQ(c, 'x');
     s->release();
+}
+
+TEST_F(UnixFs, TheOperatorsFolderIsUsedAsGiven)
+{
+    const std::string root = std::filesystem::current_path().string() + "/Srv/Game/";
+    TempDir::put("Srv/Game/settings/maplist.con", "m");
+    EXPECT_FALSE(fs->fileExists(root + "Settings/maplist.con"));
+
+    UnixFileSystem::setAsGivenPrefix(root);
+    struct Case {
+        std::string given, onDisk;
+    } cases[] = {
+        {root + "Settings/MapList.con", root + "settings/maplist.con"},
+        {root + "/QZTARVISH.pid", root + "/qztarvish.pid"},
+        {"Mods/Demo/Init.con", "mods/demo/init.con"},
+        {"/Elsewhere/Srv/Game/X", "/elsewhere/srv/game/x"},
+        {root.substr(0, root.size() - 1), getLowerCase(root.substr(0, root.size() - 1))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnixFileSystem::fixFileName(c.given), c.onDisk) << c.given;
+    EXPECT_TRUE(fs->fileExists(root + "Settings/maplist.con"));
+    INonlinearStream* s = fs->open(root + "Settings/New.con", FMCreate, FAWrite, 0);
+    ASSERT_NE(s, nullptr);
+    s->release();
+    EXPECT_TRUE(std::filesystem::exists("Srv/Game/settings/new.con"));
+    FileInfoList list;
+    EXPECT_EQ(fs->findFiles(root + "Settings", false, list), 2);
+
+    UnixFileSystem::setAsGivenPrefix("");
+    EXPECT_EQ(UnixFileSystem::fixFileName(root + "X"), getLowerCase(root + "x"));
 }
 
 TEST_F(UnixFs, OpenModesDirectoriesAndBuffering)

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZMainNewRend/SimpleParser.h"
 
@@ -111,4 +116,97 @@ TEST(CommandLine, ParserRefusesOverlongValuesAndKeepsFirstName)
     EXPECT_EQ(result[0].second, "ok");
     EXPECT_FALSE(parser.parseString("no prefix", result));
     EXPECT_TRUE(result.empty());
+}
+
+namespace {
+
+// The reading rules spelled out the plain way: every prefix character starts
+// an attempt on the whole rest of the line.
+SimpleParser::Result readByTheRules(const std::vector<std::pair<int, std::string>>& keys, const std::string& text)
+{
+    SimpleParser::Result result;
+    for (size_t plus = text.find('+'); plus != std::string::npos; plus = text.find('+', plus + 1)) {
+        const std::string rest = text.substr(plus + 1);
+        int id = -1;
+        size_t start = 0;
+        for (const auto& [keyId, name] : keys) // ascending ids
+            if (rest.rfind(name + " ", 0) == 0) {
+                id = keyId;
+                start = name.size() + 1;
+                break;
+            }
+        if (id == -1)
+            continue;
+        std::string value;
+        if (start < rest.size() && (rest[start] == '"' || rest[start] == '\'')) {
+            size_t close = rest.find('"', start + 1);
+            if (close == std::string::npos)
+                close = rest.find('\'', start + 1);
+            if (close == std::string::npos)
+                continue;
+            value = rest.substr(start + 1, close - start - 1);
+        } else {
+            size_t end = start;
+            while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end])))
+                ++end;
+            value = rest.substr(start, end - start);
+        }
+        if (value.size() <= SimpleParser::kMaxValueLength)
+            result.emplace_back(id, value);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(CommandLine, ParserFollowsTheReadingRules)
+{
+    const std::vector<std::pair<int, std::string>> keys{{1, "k"}, {2, "key"}, {3, "password"}, {7, "ke"}};
+    SimpleParser parser;
+    for (const auto& [id, name] : keys)
+        parser.add(id, name);
+
+    const std::string v255(255, 'v'), v256(256, 'v');
+    std::vector<std::string> lines{
+        "+key a +ke b +k c",
+        "+key \"quoted value\" +k 'single' +ke 'to\"double",
+        "+password 'no close +key x",
+        "+password \"no close either",
+        "+key +key +key v",
+        "+key a+key b+k\tc+ke ",
+        "+password \"" + v255 + "\" +k after",
+        "+password \"" + v256 + "\" +k after",
+        "+password '" + v255 + "' +k after",
+        "+password '" + v256 + "' +k after",
+        "+password '" + v256 + "\"' +k after",
+        "+password '" + v255 + "'" + v256 + "\" +k after",
+        "+key " + v255 + " +key " + v256 + " +k z",
+        std::string(5000, '+') + "key last",
+        "++++key ''+k \"\"",
+    };
+    // Random lines over the characters that matter, some with long runs.
+    unsigned int seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const std::string alphabet = "+k ey'\"\ta+";
+    for (int i = 0; i < 400; ++i) {
+        std::string line;
+        const unsigned int length = next() % 900;
+        while (line.size() < length) {
+            if (next() % 50 == 0)
+                line += std::string(next() % 300, 'a');
+            else
+                line += alphabet[next() % alphabet.size()];
+        }
+        lines.push_back(line);
+    }
+    for (const std::string& line : lines) {
+        SimpleParser::Result result;
+        parser.parseString(line, result);
+        EXPECT_EQ(result, readByTheRules(keys, line)) << line;
+    }
+
+    SimpleParser::Result result;
+    parser.remove(7);
+    parser.parseString("+ke a +key b", result);
+    EXPECT_EQ(result, (SimpleParser::Result{{2, "b"}}));
 }

@@ -15,7 +15,8 @@ using Driver = vorn::qz::Setup;
 
 namespace {
 
-// Time moves only when the loop reads it (by `step`) or sleeps.
+// Time moves only when the loop reads it (by `step`) or sleeps; a sleep ends
+// `lateness` after its deadline.
 class ScriptedClock : public qz::DriverClock {
 public:
     void reset() override { time = 0.0; }
@@ -26,15 +27,16 @@ public:
         ++reads;
         return answer;
     }
-    void sleep(int milliseconds) override
+    void sleepUntil(double deadline) override
     {
-        sleeps.push_back(milliseconds);
-        time += milliseconds / 1000.0;
+        deadlines.push_back(deadline);
+        time = (deadline > time ? deadline : time) + lateness;
     }
     double time = 0.0;
     double step = 0.0001;
+    double lateness = 0.0;
     int reads = 0;
-    std::vector<int> sleeps;
+    std::vector<double> deadlines;
 };
 
 class MainLoop : public ::testing::Test {
@@ -71,42 +73,67 @@ TEST_F(MainLoop, TicksFollowElapsedTimeWithoutDrift)
     EXPECT_EQ(setup.m_ticksDue, 0);
 }
 
-TEST_F(MainLoop, PacingSleepsMostOfTheIdlePeriod)
+TEST_F(MainLoop, IdleFramesSleepToEachDeadlineWithoutSpinning)
 {
-    ASSERT_TRUE(setup.mainLoop());
-    ASSERT_TRUE(setup.mainLoop());
-    // A frame that worked almost nothing sleeps 15 ms and waits the rest out.
-    ASSERT_GE(clock.sleeps.size(), 2u);
-    EXPECT_EQ(clock.sleeps.back(), 14); // 15 ms minus the clock reads of the frame, truncated
-    EXPECT_NEAR(setup.m_frameTime, 1.0 / 60.0, 0.0005);
-    EXPECT_GT(setup.getDedicatedAverageFPS(), 0.0f);
+    const double period = 1.0 / 60.0;
+    for (double lateness : {0.0, 0.0002}) { // a timer that wakes on time, and one that wakes late
+        clock.deadlines.clear();
+        clock.lateness = lateness;
+        const int readsBefore = clock.reads;
+        const double start = clock.time;
+        for (int frame = 0; frame < 10; ++frame)
+            ASSERT_TRUE(setup.mainLoop());
+        // Each frame reads the clock a few times and sleeps once, to the
+        // period boundary after the previous frame's; lateness does not drift.
+        EXPECT_LE(clock.reads - readsBefore, 10 * 5) << lateness;
+        ASSERT_EQ(clock.deadlines.size(), 10u) << lateness;
+        for (size_t i = 1; i < clock.deadlines.size(); ++i)
+            EXPECT_NEAR(clock.deadlines[i] - clock.deadlines[i - 1], period, 1e-9) << lateness << " frame " << i;
+        EXPECT_NEAR(clock.time - start, 10 * period, 0.002) << lateness;
+        EXPECT_NEAR(setup.m_frameTime, period, 1e-6) << lateness;
+    }
+    for (int frame = 0; frame < 60; ++frame) // a full history of idle frames
+        setup.mainLoop();
+    EXPECT_NEAR(setup.getDedicatedAverageFPS(), 60.0f, 0.01f);
+}
+
+TEST_F(MainLoop, WakingFarTooLateStartsTheNextPeriodFromThere)
+{
+    setup.mainLoop();
+    clock.lateness = 0.005; // more than a tenth of the period
+    setup.mainLoop();
+    const double end = clock.time;
+    clock.lateness = 0.0;
+    setup.mainLoop();
+    EXPECT_NEAR(clock.deadlines.back(), end + 1.0 / 60.0, 0.001);
 }
 
 TEST_F(MainLoop, LongFrameNeitherSleepsNorWaits)
 {
     setup.mainLoop();
-    const size_t sleepsBefore = clock.sleeps.size();
+    const size_t sleepsBefore = clock.deadlines.size();
     clock.time += 0.050;
     setup.mainLoop();
-    EXPECT_EQ(clock.sleeps.size(), sleepsBefore);
+    EXPECT_EQ(clock.deadlines.size(), sleepsBefore);
     EXPECT_GT(setup.m_frameTime, 0.049f);
 }
 
-TEST_F(MainLoop, HighFrameRateLimitNeverSleeps)
+TEST_F(MainLoop, HighFrameRateLimitStillSleepsToEachDeadline)
 {
     setup.m_frameRateLimit = 1000.0f;
     for (int i = 0; i < 5; ++i)
         setup.mainLoop();
-    EXPECT_TRUE(clock.sleeps.empty());
+    ASSERT_EQ(clock.deadlines.size(), 5u);
+    EXPECT_NEAR(clock.deadlines.back() - clock.deadlines.front(), 0.004, 1e-9);
 }
 
 TEST_F(MainLoop, SigintEndsTheLoopAfterTheFrame)
 {
     EXPECT_TRUE(setup.mainLoop());
     qz::signalled_p = 1;
-    const size_t sleepsBefore = clock.sleeps.size();
+    const size_t sleepsBefore = clock.deadlines.size();
     EXPECT_FALSE(setup.mainLoop());
-    EXPECT_GT(clock.sleeps.size(), sleepsBefore); // that frame still paced
+    EXPECT_GT(clock.deadlines.size(), sleepsBefore); // that frame still paced
     const int reads = clock.reads;
     EXPECT_FALSE(setup.mainLoop());
     EXPECT_EQ(clock.reads, reads); // the next call returns at once

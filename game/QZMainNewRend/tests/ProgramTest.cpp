@@ -190,6 +190,21 @@ TEST_F(Program, DemoModRunsUntilSigintAndEndsCleanly)
     EXPECT_TRUE(logFound);
 }
 
+TEST_F(Program, OverlayFolderWithCapitalsIsUsedAsGiven)
+{
+    // The operator's folder keeps its capitals; the names the server adds
+    // below it are lower case.
+    const std::string overlay = (fs::current_path() / "Srv" / "Game").string() + "/";
+    fs::create_directories("Srv/Game/settings");
+    fs::copy_file("mods/demo/settings/maplist.con", "Srv/Game/settings/maplist.con");
+    Server server({"+overlayPath", overlay});
+    ASSERT_TRUE(server.waitFor("Server running")) << server.output();
+    ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
+    EXPECT_EQ(server.finish(), 0) << server.output();
+    EXPECT_EQ(TempDir::get("Srv/Game/qztarvish.pid").rfind(std::to_string(server.pid()) + "\n", 0), 0u);
+    EXPECT_FALSE(fs::exists("srv"));
+}
+
 TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
 {
     struct Case {
@@ -226,6 +241,23 @@ TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
              fs::resize_file("mods/demo/archives/objects.mxa", listOffset + 6);
          },
          demoArguments(), "gamehost: cannot read the content archive mods/demo/Archives/objects.mxa"},
+        // Names from the map list reach the terminal without their escape
+        // sequences and cut to a length a terminal line can hold.
+        {"mod name clearing the screen",
+         [] {
+             TempDir::put("mods/demo/settings/maplist.con",
+                          "game.setCurrentLevel level mode \x1b[2J" + std::string(100 * 1024, 'x') + "\n");
+         },
+         demoArguments(), "gamehost: mod name \"?[2Jxxxx"},
+        {"mod name too long for a line",
+         [] {
+             TempDir::put("mods/demo/settings/maplist.con",
+                          "game.setCurrentLevel level mode " + std::string(100 * 1024, 'x') + "\n");
+         },
+         demoArguments(), "xxxx...[cut, 102400 bytes]\" is not a plain folder name"},
+        {"level name setting the title",
+         [] { TempDir::put("mods/demo/settings/maplist.con", "game.setCurrentLevel \x1b]0;owned\x07 mode demo\n"); },
+         demoArguments(), "gamehost: level name \"?]0;owned?\" is not a plain folder name"},
     };
     for (const Case& c : cases) {
         fs::remove_all("mods");
@@ -238,6 +270,8 @@ TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
         // A failed start leaves nothing new behind.
         for (const char* made : {"mods/demo/logs", "mods/nosuch", "mods/demo/qztarvish.pid", "qztarvish.pid"})
             EXPECT_FALSE(fs::exists(fs::symlink_status(made))) << c.name << ": " << made;
+        EXPECT_EQ(server.output().find('\x1b'), std::string::npos) << c.name;
+        EXPECT_LT(server.output().size(), 1000u) << c.name;
     }
 }
 

@@ -22,12 +22,13 @@ namespace {
 constexpr const char* kUser = "admin";
 constexpr const char* kPassword = "Secret-Pa55";
 
-// Time moves by a millisecond per read and by whole sleeps; nothing waits.
+// Time moves by a millisecond per read and jumps to the end of a sleep;
+// nothing waits.
 class StepClock : public qz::DriverClock {
 public:
     void reset() override { time = 0.0; }
     double now() override { return time += 0.001; }
-    void sleep(int milliseconds) override { time += milliseconds / 1000.0; }
+    void sleepUntil(double deadline) override { time = deadline > time ? deadline : time; }
     double time = 0.0;
 };
 
