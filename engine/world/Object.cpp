@@ -47,6 +47,17 @@ IObject* rootOf(IObject* object)
     return object;
 }
 
+// A tree that gains or loses a child must rebuild its collision data.
+void markCollisionCachesDirty(IObject* root, IObject* child)
+{
+    if (root->m_responsePhysics) {
+        root->m_responsePhysics->setDirtyCollisionLodCache();
+        root->m_responsePhysics->setDirtyNextToCheck();
+    }
+    if (child->m_responsePhysics)
+        child->m_responsePhysics->setDirtyCollisionLodCache();
+}
+
 } // namespace
 
 // IObject's own members.
@@ -115,19 +126,6 @@ Object::~Object()
 IBase* Object::create(unsigned int iid, IBase* outer)
 {
     return ClassFactory<Object>::create(iid, outer);
-}
-
-int Object::addRef()
-{
-    return ++m_refCount;
-}
-
-int Object::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 IBase* Object::queryInterface(unsigned int iid) const
@@ -622,13 +620,7 @@ void Object::addChild(IObject* child)
     child->updateFlags(0, OF_ABSOLUTE_AUTHORITATIVE);
     child->setRelativeTransformation(identityTrans);
     boundingRadiusWasUpdated();
-    IObject* root = rootOf(this);
-    if (root->m_responsePhysics) {
-        root->m_responsePhysics->setDirtyCollisionLodCache();
-        root->m_responsePhysics->setDirtyNextToCheck();
-    }
-    if (child->m_responsePhysics)
-        child->m_responsePhysics->setDirtyCollisionLodCache();
+    markCollisionCachesDirty(rootOf(this), child);
 }
 
 namespace {
@@ -655,13 +647,7 @@ void Object::removeChild(IObject* child)
             child->m_parent->removeChild(child);
         return;
     }
-    IObject* root = rootOf(this);
-    if (root->m_responsePhysics) {
-        root->m_responsePhysics->setDirtyCollisionLodCache();
-        root->m_responsePhysics->setDirtyNextToCheck();
-    }
-    if (child->m_responsePhysics)
-        child->m_responsePhysics->setDirtyCollisionLodCache();
+    markCollisionCachesDirty(rootOf(this), child);
     if (child->m_physicsNode)
         child->m_physicsNode->setParent(nullptr);
     if (m_firstChild == child) {

@@ -12,6 +12,7 @@
 
 #include "core/IMemoryPool.h"
 #include "core/Mat4.h"
+#include "core/RefCounted.h"
 #include "engine/world/ICuller.h"
 #include "engine/world/IObject.h"
 #include "engine/world/IObjectManager.h"
@@ -28,7 +29,7 @@ extern IMemoryPool* mMat4MemoryPool;
 extern const Mat4 identityTrans;
 extern const Mat4 idMat;
 
-class Object : public IObject {
+class Object : public RefCounted<IObject> {
 public:
     explicit Object(const IObjectTemplate* objectTemplate = nullptr);
     ~Object() override;
@@ -41,8 +42,6 @@ public:
     // constructed, emptied when that manager goes.
     static IObjectManagerForImpl* mObjectManagerImpl;
 
-    int addRef() override;
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     void init() override;
@@ -105,9 +104,6 @@ public:
 
     // The culler entry holding the object, 0 while none does.
     CullerHandle m_cullerHandle = CULLER_NO_HANDLE;
-
-protected:
-    int m_refCount = 1;
 
 private:
     static bool geometryIsAnimated(const IObject* object);

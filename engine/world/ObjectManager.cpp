@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "core/ClassFactory.h"
@@ -62,14 +63,6 @@ ObjectManager::~ObjectManager()
 IBase* ObjectManager::create(unsigned int iid, IBase* outer)
 {
     return ClassFactory<ObjectManager>::create(iid, outer);
-}
-
-int ObjectManager::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 IBase* ObjectManager::queryInterface(unsigned int iid) const
@@ -337,9 +330,12 @@ void ObjectManager::postMessage(IObject* target, TemplateMessage kind, float del
     if (target->isObjectDestroyed())
         return;
     const float due = m_messageClock + delay;
-    auto it = m_messages.begin();
-    while (it != m_messages.end() && !(it->dueTime > due))
-        ++it;
+    // Before the first message due later, which is after the last one due
+    // at the same time or earlier: searched from the back, where most new
+    // messages belong.
+    auto it = m_messages.end();
+    while (it != m_messages.begin() && std::prev(it)->dueTime > due)
+        --it;
     m_messages.insert(it, Message{due, target, kind});
 }
 

@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "core/Hash.h"
+#include "core/RefCounted.h"
 #include "engine/world/ICuller.h"
 #include "engine/world/IObjectManager.h"
 
 namespace vorn::mox2::world {
 
-class ObjectManager : public IObjectManagerForImpl {
+class ObjectManager : public RefCounted<IObjectManagerForImpl> {
 public:
     // A thin allocator over the standard one, for the message queue.
     template <typename T>
@@ -57,8 +58,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     // IObjectManager
@@ -158,7 +157,6 @@ private:
     void markForCancellation(IObject* object);
     ICuller* cullerOf(const IObject* object) const;
 
-    int m_refCount = 1;
     ICuller* m_dynamicCollisionCuller = nullptr;
     bool m_gridBuilt = false;
     ICuller* m_staticCollisionCuller = nullptr;

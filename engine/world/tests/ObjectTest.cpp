@@ -74,6 +74,28 @@ TEST_F(ObjectFlagsTest, SingleBitRequestsOnARoot)
     }
 }
 
+// Every bit of the word, requested alone on a root object: the masks decide
+// which bits change at once; the rest change in the second stage, where a
+// root drops only the derived-transformation mark (set) and the
+// authoritative-matrix bit (clear).
+TEST_F(ObjectFlagsTest, EveryBitFollowsTheMasks)
+{
+    for (int i = 0; i < 32; ++i) {
+        const std::uint32_t bit = 1u << i;
+        RecordingObject* o = makeObject("o");
+        o->m_flags = 0x00400000;
+        o->updateFlags(bit, 0);
+        EXPECT_EQ((o->m_flags & bit) != 0, bit != 0x40000u) << std::hex << "set " << bit;
+        o->updateFlags(0, OF_IN_NAME_HASH | OF_IN_GRID);
+        // Out of the grid, so that no grid entry outlives the object.
+        o->m_flags = (0xFFFFFFFFu & ~OF_IN_GRID) | (bit & OF_IN_GRID);
+        o->updateFlags(0, bit);
+        EXPECT_EQ((o->m_flags & bit) != 0, bit == 0x8000u) << std::hex << "clear " << bit;
+        o->m_flags = 0x00400000;
+        o->immediateDestroy();
+    }
+}
+
 TEST_F(ObjectFlagsTest, DynamicBitReachesChildrenAndGoesAgain)
 {
     RecordingObject* root = makeObject("root");
