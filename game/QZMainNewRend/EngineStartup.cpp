@@ -21,6 +21,7 @@
 #include "core/RenderView.h"
 #include "core/StringUtils.h"
 #include "core/SystemCalls.h"
+#include "engine/world/WorldIds.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
@@ -34,9 +35,7 @@ namespace vorn::qz {
 
 namespace {
 
-constexpr unsigned int IID_IObject = 50040, CID_Object = 50041;
 constexpr unsigned int IID_IMemoryPool = 40005, CID_MemoryPool = 40051;
-constexpr unsigned int IID_IObjectGrid = 50000, CID_ObjectGrid = 50001;
 constexpr unsigned int CID_GenericHeightMap = 2332269565u;
 
 // The map list is read straight from the disk, before the file manager
@@ -198,7 +197,9 @@ bool Setup::initModules()
     vorn::addWrapperSystemWrappers();
     mox2::addWrapperInterfaceWrappers();
     static const mox2::DefaultClassSetting defaults[] = {
-        {IID_IObject, CID_Object}, {IID_IMemoryPool, CID_MemoryPool}, {IID_IObjectGrid, CID_ObjectGrid}};
+        {mox2::world::IID_IObject, mox2::world::CID_Object},
+        {IID_IMemoryPool, CID_MemoryPool},
+        {mox2::world::IID_IObjectGrid, mox2::world::CID_ObjectGrid}};
     static const mox2::SingletonClassSetting singletons[] = {{"HeightMap", CID_GenericHeightMap}};
     mox2::startModules(driverModules(), defaults, singletons);
     m_modulesStarted = true;

@@ -5,6 +5,7 @@
 #include "core/FxModule.h"
 #include "core/MathModule.h"
 #include "core/RenderModule.h"
+#include "engine/world/ObjectModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
@@ -30,7 +31,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 12 new vorn::mox2::geom::PatchTerrainModule
         // CONNECT: 13 new vorn::mox2::geom::CollisionModule
         // CONNECT: 14 new vorn::mox2::world::Module
-        // CONNECT: 15 new vorn::mox2::world::ObjectModule
+        new mox2::world::ObjectModule(),
         // CONNECT: 16 new vorn::mox2::world::ObjTemplBaseModule
         // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule
         // CONNECT: 18 new vorn::mox2::world::ObjTemplVehicleModule

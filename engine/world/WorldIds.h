@@ -1,0 +1,59 @@
+#pragma once
+// Interface and class ids of the world object core and of the interfaces it
+// declares for the subsystems that build on it (physics, AI, networkables).
+
+#include <cstdint>
+
+namespace vorn::mox2::world {
+
+inline constexpr std::uint32_t IID_IObjectGrid = 50000;
+inline constexpr std::uint32_t CID_ObjectGrid = 50001;
+inline constexpr std::uint32_t IID_ICuller = 50005;
+inline constexpr std::uint32_t CID_QuadTreeCuller = 50006;
+inline constexpr std::uint32_t CID_BinTreeCuller = 50007;
+inline constexpr std::uint32_t IID_IObjectManager = 50010;
+inline constexpr std::uint32_t IID_IObjectManagerForImpl = 50011;
+inline constexpr std::uint32_t CID_ObjectManager = 50012;
+inline constexpr std::uint32_t IID_IObjectTemplate = 50020;
+inline constexpr std::uint32_t IID_IObjectTemplateManager = 50030;
+inline constexpr std::uint32_t CID_ObjectTemplateManager = 50031;
+inline constexpr std::uint32_t IID_IObject = 50040;
+inline constexpr std::uint32_t CID_Object = 50041;
+inline constexpr std::uint32_t IID_IObjectComponent = 50043;
+inline constexpr std::uint32_t CID_ObjectPriorityCalculator = 50047;
+inline constexpr std::uint32_t CID_SpawnPointManager = 50311;
+
+// Template classes.
+inline constexpr std::uint32_t CID_ObjectTemplate = 37999;
+inline constexpr std::uint32_t CID_BundleTemplate = 38001;
+inline constexpr std::uint32_t CID_CameraTemplate = 38002;
+inline constexpr std::uint32_t CID_EntryPointTemplate = 38007;
+inline constexpr std::uint32_t CID_RotationalBundleTemplate = 38013;
+inline constexpr std::uint32_t CID_SimpleObjectTemplate = 38014;
+inline constexpr std::uint32_t CID_SpawnPointTemplate = 38026;
+inline constexpr std::uint32_t CID_FreeCameraTemplate = 38027;
+
+// Physics components and managers.
+inline constexpr std::uint32_t IID_IPhysicsNode = 50210;
+inline constexpr std::uint32_t IID_IResponsePhysics = 50220;
+inline constexpr std::uint32_t IID_IResponsePhysicsManager = 50270;
+
+// The networkable part of an object, held in the object's networkable slot.
+inline constexpr std::uint32_t IID_INetworkable = 1477861374u;
+
+// Registered class names.
+inline constexpr const char* CLASSNAME_ObjectManager = "vorn.mox2.world.ObjectManager.Standard";
+inline constexpr const char* CLASSNAME_Object = "vorn.mox2.world.Object.Standard";
+inline constexpr const char* CLASSNAME_SpawnPointManager = "vorn.mox2.world.SpawnPointManager.Standard";
+inline constexpr const char* CLASSNAME_ObjectPriorityCalculator =
+    "vorn.mox2.world.ObjectPriorityCalculator.Standard";
+inline constexpr const char* CLASSNAME_QuadTreeCuller = "vorn.mox2.world.Culler.QuadTreeCuller";
+inline constexpr const char* CLASSNAME_BinTreeCuller = "vorn.mox2.world.Culler.BinTreeCuller";
+
+} // namespace vorn::mox2::world
+
+namespace vorn::qz::ai {
+
+inline constexpr std::uint32_t IID_IAIObject = 9990001;
+
+} // namespace vorn::qz::ai

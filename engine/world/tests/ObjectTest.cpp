@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include "core/ClassManager.h"
+#include "WorldTestEnvironment.h"
+
+namespace worldtest {
+namespace {
+
+using ObjectFlagsTest = WorldTest;
+
+TEST_F(ObjectFlagsTest, FreshObjectState)
+{
+    RecordingObject* o = makeObject("o");
+    EXPECT_EQ(o->m_flags, 0x3C428210u);
+    EXPECT_EQ(o->getInputId(), -1);
+    EXPECT_EQ(o->getChildId(), -1);
+    EXPECT_EQ(o->getLayerId(), -1);
+    EXPECT_EQ(o->getName(), "");
+    EXPECT_EQ(o->getRelativePosition(), Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(o->m_id, 1u);
+    EXPECT_EQ(manager().getAllRegisteredObjects().at(1), o);
+}
+
+TEST_F(ObjectFlagsTest, InitTakesFlagsFromTheTemplate)
+{
+    struct Case {
+        std::uint32_t templateFlags;
+        std::uint32_t expectedBits; // of 0x2, 0x400, 0x20
+    };
+    const Case cases[] = {
+        {0x0, 0x422}, {0x4, 0x420}, {0x2, 0x22}, {0x8, 0x402}, {0xE, 0x0},
+    };
+    for (const Case& c : cases) {
+        TestTemplate t;
+        t.updateFlags(c.templateFlags, 0);
+        IObject* o = t.createObject();
+        o->init();
+        EXPECT_EQ(o->m_flags & 0x422u, c.expectedBits) << std::hex << c.templateFlags;
+        EXPECT_TRUE(t.getFlags() & TF_TEMPLATE_HAS_BEEN_USED);
+        EXPECT_EQ(manager().getObjectFromNoCollisionGrid(o->m_id) != nullptr, (c.expectedBits & 0x400) != 0);
+        o->immediateDestroy();
+    }
+}
+
+// Each single bit requested on a root object without children: which bits
+// the word has afterwards. Bits outside the direct masks take the second
+// stage; a root drops the derived-transformation and relative-matrix rules.
+TEST_F(ObjectFlagsTest, SingleBitRequestsOnARoot)
+{
+    struct Case {
+        std::uint32_t set, clear;
+        std::uint32_t start, expected;
+    };
+    const Case cases[] = {
+        {0x1, 0, 0x00400000, 0x00400001},          // direct
+        {0x4, 0, 0x00400000, 0x00400004},          // second stage
+        {0x10, 0, 0x00400000, 0x00400010},         // second stage
+        {0x40000, 0, 0x00400000, 0x00400000},      // dropped without a parent
+        {0x100000, 0, 0x00400000, 0x00500000},     // second stage, asks for a grid refresh
+        {0x80000000, 0, 0x00400000, 0x80400000},   // direct, no effect
+        {0, 0x8000, 0x00408000, 0x00408000},       // a root keeps its absolute matrix authoritative
+        {0, 0x4, 0x00400004, 0x00400000},          // second stage
+        {0, 0x8, 0x00400008, 0x00400000},          // second stage
+        {0, 0x20000, 0x00420000, 0x00400000},      // direct clear
+        {0, 0x80000000, 0x80400000, 0x00400000},   // direct clear
+    };
+    for (const Case& c : cases) {
+        RecordingObject* o = makeObject("o");
+        o->m_flags = c.start;
+        o->updateFlags(c.set, c.clear);
+        EXPECT_EQ(o->m_flags, c.expected) << std::hex << "set " << c.set << " clear " << c.clear;
+        o->m_flags = 0x00400000;
+        o->immediateDestroy();
+    }
+}
+
+// Every bit of the word, requested alone on a root object: the masks decide
+// which bits change at once; the rest change in the second stage, where a
+// root drops only the derived-transformation mark (set) and the
+// authoritative-matrix bit (clear).
+TEST_F(ObjectFlagsTest, EveryBitFollowsTheMasks)
+{
+    for (int i = 0; i < 32; ++i) {
+        const std::uint32_t bit = 1u << i;
+        RecordingObject* o = makeObject("o");
+        o->m_flags = 0x00400000;
+        o->updateFlags(bit, 0);
+        EXPECT_EQ((o->m_flags & bit) != 0, bit != 0x40000u) << std::hex << "set " << bit;
+        o->updateFlags(0, OF_IN_NAME_HASH | OF_IN_GRID);
+        // Out of the grid, so that no grid entry outlives the object.
+        o->m_flags = (0xFFFFFFFFu & ~OF_IN_GRID) | (bit & OF_IN_GRID);
+        o->updateFlags(0, bit);
+        EXPECT_EQ((o->m_flags & bit) != 0, bit == 0x8000u) << std::hex << "clear " << bit;
+        o->m_flags = 0x00400000;
+        o->immediateDestroy();
+    }
+}
+
+TEST_F(ObjectFlagsTest, DynamicBitReachesChildrenAndGoesAgain)
+{
+    RecordingObject* root = makeObject("root");
+    RecordingObject* a = makeChild(root, "a");
+    RecordingObject* b = makeChild(root, "b");
+    RecordingObject* grandchild = makeChild(b, "g");
+
+    root->updateFlags(OF_DYNAMIC, 0);
+    EXPECT_TRUE(a->m_flags & OF_PARENT_DYNAMIC);
+    EXPECT_TRUE(b->m_flags & OF_PARENT_DYNAMIC);
+    EXPECT_TRUE(grandchild->m_flags & OF_PARENT_DYNAMIC);
+
+    b->updateFlags(OF_DYNAMIC, 0);
+    root->updateFlags(0, OF_DYNAMIC);
+    EXPECT_FALSE(a->m_flags & OF_PARENT_DYNAMIC);
+    EXPECT_FALSE(b->m_flags & OF_PARENT_DYNAMIC);
+    // b is dynamic itself, so its own children keep the mark.
+    EXPECT_TRUE(grandchild->m_flags & OF_PARENT_DYNAMIC);
+}
+
+TEST_F(ObjectFlagsTest, ChangeMarksClimbToTheRoot)
+{
+    RecordingObject* root = makeObject("root");
+    RecordingObject* child = makeChild(root, "c");
+    RecordingObject* grandchild = makeChild(child, "g");
+    for (IObject* o : {static_cast<IObject*>(root), static_cast<IObject*>(child), static_cast<IObject*>(grandchild)})
+        o->m_flags &= ~(OF_CULL_PARAMS_STALE | OF_BOUNDING_RADIUS_CHANGED);
+
+    grandchild->updateFlags(OF_BOUNDING_RADIUS_CHANGED, 0);
+    for (IObject* o : {static_cast<IObject*>(root), static_cast<IObject*>(child)}) {
+        EXPECT_TRUE(o->m_flags & OF_CULL_PARAMS_STALE);
+        EXPECT_TRUE(o->m_flags & OF_BOUNDING_RADIUS_CHANGED);
+    }
+}
+
+TEST_F(ObjectFlagsTest, SmallMovesDoNotPropagate)
+{
+    RecordingObject* o = makeObject("o");
+    const std::uint32_t marks = 0x1C000000;
+    o->m_flags &= ~marks;
+    o->setAbsolutePosition(Vec3(0.049f, 0.0f, 0.0f));
+    EXPECT_EQ(o->m_flags & marks, 0u);
+    o->setAbsolutePosition(Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(o->m_flags & marks, 0u); // still measured from the last accepted position
+    o->setAbsolutePosition(Vec3(0.06f, 0.0f, 0.0f));
+    EXPECT_EQ(o->m_flags & marks, marks);
+}
+
+TEST_F(ObjectFlagsTest, CollisionCacheMarks)
+{
+    RecordingObject* root = makeObject("root");
+    RecordingObject* child = makeChild(root, "c");
+    child->updateFlags(OF_COLLISION_CACHE_DIRTY, 0);
+    EXPECT_TRUE(child->doesCollisionCacheNeedUpdate(0));
+    EXPECT_FALSE(child->m_flags & OF_COLLISION_CACHE_DIRTY);
+    EXPECT_FALSE(root->m_flags & OF_COLLISION_CACHE_DIRTY);
+    EXPECT_FALSE(child->doesCollisionCacheNeedUpdate(0));
+    EXPECT_TRUE(child->doesCollisionCacheNeedUpdate(1));
+}
+
+using ObjectTreeTest = WorldTest;
+
+Mat4 placed(float x, float y, float z, float yawQuarterTurns = 0.0f)
+{
+    Mat4 m;
+    if (yawQuarterTurns != 0.0f) {
+        // A quarter turn about y: x axis to -z, z axis to x.
+        m.setRow(0, Vec3(0.0f, 0.0f, -1.0f));
+        m.setRow(2, Vec3(1.0f, 0.0f, 0.0f));
+    }
+    m.setPosition(Vec3(x, y, z));
+    return m;
+}
+
+void expectNear(const Vec3& a, const Vec3& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(ObjectTreeTest, AttachAndDetach)
+{
+    RecordingResponseManager responses;
+    responsePhysicsManager = &responses;
+
+    RecordingObject* parent = makeObject("p");
+    parent->setAbsoluteTransformation(placed(5.0f, 1.0f, 2.0f, 1.0f));
+    RecordingObject* child = makeObject("c");
+    child->updateFlags(OF_IN_GRID, 0);
+    child->setAbsolutePosition(Vec3(100.0f, 0.0f, 0.0f));
+    ASSERT_NE(manager().getObjectFromNoCollisionGrid(child->m_id), nullptr);
+
+    parent->addChild(child);
+    EXPECT_EQ(manager().getObjectFromNoCollisionGrid(child->m_id), nullptr);
+    EXPECT_FALSE(child->m_flags & (OF_ROOT | OF_ABSOLUTE_AUTHORITATIVE));
+    EXPECT_TRUE(parent->m_flags & OF_HAS_CHILDREN);
+    expectNear(child->getAbsolutePosition(), Vec3(5.0f, 1.0f, 2.0f));
+    ASSERT_EQ(responses.removed.size(), 1u);
+
+    // Children follow their parent through the relative matrix.
+    child->setRelativePosition(Vec3(1.0f, 0.0f, 0.0f));
+    expectNear(child->getAbsolutePosition(), Vec3(5.0f, 1.0f, 1.0f));
+    parent->setAbsolutePosition(Vec3(0.0f, 0.0f, 0.0f));
+    expectNear(child->getAbsolutePosition(), Vec3(0.0f, 0.0f, -1.0f));
+    // Setting the child's world position goes through the parent's frame.
+    child->setAbsolutePosition(Vec3(0.0f, 3.0f, 0.0f));
+    expectNear(child->getRelativePosition(), Vec3(0.0f, 3.0f, 0.0f));
+    expectNear(child->getAbsolutePosition(), Vec3(0.0f, 3.0f, 0.0f));
+
+    parent->removeChild(child);
+    EXPECT_TRUE(child->m_flags & OF_ROOT);
+    EXPECT_TRUE(child->m_flags & OF_ABSOLUTE_AUTHORITATIVE);
+    EXPECT_FALSE(parent->m_flags & OF_HAS_CHILDREN);
+    EXPECT_EQ(parent->getChild(), nullptr);
+    expectNear(child->getAbsolutePosition(), Vec3(0.0f, 3.0f, 0.0f));
+    EXPECT_NE(manager().getObjectFromNoCollisionGrid(child->m_id), nullptr);
+    ASSERT_EQ(responses.added.size(), 1u);
+    responsePhysicsManager = nullptr;
+}
+
+TEST_F(ObjectTreeTest, RootIgnoresRelativeSettersAndRemovesMiddleSibling)
+{
+    RecordingObject* root = makeObject("r");
+    root->setRelativePosition(Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(root->getAbsolutePosition(), Vec3(0.0f, 0.0f, 0.0f));
+
+    RecordingObject* a = makeChild(root, "a");
+    RecordingObject* b = makeChild(root, "b");
+    RecordingObject* c = makeChild(root, "c");
+    b->removeChild(nullptr);
+    a->removeChild(b); // passed on to b's parent
+    EXPECT_EQ(root->getChild(), a);
+    EXPECT_EQ(a->m_nextSibling, c);
+    EXPECT_TRUE(b->m_flags & OF_ROOT);
+}
+
+TEST_F(ObjectTreeTest, SphereMerge)
+{
+    struct Case {
+        Vec3 c1;
+        float r1;
+        Vec3 c2;
+        float r2;
+        Vec3 centre;
+        float radius;
+    };
+    const Case cases[] = {
+        {Vec3(0, 0, 0), 1, Vec3(3, 0, 0), 1, Vec3(1.5f, 0, 0), 2.5f},
+        {Vec3(0, 0, 0), 5, Vec3(1, 0, 0), 1, Vec3(0, 0, 0), 5},
+        {Vec3(1, 0, 0), 1, Vec3(0, 0, 0), 5, Vec3(0, 0, 0), 5},
+        {Vec3(2, 2, 2), 1, Vec3(2, 2, 2), 3, Vec3(2, 2, 2), 3},
+    };
+    RecordingObject* o = makeObject("o");
+    for (const Case& c : cases) {
+        Vec3 centre;
+        float radius = 0.0f;
+        o->updateCullParams(c.c1, c.r1, c.c2, c.r2, centre, radius);
+        expectNear(centre, c.centre);
+        EXPECT_FLOAT_EQ(radius, c.radius);
+    }
+}
+
+TEST_F(ObjectTreeTest, GeometryDrivesRadiusAndCullSphere)
+{
+    RecordingObject* root = makeObject("r");
+    auto* geometry = new FakeGeometry();
+    geometry->radius = 2.0f;
+    geometry->box.expand(Vec3(-1.0f, -1.0f, -1.0f));
+    geometry->box.expand(Vec3(1.0f, 1.0f, 1.0f));
+    root->setComponent(geom::IID_IGeometry, geometry);
+    EXPECT_EQ(geometry->refCount(), 2);
+    EXPECT_EQ(root->queryComponent(geom::IID_IGeometry, geom::IID_IRenderable), geometry);
+    EXPECT_FLOAT_EQ(root->getBoundingRadius(), 2.0f);
+
+    RecordingObject* child = makeChild(root, "c");
+    auto* childGeometry = new FakeGeometry();
+    childGeometry->box.expand(Vec3(-1.0f, -1.0f, -1.0f));
+    childGeometry->box.expand(Vec3(1.0f, 1.0f, 1.0f));
+    child->setComponent(geom::IID_IGeometry, childGeometry);
+    childGeometry->release();
+    child->setRelativePosition(Vec3(10.0f, 0.0f, 0.0f));
+
+    // The child reaches sqrt(3) beyond its position, 10 units away.
+    EXPECT_NEAR(root->getBoundingRadius(), 10.0f + std::sqrt(3.0f), 1e-4f);
+    root->updateCullParams();
+    EXPECT_NEAR(root->m_cullRadius, 0.5f * (10.0f + 2.0f * std::sqrt(3.0f)), 1e-4f);
+    expectNear(root->m_cullCenter, Vec3(5.0f, 0.0f, 0.0f));
+
+    root->updateFlags(OF_DISABLED, 0);
+    EXPECT_FLOAT_EQ(root->getBoundingRadius(), 0.0f);
+
+    root->updateFlags(OF_TRANSFORMATION_CHANGED, 0);
+    root->updateComponents();
+    EXPECT_EQ(geometry->transformations, 1);
+    EXPECT_FALSE(root->m_flags & OF_TRANSFORMATION_CHANGED);
+
+    root->setComponent(geom::IID_IGeometry, nullptr);
+    EXPECT_EQ(geometry->refCount(), 1);
+    geometry->release();
+}
+
+TEST_F(ObjectTreeTest, ComponentTableKeepsTheFirstAndForgetsOnNull)
+{
+    RecordingObject* o = makeObject("o");
+    auto* first = new FakeGeometry();
+    auto* second = new FakeGeometry();
+    const unsigned int otherId = 777;
+    o->setComponent(otherId, first);
+    o->setComponent(otherId, second);
+    EXPECT_EQ(o->queryComponent(otherId, geom::IID_IGeometry), first);
+    EXPECT_EQ(second->refCount(), 1);
+    o->setComponent(otherId, nullptr);
+    EXPECT_EQ(o->queryComponent(otherId, geom::IID_IGeometry), nullptr);
+    EXPECT_EQ(first->refCount(), 1);
+    EXPECT_EQ(o->queryComponent(12345, IID_IBase), nullptr);
+    first->release();
+    second->release();
+}
+
+TEST_F(ObjectTreeTest, RenamingKeepsTheNameHashInStep)
+{
+    RecordingObject* o = makeObject("o");
+    o->setName("Tank");
+    EXPECT_EQ(manager().getObjectFromNameHash("TANK"), o);
+    o->setName("");
+    EXPECT_EQ(manager().getObjectFromNameHash("Tank"), nullptr);
+    EXPECT_EQ(manager().getObjectFromNameHash(""), o);
+}
+
+TEST_F(ObjectTreeTest, DestroyTwiceIsHandedOverOnce)
+{
+    RecordingObject* o = makeObject("o");
+    o->destroy();
+    o->destroy();
+    EXPECT_TRUE(o->isObjectDestroyed());
+    EXPECT_TRUE(o->m_flags & OF_DISABLED);
+    manager().destroyObjects();
+    EXPECT_EQ(callLog().calls, (std::vector<std::string>{"o.immediateDestroy", "o.deleted"}));
+}
+
+TEST_F(ObjectTreeTest, CreatedByClassName)
+{
+    IBase* made = classManager->createInstance(CLASSNAME_Object, IID_IObject, nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* o = static_cast<IObject*>(made);
+    o->init();
+    EXPECT_EQ(manager().getAllRegisteredObjects().at(o->m_id), o);
+    EXPECT_EQ(o->m_flags & 0x422u, 0u);
+    EXPECT_EQ(static_cast<Object*>(o)->getClassID(), CID_Object);
+
+    IBase* asBase = classManager->createInstance(CID_Object, IID_IBase, nullptr);
+    ASSERT_NE(asBase, nullptr);
+    asBase->release();
+    EXPECT_EQ(classManager->createInstance(CID_Object, geom::IID_IGeometry, nullptr), nullptr);
+    EXPECT_EQ(Object::create(IID_IObject, made), nullptr);
+}
+
+} // namespace
+} // namespace worldtest
