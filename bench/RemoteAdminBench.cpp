@@ -23,10 +23,13 @@
 #include "console/OldConsole.h"
 #include "console/RemoteAdminServer.h"
 #include "console/RemoteConsoleServices.h"
+#include "console/tests/RemoteAdminWire.h"
 #include "core/Debug.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
+using wire::message;
+using wire::word;
 
 namespace {
 
@@ -35,21 +38,6 @@ constexpr const char* kPassword = "bench-pass";
 // Requests the pipelining client keeps waiting at the server.
 constexpr int kQueued = 1000;
 
-std::string word(std::uint32_t value)
-{
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-    return bytes;
-}
-
-std::string message(const std::list<std::string>& strings)
-{
-    std::string bytes = word(static_cast<std::uint32_t>(strings.size()));
-    for (const std::string& text : strings)
-        bytes += word(static_cast<std::uint32_t>(text.size() + 1)) + text + std::string(1, '\0');
-    return bytes;
-}
 
 // "ConsoleMessage" that counts the requests it has answered.
 struct CountingConsoleMessage : ConsoleMessageServer {

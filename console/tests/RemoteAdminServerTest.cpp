@@ -25,10 +25,13 @@
 #include "console/OldConsole.h"
 #include "console/RemoteAdminServer.h"
 #include "console/RemoteConsoleServices.h"
+#include "console/tests/RemoteAdminWire.h"
 #include "core/Debug.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
+using wire::message;
+using wire::word;
 
 using Strings = std::vector<std::string>;
 
@@ -38,21 +41,6 @@ namespace {
 // delivers at once, so this is only a guard against hanging.
 constexpr int kMaxPolls = 2000;
 
-std::string word(std::uint32_t value)
-{
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-    return bytes;
-}
-
-std::string message(const Strings& strings)
-{
-    std::string bytes = word(static_cast<std::uint32_t>(strings.size()));
-    for (const std::string& text : strings)
-        bytes += word(static_cast<std::uint32_t>(text.size() + 1)) + text + std::string(1, '\0');
-    return bytes;
-}
 
 // Warnings of the debug channel, captured while a test runs.
 std::vector<std::string>& capturedWarnings()
