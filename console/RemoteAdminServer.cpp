@@ -114,10 +114,13 @@ ServerConnection::Io ServerConnection::receiveExactly(std::string& target, std::
 {
     char buffer[kReceiveBufferSize];
     while (target.size() < size) {
-        const std::size_t wanted = std::min(size - target.size(), kReceiveBufferSize);
+        if (mReadLeft == 0)
+            return Io::Again;
+        const std::size_t wanted = std::min({size - target.size(), kReceiveBufferSize, mReadLeft});
         const ssize_t got = ::recv(mSocket, buffer, wanted, 0);
         if (got > 0) {
             target.append(buffer, static_cast<std::size_t>(got));
+            mReadLeft -= static_cast<std::size_t>(got);
             continue;
         }
         if (got < 0 && wouldBlock(errno))
@@ -142,9 +145,13 @@ ServerConnection::Io ServerConnection::receiveWord(std::uint32_t& value)
 ServerConnection::Io ServerConnection::sendPacked()
 {
     while (mSent < mPacked.size()) {
-        const ssize_t put = ::send(mSocket, mPacked.data() + mSent, mPacked.size() - mSent, MSG_NOSIGNAL);
+        if (mWriteLeft == 0)
+            return Io::Again;
+        const std::size_t portion = std::min(mPacked.size() - mSent, mWriteLeft);
+        const ssize_t put = ::send(mSocket, mPacked.data() + mSent, portion, MSG_NOSIGNAL);
         if (put > 0) {
             mSent += static_cast<std::size_t>(put);
+            mWriteLeft -= static_cast<std::size_t>(put);
             continue;
         }
         if (put < 0 && wouldBlock(errno))
@@ -219,6 +226,11 @@ bool ServerConnection::run()
             << "Remote administration: " << mPeerAddress << " did not log in in time";
         return close();
     }
+    // A client that pipelines requests, or sends or reads slowly, gets this
+    // much per frame; the rest stays in the socket for the next poll.
+    mMessagesLeft = limits.maxMessagesPerPoll;
+    mReadLeft = limits.maxReadPerPoll;
+    mWriteLeft = limits.maxWritePerPoll;
 
     for (;;) {
         switch (mState) {
@@ -302,19 +314,27 @@ bool ServerConnection::run()
             break;
         }
         case State::ReceiveCount: {
-            if (mPartial.empty())
-                mReceivedStrings.clear();
-            const Io io = receiveWord(mStringCount);
-            if (io == Io::Again) {
-                // Idle: the next poll starts by offering the services' pushed lines.
+            // Idle, or done for this poll: the next poll starts by offering
+            // the services' pushed lines.
+            auto endPoll = [this] {
                 mFromDispatch = false;
                 mState = State::Send;
                 return true;
+            };
+            if (mPartial.empty()) {
+                if (mMessagesLeft == 0)
+                    return endPoll();
+                mReceivedStrings.clear();
             }
+            const Io io = receiveWord(mStringCount);
+            if (io == Io::Again)
+                return endPoll();
             if (io == Io::Closed)
                 return close();
-            if (mStringCount == 0)
-                break; // a message without header is dropped
+            if (mStringCount == 0) {
+                mMessagesLeft -= mMessagesLeft > 0 ? 1 : 0; // a message without header is dropped
+                break;
+            }
             if (mStringCount > limits.maxStringCount) {
                 Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << mPeerAddress
                                                           << " sent a message of " << mStringCount << " strings";
@@ -360,6 +380,7 @@ bool ServerConnection::run()
             break;
         }
         case State::Dispatch:
+            mMessagesLeft -= mMessagesLeft > 0 ? 1 : 0;
             dispatch();
             break;
         case State::Send: {
@@ -468,7 +489,7 @@ bool Server::startListening()
         ::close(fd);
         return fail("cannot bind " + where + ": " + std::strerror(error));
     }
-    if (::listen(fd, 1) != 0) {
+    if (::listen(fd, kListenBacklog) != 0) {
         const int error = errno;
         ::close(fd);
         return fail("cannot listen on " + where + ": " + std::strerror(error));
@@ -495,16 +516,7 @@ void Server::acceptOne()
     const std::string address =
         inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) ? std::string(text) : std::string("?");
 
-    if (static_cast<int>(mConnections.size()) >= mSettings.maxConnections) {
-        if (!mFullReported)
-            Debug(DT_Warning, __FILE__, __LINE__, "")
-                << "Remote administration: connection limit reached, closing " << address;
-        mFullReported = true;
-        ::close(fd);
-        return;
-    }
-    mFullReported = false;
-    if (isLockedOut(address)) {
+    if (!admit(address)) {
         ::close(fd);
         return;
     }
@@ -513,6 +525,46 @@ void Server::acceptOne()
     connection->setAcceptTime(now());
     mConnections.push_back(std::move(connection));
     updateConnectionCounts();
+}
+
+bool Server::admit(const std::string& address)
+{
+    // A locked-out address may not take anyone's place.
+    if (isLockedOut(address))
+        return false;
+    const auto notLoggedIn = [](const std::unique_ptr<ServerConnection>& c) { return !c->isLoggedIn(); };
+    const auto pendingFromAddress = std::count_if(mConnections.begin(), mConnections.end(), [&](const auto& c) {
+        return notLoggedIn(c) && c->getPeerAddress() == address;
+    });
+    if (pendingFromAddress >= mSettings.maxPendingPerAddress) {
+        if (!mAddressCapReported)
+            Debug(DT_Warning, __FILE__, __LINE__, "")
+                << "Remote administration: " << address << " has " << pendingFromAddress
+                << " connections that have not logged in; closing further ones";
+        mAddressCapReported = true;
+        return false;
+    }
+    mAddressCapReported = false;
+    if (static_cast<int>(mConnections.size()) < mSettings.maxConnections) {
+        mFullReported = false;
+        return true;
+    }
+    // Full: the oldest connection still at its login makes room, so silent
+    // peers cannot keep an administrator out.
+    const auto oldest = std::find_if(mConnections.begin(), mConnections.end(), notLoggedIn);
+    if (oldest == mConnections.end()) {
+        if (!mFullReported)
+            Debug(DT_Warning, __FILE__, __LINE__, "")
+                << "Remote administration: connection limit reached, closing " << address;
+        mFullReported = true;
+        return false;
+    }
+    if (!mFullReported)
+        Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: connection limit reached, dropping "
+                                                  << (*oldest)->getPeerAddress() << " that has not logged in";
+    mFullReported = true;
+    mConnections.erase(oldest);
+    return true;
 }
 
 void Server::updateConnectionCounts()

@@ -20,8 +20,13 @@ class Server;
 // Limits of the server. The port faces the network and grants full control,
 // so every size a peer announces and every resource it can hold is bounded.
 struct RemoteAdminSettings {
-    // Connections at once, logged in or not; further peers are closed at once.
+    // Connections at once, logged in or not. When all are taken, a newcomer
+    // replaces the oldest connection that has not logged in; when every one
+    // has, the newcomer is closed at once.
     int maxConnections = 8;
+    // Connections from one address that have not logged in yet; more are
+    // closed at once, so one host cannot fill the server with silent peers.
+    int maxPendingPerAddress = 2;
     // Seconds a connection has to complete its login.
     double loginTimeout = 10.0;
     // Failed logins from one address before it is locked out...
@@ -36,6 +41,12 @@ struct RemoteAdminSettings {
     std::uint32_t maxStringLength = 64 * 1024;
     std::uint32_t maxStringCount = 1024;
     std::uint32_t maxMessageBytes = 1024 * 1024;
+    // Work one connection may do in one poll, so that no client can stall
+    // the frame: messages dispatched, and bytes received and sent. What is
+    // left waits in the socket for the next poll.
+    std::uint32_t maxMessagesPerPoll = 8;
+    std::size_t maxReadPerPoll = 64 * 1024;
+    std::size_t maxWritePerPoll = 64 * 1024;
     // The clock for time-outs and lock-outs, in seconds; the precise clock
     // unless set.
     std::function<double()> clock;
@@ -115,10 +126,12 @@ public:
 private:
     enum class Io { Done, Again, Closed };
 
-    // Receives into `target` until it holds `size` bytes, across polls.
+    // Receives into `target` until it holds `size` bytes, across polls;
+    // Again also when this poll's read budget is spent.
     Io receiveExactly(std::string& target, std::size_t size);
     Io receiveWord(std::uint32_t& value);
-    // Sends mPacked from mSent on; Done when all of it went out.
+    // Sends mPacked from mSent on; Done when all of it went out, Again also
+    // when this poll's write budget is spent.
     Io sendPacked();
     bool makeChallenge();
     std::string unscramble(const std::string& raw) const;
@@ -148,6 +161,11 @@ private:
     std::size_t mSent = 0;
     std::vector<unsigned char> mPacked;
 
+    // What is left of this poll's work (reset by every run).
+    std::uint32_t mMessagesLeft = 0;
+    std::size_t mReadLeft = 0;
+    std::size_t mWriteLeft = 0;
+
     std::string mExpectedUser;
     std::string mExpectedPassword;
     std::string mReceivedUser;
@@ -157,6 +175,11 @@ private:
 
 class Server {
 public:
+    // Connections the system keeps waiting between two polls; one is
+    // accepted per poll, so a newcomer waits at most this many frames behind
+    // connections that are refused at once.
+    static constexpr int kListenBacklog = 16;
+
     Server(const std::string& address, int port, const std::string& user, const std::string& password,
            RemoteAdminSettings settings = RemoteAdminSettings());
     ~Server();
@@ -194,6 +217,8 @@ private:
 
     bool startListening();
     void acceptOne();
+    // Makes room for a newcomer from `address`; false when it must be refused.
+    bool admit(const std::string& address);
     void updateConnectionCounts();
 
     std::string mAddress;
@@ -209,6 +234,7 @@ private:
     std::map<std::string, FailureRecord> mFailures;
     bool mStartFailureReported = false;
     bool mFullReported = false;
+    bool mAddressCapReported = false;
 };
 
 } // namespace vorn::mox2::io

@@ -1,7 +1,8 @@
 // The remote administration server driven over loopback by a small client:
 // challenge and login, requests and replies, pushed lines, lock-outs,
-// time-outs, the connection cap and hostile lengths. The server's clock is a
-// fake one, so no test waits for real time to pass.
+// time-outs, the connection caps, the work done per poll and hostile
+// lengths. The server's clock is a fake one, so no test waits for real time
+// to pass; clients that stand for other hosts bind other loopback addresses.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,11 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,10 +25,13 @@
 #include "console/OldConsole.h"
 #include "console/RemoteAdminServer.h"
 #include "console/RemoteConsoleServices.h"
+#include "console/tests/RemoteAdminWire.h"
 #include "core/Debug.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
+using wire::message;
+using wire::word;
 
 using Strings = std::vector<std::string>;
 
@@ -35,21 +41,6 @@ namespace {
 // delivers at once, so this is only a guard against hanging.
 constexpr int kMaxPolls = 2000;
 
-std::string word(std::uint32_t value)
-{
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-    return bytes;
-}
-
-std::string message(const Strings& strings)
-{
-    std::string bytes = word(static_cast<std::uint32_t>(strings.size()));
-    for (const std::string& text : strings)
-        bytes += word(static_cast<std::uint32_t>(text.size() + 1)) + text + std::string(1, '\0');
-    return bytes;
-}
 
 // Warnings of the debug channel, captured while a test runs.
 std::vector<std::string>& capturedWarnings()
@@ -71,6 +62,7 @@ struct RecordingService : ServerService {
     {
         requests.emplace_back(message.begin(), message.end());
         reply.insert(reply.end(), answer.begin(), answer.end());
+        ++dispatchedThisPoll;
         if (onRequest)
             onRequest();
         return true;
@@ -78,30 +70,69 @@ struct RecordingService : ServerService {
     bool handleMessage(std::list<std::string>& message) override
     {
         oneWay.emplace_back(message.begin(), message.end());
+        ++dispatchedThisPoll;
         return true;
     }
     bool getMessageToSend(std::list<std::string>&) override { return true; }
-    bool handleUpdate() override { return true; }
+    // Called once at the end of every server poll.
+    bool handleUpdate() override
+    {
+        ++polls;
+        mostInOnePoll = std::max(mostInOnePoll, dispatchedThisPoll);
+        dispatchedThisPoll = 0;
+        return true;
+    }
 
     std::vector<Strings> requests;
     std::vector<Strings> oneWay;
     Strings answer;
     std::function<void()> onRequest;
+    int polls = 0;
+    int dispatchedThisPoll = 0;
+    int mostInOnePoll = 0;
 };
+
+// Connects to the server's port on 127.0.0.1 without blocking, then waits
+// for the handshake (a guard, not a measure: loopback answers at once); false
+// when it does not complete.
+bool connectTo(int fd, int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    setBlockingMode(fd, true);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+        return false;
+    pollfd entry{fd, POLLOUT, 0};
+    for (int wait = 0; wait < kMaxPolls && ::poll(&entry, 1, 1) == 0; ++wait) {
+    }
+    int error = -1;
+    socklen_t size = sizeof error;
+    const bool done = (entry.revents & POLLOUT) && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+                      error == 0;
+    setBlockingMode(fd, false);
+    return done;
+}
 
 class Client {
 public:
-    Client(int port, Server& server) : mServer(server)
+    // `from` is the loopback address the client connects from, standing
+    // for a host of its own; the default is 127.0.0.1.
+    Client(int port, Server& server, const char* from = nullptr) : mServer(server)
     {
         mSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         // Small messages go out at once, not held back for the server's ack.
         const int on = 1;
         ::setsockopt(mSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected = ::connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &local.sin_addr);
+            if (::bind(mSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+                return;
+        }
+        connected = connectTo(mSocket, port);
     }
     ~Client() { ::close(mSocket); }
     Client(const Client&) = delete;
@@ -196,6 +227,12 @@ public:
     std::string challenge;
     bool connected = false;
     const std::string& buffered() const { return mBuffered; }
+    // Bytes that have arrived and that the client has not read yet.
+    std::size_t unread() const
+    {
+        int count = 0;
+        return ::ioctl(mSocket, FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
+    }
 
     std::string scrambled(const std::string& text) const
     {
@@ -278,16 +315,16 @@ protected:
         return *server;
     }
 
-    std::unique_ptr<Client> connect()
+    std::unique_ptr<Client> connect(const char* from = nullptr)
     {
-        auto client = std::make_unique<Client>(server->getListeningPort(), *server);
+        auto client = std::make_unique<Client>(server->getListeningPort(), *server, from);
         EXPECT_TRUE(client->connected);
         return client;
     }
 
-    std::unique_ptr<Client> loggedIn()
+    std::unique_ptr<Client> loggedIn(const char* from = nullptr)
     {
-        auto client = connect();
+        auto client = connect(from);
         EXPECT_EQ(client->login(*server, kUser, kPassword), 1);
         return client;
     }
@@ -430,24 +467,168 @@ TEST_F(RemoteAdminTest, ConnectionThatDoesNotLogInInTimeIsClosed)
     EXPECT_EQ(reply, Strings{"still"});
 }
 
-TEST_F(RemoteAdminTest, ConnectionsBeyondTheCapAreClosedAtOnce)
+TEST_F(RemoteAdminTest, FullServerMakesRoomByDroppingTheOldestConnectionNotLoggedIn)
 {
-    settings.maxConnections = 2;
+    settings.maxConnections = 3;
     start();
-    auto first = connect();
-    ASSERT_TRUE(first->receive(*server, 10, first->challenge));
-    auto second = connect();
-    ASSERT_TRUE(second->receive(*server, 10, second->challenge));
-    auto third = connect();
-    EXPECT_TRUE(third->closedBy(*server));
-    EXPECT_TRUE(third->buffered().empty());
-    EXPECT_EQ(server->getConnectionCount(), 2u);
+    auto member = loggedIn();
+    auto oldest = connect("127.0.0.2");
+    ASSERT_TRUE(oldest->receive(*server, 10, oldest->challenge));
+    auto younger = connect("127.0.0.3");
+    ASSERT_TRUE(younger->receive(*server, 10, younger->challenge));
+    ASSERT_EQ(server->getConnectionCount(), 3u);
 
-    first.reset(); // the peer leaves: its place is free again
-    for (int i = 0; i < 5 && server->getConnectionCount() > 1; ++i)
+    // The newcomer takes the place of the oldest connection still at its login.
+    auto newcomer = connect("127.0.0.4");
+    EXPECT_EQ(newcomer->login(*server, kUser, kPassword), 1);
+    EXPECT_TRUE(oldest->closedBy(*server));
+    EXPECT_EQ(server->getConnectionCount(), 3u);
+    EXPECT_EQ(recorder.getConnectionCount(), 3);
+    younger->send(younger->loginBytes(kUser, kPassword));
+    std::string verdict;
+    ASSERT_TRUE(younger->receive(*server, 1, verdict));
+    EXPECT_EQ(verdict[0], 1);
+
+    // Every place is held by a logged-in client: the newcomer is closed at once.
+    auto refused = connect("127.0.0.5");
+    EXPECT_TRUE(refused->closedBy(*server));
+    EXPECT_TRUE(refused->buffered().empty());
+    EXPECT_EQ(server->getConnectionCount(), 3u);
+
+    member.reset(); // a client leaves: its place is free again
+    for (int i = 0; i < 5 && server->getConnectionCount() > 2; ++i)
         server->run();
-    auto fourth = connect();
-    EXPECT_TRUE(fourth->receive(*server, 10, fourth->challenge));
+    auto next = connect();
+    EXPECT_TRUE(next->receive(*server, 10, next->challenge));
+}
+
+TEST_F(RemoteAdminTest, SilentConnectionsFromOneAddressCannotLockTheAdministratorOut)
+{
+    start();
+    const std::size_t cap = static_cast<std::size_t>(settings.maxPendingPerAddress);
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < settings.maxConnections; ++i)
+        silent.push_back(connect("127.0.0.2"));
+    // Each is accepted in a poll of its own; those past the cap are closed
+    // unanswered, and reopened at once they are closed again.
+    std::size_t challenged = 0;
+    for (auto& client : silent) {
+        std::string challenge;
+        if (client->receive(*server, 10, challenge)) {
+            ++challenged;
+            continue;
+        }
+        EXPECT_TRUE(client->buffered().empty());
+        client = connect("127.0.0.2");
+        EXPECT_TRUE(client->closedBy(*server));
+    }
+    EXPECT_EQ(challenged, cap);
+
+    auto admin = loggedIn();
+    admin->send(message({"ConsoleMessage 0", "echo in"}));
+    Strings reply;
+    ASSERT_TRUE(admin->receiveMessage(*server, reply));
+    EXPECT_EQ(reply, Strings{"in"});
+
+    // Logged-in clients do not count against their address.
+    std::vector<std::unique_ptr<Client>> members;
+    for (std::size_t i = 0; i <= cap; ++i)
+        members.push_back(loggedIn("127.0.0.3"));
+    auto another = connect("127.0.0.3");
+    EXPECT_TRUE(another->receive(*server, 10, another->challenge));
+}
+
+TEST_F(RemoteAdminTest, ConnectionsArrivingBetweenTwoPollsWaitInTheListenQueue)
+{
+    start();
+    // Each from an address of its own, so no per-address cap applies.
+    constexpr int kCount = 8;
+    std::vector<int> sockets;
+    int established = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 16 + static_cast<std::uint32_t>(i));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+        // The handshake completes without the server polling; a queue too
+        // short for them all leaves the rest unanswered.
+        if (connectTo(fd, server->getListeningPort()))
+            ++established;
+        sockets.push_back(fd);
+    }
+    EXPECT_EQ(established, kCount);
+
+    for (int poll = 0; poll < 2 * kCount; ++poll)
+        server->run();
+    EXPECT_EQ(server->getConnectionCount(), static_cast<std::size_t>(kCount));
+    for (const int fd : sockets) {
+        char challenge[10];
+        EXPECT_EQ(::recv(fd, challenge, sizeof challenge, MSG_DONTWAIT), 10);
+        ::close(fd);
+    }
+}
+
+TEST_F(RemoteAdminTest, PipelinedRequestsAreAnsweredOverSeveralPolls)
+{
+    start();
+    auto client = loggedIn();
+    recorder.answer = {"ok"};
+    constexpr int kRequests = 1000;
+    std::string burst;
+    for (int i = 0; i < kRequests; ++i)
+        burst += message({"Recorder 0", std::to_string(i)});
+    client->send(burst);
+    server->run();
+    EXPECT_GT(recorder.requests.size(), 0u);
+    EXPECT_LT(recorder.requests.size(), static_cast<std::size_t>(kRequests));
+
+    // The rest follow in later polls, every one answered, in order.
+    Strings reply;
+    for (int i = 0; i < kRequests; ++i) {
+        ASSERT_TRUE(client->receiveMessage(*server, reply)) << i;
+        EXPECT_EQ(reply, Strings{"ok"});
+    }
+    ASSERT_EQ(recorder.requests.size(), static_cast<std::size_t>(kRequests));
+    for (int i = 0; i < kRequests; ++i)
+        EXPECT_EQ(recorder.requests[static_cast<std::size_t>(i)], Strings{std::to_string(i)});
+    EXPECT_LE(recorder.mostInOnePoll, static_cast<int>(settings.maxMessagesPerPoll));
+    EXPECT_TRUE(client->silentFor(*server));
+}
+
+TEST_F(RemoteAdminTest, BytesReadAndWrittenInOnePollAreBounded)
+{
+    // Bounds small enough that socket buffers never decide the portions.
+    settings.maxReadPerPoll = 4096;
+    settings.maxWritePerPoll = 4096;
+    start();
+    auto client = loggedIn();
+
+    // A message that has arrived whole is still read a portion per poll.
+    Strings big{"Recorder 1"};
+    std::size_t size = 0;
+    while (size < 8 * settings.maxReadPerPoll) {
+        big.push_back(std::string(4095, 'm'));
+        size += 4096;
+    }
+    const int before = recorder.polls;
+    client->send(message(big));
+    for (int poll = 0; poll < kMaxPolls && recorder.oneWay.empty(); ++poll)
+        server->run();
+    ASSERT_EQ(recorder.oneWay.size(), 1u);
+    EXPECT_GE(static_cast<std::size_t>(recorder.polls - before), size / settings.maxReadPerPoll);
+    EXPECT_EQ(recorder.oneWay[0], Strings(big.begin() + 1, big.end()));
+
+    // A long reply to a client that does not read goes out a portion per poll.
+    recorder.answer = {std::string(4 * settings.maxWritePerPoll, 'r')};
+    client->send(message({"Recorder 0"}));
+    for (std::size_t poll = 1; poll <= 3; ++poll) {
+        server->run();
+        EXPECT_LE(client->unread(), poll * settings.maxWritePerPoll) << poll;
+    }
+    Strings reply;
+    ASSERT_TRUE(client->receiveMessage(*server, reply));
+    EXPECT_EQ(reply, recorder.answer);
 }
 
 TEST_F(RemoteAdminTest, HugeLengthsAndCountsCloseBeforeAnythingIsAllocated)
