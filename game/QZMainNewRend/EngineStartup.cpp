@@ -17,6 +17,7 @@
 #include "core/RenderView.h"
 #include "core/StringUtils.h"
 #include "core/SystemCalls.h"
+#include "engine/geometry/GeometryIds.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr unsigned int IID_IObject = 50040, CID_Object = 50041;
 constexpr unsigned int IID_IMemoryPool = 40005, CID_MemoryPool = 40051;
 constexpr unsigned int IID_IObjectGrid = 50000, CID_ObjectGrid = 50001;
-constexpr unsigned int CID_GenericHeightMap = 2332269565u;
 
 // The map list is read straight from the disk, before the file manager
 // exists; a larger file is not a map list.
@@ -159,7 +159,7 @@ bool Setup::initModules()
     mox2::addWrapperInterfaceWrappers();
     static const mox2::DefaultClassSetting defaults[] = {
         {IID_IObject, CID_Object}, {IID_IMemoryPool, CID_MemoryPool}, {IID_IObjectGrid, CID_ObjectGrid}};
-    static const mox2::SingletonClassSetting singletons[] = {{"HeightMap", CID_GenericHeightMap}};
+    static const mox2::SingletonClassSetting singletons[] = {{"HeightMap", mox2::geom::CID_GenericHeightMap}};
     mox2::startModules(driverModules(), defaults, singletons);
     m_modulesStarted = true;
 
