@@ -81,11 +81,11 @@ TEST_F(BaseTerrainSlot, TheSlotHoldsAReferenceOfItsOwn)
     auto* terrain = new TrackedTerrain();
     EXPECT_EQ(setTerrainBase(terrain), terrain);
     EXPECT_EQ(terrainBase, terrain);
-    EXPECT_EQ(refCount(static_cast<ITerrain*>(terrain)), 2);
+    EXPECT_EQ(refCount(terrain), 2);
 
     // Installing it again changes nothing.
     EXPECT_EQ(setTerrainBase(terrain), terrain);
-    EXPECT_EQ(refCount(static_cast<ITerrain*>(terrain)), 2);
+    EXPECT_EQ(refCount(terrain), 2);
 
     // The object that showed the terrain goes; the terrain stays installed.
     terrain->release();

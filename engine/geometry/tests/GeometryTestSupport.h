@@ -28,7 +28,8 @@ inline void registerGeometryClasses()
     (void)done;
 }
 
-inline int refCount(IBase* object)
+template <typename T>
+int refCount(T* object)
 {
     object->addRef();
     return object->release();
