@@ -4,6 +4,7 @@
 
 #include "GeometryTestSupport.h"
 #include "engine/geometry/NullTerrain.h"
+#include "engine/geometry/ParticleSystem.h"
 #include "engine/geometry/SimpleGeom.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct BaseTerrainSlot : ::testing::Test {
 
 TEST(GeometryModule, ClassAndSingletonLists)
 {
-    Module module;
+    geom::Module module;
     EXPECT_EQ(module.queryInterface(IID_IModule), &module);
     EXPECT_EQ(module.queryInterface(IID_IClassServer), &module);
     EXPECT_EQ(module.queryInterface(IID_ITerrain), nullptr);
@@ -57,6 +58,37 @@ TEST(GeometryModule, ClassAndSingletonLists)
     EXPECT_EQ(singletons[1].defaultClassId, CID_NullHeightMap);
     EXPECT_TRUE(module.init());
     EXPECT_TRUE(module.close());
+}
+
+TEST(BaseModule, ClassListAndPools)
+{
+    BaseModule module;
+    EXPECT_EQ(module.queryInterface(IID_IModule), &module);
+    std::vector<ClassRegInfo> classes;
+    module.getClassList(classes);
+    const std::pair<std::uint32_t, const char*> expected[] = {
+        {CID_GeometryTemplateManager, "vorn.mox2.geom.GeometryTemplateManager.Standard"},
+        {CID_ParticleSystemTemplate, "vorn.mox2.geom.GeometryTemplate.ParticleSystemTemplate"},
+        {CID_SimpleGeom, "vorn.mox2.geom.Geometry.SimpleGeom"},
+        {CID_SimpleGeomTemplate, "vorn.mox2.geom.GeometryTemplate.SimpleGeom"},
+        {CID_GenericHeightMap, "vorn.mox2.geom.HeightMap"},
+    };
+    ASSERT_EQ(classes.size(), std::size(expected));
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        EXPECT_EQ(classes[i].classId, expected[i].first);
+        EXPECT_EQ(classes[i].className, expected[i].second);
+    }
+    std::vector<SingletonRegInfo> singletons;
+    module.getSingletonList(singletons);
+    EXPECT_TRUE(singletons.empty());
+
+    registerPoolClass();
+    ASSERT_TRUE(module.init());
+    ASSERT_NE(ParticleSystem::m_particleSystemMemoryPool, nullptr);
+    ASSERT_NE(ParticleSystem::mMemoryPool, nullptr);
+    EXPECT_TRUE(module.close());
+    EXPECT_EQ(ParticleSystem::m_particleSystemMemoryPool, nullptr);
+    EXPECT_EQ(ParticleSystem::mMemoryPool, nullptr);
 }
 
 TEST(GeometryModule, SingletonsComeFromTheBaseModuleClasses)

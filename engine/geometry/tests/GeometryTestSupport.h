@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ClassManager.h"
+#include "core/CoreModule.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/GeometryTemplateManager.h"
@@ -20,9 +21,20 @@ using namespace vorn::mox2::geom;
 inline void registerGeometryClasses()
 {
     static const bool done = [] {
-        classManager->registerServer(new Module());
+        classManager->registerServer(new geom::Module());
         classManager->registerServer(new BaseModule());
         classManager->registerServer(new io::IOFileModule());
+        return true;
+    }();
+    (void)done;
+}
+
+// The standard memory pool as the default pool class, as the driver sets it.
+inline void registerPoolClass()
+{
+    static const bool done = [] {
+        classManager->registerServer(new vorn::mox2::Module());
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
         return true;
     }();
     (void)done;
