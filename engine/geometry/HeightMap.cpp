@@ -270,7 +270,7 @@ void HeightMap::setArea(float x, float z, float width, float depth, float value)
     while (x0 + columns < m_sizeX && static_cast<float>(columns) < width)
         ++columns;
     if (x0 + columns == m_sizeX && static_cast<float>(columns) < width)
-        columns += std::max(0, toInt(width - static_cast<float>(m_sizeX - x0)));
+        columns += std::clamp(toInt(width - static_cast<float>(m_sizeX - x0)), 0, m_sizeX);
     columns = std::min(columns, m_sizeX);
     for (int i = 0; i < rows; ++i) {
         std::uint16_t* samples = m_samples.get() + (static_cast<std::size_t>((z0 + i) & m_mask) << m_shift);
