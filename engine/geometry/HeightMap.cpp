@@ -69,14 +69,6 @@ bool planeHit(const Vec3& start, const Vec3& dir, const Vec3& a, const Vec3& b, 
 
 } // namespace
 
-int HeightMap::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* HeightMap::queryInterface(unsigned int iid) const
 {
     auto* self = const_cast<HeightMap*>(this);

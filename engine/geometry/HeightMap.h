@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/RefCounted.h"
 #include "engine/geometry/ITerrain.h"
 
 namespace vorn::mox2::geom {
@@ -30,17 +31,12 @@ public:
     virtual void smoothArea(float x, float z, IHeightMap& brush, float factor) = 0;
 };
 
-class HeightMap : public IHeightMap, public IHeightMapDeformable {
+class HeightMap : public RefCounted<IHeightMap>, public IHeightMapDeformable {
 public:
     static constexpr int kMaxShift = 11; // 2048 samples a side
 
-    HeightMap() = default;
-    ~HeightMap() override = default;
-    HeightMap(const HeightMap&) = delete;
-    HeightMap& operator=(const HeightMap&) = delete;
-
-    int addRef() override { return ++m_refCount; }
-    int release() override;
+    int addRef() override { return RefCounted<IHeightMap>::addRef(); }
+    int release() override { return RefCounted<IHeightMap>::release(); }
     IBase* queryInterface(unsigned int iid) const override;
 
     // Every operation on an empty map does nothing; its queries answer 0 or
@@ -80,7 +76,6 @@ private:
     void applyBrush(float x, float z, const IHeightMap& brush, Op op);
     bool cellTest(int cx, int cz, const Vec3& start, const Vec3& dir, Vec3& out, bool& answered) const;
 
-    int m_refCount = 1;
     int m_sizeX = 0;
     int m_sizeZ = 0;
     int m_shift = 0;

@@ -20,7 +20,9 @@ std::istream& operator>>(std::istream& is, SimpleGeomType& type);
 
 using Tesselation = BaseVector2<unsigned int>;
 
-class ISimpleGeomTemplate : public IGeometryTemplate {
+// The shape operations, in the same slots after either base face.
+template <class Base>
+class SimpleGeomFace : public Base {
 public:
     virtual void setType(SimpleGeomType type) = 0;
     virtual const SimpleGeomType& getType() = 0;
@@ -33,17 +35,8 @@ public:
     virtual void reloadShader() = 0;
 };
 
-class ISimpleGeom : public IGeometry {
-public:
-    virtual void setType(SimpleGeomType type) = 0;
-    virtual const SimpleGeomType& getType() = 0;
-    virtual void setShader(const std::string& shader) = 0;
-    virtual const std::string& getShader() = 0;
-    virtual void setColor(const Vec3& color) = 0;
-    virtual const Vec3& getColor() = 0;
-    virtual void setTesselation(const Tesselation& tesselation) = 0;
-    virtual const Tesselation& getTesselation() = 0;
-    virtual void reloadShader() = 0;
-};
+class ISimpleGeomTemplate : public SimpleGeomFace<IGeometryTemplate> {};
+
+class ISimpleGeom : public SimpleGeomFace<IGeometry> {};
 
 } // namespace vorn::mox2::geom

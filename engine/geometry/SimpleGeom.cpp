@@ -31,14 +31,6 @@ std::istream& operator>>(std::istream& is, SimpleGeomType& type)
     return is;
 }
 
-int SimpleGeomTemplate::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* SimpleGeomTemplate::queryInterface(unsigned int iid) const
 {
     auto* self = const_cast<SimpleGeomTemplate*>(this);
@@ -88,14 +80,6 @@ SimpleGeom::~SimpleGeom()
         m_template->remove(this);
         m_template->release();
     }
-}
-
-int SimpleGeom::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 IBase* SimpleGeom::queryInterface(unsigned int iid) const

@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 
+#include "core/RefCounted.h"
 #include "engine/geometry/ISimpleGeom.h"
 
 namespace vorn::mox2::geom {
@@ -21,15 +22,33 @@ struct SimpleGeomProperties {
     Tesselation tesselation{40, 40};
 };
 
-class SimpleGeomTemplate : public ISimpleGeomTemplate, public IScaleable {
+// Keeps the shape properties behind a face and answers them; scale belongs
+// to the scaleable face beside it.
+template <class Face>
+class SimpleGeomStore : public RefCounted<Face>, public IScaleable {
 public:
-    SimpleGeomTemplate() = default;
-    ~SimpleGeomTemplate() override = default;
-    SimpleGeomTemplate(const SimpleGeomTemplate&) = delete;
-    SimpleGeomTemplate& operator=(const SimpleGeomTemplate&) = delete;
+    int addRef() override { return RefCounted<Face>::addRef(); }
+    int release() override { return RefCounted<Face>::release(); }
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
+    void setType(SimpleGeomType type) override { m_properties.type = type; }
+    const SimpleGeomType& getType() override { return m_properties.type; }
+    void setShader(const std::string& shader) override { m_properties.shader = shader; }
+    const std::string& getShader() override { return m_properties.shader; }
+    void setColor(const Vec3& color) override { m_properties.color = color; }
+    const Vec3& getColor() override { return m_properties.color; }
+    void setTesselation(const Tesselation& tesselation) override { m_properties.tesselation = tesselation; }
+    const Tesselation& getTesselation() override { return m_properties.tesselation; }
+    void setScale(const Vec3& scale) override { m_properties.scale = scale; }
+    const Vec3& getScale() override { return m_properties.scale; }
+
+    const SimpleGeomProperties& properties() const { return m_properties; }
+
+protected:
+    SimpleGeomProperties m_properties;
+};
+
+class SimpleGeomTemplate : public SimpleGeomStore<ISimpleGeomTemplate> {
+public:
     IBase* queryInterface(unsigned int iid) const override;
 
     unsigned int getClassID() const override { return CID_SimpleGeomTemplate; }
@@ -38,42 +57,27 @@ public:
     IGeometry* createGeometry() override;
     bool preCache() override { return true; }
 
-    void setType(SimpleGeomType type) override { m_properties.type = type; }
-    const SimpleGeomType& getType() override { return m_properties.type; }
-    void setShader(const std::string& shader) override { m_properties.shader = shader; }
-    const std::string& getShader() override { return m_properties.shader; }
-    void setColor(const Vec3& color) override { m_properties.color = color; }
-    const Vec3& getColor() override { return m_properties.color; }
+    // Also passed on to every live instance.
     void setTesselation(const Tesselation& tesselation) override;
-    const Tesselation& getTesselation() override { return m_properties.tesselation; }
     void reloadShader() override;
-    void setScale(const Vec3& scale) override { m_properties.scale = scale; }
-    const Vec3& getScale() override { return m_properties.scale; }
 
-    const SimpleGeomProperties& properties() const { return m_properties; }
     // Used by an instance's destruction: takes its first entry out of the list.
     void remove(SimpleGeom* instance);
     const std::list<SimpleGeom*>& instances() const { return m_instances; }
 
 private:
-    int m_refCount = 1;
     std::string m_name;
-    SimpleGeomProperties m_properties;
     std::list<SimpleGeom*> m_instances; // not counted
 };
 
-class SimpleGeom : public ISimpleGeom, public IScaleable {
+class SimpleGeom : public SimpleGeomStore<ISimpleGeom> {
 public:
     // Made directly through the class registry: no template, default shape.
     SimpleGeom() = default;
     // Copies the template's properties and counts the template.
     explicit SimpleGeom(SimpleGeomTemplate* from);
     ~SimpleGeom() override;
-    SimpleGeom(const SimpleGeom&) = delete;
-    SimpleGeom& operator=(const SimpleGeom&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     void draw(rend::IRenderView*, IRenderContext*) override {}
@@ -86,22 +90,10 @@ public:
     void setTransformation(const Mat4& m) override { m_transformation = m; }
     void setIntensity(float, float) override {}
 
-    void setType(SimpleGeomType type) override { m_properties.type = type; }
-    const SimpleGeomType& getType() override { return m_properties.type; }
-    void setShader(const std::string& shader) override { m_properties.shader = shader; }
-    const std::string& getShader() override { return m_properties.shader; }
-    void setColor(const Vec3& color) override { m_properties.color = color; }
-    const Vec3& getColor() override { return m_properties.color; }
-    void setTesselation(const Tesselation& tesselation) override { m_properties.tesselation = tesselation; }
-    const Tesselation& getTesselation() override { return m_properties.tesselation; }
     void reloadShader() override {}
-    void setScale(const Vec3& scale) override { m_properties.scale = scale; }
-    const Vec3& getScale() override { return m_properties.scale; }
 
 private:
-    int m_refCount = 1;
     SimpleGeomTemplate* m_template = nullptr; // counted
-    SimpleGeomProperties m_properties;
     Mat4 m_transformation;
     LocalBoundingBox m_box;
 };

@@ -55,14 +55,6 @@ SkidMarkTemplate::SkidMarkTemplate()
     }
 }
 
-int SkidMarkTemplate::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* SkidMarkTemplate::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IPersist || iid == IID_IGeometryTemplate || iid == IID_ISkidMarkTemplate)
@@ -155,14 +147,6 @@ SkidMark::~SkidMark()
 {
     m_template->remove(this);
     m_template->release();
-}
-
-int SkidMark::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 IBase* SkidMark::queryInterface(unsigned int iid) const

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RefCounted.h"
 #include "engine/geometry/IGeometry.h"
 
 namespace vorn::mox2::geom {
@@ -56,17 +57,11 @@ public:
 
 class SkidMark;
 
-class SkidMarkTemplate : public ISkidMarkTemplate {
+class SkidMarkTemplate : public RefCounted<ISkidMarkTemplate> {
 public:
     static constexpr int kMaterials = 32;
 
     SkidMarkTemplate();
-    ~SkidMarkTemplate() override = default;
-    SkidMarkTemplate(const SkidMarkTemplate&) = delete;
-    SkidMarkTemplate& operator=(const SkidMarkTemplate&) = delete;
-
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     unsigned int getClassID() const override { return CID_SkidMarkTemplate; }
@@ -112,7 +107,6 @@ private:
     std::vector<SkidVertex>* store(std::uint32_t index, std::uint64_t generation);
     std::uint32_t packColor(int material, float intensity) const;
 
-    int m_refCount = 1;
     std::list<SkidMark*> m_marks; // not counted
     std::string m_name;
     float m_patchSizeSquared = 0.25f;
@@ -129,15 +123,10 @@ private:
     std::uint64_t m_generations = 0;
 };
 
-class SkidMark : public ISkidMark {
+class SkidMark : public RefCounted<ISkidMark> {
 public:
     SkidMark(SkidMarkTemplate* from, std::uint32_t store, std::uint64_t generation);
     ~SkidMark() override;
-    SkidMark(const SkidMark&) = delete;
-    SkidMark& operator=(const SkidMark&) = delete;
-
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     void draw(rend::IRenderView*, IRenderContext*) override {}
@@ -163,7 +152,6 @@ public:
     const std::vector<SkidVertex>* vertices() const;
 
 private:
-    int m_refCount = 1;
     SkidMarkTemplate* m_template; // counted
     std::uint32_t m_vertexCount = 0;
     std::uint32_t m_store;
