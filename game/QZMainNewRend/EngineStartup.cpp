@@ -22,6 +22,7 @@
 #include "core/StringUtils.h"
 #include "core/SystemCalls.h"
 #include "engine/world/WorldIds.h"
+#include "engine/geometry/GeometryIds.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
@@ -36,7 +37,6 @@ namespace vorn::qz {
 namespace {
 
 constexpr unsigned int IID_IMemoryPool = 40005, CID_MemoryPool = 40051;
-constexpr unsigned int CID_GenericHeightMap = 2332269565u;
 
 // The map list is read straight from the disk, before the file manager
 // exists; a larger file is not a map list.
@@ -200,7 +200,7 @@ bool Setup::initModules()
         {mox2::world::IID_IObject, mox2::world::CID_Object},
         {IID_IMemoryPool, CID_MemoryPool},
         {mox2::world::IID_IObjectGrid, mox2::world::CID_ObjectGrid}};
-    static const mox2::SingletonClassSetting singletons[] = {{"HeightMap", CID_GenericHeightMap}};
+    static const mox2::SingletonClassSetting singletons[] = {{"HeightMap", mox2::geom::CID_GenericHeightMap}};
     mox2::startModules(driverModules(), defaults, singletons);
     m_modulesStarted = true;
 

@@ -5,6 +5,8 @@
 #include "core/FxModule.h"
 #include "core/MathModule.h"
 #include "core/RenderModule.h"
+#include "engine/geometry/BaseModule.h"
+#include "engine/geometry/GeometryModule.h"
 #include "engine/world/ObjectModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
@@ -26,8 +28,8 @@ mox2::IModule* const* driverModules()
         new mox2::io::IOResourceModule(),
         new mox2::rend::Module(),
         new mox2::rend::MiscModule(),
-        // CONNECT: 10 new vorn::mox2::geom::Module
-        // CONNECT: 11 new vorn::mox2::geom::BaseModule
+        new mox2::geom::Module(),
+        new mox2::geom::BaseModule(),
         // CONNECT: 12 new vorn::mox2::geom::PatchTerrainModule
         // CONNECT: 13 new vorn::mox2::geom::CollisionModule
         // CONNECT: 14 new vorn::mox2::world::Module

@@ -1,0 +1,136 @@
+// bench-links: geometry io
+// Rays against a 2048 x 2048 height map: the cell walk of intersectRay for
+// long shallow rays (that meet the ground about a quarter of the way, or
+// pass just above it all the way across) and for short steep ones, against
+// testing both triangles of every cell inside each ray's bounding
+// rectangle. Rays per second are the figures to compare.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/tests/RayOracle.h"
+#include "fuzz/MemoryFileSystem.h"
+#include "io/FileManager.h"
+#include "io/IoSingletons.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::geom;
+
+namespace {
+
+constexpr int kSide = 2048;
+constexpr int kRays = 512;
+
+struct Ray {
+    Vec3 start;
+    Vec3 dir;
+};
+
+// Rolling hills between 200 and 1800, never 0 (no holes).
+std::string terrainFile()
+{
+    std::string bytes;
+    bytes.reserve(2u * kSide * kSide);
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x) {
+            const double h = 1000.0 + 600.0 * std::sin(x / 53.0) * std::cos(z / 71.0) +
+                             200.0 * std::sin((x + 2 * z) / 17.0);
+            const auto s = static_cast<std::uint16_t>(h);
+            bytes.push_back(static_cast<char>(s & 0xFF));
+            bytes.push_back(static_cast<char>(s >> 8));
+        }
+    return bytes;
+}
+
+struct Scene {
+    fuzzing::MemoryFileSystem fs;
+    HeightMap map;
+    std::vector<Ray> longRays, crossingRays, shortRays;
+
+    Scene()
+    {
+        auto* files = new io::FileManager();
+        files->setBaseSystem(&fs);
+        io::fileManager = files;
+        fs.bytes = terrainFile();
+        map.load("levels/bench/heightmap");
+        io::fileManager = nullptr;
+        files->release();
+
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> across(8.0f, kSide - 8.0f), drift(-150.0f, 150.0f), jitter(-2.0f, 2.0f);
+        for (int i = 0; i < kRays; ++i) {
+            // From near one edge, 1900 samples across, falling 2500 -> 0.
+            const bool alongX = i % 2 == 0;
+            const float a = 20.0f, b = across(random), d = drift(random);
+            Ray r;
+            r.start = alongX ? Vec3(a, 2500.0f, b) : Vec3(b, 2500.0f, a);
+            r.dir = alongX ? Vec3(1900.0f, -2500.0f, d) : Vec3(d, -2500.0f, 1900.0f);
+            if (r.start.x + r.dir.x > kSide - 1 || r.start.x + r.dir.x < 1)
+                r.dir.x = -r.dir.x;
+            if (r.start.z + r.dir.z > kSide - 1 || r.start.z + r.dir.z < 1)
+                r.dir.z = -r.dir.z;
+            longRays.push_back(r);
+            // The same path just above the highest hill: it crosses the whole map.
+            crossingRays.push_back({Vec3(r.start.x, 2100.0f, r.start.z), Vec3(r.dir.x, -250.0f, r.dir.z)});
+            // Nearly vertical, a few samples of horizontal travel.
+            shortRays.push_back({Vec3(across(random), 2500.0f, across(random)), Vec3(jitter(random), -3000.0f, jitter(random))});
+        }
+    }
+};
+
+Scene& scene()
+{
+    static Scene s;
+    return s;
+}
+
+void castWalk(benchmark::State& state, const std::vector<Ray>& rays)
+{
+    HeightMap& map = scene().map;
+    std::size_t i = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i++ % rays.size()];
+        Vec3 out;
+        hits += map.intersectRay(r.start, r.start + r.dir, r.dir, out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit%"] = 100.0 * hits / static_cast<double>(state.iterations());
+}
+
+void castBruteForce(benchmark::State& state, const std::vector<Ray>& rays)
+{
+    HeightMap& map = scene().map;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i++ % rays.size()];
+        Vec3 out;
+        benchmark::DoNotOptimize(geomtest::oracleRay(map, r.start, r.dir, out));
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LongShallowRays_Walk(benchmark::State& state) { castWalk(state, scene().longRays); }
+void BM_LongShallowRays_BruteForce(benchmark::State& state) { castBruteForce(state, scene().longRays); }
+void BM_CrossingRays_Walk(benchmark::State& state) { castWalk(state, scene().crossingRays); }
+void BM_CrossingRays_BruteForce(benchmark::State& state) { castBruteForce(state, scene().crossingRays); }
+void BM_ShortSteepRays_Walk(benchmark::State& state) { castWalk(state, scene().shortRays); }
+void BM_ShortSteepRays_BruteForce(benchmark::State& state) { castBruteForce(state, scene().shortRays); }
+
+BENCHMARK(BM_LongShallowRays_Walk);
+BENCHMARK(BM_LongShallowRays_BruteForce)->Iterations(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossingRays_Walk);
+BENCHMARK(BM_CrossingRays_BruteForce)->Iterations(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortSteepRays_Walk);
+BENCHMARK(BM_ShortSteepRays_BruteForce);
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// The geometry tests run with the geometry, base and file classes
+// registered, as the server has them after start-up, and with a template
+// manager of their own installed as the singleton for one test.
+
+#include <string>
+#include <vector>
+
+#include "core/ClassManager.h"
+#include "core/CoreModule.h"
+#include "engine/geometry/BaseModule.h"
+#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/GeometryTemplateManager.h"
+#include "io/IOFileModule.h"
+
+namespace geomtest {
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::geom;
+
+inline void registerGeometryClasses()
+{
+    static const bool done = [] {
+        classManager->registerServer(new geom::Module());
+        classManager->registerServer(new BaseModule());
+        classManager->registerServer(new io::IOFileModule());
+        return true;
+    }();
+    (void)done;
+}
+
+// The standard memory pool as the default pool class, as the driver sets it.
+inline void registerPoolClass()
+{
+    static const bool done = [] {
+        classManager->registerServer(new vorn::mox2::Module());
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+        return true;
+    }();
+    (void)done;
+}
+
+template <typename T>
+int refCount(T* object)
+{
+    object->addRef();
+    return object->release();
+}
+
+// A fresh manager in the singleton slot. Templates the test leaves in the
+// registry are unregistered by name at the end, since the manager itself
+// never releases its registry.
+class ScopedTemplateManager {
+public:
+    ScopedTemplateManager() : m_previous(geometryTemplateManager)
+    {
+        registerGeometryClasses();
+        geometryTemplateManager = m_manager;
+    }
+    ~ScopedTemplateManager()
+    {
+        m_manager->setActive(nullptr);
+        for (const std::string& name : m_names)
+            if (name.find(':') == std::string::npos)
+                if (IGeometryTemplate* t = m_manager->getTemplate(name))
+                    m_manager->unregisterTemplate(t);
+        geometryTemplateManager = m_previous;
+        m_manager->release();
+    }
+    ScopedTemplateManager(const ScopedTemplateManager&) = delete;
+    ScopedTemplateManager& operator=(const ScopedTemplateManager&) = delete;
+
+    GeometryTemplateManager* operator->() const { return m_manager; }
+    GeometryTemplateManager& operator*() const { return *m_manager; }
+    // Names to unregister at the end (names without a colon: a lookup of
+    // one with a colon could create a template).
+    void forget(const std::string& name) { m_names.push_back(name); }
+
+private:
+    GeometryTemplateManager* m_manager = new GeometryTemplateManager();
+    IGeometryTemplateManager* m_previous;
+    std::vector<std::string> m_names;
+};
+
+} // namespace geomtest
