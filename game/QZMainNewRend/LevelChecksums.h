@@ -20,7 +20,9 @@ struct MD5Hash {
 
 class MD5Database {
 public:
+    // The one database of the process; others are for tests.
     static MD5Database& getInstance();
+    MD5Database() = default;
 
     // Stores the digest under the lower-cased level name and the ordinal,
     // unless that pair has one already (the first one stays). A name that
@@ -43,8 +45,6 @@ public:
     void writeToFile(const std::string& path) const;
 
 private:
-    MD5Database() = default;
-
     std::map<std::string, std::map<int, MD5Hash>> m_levels;
 };
 
