@@ -40,6 +40,17 @@ int truncated(float value)
     return static_cast<int>(value);
 }
 
+// The address is written unquoted: only what an address or host name holds.
+std::string addressText(const std::string& address)
+{
+    std::string kept;
+    for (const char c : address)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == ':' ||
+            c == '-')
+            kept += c;
+    return kept;
+}
+
 class ScriptText {
 public:
     void line(const char* key, const std::string& value) { m_text += std::string(key) + " " + value + "\n"; }
@@ -104,8 +115,7 @@ std::string serverSettingsScript(const ServerSettings& s)
     out.line("game.ServerKickBackOnSplash", settingsFloat(s.m_kickBackOnSplash));
     out.line("game.serverSoldierFriendlyFireOnSplash", s.m_soldierFriendlyFireOnSplash);
     out.line("game.serverVehicleFriendlyFireOnSplash", s.m_vehicleFriendlyFireOnSplash);
-    // Unquoted: an address holds no blank, quote or control character.
-    out.line("game.serverIP", quotableSettingsText(s.m_serverIP));
+    out.line("game.serverIP", addressText(s.m_serverIP));
     out.line("game.serverPort", s.m_serverPort);
     out.line("game.gameSpyLANPort", s.m_gameSpyLANPort);
     out.line("game.gameSpyPort", s.m_gameSpyPort);

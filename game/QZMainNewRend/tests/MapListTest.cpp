@@ -7,6 +7,8 @@
 
 #include "SettingsScriptSupport.h"
 #include "console/Console.h"
+#include "io/FileManager.h"
+#include "io/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 
 using namespace vorn;
@@ -200,6 +202,23 @@ TEST_F(MapList, TheStartReadsModeAndModFromTheLastLine)
     EXPECT_TRUE(setup.readModFromMapList());
     EXPECT_EQ(setup.m_currentGamePlayMode, qz::GPM_TDM);
     EXPECT_EQ(setup.m_serverSettings.m_gamePlayMode, qz::GPM_TDM);
+}
+
+TEST_F(MapList, TheLevelPathRedirectsTheLevelFolders)
+{
+    TempDir::put("qztarvish/levels/one/texture/t.dds", "1");
+    TempDir::put("qztarvish/levels/two/texture/t.dds", "2");
+    mox2::io::IFileManager* files = mox2::io::fileManager;
+    setup.setGameLevelPath(qz::Setup::levelToPath("one"));
+    EXPECT_TRUE(files->fileExists("texture/t.dds"));
+    setup.setGameLevelPath(qz::Setup::levelToPath("one")); // the same path again changes nothing
+    EXPECT_TRUE(files->fileExists("texture/t.dds"));
+    std::filesystem::remove("qztarvish/levels/one/texture/t.dds");
+    setup.setGameLevelPath(qz::Setup::levelToPath("two"));
+    EXPECT_TRUE(files->fileExists("texture/t.dds"));
+    std::filesystem::remove("qztarvish/levels/two/texture/t.dds");
+    EXPECT_FALSE(files->fileExists("texture/t.dds"));
+    setup.setGameLevelPath("");
 }
 
 TEST(LevelDescriptors, CompareAndPrint)

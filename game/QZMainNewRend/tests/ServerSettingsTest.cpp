@@ -145,10 +145,12 @@ TEST_F(ServerSettingsScript, QuotesAndControlCharactersNeverReachTheScript)
     settings.m_numWelcomeMessages = 1;
     settings.m_welcomeMessages[0] = "hi\"\x1b[2J";
     ServerSettings::m_clanTagTeam2 = "\"tag";
+    settings.m_serverIP = "10.0.0.1 \ngame.x";
     const std::string script = qz::serverSettingsScript(settings);
     EXPECT_NE(script.find("game.serverName \"evilgame.serverPort 1\"\n"), std::string::npos);
     EXPECT_NE(script.find("game.setServerWelcomeMessage 0 \"hi[2J\"\n"), std::string::npos);
     EXPECT_NE(script.find("game.ServerClanTagTeam2 \"tag\"\n"), std::string::npos);
+    EXPECT_NE(script.find("game.serverIP 10.0.0.1game.x\n"), std::string::npos);
     EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 55);
     ServerSettings::m_clanTagTeam2.clear();
 }
