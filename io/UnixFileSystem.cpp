@@ -346,6 +346,9 @@ IBase* UnixFileAsyncResult::queryInterface(unsigned int iid) const
 
 // --- UnixFileStream ----------------------------------------------------------
 
+std::set<int> UnixFileStream::fileDescriptors;
+std::mutex UnixFileStream::fileDescriptorsMutex;
+
 UnixFileStream::UnixFileStream(UnixFileSystem* fileSystem) : m_fileSystem(fileSystem)
 {
     static_cast<IFileSystem*>(m_fileSystem)->addRef();
@@ -417,13 +420,27 @@ bool UnixFileStream::open(const std::string& path, FileMode mode, FileAccess acc
     if (mode == FMCreate || mode == FMCreateNew)
         m_fileSystem->createDirectory(extractFilePath(fixed, '/'));
     m_descriptor = ::open(fixed.c_str(), posixFlags, UnixFileSystem::fileCreateMode(fixed));
-    return m_descriptor >= 0;
+    if (m_descriptor < 0)
+        return false;
+    const std::lock_guard<std::mutex> lock(fileDescriptorsMutex);
+    fileDescriptors.insert(m_descriptor);
+    return true;
 }
 
 void UnixFileStream::close()
 {
-    if (m_descriptor >= 0)
+    if (m_descriptor >= 0) {
+        {
+            const std::lock_guard<std::mutex> lock(fileDescriptorsMutex);
+            // Already closed for a process replacement: the number may be
+            // someone else's by now.
+            if (fileDescriptors.erase(m_descriptor) == 0) {
+                m_descriptor = -1;
+                return;
+            }
+        }
         ::close(m_descriptor);
+    }
     m_descriptor = -1;
 }
 

@@ -5,6 +5,8 @@
 // folder the operator named. The file manager uses it
 // as its base file system; archives read their files through it.
 
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <sys/stat.h>
@@ -106,6 +108,11 @@ public:
     bool open(const std::string& path, FileMode mode, FileAccess access, unsigned int flags);
     void close();
     int getDescriptor() const { return m_descriptor; }
+
+    // The descriptors the file streams hold open, so that a process about
+    // to replace itself can close them all. Guarded by the mutex.
+    static std::set<int> fileDescriptors;
+    static std::mutex fileDescriptorsMutex;
 
     unsigned int read(void* buffer, unsigned int size) override;
     // Writes all bytes unless the descriptor fails; returns the count written.

@@ -5,11 +5,18 @@
 #include <cstdio>
 #include <string>
 
+#include "game/QZMainNewRend/Restart.h"
 #include "game/QZMainNewRend/Setup.h"
 
 int main(int argc, char** argv)
 {
-    qzExecutableName = argc > 0 ? argv[0] : "gamehost";
+    // Absolute, so that the restart finds the program whatever the working
+    // folder has become.
+    static const std::string executable = vorn::qz::absoluteExecutablePath(argc > 0 ? argv[0] : "gamehost");
+    qzExecutableName = executable.c_str();
+    // The previous process of a restart hands the reconnect password over
+    // in the environment; a "+reconnectPassword" of the command line wins.
+    const std::string reconnectPassword = vorn::qz::takeReconnectPasswordFromEnvironment();
     std::string commandLine;
     if (argc > 1) {
         commandLine = argv[1];
@@ -21,6 +28,7 @@ int main(int argc, char** argv)
             commandLine += std::string(" ") + argv[i];
     }
     auto* driver = new vorn::qz::Setup();
+    driver->m_reconnectPassword = reconnectPassword;
     const bool ok = driver->start(commandLine);
     delete driver;
     return ok ? 0 : 1;

@@ -95,13 +95,6 @@ void logLine(const std::string& text)
     mox2::Debug(mox2::DT_Log, __FILE__, __LINE__, "") << text;
 }
 
-// CONNECT: stringToGpm of the game console commands; until they land every
-// word gives the default mode, 2.
-int gamePlayModeFromWord(const std::string&)
-{
-    return 2;
-}
-
 } // namespace
 
 bool Setup::readModFromMapList()
@@ -133,8 +126,8 @@ bool Setup::readModFromMapList()
             }
         }
     }
-    m_currentGamePlayMode = gamePlayModeFromWord(mode);
-    // CONNECT: the server settings' game play mode, when the server settings land.
+    m_currentGamePlayMode = stringToGpm(mode);
+    m_serverSettings.m_gamePlayMode = m_currentGamePlayMode;
     m_mapListLevel = level;
     m_customGame.id = mod;
     m_currentModPath = "mods/" + mod + "/";

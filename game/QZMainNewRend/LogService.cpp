@@ -62,7 +62,8 @@ void Setup::showPorts()
         return;
     console->output(mox2::formatString("QZ Tarvish port: %d\nServer-browser query port: %d\n"
                                        "Second server-browser query port: %d\n",
-                                       m_serverPort, m_browserQueryPort, m_secondBrowserQueryPort));
+                                       m_serverSettings.m_serverPort, m_serverSettings.m_gameSpyPort,
+                                       m_serverSettings.m_asePort));
 }
 
 void Setup::sayAll(const std::string& text)
@@ -76,7 +77,7 @@ void Setup::setServerMaxAllowedConnectionType(int type)
 {
     // Only the real types 0 ("CTConnecting") to 5 ("CTLanT1") are stored.
     if (type >= 0 && type <= 5)
-        m_maxAllowedConnectionType = type;
+        m_serverSettings.m_maxAllowedConnectionType = static_cast<ConnectionType>(type);
 }
 
 } // namespace vorn::qz

@@ -137,7 +137,6 @@ bool Setup::reportStartupError(const std::string& reason)
 
 void Setup::hostServer(bool on)
 {
-    // CONNECT: the restart's host-server switch lands with the process restart.
     m_hostServer = on;
 }
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 #include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/CustomGame.h"
 #include "game/QZMainNewRend/DriverFiles.h"
+#include "game/QZMainNewRend/DriverGameServer.h"
 #include "game/QZMainNewRend/LogService.h"
+#include "game/QZMainNewRend/MapList.h"
+#include "game/QZMainNewRend/ServerSettings.h"
 #include "io/File.h"
 
 namespace vorn::mox2 {
@@ -175,15 +179,64 @@ public:
     // ---- Log service and driver odds
     float getDedicatedAverageFPS(float* shortest = nullptr, float* longest = nullptr) const;
     float getAverageCPUToSleepRatio() const;
-    // Writes the game port and the two server-browser query ports to the
-    // active console, as stored (0 means the default port).
+    // Writes the game port and the two server-browser query ports of the
+    // server settings to the active console (0 means the default port).
     void showPorts();
     // Sends a server message to every player and logs it as an event.
     void sayAll(const std::string& text);
     void setServerMaxAllowedConnectionType(int type);
-    int getServerMaxAllowedConnectionType() const { return m_maxAllowedConnectionType; }
+    int getServerMaxAllowedConnectionType() const { return m_serverSettings.m_maxAllowedConnectionType; }
     void* getStatsRecorder() const { return nullptr; }
     void enableTaskSwitching(bool) {}
+
+    // ---- Server settings
+    ServerSettings initServerSettings(ServerSettings settings);
+    ServerSettings loadServerSettings();
+    void saveServerSettings(ServerSettings settings);
+    // Welcome lines are given in order 0, 1, ...; '_' becomes a blank.
+    void setServerWelcomeMessage(int index, std::string text);
+    std::string getServerWelcomeMessage(int index) const;
+
+    // ---- Map list and level cycle
+    void addLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
+    void storeMaplist(const campaign_desc_t& level);
+    void storeEvolMapList();
+    const campaign_desc_t& nextLevelInMaplist(bool wrap);
+    const campaign_desc_t& getLevelFromId(unsigned id);
+    bool setNextLevel(const campaign_desc_t& level);
+    bool setNextLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
+    void setCurrentLevel(const campaign_desc_t& level);
+    void setCurrentLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
+    std::string getCurrentLevel() const { return m_currentLevel; }
+    static std::string levelToPath(const std::string& level) { return "QzTarvish/levels/" + level + "/"; }
+    void setGameLevelPath(const std::string& path);
+    const std::string& getGameLevelPath() const { return m_gameLevelPath; }
+    bool runLevel(const campaign_desc_t& level);
+    bool runLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
+    bool runLevel(unsigned id);
+    void runNextLevel();
+    void restartServer();
+    const std::set<std::string>& getActiveMods() const { return m_activeMods; }
+    bool isGeneratingMD5() const { return m_generatingMD5; }
+    // True when a level of `mod` may be named in the map list: both names
+    // are plain folder names and the mod is installed; otherwise one
+    // message on the main console says why.
+    bool checkLevelNames(const std::string& level, const std::string& mod);
+
+    // ---- The running game server (null while there is none)
+    void setGameServer(IDriverGameServer* server) { m_gameServer = server; }
+    IDriverGameServer* getGameServer() const { return m_gameServer; }
+
+    // ---- Ban list, administration settings and remote console
+    void storeBanList();
+    void initAdminSettings();
+    void loadAdminSettings();
+    void saveAdminSettings();
+    void enableRemoteConsole(const std::string& user, const std::string& password, int port);
+    bool disableRemoteConsole();
+
+    // ---- Process restart
+    [[noreturn]] void restartExe(std::string extraArguments, std::string modName, bool);
 
     // ---- Debug channel
     void addLogEntry(const std::string& text);
@@ -203,7 +256,6 @@ public:
     bool m_continueCampaign = false, m_newCampaign = false;
     std::string m_campaignProfile;
     int m_campaignId = 0;
-    std::string m_serverSettingsFile = "ServerSettings.con";
     std::string m_reconnectPassword;
     int m_reconnectSlots = 0;
     bool m_noDll = false;
@@ -226,19 +278,29 @@ public:
     int m_busyRatioHistoryIndex = 0;
     bool m_debugCallbackDisabled = false;
     bool m_debugOutputOnlyToFile = false;
-    int m_gameMode = 0;
-    int m_currentGamePlayMode = 1;
+    QZGameMode m_gameMode = GMSingle;
+    GamePlayMode m_currentGamePlayMode = GPM_CTF;
     bool m_rendererActive = false;
     std::vector<int> m_showFullSoldierPlayers;
     mox2::io::Server* m_remoteAdminServer = nullptr;
     mox2::io::ConsoleRunServer m_consoleRunServer{mox2::io::remoteConsole, "ConsoleRun"};
     mox2::io::ConsoleMessageServer m_consoleMessageServer{mox2::io::remoteConsole, "ConsoleMessage"};
     mox2::io::ConsoleInfoServer m_consoleInfoServer{mox2::io::remoteConsole, "ConsoleInfo"};
-    // The game port and the query ports of the two server browsers; they
-    // move into the server settings when those land.
-    int m_serverPort = 0;
-    int m_browserQueryPort = 0;
-    int m_secondBrowserQueryPort = 0;
+    ServerSettings m_serverSettings;
+    std::string m_serverSettingsFile = "ServerSettings.con";
+    std::list<campaign_desc_t> m_mapList;
+    campaign_desc_t m_nextLevel;
+    std::string m_currentLevel;
+    std::string m_gameLevelPath;
+    std::set<std::string> m_activeMods;
+    std::string m_md5LevelName;
+    bool m_remoteConsoleEnabled = false;
+    std::string m_remoteConsoleUser, m_remoteConsolePassword;
+    int m_remoteConsolePort = 0;
+    bool m_remoteAdminEnabled = false;
+    std::string m_remoteAdminPassword;
+    bool m_exitAtRestart = false;
+    IDriverGameServer* m_gameServer = nullptr;
     bool m_remoteConsoleRunning = false;
     std::string m_remoteConsoleLine;
     bool m_remoteConsoleLinePending = false;
@@ -257,7 +319,6 @@ public:
     std::string m_defaultSettingsPath = "mods/QZTARVISH/";
     std::string m_gameId = "QZTARVISH";
     bool m_generatingMD5 = false;
-    int m_maxAllowedConnectionType = 5;
     SoundSetup m_soundSetup;
     // Level named by the map list's "game.setCurrentLevel" line.
     std::string m_mapListLevel;

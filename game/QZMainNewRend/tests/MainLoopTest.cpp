@@ -212,7 +212,10 @@ TEST(SoundSetup, UpdateFrequency)
 TEST(DriverOdds, PortReportShowsThePortsAsStored)
 {
     Driver setup;
-    setup.m_serverPort = 16567;
+    setup.m_serverSettings.m_serverPort = 16567;
+    setup.m_serverSettings.m_gameSpyPort = 23001;
+    setup.m_serverSettings.m_gameSpyLANPort = 22001;
+    setup.m_serverSettings.m_asePort = 15690;
     mox2::io::OldConsole console;
     mox2::io::Console* previous = mox2::io::activeMethodConsole;
     mox2::io::activeMethodConsole = &console;
@@ -221,6 +224,6 @@ TEST(DriverOdds, PortReportShowsThePortsAsStored)
     const auto& history = console.getOutputHistory();
     ASSERT_GE(history.size(), 3u);
     const std::vector<std::string> lines(history.end() - 3, history.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"QZ Tarvish port: 16567", "Server-browser query port: 0",
-                                               "Second server-browser query port: 0"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"QZ Tarvish port: 16567", "Server-browser query port: 23001",
+                                               "Second server-browser query port: 15690"}));
 }

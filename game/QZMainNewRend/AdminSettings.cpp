@@ -1,0 +1,83 @@
+// The administration settings script (remote console account, in-game
+// remote administration password, vote settings) and the switch of the
+// remote console.
+
+#include "console/Console.h"
+#include "game/QZMainNewRend/SettingsScripts.h"
+#include "game/QZMainNewRend/Setup.h"
+
+namespace vorn::qz {
+
+void Setup::initAdminSettings()
+{
+    m_remoteConsoleEnabled = false;
+    m_remoteAdminEnabled = false;
+}
+
+void Setup::loadAdminSettings()
+{
+    initAdminSettings();
+    if (mox2::io::mainConsole)
+        mox2::io::mainConsole->run(getValidLoadSettingsDir("Settings/AdminSettings.con"), true, "", "", "", "", "",
+                                   "", "", "", mox2::io::Console::result_string);
+}
+
+void Setup::saveAdminSettings()
+{
+    if (!m_gameServer)
+        return;
+    // The account texts are written unquoted into a script that runs with
+    // full access: a text that fails the check is left out.
+    std::string text;
+    if (m_remoteAdminEnabled && !m_remoteAdminPassword.empty()) {
+        if (isValidAdminAccountText(m_remoteAdminPassword))
+            text += "admin.enableRemoteAdmin " + m_remoteAdminPassword + "\n";
+        else
+            settingsWarning("The remote admin password cannot be written to the administration settings; "
+                            "it is left out");
+    }
+    if (m_remoteConsoleEnabled && !m_remoteConsoleUser.empty() && !m_remoteConsolePassword.empty()) {
+        if (isValidAdminAccountText(m_remoteConsoleUser) && isValidAdminAccountText(m_remoteConsolePassword))
+            text += "admin.enableRemoteConsole " + m_remoteConsoleUser + " " + m_remoteConsolePassword + " " +
+                    std::to_string(m_remoteConsolePort) + "\n";
+        else
+            settingsWarning("The remote console account cannot be written to the administration settings; "
+                            "it is left out");
+    }
+    const IDriverGameServer& game = *m_gameServer;
+    text += std::string("admin.enableMapVote ") + (game.getEnableMapVote() ? "1" : "0") + "\n";
+    text += std::string("admin.enableKickPlayerVote ") + (game.getEnableKickPlayerVote() ? "1" : "0") + "\n";
+    text += std::string("admin.enableKickTeamPlayerVote ") + (game.getEnableKickTeamPlayerVote() ? "1" : "0") + "\n";
+    text += "admin.voteMapMajority " + settingsFloat(game.getVoteMapMajority()) + "\n";
+    text += "admin.voteKickPlayerMajority " + settingsFloat(game.getVoteKickPlayerMajority()) + "\n";
+    text += "admin.voteKickTeamPlayerMajority " + settingsFloat(game.getVoteKickTeamPlayerMajority()) + "\n";
+    text += "admin.votingTime " + settingsFloat(game.getVotingTime()) + "\n";
+    replaceScriptFile(getValidSaveSettingsDir("Settings/AdminSettings.con"), text);
+}
+
+void Setup::enableRemoteConsole(const std::string& user, const std::string& password, int port)
+{
+    // An empty or odd account would be a login that checks nothing, or a
+    // line that runs as commands when the settings are read back.
+    if (!isValidAdminAccountText(user)) {
+        settingsWarning("Refused the remote console user name: 1 to 64 letters, digits, '.', '_' or '-'");
+        return;
+    }
+    if (!isValidAdminAccountText(password)) {
+        settingsWarning("Refused the remote console password: 1 to 64 letters, digits, '.', '_' or '-'");
+        return;
+    }
+    m_remoteConsoleEnabled = true;
+    m_remoteConsoleUser = user;
+    m_remoteConsolePassword = password;
+    m_remoteConsolePort = port;
+    initServices(user, password, m_serverSettings.m_serverIP, port);
+}
+
+bool Setup::disableRemoteConsole()
+{
+    m_remoteConsoleEnabled = false;
+    return endServices();
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,29 @@
+#pragma once
+// The running game server as the driver sees it: the few operations the
+// ban list, the administration settings and the level cycle call.
+
+#include <list>
+#include <string>
+
+namespace vorn::qz {
+
+// What the driver asks of the running game server. The game server
+// registers itself with Setup::setGameServer while it runs; without one,
+// the steps that need it are skipped.
+class IDriverGameServer {
+public:
+    virtual ~IDriverGameServer() = default;
+    // The ban list in its script form; false when there is none to write.
+    virtual bool getBanList(std::list<std::string>& lines, bool display) = 0;
+    virtual bool getEnableMapVote() const = 0;
+    virtual bool getEnableKickPlayerVote() const = 0;
+    virtual bool getEnableKickTeamPlayerVote() const = 0;
+    virtual float getVoteMapMajority() const = 0;
+    virtual float getVoteKickPlayerMajority() const = 0;
+    virtual float getVoteKickTeamPlayerMajority() const = 0;
+    virtual float getVotingTime() const = 0;
+    // Ends the current map at once; its end saves the settings and restarts.
+    virtual void restartServer() = 0;
+};
+
+} // namespace vorn::qz

@@ -1,0 +1,211 @@
+// The process restart: the orderly end, the argument list of the new
+// process with the reconnect password moved into its environment, and the
+// descriptors that survive the replacement (only standard input, output
+// and error). The replacement is a recording function; each restart runs
+// in a child process of the test.
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "SettingsScriptSupport.h"
+#include "game/QZMainNewRend/Restart.h"
+#include "io/File.h"
+#include "io/UnixFileSystem.h"
+
+using namespace vorn;
+
+namespace {
+
+// Written by the recording replacement: one argument per line, then the
+// descriptors that would survive, then the password in the environment.
+constexpr const char* kRecord = "exec-record.txt";
+// A file stream's descriptor open at the restart; the record says whether
+// the restart closed it.
+int streamDescriptor = -1;
+
+int recordExec(const char* path, char* const arguments[])
+{
+    std::string text = std::string("path ") + path + "\n";
+    for (int i = 0; arguments[i]; ++i)
+        text += std::string("arg ") + arguments[i] + "\n";
+    for (int descriptor = 0; descriptor < 1024; ++descriptor) {
+        const int flags = ::fcntl(descriptor, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            text += "open " + std::to_string(descriptor) + "\n";
+    }
+    if (streamDescriptor >= 0)
+        text += std::string("stream ") + (::fcntl(streamDescriptor, F_GETFD) < 0 ? "closed" : "open") + "\n";
+    const char* password = std::getenv(qz::kReconnectPasswordVariable);
+    text += std::string("password ") + (password ? password : "(none)") + "\n";
+    const int fd = ::open(kRecord, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+        ::close(fd);
+    }
+    ::_exit(0);
+}
+
+int failingExec(const char*, char* const[])
+{
+    errno = ENOENT;
+    return -1;
+}
+
+class Restart : public drivertest::SettingsScriptTest {
+protected:
+    void SetUp() override
+    {
+        SettingsScriptTest::SetUp();
+        setup.m_customGame.id = "demo";
+        qzExecutableName = "/opt/gamehost/bin/gamehost";
+    }
+    // Runs the restart in a child process (its standard error into a file)
+    // and returns the child's exit status.
+    int restartInChild(const std::string& extraArguments, qz::ExecFunction exec,
+                       const std::function<void()>& before = [] {})
+    {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, 2);
+            ::close(err);
+            qz::setExecFunction(exec);
+            before();
+            setup.restartExe(extraArguments, "", false);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::vector<std::string> recordLines(const std::string& kind)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(TempDir::get(kRecord));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(kind + " ", 0) == 0)
+                lines.push_back(line.substr(kind.size() + 1));
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST_F(Restart, ReplacesTheProcessWithTheTableOfArgumentsAndNoInheritedFiles)
+{
+    standin::GameServer server;
+    setup.lockPidFile();
+    setup.m_serverSettingsFile = "Mine.con";
+    const int status = restartInChild("+reconnectPassword 4711 +reconnectSlots 3", recordExec, [] {
+        // Files and a socket the process has open, close-on-exec or not.
+        mox2::io::File file("s/settings/open.con", mox2::io::FMCreate, mox2::io::FAWrite, 0);
+        streamDescriptor = static_cast<mox2::io::UnixFileStream*>(file.getStream())->getDescriptor();
+        [[maybe_unused]] const int plain = ::open("s/settings/open.con", O_RDONLY);
+        [[maybe_unused]] const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        file.getStream()->addRef(); // still open at the restart
+    });
+    ASSERT_EQ(status, 0) << TempDir::get("stderr.txt");
+    EXPECT_EQ(recordLines("path"), (std::vector<std::string>{"/opt/gamehost/bin/gamehost"}));
+    EXPECT_EQ(recordLines("arg"),
+              (std::vector<std::string>{"/opt/gamehost/bin/gamehost", "+game", "demo", "+restart 1", "+dedicated 1",
+                                        "+config", "Mine.con", "+statusMonitor", "0", "+overlayPath", "---",
+                                        "+reconnectSlots 3"}));
+    EXPECT_EQ(recordLines("open"), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(recordLines("stream"), (std::vector<std::string>{"closed"}));
+    EXPECT_EQ(recordLines("password"), (std::vector<std::string>{"4711"}));
+    // The process id file says the server is restarting; the administration
+    // settings were saved on the way.
+    EXPECT_EQ(TempDir::get("qztarvish.pid"), "-1");
+    EXPECT_EQ(TempDir::get("s/settings/adminsettings.con"), drivertest::golden("adminsettings-plain.con"));
+}
+
+TEST_F(Restart, OverlayStatusMonitorAndNoExtraArguments)
+{
+    setup.m_overlayPath = "mods/demo/";
+    setup.m_serverStatusMonitor = true;
+    ::setenv(qz::kReconnectPasswordVariable, "stale", 1);
+    ASSERT_EQ(restartInChild("", recordExec), 0);
+    ::unsetenv(qz::kReconnectPasswordVariable);
+    const std::vector<std::string> arguments = recordLines("arg");
+    ASSERT_EQ(arguments.size(), 11u);
+    EXPECT_EQ(arguments[8], "1");
+    EXPECT_EQ(arguments[10], "mods/demo/");
+    EXPECT_EQ(recordLines("password"), (std::vector<std::string>{"(none)"}));
+}
+
+TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)
+{
+    setup.m_exitAtRestart = true;
+    EXPECT_EQ(restartInChild("", recordExec), 0);
+    EXPECT_FALSE(std::filesystem::exists(kRecord));
+}
+
+TEST_F(Restart, AFailedReplacementSaysWhyAndEndsWithOne)
+{
+    EXPECT_EQ(restartInChild("", failingExec), 1);
+    EXPECT_EQ(TempDir::get("stderr.txt"), "\n\ncouldn't restart server: No such file or directory\n\n\n");
+}
+
+TEST(RestartArguments, ReconnectPasswordLeavesTheCommandLine)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"+reconnectPassword 1234 +reconnectSlots 2", "1234", "+reconnectSlots 2"},
+        {"+reconnectSlots 2 +reconnectPassword 99", "99", "+reconnectSlots 2"},
+        {"+reconnectPassword +reconnectSlots 2", "", "+reconnectSlots 2"},
+        {"+reconnectSlots 2", "", "+reconnectSlots 2"},
+        {"", "", ""}};
+    for (auto [arguments, password, rest] : cases) {
+        EXPECT_EQ(qz::takeReconnectPassword(arguments), password);
+        EXPECT_EQ(arguments, rest);
+    }
+}
+
+TEST(RestartArguments, ThePasswordFromTheEnvironmentIsTakenOnceAndTheCommandLineWins)
+{
+    ::setenv(qz::kReconnectPasswordVariable, "5678", 1);
+    EXPECT_EQ(qz::takeReconnectPasswordFromEnvironment(), "5678");
+    EXPECT_EQ(std::getenv(qz::kReconnectPasswordVariable), nullptr);
+    EXPECT_EQ(qz::takeReconnectPasswordFromEnvironment(), "");
+
+    qz::Setup setup;
+    setup.m_reconnectPassword = "5678";
+    setup.applyCommandLine("+game demo +reconnectSlots 2");
+    EXPECT_EQ(setup.m_reconnectPassword, "5678");
+    setup.applyCommandLine("+reconnectPassword 1111 +reconnectSlots 2");
+    EXPECT_EQ(setup.m_reconnectPassword, "1111");
+}
+
+TEST(RestartArguments, ExecutablePathBecomesAbsolute)
+{
+    TempDir dir;
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(qz::absoluteExecutablePath("/usr/bin/x"), "/usr/bin/x");
+    EXPECT_EQ(qz::absoluteExecutablePath("build/program/gamehost"), here + "/build/program/gamehost");
+    TempDir::put("bin/tool", "#!/bin/sh\n");
+    ::chmod("bin/tool", 0755);
+    const char* previous = std::getenv("PATH");
+    const std::string saved = previous ? previous : "";
+    ::setenv("PATH", (here + "/missing:" + here + "/bin").c_str(), 1);
+    EXPECT_EQ(qz::absoluteExecutablePath("tool"), here + "/bin/tool");
+    ::setenv("PATH", saved.c_str(), 1);
+}
+
+TEST(FileStreamDescriptors, OpenStreamsAreListedUntilClosed)
+{
+    drivertest::startEngineOnce();
+    TempDir dir;
+    int descriptor = -1;
+    {
+        mox2::io::File file("listed.txt", mox2::io::FMCreate, mox2::io::FAWrite, 0);
+        ASSERT_TRUE(file.isOpen());
+        descriptor = static_cast<mox2::io::UnixFileStream*>(file.getStream())->getDescriptor();
+        EXPECT_EQ(mox2::io::UnixFileStream::fileDescriptors.count(descriptor), 1u);
+    }
+    EXPECT_EQ(mox2::io::UnixFileStream::fileDescriptors.count(descriptor), 0u);
+}

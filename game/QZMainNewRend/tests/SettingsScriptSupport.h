@@ -1,0 +1,74 @@
+#pragma once
+// Shared pieces of the settings script tests: a driver with its settings
+// folder in a temporary working folder, the golden files, and a capture of
+// the warnings on the debug channel.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "DriverTestSupport.h"
+#include "GameStandIns.h"
+#include "core/Debug.h"
+
+namespace drivertest {
+
+// The text of a golden file below tests/golden/.
+inline std::string golden(const std::string& name)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    const std::string root = source ? source : GAMEHOST_REPO_DIR;
+    std::ifstream in(root + "/game/QZMainNewRend/tests/golden/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline unsigned int fileMode(const std::string& path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 ? (status.st_mode & 0777) : 0;
+}
+
+// Every warning raised while the capture lives.
+class WarningCapture {
+public:
+    WarningCapture()
+    {
+        text().clear();
+        vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &WarningCapture::catchWarning);
+    }
+    ~WarningCapture() { vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, vorn::mox2::defaultCallback); }
+    static std::string& text()
+    {
+        static std::string captured;
+        return captured;
+    }
+
+private:
+    static void catchWarning(vorn::mox2::DebugType, const std::string&, const std::string&, int,
+                             const std::string&, const std::string& message, const std::string&)
+    {
+        text() += message + "\n";
+    }
+};
+
+// A driver whose settings folder is "s/" in a fresh working folder, with the
+// stand-in commands registered and the mod "demo" installed.
+class SettingsScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startEngineOnce();
+        vorn::qz::setEffectiveUserIdSource(ordinaryUser);
+        standin::registerCommands();
+        TempDir::put("mods/demo/init.con", "rem demo\n");
+        setup.initCustomGames();
+        setup.setSettingsPath("s/");
+    }
+    TempDir dir;
+    vorn::qz::Setup setup;
+};
+
+} // namespace drivertest
