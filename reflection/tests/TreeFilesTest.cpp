@@ -205,8 +205,7 @@ TEST_F(TreeFileTest, GroupNamesAreSingleSafeComponents) {
 namespace {
 TEST_F(TreeFileTest, AppliesAHandWrittenBinaryImage) {
     const char* src = std::getenv("GAMEHOST_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    const std::string path = std::string(src) + "/fuzz/corpus/wbt_reader/full.wbt";
+    const std::string path = std::string(src ? src : GAMEHOST_SOURCE_ROOT) + "/fuzz/corpus/wbt_reader/full.wbt";
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::string bytes;

@@ -8,11 +8,14 @@
 #include "reflection/TestTypes.h"
 #include "reflection/TreeFiles.h"
 
+#include <set>
 #include <string>
 
 namespace rtest {
 
-void bindInterfaceWrappers();
+// The test classes, the interface wrappers, the self-test types and
+// "testRoot"; kept for the whole run.
+TestRegistry& interfaceRegistry();
 // The temporary folder the file callbacks of installTempFileCallbacks use.
 const std::string& tempDir();
 void installTempFileCallbacks();
@@ -24,9 +27,12 @@ void resetTestStructs();
 
 class TreeFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bindInterfaceWrappers(); }
     void SetUp() override;
     void TearDown() override;
+
+private:
+    std::set<std::string> m_reloadFiles;  // registered for reload before the test
+    std::string m_testValue;              // "test_val" before the test
 };
 
 } // namespace rtest
