@@ -47,11 +47,7 @@ void bind() {
 
 // Every input starts on three fresh records and the global at its default.
 void resetRecords() {
-    for (TestStruct* t : test_struct_vec) delete t;
-    test_struct_vec.clear();
-    test_struct_vec.push_back(new TestStruct());
-    test_struct_vec.push_back(new Test_Struct_Inh());
-    test_struct_vec.push_back(new TestStruct());
+    reset_test_structs();
     if (!load("<?xml version=\"1.0\"?>\n<WRAPPER_TREE VERS=\"1.1\"><testRoot test_val=\"3.14\"/></WRAPPER_TREE>"))
         std::abort();
 }

@@ -158,7 +158,7 @@ TEST_F(TreeFileTest, CommandsThroughTheDottedPathConsole) {
     EXPECT_NE(answer.find(" BIN: "), std::string::npos);
     G_simple_line_parser->execute_line("testRoot.FILE.clearTree", answer);
     EXPECT_TRUE(test_struct_vec.empty());
-    rtest::resetTestStructs();
+    reset_test_structs();
 
     executeConsoleString("console.enableBinarySave 1\nconsole.enableBinaryLoad 1\n");
     EXPECT_TRUE(enableBinarySave());

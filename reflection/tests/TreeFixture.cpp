@@ -78,14 +78,6 @@ TestRegistry& interfaceRegistry() {
     return *registry;
 }
 
-void resetTestStructs() {
-    for (TestStruct* t : test_struct_vec) delete t;
-    test_struct_vec.clear();
-    test_struct_vec.push_back(new TestStruct());
-    test_struct_vec.push_back(new Test_Struct_Inh());
-    test_struct_vec.push_back(new TestStruct());
-}
-
 namespace {
 // The self-test's one global value, "test_val" of the self-test node.
 Wrapper* testValue(WNodePtr& node) {
@@ -97,7 +89,7 @@ Wrapper* testValue(WNodePtr& node) {
 void TreeFiles::SetUp() {
     interfaceRegistry().enter();
     resetWorld();
-    resetTestStructs();
+    reset_test_structs();
     installTempFileCallbacks();
     setEnableBinarySave(false);
     setEnableBinaryLoad(false);

@@ -22,8 +22,6 @@ void installTempFileCallbacks();
 std::string readTempFile(const std::string& name);
 void writeTempFile(const std::string& name, const std::string& bytes);
 bool tempFileExists(const std::string& name);
-// Deletes the self-test records and puts three fresh ones in the list.
-void resetTestStructs();
 
 class TreeFiles : public ::testing::Test {
 protected:
