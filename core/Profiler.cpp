@@ -75,7 +75,7 @@ void Profiler::Timer::clear()
 
 // ---- Profiler
 
-Profiler::Profiler(bool enable) : m_enable(enable), m_enableRequested(enable)
+Profiler::Profiler(bool enable) : m_enable(enable)
 {
     m_timers[0].name = "GlobalTimer";
     m_timerCount = 1;

@@ -16,7 +16,7 @@
 
 namespace vorn::mox2 {
 
-struct Vec3;
+class Vec3;
 
 // The file manager as the report writer needs it; the io library registers
 // an implementation over its file manager when it starts.
@@ -135,9 +135,7 @@ private:
     Timer* m_openTimers[kMaxThreads] = {};
     unsigned m_openTimerIds[kMaxThreads];
     int m_slot = 0;
-    unsigned m_frameCount = 0;
     bool m_enable;
-    bool m_enableRequested;
     bool m_vtune = false;
     int m_timerCount = 0;
     std::string m_text;
@@ -145,8 +143,6 @@ private:
     bool m_autoReport = false;
     float m_autoReportInterval = 10.0f;
     bool m_updateGraphsOncePerFrame = true;
-    bool m_flagA = false;
-    bool m_flagB = false;
     std::string m_text2;
 };
 

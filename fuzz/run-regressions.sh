@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Runs every fuzz target once over each file of its seed corpus (no new
-# inputs are generated): a crash or sanitizer report fails the run.
+# inputs are generated): a crash or sanitizer report fails the run, an
+# undefined-behaviour report included.
 set -euo pipefail
 build_dir=${1:?build folder}
 src_dir=$(cd "$(dirname "$0")" && pwd)
+# The build makes undefined behaviour fatal already; these hold should a
+# library come without that flag. Set last, they win over the caller's.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
 status=0
 count=0
 for src in "$src_dir"/*.cpp; do
@@ -15,12 +19,13 @@ for src in "$src_dir"/*.cpp; do
     status=1
     continue
   fi
-  if "$build_dir/fuzz/$name" -runs=0 "$corpus" > "$build_dir/fuzz/$name.log" 2>&1; then
+  log="$build_dir/fuzz/$name.log"
+  if "$build_dir/fuzz/$name" -runs=0 -artifact_prefix="$build_dir/fuzz/$name-" "$corpus" > "$log" 2>&1 && ! grep -q "runtime error:" "$log"; then
     echo "fuzz: $name ok ($(ls "$corpus" | wc -l) inputs)"
     count=$((count + 1))
   else
     echo "fuzz: $name FAILED" >&2
-    tail -40 "$build_dir/fuzz/$name.log" >&2
+    tail -40 "$log" >&2
     status=1
   fi
 done

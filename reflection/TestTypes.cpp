@@ -48,6 +48,14 @@ void add_test_structs(int count) {
     for (int i = 0; i < count; ++i) test_struct_vec.push_back(new TestStruct());
 }
 
+void reset_test_structs() {
+    for (TestStruct* t : test_struct_vec) delete t;
+    test_struct_vec.clear();
+    test_struct_vec.push_back(new TestStruct());
+    test_struct_vec.push_back(new Test_Struct_Inh());
+    test_struct_vec.push_back(new TestStruct());
+}
+
 void test_raw_tree(int count) {
     test_struct_vec.clear();
     for (int i = 0; i < count; ++i) {

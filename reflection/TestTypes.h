@@ -73,6 +73,8 @@ extern W_Test* w_test;
 W_Console* w_console();
 
 void add_test_structs(int count);
+// Deletes the self-test records and makes the three of the start afresh.
+void reset_test_structs();
 void test_raw_tree(int count);
 std::vector<TestStruct*>& test_structs();
 std::vector<TestStruct*>& test_structs_obj(W_Test*);

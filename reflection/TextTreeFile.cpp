@@ -61,17 +61,14 @@ std::string safeTreeValue(const std::string& value) {
 }
 
 std::string safeTreeName(const std::string& name) {
-    bool quote = name.empty() || name[0] == '!' || name[0] == '"';
-    bool unsafe = false;
-    for (char ch : name) {
+    // Quoted only where the text that is written needs it, so that a name
+    // read back from a file is written the same way again.
+    std::string text;
+    appendEscaped(text, name);
+    bool quote = text.empty() || text[0] == '!';
+    for (char ch : text)
         if (isWs(ch) || ch == '=' || ch == '>' || ch == '/' || ch == '<') quote = true;
-        if (ch == '"' || ch == '\r' || ch == '\n') unsafe = true;
-    }
-    if (!quote && !unsafe) return name;
-    std::string out = "\"";
-    appendEscaped(out, name);
-    out += '"';
-    return out;
+    return quote ? "\"" + text + "\"" : text;
 }
 
 StringTree& prepareStringTreeForSaving(StringTree& root, const std::string& path) {

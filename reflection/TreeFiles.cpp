@@ -237,7 +237,10 @@ WrapperTreeAutoReloadMan& wrapperTreeAutoReloadMan() {
 void addToAutomaticReload(const std::string& fileName) { wrapperTreeAutoReloadMan().add(fileName); }
 int removeToAutomaticReload(const std::string& fileName) { return wrapperTreeAutoReloadMan().remove(fileName); }
 
-void clearMutableListsInTree(const WNodePtr& node) { clearListsBelow(node, 0); }
+void clearMutableListsInTree(const WNodePtr& node) {
+    const ListWalk walk;
+    clearListsBelow(node, 0);
+}
 
 std::string runTreeTestSuite(const WNodePtr& node, const std::string& path) {
     try {

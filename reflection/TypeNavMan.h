@@ -18,6 +18,9 @@ public:
     SimpleTypeNavigationMan(const SimpleTypeNavigationMan&) = delete;
     SimpleTypeNavigationMan& operator=(const SimpleTypeNavigationMan&) = delete;
 
+    // Exchanges the registered navigations with `other` (see Wrapper_Man::swap).
+    void swap(SimpleTypeNavigationMan& other) noexcept { m_navs.swap(other.m_navs); }
+
     // Takes ownership; kept in registration order.
     void add(SimpleTypeNavigation* nav);
     // The first navigation registered for `type`, or null.

@@ -180,6 +180,27 @@ protected:
     ~ObjectCreator() = default;
 };
 
+// Marks a walk over the tree that nothing but the walk changes (saving,
+// loading, emptying lists): while one is open, a list over a linked
+// container may go on from the element it found last instead of counting
+// from the start. Outside a walk (the interactive tree between frames, while
+// other code may change the container) every position is found afresh.
+class ListWalk {
+public:
+    ListWalk() {
+        if (s_depth++ == 0) ++s_generation;
+    }
+    ~ListWalk() { --s_depth; }
+    ListWalk(const ListWalk&) = delete;
+    ListWalk& operator=(const ListWalk&) = delete;
+    // The walk now open (each outermost one has its own number), 0 when none.
+    static unsigned long long current() { return s_depth ? s_generation : 0; }
+
+private:
+    static inline int s_depth = 0;
+    static inline unsigned long long s_generation = 0;
+};
+
 // Child-list view of a list wrapper; `obj` is the owning object.
 class ListWrapper {
 public:

@@ -153,6 +153,7 @@ void WrapperBinaryTree::flatten_tree(const Binary_Tree& bt, std::vector<unsigned
 }
 
 bool WrapperBinaryTree::getBinaryTree(const StringTree& top, FlatBinaryTree& out) {
+    const ListWalk walk;
     m_cache.clear();
     m_tree = Binary_Tree();
     m_size = 0;
@@ -355,6 +356,7 @@ bool WrapperBinaryTree::unflattenTree(Reader& in, const WNodePtr& owner, const W
 }
 
 bool WrapperBinaryTree::setBinaryTree(const FlatBinaryTree& image, bool clearLists, const char* expectedRoot) {
+    const ListWalk walk;
     if (!image.m_data || image.m_size <= 0) return false;
     Reader in(reinterpret_cast<const unsigned char*>(image.m_data), static_cast<std::size_t>(image.m_size));
     std::string version;

@@ -142,6 +142,7 @@ bool Wrapper_Man::derivesFrom(const std::type_info& base, const std::type_info& 
 }
 
 std::vector<WNodePtr> listItemNodes(ListWrapper* list, const WNodePtr& owner, WrapperTree* cursor) {
+    const ListWalk walk;
     std::vector<WNodePtr> items;
     Wrapper* item = list->listItem();
     const int n = list->numItems(owner);

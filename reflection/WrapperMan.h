@@ -52,6 +52,14 @@ public:
     Wrapper_Man(const Wrapper_Man&) = delete;
     Wrapper_Man& operator=(const Wrapper_Man&) = delete;
 
+    // Exchanges the whole content (bindings, creators, prototypes) with
+    // `other`: a test puts a registry of its own in place and takes it out
+    // again, leaving the program's as it found it.
+    void swap(Wrapper_Man& other) noexcept {
+        m_nodes.swap(other.m_nodes);
+        m_types.swap(other.m_types);
+    }
+
     void add(Wrapper* w);
     void add(const std::vector<Wrapper*>& v);
     void remove(Wrapper* w);

@@ -7,6 +7,7 @@ using vorn::mox2::formatString;
 namespace vorn {
 
 void WrapperStringTree::getTree(StringTree& t) {
+    const ListWalk walk;
     for (int i = 0; i < numOfWrappers(); ++i) {
         Wrapper* w = wrapper(i);
         if (!w || !w->m_flags.saveInTree || isPseudoWrapper(w)) continue;
@@ -55,6 +56,7 @@ WrapperStringTree::StringPair WrapperStringTree::nodeStringPair(Wrapper* w) {
 }
 
 bool WrapperStringTree::_setFromTree(const StringTree& t, bool newItems, bool clearLists) {
+    const ListWalk walk;
     Wrapper* w = setNode(t, newItems);
     if (!w || !descend(w)) return true;
     for (const StringPair& p : t.m_pairs) setProperty(p);

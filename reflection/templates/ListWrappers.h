@@ -9,6 +9,7 @@
 #include "core/StringUtils.h"
 #include "reflection/templates/VariableWrappers.h"
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -116,15 +117,17 @@ struct EnumListItemName {
     const char* m_prefix;
     std::string operator()(C* owner, Cont& cont, const typename Cont::iterator& it) const {
         (void)owner;
-        const long pos = static_cast<long>(std::distance(cont.begin(), it));
-        return mox2::formatString("%s%ld", m_prefix ? m_prefix : "", pos);
+        return at(static_cast<long>(std::distance(cont.begin(), it)));
     }
+    std::string at(long pos) const { return mox2::formatString("%s%ld", m_prefix ? m_prefix : "", pos); }
 };
 
 // A list over a standard sequence container returned by an accessor. The
 // cursor is an index, not an iterator: the owner's container may grow or
 // shrink between two calls, so every use re-derives the position and
-// checks it against the container's size.
+// checks it against the container's size. On a linked container, within
+// one ListWalk, the position is found from the iterator of the last one, so
+// a walk takes one step per item.
 template <class T, class C, class Cont, class NameFunc>
 class StdSeqContWrapper : public ListWrapperBase<C, T> {
 public:
@@ -144,8 +147,13 @@ public:
         const bool onItem = cursor(owner, it);
         if (m_enumPrefix || (onItem && *it)) {
             Cont& c = cont(owner);
-            if (!onItem) it = c.end();
-            m_itemName = std::string(m_nameFunc(owner, c, it));
+            if constexpr (std::is_same_v<NameFunc, EnumListItemName<C, Cont>>) {
+                // The position is known: no walk to count it.
+                m_itemName = m_nameFunc.at(onItem ? m_activeIndex : static_cast<long>(c.size()));
+            } else {
+                if (!onItem) it = c.end();
+                m_itemName = std::string(m_nameFunc(owner, c, it));
+            }
         } else {
             m_itemName = "NULL";
         }
@@ -167,6 +175,7 @@ public:
     }
     bool addItem(C* owner, const T& item) override {
         Cont& c = cont(owner);
+        forgetPosition();
         c.insert(c.end(), item);
         m_activeObject = owner;
         m_activeIndex = static_cast<int>(c.size()) - 1;
@@ -175,11 +184,13 @@ public:
     bool removeActiveItem(C* owner) override {
         typename Cont::iterator it;
         if (!cursor(owner, it)) return false;
+        forgetPosition();
         cont(owner).erase(it);
         m_activeIndex = -1;
         return true;
     }
     void removeAll(C* owner) override {
+        forgetPosition();
         cont(owner).clear();
         m_activeIndex = -1;
     }
@@ -214,14 +225,57 @@ private:
         if (!owner || m_activeObject != owner || m_activeIndex < 0) return false;
         Cont& c = cont(owner);
         if (static_cast<std::size_t>(m_activeIndex) >= c.size()) return false;
-        it = std::next(c.begin(), m_activeIndex);
+        it = position(c, m_activeIndex);
         return true;
     }
+
+    using Iter = typename Cont::iterator;
+    using IterKind = typename std::iterator_traits<Iter>::iterator_category;
+    static_assert(std::is_base_of_v<std::bidirectional_iterator_tag, IterKind>, "a list walks both ways");
+
+    // The iterator of `index` (below c.size()). A linked container is walked
+    // from the nearest of its start, its end and the last position found.
+    Iter position(Cont& c, int index) const {
+        if constexpr (std::is_base_of_v<std::random_access_iterator_tag, IterKind>) {
+            return c.begin() + index;
+        } else {
+            const long size = static_cast<long>(c.size());
+            long from = 0;
+            Iter it = c.begin();
+            if (size - index < index) {
+                from = size;
+                it = c.end();
+            }
+            const unsigned long long walk = ListWalk::current();
+            if (walk && m_known.walk == walk && m_known.cont == &c && m_known.size == c.size() && m_known.index >= 0 &&
+                std::labs(index - static_cast<long>(m_known.index)) < std::labs(index - from)) {
+                from = m_known.index;
+                it = m_known.it;
+            }
+            std::advance(it, index - from);
+            m_known = {walk, &c, c.size(), index, it};
+            return it;
+        }
+    }
+    // Changes through this list may move or end the element of the last
+    // position found.
+    void forgetPosition() { m_known.index = -1; }
+
+    // The last position found on a linked container: valid in the same walk
+    // while `cont` is the same container at the same size.
+    struct KnownPosition {
+        unsigned long long walk = 0;
+        const Cont* cont = nullptr;
+        std::size_t size = 0;
+        int index = -1;
+        Iter it{};
+    };
 
     ContFunc m_contFunc;
     int m_activeIndex = -1;
     C* m_activeObject = nullptr;
     mutable std::string m_itemName;
+    mutable KnownPosition m_known;
     NameFunc m_nameFunc;
     const char* m_enumPrefix;
 };

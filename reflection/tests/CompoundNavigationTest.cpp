@@ -16,11 +16,12 @@ namespace {
 
 struct CompoundNav : ::testing::Test {
     // The reflection set-up registers the navigations with the types.
-    static void SetUpTestSuite() { rtest::bindInterfaceWrappers(); }
-    // The set-up makes the self-test records; they are ours to free.
-    static void TearDownTestSuite() {
+    void SetUp() override { rtest::interfaceRegistry().enter(); }
+    void TearDown() override {
+        // The first set-up makes the self-test records; they are ours to free.
         for (TestStruct* t : test_struct_vec) delete t;
         test_struct_vec.clear();
+        rtest::interfaceRegistry().leave();
     }
     SimpleTypeNavigation& nav(const std::type_info& t) { return *typeNavMan->get(t); }
 };
@@ -34,7 +35,8 @@ TEST_F(CompoundNav, RegistryFindsTheFirstOfEachType) {
 }
 
 TEST(NavigationRegistry, OwnsAndFindsFirst) {
-    static int destroyed = 0;
+    static int destroyed;
+    destroyed = 0;
     struct Counted : BaseNavigation<int> {
         explicit Counted(int tag) : m_tag(tag) {}
         ~Counted() override { ++destroyed; }

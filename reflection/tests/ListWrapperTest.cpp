@@ -17,6 +17,45 @@ struct Owner {
 std::vector<Item*>& itemsOf(Owner* o) { return o->items; }
 std::list<Item*>& linkedOf(Owner* o) { return o->linked; }
 std::string nameOf(Owner*, std::vector<Item*>&, const std::vector<Item*>::iterator& it) { return (*it)->name; }
+std::string linkedNameOf(Owner*, std::list<Item*>&, const std::list<Item*>::iterator& it) { return (*it)->name; }
+
+// A linked container whose iterators count every step they take.
+long g_steps = 0;
+struct CountedList {
+    using value_type = Item*;
+    struct iterator {
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Item*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Item**;
+        using reference = Item*&;
+        std::list<Item*>::iterator it;
+        Item*& operator*() const { return *it; }
+        iterator& operator++() {
+            ++g_steps;
+            ++it;
+            return *this;
+        }
+        iterator& operator--() {
+            ++g_steps;
+            --it;
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return it == o.it; }
+    };
+    std::list<Item*> items;
+    iterator begin() { return {items.begin()}; }
+    iterator end() { return {items.end()}; }
+    std::size_t size() const { return items.size(); }
+    iterator insert(iterator at, Item* v) { return {items.insert(at.it, v)}; }
+    iterator erase(iterator at) { return {items.erase(at.it)}; }
+    void clear() { items.clear(); }
+};
+struct CountedOwner {
+    CountedList items;
+};
+CountedList& countedOf(CountedOwner* o) { return o->items; }
+std::string countedNameOf(CountedOwner*, CountedList&, const CountedList::iterator& it) { return (*it)->name; }
 
 WNodePtr nodeOf(Owner* o) { return WNodePtr(o, typeid(Owner*), false, nullptr, typeid(Owner)); }
 
@@ -75,6 +114,39 @@ TEST_F(ChildLists, NamedListsAddRemoveAndNull) {
     EXPECT_TRUE(o.items.empty());
 }
 
+TEST_F(ChildLists, WalkingALinkedListTakesOneStepPerItem) {
+    constexpr int n = 2000;
+    std::vector<Item> store(n);
+    CountedOwner o;
+    for (Item& i : store) o.items.items.push_back(&i);
+    const WNodePtr node(&o, typeid(CountedOwner*), false, nullptr, typeid(CountedOwner));
+    std::unique_ptr<ListWrapperBase<CountedOwner, Item*>> named(
+        createNameList<CountedOwner>("items", &countedOf, &countedNameOf));
+    std::unique_ptr<ListWrapperBase<CountedOwner, Item*>> numbered(
+        createEnumList<CountedOwner>("items", &countedOf, "item_"));
+    const ListWalk walk;  // as the tree walkers open one
+    for (ListWrapper* L : {static_cast<ListWrapper*>(named.get()), static_cast<ListWrapper*>(numbered.get())}) {
+        g_steps = 0;
+        int seen = 0;
+        for (bool on = L->activateFirstItem(node); on; on = L->activateNextItem(node)) {
+            EXPECT_NE(L->listItem()->name(), nullptr);
+            ++seen;
+        }
+        EXPECT_EQ(seen, n);
+        EXPECT_LE(g_steps, 2L * n) << "first/next";
+        g_steps = 0;
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(L->activateItem(node, i));
+        EXPECT_LE(g_steps, 2L * n) << "by position, as the tree cursor asks";
+        g_steps = 0;
+        for (int i = n - 1; i >= 0; --i) ASSERT_TRUE(L->activateItem(node, i));
+        EXPECT_LE(g_steps, 2L * n) << "backwards";
+    }
+    EXPECT_TRUE(numbered->activateItem(node, 1234));
+    EXPECT_STREQ(numbered->listItem()->name(), "item_1234");
+    EXPECT_TRUE(named->activateItem(node, 7));
+    EXPECT_EQ(*named->activeItem(&o), &store[7]);
+}
+
 TEST_F(ChildLists, CursorNeverFollowsAStaleIterator) {
     std::unique_ptr<ListWrapperBase<Owner, Item*>> L(createNamePropList<Owner>("items", &itemsOf, &nameOf));
     L->setIsMutable();
@@ -94,6 +166,25 @@ TEST_F(ChildLists, CursorNeverFollowsAStaleIterator) {
     ASSERT_TRUE(L->activateItem(n, 0));
     EXPECT_FALSE(L->removeActiveItem(&other));
     EXPECT_EQ(other.items.size(), 1u);
+
+    // A linked container changed behind a cursor between two calls.
+    std::unique_ptr<ListWrapperBase<Owner, Item*>> lnk(createNamePropList<Owner>("items", &linkedOf, &linkedNameOf));
+    lnk->setIsMutable();
+    o.linked = {&a, &b, &c};
+    ASSERT_TRUE(lnk->activateItem(n, 2));
+    o.linked.pop_back();
+    EXPECT_EQ(lnk->activeItem(&o), nullptr);
+    EXPECT_FALSE(lnk->removeActiveItem(n));
+    ASSERT_TRUE(lnk->activateItem(n, 1));
+    o.linked.pop_front();  // the known element stays, its position moves
+    o.linked.push_back(&c);
+    ASSERT_TRUE(lnk->activateItem(n, 1));
+    EXPECT_EQ(*lnk->activeItem(&o), &c);
+    // Removing through the list forgets what it knew.
+    ASSERT_TRUE(lnk->activateItem(n, 0));
+    EXPECT_TRUE(lnk->removeActiveItem(n));
+    ASSERT_TRUE(lnk->activateItem(n, 0));
+    EXPECT_EQ(*lnk->activeItem(&o), &c);
 }
 
 } // namespace

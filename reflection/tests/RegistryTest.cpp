@@ -1,6 +1,7 @@
 #include "TestBindings.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace vorn;
 using namespace rtest;
@@ -53,9 +54,10 @@ TEST_F(Registry, DerivedWrapperHidesTheBaseOneOfTheSameName) {
     struct Derived : Base {
         int w = 2;
     };
-    Wrapper_Man& m = *wrapMan;
-    m.add(createObjVarProp("value", &Base::v));
-    m.add(createObjVarProp("VALUE", &Derived::w));
+    Wrapper_Man m;  // a registry of the test's own
+    const std::unique_ptr<Wrapper> v(createObjVarProp("value", &Base::v)), w(createObjVarProp("VALUE", &Derived::w));
+    m.add(v.get());
+    m.add(w.get());
     m.addInheritance<Base, Derived>();
     m.addInheritance<Base, Derived>();
     Derived d;
@@ -89,17 +91,14 @@ TEST_F(Registry, RemovingAndReplacingCreators) {
     struct Thing {
         int x = 0;
     };
-    Wrapper_Man& m = *wrapMan;
-    auto* first = createObjCreator<Thing>("ThingA");
-    auto* second = createObjCreator<Thing>("ThingB");
-    m.add(first);
-    m.add(second);
+    Wrapper_Man m;  // a registry of the test's own
+    const std::unique_ptr<Wrapper> first(createObjCreator<Thing>("ThingA")), second(createObjCreator<Thing>("ThingB"));
+    m.add(first.get());
+    m.add(second.get());
     Thing t;
-    EXPECT_EQ(m.objectCreator(nodeOf(&t)), second);
-    m.remove(second);
+    EXPECT_EQ(m.objectCreator(nodeOf(&t)), second.get());
+    m.remove(second.get());
     EXPECT_EQ(m.objectCreator(nodeOf(&t)), nullptr);
-    delete first;
-    delete second;
 }
 
 TEST(WrapperBasics, NewWrapperStateAndPrintObjectVec) {

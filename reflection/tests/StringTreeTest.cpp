@@ -160,8 +160,7 @@ TEST_F(StringTree, ErrorsThrowWithSystemAndLine) {
 
 TEST_F(StringTree, SavingAnObjectWithoutCreatorThrows) {
     g_gadget.part = new Part;
-    Wrapper* creator = wrapMan->objectCreator("Part");
-    wrapMan->remove(creator);
+    rtest::Unregistered without({wrapMan->objectCreator("Part")});
     try {
         saveWidget();
         ADD_FAILURE();
@@ -169,7 +168,6 @@ TEST_F(StringTree, SavingAnObjectWithoutCreatorThrows) {
         EXPECT_EQ(e.m_system, "WrapperStringTree::nodeStringPair");
         EXPECT_EQ(e.m_message, std::string("Missing object creator for type: ") + typeid(Part*).name());
     }
-    wrapMan->add(creator);
 }
 
 TEST_F(StringTree, UnknownNodesAreSkipped) {

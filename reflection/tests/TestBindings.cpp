@@ -91,10 +91,31 @@ void resetWorld() {
     g_counter = 10;
 }
 
+void TestRegistry::enter() {
+    if (m_entered) return;
+    m_entered = true;
+    vorn::wrapMan->swap(m_wrappers);
+    vorn::mox2::typeNavMan->swap(m_navs);
+    if (!m_bound) {
+        m_bound = true;
+        m_bind();
+    }
+}
+
+void TestRegistry::leave() {
+    if (!m_entered) return;
+    m_entered = false;
+    vorn::wrapMan->swap(m_wrappers);
+    vorn::mox2::typeNavMan->swap(m_navs);
+}
+
+TestRegistry& boundRegistry() {
+    // Never destroyed: the bindings stay reachable to the end of the run.
+    static TestRegistry* const registry = new TestRegistry(&bindTestClasses);
+    return *registry;
+}
+
 void bindTestClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     addWrapperSystemWrappers();
     Wrapper_Man& m = *wrapMan;
     m.addType(new WTypeEnum<Color>("Color", 2, colorNames, colorValues));

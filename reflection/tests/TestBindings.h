@@ -3,6 +3,7 @@
 // with plain members, a clamped property, a method, an enum, a pointer
 // property, a child list of parts, and derived classes of both.
 
+#include "reflection/TypeNavMan.h"
 #include "reflection/templates/Templates.h"
 
 #include <string>
@@ -80,8 +81,46 @@ extern int g_counter;
 // Puts the globals back to their start state.
 void resetWorld();
 
-// Registers the system types and the test classes once.
+// Registers the system types and the test classes.
 void bindTestClasses();
+
+// Wrappers and value navigations of the tests' own. While a test runs they
+// stand in for the program's registries (the contents are exchanged), bound
+// on first use; afterwards the program's are back as they were, so tests
+// pass in any order and in one process.
+class TestRegistry {
+public:
+    using Bind = void (*)();
+    explicit TestRegistry(Bind bind) : m_bind(bind) {}
+    TestRegistry(const TestRegistry&) = delete;
+    TestRegistry& operator=(const TestRegistry&) = delete;
+    void enter();
+    void leave();
+
+private:
+    Bind m_bind;
+    bool m_bound = false;
+    bool m_entered = false;
+    vorn::Wrapper_Man m_wrappers;
+    vorn::mox2::SimpleTypeNavigationMan m_navs;
+};
+
+// The registry of bindTestClasses; kept for the whole run.
+TestRegistry& boundRegistry();
+
+// Takes wrappers out of the registry until the end of the scope.
+class Unregistered {
+public:
+    explicit Unregistered(std::vector<vorn::Wrapper*> wrappers) : m_wrappers(std::move(wrappers)) {
+        vorn::wrapMan->remove(m_wrappers);
+    }
+    ~Unregistered() { vorn::wrapMan->add(m_wrappers); }
+    Unregistered(const Unregistered&) = delete;
+    Unregistered& operator=(const Unregistered&) = delete;
+
+private:
+    std::vector<vorn::Wrapper*> m_wrappers;
+};
 
 // A node for an object reached as class C.
 template <class C>
@@ -96,8 +135,13 @@ vorn::WNodePtr nodeOf(C* obj, bool downcast = false) {
 namespace rtest {
 class Bound : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bindTestClasses(); }
-    void SetUp() override { resetWorld(); }
-    void TearDown() override { resetWorld(); }
+    void SetUp() override {
+        boundRegistry().enter();
+        resetWorld();
+    }
+    void TearDown() override {
+        resetWorld();
+        boundRegistry().leave();
+    }
 };
 } // namespace rtest

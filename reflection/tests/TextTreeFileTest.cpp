@@ -100,6 +100,20 @@ TEST(TextTreeFile, TextsTheFormCannotCarryAreMadeSafe) {
     EXPECT_EQ(back.m_name, "odd name");
     EXPECT_EQ(back.m_pairs[0].m_value, "say 'hi' now");
     EXPECT_EQ(back.m_children[0].m_name, "!bang");
+
+    // A made-safe name is written as its safe form is: once safe, the text
+    // no longer changes from one save to the next.
+    for (const char* name : {"a\"b\"", "say \"hi\"", "two\nlines", "plain"}) {
+        const std::string once = safeTreeName(name);
+        StringTree named;
+        named.m_name = name;
+        FlatStringTree image;
+        flattenStringTree(named, image, WNodePtr());
+        const std::string read = parse(std::string(image.m_data, image.m_size)).m_name;
+        EXPECT_EQ(safeTreeName(read), once) << name;
+    }
+    EXPECT_EQ(safeTreeName("a\"b\""), "a'b'");
+    EXPECT_EQ(safeTreeName("two\nlines"), "\"two lines\"");
 }
 
 } // namespace

@@ -158,7 +158,7 @@ TEST_F(TreeFileTest, CommandsThroughTheDottedPathConsole) {
     EXPECT_NE(answer.find(" BIN: "), std::string::npos);
     G_simple_line_parser->execute_line("testRoot.FILE.clearTree", answer);
     EXPECT_TRUE(test_struct_vec.empty());
-    rtest::resetTestStructs();
+    reset_test_structs();
 
     executeConsoleString("console.enableBinarySave 1\nconsole.enableBinaryLoad 1\n");
     EXPECT_TRUE(enableBinarySave());
@@ -205,8 +205,7 @@ TEST_F(TreeFileTest, GroupNamesAreSingleSafeComponents) {
 namespace {
 TEST_F(TreeFileTest, AppliesAHandWrittenBinaryImage) {
     const char* src = std::getenv("GAMEHOST_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    const std::string path = std::string(src) + "/fuzz/corpus/wbt_reader/full.wbt";
+    const std::string path = std::string(src ? src : GAMEHOST_SOURCE_ROOT) + "/fuzz/corpus/wbt_reader/full.wbt";
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::string bytes;

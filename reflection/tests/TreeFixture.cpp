@@ -65,38 +65,60 @@ void writeTempFile(const std::string& name, const std::string& bytes) {
 
 bool tempFileExists(const std::string& name) { return fs::exists(fs::path(tempDir()) / name); }
 
-void bindInterfaceWrappers() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+namespace {
+void bindInterfaceSet() {
     bindTestClasses();
     addWrapperInterfaceWrappers();
     wrapMan->add(createVar("testRoot", &w_test));
 }
+} // namespace
 
-void resetTestStructs() {
-    for (TestStruct* t : test_struct_vec) delete t;
-    test_struct_vec.clear();
-    test_struct_vec.push_back(new TestStruct());
-    test_struct_vec.push_back(new Test_Struct_Inh());
-    test_struct_vec.push_back(new TestStruct());
+TestRegistry& interfaceRegistry() {
+    static TestRegistry* const registry = new TestRegistry(&bindInterfaceSet);
+    return *registry;
 }
 
+namespace {
+// The self-test's one global value, "test_val" of the self-test node.
+Wrapper* testValue(WNodePtr& node) {
+    node = WNodePtr(w_test, typeid(W_Test*), false, nullptr, typeid(W_Test));
+    return wrapMan->wrapper(node, "test_val");
+}
+} // namespace
+
 void TreeFiles::SetUp() {
+    interfaceRegistry().enter();
     resetWorld();
-    resetTestStructs();
+    reset_test_structs();
     installTempFileCallbacks();
     setEnableBinarySave(false);
     setEnableBinaryLoad(false);
     setEnableSaveBinaryAtLoad(false);
+    m_reloadFiles = wrapperTreeAutoReloadMan().files();
+    WNodePtr node;
+    if (Wrapper* w = testValue(node)) w->execute(0, node, &m_testValue);
 }
 
 void TreeFiles::TearDown() {
     for (TestStruct* t : test_struct_vec) delete t;
     test_struct_vec.clear();
     setWrapperFileCallbacks(nullptr, nullptr, nullptr);
+    setEnableBinarySave(false);
+    setEnableBinaryLoad(false);
+    setEnableSaveBinaryAtLoad(false);
+    const std::set<std::string> added = wrapperTreeAutoReloadMan().files();
+    for (const std::string& name : added)
+        if (!m_reloadFiles.count(name)) wrapperTreeAutoReloadMan().remove(name);
     std::error_code ec;
     fs::remove_all(tempDir(), ec);
+    WNodePtr node;
+    if (Wrapper* w = testValue(node)) {
+        w->primeArgument(node);
+        w->setArgs({m_testValue});
+        w->execute(1, node, nullptr);
+    }
+    resetWorld();
+    interfaceRegistry().leave();
 }
 
 } // namespace rtest

@@ -8,25 +8,29 @@
 #include "reflection/TestTypes.h"
 #include "reflection/TreeFiles.h"
 
+#include <set>
 #include <string>
 
 namespace rtest {
 
-void bindInterfaceWrappers();
+// The test classes, the interface wrappers, the self-test types and
+// "testRoot"; kept for the whole run.
+TestRegistry& interfaceRegistry();
 // The temporary folder the file callbacks of installTempFileCallbacks use.
 const std::string& tempDir();
 void installTempFileCallbacks();
 std::string readTempFile(const std::string& name);
 void writeTempFile(const std::string& name, const std::string& bytes);
 bool tempFileExists(const std::string& name);
-// Deletes the self-test records and puts three fresh ones in the list.
-void resetTestStructs();
 
 class TreeFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bindInterfaceWrappers(); }
     void SetUp() override;
     void TearDown() override;
+
+private:
+    std::set<std::string> m_reloadFiles;  // registered for reload before the test
+    std::string m_testValue;              // "test_val" before the test
 };
 
 } // namespace rtest

@@ -112,16 +112,11 @@ TEST_F(Cursor, MutableListAddItemsAndRemove) {
 }
 
 TEST_F(Cursor, AddWithoutCreatorDoesNothing) {
-    Wrapper* part = wrapMan->objectCreator("Part");
-    Wrapper* big = wrapMan->objectCreator("BigPart");
-    wrapMan->remove(part);
-    wrapMan->remove(big);
+    rtest::Unregistered without({wrapMan->objectCreator("Part"), wrapMan->objectCreator("BigPart")});
     WrapperTree t(Wrapper::RootNodePtr);
     ASSERT_TRUE(t.descend("widget") && t.descend("parts"));
     t.execute(t.wrapperInx("ADD"), 0, nullptr);
     EXPECT_TRUE(g_gadget.parts.empty());
-    wrapMan->add(part);
-    wrapMan->add(big);
 }
 
 TEST_F(Cursor, DatabaseModeOffersOnlySavedWrappers) {
