@@ -176,27 +176,27 @@ bool sweep(const IVectorCollider& mesh, const Segment& s)
                                       hitDistance, &material);
 }
 
-void runSweeps(benchmark::State& state, const IVectorCollider& mesh, const std::vector<Segment>& segments)
+// Tests of `test` per second over the segments, with the share that hit.
+template <class Test>
+void runSegments(benchmark::State& state, const std::vector<Segment>& segments, Test&& test)
 {
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
-        hits += sweep(mesh, segments[i++ % segments.size()]);
+        hits += test(segments[i++ % segments.size()]);
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["hitRatio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
+void runSweeps(benchmark::State& state, const IVectorCollider& mesh, const std::vector<Segment>& segments)
+{
+    runSegments(state, segments, [&](const Segment& s) { return sweep(mesh, s); });
+}
+
 void runBruteForce(benchmark::State& state, const std::vector<Segment>& segments)
 {
-    std::size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        const Segment& s = segments[i++ % segments.size()];
-        hits += ground().bruteForce(s.from, s.to);
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["hitRatio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    runSegments(state, segments, [](const Segment& s) { return ground().bruteForce(s.from, s.to); });
 }
 
 void BM_SimpleMeshBoxRejected(benchmark::State& state)

@@ -29,4 +29,20 @@ inline constexpr vorn::mox2::Vec3 kSegments[][2] = {
     {{0.3f, 0.4f, -1.0f}, {0.3f, 0.4f, 3.0f}},
 };
 
+// Loads a fresh Object from the input and, when that succeeds, hands it
+// to test; the shared body of every collision target.
+template <class Object, class Test>
+int loadAndTest(const uint8_t* data, size_t size, Test&& test)
+{
+    vorn::mox2::io::IMemStream* stream = streamOf(data, size);
+    if (!stream)
+        return 0;
+    Object* object = new Object();
+    if (object->load(stream))
+        test(*object);
+    delete object;
+    stream->release();
+    return 0;
+}
+
 } // namespace collision_fuzz

@@ -11,18 +11,12 @@ using namespace vorn::mox2::geom;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    io::IMemStream* stream = collision_fuzz::streamOf(data, size);
-    if (!stream)
-        return 0;
-    Bsp bsp;
-    if (bsp.load(stream)) {
+    return collision_fuzz::loadAndTest<Bsp>(data, size, [](Bsp& bsp) {
         std::vector<const Bsp::Face*> faces;
         for (const auto& segment : collision_fuzz::kSegments)
             bsp.getCollidingFaces(faces, segment[0], segment[1]);
         io::IMemStream* out = static_cast<io::IMemStream*>(new io::MemStream());
         bsp.save(out);
         out->release();
-    }
-    stream->release();
-    return 0;
+    });
 }

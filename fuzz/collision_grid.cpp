@@ -9,23 +9,16 @@ using namespace vorn::mox2::geom;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    io::IMemStream* stream = collision_fuzz::streamOf(data, size);
-    if (!stream)
-        return 0;
-    GridCollisionMesh* mesh = new GridCollisionMesh();
-    if (mesh->load(stream)) {
+    return collision_fuzz::loadAndTest<GridCollisionMesh>(data, size, [](GridCollisionMesh& mesh) {
         for (bool phong : {false, true}) {
-            mesh->setUsePhongInterpolation(phong);
+            mesh.setUsePhongInterpolation(phong);
             for (const auto& segment : collision_fuzz::kSegments) {
                 Vec3 normal, point;
                 float normalDot = 0, endDistance = 0, hitDistance = 0;
                 int material = 0;
-                mesh->getDistanceToGeometry(false, Mat4(), segment[0], segment[1] - segment[0], normal, point,
-                                            normalDot, endDistance, hitDistance, &material);
+                mesh.getDistanceToGeometry(false, Mat4(), segment[0], segment[1] - segment[0], normal, point,
+                                           normalDot, endDistance, hitDistance, &material);
             }
         }
-    }
-    mesh->release();
-    stream->release();
-    return 0;
+    });
 }

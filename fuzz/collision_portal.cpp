@@ -9,21 +9,14 @@ using namespace vorn::mox2::geom;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    io::IMemStream* stream = collision_fuzz::streamOf(data, size);
-    if (!stream)
-        return 0;
-    PortalMesh* mesh = new PortalMesh();
-    if (mesh->load(stream)) {
+    return collision_fuzz::loadAndTest<PortalMesh>(data, size, [](PortalMesh& mesh) {
         for (bool forward : {true, false})
             for (const auto& segment : collision_fuzz::kSegments) {
                 unsigned portal = 0;
                 Vec3 normal, point;
                 float depth = 0;
-                mesh->getFirstPortalIntersection(portal, normal, point, depth, Mat4(), segment[0], segment[1],
-                                                 forward);
+                mesh.getFirstPortalIntersection(portal, normal, point, depth, Mat4(), segment[0], segment[1],
+                                                forward);
             }
-    }
-    mesh->release();
-    stream->release();
-    return 0;
+    });
 }

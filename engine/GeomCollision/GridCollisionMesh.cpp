@@ -237,14 +237,6 @@ IBase* GridCollisionMesh::create(unsigned int iid, IBase* outer)
     return ClassFactory<GridCollisionMesh, IGridCollisionMesh>::create(iid, outer);
 }
 
-int GridCollisionMesh::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* GridCollisionMesh::queryInterface(unsigned int iid) const
 {
     auto* self = const_cast<GridCollisionMesh*>(this);

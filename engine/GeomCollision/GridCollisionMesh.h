@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Vec.h"
+#include "engine/GeomCollision/RefCountedFaces.h"
 #include "engine/geometry/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {
@@ -34,7 +35,7 @@ public:
     std::vector<std::uint32_t> m_faceLists32;
 };
 
-class GridCollisionMesh : public IGridCollisionMesh, public io::IStreamPersist {
+class GridCollisionMesh : public RefCountedFaces<IGridCollisionMesh, io::IStreamPersist> {
 public:
     static constexpr std::uint32_t kVersion = 2;
     static constexpr std::uint16_t kEndOfLeaves = 0xFFFF;
@@ -44,8 +45,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     // doubleSided is ignored: every triangle is tested from its front.
@@ -71,7 +70,6 @@ private:
     void clear();
     bool validate() const;
 
-    int m_refCount = 1;
     float m_min[2] = {0, 0}; // x, z
     float m_max[2] = {0, 0};
     std::vector<GridCollisionLeaf> m_leaves;

@@ -199,14 +199,6 @@ IBase* PortalMesh::create(unsigned int iid, IBase* outer)
     return ClassFactory<PortalMesh, IPortalMesh>::create(iid, outer);
 }
 
-int PortalMesh::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* PortalMesh::queryInterface(unsigned int iid) const
 {
     auto* self = const_cast<PortalMesh*>(this);

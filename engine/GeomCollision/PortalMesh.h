@@ -14,12 +14,13 @@
 
 #include "core/BoundingBox.h"
 #include "engine/geometry/Bsp.h"
+#include "engine/GeomCollision/RefCountedFaces.h"
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/IPortal.h"
 
 namespace vorn::mox2::geom {
 
-class PortalMesh : public IPortalMesh, public IPortalCollider, public io::IStreamPersist {
+class PortalMesh : public RefCountedFaces<IPortalMesh, IPortalCollider, io::IStreamPersist> {
 public:
     static constexpr std::uint32_t kVersion = 4;
 
@@ -28,8 +29,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     // Portal and vertex indexes must lie below the counts.
@@ -79,7 +78,6 @@ private:
     void updatePortalBases();
     bool bspMatchesPortals() const;
 
-    int m_refCount = 1;
     std::unique_ptr<Creator> m_creator;
     Bsp m_bsp;
     LocalBoundingBox m_boundingBox;

@@ -75,14 +75,6 @@ IBase* SimpleCollisionMesh::create(unsigned int iid, IBase* outer)
     return ClassFactory<SimpleCollisionMesh, IVectorCollider>::create(iid, outer);
 }
 
-int SimpleCollisionMesh::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* SimpleCollisionMesh::queryInterface(unsigned int iid) const
 {
     auto* self = const_cast<SimpleCollisionMesh*>(this);

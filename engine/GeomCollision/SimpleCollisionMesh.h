@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "core/RefCounted.h"
 #include "engine/geometry/Bsp.h"
+#include "engine/GeomCollision/RefCountedFaces.h"
 #include "engine/geometry/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {
 
-class SimpleCollisionMesh : public IVectorCollider, public ICollisionMesh, public io::IStreamPersist {
+class SimpleCollisionMesh : public RefCountedFaces<IVectorCollider, ICollisionMesh, io::IStreamPersist> {
 public:
     static constexpr std::uint32_t kVersion = 5;
     // Triangles of this material are hidden from callers that ask with
@@ -23,8 +23,6 @@ public:
 
     static IBase* create(unsigned int iid, IBase* outer);
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     bool getDistanceToGeometry(bool doubleSided, const Mat4& transform, const Vec3& position,
@@ -61,7 +59,6 @@ public:
 private:
     void clear();
 
-    int m_refCount = 1;
     LocalBoundingBox m_collisionBoundingBox;
     std::vector<CollisionVertex> m_vertices;
     std::vector<CollisionFace> m_faces;

@@ -196,7 +196,7 @@ bool BspNode::getCollidingFaces() const
         const float u = (start - node->m_planePoint).dot(node->m_planeNormal);
         const float v = (end - node->m_planePoint).dot(node->m_planeNormal);
         // Pushed back first so that the front side is visited first.
-        const bool back = u < 0.0f || v < 0.0f;
+        const bool back = !(u >= 0.0f && v >= 0.0f);
         const bool front = !(u < 0.0f && v < 0.0f);
         if (back && node->m_back)
             stack.push_back(node->m_back);

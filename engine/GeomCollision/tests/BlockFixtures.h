@@ -13,6 +13,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/Mat4.h"
+#include "engine/geometry/IGeometry.h"
 #include "io/MemStream.h"
 
 namespace fixtures {
@@ -90,6 +92,53 @@ public:
 private:
     vorn::mox2::io::MemStream* m_stream = new vorn::mox2::io::MemStream();
 };
+
+// A mesh loaded from one fixture for every test of a suite.
+template <class Mesh>
+class MeshFixture : public ::testing::Test {
+protected:
+    explicit MeshFixture(const char* name) : m_name(name) {}
+    void SetUp() override
+    {
+        if (folder().empty())
+            GTEST_SKIP() << "fixture writer not available";
+        Stream in(bytes(m_name));
+        ASSERT_TRUE(mesh->load(in));
+    }
+    void TearDown() override { mesh->release(); }
+
+    Mesh* mesh = new Mesh();
+
+private:
+    const char* m_name;
+};
+
+// The results of one swept test, each starting at a value no test writes.
+struct Hit {
+    bool hit = false;
+    vorn::mox2::Vec3 normal{-7, -7, -7};
+    vorn::mox2::Vec3 point{-7, -7, -7};
+    float normalDot = 123.0f;
+    float endDistance = 123.0f;
+    float hitDistance = 123.0f;
+};
+
+inline Hit sweep(const vorn::mox2::geom::IVectorCollider& mesh, const vorn::mox2::Vec3& from,
+                 const vorn::mox2::Vec3& to, int* material = nullptr,
+                 const vorn::mox2::Mat4& transform = vorn::mox2::Mat4(), bool doubleSided = false)
+{
+    Hit h;
+    h.hit = mesh.getDistanceToGeometry(doubleSided, transform, from, to - from, h.normal, h.point, h.normalDot,
+                                       h.endDistance, h.hitDistance, material);
+    return h;
+}
+
+inline void expectNear(const vorn::mox2::Vec3& a, const vorn::mox2::Vec3& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-5f);
+    EXPECT_NEAR(a.y, b.y, 1e-5f);
+    EXPECT_NEAR(a.z, b.z, 1e-5f);
+}
 
 } // namespace fixtures
 

@@ -8,34 +8,11 @@
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;
+using fixtures::expectNear;
+using fixtures::Hit;
+using fixtures::sweep;
 
 namespace {
-
-struct Hit {
-    bool hit = false;
-    Vec3 normal{-7, -7, -7};
-    Vec3 point{-7, -7, -7};
-    float normalDot = 123.0f;
-    float endDistance = 123.0f;
-    float hitDistance = 123.0f;
-    int material = -1;
-};
-
-Hit sweep(const IVectorCollider& mesh, const Vec3& from, const Vec3& to, const Mat4& transform = Mat4(),
-          bool doubleSided = false)
-{
-    Hit h;
-    h.hit = mesh.getDistanceToGeometry(doubleSided, transform, from, to - from, h.normal, h.point, h.normalDot,
-                                       h.endDistance, h.hitDistance, &h.material);
-    return h;
-}
-
-void expectNear(const Vec3& a, const Vec3& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
 
 using Cells = std::vector<std::pair<int, int>>;
 
@@ -51,18 +28,9 @@ Cells walk(int x0, int z0, int x1, int z1)
 
 // The 4 x 4 rectangle from the origin with two upward floors: y 0
 // (material 3, listed first in every cell) and y 1 (material 4).
-class GridMeshTest : public ::testing::Test {
+class GridMeshTest : public fixtures::MeshFixture<GridCollisionMesh> {
 protected:
-    void SetUp() override
-    {
-        if (fixtures::folder().empty())
-            GTEST_SKIP() << "fixture writer not available";
-        fixtures::Stream in(fixtures::bytes("grid_floors.bin"));
-        ASSERT_TRUE(mesh->load(in));
-    }
-    void TearDown() override { mesh->release(); }
-
-    GridCollisionMesh* mesh = new GridCollisionMesh();
+    GridMeshTest() : MeshFixture("grid_floors.bin") {}
 };
 
 } // namespace
@@ -80,9 +48,10 @@ TEST(GridWalk, VisitsEveryCellTheLineTouches)
 
 TEST_F(GridMeshTest, ReportsTheFirstListedTriangleNotTheNearest)
 {
-    const Hit h = sweep(*mesh, Vec3(1.5f, 2, 2.5f), Vec3(1.5f, -1, 2.5f));
+    int material = -1;
+    const Hit h = sweep(*mesh, Vec3(1.5f, 2, 2.5f), Vec3(1.5f, -1, 2.5f), &material);
     ASSERT_TRUE(h.hit);
-    EXPECT_EQ(h.material, 3);
+    EXPECT_EQ(material, 3);
     expectNear(h.point, Vec3(1.5f, 0, 2.5f));
     expectNear(h.normal, Vec3(0, 1, 0));
     EXPECT_FLOAT_EQ(h.normalDot, -3.0f);
@@ -103,7 +72,7 @@ TEST_F(GridMeshTest, IsPlacedByTranslationOnly)
     turned.setRow(0, Vec3(0, 0, 1));
     turned.setRow(2, Vec3(-1, 0, 0));
     for (const Mat4& transform : {moved, turned}) {
-        const Hit h = sweep(*mesh, Vec3(11.5f, 2, 12.5f), Vec3(11.5f, -1, 12.5f), transform);
+        const Hit h = sweep(*mesh, Vec3(11.5f, 2, 12.5f), Vec3(11.5f, -1, 12.5f), nullptr, transform);
         ASSERT_TRUE(h.hit);
         expectNear(h.point, Vec3(11.5f, 0, 12.5f));
     }
@@ -119,11 +88,12 @@ TEST_F(GridMeshTest, MissesLeaveTheResultsAlone)
     };
     for (bool doubleSided : {false, true})
         for (const auto& [from, to] : misses) {
-            const Hit h = sweep(*mesh, from, to, Mat4(), doubleSided);
+            int material = -1;
+            const Hit h = sweep(*mesh, from, to, &material, Mat4(), doubleSided);
             EXPECT_FALSE(h.hit);
             EXPECT_EQ(h.hitDistance, 123.0f);
             EXPECT_EQ(h.normalDot, 123.0f);
-            EXPECT_EQ(h.material, -1);
+            EXPECT_EQ(material, -1);
         }
 }
 

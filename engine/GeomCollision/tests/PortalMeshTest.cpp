@@ -7,6 +7,7 @@
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;
+using fixtures::expectNear;
 
 namespace {
 
@@ -24,13 +25,6 @@ Crossing cross(const IPortalCollider& mesh, const Vec3& from, const Vec3& to, bo
     Crossing c;
     c.hit = mesh.getFirstPortalIntersection(c.portal, c.normal, c.point, c.depth, transform, from, to, forward);
     return c;
-}
-
-void expectNear(const Vec3& a, const Vec3& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
 }
 
 } // namespace

@@ -8,46 +8,15 @@
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;
+using fixtures::expectNear;
+using fixtures::Hit;
+using fixtures::sweep;
 
 namespace {
 
-struct Hit {
-    bool hit = false;
-    Vec3 normal{-7, -7, -7};
-    Vec3 point{-7, -7, -7};
-    float normalDot = 123.0f;
-    float endDistance = 123.0f;
-    float hitDistance = 123.0f;
-};
-
-Hit sweep(const IVectorCollider& mesh, const Vec3& from, const Vec3& to, int* material = nullptr,
-          const Mat4& transform = Mat4(), bool doubleSided = false)
-{
-    Hit h;
-    h.hit = mesh.getDistanceToGeometry(doubleSided, transform, from, to - from, h.normal, h.point, h.normalDot,
-                                       h.endDistance, h.hitDistance, material);
-    return h;
-}
-
-void expectNear(const Vec3& a, const Vec3& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
-
-class SimpleMeshTest : public ::testing::Test {
+class SimpleMeshTest : public fixtures::MeshFixture<SimpleCollisionMesh> {
 protected:
-    void SetUp() override
-    {
-        if (fixtures::folder().empty())
-            GTEST_SKIP() << "fixture writer not available";
-        fixtures::Stream in(fixtures::bytes("simple_two_floors.bin"));
-        ASSERT_TRUE(mesh->load(in));
-    }
-    void TearDown() override { mesh->release(); }
-
-    SimpleCollisionMesh* mesh = new SimpleCollisionMesh();
+    SimpleMeshTest() : MeshFixture("simple_two_floors.bin") {}
 };
 
 } // namespace
