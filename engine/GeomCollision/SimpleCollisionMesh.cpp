@@ -38,8 +38,8 @@ void runBspSplitPasses(Bsp& bsp, const std::vector<CollisionVertex>& vertices, c
         pass(z);
         pass(x);
     }
-    // One round per further 100 units; beyond this a box is no level's.
-    for (int round = 0; round < 1024; ++round) {
+    // One round per further 100 units; beyond 16 km a box is no level's.
+    for (int round = 0; round < 160; ++round) {
         const bool deep = extent.z > 100.0f;
         const bool wide = extent.x > 100.0f;
         if (deep) {

@@ -37,6 +37,15 @@ Side classify(const BspNode::Face& face, const std::vector<CollisionVertex>& ver
     return back ? Side::Back : Side::Front;
 }
 
+// 1, 2 or 4 for the unit steps along x, y and z; 0 for any other step.
+std::uint8_t unitAxisBit(const Vec3& step)
+{
+    for (int k = 0; k < 3; ++k)
+        if (step[k] == 1.0f && step[(k + 1) % 3] == 0.0f && step[(k + 2) % 3] == 0.0f)
+            return static_cast<std::uint8_t>(1u << k);
+    return 0;
+}
+
 // Nodes still to visit in a query; kept for the program's life so that a
 // query allocates nothing once it has grown.
 std::vector<const BspNode*>& queryStack()
@@ -97,6 +106,12 @@ void BspNode::autoAddSplitPlane(const std::vector<CollisionVertex>& vertices, co
         return;
     }
 
+    // The same triangles, box and step always choose the same plane: a leaf
+    // that refused a split along an axis refuses it again without a search.
+    const std::uint8_t axisBit = unitAxisBit(step);
+    if (m_refusedAxes & axisBit)
+        return;
+
     Vec3 pos = boxMin;
     for (int k = 0; k < 3; ++k)
         if (step[k] == 0.0f)
@@ -104,9 +119,10 @@ void BspNode::autoAddSplitPlane(const std::vector<CollisionVertex>& vertices, co
     float best = 10.0f;
     Vec3 chosen = pos;
     const float n = static_cast<float>(m_faceCount);
-    // Candidates are one step apart across the owner's box; past this many a
-    // box is beyond any level's size and only a damaged block gets here.
-    constexpr int kMaxCandidates = 1 << 17;
+    // Candidates are one step apart across the owner's box; past this many
+    // (16 km at unit steps) a box is beyond any level's size and only a
+    // damaged block gets here.
+    constexpr int kMaxCandidates = 1 << 14;
     for (int candidate = 0; candidate < kMaxCandidates; ++candidate) {
         std::uint32_t front = 0, back = 0;
         for (std::uint32_t f = 0; f < m_faceCount; ++f) {
@@ -144,16 +160,24 @@ void BspNode::autoAddSplitPlane(const std::vector<CollisionVertex>& vertices, co
             backList.push_back(m_faceList[f]);
     }
     // A plane that leaves one side with every triangle and the other with
-    // none or all of them separates nothing: the leaf stays as it is, or
-    // each further pass would copy it one level deeper.
+    // none or all of them separates nothing; nor does a second such split
+    // in a row, which would give a copy of the leaf that every further pass
+    // copies one level deeper. The leaf then stays as it is.
     const std::size_t all = m_faceCount;
-    if ((frontList.size() == all && (backList.empty() || backList.size() == all)) ||
-        (backList.size() == all && frontList.empty()))
+    const bool frontAll = frontList.size() == all, backAll = backList.size() == all;
+    if ((frontAll && (backList.empty() || backAll)) || (backAll && frontList.empty()) ||
+        (m_holdsParentFaces && (frontAll || backAll))) {
+        m_refusedAxes |= axisBit;
         return;
-    if (!frontList.empty())
+    }
+    if (!frontList.empty()) {
         m_front = bsp.allocateNewBspNode(frontList);
-    if (!backList.empty())
+        m_front->m_holdsParentFaces = frontAll;
+    }
+    if (!backList.empty()) {
         m_back = bsp.allocateNewBspNode(backList);
+        m_back->m_holdsParentFaces = backAll;
+    }
     delete[] m_faceList;
     m_faceList = nullptr;
     m_faceCount = 0;

@@ -39,6 +39,11 @@ public:
     Vec3 m_planeNormal; // the candidate step; not normalised
     BspNode* m_front = nullptr;
     BspNode* m_back = nullptr;
+    // Built trees: the node got every triangle of its parent's list.
+    bool m_holdsParentFaces = false;
+    // Built trees: unit axes (bit 0 x, 1 y, 2 z) along which this leaf
+    // found no plane worth splitting at.
+    std::uint8_t m_refusedAxes = 0;
 
     // Built trees only: frees the list and deletes the children.
     void destroy();

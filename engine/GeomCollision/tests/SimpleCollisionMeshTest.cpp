@@ -129,6 +129,24 @@ TEST(SimpleMeshLoad, RefusesOtherVersionsAfterTheVersionWord)
     EXPECT_FALSE(h.hit);
 }
 
+// A tree 60,000 nodes deep loads, answers, saves back and goes away
+// without running down the stack.
+TEST(SimpleMeshLoad, TakesTreesOfAnyDepth)
+{
+    REQUIRE_FIXTURES();
+    const std::string block = fixtures::bytes("simple_deep_chain.bin");
+    fixtures::Stream in(block);
+    SimpleCollisionMesh mesh;
+    ASSERT_TRUE(mesh.load(in));
+    EXPECT_EQ(mesh.getBsp().getNodeCount(), 60000u);
+    int material = 5;
+    EXPECT_TRUE(sweep(mesh, Vec3(0.2f, 2, 0.3f), Vec3(0.2f, -1, 0.3f), &material).hit);
+    EXPECT_EQ(material, 90);
+    fixtures::Stream out;
+    ASSERT_TRUE(mesh.save(out));
+    EXPECT_EQ(out.contents().size(), block.size());
+}
+
 // Bad indexes, counts that do not fit and cut streams: refused, the mesh
 // left empty and safe to test against.
 TEST(SimpleMeshLoad, RefusesDamagedBlocks)

@@ -96,6 +96,19 @@ def bsp_block(positions, triangles, tree=None, ref_total=None, node_count=None, 
     return out + _node(tree)
 
 
+def bsp_chain(positions, triangles, depth):
+    """A tree of `depth` nodes below the root, each the front child of the
+    one before, the last a leaf of every triangle: as deep as a block can
+    make it, written without recursion."""
+    out = u32(len(triangles), depth, len(triangles))
+    for i0, i1, i2, material in triangles:
+        out += vec(normal_of(*(at(positions, i) for i in (i0, i1, i2)))) + u32(0, i0, i1, i2, material)
+    step = vec((0, -1000, 0)) + vec((0, 1, 0)) + u32(0) + b"\1"
+    out += step * depth
+    out += vec((0, 0, 0)) + vec((0, 0, 0)) + u32(len(triangles), *range(len(triangles))) + b"\0\0"
+    return out + b"\0" * depth
+
+
 # --- simple collision mesh ---------------------------------------------------
 
 def simple_block(positions, triangles, tree=None, vertex_materials=None, padding=0, version=5, **bsp):
@@ -106,6 +119,8 @@ def simple_block(positions, triangles, tree=None, vertex_materials=None, padding
     out += u32(len(triangles))
     for i0, i1, i2, material in triangles:
         out += struct.pack("<4H", i0, i1, i2, material)
+    if "chain" in bsp:
+        return out + bsp_chain(positions, triangles, bsp["chain"])
     return out + bsp_block(positions, triangles, tree, **bsp)
 
 
@@ -237,6 +252,7 @@ def fixtures():
     f["simple_two_floors.bin"] = simple_block(positions, triangles, tree, vertex_materials=[7] * 4 + [90] * 4,
                                               padding=0xBEEF, ref_total=9, last_check=3)
     f["simple_empty.bin"] = simple_block([], [])
+    f["simple_deep_chain.bin"] = simple_block(positions, triangles, chain=60000)
     f["simple_version4.bin"] = simple_block(positions, triangles, version=4)
     f["simple_version6.bin"] = simple_block(positions, triangles, version=6)
     good = f["simple_two_floors.bin"]
