@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,10 @@ TEST_F(GridMeshTest, MissesLeaveTheResultsAlone)
         {Vec3(4, 2, 1), Vec3(4, -1, 1)},          // short, on the far border: outside
         {Vec3(1, -1, 1), Vec3(1, 2, 1)},          // from behind
         {Vec3(-3, 2, -3), Vec3(-1, -1, -1)},      // short of the rectangle
+        // Cell coordinates far beyond any integer, or not numbers at all.
+        {Vec3(1e30f, 2, 1), Vec3(1e30f, -1, 1)},
+        {Vec3(-1e30f, 2, -1e30f), Vec3(-1e30f, -1, -1e30f)},
+        {Vec3(NAN, 2, 1), Vec3(NAN, -1, 1)},
     };
     for (bool doubleSided : {false, true})
         for (const auto& [from, to] : misses) {
