@@ -15,7 +15,8 @@ for target, prefixes in targets.items():
     folder = os.path.join(HERE, target)
     os.makedirs(folder, exist_ok=True)
     for name, data in blocks.items():
-        if name.startswith(prefixes):
+        # Seeds stay small: the deep-tree fixture is for the tests only.
+        if name.startswith(prefixes) and len(data) <= 65536:
             with open(os.path.join(folder, name), "wb") as out:
                 out.write(data)
 
