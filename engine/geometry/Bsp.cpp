@@ -185,15 +185,22 @@ void BspNode::autoAddSplitPlane(const std::vector<CollisionVertex>& vertices, co
 
 void BspNode::printInfo(int depth) const
 {
+    // A loaded tree may be as deep as its node count: no recursion.
+    std::vector<std::pair<const BspNode*, int>> pending{{this, depth}};
     char line[256];
-    if (m_faceCount > 0)
-        std::snprintf(line, sizeof line, "%*d leafSz ", 4 * depth, static_cast<int>(m_faceCount));
-    else
-        std::snprintf(line, sizeof line, "%*d splitPlane", 4 * depth, depth);
-    if (m_front)
-        m_front->printInfo(depth + 1);
-    if (m_back)
-        m_back->printInfo(depth + 1);
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        const int indent = std::min(4 * level, 200);
+        if (node->m_faceCount > 0)
+            std::snprintf(line, sizeof line, "%*d leafSz ", indent, static_cast<int>(node->m_faceCount));
+        else
+            std::snprintf(line, sizeof line, "%*d splitPlane", indent, level);
+        if (node->m_back)
+            pending.emplace_back(node->m_back, level + 1);
+        if (node->m_front)
+            pending.emplace_back(node->m_front, level + 1);
+    }
 }
 
 bool BspNode::getCollidingFaces() const

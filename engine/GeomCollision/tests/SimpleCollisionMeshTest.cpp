@@ -139,6 +139,7 @@ TEST(SimpleMeshLoad, TakesTreesOfAnyDepth)
     SimpleCollisionMesh mesh;
     ASSERT_TRUE(mesh.load(in));
     EXPECT_EQ(mesh.getBsp().getNodeCount(), 60000u);
+    mesh.getBsp().printInfo();
     int material = 5;
     EXPECT_TRUE(sweep(mesh, Vec3(0.2f, 2, 0.3f), Vec3(0.2f, -1, 0.3f), &material).hit);
     EXPECT_EQ(material, 90);
