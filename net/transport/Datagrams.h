@@ -145,7 +145,7 @@ struct ConnectRequestPacket : FixedPacket<84, PTConnectRequest> {
     void setGameVersion(uint32_t v) { writeU32(bytes + 12, v); }
     std::string password() const { return textField(16, 64); }
     // At most 63 characters, so that the field keeps its terminator.
-    void setPassword(const std::string& text) { setTextField(16, 63, text); }
+    void setPassword(const std::string& text) { setTextField(16, 64, text.substr(0, 63)); }
     std::string reconnectPassword() const { return textField(80, 4); }
     void setReconnectPassword(const std::string& text) { setTextField(80, 4, text); }
 };

@@ -288,6 +288,12 @@ bool UDPSocket::listen(const std::string& text, bool blocking)
 {
     sockaddr_in local;
     stringToAddress(text, &local);
+    // A host name reads as 255.255.255.255, which some systems would bind:
+    // the host part of a listen text must be a dotted address.
+    if (local.sin_addr.s_addr == htonl(INADDR_NONE)) {
+        close();
+        return false;
+    }
     return open(blocking, local, local.sin_port != 0);
 }
 
