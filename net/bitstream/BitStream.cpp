@@ -309,7 +309,7 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
     if (m_relativeCompressionEnabled && !std::isnan(length)) {
         for (unsigned candidate = 3; candidate >= 1 && k == 0; --candidate) {
             const int bits = table[candidate];
-            if (bits >= 2 && bits <= 32 && length < std::ldexp(1.0L, bits - 1))
+            if (bits >= 2 && bits <= 32 && length < static_cast<long double>(1ull << (bits - 1)))
                 k = candidate;
         }
     }
@@ -326,8 +326,9 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
         return true;
     }
     for (int i = 0; i < 3; ++i) {
-        const long double q = std::trunc(static_cast<long double>(d[i]) * scale);
-        if (!writeSigned(static_cast<int>(q), table[k]))
+        // |d × scale| ≤ length < 2^31 here: the conversion truncates toward zero.
+        const int q = static_cast<int>(static_cast<long double>(d[i]) * scale);
+        if (!writeSigned(q, table[k]))
             return false;
     }
     return true;

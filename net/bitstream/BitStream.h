@@ -158,10 +158,10 @@ public:
     static int32_t m_compressionVectorBitTable[4];
     static int32_t m_highCompressionVectorBitTable[4];
 
-    // 2^n - 1, the top of an n-bit normalised float (n from 1 to 32).
+    // 2^n - 1, the top of an n-bit normalised float (n from 1 to 32; never 0).
     static long double normalisedScale(int n)
     {
-        return n >= 32 ? 4294967295.0L : static_cast<long double>((1ull << (n < 1 ? 0 : n)) - 1);
+        return n >= 32 ? 4294967295.0L : n < 1 ? 1.0L : static_cast<long double>((1ull << n) - 1);
     }
 
 private:

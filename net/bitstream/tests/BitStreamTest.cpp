@@ -382,7 +382,7 @@ TEST(BitStream, MatchesAnIndependentBitWriter)
             break;
         case 1: {
             const int n = bits < 2 ? 2 : bits;
-            const int magnitude = static_cast<int>(value >> 1) & ((1 << (n - 1)) - 1);
+            const int magnitude = static_cast<int>((value >> 1) & ((1u << (n - 1)) - 1));
             const int v = (value & 1) ? -magnitude : magnitude;
             s.writeSigned(v, n);
             ops << "s " << v << ' ' << n << '\n';
