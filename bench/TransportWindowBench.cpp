@@ -14,8 +14,10 @@
 
 #include "net/transport/SWConnection.h"
 #include "net/transport/UDPSocket.h"
+#include "net/transport/tests/FakeSocket.h"
 
 using namespace vorn::mox2::io;
+using vorn::network::FakeSocket;
 using vorn::network::ISocket;
 using vorn::network::UDPSocket;
 
@@ -24,44 +26,17 @@ namespace {
 constexpr int kPackets = 30;
 constexpr unsigned kPayload = 200;
 
-// Hands every datagram straight to the peer connection.
-class ToPeer : public ISocket {
-public:
-    SWConnection* peer = nullptr;
-    void close() override {}
-    bool send(const unsigned char* data, int length) override
-    {
-        peer->receiveDataPacket(data, static_cast<unsigned>(length), 0);
-        return true;
-    }
-    int receiveFrom(unsigned char*, int) override { return 0; }
-    int receive(unsigned char*, int) override { return 0; }
-    bool setBroadcast(unsigned short) override { return false; }
-    void setPeerAddress(const Address& a) override { m_peer = a; }
-    const Address& getPeerAddress() override { return m_peer; }
-    int nameToAddress(const std::string&, Address*, std::list<Address>*) override { return 1; }
-    bool addressToString(const Address&, std::string*) override { return false; }
-    bool equalAddress(const Address*, const Address*) override { return false; }
-    bool equalAddressAndPort(const Address*, const Address*) override { return false; }
-    bool getPacketInfo(PacketInfo*) override { return false; }
-    bool getBlockingMode() override { return false; }
-    bool setBlockingMode(bool) override { return true; }
-    int getDescriptor() const override { return -1; }
-
-private:
-    Address m_peer;
-};
-
 void WindowCycle_InProcess(benchmark::State& state)
 {
     SWConnection a;
     SWConnection b;
     a.setConnectionId(1);
     b.setConnectionId(1);
-    ToPeer toB;
-    ToPeer toA;
-    toB.peer = &b;
-    toA.peer = &a;
+    // Every datagram goes straight to the peer connection.
+    FakeSocket toB;
+    FakeSocket toA;
+    toB.deliver = [&b](const unsigned char* d, int n) { b.receiveDataPacket(d, static_cast<unsigned>(n), 0); };
+    toA.deliver = [&a](const unsigned char* d, int n) { a.receiveDataPacket(d, static_cast<unsigned>(n), 0); };
     std::vector<unsigned char> payload(kPayload, 0x5A);
     unsigned char buffer[kMaxPacketSize];
     for (auto _ : state) {

@@ -9,33 +9,11 @@
 #include <vector>
 
 #include "net/transport/SWConnection.h"
+#include "net/transport/tests/FakeSocket.h"
 
 using namespace vorn::mox2::io;
-using vorn::network::ISocket;
 
 namespace {
-
-class NullSocket : public ISocket {
-public:
-    void close() override {}
-    bool send(const unsigned char*, int) override { return true; }
-    int receiveFrom(unsigned char*, int) override { return 0; }
-    int receive(unsigned char*, int) override { return 0; }
-    bool setBroadcast(unsigned short) override { return false; }
-    void setPeerAddress(const Address& a) override { m_peer = a; }
-    const Address& getPeerAddress() override { return m_peer; }
-    int nameToAddress(const std::string&, Address*, std::list<Address>*) override { return 1; }
-    bool addressToString(const Address&, std::string*) override { return false; }
-    bool equalAddress(const Address*, const Address*) override { return false; }
-    bool equalAddressAndPort(const Address*, const Address*) override { return false; }
-    bool getPacketInfo(PacketInfo*) override { return false; }
-    bool getBlockingMode() override { return false; }
-    bool setBlockingMode(bool) override { return true; }
-    int getDescriptor() const override { return -1; }
-
-private:
-    Address m_peer;
-};
 
 uint32_t g_now = 0;
 uint32_t fuzzClock()
@@ -50,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static SWConnection* connection = new SWConnection(&fuzzClock);
     connection->reset();
     connection->setConnectionId(1);
-    NullSocket socket;
+    vorn::network::FakeSocket socket;
+    socket.deliver = [](const unsigned char*, int) {};
     std::vector<unsigned char> datagram;
     unsigned char buffer[kMaxPacketSize];
     size_t at = 0;

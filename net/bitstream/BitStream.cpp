@@ -221,11 +221,28 @@ bool BitStream::readBits(void* dst, unsigned n)
 
 bool BitStream::writeUnsigned(unsigned value, int n)
 {
-    if (n < 1 || n > 32)
+    if (n < 1 || n > 32 || m_error)
         return false;
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    return writeBits(bytes, static_cast<unsigned>(n));
+    const uint64_t end = uint64_t(m_writePosition) + unsigned(n);
+    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
+        setError(WriteOverrun);
+        return false;
+    }
+    // The same as writeBits over the value's little-endian bytes, in one
+    // window of one to five bytes.
+    const unsigned shift = m_writePosition % 8;
+    const uint64_t mask = ((1ull << n) - 1) << shift;
+    const uint64_t bits = (uint64_t(value) << shift) & mask;
+    unsigned char* out = m_data + m_writePosition / 8;
+    const unsigned byteCount = (shift + unsigned(n) + 7) / 8;
+    for (unsigned i = 0; i < byteCount; ++i) {
+        const unsigned byteMask = static_cast<unsigned>(mask >> (8 * i)) & 0xFF;
+        out[i] = static_cast<unsigned char>((out[i] & ~byteMask) | (static_cast<unsigned>(bits >> (8 * i)) & 0xFF));
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
+    return true;
 }
 
 bool BitStream::writeSigned(int value, int n)

@@ -98,11 +98,19 @@ public:
     {
         if (n < 1 || n > 32)
             return 0;
-        unsigned char bytes[4] = {};
-        if (!readBits(bytes, static_cast<unsigned>(n)))
+        if (uint64_t(m_readPosition) + unsigned(n) > m_size) {
+            setError(ReadOverrun);
             return 0;
-        return static_cast<unsigned>(bytes[0]) | static_cast<unsigned>(bytes[1]) << 8 |
-               static_cast<unsigned>(bytes[2]) << 16 | static_cast<unsigned>(bytes[3]) << 24;
+        }
+        // Only the bytes that hold requested bits are read (one to five).
+        const unsigned shift = m_readPosition % 8;
+        const unsigned char* in = m_data + m_readPosition / 8;
+        const unsigned byteCount = (shift + unsigned(n) + 7) / 8;
+        uint64_t window = 0;
+        for (unsigned i = 0; i < byteCount; ++i)
+            window |= uint64_t(in[i]) << (8 * i);
+        m_readPosition += unsigned(n);
+        return static_cast<unsigned>((window >> shift) & ((1ull << n) - 1));
     }
     bool readBool() { return readUnsigned(1) == 1; }
     int readSigned(int n)

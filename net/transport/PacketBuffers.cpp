@@ -4,14 +4,35 @@
 
 namespace vorn::mox2::io {
 
+namespace {
+
+// Everything but the result, and the datagram into the slot's own buffer.
+bool copyData(Packet& slot, const Packet& from)
+{
+    slot.size = from.size;
+    slot.payloadOffset = from.payloadOffset;
+    slot.sequence = from.sequence;
+    slot.time = from.time;
+    if (from.size && from.data)
+        std::memcpy(slot.data, from.data, from.size);
+    return true;
+}
+
+// One 1472-byte buffer per slot, all in one block.
+std::unique_ptr<unsigned char[]> attachBuffers(Packet* slots, unsigned count)
+{
+    std::unique_ptr<unsigned char[]> storage(new unsigned char[size_t(count) * kMaxPacketSize]());
+    for (unsigned i = 0; i < count; ++i)
+        slots[i].data = storage.get() + size_t(i) * kMaxPacketSize;
+    return storage;
+}
+
+} // namespace
+
 PacketRing::PacketRing(unsigned capacity)
-    : m_capacity(capacity),
-      m_slots(new Packet[capacity]),
-      m_storage(new unsigned char[size_t(capacity) * kMaxPacketSize]()),
+    : m_capacity(capacity), m_slots(new Packet[capacity]), m_storage(attachBuffers(m_slots.get(), capacity)),
       m_mask(capacity - 1)
 {
-    for (unsigned i = 0; i < capacity; ++i)
-        m_slots[i].data = m_storage.get() + size_t(i) * kMaxPacketSize;
 }
 
 Packet* PacketRing::nextSlot()
@@ -24,17 +45,6 @@ Packet* PacketRing::nextSlot()
         m_newest = (m_newest + 1) & m_mask;
     ++m_count;
     return &m_slots[m_newest];
-}
-
-bool PacketRing::copyData(Packet& slot, const Packet& from)
-{
-    slot.size = from.size;
-    slot.payloadOffset = from.payloadOffset;
-    slot.sequence = from.sequence;
-    slot.time = from.time;
-    if (from.size && from.data)
-        std::memcpy(slot.data, from.data, from.size);
-    return true;
 }
 
 bool PacketRing::popFront()
@@ -79,10 +89,8 @@ bool PacketQueue::insert(const Packet& p)
 }
 
 PacketSaveBuffer::PacketSaveBuffer(unsigned slots)
-    : m_slotCount(slots), m_slots(new Packet[slots]), m_storage(new unsigned char[size_t(slots) * kMaxPacketSize]())
+    : m_slotCount(slots), m_slots(new Packet[slots]), m_storage(attachBuffers(m_slots.get(), slots))
 {
-    for (unsigned i = 0; i < slots; ++i)
-        m_slots[i].data = m_storage.get() + size_t(i) * kMaxPacketSize;
 }
 
 bool PacketSaveBuffer::insert(const Packet& p)
@@ -102,14 +110,7 @@ bool PacketSaveBuffer::insert(const Packet& p)
             return false; // full
         target = i - 1;
     }
-    Packet& slot = m_slots[target];
-    slot.size = p.size;
-    slot.payloadOffset = p.payloadOffset;
-    slot.sequence = p.sequence;
-    slot.time = p.time;
-    if (p.size && p.data)
-        std::memcpy(slot.data, p.data, p.size);
-    return true;
+    return copyData(m_slots[target], p);
 }
 
 bool PacketSaveBuffer::remove(uint32_t sequence)

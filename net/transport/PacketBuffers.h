@@ -36,7 +36,6 @@ public:
 protected:
     // Takes the next slot; null when full.
     Packet* nextSlot();
-    static bool copyData(Packet& slot, const Packet& from);
     bool m_clearSequenceOnPop = false;
 
 private:

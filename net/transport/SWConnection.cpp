@@ -120,24 +120,25 @@ void SWConnection::stampPing(unsigned char* datagram)
     stampAcknowledgement(datagram, m_lastReceived, m_receivedMask);
 }
 
-PResult SWConnection::sendPingRequest(PingRequestPacket& packet, ISocket* socket)
+PResult SWConnection::sendPing(unsigned char* datagram, unsigned size, ISocket* socket)
 {
     if (!socket)
         return PRInvalidParam;
-    stampPing(packet.bytes);
-    packet.setHasSent(m_lastSent != -1);
+    stampPing(datagram);
+    // The flag is the last byte of both kinds.
+    datagram[size - 1] = m_lastSent != -1 ? 1 : 0;
     socket->setPeerAddress(m_peerAddress);
-    return socket->send(packet.bytes, PingRequestPacket::kSize) ? PROk : PRSocketFailed;
+    return socket->send(datagram, static_cast<int>(size)) ? PROk : PRSocketFailed;
+}
+
+PResult SWConnection::sendPingRequest(PingRequestPacket& packet, ISocket* socket)
+{
+    return sendPing(packet.bytes, PingRequestPacket::kSize, socket);
 }
 
 PResult SWConnection::sendPingResponse(PingResponsePacket& packet, ISocket* socket)
 {
-    if (!socket)
-        return PRInvalidParam;
-    stampPing(packet.bytes);
-    packet.setHasSent(m_lastSent != -1);
-    socket->setPeerAddress(m_peerAddress);
-    return socket->send(packet.bytes, PingResponsePacket::kSize) ? PROk : PRSocketFailed;
+    return sendPing(packet.bytes, PingResponsePacket::kSize, socket);
 }
 
 bool SWConnection::confirmPacket(unsigned acknowledged, uint32_t receivedMask)

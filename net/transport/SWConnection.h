@@ -131,6 +131,7 @@ public:
 
 private:
     void stampPing(unsigned char* datagram);
+    PResult sendPing(unsigned char* datagram, unsigned size, vorn::network::ISocket* socket);
 
     MillisecondClock m_clock;
     std::unique_ptr<CONNSTATSENTRY[]> m_samples;

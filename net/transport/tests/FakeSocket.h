@@ -1,7 +1,9 @@
 #pragma once
-// A socket that keeps what is sent through it, for connection tests.
+// A socket that keeps what is sent through it, or hands it to `deliver`,
+// for connection tests, benchmarks and fuzz targets.
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "net/transport/Socket.h"
@@ -16,6 +18,8 @@ public:
     };
 
     std::vector<Sent> sent;
+    // When set, every datagram goes here instead of into `sent`.
+    std::function<void(const unsigned char*, int)> deliver;
     bool failSends = false;
     Address peer;
 
@@ -24,6 +28,10 @@ public:
     {
         if (failSends)
             return false;
+        if (deliver) {
+            deliver(data, length);
+            return true;
+        }
         sent.push_back(Sent{std::vector<unsigned char>(data, data + length), peer});
         return true;
     }

@@ -382,3 +382,48 @@ TEST(SWConnection, TwoEndsDeliverEveryPacketInOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PacketBuffers, SaveTableFillsFromTheTopAfterSlotZero)
+{
+    PacketSaveBuffer table(4);
+    unsigned char bytes[kMaxPacketSize + 1] = {7};
+    Packet p;
+    p.data = bytes;
+    p.size = kMaxPacketSize + 1;
+    EXPECT_FALSE(table.insert(p)) << "larger than a slot";
+    p.size = 3;
+    for (uint32_t s = 10; s < 14; ++s) {
+        p.sequence = s;
+        ASSERT_TRUE(table.insert(p)) << s;
+    }
+    EXPECT_FALSE(table.insert(p)) << "full";
+    EXPECT_EQ(table.get(0)->sequence, 10u);
+    EXPECT_EQ(table.get(3)->sequence, 11u);
+    EXPECT_EQ(table.get(1)->sequence, 13u);
+    EXPECT_EQ(table.get(4), nullptr);
+    EXPECT_TRUE(table.remove(11));
+    EXPECT_FALSE(table.remove(11));
+    EXPECT_EQ(table.get(3), nullptr);
+    p.sequence = 20;
+    ASSERT_TRUE(table.insert(p));
+    EXPECT_EQ(table.get(3)->sequence, 20u);
+    EXPECT_EQ(table.get(3)->data[0], 7);
+    table.clear();
+    EXPECT_EQ(table.get(0), nullptr);
+
+    PacketBuffer ring(2);
+    p.size = kMaxPacketSize + 1;
+    EXPECT_FALSE(ring.pushBack(p));
+    p.size = 3;
+    EXPECT_TRUE(ring.pushBack(p));
+    EXPECT_TRUE(ring.pushBack(p));
+    EXPECT_FALSE(ring.pushBack(p));
+    EXPECT_TRUE(ring.popFront());
+    EXPECT_TRUE(ring.popFront());
+    EXPECT_FALSE(ring.popFront());
+    EXPECT_EQ(ring.getFront(), nullptr);
+}
+
+} // namespace
