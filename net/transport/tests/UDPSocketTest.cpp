@@ -140,7 +140,13 @@ TEST(UDPSocket, OpeningFailuresLeaveNoDescriptor)
     UDPSocket s;
     EXPECT_FALSE(s.listen("localhost:0", false)) << "a listen host must be dotted";
     EXPECT_EQ(s.getDescriptor(), -1);
-    ASSERT_TRUE(s.listen(":0", false));
+    // An empty host means any interface; the tests bind loopback only.
+    sockaddr_in any{};
+    EXPECT_TRUE(s.stringToAddress(":23000", &any));
+    EXPECT_EQ(any.sin_addr.s_addr, htonl(INADDR_ANY));
+    EXPECT_EQ(ntohs(any.sin_port), 23000);
+    EXPECT_EQ(any.sin_family, AF_INET);
+    ASSERT_TRUE(s.listen("127.0.0.1:0", false));
     EXPECT_NE(boundPort(s), 0);
     int reuse = 1;
     socklen_t length = sizeof reuse;
