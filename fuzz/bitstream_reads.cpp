@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 5: {
             Vec3 v;
-            in.readCompressedVector(v, base, 0.01f);
-            out.writeCompressedVector(v, base, 0.01f);
+            // The width picks the precision, zero and negative ones included.
+            const float precision = 0.01f * static_cast<float>(width - 16);
+            in.readCompressedVector(v, base, precision);
+            out.writeCompressedVector(v, base, precision);
             break;
         }
         case 6: {

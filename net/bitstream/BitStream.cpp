@@ -317,10 +317,12 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
     for (int i = 0; i < 3; ++i)
         d[i] = static_cast<float>(v[i] - base[i]);
     const float scale = static_cast<float>(1.0L / static_cast<long double>(precision));
+    // The magnitude of the scale: a negative precision must not pass a long
+    // difference off as a short one.
     const long double length =
         std::sqrt(static_cast<long double>(d[0]) * d[0] + static_cast<long double>(d[1]) * d[1] +
                   static_cast<long double>(d[2]) * d[2]) *
-        scale;
+        std::fabs(static_cast<long double>(scale));
 
     unsigned k = 0;
     if (m_relativeCompressionEnabled && !std::isnan(length)) {

@@ -351,6 +351,15 @@ TEST(BitStream, CompressedVectorPicksTheNarrowestIndex)
             EXPECT_LE(std::fabs(out.x - v.x), 1.0f) << c.length;
         }
     }
+    BitStream negative(16); // a negative precision: the same widths as its magnitude
+    toReader(negative, [](BitStream& w) { w.writeCompressedVector(Vec3(1e6f, 0, 0), Vec3(0, 0, 0), -0.0001f); });
+    EXPECT_EQ(negative.readUnsigned(2), 0u);
+    BitStream negativeShort(16);
+    toReader(negativeShort,
+             [](BitStream& w) { w.writeCompressedVector(Vec3(1, 0, 0), Vec3(0, 0, 0), -0.01f); });
+    EXPECT_EQ(negativeShort.readUnsigned(2), 3u);
+    EXPECT_EQ(negativeShort.readSigned(12), -100);
+
     RelativeCompression off(false);
     BitStream s(16);
     toReader(s, [](BitStream& w) { w.writeCompressedVector(Vec3(4, 5, 6), Vec3(4, 5, 6), 0.01f); });
