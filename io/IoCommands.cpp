@@ -16,6 +16,7 @@
 #include "io/IoSingletons.h"
 #include "io/PathCheck.h"
 #include "io/ResourceManager.h"
+#include "net/bitstream/BitStream.h"
 
 namespace vorn::mox2::io {
 
@@ -282,8 +283,8 @@ ConsoleMethod<void(), &IResourceManager::tempPrintPriorityList, consolePointee<r
 
 // ---- BitStream
 SetConsoleClassDefaults BitStreamfullAccessSetConsoleClassDefaults("BitStream", fullAccess);
-ConsoleProperty<bool, &bitStreamRelativeCompressionEnabled> consoleObject425{myList(), Dynamic,
-                                                                             "relativeCompressionEnabled"};
+ConsoleProperty<bool, &BitStream::m_relativeCompressionEnabled> consoleObject425{myList(), Dynamic,
+                                                                                 "relativeCompressionEnabled"};
 
 } // namespace
 

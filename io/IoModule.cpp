@@ -24,7 +24,6 @@ namespace vorn::mox2::io {
 
 IBase* networkableInfoManager = nullptr;
 vorn::network::SocketManager* socketManager = nullptr;
-bool bitStreamRelativeCompressionEnabled = true;
 
 namespace {
 

@@ -35,9 +35,8 @@ extern IBase* networkableInfoManager;
 extern vorn::network::SocketManager* socketManager;
 
 // How setSocketManager makes a socket manager. The network transport lies
-// above io and registers its factory when it starts; until then there is no
-// factory and setSocketManager answers null.
-// CONNECT: the transport library calls setSocketManagerFactory at start-up.
+// above io and registers its factory during static initialisation; without
+// the transport there is no factory and setSocketManager answers null.
 using SocketManagerFactory = vorn::network::SocketManager* (*)();
 SocketManagerFactory setSocketManagerFactory(SocketManagerFactory factory);
 
@@ -82,10 +81,5 @@ IControlMap* getActiveControlMap();
 IInputDevice* getInputDevice(InputDeviceFlags device);
 bool inputDevice_setInvertAxis(InputDeviceFlags device, InputDeviceAxes axis, bool invert);
 bool inputDevice_setAxisScale(InputDeviceFlags device, InputDeviceAxes axis, float scale);
-
-// The process-wide switch of relative vector compression, on at start; the
-// bit stream's compressed vector writers read it on every call.
-// CONNECT: BitStream::m_relativeCompressionEnabled is this flag.
-extern bool bitStreamRelativeCompressionEnabled;
 
 } // namespace vorn::mox2::io

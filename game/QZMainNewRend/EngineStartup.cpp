@@ -26,6 +26,7 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
+#include "io/IoModule.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
 #include "reflection/InterfaceWrappers.h"
@@ -251,8 +252,10 @@ bool Setup::initFileSystem()
 
 bool Setup::initMultiPlayer()
 {
-    // CONNECT: networkManager = new NetworkManager() and setSocketManager()
-    // when the network transport lands; both must exist.
+    // CONNECT: networkManager = new NetworkManager() first once the networked
+    // object registry exists; both must exist.
+    if (!mox2::io::setSocketManager())
+        return reportStartupError("the network socket manager cannot be created");
     return true;
 }
 

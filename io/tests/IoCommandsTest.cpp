@@ -12,6 +12,7 @@
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 #include "io/ResourceManager.h"
+#include "net/bitstream/BitStream.h"
 #include "io/UnixFileSystem.h"
 
 using namespace vorn::mox2;
@@ -296,9 +297,9 @@ TEST(PropertyCommands, FileChangeResourceAndBitStream)
 
     EXPECT_EQ(answer("bitStream.relativeCompressionEnabled"), "1");
     EXPECT_EQ(answer("BitStream.setRelativeCompressionEnabled 0"), "");
-    EXPECT_FALSE(bitStreamRelativeCompressionEnabled);
+    EXPECT_FALSE(BitStream::m_relativeCompressionEnabled);
     EXPECT_EQ(answer("bitStream.relativeCompressionEnabled 1"), "");
-    EXPECT_TRUE(bitStreamRelativeCompressionEnabled);
+    EXPECT_TRUE(BitStream::m_relativeCompressionEnabled);
 }
 
 } // namespace

@@ -1,0 +1,363 @@
+#include "net/bitstream/BitStream.h"
+
+#include <cstring>
+
+namespace vorn::mox2::io {
+
+bool BitStream::m_relativeCompressionEnabled = true;
+int32_t BitStream::m_compressionVectorBitTable[4] = {32, 20, 16, 12};
+int32_t BitStream::m_highCompressionVectorBitTable[4] = {32, 12, 10, 8};
+
+namespace {
+
+constexpr unsigned char lowMask(unsigned bits)
+{
+    return static_cast<unsigned char>(bits >= 8 ? 0xFF : (1u << bits) - 1);
+}
+
+} // namespace
+
+BitStream::BitStream(unsigned bytes)
+{
+    m_ownsBuffer = true;
+    init(new unsigned char[bytes], bytes);
+}
+
+BitStream::BitStream(unsigned char* buffer, unsigned bytes)
+{
+    init(buffer, bytes);
+}
+
+BitStream::~BitStream()
+{
+    if (m_ownsBuffer && m_data)
+        delete[] m_data;
+    m_data = nullptr;
+}
+
+void BitStream::init(unsigned char* buffer, unsigned bytes)
+{
+    m_data = buffer;
+    m_capacity = bytes;
+    reset();
+}
+
+void BitStream::reset()
+{
+    m_limitBytes = 0;
+    m_limitBits = 0;
+    m_readPosition = 0;
+    m_writePosition = 0;
+    m_size = 0;
+    m_error = false;
+    m_errorCode = NoError;
+    m_savedWritePosition = BSPosition{};
+    m_mode = BSModeWrite;
+    m_checkpointActive = false;
+    m_checkpoint = BSPosition{};
+    m_checkpointSize = 0;
+    m_savedWriteActive = false;
+    m_referencePoint = Vec3(0, 0, 0);
+    m_referenceValid = false;
+    if (m_data && m_capacity)
+        std::memset(m_data, 0, m_capacity);
+}
+
+void BitStream::setByteLimit(unsigned bytes)
+{
+    m_limitBytes = bytes;
+    m_limitBits = bytes * 8;
+}
+
+bool BitStream::setData(const void* bytes, unsigned count)
+{
+    if (count > m_capacity)
+        return false;
+    if (count)
+        std::memcpy(m_data, bytes, count);
+    m_size = count * 8;
+    return true;
+}
+
+void BitStream::setSizeBytes(unsigned bytes)
+{
+    if (bytes <= m_capacity)
+        m_size = bytes * 8;
+}
+
+void BitStream::getPosition(BSPosition& out) const
+{
+    out.mode = m_mode;
+    out.bitPosition = m_mode == BSModeRead ? m_readPosition : m_writePosition;
+}
+
+bool BitStream::setPosition(const BSPosition& p)
+{
+    if (p.bitPosition > m_size)
+        return false;
+    if (m_mode == BSModeRead)
+        m_readPosition = p.bitPosition;
+    else
+        m_writePosition = p.bitPosition;
+    m_mode = p.mode;
+    return true;
+}
+
+bool BitStream::setWritePosition(const BSPosition& p)
+{
+    if (m_mode == BSModeRead || m_savedWriteActive)
+        return false;
+    m_savedWriteActive = true;
+    m_savedWritePosition.bitPosition = m_writePosition;
+    m_savedWritePosition.mode = m_mode;
+    return setPosition(p);
+}
+
+void BitStream::restoreWritePosition()
+{
+    if (!m_savedWriteActive)
+        return;
+    m_savedWriteActive = false;
+    setPosition(m_savedWritePosition);
+}
+
+void BitStream::setCheckpoint()
+{
+    if (m_checkpointActive)
+        return;
+    m_checkpointActive = true;
+    getPosition(m_checkpoint);
+    m_checkpointSize = m_size;
+}
+
+void BitStream::rollbackToCheckpoint()
+{
+    if (!m_checkpointActive)
+        return;
+    setPosition(m_checkpoint);
+    m_checkpointActive = false;
+    m_size = m_checkpointSize;
+    clearError();
+}
+
+bool BitStream::skipBits(unsigned n)
+{
+    if (n == 0)
+        return false;
+    if (m_mode == BSModeRead) {
+        if (uint64_t(m_readPosition) + n > m_size) {
+            setError(ReadOverrun);
+            return false;
+        }
+        m_readPosition += n;
+        return true;
+    }
+    const uint64_t end = uint64_t(m_writePosition) + n;
+    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
+        setError(WriteOverrun);
+        return false;
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
+    return true;
+}
+
+bool BitStream::writeBits(const void* src, unsigned n)
+{
+    if (n == 0 || m_error)
+        return false;
+    const uint64_t end = uint64_t(m_writePosition) + n;
+    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
+        setError(WriteOverrun);
+        return false;
+    }
+    const unsigned char* in = static_cast<const unsigned char*>(src);
+    unsigned char* out = m_data + m_writePosition / 8;
+    const unsigned shift = m_writePosition % 8;
+    const unsigned byteCount = (n + 7) / 8;
+    for (unsigned i = 0; i < byteCount; ++i) {
+        const unsigned bits = i + 1 < byteCount || n % 8 == 0 ? 8 : n % 8;
+        const unsigned mask = lowMask(bits);
+        const unsigned value = in[i] & mask;
+        // Low part into this byte, high part (if any) into the next; the
+        // bits around the written range keep what they held.
+        const unsigned lowMaskShifted = (mask << shift) & 0xFF;
+        out[i] = static_cast<unsigned char>((out[i] & ~lowMaskShifted) | ((value << shift) & 0xFF));
+        if (shift + bits > 8) {
+            const unsigned highMask = mask >> (8 - shift);
+            out[i + 1] = static_cast<unsigned char>((out[i + 1] & ~highMask) | (value >> (8 - shift)));
+        }
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
+    return true;
+}
+
+bool BitStream::readBits(void* dst, unsigned n)
+{
+    if (n == 0)
+        return false;
+    if (uint64_t(m_readPosition) + n > m_size) {
+        setError(ReadOverrun);
+        return false;
+    }
+    unsigned char* out = static_cast<unsigned char*>(dst);
+    const unsigned char* in = m_data + m_readPosition / 8;
+    const unsigned shift = m_readPosition % 8;
+    const unsigned byteCount = (n + 7) / 8;
+    for (unsigned i = 0; i < byteCount; ++i) {
+        const unsigned bits = i + 1 < byteCount || n % 8 == 0 ? 8 : n % 8;
+        unsigned value = in[i] >> shift;
+        // The next byte is touched only when it holds requested bits.
+        if (shift + bits > 8)
+            value |= static_cast<unsigned>(in[i + 1]) << (8 - shift);
+        out[i] = static_cast<unsigned char>(value & lowMask(bits));
+    }
+    m_readPosition += n;
+    return true;
+}
+
+bool BitStream::writeUnsigned(unsigned value, int n)
+{
+    if (n < 1 || n > 32 || m_error)
+        return false;
+    const uint64_t end = uint64_t(m_writePosition) + unsigned(n);
+    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
+        setError(WriteOverrun);
+        return false;
+    }
+    // The same as writeBits over the value's little-endian bytes, in one
+    // window of one to five bytes.
+    const unsigned shift = m_writePosition % 8;
+    const uint64_t mask = ((1ull << n) - 1) << shift;
+    const uint64_t bits = (uint64_t(value) << shift) & mask;
+    unsigned char* out = m_data + m_writePosition / 8;
+    const unsigned byteCount = (shift + unsigned(n) + 7) / 8;
+    for (unsigned i = 0; i < byteCount; ++i) {
+        const unsigned byteMask = static_cast<unsigned>(mask >> (8 * i)) & 0xFF;
+        out[i] = static_cast<unsigned char>((out[i] & ~byteMask) | (static_cast<unsigned>(bits >> (8 * i)) & 0xFF));
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
+    return true;
+}
+
+bool BitStream::writeSigned(int value, int n)
+{
+    const bool negative = value < 0;
+    // The magnitude of INT_MIN does not fit an int; take it unsigned.
+    const unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    if (!writeUnsigned(negative ? 1u : 0u, 1))
+        return false;
+    return n > 1 ? writeUnsigned(magnitude, n - 1) : true;
+}
+
+bool BitStream::writeSignedFloat(float v, int n)
+{
+    if (!(v >= -1.0f && v <= 1.0f)) {
+        setError(OutOfRange);
+        return false;
+    }
+    const long double scaled = (static_cast<long double>(v) + 1) * 0.5L * normalisedScale(n);
+    return writeUnsigned(static_cast<unsigned>(static_cast<uint64_t>(scaled)), n);
+}
+
+bool BitStream::writeUnsignedFloat(float v, int n)
+{
+    if (!(v >= 0.0f && v <= 1.0f)) {
+        setError(OutOfRange);
+        return false;
+    }
+    const long double scaled = static_cast<long double>(v) * normalisedScale(n);
+    return writeUnsigned(static_cast<unsigned>(static_cast<uint64_t>(scaled)), n);
+}
+
+bool BitStream::writeUnitQuaternion(const Quat& q, int n)
+{
+    float c[3] = {q.x, q.y, q.z};
+    const auto outside = [&c] {
+        for (const float f : c)
+            if (!(f >= -1.0f && f <= 1.0f))
+                return true;
+        return false;
+    };
+    if (outside()) {
+        // Not a unit quaternion: bring it to unit length, which keeps the
+        // sign of w and leaves every component within [-1, 1].
+        const long double length =
+            std::sqrt(static_cast<long double>(q.x) * q.x + static_cast<long double>(q.y) * q.y +
+                      static_cast<long double>(q.z) * q.z + static_cast<long double>(q.w) * q.w);
+        for (float& f : c)
+            f = static_cast<float>(f / length);
+        if (outside()) {
+            setError(OutOfRange);
+            return false;
+        }
+    }
+    return writeBool(q.w < 0) && writeSignedFloat(c[0], n) && writeSignedFloat(c[1], n) &&
+           writeSignedFloat(c[2], n);
+}
+
+bool BitStream::writeCompressedVector(const Vec3& v, const Vec3& base, float precision)
+{
+    return writeVector(m_compressionVectorBitTable, v, base, precision);
+}
+
+bool BitStream::writeHighCompressedVector(const Vec3& v, const Vec3& base, float precision)
+{
+    return writeVector(m_highCompressionVectorBitTable, v, base, precision);
+}
+
+bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& base, float precision)
+{
+    float d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = static_cast<float>(v[i] - base[i]);
+    const float scale = static_cast<float>(1.0L / static_cast<long double>(precision));
+    // The magnitude of the scale: a negative precision must not pass a long
+    // difference off as a short one.
+    const long double length =
+        std::sqrt(static_cast<long double>(d[0]) * d[0] + static_cast<long double>(d[1]) * d[1] +
+                  static_cast<long double>(d[2]) * d[2]) *
+        std::fabs(static_cast<long double>(scale));
+
+    unsigned k = 0;
+    if (m_relativeCompressionEnabled && !std::isnan(length)) {
+        for (unsigned candidate = 3; candidate >= 1 && k == 0; --candidate) {
+            const int bits = table[candidate];
+            if (bits >= 2 && bits <= 32 && length < static_cast<long double>(1ull << (bits - 1)))
+                k = candidate;
+        }
+    }
+    if (!writeUnsigned(k, 2))
+        return false;
+    if (k == 0) {
+        for (int i = 0; i < 3; ++i) {
+            const float f = v[i];
+            unsigned char raw[4];
+            std::memcpy(raw, &f, 4);
+            if (!writeBits(raw, 32))
+                return false;
+        }
+        return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        // |d × scale| ≤ length < 2^31 here: the conversion truncates toward zero.
+        const int q = static_cast<int>(static_cast<long double>(d[i]) * scale);
+        if (!writeSigned(q, table[k]))
+            return false;
+    }
+    return true;
+}
+
+float BitStream::floatFromBytes(const unsigned char raw[4])
+{
+    float f;
+    std::memcpy(&f, raw, 4);
+    return f;
+}
+
+} // namespace vorn::mox2::io

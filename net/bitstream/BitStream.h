@@ -1,0 +1,221 @@
+#pragma once
+// The bit-granular buffer every game message is packed into and parsed from.
+// Values of 1 to 32 bits go in least significant bit first, without
+// alignment; the value encoders (sign and magnitude, normalised floats, unit
+// quaternions, vectors relative to a base) live here so that writer and
+// reader agree bit for bit. Besides the two cursors the stream keeps a byte
+// limit, a sticky error with a code, one checkpoint to roll a half-written
+// section back to, one saved write position for headers filled in later, and
+// a reference point for relative positions within one packet.
+//
+// The writers are out of line; the readers are small and inline.
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/Quat.h"
+#include "core/Vec.h"
+
+namespace vorn::mox2::io {
+
+enum BitStreamMode : int32_t {
+    BSModeWrite = 0,
+    BSModeRead = 1,
+};
+
+// A captured cursor: which cursor follows from the mode.
+struct BSPosition {
+    uint32_t bitPosition = 0;
+    int32_t mode = BSModeWrite;
+};
+
+class BitStream {
+public:
+    enum ErrorCode : int32_t {
+        NoError = 0,
+        WriteOverrun = 1,
+        ReadOverrun = 2,
+        OutOfRange = 4,
+    };
+
+    explicit BitStream(unsigned bytes);
+    // Borrows the caller's buffer (zeroed here, never freed here).
+    BitStream(unsigned char* buffer, unsigned bytes);
+    ~BitStream();
+    BitStream(const BitStream&) = delete;
+    BitStream& operator=(const BitStream&) = delete;
+
+    void init(unsigned char* buffer, unsigned bytes);
+    // The same clearing as init over the current buffer; limits included.
+    void reset();
+
+    void setByteLimit(unsigned bytes);
+    unsigned getByteLimit() const { return m_limitBytes; }
+    bool setData(const void* bytes, unsigned count);
+    void setSizeBytes(unsigned bytes);
+    unsigned getBytesUsed() const { return m_size / 8 + (m_size % 8 ? 1 : 0); }
+    unsigned getSizeBits() const { return m_size; }
+    unsigned getCapacity() const { return m_capacity; }
+    const unsigned char* getData() const { return m_data; }
+    unsigned char* getData() { return m_data; }
+    unsigned getReadPosition() const { return m_readPosition; }
+    unsigned getWritePosition() const { return m_writePosition; }
+
+    void setMode(BitStreamMode mode) { m_mode = mode; }
+    int32_t getMode() const { return m_mode; }
+    bool hasError() const { return m_error; }
+    int32_t getErrorCode() const { return m_errorCode; }
+    void clearError()
+    {
+        m_error = false;
+        m_errorCode = NoError;
+    }
+
+    // Cursors.
+    void getPosition(BSPosition& out) const;
+    bool setPosition(const BSPosition& p);
+    bool setWritePosition(const BSPosition& p);
+    void restoreWritePosition();
+    void setCheckpoint();
+    void rollbackToCheckpoint();
+    void dropCheckpoint() { m_checkpointActive = false; }
+    bool skipBits(unsigned n);
+
+    // Raw bits; multi-byte sources and destinations in little-endian order.
+    bool writeBits(const void* src, unsigned n);
+    bool readBits(void* dst, unsigned n);
+
+    bool writeUnsigned(unsigned value, int n);
+    bool writeBool(bool b) { return writeUnsigned(b ? 1u : 0u, 1); }
+    bool writeSigned(int value, int n);
+    bool writeSignedFloat(float v, int n);
+    bool writeUnsignedFloat(float v, int n);
+    bool writeUnitQuaternion(const Quat& q, int n);
+    bool writeCompressedVector(const Vec3& v, const Vec3& base, float precision);
+    bool writeHighCompressedVector(const Vec3& v, const Vec3& base, float precision);
+
+    unsigned readUnsigned(int n)
+    {
+        if (n < 1 || n > 32)
+            return 0;
+        if (uint64_t(m_readPosition) + unsigned(n) > m_size) {
+            setError(ReadOverrun);
+            return 0;
+        }
+        // Only the bytes that hold requested bits are read (one to five).
+        const unsigned shift = m_readPosition % 8;
+        const unsigned char* in = m_data + m_readPosition / 8;
+        const unsigned byteCount = (shift + unsigned(n) + 7) / 8;
+        uint64_t window = 0;
+        for (unsigned i = 0; i < byteCount; ++i)
+            window |= uint64_t(in[i]) << (8 * i);
+        m_readPosition += unsigned(n);
+        return static_cast<unsigned>((window >> shift) & ((1ull << n) - 1));
+    }
+    bool readBool() { return readUnsigned(1) == 1; }
+    int readSigned(int n)
+    {
+        const bool negative = readUnsigned(1) == 1;
+        const unsigned magnitude = n > 1 ? readUnsigned(n - 1) : 0;
+        // n - 1 ≤ 31 bits, so the magnitude fits an int.
+        const int value = static_cast<int>(magnitude & 0x7FFFFFFFu);
+        return negative ? -value : value;
+    }
+    float readSignedFloat(int n)
+    {
+        const long double raw = readUnsigned(n);
+        return static_cast<float>(raw / normalisedScale(n) * 2 - 1);
+    }
+    float readUnsignedFloat(int n)
+    {
+        const long double raw = readUnsigned(n);
+        return static_cast<float>(raw / normalisedScale(n));
+    }
+    void readUnitQuaternion(Quat& q, int n)
+    {
+        const bool negative = readBool();
+        q.x = readSignedFloat(n);
+        q.y = readSignedFloat(n);
+        q.z = readSignedFloat(n);
+        const float s = q.x * q.x + q.y * q.y + q.z * q.z;
+        q.w = std::sqrt(1.0f - (s < 1.0f ? s : 1.0f));
+        if (negative)
+            q.w = -q.w;
+    }
+    void readCompressedVector(Vec3& out, const Vec3& base, float precision)
+    {
+        readVector(m_compressionVectorBitTable, out, base, precision);
+    }
+    void readHighCompressedVector(Vec3& out, const Vec3& base, float precision)
+    {
+        readVector(m_highCompressionVectorBitTable, out, base, precision);
+    }
+
+    // Reference point for relative positions, set by the ghost section.
+    void setReferencePoint(const Vec3& p)
+    {
+        m_referencePoint = p;
+        m_referenceValid = true;
+    }
+    void clearReferencePoint() { m_referenceValid = false; }
+    bool hasReferencePoint() const { return m_referenceValid; }
+    const Vec3& getReferencePoint() const { return m_referencePoint; }
+
+    // Process-wide: when false the vector writers always send the absolute form.
+    static bool m_relativeCompressionEnabled;
+    static int32_t m_compressionVectorBitTable[4];
+    static int32_t m_highCompressionVectorBitTable[4];
+
+    // 2^n - 1, the top of an n-bit normalised float (n from 1 to 32; never 0).
+    static long double normalisedScale(int n)
+    {
+        return n >= 32 ? 4294967295.0L : n < 1 ? 1.0L : static_cast<long double>((1ull << n) - 1);
+    }
+
+private:
+    void setError(int32_t code)
+    {
+        m_error = true;
+        m_errorCode = code;
+    }
+    bool writeVector(const int32_t table[4], const Vec3& v, const Vec3& base, float precision);
+    void readVector(const int32_t table[4], Vec3& out, const Vec3& base, float precision)
+    {
+        const unsigned k = readUnsigned(2);
+        if (k == 0) {
+            float c[3] = {};
+            for (float& f : c) {
+                unsigned char raw[4] = {};
+                readBits(raw, 32);
+                f = floatFromBytes(raw);
+            }
+            out.set(c[0], c[1], c[2]);
+            return;
+        }
+        const int bits = table[k];
+        for (int i = 0; i < 3; ++i)
+            out[i] = base[i] + static_cast<float>(readSigned(bits)) * precision;
+    }
+    static float floatFromBytes(const unsigned char raw[4]);
+
+    unsigned char* m_data = nullptr;
+    uint32_t m_capacity = 0;
+    uint32_t m_limitBytes = 0;
+    uint32_t m_limitBits = 0;
+    bool m_ownsBuffer = false;
+    uint32_t m_readPosition = 0;
+    uint32_t m_writePosition = 0;
+    uint32_t m_size = 0;
+    bool m_error = false;
+    int32_t m_errorCode = NoError;
+    BSPosition m_savedWritePosition;
+    int32_t m_mode = BSModeWrite;
+    bool m_checkpointActive = false;
+    BSPosition m_checkpoint;
+    uint32_t m_checkpointSize = 0;
+    bool m_savedWriteActive = false;
+    Vec3 m_referencePoint;
+    bool m_referenceValid = false;
+};
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,446 @@
+#include "net/bitstream/BitStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/tests/TempDir.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::io;
+
+namespace {
+
+std::vector<unsigned> bytesOf(const BitStream& s)
+{
+    return std::vector<unsigned>(s.getData(), s.getData() + s.getBytesUsed());
+}
+
+// A stream holding what `writer` wrote, switched to reading from the start.
+template <typename Writer>
+void toReader(BitStream& s, Writer writer)
+{
+    writer(s);
+    BSPosition start{0, BSModeRead};
+    s.setMode(BSModeRead);
+    s.setPosition(start);
+}
+
+struct RelativeCompression {
+    explicit RelativeCompression(bool on) : saved(BitStream::m_relativeCompressionEnabled)
+    {
+        BitStream::m_relativeCompressionEnabled = on;
+    }
+    ~RelativeCompression() { BitStream::m_relativeCompressionEnabled = saved; }
+    bool saved;
+};
+
+TEST(BitStream, PacksLeastSignificantBitFirst)
+{
+    BitStream s(8);
+    EXPECT_TRUE(s.writeUnsigned(5, 3));
+    EXPECT_TRUE(s.writeUnsigned(511, 9));
+    EXPECT_EQ(s.getSizeBits(), 12u);
+    EXPECT_EQ(bytesOf(s), (std::vector<unsigned>{0xFD, 0x0F}));
+    s.setMode(BSModeRead);
+    EXPECT_EQ(s.readUnsigned(3), 5u);
+    EXPECT_EQ(s.readUnsigned(9), 511u);
+    EXPECT_FALSE(s.hasError());
+}
+
+TEST(BitStream, RawBitsRoundTripAtEveryAlignment)
+{
+    std::mt19937 random(7);
+    for (unsigned offset = 0; offset < 8; ++offset)
+        for (unsigned n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 64u, 70u}) {
+            BitStream s(32);
+            std::memset(s.getData(), 0xA5, 32); // the bits around the write must survive
+            s.skipBits(offset);
+            unsigned char src[9];
+            for (unsigned char& b : src)
+                b = static_cast<unsigned char>(random());
+            ASSERT_TRUE(s.writeBits(src, n));
+            s.skipBits(5);
+            unsigned char after = s.getData()[(offset + n + 4) / 8] >> ((offset + n + 4) % 8) & 1;
+            EXPECT_EQ(after, 0xA5 >> ((offset + n + 4) % 8) & 1) << offset << " " << n;
+            unsigned char before = offset ? s.getData()[0] & ((1u << offset) - 1) : 0;
+            EXPECT_EQ(before, offset ? 0xA5 & ((1u << offset) - 1) : 0);
+
+            BSPosition p{offset, BSModeRead};
+            s.setMode(BSModeRead);
+            ASSERT_TRUE(s.setPosition(p));
+            unsigned char dst[9];
+            std::memset(dst, 0xEE, sizeof dst);
+            ASSERT_TRUE(s.readBits(dst, n));
+            for (unsigned i = 0; i < n / 8; ++i)
+                EXPECT_EQ(dst[i], src[i]) << offset << " " << n;
+            if (n % 8) {
+                EXPECT_EQ(dst[n / 8], src[n / 8] & ((1u << (n % 8)) - 1));
+            }
+            if ((n + 7) / 8 < sizeof dst) {
+                EXPECT_EQ(dst[(n + 7) / 8], 0xEE) << "a byte beyond the read was touched";
+            }
+        }
+}
+
+TEST(BitStream, ReadsStopAtTheEndWithAStickyError)
+{
+    BitStream s(4);
+    EXPECT_EQ(s.readUnsigned(1), 0u);
+    EXPECT_TRUE(s.hasError());
+    EXPECT_EQ(s.getErrorCode(), BitStream::ReadOverrun);
+
+    BitStream t(4);
+    t.writeUnsigned(0x3FF, 10);
+    t.setMode(BSModeRead);
+    EXPECT_EQ(t.readUnsigned(11), 0u);
+    EXPECT_EQ(t.getReadPosition(), 0u);
+    EXPECT_EQ(t.getErrorCode(), BitStream::ReadOverrun);
+    EXPECT_EQ(t.readUnsigned(10), 0x3FFu) << "reads go on after an error";
+    EXPECT_FALSE(t.skipBits(1));
+}
+
+TEST(BitStream, WritesStopAtTheCapacityAndTheLimit)
+{
+    BitStream s(2);
+    EXPECT_TRUE(s.writeUnsigned(0xFFFF, 16));
+    EXPECT_FALSE(s.writeUnsigned(1, 1));
+    EXPECT_EQ(s.getErrorCode(), BitStream::WriteOverrun);
+    EXPECT_EQ(s.getSizeBits(), 16u);
+    s.setPosition(BSPosition{0, BSModeWrite});
+    EXPECT_FALSE(s.writeUnsigned(0, 1)) << "the error blocks every write";
+    EXPECT_EQ(s.getData()[0], 0xFF);
+    s.clearError();
+    EXPECT_TRUE(s.writeUnsigned(0, 1));
+
+    BitStream limited(64);
+    limited.setByteLimit(10);
+    EXPECT_TRUE(limited.skipBits(80));
+    EXPECT_FALSE(limited.writeUnsigned(1, 1));
+    EXPECT_EQ(limited.getErrorCode(), BitStream::WriteOverrun);
+    limited.reset();
+    EXPECT_EQ(limited.getByteLimit(), 0u) << "reset clears the limit";
+    EXPECT_TRUE(limited.skipBits(81));
+
+    BitStream skipper(1);
+    EXPECT_FALSE(skipper.skipBits(9));
+    EXPECT_EQ(skipper.getWritePosition(), 0u);
+    EXPECT_FALSE(skipper.skipBits(0));
+    EXPECT_FALSE(skipper.writeBits("x", 0));
+}
+
+TEST(BitStream, HeaderReservedEarlierIsFilledInLater)
+{
+    BitStream s(16);
+    BSPosition header;
+    s.getPosition(header);
+    ASSERT_TRUE(s.skipBits(14));
+    ASSERT_TRUE(s.writeUnsigned(0xABCDE, 20));
+    ASSERT_TRUE(s.setWritePosition(header));
+    EXPECT_FALSE(s.setWritePosition(header)) << "one saved position only";
+    ASSERT_TRUE(s.writeUnsigned(0x2AAA, 14));
+    s.restoreWritePosition();
+    EXPECT_EQ(s.getSizeBits(), 34u);
+    EXPECT_EQ(s.getWritePosition(), 34u);
+    s.setMode(BSModeRead);
+    EXPECT_EQ(s.readUnsigned(14), 0x2AAAu);
+    EXPECT_EQ(s.readUnsigned(20), 0xABCDEu);
+    BSPosition p;
+    EXPECT_FALSE(s.setWritePosition(p)) << "refused while reading";
+}
+
+TEST(BitStream, RollbackRestoresCursorSizeModeAndClearsTheError)
+{
+    BitStream s(64);
+    s.setByteLimit(4);
+    s.writeUnsigned(3, 5);
+    s.setCheckpoint();
+    s.writeUnsigned(1, 20);
+    s.setCheckpoint(); // the outer checkpoint wins
+    EXPECT_FALSE(s.writeUnsigned(1, 10));
+    EXPECT_TRUE(s.hasError());
+    s.rollbackToCheckpoint();
+    EXPECT_FALSE(s.hasError());
+    EXPECT_EQ(s.getErrorCode(), 0);
+    EXPECT_EQ(s.getWritePosition(), 5u);
+    EXPECT_EQ(s.getSizeBits(), 5u);
+    EXPECT_EQ(s.getMode(), BSModeWrite);
+    s.rollbackToCheckpoint(); // nothing held: nothing happens
+    EXPECT_EQ(s.getWritePosition(), 5u);
+}
+
+TEST(BitStream, SetPositionMovesTheCursorOfTheCurrentMode)
+{
+    BitStream s(16);
+    EXPECT_TRUE(s.setPosition(BSPosition{0, BSModeWrite}));
+    EXPECT_FALSE(s.setPosition(BSPosition{1, BSModeWrite}));
+    s.skipBits(40);
+    EXPECT_TRUE(s.setPosition(BSPosition{17, BSModeWrite}));
+    EXPECT_EQ(s.getWritePosition(), 17u);
+    EXPECT_EQ(s.getReadPosition(), 0u);
+    EXPECT_FALSE(s.setPosition(BSPosition{41, BSModeWrite}));
+    EXPECT_EQ(s.getWritePosition(), 17u);
+    s.setMode(BSModeRead);
+    EXPECT_TRUE(s.setPosition(BSPosition{8, BSModeWrite}));
+    EXPECT_EQ(s.getReadPosition(), 8u);
+    EXPECT_EQ(s.getMode(), BSModeWrite);
+}
+
+TEST(BitStream, BuffersAreZeroedAndBorrowedOnesSurvive)
+{
+    unsigned char buffer[8];
+    std::memset(buffer, 0x77, sizeof buffer);
+    {
+        BitStream s(buffer, sizeof buffer);
+        for (unsigned char b : buffer)
+            EXPECT_EQ(b, 0);
+        s.writeUnsigned(0x42, 8);
+    }
+    EXPECT_EQ(buffer[0], 0x42); // still ours, not freed
+    BitStream owned(16);
+    for (unsigned i = 0; i < 16; ++i)
+        EXPECT_EQ(owned.getData()[i], 0);
+    EXPECT_EQ(owned.getBytesUsed(), 0u);
+
+    EXPECT_FALSE(owned.setData(buffer, 17));
+    EXPECT_TRUE(owned.setData(buffer, 3));
+    EXPECT_EQ(owned.getSizeBits(), 24u);
+    owned.setSizeBytes(17);
+    EXPECT_EQ(owned.getSizeBits(), 24u);
+}
+
+TEST(BitStream, SignAndMagnitudeIntegers)
+{
+    const std::vector<std::pair<int, int>> cases = {{-5, 4}, {0, 1}, {7, 4}, {-7, 4}, {0, 12},
+                                                    {-1000, 11}, {2147483647, 32}, {-2147483647, 32}};
+    for (const auto& [value, bits] : cases) {
+        BitStream s(8);
+        toReader(s, [&](BitStream& w) { w.writeSigned(value, bits); });
+        EXPECT_EQ(s.readSigned(bits), value) << value << " in " << bits;
+        EXPECT_EQ(s.getReadPosition(), static_cast<unsigned>(bits));
+    }
+    BitStream zero(4);
+    toReader(zero, [](BitStream& w) { w.writeSigned(0, 5); });
+    EXPECT_EQ(zero.getData()[0], 0) << "zero carries sign bit 0";
+    BitStream one(4);
+    toReader(one, [](BitStream& w) { w.writeSigned(-9, 1); });
+    EXPECT_EQ(one.readSigned(1), 0);
+}
+
+TEST(BitStream, NormalisedFloats)
+{
+    const std::vector<std::pair<float, unsigned>> signedCases = {{-1, 0}, {0, 2047}, {0.5f, 3071}, {1, 4095}};
+    for (const auto& [value, raw] : signedCases) {
+        BitStream s(4);
+        toReader(s, [&](BitStream& w) { w.writeSignedFloat(value, 12); });
+        EXPECT_EQ(s.readUnsigned(12), raw) << value;
+    }
+    BitStream back(4);
+    toReader(back, [](BitStream& w) { w.writeUnsigned(2047, 12); });
+    EXPECT_NEAR(back.readSignedFloat(12), -0.00024f, 0.00001f);
+
+    BitStream wide(8);
+    toReader(wide, [](BitStream& w) { w.writeSignedFloat(1, 32); });
+    EXPECT_EQ(wide.readUnsigned(32), 4294967295u);
+
+    for (float bad : {1.0001f, -1.0001f, NAN}) {
+        BitStream s(4);
+        EXPECT_FALSE(s.writeSignedFloat(bad, 8));
+        EXPECT_EQ(s.getErrorCode(), BitStream::OutOfRange);
+        EXPECT_EQ(s.getSizeBits(), 0u);
+    }
+    BitStream u(4);
+    EXPECT_FALSE(u.writeUnsignedFloat(-0.01f, 8));
+    EXPECT_EQ(u.getErrorCode(), BitStream::OutOfRange);
+    BitStream half(4);
+    toReader(half, [](BitStream& w) { w.writeUnsignedFloat(0.5f, 8); });
+    EXPECT_EQ(half.readUnsigned(8), 127u);
+    half.setPosition(BSPosition{0, BSModeRead});
+    EXPECT_NEAR(half.readUnsignedFloat(8), 127.0f / 255, 1e-6);
+}
+
+TEST(BitStream, UnitQuaternions)
+{
+    {
+        const float c = std::sqrt(0.75f / 3);
+        BitStream s(16);
+        toReader(s, [&](BitStream& w) { EXPECT_TRUE(w.writeUnitQuaternion(Quat(c, c, -c, -0.5f), 16)); });
+        EXPECT_EQ(s.getSizeBits(), 49u);
+        Quat q;
+        s.readUnitQuaternion(q, 16);
+        EXPECT_NEAR(q.w, -0.5f, 1e-3);
+        EXPECT_NEAR(q.z, -c, 1e-3);
+    }
+    {
+        BitStream s(16); // components whose squares sum above 1 give w = 0
+        toReader(s, [](BitStream& w) { w.writeUnitQuaternion(Quat(0.8f, 0.8f, 0, 0), 8); });
+        Quat q;
+        s.readUnitQuaternion(q, 8);
+        EXPECT_EQ(q.w, 0.0f);
+    }
+    {
+        BitStream s(16); // out of range: scaled to unit length, w keeps its sign
+        toReader(s, [](BitStream& w) { EXPECT_TRUE(w.writeUnitQuaternion(Quat(2, 0, 0, -2), 16)); });
+        Quat q;
+        s.readUnitQuaternion(q, 16);
+        EXPECT_NEAR(q.x, std::sqrt(0.5f), 1e-3);
+        EXPECT_NEAR(q.w, -std::sqrt(0.5f), 1e-3);
+    }
+    for (const Quat& bad : {Quat(NAN, 0, 0, 1), Quat(INFINITY, 0, 0, 1)}) {
+        BitStream s(16);
+        EXPECT_FALSE(s.writeUnitQuaternion(bad, 8));
+        EXPECT_EQ(s.getErrorCode(), BitStream::OutOfRange);
+        EXPECT_EQ(s.getSizeBits(), 0u);
+    }
+}
+
+TEST(BitStream, CompressedVectorWorkedExample)
+{
+    RelativeCompression on(true);
+    BitStream s(16);
+    toReader(s, [](BitStream& w) { w.writeCompressedVector(Vec3(10.5f, 0, -3.25f), Vec3(10, 0, -3), 0.01f); });
+    EXPECT_EQ(s.getSizeBits(), 38u);
+    EXPECT_EQ(bytesOf(s), (std::vector<unsigned>{0x93, 0x01, 0x00, 0xCC, 0x00}));
+    Vec3 out;
+    s.readCompressedVector(out, Vec3(10, 0, -3), 0.01f);
+    EXPECT_NEAR(out.x, 10.5f, 1e-4);
+    EXPECT_NEAR(out.z, -3.25f, 1e-4);
+}
+
+TEST(BitStream, CompressedVectorPicksTheNarrowestIndex)
+{
+    RelativeCompression on(true);
+    struct Case {
+        float length; // along x, precision 1
+        bool high;
+        unsigned index;
+        unsigned bits;
+    };
+    const std::vector<Case> cases = {
+        {2047.9f, false, 3, 38}, {2048, false, 2, 50},   {32767, false, 2, 50}, {32768, false, 1, 62},
+        {524288, false, 0, 98},  {127.5f, true, 3, 26},  {128, true, 2, 32},    {511, true, 2, 32},
+        {2047, true, 1, 38},     {2048, true, 0, 98},    {NAN, false, 0, 98},
+    };
+    for (const Case& c : cases) {
+        BitStream s(16);
+        const Vec3 base(1, 2, 3);
+        const Vec3 v(1 + c.length, 2, 3);
+        toReader(s, [&](BitStream& w) {
+            if (c.high)
+                w.writeHighCompressedVector(v, base, 1);
+            else
+                w.writeCompressedVector(v, base, 1);
+        });
+        EXPECT_EQ(s.getSizeBits(), c.bits) << c.length;
+        EXPECT_EQ(s.readUnsigned(2), c.index) << c.length;
+        s.setPosition(BSPosition{0, BSModeRead});
+        Vec3 out;
+        if (c.high)
+            s.readHighCompressedVector(out, base, 1);
+        else
+            s.readCompressedVector(out, base, 1);
+        if (!std::isnan(c.length)) {
+            EXPECT_LE(std::fabs(out.x - v.x), 1.0f) << c.length;
+        }
+    }
+    BitStream negative(16); // a negative precision: the same widths as its magnitude
+    toReader(negative, [](BitStream& w) { w.writeCompressedVector(Vec3(1e6f, 0, 0), Vec3(0, 0, 0), -0.0001f); });
+    EXPECT_EQ(negative.readUnsigned(2), 0u);
+    BitStream negativeShort(16);
+    toReader(negativeShort,
+             [](BitStream& w) { w.writeCompressedVector(Vec3(1, 0, 0), Vec3(0, 0, 0), -0.01f); });
+    EXPECT_EQ(negativeShort.readUnsigned(2), 3u);
+    EXPECT_EQ(negativeShort.readSigned(12), -100);
+
+    RelativeCompression off(false);
+    BitStream s(16);
+    toReader(s, [](BitStream& w) { w.writeCompressedVector(Vec3(4, 5, 6), Vec3(4, 5, 6), 0.01f); });
+    EXPECT_EQ(s.readUnsigned(2), 0u);
+    Vec3 out;
+    s.setPosition(BSPosition{0, BSModeRead});
+    s.readCompressedVector(out, Vec3(100, 100, 100), 0.5f);
+    EXPECT_EQ(out.x, 4.0f);
+    EXPECT_EQ(out.z, 6.0f);
+}
+
+// The same values through an independent writer in Python.
+TEST(BitStream, MatchesAnIndependentBitWriter)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    RelativeCompression on(true);
+    TempDir dir;
+    std::ostringstream ops;
+    BitStream s(2048);
+    std::mt19937 random(11);
+    for (int i = 0; i < 300; ++i) {
+        const int bits = 1 + static_cast<int>(random() % 32);
+        const unsigned value = static_cast<unsigned>(random()) & (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1);
+        switch (random() % 5) {
+        case 0:
+            s.writeUnsigned(value, bits);
+            ops << "u " << value << ' ' << bits << '\n';
+            break;
+        case 1: {
+            const int n = bits < 2 ? 2 : bits;
+            const int magnitude = static_cast<int>((value >> 1) & ((1u << (n - 1)) - 1));
+            const int v = (value & 1) ? -magnitude : magnitude;
+            s.writeSigned(v, n);
+            ops << "s " << v << ' ' << n << '\n';
+            break;
+        }
+        case 2: {
+            // Multiples of 1/8: exact in both writers' arithmetic.
+            const float v = static_cast<float>(static_cast<int>(random() % 17) - 8) / 8;
+            s.writeSignedFloat(v, bits);
+            ops << "f " << v << ' ' << bits << '\n';
+            break;
+        }
+        case 3: {
+            const float scaleStep = 1 << (random() % 12);
+            const Vec3 base(static_cast<float>(random() % 1000), 0, -7);
+            const Vec3 v(base.x + static_cast<float>(random() % 4096) / 4, 2.5f, -7 - scaleStep);
+            s.writeCompressedVector(v, base, 0.25f);
+            char line[160];
+            std::snprintf(line, sizeof line, "v %.9g %.9g %.9g %.9g %.9g %.9g 0.25\n", v.x, v.y, v.z, base.x,
+                          base.y, base.z);
+            ops << line;
+            break;
+        }
+        default: {
+            const float x = static_cast<float>(static_cast<int>(random() % 20001) - 10000) / 16;
+            s.writeCompressedVector(Vec3(x, 1e9f, 3), Vec3(0, 0, 0), 0.01f);
+            char line[120];
+            std::snprintf(line, sizeof line, "v %.9g 1e9 3 0 0 0 0.01\n", x);
+            ops << line;
+        }
+        }
+    }
+    ASSERT_FALSE(s.hasError());
+    const std::string in = (dir.path() / "ops.txt").string();
+    const std::string out = (dir.path() / "bytes.txt").string();
+    std::ofstream(in) << ops.str();
+    const std::string command = std::string("python3 '") + source + "/net/bitstream/tests/bit_writer.py' < '" + in +
+                                "' > '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string hex;
+    std::ifstream(out) >> hex;
+    ASSERT_GT(hex.size(), 1000u);
+    std::string ours;
+    for (unsigned b : bytesOf(s)) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", b);
+        ours += pair;
+    }
+    EXPECT_EQ(ours, hex);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#pragma once
+// The server's end of one client's datagram stream. Outgoing payloads get
+// 6-bit sequence numbers and wait in a send ring until the window (30
+// beyond the last acknowledged number) lets them out; every datagram that
+// leaves carries the newest sequence received and a 32-bit received mask.
+// The peer's acknowledgements become an ordered list of delivered-or-lost
+// notices, one per data packet sent: nothing is ever resent here. Received
+// payloads and connection events wait in a queue for the game server.
+//
+// No lock of its own: the transport server serialises every call.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "net/transport/Datagrams.h"
+#include "net/transport/PacketBuffers.h"
+#include "net/transport/Socket.h"
+
+namespace vorn::mox2::io {
+
+// One statistics sample: rates per second and the round trip.
+struct CONNSTATSENTRY {
+    float bytesSent = 0;
+    float bytesReceived = 0;
+    float packetsSent = 0;
+    float dataPacketsReceived = 0;
+    float receiveLosses = 0;
+    float sendLosses = 0;
+    int32_t roundTrip = 0;
+};
+
+// The averages the game server is given.
+struct ConnectionStatus {
+    float bytesSent = 0;
+    float bytesReceived = 0;
+    float packetsSent = 0;
+    float dataPacketsReceived = 0;
+    float sendLosses = 0;
+    float receiveLosses = 0;
+    int32_t roundTrip = 0;
+};
+
+// Wall-clock milliseconds, wrapping at 32 bits.
+using MillisecondClock = uint32_t (*)();
+uint32_t wallClockMilliseconds();
+
+// Wrap-safe order of two 32-bit millisecond times.
+inline bool timeIsBefore(uint32_t a, uint32_t b)
+{
+    return static_cast<int32_t>(a - b) < 0;
+}
+
+class SWConnection {
+public:
+    static constexpr unsigned kSendRingSize = 32;
+    static constexpr unsigned kReceiveQueueSize = 256;
+    static constexpr unsigned kSendWindow = 30;
+    static constexpr unsigned kStatsWindow = 10;
+
+    explicit SWConnection(MillisecondClock clock = nullptr);
+    SWConnection(const SWConnection&) = delete;
+    SWConnection& operator=(const SWConnection&) = delete;
+
+    void reset();
+
+    void setPeerAddress(const vorn::network::ISocket::Address& a);
+    const vorn::network::ISocket::Address& getPeerAddress() const { return m_peerAddress; }
+    void setConnectionId(int id) { m_connectionId = id; }
+    int getConnectionId() const { return m_connectionId; }
+    int getState() const { return m_state; }
+    void setState(int state) { m_state = state; }
+    bool holdsReservedPlace() const { return m_holdsReservedPlace; }
+    void setHoldsReservedPlace(bool holds) { m_holdsReservedPlace = holds; }
+    void setStatsGatheringEnabled(bool on) { m_statsEnabled = on; }
+
+    // Sending.
+    PResult addPacketToSendBuffer(const unsigned char* data, unsigned length, unsigned flags = 0);
+    PResult flushSendBuffers();
+    PResult send(vorn::network::ISocket* socket);
+    PResult sendPingRequest(PingRequestPacket& packet, vorn::network::ISocket* socket);
+    PResult sendPingResponse(PingResponsePacket& packet, vorn::network::ISocket* socket);
+
+    // Acknowledgements and delivery notices.
+    bool confirmPacket(unsigned acknowledged, uint32_t receivedMask);
+    bool getPacketDeliveryStatus(bool& delivered);
+
+    // Receiving. A data datagram from the peer (time: server milliseconds);
+    // a malformed one is dropped unread (PRIgnored).
+    PResult receiveDataPacket(const unsigned char* datagram, unsigned size, uint32_t time);
+    // A ping request or response from the peer: the sequence it names when
+    // its flag says one was sent, then its acknowledgement.
+    PResult receivePingPacket(const unsigned char* datagram, unsigned size);
+    // The peer's last sent sequence as named by a ping.
+    PResult receivePingSequence(unsigned sequence);
+    bool addPacketToRecvQueue(const Packet& p);
+    // Queues a connection event for the game server.
+    bool queueEvent(PResult event);
+    // One payload (the buffer holds 1472 bytes) or an event code. An entry
+    // without data sets length to 0.
+    PResult getPacketFromRecvQueue(unsigned char* buffer, unsigned& length);
+
+    // Statistics.
+    void updateStats();
+    bool getConnectionStats(CONNSTATSENTRY* entry);
+
+    // The connection clock: milliseconds since the clock base.
+    uint32_t connectionTime() const { return m_clock() - m_clockBase; }
+
+    // State for the server and the tests.
+    unsigned getNextSendSequence() const { return m_nextSendSequence; }
+    unsigned getLastReceived() const { return m_lastReceived; }
+    unsigned getLastAcknowledged() const { return m_lastAcknowledged; }
+    int getLastSent() const { return m_lastSent; }
+    uint32_t getReceivedMask() const { return m_receivedMask; }
+    uint32_t getPacketsSent() const { return m_packetsSent; }
+    uint32_t getPacketsNotified() const { return m_packetsNotified; }
+    uint32_t getDataPacketsReceived() const { return m_dataPacketsReceived; }
+    uint32_t getBytesSent() const { return m_bytesSent; }
+    uint32_t getBytesReceived() const { return m_bytesReceived; }
+    uint32_t getReceiveLosses() const { return m_receiveLosses; }
+    uint32_t getSendLosses() const { return m_sendLosses; }
+    unsigned getSendRingCount() const { return m_sendRing.getCount(); }
+    unsigned getReceiveQueueCount() const { return m_receiveQueue.getCount(); }
+    uint32_t getLastReceiveTime() const { return m_lastReceiveTime; }
+    void setLastReceiveTime(uint32_t t) { m_lastReceiveTime = t; }
+    uint32_t getLastPingRequestTime() const { return m_lastPingRequestTime; }
+    void setLastPingRequestTime(uint32_t t) { m_lastPingRequestTime = t; }
+    uint32_t getLastRoundTrip() const { return m_lastRoundTrip; }
+    void setLastRoundTrip(uint32_t t) { m_lastRoundTrip = t; }
+
+private:
+    void stampPing(unsigned char* datagram);
+    PResult sendPing(unsigned char* datagram, unsigned size, vorn::network::ISocket* socket);
+
+    MillisecondClock m_clock;
+    std::unique_ptr<CONNSTATSENTRY[]> m_samples;
+    float m_previous[6] = {};
+    uint32_t m_lastStatsTime = 0;
+    bool m_statsEnabled = true;
+    unsigned m_sampleIndex = 0;
+    bool m_holdsReservedPlace = false;
+    PacketQueue m_receiveQueue;
+    PacketBuffer m_sendRing;
+    std::unique_ptr<unsigned char[]> m_assemblyBuffer;
+    Packet m_assembly;
+    uint32_t m_nextSendSequence = 1;
+    uint32_t m_lastReceived = 0;
+    uint32_t m_lastAcknowledged = 0;
+    int32_t m_lastSent = -1;
+    uint32_t m_packetsSent = 0;
+    uint32_t m_packetsNotified = 0;
+    uint32_t m_dataPacketsReceived = 0;
+    uint32_t m_bytesSent = 0;
+    uint32_t m_bytesReceived = 0;
+    uint32_t m_receiveLosses = 0;
+    uint32_t m_sendLosses = 0;
+    uint32_t m_lastReceiveTime = 0;
+    uint32_t m_lastPingRequestTime = 0;
+    uint32_t m_lastRoundTrip = 0;
+    int m_state = 0;
+    int m_connectionId = -1;
+    vorn::network::ISocket::Address m_peerAddress;
+    uint32_t m_clockBase = 0;
+    uint32_t m_receivedMask = 0;
+    std::deque<bool> m_deliveryNotices;
+    bool m_overflowReported = false;
+};
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,70 @@
+#pragma once
+// The datagram endpoint the transport reads and writes, and the factory that
+// opens endpoints from "host:port" texts. One socket serves every client:
+// receiveFrom tells who sent a datagram, setPeerAddress aims the next send.
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace vorn::network {
+
+class ISocket {
+public:
+    // A BSD IPv4 socket address (family, port and address in network order,
+    // eight zero bytes) and the number of valid bytes, 16 for every address.
+    struct Address {
+        unsigned char bytes[16] = {};
+        unsigned char length = 16;
+
+        uint16_t port() const { return static_cast<uint16_t>(bytes[2] << 8 | bytes[3]); }
+        // The IPv4 address as its four bytes in network order.
+        const unsigned char* ipv4() const { return bytes + 4; }
+    };
+
+    struct PacketInfo {
+        uint32_t a = 0;
+        uint32_t b = 0;
+        uint32_t c = 0;
+    };
+
+    virtual ~ISocket() = default;
+    virtual void close() = 0;
+    virtual bool send(const unsigned char* data, int length) = 0;
+    virtual int receiveFrom(unsigned char* buffer, int size) = 0;
+    virtual int receive(unsigned char* buffer, int size) = 0;
+    virtual bool setBroadcast(unsigned short port) = 0;
+    virtual void setPeerAddress(const Address& a) = 0;
+    virtual const Address& getPeerAddress() = 0;
+    virtual bool stringToNameAndPort(const std::string&, std::string*, unsigned short*) { return false; }
+    // 0 resolved, 1 unknown host, 2 malformed numeric address.
+    virtual int nameToAddress(const std::string& text, Address* out, std::list<Address>* more) = 0;
+    virtual bool addressToString(const Address& a, std::string* out) = 0;
+    virtual bool equalAddress(const Address* a, const Address* b) = 0;
+    virtual bool equalAddressAndPort(const Address* a, const Address* b) = 0;
+    virtual bool getPacketInfo(PacketInfo* out) = 0;
+    virtual bool getBlockingMode() = 0;
+    virtual bool setBlockingMode(bool blocking) = 0;
+    // Readiness is asked of the operating system's descriptor; -1 when none.
+    virtual int getDescriptor() const = 0;
+};
+
+class ISocketManager {
+public:
+    virtual ~ISocketManager() = default;
+    virtual bool init() = 0;
+    virtual void close() = 0;
+    virtual std::string getHostName() = 0;
+    // The caller owns every socket returned.
+    virtual ISocket* connect(const std::string& text, bool blocking) = 0;
+    virtual ISocket* listen(const std::string& text, bool blocking) = 0;
+    virtual ISocket* createSocket() = 0;
+    virtual bool isInitialized() = 0;
+    virtual bool isLinkActive() = 0;
+    // Waits until one of the sockets can be read or the time is up: the
+    // number ready, 0 on time-out, -1 on error.
+    virtual int sleep(std::vector<ISocket*>& sockets, float seconds) = 0;
+};
+
+} // namespace vorn::network

@@ -1,0 +1,413 @@
+#include "net/transport/UDPSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "core/SystemCalls.h"
+#include "io/IoModule.h"
+
+namespace vorn::network {
+
+namespace {
+
+ISocket::Address toAddress(const sockaddr_in& in)
+{
+    ISocket::Address a;
+    static_assert(sizeof(sockaddr_in) == sizeof(a.bytes));
+    std::memcpy(a.bytes, &in, sizeof a.bytes);
+    a.length = sizeof a.bytes;
+    return a;
+}
+
+sockaddr_in toSockaddr(const ISocket::Address& a)
+{
+    sockaddr_in out;
+    std::memset(&out, 0, sizeof out);
+    std::memcpy(&out, a.bytes, a.length < sizeof out ? a.length : sizeof out);
+    return out;
+}
+
+sockaddr_in anyAddress()
+{
+    sockaddr_in out;
+    std::memset(&out, 0, sizeof out);
+    out.sin_family = AF_INET;
+    out.sin_addr.s_addr = htonl(INADDR_ANY);
+    return out;
+}
+
+} // namespace
+
+UDPSocket::~UDPSocket()
+{
+    close();
+}
+
+void UDPSocket::close()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+}
+
+void UDPSocket::setRandomSource(RandomSource source)
+{
+    m_random = source;
+}
+
+bool UDPSocket::send(const unsigned char* data, int length)
+{
+    if (m_deliveryPercent < 99.9f) {
+        const int r = (m_random ? m_random() : std::rand()) % 100;
+        if (static_cast<float>(r) > m_deliveryPercent)
+            return true; // simulated loss
+    }
+    if (length < 0)
+        return true;
+    const sockaddr_in to = toSockaddr(m_broadcastEnabled ? m_broadcastAddress : m_peerAddress);
+    if (::sendto(m_descriptor, data, static_cast<size_t>(length), 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to) < 0)
+        showError();
+    ++m_sentCount;
+    return true;
+}
+
+int UDPSocket::receiveFrom(unsigned char* buffer, int size)
+{
+    if (size <= 0)
+        return 0;
+    sockaddr_in from;
+    socklen_t fromLength = sizeof from;
+    const ssize_t got = ::recvfrom(m_descriptor, buffer, static_cast<size_t>(size), 0,
+                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (got < 0) {
+        showError();
+        return 0;
+    }
+    m_peerAddress = toAddress(from);
+    return static_cast<int>(got);
+}
+
+int UDPSocket::receive(unsigned char* buffer, int size)
+{
+    if (size <= 0)
+        return 0;
+    const ssize_t got = ::recv(m_descriptor, buffer, static_cast<size_t>(size), 0);
+    if (got < 0) {
+        showError();
+        return 0;
+    }
+    return static_cast<int>(got);
+}
+
+bool UDPSocket::setBroadcast(unsigned short port)
+{
+    if (port == 0) {
+        m_broadcastEnabled = false;
+        return true;
+    }
+    m_broadcastEnabled = true;
+    const int on = 1;
+    if (::setsockopt(m_descriptor, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+        showError();
+        m_broadcastEnabled = false;
+        return false;
+    }
+    sockaddr_in to = anyAddress();
+    to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    to.sin_port = htons(port);
+    m_broadcastAddress = toAddress(to);
+    return true;
+}
+
+void UDPSocket::setPeerAddress(const Address& a)
+{
+    const unsigned length = a.length < 16 ? a.length : 16;
+    std::memcpy(m_peerAddress.bytes, a.bytes, length);
+    m_peerAddress.length = static_cast<unsigned char>(length);
+    m_broadcastEnabled = false;
+}
+
+bool UDPSocket::stringToNameAndPort(const std::string& text, std::string* name, unsigned short* port)
+{
+    unsigned short value = 0;
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos) {
+        if (name)
+            *name = text;
+    } else {
+        if (name)
+            *name = text.substr(0, colon);
+        // Decimal with leading blanks and a sign; stops at the first
+        // non-digit. Wraps instead of overflowing; only the low 16 bits count.
+        size_t i = colon + 1;
+        while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+            ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative = text[i++] == '-';
+        uint32_t number = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+        value = static_cast<unsigned short>(negative ? 0u - number : number);
+    }
+    if (port)
+        *port = value;
+    return true;
+}
+
+int UDPSocket::nameToAddress(const std::string& text, Address* out, std::list<Address>* more)
+{
+    std::string name;
+    unsigned short port = 0;
+    stringToNameAndPort(text, &name, &port);
+    sockaddr_in address = anyAddress();
+    address.sin_port = htons(port);
+
+    // "255.255.255.255" is the parser's failure value too, so it counts as a name.
+    const in_addr_t numeric = name.empty() ? INADDR_NONE : ::inet_addr(name.c_str());
+    if (numeric != INADDR_NONE) {
+        if (name.size() > 15)
+            return 2;
+        address.sin_addr.s_addr = numeric;
+        std::memcpy(out->bytes, &address, sizeof out->bytes);
+        return 0;
+    }
+
+    addrinfo hints;
+    std::memset(&hints, 0, sizeof hints);
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (name.empty() || ::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) {
+        if (found)
+            ::freeaddrinfo(found);
+        std::memset(out->bytes, 0, sizeof out->bytes);
+        return 1;
+    }
+    bool first = true;
+    in_addr_t firstAddress = 0;
+    for (addrinfo* entry = found; entry; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET || entry->ai_addrlen < sizeof(sockaddr_in))
+            continue;
+        address.sin_addr = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+        if (first) {
+            std::memcpy(out->bytes, &address, sizeof out->bytes);
+            firstAddress = address.sin_addr.s_addr;
+            first = false;
+        } else if (more && address.sin_addr.s_addr != firstAddress) {
+            more->push_front(toAddress(address));
+        }
+    }
+    ::freeaddrinfo(found);
+    if (first) {
+        std::memset(out->bytes, 0, sizeof out->bytes);
+        return 1;
+    }
+    return 0;
+}
+
+bool UDPSocket::addressToString(const Address& a, std::string* out)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d:%d", a.bytes[4], a.bytes[5], a.bytes[6], a.bytes[7], a.port());
+    if (out)
+        *out = text;
+    return true;
+}
+
+bool UDPSocket::equalAddress(const Address* a, const Address* b)
+{
+    return std::memcmp(a->bytes + 4, b->bytes + 4, 4) == 0;
+}
+
+bool UDPSocket::equalAddressAndPort(const Address* a, const Address* b)
+{
+    return std::memcmp(a->bytes + 2, b->bytes + 2, 6) == 0;
+}
+
+bool UDPSocket::getPacketInfo(PacketInfo* out)
+{
+    out->a = 1;
+    out->b = 1448;
+    out->c = 1064;
+    return true;
+}
+
+bool UDPSocket::setBlockingMode(bool blocking)
+{
+    const int flags = ::fcntl(m_descriptor, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(m_descriptor, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) < 0) {
+        showError();
+        return false;
+    }
+    m_blockingMode = blocking;
+    return true;
+}
+
+bool UDPSocket::open(bool blocking, const sockaddr_in& local, bool reuse)
+{
+    close();
+    m_descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (m_descriptor < 0) {
+        showError();
+        m_descriptor = -1;
+        return false;
+    }
+    const int on = 1;
+    if ((reuse && ::setsockopt(m_descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) ||
+        ::bind(m_descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        !setBlockingMode(blocking)) {
+        showError();
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool UDPSocket::create(bool blocking)
+{
+    if (!open(blocking, anyAddress(), false))
+        return false;
+    m_peerAddress = toAddress(anyAddress());
+    return true;
+}
+
+bool UDPSocket::listen(const std::string& text, bool blocking)
+{
+    sockaddr_in local;
+    stringToAddress(text, &local);
+    // A host name reads as 255.255.255.255, which some systems would bind:
+    // the host part of a listen text must be a dotted address.
+    if (local.sin_addr.s_addr == htonl(INADDR_NONE)) {
+        close();
+        return false;
+    }
+    return open(blocking, local, local.sin_port != 0);
+}
+
+bool UDPSocket::connect(const Address& a, bool blocking)
+{
+    const bool created = create(blocking);
+    setPeerAddress(a);
+    return created;
+}
+
+bool UDPSocket::stringToAddress(const std::string& text, sockaddr_in* out)
+{
+    std::memset(out, 0, sizeof *out);
+    std::string name;
+    unsigned short port = 0;
+    stringToNameAndPort(text, &name, &port);
+    // A host name is not resolved here: it reads as 255.255.255.255.
+    out->sin_addr.s_addr = name.empty() ? htonl(INADDR_ANY) : ::inet_addr(name.c_str());
+    out->sin_family = AF_INET;
+    out->sin_port = htons(port);
+    return true;
+}
+
+void UDPSocket::setPacketDropRatio(float r)
+{
+    if (!(r >= 0.0f))
+        r = 0.0f;
+    if (r > 1.0f)
+        r = 1.0f;
+    m_deliveryPercent = (1.0f - r) * 100.0f;
+}
+
+void UDPSocket::showError()
+{
+    const int error = errno;
+    if (error != EAGAIN && error != EWOULDBLOCK)
+        m_lastError = error;
+}
+
+bool SocketManager::init()
+{
+    WSADATA data{};
+    WSAStartup(0x0101, &data);
+    return data.wVersion == 0x0101;
+}
+
+std::string SocketManager::getHostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return std::string();
+    return name;
+}
+
+ISocket* SocketManager::connect(const std::string& text, bool blocking)
+{
+    UDPSocket* socket = new (std::nothrow) UDPSocket();
+    if (!socket)
+        return nullptr;
+    ISocket::Address a;
+    if (text.empty() || socket->nameToAddress(text, &a, nullptr) != 0 || !socket->connect(a, blocking)) {
+        delete socket;
+        return nullptr;
+    }
+    return socket;
+}
+
+ISocket* SocketManager::listen(const std::string& text, bool blocking)
+{
+    UDPSocket* socket = new (std::nothrow) UDPSocket();
+    if (socket && !socket->listen(text, blocking)) {
+        delete socket;
+        return nullptr;
+    }
+    return socket;
+}
+
+ISocket* SocketManager::createSocket()
+{
+    UDPSocket* socket = new (std::nothrow) UDPSocket();
+    if (socket && !socket->create(false)) {
+        delete socket;
+        return nullptr;
+    }
+    return socket;
+}
+
+int SocketManager::sleep(std::vector<ISocket*>& sockets, float seconds)
+{
+    std::vector<pollfd> descriptors;
+    descriptors.reserve(sockets.size());
+    for (ISocket* socket : sockets)
+        if (socket)
+            descriptors.push_back(pollfd{socket->getDescriptor(), POLLIN, 0});
+    if (!(seconds > 0.0f))
+        seconds = 0.0f;
+    if (seconds > 1e6f)
+        seconds = 1e6f;
+    timespec timeout;
+    timeout.tv_sec = static_cast<time_t>(seconds);
+    timeout.tv_nsec = static_cast<long>((seconds - static_cast<float>(timeout.tv_sec)) * 1e6f) * 1000;
+    return ::ppoll(descriptors.empty() ? nullptr : descriptors.data(), descriptors.size(), &timeout, nullptr);
+}
+
+namespace {
+
+SocketManager* makeSocketManager()
+{
+    return new (std::nothrow) SocketManager();
+}
+
+// The io module makes the process's one socket manager through this.
+const bool g_factoryRegistered = (mox2::io::setSocketManagerFactory(&makeSocketManager), true);
+
+} // namespace
+
+} // namespace vorn::network

@@ -1,0 +1,220 @@
+#include "net/transport/UDPSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/IoModule.h"
+
+using namespace vorn::network;
+
+namespace {
+
+// The port a listening socket was given by the system.
+unsigned short boundPort(const ISocket& socket)
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    getsockname(socket.getDescriptor(), reinterpret_cast<sockaddr*>(&local), &length);
+    return ntohs(local.sin_port);
+}
+
+ISocket::Address loopback(unsigned short port)
+{
+    UDPSocket resolver;
+    ISocket::Address a;
+    EXPECT_EQ(resolver.nameToAddress("127.0.0.1:" + std::to_string(port), &a, nullptr), 0);
+    return a;
+}
+
+TEST(UDPSocket, SplitsHostAndPort)
+{
+    struct Case {
+        const char* text;
+        const char* name;
+        unsigned short port;
+    };
+    const std::vector<Case> cases = {
+        {"10.0.0.5:14567", "10.0.0.5", 14567}, {"10.0.0.5", "10.0.0.5", 0}, {"a:b:80", "a:b", 80},
+        {":23000", "", 23000},                 {"x:99999", "x", 99999 % 65536}, {"h: +12x", "h", 12},
+        {"h:-1", "h", 65535},                  {"h:", "h", 0},             {"h:abc", "h", 0},
+        {"h:4294967297", "h", 1},
+    };
+    UDPSocket s;
+    for (const Case& c : cases) {
+        std::string name = "unchanged";
+        unsigned short port = 1;
+        EXPECT_TRUE(s.stringToNameAndPort(c.text, &name, &port));
+        EXPECT_EQ(name, c.name) << c.text;
+        EXPECT_EQ(port, c.port) << c.text;
+    }
+}
+
+TEST(UDPSocket, ResolvesNumericTextsAndKeepsTheQuirks)
+{
+    UDPSocket s;
+    ISocket::Address a;
+    a.length = 9;
+    EXPECT_EQ(s.nameToAddress("1.2.3.4:5", &a, nullptr), 0);
+    EXPECT_EQ(a.port(), 5);
+    EXPECT_EQ(a.bytes[4], 1);
+    EXPECT_EQ(a.bytes[7], 4);
+    EXPECT_EQ(a.length, 9) << "the length byte is the caller's";
+    std::string text;
+    EXPECT_TRUE(s.addressToString(a, &text));
+    EXPECT_EQ(text, "1.2.3.4:5");
+
+    EXPECT_EQ(s.nameToAddress("0001.0002.003.04:5", &a, nullptr), 2) << "a numeric text over 15 characters";
+    EXPECT_EQ(s.nameToAddress("localhost:7", &a, nullptr), 0);
+    EXPECT_EQ(a.bytes[4], 127);
+    EXPECT_EQ(a.port(), 7);
+    std::memset(a.bytes, 0x55, sizeof a.bytes);
+    EXPECT_EQ(s.nameToAddress(":80", &a, nullptr), 1) << "no name: nothing to look up";
+    for (unsigned char b : a.bytes)
+        EXPECT_EQ(b, 0);
+
+    ISocket::Address b = loopback(23000);
+    EXPECT_TRUE(s.addressToString(b, &text));
+    EXPECT_EQ(text, "127.0.0.1:23000");
+    ISocket::Address c = loopback(23001);
+    EXPECT_TRUE(s.equalAddress(&b, &c));
+    EXPECT_FALSE(s.equalAddressAndPort(&b, &c));
+    c = loopback(23000);
+    EXPECT_TRUE(s.equalAddressAndPort(&b, &c));
+}
+
+TEST(UDPSocket, DatagramsGoBackToTheirSender)
+{
+    UDPSocket server;
+    ASSERT_TRUE(server.listen("127.0.0.1:0", false));
+    EXPECT_NE(fcntl(server.getDescriptor(), F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_FALSE(server.getBlockingMode());
+    const unsigned short port = boundPort(server);
+    ASSERT_NE(port, 0);
+
+    SocketManager manager;
+    ASSERT_TRUE(manager.init());
+    std::unique_ptr<ISocket> client(manager.connect("127.0.0.1:" + std::to_string(port), false));
+    ASSERT_NE(client, nullptr);
+    EXPECT_NE(fcntl(client->getDescriptor(), F_GETFD) & FD_CLOEXEC, 0);
+
+    unsigned char buffer[1472];
+    EXPECT_EQ(server.receiveFrom(buffer, sizeof buffer), 0) << "nothing waiting";
+    std::vector<ISocket*> waitOn{&server};
+    EXPECT_EQ(manager.sleep(waitOn, 0.0f), 0);
+
+    const unsigned char hello[] = {1, 2, 3, 4, 5, 6, 7};
+    EXPECT_TRUE(client->send(hello, sizeof hello));
+    EXPECT_EQ(manager.sleep(waitOn, 5.0f), 1);
+    ASSERT_EQ(server.receiveFrom(buffer, sizeof buffer), 7);
+    EXPECT_EQ(buffer[6], 7);
+    const ISocket::Address sender = server.getPeerAddress();
+    EXPECT_EQ(sender.bytes[4], 127);
+
+    ASSERT_TRUE(server.send(hello, 3));
+    EXPECT_EQ(server.getSentCount(), 1u);
+    std::vector<ISocket*> clientOnly{client.get()};
+    EXPECT_EQ(manager.sleep(clientOnly, 5.0f), 1);
+    EXPECT_EQ(client->receive(buffer, sizeof buffer), 3);
+
+    // Broadcasting is only switched, never used here: no traffic leaves the host.
+    ASSERT_TRUE(server.setBroadcast(23000));
+    EXPECT_TRUE(server.isBroadcasting());
+    server.setPeerAddress(sender);
+    EXPECT_FALSE(server.isBroadcasting());
+
+    EXPECT_TRUE(server.setBlockingMode(true));
+    EXPECT_TRUE(server.getBlockingMode());
+    EXPECT_EQ(fcntl(server.getDescriptor(), F_GETFL) & O_NONBLOCK, 0);
+}
+
+TEST(UDPSocket, OpeningFailuresLeaveNoDescriptor)
+{
+    UDPSocket s;
+    EXPECT_FALSE(s.listen("localhost:0", false)) << "a listen host must be dotted";
+    EXPECT_EQ(s.getDescriptor(), -1);
+    // An empty host means any interface; the tests bind loopback only.
+    sockaddr_in any{};
+    EXPECT_TRUE(s.stringToAddress(":23000", &any));
+    EXPECT_EQ(any.sin_addr.s_addr, htonl(INADDR_ANY));
+    EXPECT_EQ(ntohs(any.sin_port), 23000);
+    EXPECT_EQ(any.sin_family, AF_INET);
+    ASSERT_TRUE(s.listen("127.0.0.1:0", false));
+    EXPECT_NE(boundPort(s), 0);
+    int reuse = 1;
+    socklen_t length = sizeof reuse;
+    getsockopt(s.getDescriptor(), SOL_SOCKET, SO_REUSEADDR, &reuse, &length);
+    EXPECT_EQ(reuse, 0) << "port 0 binds without address reuse";
+    s.close();
+    EXPECT_EQ(s.getDescriptor(), -1);
+
+    SocketManager manager;
+    EXPECT_EQ(manager.connect("", false), nullptr);
+    EXPECT_EQ(manager.connect("0001.0002.003.04:5", false), nullptr);
+    EXPECT_EQ(manager.listen("localhost:0", false), nullptr);
+    std::unique_ptr<ISocket> plain(manager.createSocket());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->getBlockingMode());
+    EXPECT_FALSE(manager.getHostName().empty());
+}
+
+std::vector<int> g_draws;
+unsigned g_drawCalls = 0;
+int scriptedDraw()
+{
+    const int value = g_draws.empty() ? 0 : g_draws[g_drawCalls % g_draws.size()];
+    ++g_drawCalls;
+    return value;
+}
+
+TEST(UDPSocket, LossSimulatorDropsByTheInjectedDraw)
+{
+    UDPSocket receiver;
+    ASSERT_TRUE(receiver.listen("127.0.0.1:0", false));
+    UDPSocket s;
+    ASSERT_TRUE(s.connect(loopback(boundPort(receiver)), false));
+    s.setRandomSource(&scriptedDraw);
+    const unsigned char byte = 0;
+
+    s.setPacketDropRatio(-1);
+    EXPECT_EQ(s.getPacketDropRatio(), 0.0f);
+    g_drawCalls = 0;
+    s.send(&byte, 1);
+    EXPECT_EQ(g_drawCalls, 0u) << "no draw at full delivery";
+    EXPECT_EQ(s.getSentCount(), 1u);
+
+    s.setPacketDropRatio(2); // behaves as 1: only a draw of 0 gets through
+    EXPECT_EQ(s.getPacketDropRatio(), 1.0f);
+    g_draws = {0, 1, 99, 100};
+    g_drawCalls = 0;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(s.send(&byte, 1));
+    EXPECT_EQ(g_drawCalls, 4u);
+    EXPECT_EQ(s.getSentCount(), 3u) << "draws 0 and 100 (mod 100 = 0) leave";
+
+    s.setPacketDropRatio(0.3f);
+    g_draws = {69, 70, 71};
+    g_drawCalls = 0;
+    for (int i = 0; i < 3; ++i)
+        s.send(&byte, 1);
+    EXPECT_EQ(s.getSentCount(), 5u) << "a draw above 70 is lost";
+}
+
+TEST(UDPSocket, TransportRegistersTheSocketManagerFactory)
+{
+    vorn::network::SocketManager* made = vorn::mox2::io::setSocketManager();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(vorn::mox2::io::socketManager, made);
+    EXPECT_TRUE(made->init());
+    delete made;
+    vorn::mox2::io::socketManager = nullptr;
+}
+
+} // namespace
