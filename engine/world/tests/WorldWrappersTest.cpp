@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/world/WorldWrappers.h"
-#include "reflection/InterfaceWrappers.h"
+#include "reflection/templates/ValueKindLayouts.h"
 #include "reflection/WrapperMan.h"
 #include "WorldTestEnvironment.h"
 
@@ -26,7 +26,7 @@ protected:
         if (!added) {
             // The value types come first, as at engine start-up.
             vorn::addWrapperSystemWrappers();
-            vorn::mox2::addWrapperInterfaceWrappers();
+            vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
             addWorldWrappers();
         }
         added = true;
