@@ -1,5 +1,6 @@
 #include "engine/world/CameraSupport.h"
 
+#include "core/MathUtils.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/TerrainBase.h"
 
@@ -37,6 +38,14 @@ ISoldier* soldierOf(IObject* o)
     if (!o || !o->m_template || o->m_template->getClassID() != CID_QZSoldierTemplate)
         return nullptr;
     return dynamic_cast<ISoldier*>(o);
+}
+
+void turnRows(Mat4& m, float angleDeg, const Vec3& axis)
+{
+    Mat4 r;
+    setRotateAboutLine(r, angleDeg, axis);
+    for (int row = 0; row < 3; ++row)
+        m.setRow(row, r.transformVector(m.getRow(row)));
 }
 
 bool terrainHeight(float x, float z, float& height)

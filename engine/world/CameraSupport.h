@@ -18,6 +18,10 @@ IPlayerControlObject* findPlayerControlObject(IObject* start, IObject** owner = 
 // The soldier face of o when o's template is a soldier template, else null.
 ISoldier* soldierOf(IObject* o);
 
+// Turns the rotation rows of m about axis by angleDeg degrees (each row,
+// as a row vector, times the rotation); the position stays.
+void turnRows(Mat4& m, float angleDeg, const Vec3& axis);
+
 // Terrain height at (x, z), or false while there is no terrain.
 bool terrainHeight(float x, float z, float& height);
 

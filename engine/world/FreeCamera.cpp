@@ -35,14 +35,6 @@ Vec3 upHint(const Vec3& u) { return u == Vec3(0.0f, 0.0f, 0.0f) ? kUp : u; }
 
 bool onGameServer() { return g_host && g_host->isGameServer(); }
 
-void turnRows(Mat4& m, float angleDeg, const Vec3& axis)
-{
-    Mat4 r;
-    setRotateAboutLine(r, angleDeg, axis);
-    for (int row = 0; row < 3; ++row)
-        m.setRow(row, r.transformVector(m.getRow(row)));
-}
-
 } // namespace
 
 void setFreeCameraHost(IFreeCameraHost* host) { g_host = host; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/MathUtils.h"
+#include "engine/world/CameraSupport.h"
 #include "engine/world/IObject.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IObjectTemplate.h"
@@ -118,15 +119,6 @@ bool hasParent(IObject* o) { return o->m_parent != nullptr; }
 const Mat4& ownTransformation(IObject* o)
 {
     return hasParent(o) ? o->getRelativeTransformation() : o->getAbsoluteTransformation();
-}
-
-// Turns the rotation rows of m about axis (rows as row vectors times R).
-void turnRows(Mat4& m, float angleDeg, const Vec3& axis)
-{
-    Mat4 r;
-    setRotateAboutLine(r, angleDeg, axis);
-    for (int row = 0; row < 3; ++row)
-        m.setRow(row, r.transformVector(m.getRow(row)));
 }
 
 template <unsigned int N>

@@ -3,6 +3,8 @@
 // player-control object, a soldier and a level-of-detail object with its
 // selector, all recording what the cameras do to them.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,13 @@ namespace worldtest {
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
+
+inline void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f)
+{
+    EXPECT_NEAR(got.x, want.x, tol);
+    EXPECT_NEAR(got.y, want.y, tol);
+    EXPECT_NEAR(got.z, want.z, tol);
+}
 
 class FakeTerrain : public RefCounted<geom::ITerrain> {
 public:

@@ -13,13 +13,6 @@
 namespace worldtest {
 namespace {
 
-void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f)
-{
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
-    EXPECT_NEAR(got.z, want.z, tol);
-}
-
 class CameraTest : public WorldTest {
 protected:
     void SetUp() override
