@@ -326,5 +326,47 @@ TEST_F(CameraTest, FlyByViewIsLiftedAboveTheTerrainAndTurnedBack)
     EXPECT_EQ(camera->frames().size(), 1u);
 }
 
+TEST_F(CameraTest, ShakeAndPlayerControlObjectIdComeFromTheVehicle)
+{
+    Camera* camera = vehicleCamera();
+    FakeSoldier* driver = attach(new FakeSoldier(soldierTemplate), nullptr);
+    vehicle->occupant = driver;
+    camera->applyShakeAnimation(3);
+    EXPECT_EQ(driver->calls, (std::vector<std::string>{"shake3"}));
+
+    EXPECT_EQ(camera->getPcoId(), 4);
+    vehicle->pcoId = 9;
+    EXPECT_EQ(camera->getPcoId(), 4);  // cached
+    cameraTemplate->setPcoId(7);
+    EXPECT_EQ(attach(new Camera(cameraTemplate), vehicle)->getPcoId(), 7);
+    EXPECT_EQ(attach(new Camera(cameraTemplate), nullptr)->getPcoId(), 7);
+    cameraTemplate->setPcoId(-1);
+    EXPECT_EQ(attach(new Camera(cameraTemplate), nullptr)->getPcoId(), 0);
+    cameraTemplate->setCameraId(12);
+    EXPECT_EQ(camera->getCameraId(), 12);
+    EXPECT_EQ(Camera().getCameraId(), 0);
+}
+
+TEST_F(CameraTest, ExternTraceTurnsATenthOfTheWayEachStep)
+{
+    cameraTemplate->setCVMExternTrace(true);
+    Camera* camera = vehicleCamera();
+    Mat4 m;
+    m.setPosition(Vec3(0, 10, 0));
+    camera->setExternCameraTrans(m);
+    ASSERT_TRUE(camera->setViewMode(17, nullptr, false));
+    // The goal moves: the extern frame now faces +x.
+    m.setRow(0, Vec3(0, 0, -1));
+    m.setRow(2, Vec3(1, 0, 0));
+    camera->setExternCameraTrans(m);
+    Mat4 out;
+    camera->getTransformation(0.1f, out);
+    expectVec(camera->lookTarget(), Vec3(2, 10, 18));
+    expectVec(out.getPosition(), Vec3(0, 10, 0));
+    Vec3 dir(2, 0, 18);
+    dir.normalize();
+    expectVec(out.getRow(2), dir);
+}
+
 } // namespace
 } // namespace worldtest
