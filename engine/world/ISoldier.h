@@ -1,0 +1,26 @@
+#pragma once
+// What cameras use of a soldier: its first-person switch, its camera-shake
+// animation and its eye transformation. An object is a soldier when its
+// template's class id is CID_QZSoldierTemplate; the soldier implements this
+// face beside IObject.
+
+#include "core/Mat4.h"
+
+namespace vorn::mox2::world {
+
+inline constexpr unsigned int CID_QZSoldierTemplate = 38035;
+
+class ISoldier {
+public:
+    virtual void setFirstPerson(bool firstPerson, bool, bool, bool) = 0;
+    // -1 resets the animation state.
+    virtual void triggerCameraShake(int trigger, float, float) = 0;
+    virtual void updateCameraShake(float dt) = 0;
+    // The eye in the soldier's frame.
+    virtual const Mat4& getCameraTransformation() const = 0;
+
+protected:
+    ~ISoldier() = default;
+};
+
+} // namespace vorn::mox2::world

@@ -1,0 +1,202 @@
+#pragma once
+// Doubles for the camera tests: a flat terrain with settable heights, a
+// player-control object, a soldier and a level-of-detail object with its
+// selector, all recording what the cameras do to them.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/RefCounted.h"
+#include "engine/geometry/ITerrain.h"
+#include "engine/world/ILodObject.h"
+#include "engine/world/IPlayerControlObject.h"
+#include "engine/world/ISoldier.h"
+#include "engine/world/Object.h"
+#include "engine/world/ObjectTemplate.h"
+#include "engine/world/TerrainBase.h"
+
+namespace worldtest {
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+
+inline void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f)
+{
+    EXPECT_NEAR(got.x, want.x, tol);
+    EXPECT_NEAR(got.y, want.y, tol);
+    EXPECT_NEAR(got.z, want.z, tol);
+}
+
+class FakeTerrain : public RefCounted<geom::ITerrain> {
+public:
+    FakeTerrain() { geom::terrainBase = this; }
+    ~FakeTerrain() override { geom::terrainBase = nullptr; }
+
+    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    float getSizeX() const override { return 1024; }
+    float getSizeZ() const override { return 1024; }
+    void setDebugRLEenabled(bool) override {}
+    bool getDebugRLEenabled() override { return false; }
+    void setShadowAmbient(const Vec3&) override {}
+    const Vec3& getShadowAmbient() override { return m_zero; }
+    void setShadowBorderFadeTime(float) override {}
+    float getShadowBorderFadeTime() override { return 0; }
+    void setShadowSamplingCullY(float) override {}
+    float getShadowSamplingCullY() override { return 0; }
+    geom::WaterPatch* getWaterPatches() override { return nullptr; }
+    geom::WaterPatch* getWaterBelowPatches() override { return nullptr; }
+    void setShadowStaticObjectsCullBox(Vec3&) override {}
+    const Vec3& getShadowStaticObjectsCullBox() override { return m_zero; }
+    float getIntensity(const Vec3&) override { return 1; }
+    float getHeight(float x, float z) const override { return heightAt ? heightAt(x, z) : height; }
+    float getAltitude(const Vec3& p) const override { return p.y - getHeight(p.x, p.z); }
+    int getMaterial(float, float) const override { return 0; }
+    void getNormal(float, float, Vec3& n) const override { n = Vec3(0, 1, 0); }
+    float getHeightAndNormal(float x, float z, Vec3& n) const override
+    {
+        n = Vec3(0, 1, 0);
+        return getHeight(x, z);
+    }
+    float getSlope(float, float) const override { return 0; }
+    float getWaterLevel(float, float, float y) const override
+    {
+        lastWaterQueryY = y;
+        return water;
+    }
+    bool getWaterVisible() override { return false; }
+    float getXZScale() const override { return xzScale; }
+
+    float height = 0.0f;
+    float water = -1000.0f;
+    float xzScale = 2.0f;
+    std::function<float(float, float)> heightAt;
+    mutable float lastWaterQueryY = 0.0f;
+
+private:
+    Vec3 m_zero;
+};
+
+// A template of a given class id that makes plain objects.
+class ClassTemplate : public ObjectTemplate {
+public:
+    explicit ClassTemplate(std::uint32_t classId) : m_classId(classId) {}
+    std::uint32_t getClassID() const override { return m_classId; }
+    IObject* createObject() const override { return new Object(this); }
+
+private:
+    std::uint32_t m_classId;
+};
+
+class PcoTemplate : public ClassTemplate, public IPlayerControlObjectTemplate {
+public:
+    PcoTemplate() : ClassTemplate(38100) {}
+    bool getShowPCOCockpit() const override { return showCockpit; }
+    bool showCockpit = false;
+};
+
+class FakePco : public Object, public IPlayerControlObject {
+public:
+    explicit FakePco(const IObjectTemplate* t = nullptr) : Object(t) {}
+    int addRef() override { return Object::addRef(); }
+    int release() override { return Object::release(); }
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        if (iid == IID_IPlayerControlObject)
+            return static_cast<IPlayerControlObject*>(const_cast<FakePco*>(this));
+        return Object::queryInterface(iid);
+    }
+    IPlayer* getOccupingPlayer() const override { return player; }
+    IObject* getOccupingObject() override { return occupant; }
+    bool isOccupied() override { return player != nullptr; }
+    int getLastOccupidePlayer() override { return -1; }
+    float getLastOccupideTime() override { return -1; }
+    void enter(IPlayer*, bool) override {}
+    void exit(bool) override {}
+    bool exitPlayer() override { return false; }
+    int getPcoId() const override { return pcoId; }
+    void setPcoId(int) override {}
+    CameraList& getCameras() override { return m_cameras; }
+    void nextCamera() override {}
+    ICameraObject* getActiveCamera() override { return nullptr; }
+    PcoMap& getPcos() override { return m_pcos; }
+    std::vector<int>& getPcoPosId() override { return m_posIds; }
+    IPlayerControlObject* getPreferredPco() override { return this; }
+    void clearWeapons() override {}
+    void addWeapon(IObject*) override {}
+    int getNWeapons() override { return 0; }
+    WeaponVector& getWeapons() override { return m_weapons; }
+    IObject* getWeapon(int) override { return nullptr; }
+    void addPlayerInputObject(IObject*) override {}
+    void removePlayerInputObject(IObject*) override {}
+    int getSubPos() override { return 0; }
+    int getSonarPos() override { return 0; }
+    int getArtPos() override { return 0; }
+    void setParentCameraToTrackObject(IObject* o) override { tracked = o; }
+    IObject* getParentCameraToTrackObject() const override { return tracked; }
+    void setTeam(int) override {}
+    void clearTeam(bool) override {}
+    int getTeam() override { return 0; }
+    void setTimeToLiveUnused(float) override {}
+    void setObjectSpawnerId(int) override {}
+    unsigned int getObjectSpawnerId() override { return 0; }
+    void setObjectSpawnerHolding(bool) override {}
+    bool getObjectSpawnerHolding() override { return false; }
+    Vec3 getNameTagOffset() override { return Vec3(); }
+    Vec3 getRidingWithOffset() override { return ridingOffset; }
+    float getRidingWithDistMod() override { return ridingDistMod; }
+    IBase* getSeat() override { return nullptr; }
+    IBase* getWinch() override { return nullptr; }
+    IBase* getMusicPlayer() override { return nullptr; }
+    IBase* getHook() override { return nullptr; }
+    int getVehicleCameraShake() override { return cameraShake; }
+
+    IPlayer* player = nullptr;
+    IObject* occupant = nullptr;
+    IObject* tracked = nullptr;
+    int pcoId = 4;
+    int cameraShake = -1;
+    Vec3 ridingOffset;
+    float ridingDistMod = 1.0f;
+
+private:
+    CameraList m_cameras;
+    PcoMap m_pcos;
+    std::vector<int> m_posIds;
+    WeaponVector m_weapons;
+};
+
+class FakeSoldier : public Object, public ISoldier {
+public:
+    explicit FakeSoldier(const IObjectTemplate* soldierTemplate) : Object(soldierTemplate) {}
+    void setFirstPerson(bool firstPerson, bool, bool, bool) override
+    {
+        calls.push_back(firstPerson ? "firstPerson" : "thirdPerson");
+    }
+    void triggerCameraShake(int trigger, float, float) override { calls.push_back("shake" + std::to_string(trigger)); }
+    void updateCameraShake(float) override { calls.push_back("updateShake"); }
+    const Mat4& getCameraTransformation() const override { return eye; }
+
+    std::vector<std::string> calls;
+    Mat4 eye;
+};
+
+class FakeSelector : public ILodSelector {
+public:
+    explicit FakeSelector(std::uint32_t classId) : classId(classId) {}
+    std::uint32_t getClassID() const override { return classId; }
+    void setLodSelectorCompareValue(float v) override { value = v; }
+    std::uint32_t classId;
+    float value = -1.0f;
+};
+
+class FakeLodObject : public Object, public ILodObject {
+public:
+    FakeLodObject(const IObjectTemplate* t, std::uint32_t selectorClass) : Object(t), selector(selectorClass) {}
+    ILodSelector* getLodSelector() override { return &selector; }
+    FakeSelector selector;
+};
+
+} // namespace worldtest
