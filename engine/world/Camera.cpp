@@ -7,7 +7,7 @@
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayer.h"
 #include "engine/world/LookAt.h"
-#include "engine/world/TerrainBase.h"
+#include "engine/geometry/GeometryModule.h"
 
 namespace vorn::mox2::world {
 

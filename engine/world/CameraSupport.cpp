@@ -2,13 +2,7 @@
 
 #include "core/MathUtils.h"
 #include "engine/world/IObjectTemplate.h"
-#include "engine/world/TerrainBase.h"
-
-namespace vorn::mox2::geom {
-
-ITerrain* terrainBase = nullptr;
-
-} // namespace vorn::mox2::geom
+#include "engine/geometry/GeometryModule.h"
 
 namespace vorn::mox2::world {
 

@@ -11,7 +11,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/IPlayerRecord.h"
 #include "engine/world/LookAt.h"
-#include "engine/world/TerrainBase.h"
+#include "engine/geometry/GeometryModule.h"
 
 namespace vorn::mox2::world {
 

@@ -16,7 +16,7 @@
 #include "engine/world/ISoldier.h"
 #include "engine/world/Object.h"
 #include "engine/world/ObjectTemplate.h"
-#include "engine/world/TerrainBase.h"
+#include "engine/geometry/GeometryModule.h"
 
 namespace worldtest {
 
