@@ -6,6 +6,7 @@
 #include "core/MathModule.h"
 #include "core/RenderModule.h"
 #include "engine/world/ObjectModule.h"
+#include "engine/world/PhysicsModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
@@ -40,7 +41,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
         // CONNECT: 22 new vorn::mox2::world::ObjTemplLodModule
         // CONNECT: 23 new vorn::mox2::world::ObjTemplPortalModule
-        // CONNECT: 24 new vorn::mox2::world::PhysicsModule
+        new mox2::world::PhysicsModule(),
         // CONNECT: 25 new vorn::mox2::world::PlayerModule
         new mox2::fx::Module(),
         // CONNECT: 27 new vorn::mox2::animationTools::AnimModule

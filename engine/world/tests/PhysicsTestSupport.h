@@ -1,0 +1,147 @@
+#pragma once
+// A world with the physics singletons, a scanning object manager and a fake
+// terrain, and a helper that builds bodies of every kind.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/geometry/TerrainBase.h"
+#include "engine/world/BasicPhysicsSystem.h"
+#include "engine/world/CollisionSettings.h"
+#include "engine/world/PhysicsNode.h"
+#include "engine/world/PhysicsNodeManager.h"
+#include "engine/world/PointPhysicsNode.h"
+#include "engine/world/ResponsePhysicsManager.h"
+#include "PhysicsFakes.h"
+#include "WorldTestEnvironment.h"
+
+namespace physicstest {
+
+using worldtest::RecordingObject;
+using worldtest::TestTemplate;
+
+// A template of a given class that also answers that class as its
+// implementation, with settable flags.
+class PhysicsTemplate : public TestTemplate {
+public:
+    explicit PhysicsTemplate(std::uint32_t classId) : TestTemplate(classId), m_classId(classId)
+    {
+        updateFlags(TF_CREATE_NOT_IN_GRID, 0);
+    }
+    void* queryImplementation(unsigned int classId) override
+    {
+        return classId == m_classId ? this : TestTemplate::queryImplementation(classId);
+    }
+
+private:
+    std::uint32_t m_classId;
+};
+
+enum class Node { None, Rigid, Point, Static };
+enum class Response { None, Rigid, Point, Static };
+
+struct BodySpec {
+    std::string name;
+    Vec3 position;
+    Vec3 half{0.5f, 0.5f, 0.5f};
+    float radius = 1.0f;
+    Node node = Node::Rigid;
+    Response response = Response::Rigid;
+    std::uint32_t templateClass = CID_SimpleObjectTemplate;
+};
+
+class PhysicsTest : public worldtest::WorldTest {
+protected:
+    void SetUp() override
+    {
+        worldtest::WorldTest::SetUp();
+        objectManager->release();
+        objectManager = new ScanningObjectManager();
+        basicPhysicsSystem = new BasicPhysicsSystem();
+        physicsNodeManager = new PhysicsNodeManager();
+        responsePhysicsManager = new ResponsePhysicsManager();
+        terrain = new FakeTerrain();
+        geom::terrainBase = terrain;
+        collisionSettings = CollisionSettings{};
+        objectVector.clear();
+    }
+
+    void TearDown() override
+    {
+        // The lists hold no references: they go before the bodies do.
+        responsePhysicsManager->release();
+        responsePhysicsManager = nullptr;
+        physicsNodeManager->release();
+        physicsNodeManager = nullptr;
+        worldtest::WorldTest::TearDown();
+        basicPhysicsSystem->release();
+        basicPhysicsSystem = nullptr;
+        geom::terrainBase = nullptr;
+        terrain->release();
+        for (auto* t : m_templates)
+            t->release();
+    }
+
+    ScanningObjectManager& grid() { return *static_cast<ScanningObjectManager*>(objectManager); }
+    ResponsePhysicsManager& responses() { return *static_cast<ResponsePhysicsManager*>(responsePhysicsManager); }
+    PhysicsNodeManager& nodes() { return *static_cast<PhysicsNodeManager*>(physicsNodeManager); }
+
+    PhysicsTemplate* makeTemplate(std::uint32_t classId)
+    {
+        auto* t = new PhysicsTemplate(classId);
+        m_templates.push_back(t);
+        return t;
+    }
+
+    RecordingObject* makeBody(const BodySpec& spec)
+    {
+        auto* object = new RecordingObject(makeTemplate(spec.templateClass), spec.name);
+        object->setName(spec.name);
+        object->init();
+        object->m_flags |= OF_HAS_COLLISION;
+        auto* shape = new FakeShape(spec.half, spec.radius);
+        object->setComponent(geom::IID_IGeometry, static_cast<geom::IGeometry*>(shape));
+        shape->release();
+        object->setAbsolutePosition(spec.position);
+
+        IPhysicsNode* node = nullptr;
+        if (spec.node == Node::Rigid)
+            node = new PhysicsNode();
+        else if (spec.node == Node::Point)
+            node = new PointPhysicsNode();
+        else if (spec.node == Node::Static)
+            node = new StaticPhysicsNode();
+        if (node) {
+            node->setCompositeObject(object);
+            object->setComponent(IID_IPhysicsNode, node);
+            node->release();
+            physicsNodeManager->addPhysicsNode(node);
+        }
+
+        IResponsePhysics* response = nullptr;
+        if (spec.response == Response::Rigid)
+            response = new RecordingRigidResponse(&log);
+        else if (spec.response == Response::Point)
+            response = new PointResponsePhysics();
+        else if (spec.response == Response::Static)
+            response = new StaticResponsePhysics();
+        if (response) {
+            response->setObject(object);
+            object->setComponent(IID_IResponsePhysics, response);
+            response->release();
+            responsePhysicsManager->addObject(object);
+        }
+        return object;
+    }
+
+    static FakeShape* shapeOf(IObject* object) { return static_cast<FakeShape*>(object->m_geometry); }
+
+    FakeTerrain* terrain = nullptr;
+    std::vector<std::string> log;
+
+private:
+    std::vector<PhysicsTemplate*> m_templates;
+};
+
+} // namespace physicstest
