@@ -25,7 +25,7 @@ namespace physicstest {
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
 
-// Ground given by a height function (flat by default); inside the hole
+// Ground given by a height function (flat, far down, by default); inside the hole
 // rectangle the height is exactly 0. The surface water stands at `water`;
 // where `waterBelow` is set, points under the ground find it instead.
 class FakeTerrain : public RefCounted<geom::ITerrain>, public geom::IVectorCollider {
@@ -106,7 +106,7 @@ public:
         return true;
     }
 
-    float ground = 0.0f;
+    float ground = -100.0f;
     std::function<float(float, float)> height;
     Vec2 holeMin{1e9f, 1e9f};
     Vec2 holeMax{-1e9f, -1e9f};

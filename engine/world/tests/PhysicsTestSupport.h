@@ -9,6 +9,8 @@
 #include "engine/geometry/TerrainBase.h"
 #include "engine/world/BasicPhysicsSystem.h"
 #include "engine/world/CollisionSettings.h"
+#include "engine/world/IProjectileShooter.h"
+#include "engine/world/ISoldierLatency.h"
 #include "engine/world/PhysicsNode.h"
 #include "engine/world/PhysicsNodeManager.h"
 #include "engine/world/PointPhysicsNode.h"
@@ -36,6 +38,44 @@ public:
 
 private:
     std::uint32_t m_classId;
+};
+
+// A body that records the collisions reported to it and can answer the
+// projectile and soldier faces.
+class HitObject : public RecordingObject {
+public:
+    HitObject(const IObjectTemplate* t, const std::string& name, std::vector<std::string>* log)
+        : RecordingObject(t, name), m_log(log)
+    {
+    }
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        if (iid == IID_IProjectileShooter && shooter)
+            return shooter;
+        if (iid == IID_ISoldierLatency && latency)
+            return latency;
+        return RecordingObject::queryInterface(iid);
+    }
+    bool handleCollision(IObject* other, const Vec3& velocity, const Vec3& normal, const Vec3& offset, int own,
+                         int material) override
+    {
+        m_log->push_back("hit:" + getName() + ">" + (other ? other->getName() : std::string("ground")));
+        lastVelocity = velocity;
+        lastNormal = normal;
+        lastOffset = offset;
+        lastOwnMaterial = own;
+        lastMaterial = material;
+        return true;
+    }
+
+    IProjectileShooter* shooter = nullptr;
+    ISoldierLatency* latency = nullptr;
+    Vec3 lastVelocity, lastNormal, lastOffset;
+    int lastOwnMaterial = -1;
+    int lastMaterial = -1;
+
+private:
+    std::vector<std::string>* m_log;
 };
 
 enum class Node { None, Rigid, Point, Static };
@@ -94,9 +134,9 @@ protected:
         return t;
     }
 
-    RecordingObject* makeBody(const BodySpec& spec)
+    HitObject* makeBody(const BodySpec& spec)
     {
-        auto* object = new RecordingObject(makeTemplate(spec.templateClass), spec.name);
+        auto* object = new HitObject(makeTemplate(spec.templateClass), spec.name, &log);
         object->setName(spec.name);
         object->init();
         object->m_flags |= OF_HAS_COLLISION;
