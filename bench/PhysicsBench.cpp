@@ -25,6 +25,7 @@
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
+using physicstest::attachComponent;
 using physicstest::FakeShape;
 using physicstest::FakeTerrain;
 using physicstest::RecordingRigidResponse;
@@ -148,9 +149,7 @@ world::Object* makeObject(const Vec3& p, float radius, const Vec3& half)
     auto* o = new world::Object();
     o->init();
     o->m_flags |= OF_HAS_COLLISION;
-    auto* shape = new FakeShape(half, radius);
-    o->setComponent(geom::IID_IGeometry, static_cast<geom::IGeometry*>(shape));
-    shape->release();
+    attachComponent<geom::IGeometry>(o, geom::IID_IGeometry, new FakeShape(half, radius));
     o->setAbsolutePosition(p);
     return o;
 }
@@ -159,11 +158,9 @@ template <typename Node, typename Response>
 void attach(world::Object* o, Node* node, Response* response)
 {
     node->setCompositeObject(o);
-    o->setComponent(IID_IPhysicsNode, node);
-    node->release();
+    attachComponent(o, IID_IPhysicsNode, node);
     response->setObject(o);
-    o->setComponent(IID_IResponsePhysics, response);
-    response->release();
+    attachComponent(o, IID_IResponsePhysics, response);
 }
 
 float groundAt(float x, float z)
@@ -245,9 +242,7 @@ void BM_NodeManagerUpdate1000Rigid(benchmark::State& state)
         node->setMass(1000.0f);
         node->setPositionalSpeed(Vec3(10.0f, 0.0f, 5.0f));
         node->setRotationalSpeed(Vec3(0.0f, 0.5f, 0.0f));
-        o->setComponent(IID_IPhysicsNode, node);
-        node->release();
-        nodes->addPhysicsNode(node);
+        nodes->addPhysicsNode(attachComponent(o, IID_IPhysicsNode, node));
     }
     for (auto _ : state)
         nodes->update(kDt, 0, nullptr);

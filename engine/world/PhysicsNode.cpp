@@ -16,8 +16,6 @@ PhysicsPool physicsNodePool("PhysicsNode", static_cast<int>(kPhysicsNodeBlockSiz
 
 namespace {
 
-const Vec3 zeroVector;
-
 constexpr float kPi = 3.14f;
 constexpr float kMaxAccelerationSqr = 1000000.0f;
 constexpr float kMaxAcceleration = 1000.0f;
@@ -85,28 +83,6 @@ PhysicsNode::PhysicsNode()
     setIsAwake();
 }
 
-int PhysicsNode::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
-IBase* PhysicsNode::queryInterface(unsigned int iid) const
-{
-    if (iid == IID_IBase || iid == IID_IPhysicsNode)
-        return const_cast<PhysicsNode*>(this);
-    return nullptr;
-}
-
-IPhysicsNode* PhysicsNode::getParent()
-{
-    if (!m_owner || !m_owner->m_parent)
-        return nullptr;
-    return m_owner->m_parent->m_physicsNode;
-}
-
 IPhysicsNode* PhysicsNode::getRootNode()
 {
     IObject* root = rootObject(m_owner);
@@ -132,53 +108,14 @@ bool PhysicsNode::forwardsToParent()
     return m_fixedToParent && getParent() != nullptr;
 }
 
-float PhysicsNode::getBoundingRadius()
-{
-    return m_owner ? m_owner->getBoundingRadius() : 0.0f;
-}
-
-const Mat4& PhysicsNode::getAbsoluteTransformation()
-{
-    static const Mat4 identity;
-    return m_owner ? m_owner->getAbsoluteTransformation() : identity;
-}
-
-void PhysicsNode::setAbsoluteTransformation(const Mat4& m)
-{
-    if (m_owner && !checkMat4ForNAN(m))
-        m_owner->setAbsoluteTransformation(m);
-}
-
-const Mat4& PhysicsNode::getRelativeTransformation()
-{
-    static const Mat4 identity;
-    return m_owner ? m_owner->getRelativeTransformation() : identity;
-}
-
-const Vec3& PhysicsNode::getAbsolutePosition()
-{
-    return m_owner ? m_owner->getAbsolutePosition() : zeroVector;
-}
-
-void PhysicsNode::setAbsolutePosition(const Vec3& p)
-{
-    if (m_owner && isFinite(p))
-        m_owner->setAbsolutePosition(p);
-}
-
-const Vec3& PhysicsNode::getRelativePosition()
-{
-    return m_owner ? m_owner->getRelativePosition() : zeroVector;
-}
-
 const Vec3& PhysicsNode::getPositionalSpeed()
 {
-    return m_owner && m_owner->m_parent ? zeroVector : m_positionalSpeed;
+    return m_owner && m_owner->m_parent ? zeroVector() : m_positionalSpeed;
 }
 
 const Vec3& PhysicsNode::getRotationalSpeed()
 {
-    return m_owner && m_owner->m_parent ? zeroVector : m_rotationalSpeed;
+    return m_owner && m_owner->m_parent ? zeroVector() : m_rotationalSpeed;
 }
 
 Vec3 PhysicsNode::getCorrectedPositionalSpeed()

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/world/ManagedPhysicsNode.h"
+#include "engine/world/PhysicsNodeBase.h"
 #include "engine/world/PhysicsPool.h"
 
 namespace vorn::mox2::world {
@@ -19,7 +20,7 @@ namespace vorn::mox2::world {
 inline constexpr std::size_t kPhysicsNodeBlockSize = 512;
 extern PhysicsPool physicsNodePool;
 
-class PhysicsNode : public ManagedPhysicsNode {
+class PhysicsNode : public PhysicsNodeBase<ManagedPhysicsNode> {
 public:
     PHYSICS_POOLED_CLASS(physicsNodePool)
 
@@ -30,21 +31,7 @@ public:
     PhysicsNode(const PhysicsNode&) = delete;
     PhysicsNode& operator=(const PhysicsNode&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
-    IBase* queryInterface(unsigned int iid) const override;
-
-    void setCompositeObject(IObject* owner) override { m_owner = owner; }
-    IObject* getCompositeObject() override { return m_owner; }
-    void setParent(IPhysicsNode*) override {}
-    IPhysicsNode* getParent() override;
-    float getBoundingRadius() override;
-    const Mat4& getAbsoluteTransformation() override;
-    void setAbsoluteTransformation(const Mat4& m) override;
-    const Mat4& getRelativeTransformation() override;
-    const Vec3& getAbsolutePosition() override;
-    void setAbsolutePosition(const Vec3& p) override;
-    const Vec3& getRelativePosition() override;
+    IPhysicsNode* getParent() override { return parentNode(); }
     const Vec3& getPositionalSpeed() override;
     Vec3 getCorrectedPositionalSpeed() override;
     Vec3 getCorrectedTangentSpeed(const Vec3& point) override;
@@ -119,8 +106,6 @@ protected:
     void applyDrag();
     void zeroMotion();
 
-    int m_refCount = 1;
-    IObject* m_owner = nullptr;
     Vec3 m_positionalSpeed;
     Vec3 m_rotationalSpeed;
     Vec3 m_positionalAcceleration;

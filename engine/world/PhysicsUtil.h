@@ -12,6 +12,25 @@
 
 namespace vorn::mox2::world::physics {
 
+// Shared answers handed out by reference.
+inline const Vec3& zeroVector()
+{
+    static const Vec3 zero;
+    return zero;
+}
+
+inline const Vec3& unitVector()
+{
+    static const Vec3 unit(1.0f, 1.0f, 1.0f);
+    return unit;
+}
+
+inline const Mat4& identityMatrix()
+{
+    static const Mat4 identity;
+    return identity;
+}
+
 inline bool isFinite(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -14,16 +14,7 @@ PhysicsPool staticPhysicsNodePool("StaticPhysicsNode", sizeof(StaticPhysicsNode)
 
 namespace {
 
-const Vec3 zeroVector;
-const Vec3 unitVector(1.0f, 1.0f, 1.0f);
-const Mat4 identity;
-
 constexpr float kPi = 3.1415927f;
-
-IBase* answerNode(IPhysicsNode* node, unsigned int iid)
-{
-    return iid == IID_IBase || iid == IID_IPhysicsNode ? node : nullptr;
-}
 
 } // namespace
 
@@ -34,62 +25,12 @@ PointPhysicsNode::PointPhysicsNode()
     setIsAwake();
 }
 
-int PointPhysicsNode::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
-IBase* PointPhysicsNode::queryInterface(unsigned int iid) const
-{
-    return answerNode(const_cast<PointPhysicsNode*>(this), iid);
-}
-
-float PointPhysicsNode::getBoundingRadius()
-{
-    return m_owner ? m_owner->getBoundingRadius() : 0.0f;
-}
-
-const Mat4& PointPhysicsNode::getAbsoluteTransformation()
-{
-    return m_owner ? m_owner->getAbsoluteTransformation() : identity;
-}
-
-void PointPhysicsNode::setAbsoluteTransformation(const Mat4& m)
-{
-    if (m_owner && !checkMat4ForNAN(m))
-        m_owner->setAbsoluteTransformation(m);
-}
-
-const Mat4& PointPhysicsNode::getRelativeTransformation()
-{
-    return m_owner ? m_owner->getRelativeTransformation() : identity;
-}
-
-const Vec3& PointPhysicsNode::getAbsolutePosition()
-{
-    return m_owner ? m_owner->getAbsolutePosition() : zeroVector;
-}
-
-void PointPhysicsNode::setAbsolutePosition(const Vec3& p)
-{
-    if (m_owner && isFinite(p))
-        m_owner->setAbsolutePosition(p);
-}
-
-const Vec3& PointPhysicsNode::getRelativePosition()
-{
-    return m_owner ? m_owner->getRelativePosition() : zeroVector;
-}
-
-const Vec3& PointPhysicsNode::getRotationalSpeed() { return zeroVector; }
-const Vec3& PointPhysicsNode::getRotationalAcceleration() { return zeroVector; }
-const Vec3& PointPhysicsNode::getRotationalFriction() { return zeroVector; }
-const Vec3& PointPhysicsNode::getDragOffset() { return zeroVector; }
-const Vec3& PointPhysicsNode::getCenterOfMassOffset() { return zeroVector; }
-const Vec3& PointPhysicsNode::getInertiaModifier() { return unitVector; }
+const Vec3& PointPhysicsNode::getRotationalSpeed() { return zeroVector(); }
+const Vec3& PointPhysicsNode::getRotationalAcceleration() { return zeroVector(); }
+const Vec3& PointPhysicsNode::getRotationalFriction() { return zeroVector(); }
+const Vec3& PointPhysicsNode::getDragOffset() { return zeroVector(); }
+const Vec3& PointPhysicsNode::getCenterOfMassOffset() { return zeroVector(); }
+const Vec3& PointPhysicsNode::getInertiaModifier() { return unitVector(); }
 
 void PointPhysicsNode::reset()
 {
@@ -138,65 +79,20 @@ void PointPhysicsNode::updatePhysics(float dt)
 
 // --- static node ---
 
-int StaticPhysicsNode::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
-IBase* StaticPhysicsNode::queryInterface(unsigned int iid) const
-{
-    return answerNode(const_cast<StaticPhysicsNode*>(this), iid);
-}
-
-IPhysicsNode* StaticPhysicsNode::getParent()
-{
-    if (!m_owner || !m_owner->m_parent)
-        return nullptr;
-    return m_owner->m_parent->m_physicsNode;
-}
-
 IPhysicsNode* StaticPhysicsNode::getRootNode()
 {
     IObject* root = rootObject(m_owner);
     return root ? root->m_physicsNode : nullptr;
 }
 
-float StaticPhysicsNode::getBoundingRadius()
-{
-    return m_owner ? m_owner->getBoundingRadius() : 0.0f;
-}
-
-const Mat4& StaticPhysicsNode::getAbsoluteTransformation()
-{
-    return m_owner ? m_owner->getAbsoluteTransformation() : identity;
-}
-
-const Mat4& StaticPhysicsNode::getRelativeTransformation()
-{
-    return m_owner ? m_owner->getRelativeTransformation() : identity;
-}
-
-const Vec3& StaticPhysicsNode::getAbsolutePosition()
-{
-    return m_owner ? m_owner->getAbsolutePosition() : zeroVector;
-}
-
-const Vec3& StaticPhysicsNode::getRelativePosition()
-{
-    return m_owner ? m_owner->getRelativePosition() : zeroVector;
-}
-
-const Vec3& StaticPhysicsNode::getPositionalSpeed() { return zeroVector; }
-const Vec3& StaticPhysicsNode::getRotationalSpeed() { return zeroVector; }
-const Vec3& StaticPhysicsNode::getPositionalAcceleration() { return zeroVector; }
-const Vec3& StaticPhysicsNode::getRotationalAcceleration() { return zeroVector; }
-const Vec3& StaticPhysicsNode::getPositionalFriction() { return zeroVector; }
-const Vec3& StaticPhysicsNode::getRotationalFriction() { return zeroVector; }
-const Vec3& StaticPhysicsNode::getDragOffset() { return zeroVector; }
-const Vec3& StaticPhysicsNode::getCenterOfMassOffset() { return zeroVector; }
-const Vec3& StaticPhysicsNode::getInertiaModifier() { return unitVector; }
+const Vec3& StaticPhysicsNode::getPositionalSpeed() { return zeroVector(); }
+const Vec3& StaticPhysicsNode::getRotationalSpeed() { return zeroVector(); }
+const Vec3& StaticPhysicsNode::getPositionalAcceleration() { return zeroVector(); }
+const Vec3& StaticPhysicsNode::getRotationalAcceleration() { return zeroVector(); }
+const Vec3& StaticPhysicsNode::getPositionalFriction() { return zeroVector(); }
+const Vec3& StaticPhysicsNode::getRotationalFriction() { return zeroVector(); }
+const Vec3& StaticPhysicsNode::getDragOffset() { return zeroVector(); }
+const Vec3& StaticPhysicsNode::getCenterOfMassOffset() { return zeroVector(); }
+const Vec3& StaticPhysicsNode::getInertiaModifier() { return unitVector(); }
 
 } // namespace vorn::mox2::world

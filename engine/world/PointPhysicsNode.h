@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/world/ManagedPhysicsNode.h"
+#include "engine/world/PhysicsNodeBase.h"
 #include "engine/world/PhysicsPool.h"
 
 namespace vorn::mox2::world {
@@ -12,7 +13,7 @@ namespace vorn::mox2::world {
 extern PhysicsPool pointPhysicsNodePool;
 extern PhysicsPool staticPhysicsNodePool;
 
-class PointPhysicsNode : public ManagedPhysicsNode {
+class PointPhysicsNode : public PhysicsNodeBase<ManagedPhysicsNode> {
 public:
     PHYSICS_POOLED_CLASS(pointPhysicsNodePool)
 
@@ -23,21 +24,7 @@ public:
     PointPhysicsNode(const PointPhysicsNode&) = delete;
     PointPhysicsNode& operator=(const PointPhysicsNode&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
-    IBase* queryInterface(unsigned int iid) const override;
-
-    void setCompositeObject(IObject* owner) override { m_owner = owner; }
-    IObject* getCompositeObject() override { return m_owner; }
-    void setParent(IPhysicsNode*) override {}
     IPhysicsNode* getParent() override { return nullptr; }
-    float getBoundingRadius() override;
-    const Mat4& getAbsoluteTransformation() override;
-    void setAbsoluteTransformation(const Mat4& m) override;
-    const Mat4& getRelativeTransformation() override;
-    const Vec3& getAbsolutePosition() override;
-    void setAbsolutePosition(const Vec3& p) override;
-    const Vec3& getRelativePosition() override;
     const Vec3& getPositionalSpeed() override { return m_positionalSpeed; }
     const Vec3& getRotationalSpeed() override;
     void setPositionalSpeed(const Vec3& v) override { m_positionalSpeed = v; }
@@ -87,8 +74,6 @@ public:
     bool getJustWokeUp() override { return m_justWokeUp; }
 
 private:
-    int m_refCount = 1;
-    IObject* m_owner = nullptr;
     Vec3 m_positionalSpeed;
     Vec3 m_positionalAcceleration;
     Vec3 m_positionalFriction;
@@ -101,7 +86,7 @@ private:
     bool m_justWokeUp = true;
 };
 
-class StaticPhysicsNode : public IPhysicsNode {
+class StaticPhysicsNode : public PhysicsNodeBase<IPhysicsNode> {
 public:
     PHYSICS_POOLED_CLASS(staticPhysicsNodePool)
 
@@ -110,21 +95,7 @@ public:
     StaticPhysicsNode(const StaticPhysicsNode&) = delete;
     StaticPhysicsNode& operator=(const StaticPhysicsNode&) = delete;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override;
-    IBase* queryInterface(unsigned int iid) const override;
-
-    void setCompositeObject(IObject* owner) override { m_owner = owner; }
-    IObject* getCompositeObject() override { return m_owner; }
-    void setParent(IPhysicsNode*) override {}
-    IPhysicsNode* getParent() override;
-    float getBoundingRadius() override;
-    const Mat4& getAbsoluteTransformation() override;
-    void setAbsoluteTransformation(const Mat4&) override {}
-    const Mat4& getRelativeTransformation() override;
-    const Vec3& getAbsolutePosition() override;
-    void setAbsolutePosition(const Vec3&) override {}
-    const Vec3& getRelativePosition() override;
+    IPhysicsNode* getParent() override { return parentNode(); }
     const Vec3& getPositionalSpeed() override;
     const Vec3& getRotationalSpeed() override;
     void setPositionalSpeed(const Vec3&) override {}
@@ -175,10 +146,6 @@ public:
 
     // The node of the owner's root object.
     IPhysicsNode* getRootNode();
-
-private:
-    int m_refCount = 1;
-    IObject* m_owner = nullptr;
 };
 
 } // namespace vorn::mox2::world

@@ -16,8 +16,6 @@ PhysicsPool staticResponsePhysicsPool("StaticResponsePhysics", sizeof(StaticResp
 
 namespace {
 
-const Vec3 zeroVector;
-const Mat4 identityForTerrain;
 constexpr int kNonSolidMaterial = 90;
 constexpr int kWaterMaterial = 1;
 constexpr float kSurfaceProbe = 100.0f;
@@ -39,14 +37,6 @@ bool isSolidMaterial(int material)
 
 // --- shared part ---
 
-int ResponsePhysicsBase::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* ResponsePhysicsBase::queryInterface(unsigned int iid) const
 {
     if (iid == IID_IBase || iid == IID_IResponsePhysics)
@@ -62,12 +52,12 @@ IResponsePhysics* ResponsePhysicsBase::getRootResponse()
 
 const Vec3& ResponsePhysicsBase::getSurfacePositionalSpeed()
 {
-    return zeroVector;
+    return zeroVector();
 }
 
 const Vec3& ResponsePhysicsBase::getPositionalAdjusts()
 {
-    return zeroVector;
+    return zeroVector();
 }
 
 // Level-of-detail objects come with a later subsystem; until then only the
@@ -199,7 +189,7 @@ void PointResponsePhysics::checkVsTerrain(float dt)
     if (ground) {
         Vec3 normal, point;
         float spare = 0.0f, depth = 0.0f, distance = 0.0f;
-        if (ground->getDistanceToGeometry(false, identityForTerrain, start, d, normal, point, spare, depth, distance,
+        if (ground->getDistanceToGeometry(false, identityMatrix(), start, d, normal, point, spare, depth, distance,
                                           nullptr)) {
             offer(point, nullptr, v, normal, terrain->getMaterial(point.x, point.z));
             if (point.y > level)

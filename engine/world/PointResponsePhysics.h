@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/RefCounted.h"
 #include "engine/world/Physics.h"
 #include "engine/world/PhysicsIds.h"
 #include "engine/world/PhysicsPool.h"
@@ -23,10 +24,8 @@ bool isSolidMaterial(int material);
 
 // What the responses share: the owner, the reference count, the group bits
 // and the cached collision meshes.
-class ResponsePhysicsBase : public IResponsePhysics {
+class ResponsePhysicsBase : public RefCounted<IResponsePhysics> {
 public:
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
 
     void setObject(IObject* object) override { m_object = object; }
@@ -53,7 +52,6 @@ protected:
     geom::ICollisionMesh* cachedVertexCollision();
     geom::IVectorCollider* cachedFaceCollision();
 
-    int m_refCount = 1;
     IObject* m_object = nullptr;
     unsigned m_collisionGroups = 0;
     bool m_vertexCollisionDirty = true;

@@ -54,6 +54,23 @@ bool fewVertices(geom::ICollisionMesh* mesh)
     return mesh && mesh->getVertexCount() <= 3;
 }
 
+// Each listed response, or with chains each member of its chain, whose
+// owner is alive and colliding, in list order. The next element is read
+// first, so a visit may unlist the one it was given.
+template <typename Visit>
+void forEachListed(const ResponsePhysicsList& list, bool chains, Visit&& visit)
+{
+    for (IResponsePhysics* r = list.first; r;) {
+        IResponsePhysics* next = r->m_next;
+        for (IResponsePhysics* member = r; member; member = chains ? member->getNextToCheck() : nullptr) {
+            IObject* owner = member->getObject();
+            if (aliveAndColliding(owner))
+                visit(member, owner);
+        }
+        r = next;
+    }
+}
+
 IObject* nextMember(IObject* member)
 {
     IResponsePhysics* response = member->m_responsePhysics;
@@ -206,55 +223,32 @@ void ResponsePhysicsManager::update(float dt, IObject* object)
     }
 
     // Detection: point-like objects, then the rigid chains.
-    for (IResponsePhysics* r = m_point.first; r;) {
-        IResponsePhysics* next = r->m_next;
-        IObject* owner = r->getObject();
-        if (aliveAndColliding(owner) && owner->m_physicsNode &&
-            !owner->m_physicsNode->getHasSeparatePhysicsUpdate()) {
+    forEachListed(m_point, false, [this, dt](IResponsePhysics* response, IObject* owner) {
+        if (owner->m_physicsNode && !owner->m_physicsNode->getHasSeparatePhysicsUpdate()) {
             checkObjectVsObjects(dt, owner);
-            r->checkVsTerrain(dt);
+            response->checkVsTerrain(dt);
         }
-        r = next;
-    }
-    for (IResponsePhysics* r = m_rigid.first; r;) {
-        IResponsePhysics* next = r->m_next;
-        for (IResponsePhysics* member = r; member; member = member->getNextToCheck()) {
-            IObject* owner = member->getObject();
-            if (!aliveAndColliding(owner))
-                continue;
-            IPhysicsNode* node = owner->m_physicsNode;
-            if (!node || node->getHasSeparatePhysicsUpdate() || node->isSleeping())
-                continue;
-            node->updateCollisionInterval();
-            if (node->getFrameCount() <= 0)
-                checkObjectVsObjects(dt, owner);
-            member->checkVsTerrain(dt);
-        }
-        r = next;
-    }
+    });
+    forEachListed(m_rigid, true, [this, dt](IResponsePhysics* member, IObject* owner) {
+        IPhysicsNode* node = owner->m_physicsNode;
+        if (!node || node->getHasSeparatePhysicsUpdate() || node->isSleeping())
+            return;
+        node->updateCollisionInterval();
+        if (node->getFrameCount() <= 0)
+            checkObjectVsObjects(dt, owner);
+        member->checkVsTerrain(dt);
+    });
 
     // Response: point-like hits, then impulses and friction of the chains.
-    for (IResponsePhysics* r = m_point.first; r;) {
-        IResponsePhysics* next = r->m_next;
-        IObject* owner = r->getObject();
-        if (aliveAndColliding(owner))
-            r->solveImpulse(owner->m_physicsNode);
-        r = next;
-    }
-    for (IResponsePhysics* r = m_rigid.first; r;) {
-        IResponsePhysics* next = r->m_next;
-        for (IResponsePhysics* member = r; member; member = member->getNextToCheck()) {
-            IObject* owner = member->getObject();
-            if (!aliveAndColliding(owner))
-                continue;
-            IPhysicsNode* node = owner->m_physicsNode;
-            if (!node || node->getHasSeparatePhysicsUpdate())
-                continue;
-            member->solveImpulse(node);
-            addPassFriction(member, node);
-        }
-        r = next;
-    }
+    forEachListed(m_point, false,
+                  [](IResponsePhysics* response, IObject* owner) { response->solveImpulse(owner->m_physicsNode); });
+    forEachListed(m_rigid, true, [](IResponsePhysics* member, IObject* owner) {
+        IPhysicsNode* node = owner->m_physicsNode;
+        if (!node || node->getHasSeparatePhysicsUpdate())
+            return;
+        member->solveImpulse(node);
+        addPassFriction(member, node);
+    });
 }
 
 void ResponsePhysicsManager::checkPointVsObjects(float dt, IObject* object, IResponsePhysics* response)

@@ -25,6 +25,16 @@ namespace physicstest {
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
 
+// Attaches a component made for the object; the object keeps the only
+// reference.
+template <typename T>
+T* attachComponent(IObject* object, unsigned int iid, T* component)
+{
+    object->setComponent(iid, component);
+    component->release();
+    return component;
+}
+
 // Ground given by a height function (flat, far down, by default); inside the hole
 // rectangle the height is exactly 0. The surface water stands at `water`;
 // where `waterBelow` is set, points under the ground find it instead.

@@ -82,13 +82,20 @@ enum class Node { None, Rigid, Point, Static };
 enum class Response { None, Rigid, Point, Static };
 
 struct BodySpec {
+    BodySpec(std::string name_, Vec3 position_ = Vec3(), Vec3 half_ = Vec3(0.5f, 0.5f, 0.5f), float radius_ = 1.0f,
+             Node node_ = Node::Rigid, Response response_ = Response::Rigid,
+             std::uint32_t templateClass_ = CID_SimpleObjectTemplate)
+        : name(std::move(name_)), position(position_), half(half_), radius(radius_), node(node_),
+          response(response_), templateClass(templateClass_)
+    {
+    }
     std::string name;
     Vec3 position;
-    Vec3 half{0.5f, 0.5f, 0.5f};
-    float radius = 1.0f;
-    Node node = Node::Rigid;
-    Response response = Response::Rigid;
-    std::uint32_t templateClass = CID_SimpleObjectTemplate;
+    Vec3 half;
+    float radius;
+    Node node;
+    Response response;
+    std::uint32_t templateClass;
 };
 
 class PhysicsTest : public worldtest::WorldTest {
@@ -140,9 +147,7 @@ protected:
         object->setName(spec.name);
         object->init();
         object->m_flags |= OF_HAS_COLLISION;
-        auto* shape = new FakeShape(spec.half, spec.radius);
-        object->setComponent(geom::IID_IGeometry, static_cast<geom::IGeometry*>(shape));
-        shape->release();
+        attachComponent<geom::IGeometry>(object, geom::IID_IGeometry, new FakeShape(spec.half, spec.radius));
         object->setAbsolutePosition(spec.position);
 
         IPhysicsNode* node = nullptr;
@@ -154,9 +159,7 @@ protected:
             node = new StaticPhysicsNode();
         if (node) {
             node->setCompositeObject(object);
-            object->setComponent(IID_IPhysicsNode, node);
-            node->release();
-            physicsNodeManager->addPhysicsNode(node);
+            physicsNodeManager->addPhysicsNode(attachComponent(object, IID_IPhysicsNode, node));
         }
 
         IResponsePhysics* response = nullptr;
@@ -168,8 +171,7 @@ protected:
             response = new StaticResponsePhysics();
         if (response) {
             response->setObject(object);
-            object->setComponent(IID_IResponsePhysics, response);
-            response->release();
+            attachComponent(object, IID_IResponsePhysics, response);
             responsePhysicsManager->addObject(object);
         }
         return object;
