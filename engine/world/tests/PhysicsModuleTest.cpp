@@ -1,5 +1,7 @@
 // The physics module's classes and the settings object.
 
+#include "console/Console.h"
+#include "console/OldConsole.h"
 #include "core/ClassManager.h"
 #include "engine/world/PhysicsModule.h"
 #include "PhysicsTestSupport.h"
@@ -77,6 +79,23 @@ TEST_F(ModuleTest, SettingsStartAtTheirDefaultsAndWindStaysStill)
     settings->setGravity(-9.82f);
     EXPECT_FLOAT_EQ(settings->getGravity(), -9.82f);
     settings->release();
+}
+
+TEST_F(ModuleTest, StartRegistersTheGripFlagsInEveryConsole)
+{
+    const std::pair<const char*, const char*> flags[] = {
+        {"c_PGFNoGrip", "0"},      {"c_PGFContactGrip", "1"}, {"c_PGFRollGrip", "2"},
+        {"c_PGFEngineGrip", "4"},  {"c_PGFRollGripWhenOccupied", "8"}, {"c_PGFDummyGrip", "32"},
+        {"c_PGFEngineDummyGrip", "36"},
+    };
+    for (auto* console : {io::mainConsole, io::remoteConsole}) {
+        ASSERT_NE(console, nullptr);
+        for (const auto& [name, value] : flags) {
+            std::string text;
+            EXPECT_EQ(static_cast<io::OldConsole*>(console)->handleCommand(name, text, totalAccess), 0) << name;
+            EXPECT_EQ(text, value) << name;
+        }
+    }
 }
 
 TEST_F(ModuleTest, EveryNodeClassFitsItsPool)
