@@ -1,6 +1,8 @@
 // The physics hot paths: one collision pass among many objects through the
 // grid's broad phase beside the same pass testing every pair, and one step
-// of many rigid bodies as a share of a simulated tick.
+// of many rigid bodies as a share of a simulated tick. The counter
+// "tick_share" is the time of one pass over 1/30 s; the report prints it
+// with a time suffix (0.08s reads 8 %, 9.9ms reads 1 %).
 //
 // bench-links: world
 
