@@ -94,9 +94,22 @@ public:
     virtual void updateCollisionInterval();
 };
 
+class IResponsePhysics;
+
+// First and last element of a list linked through the responses themselves.
+struct ResponsePhysicsList {
+    IResponsePhysics* first = nullptr;
+    IResponsePhysics* last = nullptr;
+};
+
 // The collision response of one world object.
 class IResponsePhysics : public IBase {
 public:
+    // False, changing nothing, when the element is linked already.
+    bool pushBackOnList(ResponsePhysicsList& list);
+    // False when the links do not fit the list.
+    bool removeFromList(ResponsePhysicsList& list);
+
     virtual void setObject(IObject* object) = 0;
     virtual IObject* getObject() = 0;
     virtual void reset() = 0;
@@ -128,6 +141,9 @@ public:
     virtual const Vec3& getSurfacePositionalSpeed() = 0;
     virtual const Vec3& getPositionalAdjusts() = 0;
     virtual IResponsePhysics* getRootResponse() = 0;
+
+    IResponsePhysics* m_previous = nullptr;
+    IResponsePhysics* m_next = nullptr;
 };
 
 // Keeps the root objects that the collision step checks.

@@ -9,6 +9,7 @@
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/ObjectModule.h"
+#include "engine/world/PhysicsModule.h"
 #include "engine/world/PlayerManager.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
@@ -44,7 +45,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
         // CONNECT: 22 new vorn::mox2::world::ObjTemplLodModule
         // CONNECT: 23 new vorn::mox2::world::ObjTemplPortalModule
-        // CONNECT: 24 new vorn::mox2::world::PhysicsModule
+        new mox2::world::PhysicsModule(),
         new mox2::world::PlayerModule(),
         new mox2::fx::Module(),
         // CONNECT: 27 new vorn::mox2::animationTools::AnimModule

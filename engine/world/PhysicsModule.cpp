@@ -1,0 +1,50 @@
+#include "engine/world/PhysicsModule.h"
+
+#include "core/ClassFactory.h"
+#include "engine/world/BasicPhysicsSystem.h"
+#include "engine/world/ConstantHelper.h"
+#include "engine/world/PhysicsNode.h"
+#include "engine/world/PhysicsNodeManager.h"
+#include "engine/world/PointPhysicsNode.h"
+#include "engine/world/PointResponsePhysics.h"
+#include "engine/world/ResponsePhysicsManager.h"
+
+namespace vorn::mox2::world {
+
+void PhysicsModule::getClassList(std::vector<ClassRegInfo>& list)
+{
+    // The rigid collision response joins this list, between the node
+    // manager and the response manager, with its own code.
+    list.push_back({CID_BasicPhysicsSystem, CLASSNAME_BasicPhysicsSystem, &ClassFactory<BasicPhysicsSystem>::create});
+    list.push_back({CID_PhysicsNode, CLASSNAME_PhysicsNode, &ClassFactory<PhysicsNode>::create});
+    list.push_back({CID_PhysicsNodeManager, CLASSNAME_PhysicsNodeManager, &ClassFactory<PhysicsNodeManager>::create});
+    list.push_back({CID_ResponsePhysicsManager, CLASSNAME_ResponsePhysicsManager,
+                    &ClassFactory<ResponsePhysicsManager>::create});
+}
+
+bool PhysicsModule::init()
+{
+    PointPhysicsNode::initMemory();
+    PointResponsePhysics::initMemory();
+    PhysicsNode::initMemory();
+    StaticPhysicsNode::initMemory();
+    StaticResponsePhysics::initMemory();
+
+    static const struct {
+        const char* name;
+        unsigned value;
+    } gripFlags[] = {
+        {"c_PGFNoGrip", PGFNoGrip},
+        {"c_PGFContactGrip", PGFContactGrip},
+        {"c_PGFRollGrip", PGFRollGrip},
+        {"c_PGFEngineGrip", PGFEngineGrip},
+        {"c_PGFRollGripWhenOccupied", PGFRollGripWhenOccupied},
+        {"c_PGFDummyGrip", PGFDummyGrip},
+        {"c_PGFEngineDummyGrip", PGFEngineDummyGrip},
+    };
+    for (const auto& flag : gripFlags)
+        addConstantHelper(flag.name, flag.value);
+    return true;
+}
+
+} // namespace vorn::mox2::world
