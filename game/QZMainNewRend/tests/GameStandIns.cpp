@@ -151,16 +151,10 @@ SETTING(bool, serverResetEvolData, m_resetEvolData);
 SETTING(bool, serverEventLogging, m_eventLogging);
 SETTING(bool, serverEventLogCompression, m_eventLogCompression);
 
-void addLevel(Setup& s, std::string level, std::string mode, std::string mod)
-{
-    s.addLevel(level, mode, mod);
-}
 void setCurrentLevel(Setup& s, std::string level, std::string mode, std::string mod)
 {
     s.setCurrentLevel(level, mode, mod);
 }
-ConsoleMethod<void(std::string, std::string, std::string), addLevel, consolePointee<qz::setup>> cmdAddLevel{
-    standInList(), Dynamic, "addLevel"};
 ConsoleMethod<void(std::string, std::string, std::string), setCurrentLevel, consolePointee<qz::setup>>
     cmdSetCurrentLevel{standInList(), Dynamic, "setCurrentLevel"};
 
