@@ -9,16 +9,19 @@ bool readConsoleFloats(const std::string& text, float* out, int count)
     if (count <= 0 || count > 16)
         return false;
     std::istringstream in(text);
-    float values[16] = {};
-    for (int i = 0; i < count; ++i) {
+    // One running value: a component that does not read repeats the one
+    // before it, and the next non-blank character separates, whatever it is.
+    float value = 0.0f;
+    if (!(in >> value))
+        return false;
+    out[0] = value;
+    for (int i = 1; i < count; ++i) {
         char separator = 0;
-        if (i > 0 && !(in >> separator))
-            return false;
-        if (!(in >> values[i]))
-            return false;
+        float next = 0.0f;
+        if (in >> separator && in >> next)
+            value = next;
+        out[i] = value;
     }
-    for (int i = 0; i < count; ++i)
-        out[i] = values[i];
     return true;
 }
 

@@ -241,9 +241,14 @@ TEST_F(ConsoleBinding, ReadsArgumentsByType)
         EXPECT_TRUE(setFromText<TestVec3>(text)) << text;
         EXPECT_EQ(g_var<TestVec3>, (TestVec3{1, 2, 3})) << text;
     }
-    EXPECT_FALSE(setFromText<TestVec3>("1/2"));
-    setFromText<TestVec3>("1 2 3");
-    EXPECT_NE(g_var<TestVec3>, (TestVec3{1, 2, 3}));
+    // A component that does not read repeats the one before it; blanks do
+    // not separate, so the 2 of "1 2 3" is the separator.
+    for (const auto& [text, expected] : {std::pair{"1/2", TestVec3{1, 2, 2}}, std::pair{"5", TestVec3{5, 5, 5}},
+                                         std::pair{"1 2 3", TestVec3{1, 3, 3}}, std::pair{"4/x/6", TestVec3{4, 4, 4}}}) {
+        EXPECT_TRUE(setFromText<TestVec3>(text)) << text;
+        EXPECT_EQ(g_var<TestVec3>, expected) << text;
+    }
+    EXPECT_FALSE(setFromText<TestVec3>("x/2/3"));
 }
 
 TEST_F(ConsoleBinding, WritesResultsByType)

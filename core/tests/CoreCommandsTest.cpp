@@ -568,7 +568,7 @@ TEST(ConsoleVec3, ReadsAndWritesThreeFloats)
         EXPECT_EQ(value.z, 3.f) << text;
     }
     const ConsoleWarningHook previous = setConsoleWarningHook(&dropWarning);
-    std::string bad = "1/2";
+    std::string bad = "x/2";
     binding.execute(&bad, 1);
     setConsoleWarningHook(previous);
     EXPECT_EQ(value.z, 3.f) << "a value that does not read is kept";

@@ -22,6 +22,8 @@ inline constexpr std::uint32_t CID_Object = 50041;
 inline constexpr std::uint32_t IID_IObjectComponent = 50043;
 inline constexpr std::uint32_t CID_ObjectPriorityCalculator = 50047;
 inline constexpr std::uint32_t CID_SpawnPointManager = 50311;
+// The game's player record (offered by the game module).
+inline constexpr std::uint32_t CID_QZPlayer = 50154;
 
 // Template classes.
 inline constexpr std::uint32_t CID_ObjectTemplate = 37999;

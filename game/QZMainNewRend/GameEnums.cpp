@@ -21,6 +21,9 @@ const ModeWords modeWords[] = {
 const char* const connectionTypeNames[] = {"CTConnecting",   "CTModem28Kbps",  "CTModem56Kbps",
                                            "CTCable128Kbps", "CTCable256Kbps", "CTLanT1"};
 
+const char* const kitNames[] = {"KTScout",    "KTAssault",    "KTAT",    "KTEngineer",
+                                 "KTScoutAlt", "KTAssaultAlt", "KTATAlt", "KTEngineerAlt"};
+
 } // namespace
 
 const std::string& gpmToString(GamePlayMode mode)
@@ -78,6 +81,62 @@ std::istream& operator>>(std::istream& in, ConnectionType& type)
     std::string word;
     in >> word;
     type = stringToConnectionType(word);
+    return in;
+}
+
+std::ostream& operator<<(std::ostream& out, KitType kit)
+{
+    if (kit >= KTScout && kit <= KTEngineerAlt)
+        out << kitNames[kit];
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, KitType& kit)
+{
+    std::string word;
+    in >> word;
+    kit = KTNone;
+    for (int value = KTScout; value <= KTEngineerAlt; ++value) {
+        const std::string name = kitNames[value];
+        if (word == name || word == name.substr(2) || word == std::to_string(value)) {
+            kit = static_cast<KitType>(value);
+            break;
+        }
+    }
+    return in;
+}
+
+std::ostream& operator<<(std::ostream& out, const std::list<int>& values)
+{
+    const char* separator = "";
+    for (int value : values) {
+        out << separator << value;
+        separator = ",";
+    }
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, std::list<int>& values)
+{
+    values.clear();
+    // Starts at 0 and keeps the last number that read, so a number that does
+    // not read appends a defined value.
+    int value = 0;
+    for (;;) {
+        int next = 0;
+        const bool read = static_cast<bool>(in >> next);
+        if (read)
+            value = next;
+        values.push_back(value);
+        if (!read)
+            break;
+        const int following = in.peek();
+        if (following == std::char_traits<char>::eof() || following == ' ')
+            break;
+        char separator;
+        if (!(in >> separator))
+            break;
+    }
     return in;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The game play modes and connection types as the settings scripts and the
-// map list write them, with their readers. The game console commands read
-// and write the same words through these functions.
+// The game enumerations as the settings scripts, the map list and the game
+// console commands write them, with their readers: game play modes,
+// connection types, kits and lists of numbers ("4,5,6"). A reader never
+// fails: a word it does not know gives its default.
 
 #include <istream>
+#include <list>
 #include <ostream>
 #include <string>
 
@@ -43,5 +45,31 @@ std::string connectionTypeToString(ConnectionType type);
 ConnectionType stringToConnectionType(const std::string& word);
 std::ostream& operator<<(std::ostream& out, ConnectionType type);
 std::istream& operator>>(std::istream& in, ConnectionType& type);
+
+enum KitType : int {
+    KTScout = 0,
+    KTAssault = 1,
+    KTAT = 2,
+    KTEngineer = 3,
+    KTScoutAlt = 4,
+    KTAssaultAlt = 5,
+    KTATAlt = 6,
+    KTEngineerAlt = 7,
+    KTNone = 9, // what the reader gives for a word that names no kit
+};
+
+// "KTScout" ... "KTEngineerAlt"; any other value writes nothing.
+std::ostream& operator<<(std::ostream& out, KitType kit);
+// Names, names without "KT" and the digits "0" to "7", with case; anything
+// else gives KTNone.
+std::istream& operator>>(std::istream& in, KitType& kit);
+
+// Numbers joined by ",": "4,5,6"; an empty list writes nothing.
+std::ostream& operator<<(std::ostream& out, const std::list<int>& values);
+// Empties the list, then reads numbers separated by any one character until
+// the end of the text or a blank after a number ("4, 5,6" is three numbers,
+// "4 5" one). A number that does not read ends the list; when it is the
+// first, 0 is appended, when a later one, the number before it is repeated.
+std::istream& operator>>(std::istream& in, std::list<int>& values);
 
 } // namespace vorn::qz

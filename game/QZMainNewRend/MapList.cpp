@@ -122,6 +122,14 @@ void Setup::addLevel(const std::string& level, const std::string& gpmWord, const
     m_activeMods.insert(mod);
 }
 
+void Setup::addSortedLevel(const std::string&)
+{
+    // CONNECT: with the level catalogue, the level's sort key (its lower-cased
+    // name through the lexicons) takes the catalogue's next rank. Until the
+    // catalogue exists (and before it is made, from a mod's "init.con") the
+    // call is ignored.
+}
+
 void Setup::storeMaplist(const campaign_desc_t& level)
 {
     std::string text;

@@ -11,6 +11,7 @@
 #include "engine/world/ObjectModule.h"
 #include "engine/world/PhysicsModule.h"
 #include "engine/world/PlayerManager.h"
+#include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
@@ -22,7 +23,7 @@ mox2::IModule* const* driverModules()
 {
     // Built once, on first use; the modules live for the whole process.
     static mox2::IModule* const table[] = {
-        // CONNECT:  1 new vorn::qz::Module (game server, players, game console objects)
+        new vorn::qz::Module(),
         new mox2::Module(),
         new mox2::MathModule(),
         new mox2::io::Module(),
@@ -57,8 +58,6 @@ mox2::IModule* const* driverModules()
         // CONNECT: 33 new vorn::mox2::world::ScoreSystemModule
         // CONNECT: 34 new vorn::qz::ai::Module
         // CONNECT: 35 new vorn::qz::QZSpawnSystemModule
-        // The driver's own console commands, until the game module carries them.
-        driverCommandModule(),
         nullptr,
     };
     return table;

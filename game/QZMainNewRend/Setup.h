@@ -199,6 +199,8 @@ public:
 
     // ---- Map list and level cycle
     void addLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
+    // Gives the level the next rank of the level catalogue's sort order.
+    void addSortedLevel(const std::string& level);
     void storeMaplist(const campaign_desc_t& level);
     void storeEvolMapList();
     const campaign_desc_t& nextLevelInMaplist(bool wrap);
@@ -280,6 +282,9 @@ public:
     bool m_debugOutputOnlyToFile = false;
     QZGameMode m_gameMode = GMSingle;
     GamePlayMode m_currentGamePlayMode = GPM_CTF;
+    // Debugging switches of the AI, kept for the scripts that set them.
+    bool m_aiPathfindingDebuggingActive = false;
+    bool m_aiSensingDebuggingActive = false;
     bool m_rendererActive = false;
     std::vector<int> m_showFullSoldierPlayers;
     mox2::io::Server* m_remoteAdminServer = nullptr;
@@ -354,8 +359,5 @@ void loadAllConFiles(const std::string& directory);
 
 // The fixed module table, null-terminated, in registration order.
 mox2::IModule* const* driverModules();
-// The module that registers the driver's own console commands (mods and
-// custom games) until the game module carries them.
-mox2::IModule* driverCommandModule();
 
 } // namespace vorn::qz

@@ -125,9 +125,11 @@ TEST(UtilsCommands, Values)
         EXPECT_EQ(code, 0) << line;
         EXPECT_EQ(text, expected) << line;
     }
-    // A vector argument that does not read keeps the last value that did.
+    // A vector argument that does not read keeps the last value that did;
+    // blanks do not separate its numbers ("1 2 3" reads 1/3/3).
     EXPECT_EQ(answer("Utils.getV3X 7/8/9"), "7");
-    EXPECT_EQ(answer("Utils.getV3X \"1 2 3\""), "7");
+    EXPECT_EQ(answer("Utils.getV3X x/2/3"), "7");
+    EXPECT_EQ(answer("Utils.getV3X \"1 2 3\""), "1");
 }
 
 TEST(IoCommands, NeedFullAccess)

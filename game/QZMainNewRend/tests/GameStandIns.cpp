@@ -1,6 +1,7 @@
 #include "GameStandIns.h"
 
 #include "core/ConsoleClass.h"
+#include "game/QZMainNewRend/GameConsoleTypes.h"
 #include "game/QZMainNewRend/LevelChecksums.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 
@@ -62,23 +63,13 @@ struct ClanTag {
     }
 };
 
-std::string getMode(S& s)
+qz::ConnectionType getConnectionType(Setup& s)
 {
-    return qz::gpmToString(s.m_gamePlayMode);
+    return s.m_serverSettings.m_maxAllowedConnectionType;
 }
-void setMode(S& s, const std::string& word)
+void setConnectionType(Setup& s, qz::ConnectionType type)
 {
-    s.m_gamePlayMode = qz::stringToGpm(word);
-}
-std::string getConnectionType(S& s)
-{
-    return qz::connectionTypeToString(s.m_maxAllowedConnectionType);
-}
-void setConnectionType(S& s, const std::string& word)
-{
-    const qz::ConnectionType type = qz::stringToConnectionType(word);
-    if (type != qz::CTNumTypes)
-        s.m_maxAllowedConnectionType = type;
+    s.setServerMaxAllowedConnectionType(type);
 }
 
 #define SETTING(Type, name, field)                                                                                   \
@@ -91,8 +82,7 @@ void setConnectionType(S& s, const std::string& word)
 
 mox2::SetConsoleClassDefaults gameStandIns("game", mox2::fullAccess);
 TEXT_SETTING(serverName, m_serverName);
-ConsoleProperty<std::string, getMode, setMode, settings> serverGamePlayMode{standInList(), Dynamic,
-                                                                            "serverGamePlayMode"};
+SETTING(qz::GamePlayMode, serverGamePlayMode, m_gamePlayMode);
 SETTING(int, serverGameTime, m_gameTime);
 SETTING(int, serverMaxPlayers, m_maxPlayers);
 SETTING(int, serverScoreLimit, m_scoreLimit);
@@ -117,8 +107,8 @@ SETTING(bool, serverAllowSpectatorVoting, m_allowSpectatorVoting);
 ConsoleMethod<void(int, std::string), &Setup::setServerWelcomeMessage, consolePointee<qz::setup>>
     setServerWelcomeMessage{standInList(), Dynamic, "setServerWelcomeMessage"};
 SETTING(int, serverBandwidthChokeLimit, m_bandwidthChokeLimit);
-ConsoleProperty<std::string, getConnectionType, setConnectionType, settings> serverMaxAllowedConnectionType{
-    standInList(), Dynamic, "serverMaxAllowedConnectionType"};
+ConsoleProperty<qz::ConnectionType, getConnectionType, setConnectionType, consolePointee<qz::setup>>
+    serverMaxAllowedConnectionType{standInList(), Dynamic, "serverMaxAllowedConnectionType"};
 SETTING(bool, serverAllowNoseCam, m_allowNoseCam);
 SETTING(int, serverDeathCameraType, m_deathCameraType);
 SETTING(bool, serverFreeCamera, m_freeCamera);
@@ -151,16 +141,10 @@ SETTING(bool, serverResetEvolData, m_resetEvolData);
 SETTING(bool, serverEventLogging, m_eventLogging);
 SETTING(bool, serverEventLogCompression, m_eventLogCompression);
 
-void addLevel(Setup& s, std::string level, std::string mode, std::string mod)
-{
-    s.addLevel(level, mode, mod);
-}
 void setCurrentLevel(Setup& s, std::string level, std::string mode, std::string mod)
 {
     s.setCurrentLevel(level, mode, mod);
 }
-ConsoleMethod<void(std::string, std::string, std::string), addLevel, consolePointee<qz::setup>> cmdAddLevel{
-    standInList(), Dynamic, "addLevel"};
 ConsoleMethod<void(std::string, std::string, std::string), setCurrentLevel, consolePointee<qz::setup>>
     cmdSetCurrentLevel{standInList(), Dynamic, "setCurrentLevel"};
 

@@ -211,17 +211,3 @@ TEST_F(ServerSettingsScript, AFailedWriteKeepsTheOldScriptAndTheRecord)
     setup.saveServerSettings(changed);
     EXPECT_EQ(setup.m_serverSettings.m_maxPlayers, 12);
 }
-
-TEST(GameEnums, WordsAndTextForms)
-{
-    for (const auto& [word, mode] : std::vector<std::pair<std::string, qz::GamePlayMode>>{
-             {"gpm_tdm", qz::GPM_TDM}, {"Tdm", qz::GPM_TDM}, {"evolution", qz::GPM_EVOL}, {"CTF", qz::GPM_CTF},
-             {"ccombat", qz::GPM_CCOMBAT}, {"deathmatch", qz::GPM_CQ}, {"", qz::GPM_CQ}})
-        EXPECT_EQ(qz::stringToGpm(word), mode) << word;
-    EXPECT_EQ(qz::gpmToString(qz::GamePlayMode(0)), "GPM_CQ");
-    EXPECT_EQ(qz::gpmToString(qz::GPM_Invalid), "GPM_CQ");
-    EXPECT_EQ(qz::gpmToString(qz::GPM_COOP), "GPM_COOP");
-    EXPECT_EQ(qz::stringToConnectionType("CTLanT1"), qz::CTLanT1);
-    EXPECT_EQ(qz::stringToConnectionType("ctlant1"), qz::CTNumTypes);
-    EXPECT_EQ(qz::connectionTypeToString(qz::ConnectionType(9)), "CTNumTypes");
-}

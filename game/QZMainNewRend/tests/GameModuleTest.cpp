@@ -1,0 +1,174 @@
+// The game module: the interfaces it answers, its class list, its command
+// list in the registry (also after close) and the one current game.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DriverTestSupport.h"
+#include "core/ClassFactory.h"
+#include "core/ClassManager.h"
+#include "core/RefCounted.h"
+#include "game/QZMainNewRend/GameConsoleTypes.h"
+#include "game/QZMainNewRend/GameModule.h"
+
+using namespace vorn;
+
+namespace {
+
+// Class ids the tests register: the server game's, and one whose class
+// offers no game interface.
+constexpr unsigned int kNoGameClass = 129999;
+
+std::vector<std::string>& events()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A game that answers IID_IGame only, logging when it is made and destroyed.
+class TestGame : public mox2::RefCounted<mox2::IBase> {
+public:
+    TestGame() : m_number(++made()) { events().push_back("made " + std::to_string(m_number)); }
+    ~TestGame() override { events().push_back("gone " + std::to_string(m_number)); }
+    mox2::IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == mox2::IID_IBase || iid == qz::IID_IGame ? const_cast<TestGame*>(this) : nullptr;
+    }
+    static int& made()
+    {
+        static int count = 0;
+        return count;
+    }
+
+private:
+    int m_number;
+};
+
+class NotAGame : public mox2::RefCounted<mox2::IBase> {
+public:
+    NotAGame() { events().push_back("made other"); }
+    ~NotAGame() override { events().push_back("gone other"); }
+    mox2::IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == mox2::IID_IBase ? const_cast<NotAGame*>(this) : nullptr;
+    }
+};
+
+class TestGameClasses : public mox2::ModuleBase {
+public:
+    void getClassList(std::vector<mox2::ClassRegInfo>& list) override
+    {
+        list.push_back({qz::CID_GameServer, "test.gameServer", &mox2::ClassFactory<TestGame>::create});
+        list.push_back({kNoGameClass, "test.notAGame", &mox2::ClassFactory<NotAGame>::create});
+    }
+};
+
+class GameModule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        static const bool registered = [] {
+            auto* classes = new TestGameClasses();
+            mox2::classManager->registerServer(classes);
+            classes->release();
+            return true;
+        }();
+        (void)registered;
+        events().clear();
+    }
+    void TearDown() override
+    {
+        if (qz::game) {
+            qz::game->release();
+            qz::game = nullptr;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(GameModule, AnswersTheModuleInterfacesOnly)
+{
+    auto* module = new qz::Module();
+    for (unsigned int iid : {mox2::IID_IBase, mox2::IID_IModule, mox2::IID_IClassServer})
+        EXPECT_EQ(module->queryInterface(iid), module) << iid;
+    for (unsigned int iid : {qz::IID_IGameServer, qz::IID_IGame, 0u})
+        EXPECT_EQ(module->queryInterface(iid), nullptr) << iid;
+    // Answering adds no reference.
+    EXPECT_EQ(module->addRef(), 2);
+    EXPECT_EQ(module->release(), 1);
+    EXPECT_EQ(module->release(), 0);
+}
+
+TEST_F(GameModule, ClassListKeepsWhatIsAlreadyListedAndNoSingletons)
+{
+    auto* module = new qz::Module();
+    std::vector<mox2::ClassRegInfo> classes{{7, "earlier", nullptr}};
+    module->getClassList(classes);
+    ASSERT_FALSE(classes.empty());
+    EXPECT_EQ(classes.front().classId, 7u);
+    EXPECT_EQ(classes.front().className, "earlier");
+    std::vector<mox2::SingletonRegInfo> singletons;
+    module->getSingletonList(singletons);
+    EXPECT_TRUE(singletons.empty());
+    module->release();
+}
+
+TEST_F(GameModule, SetGameReleasesTheOldGameBeforeMakingTheNext)
+{
+    mox2::IBase* first = qz::setGame(qz::CID_GameServer);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(qz::game, first);
+    const int number = TestGame::made();
+    mox2::IBase* second = qz::setGame(qz::CID_GameServer);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(qz::game, second);
+    EXPECT_EQ(events(), (std::vector<std::string>{"made " + std::to_string(number), "gone " + std::to_string(number),
+                                                  "made " + std::to_string(number + 1)}));
+    // The current game holds exactly one reference.
+    EXPECT_EQ(second->addRef(), 2);
+    EXPECT_EQ(second->release(), 1);
+}
+
+TEST_F(GameModule, SetGameWithoutAGameClassLeavesNoGame)
+{
+    ASSERT_NE(qz::setGame(qz::CID_GameServer), nullptr);
+    // Nobody offers the client game: the server game is gone all the same.
+    EXPECT_EQ(qz::setGame(qz::CID_GameClient), nullptr);
+    EXPECT_EQ(qz::game, nullptr);
+    ASSERT_EQ(events().size(), 2u);
+    EXPECT_EQ(events().back().substr(0, 5), "gone ");
+    // A class without the game interface is made and destroyed again.
+    events().clear();
+    EXPECT_EQ(qz::setGame(kNoGameClass), nullptr);
+    EXPECT_EQ(qz::game, nullptr);
+    EXPECT_EQ(events(), (std::vector<std::string>{"made other", "gone other"}));
+}
+
+TEST_F(GameModule, GameTargetsFollowTheInterfacesTheGameAnswers)
+{
+    EXPECT_EQ((qz::currentGameAs<qz::IID_IGame>()), nullptr);
+    ASSERT_NE(qz::setGame(qz::CID_GameServer), nullptr);
+    EXPECT_EQ((qz::currentGameAs<qz::IID_IGame>()), qz::game);
+    // The test game is not networked.
+    EXPECT_EQ((qz::currentGameAs<qz::IID_IGameNetworked>()), nullptr);
+    EXPECT_NE(qz::checksumTable(), nullptr);
+}
+
+TEST_F(GameModule, CommandsAreFiledAtInitAndStayAfterClose)
+{
+    // The module table's game module has run its init.
+    ASSERT_FALSE(qz::myList().empty());
+    auto* module = new qz::Module();
+    EXPECT_TRUE(module->close());
+    module->release();
+    for (mox2::ConsoleObject* command : qz::myList()) {
+        const std::string key = std::string(command->getObjectName()) + command->getFunctionName();
+        EXPECT_EQ(mox2::mainConsoleObjects().findInMultiMap(key), command) << key;
+    }
+    EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("GAME", "addlevel"),
+              mox2::mainConsoleObjects().getConsoleObject("game", "addLevel"));
+}
