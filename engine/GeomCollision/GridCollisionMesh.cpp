@@ -35,9 +35,8 @@ int outcode(const Rect& r, const Vec3& p)
     return code;
 }
 
-// Cohen-Sutherland on the x-z plane; y of the end points stays.
-bool clipSegment(const Rect& r, const Vec3& start, const Vec3& movement, Vec3& clippedStart,
-                 Vec3& clippedMovement)
+// Cohen-Sutherland on the x-z plane: does the segment meet the rectangle?
+bool meetsRect(const Rect& r, const Vec3& start, const Vec3& movement)
 {
     Vec3 p = start;
     Vec3 q = start + movement;
@@ -46,11 +45,8 @@ bool clipSegment(const Rect& r, const Vec3& start, const Vec3& movement, Vec3& c
     // Each round puts one end on a border; an inverted rectangle would
     // move the ends forever.
     for (int round = 0; round < 16; ++round) {
-        if ((cp | cq) == 0) {
-            clippedStart = p;
-            clippedMovement = q - p;
+        if ((cp | cq) == 0)
             return true;
-        }
         if (cp & cq)
             return false;
         const bool moveP = cp != 0;
@@ -77,12 +73,17 @@ bool clipSegment(const Rect& r, const Vec3& start, const Vec3& movement, Vec3& c
     return false;
 }
 
+int gridSide(std::uint32_t size)
+{
+    return size > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
+}
+
 // Truncated cell coordinate, clamped to -1..size: cells outside the grid
-// are skipped anyway, and the clamp keeps walks short and conversions
-// defined for any value (NaN included).
+// are skipped anyway, and the clamp keeps the conversion defined for any
+// value (NaN included).
 int cellCoordinate(float scaled, std::uint32_t size)
 {
-    const int limit = size > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
+    const int limit = gridSide(size);
     if (!(scaled > -1.0f))
         return -1;
     if (scaled >= static_cast<float>(limit))
@@ -93,6 +94,20 @@ int cellCoordinate(float scaled, std::uint32_t size)
 bool horizontal(const Vec3& movement)
 {
     return movement.x * movement.x + movement.z * movement.z > kHorizontalThreshold;
+}
+
+// The cells of a grid with its corner at min, scale cells per unit, that the
+// segment touches within the rectangle min..max, nearest first. The walk
+// follows the unclipped line in double precision, so the clip's rounding
+// cannot move it off a cell it crosses.
+template <typename Visit>
+bool walkSegment(const float min[2], const float max[2], double scale, std::uint32_t size, const Vec3& start,
+                 const Vec3& movement, Visit&& visit)
+{
+    const Vec3 end = start + movement;
+    auto cells = [&](float v, int axis) { return scale * (static_cast<double>(v) - min[axis]); };
+    return walkSegmentCells(cells(start.x, 0), cells(start.z, 1), cells(end.x, 0), cells(end.z, 1), cells(max[0], 0),
+                            cells(max[1], 1), gridSide(size), visit);
 }
 
 // Moller-Trumbore; the barycentric weights of the hit.
@@ -174,10 +189,8 @@ bool GridCollisionLeaf::checkCollisions(const GridCollisionMesh& mesh, const Vec
                                         float& hitDistance, int* material) const
 {
     const bool walk = horizontal(movement);
-    Vec3 clippedStart = start, clippedMovement = movement;
     if (walk) {
-        if (!clipSegment(Rect{m_min[0], m_min[1], m_max[0], m_max[1]}, start, movement, clippedStart,
-                         clippedMovement))
+        if (!meetsRect(Rect{m_min[0], m_min[1], m_max[0], m_max[1]}, start, movement))
             return false;
     } else if (!(m_min[0] <= start.x && start.x < m_max[0] && m_min[1] <= start.z && start.z < m_max[1])) {
         return false;
@@ -185,16 +198,8 @@ bool GridCollisionLeaf::checkCollisions(const GridCollisionMesh& mesh, const Vec
     Vec3 dir = movement;
     dir.normalize();
 
-    const int x0 = cellCoordinate(m_cellsPerUnit * (clippedStart.x - m_min[0]), m_gridSize);
-    const int z0 = cellCoordinate(m_cellsPerUnit * (clippedStart.z - m_min[1]), m_gridSize);
-    int x1 = x0, z1 = z0;
-    if (walk) {
-        const Vec3 end = clippedStart + clippedMovement;
-        x1 = cellCoordinate(m_cellsPerUnit * (end.x - m_min[0]), m_gridSize);
-        z1 = cellCoordinate(m_cellsPerUnit * (end.z - m_min[1]), m_gridSize);
-    }
     const Vec3 end = start + movement;
-    const int q = static_cast<int>(m_gridSize);
+    const int q = gridSide(m_gridSize);
     auto testTriangle = [&](std::uint32_t f) {
         outNormal = mesh.m_faceNormals[f];
         const Vec3& v0 = mesh.m_vertices[mesh.m_triangles[3 * f]];
@@ -215,7 +220,7 @@ bool GridCollisionLeaf::checkCollisions(const GridCollisionMesh& mesh, const Vec
         normalDot = movement.dot(outNormal);
         return true;
     };
-    return walkCells(x0, z0, x1, z1, [&](int x, int z) {
+    auto visitCell = [&](int x, int z) {
         if (x < 0 || z < 0 || x >= q || z >= q)
             return false;
         std::size_t i = m_cellStart[static_cast<std::size_t>(z) + static_cast<std::size_t>(x) * m_gridSize];
@@ -229,7 +234,11 @@ bool GridCollisionLeaf::checkCollisions(const GridCollisionMesh& mesh, const Vec
                     return true;
         }
         return false;
-    });
+    };
+    if (!walk)
+        return visitCell(cellCoordinate(m_cellsPerUnit * (start.x - m_min[0]), m_gridSize),
+                         cellCoordinate(m_cellsPerUnit * (start.z - m_min[1]), m_gridSize));
+    return walkSegment(m_min, m_max, m_cellsPerUnit, m_gridSize, start, movement, visitCell);
 }
 
 IBase* GridCollisionMesh::create(unsigned int iid, IBase* outer)
@@ -274,22 +283,8 @@ bool GridCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, const
 {
     const Vec3 translation = transform.getPosition();
     const Vec3 start = position - translation;
-    const float cellsPerUnit = static_cast<float>(m_gridSize) / (m_max[0] - m_min[0]);
-    Vec3 first = start, last = start;
-    if (horizontal(movement)) {
-        Vec3 clippedStart, clippedMovement;
-        if (!clipSegment(Rect{m_min[0], m_min[1], m_max[0], m_max[1]}, start, movement, clippedStart,
-                         clippedMovement))
-            return false;
-        first = clippedStart;
-        last = clippedStart + clippedMovement;
-    }
-    const int x0 = cellCoordinate(cellsPerUnit * (first.x - m_min[0]), m_gridSize);
-    const int z0 = cellCoordinate(cellsPerUnit * (first.z - m_min[1]), m_gridSize);
-    const int x1 = cellCoordinate(cellsPerUnit * (last.x - m_min[0]), m_gridSize);
-    const int z1 = cellCoordinate(cellsPerUnit * (last.z - m_min[1]), m_gridSize);
-    const int n = static_cast<int>(m_gridSize);
-    return walkCells(x0, z0, x1, z1, [&](int x, int z) {
+    const int n = gridSide(m_gridSize);
+    auto visitCell = [&](int x, int z) {
         if (x < 0 || z < 0 || x >= n || z >= n)
             return false;
         for (std::size_t i = m_cellStart[static_cast<std::size_t>(z) + static_cast<std::size_t>(x) * m_gridSize];
@@ -301,7 +296,16 @@ bool GridCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, const
             }
         }
         return false;
-    });
+    };
+    if (!horizontal(movement)) {
+        const float cellsPerUnit = static_cast<float>(m_gridSize) / (m_max[0] - m_min[0]);
+        return visitCell(cellCoordinate(cellsPerUnit * (start.x - m_min[0]), m_gridSize),
+                         cellCoordinate(cellsPerUnit * (start.z - m_min[1]), m_gridSize));
+    }
+    if (!meetsRect(Rect{m_min[0], m_min[1], m_max[0], m_max[1]}, start, movement))
+        return false;
+    const double cellsPerUnit = static_cast<double>(m_gridSize) / (static_cast<double>(m_max[0]) - m_min[0]);
+    return walkSegment(m_min, m_max, cellsPerUnit, m_gridSize, start, movement, visitCell);
 }
 
 void GridCollisionMesh::clear()

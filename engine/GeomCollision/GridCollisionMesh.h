@@ -85,10 +85,14 @@ private:
     bool m_usePhongInterpolation = false;
 };
 
-// The cells of the supercover line from (x0, z0) to (x1, z1), in walking
-// order; visit returns true to stop the walk. True when it was stopped.
+// Visits, in the order the segment reaches them, the cells (x, z) of a grid
+// of size x size unit cells that the segment from (ax, az) to (bx, bz)
+// touches within [0, limitX] x [0, limitZ], both cells beside a corner it
+// passes through; coordinates are in cells. visit returns true to stop the
+// walk; true when it was stopped.
 template <typename Visit>
-bool walkCells(int x0, int z0, int x1, int z1, Visit&& visit);
+bool walkSegmentCells(double ax, double az, double bx, double bz, double limitX, double limitZ, int size,
+                      Visit&& visit);
 
 } // namespace vorn::mox2::geom
 

@@ -207,6 +207,49 @@ def one_leaf_grid(positions, triangles, materials, rect, top_size, leaf_size, us
     return grid_block(rect, top_size, top, positions, triangles, materials, [the_leaf], **extra)
 
 
+def hills(quads=32, step=2.0, top_size=4):
+    """Rolling ground of quads x quads squares of side `step`, two upward
+    triangles each, over a top grid of top_size x top_size cells, one leaf
+    per top cell with one leaf cell per square. Each triangle is listed in
+    its own square's cell only, so cells nearer along a segment hold only
+    nearer triangles. Returns the block and the triangle soup: a count, then
+    per triangle its three corners and the face normal the block carries."""
+    def height(x, z):
+        return 3.0 * math.sin(0.37 * x) * math.cos(0.29 * z) + 1.5 * math.sin(0.11 * (x + z))
+
+    positions = [(i * step, height(i * step, j * step), j * step) for i in range(quads + 1) for j in range(quads + 1)]
+
+    def at(i, j):
+        return i * (quads + 1) + j
+
+    triangles, square_of = [], []
+    for i in range(quads):
+        for j in range(quads):
+            triangles += [(at(i, j), at(i + 1, j), at(i + 1, j + 1)), (at(i, j), at(i + 1, j + 1), at(i, j + 1))]
+            square_of += [(i, j), (i, j)]
+    side = quads * step
+    rect = (0.0, 0.0, side, side)
+    fine = quads // top_size
+    leaf_side = side / top_size
+    leaves = []
+    for lx in range(top_size):
+        for lz in range(top_size):
+            cells = {}
+            for t, (i, j) in enumerate(square_of):
+                if i // fine == lx and j // fine == lz:
+                    cells.setdefault((i % fine, j % fine), []).append(t)
+            leaf_rect = (lx * leaf_side, lz * leaf_side, (lx + 1) * leaf_side, (lz + 1) * leaf_side)
+            leaves.append(grid_leaf(leaf_rect, 1.0 / step, fine, cells))
+    top = {(x, z): [x * top_size + z] for x in range(top_size) for z in range(top_size)}
+    materials = [t % 5 for t in range(len(triangles))]
+    block = grid_block(rect, top_size, top, positions, triangles, materials, leaves)
+    soup = u32(len(triangles))
+    for t in triangles:
+        corners = [positions[i] for i in t]
+        soup += b"".join(vec(c) for c in corners) + vec(normal_of(*corners))
+    return block, soup
+
+
 # --- portal mesh -------------------------------------------------------------
 
 def portal_fan(portals):
@@ -307,6 +350,7 @@ def fixtures():
     f["bad_grid_materials.bin"] = grid_block(rect, 2, top, g_pos, g_tris, [3, 3, 4], [good_leaf])
     f["bad_grid_normal_index.bin"] = grid(vertex_normals=[(0, 1, 0)], normal_indexes=[0] * 11 + [1])
     f["bad_grid_leaf_count.bin"] = grid()[:-len(good_leaf) - 4] + u32(0x7FFFFFFF) + good_leaf
+    f["grid_hills.bin"], f["grid_hills_triangles.bin"] = hills()
     g = f["grid_floors.bin"]
     for cut in (2, 30, len(g) // 2, len(g) - 1):
         f["bad_grid_cut_%d.bin" % cut] = g[:cut]
