@@ -184,6 +184,10 @@ bool checkFaceAndEdgeCollision(const Vec3& v0, const Vec3& v1, const Vec3& v2, c
         return false;
     if ((x < 0.0f && z > 0.0f) || (x > 0.0f && z < 0.0f))
         return false;
+    // With X exactly 0 the point lies on the first edge's line; Y and Z still
+    // tell whether it lies beyond the triangle on that line.
+    if ((y < 0.0f && z > 0.0f) || (y > 0.0f && z < 0.0f))
+        return false;
 
     hitPoint[k] = start[k] + t * seg[k];
     depth = dEnd;

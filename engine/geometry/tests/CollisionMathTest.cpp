@@ -59,8 +59,10 @@ TEST(CollisionMath, SegmentsHitTrianglesOnlyFromFrontToBack)
     EXPECT_FALSE(test(Vec3(0, 0, 0), Vec3(0, -1, 0), false).hit);
     EXPECT_FALSE(test(Vec3(0, 1, 0), Vec3(0, 1, 0), false).hit);
     EXPECT_FALSE(test(Vec3(0.9f, 1, 0.9f), Vec3(0.9f, -1, 0.9f), false).hit);
-    // On the first edge's line outside the triangle: X = 0 accepts it.
-    EXPECT_TRUE(test(Vec3(3, 1, -1), Vec3(3, -1, -1), false).hit);
+    // On the line of an edge but beyond the triangle: no hit, whichever edge.
+    EXPECT_FALSE(test(Vec3(3, 1, -1), Vec3(3, -1, -1), false).hit);
+    // On an edge itself: a hit.
+    EXPECT_TRUE(test(Vec3(0, 1, -1), Vec3(0, -1, -1), false).hit);
 
     // The double-sided form only drops the sense test, which the two plane
     // distances already imply: the same hit.
