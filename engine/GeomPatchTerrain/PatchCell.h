@@ -132,6 +132,7 @@ class PatchCellCache;
 class PatchBlock {
 public:
     explicit PatchBlock(PatchCellCache* cache) : m_cache(cache) {}
+    PatchCellCache* getCache() const { return m_cache; }
     bool hasBuffers() const { return false; }
 
 private:

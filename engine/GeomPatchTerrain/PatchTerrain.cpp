@@ -243,10 +243,14 @@ int PatchTerrain::sample(int i, int j) const
     return heightMap->getHeight(i, j);
 }
 
-float PatchTerrain::getHeightAndNormal(float x, float z, Vec3& n) const
+// The plane through the three samples of the triangle under (x, z); the
+// normal only when asked for, so height-only queries skip the square root.
+template <bool WithNormal>
+float PatchTerrain::ground(float x, float z, Vec3* n) const
 {
     if (!heightMap) {
-        n = Vec3(0.0f, 1.0f, 0.0f);
+        if constexpr (WithNormal)
+            *n = Vec3(0.0f, 1.0f, 0.0f);
         return 0.0f;
     }
     const float fx = x * m_inverseSampleSpacing;
@@ -256,9 +260,8 @@ float PatchTerrain::getHeightAndNormal(float x, float z, Vec3& n) const
     const float u = fx - static_cast<float>(ix);
     const float v = fz - static_cast<float>(iz);
     const float hu = m_heightUnit;
-    const float xz = m_xzScale;
     int s0, s1, s2;
-    float raw;
+    float raw, nx, nz;
     if ((ix + iz) & 1) {
         // Diagonal from (ix + 1, iz) to (ix, iz + 1).
         const int b = sample(ix + 1, iz);
@@ -267,13 +270,15 @@ float PatchTerrain::getHeightAndNormal(float x, float z, Vec3& n) const
             const int a = sample(ix, iz);
             s0 = a, s1 = b, s2 = c;
             raw = static_cast<float>(a) + u * static_cast<float>(b - a) + v * static_cast<float>(c - a);
-            n = unitNormal(-static_cast<float>(b - a) * hu, xz, -static_cast<float>(c - a) * hu);
+            nx = -static_cast<float>(b - a) * hu;
+            nz = -static_cast<float>(c - a) * hu;
         } else {
             const int d = sample(ix + 1, iz + 1);
             s0 = d, s1 = b, s2 = c;
             raw = static_cast<float>(d) + (1.0f - u) * static_cast<float>(c - d) +
                   (1.0f - v) * static_cast<float>(b - d);
-            n = unitNormal(static_cast<float>(c - d) * hu, xz, static_cast<float>(b - d) * hu);
+            nx = static_cast<float>(c - d) * hu;
+            nz = static_cast<float>(b - d) * hu;
         }
     } else if (v < u) {
         // Diagonal from (ix, iz) to (ix + 1, iz + 1); corner (ix + 1, iz).
@@ -282,7 +287,8 @@ float PatchTerrain::getHeightAndNormal(float x, float z, Vec3& n) const
         const int r = sample(ix, iz);
         s0 = p, s1 = q, s2 = r;
         raw = static_cast<float>(p) + (1.0f - u) * static_cast<float>(r - p) + v * static_cast<float>(q - p);
-        n = unitNormal(static_cast<float>(r - p) * hu, xz, -static_cast<float>(q - p) * hu);
+        nx = static_cast<float>(r - p) * hu;
+        nz = -static_cast<float>(q - p) * hu;
     } else {
         // Same diagonal; corner (ix, iz + 1).
         const int a = sample(ix, iz + 1);
@@ -290,20 +296,30 @@ float PatchTerrain::getHeightAndNormal(float x, float z, Vec3& n) const
         const int c = sample(ix + 1, iz + 1);
         s0 = a, s1 = b, s2 = c;
         raw = static_cast<float>(a) + (1.0f - v) * static_cast<float>(b - a) + u * static_cast<float>(c - a);
-        n = unitNormal(-static_cast<float>(c - a) * hu, xz, static_cast<float>(b - a) * hu);
+        nx = -static_cast<float>(c - a) * hu;
+        nz = static_cast<float>(b - a) * hu;
     }
     if (s0 == 0 || s1 == 0 || s2 == 0) {
-        n = Vec3(0.0f, 1.0f, 0.0f);
+        if constexpr (WithNormal)
+            *n = Vec3(0.0f, 1.0f, 0.0f);
         return 0.0f;
     }
+    if constexpr (WithNormal)
+        *n = unitNormal(nx, m_xzScale, nz);
+    else
+        (void)nx, (void)nz;
     const float h = raw * hu;
     return h == 0.0f ? m_template->getSeaFloorLevel() : h;
 }
 
+float PatchTerrain::getHeightAndNormal(float x, float z, Vec3& n) const
+{
+    return ground<true>(x, z, &n);
+}
+
 float PatchTerrain::getHeight(float x, float z) const
 {
-    Vec3 n;
-    return getHeightAndNormal(x, z, n);
+    return ground<false>(x, z, nullptr);
 }
 
 float PatchTerrain::getSlope(float x, float z) const

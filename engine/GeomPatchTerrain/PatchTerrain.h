@@ -129,6 +129,8 @@ private:
     bool initMaterialMap();
     void clearGrid();
     int sample(int i, int j) const;
+    template <bool WithNormal>
+    float ground(float x, float z, Vec3* n) const;
 
     int m_refCount = 1;
     PatchTerrainTemplate* m_template;
