@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/RollingHills.h"
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/HeightMap.h"
 #include "engine/geometry/tests/RayOracle.h"
-#include "fuzz/MemoryFileSystem.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;
@@ -40,24 +38,7 @@ struct Ray {
     Vec3 movement;
 };
 
-// Rolling hills between 200 and 1800 samples high (0.6 world units per 256).
-std::string terrainFile()
-{
-    std::string bytes;
-    bytes.reserve(2u * kSide * kSide);
-    for (int z = 0; z < kSide; ++z)
-        for (int x = 0; x < kSide; ++x) {
-            const double h = 1000.0 + 600.0 * std::sin(x / 53.0) * std::cos(z / 71.0) +
-                             200.0 * std::sin((x + 2 * z) / 17.0);
-            const auto s = static_cast<std::uint16_t>(h);
-            bytes.push_back(static_cast<char>(s & 0xFF));
-            bytes.push_back(static_cast<char>(s >> 8));
-        }
-    return bytes;
-}
-
 struct Scene {
-    fuzzing::MemoryFileSystem fs;
     HeightMap* map = new HeightMap();
     PatchTerrainTemplate* level = new PatchTerrainTemplate();
     PatchTerrain* terrain = nullptr;
@@ -66,18 +47,13 @@ struct Scene {
 
     Scene()
     {
-        auto* files = new io::FileManager();
-        files->setBaseSystem(&fs);
-        io::fileManager = files;
-        fs.bytes = terrainFile();
         heightMap = map;
         level->setFile("levels/bench/heightmap");
         level->setWorldSize(kWorld);
         level->setDrawWaterBelowTerrain(true);
-        IGeometry* g = level->createGeometry();
+        IGeometry* g = nullptr;
+        bench::loadFromMemory(bench::rollingHillsFile(kSide), [&] { g = level->createGeometry(); });
         terrain = g ? static_cast<PatchTerrain*>(static_cast<ITerrain*>(g->queryInterface(IID_ITerrain))) : nullptr;
-        io::fileManager = nullptr;
-        files->release();
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(0.0f, kWorld), heights(0.0f, 1.2f * 1800.0f * 0.6f / 256.0f);

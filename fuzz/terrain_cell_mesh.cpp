@@ -6,34 +6,28 @@
 #include <cstdint>
 #include <cstring>
 
+#include "InputStream.h"
 #include "engine/GeomPatchTerrain/PatchCell.h"
-#include "io/MemStream.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
-        return 0;
-    auto* in = new io::MemStream();
-    in->write(data, static_cast<unsigned>(size));
-    in->seek(io::SOBegin, 0);
+    fuzzing::InputStream in(data, size);
     PatchCellGeometry mesh;
-    if (mesh.read(static_cast<io::IMemStream*>(in))) {
-        const unsigned used = in->getPosition();
-        const std::uint16_t *positions = nullptr, *indices = nullptr;
-        const int vertices = mesh.getVertexPositions(positions);
-        const int count = mesh.getIndices(indices);
-        for (int i = 0; i < count; ++i)
-            if (indices[i] >= vertices)
-                __builtin_trap();
-        auto* out = new io::MemStream();
-        mesh.write(static_cast<io::IMemStream*>(out));
-        if (out->getSize() != used || std::memcmp(out->getPtr(), data, used) != 0)
+    if (!mesh.read(in.get()))
+        return 0;
+    const unsigned used = in.memory().getPosition();
+    const std::uint16_t *positions = nullptr, *indices = nullptr;
+    const int vertices = mesh.getVertexPositions(positions);
+    const int count = mesh.getIndices(indices);
+    for (int i = 0; i < count; ++i)
+        if (indices[i] >= vertices)
             __builtin_trap();
-        out->release();
-    }
-    in->release();
+    fuzzing::InputStream out(nullptr, 0);
+    mesh.write(out.get());
+    if (out.memory().getSize() != used || std::memcmp(out.memory().getPtr(), data, used) != 0)
+        __builtin_trap();
     return 0;
 }
