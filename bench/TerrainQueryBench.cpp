@@ -1,8 +1,8 @@
 // bench-links: GeomPatchTerrain geometry io
 // The level terrain's hot queries on a 1024 x 1024 height map over 8192
-// world units: getHeightAndNormal and getWaterLevel (water below the
-// terrain on, so it reads the ground) against a bare bilinear read of the
-// same four samples, the floor any ground query pays. And the terrain's
+// world units: getHeightAndNormal, getHeight and getWaterLevel (water below
+// the terrain on, so it reads the ground) against a bare bilinear read of
+// the same four samples, the floor any ground query pays. And the terrain's
 // segment test for long shallow and short steep segments against testing
 // both triangles of every cell inside each segment's rectangle. Queries per
 // second are the figures to compare.
@@ -75,7 +75,8 @@ struct Scene {
                 r.movement.z = -r.movement.z;
             longRays.push_back(r);
             // Nearly vertical, a few samples of horizontal travel.
-            shortRays.push_back({Vec3(inside(random), 6.0f, inside(random)), Vec3(jitter(random), -8.0f, jitter(random))});
+            shortRays.push_back(
+                {Vec3(inside(random), 6.0f, inside(random)), Vec3(jitter(random), -8.0f, jitter(random))});
         }
     }
 };
@@ -95,6 +96,17 @@ void BM_GetHeightAndNormal(benchmark::State& state)
         Vec3 n;
         benchmark::DoNotOptimize(s.terrain->getHeightAndNormal(p.x, p.z, n));
         benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_GetHeight(benchmark::State& state)
+{
+    Scene& s = scene();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Vec3& p = s.points[i++ % kPoints];
+        benchmark::DoNotOptimize(s.terrain->getHeight(p.x, p.z));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -123,7 +135,9 @@ void BM_BareBilinearRead(benchmark::State& state)
         const float fx = p.x * inverse, fz = p.z * inverse;
         const int ix = static_cast<int>(fx), iz = static_cast<int>(fz);
         const float u = fx - ix, v = fz - iz;
-        auto at = [&](int x, int z) { return static_cast<float>(samples[((z & (kSide - 1)) << 10) + (x & (kSide - 1))]); };
+        auto at = [&](int x, int z) {
+            return static_cast<float>(samples[((z & (kSide - 1)) << 10) + (x & (kSide - 1))]);
+        };
         const float h = (at(ix, iz) * (1 - u) + at(ix + 1, iz) * u) * (1 - v) +
                         (at(ix, iz + 1) * (1 - u) + at(ix + 1, iz + 1) * u) * v;
         benchmark::DoNotOptimize(h);
@@ -171,6 +185,7 @@ void BM_ShortSteepRays_Terrain(benchmark::State& state) { castTerrain(state, sce
 void BM_ShortSteepRays_BruteForce(benchmark::State& state) { castBruteForce(state, scene().shortRays); }
 
 BENCHMARK(BM_GetHeightAndNormal);
+BENCHMARK(BM_GetHeight);
 BENCHMARK(BM_GetWaterLevel);
 BENCHMARK(BM_BareBilinearRead);
 BENCHMARK(BM_LongShallowRays_Terrain);

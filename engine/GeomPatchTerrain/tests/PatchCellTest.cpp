@@ -94,8 +94,8 @@ TEST(PatchCellGeometries, EveryCodeCoversItsCellOnceWithWholeTriangles)
                 EXPECT_EQ(positions[indices[i]], packCellVertex(grid % (n + 1), grid / (n + 1)));
             }
             int maxVertices = 0, maxIndexes = 0;
-            PatchCellGeometry::calcMaxVertexAndIndexCount(n, __builtin_ctz(static_cast<unsigned>(code >> 8)), maxVertices,
-                                                          maxIndexes);
+            const int level = __builtin_ctz(static_cast<unsigned>(code >> 8));
+            PatchCellGeometry::calcMaxVertexAndIndexCount(n, level, maxVertices, maxIndexes);
             EXPECT_LE(vertices, maxVertices);
             EXPECT_LE(count, maxIndexes);
         }

@@ -176,7 +176,9 @@ TEST_F(PatchTerrains, HeightsAndNormalsFollowTheTrianglesOfTheChessboard)
 TEST_F(PatchTerrains, GridPointsDiagonalsAndTheChosenTriangle)
 {
     // Distinct samples, so every triangle has its own plane.
-    PatchTerrain* terrain = make(64, 4096.0f, [](int x, int z) { return static_cast<std::uint16_t>(1000 + 7 * x + 3 * z + (x * z) % 5 * 40); });
+    PatchTerrain* terrain = make(64, 4096.0f, [](int x, int z) {
+        return static_cast<std::uint16_t>(1000 + 7 * x + 3 * z + (x * z) % 5 * 40);
+    });
     ASSERT_NE(terrain, nullptr);
     auto H = [&](int i, int j) { return static_cast<float>(map->getHeight(i, j)); };
     const float s = 64.0f;
@@ -185,7 +187,8 @@ TEST_F(PatchTerrains, GridPointsDiagonalsAndTheChosenTriangle)
     // On the diagonal of an odd square (3, 2): both triangles agree.
     EXPECT_NEAR(terrain->getHeight(3.5f * s, 2.5f * s), (H(4, 2) + H(3, 3)) / 2, 1e-3f);
     // Odd square (3, 2): (0.5, 0.49) is in the corner-(3, 2) triangle, (0.5, 0.5) in corner (4, 3)'s.
-    EXPECT_NEAR(terrain->getHeight(3.5f * s, 2.49f * s), H(3, 2) + 0.5f * (H(4, 2) - H(3, 2)) + 0.49f * (H(3, 3) - H(3, 2)), 1e-2f);
+    EXPECT_NEAR(terrain->getHeight(3.5f * s, 2.49f * s),
+                H(3, 2) + 0.5f * (H(4, 2) - H(3, 2)) + 0.49f * (H(3, 3) - H(3, 2)), 1e-2f);
     Vec3 n;
     terrain->getHeightAndNormal(3.5f * s, 2.5f * s, n);
     Vec3 expected((H(3, 3) - H(4, 3)), s, (H(4, 2) - H(4, 3)));
@@ -242,7 +245,9 @@ TEST_F(PatchTerrains, FlatGroundZeroSamplesAndTheSeaFloor)
 TEST_F(PatchTerrains, MaterialsAreWrappedByTheSideTheMapWasBuiltWith)
 {
     // 16 x 16 texels of 256 world units; values cut to four bits.
-    TempDir::put("materialmap.raw", raw8(16, [](int x, int z) { return static_cast<std::uint8_t>(x == 3 && z == 2 ? 0x1B : (x + z) % 16); }));
+    TempDir::put("materialmap.raw", raw8(16, [](int x, int z) {
+                     return static_cast<std::uint8_t>(x == 3 && z == 2 ? 0x1B : (x + z) % 16);
+                 }));
     PatchTerrain* terrain = make(64, 4096.0f, [](int, int) { return 100; });
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(terrain->getMaterial(5 * 256.0f + 10, 7 * 256.0f + 250), 12);
