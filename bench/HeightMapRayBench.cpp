@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/RollingHills.h"
 #include "engine/geometry/HeightMap.h"
 #include "engine/geometry/tests/RayOracle.h"
-#include "fuzz/MemoryFileSystem.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;
@@ -32,36 +30,13 @@ struct Ray {
     Vec3 dir;
 };
 
-// Rolling hills between 200 and 1800, never 0 (no holes).
-std::string terrainFile()
-{
-    std::string bytes;
-    bytes.reserve(2u * kSide * kSide);
-    for (int z = 0; z < kSide; ++z)
-        for (int x = 0; x < kSide; ++x) {
-            const double h = 1000.0 + 600.0 * std::sin(x / 53.0) * std::cos(z / 71.0) +
-                             200.0 * std::sin((x + 2 * z) / 17.0);
-            const auto s = static_cast<std::uint16_t>(h);
-            bytes.push_back(static_cast<char>(s & 0xFF));
-            bytes.push_back(static_cast<char>(s >> 8));
-        }
-    return bytes;
-}
-
 struct Scene {
-    fuzzing::MemoryFileSystem fs;
     HeightMap map;
     std::vector<Ray> longRays, crossingRays, shortRays;
 
     Scene()
     {
-        auto* files = new io::FileManager();
-        files->setBaseSystem(&fs);
-        io::fileManager = files;
-        fs.bytes = terrainFile();
-        map.load("levels/bench/heightmap");
-        io::fileManager = nullptr;
-        files->release();
+        bench::loadFromMemory(bench::rollingHillsFile(kSide), [&] { map.load("levels/bench/heightmap"); });
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(8.0f, kSide - 8.0f), drift(-150.0f, 150.0f), jitter(-2.0f, 2.0f);

@@ -6,6 +6,7 @@
 #include "core/MathModule.h"
 #include "core/RenderModule.h"
 #include "engine/GeomCollision/CollisionModule.h"
+#include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/ObjectModule.h"
@@ -34,7 +35,7 @@ mox2::IModule* const* driverModules()
         new mox2::rend::MiscModule(),
         new mox2::geom::Module(),
         new mox2::geom::BaseModule(),
-        // CONNECT: 12 new vorn::mox2::geom::PatchTerrainModule
+        new mox2::geom::PatchTerrainModule(),
         new mox2::geom::CollisionModule(),
         // CONNECT: 14 new vorn::mox2::world::Module
         new mox2::world::ObjectModule(),
