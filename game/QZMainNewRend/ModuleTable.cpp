@@ -5,6 +5,7 @@
 #include "core/FxModule.h"
 #include "core/MathModule.h"
 #include "core/RenderModule.h"
+#include "engine/GeomCollision/CollisionModule.h"
 #include "engine/world/ObjectModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
@@ -29,7 +30,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 10 new vorn::mox2::geom::Module
         // CONNECT: 11 new vorn::mox2::geom::BaseModule
         // CONNECT: 12 new vorn::mox2::geom::PatchTerrainModule
-        // CONNECT: 13 new vorn::mox2::geom::CollisionModule
+        new mox2::geom::CollisionModule(),
         // CONNECT: 14 new vorn::mox2::world::Module
         new mox2::world::ObjectModule(),
         // CONNECT: 16 new vorn::mox2::world::ObjTemplBaseModule
