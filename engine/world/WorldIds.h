@@ -22,6 +22,13 @@ inline constexpr std::uint32_t CID_Object = 50041;
 inline constexpr std::uint32_t IID_IObjectComponent = 50043;
 inline constexpr std::uint32_t CID_ObjectPriorityCalculator = 50047;
 inline constexpr std::uint32_t CID_SpawnPointManager = 50311;
+inline constexpr std::uint32_t IID_IObjectPriorityCalculator = 50046;
+inline constexpr std::uint32_t IID_IEntryPointObject = 50022;
+inline constexpr std::uint32_t IID_IPlayerManager = 50035;
+inline constexpr std::uint32_t IID_IPlayer = 50150;
+inline constexpr std::uint32_t IID_ILodObject = 50400;
+inline constexpr std::uint32_t CID_DistCompareLodSelector = 38065;
+inline constexpr std::uint32_t CID_PlayerControlObjectTemplate = 50370;
 
 // Template classes.
 inline constexpr std::uint32_t CID_ObjectTemplate = 37999;
@@ -32,6 +39,7 @@ inline constexpr std::uint32_t CID_RotationalBundleTemplate = 38013;
 inline constexpr std::uint32_t CID_SimpleObjectTemplate = 38014;
 inline constexpr std::uint32_t CID_SpawnPointTemplate = 38026;
 inline constexpr std::uint32_t CID_FreeCameraTemplate = 38027;
+inline constexpr std::uint32_t CID_LodObjectTemplate = 38055;
 
 // Physics components and managers.
 inline constexpr std::uint32_t IID_IPhysicsNode = 50210;
