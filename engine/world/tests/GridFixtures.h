@@ -79,8 +79,9 @@ private:
     geom::SimpleCollisionMesh* m_mesh;
 };
 
-// A collision mesh with a number of collision levels, all answered by one
-// simple mesh; records the level it was tested at.
+// A collision mesh with a number of collision levels (maybe none), all
+// answered by one simple mesh through the counting collider; records the
+// level it was tested at.
 class LeveledMesh : public RefCounted<geom::ICollisionMesh> {
 public:
     LeveledMesh(geom::SimpleCollisionMesh* mesh, CountingCollider* collider, int levels)
@@ -135,16 +136,14 @@ public:
         }
         m_mesh->endCreation();
         collider = new CountingCollider(m_mesh);
-        if (collisionLevels > 0)
-            leveled = new LeveledMesh(m_mesh, collider, collisionLevels);
+        leveled = new LeveledMesh(m_mesh, collider, collisionLevels);
         box.min = Vec3(-half, -half, -half);
         box.max = Vec3(half, half, half);
         m_radius = Vec3(half, half, half).length();
     }
     ~BoxGeometry() override
     {
-        if (leveled)
-            leveled->release();
+        leveled->release();
         collider->release();
         m_mesh->release();
     }
@@ -155,7 +154,7 @@ public:
         if (iid == geom::IID_IVectorCollider)
             return collider;
         if (iid == geom::IID_ICollisionMesh)
-            return leveled ? static_cast<IBase*>(leveled) : static_cast<geom::ICollisionMesh*>(m_mesh);
+            return leveled;
         return nullptr;
     }
     void draw(rend::IRenderView*, geom::IRenderContext*) override {}
