@@ -31,6 +31,25 @@ IObject* objectOf(CullerEntryId id)
     return reinterpret_cast<IObject*>(id);
 }
 
+// Pre-order from root, left before right, without recursion: an unbalanced
+// tree can be as deep as it has entries. visit may free the node it gets.
+template <typename Visit>
+void walkPreOrder(BinTreeCuller::Node* root, Visit&& visit)
+{
+    std::vector<BinTreeCuller::Node*> pending;
+    if (root)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        BinTreeCuller::Node* node = pending.back();
+        pending.pop_back();
+        if (!node->isLeaf()) {
+            pending.push_back(node->right);
+            pending.push_back(node->left);
+        }
+        visit(node);
+    }
+}
+
 } // namespace
 
 BinTreeCuller::BinTreeCuller()
@@ -74,19 +93,7 @@ void BinTreeCuller::freeNode(Node* node)
 
 void BinTreeCuller::freeSubtree(Node* node)
 {
-    // Iterative: an unbalanced tree can be as deep as it has entries.
-    std::vector<Node*> pending;
-    if (node)
-        pending.push_back(node);
-    while (!pending.empty()) {
-        Node* n = pending.back();
-        pending.pop_back();
-        if (n->left) {
-            pending.push_back(n->left);
-            pending.push_back(n->right);
-        }
-        freeNode(n);
-    }
+    walkPreOrder(node, [this](Node* n) { freeNode(n); });
 }
 
 // Building and changing the tree.
@@ -297,19 +304,10 @@ void BinTreeCuller::optimize()
 
 void BinTreeCuller::collectLeaves(Node* node, std::vector<Node*>& leaves) const
 {
-    std::vector<Node*> pending;
-    if (node)
-        pending.push_back(node);
-    while (!pending.empty()) {
-        Node* n = pending.back();
-        pending.pop_back();
-        if (n->isLeaf()) {
+    walkPreOrder(node, [&](Node* n) {
+        if (n->isLeaf())
             leaves.push_back(n);
-        } else {
-            pending.push_back(n->right);
-            pending.push_back(n->left);
-        }
-    }
+    });
 }
 
 void BinTreeCuller::getAllObjects(std::vector<CullerEntryId>& ids)
@@ -492,21 +490,10 @@ bool BinTreeCuller::save(const std::string& path)
     }
     io::write(stream, std::string("END OF FILE"));
 
-    std::vector<const Node*> pending;
-    if (m_root)
-        pending.push_back(m_root);
-    while (!pending.empty()) {
-        const Node* node = pending.back();
-        pending.pop_back();
-        if (node->isLeaf()) {
-            io::write(stream, leafNumbers[node]);
-        } else {
-            io::write(stream, std::int32_t{-1});
-            pending.push_back(node->right);
-            pending.push_back(node->left);
-        }
+    walkPreOrder(m_root, [&](Node* node) {
+        io::write(stream, node->isLeaf() ? leafNumbers[node] : std::int32_t{-1});
         writeNodeSphere(stream, node);
-    }
+    });
     file.close();
     return true;
 }

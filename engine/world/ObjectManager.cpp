@@ -581,11 +581,12 @@ bool wantsCullerResults(const ObjectPredicator* predicator)
     return predicator && (predicator->getFlags() & OF_ROOT);
 }
 
-// The part of the segment inside an object's bounding sphere.
-struct SpherePiece {
-    Vec3 entry;
-    Vec3 piece;
-};
+geom::IVectorCollider* colliderOf(IBase* thing)
+{
+    return thing ? static_cast<geom::IVectorCollider*>(thing->queryInterface(geom::IID_IVectorCollider)) : nullptr;
+}
+
+} // namespace
 
 bool clipToBoundingSphere(const IObject* object, const Vec3& start, const Vec3& unit, float length, SpherePiece& out)
 {
@@ -608,13 +609,6 @@ bool clipToBoundingSphere(const IObject* object, const Vec3& start, const Vec3& 
     out.piece = (start + unit * tFar) - out.entry;
     return true;
 }
-
-geom::IVectorCollider* colliderOf(IBase* thing)
-{
-    return thing ? static_cast<geom::IVectorCollider*>(thing->queryInterface(geom::IID_IVectorCollider)) : nullptr;
-}
-
-} // namespace
 
 void ObjectManager::setOverGrowthCuller(ICuller* culler)
 {

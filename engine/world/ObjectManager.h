@@ -23,6 +23,15 @@
 
 namespace vorn::mox2::world {
 
+// The part of the segment start + t * unit, 0 <= t <= length, inside the
+// object's bounding sphere (absolute position, bounding radius): false when
+// the segment misses it or only touches it.
+struct SpherePiece {
+    Vec3 entry;
+    Vec3 piece;
+};
+bool clipToBoundingSphere(const IObject* object, const Vec3& start, const Vec3& unit, float length, SpherePiece& out);
+
 class ObjectManager : public RefCounted<IObjectManagerForImpl> {
 public:
     // A thin allocator over the standard one, for the message queue.

@@ -213,8 +213,16 @@ CullerHandle QuadTreeCuller::updateObject(CullerHandle handle, const Vec3& posit
         return CULLER_KEEP_HANDLE;
     if (radius < 0.0f)
         radius = object->m_cullRadius;
-    destroyObject(handle);
-    return createObject(position, radius, reinterpret_cast<CullerEntryId>(object));
+    // Entered again as createObject would, in the same block: the handle
+    // stays, or is 0 when the object is no longer entered.
+    unregister(entry);
+    entry->position = position;
+    entry->stamp = 0;
+    if (position.y == 0.0f || registerAt(m_root, entry, position, radius) == 0) {
+        freeObject(entry);
+        return CULLER_NO_HANDLE;
+    }
+    return handle;
 }
 
 bool QuadTreeCuller::takeStamp(QuadTreeObject* object) const

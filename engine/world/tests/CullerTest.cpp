@@ -293,6 +293,10 @@ TEST_F(CullerTest, QuadTreeMovesOnlyAfterOneUnit)
     ASSERT_NE(moved, CULLER_KEEP_HANDLE);
     ASSERT_NE(moved, CULLER_NO_HANDLE);
     EXPECT_EQ(reinterpret_cast<QuadTreeCuller::QuadTreeObject*>(moved)->position.x, 11.0f);
+    // Moved out of the tree: no longer entered.
+    o->m_cullCenter = Vec3(500, 1, 500);
+    EXPECT_EQ(culler.updateObject(moved, o->m_cullCenter, -1.0f), CULLER_NO_HANDLE);
+    EXPECT_EQ(culler.getRoot()->count, 0);
 }
 
 TEST_F(CullerTest, QuadTreeFrustumAndSegmentQueries)

@@ -194,10 +194,7 @@ TEST_F(GridTest, SegmentQueriesSortByDistanceAndStopAtTheFirstRealHitWhenExact)
 TEST_F(GridTest, TerrainSamplingLightsEveryStaticGeometry)
 {
     RecordingObject* rock = placeBox("rock", 0, 0, 1);
-    RecordingObject* moss = makeChild(rock, "moss");
-    auto* mossGeometry = new BoxGeometry(0.5f);
-    moss->setComponent(geom::IID_IGeometry, mossGeometry);
-    mossGeometry->release();
+    RecordingObject* moss = attachBox(rock, "moss", 0.5f);
     RecordingObject* car = placeBox("car", 10, 0, 1, true, true);
     manager().refreshTerrainSampling();
     EXPECT_EQ(boxOf(rock)->intensity, 255.0f);

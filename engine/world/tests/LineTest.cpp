@@ -103,10 +103,7 @@ TEST_F(LineTest, ThePredicatorsFlagsChooseTheDescendantsTested)
 {
     // The line passes the child's box (z 40), not the root's (z 30).
     RecordingObject* root = placeBox("root", 0, 30, 1);
-    RecordingObject* child = makeChild(root, "child");
-    auto* geometry = new BoxGeometry(1.0f);
-    child->setComponent(geom::IID_IGeometry, geometry);
-    geometry->release();
+    RecordingObject* child = attachBox(root, "child", 1.0f);
     child->setRelativePosition(Vec3(0, 0, 10));
     manager().updateObjectsInGrid();
     const Vec3 start(-50, kGround + 1, 40);
@@ -160,10 +157,7 @@ TEST_F(LineTest, IntersectLineWithSpheresTestsTheLineNotTheSide)
     root->updateFlags(OF_HAS_COLLISION, 0);
     root->updateFlags(OF_IN_GRID, 0);
     root->setAbsolutePosition(Vec3(0, kGround + 1, 5));
-    RecordingObject* behind = makeChild(root, "behind");
-    auto* geometry = new BoxGeometry(1.0f);
-    behind->setComponent(geom::IID_IGeometry, geometry);
-    geometry->release();
+    RecordingObject* behind = attachBox(root, "behind", 1.0f);
     behind->setRelativePosition(Vec3(0, 0, -10));
     manager().updateObjectsInGrid();
 
