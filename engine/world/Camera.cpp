@@ -55,7 +55,8 @@ void switchCockpit(IObject* object, float compareValue)
     const LODCamPred pred{CID_LodObjectTemplate, CID_DistCompareLodSelector};
     for (IObject* found = findChild(root, pred, EnabledPred{}, true); found;
          found = findChild(found, pred, EnabledPred{}, false)) {
-        if (ILodSelector* selector = dynamic_cast<ILodObject*>(found)->getLodSelector())
+        auto* lod = static_cast<ILodObject*>(found->queryInterface(IID_ILodObject));
+        if (ILodSelector* selector = lod ? lod->getLodSelector() : nullptr)
             selector->setLodSelectorCompareValue(compareValue);
     }
 }
@@ -66,7 +67,7 @@ bool LODCamPred::operator()(IObject* o) const
 {
     if ((o->m_flags & OF_DISABLED) || !o->m_template || o->m_template->getClassID() != templateClassId)
         return false;
-    auto* lod = dynamic_cast<ILodObject*>(o);
+    auto* lod = static_cast<ILodObject*>(o->queryInterface(IID_ILodObject));
     ILodSelector* selector = lod ? lod->getLodSelector() : nullptr;
     return selector && selector->getClassID() == selectorClassId;
 }

@@ -157,7 +157,7 @@ void FreeCamera::enter(IPlayer* player, bool)
     if (!player)
         return;
     m_player = player;
-    player->setVehicle(this, static_cast<signed char>(getPcoId()));
+    player->setVehicle(this, getPcoId());
     m_spectator = player->isSpectator();
 }
 
@@ -507,8 +507,7 @@ bool FreeCamera::chaseShot()
     if (m_followedPlayerId == -1)
         return false;
     p = playerManager->getPlayerFromId(m_followedPlayerId);
-    const IPlayerRecord* record = p ? playerRecord(p) : nullptr;
-    ICameraObject* camera = record ? record->getCamera() : nullptr;
+    ICameraObject* camera = p ? p->getCamera() : nullptr;
     auto* view = camera ? static_cast<IObject*>(camera->queryInterface(IID_IObject)) : nullptr;
     if (!view)
         return true;  // nothing to place this frame; the lift still applies

@@ -4,6 +4,7 @@
 // sphere or along a segment. Entries carry a pointer-sized value (the
 // object) and are addressed by a pointer-sized handle.
 
+#include <cassert>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -23,6 +24,24 @@ using CullerHandle = std::uintptr_t;
 // 0: not entered; all bits set from updateObject: keep the handle you have.
 inline constexpr CullerHandle CULLER_NO_HANDLE = 0;
 inline constexpr CullerHandle CULLER_KEEP_HANDLE = ~CullerHandle{0};
+
+// Marks a culler's query under way. Queries keep their parameters in the
+// culler, so a predicator must not start another query on the culler that
+// calls it: debug builds stop there.
+class CullerQueryScope {
+public:
+    explicit CullerQueryScope(bool& running) : m_running(running)
+    {
+        assert(!running && "a query started from inside a query of the same culler");
+        m_running = true;
+    }
+    ~CullerQueryScope() { m_running = false; }
+    CullerQueryScope(const CullerQueryScope&) = delete;
+    CullerQueryScope& operator=(const CullerQueryScope&) = delete;
+
+private:
+    bool& m_running;
+};
 
 class ICuller : public IPersist {
 public:

@@ -1,17 +1,16 @@
 #pragma once
-// The place through which a player enters a vehicle, weapon station or
-// camera.
+// The place on a vehicle or weapon station through which a player enters it.
 
 #include "core/IBase.h"
+#include "engine/world/WorldIds.h"
 
 namespace vorn::mox2::world {
 
 class IPlayer;
 
-inline constexpr unsigned int IID_IEntryPointObject = 50022;
-
 class IEntryPointObject : public IBase {
 public:
+    // seat receives the input id the player takes.
     virtual bool enter(IPlayer* player, int& seat) = 0;
     virtual bool exit(IPlayer* player) = 0;
     virtual IPlayer* getPlayer() const = 0;

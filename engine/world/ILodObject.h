@@ -1,29 +1,39 @@
 #pragma once
-// A level-of-detail object and the selector that picks its level; the
-// cameras switch the cockpit levels through the selector's compare value.
+// Level-of-detail objects: a world object whose children are the levels of
+// one shape, of which its selector picks one. The effects library
+// implements them; the world's lookups walk through them, and the cameras
+// switch the cockpit levels through the selector's compare value.
 
-#include <cstdint>
+#include <vector>
+
+#include "core/IBase.h"
+#include "engine/world/WorldIds.h"
 
 namespace vorn::mox2::world {
 
-inline constexpr std::uint32_t CID_LodObjectTemplate = 38055;
-inline constexpr std::uint32_t CID_DistCompareLodSelector = 38065;
+class IObject;
+class ILodObject;
 
-class ILodSelector {
+// Picks the level; getClassID names the selector kind.
+class ILodSelector : public IBase {
 public:
-    virtual std::uint32_t getClassID() const = 0;
+    virtual int getLodLevel(const ILodObject* lodObject) = 0;
+    // The value a comparison selector compares its levels with (the cameras
+    // set 1.0 for the inside view and 0.0 for outside views).
     virtual void setLodSelectorCompareValue(float value) = 0;
-
-protected:
-    ~ILodSelector() = default;
+    virtual float getLodSelectorCompareValue() = 0;
+    virtual unsigned int getClassID() const = 0;
+    virtual int getLodLevelRelative(const IObject* object) = 0;
 };
 
-class ILodObject {
+class ILodObject : public IBase {
 public:
     virtual ILodSelector* getLodSelector() = 0;
+    virtual const std::vector<IObject*>& getLodChilds() = 0;
 
-protected:
-    ~ILodObject() = default;
+    // While set, a level-of-detail object's getChild() answers its highest
+    // level. Switched on and off around single calls, main thread only.
+    static bool m_forceHighestLod;
 };
 
 } // namespace vorn::mox2::world

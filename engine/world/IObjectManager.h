@@ -20,6 +20,7 @@ namespace vorn::mox2::world {
 
 class ObjectPredicator;
 class IObjectGrid;
+class ICuller;
 
 using ObjectIdMap = std::map<std::uint32_t, IObject*>;
 using ObjectVector = std::vector<IObject*>;
@@ -111,6 +112,10 @@ public:
     virtual void addDynamicObject(IObject* object) = 0;
     virtual void removeDynamicObject(IObject* object) = 0;
     virtual IObjectGrid* getObjectGrid() = 0;
+    // The vegetation's culler, which the collision-side queries include;
+    // the manager holds a reference. Null until the vegetation sets it.
+    virtual void setOverGrowthCuller(ICuller* culler) = 0;
+    virtual ICuller* getOverGrowthCuller() = 0;
 };
 
 // Singleton slot "ObjectManager", filled by the class manager.

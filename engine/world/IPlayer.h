@@ -1,33 +1,64 @@
 #pragma once
 // A player of the running game (human over the network, bot, or the local
-// player), as the world sees it; the game's player record implements it.
+// player), as the engine sees it. The game's player record implements it;
+// the order of its operations is fixed for the whole system. The registry
+// of players is behind IPlayerManager.h.
 
+#include <cstdint>
 #include <string>
 
 #include "core/IBase.h"
 #include "engine/world/IObject.h"
+#include "engine/world/WorldIds.h"
+#include "io/PlayerInput.h"
+
+namespace vorn::mox2 {
+
+// A flag change for a flag word of Owner: the bits to raise and to clear.
+// Applied: (word | raise) & ~clear. A word matches when every raise bit is
+// set and every clear bit is clear.
+template <class Owner>
+struct Flag32Bits {
+    std::uint32_t raise = 0;
+    std::uint32_t clear = 0;
+};
+
+} // namespace vorn::mox2
 
 namespace vorn::mox2::world {
 
-inline constexpr unsigned int IID_IPlayer = 50150;
+class ICameraObject;
 
-class IPlayer : public IBase {
+class IPlayer : public IPersist {
 public:
+    virtual ~IPlayer() = default;
     virtual void setName(const std::string& name) = 0;
-    virtual const std::string& getName() const = 0;
-    virtual void handleUpdate(float dt, unsigned int frame) = 0;
-    virtual UpdateFreqencyType getUpdateFrequencyType() const = 0;
+    virtual const std::string& getName() = 0;
+    virtual void setFlags(const Flag32Bits<IPlayer>& flags) = 0;
+    virtual bool testFlags(const Flag32Bits<IPlayer>& flags) = 0;
+    virtual void handleUpdate(float dt, unsigned int frameFlags) = 0;
+    virtual UpdateFreqencyType getUpdateFrequencyType() = 0;
+    virtual void setUpdateFrequencyType(UpdateFreqencyType type) = 0;
+    virtual bool handleInput(const io::PlayerInput& input, float dt) = 0;
+    // The camera the player looks through, or null.
+    virtual ICameraObject* getCamera() = 0;
     // The object the player controls, or null.
-    virtual IObject* getVehicle() const = 0;
-    virtual void setVehicle(IObject* object, signed char inputId) = 0;
-    virtual signed char getInputId() const = 0;
-    virtual int getId() const = 0;
+    virtual IObject* getVehicle() = 0;
+    virtual bool setVehicle(IObject* vehicle, int inputId) = 0;
+    virtual int getInputId() = 0;
+    virtual int getId() = 0;
     virtual void setId(int id) = 0;
     // Connected over the network.
-    virtual bool getIsRemote() const = 0;
+    virtual void setIsRemote(bool remote) = 0;
+    virtual bool getIsRemote() = 0;
     // A bot.
-    virtual bool getIsAIPlayer() const = 0;
-    virtual bool isSpectator() const = 0;
+    virtual void setIsAIPlayer(bool ai) = 0;
+    virtual bool getIsAIPlayer() = 0;
+    virtual bool isSpectator() = 0;
+    virtual IObject* getReturnVehicleObject() = 0;
+    virtual void setCamera(ICameraObject* camera) = 0;
+    virtual IObject* getSoldierVehicle() = 0;
+    virtual void setSoldierVehicle(IObject* soldier) = 0;
 };
 
 } // namespace vorn::mox2::world

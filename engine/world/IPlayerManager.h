@@ -11,12 +11,9 @@
 
 #include "core/IBase.h"
 #include "engine/world/IPlayer.h"
+#include "engine/world/WorldIds.h"
 
 namespace vorn::mox2::world {
-
-inline constexpr unsigned int IID_IPlayerManager = 50035;
-inline constexpr unsigned int CID_PlayerManager = 50036;
-inline constexpr const char* CLASSNAME_PlayerManager = "vorn.mox2.world.PlayerManager.Standard";
 
 using PlayerList = std::list<IPlayer*>;
 using PlayerClassList = std::list<std::pair<unsigned int, std::string>>;
@@ -59,7 +56,8 @@ public:
     virtual int getNrOfConnectedHumanPlayerInTeam(int team) = 0;
 };
 
-// Singleton slot "PlayerManager", filled by the class manager.
+// Singleton slot "PlayerManager", filled by the class manager; null until
+// the player registry is made.
 extern IPlayerManager* playerManager;
 
 } // namespace vorn::mox2::world

@@ -1,13 +1,11 @@
 #pragma once
 // What the world reads of the game's player record beside IPlayer: its
-// team, state and score counters and its cameras. The record implements
+// team, state and score counters and its free camera. The record implements
 // both; playerRecord() finds this face behind an IPlayer.
 
 #include "engine/world/IPlayer.h"
 
 namespace vorn::mox2::world {
-
-class ICameraObject;
 
 class IPlayerRecord {
 public:
@@ -20,8 +18,6 @@ public:
     virtual int getDeaths() const = 0;
     // Clock value stored when the player was set connected.
     virtual double getConnectionTime() const = 0;
-    // The camera the player looks through, or null.
-    virtual ICameraObject* getCamera() const = 0;
     // The player's own free camera object, or null.
     virtual IObject* getFreeCamera() const = 0;
 

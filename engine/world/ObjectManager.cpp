@@ -9,7 +9,9 @@
 #include "core/ClassManager.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/world/IObjectTemplate.h"
+#include "engine/world/ILodObject.h"
 #include "engine/world/Object.h"
+#include "engine/world/WorldUtils.h"
 
 namespace vorn::mox2::world {
 
@@ -55,6 +57,7 @@ ObjectManager::~ObjectManager()
     releaseCuller(m_dynamicCollisionCuller);
     releaseCuller(m_staticNoCollisionCuller);
     releaseCuller(m_dynamicNoCollisionCuller);
+    releaseCuller(m_overGrowthCuller);
     // Objects made later must not reach a manager that is gone.
     if (Object::mObjectManagerImpl == this)
         Object::mObjectManagerImpl = nullptr;
@@ -563,40 +566,115 @@ void ObjectManager::updateObjectsInGrid()
     }
 }
 
-// Spatial queries answer from the cullers and the vegetation manager; with
-// neither present they find nothing.
+// Spatial queries answer from the cullers and the vegetation's culler.
 
 namespace {
 
-// An object and its later siblings with their descendants, leaving out
-// disabled subtrees.
-void appendSubtrees(IObject* first, ObjectVector& out)
+IObject* asObject(CullerEntryId id)
 {
-    for (IObject* object = first; object; object = object->m_nextSibling) {
-        if (object->m_flags & OF_DISABLED)
-            continue;
-        out.push_back(object);
-        if (object->m_firstChild)
-            appendSubtrees(object->m_firstChild, out);
-    }
+    return reinterpret_cast<IObject*>(id);
+}
+
+// A predicator with OF_ROOT asks for the cullers' results as they are.
+bool wantsCullerResults(const ObjectPredicator* predicator)
+{
+    return predicator && (predicator->getFlags() & OF_ROOT);
+}
+
+geom::IVectorCollider* colliderOf(IBase* thing)
+{
+    return thing ? static_cast<geom::IVectorCollider*>(thing->queryInterface(geom::IID_IVectorCollider)) : nullptr;
 }
 
 } // namespace
+
+bool clipToBoundingSphere(const IObject* object, const Vec3& start, const Vec3& unit, float length, SpherePiece& out)
+{
+    const Vec3 w = start - object->getAbsolutePosition();
+    const float r = object->getBoundingRadius();
+    const float b = 2.0f * w.dot(unit);
+    const float disc = b * b - 4.0f * (w.lengthSquared() - r * r);
+    if (disc <= 0.0f)
+        return false;
+    const float root = std::sqrt(disc);
+    float tFar = (root - b) / 2.0f;
+    float tNear = (-b - root) / 2.0f;
+    if (!(tFar > 0.0f && tNear < length))
+        return false;
+    tNear = std::max(tNear, 0.0f);
+    tFar = std::min(tFar, length);
+    if (tNear == tFar)
+        return false;
+    out.entry = tNear > 0.0f ? start + unit * tNear : start;
+    out.piece = (start + unit * tFar) - out.entry;
+    return true;
+}
+
+void ObjectManager::setOverGrowthCuller(ICuller* culler)
+{
+    if (culler)
+        culler->addRef();
+    ICuller* old = m_overGrowthCuller;
+    m_overGrowthCuller = culler;
+    if (old)
+        old->release();
+}
+
+void ObjectManager::appendIds(ObjectVector& out) const
+{
+    for (CullerEntryId id : m_ids)
+        out.push_back(asObject(id));
+}
 
 void ObjectManager::getAllObjectsFromGrid(ObjectVector& out)
 {
     for (const auto& [id, object] : m_collisionGrid) {
         out.push_back(object);
-        appendSubtrees(object->m_firstChild, out);
+        addChildObjects(object->m_firstChild, out, nullptr);
+    }
+    if (m_overGrowthCuller) {
+        m_ids.clear();
+        m_overGrowthCuller->getAllObjects(m_ids);
+        appendIds(out);
     }
 }
 
-void ObjectManager::getObjectsFromGrid(const Vec3&, float, ObjectVector& out, ObjectPredicator*)
+void ObjectManager::gatherSphere(const Vec3& centre, float radius, ObjectVector& out, ObjectPredicator* predicator,
+                                 bool append)
 {
-    out.clear();
+    m_ids.clear();
+    for (ICuller* culler : {m_staticCollisionCuller, m_dynamicCollisionCuller, m_overGrowthCuller}) {
+        if (!culler)
+            continue;
+        if (append)
+            culler->appendGetObjects(centre, radius, m_ids, predicator);
+        else
+            culler->getObjects(centre, radius, m_ids, predicator);
+    }
+    appendIds(out);
+    if (wantsCullerResults(predicator))
+        return;
+    // Only the entries present now; the children appended are not expanded again.
+    const std::size_t found = out.size();
+    for (std::size_t i = 0; i < found; ++i) {
+        IObject* object = out[i];
+        if ((object->m_flags & OF_HAS_CHILDREN) && object->m_firstChild)
+            addChildObjects(object->m_firstChild, out, predicator);
+    }
 }
 
-void ObjectManager::appendGetObjectsFromGrid(const Vec3&, float, ObjectVector&, ObjectPredicator*) {}
+void ObjectManager::getObjectsFromGrid(const Vec3& centre, float radius, ObjectVector& out,
+                                       ObjectPredicator* predicator)
+{
+    out.clear();
+    gatherSphere(centre, radius, out, predicator, false);
+}
+
+void ObjectManager::appendGetObjectsFromGrid(const Vec3& centre, float radius, ObjectVector& out,
+                                             ObjectPredicator* predicator)
+{
+    gatherSphere(centre, radius, out, predicator, true);
+}
 
 void ObjectManager::clearGetObjectsFromGrid()
 {
@@ -604,41 +682,340 @@ void ObjectManager::clearGetObjectsFromGrid()
         m_dynamicCollisionCuller->clearGetObjects();
 }
 
-void ObjectManager::getObjectsFromGrid(const Frustum&, ObjectVector& out, ObjectPredicator*, bool, float)
+void ObjectManager::getObjectsFromGridInternal(bool collision, const Frustum& frustum, ObjectVector& out,
+                                               ObjectPredicator* predicator, bool exact, float)
 {
+    // Kept between calls: one query at a time, main thread only.
+    static std::vector<CullerEntryId> objectVec;
+    static std::vector<CullerEntryId> notCompletelyInsideObjects;
+    objectVec.clear();
+    notCompletelyInsideObjects.clear();
+    const auto cullers = collision
+                             ? std::vector<ICuller*>{m_staticCollisionCuller, m_dynamicCollisionCuller,
+                                                     m_overGrowthCuller}
+                             : std::vector<ICuller*>{m_staticNoCollisionCuller, m_dynamicNoCollisionCuller};
+    for (ICuller* culler : cullers)
+        if (culler)
+            culler->getObjects(frustum, objectVec, notCompletelyInsideObjects, predicator);
+
+    for (CullerEntryId id : notCompletelyInsideObjects) {
+        IObject* object = asObject(id);
+        if (!exact) {
+            objectVec.push_back(id);
+            continue;
+        }
+        if (object->m_flags & OF_CULL_PARAMS_STALE)
+            object->updateCullParams();
+        bool centreInside = false;
+        if (!insideFrustum(frustum, object->m_cullCenter, object->m_cullRadius, centreInside))
+            continue;
+        if (!object->m_geometry || object->m_firstChild ||
+            object->m_geometry->getBoundingBox().inside(&frustum, &object->getAbsoluteTransformation(), 5))
+            objectVec.push_back(id);
+    }
+
     out.clear();
+    if (wantsCullerResults(predicator)) {
+        for (CullerEntryId id : objectVec)
+            out.push_back(asObject(id));
+        return;
+    }
+    // Effect bundles beyond their template's view distance are left out by
+    // the effects library's templates; none exist below it.
+    for (CullerEntryId id : objectVec) {
+        IObject* object = asObject(id);
+        out.push_back(object);
+        if (object->m_flags & OF_HAS_CHILDREN)
+            addChildObjects(object->m_firstChild, out, predicator);
+    }
 }
 
-void ObjectManager::getNoCollisionObjectsFromGrid(const Frustum&, ObjectVector& out, ObjectPredicator*, bool,
-                                                  float)
+void ObjectManager::getObjectsFromGrid(const Frustum& frustum, ObjectVector& out, ObjectPredicator* predicator,
+                                       bool exact, float distance)
 {
-    out.clear();
+    getObjectsFromGridInternal(true, frustum, out, predicator, exact, distance);
 }
 
-void ObjectManager::getObjectsFromGrid(const Vec3&, const Vec3&, ObjectVector& out, ObjectPredicator*, bool)
+void ObjectManager::getNoCollisionObjectsFromGrid(const Frustum& frustum, ObjectVector& out,
+                                                  ObjectPredicator* predicator, bool exact, float distance)
 {
-    out.clear();
+    getObjectsFromGridInternal(false, frustum, out, predicator, exact, distance);
 }
 
-bool ObjectManager::intersectLine(IObject*&, Vec3&, Vec3&, int&, const Vec3&, const Vec3&, ObjectPredicator*, bool,
-                                  bool)
+void ObjectManager::gatherSegment(const Vec3& start, const Vec3& delta, bool includeDynamic, bool includeVegetation)
 {
+    m_candidates.clear();
+    if (m_staticCollisionCuller)
+        m_staticCollisionCuller->getObjects(start, delta, m_candidates);
+    if (includeDynamic && m_dynamicCollisionCuller)
+        m_dynamicCollisionCuller->getObjects(start, delta, m_candidates);
+    if (includeVegetation && m_overGrowthCuller)
+        m_overGrowthCuller->getObjects(start, delta, m_candidates);
+}
+
+namespace {
+
+void sortByDistance(std::vector<std::pair<float, IObject*>>& candidates)
+{
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+} // namespace
+
+void ObjectManager::getObjectsFromGrid(const Vec3& start, const Vec3& delta, ObjectVector& out,
+                                       ObjectPredicator* predicator, bool exact)
+{
+    gatherSegment(start, delta, true, true);
+    sortByDistance(m_candidates);
+    out.clear();
+    out.reserve(m_candidates.size());
+    for (const auto& [distance, object] : m_candidates) {
+        if (predicator && !predicator->predicate(object))
+            continue;
+        geom::IGeometry* geometry = getGeometry(object);
+        if (!geometry)
+            continue;
+        if (!exact) {
+            out.push_back(object);
+            continue;
+        }
+        geom::IVectorCollider* collider = colliderOf(geometry);
+        Vec3 normal, point;
+        float normalDot = 0.0f, endDistance = 0.0f, hitDistance = 0.0f;
+        if (collider && collider->getDistanceToGeometry(false, object->getAbsoluteTransformation(), start, delta,
+                                                        normal, point, normalDot, endDistance, hitDistance,
+                                                        nullptr)) {
+            out.push_back(object);
+            break;
+        }
+    }
+    m_candidates.clear();
+}
+
+// Line intersection and ray casts.
+
+bool ObjectManager::lineHitsObject(IObject* object, ObjectPredicator* predicator, const Vec3& start,
+                                   const Vec3& unit, float length, Vec3& point, Vec3& normal) const
+{
+    if (!predicator->predicate(object))
+        return false;
+    geom::IVectorCollider* collider = colliderOf(getGeometry(object));
+    if (!collider)
+        return false;
+    SpherePiece clip;
+    if (!clipToBoundingSphere(object, start, unit, length, clip))
+        return false;
+    // Steps shorter than 2 units: the first hitting step gives a near hit.
+    const float pieceLength = std::min(clip.piece.length(), 1.0e6f);
+    const int steps = static_cast<int>(std::floor(pieceLength)) / 2 + 1;
+    const Vec3 step = clip.piece * (1.0f / static_cast<float>(steps));
+    const Mat4& transformation = object->getAbsoluteTransformation();
+    Vec3 at = clip.entry;
+    for (int k = 0; k < steps; ++k, at = at + step) {
+        float normalDot = 0.0f, endDistance = 0.0f, hitDistance = 0.0f;
+        if (collider->getDistanceToGeometry(false, transformation, at, step, normal, point, normalDot, endDistance,
+                                            hitDistance, nullptr))
+            return true;
+    }
     return false;
 }
 
-bool ObjectManager::intersectLineWithSpheres(IObject*&, Vec3&, Vec3&, int&, const Vec3&, const Vec3&,
-                                             ObjectPredicator*, ObjectPredicator*, float, bool)
+bool ObjectManager::intersectLine(IObject*& hitObject, Vec3& hitPoint, Vec3& hitNormal, int&, const Vec3& start,
+                                  const Vec3& delta, ObjectPredicator* predicator, bool includeDynamic,
+                                  bool includeVegetation)
+{
+    if (!predicator)
+        return false;
+    const float length = delta.length();
+    if (length == 0.0f)
+        return false;
+    gatherSegment(start, delta, includeDynamic, includeVegetation);
+    if (m_candidates.empty())
+        return false;
+    sortByDistance(m_candidates);
+    hitObject = nullptr;
+
+    m_scratch.clear();
+    const bool candidatesOnly = wantsCullerResults(predicator);
+    const unsigned int mask = predicator->getFlags();
+    for (const auto& [distance, object] : m_candidates) {
+        m_scratch.push_back(object);
+        if (!candidatesOnly)
+            _getChilds(object, mask, m_scratch);
+    }
+
+    const Vec3 unit = delta * (1.0f / length);
+    IObject* best = nullptr;
+    Vec3 bestPoint, bestNormal;
+    float bestSq = 0.0f;
+    for (IObject* object : m_scratch) {
+        Vec3 point, normal;
+        if (best) {
+            // A cheap bound first: nothing of a sphere farther than the best hit can be nearer.
+            const Vec3 toCentre = start - object->getAbsolutePosition();
+            const float r = object->getBoundingRadius();
+            if (!(toCentre.lengthSquared() - r * r <= bestSq))
+                continue;
+        }
+        if (!lineHitsObject(object, predicator, start, unit, length, point, normal))
+            continue;
+        const float distanceSq = (point - start).lengthSquared();
+        if (!best || distanceSq < bestSq) {
+            best = object;
+            bestPoint = point;
+            bestNormal = normal;
+            bestSq = distanceSq;
+        }
+    }
+    if (!best)
+        return false;
+    hitObject = best;
+    hitPoint = bestPoint;
+    hitNormal = bestNormal;
+    return true;
+}
+
+void ObjectManager::buildTestList(IObject* candidate, ObjectPredicator* filter, ObjectPredicator* stop)
+{
+    m_testList.clear();
+    if (wantsCullerResults(filter)) {
+        if (filter->predicate(candidate))
+            m_testList.push_back(candidate);
+    } else {
+        getChilds(candidate, m_testList, filter, stop);
+    }
+}
+
+bool ObjectManager::raycast(const Vec3& start, const Vec3& delta, ObjectPredicator* filter, ObjectPredicator* stop,
+                            unsigned int* collisionLod, bool includeVegetation, bool includeDynamic, float* distance)
+{
+    const float length = delta.length();
+    if (length == 0.0f)
+        return false;
+    gatherSegment(start, delta, includeDynamic, includeVegetation);
+    const Vec3 unit = delta * (1.0f / length);
+    for (const auto& [key, candidate] : m_candidates) {
+        buildTestList(candidate, filter, stop);
+        for (IObject* object : m_testList) {
+            geom::ICollisionMesh* mesh = getCollisionMesh(object);
+            if (!mesh)
+                continue;
+            const int levels = mesh->getNumCollisionLods();
+            const bool lodChanged = collisionLod && levels > 0;
+            const int previousLod = lodChanged ? mesh->getCollisionLod() : 0;
+            if (lodChanged)
+                mesh->setCollisionLod(*collisionLod < static_cast<unsigned int>(levels) ? static_cast<int>(*collisionLod)
+                                                                                         : levels - 1);
+            bool hit = false;
+            float hitDistance = 0.0f;
+            SpherePiece clip;
+            if (geom::IVectorCollider* collider = colliderOf(mesh);
+                collider && clipToBoundingSphere(object, start, unit, length, clip)) {
+                Vec3 normal, point;
+                float normalDot = 0.0f, endDistance = 0.0f;
+                hit = collider->getDistanceToGeometry(false, object->getAbsoluteTransformation(), clip.entry,
+                                                      clip.piece, normal, point, normalDot, endDistance, hitDistance,
+                                                      nullptr);
+            }
+            if (lodChanged)
+                mesh->setCollisionLod(previousLod);
+            if (hit) {
+                if (distance)
+                    *distance = hitDistance;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ObjectManager::intersectLineWithSpheres(IObject*& hitObject, Vec3& hitPoint, Vec3& hitNormal, int&,
+                                             const Vec3& start, const Vec3& delta, ObjectPredicator* filter,
+                                             ObjectPredicator* stop, float, bool)
 {
     m_scratch.clear();
+    gatherSegment(start, delta, true, false);
+    if (m_candidates.empty())
+        return false;
+    hitObject = nullptr;
+    const float length = delta.length();
+    const Vec3 unit = length > 0.0f ? delta * (1.0f / length) : Vec3();
+    const float reachSq = delta.lengthSquared();
+    for (const auto& [key, candidate] : m_candidates) {
+        buildTestList(candidate, filter, stop);
+        for (IObject* object : m_testList) {
+            geom::IGeometry* geometry = getGeometry(object);
+            if (!geometry || !colliderOf(geometry))
+                continue;
+            const float r = geometry->getRadius();
+            if (!(r > 0.0f))
+                continue;
+            const Vec3 centre = object->getAbsolutePosition();
+            const Vec3 v = centre - start;
+            const float a = v.length();
+            const Vec3 along = unit * v.dot(unit);
+            if ((a - r) * (a - r) <= reachSq && (a * a - along.lengthSquared()) / (r * r) < 1.0f) {
+                Vec3 u = start - centre;
+                u.normalize();
+                hitObject = object;
+                hitPoint = centre;
+                hitNormal = Vec3(-u.z, u.y, u.x);
+                return true;
+            }
+        }
+    }
     return false;
 }
 
-bool ObjectManager::raycast(const Vec3&, const Vec3&, ObjectPredicator*, ObjectPredicator*, unsigned int*, bool,
-                            bool, float*)
+// Lighting of the static scenery.
+
+void ObjectManager::refreshTerrainSampling()
 {
-    return false;
+    for (const auto& [id, object] : m_registered) {
+        if (!(object->m_flags & OF_ROOT) || (object->m_flags & OF_DYNAMIC))
+            continue;
+        IObject* lod =
+            internalFindFirstChildOfCID(object->m_firstChild, CID_LodObjectTemplate, CID_PlayerControlObjectTemplate);
+        auto* levels = lod ? static_cast<ILodObject*>(lod->queryInterface(IID_ILodObject)) : nullptr;
+        if (levels) {
+            for (IObject* level : levels->getLodChilds())
+                calcObjectIntensityRecursive(level);
+        } else {
+            calcObjectIntensityRecursive(object);
+        }
+    }
 }
 
-void ObjectManager::refreshTerrainSampling() {}
+void ObjectManager::calcObjectIntensityRecursive(IObject* object)
+{
+    // Geometry that fits the terrain's shadow cull box would take
+    // getObjectIntensity, any other 255: both are 255, so the terrain is
+    // not asked.
+    if (object->m_geometry)
+        object->m_geometry->setIntensity(getObjectIntensity(object), -1.0f);
+    for (IObject* child = object->m_firstChild; child; child = child->m_nextSibling)
+        calcObjectIntensityRecursive(child);
+}
+
+void ObjectManager::setIntensityObjectGeometry(IObject* object, float intensity)
+{
+    if (object->m_geometry)
+        object->m_geometry->setIntensity(intensity, -1.0f);
+    for (IObject* child = object->m_firstChild; child; child = child->m_nextSibling)
+        setIntensityObjectGeometry(child, intensity);
+}
+
+void ObjectManager::getSamplePoints(const Vec3& direction, const IObject* object, std::vector<Vec3>& points)
+{
+    const Vec3 p = object->getAbsoluteTransformation().getPosition();
+    const Vec3 v = direction * (object->getBoundingRadius() * 1.1f);
+    static constexpr float kAngles[5] = {-0.39269908f, -0.23561945f, -0.078539819f, 0.078539819f, 0.23561945f};
+    for (float a : kAngles) {
+        const float c = std::cos(a);
+        const float s = std::sin(a);
+        points.push_back(p + Vec3(v.x * c + v.z * s, v.y, -v.x * s + v.z * c));
+    }
+}
 
 } // namespace vorn::mox2::world

@@ -3,12 +3,11 @@
 // object, runs the update set each simulated tick and each main-loop frame,
 // keeps named objects, destroys objects in double-buffered cycles after the
 // update pass, delivers timed messages, and files root objects into the
-// grid maps and the cullers.
+// grid maps and the cullers, which answer the spatial queries and the line
+// tests.
 //
-// The cullers are created through the class manager; while their classes
-// are not registered the manager runs without them: every culler step is
-// skipped and the spatial queries, which answer from the cullers, find
-// nothing.
+// The cullers are created through the class manager; a culler whose class
+// is not registered is skipped (its objects stay out of the spatial index).
 
 #include <cstdint>
 #include <list>
@@ -23,6 +22,15 @@
 #include "engine/world/IObjectManager.h"
 
 namespace vorn::mox2::world {
+
+// The part of the segment start + t * unit, 0 <= t <= length, inside the
+// object's bounding sphere (absolute position, bounding radius): false when
+// the segment misses it or only touches it.
+struct SpherePiece {
+    Vec3 entry;
+    Vec3 piece;
+};
+bool clipToBoundingSphere(const IObject* object, const Vec3& start, const Vec3& unit, float length, SpherePiece& out);
 
 class ObjectManager : public RefCounted<IObjectManagerForImpl> {
 public:
@@ -139,6 +147,8 @@ public:
     void addDynamicObject(IObject*) override {}
     void removeDynamicObject(IObject*) override {}
     IObjectGrid* getObjectGrid() override { return nullptr; }
+    void setOverGrowthCuller(ICuller* culler) override;
+    ICuller* getOverGrowthCuller() override { return m_overGrowthCuller; }
 
     void removeAllMessagesToRec(IObject* object);
     void destroyMessages();
@@ -148,6 +158,19 @@ public:
     void addObjectToCuller(IObject* object);
     void updateObjectInCuller(IObject* object);
     void removeObjectFromCuller(IObject* object);
+    void getObjectsFromGridInternal(bool collision, const Frustum& frustum, ObjectVector& out,
+                                    ObjectPredicator* predicator, bool exact, float);
+
+    void calcObjectIntensityRecursive(IObject* object);
+    float getObjectIntensity(IObject*) { return 255.0f; }
+    void setIntensityObjectGeometry(IObject* object, float intensity);
+    void getSamplePoints(const Vec3& direction, const IObject* object, std::vector<Vec3>& points);
+
+    // The cullers, for tests and tools; null where a class was missing.
+    ICuller* getStaticCollisionCuller() const { return m_staticCollisionCuller; }
+    ICuller* getDynamicCollisionCuller() const { return m_dynamicCollisionCuller; }
+    ICuller* getStaticNoCollisionCuller() const { return m_staticNoCollisionCuller; }
+    ICuller* getDynamicNoCollisionCuller() const { return m_dynamicNoCollisionCuller; }
 
 private:
     template <typename Visit>
@@ -156,6 +179,12 @@ private:
     void forgetMessagesTo(IObject* object);
     void markForCancellation(IObject* object);
     ICuller* cullerOf(const IObject* object) const;
+    void gatherSphere(const Vec3& centre, float radius, ObjectVector& out, ObjectPredicator* predicator, bool append);
+    void gatherSegment(const Vec3& start, const Vec3& delta, bool includeDynamic, bool includeVegetation);
+    void appendIds(ObjectVector& out) const;
+    bool lineHitsObject(IObject* object, ObjectPredicator* predicator, const Vec3& start, const Vec3& unit,
+                        float length, Vec3& point, Vec3& normal) const;
+    void buildTestList(IObject* candidate, ObjectPredicator* filter, ObjectPredicator* stop);
 
     ICuller* m_dynamicCollisionCuller = nullptr;
     bool m_gridBuilt = false;
@@ -190,6 +219,10 @@ private:
     float m_messageClock = 0.0f;
     MessageQueue m_messages;
     ObjectVector m_cancellations;
+    // The vegetation's culler, filled by the vegetation; null until then.
+    ICuller* m_overGrowthCuller = nullptr;
+    std::vector<CullerEntryId> m_ids;
+    ObjectVector m_testList;
 };
 
 } // namespace vorn::mox2::world

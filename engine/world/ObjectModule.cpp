@@ -1,23 +1,33 @@
 #include "engine/world/ObjectModule.h"
 
 #include "core/IMemoryPool.h"
+#include "engine/world/BinTreeCuller.h"
 #include "engine/world/Object.h"
 #include "engine/world/ObjectManager.h"
+#include "engine/world/ObjectPriorityCalculator.h"
+#include "engine/world/QuadTreeCuller.h"
+#include "engine/world/WorldUtils.h"
 
 namespace vorn::mox2::world {
 
 void ObjectModule::getClassList(std::vector<ClassRegInfo>& list)
 {
-    // The spawn point manager, the object priority calculator and the two
-    // culler classes join this list with their own code.
+    // The spawn point manager joins this list, after the plain object, with
+    // its own code.
     list.push_back({CID_ObjectManager, CLASSNAME_ObjectManager, &ObjectManager::create});
     list.push_back({CID_Object, CLASSNAME_Object, &Object::create});
+    list.push_back({CID_ObjectPriorityCalculator, CLASSNAME_ObjectPriorityCalculator,
+                    &ObjectPriorityCalculator::create});
+    list.push_back({CID_QuadTreeCuller, CLASSNAME_QuadTreeCuller, &QuadTreeCuller::create});
+    list.push_back({CID_BinTreeCuller, CLASSNAME_BinTreeCuller, &BinTreeCuller::create});
 }
 
 bool ObjectModule::init()
 {
     if (!mMat4MemoryPool)
         mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 65536, false, 0);
+    m_previousLookup = setActiveTemplateLookup(&getActiveTemplate);
+    mainConsoleObjects().registerConsoleObjects(objectConsoleObjects());
     return true;
 }
 
@@ -27,6 +37,9 @@ bool ObjectModule::close()
         mMat4MemoryPool->release();
         mMat4MemoryPool = nullptr;
     }
+    setActiveTemplateLookup(m_previousLookup);
+    m_previousLookup = nullptr;
+    mainConsoleObjects().unregisterConsoleObjects(objectConsoleObjects());
     return true;
 }
 

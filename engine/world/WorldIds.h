@@ -22,8 +22,16 @@ inline constexpr std::uint32_t CID_Object = 50041;
 inline constexpr std::uint32_t IID_IObjectComponent = 50043;
 inline constexpr std::uint32_t CID_ObjectPriorityCalculator = 50047;
 inline constexpr std::uint32_t CID_SpawnPointManager = 50311;
+inline constexpr std::uint32_t IID_IObjectPriorityCalculator = 50046;
+inline constexpr std::uint32_t IID_IEntryPointObject = 50022;
+inline constexpr std::uint32_t IID_IPlayerManager = 50035;
+inline constexpr std::uint32_t CID_PlayerManager = 50036;
+inline constexpr std::uint32_t IID_IPlayer = 50150;
 // The game's player record (offered by the game module).
 inline constexpr std::uint32_t CID_QZPlayer = 50154;
+inline constexpr std::uint32_t IID_ILodObject = 50400;
+inline constexpr std::uint32_t CID_DistCompareLodSelector = 38065;
+inline constexpr std::uint32_t CID_PlayerControlObjectTemplate = 50370;
 
 // Template classes.
 inline constexpr std::uint32_t CID_ObjectTemplate = 37999;
@@ -34,6 +42,7 @@ inline constexpr std::uint32_t CID_RotationalBundleTemplate = 38013;
 inline constexpr std::uint32_t CID_SimpleObjectTemplate = 38014;
 inline constexpr std::uint32_t CID_SpawnPointTemplate = 38026;
 inline constexpr std::uint32_t CID_FreeCameraTemplate = 38027;
+inline constexpr std::uint32_t CID_LodObjectTemplate = 38055;
 
 // Physics components and managers.
 inline constexpr std::uint32_t IID_IPhysicsNode = 50210;
@@ -46,6 +55,7 @@ inline constexpr std::uint32_t IID_INetworkable = 1477861374u;
 // Registered class names.
 inline constexpr const char* CLASSNAME_ObjectManager = "vorn.mox2.world.ObjectManager.Standard";
 inline constexpr const char* CLASSNAME_Object = "vorn.mox2.world.Object.Standard";
+inline constexpr const char* CLASSNAME_PlayerManager = "vorn.mox2.world.PlayerManager.Standard";
 inline constexpr const char* CLASSNAME_SpawnPointManager = "vorn.mox2.world.SpawnPointManager.Standard";
 inline constexpr const char* CLASSNAME_ObjectPriorityCalculator =
     "vorn.mox2.world.ObjectPriorityCalculator.Standard";

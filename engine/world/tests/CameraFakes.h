@@ -1,7 +1,7 @@
 #pragma once
-// Doubles for the camera tests: a flat terrain with settable heights, a
-// player-control object, a soldier and a level-of-detail object with its
-// selector, all recording what the cameras do to them.
+// Doubles for the camera tests: a player-control object and a soldier,
+// recording what the cameras do to them; the terrain is in TerrainFake.h
+// and the level-of-detail objects in LodFakes.h.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "LodFakes.h"
+#include "TerrainFake.h"
 #include "core/RefCounted.h"
-#include "engine/geometry/ITerrain.h"
-#include "engine/world/ILodObject.h"
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/ISoldier.h"
 #include "engine/world/Object.h"
@@ -29,55 +29,6 @@ inline void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f)
     EXPECT_NEAR(got.y, want.y, tol);
     EXPECT_NEAR(got.z, want.z, tol);
 }
-
-class FakeTerrain : public RefCounted<geom::ITerrain> {
-public:
-    FakeTerrain() { geom::terrainBase = this; }
-    ~FakeTerrain() override { geom::terrainBase = nullptr; }
-
-    IBase* queryInterface(unsigned int) const override { return nullptr; }
-    float getSizeX() const override { return 1024; }
-    float getSizeZ() const override { return 1024; }
-    void setDebugRLEenabled(bool) override {}
-    bool getDebugRLEenabled() override { return false; }
-    void setShadowAmbient(const Vec3&) override {}
-    const Vec3& getShadowAmbient() override { return m_zero; }
-    void setShadowBorderFadeTime(float) override {}
-    float getShadowBorderFadeTime() override { return 0; }
-    void setShadowSamplingCullY(float) override {}
-    float getShadowSamplingCullY() override { return 0; }
-    geom::WaterPatch* getWaterPatches() override { return nullptr; }
-    geom::WaterPatch* getWaterBelowPatches() override { return nullptr; }
-    void setShadowStaticObjectsCullBox(Vec3&) override {}
-    const Vec3& getShadowStaticObjectsCullBox() override { return m_zero; }
-    float getIntensity(const Vec3&) override { return 1; }
-    float getHeight(float x, float z) const override { return heightAt ? heightAt(x, z) : height; }
-    float getAltitude(const Vec3& p) const override { return p.y - getHeight(p.x, p.z); }
-    int getMaterial(float, float) const override { return 0; }
-    void getNormal(float, float, Vec3& n) const override { n = Vec3(0, 1, 0); }
-    float getHeightAndNormal(float x, float z, Vec3& n) const override
-    {
-        n = Vec3(0, 1, 0);
-        return getHeight(x, z);
-    }
-    float getSlope(float, float) const override { return 0; }
-    float getWaterLevel(float, float, float y) const override
-    {
-        lastWaterQueryY = y;
-        return water;
-    }
-    bool getWaterVisible() override { return false; }
-    float getXZScale() const override { return xzScale; }
-
-    float height = 0.0f;
-    float water = -1000.0f;
-    float xzScale = 2.0f;
-    std::function<float(float, float)> heightAt;
-    mutable float lastWaterQueryY = 0.0f;
-
-private:
-    Vec3 m_zero;
-};
 
 // A template of a given class id that makes plain objects.
 class ClassTemplate : public ObjectTemplate {
@@ -181,22 +132,6 @@ public:
 
     std::vector<std::string> calls;
     Mat4 eye;
-};
-
-class FakeSelector : public ILodSelector {
-public:
-    explicit FakeSelector(std::uint32_t classId) : classId(classId) {}
-    std::uint32_t getClassID() const override { return classId; }
-    void setLodSelectorCompareValue(float v) override { value = v; }
-    std::uint32_t classId;
-    float value = -1.0f;
-};
-
-class FakeLodObject : public Object, public ILodObject {
-public:
-    FakeLodObject(const IObjectTemplate* t, std::uint32_t selectorClass) : Object(t), selector(selectorClass) {}
-    ILodSelector* getLodSelector() override { return &selector; }
-    FakeSelector selector;
 };
 
 } // namespace worldtest

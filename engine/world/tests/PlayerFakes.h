@@ -2,6 +2,7 @@
 // A player record double: the world's IPlayer with the record fields the
 // registry and the cameras read, all settable by the test.
 
+#include <cstdint>
 #include <string>
 
 #include "core/RefCounted.h"
@@ -18,34 +19,50 @@ inline constexpr unsigned int kFakePlayerClass = 50154;
 class FakePlayer : public RefCounted<IPlayer>, public IPlayerRecord {
 public:
     FakePlayer() = default;
-    FakePlayer(std::string name, int id, int team = 1) : name(std::move(name)), id(id), team(team) {}
+    explicit FakePlayer(std::string name, int id = -1, int team = 1) : name(std::move(name)), id(id), team(team) {}
 
     IBase* queryInterface(unsigned int iid) const override
     {
         return iid == IID_IBase || iid == IID_IPlayer ? const_cast<FakePlayer*>(this) : nullptr;
     }
+    unsigned int getClassID() const override { return kFakePlayerClass; }
     void setName(const std::string& n) override { name = n; }
-    const std::string& getName() const override { return name; }
+    const std::string& getName() override { return name; }
+    void setFlags(const Flag32Bits<IPlayer>& f) override { flags = (flags | f.raise) & ~f.clear; }
+    bool testFlags(const Flag32Bits<IPlayer>& f) override
+    {
+        return (flags & f.raise) == f.raise && (flags & f.clear) == 0;
+    }
     void handleUpdate(float, unsigned int) override
     {
         ++updates;
         if (onUpdate)
             onUpdate();
     }
-    UpdateFreqencyType getUpdateFrequencyType() const override { return updateType; }
-    IObject* getVehicle() const override { return vehicle; }
-    void setVehicle(IObject* object, signed char input) override
+    UpdateFreqencyType getUpdateFrequencyType() override { return updateType; }
+    void setUpdateFrequencyType(UpdateFreqencyType type) override { updateType = type; }
+    bool handleInput(const io::PlayerInput&, float) override { return false; }
+    ICameraObject* getCamera() override { return camera; }
+    IObject* getVehicle() override { return vehicle; }
+    bool setVehicle(IObject* object, int input) override
     {
         vehicle = object;
         inputId = input;
         ++setVehicleCalls;
+        return true;
     }
-    signed char getInputId() const override { return inputId; }
-    int getId() const override { return id; }
+    int getInputId() override { return inputId; }
+    int getId() override { return id; }
     void setId(int i) override { id = i; }
-    bool getIsRemote() const override { return remote; }
-    bool getIsAIPlayer() const override { return bot; }
-    bool isSpectator() const override { return team == 3; }
+    void setIsRemote(bool r) override { remote = r; }
+    bool getIsRemote() override { return remote; }
+    void setIsAIPlayer(bool ai) override { bot = ai; }
+    bool getIsAIPlayer() override { return bot; }
+    bool isSpectator() override { return team == 3; }
+    IObject* getReturnVehicleObject() override { return nullptr; }
+    void setCamera(ICameraObject* c) override { camera = c; }
+    IObject* getSoldierVehicle() override { return soldier; }
+    void setSoldierVehicle(IObject* s) override { soldier = s; }
 
     int getTeam() const override { return team; }
     bool isAlive() const override { return alive; }
@@ -54,7 +71,6 @@ public:
     int getKills() const override { return kills; }
     int getDeaths() const override { return deaths; }
     double getConnectionTime() const override { return connectionTime; }
-    ICameraObject* getCamera() const override { return camera; }
     IObject* getFreeCamera() const override { return freeCamera; }
 
     std::string name;
@@ -69,8 +85,10 @@ public:
     int deaths = 0;
     double connectionTime = 0.0;
     UpdateFreqencyType updateType = UFT_DEFAULT;
+    std::uint32_t flags = 0;
     IObject* vehicle = nullptr;
-    signed char inputId = -1;
+    int inputId = -1;
+    IObject* soldier = nullptr;
     ICameraObject* camera = nullptr;
     IObject* freeCamera = nullptr;
     int updates = 0;

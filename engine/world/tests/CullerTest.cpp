@@ -1,0 +1,508 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "WorldTestEnvironment.h"
+#include "core/tests/TempDir.h"
+#include "engine/world/BinTreeCuller.h"
+#include "engine/world/ObjectPredicator.h"
+#include "engine/world/QuadTreeCuller.h"
+#include "io/FileManager.h"
+#include "io/IoSingletons.h"
+#include "io/UnixFileSystem.h"
+
+namespace worldtest {
+namespace {
+
+// Objects whose cull spheres the cullers read.
+class CullerTest : public WorldTest {
+protected:
+    RecordingObject* sphere(const std::string& label, const Vec3& centre, float radius)
+    {
+        RecordingObject* object = makeObject(label);
+        object->m_cullCenter = centre;
+        object->m_cullRadius = radius;
+        object->m_flags &= ~OF_CULL_PARAMS_STALE;
+        return object;
+    }
+    static CullerEntryId idOf(IObject* object) { return reinterpret_cast<CullerEntryId>(object); }
+};
+
+// Counts its calls; accepts objects with every bit of its flags.
+class CountingPredicator : public ObjectPredicator {
+public:
+    explicit CountingPredicator(std::uint32_t flags) : m_flags(flags) {}
+    bool predicate(IObject* object) override
+    {
+        ++calls;
+        return (object->m_flags & m_flags) == m_flags && object != refused;
+    }
+    unsigned int getFlags() const override { return m_flags; }
+    bool performCulling(IObject*) override { return true; }
+
+    int calls = 0;
+    IObject* refused = nullptr;
+
+private:
+    std::uint32_t m_flags;
+};
+
+using Node = BinTreeCuller::Node;
+
+bool encloses(const Node* outer, const Node* inner)
+{
+    return (inner->centre - outer->centre).length() + inner->radius <= outer->radius * 1.0001f + 1e-4f;
+}
+
+// Every inner node has two children that point back and lie inside it.
+void expectSoundTree(const Node* node, const Node* parent = nullptr)
+{
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->parent, parent);
+    if (node->isLeaf())
+        return;
+    ASSERT_NE(node->right, nullptr);
+    EXPECT_TRUE(encloses(node, node->left));
+    EXPECT_TRUE(encloses(node, node->right));
+    expectSoundTree(node->left, node);
+    expectSoundTree(node->right, node);
+}
+
+TEST_F(CullerTest, BinTreeInsertsRefitsAndRemoves)
+{
+    BinTreeCuller culler;
+    RecordingObject* a = sphere("a", Vec3(0, 5, 0), 1);
+    RecordingObject* b = sphere("b", Vec3(10, 5, 0), 2);
+    const CullerHandle ha = culler.createObject(a->m_cullCenter, 1, idOf(a));
+    ASSERT_EQ(reinterpret_cast<const Node*>(ha), culler.getRoot());
+    EXPECT_TRUE(culler.getRoot()->isLeaf());
+
+    const CullerHandle hb = culler.createObject(b->m_cullCenter, 2, idOf(b));
+    const Node* root = culler.getRoot();
+    ASSERT_FALSE(root->isLeaf());
+    EXPECT_EQ(root->left, reinterpret_cast<const Node*>(ha));
+    EXPECT_EQ(root->right, reinterpret_cast<const Node*>(hb));
+    EXPECT_NEAR(root->radius, 6.5f, 1e-5f); // (10 + 1 + 2) / 2
+    EXPECT_NEAR(root->centre.x, 5.5f, 1e-5f);
+    expectSoundTree(root);
+
+    EXPECT_EQ(culler.updateObject(hb, Vec3(0, 5, 0), 3), hb);
+    // Same centre: that centre and the larger radius; here also contained.
+    EXPECT_EQ(culler.getRoot()->centre.x, 0.0f);
+    EXPECT_EQ(culler.getRoot()->radius, 3.0f);
+    EXPECT_EQ(culler.updateObject(hb, Vec3(0.5f, 5, 0), 0.25f), hb);
+    EXPECT_EQ(culler.getRoot()->centre.x, 0.0f); // the inner sphere holds the outer one's place
+    EXPECT_EQ(culler.getRoot()->radius, 1.0f);
+
+    culler.destroyObject(CULLER_NO_HANDLE);
+    culler.destroyObject(ha);
+    EXPECT_EQ(culler.getRoot(), reinterpret_cast<const Node*>(hb));
+    EXPECT_EQ(culler.getRoot()->parent, nullptr);
+    std::vector<CullerEntryId> all;
+    culler.getAllObjects(all);
+    EXPECT_EQ(all, std::vector<CullerEntryId>{idOf(b)});
+    culler.clear();
+    EXPECT_EQ(culler.getRoot(), nullptr);
+}
+
+TEST_F(CullerTest, BinTreeSphereAndSegmentQueries)
+{
+    BinTreeCuller culler;
+    std::vector<CullerEntryId> ids;
+    culler.getObjects(Vec3(), 100, ids, nullptr); // empty tree
+    EXPECT_TRUE(ids.empty());
+
+    RecordingObject* near = sphere("near", Vec3(10, 5, 0), 2);
+    RecordingObject* far = sphere("far", Vec3(40, 5, 0), 2);
+    RecordingObject* behind = sphere("behind", Vec3(-10, 5, 0), 2);
+    for (RecordingObject* o : {near, far, behind})
+        culler.createObject(o->m_cullCenter, o->m_cullRadius, idOf(o));
+
+    // Touching spheres count as inside.
+    culler.getObjects(Vec3(0, 5, 0), 8.0f, ids, nullptr);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), idOf(near)), 1);
+    ids.clear();
+    culler.getObjects(Vec3(0, 5, 0), 7.99f, ids, nullptr);
+    EXPECT_TRUE(ids.empty());
+    CountingPredicator refuseNear(0);
+    refuseNear.refused = near;
+    culler.appendGetObjects(Vec3(0, 5, 0), 50.0f, ids, &refuseNear);
+    EXPECT_EQ(ids.size(), 2u);
+
+    std::vector<std::pair<float, IObject*>> hits;
+    culler.getObjects(Vec3(0, 5, 0), Vec3(0.0019f, 0, 0), hits); // shorter than 0.002
+    EXPECT_TRUE(hits.empty());
+    culler.getObjects(Vec3(0, 5, 0), Vec3(50, 0, 0), hits);
+    ASSERT_EQ(hits.size(), 2u); // not the one behind the start
+    std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    EXPECT_EQ(hits[0].second, near);
+    EXPECT_NEAR(hits[0].first, 10.0f, 1e-4f);
+    EXPECT_EQ(hits[1].second, far);
+    EXPECT_NEAR(hits[1].first, 40.0f, 1e-4f);
+}
+
+TEST_F(CullerTest, BinTreeFrustumQuerySplitsInsideAndPartial)
+{
+    BinTreeCuller culler;
+    RecordingObject* inside = sphere("inside", Vec3(0, 0, 50), 1);
+    RecordingObject* edge = sphere("edge", Vec3(0, 0, 100), 5); // straddles the far plane
+    RecordingObject* out = sphere("out", Vec3(0, 0, -500), 1); // keeps the root's centre outside
+    for (RecordingObject* o : {inside, edge, out})
+        culler.createObject(o->m_cullCenter, o->m_cullRadius, idOf(o));
+    Frustum frustum;
+    frustum.setupFrustum(1.0f, 1.0f, 1.0f, 100.0f);
+    frustum.transform(Mat4());
+    std::vector<CullerEntryId> in, partial;
+    culler.getObjects(frustum, in, partial, nullptr);
+    EXPECT_EQ(in, std::vector<CullerEntryId>{idOf(inside)});
+    EXPECT_EQ(partial, std::vector<CullerEntryId>{idOf(edge)});
+
+    // A visible-flag predicator is not asked unless it forces itself.
+    CountingPredicator visible(OF_VISIBLE);
+    in.clear();
+    partial.clear();
+    culler.getObjects(frustum, in, partial, &visible);
+    EXPECT_EQ(visible.calls, 0);
+    EXPECT_EQ(in.size() + partial.size(), 2u);
+}
+
+// Entries along x: L1, L2 near 0 and R1..R4 near 100 make a root whose left
+// subtree holds 2 leaves and its right 4.
+TEST_F(CullerTest, BinTreeRebalancesByBitLength)
+{
+    for (int rightCount : {4, 3}) {
+        BinTreeCuller culler;
+        const float xs[] = {0, 100, 1, 101, 102, 99};
+        for (int i = 0; i < 2 + rightCount; ++i) {
+            RecordingObject* o = sphere("e" + std::to_string(i), Vec3(xs[i], 5, 0), 0.5f);
+            culler.createObject(o->m_cullCenter, 0.5f, idOf(o));
+        }
+        const Node* root = culler.getRoot();
+        const Node* left = root->left;
+        const Node* right = root->right;
+        culler.optimize();
+        if (rightCount == 4) {
+            // 4 has a higher bit than 2: the left subtree moves into the right one.
+            EXPECT_NE(left->parent, culler.getRoot());
+            EXPECT_NE(right->parent, nullptr);
+        } else {
+            EXPECT_EQ(culler.getRoot(), root);
+            EXPECT_EQ(culler.getRoot()->left, left);
+        }
+        expectSoundTree(culler.getRoot());
+        std::vector<CullerEntryId> all;
+        culler.getAllObjects(all);
+        EXPECT_EQ(all.size(), static_cast<std::size_t>(2 + rightCount));
+    }
+}
+
+TEST_F(CullerTest, QuadTreeIsBuiltCompleteDownToTheMinimumRadius)
+{
+    QuadTreeCuller culler;
+    std::vector<CullerEntryId> ids;
+    culler.getObjects(Vec3(), 10, ids, nullptr); // no tree yet
+    EXPECT_EQ(culler.createObject(Vec3(1, 1, 1), 1, 1), CULLER_NO_HANDLE);
+
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 32.0f, 100.0f);
+    const auto* root = culler.getRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FLOAT_EQ(root->radius, 102.0f);
+    const float offset = std::sqrt(102.0f * 102.0f * 0.5f) * 0.5f;
+    EXPECT_NEAR(offset, 36.06f, 0.01f);
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const auto* child = root->children[i];
+        ASSERT_NE(child, nullptr);
+        EXPECT_FLOAT_EQ(child->radius, 51.0f);
+        EXPECT_FLOAT_EQ(child->centre.x, signs[i][0] * offset);
+        EXPECT_FLOAT_EQ(child->centre.z, signs[i][1] * offset);
+        for (const auto* leaf : child->children) {
+            ASSERT_NE(leaf, nullptr);
+            EXPECT_FLOAT_EQ(leaf->radius, 25.5f);
+            EXPECT_EQ(leaf->children[0], nullptr);
+        }
+    }
+    culler.optimize();
+    culler.clear();
+    culler.getAllObjects(ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(CullerTest, QuadTreeRegistersOverlapsOnceAndReportsOnce)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 32.0f, 100.0f);
+    // Height exactly 0: not placed yet.
+    RecordingObject* unplaced = sphere("unplaced", Vec3(10, 0, 10), 0.5f);
+    EXPECT_EQ(culler.createObject(unplaced->m_cullCenter, 0.5f, idOf(unplaced)), CULLER_NO_HANDLE);
+    RecordingObject* low = sphere("low", Vec3(10, 0.001f, 10), 0.5f);
+    EXPECT_NE(culler.createObject(low->m_cullCenter, 0.5f, idOf(low)), CULLER_NO_HANDLE);
+    RecordingObject* outside = sphere("outside", Vec3(500, 1, 500), 0.5f);
+    EXPECT_EQ(culler.createObject(outside->m_cullCenter, 0.5f, idOf(outside)), CULLER_NO_HANDLE);
+
+    // Between the leaves at x 18.03 and 54.09 of the (+x, +z) quadrant.
+    const float offset = std::sqrt(102.0f * 102.0f * 0.5f) * 0.5f;
+    RecordingObject* small = sphere("small", Vec3(offset, 1, offset / 2), 0.5f);
+    const int rootBefore = culler.getRoot()->count;
+    const int quadrantBefore = culler.getRoot()->children[2]->count;
+    const CullerHandle h = culler.createObject(small->m_cullCenter, 0.5f, idOf(small));
+    auto* entry = reinterpret_cast<QuadTreeCuller::QuadTreeObject*>(h);
+    ASSERT_EQ(entry->registrations.size(), 2u);
+    EXPECT_EQ(culler.getRoot()->count, rootBefore + 2);
+    EXPECT_EQ(culler.getRoot()->children[2]->count, quadrantBefore + 2);
+
+    std::vector<CullerEntryId> ids;
+    culler.getObjects(small->m_cullCenter, 30.0f, ids, nullptr);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), idOf(small)), 1);
+    // A second query reports it again; a series after clearGetObjects once.
+    culler.getObjects(small->m_cullCenter, 30.0f, ids, nullptr);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), idOf(small)), 2);
+    ids.clear();
+    culler.clearGetObjects();
+    culler.appendGetObjects(small->m_cullCenter, 30.0f, ids, nullptr);
+    culler.appendGetObjects(small->m_cullCenter, 5.0f, ids, nullptr);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), idOf(small)), 1);
+
+    // Larger than a quadrant: it stays in the quadrants.
+    RecordingObject* big = sphere("big", Vec3(0, 1, 0), 52.0f);
+    auto* bigEntry = reinterpret_cast<QuadTreeCuller::QuadTreeObject*>(
+        culler.createObject(big->m_cullCenter, 52.0f, idOf(big)));
+    ASSERT_EQ(bigEntry->registrations.size(), 4u);
+    for (const auto& registration : bigEntry->registrations)
+        EXPECT_FLOAT_EQ(registration.node->radius, 51.0f);
+
+    culler.destroyObject(h);
+    EXPECT_EQ(culler.getRoot()->children[2]->count, quadrantBefore + 1); // the big one remains
+}
+
+TEST_F(CullerTest, QuadTreeMovesOnlyAfterOneUnit)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 32.0f, 100.0f);
+    RecordingObject* o = sphere("o", Vec3(10, 1, 10), 0.5f);
+    const CullerHandle h = culler.createObject(o->m_cullCenter, 0.5f, idOf(o));
+    o->m_cullCenter = Vec3(10.9f, 1, 10);
+    EXPECT_EQ(culler.updateObject(h, o->m_cullCenter, -1.0f), CULLER_KEEP_HANDLE);
+    o->m_cullCenter = Vec3(11.0f, 1, 10);
+    const CullerHandle moved = culler.updateObject(h, o->m_cullCenter, -1.0f);
+    ASSERT_NE(moved, CULLER_KEEP_HANDLE);
+    ASSERT_NE(moved, CULLER_NO_HANDLE);
+    EXPECT_EQ(reinterpret_cast<QuadTreeCuller::QuadTreeObject*>(moved)->position.x, 11.0f);
+    // Moved out of the tree: no longer entered.
+    o->m_cullCenter = Vec3(500, 1, 500);
+    EXPECT_EQ(culler.updateObject(moved, o->m_cullCenter, -1.0f), CULLER_NO_HANDLE);
+    EXPECT_EQ(culler.getRoot()->count, 0);
+}
+
+TEST_F(CullerTest, QuadTreeFrustumAndSegmentQueries)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 32.0f, 100.0f);
+    RecordingObject* seen = sphere("seen", Vec3(0, 5, 40), 1);
+    RecordingObject* hidden = sphere("hidden", Vec3(5, 5, 40), 1);
+    seen->m_flags |= OF_VISIBLE;
+    hidden->m_flags &= ~OF_VISIBLE;
+    for (RecordingObject* o : {seen, hidden})
+        culler.createObject(o->m_cullCenter, 1, idOf(o));
+
+    Frustum frustum;
+    frustum.setupFrustum(1.0f, 1.0f, 1.0f, 90.0f);
+    Mat4 view;
+    view.setPosition(Vec3(0, 5, 0));
+    frustum.transform(view);
+    CountingPredicator visibleOnly(OF_VISIBLE);
+    std::vector<CullerEntryId> in, partial;
+    culler.getObjects(frustum, in, partial, &visibleOnly);
+    EXPECT_EQ(visibleOnly.calls, 0); // the visible bit decides, the predicate is never asked
+    std::vector<CullerEntryId> both = in;
+    both.insert(both.end(), partial.begin(), partial.end());
+    EXPECT_EQ(both, std::vector<CullerEntryId>{idOf(seen)});
+
+    CountingPredicator any(0);
+    in.clear();
+    partial.clear();
+    culler.getObjects(frustum, in, partial, &any);
+    EXPECT_EQ(in.size() + partial.size(), 2u);
+
+    // A vertical segment reaches the objects of every node with objects.
+    std::vector<std::pair<float, IObject*>> hits;
+    culler.getObjects(Vec3(5, 20, 40), Vec3(0, -20, 0), hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].second, hidden);
+    EXPECT_NEAR(hits[0].first, 15.0f, 1e-4f);
+    hits.clear();
+    culler.getObjects(Vec3(0, 5, 0), Vec3(0, 0, 0.0009f), hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+#ifndef NDEBUG
+// A predicator that starts a query on the culler that is asking it.
+class ReenteringPredicator : public ObjectPredicator {
+public:
+    explicit ReenteringPredicator(ICuller* culler) : m_culler(culler) {}
+    bool predicate(IObject*) override
+    {
+        std::vector<CullerEntryId> ids;
+        m_culler->getObjects(Vec3(), 1000.0f, ids, nullptr);
+        return true;
+    }
+    unsigned int getFlags() const override { return 0; }
+    bool performCulling(IObject*) override { return true; }
+
+private:
+    ICuller* m_culler;
+};
+
+TEST_F(CullerTest, DebugBuildsStopAQueryStartedByItsOwnPredicator)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RecordingObject* o = sphere("o", Vec3(1, 1, 1), 1);
+    EXPECT_DEATH(
+        {
+            BinTreeCuller culler;
+            culler.createObject(o->m_cullCenter, 1, idOf(o));
+            ReenteringPredicator reenter(&culler);
+            std::vector<CullerEntryId> ids;
+            culler.getObjects(Vec3(), 10.0f, ids, &reenter);
+        },
+        "same culler");
+}
+#endif
+
+// The tree file, read back by an independent reader.
+class TreeFileTest : public CullerTest {
+protected:
+    void SetUp() override
+    {
+        CullerTest::SetUp();
+        io::fileManager = static_cast<io::IFileManager*>(io::FileManager::create(io::IID_IFileManager, nullptr));
+        auto* unix =
+            static_cast<io::IFileSystem*>(io::UnixFileSystem::create(io::IID_IFileSystem, nullptr));
+        io::fileManager->setBaseSystem(unix);
+        unix->release();
+    }
+    void TearDown() override
+    {
+        io::fileManager->release();
+        io::fileManager = nullptr;
+        CullerTest::TearDown();
+    }
+
+    // The reader's text, or "" when it cannot run.
+    static std::string readBack(const std::string& file)
+    {
+        const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+        if (!source)
+            return "";
+        const std::string command =
+            "python3 '" + std::string(source) + "/engine/world/tests/read_culler_tree.py' '" + file + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return "";
+        std::string text;
+        char buffer[256];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        pclose(pipe);
+        return text;
+    }
+
+    static std::string sphereText(const Node* node)
+    {
+        char text[128];
+        std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", node->centre.x, node->centre.y, node->centre.z,
+                      node->radius);
+        return text;
+    }
+
+    // The records the file must hold, in pre-order.
+    static void expectedRecords(const Node* node, const std::vector<CullerEntryId>& order, std::ostream& out)
+    {
+        if (!node)
+            return;
+        if (node->isLeaf()) {
+            const auto number = std::find(order.begin(), order.end(), node->id) - order.begin();
+            out << "leaf " << number << " " << sphereText(node) << "\n";
+            return;
+        }
+        out << "inner " << sphereText(node) << "\n";
+        expectedRecords(node->left, order, out);
+        expectedRecords(node->right, order, out);
+    }
+};
+
+TEST_F(TreeFileTest, EmptyTreeWritesTheFrameOnly)
+{
+    TempDir dir;
+    BinTreeCuller culler;
+    ASSERT_TRUE(culler.save("empty.tree"));
+    const std::string text = readBack((dir.path() / "empty.tree").string());
+    if (text.empty())
+        GTEST_SKIP() << "python3 or GAMEHOST_SOURCE_DIR not available";
+    EXPECT_EQ(text, "Ver 0.7\ncount 0\nEND OF FILE\n");
+    EXPECT_TRUE(culler.load("whatever/at/all"));
+}
+
+TEST_F(TreeFileTest, GroupsRootObjectsByTemplateAndWritesEveryNode)
+{
+    TempDir dir;
+    IObjectTemplate* crate = templates().createTemplate("SimpleObject", "crate");
+    IObjectTemplate* tower = templates().createTemplate("Bundle", "tower");
+    BinTreeCuller culler;
+    std::vector<IObject*> objects;
+    for (int i = 0; i < 5; ++i) {
+        IObject* o = (i % 2 ? tower : crate)->createObject();
+        o->init();
+        objects.push_back(o);
+    }
+    makeChild(objects[4], "child");
+    IObject* child = objects[4]->m_firstChild;
+    objects.push_back(child); // in the tree, but no root: in no group
+    IObject* bare = makeObject("bare"); // no template: in no group
+    objects.push_back(bare);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        culler.createObject(Vec3(10.0f * static_cast<float>(i), 5, static_cast<float>(i % 3)), 1.5f,
+                            idOf(objects[i]));
+    ASSERT_TRUE(culler.save("scene.tree"));
+    const std::string text = readBack((dir.path() / "scene.tree").string());
+    crate->release();
+    tower->release();
+    if (text.empty())
+        GTEST_SKIP() << "python3 or GAMEHOST_SOURCE_DIR not available";
+
+    std::vector<CullerEntryId> order;
+    culler.getAllObjects(order);
+    std::vector<std::string> groups;
+    for (IObjectTemplate* t : {crate, tower}) {
+        std::string line = "group " + t->getName();
+        for (std::size_t n = 0; n < order.size(); ++n) {
+            IObject* o = reinterpret_cast<IObject*>(order[n]);
+            if (o->m_template == t && (o->m_flags & OF_ROOT))
+                line += " " + std::to_string(n);
+        }
+        groups.push_back(line);
+    }
+    std::ostringstream expected;
+    expected << "Ver 0.7\ncount 5\n";
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::string> written;
+    while (std::getline(lines, line))
+        if (line.rfind("group ", 0) == 0)
+            written.push_back(line);
+    std::sort(written.begin(), written.end());
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(written, groups); // group order is the writer's choice
+    std::ostringstream records;
+    expectedRecords(culler.getRoot(), order, records);
+    EXPECT_NE(text.find("END OF FILE\n" + records.str()), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("Ver 0.7\ncount 5\n", 0), 0u);
+}
+
+} // namespace
+} // namespace worldtest
