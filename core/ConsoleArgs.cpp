@@ -10,12 +10,14 @@ bool readConsoleFloats(const std::string& text, float* out, int count)
         return false;
     std::istringstream in(text);
     float values[16] = {};
-    for (int i = 0; i < count; ++i) {
+    if (!(in >> values[0]))
+        return false;
+    // Each further component follows the next non-blank character, whatever
+    // it is; one that does not read repeats the one before it.
+    for (int i = 1; i < count; ++i) {
         char separator = 0;
-        if (i > 0 && !(in >> separator))
-            return false;
-        if (!(in >> values[i]))
-            return false;
+        float value = 0.0f;
+        values[i] = (in >> separator) && (in >> value) ? value : values[i - 1];
     }
     for (int i = 0; i < count; ++i)
         out[i] = values[i];

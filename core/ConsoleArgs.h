@@ -68,9 +68,11 @@ struct ConsoleValue<std::string> : ConsoleStreamValue<std::string> {
     static constexpr const char* typeName = "std::string";
 };
 
-// Reads count floats, each but the last followed by one separator character
-// (any non-blank; blanks around it are skipped): 1/2/3, 1,2,3 and 1 / 2 / 3.
-// Leaves `out` untouched unless all of them read.
+// Reads count floats component by component: each after the first follows
+// one separator, the next non-blank character whatever it is (1/2/3, 1,2,3
+// and 1 / 2 / 3 read alike; 1 2 3 reads 1/3/3); a component that does not
+// read repeats the one before it (5 reads 5/5/5, 1/2 reads 1/2/2). Leaves
+// `out` untouched and answers false only when the first does not read.
 bool readConsoleFloats(const std::string& text, float* out, int count);
 // Writes the floats joined by "/" with the stream's default format (1.5/0/-2).
 void writeConsoleFloats(std::ostream& out, const float* values, int count);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "FakeConsoleCaller.h"
@@ -241,9 +242,19 @@ TEST_F(ConsoleBinding, ReadsArgumentsByType)
         EXPECT_TRUE(setFromText<TestVec3>(text)) << text;
         EXPECT_EQ(g_var<TestVec3>, (TestVec3{1, 2, 3})) << text;
     }
-    EXPECT_FALSE(setFromText<TestVec3>("1/2"));
-    setFromText<TestVec3>("1 2 3");
-    EXPECT_NE(g_var<TestVec3>, (TestVec3{1, 2, 3}));
+    // Component by component: the separator is the next non-blank
+    // character whatever it is, and a component that does not read repeats
+    // the one before it; only a first component that does not read fails.
+    const std::pair<const char*, TestVec3> partial[] = {
+        {"5", {5, 5, 5}},         {"1/2", {1, 2, 2}},   {"1 2 3", {1, 3, 3}},
+        {"1/x/3", {1, 1, 1}},     {"1/2/", {1, 2, 2}},  {"-1.5;2e1|0.25", {-1.5f, 20, 0.25f}},
+    };
+    for (const auto& [text, expected] : partial) {
+        EXPECT_TRUE(setFromText<TestVec3>(text)) << text;
+        EXPECT_EQ(g_var<TestVec3>, expected) << text;
+    }
+    for (const char* text : {"", "x/1/2", "/1/2/3"})
+        EXPECT_FALSE(setFromText<TestVec3>(text)) << text;
 }
 
 TEST_F(ConsoleBinding, WritesResultsByType)

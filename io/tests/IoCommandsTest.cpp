@@ -125,9 +125,10 @@ TEST(UtilsCommands, Values)
         EXPECT_EQ(code, 0) << line;
         EXPECT_EQ(text, expected) << line;
     }
-    // A vector argument that does not read keeps the last value that did.
+    // A vector argument whose first component does not read keeps the last
+    // value that did.
     EXPECT_EQ(answer("Utils.getV3X 7/8/9"), "7");
-    EXPECT_EQ(answer("Utils.getV3X \"1 2 3\""), "7");
+    EXPECT_EQ(answer("Utils.getV3X \"x 2 3\""), "7");
 }
 
 TEST(IoCommands, NeedFullAccess)
