@@ -25,9 +25,9 @@ float checkCapsuleCollision(const Vec3& a, const Vec3& b, const Vec3& c, const V
     float t = 0.0f;
     if (std::fabs(denominator) < 1e-5f) {
         // Parallel (or degenerate): from an end of the first segment to the
-        // second.
-        s = 0.0f;
+        // second, then back to the nearest point of the first.
         t = cc > 0.0f ? clamp01(ee / cc) : 0.0f;
+        s = aa > 0.0f ? clamp01((bb * t - dd) / aa) : 0.0f;
     } else {
         s = clamp01((bb * ee - cc * dd) / denominator);
         t = cc > 0.0f ? (bb * s + ee) / cc : 0.0f;
