@@ -1,0 +1,15 @@
+#!/usr/bin/env python3
+# Seed mesh files of the sm_file target, written to fuzz/corpus/sm_file/ by
+# the fixture writer of the mesh template tests.
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "engine", "geometry", "tests"))
+import sm_files  # noqa: E402
+
+folder = os.path.join(HERE, "sm_file")
+os.makedirs(folder, exist_ok=True)
+for name, data in sm_files.fixtures().items():
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
