@@ -90,16 +90,15 @@ Polynom BSpline::getSegmentPolynom(int segment, int axis) const
 
 Vec3 BSpline::evaluateUniform(float uniform) const
 {
-    if (m_segmentPolynoms.empty())
-        return Vec3(0.0f, 0.0f, 0.0f);
-    const float u = getValidUniformParameter(uniform);
-    const int i = getSegment(u);
-    const float t = u - static_cast<float>(i);
-    const Polynom* p = &m_segmentPolynoms[3 * static_cast<std::size_t>(i)];
-    return Vec3(p[0].evaluate(t), p[1].evaluate(t), p[2].evaluate(t));
+    return atUniform(uniform, false);
 }
 
 Vec3 BSpline::tangentUniform(float uniform) const
+{
+    return atUniform(uniform, true);
+}
+
+Vec3 BSpline::atUniform(float uniform, bool tangent) const
 {
     if (m_segmentPolynoms.empty())
         return Vec3(0.0f, 0.0f, 0.0f);
@@ -107,7 +106,9 @@ Vec3 BSpline::tangentUniform(float uniform) const
     const int i = getSegment(u);
     const float t = u - static_cast<float>(i);
     const Polynom* p = &m_segmentPolynoms[3 * static_cast<std::size_t>(i)];
-    return Vec3(derivative(p[0]).evaluate(t), derivative(p[1]).evaluate(t), derivative(p[2]).evaluate(t));
+    if (tangent)
+        return Vec3(derivative(p[0]).evaluate(t), derivative(p[1]).evaluate(t), derivative(p[2]).evaluate(t));
+    return Vec3(p[0].evaluate(t), p[1].evaluate(t), p[2].evaluate(t));
 }
 
 Vec3 BSpline::evaluate(float parameter, SplineCoherence* coherence) const

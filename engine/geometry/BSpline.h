@@ -99,6 +99,8 @@ public:
 
 private:
     void buildLengthTable(int samplesPerSegment);
+    // The point, or the tangent, at a uniform parameter.
+    Vec3 atUniform(float uniform, bool tangent) const;
     // Uniform parameter inside sample k at length p.
     float interpolateSample(int sample, float parameter) const;
 

@@ -147,45 +147,10 @@ bool BStandardMesh<I, T>::getDistanceToGeometry(bool doubleSided, const Mat4& tr
 }
 
 template <class I, class T>
-unsigned BStandardMesh<I, T>::getVertexCount() const
-{
-    ICollisionMesh* mesh = currentCollisionMesh();
-    return mesh ? mesh->getVertexCount() : 0;
-}
-
-template <class I, class T>
-const CollisionVertex* BStandardMesh<I, T>::getVertices() const
-{
-    ICollisionMesh* mesh = currentCollisionMesh();
-    return mesh ? mesh->getVertices() : nullptr;
-}
-
-template <class I, class T>
-unsigned BStandardMesh<I, T>::getFaceCount() const
-{
-    ICollisionMesh* mesh = currentCollisionMesh();
-    return mesh ? mesh->getFaceCount() : 0;
-}
-
-template <class I, class T>
-const CollisionFace* BStandardMesh<I, T>::getFaces() const
-{
-    ICollisionMesh* mesh = currentCollisionMesh();
-    return mesh ? mesh->getFaces() : nullptr;
-}
-
-template <class I, class T>
 const LocalBoundingBox* BStandardMesh<I, T>::getCollisionBoundingBox() const
 {
     ICollisionMesh* mesh = currentCollisionMesh();
     return mesh ? mesh->getCollisionBoundingBox() : &m_boundingBox;
-}
-
-template <class I, class T>
-unsigned BStandardMesh<I, T>::getPortalCount() const
-{
-    IPortalMesh* portals = m_template->portalMesh();
-    return portals ? portals->getPortalCount() : 0;
 }
 
 template <class I, class T>
@@ -230,6 +195,23 @@ void BStandardMesh<I, T>::setFieldOfView(float fov)
     rend::renderView->setFieldOfView(fov);
     m_projection = withAffineColumn(rend::renderView->getProjectionMatrix());
     rend::renderView->setFieldOfView(previous);
+}
+
+template <class I, class T>
+IBase* BStandardMesh<I, T>::queryMeshFace(unsigned int iid) const
+{
+    auto* self = const_cast<BStandardMesh*>(this);
+    switch (iid) {
+    case IID_IBase:
+    case IID_IRenderable:
+    case IID_IGeometry:
+    case IID_IStandardMesh: return static_cast<I*>(self);
+    case IID_IScaleable: return static_cast<IScaleable*>(self);
+    case IID_IVectorCollider: return static_cast<IVectorCollider*>(self);
+    case IID_ICollisionMesh: return static_cast<ICollisionMesh*>(self);
+    case IID_IViewModifier: return static_cast<IViewModifier*>(self);
+    default: return nullptr;
+    }
 }
 
 template class BStandardMesh<IStandardMesh, StandardMeshTemplate>;
@@ -285,36 +267,18 @@ template class PooledMesh<AnimatedMesh, BStandardMesh<IStandardMesh, AnimatedMes
 IBase* StandardMesh::queryInterface(unsigned int iid) const
 {
     auto* self = const_cast<StandardMesh*>(this);
-    switch (iid) {
-    case IID_IBase:
-    case IID_IRenderable:
-    case IID_IGeometry:
-    case IID_IStandardMesh: return static_cast<IStandardMesh*>(self);
-    case IID_IScaleable: return static_cast<IScaleable*>(self);
-    case IID_IVectorCollider: return static_cast<IVectorCollider*>(self);
-    case IID_ICollisionMesh: return static_cast<ICollisionMesh*>(self);
-    case IID_IViewModifier: return static_cast<IViewModifier*>(self);
-    case IID_IPortalMesh: return static_cast<IPortalMesh*>(self);
-    case IID_IPortalCollider: return static_cast<IPortalCollider*>(self);
-    default: return nullptr;
-    }
+    if (iid == IID_IPortalMesh)
+        return static_cast<IPortalMesh*>(self);
+    if (iid == IID_IPortalCollider)
+        return static_cast<IPortalCollider*>(self);
+    return queryMeshFace(iid);
 }
 
 IBase* AnimatedMesh::queryInterface(unsigned int iid) const
 {
-    auto* self = const_cast<AnimatedMesh*>(this);
-    switch (iid) {
-    case IID_IBase:
-    case IID_IRenderable:
-    case IID_IGeometry:
-    case IID_IStandardMesh: return static_cast<IStandardMesh*>(self);
-    case IID_IScaleable: return static_cast<IScaleable*>(self);
-    case IID_IVectorCollider: return static_cast<IVectorCollider*>(self);
-    case IID_ICollisionMesh: return static_cast<ICollisionMesh*>(self);
-    case IID_IViewModifier: return static_cast<IViewModifier*>(self);
-    case IID_IAnimatedMesh: return static_cast<IAnimatedMesh*>(self);
-    default: return nullptr;
-    }
+    if (iid == IID_IAnimatedMesh)
+        return static_cast<IAnimatedMesh*>(const_cast<AnimatedMesh*>(this));
+    return queryMeshFace(iid);
 }
 
 void AnimatedMesh::draw(rend::IRenderView*, IRenderContext* context)

@@ -82,15 +82,19 @@ public:
     void setCollisionLod(int lod) override { m_template->collisionLod() = static_cast<std::uint32_t>(lod); }
     int getCollisionLod() override { return static_cast<int>(m_template->collisionLod()); }
     int getNumCollisionLods() override { return static_cast<int>(m_template->collisionSlotCount()); }
-    unsigned getVertexCount() const override;
-    const CollisionVertex* getVertices() const override;
-    unsigned getFaceCount() const override;
-    const CollisionFace* getFaces() const override;
+    unsigned getVertexCount() const override { return fromMesh(&ICollisionMesh::getVertexCount, 0u); }
+    const CollisionVertex* getVertices() const override { return fromMesh(&ICollisionMesh::getVertices); }
+    unsigned getFaceCount() const override { return fromMesh(&ICollisionMesh::getFaceCount, 0u); }
+    const CollisionFace* getFaces() const override { return fromMesh(&ICollisionMesh::getFaces); }
     const LocalBoundingBox* getCollisionBoundingBox() const override;
 
     // IPortalMesh / IPortalCollider: the template's portal mesh, which the
     // server never fills; without one there are no portals and no crossing.
-    unsigned getPortalCount() const override;
+    unsigned getPortalCount() const override
+    {
+        IPortalMesh* portals = m_template->portalMesh();
+        return portals ? portals->getPortalCount() : 0;
+    }
     unsigned getPortalVertexCount(unsigned portal) const override;
     void getPortal(unsigned portal, std::vector<Vec3>& out) const override;
     const Vec3& getPortalVertex(unsigned portal, unsigned vertex) const override;
@@ -107,7 +111,16 @@ public:
     const Mat4& projection() const { return m_projection; }
 
 protected:
+    // The faces both instance classes answer.
+    IBase* queryMeshFace(unsigned int iid) const;
     ICollisionMesh* currentCollisionMesh() const { return m_template->collisionMesh(m_template->collisionLod()); }
+    // The collision mesh's answer, or the fallback without one.
+    template <class R>
+    R fromMesh(R (ICollisionMesh::*op)() const, R fallback = R()) const
+    {
+        ICollisionMesh* mesh = currentCollisionMesh();
+        return mesh ? (mesh->*op)() : fallback;
+    }
     void updateTransformation(const Mat4& m);
 
     float m_cullRadius = 0.0f;

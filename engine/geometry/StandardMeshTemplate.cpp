@@ -347,10 +347,8 @@ ICollisionMesh* BStandardMeshTemplate<I, M, B>::collisionMesh(std::size_t slot) 
     return slot < m_collisionMeshes.size() ? m_collisionMeshes[slot].get() : nullptr;
 }
 
-template class BStandardMeshTemplate<IStandardMeshTemplate, StandardMesh, StandardMeshBlockImpl>;
-template class BStandardMeshTemplate<IStandardMeshTemplate, AnimatedMesh, AnimatedMeshBlock>;
-
-int StandardMeshTemplate::release()
+template <class I, class M, class B>
+int BStandardMeshTemplate<I, M, B>::release()
 {
     const int count = --m_refCount;
     if (count == 0)
@@ -358,16 +356,25 @@ int StandardMeshTemplate::release()
     return count;
 }
 
-IBase* StandardMeshTemplate::queryInterface(unsigned int iid) const
+template <class I, class M, class B>
+IBase* BStandardMeshTemplate<I, M, B>::queryTemplateFace(unsigned int iid) const
 {
-    auto* self = const_cast<StandardMeshTemplate*>(this);
+    auto* self = const_cast<BStandardMeshTemplate*>(this);
     if (iid == IID_IBase || iid == IID_IPersist || iid == IID_IGeometryTemplate || iid == IID_IStandardMeshTemplate)
-        return static_cast<IStandardMeshTemplate*>(self);
+        return static_cast<I*>(self);
     if (iid == IID_IScaleable)
         return static_cast<IScaleable*>(self);
     if (iid == IID_IStringInit)
         return static_cast<IStringInit*>(self);
     return nullptr;
+}
+
+template class BStandardMeshTemplate<IStandardMeshTemplate, StandardMesh, StandardMeshBlockImpl>;
+template class BStandardMeshTemplate<IStandardMeshTemplate, AnimatedMesh, AnimatedMeshBlock>;
+
+IBase* StandardMeshTemplate::queryInterface(unsigned int iid) const
+{
+    return queryTemplateFace(iid);
 }
 
 AnimatedMeshTemplate::~AnimatedMeshTemplate()
@@ -377,26 +384,11 @@ AnimatedMeshTemplate::~AnimatedMeshTemplate()
             services->freeSkin(m_skinData);
 }
 
-int AnimatedMeshTemplate::release()
-{
-    const int count = --m_refCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 IBase* AnimatedMeshTemplate::queryInterface(unsigned int iid) const
 {
-    auto* self = const_cast<AnimatedMeshTemplate*>(this);
-    if (iid == IID_IBase || iid == IID_IPersist || iid == IID_IGeometryTemplate || iid == IID_IStandardMeshTemplate)
-        return static_cast<IStandardMeshTemplate*>(self);
-    if (iid == IID_IScaleable)
-        return static_cast<IScaleable*>(self);
-    if (iid == IID_IStringInit)
-        return static_cast<IStringInit*>(self);
     if (iid == IID_IAnimatedMeshTemplate)
-        return static_cast<IAnimatedMeshTemplate*>(self);
-    return nullptr;
+        return static_cast<IAnimatedMeshTemplate*>(const_cast<AnimatedMeshTemplate*>(this));
+    return queryTemplateFace(iid);
 }
 
 bool AnimatedMeshTemplate::loadLod(io::IStream* stream, std::vector<AnimatedMeshBlock>& blocks, unsigned lod,

@@ -98,6 +98,9 @@ public:
     BStandardMeshTemplate();
     ~BStandardMeshTemplate() override;
 
+    int addRef() override { return ++m_refCount; }
+    int release() override;
+
     // IGeometryTemplate
     void setName(const std::string& name) override;
     const std::string& getName() const override { return m_name; }
@@ -179,6 +182,8 @@ public:
     float cullDistance = 0.0f;
 
 protected:
+    // The faces both template classes answer.
+    IBase* queryTemplateFace(unsigned int iid) const;
     // Level loads end the process on a missing file; reloads at run time
     // leave the template unbuilt.
     bool buildOrExit();
@@ -213,18 +218,14 @@ protected:
     CountedRef<IPortalMesh> m_portalMesh;
     CountedRef<IPortalCollider> m_portalCollider;
     bool m_precacheDone = false;
+    int m_refCount = 1;
 };
 
 class StandardMeshTemplate final
     : public BStandardMeshTemplate<IStandardMeshTemplate, StandardMesh, StandardMeshBlockImpl> {
 public:
-    int addRef() override { return ++m_refCount; }
-    int release() override;
     IBase* queryInterface(unsigned int iid) const override;
     unsigned int getClassID() const override { return CID_StandardMeshTemplate; }
-
-private:
-    int m_refCount = 1;
 };
 
 class AnimatedMeshTemplate final
@@ -235,8 +236,8 @@ public:
     static Vec3 mGlobalAmbientColor;
 
     ~AnimatedMeshTemplate() override;
-    int addRef() override { return ++m_refCount; }
-    int release() override;
+    int addRef() override { return BStandardMeshTemplate::addRef(); }
+    int release() override { return BStandardMeshTemplate::release(); }
     IBase* queryInterface(unsigned int iid) const override;
     unsigned int getClassID() const override { return CID_AnimatedMeshTemplate; }
 
@@ -253,7 +254,6 @@ public:
     const anim::Skin* skinData() const { return m_skinData; }
 
 private:
-    int m_refCount = 1;
     std::string m_skin;
     anim::Skin* m_skinData = nullptr;
     bool m_vertexDataReady = false;

@@ -8,8 +8,4 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "engine", "geometry", "tests"))
 import sm_files  # noqa: E402
 
-folder = os.path.join(HERE, "sm_file")
-os.makedirs(folder, exist_ok=True)
-for name, data in sm_files.fixtures().items():
-    with open(os.path.join(folder, name), "wb") as out:
-        out.write(data)
+sm_files.cb.write_all(os.path.join(HERE, "sm_file"), sm_files.fixtures())

@@ -6,66 +6,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "GeometryTestSupport.h"
+#include "WrittenFixtures.h"
 #include "core/tests/TempDir.h"
 #include "engine/GeomCollision/CollisionModule.h"
-#include "io/FileManager.h"
-#include "io/FileSystem.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
 #include "io/MemStream.h"
-#include "io/UnixFileSystem.h"
 #include "io/tests/ArchiveWriter.h"
 
 namespace meshfixtures {
 
 using namespace vorn::mox2;
 
-// Only the process that wrote the folder removes it: a death test's child
-// runs the static destructors too when it exits.
-struct FolderRemover {
-    std::string path;
-    pid_t owner = getpid();
-    ~FolderRemover()
-    {
-        if (!path.empty() && getpid() == owner) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-};
-
 // Folder of the written mesh files; empty when the sources are not known.
 inline const std::string& folder()
 {
-    static FolderRemover remover;
-    static const std::string path = [] {
-        const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
-        if (!source)
-            return std::string();
-        const std::string out =
-            (std::filesystem::temp_directory_path() / ("gamehost-meshes-" + std::to_string(getpid()))).string();
-        const std::string command =
-            "python3 '" + std::string(source) + "/engine/geometry/tests/sm_files.py' '" + out + "'";
-        remover.path = out;
-        if (std::system(command.c_str()) != 0)
-            return std::string();
-        return out;
-    }();
+    static written_fixtures::FolderRemover remover;
+    static const std::string path =
+        written_fixtures::writeFolder("engine/geometry/tests/sm_files.py", "meshes", remover);
     return path;
 }
 
 inline std::string bytes(const std::string& name)
 {
-    std::ifstream in(folder() + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return written_fixtures::readFile(folder(), name);
 }
 
 inline void registerCollisionClasses()
@@ -91,27 +56,10 @@ inline io::IMemStream* memoryStream(const std::string& data)
 // working folder; a fresh template manager is the singleton meanwhile.
 struct MeshFiles : ::testing::Test {
     TempDir dir;
-    io::IFileSystem* unix = static_cast<io::IFileSystem*>(io::UnixFileSystem::create(io::IID_IFileSystem, nullptr));
-    io::IArchiveHandler* handler =
-        static_cast<io::IArchiveHandler*>(io::FlatArchiveHandler::create(io::IID_IArchiveHandler, nullptr));
-    io::IFileManager* files = static_cast<io::IFileManager*>(io::FileManager::create(io::IID_IFileManager, nullptr));
-    io::IFileManager* previous = io::fileManager;
+    geomtest::ScopedFileManager files;
     geomtest::ScopedTemplateManager manager;
 
-    MeshFiles()
-    {
-        registerCollisionClasses();
-        files->setBaseSystem(unix);
-        files->addArchiveHandler(handler);
-        io::fileManager = files;
-    }
-    ~MeshFiles() override
-    {
-        io::fileManager = previous;
-        files->release();
-        handler->release();
-        unix->release();
-    }
+    MeshFiles() { registerCollisionClasses(); }
     void SetUp() override
     {
         if (folder().empty())
@@ -123,5 +71,17 @@ struct MeshFiles : ::testing::Test {
         TempDir::put("standardmesh/" + as + ".sm", bytes(name));
     }
 };
+
+// A template of kind T loaded from fixture `name` (not built: the file is
+// read from memory).
+template <class T>
+T* loadedTemplate(const std::string& name)
+{
+    auto* t = new T();
+    io::IMemStream* stream = memoryStream(bytes(name));
+    EXPECT_TRUE(t->load(stream)) << name;
+    stream->release();
+    return t;
+}
 
 } // namespace meshfixtures

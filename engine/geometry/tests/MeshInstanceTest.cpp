@@ -15,17 +15,6 @@ namespace {
 using namespace meshfixtures;
 using namespace vorn::mox2::geom;
 
-// A template loaded from fixture `name`, kept for the test.
-template <class T>
-T* loadedTemplate(const std::string& name)
-{
-    auto* t = new T();
-    io::IMemStream* stream = memoryStream(bytes(name));
-    EXPECT_TRUE(t->load(stream)) << name;
-    stream->release();
-    return t;
-}
-
 class FadingTerrain : public NullTerrain {
 public:
     explicit FadingTerrain(float fade) : m_fade(fade) {}

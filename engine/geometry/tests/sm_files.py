@@ -121,11 +121,7 @@ def fixtures():
 
 
 def main():
-    folder = sys.argv[1]
-    os.makedirs(folder, exist_ok=True)
-    for name, data in fixtures().items():
-        with open(os.path.join(folder, name), "wb") as out:
-            out.write(data)
+    cb.write_all(sys.argv[1], fixtures())
 
 
 if __name__ == "__main__":
