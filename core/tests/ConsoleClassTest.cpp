@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "FakeConsoleCaller.h"
@@ -241,14 +242,19 @@ TEST_F(ConsoleBinding, ReadsArgumentsByType)
         EXPECT_TRUE(setFromText<TestVec3>(text)) << text;
         EXPECT_EQ(g_var<TestVec3>, (TestVec3{1, 2, 3})) << text;
     }
-    // A component that does not read repeats the one before it; blanks do
-    // not separate, so the 2 of "1 2 3" is the separator.
-    for (const auto& [text, expected] : {std::pair{"1/2", TestVec3{1, 2, 2}}, std::pair{"5", TestVec3{5, 5, 5}},
-                                         std::pair{"1 2 3", TestVec3{1, 3, 3}}, std::pair{"4/x/6", TestVec3{4, 4, 4}}}) {
+    // Component by component: the separator is the next non-blank
+    // character whatever it is, and a component that does not read repeats
+    // the one before it; only a first component that does not read fails.
+    const std::pair<const char*, TestVec3> partial[] = {
+        {"5", {5, 5, 5}},         {"1/2", {1, 2, 2}},   {"1 2 3", {1, 3, 3}},
+        {"1/x/3", {1, 1, 1}},     {"1/2/", {1, 2, 2}},  {"-1.5;2e1|0.25", {-1.5f, 20, 0.25f}},
+    };
+    for (const auto& [text, expected] : partial) {
         EXPECT_TRUE(setFromText<TestVec3>(text)) << text;
         EXPECT_EQ(g_var<TestVec3>, expected) << text;
     }
-    EXPECT_FALSE(setFromText<TestVec3>("x/2/3"));
+    for (const char* text : {"", "x/1/2", "/1/2/3"})
+        EXPECT_FALSE(setFromText<TestVec3>(text)) << text;
 }
 
 TEST_F(ConsoleBinding, WritesResultsByType)

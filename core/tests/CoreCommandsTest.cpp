@@ -571,7 +571,10 @@ TEST(ConsoleVec3, ReadsAndWritesThreeFloats)
     std::string bad = "x/2";
     binding.execute(&bad, 1);
     setConsoleWarningHook(previous);
-    EXPECT_EQ(value.z, 3.f) << "a value that does not read is kept";
+    EXPECT_EQ(value.z, 3.f) << "a value whose first component does not read is kept";
+    std::string partial = "7/8";
+    binding.execute(&partial, 1);
+    EXPECT_EQ(value.z, 8.f) << "a missing component repeats the one before it";
     value = Vec3(1.5f, 0.f, -2.f);
     EXPECT_EQ(binding.execute(nullptr, 0), "1.5/0/-2");
 }

@@ -6,6 +6,8 @@
 #include "engine/geometry/HeightMap.h"
 #include "engine/geometry/ParticleSystem.h"
 #include "engine/geometry/SimpleGeom.h"
+#include "engine/geometry/SkeletonCollisionMesh.h"
+#include "engine/geometry/StandardMesh.h"
 
 namespace vorn::mox2::geom {
 
@@ -17,22 +19,27 @@ std::list<ConsoleObject*>& geomBaseConsoleObjects()
 
 void BaseModule::getClassList(std::vector<ClassRegInfo>& list)
 {
-    // The mesh and skeleton templates join in their places once built:
-    // StandardMesh after SimpleGeom, SkeletonCollisionMesh and AnimatedMesh
-    // after the height map.
     list.push_back({CID_GeometryTemplateManager, CLASSNAME_GeometryTemplateManager,
                     &ClassFactory<GeometryTemplateManager>::create});
     list.push_back({CID_ParticleSystemTemplate, CLASSNAME_ParticleSystemTemplate,
                     &ClassFactory<ParticleSystemTemplate>::create});
     list.push_back({CID_SimpleGeom, CLASSNAME_SimpleGeom, &ClassFactory<SimpleGeom>::create});
     list.push_back({CID_SimpleGeomTemplate, CLASSNAME_SimpleGeomTemplate, &ClassFactory<SimpleGeomTemplate>::create});
+    list.push_back({CID_StandardMeshTemplate, CLASSNAME_StandardMeshTemplate,
+                    &ClassFactory<StandardMeshTemplate>::create});
     list.push_back({CID_GenericHeightMap, CLASSNAME_GenericHeightMap, &ClassFactory<HeightMap>::create});
+    list.push_back({CID_SkeletonCollisionMeshTemplate, CLASSNAME_SkeletonCollisionMeshTemplate,
+                    &ClassFactory<SkeletonCollisionMeshTemplate>::create});
+    list.push_back({CID_AnimatedMeshTemplate, CLASSNAME_AnimatedMeshTemplate,
+                    &ClassFactory<AnimatedMeshTemplate>::create});
 }
 
 bool BaseModule::init()
 {
-    // The mesh reflection bindings and the pools of the mesh and skeleton
-    // instances join here with their classes.
+    // The mesh reflection bindings join here once they exist.
+    StandardMesh::initMemory();
+    AnimatedMesh::initMemory();
+    SkeletonCollisionMesh::initMemory();
     ParticleSystem::initMemory();
     ParticleSystem::initParticleSystemMemory();
     mainConsoleObjects().registerConsoleObjects(geomBaseConsoleObjects());
@@ -41,6 +48,9 @@ bool BaseModule::init()
 
 bool BaseModule::close()
 {
+    StandardMesh::closeMemory();
+    AnimatedMesh::closeMemory();
+    SkeletonCollisionMesh::closeMemory();
     ParticleSystem::closeMemory();
     ParticleSystem::closeParticleSystemMemory();
     mainConsoleObjects().unregisterConsoleObjects(geomBaseConsoleObjects());

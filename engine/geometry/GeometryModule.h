@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "core/ModuleBase.h"
@@ -77,6 +78,11 @@ std::istream& operator>>(std::istream& is, IGeometryTemplate*& t);
 
 // The geometry module's console commands.
 std::list<ConsoleObject*>& geometryConsoleObjects();
+// Creates a template of the type name ("StandardMesh", ...) under name:
+// null for an unknown type (the active template stays) or a taken name.
+IGeometryTemplate* geometryTemplate_create(const std::string& typeName, const std::string& name);
+// The active template's defining console lines, or the empty text.
+std::string geometryTemplate_printScript();
 
 class Module : public ModuleBase {
 public:

@@ -15,47 +15,23 @@
 
 #include "core/Mat4.h"
 #include "engine/geometry/IGeometry.h"
+#include "engine/geometry/tests/WrittenFixtures.h"
 #include "io/MemStream.h"
 
 namespace fixtures {
 
-// Removes the fixture folder when the test program ends.
-struct FolderRemover {
-    std::string path;
-    ~FolderRemover()
-    {
-        if (!path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-};
-
 // Folder of the written fixtures; empty when the sources are not known.
 inline const std::string& folder()
 {
-    static FolderRemover remover;
-    static const std::string path = [] {
-        const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
-        if (!source)
-            return std::string();
-        const std::string out = (std::filesystem::temp_directory_path() /
-                                 ("gamehost-collision-" + std::to_string(getpid())))
-                                    .string();
-        const std::string command = "python3 '" + std::string(source) +
-                                    "/engine/GeomCollision/tests/collision_blocks.py' '" + out + "'";
-        remover.path = out;
-        if (std::system(command.c_str()) != 0)
-            return std::string();
-        return out;
-    }();
+    static written_fixtures::FolderRemover remover;
+    static const std::string path =
+        written_fixtures::writeFolder("engine/GeomCollision/tests/collision_blocks.py", "collision", remover);
     return path;
 }
 
 inline std::string bytes(const std::string& name)
 {
-    std::ifstream in(folder() + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return written_fixtures::readFile(folder(), name);
 }
 
 // Every fixture whose name starts with prefix.

@@ -376,12 +376,16 @@ def fixtures():
     return f
 
 
-def main():
-    folder = sys.argv[1]
+def write_all(folder, files):
+    """Writes each named fixture into folder."""
     os.makedirs(folder, exist_ok=True)
-    for name, data in fixtures().items():
+    for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)
+
+
+def main():
+    write_all(sys.argv[1], fixtures())
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 #include "engine/geometry/NullTerrain.h"
 #include "engine/geometry/ParticleSystem.h"
 #include "engine/geometry/SimpleGeom.h"
+#include "engine/geometry/SkeletonCollisionMesh.h"
+#include "engine/geometry/StandardMesh.h"
 
 namespace {
 
@@ -71,7 +73,10 @@ TEST(BaseModule, ClassListAndPools)
         {CID_ParticleSystemTemplate, "vorn.mox2.geom.GeometryTemplate.ParticleSystemTemplate"},
         {CID_SimpleGeom, "vorn.mox2.geom.Geometry.SimpleGeom"},
         {CID_SimpleGeomTemplate, "vorn.mox2.geom.GeometryTemplate.SimpleGeom"},
+        {CID_StandardMeshTemplate, "vorn.mox2.geom.GeometryTemplate.StandardMesh"},
         {CID_GenericHeightMap, "vorn.mox2.geom.HeightMap"},
+        {CID_SkeletonCollisionMeshTemplate, "vorn.mox2.geom.GeometryTemplate.SkeletonCollisionMesh"},
+        {CID_AnimatedMeshTemplate, "vorn.mox2.geom.GeometryTemplate.AnimatedMesh"},
     };
     ASSERT_EQ(classes.size(), std::size(expected));
     for (std::size_t i = 0; i < classes.size(); ++i) {
@@ -86,9 +91,15 @@ TEST(BaseModule, ClassListAndPools)
     ASSERT_TRUE(module.init());
     ASSERT_NE(ParticleSystem::m_particleSystemMemoryPool, nullptr);
     ASSERT_NE(ParticleSystem::mMemoryPool, nullptr);
+    ASSERT_NE(StandardMesh::mMemoryPool, nullptr);
+    ASSERT_NE(AnimatedMesh::mMemoryPool, nullptr);
+    ASSERT_NE(SkeletonCollisionMesh::mMemoryPool, nullptr);
     EXPECT_TRUE(module.close());
     EXPECT_EQ(ParticleSystem::m_particleSystemMemoryPool, nullptr);
     EXPECT_EQ(ParticleSystem::mMemoryPool, nullptr);
+    EXPECT_EQ(StandardMesh::mMemoryPool, nullptr);
+    EXPECT_EQ(AnimatedMesh::mMemoryPool, nullptr);
+    EXPECT_EQ(SkeletonCollisionMesh::mMemoryPool, nullptr);
 }
 
 TEST(GeometryModule, SingletonsComeFromTheBaseModuleClasses)

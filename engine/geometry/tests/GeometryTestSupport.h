@@ -11,7 +11,11 @@
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/GeometryTemplateManager.h"
+#include "io/FileManager.h"
+#include "io/FlatArchive.h"
 #include "io/IOFileModule.h"
+#include "io/IoSingletons.h"
+#include "io/UnixFileSystem.h"
 
 namespace geomtest {
 
@@ -80,6 +84,36 @@ private:
     GeometryTemplateManager* m_manager = new GeometryTemplateManager();
     IGeometryTemplateManager* m_previous;
     std::vector<std::string> m_names;
+};
+
+// A file manager over the working folder that reads flat archives,
+// installed as the engine's for one scope.
+class ScopedFileManager {
+public:
+    ScopedFileManager()
+    {
+        files->setBaseSystem(unix);
+        files->addArchiveHandler(handler);
+        io::fileManager = files;
+    }
+    ~ScopedFileManager()
+    {
+        io::fileManager = previous;
+        files->release();
+        handler->release();
+        unix->release();
+    }
+    ScopedFileManager(const ScopedFileManager&) = delete;
+    ScopedFileManager& operator=(const ScopedFileManager&) = delete;
+
+    io::IFileManager* operator->() const { return files; }
+
+private:
+    io::IFileSystem* unix = static_cast<io::IFileSystem*>(io::UnixFileSystem::create(io::IID_IFileSystem, nullptr));
+    io::IArchiveHandler* handler =
+        static_cast<io::IArchiveHandler*>(io::FlatArchiveHandler::create(io::IID_IArchiveHandler, nullptr));
+    io::IFileManager* files = static_cast<io::IFileManager*>(io::FileManager::create(io::IID_IFileManager, nullptr));
+    io::IFileManager* previous = io::fileManager;
 };
 
 } // namespace geomtest

@@ -62,27 +62,10 @@ private:
 
 struct HeightMaps : ::testing::Test {
     TempDir dir;
-    io::IFileSystem* unix = static_cast<io::IFileSystem*>(io::UnixFileSystem::create(io::IID_IFileSystem, nullptr));
-    io::IArchiveHandler* handler =
-        static_cast<io::IArchiveHandler*>(io::FlatArchiveHandler::create(io::IID_IArchiveHandler, nullptr));
-    io::IFileManager* files = static_cast<io::IFileManager*>(io::FileManager::create(io::IID_IFileManager, nullptr));
-    io::IFileManager* previous = io::fileManager;
+    ScopedFileManager files;
     HeightMap map;
 
-    HeightMaps()
-    {
-        registerGeometryClasses();
-        files->setBaseSystem(unix);
-        files->addArchiveHandler(handler);
-        io::fileManager = files;
-    }
-    ~HeightMaps() override
-    {
-        io::fileManager = previous;
-        files->release();
-        handler->release();
-        unix->release();
-    }
+    HeightMaps() { registerGeometryClasses(); }
     // A side x side map of the given 16-bit samples, loaded through a file.
     void loadSamples(int side, const std::vector<std::uint16_t>& samples)
     {
