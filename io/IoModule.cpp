@@ -22,7 +22,7 @@
 
 namespace vorn::mox2::io {
 
-IBase* networkableInfoManager = nullptr;
+INetworkableInfoManager* networkableInfoManager = nullptr;
 vorn::network::SocketManager* socketManager = nullptr;
 
 namespace {
@@ -220,9 +220,8 @@ void Module::getSingletonList(std::vector<SingletonRegInfo>& list)
                                         CID_NullInputDeviceManager));
     list.push_back(makeSingletonRegInfo("ControlMapManager", &controlMapManager, IID_IControlMapManager,
                                         CID_ControlMapManager));
-    // CONNECT: makeSingletonRegInfo once the slot has its own interface type.
-    list.push_back(SingletonRegInfo{"NetworkableInfoManager", &networkableInfoManager, IID_INetworkableInfoManager,
-                                    CID_NetworkableInfoManager, nullptr});
+    list.push_back(makeSingletonRegInfo("NetworkableInfoManager", &networkableInfoManager,
+                                        IID_INetworkableInfoManager, CID_NetworkableInfoManager));
 }
 
 namespace {

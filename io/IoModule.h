@@ -12,6 +12,7 @@
 
 #include "core/ConsoleObjects.h"
 #include "core/ModuleBase.h"
+#include "io/INetworkableInfo.h"
 #include "io/InputDevices.h"
 
 namespace vorn::network {
@@ -22,14 +23,9 @@ namespace vorn::mox2::io {
 
 class IControlMap;
 
-inline constexpr unsigned int IID_INetworkableInfoManager = 0x8E29A2FD;
-inline constexpr unsigned int CID_NetworkableInfoManager = 0xCCCCE9FB;
-
-// The "NetworkableInfoManager" singleton. Its interface belongs to the
-// networkable templates library, which is not built yet: until it is, the
-// slot is typed IBase* and stays null (no class has its default id).
-// CONNECT: retype to INetworkableInfoManager* once that interface exists.
-extern IBase* networkableInfoManager;
+// The "NetworkableInfoManager" singleton; the networkables module registers
+// the class of its default id.
+extern INetworkableInfoManager* networkableInfoManager;
 
 // The network transport's socket factory, filled by setSocketManager.
 extern vorn::network::SocketManager* socketManager;

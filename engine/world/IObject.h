@@ -16,6 +16,7 @@
 #include "engine/world/ObjectFlags.h"
 #include "engine/world/Physics.h"
 #include "engine/world/WorldIds.h"
+#include "io/INetworkable.h"
 #include "io/PlayerInput.h"
 
 namespace vorn::mox2::world {
@@ -126,8 +127,7 @@ public:
     geom::IGeometry* m_geometry = nullptr;
     IPhysicsNode* m_physicsNode = nullptr;
     IResponsePhysics* m_responsePhysics = nullptr;
-    // Typed by the networkable interface once the io library declares it.
-    IBase* m_networkable = nullptr;
+    io::INetworkable* m_networkable = nullptr;
 
     mutable float m_cullRadius = 0.0f;
     mutable Vec3 m_cullCenter;

@@ -29,6 +29,7 @@
 #include "io/IoModule.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
+#include "net/replication/NetworkManager.h"
 #include "reflection/InterfaceWrappers.h"
 #include "reflection/TestTypes.h"
 #include "reflection/WrapperMan.h"
@@ -252,8 +253,9 @@ bool Setup::initFileSystem()
 
 bool Setup::initMultiPlayer()
 {
-    // CONNECT: networkManager = new NetworkManager() first once the networked
-    // object registry exists; both must exist.
+    // The one networked object registry, then the socket manager; both must exist.
+    if (!mox2::io::networkManager)
+        mox2::io::networkManager = new mox2::io::NetworkManager();
     if (!mox2::io::setSocketManager())
         return reportStartupError("the network socket manager cannot be created");
     return true;

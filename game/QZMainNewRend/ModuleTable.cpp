@@ -17,6 +17,7 @@
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
 #include "io/ResourceManager.h"
+#include "net/replication/NetworkModule.h"
 
 namespace vorn::qz {
 
@@ -53,7 +54,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 27 new vorn::mox2::animationTools::AnimModule
         // CONNECT: 28 new vorn::mox2::tool::ObjectModule
         // CONNECT: 29 new vorn::mox2::tool::ToolBenchmarkModule
-        // CONNECT: 30 new vorn::mox2::io::NetworkModule
+        new mox2::io::NetworkModule(),
         // CONNECT: 31 new vorn::mox2::io::ProtocolModule
         // CONNECT: 32 new vorn::mox2::world::QZMaterialSystemModule
         // CONNECT: 33 new vorn::mox2::world::ScoreSystemModule

@@ -8,6 +8,12 @@
 #include "core/ClassManager.h"
 #include "io/IoSingletons.h"
 #include "io/ResourceManager.h"
+#include "core/FxModule.h"
+#include "game/QZMainNewRend/Setup.h"
+#include "io/IoModule.h"
+#include "net/replication/NetworkManager.h"
+#include "net/replication/NetworkModule.h"
+#include "net/transport/UDPSocket.h"
 
 using namespace vorn::mox2;
 
@@ -29,4 +35,32 @@ TEST(ModuleTable, ResourceModuleRegistersStandardManagersBesideNullSingletons)
     EXPECT_NE(io::resourceManager->queryInterface(io::IID_IResourceManager), nullptr);
     // The null resource manager keeps no statistics; the standard one would.
     EXPECT_EQ(io::resourceManager->queryInterface(io::IID_IResourceStats), nullptr);
+}
+
+TEST(ModuleTable, NetworkModuleTakesItsPlaceAfterEffects)
+{
+    IModule* const* table = vorn::qz::driverModules();
+    int effects = -1, network = -1, count = 0;
+    for (; table[count]; ++count) {
+        if (dynamic_cast<fx::Module*>(table[count]))
+            effects = count;
+        if (dynamic_cast<io::NetworkModule*>(table[count]))
+            network = count;
+    }
+    EXPECT_GE(effects, 0);
+    EXPECT_EQ(network, effects + 1);
+}
+
+TEST(ModuleTable, MultiPlayerStartCreatesTheRegistryAndTheSocketManager)
+{
+    ASSERT_EQ(io::networkManager, nullptr);
+    vorn::qz::Setup setup;
+    ASSERT_TRUE(setup.initMultiPlayer());
+    ASSERT_NE(io::networkManager, nullptr);
+    EXPECT_EQ(io::networkManager->getNextFreeId(), 513);
+    EXPECT_NE(io::socketManager, nullptr);
+    delete io::networkManager;
+    io::networkManager = nullptr;
+    delete io::socketManager;
+    io::socketManager = nullptr;
 }

@@ -1,0 +1,388 @@
+#include "net/replication/NetworkManager.h"
+
+#include "engine/world/IObject.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/IPlayer.h"
+#include "engine/world/IPlayerControlObject.h"
+#include "net/bitstream/BitStream.h"
+#include "net/replication/GameNetworked.h"
+
+namespace vorn::mox2::io {
+
+NetworkManager* networkManager = nullptr;
+
+NetworkableDescriptor* getDescriptorFromNetworkableId(std::uint16_t id)
+{
+    return networkManager ? networkManager->getDescriptor(id) : nullptr;
+}
+
+namespace {
+
+std::uint16_t networkIdOf(const INetworkable* networkable)
+{
+    const world::NetworkableBase* base = world::asNetworkableBase(networkable);
+    return base ? base->m_networkId : 0;
+}
+
+// Free bits for writing, or unread bits when the stream is reading.
+std::int64_t roomInStream(const BitStream& stream)
+{
+    if (stream.getMode() == BSModeWrite) {
+        const std::int64_t limit =
+            stream.getByteLimit() ? std::int64_t(stream.getByteLimit()) * 8 : std::int64_t(stream.getCapacity()) * 8;
+        return limit - stream.getWritePosition();
+    }
+    return std::int64_t(stream.getSizeBits()) - stream.getReadPosition();
+}
+
+} // namespace
+
+NetworkManager::~NetworkManager()
+{
+    for (auto& [id, descriptor] : m_descriptorMap)
+        delete descriptor;
+}
+
+void NetworkManager::clear()
+{
+    m_objectMap.clear();
+    m_descriptorMap.clear();
+    m_staticDescriptors.clear();
+    m_scopableDescriptors.clear();
+    m_nextFreeId = kFirstAutomaticId;
+}
+
+int NetworkManager::regressNetworkableIds()
+{
+    const int highest = m_descriptorMap.empty() ? -1 : int(m_descriptorMap.rbegin()->first);
+    const int next = highest + 1 > kRegressFloor ? highest + 1 : kRegressFloor;
+    // Past 65535 the counter is spent and free ids are searched instead.
+    m_nextFreeId = next > 0xFFFF ? 0 : std::uint16_t(next);
+    return highest;
+}
+
+std::uint16_t NetworkManager::lowestFreeAutomaticId() const
+{
+    unsigned candidate = kFirstAutomaticId;
+    for (auto it = m_descriptorMap.lower_bound(kFirstAutomaticId); it != m_descriptorMap.end(); ++it) {
+        if (it->first != candidate)
+            break;
+        ++candidate;
+    }
+    return candidate > 0xFFFF ? 0 : std::uint16_t(candidate);
+}
+
+std::uint16_t NetworkManager::assignId(std::uint16_t requested)
+{
+    if (requested == 0) {
+        if (m_nextFreeId == 0)
+            return lowestFreeAutomaticId();
+        return m_nextFreeId++; // 65535 leaves the counter spent (0)
+    }
+    if (m_descriptorMap.count(requested))
+        return 0;
+    if (m_nextFreeId != 0 && requested >= m_nextFreeId)
+        m_nextFreeId = std::uint16_t(requested + 1);
+    return requested;
+}
+
+bool NetworkManager::addDescriptor(NetworkableDescriptor* descriptor, std::uint16_t id)
+{
+    if (!descriptor)
+        return false;
+    bool usable = id != 0 && !descriptor->m_properties.empty() &&
+                  descriptor->m_properties.size() <= std::size_t(NetworkableDescriptor::kMaxProperties);
+    for (const auto& property : descriptor->m_properties)
+        usable = usable && !property.m_networkables.empty() && property.m_networkables.front();
+    if (!usable) {
+        delete descriptor;
+        return false;
+    }
+
+    descriptor->m_root = false;
+    descriptor->m_totalMinimumBitSize = 0;
+    descriptor->m_networkId = id;
+    INetworkable* first = descriptor->first();
+    world::NetworkableBase* base = world::asNetworkableBase(first);
+    if (base)
+        base->m_networkId = id;
+
+    world::IObject* owner = world::getNetworkableOwner(first);
+    descriptor->m_controlObjectId = -1;
+    if (owner) {
+        m_objectMap.emplace(id, owner);
+        if (auto* pco = static_cast<world::IPlayerControlObject*>(
+                owner->queryInterface(world::IID_IPlayerControlObject)))
+            descriptor->m_controlObjectId = pco->getPcoId();
+    }
+
+    auto known = m_descriptorMap.find(id);
+    if (known != m_descriptorMap.end()) {
+        known->second = descriptor;
+    } else {
+        m_descriptorMap.emplace(id, descriptor);
+        const float priority = base ? base->m_priority : 1.0f;
+        qz::IGameNetworked* game = qz::getGameServerNotices();
+        if (!owner || priority < 0.0f) {
+            m_staticDescriptors.emplace(id, descriptor);
+            if (game)
+                game->addStaticGhost(descriptor);
+        } else {
+            m_scopableDescriptors.emplace(id, descriptor);
+            if (priority > 0.0f && game)
+                game->addScopableGhost(descriptor);
+        }
+    }
+
+    for (const auto& property : descriptor->m_properties)
+        descriptor->m_totalMinimumBitSize += property.m_networkables.front()->getMinimumBitSize();
+    return true;
+}
+
+std::uint16_t NetworkManager::addPlayerNetworkable(world::IPlayer* player)
+{
+    if (!player)
+        return 0;
+    auto* networkable = static_cast<INetworkable*>(player->queryInterface(IID_INetworkable));
+    const int playerId = player->getId();
+    // 2 x id + 1 must be a network id.
+    if (!networkable || playerId < 0 || playerId > 0x7FFE)
+        return 0;
+    return addNetworkable(networkable, std::uint16_t(2 * playerId + 1));
+}
+
+std::uint16_t NetworkManager::addObject(world::IObject* object)
+{
+    return addObject(object, 0);
+}
+
+std::uint16_t NetworkManager::addObject(world::IObject* object, std::uint16_t requestedId)
+{
+    if (!object)
+        return 0;
+    if (object->m_template)
+        m_preCacheMap[std::int32_t(object->m_template->getId())] = true;
+    // The object tree analysis, which turns the tree into descriptors, is
+    // not part of the registry yet: until it is, an object registers nothing.
+    (void)requestedId;
+    return 0;
+}
+
+std::uint16_t NetworkManager::addNetworkable(INetworkable* networkable)
+{
+    return addNetworkable(networkable, 0);
+}
+
+std::uint16_t NetworkManager::addNetworkable(INetworkable* networkable, std::uint16_t requestedId)
+{
+    if (!networkable)
+        return 0;
+    if (networkable->queryInterface(IID_INetworkableObject))
+        return addObject(world::getNetworkableOwner(networkable), requestedId);
+    auto* descriptor = new NetworkableDescriptor();
+    descriptor->m_properties.push_back(UniqueNetProperty{{networkable}});
+    if (!addDescriptor(descriptor, assignId(requestedId)))
+        return 0;
+    descriptor->m_root = true;
+    return networkIdOf(networkable);
+}
+
+void NetworkManager::removeObject(std::uint16_t id)
+{
+    NetworkableDescriptor* descriptor = getDescriptor(id);
+    if (!descriptor)
+        return;
+    INetworkable* first = descriptor->first();
+    if (first->queryInterface(IID_INetworkableObject)) {
+        if (world::IObject* owner = world::getNetworkableOwner(first)) {
+            removeDescriptors(owner);
+            return;
+        }
+    }
+    removeDescriptorUnder(id);
+}
+
+void NetworkManager::removeObject(world::IObject* object)
+{
+    if (object)
+        removeDescriptors(object);
+}
+
+void NetworkManager::getAllPlayerControlObjects(world::IObject* object, std::vector<world::IObject*>& list)
+{
+    if (!object)
+        return;
+    if (object->queryInterface(world::IID_IPlayerControlObject))
+        list.push_back(object);
+    for (world::IObject* child = object->getChild(); child; child = child->m_nextSibling)
+        getAllPlayerControlObjects(child, list);
+}
+
+void NetworkManager::removeDescriptors(world::IObject* object)
+{
+    std::vector<world::IObject*> controlObjects;
+    getAllPlayerControlObjects(object, controlObjects);
+    if (controlObjects.empty()) {
+        if (object->m_networkable)
+            removeDescriptorUnder(networkIdOf(object->m_networkable));
+        return;
+    }
+    for (world::IObject* controlObject : controlObjects)
+        if (controlObject->m_networkable)
+            removeDescriptorUnder(networkIdOf(controlObject->m_networkable));
+}
+
+void NetworkManager::removeDescriptorUnder(std::uint16_t id)
+{
+    auto it = m_descriptorMap.find(id);
+    if (it == m_descriptorMap.end())
+        return;
+    NetworkableDescriptor* descriptor = it->second;
+    m_objectMap.erase(id);
+    m_descriptorMap.erase(it);
+    m_staticDescriptors.erase(id);
+    m_scopableDescriptors.erase(id);
+    if (qz::IGameNetworked* game = qz::getGameServerNotices())
+        game->removeGhost(descriptor);
+    delete descriptor;
+}
+
+world::IObject* NetworkManager::getObject(std::uint16_t id)
+{
+    auto it = m_objectMap.find(id);
+    return it == m_objectMap.end() ? nullptr : it->second;
+}
+
+std::string NetworkManager::getObjectTemplateName(std::uint16_t id)
+{
+    NetworkableDescriptor* descriptor = getDescriptor(id);
+    world::IObject* owner = descriptor ? world::getNetworkableOwner(descriptor->first()) : nullptr;
+    if (!owner || !owner->m_template)
+        return "unknown";
+    return owner->m_template->getName();
+}
+
+NetworkableDescriptor* NetworkManager::getDescriptor(std::uint16_t id)
+{
+    auto it = m_descriptorMap.find(id);
+    return it == m_descriptorMap.end() ? nullptr : it->second;
+}
+
+bool NetworkManager::writeRecord(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData* baseline,
+                                 NetworkableStateMask* mask, int precision, bool ghostMask)
+{
+    if (!descriptor)
+        return false;
+    // A record that cannot fit is not started.
+    if (roomInStream(stream) < descriptor->m_totalMinimumBitSize)
+        return false;
+    if (baseline)
+        baseline->m_cursor = 0;
+    for (std::size_t i = 0; i < descriptor->m_properties.size(); ++i) {
+        INetworkable* networkable = descriptor->m_properties[i].m_networkables.front();
+        unsigned bits;
+        if (mask)
+            bits = ghostMask ? networkable->getGhostStateMask() & mask->m_mask[i] : mask->m_mask[i];
+        else
+            bits = ghostMask ? networkable->getGhostStateMask() : 0xFFFFFFFFu;
+        if (!networkable->getNetUpdate(stream, baseline, bits, ghostMask ? precision : StatePrecisionFull))
+            return false;
+    }
+    return true;
+}
+
+bool NetworkManager::readRecord(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData* baseline,
+                                float time, bool reset)
+{
+    if (!descriptor)
+        return false;
+    if (baseline)
+        baseline->m_cursor = 0;
+    // Every member of a property decodes the same bits against the same
+    // baseline block, so the members end in the same state.
+    for (auto& property : descriptor->m_properties) {
+        BSPosition start;
+        stream.getPosition(start);
+        const std::uint16_t cursor = baseline ? baseline->m_cursor : 0;
+        for (INetworkable* member : property.m_networkables) {
+            stream.setPosition(start);
+            if (baseline)
+                baseline->m_cursor = cursor;
+            member->setNetUpdate(stream, time, reset, baseline);
+        }
+    }
+    return true;
+}
+
+bool NetworkManager::getNetUpdate(BitStream& stream, std::uint16_t id, NetworkableStateMask* mask, int precision,
+                                  bool ghostMask)
+{
+    return getNetUpdate(stream, getDescriptor(id), mask, precision, ghostMask);
+}
+
+bool NetworkManager::getNetUpdate(BitStream& stream, NetworkableDescriptor* descriptor, NetworkableStateMask* mask,
+                                  int precision, bool ghostMask)
+{
+    return writeRecord(stream, descriptor, nullptr, mask, precision, ghostMask);
+}
+
+bool NetworkManager::setNetUpdate(BitStream& stream, NetworkableDescriptor* descriptor, float time, bool reset)
+{
+    return readRecord(stream, descriptor, nullptr, time, reset);
+}
+
+bool NetworkManager::setNetUpdate(BitStream& stream, std::uint16_t id, float time, bool reset)
+{
+    return setNetUpdate(stream, getDescriptor(id), time, reset);
+}
+
+bool NetworkManager::getBaseLine(BaseLineData& baseline, std::uint16_t id)
+{
+    return getBaseLine(baseline, getDescriptor(id));
+}
+
+bool NetworkManager::getBaseLine(BaseLineData& baseline, NetworkableDescriptor* descriptor)
+{
+    if (!descriptor)
+        return false;
+    baseline.m_cursor = 0;
+    for (auto& property : descriptor->m_properties)
+        if (!property.m_networkables.front()->getBaseLine(baseline))
+            return false;
+    return true;
+}
+
+bool NetworkManager::getNetUpdateDelta(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData& baseline,
+                                       NetworkableStateMask* mask, int precision, bool ghostMask)
+{
+    return writeRecord(stream, descriptor, &baseline, mask, precision, ghostMask);
+}
+
+bool NetworkManager::getNetUpdateDelta(BitStream& stream, std::uint16_t id, BaseLineData& baseline,
+                                       NetworkableStateMask* mask, int precision, bool ghostMask)
+{
+    return getNetUpdateDelta(stream, getDescriptor(id), baseline, mask, precision, ghostMask);
+}
+
+bool NetworkManager::setNetUpdateDelta(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData& baseline,
+                                       float time, bool reset)
+{
+    return readRecord(stream, descriptor, &baseline, time, reset);
+}
+
+bool NetworkManager::setNetUpdateDelta(BitStream& stream, std::uint16_t id, BaseLineData& baseline, float time,
+                                       bool reset)
+{
+    return setNetUpdateDelta(stream, getDescriptor(id), baseline, time, reset);
+}
+
+bool NetworkManager::updateStateMask(const NetworkableDescriptor* descriptor, NetworkableStateMask* mask)
+{
+    if (!descriptor || !mask)
+        return false;
+    for (std::size_t i = 0; i < descriptor->m_properties.size(); ++i)
+        descriptor->m_properties[i].m_networkables.front()->updateStateMask(&mask->m_mask[i]);
+    return true;
+}
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,152 @@
+#pragma once
+// The one registry of everything the server replicates. It numbers every
+// replicated unit with a 16-bit network id, keeps it as a descriptor that
+// groups the unit's networkables into properties (members of a property
+// share one record), classes it as static (sent to every client) or
+// scopable (sent by relevance), tells the game about new and removed
+// descriptors, and is the single way records, baselines and state masks are
+// written and read. The driver creates it before the world is loaded; the
+// game server, the ghost managers and the networkables use it from the main
+// thread.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/INetworkable.h"
+#include "net/replication/Networkable.h"
+
+namespace vorn::mox2::world {
+class IObject;
+class IPlayer;
+} // namespace vorn::mox2::world
+
+namespace vorn::mox2::io {
+
+class BitStream;
+
+// Networkables that share one replicated record; the first one is written.
+struct UniqueNetProperty {
+    std::vector<INetworkable*> m_networkables;
+};
+
+struct NetworkableDescriptor {
+    static constexpr int kMaxProperties = NetworkableStateMask::kWords;
+
+    // The owner's pco id when it is a player control object, else -1.
+    std::int32_t m_controlObjectId = -1;
+    std::uint16_t m_networkId = 0;
+    std::vector<UniqueNetProperty> m_properties;
+    // Covers the analysed object itself, or a lone networkable.
+    bool m_root = false;
+    std::int32_t m_totalMinimumBitSize = 0;
+
+    INetworkable* first() const
+    {
+        return m_properties.empty() || m_properties.front().m_networkables.empty()
+                   ? nullptr
+                   : m_properties.front().m_networkables.front();
+    }
+};
+
+class NetworkManager {
+public:
+    using ObjectMap = std::map<std::uint16_t, world::IObject*>;
+    using DescriptorMap = std::map<std::uint16_t, NetworkableDescriptor*>;
+    using PreCacheMap = std::map<std::int32_t, bool>;
+
+    static constexpr std::uint16_t kFirstAutomaticId = 513;
+    static constexpr std::uint16_t kRegressFloor = 512;
+
+    NetworkManager() = default;
+    NetworkManager(const NetworkManager&) = delete;
+    NetworkManager& operator=(const NetworkManager&) = delete;
+    virtual ~NetworkManager();
+
+    // Forgets every registration (descriptors are neither freed nor
+    // announced) and restarts automatic ids at 513.
+    virtual void clear();
+    // Next automatic id just above the highest registered, at least 512;
+    // answers the highest id, -1 when none.
+    virtual int regressNetworkableIds();
+    // The player's networkable under 2 x player id + 1; 0 when it has none.
+    virtual std::uint16_t addPlayerNetworkable(world::IPlayer* player);
+    virtual std::uint16_t addObject(world::IObject* object);
+    virtual std::uint16_t addObject(world::IObject* object, std::uint16_t requestedId);
+    virtual std::uint16_t addNetworkable(INetworkable* networkable);
+    virtual std::uint16_t addNetworkable(INetworkable* networkable, std::uint16_t requestedId);
+    virtual void removeObject(std::uint16_t id);
+    // Removes the descriptors of the object's tree.
+    virtual void removeObject(world::IObject* object);
+    virtual world::IObject* getObject(std::uint16_t id);
+    virtual std::string getObjectTemplateName(std::uint16_t id);
+    virtual NetworkableDescriptor* getDescriptor(std::uint16_t id);
+    virtual bool getNetUpdate(BitStream& stream, std::uint16_t id, NetworkableStateMask* mask, int precision,
+                              bool ghostMask);
+    virtual bool getNetUpdate(BitStream& stream, NetworkableDescriptor* descriptor, NetworkableStateMask* mask,
+                              int precision, bool ghostMask);
+    virtual bool setNetUpdate(BitStream& stream, NetworkableDescriptor* descriptor, float time, bool reset);
+    virtual bool setNetUpdate(BitStream& stream, std::uint16_t id, float time, bool reset);
+    virtual bool getBaseLine(BaseLineData& baseline, std::uint16_t id);
+    virtual bool getBaseLine(BaseLineData& baseline, NetworkableDescriptor* descriptor);
+    virtual bool getNetUpdateDelta(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData& baseline,
+                                   NetworkableStateMask* mask, int precision, bool ghostMask);
+    virtual bool getNetUpdateDelta(BitStream& stream, std::uint16_t id, BaseLineData& baseline,
+                                   NetworkableStateMask* mask, int precision, bool ghostMask);
+    virtual bool setNetUpdateDelta(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData& baseline,
+                                   float time, bool reset);
+    virtual bool setNetUpdateDelta(BitStream& stream, std::uint16_t id, BaseLineData& baseline, float time,
+                                   bool reset);
+    virtual bool updateStateMask(const NetworkableDescriptor* descriptor, NetworkableStateMask* mask);
+    virtual ObjectMap& getObjectMap() { return m_objectMap; }
+    virtual DescriptorMap& getDescriptorMap() { return m_descriptorMap; }
+    virtual DescriptorMap& getScopableDescriptors() { return m_scopableDescriptors; }
+    virtual DescriptorMap& getStaticDescriptors() { return m_staticDescriptors; }
+    virtual PreCacheMap& getPreCacheMap() { return m_preCacheMap; }
+    // Registers a descriptor the registry now owns under id. A descriptor
+    // that cannot be registered (id 0, no property, more than 12) is freed
+    // and false answered.
+    virtual bool addDescriptor(NetworkableDescriptor* descriptor, std::uint16_t id);
+
+    // A requested id, or the next automatic one; 0 when none can be given.
+    std::uint16_t assignId(std::uint16_t requested);
+    void releaseId() {}
+    void setGlobalPredictionMode(PredictionMode mode) { m_globalPredictionMode = mode; }
+    PredictionMode getGlobalPredictionMode() const { return m_globalPredictionMode; }
+    std::uint16_t getNextFreeId() const { return m_nextFreeId; }
+
+    // The control objects of a tree, depth first, parent before children.
+    static void getAllPlayerControlObjects(world::IObject* object, std::vector<world::IObject*>& list);
+
+    // Read by the networkables' prediction; the game's console properties
+    // change them.
+    std::uint32_t m_interpolationTime = 100;
+    std::uint32_t m_extrapolationTime = 1200;
+    PredictionMode m_globalPredictionMode = PMLinear;
+    bool m_dumpNetworkDebugStats = false;
+
+private:
+    void removeDescriptors(world::IObject* object);
+    void removeDescriptorUnder(std::uint16_t id);
+    bool writeRecord(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData* baseline,
+                     NetworkableStateMask* mask, int precision, bool ghostMask);
+    bool readRecord(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData* baseline, float time,
+                    bool reset);
+    std::uint16_t lowestFreeAutomaticId() const;
+
+    ObjectMap m_objectMap;
+    // 0 once automatic ids ran past 65535: they are then searched from 513.
+    std::uint16_t m_nextFreeId = kFirstAutomaticId;
+    DescriptorMap m_descriptorMap;
+    DescriptorMap m_staticDescriptors;
+    DescriptorMap m_scopableDescriptors;
+    PreCacheMap m_preCacheMap;
+};
+
+// The registry; the driver creates it at start-up.
+extern NetworkManager* networkManager;
+
+NetworkableDescriptor* getDescriptorFromNetworkableId(std::uint16_t id);
+
+} // namespace vorn::mox2::io
