@@ -211,8 +211,8 @@ TEST(WorldModule, ClassManagerCreatesAllSevenSingletonsFromTheOtherModulesClasse
     {
         // A class manager of its own: it releases the singletons it made.
         ClassManager manager;
-        IModule* modules[] = {new vorn::mox2::world::Module(), new ObjectModule(), new PhysicsModule(), new PlayerModule(),
-                              new LaterClassesModule()};
+        IModule* modules[] = {new vorn::mox2::world::Module(), new ObjectModule(), new PhysicsModule(),
+                              new PlayerModule(), new LaterClassesModule()};
         for (IModule* m : modules) {
             manager.registerServer(m);
             m->release();
