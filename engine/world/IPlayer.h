@@ -14,6 +14,9 @@
 
 namespace vorn::mox2 {
 
+// Stops the program: a second flag value of one owner claimed the bit.
+[[noreturn]] void flagBitClaimedTwice(unsigned int bit);
+
 // A flag change for a flag word of Owner: the bits to raise and to clear.
 // Applied: (word | raise) & ~clear. A word matches when every raise bit is
 // set and every clear bit is clear.
@@ -21,6 +24,18 @@ template <class Owner>
 struct Flag32Bits {
     std::uint32_t raise = 0;
     std::uint32_t clear = 0;
+    // The bits claimed so far by values of this owner.
+    static inline std::uint32_t usedFlags = 0;
+
+    Flag32Bits() = default;
+    // The value raising bit n (only its low five bits count). Each bit names
+    // one flag, so a bit can be claimed once per owner.
+    explicit Flag32Bits(unsigned int bit) : raise(1u << (bit & 31u))
+    {
+        if (usedFlags & raise)
+            flagBitClaimedTwice(bit & 31u);
+        usedFlags |= raise;
+    }
 };
 
 } // namespace vorn::mox2

@@ -199,8 +199,11 @@ bool Setup::initModules()
     mox2::startModules(driverModules(), defaults, singletons);
     m_modulesStarted = true;
 
-    // CONNECT: setSpawnPointManager(50312), setMaterialManager(50351) and
-    // setScoreManager(50361) when the world and material systems land.
+    // CONNECT: mox2::world::setSpawnPointManager(50312) once the game's spawn
+    // system offers its manager: called before, it would release the world's
+    // spawn point manager and leave the slot null.
+    // CONNECT: setMaterialManager(50351) and setScoreManager(50361) when the
+    // material and score systems land.
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
     // CONNECT: the vegetation managers (underGrowthManager, overGrowthManager)

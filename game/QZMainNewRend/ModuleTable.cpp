@@ -12,6 +12,7 @@
 #include "engine/world/ObjectModule.h"
 #include "engine/world/PhysicsModule.h"
 #include "engine/world/PlayerManager.h"
+#include "engine/world/WorldModule.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
@@ -38,7 +39,7 @@ mox2::IModule* const* driverModules()
         new mox2::geom::BaseModule(),
         new mox2::geom::PatchTerrainModule(),
         new mox2::geom::CollisionModule(),
-        // CONNECT: 14 new vorn::mox2::world::Module
+        new mox2::world::Module(),
         new mox2::world::ObjectModule(),
         // CONNECT: 16 new vorn::mox2::world::ObjTemplBaseModule
         // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule

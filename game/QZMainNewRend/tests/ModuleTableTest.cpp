@@ -1,11 +1,19 @@
 // The module table as the start-up runs it: the standard resource and cache
 // managers can be created by name, while the server's singletons stay the
-// null versions.
+// null versions; the world singletons are made from the world's classes.
 
 #include <gtest/gtest.h>
 
 #include "DriverTestSupport.h"
 #include "core/ClassManager.h"
+#include "core/ConsoleObjects.h"
+#include "engine/world/IObjectManager.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/IPhysicsNodeManager.h"
+#include "engine/world/IPhysicsSystem.h"
+#include "engine/world/IPlayerManager.h"
+#include "engine/world/ISpawnPointManager.h"
+#include "engine/world/Physics.h"
 #include "io/IoSingletons.h"
 #include "io/ResourceManager.h"
 #include "core/FxModule.h"
@@ -63,4 +71,29 @@ TEST(ModuleTable, MultiPlayerStartCreatesTheRegistryAndTheSocketManager)
     io::networkManager = nullptr;
     delete io::socketManager;
     io::socketManager = nullptr;
+}
+
+TEST(ModuleTable, WorldModuleMakesTheWorldSingletonsWhoseClassesTheTableOffers)
+{
+    drivertest::startEngineOnce();
+    using namespace vorn::mox2::world;
+    EXPECT_NE(objectManager, nullptr);
+    EXPECT_NE(playerManager, nullptr);
+    EXPECT_NE(basicPhysicsSystem, nullptr);
+    EXPECT_NE(physicsNodeManager, nullptr);
+    EXPECT_NE(responsePhysicsManager, nullptr);
+    // Their classes come with the base template module and the spawn system.
+    EXPECT_EQ(objectTemplateManager, nullptr);
+    EXPECT_EQ(spawnPointManager, nullptr);
+
+    ConsoleObjects& registry = mainConsoleObjects();
+    for (const char* type : {"IObject*", "world::IObject*"})
+        EXPECT_EQ(registry.typeAsString(type), "object") << type;
+    for (const char* type : {"IObjectTemplate*", "world::IObjectTemplate*", "const IObjectTemplate*",
+                             "const world::IObjectTemplate*"})
+        EXPECT_EQ(registry.typeAsString(type), "objectTemplate") << type;
+    EXPECT_EQ(registry.typeAsString("IPlayer*"), "IPlayer*");
+    // A name already converted keeps its first conversion.
+    EXPECT_FALSE(registry.registerTypeConversion("IObject*", "thing"));
+    EXPECT_EQ(registry.typeAsString("IObject*"), "object");
 }
