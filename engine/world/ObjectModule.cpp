@@ -3,15 +3,17 @@
 #include "core/IMemoryPool.h"
 #include "engine/world/Object.h"
 #include "engine/world/ObjectManager.h"
+#include "engine/world/SpawnPoint.h"
 
 namespace vorn::mox2::world {
 
 void ObjectModule::getClassList(std::vector<ClassRegInfo>& list)
 {
-    // The spawn point manager, the object priority calculator and the two
+    // The object priority calculator and the two
     // culler classes join this list with their own code.
     list.push_back({CID_ObjectManager, CLASSNAME_ObjectManager, &ObjectManager::create});
     list.push_back({CID_Object, CLASSNAME_Object, &Object::create});
+    list.push_back({CID_SpawnPointManager, CLASSNAME_SpawnPointManager, &SpawnPointManager::create});
 }
 
 bool ObjectModule::init()
