@@ -274,7 +274,10 @@ TEST_F(CollisionTest, ProjectilesAreReportedAsProjectiles)
 
 TEST_F(CollisionTest, VehiclesTouchObstaclesWithoutResponse)
 {
+    // The registry keeps the template until the objects are gone.
     auto* pcoTemplate = new worldtest::ClassTemplate(CID_PlayerControlObjectTemplate);
+    pcoTemplate->setName("vehicleT");
+    pcoTemplate->release();
     worldtest::FakePco vehicle(pcoTemplate);
     auto* t = makeTemplate<SimpleObjectTemplate>("hullT");
     t->setHasArmor(true);
@@ -288,7 +291,6 @@ TEST_F(CollisionTest, VehiclesTouchObstaclesWithoutResponse)
     EXPECT_TRUE(calls.empty());
     vehicle.removeChild(hull);
     hull->immediateDestroy();
-    pcoTemplate->release();
 }
 
 TEST_F(SimpleObjectTest, ArmourMessagesCountOnlyWhileTheArmourSends)
