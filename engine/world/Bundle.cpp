@@ -128,7 +128,12 @@ void BundleTemplate::addBundleChilds(IObject* parent) const
                                                  << " contains itself; its children are not built again";
         return;
     }
-    buildStack.push_back(this);
+    struct StackEntry {
+        explicit StackEntry(const BundleTemplate* t) { buildStack.push_back(t); }
+        ~StackEntry() { buildStack.pop_back(); }
+        StackEntry(const StackEntry&) = delete;
+        StackEntry& operator=(const StackEntry&) = delete;
+    } onStack(this);
     int index = 0;
     for (const auto& entry : m_children) {
         const std::string name = childName(*entry);
@@ -143,7 +148,6 @@ void BundleTemplate::addBundleChilds(IObject* parent) const
         }
         ++index;
     }
-    buildStack.pop_back();
 }
 
 void BundleTemplate::addTemplate(const std::string& name)

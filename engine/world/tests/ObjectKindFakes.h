@@ -4,8 +4,6 @@
 // each recording its calls, and a fixture that installs them over a world
 // with real physics bodies and a fake terrain.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "engine/world/RotationalBundle.h"
 #include "engine/world/SimpleObject.h"
 #include "engine/world/SpawnPoint.h"
+#include "CameraFakes.h"
 #include "PhysicsTestSupport.h"
 
 namespace kindtest {
@@ -21,12 +20,7 @@ namespace kindtest {
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
 
-inline void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f)
-{
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
-    EXPECT_NEAR(got.z, want.z, tol);
-}
+using worldtest::expectVec;
 
 // An armour whose state the test sets; it can send messages to its object
 // as the real armour does, marked as sending meanwhile.
