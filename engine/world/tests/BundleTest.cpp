@@ -54,7 +54,7 @@ TEST_F(BundleTest, NumberedVariantsAreTakenInTurnFromOneCounter)
 
 TEST_F(BundleTest, ChildrenKeepTheirEntryIndexAndTransformation)
 {
-    makeTemplate<SimpleObjectTemplate>("turret");
+    makeTemplate<BundleTemplate>("turret");
     auto* t = makeTemplate<BundleTemplate>("tank");
     t->addTemplate("missing");
     t->addTemplate("turret");
