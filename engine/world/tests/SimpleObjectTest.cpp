@@ -293,6 +293,82 @@ TEST_F(CollisionTest, VehiclesTouchObstaclesWithoutResponse)
     hull->immediateDestroy();
 }
 
+// A vehicle that an object spawner holds.
+class HeldVehicle : public worldtest::FakePco {
+public:
+    using FakePco::FakePco;
+    unsigned int getObjectSpawnerId() override { return spawnerKey; }
+    bool getObjectSpawnerHolding() override { return true; }
+    unsigned int spawnerKey = 0;
+};
+
+class FakeSpawner : public worldtest::RecordingObject, public IObjectSpawnerHold {
+public:
+    using RecordingObject::RecordingObject;
+    unsigned int getHoldObjectId() override { return holdId; }
+    unsigned int holdId = 0;
+};
+
+TEST_F(CollisionTest, AVehicleIgnoresTheSpawnerThatHoldsIt)
+{
+    auto* vehicleT = new worldtest::ClassTemplate(CID_PlayerControlObjectTemplate);
+    vehicleT->setName("vehicleT");
+    vehicleT->release();
+    auto* vehicle = new HeldVehicle(vehicleT);
+    vehicle->init();
+    auto* t = makeTemplate<SimpleObjectTemplate>("hullT");
+    t->setHasArmor(true);
+    auto* hull = new SimpleObject(t);
+    vehicle->addChild(hull);
+    hull->init();
+    auto* pad = new FakeSpawner(nullptr, "pad");
+    pad->setName("pad");
+    pad->init();
+    auto* padPart = plain("padPart");
+    pad->addChild(padPart);
+    manager().addObjectSpawner(pad);
+    vehicle->spawnerKey = pad->m_id;
+
+    pad->holdId = vehicle->m_id;
+    EXPECT_FALSE(hull->handleCollision(padPart, v, v, v, 1, 2));
+    EXPECT_TRUE(calls.empty());
+    // Released by the spawner, or another object: an ordinary contact.
+    pad->holdId = vehicle->m_id + 100;
+    EXPECT_TRUE(hull->handleCollision(padPart, v, v, v, 1, 2));
+    EXPECT_EQ(calls.size(), 2u);
+    pad->holdId = vehicle->m_id;
+    SimpleObject* rock = plain("rock");
+    EXPECT_TRUE(hull->handleCollision(rock, v, v, v, 1, 2));
+    manager().removeObjectSpawner(pad);
+}
+
+TEST_F(SimpleObjectTest, PreCachingReachesArmourEffectsAndChildVariants)
+{
+    auto* smoke = makeTemplate<SimpleObjectTemplate>("smoke");
+    auto* t = makeTemplate<SimpleObjectTemplate>("tank");
+    t->addArmorEffect(5, "smoke", Vec3());
+    t->addArmorEffect(4, "unknown", Vec3());
+    EXPECT_TRUE(t->preCache());
+    EXPECT_FALSE(t->preCache());
+    EXPECT_NE(smoke->getFlags() & TF_PRE_CACHED, 0u);
+
+    std::vector<SimpleObjectTemplate*> variants;
+    for (const char* name : {"w1", "w2", "w3", "w4"})
+        variants.push_back(makeTemplate<SimpleObjectTemplate>(name));
+    auto* wheel = makeTemplate<SimpleObjectTemplate>("wheel");
+    auto* b = makeTemplate<BundleTemplate>("car");
+    b->addTemplate("w");
+    b->setRandomGeometries(3, 0);
+    b->addTemplate("wheel");
+    b->addTemplate("missing");
+    EXPECT_TRUE(b->preCache());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(variants[static_cast<std::size_t>(i)]->getFlags() & TF_PRE_CACHED, 0u) << i;
+    EXPECT_EQ(variants[3]->getFlags() & TF_PRE_CACHED, 0u);
+    EXPECT_NE(wheel->getFlags() & TF_PRE_CACHED, 0u);
+    EXPECT_EQ(b->getInfo(1)->getCachedObjectTemplate(), wheel);
+}
+
 TEST_F(SimpleObjectTest, ArmourMessagesCountOnlyWhileTheArmourSends)
 {
     auto* t = makeTemplate<SimpleObjectTemplate>("tank");
