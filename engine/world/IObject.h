@@ -53,7 +53,10 @@ public:
 namespace vorn::qz::ai {
 
 // The AI part of a world object, held in the object's AI slot.
-class IAIObject : public mox2::world::IObjectComponent {};
+class IAIObject : public mox2::world::IObjectComponent {
+public:
+    virtual void init() = 0;
+};
 
 } // namespace vorn::qz::ai
 

@@ -5,10 +5,9 @@
 // face beside IObject.
 
 #include "core/Mat4.h"
+#include "engine/world/PhysicsIds.h"
 
 namespace vorn::mox2::world {
-
-inline constexpr unsigned int CID_QZSoldierTemplate = 38035;
 
 class ISoldier {
 public:

@@ -64,6 +64,7 @@ public:
     bool handleCollision(IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override { return true; }
     void updateComponents() override;
     int getUpdateFrequency() const override { return m_updateFrequency; }
+    void setUpdateFrequency(int frequency) { m_updateFrequency = frequency; }
     UpdateFreqencyType getUpdateFrequencyType() const override { return m_updateFrequencyType; }
     void setUpdateFrequencyType(UpdateFreqencyType type) override { m_updateFrequencyType = type; }
     void updateCullParams() const override;

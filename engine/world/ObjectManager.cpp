@@ -11,6 +11,7 @@
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/ILodObject.h"
 #include "engine/world/Object.h"
+#include "engine/world/SimpleObject.h"
 #include "engine/world/WorldUtils.h"
 
 namespace vorn::mox2::world {

@@ -6,16 +6,16 @@
 #include "engine/world/ObjectManager.h"
 #include "engine/world/ObjectPriorityCalculator.h"
 #include "engine/world/QuadTreeCuller.h"
+#include "engine/world/SpawnPoint.h"
 #include "engine/world/WorldUtils.h"
 
 namespace vorn::mox2::world {
 
 void ObjectModule::getClassList(std::vector<ClassRegInfo>& list)
 {
-    // The spawn point manager joins this list, after the plain object, with
-    // its own code.
     list.push_back({CID_ObjectManager, CLASSNAME_ObjectManager, &ObjectManager::create});
     list.push_back({CID_Object, CLASSNAME_Object, &Object::create});
+    list.push_back({CID_SpawnPointManager, CLASSNAME_SpawnPointManager, &SpawnPointManager::create});
     list.push_back({CID_ObjectPriorityCalculator, CLASSNAME_ObjectPriorityCalculator,
                     &ObjectPriorityCalculator::create});
     list.push_back({CID_QuadTreeCuller, CLASSNAME_QuadTreeCuller, &QuadTreeCuller::create});

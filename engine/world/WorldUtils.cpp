@@ -234,23 +234,6 @@ IObject* internalFindChildOfLodSelectorCID(IObject* object, unsigned int lodTemp
     return nullptr;
 }
 
-IObject* internalFindFirstChildOfCID(IObject* object, unsigned int wanted, unsigned int stop)
-{
-    if (!object)
-        return nullptr;
-    const bool enabled = !(object->m_flags & OF_DISABLED);
-    if (enabled && object->m_template) {
-        const std::uint32_t classId = object->m_template->getClassID();
-        if (classId == stop)
-            return nullptr;
-        if (classId == wanted)
-            return object;
-    }
-    if (IObject* found = internalFindFirstChildOfCID(object->m_nextSibling, wanted, stop))
-        return found;
-    return enabled ? internalFindFirstChildOfCID(object->m_firstChild, wanted, stop) : nullptr;
-}
-
 IObject* checkLineCollision(IObject* object, const Vec3& from, const Vec3& to)
 {
     if (!objectManager)

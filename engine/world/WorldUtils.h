@@ -57,10 +57,6 @@ ILodObject* findChildOfLodSelectorCID(IObject* object, unsigned int lodTemplateC
                                       unsigned int stopClass);
 IObject* internalFindChildOfLodSelectorCID(IObject* object, unsigned int lodTemplateClass,
                                            unsigned int selectorClass, unsigned int stopClass);
-// Depth first through object, its later siblings and their children: the
-// first enabled object of template class wanted; an enabled object of class
-// stop hides itself, its children and its later siblings.
-IObject* internalFindFirstChildOfCID(IObject* object, unsigned int wanted, unsigned int stop);
 // The highest level of a level-of-detail object.
 IObject* getHighestLod(IObject* lodObject);
 

@@ -15,7 +15,6 @@
 
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
-float g_simulationFps = 30.0f;
 
 namespace vorn::qz {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/RemoteAdminServer.h"
+#include "core/SimulationRate.h"
 #include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/CustomGame.h"
 #include "game/QZMainNewRend/DriverFiles.h"
@@ -30,8 +31,6 @@ class IModule;
 extern const char* qzExecutableName;
 // Edition text written into the engine log next to the version.
 extern const char* qzVersion;
-// Simulation ticks per second; the tick length and frame limit derive from it.
-extern float g_simulationFps;
 
 namespace vorn::qz {
 

@@ -10,6 +10,7 @@
 #include "engine/world/ObjectPredicator.h"
 #include "engine/world/PlayerManager.h"
 #include "engine/world/WorldConsoleValues.h"
+#include "engine/world/SimpleObject.h"
 #include "engine/world/WorldUtils.h"
 
 namespace worldtest {

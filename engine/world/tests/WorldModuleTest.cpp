@@ -58,16 +58,13 @@ public:
     }
 };
 
-// The classes the table's modules do not offer yet: the template registry
-// and a spawn point manager.
+// The class the table's modules do not offer yet: the template registry.
 class LaterClassesModule : public ModuleBase {
 public:
     void getClassList(std::vector<ClassRegInfo>& list) override
     {
         list.push_back({CID_ObjectTemplateManager, "vorn.mox2.world.ObjectTemplateManager.Test",
                         &ClassFactory<ObjectTemplateManager>::create});
-        list.push_back({CID_SpawnPointManager, "vorn.mox2.world.SpawnPointManager.Test",
-                        &ClassFactory<FakeSpawnPointManager>::create});
     }
 };
 
@@ -234,10 +231,9 @@ TEST(WorldModule, ClassManagerCreatesAllSevenSingletonsFromTheOtherModulesClasse
             ASSERT_NE(m.instance, nullptr) << m.name;
             EXPECT_NE(m.instance->queryInterface(m.iid), nullptr) << m.name;
         }
-        EXPECT_EQ(FakeSpawnPointManager::live, 1);
     }
-    EXPECT_EQ(FakeSpawnPointManager::live, 0);
     EXPECT_EQ(objectManager, nullptr);
+    EXPECT_EQ(spawnPointManager, nullptr);
     objectManager = saved.objects;
     objectTemplateManager = saved.templates;
     playerManager = saved.players;

@@ -82,9 +82,9 @@ TEST(ModuleTable, WorldModuleMakesTheWorldSingletonsWhoseClassesTheTableOffers)
     EXPECT_NE(basicPhysicsSystem, nullptr);
     EXPECT_NE(physicsNodeManager, nullptr);
     EXPECT_NE(responsePhysicsManager, nullptr);
-    // Their classes come with the base template module and the spawn system.
+    EXPECT_NE(spawnPointManager, nullptr);
+    // Its class comes with the base template module.
     EXPECT_EQ(objectTemplateManager, nullptr);
-    EXPECT_EQ(spawnPointManager, nullptr);
 
     ConsoleObjects& registry = mainConsoleObjects();
     for (const char* type : {"IObject*", "world::IObject*"})

@@ -1,0 +1,207 @@
+#pragma once
+// What the simple objects reach above the world object core: the armour,
+// decal emitters, levels of detail, the portal manager, the AI, the
+// networkables and the running game. The library that implements a face
+// registers it in its slot and empties the slot before it goes; while a
+// slot is empty, the step that needs it is skipped as for an absent object.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/IBase.h"
+#include "core/Vec.h"
+#include "engine/world/WorldIds.h"
+
+namespace vorn::mox2::geom {
+class IGeometry;
+}
+
+namespace vorn::mox2::world {
+
+class IObject;
+class IObjectTemplate;
+
+inline constexpr std::uint32_t IID_IArmor = 50340;
+inline constexpr std::uint32_t IID_IDecalEmitter = 50500;
+inline constexpr std::uint32_t IID_IPortalPassing = 3936769275u;
+inline constexpr std::uint32_t IID_ISector = 2064630781u;
+inline constexpr std::uint32_t CID_SimpleObjectNetworkable = 39000;
+inline constexpr std::uint32_t CID_RotationalBundleNetworkable = 39001;
+inline constexpr std::uint32_t CID_ObstacleTemplate = 38063;
+inline constexpr std::uint32_t CID_WireLinkTemplate = 38076;
+
+// The effects an armour plays at one hit-point level, in the order added.
+struct DamageEffects {
+    std::vector<IObjectTemplate*> templates;
+    std::vector<Vec3> positions;
+};
+using DamageEffectMap = std::map<int, DamageEffects>;
+
+// The template's armour settings, handed to every armour it creates.
+struct ArmorSettings {
+    float damageMod = 1.0f;
+    bool damageFromWater = false;
+    float speedMod = 0.05f;
+    float criticalDamage = 0.0f;
+    float angleMod = 0.0f;
+    float explosionRadius = 15.0f;
+    int explosionMaterial = 204;
+    float explosionDamage = 10.0f;
+    float explosionForce = 150.0f;
+    float explosionForceMod = 1.0f;
+    float explosionForceMax = 300.0f;
+    float hpLostWhileCriticalDamage = 1.0f;
+    float hpLostWhileUpSideDown = 1.0f;
+    float hpLostWhileDamageFromWater = 1.0f;
+    bool canBeRepairedAndDestroyed = false;
+    float waterDamageDelay = 0.0f;
+    float hpLostWhileDamageFromDeepWater = 1.0f;
+    bool damageFromDeepWater = false;
+    float deepWaterLevel = 0.0f;
+    float deepWaterDamageDelay = 1.0f;
+};
+
+// The armour component of an object (component id IID_IArmor). It sends
+// its object messages 19, 20 and 21 on its own changes of state and is
+// "sending" only while it does.
+class IArmor : public IBase {
+public:
+    virtual void init(IObject* object) = 0;
+    virtual void setSettings(const ArmorSettings& settings) = 0;
+    virtual void setHitPoints(float hp) = 0;
+    virtual float getHitPoints() = 0;
+    virtual void setMaxHitPoints(float hp) = 0;
+    virtual float getMaxHitPoints() = 0;
+    virtual void damage(float amount) = 0;
+    virtual void heal(float amount) = 0;
+    virtual void update(float dt) = 0;
+    virtual void collision() = 0;
+    virtual void setLastHitMaterialIndex(int material) = 0;
+    virtual bool isInColList(IObject* other) = 0;
+    virtual void addColObject(IObject* other) = 0;
+    virtual bool isDestroyed() = 0;
+    virtual void setLastCollisionHeight(float height) = 0;
+    virtual bool isSendingMessage() = 0;
+};
+
+// Makes armours over a template's damage-effect map (the map outlives them).
+class IArmorFactory {
+public:
+    virtual IArmor* createArmor(const DamageEffectMap& effects) = 0;
+
+protected:
+    ~IArmorFactory() = default;
+};
+extern IArmorFactory* armorFactory;
+
+// The global decal manager: a new emitter per object that asks.
+class IDecalManager {
+public:
+    virtual IBase* createEmitter() = 0;
+
+protected:
+    ~IDecalManager() = default;
+};
+extern IDecalManager* decalManager;
+
+// Levels of detail and mesh opacity while a dead object fades.
+class ILodServices {
+public:
+    // The distance-compare selectors' shared comparison value.
+    virtual void setComparisonLodSelectorValue(float value) = 0;
+    // Sets the opacity when the geometry is a standard mesh; false otherwise.
+    virtual bool setOpacity(geom::IGeometry* geometry, float opacity) = 0;
+
+protected:
+    ~ILodServices() = default;
+};
+extern ILodServices* lodServices;
+
+// The portal manager of AI levels.
+class IPortalManager {
+public:
+    // Portals of the object's portal mesh; 0 without one.
+    virtual int getPortalCount(IObject* object) = 0;
+    virtual void registerSectorObject(IObject* object) = 0;
+    virtual void unregisterSectorObject(IObject* object) = 0;
+    virtual void registerPortalPassingObject(IObject* object, const Vec3& position) = 0;
+    virtual void unregisterPortalPassingObject(IObject* object) = 0;
+
+protected:
+    ~IPortalManager() = default;
+};
+extern IPortalManager* portalManager;
+
+// The AI while it runs: AI objects and AI weapons by template name.
+class IObjectAI {
+public:
+    // A new AI object for object when name is an AI template; else null.
+    virtual IBase* createAIObject(const std::string& name, IObject* object) = 0;
+    // A new AI weapon (IID_IWeapon) when name is a weapon template; else null.
+    virtual IBase* createWeapon(const std::string& name, IObject* object) = 0;
+
+protected:
+    ~IObjectAI() = default;
+};
+extern IObjectAI* objectAI;
+
+// Makes the replication part of an object: a networkable of the given class,
+// initialised on the object with its template's networkable info and
+// priority; null when it cannot.
+class INetworkableFactory {
+public:
+    virtual IBase* createNetworkable(IObject* object, unsigned int networkableClassId) = 0;
+
+protected:
+    ~INetworkableFactory() = default;
+};
+extern INetworkableFactory* networkableFactory;
+
+// What the objects ask of the running game.
+class IObjectGame {
+public:
+    virtual bool getIsAiLevel() = 0;
+    // Whether the game is a game server (offers its game-server face).
+    virtual bool isGameServer() = 0;
+    virtual void giveDamage(IObject* victim, double amount, int attacker, int weapon, int material,
+                            const Vec3& position, int team, bool explosion, bool collision) = 0;
+    virtual void destroyObject(IObject* object) = 0;
+    virtual void handleCollision(IObject* object, IObject* other, const Vec3& v1, const Vec3& v2, const Vec3& v3,
+                                 int material, int otherMaterial) = 0;
+    virtual void handleCollisionForProjectile(IObject* object, IObject* other, const Vec3& v1, const Vec3& v2,
+                                              const Vec3& v3, int material, int otherMaterial) = 0;
+
+protected:
+    ~IObjectGame() = default;
+};
+extern IObjectGame* objectGame;
+
+// The object spawner that may hold a player-control object.
+class IObjectSpawnerHold {
+public:
+    virtual unsigned int getHoldObjectId() = 0;
+
+protected:
+    ~IObjectSpawnerHold() = default;
+};
+
+// Attaches the replication part of class networkableClassId to object.
+// True without attaching when the object's template names no networkable
+// info (the object is not replicated); false when none could be made.
+bool setNetworkableComp(IObject* object, unsigned int networkableClassId);
+
+} // namespace vorn::mox2::world
+
+namespace vorn::qz::ai {
+
+inline constexpr std::uint32_t IID_IWeapon = 9990004;
+
+// The AI weapon of a world object.
+class IWeapon : public mox2::IBase {
+public:
+    virtual void init() = 0;
+};
+
+} // namespace vorn::qz::ai
