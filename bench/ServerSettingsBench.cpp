@@ -1,5 +1,6 @@
-// bench-links: QZMainNewRend world GeomCollision GeomPatchTerrain geometry transport io bitstream console reflection core
+// bench-links: QZMainNewRend
 // bench-sources: io/ScriptFiles.cpp
+// (ScriptFiles.cpp gives the console its script files; nothing else pulls it in.)
 // The server settings script, which every map end saves and the next start
 // reads back: its 55 lines run by the console through the settings commands
 // (from the file as the driver reads it, and from memory), the save with its

@@ -292,6 +292,7 @@ TEST(ServerSettingsCommandsWithoutDriver, AreNotActive)
     drivertest::startEngineOnce();
     ASSERT_EQ(qz::setup, nullptr);
     const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
-    for (const char* command : {"serverName", "serverDedicated", "serverClanTagTeam1", "serverStatusMonitor", "ASEPort"})
+    for (const char* command :
+         {"serverName", "serverDedicated", "serverClanTagTeam1", "serverStatusMonitor", "ASEPort"})
         EXPECT_EQ(console.call("game", command), "Method is not active!") << command;
 }
