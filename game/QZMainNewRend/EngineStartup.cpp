@@ -23,6 +23,7 @@
 #include "core/SystemCalls.h"
 #include "engine/world/WorldIds.h"
 #include "engine/geometry/GeometryIds.h"
+#include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
@@ -389,8 +390,12 @@ bool Setup::initWorld()
     initTime();
     // CONNECT: levelManager = new LevelManager(); initLevels("QzTarvish/Levels/")
     // when the level catalogue lands.
-    // CONNECT: with no game yet and a dedicated server: loadServerSettings();
-    // run getValidLoadSettingsDir("Settings/maplist.con"); storeMaplist(
+    // With no game yet, a dedicated server reads its settings script, whose
+    // lines are the server settings commands.
+    if (!game && m_dedicatedServer)
+        loadServerSettings();
+    // CONNECT: with game.setCurrentLevel: run
+    // getValidLoadSettingsDir("Settings/maplist.con"); storeMaplist(
     // nextLevelInMaplist(true)) (storeEvolMapList for mode 6); open the event
     // log; startHostGame(...), whose failure to open the game port must end
     // start-up through reportStartupError.
