@@ -13,6 +13,7 @@
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
 #include "io/ResourceManager.h"
+#include "net/transport/ProtocolModule.h"
 
 namespace vorn::qz {
 
@@ -50,7 +51,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 28 new vorn::mox2::tool::ObjectModule
         // CONNECT: 29 new vorn::mox2::tool::ToolBenchmarkModule
         // CONNECT: 30 new vorn::mox2::io::NetworkModule
-        // CONNECT: 31 new vorn::mox2::io::ProtocolModule
+        new mox2::io::ProtocolModule(),
         // CONNECT: 32 new vorn::mox2::world::QZMaterialSystemModule
         // CONNECT: 33 new vorn::mox2::world::ScoreSystemModule
         // CONNECT: 34 new vorn::qz::ai::Module

@@ -73,6 +73,7 @@ public:
     bool holdsReservedPlace() const { return m_holdsReservedPlace; }
     void setHoldsReservedPlace(bool holds) { m_holdsReservedPlace = holds; }
     void setStatsGatheringEnabled(bool on) { m_statsEnabled = on; }
+    bool getStatsGatheringEnabled() const { return m_statsEnabled; }
 
     // Sending.
     PResult addPacketToSendBuffer(const unsigned char* data, unsigned length, unsigned flags = 0);
