@@ -18,6 +18,7 @@
 #include "net/transport/NetServer.h"
 #include "net/transport/UDPSocket.h"
 #include "net/transport/tests/FakeSocket.h"
+#include "net/transport/tests/LoopbackEndpoint.h"
 
 using namespace vorn::mox2::io;
 using vorn::network::FakeSocket;
@@ -169,52 +170,8 @@ void LongestPassHold_InProcess(benchmark::State& state)
 }
 BENCHMARK(LongestPassHold_InProcess);
 
-// A loopback socket; clients take 127.0.1.n, one host each, as the limits
-// per source address would hold back many clients of one host.
-class UdpEndpoint {
-public:
-    explicit UdpEndpoint(uint32_t host = INADDR_LOOPBACK)
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(host);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    }
-    ~UdpEndpoint()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    UdpEndpoint(UdpEndpoint&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    UdpEndpoint(const UdpEndpoint&) = delete;
-    UdpEndpoint& operator=(const UdpEndpoint&) = delete;
-    int fd() const { return m_fd; }
-    unsigned port() const
-    {
-        sockaddr_in a{};
-        socklen_t n = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n);
-        return ntohs(a.sin_port);
-    }
-    void sendTo(unsigned port, const Bytes& d) const
-    {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        ::sendto(m_fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
-    void drainInput() const
-    {
-        unsigned char b[2048];
-        while (::recv(m_fd, b, sizeof b, MSG_DONTWAIT) > 0) {
-        }
-    }
-
-private:
-    int m_fd = -1;
-};
+using vorn::network::LoopbackEndpoint;
+using vorn::network::loopbackClients;
 
 // Datagrams per round over loopback: one from each client, which the
 // socket's default receive buffer holds whole.
@@ -228,7 +185,7 @@ void ReceivePass_Loopback(benchmark::State& state)
     server->setVersion(1210);
     unsigned port = 0;
     {
-        UdpEndpoint spare;
+        LoopbackEndpoint spare;
         port = spare.port();
     }
     if (server->init("127.0.0.1", port, false) != PROk) {
@@ -236,10 +193,9 @@ void ReceivePass_Loopback(benchmark::State& state)
         server->release();
         return;
     }
-    std::vector<UdpEndpoint> clients;
-    clients.reserve(kClients);
-    for (int c = 0; c < kClients; ++c)
-        clients.emplace_back(0x7F000100u + static_cast<uint32_t>(c) + 1);
+    // One host each: the limits per source address would hold back many
+    // clients of one host.
+    std::vector<LoopbackEndpoint> clients = loopbackClients(kClients);
     int id = -1;
     for (int c = 0; c < kClients; ++c) {
         clients[c].sendTo(port, request());
@@ -273,11 +229,10 @@ BENCHMARK(ReceivePass_Loopback);
 
 void BareRecvfrom_Loopback(benchmark::State& state)
 {
-    UdpEndpoint server;
-    std::vector<UdpEndpoint> clients;
-    clients.reserve(kClients);
-    for (int c = 0; c < kClients; ++c)
-        clients.emplace_back(0x7F000100u + static_cast<uint32_t>(c) + 1);
+    LoopbackEndpoint server;
+    // One host each: the limits per source address would hold back many
+    // clients of one host.
+    std::vector<LoopbackEndpoint> clients = loopbackClients(kClients);
     const unsigned port = server.port();
     unsigned sequence = 0;
     unsigned char buffer[kMaxPacketSize + 1];

@@ -2,11 +2,6 @@
 // calling in at the same time: run under ThreadSanitizer by
 // `make test-thread-sanitize`. Nothing here depends on speed; every wait has
 // a generous deadline.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackEndpoint.h"
 #include "ServerFixture.h"
 #include "net/transport/UDPSocket.h"
 
@@ -21,50 +17,7 @@ using namespace transport_test;
 
 namespace {
 
-class UdpClient {
-public:
-    explicit UdpClient(const char* host)
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = ::inet_addr(host);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        timeval tv{0, 100000};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    }
-    ~UdpClient() { ::close(m_fd); }
-    unsigned port() const
-    {
-        sockaddr_in a{};
-        socklen_t n = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n);
-        return ntohs(a.sin_port);
-    }
-    void sendTo(unsigned port, const Bytes& d) const
-    {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        ::sendto(m_fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
-    // The next datagram of the given size within 30 s; empty when none came.
-    Bytes waitFor(size_t size) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        unsigned char buffer[2048];
-        while (std::chrono::steady_clock::now() < deadline) {
-            const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (got == static_cast<ssize_t>(size))
-                return Bytes(buffer, buffer + got);
-        }
-        return {};
-    }
-
-private:
-    int m_fd = -1;
-};
+using UdpClient = vorn::network::LoopbackEndpoint;
 
 TEST(ThreadedServer, ReceiveThreadAndMainThreadShareTheServer)
 {
@@ -72,10 +25,10 @@ TEST(ThreadedServer, ReceiveThreadAndMainThreadShareTheServer)
     NetServer* server = new NetServer();
     server->setSocketManager(&sockets);
     server->setVersion(1210);
-    UdpClient probe("127.0.0.1");
+    UdpClient probe;
     const unsigned port = probe.port(); // a free port, handed over below
-    UdpClient client("127.0.0.1");
-    UdpClient flooder("127.0.0.1");
+    UdpClient client;
+    UdpClient flooder;
     ASSERT_EQ(server->init("127.0.0.1", port, true), PRSocketFailed) << "the port is taken by the probe";
     server->release();
 
@@ -85,7 +38,7 @@ TEST(ThreadedServer, ReceiveThreadAndMainThreadShareTheServer)
     // Any port the system picks for a fresh socket is free now.
     unsigned serverPort = 0;
     {
-        UdpClient spare("127.0.0.1");
+        UdpClient spare;
         serverPort = spare.port();
     }
     ASSERT_EQ(server->init("127.0.0.1", serverPort, true), PROk);
