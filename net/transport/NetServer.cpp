@@ -144,11 +144,16 @@ void NetServer::shutDown()
     }
     if (m_thread)
         endReceiveThread();
-    Lock lock(*this);
-    m_receiveBuffer.reset();
-    m_receivePacket = Packet{};
-    m_socket.reset();
-    m_initialised = false;
+    std::vector<LogLine> lines;
+    {
+        Lock lock(*this);
+        m_receiveBuffer.reset();
+        m_receivePacket = Packet{};
+        m_socket.reset();
+        m_initialised = false;
+        lines = takeLog();
+    }
+    writeLog(lines);
 }
 
 bool NetServer::startReceiveThread()
@@ -199,12 +204,45 @@ bool NetServer::receivePass()
 
 PResult NetServer::update(int* id)
 {
-    Lock lock(*this);
-    if (!m_initialised)
-        return PRNoPacket;
-    int dummy = -1;
-    _updateConnections(id ? id : &dummy);
-    return _update(id ? id : &dummy);
+    std::vector<LogLine> lines;
+    PResult r = PRNoPacket;
+    {
+        Lock lock(*this);
+        if (m_initialised) {
+            int dummy = -1;
+            _updateConnections(id ? id : &dummy);
+            r = _update(id ? id : &dummy);
+        }
+        lines = takeLog();
+    }
+    writeLog(lines);
+    return r;
+}
+
+void NetServer::log(DebugType kind, std::string text)
+{
+    if (m_pendingLog.size() >= kPendingLogLines) {
+        ++m_droppedLogLines;
+        return;
+    }
+    m_pendingLog.push_back(LogLine{kind, std::move(text)});
+}
+
+std::vector<NetServer::LogLine> NetServer::takeLog()
+{
+    std::vector<LogLine> lines;
+    lines.swap(m_pendingLog);
+    if (m_droppedLogLines > 0) {
+        lines.push_back(LogLine{DT_Warning, std::to_string(m_droppedLogLines) + " more transport lines left out"});
+        m_droppedLogLines = 0;
+    }
+    return lines;
+}
+
+void NetServer::writeLog(const std::vector<LogLine>& lines)
+{
+    for (const LogLine& line : lines)
+        Debug(line.kind, __FILE__, __LINE__, "") << line.text;
 }
 
 PResult NetServer::_update(int* id)
@@ -303,6 +341,8 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         return;
     case PTData:
         c->receiveDataPacket(data, size, time);
+        if (c->takeOverflowNotice())
+            log(DT_Warning, "connection " + std::to_string(cid) + ": receive queue full, data packets are dropped");
         return;
     default:
         return;
@@ -323,8 +363,8 @@ void NetServer::handleDisconnect(int id, const unsigned char* data)
 {
     const int32_t reason = static_cast<int32_t>(readU32(data + 8));
     if (isTransportEvent(reason))
-        Debug(DT_Info, __FILE__, __LINE__, "")
-            << "connection " << id << " disconnected with reason " << reason << ", which is not passed on";
+        log(DT_Info, "connection " + std::to_string(id) + " disconnected with reason " + std::to_string(reason) +
+                         ", which is not passed on");
     else
         storeConnectionEvent(id, static_cast<PResult>(reason));
     storeConnectionEvent(id, PRDisconnect);
@@ -496,6 +536,14 @@ PResult NetServer::send(int id)
 
 PResult NetServer::receive(int* id, unsigned char* buffer, unsigned* length)
 {
+    std::vector<LogLine> lines;
+    const PResult r = receiveNext(id, buffer, length, lines);
+    writeLog(lines);
+    return r;
+}
+
+PResult NetServer::receiveNext(int* id, unsigned char* buffer, unsigned* length, std::vector<LogLine>& lines)
+{
     Lock lock(*this);
     for (auto it = m_connections.lower_bound(m_receiveCursor); it != m_connections.end(); ++it) {
         if (id)
@@ -510,6 +558,8 @@ PResult NetServer::receive(int* id, unsigned char* buffer, unsigned* length)
         }
     }
     m_receiveCursor = 0;
+    // A round of receives is over: the lines of the receive thread go out.
+    lines = takeLog();
     return PRNoPacket;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Debug.h"
 #include "core/Mutex.h"
 #include "core/RefCounted.h"
 #include "core/Thread.h"
@@ -133,6 +134,20 @@ private:
     friend class NetServerThread;
     class Lock;
 
+    // Lines for the debug channel. The receive thread never writes to it (its
+    // callbacks belong to the main thread): lines wait here, at most
+    // kPendingLogLines of them, until a main-thread call writes them out.
+    struct LogLine {
+        DebugType kind;
+        std::string text;
+    };
+    static constexpr size_t kPendingLogLines = 64;
+    void log(DebugType kind, std::string text);
+    // Takes the waiting lines; the caller writes them once the mutex is free.
+    std::vector<LogLine> takeLog();
+    static void writeLog(const std::vector<LogLine>& lines);
+    PResult receiveNext(int* id, unsigned char* buffer, unsigned* length, std::vector<LogLine>& lines);
+
     // Private steps: the caller holds the server mutex.
     PResult _update(int* id);
     void _updateConnections(int* id);
@@ -198,6 +213,8 @@ private:
     bool m_housekeepingStarted = false;
     uint32_t m_lastHousekeeping = 0;
     std::string m_localAddress;
+    std::vector<LogLine> m_pendingLog;
+    unsigned m_droppedLogLines = 0;
 
     SendRateLimiter m_infoReplies{kReplyBurst, kReplyInterval};
     SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};

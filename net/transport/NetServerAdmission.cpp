@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <new>
 
-#include "core/Debug.h"
 #include "net/transport/NetServer.h"
 
 namespace vorn::mox2::io {
@@ -65,12 +64,12 @@ int NetServer::checkVersion(uint32_t protocol, uint32_t game) const
 void NetServer::recordPasswordFailure(int reason)
 {
     const ISocket::Address& sender = m_socket->getPeerAddress();
-    Debug(DT_Warning, __FILE__, __LINE__, "")
-        << "connect request from " << addressText(sender) << " refused: wrong password (" << reason << ")";
+    log(DT_Warning,
+        "connect request from " + addressText(sender) + " refused: wrong password (" + std::to_string(reason) + ")");
     if (m_lockout.recordFailure(ipv4Key(sender), now()))
-        Debug(DT_Warning, __FILE__, __LINE__, "")
-            << "connect requests from " << addressText(sender) << " are refused for "
-            << kPasswordLockOut / 1000 << " s after " << kPasswordFailures << " wrong passwords";
+        log(DT_Warning, "connect requests from " + addressText(sender) + " are refused for " +
+                            std::to_string(kPasswordLockOut / 1000) + " s after " +
+                            std::to_string(kPasswordFailures) + " wrong passwords");
 }
 
 PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size)

@@ -4,6 +4,7 @@
 
 #include "ServerFixture.h"
 #include "core/ClassFactory.h"
+#include "core/Debug.h"
 #include "net/transport/ProtocolModule.h"
 
 using namespace transport_test;
@@ -246,6 +247,32 @@ TEST_F(ServerTest, OversizedDatagramsAreDiscarded)
     big.resize(kMaxPacketSize);
     deliver(big, client(2));
     EXPECT_EQ(takeSent(client(2)).size(), 1u);
+}
+
+std::vector<std::string> g_lines;
+void keepLine(vorn::mox2::DebugType, const std::string&, const std::string&, int, const std::string&,
+              const std::string& message, const std::string&)
+{
+    g_lines.push_back(message);
+}
+
+TEST_F(ServerTest, AFullReceiveQueueIsReportedOnceOnTheCallingThread)
+{
+    start();
+    const auto a = client(2);
+    ASSERT_EQ(join(a), 0);
+    drain();
+    g_lines.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepLine);
+    for (unsigned i = 0; i < SWConnection::kReceiveQueueSize + 3; ++i)
+        socket->queue(dataPacket(0, (i + 1) & 63, Bytes{1}), a);
+    int id = -1;
+    while (server->update(&id) != PRNoPacket) {
+    }
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("receive queue full"), std::string::npos);
+    EXPECT_EQ(drain().size(), SWConnection::kReceiveQueueSize);
 }
 
 TEST(ProtocolModule, PublishesTheTransportServer)
