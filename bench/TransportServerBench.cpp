@@ -173,6 +173,16 @@ BENCHMARK(LongestPassHold_InProcess);
 using vorn::network::LoopbackEndpoint;
 using vorn::network::loopbackClients;
 
+// One data datagram from every client, outside the timing.
+void sendRound(benchmark::State& state, const std::vector<LoopbackEndpoint>& clients, unsigned port,
+               unsigned sequence)
+{
+    state.PauseTiming();
+    for (int c = 0; c < kClients; ++c)
+        clients[c].sendTo(port, data(static_cast<uint8_t>(c), sequence));
+    state.ResumeTiming();
+}
+
 // Datagrams per round over loopback: one from each client, which the
 // socket's default receive buffer holds whole.
 constexpr int kLoopbackPerClient = 1;
@@ -206,11 +216,7 @@ void ReceivePass_Loopback(benchmark::State& state)
     drain(*server);
     unsigned sequence = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        ++sequence;
-        for (int c = 0; c < kClients; ++c)
-            clients[c].sendTo(port, data(static_cast<uint8_t>(c), sequence));
-        state.ResumeTiming();
+        sendRound(state, clients, port, ++sequence);
         unsigned got = 0;
         while (got < kClients * kLoopbackPerClient) {
             server->update(&id);
@@ -237,11 +243,7 @@ void BareRecvfrom_Loopback(benchmark::State& state)
     unsigned sequence = 0;
     unsigned char buffer[kMaxPacketSize + 1];
     for (auto _ : state) {
-        state.PauseTiming();
-        ++sequence;
-        for (int c = 0; c < kClients; ++c)
-            clients[c].sendTo(port, data(static_cast<uint8_t>(c), sequence));
-        state.ResumeTiming();
+        sendRound(state, clients, port, ++sequence);
         int got = 0;
         while (got < kClients * kLoopbackPerClient) {
             sockaddr_in from{};
