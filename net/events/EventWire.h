@@ -82,16 +82,18 @@ inline void putRanged(BitStream* s, uint32_t value, uint32_t bound, int bits)
     put(s, value, bits);
 }
 
+// Bytes in order, each least significant bit first: the stream's raw form.
 inline void putBytes(BitStream* s, const char* bytes, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        put(s, static_cast<unsigned char>(bytes[i]), 8);
+    if (count)
+        s->writeBits(bytes, static_cast<unsigned>(count * 8));
 }
 
+// On a short read the bytes keep what they held; the error tells.
 inline void getBytes(BitStream* s, char* bytes, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<char>(get(s, 8));
+    if (count)
+        s->readBits(bytes, static_cast<unsigned>(count * 8));
 }
 
 // A counted text: 8-bit length, then the characters.

@@ -126,5 +126,6 @@ EVENTS = {
     'ChangeKit': ev(62, [(U, 3, 8)]),
 }
 
-for name, bits in EVENTS.items():
-    print(name, len(bits.bits), bits.hex())
+if __name__ == '__main__':
+    for name, bits in EVENTS.items():
+        print(name, len(bits.bits), bits.hex())
