@@ -318,17 +318,12 @@ bool MapEvent::deSerialize(BitStream* s)
 
 bool DataBaseCompleteEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, m_spawnPointManagerId, 16);
-    put(s, m_scoreManagerId, 16);
-    return finish(s);
+    return writeTwo(s, getType(), m_spawnPointManagerId, 16, m_scoreManagerId, 16);
 }
 
 bool DataBaseCompleteEvent::deSerialize(BitStream* s)
 {
-    m_spawnPointManagerId = static_cast<uint16_t>(get(s, 16));
-    m_scoreManagerId = static_cast<uint16_t>(get(s, 16));
-    return finish(s);
+    return readTwo(s, m_spawnPointManagerId, 16, m_scoreManagerId, 16);
 }
 
 AckEvent::AckEvent(const unsigned char* check)
@@ -376,36 +371,27 @@ bool ConnectionTypeEvent::serialize(BitStream* s)
 
 bool ConnectionTypeEvent::deSerialize(BitStream* s)
 {
-    m_connectionType = static_cast<uint8_t>(get(s, 3));
-    return finish(s);
+    return readOne(s, m_connectionType, 3);
 }
 
 bool UpdateRateEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, m_packetsPerSecond, 8);
-    return finish(s);
+    return writeOne(s, getType(), m_packetsPerSecond, 8);
 }
 
 bool UpdateRateEvent::deSerialize(BitStream* s)
 {
-    m_packetsPerSecond = static_cast<uint8_t>(get(s, 8));
-    return finish(s);
+    return readOne(s, m_packetsPerSecond, 8);
 }
 
 bool TimerSyncEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, m_timeLimit, 32);
-    put(s, m_worldTime, 32);
-    return finish(s);
+    return writeTwo(s, getType(), m_timeLimit, 32, m_worldTime, 32);
 }
 
 bool TimerSyncEvent::deSerialize(BitStream* s)
 {
-    m_timeLimit = get(s, 32);
-    m_worldTime = get(s, 32);
-    return finish(s);
+    return readTwo(s, m_timeLimit, 32, m_worldTime, 32);
 }
 
 bool SimulationEvent::serialize(BitStream* s)
@@ -455,15 +441,12 @@ bool GameStatusEvent::deSerialize(BitStream* s)
 
 bool ResetMapEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, static_cast<uint32_t>(m_highestNetworkId), 32);
-    return finish(s);
+    return writeOne(s, getType(), m_highestNetworkId, 32);
 }
 
 bool ResetMapEvent::deSerialize(BitStream* s)
 {
-    m_highestNetworkId = static_cast<int32_t>(get(s, 32));
-    return finish(s);
+    return readOne(s, m_highestNetworkId, 32);
 }
 
 void ResetMapEvent::eventReceivedByRemote(void* context)

@@ -155,6 +155,39 @@ inline bool finish(BitStream* s)
     return false;
 }
 
+// The many events of one or two plain fields.
+template <class A>
+bool writeOne(BitStream* s, GameEventType type, A a, int bitsA)
+{
+    putType(s, type);
+    put(s, static_cast<uint32_t>(a), bitsA);
+    return finish(s);
+}
+
+template <class A, class B>
+bool writeTwo(BitStream* s, GameEventType type, A a, int bitsA, B b, int bitsB)
+{
+    putType(s, type);
+    put(s, static_cast<uint32_t>(a), bitsA);
+    put(s, static_cast<uint32_t>(b), bitsB);
+    return finish(s);
+}
+
+template <class A>
+bool readOne(BitStream* s, A& a, int bitsA)
+{
+    a = static_cast<A>(get(s, bitsA));
+    return finish(s);
+}
+
+template <class A, class B>
+bool readTwo(BitStream* s, A& a, int bitsA, B& b, int bitsB)
+{
+    a = static_cast<A>(get(s, bitsA));
+    b = static_cast<B>(get(s, bitsB));
+    return finish(s);
+}
+
 // A read that stopped early on a bad field: same cleanup.
 inline bool fail(BitStream* s)
 {

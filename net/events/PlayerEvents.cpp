@@ -24,46 +24,6 @@ mox2::Vec3 getVec3(BitStream* s)
     return mox2::Vec3(x, y, z);
 }
 
-// Player-id-only events and those with a value before the player id share
-// these shapes.
-bool serializePlayerLast(BitStream* s, GameEventType type, uint32_t value, int bits, uint8_t playerId)
-{
-    putType(s, type);
-    put(s, value, bits);
-    put(s, playerId, 8);
-    return finish(s);
-}
-
-template <class Id>
-bool serializePlayerAndId(BitStream* s, GameEventType type, uint8_t playerId, Id id)
-{
-    putType(s, type);
-    put(s, playerId, 8);
-    put(s, id, 16);
-    return finish(s);
-}
-
-bool readPlayerAndId(BitStream* s, uint8_t& playerId, uint16_t& id)
-{
-    playerId = static_cast<uint8_t>(get(s, 8));
-    id = static_cast<uint16_t>(get(s, 16));
-    return finish(s);
-}
-
-bool serializeOne(BitStream* s, GameEventType type, uint32_t value, int bits)
-{
-    putType(s, type);
-    put(s, value, bits);
-    return finish(s);
-}
-
-template <class Field>
-bool readOne(BitStream* s, Field& field, int bits)
-{
-    field = static_cast<Field>(get(s, bits));
-    return finish(s);
-}
-
 void confirm(void* context, unsigned networkId)
 {
     if (IGameNetworked* game = networkedGame())
@@ -140,7 +100,7 @@ void CreateMultipleObjectsEvent::eventReceivedByRemote(void* context)
 
 bool DestroyObjectEvent::serialize(BitStream* s)
 {
-    return serializeOne(s, getType(), m_networkId, 16);
+    return writeOne(s, getType(), m_networkId, 16);
 }
 
 bool DestroyObjectEvent::deSerialize(BitStream* s)
@@ -185,7 +145,7 @@ bool CreatePlayerEvent::deSerialize(BitStream* s)
 
 bool CreatePlayerAckEvent::serialize(BitStream* s)
 {
-    return serializeOne(s, getType(), m_connectionId, 8);
+    return writeOne(s, getType(), m_connectionId, 8);
 }
 
 bool CreatePlayerAckEvent::deSerialize(BitStream* s)
@@ -195,7 +155,7 @@ bool CreatePlayerAckEvent::deSerialize(BitStream* s)
 
 bool DestroyPlayerEvent::serialize(BitStream* s)
 {
-    return serializeOne(s, getType(), m_playerId, 8);
+    return writeOne(s, getType(), m_playerId, 8);
 }
 
 bool DestroyPlayerEvent::deSerialize(BitStream* s)
@@ -226,29 +186,27 @@ bool SetPlayerNameEvent::deSerialize(BitStream* s)
 
 bool SetTeamEvent::serialize(BitStream* s)
 {
-    return serializePlayerLast(s, getType(), m_team, 8, m_playerId);
+    return writeTwo(s, getType(), m_team, 8, m_playerId, 8);
 }
 
 bool SetTeamEvent::deSerialize(BitStream* s)
 {
-    m_team = static_cast<uint8_t>(get(s, 8));
-    return readOne(s, m_playerId, 8);
+    return readTwo(s, m_team, 8, m_playerId, 8);
 }
 
 bool SetSkinEvent::serialize(BitStream* s)
 {
-    return serializePlayerLast(s, getType(), m_skin, 8, m_playerId);
+    return writeTwo(s, getType(), m_skin, 8, m_playerId, 8);
 }
 
 bool SetSkinEvent::deSerialize(BitStream* s)
 {
-    m_skin = static_cast<uint8_t>(get(s, 8));
-    return readOne(s, m_playerId, 8);
+    return readTwo(s, m_skin, 8, m_playerId, 8);
 }
 
 bool ChangeKitEvent::serialize(BitStream* s)
 {
-    return serializeOne(s, getType(), m_kit, 8);
+    return writeOne(s, getType(), m_kit, 8);
 }
 
 bool ChangeKitEvent::deSerialize(BitStream* s)
@@ -258,7 +216,7 @@ bool ChangeKitEvent::deSerialize(BitStream* s)
 
 bool AutoReloadEvent::serialize(BitStream* s)
 {
-    return serializePlayerLast(s, getType(), m_on ? 1 : 0, 1, m_playerId);
+    return writeTwo(s, getType(), m_on ? 1 : 0, 1, m_playerId, 8);
 }
 
 bool AutoReloadEvent::deSerialize(BitStream* s)
@@ -269,16 +227,12 @@ bool AutoReloadEvent::deSerialize(BitStream* s)
 
 bool SpawnRequestEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, m_spawnGroup, 8);
-    put(s, m_kit, 8);
-    return finish(s);
+    return writeTwo(s, getType(), m_spawnGroup, 8, m_kit, 8);
 }
 
 bool SpawnRequestEvent::deSerialize(BitStream* s)
 {
-    m_spawnGroup = static_cast<uint8_t>(get(s, 8));
-    return readOne(s, m_kit, 8);
+    return readTwo(s, m_spawnGroup, 8, m_kit, 8);
 }
 
 bool SuicideEvent::serialize(BitStream* s)
@@ -294,27 +248,27 @@ bool SuicideEvent::deSerialize(BitStream* s)
 
 bool SetVehicleEvent::serialize(BitStream* s)
 {
-    return serializePlayerAndId(s, getType(), m_playerId, m_vehicleId);
+    return writeTwo(s, getType(), m_playerId, 8, m_vehicleId, 16);
 }
 
 bool SetVehicleEvent::deSerialize(BitStream* s)
 {
-    return readPlayerAndId(s, m_playerId, m_vehicleId);
+    return readTwo(s, m_playerId, 8, m_vehicleId, 16);
 }
 
 bool SetDefaultVehicleEvent::serialize(BitStream* s)
 {
-    return serializePlayerAndId(s, getType(), m_playerId, m_vehicleId);
+    return writeTwo(s, getType(), m_playerId, 8, m_vehicleId, 16);
 }
 
 bool SetDefaultVehicleEvent::deSerialize(BitStream* s)
 {
-    return readPlayerAndId(s, m_playerId, m_vehicleId);
+    return readTwo(s, m_playerId, 8, m_vehicleId, 16);
 }
 
 bool ExitVehicleEvent::serialize(BitStream* s)
 {
-    return serializePlayerLast(s, getType(), m_removed ? 1 : 0, 1, m_playerId);
+    return writeTwo(s, getType(), m_removed ? 1 : 0, 1, m_playerId, 8);
 }
 
 bool ExitVehicleEvent::deSerialize(BitStream* s)
@@ -325,7 +279,7 @@ bool ExitVehicleEvent::deSerialize(BitStream* s)
 
 bool SetTempCameraEvent::serialize(BitStream* s)
 {
-    return serializeOne(s, getType(), m_cameraId, 16);
+    return writeOne(s, getType(), m_cameraId, 16);
 }
 
 bool SetTempCameraEvent::deSerialize(BitStream* s)
@@ -335,27 +289,27 @@ bool SetTempCameraEvent::deSerialize(BitStream* s)
 
 bool ReqScoutCameraEvent::serialize(BitStream* s)
 {
-    return serializePlayerAndId(s, getType(), m_playerId, m_cameraId);
+    return writeTwo(s, getType(), m_playerId, 8, m_cameraId, 16);
 }
 
 bool ReqScoutCameraEvent::deSerialize(BitStream* s)
 {
-    return readPlayerAndId(s, m_playerId, m_cameraId);
+    return readTwo(s, m_playerId, 8, m_cameraId, 16);
 }
 
 bool HandlePickupEvent::serialize(BitStream* s)
 {
-    return serializePlayerAndId(s, getType(), m_playerId, m_kitId);
+    return writeTwo(s, getType(), m_playerId, 8, m_kitId, 16);
 }
 
 bool HandlePickupEvent::deSerialize(BitStream* s)
 {
-    return readPlayerAndId(s, m_playerId, m_kitId);
+    return readTwo(s, m_playerId, 8, m_kitId, 16);
 }
 
 bool FlagHolderEvent::serialize(BitStream* s)
 {
-    return serializePlayerLast(s, getType(), m_holdsFlag ? 1 : 0, 1, m_playerId);
+    return writeTwo(s, getType(), m_holdsFlag ? 1 : 0, 1, m_playerId, 8);
 }
 
 bool FlagHolderEvent::deSerialize(BitStream* s)
@@ -366,7 +320,7 @@ bool FlagHolderEvent::deSerialize(BitStream* s)
 
 bool TriggerObjectSpawnerEvent::serialize(BitStream* s)
 {
-    return serializeOne(s, getType(), m_spawnerId, 8);
+    return writeOne(s, getType(), m_spawnerId, 8);
 }
 
 bool TriggerObjectSpawnerEvent::deSerialize(BitStream* s)
@@ -376,30 +330,22 @@ bool TriggerObjectSpawnerEvent::deSerialize(BitStream* s)
 
 bool HitFromPosEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, m_direction, 3);
-    put(s, m_strength, 8);
-    return finish(s);
+    return writeTwo(s, getType(), m_direction, 3, m_strength, 8);
 }
 
 bool HitFromPosEvent::deSerialize(BitStream* s)
 {
-    m_direction = static_cast<uint8_t>(get(s, 3));
-    return readOne(s, m_strength, 8);
+    return readTwo(s, m_direction, 3, m_strength, 8);
 }
 
 bool MusicListEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, m_objectId, 32);
-    put(s, m_songIndex, 8);
-    return finish(s);
+    return writeTwo(s, getType(), m_objectId, 32, m_songIndex, 8);
 }
 
 bool MusicListEvent::deSerialize(BitStream* s)
 {
-    m_objectId = get(s, 32);
-    return readOne(s, m_songIndex, 8);
+    return readTwo(s, m_objectId, 32, m_songIndex, 8);
 }
 
 } // namespace vorn::qz

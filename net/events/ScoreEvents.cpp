@@ -75,30 +75,22 @@ GAMEHOST_STATS_EVENT(StatsHitsEvent)
 
 bool ControlPointCapturedEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, m_first, 8);
-    put(s, m_second, 8);
-    return finish(s);
+    return writeTwo(s, getType(), m_first, 8, m_second, 8);
 }
 
 bool ControlPointCapturedEvent::deSerialize(BitStream* s)
 {
-    m_first = static_cast<uint8_t>(get(s, 8));
-    m_second = static_cast<uint8_t>(get(s, 8));
-    return finish(s);
+    return readTwo(s, m_first, 8, m_second, 8);
 }
 
 bool SpecialGameEvent::serialize(BitStream* s)
 {
-    putType(s, getType());
-    put(s, m_code, 2);
-    return finish(s);
+    return writeOne(s, getType(), m_code, 2);
 }
 
 bool SpecialGameEvent::deSerialize(BitStream* s)
 {
-    m_code = static_cast<uint8_t>(get(s, 2));
-    return finish(s);
+    return readOne(s, m_code, 2);
 }
 
 bool VoteEvent::serialize(BitStream* s)
