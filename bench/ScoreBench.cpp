@@ -22,14 +22,14 @@ void runFrames(benchmark::State& state, bool changeAll)
     for (auto _ : state) {
         if (changeAll) {
             ++frame;
+            manager->setWinner(static_cast<std::uint8_t>(frame & 3), true);
+            manager->setVictoryType(static_cast<std::uint8_t>(frame & 7));
             for (unsigned team : {1u, 2u}) {
                 world::TeamScore& t = *manager->getTeamScore(team);
                 t.m_deaths = t.m_kills = t.m_captures = t.m_defences = frame;
                 t.m_attacks = t.m_teamKills = t.m_score = t.m_roundsWon = frame;
                 t.setTickets(frame);
             }
-            manager->setWinner(static_cast<std::uint8_t>(frame & 3), true);
-            manager->setVictoryType(static_cast<std::uint8_t>(frame & 7));
         }
         unsigned mask = 0;
         manager->updateStateMask(&mask);

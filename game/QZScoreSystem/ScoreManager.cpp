@@ -87,17 +87,6 @@ IScoreManager* setScoreManager(unsigned classId)
     return scoreManager;
 }
 
-IBase* ScoreManager::create(unsigned iid, IBase* outer)
-{
-    if (outer)
-        return nullptr;
-    auto* made = new ScoreManager();
-    IBase* itf = made->queryInterface(iid);
-    if (!itf)
-        made->release();
-    return itf;
-}
-
 int ScoreManager::release()
 {
     const int count = --m_refCount;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ClassFactory.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/replication/Networkable.h"
 
@@ -38,7 +39,10 @@ public:
     ScoreManager(const ScoreManager&) = delete;
     ScoreManager& operator=(const ScoreManager&) = delete;
 
-    static IBase* create(unsigned iid, IBase* outer);
+    static IBase* create(unsigned iid, IBase* outer)
+    {
+        return ClassFactory<ScoreManager, IScoreManager>::create(iid, outer);
+    }
 
     // One count for both faces.
     int addRef() override { return ++m_refCount; }
