@@ -25,6 +25,7 @@
 #include "engine/geometry/GeometryIds.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/QZScoreSystem/IScoreManager.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
 #include "io/IoModule.h"
@@ -203,8 +204,8 @@ bool Setup::initModules()
     // CONNECT: mox2::world::setSpawnPointManager(50312) once the game's spawn
     // system offers its manager: called before, it would release the world's
     // spawn point manager and leave the slot null.
-    // CONNECT: setMaterialManager(50351) and setScoreManager(50361) when the
-    // material and score systems land.
+    // CONNECT: setMaterialManager(50351) when the material system lands.
+    mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
     // CONNECT: the vegetation managers (underGrowthManager, overGrowthManager)
@@ -418,6 +419,10 @@ void Setup::closeEngine(bool)
 {
     // CONNECT: the rest of the engine close of the host-game Part.
     endServices();
+    if (mox2::world::scoreManager) {
+        mox2::world::scoreManager->release();
+        mox2::world::scoreManager = nullptr;
+    }
     if (m_modulesStarted) {
         mox2::closeModules(driverModules());
         m_modulesStarted = false;

@@ -13,6 +13,7 @@
 #include "engine/world/PhysicsModule.h"
 #include "engine/world/PlayerManager.h"
 #include "engine/world/WorldModule.h"
+#include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
@@ -59,7 +60,7 @@ mox2::IModule* const* driverModules()
         new mox2::io::NetworkModule(),
         new mox2::io::ProtocolModule(),
         // CONNECT: 32 new vorn::mox2::world::QZMaterialSystemModule
-        // CONNECT: 33 new vorn::mox2::world::ScoreSystemModule
+        new mox2::world::ScoreSystemModule(),
         // CONNECT: 34 new vorn::qz::ai::Module
         // CONNECT: 35 new vorn::qz::QZSpawnSystemModule
         nullptr,
