@@ -43,8 +43,40 @@ GameSpyHost::~GameSpyHost()
 
 void GameSpyHost::update()
 {
-    if (m_active)
-        qr2_think(nullptr);
+    if (!m_active)
+        return;
+    m_inPass = true;
+    m_filledInPass = 0;
+    qr2_think(nullptr);
+    m_inPass = false;
+}
+
+void GameSpyHost::refill(keyType kind)
+{
+    if (!m_owner)
+        return;
+    const unsigned bit = 1u << kind;
+    if (m_inPass && (m_filledInPass & bit))
+        return;
+    switch (kind) {
+    case basic:
+        m_owner->basicRequest(nullptr);
+        break;
+    case info:
+        m_owner->infoRequest(nullptr);
+        break;
+    case players:
+        m_owner->playersRequest(nullptr);
+        break;
+    case teams:
+        m_owner->teamsRequest(nullptr);
+        break;
+    case rules:
+        m_owner->rulesRequest(nullptr);
+        break;
+    }
+    if (m_inPass)
+        m_filledInPass |= bit;
 }
 
 void GameSpyHost::start()
@@ -134,10 +166,10 @@ void GameSpyHost::basicRequest(qr2_buffer_s* out, int key)
 {
     if (!m_active || !m_owner)
         return;
-    m_owner->basicRequest(nullptr);
+    refill(basic);
     if (createGameSpyOutput(m_owner->data().getMapFromKey(basic), out, key))
         return;
-    m_owner->infoRequest(nullptr);
+    refill(info);
     if (createGameSpyOutput(m_owner->data().getMapFromKey(info), out, key))
         return;
     rulesRequest(out, key);
@@ -147,7 +179,7 @@ void GameSpyHost::infoRequest(qr2_buffer_s* out, int key)
 {
     if (!m_active || !m_owner)
         return;
-    m_owner->infoRequest(nullptr);
+    refill(info);
     createGameSpyOutput(m_owner->data().getMapFromKey(info), out, key);
 }
 
@@ -155,7 +187,7 @@ void GameSpyHost::rulesRequest(qr2_buffer_s* out, int key)
 {
     if (!m_active || !m_owner)
         return;
-    m_owner->rulesRequest(nullptr);
+    refill(rules);
     createGameSpyOutput(m_owner->data().getMapFromKey(rules), out, key);
 }
 
@@ -163,7 +195,7 @@ void GameSpyHost::playersRequest(qr2_buffer_s* out, int key, int index)
 {
     if (!m_active || !m_owner)
         return;
-    m_owner->playersRequest(nullptr);
+    refill(players);
     createGameSpyPlayersOutput(m_owner->data().getMapFromKey(players), out, key, index);
 }
 
@@ -171,7 +203,7 @@ void GameSpyHost::teamsRequest(qr2_buffer_s* out, int key, int index)
 {
     if (!m_active || !m_owner)
         return;
-    m_owner->teamsRequest(nullptr);
+    refill(teams);
     createGameSpyTeamOutput(m_owner->data().getMapFromKey(teams), out, key, index);
 }
 
@@ -197,7 +229,7 @@ int count_callback(int keytype, void* userdata)
         return 2;
     if (keytype != key_player || !host->owner())
         return 0;
-    host->owner()->infoRequest(nullptr);
+    host->refill(info);
     for (const auto& [key, value] : host->owner()->data().getMapFromKey(info))
         if (key.second == "numplayers")
             return clampToInt(readDecimal(value));

@@ -43,6 +43,10 @@ public:
     // The public flag of the last start: 0 for "lan", 1 otherwise.
     int publicFlag() const { return m_public; }
 
+    // Has the game fill one kind of data: always outside a main-loop pass,
+    // once per kind within one (the game cannot change in between).
+    void refill(keyType kind);
+
 private:
     bool addRowValue(const ServerData::DataMap& map, qr2_buffer_s* out, int key, int index);
 
@@ -52,6 +56,8 @@ private:
     unsigned m_port;
     bool m_active = false;
     int m_public = 0;
+    bool m_inPass = false;
+    unsigned m_filledInPass = 0;
 };
 
 void server_key_callback(int keyid, qr2_buffer_t outbuf, void* userdata);

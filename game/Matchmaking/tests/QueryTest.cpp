@@ -127,8 +127,16 @@ TEST_F(Queries, KeyValueAnswerLooksEachKeyUpFresh)
     EXPECT_EQ(reply->find("fraglimit"), std::string::npos);
     EXPECT_EQ(reply->find("gamename"), std::string::npos);
     EXPECT_EQ(reply->find("bot_skill"), std::string::npos);
-    // Every server key ran the basic callback again.
-    EXPECT_GE(game.fills[basic], 30);
+    // The game fills each kind once per main-loop pass, however many keys
+    // the answer holds; outside a pass every request fills again.
+    for (keyType kind : {basic, info, players, teams, rules})
+        EXPECT_EQ(game.fills[kind], 1) << kind;
+    auto* host = static_cast<gamespy::GameSpyHost*>(mm->service("lan")->host());
+    qr2_buffer_s out;
+    host->basicRequest(&out, 1);
+    host->basicRequest(&out, 1);
+    EXPECT_EQ(game.fills[info], 3);
+    EXPECT_EQ(out.data, "Test serverTest server");
 
     // Only the asked sections.
     reply = client.ask(lanPort, keyValueQuery(0, 0, 0xFF), pump);

@@ -1,0 +1,55 @@
+// Status query kit: a datagram as a browser query, answered by the status
+// query host from a store filled with values from the same input.
+// Input: the datagram, a newline, then newline-separated values: player
+// count, server name, player limit, password, then player names.
+// fuzz-links: Matchmaking
+
+#include "game/Matchmaking/ASEHost.h"
+#include "game/Matchmaking/AseKit.h"
+#include "game/Matchmaking/Matchmaking.h"
+#include "game/Matchmaking/QueryLimiter.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace vorn::matchmaking;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static HostMatchmaking* mm = [] {
+        auto* m = new HostMatchmaking(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "g", "g");
+        m->addBackendService("ase", "127.0.0.1", 0);
+        return m;
+    }();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t end = input.find('\n');
+    const std::string datagram = input.substr(0, end);
+    std::vector<std::string> values;
+    if (end != std::string::npos) {
+        size_t at = end + 1;
+        while (at <= input.size() && values.size() < 200) {
+            const size_t next = input.find('\n', at);
+            values.push_back(input.substr(at, next == std::string::npos ? std::string::npos : next - at));
+            if (next == std::string::npos)
+                break;
+            at = next + 1;
+        }
+    }
+    if (!kit::readStatusQuery(reinterpret_cast<const unsigned char*>(datagram.data()), datagram.size()))
+        return 0;
+    ServerData& store = mm->data();
+    const char* infoKeys[] = {"numplayers", "hostname", "maxplayers", "password"};
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i < 4)
+            store.addData(info, infoKeys[i], values[i].c_str());
+        else
+            store.addData(players, static_cast<unsigned>(i - 4), "player_", values[i].c_str());
+        store.addData(rules, values[i].c_str(), values[i].c_str());
+    }
+    std::string reply;
+    if (kit::buildStatusReply(0, &reply) && reply.size() > kit::kMaxDatagram)
+        std::abort();
+    return 0;
+}
