@@ -5,6 +5,7 @@
 // fuzz-links: Matchmaking
 
 #include "game/Matchmaking/Qr2Kit.h"
+#include "game/Matchmaking/QueryLimiter.h"
 #include "game/Matchmaking/ServerData.h"
 
 #include <cstdint>
