@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,9 @@ using namespace vorn::matchmaking;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static HostMatchmaking* mm = [] {
-        auto* m = new HostMatchmaking(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "g", "g");
-        m->addBackendService("ase", "127.0.0.1", 0);
-        return m;
-    }();
+    // A fresh store for every input; the host is not started, so no socket.
+    auto mm = std::make_unique<HostMatchmaking>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "g", "g");
+    mm->addBackendService("ase", "127.0.0.1", 0);
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t end = input.find('\n');
     const std::string datagram = input.substr(0, end);
