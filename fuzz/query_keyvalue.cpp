@@ -4,6 +4,7 @@
 // value is the player count.
 // fuzz-links: Matchmaking
 
+#include "QueryInput.h"
 #include "game/Matchmaking/Qr2Kit.h"
 #include "game/Matchmaking/QueryLimiter.h"
 #include "game/Matchmaking/ServerData.h"
@@ -53,22 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool keys = (vorn::matchmaking::registerCustomKeys(), true);
     (void)keys;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const size_t end = input.find('\n');
-    const std::string datagram = input.substr(0, end);
-    g_values.clear();
-    if (end != std::string::npos) {
-        size_t at = end + 1;
-        while (at <= input.size()) {
-            const size_t next = input.find('\n', at);
-            g_values.push_back(input.substr(at, next == std::string::npos ? std::string::npos : next - at));
-            if (next == std::string::npos)
-                break;
-            at = next + 1;
-        }
-    }
+    QueryInput input(data, size, 100000);
+    g_values = std::move(input.values);
     KeyValueQuery query;
-    if (!readKeyValueQuery(reinterpret_cast<const unsigned char*>(datagram.data()), datagram.size(), &query))
+    if (!readKeyValueQuery(input.bytes(), input.datagram.size(), &query))
         return 0;
     KeyValueCallbacks callbacks{serverKey, rowKey, rowKey, keyList, count, nullptr};
     std::string reply;

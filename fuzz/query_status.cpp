@@ -4,6 +4,7 @@
 // count, server name, player limit, password, then player names.
 // fuzz-links: Matchmaking
 
+#include "QueryInput.h"
 #include "game/Matchmaking/ASEHost.h"
 #include "game/Matchmaking/AseKit.h"
 #include "game/Matchmaking/Matchmaking.h"
@@ -22,21 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A fresh store for every input; the host is not started, so no socket.
     auto mm = std::make_unique<HostMatchmaking>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "g", "g");
     mm->addBackendService("ase", "127.0.0.1", 0);
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const size_t end = input.find('\n');
-    const std::string datagram = input.substr(0, end);
-    std::vector<std::string> values;
-    if (end != std::string::npos) {
-        size_t at = end + 1;
-        while (at <= input.size() && values.size() < 200) {
-            const size_t next = input.find('\n', at);
-            values.push_back(input.substr(at, next == std::string::npos ? std::string::npos : next - at));
-            if (next == std::string::npos)
-                break;
-            at = next + 1;
-        }
-    }
-    if (!kit::readStatusQuery(reinterpret_cast<const unsigned char*>(datagram.data()), datagram.size()))
+    const QueryInput input(data, size, 200);
+    const std::vector<std::string>& values = input.values;
+    if (!kit::readStatusQuery(input.bytes(), input.datagram.size()))
         return 0;
     ServerData& store = mm->data();
     const char* infoKeys[] = {"numplayers", "hostname", "maxplayers", "password"};

@@ -82,12 +82,7 @@ namespace {
 int listedPlayers(const ServerData& data)
 {
     const long n = data.getIntData(info, "numplayers");
-    return static_cast<int>(n > kMaxListedPlayers ? kMaxListedPlayers : n < INT_MIN ? INT_MIN : n);
-}
-
-int clampToInt(long value)
-{
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return clampToInt(n > kMaxListedPlayers ? kMaxListedPlayers : n);
 }
 
 } // namespace
@@ -109,7 +104,7 @@ void ASEQuery_wantstatus()
     ASEQuery_status(data.getStringData(info, "hostname").c_str(), data.getStringData(info, "gametype").c_str(),
                     data.getStringData(info, "mapname").c_str(), data.getStringData(basic, "gamever").c_str(),
                     data.getStringData(info, "password") == "1" ? 1 : 0, ase::listedPlayers(data),
-                    ase::clampToInt(data.getIntData(info, "maxplayers")));
+                    clampToInt(data.getIntData(info, "maxplayers")));
 }
 
 void ASEQuery_wantrules()

@@ -23,11 +23,6 @@ std::string keyName(int key, int last)
     return qr2_registered_key_list[key];
 }
 
-int clampToInt(long value)
-{
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-}
-
 } // namespace
 
 GameSpyHost::GameSpyHost(std::string name, HostMatchmaking* owner, std::string address, unsigned port)

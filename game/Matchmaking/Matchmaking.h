@@ -41,6 +41,7 @@ public:
     void update();
     const std::string& name() const { return m_name; }
     IHostService* host() const { return m_host; }
+    Matchmaking* owner() const { return m_owner; }
 
 private:
     std::string m_name;

@@ -3,6 +3,7 @@
 #include "game/Matchmaking/Qr2Kit.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,6 +77,11 @@ long readDecimal(const std::string& text)
 {
     errno = 0;
     return std::strtol(text.c_str(), nullptr, 10);
+}
+
+int clampToInt(long value)
+{
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 void registerCustomKeys()

@@ -37,6 +37,14 @@ public:
     DataMap& getMapFromKey(keyType type);
     const DataMap& getMapFromKey(keyType type) const;
 
+    // The joining client's members; empty on the server.
+    JoinMatchmaking* joinMatchmaking() const { return m_join; }
+    const std::string& joinText1() const { return m_text1; }
+    const std::string& joinText2() const { return m_text2; }
+    unsigned joinNumber1() const { return m_number1; }
+    unsigned joinNumber2() const { return m_number2; }
+    void* joinUser() const { return m_user; }
+
 private:
     DataMap m_basic, m_info, m_players, m_teams, m_rules;
     JoinMatchmaking* m_join = nullptr;
@@ -49,6 +57,8 @@ private:
 // allowed, stops at the first non-digit; 0 when there is none. Out-of-range
 // values are clamped to the long range.
 long readDecimal(const std::string& text);
+// A long limited to the int range.
+int clampToInt(long value);
 
 // Registers the custom browser keys 50 to 86 in the key-value kit's key list,
 // after emptying entries 50 to 253. May run any number of times.

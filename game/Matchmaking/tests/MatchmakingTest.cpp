@@ -128,8 +128,12 @@ TEST(HostMatchmaking, NullCallbacksLeaveTheStoreAsItWas)
 
 TEST(ServiceContainer, SecondFormMakesNoHost)
 {
-    ServiceContainer container("ase", nullptr);
+    HostMatchmaking mm(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "g", "s");
+    ServiceContainer container("ase", &mm);
     EXPECT_EQ(container.host(), nullptr);
+    EXPECT_EQ(container.owner(), &mm);
+    EXPECT_EQ(mm.data().joinMatchmaking(), nullptr);
+    EXPECT_EQ(mm.data().joinNumber1(), 0u);
     container.update();
 }
 

@@ -76,6 +76,35 @@ bool holds(const std::string& reply, const std::string& key, const std::string& 
     return reply.find(key + std::string(1, '\0') + value + std::string(1, '\0')) != std::string::npos;
 }
 
+// The main loop on a thread of its own while an outside client asks: the
+// hosts move to it whole, started there and updated until stop().
+class MainLoop {
+public:
+    explicit MainLoop(HostMatchmaking& mm)
+    {
+        mm.stopHost("");
+        m_thread = std::thread([this, &mm] {
+            mm.startHost("lan");
+            mm.startHost("ase");
+            while (!m_done) {
+                mm.update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~MainLoop() { stop(); }
+    void stop()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 struct Queries : ::testing::Test {
     FakeGame game;
     std::unique_ptr<HostMatchmaking> mm{game.makeMatchmaking()};
@@ -239,17 +268,7 @@ TEST_F(Queries, IndependentClientReadsBothAnswers)
 {
     const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    std::atomic<bool> done{false};
-    mm->stopHost("");
-    // The main loop runs on its own thread while the client asks.
-    std::thread loop([&] {
-        mm->startHost("lan");
-        mm->startHost("ase");
-        while (!done) {
-            mm->update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    MainLoop loop(*mm);
     const std::string command = std::string("python3 '") + source + "/game/Matchmaking/tests/query_client.py' " +
                                 std::to_string(lanPort) + " " + std::to_string(asePort) + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -259,8 +278,7 @@ TEST_F(Queries, IndependentClientReadsBothAnswers)
     while (std::fgets(line, sizeof line, pipe))
         output += line;
     const int status = ::pclose(pipe);
-    done = true;
-    loop.join();
+    loop.stop();
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("both answers match"), std::string::npos) << output;
 }
@@ -270,16 +288,7 @@ TEST_F(Queries, QuakestatListsTheServer)
 {
     if (std::system("command -v quakestat > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "quakestat is not installed (the qstat package; make deps installs it)";
-    std::atomic<bool> done{false};
-    mm->stopHost("");
-    std::thread loop([&] {
-        mm->startHost("lan");
-        mm->startHost("ase");
-        while (!done) {
-            mm->update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    MainLoop loop(*mm);
     auto run = [](const std::string& command) {
         std::string output;
         FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
@@ -293,8 +302,7 @@ TEST_F(Queries, QuakestatListsTheServer)
     const std::string gs = run("quakestat -raw , -gs2 127.0.0.1:" + std::to_string(lanPort));
     const std::string eye = run("quakestat -raw , -R -eye,qp 127.0.0.1:" + std::to_string(asePort));
     const std::string gsRules = run("quakestat -raw , -R -gs2 127.0.0.1:" + std::to_string(lanPort));
-    done = true;
-    loop.join();
+    loop.stop();
     // address, name, map, limit, players, ...
     EXPECT_NE(gs.find("Test server,island,16,3,"), std::string::npos) << gs;
     EXPECT_NE(eye.find("Test server,island,16,3,"), std::string::npos) << eye;
