@@ -59,6 +59,11 @@ bool buildStatusReply(int gamePort, std::string* out)
     *out += g_kit.players;
     g_kit.rules.clear();
     g_kit.players.clear();
+    // Browsers take an answer of exactly this length for the first part of
+    // a split one and wait for the rest; a trailing flag byte without fields
+    // lists no player and lengthens it.
+    if (out->size() == kSplitAnswerLength)
+        out->push_back('\0');
     return out->size() <= kMaxDatagram;
 }
 

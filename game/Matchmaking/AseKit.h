@@ -8,7 +8,8 @@
 //   flag, player count, player limit; rule name/value pairs; a field of
 //   length byte 1; then per player a flag byte (1 name, 2 team, 4 skin,
 //   8 score, 16 ping, 32 time) and the flagged fields.
-// Texts lose their control bytes and are cut to 254 bytes. The master
+// Texts lose their control bytes and are cut to 254 bytes. An answer of
+// exactly 1364 bytes, which browsers read as a part, gets one 0 byte more. The master
 // announcement is accepted and does nothing: there is no master contact.
 
 #include <cstddef>
@@ -32,6 +33,8 @@ void ASEQuery_wantplayers();
 namespace vorn::matchmaking::kit {
 
 constexpr size_t kMaxFieldLength = 254;
+// The one answer length browsers read as part of a split answer.
+constexpr size_t kSplitAnswerLength = 1364;
 
 // Whether a datagram is a status query.
 bool readStatusQuery(const unsigned char* data, size_t size);

@@ -1,4 +1,5 @@
 #include "game/Matchmaking/ASEHost.h"
+#include "game/Matchmaking/AseKit.h"
 #include "game/Matchmaking/GameSpyHost.h"
 #include "game/Matchmaking/QueryLimiter.h"
 
@@ -261,6 +262,23 @@ TEST_F(Queries, StatusAnswerCapsPlayersAndBuildsScores)
         ASSERT_TRUE(reply);
         EXPECT_EQ(readStatus(*reply).status[6], "0") << flag;
     }
+}
+
+TEST_F(Queries, StatusAnswerNeverHasTheSplitLength)
+{
+    std::string answer;
+    game.rules.clear();
+    for (int i = 0; i < 5; ++i)
+        game.rules.push_back({"r" + std::to_string(i), std::string(200, 'v')});
+    game.rules.push_back({"adjust", ""});
+    ASSERT_TRUE(kit::buildStatusReply(1, &answer));
+    const size_t missing = kit::kSplitAnswerLength - answer.size();
+    ASSERT_LT(missing, 254u);
+    game.rules.back().second = std::string(missing, 'a');
+    ASSERT_TRUE(kit::buildStatusReply(1, &answer));
+    EXPECT_EQ(answer.size(), kit::kSplitAnswerLength + 1);
+    EXPECT_EQ(answer.back(), '\0');
+    EXPECT_EQ(readStatus(answer.substr(0, kit::kSplitAnswerLength)).players.size(), 3u);
 }
 
 // An independent client checks both answers byte by byte.
