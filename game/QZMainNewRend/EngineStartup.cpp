@@ -21,6 +21,7 @@
 #include "core/RenderView.h"
 #include "core/StringUtils.h"
 #include "core/SystemCalls.h"
+#include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/world/WorldIds.h"
 #include "engine/geometry/GeometryIds.h"
 #include "game/QZMainNewRend/Setup.h"
@@ -202,8 +203,7 @@ bool Setup::initModules()
     // setScoreManager(50361) when the world and material systems land.
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
-    // CONNECT: the vegetation managers (underGrowthManager, overGrowthManager)
-    // when the terrain library lands.
+    mox2::geom::createVegetationManagers();
     return true;
 }
 
