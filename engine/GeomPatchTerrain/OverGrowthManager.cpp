@@ -274,7 +274,7 @@ void OverGrowthManager::getObjects(const Vec3& centre, float radius, std::vector
                                    world::ObjectPredicator* filter)
 {
     if (answers(cullerRadiusEnable) && representativePasses(filter))
-        BinTreeCuller::getObjects(centre, radius, ids, nullptr);
+        BinTreeCuller::appendGetObjects(centre, radius, ids, nullptr);
 }
 
 void OverGrowthManager::getObjects(const Frustum& frustum, std::vector<world::CullerEntryId>& ids,
