@@ -6,6 +6,7 @@
 #include "engine/world/ObjectManager.h"
 #include "engine/world/ObjectModule.h"
 #include "engine/world/ObjectTemplateManager.h"
+#include "io/IoModule.h"
 #include "reflection/InterfaceWrappers.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/WrapperMan.h"
@@ -35,6 +36,8 @@ void registerOnce()
         classManager->registerServer(new RegistryModule());
         objects->init();
         addGeomUnderGrowthWrappers();
+        // Tree files through the file manager, as the io module sets them.
+        io::addIOWrappers();
         return true;
     }();
     (void)done;
@@ -42,9 +45,10 @@ void registerOnce()
 
 } // namespace
 
+RegisteredOnce::RegisteredOnce() { registerOnce(); }
+
 void VegetationTest::SetUp()
 {
-    registerOnce();
     world::objectManager = static_cast<world::IObjectManager*>(
         classManager->createInstance(world::CID_ObjectManager, world::IID_IObjectManager, nullptr));
     ASSERT_NE(world::objectManager, nullptr);

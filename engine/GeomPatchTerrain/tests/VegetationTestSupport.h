@@ -103,9 +103,16 @@ public:
     mutable int made = 0;
 };
 
+// Registers the classes, value types and entries once, before any member
+// of a test (the terrain fixture registers the terrain module, whose entries
+// need the value types).
+struct RegisteredOnce {
+    RegisteredOnce();
+};
+
 // One fresh object manager, template registry and geometry template
 // manager per test; the two vegetation managers made by the driver's call.
-class VegetationTest : public ::testing::Test {
+class VegetationTest : public ::testing::Test, private RegisteredOnce {
 protected:
     void SetUp() override;
     void TearDown() override;
