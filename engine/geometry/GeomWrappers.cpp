@@ -19,6 +19,22 @@ constinit WrapperRegistration g_underGrowthWrappers = nullptr;
 
 const char* const kLodModeNames[] = {"Low", "Medium", "High"};
 
+// The record entries read no object: they answer through a node without
+// one as well.
+template <GeometryLodSettings* (*Get)(W_Lod*)>
+GeometryLodSettings* record()
+{
+    return Get(nullptr);
+}
+
+template <GeometryLodSettings* (*Get)(W_Lod*)>
+vorn::Wrapper* recordEntry(const char* name)
+{
+    auto* w = createFunc(name, &record<Get>);
+    w->setClassType(createType<W_Lod*>());
+    return w;
+}
+
 } // namespace
 
 IGeometryTemplate* GeomWrappers::getGeometryTemplate()
@@ -40,9 +56,9 @@ void GeomWrappers::addWrappers()
     wrapMan->addType(new WTypeEnum<GeometryLodMode>("GeometryLodMode", 3, const_cast<const char**>(kLodModeNames)));
     typeNavMan->add(new EnumNavigation<GeometryLodMode>);
 
-    wrapMan->add(createObjFunc("low", &getLowLod));
-    wrapMan->add(createObjFunc("medium", &getMediumLod));
-    wrapMan->add(createObjFunc("high", &getHighLod));
+    wrapMan->add(recordEntry<&getLowLod>("low"));
+    wrapMan->add(recordEntry<&getMediumLod>("medium"));
+    wrapMan->add(recordEntry<&getHighLod>("high"));
     auto* mode = createVarProp("geometryLodMode", &geometryLodMode);
     mode->setClassType(createType<W_Lod*>());
     wrapMan->add(mode);
