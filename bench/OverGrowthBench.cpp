@@ -1,0 +1,148 @@
+// Overgrowth generation at level load: every plant of a 4096 m terrain with
+// the default settings (32 x 32 patches of 128 m, 256 attempts each), one
+// growth type of 2 m trees on the whole map, each plant a world object
+// entered in the manager's culler; beside it, entering the same plants'
+// spheres into an empty binary-tree culler. Plants per second for both.
+//
+// bench-links: GeomPatchTerrain world geometry io reflection core
+
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/ClassFactory.h"
+#include "core/ClassManager.h"
+#include "core/CoreModule.h"
+#include "engine/GeomPatchTerrain/OverGrowthManager.h"
+#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/GeometryTemplateManager.h"
+#include "engine/world/BinTreeCuller.h"
+#include "engine/world/Object.h"
+#include "engine/world/ObjectManager.h"
+#include "engine/world/ObjectModule.h"
+#include "engine/world/ObjectTemplate.h"
+#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/tests/TerrainFake.h"
+#include "engine/world/tests/WorldFakes.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::geom;
+
+namespace {
+
+class FlatTerrain : public worldtest::FakeTerrain {
+public:
+    float getSizeX() const override { return 4096.0f; }
+    float getSizeZ() const override { return 4096.0f; }
+};
+
+class TreeGeomTemplate : public RefCounted<IGeometryTemplate> {
+public:
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == IID_IGeometryTemplate ? const_cast<TreeGeomTemplate*>(this) : nullptr;
+    }
+    unsigned int getClassID() const override { return 0x7E570002u; }
+    void setName(const std::string& n) override { m_name = n; }
+    const std::string& getName() const override { return m_name; }
+    IGeometry* createGeometry() override
+    {
+        auto* g = new worldtest::FakeGeometry();
+        g->radius = 2.0f;
+        g->box.min = Vec3(-2.0f, -2.0f, -2.0f);
+        g->box.max = Vec3(2.0f, 2.0f, 2.0f);
+        g->box.radius = 2.0f;
+        return g;
+    }
+    bool preCache() override { return false; }
+
+private:
+    std::string m_name;
+};
+
+class TreeTemplate : public world::ObjectTemplate {
+public:
+    world::IObject* createObject() const override
+    {
+        auto* o = new world::Object(this);
+        IGeometry* g = geometryTemplateManager->getTemplate(getName())->createGeometry();
+        o->setComponent(IID_IGeometry, g);
+        g->release();
+        return o;
+    }
+};
+
+// The classes, managers, terrain and the tree type, once for the run.
+OverGrowthManager& level()
+{
+    static OverGrowthManager* manager = [] {
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+        classManager->registerServer(new vorn::mox2::Module());
+        auto* objects = new world::ObjectModule();
+        classManager->registerServer(objects);
+        objects->init();
+        world::objectManager = new world::ObjectManager();
+        world::objectTemplateManager = new world::ObjectTemplateManager();
+        geometryTemplateManager = new GeometryTemplateManager();
+        new FlatTerrain();
+        auto* tree = new TreeTemplate();
+        tree->setName("tree");
+        auto* g = new TreeGeomTemplate();
+        geometryTemplateManager->addTemplate(g, "tree");
+        createVegetationManagers();
+        auto* type = new GrowthManager::Type();
+        type->geometryName = "tree";
+        overGrowthManager->materials[0]->types.push_back(type);
+        overGrowthManager->init();
+        return overGrowthManager;
+    }();
+    return *manager;
+}
+
+std::size_t plantCount(OverGrowthManager& m)
+{
+    std::size_t n = 0;
+    for (int z = 0; z < m.patchCountZ; ++z)
+        for (int x = 0; x < m.patchCountX; ++x)
+            n += m.getPatch(x, z)->plants.size();
+    return n;
+}
+
+void BM_OverGrowthGeneration(benchmark::State& state)
+{
+    OverGrowthManager& m = level();
+    std::size_t plants = 0;
+    for (auto _ : state) {
+        m.regeneratedPatches();
+        plants += plantCount(m);
+    }
+    state.counters["plants"] = static_cast<double>(plantCount(m));
+    state.counters["plants/s"] = benchmark::Counter(static_cast<double>(plants), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OverGrowthGeneration)->Unit(benchmark::kMillisecond);
+
+// The same spheres into an empty culler: the floor the generation stands on.
+void BM_BinTreeInsertOfThePlants(benchmark::State& state)
+{
+    OverGrowthManager& m = level();
+    m.regeneratedPatches();
+    std::vector<std::pair<Vec3, float>> spheres;
+    for (int z = 0; z < m.patchCountZ; ++z)
+        for (int x = 0; x < m.patchCountX; ++x)
+            for (const GrowthManager::GenInfo& g : m.getPatch(x, z)->plants)
+                spheres.emplace_back(g.object->getAbsolutePosition(), g.object->getBoundingRadius());
+    std::size_t plants = 0;
+    for (auto _ : state) {
+        auto* culler = new world::BinTreeCuller();
+        world::CullerEntryId id = 1;
+        for (const auto& [centre, radius] : spheres)
+            culler->createObject(centre, radius, id++);
+        benchmark::DoNotOptimize(culler->getRoot());
+        culler->release();
+        plants += spheres.size();
+    }
+    state.counters["plants/s"] = benchmark::Counter(static_cast<double>(plants), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BinTreeInsertOfThePlants)->Unit(benchmark::kMillisecond);
+
+} // namespace
