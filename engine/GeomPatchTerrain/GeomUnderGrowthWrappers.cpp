@@ -121,6 +121,11 @@ std::string GeomUnderGrowthWrappers::getTypeName(GrowthManager::Material*, Types
 
 void GeomUnderGrowthWrappers::addWrappers()
 {
+    // The registry keeps one set of entries for the program's life.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     wrapMan->addInheritance<GrowthManager, UnderGrowthManager>();
     wrapMan->addInheritance<GrowthManager, OverGrowthManager>();
 
@@ -145,6 +150,10 @@ void addGeomUnderGrowthWrappers() { GeomUnderGrowthWrappers::addWrappers(); }
 
 void addGeomPatchTerrainWrappers()
 {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     wrapMan->addInheritance<IGeometryTemplate, ITerrainTemplate>();
     wrapMan->addInheritance<ITerrainTemplate, PatchTerrainTemplate>();
     using P = PatchTerrainTemplate;

@@ -51,6 +51,11 @@ void GeomWrappers::addWrappers()
     geometryLodSettings[GeometryLodLow] = {50.0f, 15.0f, 72.5f, 0.5f};
     geometryLodSettings[GeometryLodMedium] = {70.0f, 15.0f, 115.0f, 1.0f};
     geometryLodSettings[GeometryLodHigh] = {115.0f, 20.0f, 192.5f, 1.5f};
+    // The registry keeps one set of entries for the program's life.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
 
     // The type first: every entry clones the registered prototype.
     wrapMan->addType(new WTypeEnum<GeometryLodMode>("GeometryLodMode", 3, const_cast<const char**>(kLodModeNames)));

@@ -7,9 +7,9 @@
 #include "engine/world/ObjectModule.h"
 #include "engine/world/ObjectTemplateManager.h"
 #include "io/IoModule.h"
-#include "reflection/InterfaceWrappers.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/WrapperMan.h"
+#include "reflection/templates/ValueKindLayouts.h"
 
 namespace vegtest {
 
@@ -28,8 +28,11 @@ void registerOnce()
 {
     static const bool done = [] {
         // Value types first, as at engine start-up.
+        static const char* kindNames[] = {"CRDNone", "CRDUniform", "CRDExponential", "CRDNormal"};
         vorn::addWrapperSystemWrappers();
-        addWrapperInterfaceWrappers();
+        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
+        vorn::wrapMan->addType(new vorn::WTypeEnum<ContRandDist>("ContRandDist", 4, kindNames));
+        vorn::wrapMan->addType(new vorn::WTypeRandDist("RandDist", '/', '/', '/'));
         terraintest::registerTerrainModule();
         auto* objects = new world::ObjectModule();
         classManager->registerServer(objects);

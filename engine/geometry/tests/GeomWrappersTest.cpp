@@ -6,7 +6,6 @@
 
 #include "GeometryTestSupport.h"
 #include "engine/geometry/GeomWrappers.h"
-#include "reflection/InterfaceWrappers.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/WrapperMan.h"
 
@@ -21,7 +20,6 @@ protected:
     static void SetUpTestSuite()
     {
         vorn::addWrapperSystemWrappers();
-        addWrapperInterfaceWrappers();
         addGeomWrappers();
     }
     void SetUp() override { geometryLodMode = GeometryLodHigh; }
