@@ -10,67 +10,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassFactory.h"
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
+#include "engine/GeomPatchTerrain/tests/PlantFakes.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/GeometryTemplateManager.h"
 #include "engine/world/BinTreeCuller.h"
-#include "engine/world/Object.h"
 #include "engine/world/ObjectManager.h"
 #include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplate.h"
 #include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/tests/TerrainFake.h"
-#include "engine/world/tests/WorldFakes.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;
+using vegtest::PlantGeomTemplate;
+using vegtest::PlantTemplate;
+using vegtest::SizedTerrain;
 
 namespace {
-
-class FlatTerrain : public worldtest::FakeTerrain {
-public:
-    float getSizeX() const override { return 4096.0f; }
-    float getSizeZ() const override { return 4096.0f; }
-};
-
-class TreeGeomTemplate : public RefCounted<IGeometryTemplate> {
-public:
-    IBase* queryInterface(unsigned int iid) const override
-    {
-        return iid == IID_IBase || iid == IID_IGeometryTemplate ? const_cast<TreeGeomTemplate*>(this) : nullptr;
-    }
-    unsigned int getClassID() const override { return 0x7E570002u; }
-    void setName(const std::string& n) override { m_name = n; }
-    const std::string& getName() const override { return m_name; }
-    IGeometry* createGeometry() override
-    {
-        auto* g = new worldtest::FakeGeometry();
-        g->radius = 2.0f;
-        g->box.min = Vec3(-2.0f, -2.0f, -2.0f);
-        g->box.max = Vec3(2.0f, 2.0f, 2.0f);
-        g->box.radius = 2.0f;
-        return g;
-    }
-    bool preCache() override { return false; }
-
-private:
-    std::string m_name;
-};
-
-class TreeTemplate : public world::ObjectTemplate {
-public:
-    world::IObject* createObject() const override
-    {
-        auto* o = new world::Object(this);
-        IGeometry* g = geometryTemplateManager->getTemplate(getName())->createGeometry();
-        o->setComponent(IID_IGeometry, g);
-        g->release();
-        return o;
-    }
-};
 
 // The classes, managers, terrain and the tree type, once for the run.
 OverGrowthManager& level()
@@ -84,10 +41,10 @@ OverGrowthManager& level()
         world::objectManager = new world::ObjectManager();
         world::objectTemplateManager = new world::ObjectTemplateManager();
         geometryTemplateManager = new GeometryTemplateManager();
-        new FlatTerrain();
-        auto* tree = new TreeTemplate();
+        new SizedTerrain(4096.0f);
+        auto* tree = new PlantTemplate();
         tree->setName("tree");
-        auto* g = new TreeGeomTemplate();
+        auto* g = new PlantGeomTemplate(2.0f, false);
         geometryTemplateManager->addTemplate(g, "tree");
         createVegetationManagers();
         auto* type = new GrowthManager::Type();
@@ -113,6 +70,11 @@ void BM_OverGrowthGeneration(benchmark::State& state)
     OverGrowthManager& m = level();
     std::size_t plants = 0;
     for (auto _ : state) {
+        // Letting go of the previous plants is the world's unregistering,
+        // not generation: outside the timing.
+        state.PauseTiming();
+        m.exportSceneObjects();
+        state.ResumeTiming();
         m.regeneratedPatches();
         plants += plantCount(m);
     }
