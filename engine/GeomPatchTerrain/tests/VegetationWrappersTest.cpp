@@ -54,6 +54,13 @@ std::string fileText(const std::string& path)
     return s.str();
 }
 
+bool noPlantsAnswer(OverGrowthManager* m)
+{
+    std::vector<world::CullerEntryId> ids;
+    m->getAllObjects(ids);
+    return ids.empty();
+}
+
 class VegetationWrappersTest : public VegetationTest {
 protected:
     void SetUp() override
@@ -201,6 +208,11 @@ TEST_F(VegetationWrappersTest, LevelGrowsItsPlantsFromTreeFiles)
     world::objectManager->getObjectsFromGrid(Vec3(p.x, p.y + 50.0f, p.z), Vec3(0.0f, -100.0f, 0.0f), hits, nullptr,
                                              false);
     EXPECT_NE(std::find(hits.begin(), hits.end(), plants.back().object), hits.end());
+
+    // The next level load reads the file again: its types replace the old.
+    overGrowthManager->init();
+    EXPECT_EQ(overGrowthManager->materials[0]->types.size(), 1u);
+    EXPECT_FALSE(noPlantsAnswer(overGrowthManager));
 }
 
 } // namespace
