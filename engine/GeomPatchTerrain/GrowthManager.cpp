@@ -33,6 +33,15 @@ int floorLog2(std::uint32_t v)
 
 bool isPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
+// A map coordinate truncated toward zero and taken as unsigned, so that
+// negative ones wrap; values no integer holds read column 0.
+std::uint32_t mapCoordinate(float v)
+{
+    if (!(std::fabs(v) < 9.0e18f))
+        return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(v));
+}
+
 } // namespace
 
 GrowthManager::Type::Type()
@@ -212,8 +221,8 @@ int GrowthManager::getMaterial(float x, float z) const
 {
     if (!materialMap)
         return 0;
-    const std::uint32_t px = static_cast<std::uint32_t>(static_cast<std::int64_t>(x * materialMapScale)) % m_mapSide;
-    const std::uint32_t pz = static_cast<std::uint32_t>(static_cast<std::int64_t>(z * materialMapScale)) % m_mapSide;
+    const std::uint32_t px = mapCoordinate(x * materialMapScale) % m_mapSide;
+    const std::uint32_t pz = mapCoordinate(z * materialMapScale) % m_mapSide;
     return static_cast<int>(materialMap->getPixel(static_cast<int>(px), static_cast<int>(pz)));
 }
 

@@ -79,8 +79,13 @@ void OverGrowthManager::setViewDistance(float v)
     if (m == 0)
         return;
     const float divisor = static_cast<float>(std::floor(static_cast<double>(m) / patchSize));
-    // A view distance beyond the terrain leaves one patch across it.
-    patchSize = static_cast<float>(m) / std::max(divisor, 1.0f);
+    if (divisor < 1.0f) {
+        // Patches wider than the terrain: none fits, so there are none.
+        patchCountX = 0;
+        patchCountZ = 0;
+        return;
+    }
+    patchSize = static_cast<float>(m) / divisor;
     patchCountX = static_cast<std::int32_t>(static_cast<float>(terrainSizeX) / patchSize + 0.5f);
     patchCountZ = static_cast<std::int32_t>(static_cast<float>(terrainSizeZ) / patchSize + 0.5f);
 }

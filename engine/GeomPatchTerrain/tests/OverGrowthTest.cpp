@@ -85,7 +85,7 @@ TEST_F(OverGrowthTest, PatchLayoutFollowsTerrainAndDensity)
     }
 }
 
-TEST_F(OverGrowthTest, WithoutTerrainThereAreNoPatchesAndNoAnswers)
+TEST_F(OverGrowthTest, WithoutRoomForAPatchThereAreNoPatchesAndNoAnswers)
 {
     addPlant("pine", 1.0f);
     addType(over(), 0, "pine");
@@ -96,6 +96,13 @@ TEST_F(OverGrowthTest, WithoutTerrainThereAreNoPatchesAndNoAnswers)
     EXPECT_TRUE(all().empty());
     Filter yes(true);
     EXPECT_TRUE(around(Vec3(0, 0, 0), 1e6f, &yes).empty());
+
+    // Patches of 500 m do not fit on 256 m of terrain.
+    SizedTerrain small(256.0f);
+    over().viewDistance = 2000.0f;
+    over().init();
+    EXPECT_EQ(over().patchCountX, 0);
+    EXPECT_FALSE(over().hasPatches());
 }
 
 TEST_F(OverGrowthTest, PlantsAreObjectsOutsideTheGridThatAnswerQueries)
