@@ -75,7 +75,9 @@ void GeomWrappers::addWrappers()
 
     wrapMan->add(createFunc("geometryTemplate", &getGeometryTemplate)->setUseDowncastOnReturn(true));
     wrapMan->add(createMethProp("name", &IGeometryTemplate::getName, &IGeometryTemplate::setName));
-    // The mesh template interfaces join here with the mesh templates.
+    // The standard mesh template's entries join here with the mesh
+    // templates, before the scale; the animated one's after it.
+    wrapMan->add(createMethProp("scale", &IScaleable::getScale, &IScaleable::setScale));
 }
 
 void addGeomWrappers() { GeomWrappers::addWrappers(); }

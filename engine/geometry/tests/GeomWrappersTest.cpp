@@ -8,6 +8,7 @@
 #include "engine/geometry/GeomWrappers.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/WrapperMan.h"
+#include "reflection/templates/ValueKindLayouts.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ protected:
     static void SetUpTestSuite()
     {
         vorn::addWrapperSystemWrappers();
+        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
         addGeomWrappers();
     }
     void SetUp() override { geometryLodMode = GeometryLodHigh; }
@@ -98,6 +100,19 @@ TEST_F(GeomWrappersTest, GeometryTemplateIsTheActiveOne)
     EXPECT_EQ(run("geometryTemplate.name"), "rock");
     templates->setActive(nullptr);
     EXPECT_EQ(GeomWrappers::getGeometryTemplate(), nullptr);
+
+    // A scaleable's scale, through the interface.
+    IGeometry* g = t->createGeometry();
+    ASSERT_NE(g, nullptr);
+    auto* scaleable = static_cast<IScaleable*>(g->queryInterface(IID_IScaleable));
+    ASSERT_NE(scaleable, nullptr);
+    const WNodePtr node(scaleable, typeid(IScaleable*), false, nullptr, typeid(IScaleable));
+    vorn::Wrapper* scale = vorn::wrapMan->wrapper(node, "scale");
+    ASSERT_NE(scale, nullptr);
+    scale->setArgs({"2/3/4"});
+    scale->execute(1, node, nullptr);
+    EXPECT_EQ(scaleable->getScale(), Vec3(2, 3, 4));
+    g->release();
 }
 
 } // namespace
