@@ -1,6 +1,7 @@
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 
 #include "core/ConsoleObjects.h"
+#include "engine/GeomPatchTerrain/GeomUnderGrowthWrappers.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/geometry/GeometryModule.h"
 
@@ -52,7 +53,7 @@ void PatchTerrainModule::getClassList(std::vector<ClassRegInfo>& list)
 
 bool PatchTerrainModule::init()
 {
-    // The terrain's reflection bindings join here once they exist.
+    addGeomPatchTerrainWrappers();
     mainConsoleObjects().registerConsoleObjects(geomPatchTerrainList());
     return true;
 }

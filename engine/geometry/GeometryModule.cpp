@@ -7,6 +7,7 @@
 #include "core/ClassFactory.h"
 #include "core/ClassManager.h"
 #include "core/ConsoleObjects.h"
+#include "engine/geometry/GeomWrappers.h"
 #include "engine/geometry/ISimpleGeom.h"
 #include "engine/geometry/NullTerrain.h"
 
@@ -115,7 +116,8 @@ void Module::getSingletonList(std::vector<SingletonRegInfo>& list)
 
 bool Module::init()
 {
-    // The geometry and vegetation reflection bindings join here once they exist.
+    addGeomWrappers();
+    addGeomUnderGrowthWrappersIfPresent();
     mainConsoleObjects().registerConsoleObjects(geometryConsoleObjects());
     return true;
 }

@@ -21,6 +21,7 @@
 #include "core/RenderView.h"
 #include "core/StringUtils.h"
 #include "core/SystemCalls.h"
+#include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/world/WorldIds.h"
 #include "engine/geometry/GeometryIds.h"
 #include "game/QZMainNewRend/GameModule.h"
@@ -208,8 +209,7 @@ bool Setup::initModules()
     mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
-    // CONNECT: the vegetation managers (underGrowthManager, overGrowthManager)
-    // when the terrain library lands.
+    mox2::geom::createVegetationManagers();
     return true;
 }
 
