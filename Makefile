@@ -3,6 +3,7 @@
 
 BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
+TSAN_DIR       ?= build-tsan
 BENCH_DIR      ?= build-bench
 FUZZ_DIR       ?= build-fuzz
 JOBS           ?= $(shell nproc)
@@ -15,7 +16,7 @@ DEB_PACKAGES := cmake ninja-build g++ make python3 \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test test-sanitize bench fuzz fuzz-regress clean run
+.PHONY: all deps build test test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run
 
 all: build
 
@@ -47,6 +48,17 @@ test-sanitize: deps $(SANITIZE_DIR)/build.ninja
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The transport's tests, whose receive thread shares the server with the main
+# thread, under ThreadSanitizer (every allocation on the C heap).
+$(TSAN_DIR)/build.ninja:
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DGAMEHOST_TSAN=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+
+test-thread-sanitize: deps $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target transport_tests transport_host
+	cd $(TSAN_DIR) && export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  GAMEHOST_SOURCE_DIR=$(CURDIR) && net/transport/transport_tests && \
+	  ctest --output-on-failure -R '^transport_blackbox$$'
 
 $(BENCH_DIR)/build.ninja:
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAMEHOST_BUILD_BENCH=ON -DGAMEHOST_BUILD_TESTS=OFF $(CMAKE_FLAGS)
@@ -82,4 +94,4 @@ run: build
 	cd $(RUN_DIR) && exec $(abspath $(BUILD_DIR))/program/gamehost +overlayPath mods/demo/
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Packs each folder mods/<mod>/content/<name>/ into the flat archive
 <out>/<mod>/archives/<name>.mxa (the server keeps file names in lower case
-on disk), entries named <name>/<path inside>. The two folders may be the
+on disk), entries named <name>/<path inside>; the folders of
+content/QzTarvish/ go to archives/qztarvish/ likewise. The two folders may be the
 same: `make run` packs the run folder's own copy of the mods in place.
 
 Usage: make_archives.py <mods folder> <output mods folder>"""
@@ -30,26 +31,43 @@ def flat_archive(entries):
     return bytes(header) + body + listing
 
 
+GAME_FOLDER = "QzTarvish"
+
+
+def pack(folder, name, archive):
+    """The files below folder as the flat archive `archive`, entries named
+    <name>/<path inside>."""
+    entries = []
+    for root, _, files in sorted(os.walk(folder)):
+        for file in sorted(files):
+            full = os.path.join(root, file)
+            inside = os.path.relpath(full, folder).replace(os.sep, "/")
+            with open(full, "rb") as f:
+                entries.append((name + "/" + inside, f.read()))
+    os.makedirs(os.path.dirname(archive), exist_ok=True)
+    with open(archive, "wb") as f:
+        f.write(flat_archive(entries))
+
+
 def main(source, target):
     for mod in sorted(os.listdir(source)):
         content = os.path.join(source, mod, "content")
         if not os.path.isdir(content):
             continue
+        out_dir = os.path.join(target, mod.lower(), "archives")
         for name in sorted(os.listdir(content)):
             folder = os.path.join(content, name)
             if not os.path.isdir(folder):
                 continue
-            entries = []
-            for root, _, files in sorted(os.walk(folder)):
-                for file in sorted(files):
-                    full = os.path.join(root, file)
-                    inside = os.path.relpath(full, folder).replace(os.sep, "/")
-                    with open(full, "rb") as f:
-                        entries.append((name + "/" + inside, f.read()))
-            out_dir = os.path.join(target, mod.lower(), "archives")
-            os.makedirs(out_dir, exist_ok=True)
-            with open(os.path.join(out_dir, name.lower() + ".mxa"), "wb") as f:
-                f.write(flat_archive(entries))
+            if name != GAME_FOLDER:
+                pack(folder, name, os.path.join(out_dir, name.lower() + ".mxa"))
+                continue
+            # The game's own archives sit one folder down: content/QzTarvish/Game/
+            # becomes archives/qztarvish/game.mxa, mounted at QzTarvish/Game/.
+            for inner in sorted(os.listdir(folder)):
+                if os.path.isdir(os.path.join(folder, inner)):
+                    pack(os.path.join(folder, inner), name + "/" + inner,
+                         os.path.join(out_dir, name.lower(), inner.lower() + ".mxa"))
 
 
 if __name__ == "__main__":

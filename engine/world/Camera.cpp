@@ -79,7 +79,7 @@ void* CameraTemplate::queryImplementation(unsigned int classId)
 {
     if (classId == CID_CameraTemplate)
         return this;
-    return ObjectTemplate::queryImplementation(classId);
+    return RotationalBundleTemplate::queryImplementation(classId);
 }
 
 IObject* CameraTemplate::createObject() const
@@ -87,7 +87,7 @@ IObject* CameraTemplate::createObject() const
     return new Camera(this);
 }
 
-Camera::Camera(const IObjectTemplate* cameraTemplate) : Object(cameraTemplate)
+Camera::Camera(const CameraTemplate* cameraTemplate) : RotationalBundle(cameraTemplate)
 {
     m_pcoId = settings().pcoId;
     setViewMode(CVM_INSIDE, nullptr, false);
@@ -208,7 +208,9 @@ void Camera::handleMessage(TemplateMessage kind, IPlayer* player)
         setTraceValid(false);
         resetCameraView();
     }
-    Object::handleMessage(kind, player);
+    // Past the rotational bundle: a camera keeps its inputs when the
+    // player leaves.
+    Bundle::handleMessage(kind, player);
 }
 
 void Camera::setTraceValid(bool valid)
@@ -254,7 +256,7 @@ void Camera::handleUpdate(float dt, unsigned int frame)
         if (m_temporaryTime <= 0.0f)
             resetTempCamera();
     }
-    Object::handleUpdate(dt, frame);
+    RotationalBundle::handleUpdate(dt, frame);
 }
 
 void Camera::handlePlayerInput(IPlayer* player, const io::PlayerInput& input, float dt)
@@ -264,7 +266,17 @@ void Camera::handlePlayerInput(IPlayer* player, const io::PlayerInput& input, fl
             resetTempCamera();
         return;
     }
-    Object::handlePlayerInput(player, input, dt);
+    if (settings().toggleMouseLook && !input.isPressed(io::PIMouseLook)) {
+        // Released mouse look: the camera settles back towards its rest.
+        m_angularSpeeds = Vec3(0.0f, 0.0f, 0.0f);
+        m_inputs = Vec3(0.0f, 0.0f, 0.0f);
+        const Vec3 before = m_angles;
+        m_angles = m_angles * 0.75f;
+        if (m_angles.x != before.x || m_angles.y != before.y || m_angles.z != before.z)
+            setState();
+        return;
+    }
+    RotationalBundle::handlePlayerInput(player, input, dt);
 }
 
 void Camera::applyShakeAnimation(int state)

@@ -1,6 +1,7 @@
 #pragma once
 // The cameras of player-control objects: each is a child object built from
-// a CameraTemplate. Its view mode decides how the view transformation is
+// a CameraTemplate, a rotational bundle that the player's input turns within
+// the template's limits. Its view mode decides how the view transformation is
 // computed (inside through the soldier's eyes, smoothed chase views, fly-by
 // and track views played back from recorded points, trace views turning to
 // a point of interest); the template's switches decide which modes it
@@ -12,8 +13,7 @@
 
 #include "core/Mat4.h"
 #include "engine/world/ICameraObject.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "engine/world/RotationalBundle.h"
 
 namespace vorn::mox2::world {
 
@@ -35,7 +35,7 @@ struct CameraSettings {
     float cameraHeightTolerance = 2.0f;
 };
 
-class CameraTemplate : public ObjectTemplate {
+class CameraTemplate : public RotationalBundleTemplate {
 public:
     std::uint32_t getClassID() const override { return CID_CameraTemplate; }
     void* queryImplementation(unsigned int classId) override;
@@ -76,14 +76,14 @@ private:
     CameraSettings m_settings;
 };
 
-class Camera : public Object, public ICameraObject {
+class Camera : public RotationalBundle, public ICameraObject {
 public:
     struct Frame {
         Vec3 position;
         float time = 0.0f;
     };
 
-    explicit Camera(const IObjectTemplate* cameraTemplate = nullptr);
+    explicit Camera(const CameraTemplate* cameraTemplate);
     ~Camera() override;
 
     static void initMemory() {}
@@ -109,6 +109,7 @@ public:
     void prevViewMode() override { setViewMode(m_previousViewMode, nullptr, false); }
     void setTraceObjectId(unsigned int id) override { m_traceObjectId = id; }
     std::uint32_t getTraceObjectId() override { return m_traceObjectId; }
+    // Assignment keeps the fourth column (0, 0, 0, 1).
     void setExternCameraTrans(Mat4 m) override { m_externTrans = m; }
     const Mat4& getExternCameraTrans() override { return m_externTrans; }
     bool getToggleMouseLook() override { return settings().toggleMouseLook; }

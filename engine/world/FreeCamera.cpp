@@ -77,7 +77,7 @@ void* FreeCameraTemplate::queryImplementation(unsigned int classId)
 {
     if (classId == CID_FreeCameraTemplate)
         return this;
-    return ObjectTemplate::queryImplementation(classId);
+    return BundleTemplate::queryImplementation(classId);
 }
 
 IObject* FreeCameraTemplate::createObject() const
@@ -85,7 +85,7 @@ IObject* FreeCameraTemplate::createObject() const
     return new FreeCamera(this);
 }
 
-FreeCamera::FreeCamera(const FreeCameraTemplate* t) : Object(t)
+FreeCamera::FreeCamera(const FreeCameraTemplate* t) : Bundle(t)
 {
     updateFlags(OF_IN_GRID | OF_DYNAMIC, 0);
     updateFlags(OF_HAS_UPDATE, 0);
@@ -108,9 +108,15 @@ IBase* FreeCamera::queryInterface(unsigned int iid) const
 
 void FreeCamera::init()
 {
-    Object::init();
+    SimpleObject::init();
     m_cameras.push_front(this);
     m_pcos[0] = this;
+}
+
+void FreeCamera::initNetworkableComp()
+{
+    if (m_template && !m_template->getNetworkableInfo().empty())
+        setNetworkableComp(this, CID_FreeCameraNetworkable);
 }
 
 bool FreeCamera::getTransformation(float, Mat4& out)

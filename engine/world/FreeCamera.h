@@ -2,21 +2,21 @@
 // The free camera of every player: while the player is dead, not yet
 // spawned or spectating, the player sits in it. It flies freely, chases a
 // living team mate or shows a control point, and right after a death rises
-// above the place of death and turns to the killer.
+// above the place of death and turns to the killer. It is a bundle, so
+// children listed in its template are built with it.
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/world/Bundle.h"
 #include "engine/world/ICameraObject.h"
 #include "engine/world/IEntryPointObject.h"
 #include "engine/world/IPlayerControlObject.h"
-#include "engine/world/Object.h"
 #include "engine/world/ObjectPredicator.h"
-#include "engine/world/ObjectTemplate.h"
 
 namespace vorn::mox2::world {
 
-class FreeCameraTemplate : public ObjectTemplate {
+class FreeCameraTemplate : public BundleTemplate {
 public:
     std::uint32_t getClassID() const override { return CID_FreeCameraTemplate; }
     void* queryImplementation(unsigned int classId) override;
@@ -27,9 +27,9 @@ public:
     static float m_freeCameraFastSpeed;
 };
 
-class FreeCamera : public Object, public ICameraObject, public IEntryPointObject, public IPlayerControlObject {
+class FreeCamera : public Bundle, public ICameraObject, public IEntryPointObject, public IPlayerControlObject {
 public:
-    explicit FreeCamera(const FreeCameraTemplate* t = nullptr);
+    explicit FreeCamera(const FreeCameraTemplate* t);
     ~FreeCamera() override;
 
     // Whether players who died fly freely (the server setting).
@@ -41,6 +41,7 @@ public:
     void init() override;
     void handleUpdate(float dt, unsigned int frame) override;
     void handlePlayerInput(IPlayer* player, const io::PlayerInput& input, float dt) override;
+    void initNetworkableComp() override;
 
     // ICameraObject
     bool getTransformation(float dt, Mat4& out) override;

@@ -29,6 +29,7 @@ inline constexpr std::uint32_t IID_IPortalPassing = 3936769275u;
 inline constexpr std::uint32_t IID_ISector = 2064630781u;
 inline constexpr std::uint32_t CID_SimpleObjectNetworkable = 39000;
 inline constexpr std::uint32_t CID_RotationalBundleNetworkable = 39001;
+inline constexpr std::uint32_t CID_FreeCameraNetworkable = 39002;
 inline constexpr std::uint32_t CID_ObstacleTemplate = 38063;
 inline constexpr std::uint32_t CID_WireLinkTemplate = 38076;
 

@@ -23,7 +23,9 @@
 #include "core/SystemCalls.h"
 #include "engine/world/WorldIds.h"
 #include "engine/geometry/GeometryIds.h"
+#include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/QZScoreSystem/IScoreManager.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
 #include "io/IoModule.h"
@@ -202,8 +204,8 @@ bool Setup::initModules()
     // CONNECT: mox2::world::setSpawnPointManager(50312) once the game's spawn
     // system offers its manager: called before, it would release the world's
     // spawn point manager and leave the slot null.
-    // CONNECT: setMaterialManager(50351) and setScoreManager(50361) when the
-    // material and score systems land.
+    // CONNECT: setMaterialManager(50351) when the material system lands.
+    mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
     // CONNECT: the vegetation managers (underGrowthManager, overGrowthManager)
@@ -389,8 +391,12 @@ bool Setup::initWorld()
     initTime();
     // CONNECT: levelManager = new LevelManager(); initLevels("QzTarvish/Levels/")
     // when the level catalogue lands.
-    // CONNECT: with no game yet and a dedicated server: loadServerSettings();
-    // run getValidLoadSettingsDir("Settings/maplist.con"); storeMaplist(
+    // With no game yet, a dedicated server reads its settings script, whose
+    // lines are the server settings commands.
+    if (!game && m_dedicatedServer)
+        loadServerSettings();
+    // CONNECT: with game.setCurrentLevel: run
+    // getValidLoadSettingsDir("Settings/maplist.con"); storeMaplist(
     // nextLevelInMaplist(true)) (storeEvolMapList for mode 6); open the event
     // log; startHostGame(...), whose failure to open the game port must end
     // start-up through reportStartupError.
@@ -413,6 +419,10 @@ void Setup::closeEngine(bool)
 {
     // CONNECT: the rest of the engine close of the host-game Part.
     endServices();
+    if (mox2::world::scoreManager) {
+        mox2::world::scoreManager->release();
+        mox2::world::scoreManager = nullptr;
+    }
     if (m_modulesStarted) {
         mox2::closeModules(driverModules());
         m_modulesStarted = false;

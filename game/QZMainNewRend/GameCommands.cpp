@@ -4,6 +4,7 @@
 // one), so the commands still to come join at their places, marked below.
 // Every "game" command here acts on the driver and is active while it exists.
 
+#include <algorithm>
 #include <list>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "game/QZMainNewRend/GameConsoleTypes.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/ModLevelCommands.h"
+#include "game/QZMainNewRend/ServerSettingsCommands.h"
 #include "game/QZMainNewRend/Setup.h"
 
 namespace vorn::qz {
@@ -82,8 +84,123 @@ ConsoleProperty<bool, &Setup::m_aiSensingDebuggingActive, nullptr, consolePointe
 ConsoleProperty<GamePlayMode, &Setup::m_currentGamePlayMode, nullptr, consolePointee<setup>> cmdGamePlayMode{
     myList(), Dynamic, "gamePlayMode"};
 
-// CONNECT: the server settings commands, serverName to ASEPort; then the game's own commands,
-// intensityScale to spawnWaveTime
+// The server settings: each a value of the driver's record, active while the
+// driver exists. Texts that the script writes between double quotes, and the
+// address it writes bare, are refused when the script could not read them back.
+constexpr int kMostPlayers = 64;
+#define SERVER_SETTING(Type, field, name)                                                                            \
+    ConsoleProperty<Type, &ServerSettings::field, nullptr, serverSettingsRecord> cmd_##name { myList(), Dynamic, #name }
+
+ConsoleProperty<Text, &ServerSettings::m_serverName,
+                [](ServerSettings& s, const Text& name) { setQuotedSetting(s.m_serverName, "server name", name); },
+                serverSettingsRecord>
+    cmdServerName{myList(), Dynamic, "serverName"};
+ConsoleReadOnly<bool, [](const Setup&) { return true; }, consolePointee<setup>> cmdServerDedicated{
+    myList(), Dynamic, "serverDedicated"};
+// Also the driver's play mode; the get answers only the record's.
+ConsoleProperty<GamePlayMode, [](const Setup& s) { return s.m_serverSettings.m_gamePlayMode; },
+                [](Setup& s, GamePlayMode mode) {
+                    s.m_serverSettings.m_gamePlayMode = mode;
+                    s.m_currentGamePlayMode = mode;
+                },
+                consolePointee<setup>>
+    cmdServerGamePlayMode{myList(), Dynamic, "serverGamePlayMode"};
+SERVER_SETTING(int, m_gameTime, serverGameTime);
+ConsoleProperty<int, &ServerSettings::m_maxPlayers,
+                [](ServerSettings& s, int players) { s.m_maxPlayers = std::min(players, kMostPlayers); },
+                serverSettingsRecord>
+    cmdServerMaxPlayers{myList(), Dynamic, "serverMaxPlayers"};
+SERVER_SETTING(int, m_scoreLimit, serverScoreLimit);
+SERVER_SETTING(bool, m_internet, serverInternet);
+SERVER_SETTING(int, m_numberOfRounds, serverNumberOfRounds);
+SERVER_SETTING(int, m_spawnTime, serverSpawnTime);
+SERVER_SETTING(int, m_spawnDelay, serverSpawnDelay);
+SERVER_SETTING(int, m_gameStartDelay, serverGameStartDelay);
+SERVER_SETTING(int, m_gameRoundStartDelay, serverGameRoundStartDelay);
+SERVER_SETTING(int, m_soldierFriendlyFire, serverSoldierFriendlyFire);
+SERVER_SETTING(int, m_vehicleFriendlyFire, serverVehicleFriendlyFire);
+SERVER_SETTING(int, m_ticketRatio, serverTicketRatio);
+
+// Teams, access and spectators.
+SERVER_SETTING(int, m_alliedTeamRatio, serverAlliedTeamRatio);
+SERVER_SETTING(int, m_axisTeamRatio, serverAxisTeamRatio);
+SERVER_SETTING(int, m_coopAiSkill, serverCoopAiSkill);
+SERVER_SETTING(int, m_coopCpu, serverCoopCpu);
+ConsoleProperty<Text, &ServerSettings::m_password,
+                [](ServerSettings& s, const Text& password) {
+                    setQuotedSetting(s.m_password, "server password", password);
+                },
+                serverSettingsRecord>
+    cmdServerPassword{myList(), Dynamic, "serverPassword"};
+ConsoleProperty<Text, &ServerSettings::m_reservedPassword,
+                [](ServerSettings& s, const Text& password) {
+                    setQuotedSetting(s.m_reservedPassword, "reserved slots password", password);
+                },
+                serverSettingsRecord>
+    cmdServerReservedPassword{myList(), Dynamic, "serverReservedPassword"};
+ConsoleProperty<int, &ServerSettings::m_numReservedSlots,
+                [](ServerSettings& s, int slots) { s.m_numReservedSlots = std::max(slots, 0); }, serverSettingsRecord>
+    cmdServerNumReservedSlots{myList(), Dynamic, "serverNumReservedSlots"};
+SERVER_SETTING(float, m_spectatorAllowSwitchTime, serverSpectatorAllowSwitchTime);
+SERVER_SETTING(bool, m_allowSpectatorVoting, serverAllowSpectatorVoting);
+ConsoleMethod<void(int, Text), &Setup::setServerWelcomeMessage, consolePointee<setup>> cmdSetServerWelcomeMessage{
+    myList(), Dynamic, "setServerWelcomeMessage"};
+ConsoleMethod<void(int), [](const Setup&, int) {}, consolePointee<setup>> cmdGetServerWelcomeMessage{
+    myList(), Dynamic, "getServerWelcomeMessage"};
+SERVER_SETTING(bool, m_autoBalanceTeams, serverAutoBalanceTeams);
+SERVER_SETTING(bool, m_autoSwitchTeams, serverAutoSwitchTeams);
+SERVER_SETTING(bool, m_ticketsCarryOver, serverTicketsCarryOver);
+SERVER_SETTING(bool, m_cpThreatIndicator, serverCPThreatIndicator);
+SERVER_SETTING(bool, m_allowSpectators, serverAllowSpectators);
+
+// Chat, clan tags (shared by every record), bandwidth and views.
+SERVER_SETTING(bool, m_allowSpectatorChat, serverAllowSpectatorChat);
+ConsoleProperty<Text, &ServerSettings::m_clanTagTeam1,
+                [](ServerSettings&, const Text& tag) {
+                    setQuotedSetting(ServerSettings::m_clanTagTeam1, "clan tag of team 1", tag);
+                },
+                serverSettingsRecord>
+    cmdServerClanTagTeam1{myList(), Dynamic, "serverClanTagTeam1"};
+ConsoleProperty<Text, &ServerSettings::m_clanTagTeam2,
+                [](ServerSettings&, const Text& tag) {
+                    setQuotedSetting(ServerSettings::m_clanTagTeam2, "clan tag of team 2", tag);
+                },
+                serverSettingsRecord>
+    cmdServerClanTagTeam2{myList(), Dynamic, "serverClanTagTeam2"};
+SERVER_SETTING(int, m_nameTagDistance, serverNameTagDistance);
+SERVER_SETTING(int, m_nameTagDistanceScope, serverNameTagDistanceScope);
+SERVER_SETTING(int, m_bandwidthChokeLimit, serverBandwidthChokeLimit);
+ConsoleProperty<ConnectionType, &Setup::getServerMaxAllowedConnectionType, &Setup::setServerMaxAllowedConnectionType,
+                consolePointee<setup>>
+    cmdServerMaxAllowedConnectionType{myList(), Dynamic, "serverMaxAllowedConnectionType"};
+SERVER_SETTING(bool, m_allowNoseCam, serverAllowNoseCam);
+SERVER_SETTING(bool, m_freeCamera, serverFreeCamera);
+SERVER_SETTING(bool, m_externalViews, serverExternalViews);
+SERVER_SETTING(float, m_kickBack, serverKickBack);
+SERVER_SETTING(float, m_kickBackOnSplash, serverKickBackOnSplash);
+SERVER_SETTING(int, m_soldierFriendlyFireOnSplash, serverSoldierFriendlyFireOnSplash);
+SERVER_SETTING(int, m_vehicleFriendlyFireOnSplash, serverVehicleFriendlyFireOnSplash);
+ConsoleProperty<Text, &ServerSettings::m_serverIP, setServerAddress, serverSettingsRecord> cmdServerIP{
+    myList(), Dynamic, "serverIP"};
+
+// Ports, indications and logging. The three query ports keep 0 while the
+// lobby uses its fallback ports.
+SERVER_SETTING(int, m_serverPort, serverPort);
+SERVER_SETTING(bool, m_hitIndication, serverHitIndication);
+SERVER_SETTING(bool, m_tkPunishMode, serverTKPunishMode);
+SERVER_SETTING(bool, m_crossHairCenterPoint, serverCrossHairCenterPoint);
+SERVER_SETTING(int, m_deathCameraType, serverDeathCameraType);
+SERVER_SETTING(bool, m_resetEvolData, serverResetEvolData);
+ConsoleProperty<bool, &Setup::m_serverStatusMonitor, &Setup::setServerStatusMonitor, consolePointee<setup>>
+    cmdServerStatusMonitor{myList(), Dynamic, "serverStatusMonitor"};
+SERVER_SETTING(bool, m_eventLogging, serverEventLogging);
+SERVER_SETTING(bool, m_eventLogCompression, serverEventLogCompression);
+SERVER_SETTING(int, m_gameSpyLANPort, gameSpyLANPort);
+SERVER_SETTING(int, m_gameSpyPort, gameSpyPort);
+SERVER_SETTING(int, m_asePort, ASEPort);
+#undef SERVER_SETTING
+
+// CONNECT: the game's own commands, intensityScale to spawnWaveTime
 
 SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
 // CONNECT: the administration commands, spawnDelayPenaltyForTK to spawnWaveTime

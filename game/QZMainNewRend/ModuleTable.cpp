@@ -13,12 +13,14 @@
 #include "engine/world/PhysicsModule.h"
 #include "engine/world/PlayerManager.h"
 #include "engine/world/WorldModule.h"
+#include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
 #include "io/ResourceManager.h"
 #include "net/replication/NetworkModule.h"
+#include "net/transport/ProtocolModule.h"
 
 namespace vorn::qz {
 
@@ -56,9 +58,9 @@ mox2::IModule* const* driverModules()
         // CONNECT: 28 new vorn::mox2::tool::ObjectModule
         // CONNECT: 29 new vorn::mox2::tool::ToolBenchmarkModule
         new mox2::io::NetworkModule(),
-        // CONNECT: 31 new vorn::mox2::io::ProtocolModule
+        new mox2::io::ProtocolModule(),
         // CONNECT: 32 new vorn::mox2::world::QZMaterialSystemModule
-        // CONNECT: 33 new vorn::mox2::world::ScoreSystemModule
+        new mox2::world::ScoreSystemModule(),
         // CONNECT: 34 new vorn::qz::ai::Module
         // CONNECT: 35 new vorn::qz::QZSpawnSystemModule
         nullptr,

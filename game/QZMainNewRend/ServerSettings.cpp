@@ -40,13 +40,18 @@ int truncated(float value)
     return static_cast<int>(value);
 }
 
+bool isAddressCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == ':' ||
+           c == '-';
+}
+
 // The address is written unquoted: only what an address or host name holds.
 std::string addressText(const std::string& address)
 {
     std::string kept;
     for (const char c : address)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == ':' ||
-            c == '-')
+        if (isAddressCharacter(c))
             kept += c;
     return kept;
 }
@@ -64,6 +69,11 @@ private:
 };
 
 } // namespace
+
+bool isSettingsAddressText(const std::string& address)
+{
+    return !address.empty() && std::all_of(address.begin(), address.end(), isAddressCharacter);
+}
 
 std::string serverSettingsScript(const ServerSettings& s)
 {

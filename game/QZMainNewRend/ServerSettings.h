@@ -82,4 +82,9 @@ struct ServerSettings {
 // Quoted texts lose double quotes and control characters.
 std::string serverSettingsScript(const ServerSettings& settings);
 
+// True for an address the script writes unquoted and reads back unchanged:
+// not empty, only letters, digits, '.', ':' and '-'. The writer drops every
+// other character.
+bool isSettingsAddressText(const std::string& address);
+
 } // namespace vorn::qz

@@ -185,6 +185,9 @@ public:
     void sayAll(const std::string& text);
     void setServerMaxAllowedConnectionType(int type);
     int getServerMaxAllowedConnectionType() const { return m_serverSettings.m_maxAllowedConnectionType; }
+    // Keeps the status screen switch; the restart passes it on. Switching it
+    // off leaves a status screen that is already shown.
+    void setServerStatusMonitor(bool on);
     void* getStatsRecorder() const { return nullptr; }
     void enableTaskSwitching(bool) {}
 

@@ -70,6 +70,8 @@ public:
         m_error = false;
         m_errorCode = NoError;
     }
+    // For encoders outside the stream that check a value's range themselves.
+    void setRangeError() { setError(OutOfRange); }
 
     // Cursors.
     void getPosition(BSPosition& out) const;

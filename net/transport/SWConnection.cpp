@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/Debug.h"
 
 namespace vorn::mox2::io {
 
@@ -53,6 +52,7 @@ void SWConnection::reset()
     m_clockBase = m_clock();
     m_deliveryNotices.clear();
     m_overflowReported = false;
+    m_overflowNotice = false;
 }
 
 void SWConnection::setPeerAddress(const ISocket::Address& a)
@@ -190,8 +190,7 @@ PResult SWConnection::receiveDataPacket(const unsigned char* datagram, unsigned 
         m_lastReceived = s;
         ++m_receiveLosses;
         if (!m_overflowReported) {
-            Debug(DT_Warning, __FILE__, __LINE__, "")
-                << "connection " << m_connectionId << ": receive queue full, data packets are dropped";
+            m_overflowNotice = true;
             m_overflowReported = true;
         }
         return PRRecvBufferOverflow;

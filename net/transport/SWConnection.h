@@ -73,6 +73,7 @@ public:
     bool holdsReservedPlace() const { return m_holdsReservedPlace; }
     void setHoldsReservedPlace(bool holds) { m_holdsReservedPlace = holds; }
     void setStatsGatheringEnabled(bool on) { m_statsEnabled = on; }
+    bool getStatsGatheringEnabled() const { return m_statsEnabled; }
 
     // Sending.
     PResult addPacketToSendBuffer(const unsigned char* data, unsigned length, unsigned flags = 0);
@@ -94,6 +95,14 @@ public:
     // The peer's last sent sequence as named by a ping.
     PResult receivePingSequence(unsigned sequence);
     bool addPacketToRecvQueue(const Packet& p);
+    // True once for every run of data packets dropped because the receive
+    // queue was full; the owner reports it on the thread that may log.
+    bool takeOverflowNotice()
+    {
+        const bool notice = m_overflowNotice;
+        m_overflowNotice = false;
+        return notice;
+    }
     // Queues a connection event for the game server.
     bool queueEvent(PResult event);
     // One payload (the buffer holds 1472 bytes) or an event code. An entry
@@ -165,6 +174,7 @@ private:
     uint32_t m_receivedMask = 0;
     std::deque<bool> m_deliveryNotices;
     bool m_overflowReported = false;
+    bool m_overflowNotice = false;
 };
 
 } // namespace vorn::mox2::io

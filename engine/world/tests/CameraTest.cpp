@@ -344,7 +344,6 @@ TEST_F(CameraTest, ShakeAndPlayerControlObjectIdComeFromTheVehicle)
     EXPECT_EQ(attach(new Camera(cameraTemplate), nullptr)->getPcoId(), 0);
     cameraTemplate->setCameraId(12);
     EXPECT_EQ(camera->getCameraId(), 12);
-    EXPECT_EQ(Camera().getCameraId(), 0);
 }
 
 TEST_F(CameraTest, ExternTraceTurnsATenthOfTheWayEachStep)

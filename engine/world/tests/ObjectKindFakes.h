@@ -12,6 +12,7 @@
 #include "engine/world/RotationalBundle.h"
 #include "engine/world/SimpleObject.h"
 #include "engine/world/SpawnPoint.h"
+#include "io/INetworkable.h"
 #include "CameraFakes.h"
 #include "PhysicsTestSupport.h"
 
@@ -229,12 +230,28 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// A replication part that replicates nothing; the object's slot holds it
+// as a networkable.
+class FakeNetworkable : public RefCounted<io::INetworkable> {
+public:
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == IID_INetworkable ? const_cast<FakeNetworkable*>(this) : nullptr;
+    }
+    bool init(void*) override { return true; }
+    unsigned getGhostStateMask() const override { return 0; }
+    void updateStateMask(unsigned*) override {}
+    bool getNetUpdate(io::BitStream&, io::BaseLineData*, unsigned, int) override { return false; }
+    void setNetUpdate(io::BitStream&, float, bool, io::BaseLineData*) override {}
+    bool getBaseLine(io::BaseLineData&) override { return false; }
+};
+
 class FakeNetworkables : public INetworkableFactory {
 public:
     IBase* createNetworkable(IObject*, unsigned int classId) override
     {
         classes.push_back(classId);
-        return fail ? nullptr : new FakeComponent(IID_INetworkable);
+        return fail ? nullptr : new FakeNetworkable();
     }
     std::vector<unsigned int> classes;
     bool fail = false;

@@ -50,7 +50,7 @@ TEST(GameCommands, RegistrationKeepsTheGameOrderAndItsGroups)
     }
 }
 
-TEST(GameCommands, ModAndLevelCommandsAreRegisteredWithTheirKindsAndTypes)
+TEST(GameCommands, DriverCommandsAreRegisteredWithTheirKindsAndTypes)
 {
     const struct {
         const char* name;
@@ -75,6 +75,18 @@ TEST(GameCommands, ModAndLevelCommandsAreRegisteredWithTheirKindsAndTypes)
         {"gamePlayMode", 1, 0, 1, "GamePlayMode", "GamePlayMode"},
         {"showPorts", 0, 0, 0, "void", nullptr},
         {"sayAll", 0, 1, 1, "void", "std::string"},
+        {"serverName", 1, 0, 1, "std::string", "std::string"},
+        {"serverDedicated", 2, 0, 0, "bool", nullptr},
+        {"serverGamePlayMode", 1, 0, 1, "GamePlayMode", "GamePlayMode"},
+        {"serverMaxPlayers", 1, 0, 1, "int", "int"},
+        {"serverInternet", 1, 0, 1, "bool", "bool"},
+        {"serverSpectatorAllowSwitchTime", 1, 0, 1, "float", "float"},
+        {"getServerWelcomeMessage", 0, 1, 1, "void", "int"},
+        {"serverMaxAllowedConnectionType", 1, 0, 1, "ConnectionType", "ConnectionType"},
+        {"serverKickBack", 1, 0, 1, "float", "float"},
+        {"serverIP", 1, 0, 1, "std::string", "std::string"},
+        {"serverStatusMonitor", 1, 0, 1, "bool", "bool"},
+        {"ASEPort", 1, 0, 1, "int", "int"},
     };
     for (const auto& row : rows) {
         const mox2::ConsoleObject* command = nullptr;
@@ -89,6 +101,16 @@ TEST(GameCommands, ModAndLevelCommandsAreRegisteredWithTheirKindsAndTypes)
         for (int position = 0; position < row.max; ++position)
             EXPECT_STREQ(command->getArgType(position), row.argument) << row.name << " " << position;
     }
+
+    // The welcome line method: a line number, then the whole text.
+    for (const mox2::ConsoleObject* candidate : qz::myList())
+        if (keyOf(candidate) == "game.setServerWelcomeMessage") {
+            EXPECT_EQ(candidate->getType(), 0);
+            EXPECT_EQ(candidate->getMinNoArgs(), 2);
+            EXPECT_EQ(candidate->getMaxNoArgs(), 2);
+            EXPECT_STREQ(candidate->getArgType(0), "int");
+            EXPECT_STREQ(candidate->getArgType(1), "std::string");
+        }
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for what the settings scripts call and the game brings later:
-// the `game` settings commands and `game.setCurrentLevel`,
+// `game.setCurrentLevel`,
 // the `admin` ban and administration commands, the `MD5` commands, and a
 // game server that keeps a ban list and the vote settings.
 

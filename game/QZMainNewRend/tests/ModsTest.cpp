@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "DriverTestSupport.h"
@@ -177,6 +179,22 @@ TEST_F(Mods, UnreadableArchiveFailsTheMount)
     EXPECT_NE(drivertest::ErrorCapture::text().find("Cannot read archive mods/real/Archives/objects.mxa"),
               std::string::npos)
         << drivertest::ErrorCapture::text();
+}
+
+TEST_F(Mods, DemoModScoreSettingsComeFromItsGameArchive)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::copy(std::filesystem::path(source) / "mods", "mods", std::filesystem::copy_options::recursive);
+    const std::string pack = std::string("python3 '") + source + "/mods/make_archives.py' mods mods";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    setup.applyCommandLine("+game demo");
+    setup.initCustomGames();
+    ASSERT_TRUE(setup.loadArchives("demo"));
+    EXPECT_TRUE(mox2::io::fileManager->fileExists("QzTarvish/Game/ScoreManagerSettings.con"));
+    EXPECT_TRUE(mox2::io::fileManager->fileExists("objects/demo.con"));
+    EXPECT_FALSE(mox2::io::fileManager->fileExists("QzTarvish/Game/ScoreManagerSettingsTDM.con"));
+    mox2::io::fileManager->clearArchives();
 }
 
 TEST(PathNames, SingleComponentsOnly)

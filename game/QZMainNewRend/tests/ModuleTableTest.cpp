@@ -18,6 +18,8 @@
 #include "io/ResourceManager.h"
 #include "core/FxModule.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/QZScoreSystem/IScoreManager.h"
+#include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "io/IoModule.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkModule.h"
@@ -96,4 +98,30 @@ TEST(ModuleTable, WorldModuleMakesTheWorldSingletonsWhoseClassesTheTableOffers)
     // A name already converted keeps its first conversion.
     EXPECT_FALSE(registry.registerTypeConversion("IObject*", "thing"));
     EXPECT_EQ(registry.typeAsString("IObject*"), "object");
+}
+
+TEST(ModuleTable, ScoreSystemComesAfterTheNetworkAndMakesTheScoreManager)
+{
+    drivertest::startEngineOnce();
+    IModule* const* table = vorn::qz::driverModules();
+    int network = -1, score = -1;
+    for (int i = 0; table[i]; ++i) {
+        if (dynamic_cast<io::NetworkModule*>(table[i]))
+            network = i;
+        if (dynamic_cast<world::ScoreSystemModule*>(table[i]))
+            score = i;
+    }
+    EXPECT_GT(score, network);
+
+    // As the start-up does once the modules run.
+    ASSERT_EQ(world::scoreManager, nullptr);
+    ASSERT_NE(world::setScoreManager(50361), nullptr);
+    ASSERT_NE(world::scoreManager, nullptr);
+    EXPECT_NE(world::scoreManager->queryInterface(io::IID_INetworkable), nullptr);
+    ConsoleObject* kill = mainConsoleObjects().getConsoleObject("scoreManager", "kill");
+    ASSERT_NE(kill, nullptr);
+    EXPECT_EQ(kill->execute(nullptr, 0), "3");
+    // A class nobody offers leaves the slot empty.
+    EXPECT_EQ(world::setScoreManager(12345), nullptr);
+    EXPECT_EQ(world::scoreManager, nullptr);
 }

@@ -190,6 +190,22 @@ TEST_F(Program, DemoModRunsUntilSigintAndEndsCleanly)
     EXPECT_TRUE(logFound);
 }
 
+TEST_F(Program, TheDemoSettingsAreReadThroughTheSettingsCommands)
+{
+    // The mod's own script reads cleanly; a line added with a word for a
+    // number shows the command it reached.
+    const std::string script = "mods/demo/settings/serversettings.con";
+    ASSERT_TRUE(fs::exists(script));
+    std::ofstream(script, std::ios::app) << "game.ServerMaxPlayers many\n";
+    Server server(demoArguments());
+    ASSERT_TRUE(server.waitFor("Server running")) << server.output();
+    ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
+    EXPECT_EQ(server.finish(), 0) << server.output();
+    EXPECT_EQ(countText(server.output(), "Warning"), 1) << server.output();
+    EXPECT_EQ(countText(server.output(), "game.serverMaxPlayers: argument 1 \"many\""), 1) << server.output();
+    EXPECT_EQ(countText(server.output(), "ServerSettings.con"), 1) << server.output();
+}
+
 TEST_F(Program, OverlayFolderWithCapitalsIsUsedAsGiven)
 {
     // The operator's folder keeps its capitals; the names the server adds

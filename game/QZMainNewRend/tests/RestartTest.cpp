@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "SettingsScriptSupport.h"
+#include "core/tests/FakeConsoleCaller.h"
 #include "game/QZMainNewRend/Restart.h"
 #include "io/File.h"
 #include "io/UnixFileSystem.h"
@@ -137,6 +138,19 @@ TEST_F(Restart, OverlayStatusMonitorAndNoExtraArguments)
     EXPECT_EQ(arguments[8], "1");
     EXPECT_EQ(arguments[10], "mods/demo/");
     EXPECT_EQ(recordLines("password"), (std::vector<std::string>{"(none)"}));
+}
+
+TEST_F(Restart, TheStatusScreenSwitchSetAtTheConsoleIsPassedOn)
+{
+    const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
+    console.call("game", "serverStatusMonitor", {"1"});
+    console.call("game", "serverStatusMonitor", {"0"});
+    EXPECT_EQ(console.call("game", "serverStatusMonitor"), "0");
+    ASSERT_EQ(restartInChild("", recordExec), 0);
+    const std::vector<std::string> arguments = recordLines("arg");
+    ASSERT_EQ(arguments.size(), 11u);
+    EXPECT_EQ(arguments[7], "+statusMonitor");
+    EXPECT_EQ(arguments[8], "0");
 }
 
 TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)

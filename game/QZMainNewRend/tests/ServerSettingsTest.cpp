@@ -211,3 +211,21 @@ TEST_F(ServerSettingsScript, AFailedWriteKeepsTheOldScriptAndTheRecord)
     setup.saveServerSettings(changed);
     EXPECT_EQ(setup.m_serverSettings.m_maxPlayers, 12);
 }
+
+TEST_F(ServerSettingsScript, ASavedScriptReadsBackThroughTheCommandsUnchanged)
+{
+    // Every value away from its default, the keys as the writer spells them.
+    for (const char* name : {"serversettings-welcome.con", "serversettings-default.con"}) {
+        const std::string saved = golden(name);
+        TempDir::put(kScript, saved);
+        {
+            WarningCapture warnings;
+            setup.loadServerSettings();
+            EXPECT_EQ(warnings.text(), "") << name;
+        }
+        setup.saveServerSettings(setup.m_serverSettings);
+        EXPECT_EQ(TempDir::get(kScript), saved) << name;
+    }
+    EXPECT_EQ(setup.m_serverSettings.m_maxAllowedConnectionType, qz::CTLanT1);
+    EXPECT_EQ(setup.m_currentGamePlayMode, qz::GPM_CQ);
+}

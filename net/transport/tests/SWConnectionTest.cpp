@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "FakeSocket.h"
-#include "core/Debug.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
@@ -295,25 +294,17 @@ TEST(SWConnection, MalformedDataPacketsAreDroppedUnread)
     EXPECT_EQ(c.getReceiveQueueCount(), 0u);
 }
 
-int g_warnings = 0;
-void countWarning(DebugType, const std::string&, const std::string&, int, const std::string&, const std::string&,
-                  const std::string&)
-{
-    ++g_warnings;
-}
-
-TEST(SWConnection, FullReceiveQueueDropsAndLogsOnce)
+TEST(SWConnection, FullReceiveQueueDropsAndGivesOneNotice)
 {
     Connection c;
     for (unsigned i = 0; i < SWConnection::kReceiveQueueSize; ++i)
         ASSERT_EQ(receive(c, fromPeer((i + 1) & 63)), PROk) << i;
-    setDebugCallback(DT_Warning, &countWarning);
-    g_warnings = 0;
     const uint32_t losses = c.getReceiveLosses();
+    EXPECT_FALSE(c.takeOverflowNotice());
     EXPECT_EQ(receive(c, fromPeer(1)), PRRecvBufferOverflow);
     EXPECT_EQ(receive(c, fromPeer(2)), PRRecvBufferOverflow);
-    setDebugCallback(DT_Warning, &defaultCallback);
-    EXPECT_EQ(g_warnings, 1);
+    EXPECT_TRUE(c.takeOverflowNotice());
+    EXPECT_FALSE(c.takeOverflowNotice()) << "one notice for the run";
     EXPECT_EQ(c.getReceiveLosses(), losses + 2);
     EXPECT_EQ(c.getLastReceived(), 2u);
     EXPECT_EQ(c.getReceivedMask() & 0b11, 0u);

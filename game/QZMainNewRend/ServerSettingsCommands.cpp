@@ -1,0 +1,40 @@
+#include "game/QZMainNewRend/ServerSettingsCommands.h"
+
+#include "game/QZMainNewRend/SettingsScripts.h"
+#include "game/QZMainNewRend/Setup.h"
+
+namespace vorn::qz {
+
+ServerSettings* serverSettingsRecord()
+{
+    return setup ? &setup->m_serverSettings : nullptr;
+}
+
+void setQuotedSetting(std::string& field, const char* setting, const std::string& text)
+{
+    if (checkQuotableSettingsText(setting, text))
+        field = text;
+}
+
+void setServerAddress(ServerSettings& settings, const std::string& address)
+{
+    if (isSettingsAddressText(address)) {
+        settings.m_serverIP = address;
+        return;
+    }
+    settingsWarning("Refused the server address: the settings script keeps only a non-empty text of letters, "
+                    "digits, '.', ':' and '-'");
+}
+
+} // namespace vorn::qz
+
+namespace vorn::qz {
+
+void Setup::setServerStatusMonitor(bool on)
+{
+    m_serverStatusMonitor = on;
+    // CONNECT: when on and no status monitor exists, create it (it switches
+    // the terminal to the status screen) once the status monitor lands.
+}
+
+} // namespace vorn::qz

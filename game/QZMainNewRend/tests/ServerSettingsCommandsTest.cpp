@@ -1,0 +1,298 @@
+// The server settings commands as the console reaches them: what they answer
+// after the defaults, how each set transforms its value, the welcome lines,
+// the texts they refuse because the settings script could not read them
+// back, and the play mode they share with the driver.
+
+#include <string>
+#include <vector>
+
+#include "SettingsScriptSupport.h"
+#include "core/SystemCalls.h"
+#include "core/tests/FakeConsoleCaller.h"
+#include "game/QZMainNewRend/GameModule.h"
+
+using namespace vorn;
+using drivertest::WarningCapture;
+using qz::ServerSettings;
+
+namespace {
+
+constexpr const char* kScript = "s/settings/serversettings.con";
+
+class ServerSettingsCommands : public drivertest::SettingsScriptTest {
+protected:
+    std::string get(const std::string& command) const { return console.call("game", command); }
+    std::string set(const std::string& command, const std::string& value) const
+    {
+        return console.call("game", command, {value});
+    }
+    std::string hostName() const
+    {
+        char host[4097] = {};
+        unsigned int size = sizeof host;
+        return ::GetComputerName(host, &size) ? host : "";
+    }
+
+    mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
+};
+
+} // namespace
+
+TEST_F(ServerSettingsCommands, AnEmptyScriptLeavesEverySettingAtItsDefault)
+{
+    // Changed first: the load puts the defaults back before the script runs.
+    for (const char* command : {"serverMaxPlayers", "serverPort", "gameSpyPort", "serverNameTagDistance"})
+        set(command, "1000");
+    set("serverAllowSpectatorChat", "0");
+    set("serverEventLogging", "1");
+    set("serverKickBack", "0.5");
+    set("serverClanTagTeam1", "[RED]");
+    set("serverIP", "10.0.0.1");
+    set("serverMaxAllowedConnectionType", "CTModem28Kbps");
+    set("serverGamePlayMode", "GPM_TDM");
+    TempDir::put(kScript, "");
+    setup.loadServerSettings();
+
+    const std::vector<std::pair<const char*, std::string>> gets = {
+        {"serverName", hostName()},
+        {"serverDedicated", "1"},
+        {"serverGamePlayMode", "GPM_CQ"},
+        {"serverGameTime", "0"},
+        {"serverMaxPlayers", "32"},
+        {"serverScoreLimit", "0"},
+        {"serverInternet", "1"},
+        {"serverNumberOfRounds", "5"},
+        {"serverSpawnTime", "20"},
+        {"serverSpawnDelay", "3"},
+        {"serverGameStartDelay", "20"},
+        {"serverGameRoundStartDelay", "10"},
+        {"serverSoldierFriendlyFire", "100"},
+        {"serverVehicleFriendlyFire", "100"},
+        {"serverTicketRatio", "100"},
+        {"serverAlliedTeamRatio", "1"},
+        {"serverAxisTeamRatio", "1"},
+        {"serverCoopAiSkill", "75"},
+        {"serverCoopCpu", "20"},
+        {"serverPassword", ""},
+        {"serverReservedPassword", ""},
+        {"serverNumReservedSlots", "0"},
+        {"serverSpectatorAllowSwitchTime", "120"},
+        {"serverAllowSpectatorVoting", "0"},
+        {"serverAutoBalanceTeams", "0"},
+        {"serverAutoSwitchTeams", "0"},
+        {"serverTicketsCarryOver", "0"},
+        {"serverCPThreatIndicator", "1"},
+        {"serverAllowSpectators", "1"},
+        // Chat, tags, bandwidth and views, in registration order.
+        {"serverAllowSpectatorChat", "1"},
+        {"serverClanTagTeam1", ""},
+        {"serverClanTagTeam2", ""},
+        {"serverNameTagDistance", "50"},
+        {"serverNameTagDistanceScope", "300"},
+        {"serverBandwidthChokeLimit", "0"},
+        {"serverMaxAllowedConnectionType", "CTLanT1"},
+        {"serverAllowNoseCam", "1"},
+        {"serverFreeCamera", "0"},
+        {"serverExternalViews", "1"},
+        {"serverKickBack", "0"},
+        {"serverKickBackOnSplash", "0"},
+        {"serverSoldierFriendlyFireOnSplash", "100"},
+        {"serverVehicleFriendlyFireOnSplash", "100"},
+        {"serverIP", "0.0.0.0"},
+        // Ports, indications and logging, in registration order.
+        {"serverPort", "15567"},
+        {"serverHitIndication", "1"},
+        {"serverTKPunishMode", "0"},
+        {"serverCrossHairCenterPoint", "1"},
+        {"serverDeathCameraType", "1"},
+        {"serverResetEvolData", "0"},
+        {"serverStatusMonitor", "0"},
+        {"serverEventLogging", "0"},
+        {"serverEventLogCompression", "0"},
+        {"gameSpyLANPort", "0"},
+        {"gameSpyPort", "0"},
+        {"ASEPort", "0"},
+    };
+    for (const auto& [command, answer] : gets)
+        EXPECT_EQ(get(command), answer) << command;
+}
+
+TEST_F(ServerSettingsCommands, SetsStoreTheirValueOrItsOneTransform)
+{
+    const std::string forty(40, 'x');
+    // In order: a set, then what the get answers.
+    const struct {
+        const char* command;
+        std::string value;
+        std::string answer;
+    } steps[] = {
+        {"serverMaxPlayers", "100", "64"},
+        {"serverMaxPlayers", "64", "64"},
+        {"serverMaxPlayers", "-3", "-3"}, // no lower bound
+        {"serverMaxPlayers", "0", "0"},
+        {"serverNumReservedSlots", "-3", "0"},
+        {"serverNumReservedSlots", "500", "500"},
+        {"serverGamePlayMode", "coop", "GPM_COOP"},
+        {"serverGamePlayMode", "xyz", "GPM_CQ"},
+        {"serverInternet", "0", "0"},
+        {"serverInternet", "true", "0"}, // does not read: the last value read stays
+        {"serverInternet", "1", "1"},
+        {"serverMaxAllowedConnectionType", "CTModem56Kbps", "CTModem56Kbps"},
+        {"serverMaxAllowedConnectionType", "xyz", "CTModem56Kbps"}, // reads as CTNumTypes: ignored
+        {"serverMaxAllowedConnectionType", "CTNumTypes", "CTModem56Kbps"},
+        {"serverSpectatorAllowSwitchTime", "12.5", "12.5"},
+        {"serverKickBack", "0.25", "0.25"},
+        {"serverCoopAiSkill", "250", "250"},
+        {"serverCoopCpu", "-1", "-1"},
+        {"serverSoldierFriendlyFire", "150", "150"},
+        {"serverTicketRatio", "0", "0"},
+        {"serverSoldierFriendlyFireOnSplash", "250", "250"},
+        {"serverNameTagDistance", "-5", "-5"},
+        {"serverDeathCameraType", "7", "7"},
+        {"serverPort", "70000", "70000"},
+        {"gameSpyPort", "29900", "29900"},
+        {"serverName", forty, forty}, // only the next load cuts it
+        {"serverPassword", forty, forty},
+        {"serverClanTagTeam2", "[Blue] team", "[Blue] team"},
+        {"serverIP", "not-an-address", "not-an-address"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(set(step.command, step.value), "") << step.command << " " << step.value;
+        EXPECT_EQ(get(step.command), step.answer) << step.command << " " << step.value;
+    }
+    EXPECT_EQ(ServerSettings::m_clanTagTeam2, "[Blue] team");
+
+    // Script keys in any case reach the same commands.
+    EXPECT_EQ(console.call("game", "ServerDeathCameraType", {"0"}), "");
+    EXPECT_EQ(setup.m_serverSettings.m_deathCameraType, 0);
+    EXPECT_EQ(console.call("Game", "SERVERDEDICATED"), "1");
+    EXPECT_EQ(console.call("game", "serverDedicated", {"0"}), "Property is only readable!");
+    ServerSettings::m_clanTagTeam2.clear();
+}
+
+TEST_F(ServerSettingsCommands, ThePlayModeSetsTheDriversToo)
+{
+    EXPECT_EQ(set("serverGamePlayMode", "GPM_TDM"), "");
+    EXPECT_EQ(get("serverGamePlayMode"), "GPM_TDM");
+    EXPECT_EQ(get("gamePlayMode"), "GPM_TDM");
+    set("gamePlayMode", "GPM_COOP");
+    EXPECT_EQ(get("gamePlayMode"), "GPM_COOP");
+    EXPECT_EQ(get("serverGamePlayMode"), "GPM_TDM");
+
+    // So does the script's line at every load.
+    TempDir::put(kScript, "game.serverGamePlayMode GPM_CTF\n");
+    setup.loadServerSettings();
+    EXPECT_EQ(setup.m_currentGamePlayMode, qz::GPM_CTF);
+}
+
+TEST_F(ServerSettingsCommands, WelcomeLinesGrowInOrderUpToTen)
+{
+    const struct {
+        int line;
+        const char* text;
+        int count; // lines stored afterwards
+    } steps[] = {
+        {1, "too early", 0}, {-1, "negative", 0}, {0, "Hello_there", 1}, {0, "again", 1},
+        {2, "skips one", 1}, {1, "two", 2},       {2, "3", 3},           {3, "4", 4},
+        {4, "5", 5},         {5, "6", 6},         {6, "7", 7},           {7, "8", 8},
+        {8, "9", 9},         {9, "10", 10},       {10, "eleventh", 10},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(console.call("game", "setServerWelcomeMessage", {std::to_string(step.line), step.text}), "");
+        EXPECT_EQ(setup.m_serverSettings.m_numWelcomeMessages, step.count) << step.line << " " << step.text;
+    }
+    EXPECT_EQ(setup.m_serverSettings.m_welcomeMessages[0], "Hello there");
+    EXPECT_EQ(setup.m_serverSettings.m_welcomeMessages[9], "10");
+
+    // The get does nothing, whatever the line.
+    for (const char* line : {"0", "3", "42", "-1"})
+        EXPECT_EQ(console.call("game", "getServerWelcomeMessage", {line}), "") << line;
+    EXPECT_EQ(setup.m_serverSettings.m_numWelcomeMessages, 10);
+    EXPECT_EQ(console.call("game", "setServerWelcomeMessage", {"0"}),
+              "Too few arguments, the min no of arguments is 2!");
+
+    // A load starts the lines again.
+    TempDir::put(kScript, "game.setServerWelcomeMessage 0 \"Back_again\"\n");
+    setup.loadServerSettings();
+    EXPECT_EQ(setup.m_serverSettings.m_numWelcomeMessages, 1);
+    EXPECT_EQ(setup.m_serverSettings.m_welcomeMessages[0], "Back again");
+}
+
+TEST_F(ServerSettingsCommands, TextsTheScriptCouldNotReadBackAreRefusedWithoutShowingThem)
+{
+    set("serverName", "Kept name");
+    set("serverPassword", "kept");
+    set("serverReservedPassword", "kept");
+    set("serverIP", "10.0.0.1");
+    const struct {
+        const char* command;
+        std::string text;
+        const char* named; // what the warning calls the setting
+    } refusals[] = {
+        {"serverName", "evil\"\ngame.serverPort 1", "server name"},
+        {"serverPassword", "pw\"leak", "server password"},
+        {"serverPassword", "pw\tleak", "server password"},
+        {"serverReservedPassword", "pw\x7fleak", "reserved slots password"},
+        {"serverClanTagTeam1", "\"tag", "clan tag of team 1"},
+        {"serverClanTagTeam2", "tag\r", "clan tag of team 2"},
+        {"serverIP", "10.0.0.1 leak", "server address"},
+        {"serverIP", "10.0.0.1\"leak", "server address"},
+        {"serverIP", "10.0.0.1\nleak", "server address"},
+        {"serverIP", "my_leak", "server address"}, // the writer would drop the '_'
+        {"serverIP", "", "server address"},
+    };
+    for (const auto& refusal : refusals) {
+        WarningCapture warnings;
+        EXPECT_EQ(set(refusal.command, refusal.text), "") << refusal.command;
+        EXPECT_NE(warnings.text().find(refusal.named), std::string::npos) << refusal.command << warnings.text();
+        EXPECT_EQ(warnings.text().find("leak"), std::string::npos) << warnings.text();
+    }
+    {
+        WarningCapture warnings;
+        set("setServerWelcomeMessage", "0"); // too few: nothing runs
+        console.call("game", "setServerWelcomeMessage", {"0", "hi\"leak"});
+        EXPECT_NE(warnings.text().find("welcome message"), std::string::npos);
+        EXPECT_EQ(warnings.text().find("leak"), std::string::npos);
+    }
+    EXPECT_EQ(get("serverName"), "Kept name");
+    EXPECT_EQ(get("serverPassword"), "kept");
+    EXPECT_EQ(get("serverReservedPassword"), "kept");
+    EXPECT_EQ(get("serverClanTagTeam1"), "");
+    EXPECT_EQ(get("serverClanTagTeam2"), "");
+    EXPECT_EQ(get("serverIP"), "10.0.0.1");
+    EXPECT_EQ(setup.m_serverSettings.m_numWelcomeMessages, 0);
+
+    // Blanks, single quotes and letters beyond ASCII are fine between quotes.
+    set("serverPassword", "two words 'ok' \xc3\xa9");
+    EXPECT_EQ(get("serverPassword"), "two words 'ok' \xc3\xa9");
+}
+
+TEST_F(ServerSettingsCommands, TheStatusScreenSwitchIsTheDriversOwnAndOutlastsALoad)
+{
+    EXPECT_EQ(set("serverStatusMonitor", "1"), "");
+    EXPECT_TRUE(setup.m_serverStatusMonitor);
+    TempDir::put(kScript, "");
+    setup.loadServerSettings();
+    EXPECT_EQ(get("serverStatusMonitor"), "1");
+    set("serverStatusMonitor", "0");
+    EXPECT_EQ(get("serverStatusMonitor"), "0");
+}
+
+TEST_F(ServerSettingsCommands, TheWorldStartReadsTheSettingsScript)
+{
+    TempDir::put(kScript, "game.ServerMaxPlayers 100\ngame.serverPort 16000\ngame.serverName \"From_script\"\n");
+    ASSERT_TRUE(setup.initWorld());
+    EXPECT_EQ(setup.m_serverSettings.m_maxPlayers, 64);
+    EXPECT_EQ(setup.m_serverSettings.m_serverPort, 16000);
+    EXPECT_EQ(setup.m_serverSettings.m_serverName, "From script");
+}
+
+TEST(ServerSettingsCommandsWithoutDriver, AreNotActive)
+{
+    drivertest::startEngineOnce();
+    ASSERT_EQ(qz::setup, nullptr);
+    const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
+    for (const char* command :
+         {"serverName", "serverDedicated", "serverClanTagTeam1", "serverStatusMonitor", "ASEPort"})
+        EXPECT_EQ(console.call("game", command), "Method is not active!") << command;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The game server's UDP transport as the game sees it: one listening socket,
+// clients by 8-bit connection id, payloads and connection events received
+// through `receive`, payloads queued with `bufferPacket` and sent with
+// `send`, the ban lists, and the settings of the admission.
+
+#include <list>
+#include <string>
+
+#include "core/IBase.h"
+#include "net/transport/Datagrams.h"
+#include "net/transport/SWConnection.h"
+
+namespace vorn::mox2::io {
+
+class BitStream;
+
+inline constexpr unsigned int IID_INetServer = 0x2B9243FF;
+inline constexpr unsigned int CID_NetServer = 0x68EC88FE;
+inline constexpr const char* CLASSNAME_NetServer = "vorn.mox2.io.NetServer.Standard";
+
+class INetServer : public IBase {
+public:
+    virtual PResult init(const std::string& address, unsigned port, bool useThread) = 0;
+    virtual void shutDown() = 0;
+    virtual PResult bufferPacket(int id, unsigned char* data, unsigned length, unsigned flags) = 0;
+    virtual PResult bufferPacket(int id, BitStream* stream, unsigned flags) = 0;
+    virtual PResult send() = 0;
+    virtual PResult send(int id) = 0;
+    virtual PResult receive(int* id, unsigned char* buffer, unsigned* length) = 0;
+    virtual PResult update(int* id) = 0;
+    virtual void setConnectionTimeOut(unsigned ms) = 0;
+    virtual unsigned getConnectionTimeOut() = 0;
+    virtual void setVersion(unsigned version) = 0;
+    virtual unsigned getVersion() = 0;
+    virtual bool setPassword(const std::string& password) = 0;
+    virtual bool setReconnectPassword(const std::string& password, int places) = 0;
+    virtual bool setReservedPassword(const std::string& password, int places) = 0;
+    virtual std::string getPassword() = 0;
+    virtual void setMaxNumberOfConnections(unsigned count) = 0;
+    virtual unsigned getMaxNumberOfConnections() = 0;
+    virtual bool addAddressToBanList(const std::string& address, const std::string& time) = 0;
+    virtual bool removeAddressFromBanList(const std::string& text) = 0;
+    virtual void clearBanList() = 0;
+    virtual bool getBanList(std::list<std::string>& lines, bool display) = 0;
+    virtual bool getPacketDeliveryStatus(int id, bool& delivered) = 0;
+    virtual PResult closeConnection(int id, unsigned reason, const std::string& text) = 0;
+    virtual unsigned getNumberOfConnections() = 0;
+    virtual uint32_t getTime() = 0;
+    virtual unsigned getMaxPacketSize() = 0;
+    virtual float getPacketDropRatio() = 0;
+    virtual void setPacketDropRatio(float ratio) = 0;
+    virtual void setStatsGatheringEnabled(int id, bool enabled) = 0;
+    virtual bool getStatsGatheringEnabled(int id) = 0;
+    virtual bool getConnectionStatus(int id, ConnectionStatus& status) = 0;
+    virtual bool getPing(int id, int* ms) = 0;
+    virtual bool getConnectionIp(int id, std::string& text) = 0;
+    virtual std::string getServerAddress() = 0;
+};
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,836 @@
+#include "net/transport/NetServer.h"
+
+#include <sched.h>
+
+#include <cstdio>
+#include <new>
+
+#include "core/ClassFactory.h"
+#include "core/Debug.h"
+#include "core/PreciseClock.h"
+#include "io/IoModule.h"
+#include "net/bitstream/BitStream.h"
+#include "net/transport/BanEntryCheck.h"
+#include "net/transport/UDPSocket.h"
+
+namespace vorn::mox2::io {
+
+using vorn::network::ISocket;
+using vorn::network::ISocketManager;
+
+uint32_t ipv4Key(const ISocket::Address& a)
+{
+    return readU32(a.ipv4());
+}
+
+namespace {
+
+// Codes the transport queues itself; a client's disconnect may not pass
+// them (nor 0, which reads as a payload) to the game as its reason.
+bool isTransportEvent(int32_t code)
+{
+    return code == PROk || code == PRNewConnection || code == PRSocketFailed || code == PRTimeOut ||
+           code == PRDisconnect || code == PRRecvBufferOverflow;
+}
+
+} // namespace
+
+// Main-thread calls announce themselves before they wait for the mutex, so
+// that the receive thread lets them in between two passes.
+class NetServer::Lock {
+public:
+    explicit Lock(NetServer& server) : m_server(server)
+    {
+        m_server.m_mainWaiting.fetch_add(1);
+        m_server.m_mutex.lock();
+        m_server.m_mainWaiting.fetch_sub(1);
+    }
+    ~Lock() { m_server.m_mutex.unlock(); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    NetServer& m_server;
+};
+
+void NetServerThread::run()
+{
+    while (m_server.receivePass()) {
+    }
+}
+
+NetServer::NetServer() : m_clock(&wallClockMilliseconds), m_startTime(wallClockMilliseconds()) {}
+
+NetServer::~NetServer()
+{
+    if (m_thread)
+        endReceiveThread();
+}
+
+IBase* NetServer::create(unsigned int iid, IBase* outer)
+{
+    return ClassFactory<NetServer>::create(iid, outer);
+}
+
+IBase* NetServer::queryInterface(unsigned int iid) const
+{
+    if (iid == IID_IBase || iid == IID_INetServer)
+        return const_cast<NetServer*>(this);
+    return nullptr;
+}
+
+void NetServer::setClocks(MillisecondClock milliseconds, SecondsClock seconds)
+{
+    m_clock = milliseconds ? milliseconds : &wallClockMilliseconds;
+    m_startTime = m_clock();
+    m_banList = BanList(seconds);
+}
+
+uint32_t NetServer::now() const
+{
+    return m_clock() - m_startTime;
+}
+
+uint32_t NetServer::getTime()
+{
+    Lock lock(*this);
+    return now();
+}
+
+PResult NetServer::init(const std::string& address, unsigned port, bool useThread)
+{
+    if (m_initialised)
+        return PRFailed;
+    ISocketManager* manager = m_socketManager ? m_socketManager : static_cast<ISocketManager*>(socketManager);
+    if (!manager || !manager->init())
+        return PRSocketFailed;
+    m_socketManager = manager;
+    m_startTime = m_clock();
+    char text[300];
+    std::snprintf(text, sizeof text, "%s:%u", address.c_str(), port);
+    ISocket* socket = manager->listen(text, false);
+    if (!socket) {
+        shutDown();
+        return PRSocketFailed;
+    }
+    m_localAddress = text;
+    m_socket.reset(socket);
+    m_receiveBuffer.reset(new (std::nothrow) unsigned char[kMaxPacketSize + 1]);
+    if (!m_receiveBuffer)
+        return PRAllocFailed;
+    m_receivePacket = Packet{};
+    m_receivePacket.data = m_receiveBuffer.get();
+    m_useThread = useThread;
+    m_receiveCursor = 0;
+    m_freeIds.clear();
+    for (int id = static_cast<int>(m_maxConnections) - 1; id >= 0; --id)
+        m_freeIds.push_back(id);
+    m_stop = false;
+    if (useThread && !startReceiveThread()) {
+        shutDown();
+        return PRFailed;
+    }
+    m_initialised = true;
+    return PROk;
+}
+
+void NetServer::shutDown()
+{
+    {
+        Lock lock(*this);
+        for (auto& [id, c] : m_connections)
+            if ((c->getState() == 1 || c->getState() == 2) && !isClosing(id))
+                _closeConnection(id, PRDisconnect, "");
+    }
+    if (m_thread)
+        endReceiveThread();
+    std::vector<LogLine> lines;
+    {
+        Lock lock(*this);
+        m_receiveBuffer.reset();
+        m_receivePacket = Packet{};
+        m_socket.reset();
+        m_initialised = false;
+        lines = takeLog();
+    }
+    writeLog(lines);
+}
+
+bool NetServer::startReceiveThread()
+{
+    m_thread.reset(new (std::nothrow) NetServerThread(*this));
+    if (!m_thread)
+        return false;
+    if (!m_thread->start("NetServerThread", Thread::PriorityNormal)) {
+        m_thread.reset();
+        return false;
+    }
+    return true;
+}
+
+void NetServer::endReceiveThread()
+{
+    {
+        Lock lock(*this);
+        m_stop = true;
+    }
+    m_thread->stop();
+    m_thread.reset();
+}
+
+bool NetServer::receivePass()
+{
+    if (!m_stopMutex.trylock(10))
+        return false;
+    std::vector<ISocket*> sockets{m_socket.get()};
+    m_socketManager->sleep(sockets, kReceiveWait);
+    // Let a waiting main-thread call go first, for at most two milliseconds.
+    const double giveWay = getPreciseTime() + 0.002;
+    while (m_mainWaiting.load() > 0 && getPreciseTime() < giveWay)
+        sched_yield();
+    m_mutex.lock();
+    const double start = getPreciseTime();
+    int id = -1;
+    _updateConnections(&id);
+    _update(&id);
+    const bool stop = m_stop;
+    const double held = (getPreciseTime() - start) * 1e6;
+    m_mutex.unlock();
+    m_stopMutex.unlock();
+    if (held > m_longestPassHold.load())
+        m_longestPassHold.store(held);
+    return !stop;
+}
+
+PResult NetServer::update(int* id)
+{
+    std::vector<LogLine> lines;
+    PResult r = PRNoPacket;
+    {
+        Lock lock(*this);
+        if (m_initialised) {
+            int dummy = -1;
+            _updateConnections(id ? id : &dummy);
+            r = _update(id ? id : &dummy);
+        }
+        lines = takeLog();
+    }
+    writeLog(lines);
+    return r;
+}
+
+void NetServer::log(DebugType kind, std::string text)
+{
+    if (m_pendingLog.size() >= kPendingLogLines) {
+        ++m_droppedLogLines;
+        return;
+    }
+    m_pendingLog.push_back(LogLine{kind, std::move(text)});
+}
+
+std::vector<NetServer::LogLine> NetServer::takeLog()
+{
+    std::vector<LogLine> lines;
+    lines.swap(m_pendingLog);
+    if (m_droppedLogLines > 0) {
+        lines.push_back(LogLine{DT_Warning, std::to_string(m_droppedLogLines) + " more transport lines left out"});
+        m_droppedLogLines = 0;
+    }
+    return lines;
+}
+
+void NetServer::writeLog(const std::vector<LogLine>& lines)
+{
+    for (const LogLine& line : lines)
+        Debug(line.kind, __FILE__, __LINE__, "") << line.text;
+}
+
+PResult NetServer::_update(int* id)
+{
+    if (!m_socket || !m_receiveBuffer)
+        return PRNoPacket;
+    for (unsigned handled = 0; handled < kDatagramsPerPass; ++handled) {
+        // One byte more than the largest datagram, so that a longer one shows.
+        const int size = m_socket->receiveFrom(m_receiveBuffer.get(), static_cast<int>(kMaxPacketSize + 1));
+        if (size <= 0)
+            return PRNoPacket;
+        handleDatagram(m_receiveBuffer.get(), static_cast<unsigned>(size), id);
+    }
+    return PROk;
+}
+
+uint32_t NetServer::senderKey() const
+{
+    return ipv4Key(m_socket->getPeerAddress());
+}
+
+void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id)
+{
+    if (size < kHeaderSize || size > kMaxPacketSize)
+        return;
+    const uint32_t time = now();
+    m_receivePacket.size = size;
+    m_receivePacket.time = time;
+    const unsigned type = packetType(data);
+    if (type == PTServerInfoRequest) {
+        if (m_infoReplies.allow(senderKey(), time))
+            sendServerInfo();
+        return;
+    }
+    if (type == PTConnectRequest) {
+        if (size == ConnectRequestPacket::kSize)
+            handleConnectRequest(data, size);
+        return;
+    }
+    const int cid = data[0];
+    SWConnection* c = findOpenConnection(cid);
+    if (!c)
+        return;
+    const ISocket::Address sender = m_socket->getPeerAddress();
+    if (!m_socket->equalAddressAndPort(&sender, &c->getPeerAddress()))
+        return;
+    *id = cid;
+    c->setLastReceiveTime(time);
+    if (type == PTConnectAcceptAck) {
+        if (size == ConnectAcceptAckPacket::kSize)
+            handleConnectAcceptAck(cid, *c);
+        return;
+    }
+    if (c->getState() == 1) {
+        if (m_accepts.allow(ipv4Key(sender), time))
+            sendConnectAccept(cid);
+        return;
+    }
+    if (c->getState() != 2)
+        return;
+    const PacketHeader header = readHeader(data);
+    switch (type) {
+    case PTPingRequest: {
+        if (size != PingRequestPacket::kSize)
+            return;
+        PingRequestPacket request;
+        request.assign(data, size);
+        if (request.hasSent())
+            c->receivePingSequence(header.sequence);
+        const bool confirmed = c->confirmPacket(header.acknowledged, header.receivedMask);
+        PingResponsePacket response;
+        response.setRequestTime(request.time());
+        response.setResponderTime(time);
+        if (c->sendPingResponse(response, m_socket.get()) != PROk)
+            storeConnectionEvent(cid, PRSocketFailed);
+        else if (!confirmed)
+            storeConnectionEvent(cid, PRDisconnect);
+        return;
+    }
+    case PTPingResponse: {
+        if (size != PingResponsePacket::kSize)
+            return;
+        PingResponsePacket response;
+        response.assign(data, size);
+        if (response.hasSent())
+            c->receivePingSequence(header.sequence);
+        const bool confirmed = c->confirmPacket(header.acknowledged, header.receivedMask);
+        c->setLastRoundTrip(time - response.requestTime());
+        if (!confirmed)
+            storeConnectionEvent(cid, PRDisconnect);
+        return;
+    }
+    case PTDisconnect:
+        if (size == DisconnectPacket::kSize)
+            handleDisconnect(cid, data);
+        return;
+    case PTData:
+        c->receiveDataPacket(data, size, time);
+        if (c->takeOverflowNotice())
+            log(DT_Warning, "connection " + std::to_string(cid) + ": receive queue full, data packets are dropped");
+        return;
+    default:
+        return;
+    }
+}
+
+void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
+{
+    if (c.getState() != 1)
+        return;
+    c.setState(2);
+    c.setConnectionId(id);
+    c.setLastReceiveTime(now());
+    storeConnectionEvent(id, PRNewConnection);
+}
+
+void NetServer::handleDisconnect(int id, const unsigned char* data)
+{
+    const int32_t reason = static_cast<int32_t>(readU32(data + 8));
+    if (isTransportEvent(reason))
+        log(DT_Info, "connection " + std::to_string(id) + " disconnected with reason " + std::to_string(reason) +
+                         ", which is not passed on");
+    else
+        storeConnectionEvent(id, static_cast<PResult>(reason));
+    storeConnectionEvent(id, PRDisconnect);
+}
+
+void NetServer::storeConnectionEvent(int id, PResult code)
+{
+    if (SWConnection* c = findConnection(id))
+        c->queueEvent(code);
+}
+
+SWConnection* NetServer::findConnection(int id)
+{
+    const auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+SWConnection* NetServer::findOpenConnection(int id)
+{
+    return isClosing(id) ? nullptr : findConnection(id);
+}
+
+bool NetServer::isClosing(int id) const
+{
+    for (const int closed : m_closeList)
+        if (closed == id)
+            return true;
+    return false;
+}
+
+void NetServer::_updateConnections(int* id)
+{
+    const uint32_t time = now();
+    if (!m_housekeepingStarted) {
+        m_lastHousekeeping = time;
+        m_housekeepingStarted = true;
+    }
+    for (auto& [cid, c] : m_connections) {
+        if (isClosing(cid))
+            continue;
+        if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
+            sendPingRequest(*c);
+        const int state = c->getState();
+        if ((state == 1 || state == 2) && timeIsBefore(c->getLastReceiveTime() + m_connectionTimeOut, time)) {
+            *id = cid;
+            if (state == 1)
+                _closeConnection(cid, PRTimeOut, "");
+            else
+                storeConnectionEvent(cid, PRTimeOut);
+        }
+    }
+    const uint32_t elapsed = time - m_lastHousekeeping;
+    if (m_reconnectWindow >= 0) {
+        const int64_t left = static_cast<int64_t>(m_reconnectWindow) - elapsed;
+        m_reconnectWindow = left < 0 ? -1 : static_cast<int32_t>(left);
+    }
+    if (m_reconnectWindow < 0 && m_reconnectPlaces > 0)
+        m_reconnectPlaces = 0;
+    for (const int closed : m_closeList) {
+        m_connections.erase(closed);
+        m_freeIds.push_back(closed);
+    }
+    m_closeList.clear();
+    m_receiveCursor = 0;
+    m_lastHousekeeping = time;
+}
+
+PResult NetServer::_closeConnection(int id, unsigned reason, const std::string& text)
+{
+    SWConnection* c = findConnection(id);
+    if (!c || isClosing(id))
+        return PRFailed;
+    if (c->holdsReservedPlace()) {
+        c->setHoldsReservedPlace(false);
+        if (m_freeReservedPlaces < m_reservedPlaces)
+            ++m_freeReservedPlaces;
+    }
+    if (m_socket) {
+        m_socket->setPeerAddress(c->getPeerAddress());
+        DisconnectPacket packet;
+        packet.setReason(static_cast<int32_t>(reason));
+        packet.setText(text);
+        for (int i = 0; i < 3; ++i)
+            m_socket->send(packet.bytes, DisconnectPacket::kSize);
+    }
+    m_closeList.push_back(id);
+    return PROk;
+}
+
+PResult NetServer::closeConnection(int id, unsigned reason, const std::string& text)
+{
+    Lock lock(*this);
+    return _closeConnection(id, reason, text);
+}
+
+PResult NetServer::sendServerInfo()
+{
+    ServerInfoPacket packet;
+    packet.setServerName(m_name);
+    return m_socket->send(packet.bytes, ServerInfoPacket::kSize) ? PROk : PRSocketFailed;
+}
+
+PResult NetServer::sendConnectAccept(int id)
+{
+    SWConnection* c = findConnection(id);
+    if (!c || !m_socket)
+        return PRInvalidParam;
+    ConnectAcceptPacket packet;
+    packet.setAssignedId(static_cast<uint8_t>(id));
+    packet.setServerTime(now());
+    m_socket->setPeerAddress(c->getPeerAddress());
+    return m_socket->send(packet.bytes, ConnectAcceptPacket::kSize) ? PROk : PRSocketFailed;
+}
+
+PResult NetServer::sendConnectDenied(int32_t reason)
+{
+    ConnectDeniedPacket packet;
+    packet.setReason(reason);
+    return m_socket->send(packet.bytes, ConnectDeniedPacket::kSize) ? PROk : PRSocketFailed;
+}
+
+PResult NetServer::sendPingRequest(SWConnection& c)
+{
+    if (!m_socket)
+        return PRInvalidParam;
+    PingRequestPacket packet;
+    const uint32_t time = now();
+    packet.setTime(time);
+    c.setLastPingRequestTime(time);
+    return c.sendPingRequest(packet, m_socket.get());
+}
+
+PResult NetServer::bufferPacket(int id, unsigned char* data, unsigned length, unsigned flags)
+{
+    Lock lock(*this);
+    SWConnection* c = findConnection(id);
+    if (!c)
+        return PRInvalidParam;
+    return c->addPacketToSendBuffer(data, length, flags);
+}
+
+PResult NetServer::bufferPacket(int id, BitStream* stream, unsigned flags)
+{
+    if (!stream)
+        return PRInvalidParam;
+    const unsigned bits = stream->getSizeBits();
+    return bufferPacket(id, stream->getData(), (bits + 7) / 8, flags);
+}
+
+PResult NetServer::send()
+{
+    Lock lock(*this);
+    if (!m_initialised)
+        return PRFailed;
+    for (auto& [id, c] : m_connections)
+        c->send(m_socket.get());
+    return PROk;
+}
+
+PResult NetServer::send(int id)
+{
+    Lock lock(*this);
+    SWConnection* c = findConnection(id);
+    if (!c)
+        return PRFailed;
+    c->send(m_socket.get());
+    return PROk;
+}
+
+PResult NetServer::receive(int* id, unsigned char* buffer, unsigned* length)
+{
+    std::vector<LogLine> lines;
+    const PResult r = receiveNext(id, buffer, length, lines);
+    writeLog(lines);
+    return r;
+}
+
+PResult NetServer::receiveNext(int* id, unsigned char* buffer, unsigned* length, std::vector<LogLine>& lines)
+{
+    Lock lock(*this);
+    for (auto it = m_connections.lower_bound(m_receiveCursor); it != m_connections.end(); ++it) {
+        if (id)
+            *id = it->first;
+        unsigned got = 0;
+        const PResult r = it->second->getPacketFromRecvQueue(buffer, got);
+        if (r != PRNoPacket) {
+            m_receiveCursor = it->first;
+            if (length && r == PROk)
+                *length = got;
+            return r;
+        }
+    }
+    m_receiveCursor = 0;
+    // A round of receives is over: the lines of the receive thread go out.
+    lines = takeLog();
+    return PRNoPacket;
+}
+
+void NetServer::setConnectionTimeOut(unsigned ms)
+{
+    Lock lock(*this);
+    m_connectionTimeOut = ms;
+}
+
+unsigned NetServer::getConnectionTimeOut()
+{
+    Lock lock(*this);
+    return m_connectionTimeOut;
+}
+
+void NetServer::setVersion(unsigned version)
+{
+    Lock lock(*this);
+    m_version = version;
+}
+
+unsigned NetServer::getVersion()
+{
+    Lock lock(*this);
+    return m_version;
+}
+
+bool NetServer::setPassword(const std::string& password)
+{
+    if (password.size() > kMaxPasswordLength)
+        return false;
+    Lock lock(*this);
+    m_password = password;
+    return true;
+}
+
+bool NetServer::setReconnectPassword(const std::string& password, int places)
+{
+    if (password.size() > kMaxReconnectPasswordLength)
+        return false;
+    Lock lock(*this);
+    m_reconnectPassword = password;
+    m_reconnectPlaces = places;
+    m_reconnectWindow = static_cast<int32_t>(kReconnectWindow);
+    return true;
+}
+
+bool NetServer::setReservedPassword(const std::string& password, int places)
+{
+    if (password.size() > kMaxPasswordLength)
+        return false;
+    Lock lock(*this);
+    m_reservedPassword = password;
+    m_reservedPlaces = places;
+    m_freeReservedPlaces = places;
+    return true;
+}
+
+std::string NetServer::getPassword()
+{
+    Lock lock(*this);
+    return m_password;
+}
+
+void NetServer::setMaxNumberOfConnections(unsigned count)
+{
+    Lock lock(*this);
+    if (count <= kMaxConnections)
+        m_maxConnections = count;
+}
+
+unsigned NetServer::getMaxNumberOfConnections()
+{
+    Lock lock(*this);
+    return m_maxConnections;
+}
+
+int NetServer::getFreeReservedPlaces()
+{
+    Lock lock(*this);
+    return m_freeReservedPlaces;
+}
+
+int NetServer::getReconnectPlaces()
+{
+    Lock lock(*this);
+    return m_reconnectPlaces;
+}
+
+int NetServer::getConnectionState(int id)
+{
+    Lock lock(*this);
+    SWConnection* c = findOpenConnection(id);
+    return c ? c->getState() : -1;
+}
+
+bool NetServer::getPacketDeliveryStatus(int id, bool& delivered)
+{
+    Lock lock(*this);
+    SWConnection* c = findConnection(id);
+    return c && c->getPacketDeliveryStatus(delivered);
+}
+
+unsigned NetServer::getNumberOfConnections()
+{
+    Lock lock(*this);
+    return static_cast<unsigned>(m_connections.size());
+}
+
+float NetServer::getPacketDropRatio()
+{
+    Lock lock(*this);
+    const auto* udp = dynamic_cast<const vorn::network::UDPSocket*>(m_socket.get());
+    return udp ? udp->getPacketDropRatio() : 0.0f;
+}
+
+void NetServer::setPacketDropRatio(float ratio)
+{
+    Lock lock(*this);
+    if (auto* udp = dynamic_cast<vorn::network::UDPSocket*>(m_socket.get()))
+        udp->setPacketDropRatio(ratio);
+}
+
+void NetServer::setStatsGatheringEnabled(int id, bool enabled)
+{
+    Lock lock(*this);
+    if (SWConnection* c = findConnection(id))
+        c->setStatsGatheringEnabled(enabled);
+}
+
+bool NetServer::getStatsGatheringEnabled(int id)
+{
+    Lock lock(*this);
+    SWConnection* c = findConnection(id);
+    return c && c->getStatsGatheringEnabled();
+}
+
+bool NetServer::getConnectionStatus(int id, ConnectionStatus& status)
+{
+    Lock lock(*this);
+    SWConnection* c = findConnection(id);
+    CONNSTATSENTRY entry;
+    if (!c || !c->getConnectionStats(&entry))
+        return false;
+    status.bytesSent = entry.bytesSent;
+    status.bytesReceived = entry.bytesReceived;
+    status.packetsSent = entry.packetsSent;
+    status.dataPacketsReceived = entry.dataPacketsReceived;
+    status.sendLosses = entry.sendLosses;
+    status.receiveLosses = entry.receiveLosses;
+    status.roundTrip = entry.roundTrip;
+    return true;
+}
+
+bool NetServer::getPing(int id, int* ms)
+{
+    Lock lock(*this);
+    SWConnection* c = findConnection(id);
+    if (!c)
+        return false;
+    if (ms)
+        *ms = static_cast<int>(c->getLastRoundTrip());
+    return true;
+}
+
+bool NetServer::getConnectionIp(int id, std::string& text)
+{
+    Lock lock(*this);
+    SWConnection* c = findConnection(id);
+    return c && m_socket && m_socket->addressToString(c->getPeerAddress(), &text);
+}
+
+std::string NetServer::getServerAddress()
+{
+    Lock lock(*this);
+    if (!m_socket)
+        return std::string();
+    ISocket::Address a;
+    std::string text, name;
+    unsigned short port = 0;
+    if (m_socket->nameToAddress(m_localAddress, &a, nullptr) != 0 || !m_socket->addressToString(a, &text) ||
+        !m_socket->stringToNameAndPort(text, &name, &port))
+        return std::string();
+    return name;
+}
+
+void NetServer::setName(const std::string& name)
+{
+    Lock lock(*this);
+    m_name = name;
+}
+
+std::string NetServer::getName()
+{
+    Lock lock(*this);
+    return m_name;
+}
+
+// Ban lists. The address is resolved before the mutex is taken, so a slow
+// name lookup never holds up the receive thread; only the main thread adds
+// bans and shuts the server down, so the socket stays while it resolves.
+bool NetServer::addAddressToBanList(const std::string& address, const std::string& time)
+{
+    ISocket* socket = nullptr;
+    BanInfo info;
+    {
+        Lock lock(*this);
+        socket = m_socket.get();
+        if (!socket)
+            return false;
+        if (!isValidBanAddress(address)) {
+            Debug(DT_Warning, __FILE__, __LINE__, "") << "ban list: an address ban of unsafe form is refused";
+            return false;
+        }
+        if (!m_banList.parseBanTime(time, info))
+            return false;
+    }
+    ISocket::Address resolved;
+    if (socket->nameToAddress(address, &resolved, nullptr) != 0)
+        return false;
+    Lock lock(*this);
+    m_banList.addAddress(address, resolved, info);
+    return true;
+}
+
+bool NetServer::addKeyToBanList(const std::string& key, const std::string& time)
+{
+    Lock lock(*this);
+    BanInfo info;
+    if (!m_banList.parseBanTime(time, info))
+        return false;
+    m_banList.addKey(key, info);
+    return true;
+}
+
+bool NetServer::removeAddressFromBanList(const std::string& text)
+{
+    Lock lock(*this);
+    m_banList.removeAddress(text);
+    return false;
+}
+
+bool NetServer::removeKeyFromBanList(const std::string& key)
+{
+    Lock lock(*this);
+    return m_banList.removeKey(key);
+}
+
+void NetServer::clearBanList()
+{
+    Lock lock(*this);
+    m_banList.clear();
+}
+
+bool NetServer::isKeyBanned(const std::string& key)
+{
+    Lock lock(*this);
+    return m_banList.isKeyBanned(key);
+}
+
+void NetServer::updateBanList(float)
+{
+    Lock lock(*this);
+    m_banList.update();
+}
+
+bool NetServer::getBanList(std::list<std::string>& lines, bool display)
+{
+    Lock lock(*this);
+    m_banList.getLines(lines, display);
+    return true;
+}
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,224 @@
+#pragma once
+// The game server's UDP transport. It owns the listening socket, the table
+// of client connections by 8-bit id, a receive thread and the transport's
+// clock. The receive thread waits on the socket, then, holding the server
+// mutex, pings connections, ends silent ones and dispatches a bounded batch
+// of datagrams into the connections' receive queues; it lets go of the mutex
+// between batches, so a flood cannot keep the main thread's calls waiting.
+// The admission of connect requests and the ban lists live here too.
+//
+// Every public operation takes the server mutex (init excepted, which runs
+// before the thread exists); the private steps never do.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Debug.h"
+#include "core/Mutex.h"
+#include "core/RefCounted.h"
+#include "core/Thread.h"
+#include "net/transport/BanList.h"
+#include "net/transport/INetServer.h"
+#include "net/transport/SourceLimits.h"
+
+namespace vorn::mox2::io {
+
+class NetServer;
+
+// The IPv4 address of a socket address as one number, the key of the limits
+// per source address.
+uint32_t ipv4Key(const vorn::network::ISocket::Address& a);
+
+class NetServerThread : public Thread {
+public:
+    explicit NetServerThread(NetServer& server) : m_server(server) {}
+    void run() override;
+
+private:
+    NetServer& m_server;
+};
+
+class NetServer : public RefCounted<INetServer> {
+public:
+    static constexpr unsigned kMaxConnections = 256;
+    static constexpr unsigned kDefaultMaxConnections = 64;
+    static constexpr uint32_t kPingInterval = 3000;
+    static constexpr uint32_t kDefaultConnectionTimeOut = 30000;
+    static constexpr uint32_t kReconnectWindow = 180000;
+    static constexpr float kReceiveWait = 3.0f;
+    // Datagrams one receive pass handles before it lets go of the mutex.
+    static constexpr unsigned kDatagramsPerPass = 256;
+    static constexpr uint32_t kProtocolVersion = 4098;
+    static constexpr unsigned kMaxPasswordLength = 32;
+    static constexpr unsigned kMaxReconnectPasswordLength = 4;
+    // Server-info replies and accepts per source address: a burst, then one
+    // per interval.
+    static constexpr uint32_t kReplyBurst = 8;
+    static constexpr uint32_t kReplyInterval = 250;
+    // Wrong passwords from one address that lock it out, each within the
+    // window of the one before, and how long the lock-out lasts.
+    static constexpr uint32_t kPasswordFailures = 5;
+    static constexpr uint32_t kPasswordWindow = 60000;
+    static constexpr uint32_t kPasswordLockOut = 60000;
+
+    NetServer();
+    ~NetServer() override;
+
+    static IBase* create(unsigned int iid, IBase* outer);
+    IBase* queryInterface(unsigned int iid) const override;
+
+    // INetServer.
+    PResult init(const std::string& address, unsigned port, bool useThread) override;
+    void shutDown() override;
+    PResult bufferPacket(int id, unsigned char* data, unsigned length, unsigned flags) override;
+    PResult bufferPacket(int id, BitStream* stream, unsigned flags) override;
+    PResult send() override;
+    PResult send(int id) override;
+    PResult receive(int* id, unsigned char* buffer, unsigned* length) override;
+    PResult update(int* id) override;
+    void setConnectionTimeOut(unsigned ms) override;
+    unsigned getConnectionTimeOut() override;
+    void setVersion(unsigned version) override;
+    unsigned getVersion() override;
+    bool setPassword(const std::string& password) override;
+    bool setReconnectPassword(const std::string& password, int places) override;
+    bool setReservedPassword(const std::string& password, int places) override;
+    std::string getPassword() override;
+    void setMaxNumberOfConnections(unsigned count) override;
+    unsigned getMaxNumberOfConnections() override;
+    bool addAddressToBanList(const std::string& address, const std::string& time) override;
+    bool removeAddressFromBanList(const std::string& text) override;
+    void clearBanList() override;
+    bool getBanList(std::list<std::string>& lines, bool display) override;
+    bool getPacketDeliveryStatus(int id, bool& delivered) override;
+    PResult closeConnection(int id, unsigned reason, const std::string& text) override;
+    unsigned getNumberOfConnections() override;
+    uint32_t getTime() override;
+    unsigned getMaxPacketSize() override { return kMaxPacketSize; }
+    float getPacketDropRatio() override;
+    void setPacketDropRatio(float ratio) override;
+    void setStatsGatheringEnabled(int id, bool enabled) override;
+    bool getStatsGatheringEnabled(int id) override;
+    bool getConnectionStatus(int id, ConnectionStatus& status) override;
+    bool getPing(int id, int* ms) override;
+    bool getConnectionIp(int id, std::string& text) override;
+    std::string getServerAddress() override;
+
+    // Further operations of the game server.
+    void setName(const std::string& name);
+    std::string getName();
+    bool addKeyToBanList(const std::string& key, const std::string& time);
+    bool removeKeyFromBanList(const std::string& key);
+    void updateBanList(float);
+    bool isKeyBanned(const std::string& key);
+
+    // For tests, benchmarks and fuzz targets, before init: the socket
+    // factory (null: the process's one) and the clocks.
+    void setSocketManager(vorn::network::ISocketManager* manager) { m_socketManager = manager; }
+    void setClocks(MillisecondClock milliseconds, SecondsClock seconds);
+    // Reconnect and reserved places as they stand (free reserved places,
+    // reconnect places), for the tests.
+    int getFreeReservedPlaces();
+    int getReconnectPlaces();
+    int getConnectionState(int id);
+    // The longest time, in microseconds of the precise clock, that one
+    // receive pass of the thread held the server mutex.
+    double getLongestPassHold() const { return m_longestPassHold.load(); }
+
+private:
+    friend class NetServerThread;
+    class Lock;
+
+    // Lines for the debug channel. The receive thread never writes to it (its
+    // callbacks belong to the main thread): lines wait here, at most
+    // kPendingLogLines of them, until a main-thread call writes them out.
+    struct LogLine {
+        DebugType kind;
+        std::string text;
+    };
+    static constexpr size_t kPendingLogLines = 64;
+    void log(DebugType kind, std::string text);
+    // Takes the waiting lines; the caller writes them once the mutex is free.
+    std::vector<LogLine> takeLog();
+    static void writeLog(const std::vector<LogLine>& lines);
+    PResult receiveNext(int* id, unsigned char* buffer, unsigned* length, std::vector<LogLine>& lines);
+
+    // Private steps: the caller holds the server mutex.
+    PResult _update(int* id);
+    void _updateConnections(int* id);
+    PResult _closeConnection(int id, unsigned reason, const std::string& text);
+    void storeConnectionEvent(int id, PResult code);
+    SWConnection* findConnection(int id);
+    SWConnection* findOpenConnection(int id);
+    bool isClosing(int id) const;
+    uint32_t now() const;
+    uint32_t senderKey() const;
+
+    void handleDatagram(const unsigned char* data, unsigned size, int* id);
+    void handleConnectAcceptAck(int id, SWConnection& c);
+    void handleDisconnect(int id, const unsigned char* data);
+    PResult handleConnectRequest(const unsigned char* data, unsigned size);
+    bool checkPassword(const std::string& text) const;
+    bool checkReservedPassword(const std::string& text) const;
+    bool checkReconnectPassword(const std::string& text) const;
+    int checkVersion(uint32_t protocol, uint32_t game) const;
+    void recordPasswordFailure(int reason);
+
+    PResult sendServerInfo();
+    PResult sendConnectAccept(int id);
+    PResult sendConnectDenied(int32_t reason);
+    PResult sendPingRequest(SWConnection& c);
+
+    bool startReceiveThread();
+    void endReceiveThread();
+    // One pass of the receive thread; false once the stop flag is seen.
+    bool receivePass();
+
+    Mutex m_mutex;
+    Mutex m_stopMutex;
+    std::atomic<int> m_mainWaiting{0};
+    std::atomic<double> m_longestPassHold{0.0};
+
+    std::map<int, std::unique_ptr<SWConnection>> m_connections;
+    int m_receiveCursor = 0; // id from which the next receive continues
+    std::vector<int> m_closeList;
+    std::deque<int> m_freeIds;
+    unsigned m_maxConnections = kDefaultMaxConnections;
+    Packet m_receivePacket;
+    std::unique_ptr<unsigned char[]> m_receiveBuffer;
+    std::unique_ptr<vorn::network::ISocket> m_socket;
+    vorn::network::ISocketManager* m_socketManager = nullptr;
+    bool m_initialised = false;
+    bool m_stop = false;
+    std::string m_name;
+    unsigned m_version = 0;
+    uint32_t m_connectionTimeOut = kDefaultConnectionTimeOut;
+    std::string m_password;
+    std::string m_reconnectPassword;
+    std::string m_reservedPassword;
+    MillisecondClock m_clock;
+    uint32_t m_startTime;
+    bool m_useThread = true;
+    BanList m_banList;
+    int m_reconnectPlaces = 0;
+    int m_reservedPlaces = 0;
+    int m_freeReservedPlaces = 0;
+    int32_t m_reconnectWindow = 0;
+    std::unique_ptr<NetServerThread> m_thread;
+    bool m_housekeepingStarted = false;
+    uint32_t m_lastHousekeeping = 0;
+    std::string m_localAddress;
+    std::vector<LogLine> m_pendingLog;
+    unsigned m_droppedLogLines = 0;
+
+    SendRateLimiter m_infoReplies{kReplyBurst, kReplyInterval};
+    SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};
+    PasswordLockout m_lockout{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
+};
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,178 @@
+// The admission of connect requests: bans, the lock-out after wrong
+// passwords, the server, reserved and reconnect passwords, the versions,
+// reserved and reconnect places and the connection limit, then a new
+// connection and its accept.
+#include <cstdio>
+#include <new>
+
+#include "net/transport/NetServer.h"
+
+namespace vorn::mox2::io {
+
+using vorn::network::ISocket;
+
+namespace {
+
+std::string addressText(const ISocket::Address& a)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d:%d", a.bytes[4], a.bytes[5], a.bytes[6], a.bytes[7], a.port());
+    return text;
+}
+
+} // namespace
+
+bool NetServer::checkPassword(const std::string& text) const
+{
+    return m_password.empty() || constantTimeEquals(text, m_password);
+}
+
+bool NetServer::checkReservedPassword(const std::string& text) const
+{
+    return m_reservedPassword.empty() || constantTimeEquals(text, m_reservedPassword);
+}
+
+bool NetServer::checkReconnectPassword(const std::string& text) const
+{
+    if (m_reconnectPassword.empty())
+        return true;
+    unsigned diff = 0;
+    for (unsigned i = 0; i < kMaxReconnectPasswordLength; ++i) {
+        const unsigned char want =
+            i < m_reconnectPassword.size() ? static_cast<unsigned char>(m_reconnectPassword[i]) : 0;
+        const unsigned char got = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+        unsigned mismatch = static_cast<unsigned>(want ^ got);
+        if (i == 0) {
+            // The digit one lower is taken as well (0 gives 9).
+            const unsigned char alternative = static_cast<unsigned char>('0' + (want + 1) % 10);
+            mismatch &= static_cast<unsigned>(alternative ^ got) ? ~0u : 0u;
+        }
+        diff |= mismatch;
+    }
+    return diff == 0;
+}
+
+int NetServer::checkVersion(uint32_t protocol, uint32_t game) const
+{
+    if (protocol != kProtocolVersion)
+        return protocol < kProtocolVersion ? kDenyVersionLower : kDenyVersionHigher;
+    if (game != m_version)
+        return game < m_version ? kDenyVersionLower : kDenyVersionHigher;
+    return 0;
+}
+
+void NetServer::recordPasswordFailure(int reason)
+{
+    const ISocket::Address& sender = m_socket->getPeerAddress();
+    log(DT_Warning,
+        "connect request from " + addressText(sender) + " refused: wrong password (" + std::to_string(reason) + ")");
+    if (m_lockout.recordFailure(ipv4Key(sender), now()))
+        log(DT_Warning, "connect requests from " + addressText(sender) + " are refused for " +
+                            std::to_string(kPasswordLockOut / 1000) + " s after " +
+                            std::to_string(kPasswordFailures) + " wrong passwords");
+}
+
+PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size)
+{
+    ConnectRequestPacket request;
+    if (!request.assign(data, size))
+        return PRIgnored;
+    const ISocket::Address sender = m_socket->getPeerAddress();
+    const uint32_t time = now();
+
+    if (m_banList.findBannedAddress(*m_socket, sender))
+        return sendConnectDenied(kDenyBanned);
+    if (m_lockout.isLocked(ipv4Key(sender), time))
+        return sendConnectDenied(PRInvalidPassword);
+
+    int knownId = -1;
+    for (auto& [id, c] : m_connections)
+        if (!isClosing(id) && m_socket->equalAddressAndPort(&c->getPeerAddress(), &sender)) {
+            knownId = id;
+            break;
+        }
+
+    const std::string password = request.password();
+    const bool serverPassword = checkPassword(password);
+    bool reservedPassword = checkReservedPassword(password);
+    const std::string reconnectText = request.reconnectPassword();
+    const bool reconnectHolder =
+        m_reconnectPlaces > 0 && constantTimeEquals(reconnectText, m_reconnectPassword);
+
+    const int64_t n = static_cast<int64_t>(m_connections.size());
+    const int64_t m = m_maxConnections;
+    const int64_t r = m_reservedPlaces;
+    const int64_t f = m_freeReservedPlaces;
+    const int64_t places = m_reconnectPlaces;
+    const bool holder = reservedPassword || reconnectHolder;
+
+    if (r <= 0) {
+        if (!serverPassword) {
+            recordPasswordFailure(PRInvalidPassword);
+            return sendConnectDenied(PRInvalidPassword);
+        }
+    } else if (static_cast<uint64_t>(m - n) > static_cast<uint64_t>(r) || f <= 0) {
+        if (!serverPassword && !holder) {
+            recordPasswordFailure(PRInvalidMainOrReservedPassword);
+            return sendConnectDenied(PRInvalidMainOrReservedPassword);
+        }
+    } else if (!holder) {
+        return sendConnectDenied(PRInvalidReservedPassword);
+    }
+
+    if (const int refused = checkVersion(request.protocolVersion(), request.gameVersion()))
+        return sendConnectDenied(refused);
+
+    if (knownId >= 0) {
+        SWConnection& c = *m_connections[knownId];
+        // The game must not see a second new connection for a live one.
+        if (c.getState() == 2)
+            storeConnectionEvent(knownId, PRDisconnect);
+        c.setState(1);
+        c.setLastReceiveTime(time);
+        if (!m_accepts.allow(ipv4Key(sender), time))
+            return PRIgnored;
+        return sendConnectAccept(knownId);
+    }
+
+    // Places are only counted here; they are taken once the request is accepted.
+    bool takesReserved = false;
+    if (r > 0) {
+        if (holder)
+            takesReserved = f > 0;
+        else if (places + n + f >= m)
+            return sendConnectDenied(f > 0 ? PRInvalidReservedPassword : PRServerIsFull);
+    }
+    bool takesReconnect = false;
+    if (places > 0) {
+        if (checkReconnectPassword(reconnectText))
+            takesReconnect = true;
+        else if (places + n + f >= m)
+            return sendConnectDenied(PRServerIsFull);
+    }
+    if (n >= m)
+        return sendConnectDenied(PRServerIsFull);
+
+    if (m_freeIds.empty())
+        return PRAllocFailed;
+    if (!m_accepts.allow(ipv4Key(sender), time))
+        return PRIgnored;
+    SWConnection* created = new (std::nothrow) SWConnection(m_clock);
+    if (!created)
+        return PRAllocFailed;
+    const int id = m_freeIds.back();
+    m_freeIds.pop_back();
+    created->setState(1);
+    created->setPeerAddress(sender);
+    m_connections[id].reset(created);
+    created->setLastReceiveTime(time);
+    if (takesReserved) {
+        --m_freeReservedPlaces;
+        created->setHoldsReservedPlace(true);
+    }
+    if (takesReconnect)
+        --m_reconnectPlaces;
+    return sendConnectAccept(id);
+}
+
+} // namespace vorn::mox2::io

@@ -1,0 +1,296 @@
+#include "net/transport/NetServer.h"
+
+#include <gtest/gtest.h>
+
+#include "ServerFixture.h"
+#include "core/ClassFactory.h"
+#include "core/Debug.h"
+#include "net/transport/ProtocolModule.h"
+
+using namespace transport_test;
+
+namespace {
+
+TEST_F(ServerTest, BeforeInitNothingIsSentAndTheSettingsKeepTheirLimits)
+{
+    EXPECT_EQ(server->send(), PRFailed);
+    EXPECT_EQ(server->getServerAddress(), "");
+    int id = -1;
+    EXPECT_EQ(server->update(&id), PRNoPacket);
+    server->setMaxNumberOfConnections(300);
+    EXPECT_EQ(server->getMaxNumberOfConnections(), 64u);
+    EXPECT_FALSE(server->setPassword(std::string(33, 'p')));
+    EXPECT_TRUE(server->setPassword(std::string(32, 'p')));
+    EXPECT_FALSE(server->setReconnectPassword("12345", 2));
+    EXPECT_FALSE(server->setReservedPassword(std::string(33, 'r'), 2));
+    EXPECT_FALSE(server->addAddressToBanList("192.0.2.7", "Perm")) << "no socket yet";
+    manager.refuseListen = true;
+    EXPECT_EQ(server->init("127.0.0.1", 5000, false), PRSocketFailed);
+}
+
+TEST_F(ServerTest, IdsStartAtZeroAndAFreedIdIsHandedOutFirst)
+{
+    start();
+    EXPECT_EQ(manager.listenedOn, "127.0.0.1:5000");
+    EXPECT_EQ(server->getServerAddress(), "127.0.0.1");
+    EXPECT_EQ(join(client(2)), 0);
+    EXPECT_EQ(join(client(3)), 1);
+    EXPECT_EQ(join(client(4)), 2);
+    EXPECT_EQ(server->closeConnection(1, PRDisconnect, "bye"), PROk);
+    EXPECT_EQ(server->closeConnection(1, PRDisconnect, "bye"), PRFailed) << "already closing";
+    const std::vector<Bytes> sent = takeSent(client(3));
+    ASSERT_EQ(sent.size(), 3u) << "one close, three disconnects, the second close sends nothing";
+    EXPECT_EQ(readU32(sent[0].data() + 8), static_cast<uint32_t>(PRDisconnect));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].data() + 12)), "bye");
+    EXPECT_EQ(server->getNumberOfConnections(), 3u) << "deleted at the next pass";
+    pass();
+    EXPECT_EQ(server->getNumberOfConnections(), 2u);
+    EXPECT_EQ(join(client(5)), 1);
+    EXPECT_EQ(join(client(6)), 3);
+}
+
+TEST_F(ServerTest, ServerInfoIsAnsweredAtABoundedRatePerAddress)
+{
+    server->setName("Loopback Arena");
+    start();
+    deliver(Bytes{0, 0, 0x90, 0, 0, 0}, client(2));
+    EXPECT_TRUE(takeSent(client(2)).empty()) << "6 bytes are discarded";
+    deliver(Bytes{0, 0, 0x90, 0, 0, 0, 0}, client(2));
+    std::vector<Bytes> sent = takeSent(client(2));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 136u);
+    EXPECT_EQ(sent[0][0], 1);
+    EXPECT_EQ(sent[0][2], 0xA0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].data() + 8)), "Loopback Arena");
+
+    for (int i = 0; i < 50; ++i)
+        socket->queue(Bytes{0, 0, 0x90, 0, 0, 0, 0}, client(2));
+    pass();
+    EXPECT_EQ(takeSent(client(2)).size(), NetServer::kReplyBurst - 1);
+    deliver(Bytes{0, 0, 0x90, 0, 0, 0, 0}, client(3));
+    EXPECT_EQ(takeSent(client(3)).size(), 1u) << "another address is answered";
+    g_ms += NetServer::kReplyInterval;
+    socket->queue(Bytes{0, 0, 0x90, 0, 0, 0, 0}, client(2));
+    socket->queue(Bytes{0, 0, 0x90, 0, 0, 0, 0}, client(2));
+    pass();
+    EXPECT_EQ(takeSent(client(2)).size(), 1u) << "one more per interval";
+}
+
+TEST_F(ServerTest, HandshakeDataAndPing)
+{
+    start();
+    const auto a = client(2);
+    const int first = answer(connectRequest(), a);
+    ASSERT_EQ(first, 1000);
+    // Anything before the acknowledgement repeats the accept.
+    deliver(dataPacket(0, 1, Bytes{1, 2, 3}), a);
+    std::vector<Bytes> sent = takeSent(a);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 13u);
+    EXPECT_TRUE(drain().empty());
+    deliver(acceptAck(0), a);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRNewConnection}}));
+    deliver(acceptAck(0), a);
+    EXPECT_TRUE(drain().empty()) << "an acknowledgement in state 2 is ignored";
+
+    deliver(dataPacket(0, 1, Bytes{7, 8, 9}), a);
+    unsigned char buffer[kMaxPacketSize];
+    int id = -1;
+    unsigned length = 0;
+    ASSERT_EQ(server->receive(&id, buffer, &length), PROk);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(Bytes(buffer, buffer + length), (Bytes{7, 8, 9}));
+
+    unsigned char payload[] = {5, 6};
+    EXPECT_EQ(server->bufferPacket(0, payload, 2, 0), PROk);
+    EXPECT_EQ(server->bufferPacket(9, payload, 2, 0), PRInvalidParam);
+    EXPECT_EQ(server->send(), PROk);
+    EXPECT_EQ(server->send(9), PRFailed);
+    sent = takeSent(a);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 11u);
+    EXPECT_EQ(readHeader(sent[0].data()).acknowledged, 1) << "the client's packet 1 is acknowledged";
+
+    PingRequestPacket ping;
+    ping.setConnectionId(0);
+    ping.setTime(0xA1B2C3D4);
+    deliver(bytesOf(ping), a);
+    sent = takeSent(a);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 17u);
+    EXPECT_EQ(readU32(sent[0].data() + 8), 0xA1B2C3D4u);
+    Bytes shortPing = bytesOf(ping);
+    shortPing.pop_back();
+    deliver(shortPing, a);
+    EXPECT_TRUE(takeSent(a).empty()) << "a 12-byte ping is discarded";
+}
+
+TEST_F(ServerTest, ADatagramFromAnotherPortIsDiscardedAndRefreshesNothing)
+{
+    server->setConnectionTimeOut(30000);
+    start();
+    ASSERT_EQ(join(client(2)), 0);
+    drain();
+    g_ms += 20000;
+    deliver(dataPacket(0, 1, Bytes{1}), client(2, 40001));
+    EXPECT_TRUE(drain().empty());
+    g_ms += 10001;
+    pass();
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}}));
+}
+
+TEST_F(ServerTest, SilentConnectionsTimeOut)
+{
+    start();
+    ASSERT_EQ(join(client(2)), 0);
+    ASSERT_EQ(answer(connectRequest(), client(3)), 1001);
+    drain();
+    g_ms += 30001;
+    pass();
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}}));
+    pass();
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}})) << "again at every pass";
+    std::vector<Bytes> sent = takeSent(client(3));
+    unsigned disconnects = 0;
+    for (const Bytes& d : sent)
+        if (d.size() == 524) {
+            ++disconnects;
+            EXPECT_EQ(readU32(d.data() + 8), static_cast<uint32_t>(PRTimeOut));
+        }
+    EXPECT_EQ(disconnects, 3u);
+    EXPECT_EQ(server->getNumberOfConnections(), 1u) << "the unacknowledged one is deleted";
+}
+
+TEST_F(ServerTest, AClientsDisconnectReasonIsPassedOnOnlyWhenItIsNotTheTransportsOwn)
+{
+    struct Case {
+        int32_t reason;
+        std::vector<PResult> events;
+    };
+    const Case cases[] = {
+        {17, {static_cast<PResult>(17), PRDisconnect}},
+        {22, {static_cast<PResult>(22), PRDisconnect}},
+        {0, {PRDisconnect}},
+        {PRNewConnection, {PRDisconnect}},
+        {PRTimeOut, {PRDisconnect}},
+        {PRDisconnect, {PRDisconnect}},
+    };
+    start();
+    unsigned char host = 2;
+    for (const Case& c : cases) {
+        const auto from = client(host++);
+        const int id = join(from);
+        ASSERT_GE(id, 0);
+        drain();
+        deliver(disconnect(static_cast<uint8_t>(id), c.reason), from);
+        std::vector<PResult> got;
+        for (const auto& e : drain())
+            got.push_back(e.second);
+        EXPECT_EQ(got, c.events) << "reason " << c.reason;
+    }
+}
+
+TEST_F(ServerTest, ReceiveDrainsConnectionsInIdOrder)
+{
+    start();
+    const auto a = client(2), b = client(3);
+    ASSERT_EQ(join(a), 0);
+    ASSERT_EQ(join(b), 1);
+    drain();
+    socket->queue(dataPacket(1, 1, Bytes{11}), b);
+    socket->queue(dataPacket(0, 1, Bytes{1}), a);
+    socket->queue(dataPacket(1, 2, Bytes{12}), b);
+    socket->queue(dataPacket(0, 2, Bytes{2}), a);
+    pass();
+    std::vector<std::pair<int, int>> got;
+    unsigned char buffer[kMaxPacketSize];
+    int id = -1;
+    unsigned length = 0;
+    while (server->receive(&id, buffer, &length) == PROk)
+        got.emplace_back(id, buffer[0]);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 11}, {1, 12}}));
+}
+
+TEST_F(ServerTest, AConnectRequestFromALivePeerEndsTheOldConnectionForTheGameFirst)
+{
+    start();
+    const auto a = client(2);
+    ASSERT_EQ(join(a), 0);
+    EXPECT_EQ(answer(connectRequest(), a), 1000) << "the same id again";
+    EXPECT_EQ(server->getNumberOfConnections(), 1u);
+    EXPECT_EQ(server->getConnectionState(0), 1);
+    deliver(acceptAck(0), a);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRNewConnection}, {0, PRDisconnect}, {0, PRNewConnection}}));
+}
+
+TEST_F(ServerTest, APassHandlesABoundedNumberOfDatagrams)
+{
+    start();
+    for (int i = 0; i < 1000; ++i)
+        socket->queue(Bytes{1, 2, 3}, client(9, static_cast<unsigned short>(i)));
+    socket->queue(Bytes{0, 0, 0x90, 0, 0, 0, 0}, client(2));
+    int id = -1;
+    EXPECT_EQ(server->update(&id), PROk) << "more is waiting";
+    EXPECT_EQ(socket->incoming.size(), 1001u - NetServer::kDatagramsPerPass);
+    while (server->update(&id) != PRNoPacket) {
+    }
+    EXPECT_EQ(takeSent(client(2)).size(), 1u) << "the request behind the junk is answered";
+}
+
+TEST_F(ServerTest, OversizedDatagramsAreDiscarded)
+{
+    start();
+    Bytes big(kMaxPacketSize + 1, 0);
+    big[2] = 0x90;
+    deliver(big, client(2));
+    EXPECT_TRUE(takeSent(client(2)).empty());
+    big.resize(kMaxPacketSize);
+    deliver(big, client(2));
+    EXPECT_EQ(takeSent(client(2)).size(), 1u);
+}
+
+std::vector<std::string> g_lines;
+void keepLine(vorn::mox2::DebugType, const std::string&, const std::string&, int, const std::string&,
+              const std::string& message, const std::string&)
+{
+    g_lines.push_back(message);
+}
+
+TEST_F(ServerTest, AFullReceiveQueueIsReportedOnceOnTheCallingThread)
+{
+    start();
+    const auto a = client(2);
+    ASSERT_EQ(join(a), 0);
+    drain();
+    g_lines.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepLine);
+    for (unsigned i = 0; i < SWConnection::kReceiveQueueSize + 3; ++i)
+        socket->queue(dataPacket(0, (i + 1) & 63, Bytes{1}), a);
+    int id = -1;
+    while (server->update(&id) != PRNoPacket) {
+    }
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("receive queue full"), std::string::npos);
+    EXPECT_EQ(drain().size(), SWConnection::kReceiveQueueSize);
+}
+
+TEST(ProtocolModule, PublishesTheTransportServer)
+{
+    auto* module = new ProtocolModule();
+    std::vector<vorn::mox2::ClassRegInfo> classes;
+    module->getClassList(classes);
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0].classId, 0x68EC88FEu);
+    EXPECT_EQ(classes[0].className, "vorn.mox2.io.NetServer.Standard");
+    vorn::mox2::IBase* made = classes[0].create(IID_INetServer, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->queryInterface(vorn::mox2::IID_IBase), nullptr);
+    made->release();
+    EXPECT_EQ(classes[0].create(IID_INetServer, module), nullptr) << "no aggregation";
+    EXPECT_EQ(classes[0].create(12345, nullptr), nullptr);
+    EXPECT_NE(module->queryInterface(vorn::mox2::IID_IModule), nullptr);
+    module->release();
+}
+
+} // namespace

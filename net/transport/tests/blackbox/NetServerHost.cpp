@@ -1,0 +1,90 @@
+// A transport server on loopback for the black-box client: it prints the
+// port it listens on, hands every payload back to its sender and runs until
+// its standard input closes.
+//
+//   transport_host <name> <password> <banned address> <time-out ms>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "net/transport/NetServer.h"
+#include "net/transport/UDPSocket.h"
+
+using namespace vorn::mox2::io;
+
+namespace {
+
+// A port free on 127.0.0.1 at the moment of asking.
+unsigned freePort()
+{
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+        return 0;
+    ::close(probe);
+    return ntohs(a.sin_port);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s name password banned-address time-out-ms\n", argv[0]);
+        return 2;
+    }
+    vorn::network::SocketManager sockets;
+    NetServer* server = new NetServer();
+    server->setSocketManager(&sockets);
+    server->setName(argv[1]);
+    server->setVersion(1210);
+    server->setPassword(argv[2]);
+    server->setConnectionTimeOut(static_cast<unsigned>(std::atoi(argv[4])));
+    const unsigned port = freePort();
+    if (port == 0 || server->init("127.0.0.1", port, true) != PROk) {
+        std::fprintf(stderr, "cannot listen\n");
+        server->release();
+        return 1;
+    }
+    if (!server->addAddressToBanList(argv[3], "Perm")) {
+        std::fprintf(stderr, "cannot ban %s\n", argv[3]);
+        server->shutDown();
+        server->release();
+        return 1;
+    }
+    std::printf("PORT %u\n", port);
+    std::fflush(stdout);
+
+    unsigned char buffer[kMaxPacketSize];
+    for (;;) {
+        pollfd input{0, POLLIN, 0};
+        if (::poll(&input, 1, 5) > 0) {
+            char c;
+            if (::read(0, &c, 1) <= 0)
+                break;
+        }
+        int id = -1;
+        unsigned length = 0;
+        PResult r;
+        while ((r = server->receive(&id, buffer, &length)) != PRNoPacket) {
+            if (r == PROk && length > 0)
+                server->bufferPacket(id, buffer, length, 0);
+            else if (r == PRDisconnect || r == PRTimeOut)
+                server->closeConnection(id, PRDisconnect, "");
+        }
+        server->send();
+    }
+    server->shutDown();
+    server->release();
+    return 0;
+}
