@@ -274,8 +274,9 @@ TEST_F(EngineTest, UpdateRunsRpmGearsAndStopsWhenNotRunning)
         e->handleUpdate(kDt, 0);
         time += kDt;
         EXPECT_LE(n->m_currentGear - gearBefore, 1);
-        if (time < 1.0f - 1e-4f)
+        if (time < 1.0f - 1e-4f) {
             EXPECT_EQ(n->m_currentGear, 1) << time; // the timer holds the first up-shift back
+        }
         gearBefore = n->m_currentGear;
         EXPECT_LE(std::fabs(n->m_rpm), 1.25f);
         EXPECT_EQ(n->m_feedbackRpm, 0.0f);
