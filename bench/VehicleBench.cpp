@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PhysicsModules.h"
 #include "bench/RollingHills.h"
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
@@ -47,15 +48,7 @@ constexpr int kFramesBeforeReset = 300;
 void startEngine()
 {
     static bool started = [] {
-        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
-        classManager->registerServer(new Module());
-        auto* objects = new ObjectModule();
-        classManager->registerServer(objects);
-        objects->init();
-        auto* physics = new PhysicsModule();
-        classManager->registerServer(physics);
-        physics->init();
-        basicPhysicsSystem = new BasicPhysicsSystem();
+        bench::startPhysicsModules();
         geom::heightMap = new geom::HeightMap();
         auto* level = new geom::PatchTerrainTemplate();
         level->setFile("levels/bench/heightmap");
