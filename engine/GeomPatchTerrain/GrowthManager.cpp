@@ -5,6 +5,7 @@
 
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"
+#include "engine/geometry/StandardMeshTemplate.h"
 #include "engine/world/IObject.h"
 #include "engine/world/IObjectTemplate.h"
 #include "io/File.h"
@@ -74,8 +75,24 @@ GrowthManager::GeomInfo::GeomInfo(const std::string& n) : name(n)
         return;
     t->preCache();
     geometry = t->createGeometry();
-    // The vertex and index counts come from the mesh template's first level
-    // of detail once mesh templates exist; until then they stay 0.
+    setMeshCounts(t);
+}
+
+void GrowthManager::GeomInfo::setMeshCounts(IGeometryTemplate* t)
+{
+    std::int32_t vertices = 0;
+    std::int32_t indices = 0;
+    if (auto* plain = dynamic_cast<StandardMeshTemplate*>(t)) {
+        vertices = plain->lod0VertexCount();
+        indices = plain->lod0IndexCount();
+    } else if (auto* animated = dynamic_cast<AnimatedMeshTemplate*>(t)) {
+        vertices = animated->lod0VertexCount();
+        indices = animated->lod0IndexCount();
+    }
+    // A mesh whose first level of detail had no block reports -1: counted
+    // as is, every plant of it would widen the patch's budget.
+    vertexCount = std::max(vertices, 0);
+    indexCount = std::max(indices, 0);
 }
 
 GrowthManager::GeomInfo::GeomInfo(GeomInfo&& other) noexcept

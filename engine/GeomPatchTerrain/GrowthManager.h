@@ -26,6 +26,7 @@ class IObjectTemplate;
 namespace vorn::mox2::geom {
 
 class IGeometry;
+class IGeometryTemplate;
 
 class GrowthManager {
 public:
@@ -77,6 +78,9 @@ public:
         GeomInfo& operator=(const GeomInfo&) = delete;
 
         world::IObject* getUniqueObject(const GenInfo&);
+        // The counts of the first block of the mesh template's first level
+        // of detail; 0 for a template that is no mesh template.
+        void setMeshCounts(IGeometryTemplate* t);
 
         std::string name;
         IGeometry* geometry = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/ClassFactory.h"
 #include "core/ConsoleObjects.h"
+#include "engine/geometry/GeomWrappers.h"
 #include "engine/geometry/GeometryTemplateManager.h"
 #include "engine/geometry/HeightMap.h"
 #include "engine/geometry/ParticleSystem.h"
@@ -36,7 +37,7 @@ void BaseModule::getClassList(std::vector<ClassRegInfo>& list)
 
 bool BaseModule::init()
 {
-    // The mesh reflection bindings join here once they exist.
+    addGeomBaseWrappers();
     StandardMesh::initMemory();
     AnimatedMesh::initMemory();
     SkeletonCollisionMesh::initMemory();

@@ -2,10 +2,12 @@
 
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"
+#include "engine/geometry/StandardMeshTemplate.h"
 #include "reflection/Navigation.h"
 #include "reflection/TypeNavMan.h"
 #include "reflection/WrapperMan.h"
 #include "reflection/templates/FunctionWrappers.h"
+#include "reflection/templates/ObjectCreators.h"
 #include "reflection/templates/VariableWrappers.h"
 
 namespace vorn::mox2::geom {
@@ -75,9 +77,45 @@ void GeomWrappers::addWrappers()
 
     wrapMan->add(createFunc("geometryTemplate", &getGeometryTemplate)->setUseDowncastOnReturn(true));
     wrapMan->add(createMethProp("name", &IGeometryTemplate::getName, &IGeometryTemplate::setName));
-    // The standard mesh template's entries join here with the mesh
-    // templates, before the scale; the animated one's after it.
+
+    using S = IStandardMeshTemplate;
+    wrapMan->addInheritance<IGeometryTemplate, S>();
+    wrapMan->add(createMethProp("file", &S::getFile, &S::setFile));
+    wrapMan->add(createMethProp("textureFadeMaxDist", &S::getTextureFadeMaxDist, &S::setTextureFadeMaxDist));
+    wrapMan->add(createMethProp("alphaLodDistance", &S::getAlphaLodDistance, &S::setAlphaLodDistance));
+    wrapMan->add(createMethProp("alphaTestValue", &S::getAlphaTestValue, &S::setAlphaTestValue));
+    wrapMan->add(createMethProp("triangleSortLodDistance", &S::getTriangleSortLodDistance,
+                                &S::setTriangleSortLodDistance));
+    wrapMan->add(createMethProp("cullFactor", &S::getCullFactor, &S::setCullFactor));
+    wrapMan->add(createMeth("reload", &S::reload));
     wrapMan->add(createMethProp("scale", &IScaleable::getScale, &IScaleable::setScale));
+    wrapMan->add(createMethProp("skin", &IAnimatedMeshTemplate::getSkin, &IAnimatedMeshTemplate::setSkin));
+}
+
+void addGeomBaseWrappers()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+
+    using StandardBase = BStandardMeshTemplate<IStandardMeshTemplate, StandardMesh, StandardMeshBlockImpl>;
+    using AnimatedBase = BStandardMeshTemplate<IStandardMeshTemplate, AnimatedMesh, AnimatedMeshBlock>;
+
+    wrapMan->addInheritance<IStandardMeshTemplate, StandardBase>();
+    wrapMan->addInheritance<IScaleable, StandardBase>();
+    wrapMan->addInheritance<StandardBase, StandardMeshTemplate>();
+    wrapMan->add(createObjCreator<StandardMeshTemplate>("StandardMeshTemplate"));
+    // Loader settings of plain meshes only; the animated template has none.
+    wrapMan->add(createObjVarProp("onlyUseHigestLod", &StandardBase::onlyUseHigestLod));
+    wrapMan->add(createObjVarProp("minLodStepPercent", &StandardBase::minLodStepPercent));
+    wrapMan->add(createObjVarProp("cullDistance", &StandardBase::cullDistance));
+
+    wrapMan->addInheritance<IStandardMeshTemplate, AnimatedBase>();
+    wrapMan->addInheritance<IScaleable, AnimatedBase>();
+    wrapMan->addInheritance<AnimatedBase, AnimatedMeshTemplate>();
+    wrapMan->addInheritance<IAnimatedMeshTemplate, AnimatedMeshTemplate>();
+    wrapMan->add(createObjCreator<AnimatedMeshTemplate>("AnimatedMeshTemplate"));
 }
 
 void addGeomWrappers() { GeomWrappers::addWrappers(); }

@@ -1,8 +1,10 @@
 #pragma once
 // The geometry layer's entries in the reflection tree: the three global
 // level-of-detail records and the mode that picks one, the active geometry
-// template and its name. The geometry module's init registers them, then
-// the vegetation entries the terrain library hands it.
+// template, its name and the mesh template settings. The geometry module's
+// init registers them, then the vegetation entries the terrain library
+// hands it; the base module's init registers the mesh template classes
+// (their bases, creators and loader settings).
 
 namespace vorn::mox2::geom {
 
@@ -35,6 +37,7 @@ public:
 };
 
 void addGeomWrappers();
+void addGeomBaseWrappers();
 
 // The vegetation entries live in the terrain library, above this one; it
 // hands their registration over when the program is loaded. The geometry

@@ -209,6 +209,8 @@ bool Setup::initModules()
     mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
+    // After the modules: the object manager they make takes the overgrowth
+    // as its vegetation culler.
     mox2::geom::createVegetationManagers();
     return true;
 }

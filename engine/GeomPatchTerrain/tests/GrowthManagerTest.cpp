@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "VegetationTestSupport.h"
+#include "engine/geometry/StandardMeshTemplate.h"
+#include "engine/geometry/tests/WrittenFixtures.h"
 
 namespace vegtest {
 namespace {
@@ -177,6 +179,59 @@ TEST_F(PatchGeneratorTest, ProbabilityShareBudgetAndUnknownNames)
     underGrowthManager->generatePatchInfo(2048, 8192, Vec3(0, 0, 0), out);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(underGrowthManager->materials[0]->types[0]->geomInfoIndex, -1);
+}
+
+// Mesh files written by the geometry tests' writer; empty when it cannot run.
+const std::string& meshFolder()
+{
+    static written_fixtures::FolderRemover remover;
+    static const std::string path =
+        written_fixtures::writeFolder("engine/geometry/tests/sm_files.py", "vegetation-meshes", remover);
+    return path;
+}
+
+TEST_F(PatchGeneratorTest, MeshCountsOfThePlantsLimitThePatch)
+{
+    if (meshFolder().empty())
+        GTEST_SKIP() << "the mesh writer needs GAMEHOST_SOURCE_DIR and python3";
+    SizedTerrain terrain(512.0f);
+    // The first block of "v9.sm" holds 4 vertices and 6 indexes; the first
+    // level of detail of "empty_first_lod.sm" holds no block.
+    for (auto [name, file] : {std::pair{"birch", "v9.sm"}, std::pair{"stump", "empty_first_lod.sm"}}) {
+        TempDir::put(std::string("standardmesh/") + name + ".sm", written_fixtures::readFile(meshFolder(), file));
+        auto* object = new PlantTemplate();
+        object->setName(name);
+        plants.push_back(object);
+        auto* mesh = static_cast<IStandardMeshTemplate*>(geometries->createTemplate(CID_StandardMeshTemplate, name));
+        ASSERT_NE(mesh, nullptr);
+        mesh->setFile(name);
+        geometries.forget(name);
+    }
+    GrowthManager::Type* birch = addType(over(), 0, "birch");
+    birch->minRadiusDistToEquals = 0.0f;
+    birch->minRadiusDistToOthers = 0.0f;
+    over().init();
+    ASSERT_GE(birch->geomInfoIndex, 0);
+    const GrowthManager::GeomInfo& counted = over().geomInfos[static_cast<std::size_t>(birch->geomInfoIndex)].first;
+    EXPECT_EQ(counted.vertexCount, 4);
+    EXPECT_EQ(counted.indexCount, 6);
+    const int stump = over().getGeomInfoInx("stump");
+    ASSERT_GE(stump, 0);
+    EXPECT_EQ(over().geomInfos[static_cast<std::size_t>(stump)].first.vertexCount, 0);
+    EXPECT_EQ(over().geomInfos[static_cast<std::size_t>(stump)].first.indexCount, 0);
+
+    // 256 attempts would place 128 plants; 60 indexes hold 10 of them.
+    std::vector<GenInfo> out;
+    over().random.mState = 23;
+    over().generatePatchInfo(2048, 60, Vec3(0, 0, 0), out);
+    EXPECT_EQ(out.size(), 10u);
+    out.clear();
+    over().generatePatchInfo(2048, 8192, Vec3(0, 0, 0), out);
+    EXPECT_EQ(out.size(), 128u);
+    // Fewer indexes than one plant holds: nothing at all.
+    out.clear();
+    over().generatePatchInfo(2048, 5, Vec3(0, 0, 0), out);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST_F(PatchGeneratorTest, RotationAndSignedScale)

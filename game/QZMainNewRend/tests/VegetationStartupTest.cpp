@@ -1,7 +1,8 @@
 // The vegetation at start-up: the geometry module's init reaches the
 // vegetation entries that the terrain library hands it, the terrain
-// module's init its own, and the managers the driver makes are what the
-// entries answer.
+// module's init its own, the managers the driver makes are what the
+// entries answer, and the overgrowth sits in the object manager's
+// vegetation culler slot.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
+#include "engine/world/IObjectManager.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/WrapperMan.h"
 
@@ -36,9 +38,16 @@ TEST(VegetationStartup, ModulesRegisterTheEntriesAndTheManagersAnswerThem)
     EXPECT_NE(vorn::wrapMan->wrapper(terrain, "lodDistance"), nullptr);
     t->release();
 
+    // The module table makes the object manager before the driver makes
+    // the managers: the overgrowth is its vegetation culler.
+    ASSERT_NE(world::objectManager, nullptr);
     geom::createVegetationManagers();
     ASSERT_NE(geom::underGrowthManager, nullptr);
     ASSERT_NE(geom::overGrowthManager, nullptr);
+    auto* impl = static_cast<world::IObjectManagerForImpl*>(
+        world::objectManager->queryInterface(world::IID_IObjectManagerForImpl));
+    ASSERT_NE(impl, nullptr);
+    EXPECT_EQ(impl->getOverGrowthCuller(), static_cast<world::ICuller*>(geom::overGrowthManager));
     geom::UnderGrowthManager* made = geom::underGrowthManager;
     // Both names lead to their manager (an unknown name would be reported
     // at the first step), whose members are then looked up.
