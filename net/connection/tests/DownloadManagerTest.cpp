@@ -16,27 +16,9 @@ using vorn::mox2::io::BitStream;
 
 namespace {
 
-struct Sent {
-    int bytes = 0;
-    PacketStatus status;
-    std::vector<unsigned char> section;
-};
-
 Sent send(DownloadManager& manager, unsigned packetBytes)
 {
-    BitStream stream(1024);
-    stream.setByteLimit(packetBytes);
-    Sent out;
-    out.bytes = manager.transmit(&stream, out.status, 0);
-    out.section = writtenBytes(stream);
-    EXPECT_FALSE(stream.hasError());
-    return out;
-}
-
-void notice(DownloadManager& manager, bool delivered)
-{
-    PacketStatus status;
-    manager.handlePacketStatus(status, delivered);
+    return sendSection(manager, packetBytes, 0);
 }
 
 std::vector<unsigned char> payload(std::size_t n)
