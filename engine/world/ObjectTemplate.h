@@ -38,6 +38,7 @@ public:
     void setCanConvertToAmmo(bool can) override { m_canConvertToAmmo = can; }
 
 private:
+    friend class WorldObjTemplBaseWrappers;
     std::string m_name;
     std::string m_networkableInfo;
     std::uint32_t m_id = 0;
