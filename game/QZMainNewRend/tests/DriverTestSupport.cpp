@@ -8,6 +8,8 @@
 #include "io/FlatArchive.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
+#include "reflection/InterfaceWrappers.h"
+#include "reflection/WrapperMan.h"
 
 namespace drivertest {
 
@@ -15,6 +17,10 @@ void startEngineOnce()
 {
     static const bool started = [] {
         using namespace vorn::mox2;
+        // The value types first, as the driver's start-up does: bindings
+        // made by the modules' init copy them.
+        vorn::addWrapperSystemWrappers();
+        addWrapperInterfaceWrappers();
         startModules(vorn::qz::driverModules(), {}, {});
         auto* files = io::fileManager;
         if (auto* base = static_cast<io::IFileSystem*>(
