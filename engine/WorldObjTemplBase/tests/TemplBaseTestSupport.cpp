@@ -6,7 +6,7 @@
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/world/ObjectModule.h"
 #include "engine/world/WorldModule.h"
-#include "reflection/InterfaceWrappers.h"
+#include "reflection/templates/ValueKindLayouts.h"
 
 namespace templbasetest {
 
@@ -14,7 +14,7 @@ void startModulesOnce()
 {
     static const bool started = [] {
         vorn::addWrapperSystemWrappers();
-        addWrapperInterfaceWrappers();
+        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
         static IModule* const table[] = {new Module(), new ObjectModule(), new ObjTemplBaseModule(), nullptr};
         static const DefaultClassSetting defaults[] = {{IID_IMemoryPool, CID_MemoryPool}};
         startModules(table, defaults, {});

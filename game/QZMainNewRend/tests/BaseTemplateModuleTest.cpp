@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "DriverTestSupport.h"
@@ -91,4 +93,18 @@ TEST_F(BaseTemplateModule, CommandsStayReachableAfterClose)
     ASSERT_NE(module, nullptr);
     EXPECT_TRUE(module->close());
     EXPECT_EQ(scriptLine("ObjectTemplate.create SimpleObject rock_1"), "rock_1");
+}
+
+TEST_F(BaseTemplateModule, DemoModObjectScriptDefinesTheFreeCamera)
+{
+    std::ifstream in(std::string(GAMEHOST_REPO_DIR) + "/mods/demo/content/objects/demo.con");
+    ASSERT_TRUE(in);
+    std::stringstream script;
+    script << in.rdbuf();
+    std::string result;
+    io::mainConsole->executeLine(script.str(), result, false, false, false, true, true);
+    IObjectTemplate* camera = objectTemplateManager->getTemplate("MultiPlayerFreeCamera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->getClassID(), CID_FreeCameraTemplate);
+    EXPECT_EQ(camera->getNetworkableInfo(), "CamInfo");
 }

@@ -8,7 +8,7 @@
 #include "io/FlatArchive.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
-#include "reflection/InterfaceWrappers.h"
+#include "reflection/templates/ValueKindLayouts.h"
 #include "reflection/WrapperMan.h"
 
 namespace drivertest {
@@ -20,7 +20,7 @@ void startEngineOnce()
         // The value types first, as the driver's start-up does: bindings
         // made by the modules' init copy them.
         vorn::addWrapperSystemWrappers();
-        addWrapperInterfaceWrappers();
+        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
         startModules(vorn::qz::driverModules(), {}, {});
         auto* files = io::fileManager;
         if (auto* base = static_cast<io::IFileSystem*>(
