@@ -152,21 +152,35 @@ void BundleTemplate::addBundleChilds(IObject* parent) const
 
 void BundleTemplate::addTemplate(const std::string& name)
 {
-    m_children.push_back(std::make_unique<TemplateInfo>(name));
+    m_children.push_back(new TemplateInfo(name));
     mActiveMemberId = getNoTemplates() - 1;
 }
 
 void BundleTemplate::removeTemplate(int i)
 {
-    if (getInfo(i))
+    if (TemplateInfo* entry = getInfo(i)) {
         m_children.erase(m_children.begin() + i);
+        delete entry;
+    }
+}
+
+BundleTemplate::~BundleTemplate()
+{
+    clearTemplateList();
+}
+
+void BundleTemplate::clearTemplateList()
+{
+    for (TemplateInfo* entry : m_children)
+        delete entry;
+    m_children.clear();
 }
 
 BundleTemplate::TemplateInfo* BundleTemplate::getInfo(int i) const
 {
     if (i < 0 || i >= getNoTemplates())
         return nullptr;
-    return m_children[static_cast<std::size_t>(i)].get();
+    return m_children[static_cast<std::size_t>(i)];
 }
 
 void BundleTemplate::setTransformation(const Mat4& m, int i)

@@ -40,6 +40,7 @@ public:
     // One child entry.
     class TemplateInfo {
     public:
+        TemplateInfo() = default;
         explicit TemplateInfo(std::string name) : m_name(std::move(name)) {}
         virtual ~TemplateInfo() = default;
 
@@ -69,7 +70,9 @@ public:
     static int mActiveMemberId;
 
     BundleTemplate() = default;
-    ~BundleTemplate() override = default;
+    ~BundleTemplate() override;
+    BundleTemplate(const BundleTemplate&) = delete;
+    BundleTemplate& operator=(const BundleTemplate&) = delete;
 
     // One count for both faces.
     int addRef() override { return SimpleObjectTemplate::addRef(); }
@@ -95,16 +98,19 @@ public:
     Vec3 getRotation(int i) const;
     void setRandomGeometries(int n, int i);
     void setActiveTemplate(int i);
-    void clearTemplateList() { m_children.clear(); }
+    void clearTemplateList();
     std::string listTemplates() const;
     bool getExplodePartAtDestroy() const { return m_explodePartAtDestroy; }
     void setExplodePartAtDestroy(bool v) { m_explodePartAtDestroy = v; }
 
     // The entry, or null out of range.
     TemplateInfo* getInfo(int i) const;
+    // The entries belong to the template; the reflection tree adds entries
+    // it reads to this list.
+    std::vector<TemplateInfo*>& children() { return m_children; }
 
 private:
-    std::vector<std::unique_ptr<TemplateInfo>> m_children;
+    std::vector<TemplateInfo*> m_children;
     bool m_explodePartAtDestroy = false;
 };
 

@@ -73,6 +73,28 @@ void checkIfRayHitAnyObject(Vec3 from, Vec3& to, IObject* ignore)
     }
 }
 
+int FreeCameraTemplate::release()
+{
+    const int count = --m_refCount;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+IBase* FreeCameraTemplate::queryInterface(unsigned int iid) const
+{
+    auto* self = const_cast<FreeCameraTemplate*>(this);
+    switch (iid) {
+    case IID_IBase:
+    case IID_IObjectTemplate:
+        return static_cast<IObjectTemplate*>(self);
+    case IID_IBundleTemplate:
+        return static_cast<IBundleTemplate*>(self);
+    default:
+        return nullptr;
+    }
+}
+
 void* FreeCameraTemplate::queryImplementation(unsigned int classId)
 {
     if (classId == CID_FreeCameraTemplate)

@@ -16,8 +16,13 @@
 
 namespace vorn::mox2::world {
 
+// A bundle template whose objects are free cameras; it keeps a reference
+// count of its own.
 class FreeCameraTemplate : public BundleTemplate {
 public:
+    int addRef() override { return ++m_refCount; }
+    int release() override;
+    IBase* queryInterface(unsigned int iid) const override;
     std::uint32_t getClassID() const override { return CID_FreeCameraTemplate; }
     void* queryImplementation(unsigned int classId) override;
     IObject* createObject() const override;
@@ -25,6 +30,9 @@ public:
     static float m_freeCameraBaseSpeed;
     static float m_freeCameraSlowSpeed;
     static float m_freeCameraFastSpeed;
+
+private:
+    int m_refCount = 1;
 };
 
 class FreeCamera : public Bundle, public ICameraObject, public IEntryPointObject, public IPlayerControlObject {

@@ -2,6 +2,8 @@
 
 namespace vorn::mox2::world {
 
+bool ObjectTemplate::allowPrecaching = true;
+
 ObjectTemplate::~ObjectTemplate()
 {
     for (auto& entry : m_components)

@@ -37,7 +37,12 @@ public:
     const std::string& getNetworkableInfo() const override { return m_networkableInfo; }
     void setCanConvertToAmmo(bool can) override { m_canConvertToAmmo = can; }
 
+    // Whether templates may load their resources ahead of use (a setting of
+    // the reflection tree, "allowPrecache").
+    static bool allowPrecaching;
+
 private:
+    friend class WorldObjTemplBaseWrappers;
     std::string m_name;
     std::string m_networkableInfo;
     std::uint32_t m_id = 0;

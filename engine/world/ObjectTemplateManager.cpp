@@ -194,6 +194,9 @@ bool ObjectTemplateManager::unregisterTemplate(IObjectTemplate* t)
 
 IObjectTemplate* ObjectTemplateManager::createTemplate(unsigned int classId, const std::string& name)
 {
+    // A nameless template could be neither filed nor found again.
+    if (name.empty())
+        return nullptr;
     if (getTemplate(name, classId)) {
         setActiveObjectTemplate(nullptr);
         return nullptr;

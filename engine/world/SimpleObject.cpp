@@ -122,8 +122,8 @@ bool SimpleObjectTemplate::preCache() const
         if (geom::IGeometryTemplate* g = geom::geometryTemplateManager->getTemplate(m_geometry))
             g->preCache();
     if (objectTemplateManager)
-        for (const ArmorEffect& effect : m_armorEffects)
-            if (IObjectTemplate* t = objectTemplateManager->getTemplate(effect.name))
+        for (const ArmorEffect* effect : m_armorEffects)
+            if (IObjectTemplate* t = objectTemplateManager->getTemplate(effect->name))
                 t->preCache();
     return true;
 }
@@ -191,11 +191,17 @@ void SimpleObjectTemplate::removeResponsePhysicsComponent(IObject* object) const
     object->setComponent(IID_IResponsePhysics, nullptr);
 }
 
+SimpleObjectTemplate::~SimpleObjectTemplate()
+{
+    for (ArmorEffect* effect : m_armorEffects)
+        delete effect;
+}
+
 void SimpleObjectTemplate::setArmorComponent(IObject* object)
 {
     if (m_armorEffectsPending) {
-        for (const ArmorEffect& effect : m_armorEffects)
-            addEffect(effect.name, effect.position, effect.hp);
+        for (const ArmorEffect* effect : m_armorEffects)
+            addEffect(effect->name, effect->position, effect->hp);
         m_armorEffectsPending = false;
     }
     if (!armorFactory)
@@ -215,7 +221,7 @@ void SimpleObjectTemplate::setArmorComponent(IObject* object)
 
 void SimpleObjectTemplate::addArmorEffect(int hp, const std::string& name, const Vec3& position)
 {
-    m_armorEffects.push_back(ArmorEffect{name, position, hp});
+    m_armorEffects.push_back(new ArmorEffect{name, position, hp});
 }
 
 void SimpleObjectTemplate::addEffect(const std::string& name, const Vec3& position, int hp)

@@ -10,6 +10,7 @@
 #include <list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/world/Object.h"
 #include "engine/world/ObjectServices.h"
@@ -48,7 +49,9 @@ public:
     };
 
     SimpleObjectTemplate() = default;
-    ~SimpleObjectTemplate() override = default;
+    ~SimpleObjectTemplate() override;
+    SimpleObjectTemplate(const SimpleObjectTemplate&) = delete;
+    SimpleObjectTemplate& operator=(const SimpleObjectTemplate&) = delete;
 
     IBase* queryInterface(unsigned int iid) const override;
     std::uint32_t getClassID() const override { return CID_SimpleObjectTemplate; }
@@ -69,7 +72,10 @@ public:
 
     void addArmorEffect(int hp, const std::string& name, const Vec3& position);
     void addEffect(const std::string& name, const Vec3& position, int hp);
-    const std::list<ArmorEffect>& getArmorEffects() const { return m_armorEffects; }
+    // The records belong to the template; the reflection tree adds and
+    // edits them in place.
+    const std::vector<ArmorEffect*>& getArmorEffects() const { return m_armorEffects; }
+    std::vector<ArmorEffect*>& armorEffects() { return m_armorEffects; }
     const DamageEffectMap& getDamageEffects() const { return m_damageEffects; }
 
     const std::string& getGeometry() const { return m_geometry; }
@@ -181,6 +187,7 @@ public:
     float getDeepWaterDamageDelay() const { return m_armor.deepWaterDamageDelay; }
 
 private:
+    friend class WorldObjTemplBaseWrappers;
     enum : std::uint8_t { kMobile = 0x1, kCollision = 0x2, kPoint = 0x4, kShadow = 0x8, kDecal = 0x10 };
     void setPhysicsBit(std::uint8_t bit, bool on) { m_physicsBits = on ? (m_physicsBits | bit) : (m_physicsBits & ~bit); }
 
@@ -199,7 +206,7 @@ private:
     std::uint32_t m_maxHitPoints = 10;
     int m_material = -1;
     bool m_staticOnGround = false;
-    std::list<ArmorEffect> m_armorEffects;
+    std::vector<ArmorEffect*> m_armorEffects;
     float m_timeToLiveAfterDeath = 10.0f;
     bool m_fadeAtTimeToLiveAfterDeath = true;
     float m_timeToStartFadeAfterDeath = 8.0f;

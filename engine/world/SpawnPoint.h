@@ -51,6 +51,7 @@ public:
     bool getAllowSpawningBelowGround() const { return m_allowSpawningBelowGround; }
 
 private:
+    friend class WorldObjTemplBaseWrappers;
     bool m_aiMovingSpawn = false;
     bool m_aiSpawnIfVehicles = false;
     Vec3 m_spawnRotation;

@@ -3,15 +3,18 @@
 #include <cstdlib>
 
 #include "core/ClassManager.h"
+#include "core/ConsoleClass.h"
 #include "core/Debug.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPhysicsNodeManager.h"
 #include "engine/world/IPhysicsSystem.h"
 #include "engine/world/IPlayerManager.h"
+#include "engine/world/ObjectFlags.h"
 #include "engine/world/ISpawnPointManager.h"
 #include "engine/world/Physics.h"
 #include "engine/world/PhysicsIds.h"
+#include "engine/world/WorldConsoleValues.h"
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldWrappers.h"
 
@@ -167,5 +170,62 @@ IPlayer* consoleActivePlayer()
 {
     return playerManager ? playerManager->getActivePlayer() : nullptr;
 }
+
+namespace {
+
+// Template commands: flag bit B of the active template's flag word.
+template <unsigned int B>
+bool templateFlag(IObjectTemplate& t)
+{
+    return (t.getFlags() & B) != 0;
+}
+
+template <unsigned int B>
+void setTemplateFlag(IObjectTemplate& t, bool on)
+{
+    if (on)
+        t.updateFlags(B, 0);
+    else
+        t.updateFlags(0, B);
+}
+
+// The registry's reference is the one that keeps the template; the
+// creation's own goes at once.
+IObjectTemplate* createTemplate(IObjectTemplateManager& manager, const std::string& className,
+                                const std::string& name)
+{
+    IObjectTemplate* t = manager.createTemplate(className, name);
+    if (t)
+        t->release();
+    return t;
+}
+
+template <unsigned int B>
+using TemplateFlagCommand =
+    ConsoleProperty<bool, templateFlag<B>, setTemplateFlag<B>, consoleActiveObjectTemplate>;
+
+using enum vorn::mox2::ConsoleName;
+
+SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectTemplate", fullAccess);
+ConsoleReadOnly<std::string, &IObjectTemplate::getName, consoleActiveObjectTemplate> cmdTemplateName{
+    worldConsoleObjects(), Dynamic, "name"};
+ConsoleMethod<IObjectTemplate*(std::string, std::string), createTemplate, consolePointee<objectTemplateManager>>
+    cmdCreateTemplate{worldConsoleObjects(), Dynamic, "create"};
+ConsoleMethod<std::string(), objectTemplateManager_listTemplateClasses> cmdListTemplateClasses{
+    worldConsoleObjects(), Static, "listTemplateClasses"};
+TemplateFlagCommand<TF_SAVE_IN_SEPARATE_FILE> cmdSaveInSeparateFile{worldConsoleObjects(), Dynamic,
+                                                                    "saveInSeparateFile"};
+TemplateFlagCommand<TF_CREATE_NOT_IN_GRID> cmdCreateNotInGrid{worldConsoleObjects(), Dynamic, "createNotInGrid"};
+TemplateFlagCommand<TF_CREATE_INVISIBLE> cmdCreateInvisible{worldConsoleObjects(), Dynamic, "createInvisible"};
+TemplateFlagCommand<TF_CREATE_VISIBLE_IN_EDITOR> cmdCreateVisibleInEditor{worldConsoleObjects(), Dynamic, "createVisibleInEditor"};
+TemplateFlagCommand<TF_IS_NOT_SAVEABLE> cmdIsNotSaveable{worldConsoleObjects(), Dynamic, "isNotSaveable"};
+TemplateFlagCommand<TF_TEMPLATE_HAS_BEEN_USED> cmdTemplateHasBeenUsed{worldConsoleObjects(), Dynamic, "templateHasBeenUsed"};
+TemplateFlagCommand<TF_REMOVE_AT_RESTART> cmdRemoveAtRestart{worldConsoleObjects(), Dynamic, "removeAtRestart"};
+TemplateFlagCommand<TF_ALWAYS_USE_COMPLEX_COLLISION_LOD> cmdAlwaysUseComplexCollisionLod{worldConsoleObjects(), Dynamic, "alwaysUseComplexCollisionLod"};
+TemplateFlagCommand<TF_HAS_MAP> cmdHasMap{worldConsoleObjects(), Dynamic, "hasMap"};
+TemplateFlagCommand<TF_IS_BELOW_GROUND> cmdIsBelowGround{worldConsoleObjects(), Dynamic, "isBelowGround"};
+TemplateFlagCommand<TF_IS_ENTRY_POINT> cmdIsEntryPoint{worldConsoleObjects(), Dynamic, "isEntryPoint"};
+
+} // namespace
 
 } // namespace vorn::mox2::world

@@ -7,6 +7,7 @@
 #include "core/RenderModule.h"
 #include "engine/GeomCollision/CollisionModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
+#include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/ObjectModule.h"
@@ -43,7 +44,7 @@ mox2::IModule* const* driverModules()
         new mox2::geom::CollisionModule(),
         new mox2::world::Module(),
         new mox2::world::ObjectModule(),
-        // CONNECT: 16 new vorn::mox2::world::ObjTemplBaseModule
+        new mox2::world::ObjTemplBaseModule(),
         // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule
         // CONNECT: 18 new vorn::mox2::world::ObjTemplVehicleModule
         // CONNECT: 19 new vorn::mox2::world::ObjTemplNetworkModule

@@ -8,6 +8,8 @@
 #include "io/FlatArchive.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
+#include "reflection/templates/ValueKindLayouts.h"
+#include "reflection/WrapperMan.h"
 
 namespace drivertest {
 
@@ -15,7 +17,13 @@ void startEngineOnce()
 {
     static const bool started = [] {
         using namespace vorn::mox2;
-        startModules(vorn::qz::driverModules(), {}, {});
+        // The value types first, as the driver's start-up does: bindings
+        // made by the modules' init copy them.
+        vorn::addWrapperSystemWrappers();
+        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
+        // The driver's memory pool class, which pooled objects need.
+        static const DefaultClassSetting defaults[] = {{IID_IMemoryPool, CID_MemoryPool}};
+        startModules(vorn::qz::driverModules(), defaults, {});
         auto* files = io::fileManager;
         if (auto* base = static_cast<io::IFileSystem*>(
                 classManager->createInstance(io::CID_UnixFileSystem, io::IID_IFileSystem, nullptr))) {

@@ -86,7 +86,7 @@ TEST(ModuleTable, WorldModuleMakesTheWorldSingletonsWhoseClassesTheTableOffers)
     EXPECT_NE(responsePhysicsManager, nullptr);
     EXPECT_NE(spawnPointManager, nullptr);
     // Its class comes with the base template module.
-    EXPECT_EQ(objectTemplateManager, nullptr);
+    EXPECT_NE(objectTemplateManager, nullptr);
 
     ConsoleObjects& registry = mainConsoleObjects();
     for (const char* type : {"IObject*", "world::IObject*"})

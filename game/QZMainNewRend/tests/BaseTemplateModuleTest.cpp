@@ -1,0 +1,110 @@
+// The base template module in the driver's table: the template registry
+// exists after start-up, knows the seven script type names, and a level's
+// free camera template is created, configured and used as the scripts do.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "DriverTestSupport.h"
+#include "console/Console.h"
+#include "core/ConsoleObjects.h"
+#include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
+#include "engine/world/FreeCamera.h"
+#include "engine/world/IObjectTemplate.h"
+#include "game/QZMainNewRend/Setup.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+
+namespace {
+
+std::string scriptLine(const std::string& line)
+{
+    std::string result;
+    io::mainConsole->executeLine(line + "\n", result, false, false, false, true, true);
+    return result;
+}
+
+class BaseTemplateModule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        ASSERT_NE(io::mainConsole, nullptr);
+        ASSERT_NE(objectTemplateManager, nullptr);
+    }
+    void TearDown() override { objectTemplateManager->deleteAll(); }
+};
+
+} // namespace
+
+TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
+{
+    EXPECT_EQ(objectTemplateManager->getClassNameFromTemplateClassID(CID_FreeCameraTemplate), "FreeCamera");
+    EXPECT_EQ(objectTemplateManager->getClassNameFromTemplateClassID(CID_ObjectTemplateManager),
+              "UnknownTemplateClass");
+    EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
+              "Bundle\nCamera\nEntryPoint\nRotationalBundle\nSimpleObject\nSpawnPoint\nFreeCamera\n");
+}
+
+TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)
+{
+    EXPECT_EQ(scriptLine("ObjectTemplate.create FreeCamera MultiPlayerFreeCamera"), "MultiPlayerFreeCamera");
+    IObjectTemplate* active = objectTemplateManager->getActiveObjectTemplate();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->getClassID(), CID_FreeCameraTemplate);
+    EXPECT_EQ(scriptLine("ObjectTemplate.name"), "MultiPlayerFreeCamera");
+
+    // The template commands of simple objects and bundles find it; those
+    // of cameras do not.
+    EXPECT_EQ(findActiveTemplate(CID_SimpleObjectTemplate), static_cast<void*>(active->queryImplementation(CID_SimpleObjectTemplate)));
+    EXPECT_NE(findActiveTemplate(CID_SimpleObjectTemplate), nullptr);
+    EXPECT_NE(findActiveTemplate(CID_BundleTemplate), nullptr);
+    EXPECT_EQ(findActiveTemplate(CID_CameraTemplate), nullptr);
+    EXPECT_EQ(findActiveTemplate(CID_RotationalBundleTemplate), nullptr);
+
+    std::unique_ptr<IObject, void (*)(IObject*)> camera(active->createObject(),
+                                                        [](IObject* o) { o->release(); });
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(dynamic_cast<FreeCamera*>(camera.get()), nullptr);
+}
+
+TEST_F(BaseTemplateModule, NetworkableInfoReachesTheActiveTemplateThroughTheReflectedTree)
+{
+    scriptLine("ObjectTemplate.create FreeCamera MultiPlayerFreeCamera");
+    IObjectTemplate* active = objectTemplateManager->getActiveObjectTemplate();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(scriptLine("objectTemplate.networkableInfo CamInfo"), "");
+    EXPECT_EQ(active->getNetworkableInfo(), "CamInfo");
+    EXPECT_EQ(scriptLine("objectTemplate.networkableInfo"), "CamInfo");
+}
+
+TEST_F(BaseTemplateModule, CommandsStayReachableAfterClose)
+{
+    IModule* const* table = vorn::qz::driverModules();
+    IModule* module = nullptr;
+    for (int i = 0; table[i]; ++i)
+        if (dynamic_cast<ObjTemplBaseModule*>(table[i]))
+            module = table[i];
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->close());
+    EXPECT_EQ(scriptLine("ObjectTemplate.create SimpleObject rock_1"), "rock_1");
+}
+
+TEST_F(BaseTemplateModule, DemoModObjectScriptDefinesTheFreeCamera)
+{
+    std::ifstream in(std::string(GAMEHOST_REPO_DIR) + "/mods/demo/content/objects/demo.con");
+    ASSERT_TRUE(in);
+    std::stringstream script;
+    script << in.rdbuf();
+    std::string result;
+    io::mainConsole->executeLine(script.str(), result, false, false, false, true, true);
+    IObjectTemplate* camera = objectTemplateManager->getTemplate("MultiPlayerFreeCamera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->getClassID(), CID_FreeCameraTemplate);
+    EXPECT_EQ(camera->getNetworkableInfo(), "CamInfo");
+}
