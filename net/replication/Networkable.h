@@ -16,6 +16,7 @@
 #include "core/IMemoryPool.h"
 #include "core/RefCounted.h"
 #include "io/INetworkable.h"
+#include "engine/world/ObjectServices.h"
 #include "io/INetworkableInfo.h"
 
 namespace vorn::mox2::world {
@@ -86,8 +87,7 @@ std::istream& operator>>(std::istream& in, PredictionMode& mode);
 
 namespace vorn::mox2::world {
 
-inline constexpr unsigned CID_SimpleObjectNetworkable = 39000;
-inline constexpr unsigned CID_RotationalBundleNetworkable = 39001;
+// 39000 and 39001 come with the world's object services.
 inline constexpr unsigned CID_FreeCameraNetworkable = 39002;
 inline constexpr unsigned CID_QZSoldierNetworkable = 39003;
 inline constexpr unsigned CID_SpringNetworkable = 39004;
