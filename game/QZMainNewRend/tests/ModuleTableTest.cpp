@@ -13,6 +13,9 @@
 #include "engine/world/IPhysicsSystem.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ISpawnPointManager.h"
+#include "engine/world/Object.h"
+#include "engine/world/ObjectServices.h"
+#include "engine/world/ObjectTemplate.h"
 #include "engine/world/Physics.h"
 #include "io/IoSingletons.h"
 #include "io/ResourceManager.h"
@@ -20,6 +23,8 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "io/IoModule.h"
 #include "net/replication/NetworkManager.h"
+#include "net/replication/Networkable.h"
+#include "core/IMemoryPool.h"
 #include "net/replication/NetworkModule.h"
 #include "net/transport/UDPSocket.h"
 
@@ -96,4 +101,28 @@ TEST(ModuleTable, WorldModuleMakesTheWorldSingletonsWhoseClassesTheTableOffers)
     // A name already converted keeps its first conversion.
     EXPECT_FALSE(registry.registerTypeConversion("IObject*", "thing"));
     EXPECT_EQ(registry.typeAsString("IObject*"), "object");
+}
+
+TEST(ModuleTable, NetworkablesModuleGivesTheInfoManagerAndRealNetworkables)
+{
+    drivertest::startEngineOnce();
+    ASSERT_NE(io::networkableInfoManager, nullptr);
+    ASSERT_NE(world::networkableFactory, nullptr);
+    // The tests start the table without the program's default classes: the
+    // history pool needs the pool class the program names.
+    classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+    world::NetworkableBase::initMemory();
+    io::INetworkableInfo* info = io::networkableInfoManager->createNewInfo("ModuleTableCrate");
+    ASSERT_NE(info, nullptr);
+    struct Template : world::ObjectTemplate {
+        std::uint32_t getClassID() const override { return 38000; }
+        world::IObject* createObject() const override { return nullptr; }
+    } crateTemplate;
+    crateTemplate.setNetworkableInfo("ModuleTableCrate");
+    world::Object crate(&crateTemplate);
+    ASSERT_TRUE(world::setNetworkableComp(&crate, world::CID_SimpleObjectNetworkable));
+    ASSERT_NE(crate.m_networkable, nullptr);
+    EXPECT_NE(crate.m_networkable->queryInterface(io::IID_INetworkableObject), nullptr);
+    EXPECT_EQ(crate.m_networkable->getMinimumBitSize(), 10);
+    io::networkableInfoManager->deleteInfo("ModuleTableCrate");
 }
