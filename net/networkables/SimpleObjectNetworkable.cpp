@@ -88,6 +88,9 @@ const Mat4& SimpleObjectNetworkable::ownerTransformation() const
 
 void SimpleObjectNetworkable::placeOwner(const Quat& rotation, const Vec3& position)
 {
+    // A pose that overflowed in prediction is not given to the object.
+    if (!finite(rotation) || !finite(position))
+        return;
     Mat4 m;
     rotation.toMat(m);
     m.setPosition(position);
