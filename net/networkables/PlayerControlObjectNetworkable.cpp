@@ -5,11 +5,7 @@ namespace vorn::mox2::world {
 IBase* PlayerControlObjectNetworkable::queryInterface(unsigned iid) const
 {
     auto* self = const_cast<PlayerControlObjectNetworkable*>(this);
-    if (iid == IID_IBase || iid == io::IID_INetworkable)
-        return static_cast<NetworkableBase*>(self);
-    if (iid == io::IID_INetworkableObject)
-        return static_cast<NetworkableObjectBase*>(self);
-    return nullptr;
+    return queryNetworkableFaces(self, self, iid);
 }
 
 bool PlayerControlObjectNetworkable::init(void* object)

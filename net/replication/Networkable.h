@@ -152,6 +152,17 @@ IObject* getNetworkableOwner(const io::INetworkable* networkable);
 NetworkableBase* asNetworkableBase(io::INetworkable* networkable);
 const NetworkableBase* asNetworkableBase(const io::INetworkable* networkable);
 
+// The faces of a networkable bound to a world object: itself for IBase and
+// INetworkable, its object face for INetworkableObject.
+inline IBase* queryNetworkableFaces(NetworkableBase* networkable, NetworkableObjectBase* face, unsigned iid)
+{
+    if (iid == IID_IBase || iid == io::IID_INetworkable)
+        return networkable;
+    if (iid == io::IID_INetworkableObject)
+        return face;
+    return nullptr;
+}
+
 // Whether the object's flag word marks it destroyed (null is not).
 bool objectDestroyed(const IObject* object);
 // A raised stream error is cleared and answered as false.
@@ -184,11 +195,7 @@ public:
     IBase* queryInterface(unsigned iid) const override
     {
         auto* self = const_cast<HistoryNetworkable*>(this);
-        if (iid == IID_IBase || iid == io::IID_INetworkable)
-            return static_cast<NetworkableBase*>(self);
-        if (iid == io::IID_INetworkableObject)
-            return static_cast<NetworkableObjectBase*>(self);
-        return nullptr;
+        return queryNetworkableFaces(self, self, iid);
     }
 
     bool init(void* object) override
