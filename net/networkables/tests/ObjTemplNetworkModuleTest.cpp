@@ -40,8 +40,15 @@ protected:
     void TearDown() override
     {
         io::networkManager = nullptr;
+        // The manager never frees its records; the test does.
+        std::vector<io::INetworkableInfo*> records;
+        for (int id = 0; id < 8; ++id)
+            if (io::INetworkableInfo* info = io::networkableInfoManager->getInfo(id))
+                records.push_back(info);
         io::networkableInfoManager->release();
         io::networkableInfoManager = nullptr;
+        for (io::INetworkableInfo* info : records)
+            info->release();
     }
     // Runs the lines as a script; answers each line's result text.
     static std::vector<std::string> run(const std::string& script)
