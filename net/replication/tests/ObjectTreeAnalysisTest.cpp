@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ReplicationFakes.h"
+#include "core/Debug.h"
 #include "engine/world/RotationalBundle.h"
 #include "engine/world/PhysicsIds.h"
 #include "net/replication/NetworkableInfo.h"
@@ -29,6 +30,13 @@ std::vector<std::vector<std::string>> shape(const NetworkableDescriptor* d)
 }
 
 using Shape = std::vector<std::vector<std::string>>;
+
+std::vector<std::string> warnings;
+void recordWarning(DebugType, const std::string&, const std::string&, int, const std::string&,
+                   const std::string& message, const std::string&)
+{
+    warnings.push_back(message);
+}
 
 // A tank: a control-object root with two turrets, two equal wheels, a
 // projectile still in its launcher and a part that keeps its own id.
@@ -212,7 +220,12 @@ TEST(ObjectTreeAnalysis, MoreThanTwelveRecordsRefusesTheWholeTree)
         parts.back()->m_parent = &root;
         last = parts.back().get();
     }
+    warnings.clear();
+    setDebugCallback(DT_Warning, recordWarning);
     EXPECT_EQ(registry.addObject(&root), 0);
+    setDebugCallback(DT_Warning, defaultCallback);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Convoy"), std::string::npos) << warnings[0];
     EXPECT_TRUE(registry.getDescriptorMap().empty()) << "the turret is not registered either";
     EXPECT_TRUE(registry.getAnalysisCache().empty());
 
