@@ -277,8 +277,10 @@ void SimpleObjectNetworkable::setNetUpdate(io::BitStream& stream, float time, bo
     UPDATE decoded = resets ? m_history[0] : m_history[m_newestIndex];
     readRecord(stream, decoded, baseline);
     const bool streamFailed = stream.hasError();
-    if (!streamFailed && !m_lastReadFinite)
+    if (!m_lastReadFinite) {
+        stream.clearError();
         return;
+    }
 
     int copyFrom = -1;
     const int index = openRecord(reset, usesPhysicsPrediction(), copyFrom);
