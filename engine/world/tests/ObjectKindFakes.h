@@ -229,12 +229,27 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// A networkable that replicates nothing: the slot holds an INetworkable.
+class FakeNetworkable : public RefCounted<io::INetworkable> {
+public:
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == IID_INetworkable ? const_cast<FakeNetworkable*>(this) : nullptr;
+    }
+    bool init(void*) override { return true; }
+    unsigned getGhostStateMask() const override { return 0; }
+    void updateStateMask(unsigned*) override {}
+    bool getNetUpdate(io::BitStream&, io::BaseLineData*, unsigned, int) override { return true; }
+    void setNetUpdate(io::BitStream&, float, bool, io::BaseLineData*) override {}
+    bool getBaseLine(io::BaseLineData&) override { return true; }
+};
+
 class FakeNetworkables : public INetworkableFactory {
 public:
     IBase* createNetworkable(IObject*, unsigned int classId) override
     {
         classes.push_back(classId);
-        return fail ? nullptr : new FakeComponent(IID_INetworkable);
+        return fail ? nullptr : new FakeNetworkable();
     }
     std::vector<unsigned int> classes;
     bool fail = false;
