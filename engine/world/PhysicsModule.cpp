@@ -7,17 +7,17 @@
 #include "engine/world/PhysicsNodeManager.h"
 #include "engine/world/PointPhysicsNode.h"
 #include "engine/world/PointResponsePhysics.h"
+#include "engine/world/ResponsePhysics.h"
 #include "engine/world/ResponsePhysicsManager.h"
 
 namespace vorn::mox2::world {
 
 void PhysicsModule::getClassList(std::vector<ClassRegInfo>& list)
 {
-    // The rigid collision response joins this list, between the node
-    // manager and the response manager, with its own code.
     list.push_back({CID_BasicPhysicsSystem, CLASSNAME_BasicPhysicsSystem, &ClassFactory<BasicPhysicsSystem>::create});
     list.push_back({CID_PhysicsNode, CLASSNAME_PhysicsNode, &ClassFactory<PhysicsNode>::create});
     list.push_back({CID_PhysicsNodeManager, CLASSNAME_PhysicsNodeManager, &ClassFactory<PhysicsNodeManager>::create});
+    list.push_back({CID_ResponsePhysics, CLASSNAME_ResponsePhysics, &ClassFactory<ResponsePhysics>::create});
     list.push_back({CID_ResponsePhysicsManager, CLASSNAME_ResponsePhysicsManager,
                     &ClassFactory<ResponsePhysicsManager>::create});
 }
@@ -29,6 +29,7 @@ bool PhysicsModule::init()
     PhysicsNode::initMemory();
     StaticPhysicsNode::initMemory();
     StaticResponsePhysics::initMemory();
+    ResponsePhysics::initMemory();
 
     static const struct {
         const char* name;

@@ -34,6 +34,7 @@ TEST_F(ModuleTest, ListsItsClassesInOrder)
         {50131, "vorn.mox2.world.PhysicsSystem.Basic"},
         {50211, "vorn.mox2.world.PhysicsNode.Basic"},
         {50241, "vorn.mox2.world.PhysicsNodeManager.Basic"},
+        {50221, "vorn.mox2.world.ResponsePhysics.Basic"},
         {50271, "vorn.mox2.world.ResponsePhysicsManager.Basic"},
     };
     EXPECT_EQ(got, expected);

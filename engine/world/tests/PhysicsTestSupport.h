@@ -65,11 +65,12 @@ public:
         lastOffset = offset;
         lastOwnMaterial = own;
         lastMaterial = material;
-        return true;
+        return accept;
     }
 
     IProjectileShooter* shooter = nullptr;
     ISoldierLatency* latency = nullptr;
+    bool accept = true; // the handler's answer
     Vec3 lastVelocity, lastNormal, lastOffset;
     int lastOwnMaterial = -1;
     int lastMaterial = -1;
