@@ -7,6 +7,7 @@
 #include "core/RenderModule.h"
 #include "engine/GeomCollision/CollisionModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
+#include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/ObjectModule.h"
@@ -45,7 +46,7 @@ mox2::IModule* const* driverModules()
         new mox2::world::ObjectModule(),
         // CONNECT: 16 new vorn::mox2::world::ObjTemplBaseModule
         // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule
-        // CONNECT: 18 new vorn::mox2::world::ObjTemplVehicleModule
+        new mox2::world::ObjTemplVehicleModule(),
         // CONNECT: 19 new vorn::mox2::world::ObjTemplNetworkModule
         // CONNECT: 20 new vorn::mox2::world::ObjTemplQZModule
         // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
