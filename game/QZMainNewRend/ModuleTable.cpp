@@ -10,6 +10,7 @@
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
+#include "engine/world/ObjTemplPortalModule.h"
 #include "engine/world/ObjectModule.h"
 #include "engine/world/PhysicsModule.h"
 #include "engine/world/PlayerManager.h"
@@ -51,7 +52,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 20 new vorn::mox2::world::ObjTemplQZModule
         // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
         // CONNECT: 22 new vorn::mox2::world::ObjTemplLodModule
-        // CONNECT: 23 new vorn::mox2::world::ObjTemplPortalModule
+        new mox2::world::ObjTemplPortalModule(),
         new mox2::world::PhysicsModule(),
         new mox2::world::PlayerModule(),
         new mox2::fx::Module(),
