@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PhysicsModules.h"
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "engine/geometry/GeometryModule.h"
@@ -122,15 +123,7 @@ private:
 void startEngine()
 {
     static bool started = [] {
-        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
-        classManager->registerServer(new Module());
-        auto* objects = new ObjectModule();
-        classManager->registerServer(objects);
-        objects->init();
-        auto* physics = new PhysicsModule();
-        classManager->registerServer(physics);
-        physics->init();
-        basicPhysicsSystem = new BasicPhysicsSystem();
+        bench::startPhysicsModules();
         auto* terrain = new FakeTerrain();
         terrain->height = [](float x, float z) { return 20.0f + 8.0f * std::sin(x * 0.02f) * std::cos(z * 0.03f); };
         geom::terrainBase = terrain;

@@ -38,6 +38,14 @@ float perPropellerSpeed(float value, float noPropellerEffectAtSpeed)
     return finiteOrZero(value / noPropellerEffectAtSpeed);
 }
 
+// Settings come from scripts: an acceleration they make non-finite is
+// dropped rather than handed to the body.
+void pushRoot(IPhysicsNode* node, const Vec3& point, const Vec3& acceleration)
+{
+    if (physics::isFinite(acceleration) && physics::isFinite(point))
+        node->addAccelerationAtAbsolutePosition(point, acceleration);
+}
+
 } // namespace
 
 float curveValue(const OverTimeDistribution& curve, float t)
@@ -201,9 +209,7 @@ void PhysicsEngine::updatePhysics(float)
         const float x = m_rpm - perPropellerSpeed(v.dot(z) * a, t->getNoPropellerEffectAtSpeed());
         const float f = std::fabs(m_rpm) * 0.1f + std::fabs(x) * x;
         feedbackLoop(z * f, z);
-        const Vec3 acceleration = getAbsoluteTransformation().getRow(2) * (getCurrentRatio() * f);
-        if (physics::isFinite(acceleration))
-            root->addAccelerationAtAbsolutePosition(p, acceleration);
+        pushRoot(root, p, getAbsoluteTransformation().getRow(2) * (getCurrentRatio() * f));
     } else if (push) {
         Vec3 z = getAbsoluteTransformation().getRow(2);
         Vec3 u = root->getTangentSpeed(p);
@@ -235,7 +241,7 @@ void PhysicsEngine::updatePhysics(float)
             if (t->m_horizontalDampAngle > 0.0f) {
                 const float damp = t->m_dampHorizontalVel;
                 if (h.lengthSquared() < damp * damp)
-                    root->addAccelerationAtAbsolutePosition(p, h * t->m_dampHorizontalVelFactor);
+                    pushRoot(root, p, h * t->m_dampHorizontalVelFactor);
                 const float tilt =
                     std::acos(std::clamp(root->getAbsoluteTransformation().getRow(1).y, 0.0f, 1.0f));
                 const float limit = t->m_horizontalDampAngle * 3.1415927f / 180.0f;
@@ -245,14 +251,15 @@ void PhysicsEngine::updatePhysics(float)
                     z.z *= s;
                 }
             }
-            root->addAccelerationAtAbsolutePosition(p, z * thrust);
+            pushRoot(root, p, z * thrust);
             const float m = t->getHorizontalSpeedMagnifier();
-            if (m_rpm > kEpsilon && m > 1.0f)
-                root->addAccelerationAtRelativePosition(Vec3(), Vec3(z.x, 0.0f, z.z) * ((m - 1.0f) * thrust));
+            const Vec3 extra = Vec3(z.x, 0.0f, z.z) * ((m - 1.0f) * thrust);
+            if (m_rpm > kEpsilon && m > 1.0f && physics::isFinite(extra))
+                root->addAccelerationAtRelativePosition(Vec3(), extra);
         } else {
             thrust *= 0.5f;
-            root->addAccelerationAtAbsolutePosition(p, z * thrust);
-            root->addAccelerationAtAbsolutePosition(root->getAbsolutePosition() * 2.0f - p, z * -thrust);
+            pushRoot(root, p, z * thrust);
+            pushRoot(root, root->getAbsolutePosition() * 2.0f - p, z * -thrust);
         }
         thrust = spinThrust;
     }

@@ -152,6 +152,18 @@ void ResponsePhysics::reset()
     clearContacts();
 }
 
+geom::ICollisionMesh* ResponsePhysics::getVertexCollision(unsigned char lod)
+{
+    // Objects whose shape sits in a level-of-detail child find it there.
+    if (m_vertexCollisionDirty && m_object &&
+        !m_object->queryComponent(geom::IID_IGeometry, geom::IID_ICollisionMesh)) {
+        m_vertexCollision = findLodCollisionMesh(m_object, CID_LodObjectTemplate, CID_DistCompareLodSelector,
+                                                 CID_PlayerControlObjectTemplate);
+        m_vertexCollisionDirty = false;
+    }
+    return StaticResponsePhysics::getVertexCollision(lod);
+}
+
 IResponsePhysics* ResponsePhysics::getNextToCheck()
 {
     // Level-of-detail children expose their highest level to the chain.
@@ -389,7 +401,9 @@ void ResponsePhysics::solveImpulse(IPhysicsNode* node)
             if (move.lengthSquared() != 0.0f)
                 node->setAbsolutePosition(node->getAbsolutePosition() + move);
         } else if (m_positionalAdjusts.lengthSquared() != 0.0f) {
-            const Vec3 j = m_velocityCorrection * (0.5f * (1.0f + m_elasticity) * g_simulationFps);
+            Vec3 j = m_velocityCorrection * (0.5f * (1.0f + m_elasticity) * g_simulationFps);
+            if (!isFinite(j))
+                j = Vec3();
             if (rootObject(m_object) != m_object) {
                 if (IPhysicsNode* root = nodeOfRoot(m_object)) {
                     root->setAbsolutePosition(root->getAbsolutePosition() + m_positionalAdjusts);
@@ -556,7 +570,7 @@ void ResponsePhysics::addFriction(IPhysicsNode* node, float, float, float, float
     const Vec3 t = u - project(u, n);
     IPhysicsNode* parent = node->getParent();
     const Vec3 z = (parent ? parent : node)->getAbsoluteTransformation().getRow(2);
-    if (m_resistance > 0.0f)
+    if (m_resistance > 0.0f && isFinite(t * m_resistance))
         top->addAccelerationAtRelativePosition(Vec3(), t * -m_resistance);
 
     Vec3 f, g;
@@ -602,7 +616,10 @@ void ResponsePhysics::addFriction(IPhysicsNode* node, float, float, float, float
     if (engine)
         engine->feedbackLoop(f, z);
     const Vec3 at = isSoldier(m_object) ? node->getAbsolutePosition() : node->getAbsolutePosition() + m_meanContactPoint;
-    top->addFrictionAtAbsolutePosition(at, f * fps);
+    // Material values come from scripts: a friction they make non-finite
+    // is dropped.
+    if (isFinite(f * fps))
+        top->addFrictionAtAbsolutePosition(at, f * fps);
     if (m_meanContactVelocity.lengthSquared() > kFastContact && top->getSleepiness() >= 0)
         top->setIsAwake();
     m_surfacePositionalSpeed = Vec3();

@@ -5,6 +5,8 @@
 // the wheel drive through the rigid response's friction.
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -274,8 +276,9 @@ TEST_F(EngineTest, UpdateRunsRpmGearsAndStopsWhenNotRunning)
         e->handleUpdate(kDt, 0);
         time += kDt;
         EXPECT_LE(n->m_currentGear - gearBefore, 1);
-        if (time < 1.0f - 1e-4f)
+        if (time < 1.0f - 1e-4f) {
             EXPECT_EQ(n->m_currentGear, 1) << time; // the timer holds the first up-shift back
+        }
         gearBefore = n->m_currentGear;
         EXPECT_LE(std::fabs(n->m_rpm), 1.25f);
         EXPECT_EQ(n->m_feedbackRpm, 0.0f);
@@ -375,6 +378,42 @@ TEST_F(EngineTest, WaterCutOffAndThrust)
         nodeOf(p)->updatePhysics(kDt);
         EXPECT_GT(bodyAcceleration().z, 0.0f) << noEffect;
         EXPECT_TRUE(physics::isFinite(bodyAcceleration()));
+    }
+}
+
+// Settings are set by scripts; broken ones never reach the body as
+// non-finite numbers.
+TEST_F(EngineTest, BrokenSettingsLeaveTheBodyFinite)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::function<void(EngineTemplate*)>> breaks = {
+        [&](EngineTemplate* t) { t->setTorque(inf); },
+        [&](EngineTemplate* t) { t->setDifferential(inf); },
+        [&](EngineTemplate* t) { t->setNoPropellerEffectAtSpeed(0.0f); },
+        [&](EngineTemplate* t) {
+            t->m_horizontalDampAngle = 10.0f;
+            t->m_dampHorizontalVelFactor = inf;
+        },
+        [&](EngineTemplate* t) { t->setHorizontalSpeedMagnifier(inf); },
+        [&](EngineTemplate* t) { t->setGearChangeTime(0.0f); },
+    };
+    float x = 0.0f;
+    for (unsigned type : {1u, 33u}) {
+        for (const auto& breakIt : breaks) {
+            EngineTemplate* t = engineTemplate(type);
+            breakIt(t);
+            Engine* e = vehicle(t, Vec3(x += 10.0f, 5, 0));
+            body->m_physicsNode->setPositionalSpeed(Vec3(1, 0, 20));
+            e->handleMessage(static_cast<TemplateMessage>(4), nullptr);
+            e->handlePlayerInput(nullptr, throttle(1.0f), kDt);
+            e->handleUpdate(kDt, 0);
+            nodeOf(e)->m_rpm = 1.0f;
+            nodeOf(e)->m_bladeAngle = 0.2f;
+            nodeOf(e)->updatePhysics(kDt);
+            EXPECT_TRUE(physics::isFinite(bodyAcceleration())) << type;
+            EXPECT_TRUE(physics::isFinite(body->m_physicsNode->getRotationalAcceleration())) << type;
+            EXPECT_TRUE(std::isfinite(nodeOf(e)->m_feedbackRpm) && std::isfinite(nodeOf(e)->m_gearChangeTimer));
+        }
     }
 }
 
