@@ -42,12 +42,6 @@ void detachNode(IObject* object)
     object->setComponent(IID_IPhysicsNode, nullptr);
 }
 
-template <class T>
-void* implementationOf(T* t, unsigned int classId, std::uint32_t ownId)
-{
-    return classId == ownId ? t : nullptr;
-}
-
 // The angle (degrees) as radians, kept within the range rotations accept.
 float toRadians(float degrees)
 {
@@ -85,90 +79,35 @@ bool armorIsSender(SimpleObject* object)
 
 } // namespace
 
-// Templates.
+// Templates: each answers its own class and makes its own object; the
+// wing, spring and float also attach their physics nodes.
 
-void* WingTemplate::queryImplementation(unsigned int classId)
-{
-    if (void* self = implementationOf(this, classId, CID_WingTemplate))
-        return self;
-    return RotationalBundleTemplate::queryImplementation(classId);
-}
+#define VEHICLE_PART_TEMPLATE(T, Base, ClassId, Object)                                                    \
+    void* T::queryImplementation(unsigned int classId)                                                   \
+    {                                                                                                    \
+        return classId == (ClassId) ? this : Base::queryImplementation(classId);                         \
+    }                                                                                                    \
+    IObject* T::createObject() const { return new Object(this); }
 
-IObject* WingTemplate::createObject() const
-{
-    return new Wing(this);
-}
+#define VEHICLE_PART_NODE(T, Node)                                                                       \
+    void T::setPhysicsNodeComponent(IObject* object) const { attachNode<Node>(this, object); }          \
+    void T::removePhysicsNodeComponent(IObject* object) const { detachNode(object); }
 
-void WingTemplate::setPhysicsNodeComponent(IObject* object) const
-{
-    attachNode<PhysicsWing>(this, object);
-}
+VEHICLE_PART_TEMPLATE(WingTemplate, RotationalBundleTemplate, CID_WingTemplate, Wing)
+VEHICLE_PART_NODE(WingTemplate, PhysicsWing)
+VEHICLE_PART_TEMPLATE(SpringTemplate, BundleTemplate, CID_SpringTemplate, Spring)
+VEHICLE_PART_NODE(SpringTemplate, PhysicsSpring)
+// The float's node copies the lift values from the template when it is made.
+VEHICLE_PART_TEMPLATE(FloatingBundleTemplate, RotationalBundleTemplate, CID_FloatingBundleTemplate, FloatingBundle)
+VEHICLE_PART_NODE(FloatingBundleTemplate, PhysicsFloatingBundle)
+VEHICLE_PART_TEMPLATE(LandingGearTemplate, RotationalBundleTemplate, CID_LandingGearTemplate, LandingGear)
 
-void WingTemplate::removePhysicsNodeComponent(IObject* object) const
-{
-    detachNode(object);
-}
+#undef VEHICLE_PART_TEMPLATE
+#undef VEHICLE_PART_NODE
 
 SpringTemplate::SpringTemplate()
 {
     setCollisionGroup(getCollisionGroup() | kSpringCollisionGroup);
-}
-
-void* SpringTemplate::queryImplementation(unsigned int classId)
-{
-    if (void* self = implementationOf(this, classId, CID_SpringTemplate))
-        return self;
-    return BundleTemplate::queryImplementation(classId);
-}
-
-IObject* SpringTemplate::createObject() const
-{
-    return new Spring(this);
-}
-
-void SpringTemplate::setPhysicsNodeComponent(IObject* object) const
-{
-    attachNode<PhysicsSpring>(this, object);
-}
-
-void SpringTemplate::removePhysicsNodeComponent(IObject* object) const
-{
-    detachNode(object);
-}
-
-void* FloatingBundleTemplate::queryImplementation(unsigned int classId)
-{
-    if (void* self = implementationOf(this, classId, CID_FloatingBundleTemplate))
-        return self;
-    return RotationalBundleTemplate::queryImplementation(classId);
-}
-
-IObject* FloatingBundleTemplate::createObject() const
-{
-    return new FloatingBundle(this);
-}
-
-void FloatingBundleTemplate::setPhysicsNodeComponent(IObject* object) const
-{
-    // The node copies the lift values from the template when it is made.
-    attachNode<PhysicsFloatingBundle>(this, object);
-}
-
-void FloatingBundleTemplate::removePhysicsNodeComponent(IObject* object) const
-{
-    detachNode(object);
-}
-
-void* LandingGearTemplate::queryImplementation(unsigned int classId)
-{
-    if (void* self = implementationOf(this, classId, CID_LandingGearTemplate))
-        return self;
-    return RotationalBundleTemplate::queryImplementation(classId);
-}
-
-IObject* LandingGearTemplate::createObject() const
-{
-    return new LandingGear(this);
 }
 
 // Wing.
