@@ -107,6 +107,8 @@ PortalManager::~PortalManager()
     for (auto& [object, record] : m_passing)
         if (record.component)
             record.component->release();
+    for (auto& [object, sector] : m_sectorObjects)
+        sector->release();
 }
 
 IBase* PortalManager::queryInterface(unsigned int iid) const
@@ -170,22 +172,25 @@ void PortalManager::registerSectorObject(IObject* object)
     if (m_sectorObjects.count(object))
         unRegisterSectorObject(object);
     auto* sector = new Sector();
+    object->setComponent(IID_ISector, nullptr);
     object->setComponent(IID_ISector, sector);
-    m_sectorObjects.insert(object);
+    m_sectorObjects[object] = sector;
 }
 
 void PortalManager::unRegisterSectorObject(IObject* object)
 {
-    Sector* sector = object ? sectorOf(object) : nullptr;
-    if (!sector)
+    auto it = m_sectorObjects.find(object);
+    if (it == m_sectorObjects.end())
         return;
+    Sector* sector = it->second;
+    m_sectorObjects.erase(it);
     // Objects inside are no longer in a sector that is going away.
     for (auto& [passing, record] : m_passing)
         if (record.component && record.component->getSector() == object)
             record.component->setSector(nullptr);
-    object->setComponent(IID_ISector, nullptr);
+    if (sectorOf(object) == sector)
+        object->setComponent(IID_ISector, nullptr);
     sector->release();
-    m_sectorObjects.erase(object);
 }
 
 void PortalManager::subscribeGlobalEvents(PortalEventType type, IPortalEventCallback* callback)

@@ -121,7 +121,8 @@ private:
     void updateObject(IObject* object);
 
     std::map<IObject*, PassingRecord> m_passing;
-    std::set<IObject*> m_sectorObjects;
+    // The sector objects with the manager's reference to their component.
+    std::map<IObject*, Sector*> m_sectorObjects;
     PortalSubscribers m_subscribers;
     bool m_showStats = false;
     int m_debugLevel = 0;
