@@ -12,6 +12,7 @@
 
 #include "core/IBase.h"
 #include "core/Vec.h"
+#include "engine/world/IPortalManager.h"
 #include "engine/world/WorldIds.h"
 
 namespace vorn::mox2::geom {
@@ -25,8 +26,6 @@ class IObjectTemplate;
 
 inline constexpr std::uint32_t IID_IArmor = 50340;
 inline constexpr std::uint32_t IID_IDecalEmitter = 50500;
-inline constexpr std::uint32_t IID_IPortalPassing = 3936769275u;
-inline constexpr std::uint32_t IID_ISector = 2064630781u;
 inline constexpr std::uint32_t CID_SimpleObjectNetworkable = 39000;
 inline constexpr std::uint32_t CID_RotationalBundleNetworkable = 39001;
 inline constexpr std::uint32_t CID_FreeCameraNetworkable = 39002;
@@ -119,21 +118,6 @@ protected:
     ~ILodServices() = default;
 };
 extern ILodServices* lodServices;
-
-// The portal manager of AI levels.
-class IPortalManager {
-public:
-    // Portals of the object's portal mesh; 0 without one.
-    virtual int getPortalCount(IObject* object) = 0;
-    virtual void registerSectorObject(IObject* object) = 0;
-    virtual void unregisterSectorObject(IObject* object) = 0;
-    virtual void registerPortalPassingObject(IObject* object, const Vec3& position) = 0;
-    virtual void unregisterPortalPassingObject(IObject* object) = 0;
-
-protected:
-    ~IPortalManager() = default;
-};
-extern IPortalManager* portalManager;
 
 // The AI while it runs: AI objects and AI weapons by template name.
 class IObjectAI {

@@ -360,9 +360,9 @@ void SimpleObject::unregisterPortals()
     if (!onAiLevel() || !portalManager)
         return;
     if (queryComponent(IID_IPortalPassing, IID_IPortalPassing))
-        portalManager->unregisterPortalPassingObject(this);
+        portalManager->unRegisterPortalPassingObject(this);
     if (queryComponent(IID_ISector, IID_ISector))
-        portalManager->unregisterSectorObject(this);
+        portalManager->unRegisterSectorObject(this);
 }
 
 bool SimpleObject::isNotMovingOnGround()

@@ -8,8 +8,10 @@
 #include "engine/GeomCollision/CollisionModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
+#include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
+#include "engine/world/ObjTemplPortalModule.h"
 #include "engine/world/ObjectModule.h"
 #include "engine/world/PhysicsModule.h"
 #include "engine/world/PlayerManager.h"
@@ -47,12 +49,12 @@ mox2::IModule* const* driverModules()
         new mox2::world::ObjectModule(),
         new mox2::world::ObjTemplBaseModule(),
         // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule
-        // CONNECT: 18 new vorn::mox2::world::ObjTemplVehicleModule
+        new mox2::world::ObjTemplVehicleModule(),
         new mox2::world::ObjTemplNetworkModule(),
         // CONNECT: 20 new vorn::mox2::world::ObjTemplQZModule
         // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
         // CONNECT: 22 new vorn::mox2::world::ObjTemplLodModule
-        // CONNECT: 23 new vorn::mox2::world::ObjTemplPortalModule
+        new mox2::world::ObjTemplPortalModule(),
         new mox2::world::PhysicsModule(),
         new mox2::world::PlayerModule(),
         new mox2::fx::Module(),

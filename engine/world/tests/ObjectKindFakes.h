@@ -161,9 +161,18 @@ public:
     int emitters = 0;
 };
 
-class FakePortals : public IPortalManager {
+class FakePortals : public RefCounted<IPortalManager> {
 public:
     explicit FakePortals(std::vector<std::string>* log) : m_log(log) {}
+    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    void subscribeGlobalEvents(PortalEventType, IPortalEventCallback*) override {}
+    void unSubscribeGlobalEvents(PortalEventType, IPortalEventCallback*) override {}
+    bool subscribePortalPassingObjectEvents(PortalEventType, IObject*, IPortalEventCallback*) override { return false; }
+    bool unSubscribePortalPassingObjectEvents(PortalEventType, IObject*, IPortalEventCallback*) override { return false; }
+    bool subscribeSectorEvents(PortalEventType, IObject*, IPortalEventCallback*) override { return false; }
+    bool unSubscribeSectorEvents(PortalEventType, IObject*, IPortalEventCallback*) override { return false; }
+    void update(float) override {}
+    void renderStats() override {}
     int getPortalCount(IObject*) override { return portals; }
     void registerSectorObject(IObject* o) override
     {
@@ -172,12 +181,12 @@ public:
         o->setComponent(IID_ISector, sector);
         sector->release();
     }
-    void unregisterSectorObject(IObject*) override { m_log->push_back("sector-"); }
+    void unRegisterSectorObject(IObject*) override { m_log->push_back("sector-"); }
     void registerPortalPassingObject(IObject*, const Vec3& p) override
     {
         m_log->push_back("passing+ " + std::to_string(p.y));
     }
-    void unregisterPortalPassingObject(IObject*) override { m_log->push_back("passing-"); }
+    void unRegisterPortalPassingObject(IObject*) override { m_log->push_back("passing-"); }
     int portals = 0;
 
 private:
