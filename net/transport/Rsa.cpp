@@ -345,7 +345,8 @@ bool RsaRandom::generateBytes(unsigned char* out, unsigned length)
         return false;
     unsigned available = outputAvailable;
     while (length > available) {
-        std::memcpy(out, &output[16 - available], available);
+        if (available > 0)
+            std::memcpy(out, &output[16 - available], available);
         out += available;
         length -= available;
         KXChecksumMD5 md5;
@@ -357,7 +358,8 @@ bool RsaRandom::generateBytes(unsigned char* out, unsigned length)
             if (state[i]++)
                 break;
     }
-    std::memcpy(out, &output[16 - available], length);
+    if (length > 0)
+        std::memcpy(out, &output[16 - available], length);
     outputAvailable = available - length;
     return true;
 }
@@ -686,7 +688,8 @@ bool padBlock(unsigned char* block, unsigned k, unsigned type, const unsigned ch
         block[i] = byte;
     }
     block[i++] = 0;
-    std::memcpy(block + i, in, inLength);
+    if (inLength > 0)
+        std::memcpy(block + i, in, inLength);
     return true;
 }
 
@@ -707,7 +710,8 @@ bool unpadBlock(unsigned char* out, unsigned* outLength, const unsigned char* bl
     if (length + 11 > k)
         return false;
     *outLength = length;
-    std::memcpy(out, block + i, length);
+    if (length > 0)
+        std::memcpy(out, block + i, length);
     return true;
 }
 

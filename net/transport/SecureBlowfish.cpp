@@ -131,7 +131,8 @@ int SecureBlowfish::Connection::encrypt(const unsigned char* source, int n, unsi
     const int total = n + p + 3;
     if (total > capacity)
         return 0;
-    std::memmove(destination, source, static_cast<size_t>(n));
+    if (n > 0)
+        std::memmove(destination, source, static_cast<size_t>(n));
     if (!TrueRandom::random(destination + n, p))
         std::memset(destination + n, 0, static_cast<size_t>(p));
     destination[n + p] = static_cast<unsigned char>(p);
