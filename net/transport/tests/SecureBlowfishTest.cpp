@@ -302,3 +302,21 @@ TEST(SecureBlowfish, RetriesGoToTheirOwnPeerAndLeaveTheApplicationsPeer)
     EXPECT_TRUE(sameHost(client.wire.sent.back().to, kServer));
     EXPECT_TRUE(sameHost(client.layer.getPeerAddress(), other));
 }
+
+TEST(SecureBlowfish, StaleChallengeNumberEndsTheHandshakeSilently)
+{
+    Pair p;
+    p.autoAccept = false;
+    p.client.layer.connect(kServer);
+    p.exchange();
+    ASSERT_EQ(p.server.count(ISecure::ConnectRequest), 1);
+    p.server.layer.changeChallengeNumber();
+    ASSERT_TRUE(p.server.layer.accept(kClient));
+    p.exchange();
+    const SecureBlowfish::Connection* c = p.server.layer.findConnection(kClient);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->state, SecureBlowfish::Connection::BadChallenge);
+    EXPECT_FALSE(c->encrypted);
+    EXPECT_EQ(p.server.count(ISecure::Connected), 0);
+    EXPECT_EQ(p.client.count(ISecure::Connected), 0);
+}
