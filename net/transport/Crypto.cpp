@@ -29,6 +29,13 @@ void storeLittle(unsigned char* p, uint32_t v)
 
 } // namespace
 
+void wipe(void* p, size_t n)
+{
+    volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
+    while (n--)
+        *v++ = 0;
+}
+
 char Base64::encode(unsigned char value)
 {
     return kAlphabet[value & 63];
@@ -196,7 +203,7 @@ void Blowfish::decryptBlock(unsigned* words, int count) const
         decrypt(&words[2 * i], &words[2 * i + 1]);
 }
 
-bool Blowfish::encrypt(unsigned char* buffer, int length) const
+bool Blowfish::codebook(unsigned char* buffer, int length, bool forward) const
 {
     if (length < 0)
         return false;
@@ -206,28 +213,24 @@ bool Blowfish::encrypt(unsigned char* buffer, int length) const
     }
     for (int i = 0; i < length; i += 8) {
         unsigned l = loadLittle(buffer + i), r = loadLittle(buffer + i + 4);
-        encrypt(&l, &r);
+        if (forward)
+            encrypt(&l, &r);
+        else
+            decrypt(&l, &r);
         storeLittle(buffer + i, l);
         storeLittle(buffer + i + 4, r);
     }
     return true;
 }
 
+bool Blowfish::encrypt(unsigned char* buffer, int length) const
+{
+    return codebook(buffer, length, true);
+}
+
 bool Blowfish::decrypt(unsigned char* buffer, int length) const
 {
-    if (length < 0)
-        return false;
-    if (length % 8 != 0 || !m_keyed) {
-        std::memset(buffer, 0, static_cast<size_t>(length));
-        return false;
-    }
-    for (int i = 0; i < length; i += 8) {
-        unsigned l = loadLittle(buffer + i), r = loadLittle(buffer + i + 4);
-        decrypt(&l, &r);
-        storeLittle(buffer + i, l);
-        storeLittle(buffer + i + 4, r);
-    }
-    return true;
+    return codebook(buffer, length, false);
 }
 
 bool Blowfish::test()
@@ -293,9 +296,7 @@ inline uint32_t rotl(uint32_t x, int n)
 
 KXChecksumMD5::~KXChecksumMD5()
 {
-    volatile unsigned char* p = reinterpret_cast<volatile unsigned char*>(this);
-    for (size_t i = 0; i < sizeof *this; ++i)
-        p[i] = 0;
+    crypto::wipe(this, sizeof *this);
 }
 
 void KXChecksumMD5::Init()

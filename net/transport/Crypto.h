@@ -4,12 +4,16 @@
 // Fletcher checksum and an MD5 digest. Only the secured session layer uses
 // them; none of them guards anything the server trusts.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace vorn::network {
 
 namespace crypto {
+
+// Overwrites key material with zeros in a way the compiler keeps.
+void wipe(void* p, size_t n);
 
 class Base64 {
 public:
@@ -50,6 +54,8 @@ public:
     static bool test();
 
 private:
+    bool codebook(unsigned char* buffer, int length, bool forward) const;
+
     uint32_t m_p[18];
     uint32_t m_s[4][256];
     bool m_keyed = false;

@@ -14,13 +14,6 @@ constexpr unsigned kMax = RsaNumber::kMaxDigits;
 constexpr unsigned kDigitBytes = 4;
 
 // Temporaries hold key material: wiped before they go.
-void wipe(void* p, size_t n)
-{
-    volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-    while (n--)
-        *v++ = 0;
-}
-
 template <class T> struct Wiped {
     T value{};
     ~Wiped() { wipe(&value, sizeof value); }

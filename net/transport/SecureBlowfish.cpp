@@ -6,6 +6,8 @@
 
 namespace vorn::network {
 
+using crypto::wipe;
+
 namespace {
 
 const unsigned char kChallenge[4] = {'c', 'h', 'a', 'l'};
@@ -56,13 +58,6 @@ uint32_t randomWord()
     unsigned char b[4] = {};
     TrueRandom::random(b, 4);
     return read32(b);
-}
-
-void wipe(void* p, size_t n)
-{
-    volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-    while (n--)
-        *v++ = 0;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CryptoOracle.h"
+#include "io/tests/Md5Suite.h"
 #include "net/transport/Crypto.h"
 
 using namespace vorn::network;
@@ -62,16 +63,8 @@ TEST(Base64, DecodesLooselyButNeverPastTheBuffer)
 
 TEST(Md5, MatchesTheRfcSuite)
 {
-    const std::pair<std::string, const char*> suite[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"}};
-    for (const auto& [text, digest] : suite) {
+    for (const auto& [textChars, digest] : vorn::test::kMd5Suite) {
+        const std::string text = textChars;
         KXChecksumMD5 md5;
         // Fed in uneven pieces so that the buffered path is taken too.
         for (size_t i = 0; i < text.size(); i += 7)
