@@ -12,7 +12,7 @@ CMAKE_FLAGS    ?=
 DEB_PACKAGES := cmake ninja-build g++ make python3 \
                 libgtest-dev libgmock-dev libbenchmark-dev \
                 zlib1g-dev liblzo2-dev nettle-dev libncurses-dev \
-                clang libclang-rt-dev qstat
+                clang libclang-rt-dev qstat python3-cryptography
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
