@@ -89,19 +89,6 @@ DriverClock& systemClock()
     return clock;
 }
 
-bool isValidPathName(const std::string& name)
-{
-    if (name.empty() || name.size() > 64 || name == "." || name == "..")
-        return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 void exitCallback()
 {
     if (setup)

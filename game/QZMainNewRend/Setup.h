@@ -22,6 +22,7 @@
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/ServerSettings.h"
 #include "io/File.h"
+#include "io/PathCheck.h"
 
 namespace vorn::mox2 {
 class IModule;
@@ -60,10 +61,9 @@ DriverClock& systemClock();
 using UserIdSource = unsigned int (*)();
 UserIdSource setEffectiveUserIdSource(UserIdSource source);
 
-// True when `name` may become one path component: letters, digits, '_', '-'
-// and '.', at most 64 characters, not "." or "..". Mod and level names that
-// outside text chooses are checked with it before they reach a path.
-bool isValidPathName(const std::string& name);
+// Mod and level names that outside text chooses are checked with it before
+// they reach a path.
+using mox2::io::isValidPathName;
 
 // Gives a settings file owner-only read and write permission; a failure,
 // a missing file and a symbolic link are passed over.

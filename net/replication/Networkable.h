@@ -17,6 +17,7 @@
 #include "core/RefCounted.h"
 #include "io/INetworkable.h"
 #include "io/INetworkableInfo.h"
+#include "engine/world/ObjectServices.h"
 
 namespace vorn::mox2::world {
 class IObject;
@@ -86,9 +87,8 @@ std::istream& operator>>(std::istream& in, PredictionMode& mode);
 
 namespace vorn::mox2::world {
 
-inline constexpr unsigned CID_SimpleObjectNetworkable = 39000;
-inline constexpr unsigned CID_RotationalBundleNetworkable = 39001;
-inline constexpr unsigned CID_FreeCameraNetworkable = 39002;
+// CID_SimpleObjectNetworkable, CID_RotationalBundleNetworkable and
+// CID_FreeCameraNetworkable are the world's (ObjectServices.h).
 inline constexpr unsigned CID_QZSoldierNetworkable = 39003;
 inline constexpr unsigned CID_SpringNetworkable = 39004;
 inline constexpr unsigned CID_ItemNetworkable = 39005;
