@@ -14,7 +14,6 @@
 namespace vorn::qz {
 
 // Interface and class ids of the game library.
-inline constexpr unsigned int IID_IStreamManager = 120004;
 inline constexpr unsigned int CID_Game = 121001;
 inline constexpr unsigned int CID_GameServer = 121002;
 inline constexpr unsigned int CID_GameClient = 121003; // offered by no module of the server

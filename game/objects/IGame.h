@@ -32,10 +32,11 @@ struct ChatMessage;
 
 inline constexpr unsigned int IID_IGame = 120000;
 
-using GameStatus = int;
-using GamePlayMode = int;
-using QZSinglePlayerMode = int;
-using ConnectionType = int;
+// Their values are the game's.
+enum GameStatus : int;
+enum GamePlayMode : int;
+enum QZSinglePlayerMode : int;
+enum ConnectionType : int;
 using SkinMap = std::map<int, std::map<int, std::string>>;
 using KitMap = std::map<int, std::string>;
 using ObjectList = std::list<mox2::world::IObject*>;
