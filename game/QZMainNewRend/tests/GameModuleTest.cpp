@@ -12,6 +12,7 @@
 #include "core/RefCounted.h"
 #include "game/QZMainNewRend/GameConsoleTypes.h"
 #include "game/QZMainNewRend/GameModule.h"
+#include "game/objects/tests/NullGame.h"
 
 using namespace vorn;
 
@@ -28,7 +29,7 @@ std::vector<std::string>& events()
 }
 
 // A game that answers IID_IGame only, logging when it is made and destroyed.
-class TestGame : public mox2::RefCounted<mox2::IBase> {
+class TestGame : public mox2::RefCounted<gametest::NullGame> {
 public:
     TestGame() : m_number(++made()) { events().push_back("made " + std::to_string(m_number)); }
     ~TestGame() override { events().push_back("gone " + std::to_string(m_number)); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "NullGame.h"
 #include "PlayerTestSupport.h"
 #include "core/tests/TempDir.h"
 #include "engine/world/ObjectTemplateManager.h"
@@ -582,6 +583,15 @@ public:
     vorn::matchmaking::StatsRecorder* recorder = nullptr;
 };
 
+// A current game that answers the game interface only.
+class ClientGame : public RefCounted<gametest::NullGame> {
+public:
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == vorn::qz::IID_IGame ? const_cast<ClientGame*>(this) : nullptr;
+    }
+};
+
 class Statistics : public ::testing::Test {
 protected:
     void SetUp() override
@@ -671,7 +681,12 @@ TEST_F(Statistics, SaveStatsWritesTheScriptAndRefusesUnsafeNames)
     p->addVehicleDestroyed(id(jeep));
     p->addBulletsFired(id(rifle));
     p->setVehicleDestroyed(9999, 1); // template gone: skipped
+    // A current game that is not the server game writes no round result.
+    auto* client = new ClientGame();
+    vorn::qz::game = client;
     EXPECT_TRUE(p->saveStats("campaign", 3, "alice"));
+    vorn::qz::game = nullptr;
+    client->release();
     std::ifstream file(dir.path() / "save" / "campaign" / "3" / "alice.con");
     std::stringstream text;
     text << file.rdbuf();
