@@ -23,6 +23,7 @@
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
 #include "net/bitstream/BitStream.h"
+#include "net/bitstream/tests/GoldenRecords.h"
 
 using namespace playertest;
 using vorn::mox2::io::BitStream;
@@ -276,43 +277,11 @@ std::string pythonLine(unsigned mask, const RecordValues& v)
     return o.str();
 }
 
-struct Golden {
-    unsigned bits;
-    std::string hex;
-};
+using goldenrecords::hexOf;
 
-std::vector<Golden> pythonRecords(const std::vector<std::string>& lines)
+std::vector<goldenrecords::Record> pythonRecords(const std::vector<std::string>& lines)
 {
-    TempDir dir;
-    const std::string in = (dir.path() / "in.txt").string();
-    const std::string out = (dir.path() / "out.txt").string();
-    {
-        std::ofstream file(in);
-        for (const std::string& line : lines)
-            file << line << '\n';
-    }
-    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
-    EXPECT_NE(source, nullptr);
-    const std::string command = std::string("python3 '") + (source ? source : ".") +
-                                "/game/objects/tests/player_record.py' < '" + in + "' > '" + out + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::vector<Golden> records;
-    std::ifstream file(out);
-    Golden g;
-    while (file >> g.bits >> g.hex)
-        records.push_back(g);
-    return records;
-}
-
-std::string hexOf(const BitStream& s)
-{
-    std::string out;
-    for (unsigned i = 0; i < s.getBytesUsed(); ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
-        out += pair;
-    }
-    return out;
+    return goldenrecords::pythonRecords("game/objects/tests/player_record.py", lines);
 }
 
 constexpr unsigned kAllBits = 0x7F7FFEu;
@@ -447,7 +416,7 @@ TEST(QZPlayerState, RecordsMatchTheIndependentWriterAndReadBack)
     std::vector<std::string> lines;
     for (const GoldenCase& c : cases)
         lines.push_back(pythonLine(c.mask, c.values));
-    const std::vector<Golden> golden = pythonRecords(lines);
+    const std::vector<goldenrecords::Record> golden = pythonRecords(lines);
     ASSERT_EQ(golden.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const GoldenCase& c = cases[i];
