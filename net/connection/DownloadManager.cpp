@@ -117,8 +117,12 @@ bool DownloadManager::createAndWriteEvent(BitStream* stream, BlockEvent& event)
 {
     event = BlockEvent{};
     if (m_currentUpload) {
-        const unsigned freeBytes = stream->getByteLimit() ? stream->getByteLimit() - stream->getBytesUsed()
-                                                          : stream->getCapacity() - stream->getBytesUsed();
+        // Room after the continuation's own 9 bits, so that a packet with
+        // less than 128 bytes left still carries what fits.
+        const unsigned limitBytes = stream->getByteLimit() ? stream->getByteLimit() : stream->getCapacity();
+        const unsigned endBits = std::min(limitBytes, stream->getCapacity()) * 8;
+        const unsigned used = stream->getWritePosition() + 9;
+        const unsigned freeBytes = endBits > used ? (endBits - used) / 8 : 0;
         const unsigned left = m_currentUpload->size - m_uploadOffset;
         event.isContinuation = true;
         event.dataLength = static_cast<uint8_t>(std::min({kMaxData, freeBytes, left}));

@@ -13,6 +13,7 @@
 
 #include "core/RefCounted.h"
 #include "net/bitstream/BitStream.h"
+#include "net/connection/StreamManager.h"
 #include "net/connection/StringManager.h"
 #include "net/events/GameEvent.h"
 #include "net/replication/GameNetworked.h"
@@ -90,6 +91,30 @@ inline std::vector<unsigned char> writtenBytes(const BitStream& stream, unsigned
         if ((data[i / 8] >> (i % 8)) & 1)
             out[(i - fromBit) / 8] |= static_cast<unsigned char>(1u << ((i - fromBit) % 8));
     return out;
+}
+
+struct Sent {
+    int bytes = 0;
+    vorn::qz::PacketStatus status;
+    std::vector<unsigned char> section;
+};
+
+// One packet holding only the manager's section, in a fresh stream.
+inline Sent sendSection(vorn::qz::IStreamManager& manager, unsigned packetBytes, unsigned budget)
+{
+    BitStream stream(1024);
+    stream.setByteLimit(packetBytes);
+    Sent out;
+    out.bytes = manager.transmit(&stream, out.status, budget);
+    out.section = writtenBytes(stream);
+    EXPECT_FALSE(stream.hasError());
+    return out;
+}
+
+inline void notice(vorn::qz::IStreamManager& manager, bool delivered)
+{
+    vorn::qz::PacketStatus status;
+    manager.handlePacketStatus(status, delivered);
 }
 
 class FakeGame : public vorn::mox2::RefCounted<vorn::qz::IGameNetworked>, public vorn::qz::INetGameHook {

@@ -26,28 +26,9 @@ namespace {
 constexpr unsigned kPacketBytes = 1024;
 constexpr unsigned kBudget = 250;
 
-struct Sent {
-    int bytes = 0;
-    PacketStatus status;
-    std::vector<unsigned char> section;
-};
-
-// One packet: the section alone, at a fresh stream under the budget.
 Sent send(GameEventManager& manager, unsigned packetBytes = kPacketBytes, unsigned budget = kBudget)
 {
-    BitStream stream(kPacketBytes);
-    stream.setByteLimit(packetBytes);
-    Sent out;
-    out.bytes = manager.transmit(&stream, out.status, budget);
-    out.section = writtenBytes(stream);
-    EXPECT_FALSE(stream.hasError());
-    return out;
-}
-
-void notice(GameEventManager& manager, bool delivered)
-{
-    PacketStatus status;
-    manager.handlePacketStatus(status, delivered);
+    return sendSection(manager, packetBytes, budget);
 }
 
 void queueCreate(GameEventManager& manager, unsigned short networkId)

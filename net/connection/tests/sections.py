@@ -2,28 +2,24 @@
 """Encodes game-packet sections as a client writes them, from the wire
 format alone (fields least significant bit first): event blocks, player
 action sections, download blocks and chat fragment events, including
-malformed ones. Prints "name hex" per section."""
+malformed ones. Prints "name bits hex" per section."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'events', 'tests'))
+import events  # noqa: E402
 
 
-class Bits:
-    def __init__(self):
-        self.bits = []
+class Bits(events.Bits):
+    """The event encoder's bit writer, with chained calls."""
 
     def u(self, value, n):
-        for i in range(n):
-            self.bits.append((value >> i) & 1)
+        super().u(value, n)
         return self
 
     def raw(self, data):
-        for byte in data:
-            self.u(byte, 8)
+        super().raw(data)
         return self
-
-    def hex(self):
-        out = bytearray((len(self.bits) + 7) // 8)
-        for i, bit in enumerate(self.bits):
-            out[i // 8] |= bit << (i % 8)
-        return out.hex()
 
 
 DATABASE_COMPLETE_ACK = 53
