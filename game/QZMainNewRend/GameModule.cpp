@@ -32,8 +32,8 @@ void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 bool Module::init()
 {
     mox2::mainConsoleObjects().registerConsoleObjects(myList());
-    // CONNECT: playerManager->registerPlayerClass(CID_QZPlayer, kPlayerClassName)
-    // once the world library has its player manager.
+    if (mox2::world::playerManager)
+        mox2::world::playerManager->registerPlayerClass(mox2::world::CID_QZPlayer, kPlayerClassName);
     addQZMainNewRendWrappers();
     // CONNECT: addCustomCombatWrappers() with the game modes.
     return true;

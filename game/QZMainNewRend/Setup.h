@@ -21,6 +21,7 @@
 #include "game/QZMainNewRend/LogService.h"
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/ServerSettings.h"
+#include "game/objects/DriverServices.h"
 #include "io/File.h"
 #include "io/PathCheck.h"
 
@@ -188,7 +189,8 @@ public:
     // Keeps the status screen switch; the restart passes it on. Switching it
     // off leaves a status screen that is already shown.
     void setServerStatusMonitor(bool on);
-    void* getStatsRecorder() const { return nullptr; }
+    // The dedicated server keeps no statistics recorder.
+    matchmaking::StatsRecorder* getStatsRecorder() const { return nullptr; }
     void enableTaskSwitching(bool) {}
 
     // ---- Server settings
