@@ -62,4 +62,17 @@ bool normaliseEntryName(std::string& name)
     return true;
 }
 
+bool isValidPathName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64 || name == "." || name == "..")
+        return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace vorn::mox2::io

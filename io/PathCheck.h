@@ -19,5 +19,8 @@ bool isPathInsideRoot(const std::string& path);
 // False, with `name` unchanged, when isPathInsideRoot refuses it or nothing
 // is left of it.
 bool normaliseEntryName(std::string& name);
+// True when `name` may become one path component: letters, digits, '_', '-'
+// and '.', at most 64 characters, not "." or "..".
+bool isValidPathName(const std::string& name);
 
 } // namespace vorn::mox2::io

@@ -1,37 +1,39 @@
 #include "game/QZMainNewRend/GameModule.h"
 
+#include "core/ClassFactory.h"
 #include "core/ClassManager.h"
+#include "engine/world/IPlayerManager.h"
+#include "engine/world/WorldIds.h"
+#include "game/objects/QZPlayer.h"
 
 namespace vorn::qz {
 
-mox2::IBase* game = nullptr;
-
-mox2::IBase* setGame(unsigned int classId)
+IGame* setGame(unsigned int classId)
 {
     // The old game goes first: at most one game exists at any time.
     if (game) {
-        mox2::IBase* old = game;
+        IGame* old = game;
         game = nullptr;
         old->release();
     }
-    game = mox2::classManager->createInstance(classId, IID_IGame, nullptr);
+    game = static_cast<IGame*>(mox2::classManager->createInstance(classId, IID_IGame, nullptr));
     return game;
 }
 
 void addQZMainNewRendWrappers() {}
 
-void Module::getClassList(std::vector<mox2::ClassRegInfo>&)
+void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 {
     // CONNECT: 121002 "vorn.qz.gameServer" with GameServer's factory, once the server game is complete.
-    // CONNECT: 50154 CLASSNAME_QZPlayer with the player record's factory
-    // (ClassFactory<QZPlayer>), once the game core builds the record.
+    list.push_back({mox2::world::CID_QZPlayer, CLASSNAME_QZPlayer,
+                    &mox2::ClassFactory<QZPlayer, mox2::world::IPlayer>::create});
 }
 
 bool Module::init()
 {
     mox2::mainConsoleObjects().registerConsoleObjects(myList());
-    // CONNECT: playerManager->registerPlayerClass(CID_QZPlayer, kPlayerClassName)
-    // once the world library has its player manager.
+    if (mox2::world::playerManager)
+        mox2::world::playerManager->registerPlayerClass(mox2::world::CID_QZPlayer, kPlayerClassName);
     addQZMainNewRendWrappers();
     // CONNECT: addCustomCombatWrappers() with the game modes.
     return true;

@@ -9,15 +9,11 @@
 #include "core/ConsoleObjects.h"
 #include "core/IBase.h"
 #include "core/ModuleBase.h"
+#include "game/objects/IGame.h"
 
 namespace vorn::qz {
 
 // Interface and class ids of the game library.
-inline constexpr unsigned int IID_IGame = 120000;
-inline constexpr unsigned int IID_IGameServer = 120001;
-inline constexpr unsigned int IID_IGameClient = 120002;
-inline constexpr unsigned int IID_IGameNetworked = 120003;
-inline constexpr unsigned int IID_IStreamManager = 120004;
 inline constexpr unsigned int CID_Game = 121001;
 inline constexpr unsigned int CID_GameServer = 121002;
 inline constexpr unsigned int CID_GameClient = 121003; // offered by no module of the server
@@ -27,13 +23,9 @@ inline constexpr unsigned int CID_GameClient = 121003; // offered by no module o
 inline constexpr const char* CLASSNAME_QZPlayer = "vorn.qz.QZPlayer";
 inline constexpr const char* kPlayerClassName = "QZPlayer";
 
-// The current game, holding one reference; null until setGame first
-// succeeds. CONNECT: typed IGame* once the game's interface is declared.
-extern mox2::IBase* game;
-
 // Releases the current game, then creates the class `classId` for IID_IGame
 // and keeps it as the current game (null when that fails). Answers it.
-mox2::IBase* setGame(unsigned int classId);
+IGame* setGame(unsigned int classId);
 
 // The game module's console commands in registration order.
 std::list<mox2::ConsoleObject*>& myList();

@@ -21,6 +21,22 @@ namespace vorn::qz {
 volatile std::sig_atomic_t signalled_p = 0;
 Setup* setup = nullptr;
 
+namespace {
+
+// What the game objects ask of the driver, answered by the current setup.
+class SetupServices final : public IDriverServices {
+public:
+    std::string getValidSaveSettingsDir(const std::string& path) override
+    {
+        return setup ? setup->getValidSaveSettingsDir(path) : path;
+    }
+    matchmaking::StatsRecorder* getStatsRecorder() override { return setup ? setup->getStatsRecorder() : nullptr; }
+};
+
+SetupServices g_setupServices;
+
+} // namespace
+
 extern "C" void handler_sigint(int)
 {
     signalled_p = 1;
@@ -89,19 +105,6 @@ DriverClock& systemClock()
     return clock;
 }
 
-bool isValidPathName(const std::string& name)
-{
-    if (name.empty() || name.size() > 64 || name == "." || name == "..")
-        return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 void exitCallback()
 {
     if (setup)
@@ -112,6 +115,7 @@ Setup::Setup() : m_clock(&systemClock())
 {
     m_customGame.id = "QZTARVISH";
     setup = this;
+    setDriverServices(&g_setupServices);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
@@ -121,8 +125,10 @@ Setup::~Setup()
     endServices();
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
-    if (setup == this)
+    if (setup == this) {
+        setDriverServices(nullptr);
         setup = nullptr;
+    }
 }
 
 bool Setup::reportStartupError(const std::string& reason)

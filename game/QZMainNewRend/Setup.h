@@ -21,7 +21,9 @@
 #include "game/QZMainNewRend/LogService.h"
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/ServerSettings.h"
+#include "game/objects/DriverServices.h"
 #include "io/File.h"
+#include "io/PathCheck.h"
 
 namespace vorn::mox2 {
 class IModule;
@@ -60,10 +62,9 @@ DriverClock& systemClock();
 using UserIdSource = unsigned int (*)();
 UserIdSource setEffectiveUserIdSource(UserIdSource source);
 
-// True when `name` may become one path component: letters, digits, '_', '-'
-// and '.', at most 64 characters, not "." or "..". Mod and level names that
-// outside text chooses are checked with it before they reach a path.
-bool isValidPathName(const std::string& name);
+// Mod and level names that outside text chooses are checked with it before
+// they reach a path.
+using mox2::io::isValidPathName;
 
 // Gives a settings file owner-only read and write permission; a failure,
 // a missing file and a symbolic link are passed over.
@@ -188,7 +189,8 @@ public:
     // Keeps the status screen switch; the restart passes it on. Switching it
     // off leaves a status screen that is already shown.
     void setServerStatusMonitor(bool on);
-    void* getStatsRecorder() const { return nullptr; }
+    // The dedicated server keeps no statistics recorder.
+    matchmaking::StatsRecorder* getStatsRecorder() const { return nullptr; }
     void enableTaskSwitching(bool) {}
 
     // ---- Server settings

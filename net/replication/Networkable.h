@@ -15,8 +15,8 @@
 
 #include "core/IMemoryPool.h"
 #include "core/RefCounted.h"
-#include "io/INetworkable.h"
 #include "engine/world/ObjectServices.h"
+#include "io/INetworkable.h"
 #include "io/INetworkableInfo.h"
 
 namespace vorn::mox2::world {

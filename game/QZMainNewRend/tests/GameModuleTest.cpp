@@ -12,6 +12,7 @@
 #include "core/RefCounted.h"
 #include "game/QZMainNewRend/GameConsoleTypes.h"
 #include "game/QZMainNewRend/GameModule.h"
+#include "game/objects/tests/NullGame.h"
 
 using namespace vorn;
 
@@ -28,7 +29,7 @@ std::vector<std::string>& events()
 }
 
 // A game that answers IID_IGame only, logging when it is made and destroyed.
-class TestGame : public mox2::RefCounted<mox2::IBase> {
+class TestGame : public mox2::RefCounted<gametest::NullGame> {
 public:
     TestGame() : m_number(++made()) { events().push_back("made " + std::to_string(m_number)); }
     ~TestGame() override { events().push_back("gone " + std::to_string(m_number)); }
@@ -111,6 +112,16 @@ TEST_F(GameModule, ClassListKeepsWhatIsAlreadyListedAndNoSingletons)
     ASSERT_FALSE(classes.empty());
     EXPECT_EQ(classes.front().classId, 7u);
     EXPECT_EQ(classes.front().className, "earlier");
+    // The player record: made for IID_IPlayer, refused with an outer object.
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_EQ(classes[1].classId, 50154u);
+    EXPECT_EQ(classes[1].className, "vorn.qz.QZPlayer");
+    mox2::IBase* player = classes[1].create(50150, nullptr);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->queryInterface(50150), player);
+    EXPECT_EQ(player->release(), 0);
+    EXPECT_EQ(classes[1].create(50150, module), nullptr);
+    EXPECT_EQ(classes[1].create(12345, nullptr), nullptr);
     std::vector<mox2::SingletonRegInfo> singletons;
     module->getSingletonList(singletons);
     EXPECT_TRUE(singletons.empty());

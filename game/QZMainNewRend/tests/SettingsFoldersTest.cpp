@@ -165,3 +165,11 @@ TEST_F(SettingsFolders, LinksBelowTheSettingsFolderAreNotFollowed)
     for (const char* name : names)
         EXPECT_EQ(mode(std::string("s/settings/") + name), 0600u) << name;
 }
+
+TEST_F(SettingsFolders, GameObjectsSaveThroughTheDriver)
+{
+    qz::IDriverServices* services = qz::getDriverServices();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->getValidSaveSettingsDir("save/campaign/1/alice.con"), "s/save/campaign/1/alice.con");
+    EXPECT_EQ(services->getStatsRecorder(), nullptr);
+}

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/tests/TempDir.h"
 #include "game/QZScoreSystem/ScoreManager.h"
 #include "net/bitstream/BitStream.h"
+#include "net/bitstream/tests/GoldenRecords.h"
 
 namespace {
 
@@ -36,47 +36,20 @@ std::int32_t& sentValue(ScoreManager& m, int index)
     return *fields[index % 9];
 }
 
-struct Record {
-    unsigned bits;
-    std::string hex;
-};
+using goldenrecords::hexOf;
+using goldenrecords::Record;
 
 // What the Python writer makes of each (mask, values, winner, victory type).
 std::vector<Record> pythonRecords(const std::vector<std::vector<long>>& inputs)
 {
-    TempDir dir;
-    const std::string in = (dir.path() / "in.txt").string();
-    const std::string out = (dir.path() / "out.txt").string();
-    {
-        std::ofstream file(in);
-        for (const auto& line : inputs) {
-            for (long v : line)
-                file << v << ' ';
-            file << '\n';
-        }
+    std::vector<std::string> lines;
+    for (const auto& line : inputs) {
+        std::string text;
+        for (long v : line)
+            text += std::to_string(v) + ' ';
+        lines.push_back(text);
     }
-    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
-    EXPECT_NE(source, nullptr);
-    const std::string command = std::string("python3 '") + (source ? source : ".") +
-                                "/game/QZScoreSystem/tests/score_record.py' < '" + in + "' > '" + out + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::vector<Record> records;
-    std::ifstream file(out);
-    Record r;
-    while (file >> r.bits >> r.hex)
-        records.push_back(r);
-    return records;
-}
-
-std::string hexOf(const BitStream& s)
-{
-    std::string out;
-    for (unsigned i = 0; i < s.getBytesUsed(); ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
-        out += pair;
-    }
-    return out;
+    return goldenrecords::pythonRecords("game/QZScoreSystem/tests/score_record.py", lines);
 }
 
 std::vector<unsigned char> bytesOf(const std::string& hex)
