@@ -13,6 +13,8 @@ struct NetworkableDescriptor;
 
 namespace vorn::qz {
 
+struct ChatMessage;
+
 inline constexpr unsigned IID_IGameServer = 120001;
 inline constexpr unsigned IID_IGameClient = 120002;
 inline constexpr unsigned IID_IGameNetworked = 120003;
@@ -31,6 +33,8 @@ class INetGameHook {
 public:
     // The game object, asked for the game's interfaces.
     virtual mox2::IBase* getGameObject() = 0;
+    // A client's whole chat message, for the game to show and relay.
+    virtual void handleChatMessage(ChatMessage& message) { (void)message; }
 
 protected:
     ~INetGameHook() = default;
