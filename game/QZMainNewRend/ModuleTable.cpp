@@ -19,6 +19,7 @@
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
 #include "io/ResourceManager.h"
+#include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/replication/NetworkModule.h"
 #include "net/transport/ProtocolModule.h"
 
@@ -46,7 +47,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 16 new vorn::mox2::world::ObjTemplBaseModule
         // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule
         // CONNECT: 18 new vorn::mox2::world::ObjTemplVehicleModule
-        // CONNECT: 19 new vorn::mox2::world::ObjTemplNetworkModule
+        new mox2::world::ObjTemplNetworkModule(),
         // CONNECT: 20 new vorn::mox2::world::ObjTemplQZModule
         // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
         // CONNECT: 22 new vorn::mox2::world::ObjTemplLodModule

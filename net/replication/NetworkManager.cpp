@@ -1,9 +1,14 @@
 #include "net/replication/NetworkManager.h"
 
+#include <algorithm>
+
 #include "engine/world/IObject.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayer.h"
+#include "core/Debug.h"
 #include "engine/world/IPlayerControlObject.h"
+#include "engine/world/PhysicsIds.h"
+#include "engine/world/RotationalBundle.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/GameNetworked.h"
 
@@ -162,10 +167,7 @@ std::uint16_t NetworkManager::addObject(world::IObject* object, std::uint16_t re
         return 0;
     if (object->m_template)
         m_preCacheMap[std::int32_t(object->m_template->getId())] = true;
-    // The object tree analysis, which turns the tree into descriptors, is
-    // not part of the registry yet: until it is, an object registers nothing.
-    (void)requestedId;
-    return 0;
+    return analyseObject(object, requestedId);
 }
 
 std::uint16_t NetworkManager::addNetworkable(INetworkable* networkable)
@@ -216,6 +218,186 @@ void NetworkManager::getAllPlayerControlObjects(world::IObject* object, std::vec
         list.push_back(object);
     for (world::IObject* child = object->getChild(); child; child = child->m_nextSibling)
         getAllPlayerControlObjects(child, list);
+}
+
+namespace {
+
+// Cluster projectiles are declared with the game objects, above the world.
+constexpr std::uint32_t kClusterProjectileTemplateClassId = 38073;
+
+void listDescendants(world::IObject* object, std::vector<NetworkManager::OBJECTINFO>& infos)
+{
+    for (world::IObject* child = object->getChild(); child; child = child->m_nextSibling) {
+        if (child->queryInterface(world::IID_IPlayerControlObject))
+            continue; // it gets a descriptor of its own
+        if (child->m_networkable)
+            infos.push_back({child->m_template ? child->m_template->getClassID() : 0u, child});
+        listDescendants(child, infos);
+    }
+}
+
+} // namespace
+
+void NetworkManager::_analyseObject(world::IObject* object, std::vector<OBJECTINFO>& infos)
+{
+    if (!object)
+        return;
+    infos.push_back({object->m_template ? object->m_template->getClassID() : 0u, object});
+    listDescendants(object, infos);
+}
+
+bool NetworkManager::compareProperties(const OBJECTINFO& a, const OBJECTINFO& b)
+{
+    const world::IObjectTemplate* ta = a.m_object ? a.m_object->m_template : nullptr;
+    const world::IObjectTemplate* tb = b.m_object ? b.m_object->m_template : nullptr;
+    if (ta == tb)
+        return true;
+    if (!ta || !tb || a.m_classId != b.m_classId)
+        return false;
+    auto* ra = static_cast<world::RotationalBundleTemplate*>(
+        const_cast<world::IObjectTemplate*>(ta)->queryImplementation(world::CID_RotationalBundleTemplate));
+    auto* rb = static_cast<world::RotationalBundleTemplate*>(
+        const_cast<world::IObjectTemplate*>(tb)->queryImplementation(world::CID_RotationalBundleTemplate));
+    if (!ra || !rb)
+        return false;
+    auto same = [](const Vec3& x, const Vec3& y) { return x.x == y.x && x.y == y.y && x.z == y.z; };
+    return ra->getAutomaticReset() == rb->getAutomaticReset() && ra->getInputToYaw() == rb->getInputToYaw() &&
+           ra->getInputToPitch() == rb->getInputToPitch() && ra->getInputToRoll() == rb->getInputToRoll() &&
+           same(ra->getMaxRotation(), rb->getMaxRotation()) && same(ra->getMinRotation(), rb->getMinRotation()) &&
+           same(ra->getMaxSpeed(), rb->getMaxSpeed()) && same(ra->getAcceleration(), rb->getAcceleration());
+}
+
+void NetworkManager::collectControlObjects(world::IObject* object)
+{
+    m_controlObjects.clear();
+    getAllPlayerControlObjects(object, m_controlObjects);
+    if (m_controlObjects.empty())
+        m_controlObjects.push_back(object);
+    m_infos.assign(m_controlObjects.size(), {});
+    for (std::size_t i = 0; i < m_controlObjects.size(); ++i)
+        if (m_controlObjects[i]->m_networkable)
+            _analyseObject(m_controlObjects[i], m_infos[i]);
+}
+
+namespace {
+
+const INetworkableInfo* infoOf(const world::IObject* object)
+{
+    const world::NetworkableBase* base = world::asNetworkableBase(object->m_networkable);
+    return base ? base->m_networkableInfo : nullptr;
+}
+
+} // namespace
+
+bool NetworkManager::buildGrouping(world::IObject* object, ObjectDescriptor& grouping)
+{
+    grouping.m_descriptors.assign(m_controlObjects.size(), {});
+    for (std::size_t c = 0; c < m_controlObjects.size(); ++c) {
+        const std::vector<OBJECTINFO>& infos = m_infos[c];
+        DescDescriptor& entry = grouping.m_descriptors[c];
+        for (const OBJECTINFO& info : infos)
+            entry.m_classIds.push_back(info.m_classId);
+        for (std::size_t i = 0; i < infos.size(); ++i) {
+            world::IObject* member = infos[i].m_object;
+            const bool held = member->m_parent != nullptr;
+            if (held && (infos[i].m_classId == world::CID_ProjectileTemplate ||
+                         infos[i].m_classId == kClusterProjectileTemplateClassId))
+                continue; // still held by its launcher
+            const INetworkableInfo* info = infoOf(member);
+            if (info && info->getForceNetworkableId() && member != object && held)
+                continue; // keeps an id of its own
+            auto shared = entry.m_properties.end();
+            if (!(info && info->getIsUnique()))
+                shared = std::find_if(entry.m_properties.begin(), entry.m_properties.end(),
+                                      [&](const std::vector<int>& property) {
+                                          return compareProperties(infos[std::size_t(property.front())], infos[i]);
+                                      });
+            if (shared != entry.m_properties.end())
+                shared->push_back(int(i));
+            else
+                entry.m_properties.push_back({int(i)});
+        }
+        if (entry.m_properties.size() > std::size_t(NetworkableDescriptor::kMaxProperties)) {
+            Debug(DT_Warning, __FILE__, __LINE__, "")
+                << "Object template " << (object->m_template ? object->m_template->getName() : std::string("?"))
+                << " needs " << entry.m_properties.size() << " replicated properties, more than "
+                << NetworkableDescriptor::kMaxProperties << ": the object is not replicated";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NetworkManager::groupingFits(const ObjectDescriptor& grouping) const
+{
+    if (grouping.m_descriptors.size() != m_controlObjects.size())
+        return false;
+    for (std::size_t c = 0; c < m_controlObjects.size(); ++c) {
+        const DescDescriptor& entry = grouping.m_descriptors[c];
+        const std::vector<OBJECTINFO>& infos = m_infos[c];
+        if (entry.m_classIds.size() != infos.size())
+            return false;
+        for (std::size_t i = 0; i < infos.size(); ++i)
+            if (entry.m_classIds[i] != infos[i].m_classId)
+                return false;
+        for (const auto& property : entry.m_properties)
+            for (int index : property)
+                if (index < 0 || std::size_t(index) >= infos.size() || !infos[std::size_t(index)].m_object->m_networkable)
+                    return false;
+    }
+    return true;
+}
+
+std::uint16_t NetworkManager::analyseObject(world::IObject* object, std::uint16_t requestedId)
+{
+    if (!object || !object->m_networkable)
+        return 0;
+    collectControlObjects(object);
+
+    // A cached grouping is used only when the tree still has its shape; a
+    // tree that changed (a projectile left its launcher, a part was
+    // destroyed) is analysed afresh and replaces the entry.
+    const bool cacheable = object->m_template != nullptr;
+    const std::int32_t key = cacheable ? std::int32_t(object->m_template->getId()) : 0;
+    ObjectDescriptor fresh;
+    const ObjectDescriptor* grouping = nullptr;
+    if (cacheable) {
+        auto cached = m_analysisCache.find(key);
+        if (cached != m_analysisCache.end() && groupingFits(cached->second))
+            grouping = &cached->second;
+    }
+    if (!grouping) {
+        if (!buildGrouping(object, fresh))
+            return 0;
+        if (cacheable)
+            grouping = &(m_analysisCache[key] = std::move(fresh));
+        else
+            grouping = &fresh;
+    }
+
+    bool first = true;
+    for (std::size_t c = 0; c < m_controlObjects.size(); ++c) {
+        const DescDescriptor& entry = grouping->m_descriptors[c];
+        if (entry.m_properties.empty())
+            continue;
+        auto* descriptor = new NetworkableDescriptor();
+        for (const auto& property : entry.m_properties) {
+            UniqueNetProperty unique;
+            for (int index : property)
+                unique.m_networkables.push_back(m_infos[c][std::size_t(index)].m_object->m_networkable);
+            descriptor->m_properties.push_back(std::move(unique));
+        }
+        const std::uint16_t id = assignId(first ? requestedId : 0);
+        first = false;
+        if (!addDescriptor(descriptor, id))
+            continue;
+        if (m_controlObjects[c] == object)
+            descriptor->m_root = true;
+    }
+    // The object's own id, when one of the descriptors starts with it.
+    const std::uint16_t own = networkIdOf(object->m_networkable);
+    const NetworkableDescriptor* ownDescriptor = own ? getDescriptor(own) : nullptr;
+    return ownDescriptor && ownDescriptor->first() == object->m_networkable ? own : 0;
 }
 
 void NetworkManager::removeDescriptors(world::IObject* object)

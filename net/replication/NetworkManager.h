@@ -119,6 +119,33 @@ public:
     // The control objects of a tree, depth first, parent before children.
     static void getAllPlayerControlObjects(world::IObject* object, std::vector<world::IObject*>& list);
 
+    // One object of an analysed control object: its template's class id.
+    struct OBJECTINFO {
+        std::uint32_t m_classId = 0;
+        world::IObject* m_object = nullptr;
+    };
+    // The grouping of one control object: per property, indexes into the
+    // control object's info list. The class ids of that list are kept to
+    // check a later object of the template against.
+    struct DescDescriptor {
+        std::vector<std::vector<int>> m_properties;
+        std::vector<std::uint32_t> m_classIds;
+    };
+    struct ObjectDescriptor {
+        std::vector<DescDescriptor> m_descriptors;
+    };
+    using AnalysisCache = std::map<std::int32_t, ObjectDescriptor>;
+
+    // Registers one descriptor per control object of the tree; answers the
+    // network id of the object's own networkable (0 when none starts one).
+    virtual std::uint16_t analyseObject(world::IObject* object, std::uint16_t requestedId);
+    // The control object and, depth first, every descendant with a
+    // networkable, not descending into another control object.
+    static void _analyseObject(world::IObject* object, std::vector<OBJECTINFO>& infos);
+    // Whether two objects may share one replicated record.
+    static bool compareProperties(const OBJECTINFO& a, const OBJECTINFO& b);
+    const AnalysisCache& getAnalysisCache() const { return m_analysisCache; }
+
     // Read by the networkables' prediction; the game's console properties
     // change them.
     std::uint32_t m_interpolationTime = 100;
@@ -134,6 +161,18 @@ private:
     bool readRecord(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData* baseline, float time,
                     bool reset);
     std::uint16_t lowestFreeAutomaticId() const;
+    // The control objects of the tree, or the object itself when it has none.
+    void collectControlObjects(world::IObject* object);
+    // Groups the infos of every control object; false when a control object
+    // needs more than 12 properties.
+    bool buildGrouping(world::IObject* object, ObjectDescriptor& grouping);
+    // Whether the cached grouping fits the infos just collected.
+    bool groupingFits(const ObjectDescriptor& grouping) const;
+
+    AnalysisCache m_analysisCache;
+    // Working lists of the analysis, reused on every call.
+    std::vector<world::IObject*> m_controlObjects;
+    std::vector<std::vector<OBJECTINFO>> m_infos;
 
     ObjectMap m_objectMap;
     // 0 once automatic ids ran past 65535: they are then searched from 513.

@@ -16,6 +16,7 @@
 #include "core/IMemoryPool.h"
 #include "core/RefCounted.h"
 #include "io/INetworkable.h"
+#include "engine/world/ObjectServices.h"
 #include "io/INetworkableInfo.h"
 
 namespace vorn::mox2::world {
@@ -86,8 +87,7 @@ std::istream& operator>>(std::istream& in, PredictionMode& mode);
 
 namespace vorn::mox2::world {
 
-inline constexpr unsigned CID_SimpleObjectNetworkable = 39000;
-inline constexpr unsigned CID_RotationalBundleNetworkable = 39001;
+// 39000 and 39001 come with the world's object services.
 inline constexpr unsigned CID_FreeCameraNetworkable = 39002;
 inline constexpr unsigned CID_QZSoldierNetworkable = 39003;
 inline constexpr unsigned CID_SpringNetworkable = 39004;
@@ -152,6 +152,17 @@ IObject* getNetworkableOwner(const io::INetworkable* networkable);
 NetworkableBase* asNetworkableBase(io::INetworkable* networkable);
 const NetworkableBase* asNetworkableBase(const io::INetworkable* networkable);
 
+// The faces of a networkable bound to a world object: itself for IBase and
+// INetworkable, its object face for INetworkableObject.
+inline IBase* queryNetworkableFaces(NetworkableBase* networkable, NetworkableObjectBase* face, unsigned iid)
+{
+    if (iid == IID_IBase || iid == io::IID_INetworkable)
+        return networkable;
+    if (iid == io::IID_INetworkableObject)
+        return face;
+    return nullptr;
+}
+
 // Whether the object's flag word marks it destroyed (null is not).
 bool objectDestroyed(const IObject* object);
 // A raised stream error is cleared and answered as false.
@@ -184,11 +195,7 @@ public:
     IBase* queryInterface(unsigned iid) const override
     {
         auto* self = const_cast<HistoryNetworkable*>(this);
-        if (iid == IID_IBase || iid == io::IID_INetworkable)
-            return static_cast<NetworkableBase*>(self);
-        if (iid == io::IID_INetworkableObject)
-            return static_cast<NetworkableObjectBase*>(self);
-        return nullptr;
+        return queryNetworkableFaces(self, self, iid);
     }
 
     bool init(void* object) override

@@ -13,6 +13,9 @@
 #include "engine/world/IPhysicsSystem.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ISpawnPointManager.h"
+#include "engine/world/Object.h"
+#include "engine/world/ObjectServices.h"
+#include "engine/world/ObjectTemplate.h"
 #include "engine/world/Physics.h"
 #include "io/IoSingletons.h"
 #include "io/ResourceManager.h"
@@ -22,6 +25,8 @@
 #include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "io/IoModule.h"
 #include "net/replication/NetworkManager.h"
+#include "net/replication/Networkable.h"
+#include "core/IMemoryPool.h"
 #include "net/replication/NetworkModule.h"
 #include "net/transport/UDPSocket.h"
 
@@ -124,4 +129,28 @@ TEST(ModuleTable, ScoreSystemComesAfterTheNetworkAndMakesTheScoreManager)
     // A class nobody offers leaves the slot empty.
     EXPECT_EQ(world::setScoreManager(12345), nullptr);
     EXPECT_EQ(world::scoreManager, nullptr);
+}
+
+TEST(ModuleTable, NetworkablesModuleGivesTheInfoManagerAndRealNetworkables)
+{
+    drivertest::startEngineOnce();
+    ASSERT_NE(io::networkableInfoManager, nullptr);
+    ASSERT_NE(world::networkableFactory, nullptr);
+    // The tests start the table without the program's default classes: the
+    // history pool needs the pool class the program names.
+    classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+    world::NetworkableBase::initMemory();
+    io::INetworkableInfo* info = io::networkableInfoManager->createNewInfo("ModuleTableCrate");
+    ASSERT_NE(info, nullptr);
+    struct Template : world::ObjectTemplate {
+        std::uint32_t getClassID() const override { return 38000; }
+        world::IObject* createObject() const override { return nullptr; }
+    } crateTemplate;
+    crateTemplate.setNetworkableInfo("ModuleTableCrate");
+    world::Object crate(&crateTemplate);
+    ASSERT_TRUE(world::setNetworkableComp(&crate, world::CID_SimpleObjectNetworkable));
+    ASSERT_NE(crate.m_networkable, nullptr);
+    EXPECT_NE(crate.m_networkable->queryInterface(io::IID_INetworkableObject), nullptr);
+    EXPECT_EQ(crate.m_networkable->getMinimumBitSize(), 10);
+    io::networkableInfoManager->deleteInfo("ModuleTableCrate");
 }

@@ -154,7 +154,7 @@ public:
     void SetUp() override
     {
         classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
-        classManager->registerServer(new Module());
+        classManager->registerServer(new vorn::mox2::Module());
         world::NetworkableBase::initMemory();
         NetworkableStateMask::initMemory();
     }

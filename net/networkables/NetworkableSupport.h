@@ -1,0 +1,98 @@
+#pragma once
+// Small pieces the networkable kinds share: magnitudes sent in N bits
+// (clamped into range rather than failing the record), the little-endian
+// floats of baseline records, and the raw form of a compressed vector.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/Vec.h"
+#include "net/bitstream/BitStream.h"
+
+namespace vorn::mox2::world::networkables {
+
+inline constexpr std::int64_t kMaxMagnitude = 0x7FFFFFFF;
+
+// A maximum taken as a whole number: truncated, NaN and negatives 0.
+inline std::int64_t wholeMagnitude(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= float(kMaxMagnitude))
+        return kMaxMagnitude;
+    return std::int64_t(value);
+}
+
+// The smallest N, at least 1, with 2^N - 1 >= maximum + 1.
+inline int magnitudeBits(std::int64_t maximum)
+{
+    int bits = 1;
+    while (bits < 32 && (std::int64_t(1) << bits) - 1 < maximum + 1)
+        ++bits;
+    return bits;
+}
+
+// A value sent in the field of `maximum`: below 0 is 0, above it the maximum.
+inline std::int64_t clampMagnitude(std::int64_t value, std::int64_t maximum)
+{
+    return value < 0 ? 0 : (value > maximum ? maximum : value);
+}
+
+// Hit points rounded up to a whole number, within 32 bits.
+inline std::int32_t roundedUpHitPoints(float hitPoints)
+{
+    if (std::isnan(hitPoints))
+        return 0;
+    const double up = std::ceil(double(hitPoints));
+    if (up >= double(kMaxMagnitude))
+        return std::int32_t(kMaxMagnitude);
+    if (up <= -double(kMaxMagnitude))
+        return -std::int32_t(kMaxMagnitude);
+    return std::int32_t(up);
+}
+
+inline void storeFloat(std::uint8_t* block, int slot, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    for (int i = 0; i < 4; ++i)
+        block[4 * slot + i] = std::uint8_t(bits >> (8 * i));
+}
+
+inline float loadFloat(const std::uint8_t* block, int slot)
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= std::uint32_t(block[4 * slot + i]) << (8 * i);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+inline void storeVector(std::uint8_t* block, int slot, const Vec3& v)
+{
+    storeFloat(block, slot, v.x);
+    storeFloat(block, slot + 1, v.y);
+    storeFloat(block, slot + 2, v.z);
+}
+
+inline Vec3 loadVector(const std::uint8_t* block, int slot)
+{
+    return Vec3(loadFloat(block, slot), loadFloat(block, slot + 1), loadFloat(block, slot + 2));
+}
+
+// The compressed-vector form's raw case: index 0 in 2 bits, three floats.
+inline bool writeRawVector(io::BitStream& stream, const Vec3& v)
+{
+    bool ok = stream.writeUnsigned(0, 2);
+    for (int i = 0; i < 3; ++i) {
+        const float f = v[i];
+        unsigned char raw[4];
+        std::memcpy(raw, &f, 4);
+        ok = stream.writeBits(raw, 32) && ok;
+    }
+    return ok;
+}
+
+} // namespace vorn::mox2::world::networkables

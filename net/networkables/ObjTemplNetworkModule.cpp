@@ -1,0 +1,150 @@
+#include "net/networkables/ObjTemplNetworkModule.h"
+
+#include <string>
+
+#include "core/ClassManager.h"
+#include "core/ConsoleClass.h"
+#include "engine/world/IObject.h"
+#include "engine/world/IObjectTemplate.h"
+#include "io/IoModule.h"
+#include "net/networkables/PlayerControlObjectNetworkable.h"
+#include "net/networkables/SimpleObjectNetworkable.h"
+#include "net/networkables/SpringNetworkable.h"
+#include "net/replication/NetworkManager.h"
+#include "net/replication/NetworkableInfo.h"
+
+namespace vorn::mox2 {
+
+// "PredictionMode": the exact words "PMNone" to "PMUsePhysics"; any other
+// word reads as "PMNone".
+template <>
+struct ConsoleValue<io::PredictionMode> {
+    static constexpr const char* typeName = "PredictionMode";
+    static bool read(const std::string& text, io::PredictionMode& out)
+    {
+        std::istringstream in(text);
+        in >> out;
+        return true;
+    }
+    static void write(std::ostream& out, const io::PredictionMode& value) { out << value; }
+};
+
+} // namespace vorn::mox2
+
+namespace vorn::mox2::world {
+
+std::list<ConsoleObject*>& networkableConsoleObjects()
+{
+    static std::list<ConsoleObject*> list;
+    return list;
+}
+
+namespace {
+
+using enum ConsoleName;
+using io::INetworkableInfo;
+using io::INetworkableInfoManager;
+
+INetworkableInfo* activeInfo()
+{
+    return io::networkableInfoManager ? io::networkableInfoManager->getActiveNetworkableInfo() : nullptr;
+}
+
+bool* springFixSwitch()
+{
+    return &SpringNetworkable::globalUseSpringFix;
+}
+
+SetConsoleClassDefaults GamefullAccessSetConsoleClassDefaults("Game", fullAccess);
+ConsoleProperty<io::PredictionMode, &io::NetworkManager::getGlobalPredictionMode,
+                &io::NetworkManager::setGlobalPredictionMode, consolePointee<io::networkManager>>
+    cmdGlobalPredictionMode{networkableConsoleObjects(), Dynamic, "globalPredictionMode"};
+
+SetConsoleClassDefaults NetworkableInfofullAccessSetConsoleClassDefaults("NetworkableInfo", fullAccess);
+ConsoleMethod<void(std::string),
+              [](INetworkableInfoManager& manager, const std::string& name) { manager.createNewInfo(name); },
+              consolePointee<io::networkableInfoManager>>
+    cmdCreateNewInfo{networkableConsoleObjects(), Dynamic, "createNewInfo"};
+ConsoleMethod<void(std::string),
+              [](INetworkableInfoManager& manager, const std::string& name) { manager.deleteInfo(name); },
+              consolePointee<io::networkableInfoManager>>
+    cmdDeleteInfo{networkableConsoleObjects(), Dynamic, "deleteInfo"};
+ConsoleMethod<void(io::PredictionMode), &INetworkableInfo::setPredictionMode, activeInfo> cmdSetPredictionMode{
+    networkableConsoleObjects(), Dynamic, "setPredictionMode"};
+ConsoleMethod<void(float), &INetworkableInfo::setBasePriority, activeInfo> cmdSetBasePriority{
+    networkableConsoleObjects(), Dynamic, "setBasePriority"};
+ConsoleMethod<void(bool), &INetworkableInfo::setIsUnique, activeInfo> cmdSetIsUnique{networkableConsoleObjects(),
+                                                                                      Dynamic, "setIsUnique"};
+ConsoleMethod<void(bool), &INetworkableInfo::setForceNetworkableId, activeInfo> cmdSetForceNetworkableId{
+    networkableConsoleObjects(), Dynamic, "setForceNetworkableId"};
+ConsoleProperty<bool, [](bool& value) { return value; }, [](bool& value, bool set) { value = set; },
+                springFixSwitch>
+    cmdEnableSpringFix{networkableConsoleObjects(), Dynamic, "enableSpringFix"};
+
+NetworkableFactory theNetworkableFactory;
+
+} // namespace
+
+IBase* NetworkableFactory::createNetworkable(IObject* object, unsigned int networkableClassId)
+{
+    if (!object || !object->m_template || !io::networkableInfoManager)
+        return nullptr;
+    INetworkableInfo* info = io::networkableInfoManager->getInfo(object->m_template->getNetworkableInfo());
+    if (!info)
+        return nullptr;
+    auto* networkable =
+        static_cast<io::INetworkable*>(classManager->createInstance(networkableClassId, io::IID_INetworkable, nullptr));
+    if (!networkable)
+        return nullptr;
+    if (NetworkableBase* base = asNetworkableBase(networkable)) {
+        base->m_networkableInfo = info;
+        base->m_priority = info->getBasePriority();
+    }
+    if (!networkable->init(object)) {
+        networkable->release();
+        return nullptr;
+    }
+    return networkable;
+}
+
+void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
+{
+    list.push_back({io::CID_NetworkableInfoManager, "vorn.mox2.world.NetworkableInfoManager.Standard",
+                    &NetworkableInfoManager::create});
+    list.push_back({CID_SimpleObjectNetworkable, "vorn.mox2.world.Networkable.SimpleObject",
+                    &SimpleObjectNetworkable::create});
+    // CONNECT: 39001 "vorn.mox2.world.Networkable.RotationalBundle"
+    // CONNECT: 39002 "vorn.mox2.world.Networkable.FreeCamera"
+    // CONNECT: 39004 "vorn.mox2.world.Networkable.Spring"
+    // CONNECT: 39005 "vorn.mox2.world.Networkable.Item"
+    // CONNECT: 39003 "vorn.mox2.world.Networkable.QZSoldier"
+    list.push_back({CID_PlayerControlObjectNetworkable, "vorn.mox2.world.Networkable.PlayerControlObject",
+                    &PlayerControlObjectNetworkable::create});
+    // CONNECT: 39006 "vorn.mox2.world.Networkable.Kit"
+    // CONNECT: 39008 "vorn.mox2.world.Networkable.Projectile"
+    // CONNECT: 39009 "vorn.mox2.world.Networkable.FireArms"
+    // CONNECT: 39010 "vorn.mox2.world.Networkable.ControlPoint"
+    // CONNECT: 39011 "vorn.mox2.world.Networkable.Engine"
+    // CONNECT: 39016 "vorn.mox2.world.Networkable.WinchNetworkable"
+    // CONNECT: 39017 "vorn.mox2.world.Networkable.WireLinkNetworkable"
+    // CONNECT: 39015 "vorn.mox2.world.Networkable.MusicPlayerNetworkable"
+    // CONNECT: 39018 "vorn.mox2.world.Networkable.HookNetworkable"
+}
+
+bool ObjTemplNetworkModule::init()
+{
+    mainConsoleObjects().registerConsoleObjects(networkableConsoleObjects());
+    NetworkableBase::initMemory();
+    networkableFactory = &theNetworkableFactory;
+    return true;
+}
+
+bool ObjTemplNetworkModule::close()
+{
+    mainConsoleObjects().unregisterConsoleObjects(networkableConsoleObjects());
+    if (networkableFactory == &theNetworkableFactory)
+        networkableFactory = nullptr;
+    return true;
+}
+
+} // namespace vorn::mox2::world

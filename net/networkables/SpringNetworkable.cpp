@@ -1,0 +1,7 @@
+#include "net/networkables/SpringNetworkable.h"
+
+namespace vorn::mox2::world {
+
+bool SpringNetworkable::globalUseSpringFix = true;
+
+} // namespace vorn::mox2::world

@@ -1,0 +1,127 @@
+#pragma once
+// Doubles for the networkables tests: a mobile physics node that keeps the
+// six motion vectors and its sleep state, an armour with settable hit
+// points, a crate (a simple object) with either, and the pools.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/tests/TempDir.h"
+#include "engine/world/ObjectServices.h"
+#include "engine/world/PointPhysicsNode.h"
+#include "engine/world/SimpleObject.h"
+#include "net/bitstream/BitStream.h"
+#include "net/networkables/NetworkableSupport.h"
+#include "net/networkables/SimpleObjectNetworkable.h"
+#include "net/replication/NetworkableInfo.h"
+#include "net/replication/tests/ReplicationFakes.h"
+#include "WorldDoubles.h"
+
+namespace nettest {
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+using vorn::mox2::io::BitStream;
+using vorn::mox2::io::BaseLineData;
+
+// A simple object with a networkable of its own, optionally a node and an
+// armour. The networkable is held by the crate.
+struct Crate {
+    explicit Crate(bool withNode = true, bool withArmor = true) : object(&bare(crateTemplate))
+    {
+        crateTemplate.setName("crate");
+        crateTemplate.setId(7);
+        if (withNode) {
+            node = new MobileNode();
+            object.setComponent(IID_IPhysicsNode, node);
+            node->release();
+        }
+        if (withArmor) {
+            armor = new Armor();
+            object.setComponent(IID_IArmor, armor);
+            armor->release();
+        }
+        auto* n = static_cast<SimpleObjectNetworkable*>(
+            static_cast<NetworkableBase*>(SimpleObjectNetworkable::create(io::IID_INetworkable, nullptr)));
+        n->m_networkableInfo = &info;
+        EXPECT_TRUE(n->init(&object));
+        object.setComponent(IID_INetworkable, static_cast<NetworkableBase*>(n));
+        static_cast<NetworkableBase*>(n)->release();
+        networkable = n;
+    }
+
+    // The template adds no physics of its own: the test gives the node.
+    static SimpleObjectTemplate& bare(SimpleObjectTemplate& t)
+    {
+        t.setHasMobilePhysics(false);
+        t.setHasCollisionPhysics(false);
+        return t;
+    }
+
+    void place(const Quat& rotation, const Vec3& position)
+    {
+        Mat4 m;
+        rotation.toMat(m);
+        m.setPosition(position);
+        object.setAbsoluteTransformation(m);
+    }
+    Vec3 position() const { return object.getAbsoluteTransformation().getPosition(); }
+    // One snapshot; answers the changed bits.
+    unsigned sample()
+    {
+        unsigned mask = 0;
+        networkable->updateStateMask(&mask);
+        return mask;
+    }
+    const SimpleObjectNetworkable::UPDATE& newest() const { return networkable->record(networkable->m_newestIndex); }
+
+    SimpleObjectTemplate crateTemplate;
+    NetworkableInfo info;
+    SimpleObject object;
+    MobileNode* node = nullptr;
+    Armor* armor = nullptr;
+    SimpleObjectNetworkable* networkable = nullptr;
+};
+
+inline std::string hexOf(const BitStream& s)
+{
+    std::string out;
+    const unsigned bytes = (s.getSizeBits() + 7) / 8;
+    for (unsigned i = 0; i < bytes; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
+        out += pair;
+    }
+    return out;
+}
+
+// Runs the independent encoder over JSON records; answers "hex bits" lines.
+inline std::vector<std::string> encodeInPython(const std::vector<std::string>& records)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    EXPECT_NE(source, nullptr);
+    if (!source)
+        return {};
+    TempDir dir;
+    const std::string in = (dir.path() / "records.json").string();
+    const std::string out = (dir.path() / "records.hex").string();
+    {
+        std::ofstream file(in);
+        for (const std::string& r : records)
+            file << r << '\n';
+    }
+    const std::string command = std::string("python3 '") + source +
+                                "/net/networkables/tests/simple_object_record.py' < '" + in + "' > '" + out + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> lines;
+    std::ifstream file(out);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace nettest

@@ -1,0 +1,75 @@
+#pragma once
+// A mobile physics node that keeps the six motion vectors and its sleep
+// state, and an armour with settable hit points: what the networkables read
+// of an object, for the tests and the fuzz target.
+
+#include <cstddef>
+#include <new>
+
+#include "core/RefCounted.h"
+#include "engine/world/ObjectServices.h"
+#include "engine/world/PointPhysicsNode.h"
+
+namespace nettest {
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+
+class MobileNode : public StaticPhysicsNode {
+public:
+    // Larger than a pooled static body: from the heap.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* p) { ::operator delete(p); }
+    bool getIsMobile() override { return mobile; }
+    const Vec3& getPositionalSpeed() override { return positionalSpeed; }
+    const Vec3& getRotationalSpeed() override { return rotationalSpeed; }
+    const Vec3& getPositionalAcceleration() override { return positionalAcceleration; }
+    const Vec3& getRotationalAcceleration() override { return rotationalAcceleration; }
+    const Vec3& getPositionalFriction() override { return positionalFriction; }
+    const Vec3& getRotationalFriction() override { return rotationalFriction; }
+    void setPositionalSpeed(const Vec3& v) override { positionalSpeed = v; }
+    void setRotationalSpeed(const Vec3& v) override { rotationalSpeed = v; }
+    void setPositionalAcceleration(const Vec3& v) override { positionalAcceleration = v; }
+    void setRotationalAcceleration(const Vec3& v) override { rotationalAcceleration = v; }
+    void setPositionalFriction(const Vec3& v) override { positionalFriction = v; }
+    void setRotationalFriction(const Vec3& v) override { rotationalFriction = v; }
+    bool isSleeping() override { return sleeping; }
+    void setSleepiness(int s) override { sleepiness = s; }
+    void setIsAwake() override { awakened = true; }
+
+    bool mobile = true;
+    bool sleeping = false;
+    int sleepiness = 0;
+    bool awakened = false;
+    Vec3 positionalSpeed, rotationalSpeed, positionalAcceleration, rotationalAcceleration, positionalFriction,
+        rotationalFriction;
+};
+
+class Armor : public RefCounted<IArmor> {
+public:
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == IID_IArmor ? const_cast<Armor*>(this) : nullptr;
+    }
+    void init(IObject*) override {}
+    void setSettings(const ArmorSettings&) override {}
+    void setHitPoints(float hp) override { hitPoints = hp; }
+    float getHitPoints() override { return hitPoints; }
+    void setMaxHitPoints(float hp) override { maxHitPoints = hp; }
+    float getMaxHitPoints() override { return maxHitPoints; }
+    void damage(float) override {}
+    void heal(float) override {}
+    void update(float) override {}
+    void collision() override {}
+    void setLastHitMaterialIndex(int) override {}
+    bool isInColList(IObject*) override { return false; }
+    void addColObject(IObject*) override {}
+    bool isDestroyed() override { return false; }
+    void setLastCollisionHeight(float) override {}
+    bool isSendingMessage() override { return false; }
+
+    float hitPoints = 100.0f;
+    float maxHitPoints = 100.0f;
+};
+
+} // namespace nettest
