@@ -87,8 +87,7 @@ std::istream& operator>>(std::istream& in, PredictionMode& mode);
 
 namespace vorn::mox2::world {
 
-// 39000 and 39001 come with the world's object services.
-inline constexpr unsigned CID_FreeCameraNetworkable = 39002;
+// 39000 to 39002 come with the world's object services.
 inline constexpr unsigned CID_QZSoldierNetworkable = 39003;
 inline constexpr unsigned CID_SpringNetworkable = 39004;
 inline constexpr unsigned CID_ItemNetworkable = 39005;
