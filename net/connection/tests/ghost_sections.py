@@ -90,7 +90,7 @@ PACKETS = {
     'packet_events_only': packet(2, [sections.event_block(0, [sections.ack()])]),
     'packet_four': packet(15, [
         sections.action_section(41, [sections.action(sections.A, 0x5)]),
-        sections.event_block(0, [sections.ack()]),
+        sections.event_block(1, [sections.ack()]),
         update(header(70, 1, False), OWN, value(0x99)),
         sections.download_block(0, [sections.first_block_event(3, 4), sections.continuation(b'abcd')]),
     ]),
