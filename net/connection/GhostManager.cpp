@@ -285,8 +285,9 @@ void GhostManager::update(unsigned tick)
             continue;
         ghost->m_accumulatedPriority += ghost->m_priority;
         m_sendHeap.push_back(ghost);
-        std::push_heap(m_sendHeap.begin(), m_sendHeap.end(), GhostLessComp());
     }
+    // One heap build over all due ghosts is linear; pushing one by one is not.
+    std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), GhostLessComp());
 }
 
 void GhostManager::reset()

@@ -309,16 +309,18 @@ TEST_F(GhostManagerTest, ResentRemovalThatDoesNotFitWaitsAtTheFront)
     for (std::uint16_t id : {600, 601})
         ghosts.ghostObject(lone(id), 1.0f, false);
     ghosts.resetGhostStates();
-    ASSERT_EQ(cycle(1).count, 2u);
+    // Equal priorities leave in no set order; the resends keep the order sent.
+    const Section removed = cycle(1);
+    ASSERT_EQ(removed.count, 2u);
     notice(false);
     // Header and one 18-bit removal need 8 bytes; two need 10.
     const Section first = cycle(2, 9);
     ASSERT_EQ(first.count, 1u);
-    EXPECT_EQ(first.records[0].networkId, 600u);
+    EXPECT_EQ(first.records[0].networkId, removed.records[0].networkId);
     EXPECT_EQ(ghosts.resendQueueSize(), 1u);
     const Section second = cycle(3);
     ASSERT_EQ(second.count, 1u);
-    EXPECT_EQ(second.records[0].networkId, 601u);
+    EXPECT_EQ(second.records[0].networkId, removed.records[1].networkId);
     EXPECT_EQ(ghosts.resendQueueSize(), 0u);
 }
 
