@@ -12,7 +12,6 @@
 #include "engine/world/RotationalBundle.h"
 #include "engine/world/SimpleObject.h"
 #include "engine/world/SpawnPoint.h"
-#include "io/INetworkable.h"
 #include "CameraFakes.h"
 #include "PhysicsTestSupport.h"
 
@@ -230,8 +229,7 @@ private:
     std::vector<std::string>* m_log;
 };
 
-// A replication part that replicates nothing; the object's slot holds it
-// as a networkable.
+// A networkable that replicates nothing: the slot holds an INetworkable.
 class FakeNetworkable : public RefCounted<io::INetworkable> {
 public:
     IBase* queryInterface(unsigned int iid) const override
@@ -241,9 +239,9 @@ public:
     bool init(void*) override { return true; }
     unsigned getGhostStateMask() const override { return 0; }
     void updateStateMask(unsigned*) override {}
-    bool getNetUpdate(io::BitStream&, io::BaseLineData*, unsigned, int) override { return false; }
+    bool getNetUpdate(io::BitStream&, io::BaseLineData*, unsigned, int) override { return true; }
     void setNetUpdate(io::BitStream&, float, bool, io::BaseLineData*) override {}
-    bool getBaseLine(io::BaseLineData&) override { return false; }
+    bool getBaseLine(io::BaseLineData&) override { return true; }
 };
 
 class FakeNetworkables : public INetworkableFactory {
