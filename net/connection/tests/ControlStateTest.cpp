@@ -252,6 +252,23 @@ TEST_F(GhostReadTest, OnlyTheOwnObjectsUpdateIsApplied)
     EXPECT_EQ(own.networkable->reads, 1);
 }
 
+TEST_F(GhostReadTest, AnAbsentOwnObjectIsBroughtBackAndReadAsNew)
+{
+    if (encoded("ghost_updates").bytes.empty())
+        GTEST_SKIP() << "GAMEHOST_SOURCE_DIR not set";
+    struct Game : conntest::FakeGame {
+        void enableObject(world::IObject* object, bool) override { enabled.push_back(object); }
+        std::vector<world::IObject*> enabled;
+    } game;
+    conntest::HookGuard hook(&game);
+    own.networkable->m_present = false;
+    ASSERT_TRUE(read("ghost_updates"));
+    ASSERT_EQ(game.enabled.size(), 1u);
+    EXPECT_EQ(game.enabled[0], &own.object);
+    EXPECT_TRUE(own.networkable->m_present);
+    EXPECT_TRUE(own.networkable->lastReset);
+}
+
 TEST_F(GhostReadTest, ControlStateIsReadIntoTheReadersOwnBaselines)
 {
     if (encoded("ghost_control_baseline").bytes.empty())
