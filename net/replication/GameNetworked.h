@@ -10,6 +10,9 @@
 namespace vorn::mox2::io {
 struct NetworkableDescriptor;
 }
+namespace vorn::mox2::world {
+class IObject;
+}
 
 namespace vorn::qz {
 
@@ -35,6 +38,9 @@ public:
     virtual mox2::IBase* getGameObject() = 0;
     // A client's whole chat message, for the game to show and relay.
     virtual void handleChatMessage(ChatMessage& message) { (void)message; }
+    // Brings a replicated object back into the world, or takes it out.
+    virtual void enableObject(mox2::world::IObject* object, bool announce) { (void)object, (void)announce; }
+    virtual void disableObject(mox2::world::IObject* object, bool announce) { (void)object, (void)announce; }
 
 protected:
     ~INetGameHook() = default;

@@ -1,0 +1,778 @@
+#include "net/connection/GhostManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "core/Debug.h"
+#include "core/SimulationRate.h"
+#include "engine/world/FreeCamera.h"
+#include "engine/world/IObject.h"
+#include "engine/world/WorldUtils.h"
+#include "net/replication/GameNetworked.h"
+
+namespace vorn::qz {
+
+using mox2::Vec3;
+using mox2::io::BaseLineData;
+using mox2::io::BitStream;
+using mox2::io::BSPosition;
+using mox2::io::NetworkableDescriptor;
+using mox2::io::NetworkableStateMask;
+
+mox2::IMemoryPool* GhostObject::mMemoryPool = nullptr;
+mox2::IMemoryPool* GhostManager::GhostSaveBufferEntry::mMemoryPool = nullptr;
+mox2::IMemoryPool* GhostManager::SaveListEntry::mMemoryPool = nullptr;
+int32_t GhostManager::m_numDeltasPerBaseLine = 5;
+
+namespace {
+
+// Blocks of a class's pool, or of the heap while the pools are not made.
+template <class T>
+T* poolNew(mox2::IMemoryPool* pool)
+{
+    void* block = pool ? pool->alloc(sizeof(T)) : ::operator new(sizeof(T));
+    return block ? new (block) T() : nullptr;
+}
+
+template <class T>
+void poolDelete(mox2::IMemoryPool* pool, T* object)
+{
+    if (!object)
+        return;
+    object->~T();
+    if (pool)
+        pool->free(object);
+    else
+        ::operator delete(object);
+}
+
+mox2::io::NetworkManager* registry()
+{
+    return mox2::io::networkManager;
+}
+
+float simulationFps()
+{
+    return g_simulationFps > 0.0f ? g_simulationFps : 30.0f;
+}
+
+// A record that did not fit goes back out: cursor and size as before, and
+// the bits it left behind zeroed so that a packet's unused bits stay zero.
+void rollBack(BitStream& stream)
+{
+    const unsigned written = stream.getSizeBits();
+    stream.rollbackToCheckpoint();
+    unsigned char* data = stream.getData();
+    for (unsigned bit = stream.getSizeBits(); bit < written; ++bit)
+        data[bit / 8] &= static_cast<unsigned char>(~(1u << (bit % 8)));
+}
+
+unsigned bitsSince(const BitStream& stream, unsigned start)
+{
+    const unsigned now = stream.getMode() == mox2::io::BSModeRead ? stream.getReadPosition()
+                                                                   : stream.getWritePosition();
+    return now - start;
+}
+
+// Moves the read cursor to `end`; false when the stream does not reach it
+// or the cursor is already past it.
+bool skipTo(BitStream& stream, unsigned end)
+{
+    const unsigned now = stream.getReadPosition();
+    if (now > end)
+        return false;
+    if (now == end)
+        return true;
+    if (!stream.skipBits(end - now)) {
+        stream.clearError();
+        return false;
+    }
+    return true;
+}
+
+bool finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Each descriptor whose state outgrows the 11-bit length is reported once.
+void reportOversizedState(const NetworkableDescriptor* descriptor)
+{
+    static std::mutex lock;
+    static std::set<uint16_t> reported;
+    std::lock_guard<std::mutex> guard(lock);
+    if (reported.insert(descriptor->m_networkId).second)
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+            << "ghost: the state of network id " << descriptor->m_networkId
+            << " needs more than 2047 bits and is not sent";
+}
+
+} // namespace
+
+uint16_t objectNetworkId(const mox2::world::IObject* object)
+{
+    if (!object || !object->m_networkable)
+        return 0;
+    const mox2::world::NetworkableBase* networkable = mox2::world::asNetworkableBase(object->m_networkable);
+    return networkable ? networkable->m_networkId : 0;
+}
+
+void GhostManager::initMemoryPools()
+{
+    // 65536, 64 and 65536 blocks a chunk, whatever the records' size here.
+    if (!GhostObject::mMemoryPool)
+        GhostObject::mMemoryPool =
+            mox2::createMemoryPool("GhostObject", sizeof(GhostObject), 65536 * sizeof(GhostObject), false, 0);
+    if (!SaveListEntry::mMemoryPool)
+        SaveListEntry::mMemoryPool =
+            mox2::createMemoryPool("SaveListEntry", sizeof(SaveListEntry), 64 * sizeof(SaveListEntry), false, 0);
+    if (!GhostSaveBufferEntry::mMemoryPool)
+        GhostSaveBufferEntry::mMemoryPool = mox2::createMemoryPool(
+            "GhostSaveBufferEntry", sizeof(GhostSaveBufferEntry), 65536 * sizeof(GhostSaveBufferEntry), false, 0);
+}
+
+GhostManager::GhostManager() : m_baselines(kBaselineSlots), m_readBaselines(kBaselineSlots)
+{
+    m_sendHeap.reserve(200);
+}
+
+GhostManager::~GhostManager()
+{
+    reset();
+    removeOldGhosts(true);
+    for (auto& [id, ghost] : m_ghostsById)
+        poolDelete(GhostObject::mMemoryPool, ghost);
+    m_ghostsById.clear();
+    m_ghostsByNetworkId.clear();
+    for (SaveListEntry* entry : m_saveList)
+        freeSaveEntry(entry);
+    m_saveList.clear();
+}
+
+GhostObject* GhostManager::findGhost(uint16_t networkId) const
+{
+    auto it = m_ghostsByNetworkId.find(networkId);
+    return it == m_ghostsByNetworkId.end() ? nullptr : it->second;
+}
+
+GhostObject* GhostManager::findGhostById(uint16_t ghostId) const
+{
+    auto it = m_ghostsById.find(ghostId);
+    return it == m_ghostsById.end() ? nullptr : it->second;
+}
+
+uint16_t GhostManager::assignGhostId()
+{
+    if (!m_ghostIdsFilled) {
+        for (int id = 0; id < kGhostIds; ++id)
+            m_freeGhostIds.push(static_cast<uint16_t>(id));
+        m_ghostIdsFilled = true;
+    }
+    const uint16_t id = m_freeGhostIds.front();
+    m_freeGhostIds.pop();
+    return id;
+}
+
+void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority, bool keepHigher)
+{
+    if (!descriptor)
+        return;
+    const uint16_t networkId = descriptor->m_networkId;
+    if (GhostObject* ghost = findGhost(networkId)) {
+        ghost->m_state = GhostActionUpdate;
+        const bool keep = keepHigher && ghost->m_priority < kTopPriority && ghost->m_priority > priority;
+        if (!keep)
+            ghost->m_priority = priority;
+        return;
+    }
+    if (m_ghostIdsFilled && m_freeGhostIds.empty()) {
+        if (!m_idsExhaustedLogged) {
+            m_idsExhaustedLogged = true;
+            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                << "ghost: all 1023 ghost ids of a client are taken; further objects are not replicated to it";
+        }
+        return;
+    }
+    GhostObject* ghost = poolNew<GhostObject>(GhostObject::mMemoryPool);
+    if (!ghost)
+        return;
+    ghost->m_ghostId = assignGhostId();
+    ghost->m_state = GhostActionUpdate;
+    ghost->m_networkId = networkId;
+    ghost->m_descriptor = descriptor;
+    ghost->m_accumulatedPriority = 0.0f;
+    ghost->m_priority = kTopPriority;
+    ghost->m_stateMask.clear(static_cast<int>(descriptor->m_properties.size()), 0xFFFFFFFFu);
+    ghost->m_isStatic = priority < 0.0f;
+    ghost->m_ghostable = true;
+
+    // An object the client does not know from its level waits until the
+    // client confirmed its creation.
+    mox2::io::INetworkable* first = descriptor->first();
+    if (first && first->queryInterface(mox2::io::IID_INetworkableObject) && !m_ghostableIds.count(networkId)) {
+        const mox2::world::NetworkableBase* base = mox2::world::asNetworkableBase(first);
+        const bool forced = base && base->m_networkableInfo && base->m_networkableInfo->getForceNetworkableId();
+        ghost->m_ghostable = forced;
+    }
+    m_ghostsById[ghost->m_ghostId] = ghost;
+    m_ghostsByNetworkId[networkId] = ghost;
+}
+
+void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
+{
+    if (!descriptor)
+        return;
+    if (GhostObject* ghost = findGhost(descriptor->m_networkId))
+        removeGhostObject(ghost);
+}
+
+void GhostManager::removeGhostObject(GhostObject* ghost)
+{
+    ghost->m_state = GhostActionRemove;
+    ghost->m_priority = kTopPriority;
+}
+
+void GhostManager::resetGhostStates()
+{
+    for (auto& [id, ghost] : m_ghostsById) {
+        if (ghost->m_isStatic) {
+            ghost->m_priority = kStaticScopePriority;
+        } else {
+            ghost->m_state = GhostActionRemove;
+            ghost->m_priority = kTopPriority;
+        }
+    }
+}
+
+void GhostManager::updateStateMasks(
+    const std::vector<std::pair<const NetworkableDescriptor*, NetworkableStateMask>>& changes)
+{
+    for (const auto& [descriptor, mask] : changes) {
+        if (!descriptor)
+            continue;
+        if (GhostObject* ghost = findGhost(descriptor->m_networkId))
+            ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
+    }
+}
+
+void GhostManager::addGhostable(unsigned short networkId)
+{
+    m_ghostableIds.insert(networkId);
+    if (GhostObject* ghost = findGhost(networkId))
+        ghost->m_ghostable = true;
+}
+
+bool GhostManager::removeGhostable(unsigned short networkId)
+{
+    return m_ghostableIds.erase(networkId) > 0;
+}
+
+void GhostManager::update(unsigned tick)
+{
+    m_sendHeap.clear();
+    m_sendHeap.reserve(200);
+    m_updateTick = tick;
+    m_updateTime = tick / static_cast<double>(simulationFps());
+    for (auto& [id, ghost] : m_ghostsById) {
+        if (!ghost->m_ghostable)
+            continue;
+        if (ghost->m_state == GhostActionUpdate &&
+            std::all_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
+                        [](uint32_t word) { return word == 0; }))
+            continue;
+        ghost->m_accumulatedPriority += ghost->m_priority;
+        m_sendHeap.push_back(ghost);
+    }
+    // One heap build over all due ghosts is linear; pushing one by one is not.
+    std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), GhostLessComp());
+}
+
+void GhostManager::reset()
+{
+    m_sendHeap.clear();
+    resetGhostStates();
+    removeOldGhosts(true);
+}
+
+void GhostManager::deleteGhost(GhostObject* ghost)
+{
+    m_freeGhostIds.push(ghost->m_ghostId);
+    m_ghostsById.erase(ghost->m_ghostId);
+    m_ghostsByNetworkId.erase(ghost->m_networkId);
+    poolDelete(GhostObject::mMemoryPool, ghost);
+}
+
+void GhostManager::removeOldGhosts(bool force)
+{
+    for (auto it = m_ghostsById.begin(); it != m_ghostsById.end();) {
+        GhostObject* ghost = it->second;
+        ++it;
+        if (ghost->m_state == GhostActionRemove && (force || ghost->m_accumulatedPriority <= 0.0f))
+            deleteGhost(ghost);
+    }
+}
+
+void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float threshold)
+{
+    (void)font;
+    mox2::io::NetworkManager* manager = registry();
+    if (!manager)
+        return;
+    const Vec3 eye = view.getPosition();
+    const Vec3 forward = view.getRow(2);
+    for (auto& [id, ghost] : m_ghostsById) {
+        if (ghost->m_isStatic || !ghost->m_ghostable)
+            continue;
+        mox2::world::IObject* object = manager->getObject(ghost->m_networkId);
+        if (!object || object->m_parent)
+            continue;
+        Vec3 toObject = object->getAbsolutePosition() - eye;
+        if (toObject.lengthSquared() > 160000.0f)
+            continue;
+        toObject.normalize();
+        if (toObject.dot(forward) < threshold)
+            continue;
+        // Nothing is drawn: the pass only finds the range.
+        if (ghost->m_priority == kTopPriority)
+            continue;
+        m_highestPriority = std::max(m_highestPriority, ghost->m_priority);
+        m_lowestPriority = std::min(m_lowestPriority, ghost->m_priority);
+    }
+}
+
+void GhostManager::freeSaveEntry(SaveListEntry* entry)
+{
+    if (!entry)
+        return;
+    GhostSaveBufferEntry* record = entry->m_head;
+    while (record) {
+        GhostSaveBufferEntry* next = record->m_next;
+        poolDelete(GhostSaveBufferEntry::mMemoryPool, record);
+        record = next;
+    }
+    poolDelete(SaveListEntry::mMemoryPool, entry);
+}
+
+void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
+                                const NetworkableStateMask& mask)
+{
+    GhostSaveBufferEntry* record = poolNew<GhostSaveBufferEntry>(GhostSaveBufferEntry::mMemoryPool);
+    if (!record)
+        return;
+    record->m_action = action;
+    record->m_ghostId = ghostId;
+    record->m_networkId = networkId;
+    record->m_sentMask = mask;
+    if (m_currentSaveEntry->m_tail)
+        m_currentSaveEntry->m_tail->m_next = record;
+    else
+        m_currentSaveEntry->m_head = record;
+    m_currentSaveEntry->m_tail = record;
+}
+
+bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
+                             bool isNew)
+{
+    stream.writeUnsigned(action, 2);
+    stream.writeUnsigned(networkId, 16);
+    if (action != GhostActionUpdate)
+        return true;
+    stream.writeBool(isNew);
+    BSPosition lengthAt;
+    stream.getPosition(lengthAt);
+    stream.writeUnsigned(0, 11);
+    mox2::io::NetworkManager* manager = registry();
+    if (!manager || !ghost || stream.hasError())
+        return false;
+    if (!manager->getNetUpdate(stream, ghost->m_descriptor, &ghost->m_stateMask, mox2::io::StatePrecisionGhost, true))
+        return false;
+    const unsigned bits = bitsSince(stream, lengthAt.bitPosition + 11);
+    if (bits > kMaxStateBits) {
+        reportOversizedState(ghost->m_descriptor);
+        return false;
+    }
+    stream.setWritePosition(lengthAt);
+    stream.writeUnsigned(bits, 11);
+    stream.restoreWritePosition();
+    return true;
+}
+
+bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
+{
+    stream.setCheckpoint();
+    bool written = writeData(stream, action, ghost->m_networkId, ghost, isNew);
+    if (stream.hasError()) {
+        stream.clearError();
+        written = false;
+    }
+    if (!written) {
+        rollBack(stream);
+        return false;
+    }
+    stream.dropCheckpoint();
+    appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
+    std::fill(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask), 0u);
+    ++m_recordsThisPacket;
+    return true;
+}
+
+bool GhostManager::sendRemoval(BitStream& stream, uint16_t networkId)
+{
+    stream.setCheckpoint();
+    writeData(stream, GhostActionRemove, networkId, nullptr, false);
+    if (stream.hasError()) {
+        rollBack(stream);
+        return false;
+    }
+    stream.dropCheckpoint();
+    const GhostObject* ghost = findGhost(networkId);
+    appendRecord(GhostActionRemove, ghost ? ghost->m_ghostId : 0, networkId, NetworkableStateMask());
+    ++m_recordsThisPacket;
+    return true;
+}
+
+int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned maxBytes)
+{
+    if (!stream)
+        return 0;
+    SectionWriter section(*stream, maxBytes);
+    m_baselineThisPacket = -1;
+    stream->clearReferencePoint();
+    if (!section.reserve(kHeaderBits))
+        return 0;
+
+    m_recordsThisPacket = 0;
+    m_currentSaveEntry = poolNew<SaveListEntry>(SaveListEntry::mMemoryPool);
+    if (!m_currentSaveEntry)
+        return section.abandon();
+
+    bool control = false;
+    if (m_controlRecordPending && m_lastAppliedAction != -1) {
+        stream->clearReferencePoint();
+        m_baselineThisPacket = -1;
+        control = writeControlObjectState(stream);
+        if (control) {
+            m_currentSaveEntry->m_controlObjectId = m_controlObjectId;
+            m_currentSaveEntry->m_lastAppliedAction = m_lastAppliedAction;
+            m_currentSaveEntry->m_baselineThisPacket = m_baselineThisPacket;
+            m_currentSaveEntry->m_hasControlState = true;
+        }
+        m_lastSentAction = m_lastAppliedAction;
+        m_lastAppliedAction = -1;
+    }
+
+    // Lost removal notices first; one that does not fit waits at the front.
+    while (!m_resendQueue.empty() && m_recordsThisPacket < kMaxRecords) {
+        const ResendQueueEntry entry = m_resendQueue.front();
+        if (!sendRemoval(*stream, static_cast<uint16_t>(entry.m_networkId)))
+            break;
+        m_resendQueue.pop_front();
+    }
+
+    for (int tries = 0; tries < kTriesPerPacket && !m_sendHeap.empty() && m_recordsThisPacket < kMaxRecords;
+         ++tries) {
+        std::pop_heap(m_sendHeap.begin(), m_sendHeap.end(), GhostLessComp());
+        GhostObject* ghost = m_sendHeap.back();
+        m_sendHeap.pop_back();
+        if (sendData(*stream, ghost->m_state, ghost, false)) {
+            ghost->m_accumulatedPriority = 0.0f;
+            continue;
+        }
+        const unsigned limit = stream->getByteLimit() ? stream->getByteLimit() : stream->getCapacity();
+        const unsigned used = stream->getBytesUsed();
+        if (limit <= used || limit - used <= 2)
+            break;
+    }
+
+    int added = 0;
+    if (control || m_recordsThisPacket > 0) {
+        m_saveList.push_back(m_currentSaveEntry);
+        const unsigned records = static_cast<unsigned>(m_recordsThisPacket);
+        section.fillHeader([&](BitStream& s) {
+            s.writeUnsigned(m_updateTick, 32);
+            s.writeUnsigned(records, 8);
+            s.writeBool(control);
+        });
+        added = section.bytesAdded();
+    } else {
+        section.abandon();
+        freeSaveEntry(m_currentSaveEntry);
+    }
+    m_currentSaveEntry = nullptr;
+    status.ghostRecordCount = static_cast<uint32_t>(m_recordsThisPacket) & 0xFF;
+    removeOldGhosts(false);
+    stream->clearReferencePoint();
+    return added;
+}
+
+void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
+{
+    (void)status;
+    if (m_saveList.empty())
+        return;
+    SaveListEntry* entry = m_saveList.front();
+    if (delivered) {
+        if (entry->m_hasControlState && entry->m_baselineThisPacket != -1 &&
+            entry->m_controlObjectId == m_controlObjectId)
+            m_ackedBaseline = entry->m_baselineThisPacket;
+    } else {
+        // Bits of each lost update, less those sent again since.
+        std::map<uint16_t, NetworkableStateMask> lost;
+        for (GhostSaveBufferEntry* record = entry->m_head; record; record = record->m_next) {
+            if (record->m_action == GhostActionUpdate) {
+                auto [it, fresh] = lost.try_emplace(record->m_ghostId, record->m_sentMask);
+                if (!fresh)
+                    it->second.doOperation(record->m_sentMask, mox2::io::SMOOr);
+            } else if (record->m_action == GhostActionRemove) {
+                m_resendQueue.push_back(ResendQueueEntry{GhostActionRemove, record->m_networkId});
+            }
+        }
+        for (auto later = std::next(m_saveList.begin()); later != m_saveList.end(); ++later)
+            for (GhostSaveBufferEntry* record = (*later)->m_head; record; record = record->m_next) {
+                if (record->m_action != GhostActionUpdate)
+                    continue;
+                auto it = lost.find(record->m_ghostId);
+                if (it != lost.end())
+                    it->second.doOperation(record->m_sentMask, mox2::io::SMOAndNot);
+            }
+        for (auto& [ghostId, mask] : lost)
+            if (GhostObject* ghost = findGhostById(ghostId)) {
+                ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
+                ghost->m_priority = kTopPriority;
+            }
+    }
+    m_saveList.pop_front();
+    freeSaveEntry(entry);
+}
+
+bool GhostManager::appliesToOwnObject(uint16_t networkId) const
+{
+    if (!m_clientReady || !m_player || networkId == 0)
+        return false;
+    return objectNetworkId(m_player->getVehicle()) == networkId;
+}
+
+bool GhostManager::processReceivedPacket(BitStream* stream)
+{
+    if (!stream)
+        return false;
+    const unsigned tick = stream->readUnsigned(32);
+    const unsigned records = stream->readUnsigned(8);
+    const bool control = stream->readBool();
+    if (stream->hasError()) {
+        stream->clearError();
+        m_streamError = 2;
+        return false;
+    }
+    m_updateTick = tick;
+    m_updateTime = tick / static_cast<double>(simulationFps());
+    stream->clearReferencePoint();
+    if (control && !readControlObjectState(stream)) {
+        stream->clearReferencePoint();
+        m_streamError = 2;
+        return false;
+    }
+    for (unsigned i = 0; i < records; ++i)
+        if (!readData(*stream)) {
+            stream->clearReferencePoint();
+            m_streamError = 2;
+            return false;
+        }
+    stream->clearReferencePoint();
+    return true;
+}
+
+bool GhostManager::readData(BitStream& stream)
+{
+    const unsigned action = stream.readUnsigned(2);
+    const uint16_t networkId = static_cast<uint16_t>(stream.readUnsigned(16));
+    if (stream.hasError()) {
+        stream.clearError();
+        return false;
+    }
+    if (action == GhostActionInvalid)
+        return false;
+    // A client's removal changes nothing on the server.
+    if (action != GhostActionUpdate)
+        return true;
+    bool isNew = stream.readBool();
+    const unsigned length = stream.readUnsigned(11);
+    if (stream.hasError()) {
+        stream.clearError();
+        return false;
+    }
+    const unsigned start = stream.getReadPosition();
+    mox2::io::NetworkManager* manager = registry();
+    NetworkableDescriptor* descriptor = manager ? manager->getDescriptor(networkId) : nullptr;
+    if (!descriptor || !appliesToOwnObject(networkId))
+        return skipTo(stream, start + length);
+
+    mox2::world::NetworkableBase* first = mox2::world::asNetworkableBase(descriptor->first());
+    if (first && !first->m_present) {
+        if (mox2::world::IObject* object = manager->getObject(networkId))
+            if (INetGameHook* hook = getNetGameHook())
+                hook->enableObject(object, false);
+        isNew = true;
+        first->m_present = true;
+    }
+    // The state must lie within its length before it is applied.
+    if (stream.getReadPosition() + length > stream.getSizeBits())
+        return false;
+    const bool read = manager->setNetUpdate(stream, descriptor, static_cast<float>(m_updateTime * 1000.0), isNew);
+    if (stream.hasError()) {
+        stream.clearError();
+        return false;
+    }
+    return read && bitsSince(stream, start) == length;
+}
+
+bool GhostManager::updatePlayerControlObject(INetClientPlayer* player, int counter)
+{
+    (void)counter;
+    m_controlRecordPending = true;
+    ActionBuffer* buffer = player ? player->getActionBuffer() : nullptr;
+    m_lastAppliedAction = buffer ? buffer->lastAction().number : -1;
+    const uint16_t networkId = objectNetworkId(player ? player->getVehicle() : nullptr);
+    if (networkId != m_controlObjectId)
+        m_ackedBaseline = -1;
+    m_controlObjectId = networkId;
+    if (m_lastSentAction != -1 && m_lastSentAction == m_lastAppliedAction)
+        m_lastAppliedAction = -1;
+    return true;
+}
+
+bool GhostManager::writeControlObjectState(BitStream* stream)
+{
+    if (!stream || m_lastAppliedAction == -1 || !m_ghostableIds.count(m_controlObjectId))
+        return false;
+    mox2::io::NetworkManager* manager = registry();
+    NetworkableDescriptor* descriptor = manager ? manager->getDescriptor(m_controlObjectId) : nullptr;
+    if (!descriptor)
+        return false;
+
+    stream->setCheckpoint();
+    BSPosition lengthAt;
+    stream->getPosition(lengthAt);
+    auto fail = [&] {
+        rollBack(*stream);
+        stream->clearReferencePoint();
+        return false;
+    };
+    stream->writeUnsigned(0, 12);
+    stream->writeSigned(m_lastAppliedAction, 32);
+    stream->writeBool(m_specialEventFlag);
+
+    stream->clearReferencePoint();
+    mox2::io::INetworkable* first = descriptor->first();
+    if (first && first->queryInterface(mox2::io::IID_INetworkableObject)) {
+        mox2::world::IObject* owner = mox2::world::getNetworkableOwner(first);
+        mox2::world::IObject* root = owner ? mox2::world::getRootParent(owner) : nullptr;
+        if (!root)
+            root = owner;
+        const Vec3 position = root ? root->getAbsolutePosition() : Vec3(0.0f, 0.0f, 0.0f);
+        // The absolute form: two bits 0 and the three raw floats.
+        stream->writeUnsigned(0, 2);
+        for (int i = 0; i < 3; ++i) {
+            uint32_t raw;
+            std::memcpy(&raw, &position[i], sizeof raw);
+            stream->writeUnsigned(raw, 32);
+        }
+        stream->setReferencePoint(position);
+    }
+    stream->writeUnsigned(m_controlObjectId, 16);
+
+    int newSlot = -1;
+    if (m_ackedBaseline == -1 || m_deltasLeft < 1) {
+        stream->writeBool(false);
+        newSlot = (m_lastBaselineSlot + 1) % kBaselineSlots;
+        // The slot the client holds is about to change: deltas wait for
+        // the new baseline's notice.
+        if (newSlot == m_ackedBaseline)
+            m_ackedBaseline = -1;
+        if (!manager->getBaseLine(m_baselines[newSlot], m_controlObjectId))
+            return fail();
+        stream->writeUnsigned(static_cast<unsigned>(newSlot), 3);
+        if (!manager->getNetUpdate(*stream, m_controlObjectId, nullptr, mox2::io::StatePrecisionFull, false))
+            return fail();
+    } else {
+        stream->writeBool(true);
+        stream->writeUnsigned(static_cast<unsigned>(m_ackedBaseline), 3);
+        if (!manager->getNetUpdateDelta(*stream, m_controlObjectId, m_baselines[m_ackedBaseline], nullptr,
+                                        mox2::io::StatePrecisionFull, false))
+            return fail();
+    }
+    const unsigned bits = bitsSince(*stream, lengthAt.bitPosition + 12);
+    if (stream->hasError() || bits > kMaxControlBits)
+        return fail();
+    stream->setWritePosition(lengthAt);
+    stream->writeUnsigned(bits, 12);
+    stream->restoreWritePosition();
+    if (stream->hasError())
+        return fail();
+    stream->dropCheckpoint();
+
+    if (newSlot >= 0) {
+        m_lastBaselineSlot = m_baselineThisPacket = newSlot;
+        m_deltasLeft = m_numDeltasPerBaseLine;
+    } else {
+        --m_deltasLeft;
+    }
+    m_specialEventFlag = false;
+    return true;
+}
+
+bool GhostManager::readControlObjectState(BitStream* stream)
+{
+    const unsigned length = stream->readUnsigned(12);
+    const unsigned start = stream->getReadPosition();
+    const int action = stream->readSigned(32);
+    const bool specialEvent = stream->readBool();
+    (void)action;
+    (void)specialEvent;
+    stream->clearReferencePoint();
+    Vec3 position(0.0f, 0.0f, 0.0f);
+    stream->readCompressedVector(position, Vec3(0.0f, 0.0f, 0.0f), 1.0f);
+    const uint16_t networkId = static_cast<uint16_t>(stream->readUnsigned(16));
+    if (stream->hasError()) {
+        stream->clearError();
+        return false;
+    }
+    const bool usable = finite(position);
+    if (usable)
+        stream->setReferencePoint(position);
+    mox2::io::NetworkManager* manager = registry();
+    if (!usable || !manager || !appliesToOwnObject(networkId) || !manager->getObject(networkId))
+        return skipTo(*stream, start + length);
+
+    bool reset = true;
+    if (!mox2::world::FreeCamera::m_enableFreeCamera && !m_player->isAlive() &&
+        networkId == objectNetworkId(m_player->getDefaultCamera()))
+        reset = false;
+    const bool delta = stream->readBool();
+    const unsigned slot = stream->readUnsigned(3);
+    if (stream->hasError() || start + length > stream->getSizeBits()) {
+        stream->clearError();
+        return false;
+    }
+    const float time = static_cast<float>(m_updateTime * 1000.0);
+    if (delta) {
+        if (!manager->setNetUpdateDelta(*stream, networkId, m_readBaselines[slot], time, reset))
+            return false;
+    } else {
+        if (!manager->setNetUpdate(*stream, networkId, time, reset))
+            return false;
+        if (!manager->getBaseLine(m_readBaselines[slot], networkId))
+            return false;
+    }
+    if (stream->hasError()) {
+        stream->clearError();
+        return false;
+    }
+    // The server's game offers no client interface: nothing more is told.
+    return bitsSince(*stream, start) == length;
+}
+
+} // namespace vorn::qz

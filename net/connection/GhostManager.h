@@ -1,0 +1,221 @@
+#pragma once
+// The ghost section of the game packet: one ghost per networked object a
+// client is to know, each with the state bits the client has not yet got
+// and a replication priority. Every packet carries, after the state of the
+// object the client's own player controls, the removal notices lost before
+// and then the changed ghosts of highest accumulated priority. A lost
+// packet flags again the bits it carried that have not been sent since, and
+// queues its removal notices again.
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <queue>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/IMemoryPool.h"
+#include "core/Mat4.h"
+#include "net/connection/PlayerAction.h"
+#include "net/connection/StreamManager.h"
+#include "net/replication/Networkable.h"
+#include "net/replication/NetworkManager.h"
+
+namespace vorn::mox2 {
+class IFont;
+namespace world {
+class IObject;
+}
+} // namespace vorn::mox2
+
+namespace vorn::qz {
+
+// What the network library reads of a client's player record beyond its
+// action buffer; the game's player record implements it.
+class INetClientPlayer : public INetPlayer {
+public:
+    // The object the player controls (vehicle or soldier), or null.
+    virtual mox2::world::IObject* getVehicle() = 0;
+    virtual mox2::world::IObject* getDefaultCamera() = 0;
+    virtual bool isAlive() const = 0;
+    virtual bool isRemote() const = 0;
+    virtual void setPing(int milliseconds) = 0;
+
+protected:
+    ~INetClientPlayer() = default;
+};
+
+// The network id of an object's networkable; 0 without one.
+uint16_t objectNetworkId(const mox2::world::IObject* object);
+
+enum GhostAction : uint32_t {
+    GhostActionNone = 0,
+    GhostActionUpdate = 1,
+    GhostActionInvalid = 2,
+    GhostActionRemove = 3,
+};
+
+struct GhostObject {
+    uint16_t m_ghostId = 0;
+    GhostAction m_state = GhostActionUpdate;
+    uint16_t m_networkId = 0;
+    mox2::io::NetworkableStateMask m_stateMask;
+    mox2::io::NetworkableDescriptor* m_descriptor = nullptr;
+    bool m_isStatic = false;
+    float m_priority = 10000.0f;
+    float m_accumulatedPriority = 0.0f;
+    bool m_ghostable = true;
+
+    static mox2::IMemoryPool* mMemoryPool;
+};
+
+struct GhostLessComp {
+    bool operator()(const GhostObject* a, const GhostObject* b) const
+    {
+        return a->m_accumulatedPriority < b->m_accumulatedPriority;
+    }
+};
+
+class GhostManager : public StreamManagerBase {
+public:
+    static constexpr int kGhostIds = 1023;
+    static constexpr int kHeaderBits = 41;
+    static constexpr int kTriesPerPacket = 40;
+    static constexpr int kMaxRecords = 255;
+    static constexpr unsigned kMaxStateBits = 2047;
+    static constexpr unsigned kMaxControlBits = 4095;
+    static constexpr float kTopPriority = 10000.0f;
+    static constexpr float kStaticScopePriority = 255.0f;
+    static constexpr int kBaselineSlots = 8;
+
+    struct GhostSaveBufferEntry {
+        GhostAction m_action = GhostActionNone;
+        uint16_t m_ghostId = 0;
+        uint16_t m_networkId = 0;
+        mox2::io::NetworkableStateMask m_sentMask;
+        GhostSaveBufferEntry* m_next = nullptr;
+
+        static mox2::IMemoryPool* mMemoryPool;
+    };
+
+    struct SaveListEntry {
+        GhostSaveBufferEntry* m_head = nullptr;
+        GhostSaveBufferEntry* m_tail = nullptr;
+        uint16_t m_controlObjectId = 0;
+        int32_t m_lastAppliedAction = 0;
+        int32_t m_baselineThisPacket = 0;
+        // Only a packet that carried the control state acknowledges a slot.
+        bool m_hasControlState = false;
+
+        static mox2::IMemoryPool* mMemoryPool;
+    };
+
+    struct ResendQueueEntry {
+        uint32_t m_action = GhostActionRemove;
+        uint32_t m_networkId = 0;
+    };
+
+    GhostManager();
+    ~GhostManager() override;
+    GhostManager(const GhostManager&) = delete;
+    GhostManager& operator=(const GhostManager&) = delete;
+
+    bool processReceivedPacket(mox2::io::BitStream* stream) override;
+    void handlePacketStatus(PacketStatus& status, bool& delivered) override;
+    int transmit(mox2::io::BitStream* stream, PacketStatus& status, unsigned maxBytes) override;
+
+    // Scope and state, as the game server decides them.
+    void ghostObject(mox2::io::NetworkableDescriptor* descriptor, float priority, bool keepHigher);
+    void removeGhostObject(mox2::io::NetworkableDescriptor* descriptor);
+    void removeGhostObject(GhostObject* ghost);
+    void resetGhostStates();
+    void updateStateMasks(
+        const std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>>& changes);
+    void addGhostable(unsigned short networkId);
+    bool removeGhostable(unsigned short networkId);
+    void update(unsigned tick);
+    void reset();
+    void setPlayer(INetClientPlayer* player) { m_player = player; }
+    // The client acknowledged the world database: its own controlled
+    // object's records are applied from now on.
+    void setClientReady(bool ready) { m_clientReady = ready; }
+    void renderPriorities(mox2::IFont* font, mox2::Mat4& view, float threshold);
+    static void initMemoryPools();
+    static bool ghostPrioGreater(GhostObject* a, GhostObject* b) { return a->m_priority > b->m_priority; }
+    void printStateMask(mox2::io::NetworkableStateMask&) {}
+
+    // The controlled object's state.
+    bool updatePlayerControlObject(INetClientPlayer* player, int counter);
+    bool writeControlObjectState(mox2::io::BitStream* stream);
+    bool readControlObjectState(mox2::io::BitStream* stream);
+    void raiseSpecialEvent() { m_specialEventFlag = true; }
+    static int32_t m_numDeltasPerBaseLine;
+
+    // Views for the game server, the tests and the benchmark.
+    GhostObject* findGhost(uint16_t networkId) const;
+    GhostObject* findGhostById(uint16_t ghostId) const;
+    std::size_t ghostCount() const { return m_ghostsById.size(); }
+    std::size_t savedPackets() const { return m_saveList.size(); }
+    std::size_t resendQueueSize() const { return m_resendQueue.size(); }
+    unsigned updateTick() const { return m_updateTick; }
+    double updateTime() const { return m_updateTime; }
+    int ackedBaseline() const { return m_ackedBaseline; }
+    int lastBaselineSlot() const { return m_lastBaselineSlot; }
+    int deltasLeft() const { return m_deltasLeft; }
+    uint16_t controlObjectId() const { return m_controlObjectId; }
+    float highestPriority() const { return m_highestPriority; }
+    float lowestPriority() const { return m_lowestPriority; }
+    const mox2::io::BaseLineData& baseline(int slot) const { return m_baselines[slot & 7]; }
+
+private:
+    uint16_t assignGhostId();
+    bool sendData(mox2::io::BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew);
+    bool sendRemoval(mox2::io::BitStream& stream, uint16_t networkId);
+    bool writeData(mox2::io::BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
+                   bool isNew);
+    void appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
+                      const mox2::io::NetworkableStateMask& mask);
+    bool readData(mox2::io::BitStream& stream);
+    void removeOldGhosts(bool force);
+    void deleteGhost(GhostObject* ghost);
+    void freeSaveEntry(SaveListEntry* entry);
+    // Whether a client's record for this id may change the server's object.
+    bool appliesToOwnObject(uint16_t networkId) const;
+    void writeHeaderAndKeep(mox2::io::BitStream& stream, bool control);
+
+    int32_t m_recordsThisPacket = 0;
+    std::vector<GhostObject*> m_sendHeap;
+    SaveListEntry* m_currentSaveEntry = nullptr;
+    std::map<uint16_t, GhostObject*> m_ghostsByNetworkId;
+    std::map<uint16_t, GhostObject*> m_ghostsById;
+    std::queue<uint16_t> m_freeGhostIds;
+    bool m_ghostIdsFilled = false;
+    double m_updateTime = 0;
+    uint32_t m_updateTick = 0;
+    std::list<SaveListEntry*> m_saveList;
+    std::deque<ResendQueueEntry> m_resendQueue;
+    float m_highestPriority = -10000.0f;
+    float m_lowestPriority = 10000.0f;
+    INetClientPlayer* m_player = nullptr;
+    std::set<uint16_t> m_ghostableIds;
+    bool m_clientReady = false;
+    bool m_idsExhaustedLogged = false;
+
+    bool m_controlRecordPending = false;
+    uint16_t m_controlObjectId = 0;
+    int32_t m_lastAppliedAction = -1;
+    int32_t m_lastSentAction = -1;
+    int32_t m_baselineThisPacket = -1;
+    int32_t m_ackedBaseline = -1;
+    std::vector<mox2::io::BaseLineData> m_baselines;
+    // What a client's control state is read against, apart from the slots
+    // the writer deltas against.
+    std::vector<mox2::io::BaseLineData> m_readBaselines;
+    int32_t m_lastBaselineSlot = 0;
+    int32_t m_deltasLeft = 0;
+    bool m_specialEventFlag = false;
+};
+
+} // namespace vorn::qz

@@ -1,0 +1,339 @@
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GhostTestSupport.h"
+#include "net/connection/GhostManager.h"
+
+using namespace ghosttest;
+using vorn::qz::GhostAction;
+using vorn::qz::GhostManager;
+using vorn::qz::GhostObject;
+using vorn::qz::PacketStatus;
+
+namespace {
+
+struct Record {
+    unsigned action = 0;
+    unsigned networkId = 0;
+    unsigned length = 0;
+};
+
+struct Section {
+    int bytes = 0;
+    PacketStatus status;
+    unsigned tick = 0, count = 0;
+    bool control = false;
+    std::vector<Record> records;
+};
+
+// Reads back a section without control state, as a client would.
+Section parse(const BitStream& written, int bytes, const PacketStatus& status)
+{
+    Section out;
+    out.bytes = bytes;
+    out.status = status;
+    if (bytes == 0)
+        return out;
+    BitStream in(1024);
+    in.setData(written.getData(), written.getBytesUsed());
+    in.setMode(io::BSModeRead);
+    out.tick = in.readUnsigned(32);
+    out.count = in.readUnsigned(8);
+    out.control = in.readBool();
+    for (unsigned i = 0; i < out.count; ++i) {
+        Record r;
+        r.action = in.readUnsigned(2);
+        r.networkId = in.readUnsigned(16);
+        if (r.action == 1) {
+            in.readUnsigned(1);
+            r.length = in.readUnsigned(11);
+            in.skipBits(r.length);
+        }
+        out.records.push_back(r);
+    }
+    EXPECT_FALSE(in.hasError());
+    return out;
+}
+
+class GhostManagerTest : public ::testing::Test {
+protected:
+    // A lone networkable (known to the client from the level) of `bits`.
+    io::NetworkableDescriptor* lone(std::uint16_t id, int bits = 8)
+    {
+        networkables.push_back(std::make_unique<FixedNetworkable>(bits));
+        return registry.add(networkables.back().get(), id);
+    }
+    Section cycle(unsigned tick, unsigned limit = 1024)
+    {
+        ghosts.update(tick);
+        return send(limit);
+    }
+    Section send(unsigned limit = 1024)
+    {
+        BitStream stream(1024);
+        stream.setByteLimit(limit);
+        PacketStatus status;
+        const int bytes = ghosts.transmit(&stream, status, 0);
+        EXPECT_FALSE(stream.hasError());
+        return parse(stream, bytes, status);
+    }
+    void notice(bool delivered)
+    {
+        PacketStatus status;
+        ghosts.handlePacketStatus(status, delivered);
+    }
+
+    RegistryScope registry;
+    std::vector<std::unique_ptr<FixedNetworkable>> networkables;
+    GhostManager ghosts;
+};
+
+TEST_F(GhostManagerTest, NewGhostCarriesEveryBitAtTopPriorityAndItsGhostMask)
+{
+    io::NetworkableDescriptor* d = lone(600);
+    networkables[0]->ghostMask = 0x5;
+    ghosts.ghostObject(d, 2.0f, false);
+    GhostObject* g = ghosts.findGhost(600);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->m_ghostId, 0);
+    EXPECT_EQ(g->m_priority, 10000.0f);
+    EXPECT_EQ(g->m_stateMask.m_mask[0], 0xFFFFFFFFu);
+    EXPECT_FALSE(g->m_isStatic);
+
+    const Section s = cycle(33);
+    EXPECT_EQ(s.tick, 33u);
+    ASSERT_EQ(s.count, 1u);
+    EXPECT_EQ(s.records[0].action, 1u);
+    EXPECT_EQ(s.records[0].networkId, 600u);
+    EXPECT_EQ(s.records[0].length, 8u);
+    EXPECT_EQ(s.status.ghostRecordCount, 1u);
+    // 41 + 38 bits.
+    EXPECT_EQ(s.bytes, 10);
+    EXPECT_EQ(networkables[0]->writtenMasks.back(), 0x5u);
+    EXPECT_EQ(networkables[0]->lastPrecision, io::StatePrecisionGhost);
+    EXPECT_EQ(g->m_stateMask.m_mask[0], 0u);
+    EXPECT_EQ(g->m_accumulatedPriority, 0.0f);
+    EXPECT_DOUBLE_EQ(ghosts.updateTime(), 33.0 / 30.0);
+
+    // Nothing changed since: no priority gathered, nothing written.
+    const Section idle = cycle(34);
+    EXPECT_EQ(idle.bytes, 0);
+    EXPECT_EQ(g->m_accumulatedPriority, 0.0f);
+    EXPECT_EQ(ghosts.savedPackets(), 1u);
+}
+
+TEST_F(GhostManagerTest, ObjectBoundGhostWaitsForTheClientsConfirmation)
+{
+    NetObject crate(8);
+    io::NetworkableDescriptor* d = registry.add(crate.networkable.get(), 700);
+    ghosts.ghostObject(d, 1.0f, false);
+    EXPECT_FALSE(ghosts.findGhost(700)->m_ghostable);
+    EXPECT_EQ(cycle(1).bytes, 0);
+
+    ghosts.addGhostable(700);
+    EXPECT_TRUE(ghosts.findGhost(700)->m_ghostable);
+    const Section s = cycle(2);
+    ASSERT_EQ(s.count, 1u);
+    EXPECT_EQ(s.records[0].networkId, 700u);
+
+    // Removing the id from the set leaves the ghost as it is.
+    EXPECT_TRUE(ghosts.removeGhostable(700));
+    EXPECT_FALSE(ghosts.removeGhostable(700));
+    EXPECT_TRUE(ghosts.findGhost(700)->m_ghostable);
+}
+
+TEST_F(GhostManagerTest, AccumulatedPriorityDecidesWhoGoesWhenOneRecordFits)
+{
+    for (std::uint16_t id : {601, 602, 603})
+        ghosts.ghostObject(lone(id), 1.0f, false);
+    ghosts.ghostObject(registry.registry.getDescriptor(601), 1.0f, false);
+    ghosts.ghostObject(registry.registry.getDescriptor(602), 2.0f, false);
+    ghosts.ghostObject(registry.registry.getDescriptor(603), 3.0f, false);
+
+    // Header and one 38-bit record take 10 bytes; a second needs 15.
+    const unsigned expected[][2] = {{603, 3}, {602, 4}, {601, 3}};
+    for (const auto& [id, accumulated] : expected) {
+        ghosts.update(1);
+        EXPECT_EQ(ghosts.findGhost(static_cast<std::uint16_t>(id))->m_accumulatedPriority,
+                  static_cast<float>(accumulated));
+        const Section s = send(12);
+        ASSERT_EQ(s.count, 1u);
+        EXPECT_EQ(s.records[0].networkId, id);
+    }
+    EXPECT_EQ(cycle(2).bytes, 0);
+}
+
+TEST_F(GhostManagerTest, FortyTriesPerPacket)
+{
+    for (std::uint16_t id = 600; id < 650; ++id)
+        ghosts.ghostObject(lone(id), 1.0f, false);
+    EXPECT_EQ(cycle(1).count, 40u);
+    const Section second = cycle(2);
+    EXPECT_EQ(second.count, 10u);
+    EXPECT_EQ(second.status.ghostRecordCount, 10u);
+}
+
+TEST_F(GhostManagerTest, LostPacketFlagsAgainOnlyBitsNotSentSince)
+{
+    io::NetworkableDescriptor* a = lone(600);
+    ghosts.ghostObject(a, 1.0f, false);
+    ghosts.ghostObject(a, 1.0f, false);
+    cycle(1);
+    notice(true);
+
+    io::NetworkableStateMask x, y;
+    x.m_mask[0] = 0x1;
+    y.m_mask[0] = 0x2;
+    io::NetworkableStateMask xy = x;
+    xy.doOperation(y, io::SMOOr);
+    ghosts.updateStateMasks({{a, xy}});
+    ASSERT_EQ(cycle(2).count, 1u);
+    ghosts.updateStateMasks({{a, y}});
+    ASSERT_EQ(cycle(3).count, 1u);
+
+    GhostObject* g = ghosts.findGhost(600);
+    EXPECT_EQ(g->m_stateMask.m_mask[0], 0u);
+    notice(false);
+    EXPECT_EQ(g->m_stateMask.m_mask[0], 0x1u);
+    EXPECT_EQ(g->m_priority, 10000.0f);
+    notice(true);
+    EXPECT_EQ(ghosts.savedPackets(), 0u);
+}
+
+TEST_F(GhostManagerTest, ScopingRemovesUnmentionedGhostsAndRecyclesTheirIdsLast)
+{
+    io::NetworkableDescriptor* a = lone(600);
+    io::NetworkableDescriptor* b = lone(601);
+    io::NetworkableDescriptor* c = lone(602);
+    for (auto* d : {a, b, c})
+        ghosts.ghostObject(d, 1.0f, false);
+    cycle(1);
+
+    ghosts.resetGhostStates();
+    ghosts.ghostObject(a, 1.0f, false);
+    ghosts.ghostObject(c, 1.0f, false);
+    const Section s = cycle(2);
+    ASSERT_EQ(s.count, 1u);
+    EXPECT_EQ(s.records[0].action, 3u);
+    EXPECT_EQ(s.records[0].networkId, 601u);
+    EXPECT_EQ(ghosts.findGhost(601), nullptr);
+
+    ghosts.ghostObject(b, 1.0f, false);
+    EXPECT_EQ(ghosts.findGhost(601)->m_ghostId, 3);
+
+    // The lost removal goes out again, before every other record.
+    notice(true);
+    notice(false);
+    EXPECT_EQ(ghosts.resendQueueSize(), 1u);
+    const Section again = cycle(3);
+    ASSERT_GE(again.count, 2u);
+    EXPECT_EQ(again.records[0].action, 3u);
+    EXPECT_EQ(again.records[0].networkId, 601u);
+    EXPECT_EQ(again.records[1].action, 1u);
+}
+
+TEST_F(GhostManagerTest, StaticGhostsOutliveScopingAndReset)
+{
+    io::NetworkableDescriptor* s = lone(600);
+    io::NetworkableDescriptor* o = lone(601);
+    ghosts.ghostObject(s, -1.0f, false);
+    ghosts.ghostObject(o, 5.0f, false);
+    EXPECT_TRUE(ghosts.findGhost(600)->m_isStatic);
+    ghosts.resetGhostStates();
+    EXPECT_EQ(ghosts.findGhost(600)->m_priority, 255.0f);
+    EXPECT_EQ(ghosts.findGhost(600)->m_state, vorn::qz::GhostActionUpdate);
+    ghosts.reset();
+    EXPECT_NE(ghosts.findGhost(600), nullptr);
+    EXPECT_EQ(ghosts.findGhost(601), nullptr);
+
+    // keepHigher keeps a higher priority below the top one.
+    ghosts.ghostObject(s, 7.0f, false);
+    ghosts.ghostObject(s, 3.0f, true);
+    EXPECT_EQ(ghosts.findGhost(600)->m_priority, 7.0f);
+    ghosts.ghostObject(s, 9.0f, true);
+    EXPECT_EQ(ghosts.findGhost(600)->m_priority, 9.0f);
+}
+
+TEST_F(GhostManagerTest, GhostIdsRunOutAfter1023)
+{
+    for (int i = 0; i < 1024; ++i)
+        ghosts.ghostObject(lone(static_cast<std::uint16_t>(1000 + i)), 1.0f, false);
+    EXPECT_EQ(ghosts.ghostCount(), 1023u);
+    EXPECT_EQ(ghosts.findGhost(1000 + 1023), nullptr);
+    EXPECT_EQ(ghosts.findGhost(1000 + 1022)->m_ghostId, 1022);
+}
+
+TEST_F(GhostManagerTest, OversizedOrFailingStateIsRolledBackAndOthersStillGo)
+{
+    io::NetworkableDescriptor* big = lone(600);
+    io::NetworkableDescriptor* bad = lone(601);
+    io::NetworkableDescriptor* fine = lone(602);
+    networkables[0]->padding = 2047;
+    networkables[1]->failWrites = true;
+    for (auto* d : {big, bad, fine})
+        ghosts.ghostObject(d, 1.0f, false);
+    const Section s = cycle(1);
+    ASSERT_EQ(s.count, 1u);
+    EXPECT_EQ(s.records[0].networkId, 602u);
+    EXPECT_EQ(ghosts.findGhost(600)->m_stateMask.m_mask[0], 0xFFFFFFFFu);
+    EXPECT_GT(ghosts.findGhost(600)->m_accumulatedPriority, 0.0f);
+
+    // 2047 bits of state still fit the length field.
+    networkables[0]->padding = 2047 - 8;
+    networkables[1]->failWrites = false;
+    const Section next = cycle(2);
+    EXPECT_EQ(next.count, 2u);
+}
+
+TEST_F(GhostManagerTest, ASectionHoldsAtMost255RecordsWithResentRemovals)
+{
+    for (int i = 0; i < 320; ++i)
+        ghosts.ghostObject(lone(static_cast<std::uint16_t>(1000 + i)), 1.0f, false);
+    ghosts.resetGhostStates();
+    for (int packet = 0; packet < 8; ++packet)
+        EXPECT_EQ(cycle(1).count, 40u);
+    EXPECT_EQ(ghosts.ghostCount(), 0u);
+    for (int packet = 0; packet < 8; ++packet)
+        notice(false);
+    EXPECT_EQ(ghosts.resendQueueSize(), 320u);
+    const Section s = cycle(2);
+    EXPECT_EQ(s.count, 255u);
+    EXPECT_EQ(s.status.ghostRecordCount, 255u);
+    EXPECT_EQ(ghosts.resendQueueSize(), 65u);
+}
+
+TEST_F(GhostManagerTest, ResentRemovalThatDoesNotFitWaitsAtTheFront)
+{
+    for (std::uint16_t id : {600, 601})
+        ghosts.ghostObject(lone(id), 1.0f, false);
+    ghosts.resetGhostStates();
+    // Equal priorities leave in no set order; the resends keep the order sent.
+    const Section removed = cycle(1);
+    ASSERT_EQ(removed.count, 2u);
+    notice(false);
+    // Header and one 18-bit removal need 8 bytes; two need 10.
+    const Section first = cycle(2, 9);
+    ASSERT_EQ(first.count, 1u);
+    EXPECT_EQ(first.records[0].networkId, removed.records[0].networkId);
+    EXPECT_EQ(ghosts.resendQueueSize(), 1u);
+    const Section second = cycle(3);
+    ASSERT_EQ(second.count, 1u);
+    EXPECT_EQ(second.records[0].networkId, removed.records[1].networkId);
+    EXPECT_EQ(ghosts.resendQueueSize(), 0u);
+}
+
+TEST_F(GhostManagerTest, NoRoomForTheHeaderWritesNothing)
+{
+    ghosts.ghostObject(lone(600), 1.0f, false);
+    ghosts.update(1);
+    BitStream stream(1024);
+    stream.setByteLimit(5);
+    PacketStatus status;
+    EXPECT_EQ(ghosts.transmit(&stream, status, 0), 0);
+    EXPECT_EQ(stream.getSizeBits(), 0u);
+    EXPECT_FALSE(stream.hasError());
+}
+
+} // namespace
