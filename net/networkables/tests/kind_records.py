@@ -75,11 +75,15 @@ def engine(r, w):
         scaled(w, r['feedback'], 4.5, 12)
 
 
-for line in sys.stdin:
-    line = line.strip()
-    if not line:
-        continue
-    record = json.loads(line)
-    writer = BitWriter()
+def encode(record, writer):
     (bundle if record['kind'] == 'bundle' else engine)(record, writer)
-    print(writer.data().hex(), len(writer.bits))
+
+
+if __name__ == '__main__':
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        writer = BitWriter()
+        encode(json.loads(line), writer)
+        print(writer.data().hex(), len(writer.bits))
