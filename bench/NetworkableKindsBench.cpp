@@ -20,6 +20,7 @@
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
+#include "net/networkables/tests/WorldDoubles.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
@@ -35,24 +36,6 @@ void startPools()
         return true;
     }();
     (void)started;
-}
-
-template <typename T>
-T& bare(T& t)
-{
-    t.setHasMobilePhysics(false);
-    t.setHasCollisionPhysics(false);
-    return t;
-}
-
-template <typename N>
-N* bind(IObject* object)
-{
-    auto* n = static_cast<N*>(static_cast<NetworkableBase*>(N::create(io::IID_INetworkable, nullptr)));
-    n->init(object);
-    object->setComponent(IID_INetworkable, static_cast<NetworkableBase*>(n));
-    static_cast<NetworkableBase*>(n)->release();
-    return n;
 }
 
 // Writes the networkable's newest record for mask; reports its bits against
@@ -80,12 +63,12 @@ void BM_TurningTurret(benchmark::State& state)
 {
     startPools();
     RotationalBundleTemplate t;
-    bare(t);
+    nettest::withoutPhysics(t);
     t.setInputToYaw(io::PIYaw);
     t.setInputToPitch(io::PIPitch);
     t.setMaxSpeed(Vec3(2.0f, 1.0f, 0.0f));
     RotationalBundle turret(&t);
-    auto* n = bind<RotationalBundleNetworkable>(&turret);
+    auto* n = nettest::attachNetworkable<RotationalBundleNetworkable>(&turret);
     turret.m_angles = Vec3(40.0f, -5.0f, 0.0f);
     turret.m_angularSpeeds = Vec3(1.5f, 0.25f, 0.0f);
     unsigned mask = 0;
@@ -103,13 +86,13 @@ void BM_RunningEngine(benchmark::State& state)
 {
     startPools();
     EngineTemplate t;
-    bare(t);
+    nettest::withoutPhysics(t);
     t.setEngineType(0x02);
     t.setNumberOfGears(5);
     t.setMinRotation(Vec3(-30.0f, 0.0f, -1.0f));
     t.setMaxRotation(Vec3(30.0f, 0.0f, 1.0f));
     Engine engine(&t);
-    auto* n = bind<EngineNetworkable>(&engine);
+    auto* n = nettest::attachNetworkable<EngineNetworkable>(&engine);
     PhysicsEngine* node = engine.engineNode();
     engine.m_running = true;
     node->m_currentGear = 3;
@@ -138,7 +121,7 @@ void movingCamera(benchmark::State& state, const Vec3* reference)
     startPools();
     FreeCameraTemplate t;
     FreeCamera camera(&t);
-    auto* n = bind<FreeCameraNetworkable>(&camera);
+    auto* n = nettest::attachNetworkable<FreeCameraNetworkable>(&camera);
     Mat4 m;
     Quat turn(0.0f, std::sin(0.2f), 0.0f, std::cos(0.2f));
     turn.toMat(m);

@@ -23,6 +23,7 @@
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/replication/NetworkManager.h"
+#include "net/networkables/tests/WorldDoubles.h"
 #include "net/replication/NetworkableInfo.h"
 
 using namespace vorn::mox2;
@@ -42,25 +43,6 @@ bool finitePose(const Mat4& m)
             if (!std::isfinite(f))
                 return false;
     return true;
-}
-
-template <typename T>
-T& bare(T& t)
-{
-    t.setHasMobilePhysics(false);
-    t.setHasCollisionPhysics(false);
-    return t;
-}
-
-template <typename N>
-N* bind(IObject* object, io::INetworkableInfo* info)
-{
-    auto* n = static_cast<N*>(static_cast<NetworkableBase*>(N::create(io::IID_INetworkable, nullptr)));
-    n->m_networkableInfo = info;
-    n->init(object);
-    object->setComponent(IID_INetworkable, static_cast<NetworkableBase*>(n));
-    static_cast<NetworkableBase*>(n)->release();
-    return n;
 }
 
 template <typename N>
@@ -107,14 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (flags & 3) {
     case 0: {
         RotationalBundleTemplate t;
-        bare(t);
+        nettest::withoutPhysics(t);
         t.setInputToYaw(io::PIYaw);
         t.setInputToPitch(io::PIPitch);
         t.setInputToRoll(io::PIRoll);
         t.setRememberExcessInput(true);
         t.setMaxSpeed(Vec3(2.0f, 0.0f, 1.0f));
         RotationalBundle bundle(&t);
-        auto* n = bind<RotationalBundleNetworkable>(&bundle, &info);
+        auto* n = nettest::attachNetworkable<RotationalBundleNetworkable>(&bundle, &info);
         readTwice(registry, n, data, size, reset, reference);
         if (!finite(bundle.m_angles) || !finite(bundle.m_angularSpeeds) || !finitePose(bundle.getRelativeTransformation()))
             __builtin_trap();
@@ -123,13 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1: {
         static const unsigned types[4] = {0x02, 0x06, 0x20, 0x24};
         EngineTemplate t;
-        bare(t);
+        nettest::withoutPhysics(t);
         t.setEngineType(int(types[flags >> 6]));
         t.setNumberOfGears(5);
         t.setMinRotation(Vec3(-30.0f, 0.0f, -1.0f));
         t.setMaxRotation(Vec3(30.0f, 0.0f, 1.0f));
         Engine engine(&t);
-        auto* n = bind<EngineNetworkable>(&engine, &info);
+        auto* n = nettest::attachNetworkable<EngineNetworkable>(&engine, &info);
         readTwice(registry, n, data, size, reset, reference);
         const PhysicsEngine* node = engine.engineNode();
         if (!finite(engine.m_angles) || !std::isfinite(node->m_rpm) || node->m_currentGear < 0 ||
@@ -140,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2: {
         FreeCameraTemplate t;
         FreeCamera camera(&t);
-        auto* n = bind<FreeCameraNetworkable>(&camera, &info);
+        auto* n = nettest::attachNetworkable<FreeCameraNetworkable>(&camera, &info);
         readTwice(registry, n, data, size, reset, reference);
         if (!finitePose(camera.getAbsoluteTransformation()) || camera.getChaseMode() > 3 ||
             camera.getFollowedPlayerId() < -1 || camera.getFollowedPlayerId() > 254)

@@ -196,24 +196,16 @@ void EngineNetworkable::apply(const UPDATE& record, unsigned mask)
         node->m_bladeAngle = record.angleOfAttack;
 }
 
-void EngineNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData*)
+void EngineNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData* baseline)
 {
+    HistoryNetworkable::setNetUpdate(stream, time, reset, baseline);
     if (!m_history)
         return;
-    int copyFrom = -1;
-    const int index = openRecord(reset, false, copyFrom);
-    UPDATE& record = m_history[index];
-    if (copyFrom >= 0)
-        record = m_history[copyFrom];
-    record.time = time;
-    if (networkDebugStatsEnabled())
-        record.exactTime = networkDebugClock();
-    readRecord(stream, record, nullptr);
     if (stream.hasError()) {
         stream.clearError();
         return;
     }
-    apply(record, m_lastReadMask);
+    apply(m_history[m_newestIndex], m_lastReadMask);
 }
 
 void EngineNetworkable::predict(float)

@@ -130,20 +130,13 @@ void RotationalBundleNetworkable::readRecord(io::BitStream& stream, UPDATE& reco
     record.excessInput = zeroIfSmall(record.excessInput);
 }
 
-void RotationalBundleNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData*)
+void RotationalBundleNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset,
+                                               io::BaseLineData* baseline)
 {
+    const bool resets = reset || m_firstUpdate || usesPhysicsPrediction();
+    HistoryNetworkable::setNetUpdate(stream, time, reset, baseline);
     if (!m_history)
         return;
-    const bool resets = reset || m_firstUpdate || usesPhysicsPrediction();
-    int copyFrom = -1;
-    const int index = openRecord(reset, usesPhysicsPrediction(), copyFrom);
-    UPDATE& record = m_history[index];
-    if (copyFrom >= 0)
-        record = m_history[copyFrom];
-    record.time = time;
-    if (networkDebugStatsEnabled())
-        record.exactTime = networkDebugClock();
-    readRecord(stream, record, nullptr);
     if (stream.hasError()) {
         stream.clearError();
         return;
@@ -151,6 +144,7 @@ void RotationalBundleNetworkable::setNetUpdate(io::BitStream& stream, float time
     RotationalBundle* b = bundle();
     if (!resets || !b)
         return;
+    const UPDATE& record = m_history[m_newestIndex];
     b->m_angularSpeeds = record.speeds;
     b->m_angles = record.angles;
     b->m_forward = record.direction;

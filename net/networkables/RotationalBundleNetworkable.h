@@ -68,6 +68,7 @@ protected:
     bool writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline, unsigned mask,
                      int precision) override;
     void readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData* baseline) override;
+    bool resetsOnUsePhysics() const override { return true; }
 
 private:
     RotationalBundle* bundle() const;

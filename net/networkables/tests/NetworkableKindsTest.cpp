@@ -34,14 +34,6 @@ N* makeNetworkable(IObject* object, NetworkableInfo* info)
     return n;
 }
 
-template <typename T>
-T& bare(T& t)
-{
-    t.setHasMobilePhysics(false);
-    t.setHasCollisionPhysics(false);
-    return t;
-}
-
 std::string json(const Vec3& v)
 {
     std::ostringstream out;
@@ -79,7 +71,7 @@ struct Turret {
     ~Turret() { static_cast<NetworkableBase*>(networkable)->release(); }
     RotationalBundleTemplate& setUp(bool yaw, bool pitch, bool roll)
     {
-        bare(t);
+        withoutPhysics(t);
         t.setMaxSpeed(Vec3(2.0f, 1.0f, 0.0f));
         if (yaw)
             t.setInputToYaw(io::PIYaw);
@@ -237,6 +229,12 @@ TEST(RotationalBundleNetworkable, LinearInterpolationTurnsTheShortWayAndCubicLea
     receiver.bundle.m_angles.x = 12.0f;
     receiver.networkable->predict(1180.0f);
     EXPECT_EQ(receiver.bundle.m_angles.x, 12.0f);
+
+    // Under physics prediction every update is applied as it arrives.
+    receiver.info.setPredictionMode(io::PMUsePhysics);
+    push(90.0f, 1200.0f, false);
+    EXPECT_NEAR(receiver.bundle.m_angles.x, 90.0f, 0.01f);
+    EXPECT_EQ(receiver.networkable->m_historyCount, 1);
 }
 
 TEST(RotationalBundleNetworkable, OnlyTheBaselineCallMovesTheCursor)
@@ -271,7 +269,7 @@ struct EngineRig {
     }
     EngineTemplate& setUp(unsigned type, int gears)
     {
-        bare(t);
+        withoutPhysics(t);
         t.setEngineType(int(type));
         t.setNumberOfGears(gears);
         t.setMinRotation(Vec3(-30.0f, 0.0f, -2.0f));
@@ -431,7 +429,7 @@ TEST(EngineNetworkable, AHelicoptersRollLevelsYawAndPitchAndPredictReplaysTheNew
 TEST(EngineNetworkable, AnEngineWithoutPhysicsEngineStaysInertAndOnlyTheBaselineCallMovesTheCursor)
 {
     SimpleObjectTemplate plain;
-    SimpleObject object(&bare(plain));
+    SimpleObject object(&withoutPhysics(plain));
     auto* inert = static_cast<EngineNetworkable*>(
         static_cast<NetworkableBase*>(EngineNetworkable::create(io::IID_INetworkable, nullptr)));
     EXPECT_FALSE(inert->init(&object));
