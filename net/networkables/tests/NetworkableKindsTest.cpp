@@ -540,6 +540,29 @@ TEST(FreeCameraNetworkable, AReceiverTakes255AsNoneAndSetsFieldsWhateverTheReset
     EXPECT_EQ(rig.camera.getFollowedPlayerId(), 17);
 }
 
+// The running game, as far as the camera asks: a game server.
+class ServerGame : public IObjectGame {
+public:
+    bool getIsAiLevel() override { return false; }
+    bool isGameServer() override { return true; }
+    void giveDamage(IObject*, double, int, int, int, const Vec3&, int, bool, bool) override {}
+    void destroyObject(IObject*) override {}
+    void handleCollision(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void handleCollisionForProjectile(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+};
+
+TEST(FreeCameraNetworkable, AClientsCameraNeverSetsTheServersSwitch)
+{
+    ServerGame game;
+    objectGame = &game;
+    CameraRig rig;
+    FreeCamera::m_enableFreeCamera = false;
+    rig.receive(Vec3(0, 0, 0), 100.0f, true, FreeCameraNetworkable::kFreeCamera | FreeCameraNetworkable::kChaseMode);
+    EXPECT_FALSE(FreeCamera::m_enableFreeCamera);
+    EXPECT_EQ(rig.camera.getChaseMode(), 3);
+    objectGame = nullptr;
+}
+
 TEST(FreeCameraNetworkable, ARecordWithAPositionThatIsNotFiniteIsDropped)
 {
     CameraRig rig;
