@@ -138,6 +138,8 @@ public:
 
     int getFollowedPlayerId() const { return m_followedPlayerId; }
     int getFollowedControlPointId() const { return m_followedControlPointId; }
+    void setFollowedPlayerId(int id) { m_followedPlayerId = id; }
+    void setFollowedControlPointId(int id) { m_followedControlPointId = id; }
     float getDeathCameraTime() const { return m_deathCameraTime; }
     void setDeathCameraTime(float t) { m_deathCameraTime = t; }
     std::uint8_t getChaseMode() const { return m_chaseMode; }

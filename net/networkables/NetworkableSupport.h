@@ -96,3 +96,62 @@ inline bool writeRawVector(io::BitStream& stream, const Vec3& v)
 }
 
 } // namespace vorn::mox2::world::networkables
+
+namespace vorn::mox2::world::networkables {
+
+// A limit taken from a template: one that is not finite sends nothing.
+inline float finiteLimit(float limit)
+{
+    return std::isfinite(limit) ? std::fabs(limit) : 0.0f;
+}
+
+// value / limit in `bits` as a signed normalised float. A limit of 0 sends 0;
+// a value outside [-limit, limit] is sent as the nearest end (NaN as 0), as
+// a failed record would be retried every packet and never replicated again.
+inline bool writeScaledFloat(io::BitStream& stream, float value, float limit, int bits)
+{
+    limit = finiteLimit(limit);
+    float f = limit == 0.0f ? 0.0f : value / limit;
+    if (std::isnan(f))
+        f = 0.0f;
+    f = f < -1.0f ? -1.0f : (f > 1.0f ? 1.0f : f);
+    return stream.writeSignedFloat(f, bits);
+}
+
+inline float readScaledFloat(io::BitStream& stream, float limit, int bits)
+{
+    return stream.readSignedFloat(bits) * finiteLimit(limit);
+}
+
+// An angle brought into [-180, 180] by whole turns.
+inline float wrapDegrees(float angle)
+{
+    if (angle >= -180.0f && angle <= 180.0f)
+        return angle;
+    float a = std::fmod(angle, 360.0f);
+    if (a > 180.0f)
+        a -= 360.0f;
+    else if (a < -180.0f)
+        a += 360.0f;
+    return a;
+}
+
+// The two records around t in a ring of 16 (oldest first): lo the last at or
+// before t, hi the first at or after it. False with fewer than 2 records,
+// t before the oldest, or t after the newest.
+template <typename Update>
+bool findEmbracingRecords(const Update* history, int count, int oldest, float t, unsigned& lo, unsigned& hi)
+{
+    if (!history || count <= 1 || history[oldest].time > t)
+        return false;
+    lo = unsigned(oldest);
+    for (int i = 1; i < count; ++i) {
+        hi = unsigned((oldest + i) % 16);
+        if (history[hi].time >= t)
+            return true;
+        lo = hi;
+    }
+    return false;
+}
+
+} // namespace vorn::mox2::world::networkables

@@ -5,9 +5,13 @@
 #include "core/ClassManager.h"
 #include "core/ConsoleClass.h"
 #include "engine/world/IObject.h"
+#include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/world/IObjectTemplate.h"
 #include "io/IoModule.h"
+#include "net/networkables/EngineNetworkable.h"
+#include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"
+#include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/networkables/SpringNetworkable.h"
 #include "net/replication/NetworkManager.h"
@@ -113,8 +117,10 @@ void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
                     &NetworkableInfoManager::create});
     list.push_back({CID_SimpleObjectNetworkable, "vorn.mox2.world.Networkable.SimpleObject",
                     &SimpleObjectNetworkable::create});
-    // CONNECT: 39001 "vorn.mox2.world.Networkable.RotationalBundle"
-    // CONNECT: 39002 "vorn.mox2.world.Networkable.FreeCamera"
+    list.push_back({CID_RotationalBundleNetworkable, "vorn.mox2.world.Networkable.RotationalBundle",
+                    &RotationalBundleNetworkable::create});
+    list.push_back({CID_FreeCameraNetworkable, "vorn.mox2.world.Networkable.FreeCamera",
+                    &FreeCameraNetworkable::create});
     // CONNECT: 39004 "vorn.mox2.world.Networkable.Spring"
     // CONNECT: 39005 "vorn.mox2.world.Networkable.Item"
     // CONNECT: 39003 "vorn.mox2.world.Networkable.QZSoldier"
@@ -124,7 +130,7 @@ void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
     // CONNECT: 39008 "vorn.mox2.world.Networkable.Projectile"
     // CONNECT: 39009 "vorn.mox2.world.Networkable.FireArms"
     // CONNECT: 39010 "vorn.mox2.world.Networkable.ControlPoint"
-    // CONNECT: 39011 "vorn.mox2.world.Networkable.Engine"
+    list.push_back({CID_EngineNetworkable, "vorn.mox2.world.Networkable.Engine", &EngineNetworkable::create});
     // CONNECT: 39016 "vorn.mox2.world.Networkable.WinchNetworkable"
     // CONNECT: 39017 "vorn.mox2.world.Networkable.WireLinkNetworkable"
     // CONNECT: 39015 "vorn.mox2.world.Networkable.MusicPlayerNetworkable"

@@ -342,16 +342,7 @@ bool SimpleObjectNetworkable::getBaseLine(io::BaseLineData& baseline)
 
 bool SimpleObjectNetworkable::findEmbracingRecords(float t, unsigned& lo, unsigned& hi) const
 {
-    if (m_historyCount <= 1 || m_history[m_oldestIndex].time > t)
-        return false;
-    lo = unsigned(m_oldestIndex);
-    for (int i = 1; i < m_historyCount; ++i) {
-        hi = unsigned((m_oldestIndex + i) % kNetworkableHistorySize);
-        if (m_history[hi].time >= t)
-            return true;
-        lo = hi;
-    }
-    return false;
+    return networkables::findEmbracingRecords(m_history, m_historyCount, m_oldestIndex, t, lo, hi);
 }
 
 bool SimpleObjectNetworkable::findEmbracingRecords2(float t, unsigned& p0, unsigned& p1, unsigned& p2,

@@ -100,7 +100,8 @@ inline std::string hexOf(const BitStream& s)
 }
 
 // Runs the independent encoder over JSON records; answers "hex bits" lines.
-inline std::vector<std::string> encodeInPython(const std::vector<std::string>& records)
+inline std::vector<std::string> encodeInPython(const std::vector<std::string>& records,
+                                               const std::string& script = "simple_object_record.py")
 {
     const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
     EXPECT_NE(source, nullptr);
@@ -115,7 +116,7 @@ inline std::vector<std::string> encodeInPython(const std::vector<std::string>& r
             file << r << '\n';
     }
     const std::string command = std::string("python3 '") + source +
-                                "/net/networkables/tests/simple_object_record.py' < '" + in + "' > '" + out + "'";
+                                "/net/networkables/tests/" + script + "' < '" + in + "' > '" + out + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::string> lines;
     std::ifstream file(out);

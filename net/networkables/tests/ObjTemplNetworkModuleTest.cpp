@@ -78,7 +78,10 @@ TEST_F(ModuleTest, ListsTheInfoManagerAndTheKindsInTableOrder)
     const std::vector<std::pair<unsigned, std::string>> expected = {
         {3435981307u, "vorn.mox2.world.NetworkableInfoManager.Standard"},
         {39000, "vorn.mox2.world.Networkable.SimpleObject"},
+        {39001, "vorn.mox2.world.Networkable.RotationalBundle"},
+        {39002, "vorn.mox2.world.Networkable.FreeCamera"},
         {39007, "vorn.mox2.world.Networkable.PlayerControlObject"},
+        {39011, "vorn.mox2.world.Networkable.Engine"},
     };
     EXPECT_EQ(got, expected);
     std::vector<SingletonRegInfo> singletons;

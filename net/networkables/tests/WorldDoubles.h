@@ -9,6 +9,7 @@
 #include "core/RefCounted.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/PointPhysicsNode.h"
+#include "net/replication/Networkable.h"
 
 namespace nettest {
 
@@ -71,5 +72,26 @@ public:
     float hitPoints = 100.0f;
     float maxHitPoints = 100.0f;
 };
+
+// A template whose objects get no physics of their own.
+template <typename T>
+T& withoutPhysics(T& t)
+{
+    t.setHasMobilePhysics(false);
+    t.setHasCollisionPhysics(false);
+    return t;
+}
+
+// A new networkable of kind N bound to the object, which holds it.
+template <typename N>
+N* attachNetworkable(IObject* object, io::INetworkableInfo* info = nullptr)
+{
+    auto* n = static_cast<N*>(static_cast<NetworkableBase*>(N::create(io::IID_INetworkable, nullptr)));
+    n->m_networkableInfo = info;
+    n->init(object);
+    object->setComponent(IID_INetworkable, static_cast<NetworkableBase*>(n));
+    static_cast<NetworkableBase*>(n)->release();
+    return n;
+}
 
 } // namespace nettest

@@ -1,0 +1,138 @@
+// fuzz-links: networkables replication WorldObjTemplVehicle world bitstream io console core
+// The rotational bundle, engine and free camera readers over arbitrary
+// bytes, each behind the registry on a descriptor of its own. Byte 0
+// chooses: bits 0-1 the kind (0 bundle, 1 engine, 2 camera, 3 none),
+// bit 2 a reset, bit 3 a reference point, bits 4-5 the prediction mode,
+// bits 6-7 the engine type (car, tank, helicopter, both). The rest is the
+// record, read twice. Each object is then predicted; nothing may read
+// outside the buffers or leave a non-finite state on an object.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/ClassManager.h"
+#include "core/CoreModule.h"
+#include "core/IMemoryPool.h"
+#include "engine/WorldObjTemplVehicle/Engine.h"
+#include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
+#include "engine/world/FreeCamera.h"
+#include "engine/world/RotationalBundle.h"
+#include "net/bitstream/BitStream.h"
+#include "net/networkables/EngineNetworkable.h"
+#include "net/networkables/FreeCameraNetworkable.h"
+#include "net/networkables/RotationalBundleNetworkable.h"
+#include "net/replication/NetworkManager.h"
+#include "net/networkables/tests/WorldDoubles.h"
+#include "net/replication/NetworkableInfo.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+
+namespace {
+
+bool finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finitePose(const Mat4& m)
+{
+    for (const auto& row : m.m)
+        for (float f : row)
+            if (!std::isfinite(f))
+                return false;
+    return true;
+}
+
+template <typename N>
+void readTwice(io::NetworkManager& registry, N* networkable, const std::uint8_t* data, size_t size,
+               bool reset, bool reference)
+{
+    io::NetworkableDescriptor descriptor;
+    descriptor.m_properties = {io::UniqueNetProperty{{networkable}}};
+    std::vector<unsigned char> buffer(size + 1);
+    io::BitStream stream(buffer.data(), unsigned(size));
+    stream.setData(data, unsigned(size));
+    stream.setMode(io::BSModeRead);
+    if (reference)
+        stream.setReferencePoint(Vec3(10, -20, 30));
+    for (float time : {100.0f, 180.0f})
+        registry.setNetUpdate(stream, &descriptor, time, reset);
+    for (float time : {250.0f, 230.0f, -5.0f, 5000.0f})
+        networkable->predict(time);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = [] {
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+        classManager->registerServer(new Module());
+        NetworkableBase::initMemory();
+        return true;
+    }();
+    (void)ready;
+    if (size < 1 || size > 4096)
+        return 0;
+    const std::uint8_t flags = data[0];
+    ++data;
+    --size;
+    const bool reset = flags & 4;
+    const bool reference = flags & 8;
+
+    NetworkableInfo info;
+    info.setPredictionMode(io::PredictionMode((flags >> 4) & 3));
+    io::NetworkManager registry;
+    io::networkManager = &registry;
+    switch (flags & 3) {
+    case 0: {
+        RotationalBundleTemplate t;
+        nettest::withoutPhysics(t);
+        t.setInputToYaw(io::PIYaw);
+        t.setInputToPitch(io::PIPitch);
+        t.setInputToRoll(io::PIRoll);
+        t.setRememberExcessInput(true);
+        t.setMaxSpeed(Vec3(2.0f, 0.0f, 1.0f));
+        RotationalBundle bundle(&t);
+        auto* n = nettest::attachNetworkable<RotationalBundleNetworkable>(&bundle, &info);
+        readTwice(registry, n, data, size, reset, reference);
+        if (!finite(bundle.m_angles) || !finite(bundle.m_angularSpeeds) || !finitePose(bundle.getRelativeTransformation()))
+            __builtin_trap();
+        break;
+    }
+    case 1: {
+        static const unsigned types[4] = {0x02, 0x06, 0x20, 0x24};
+        EngineTemplate t;
+        nettest::withoutPhysics(t);
+        t.setEngineType(int(types[flags >> 6]));
+        t.setNumberOfGears(5);
+        t.setMinRotation(Vec3(-30.0f, 0.0f, -1.0f));
+        t.setMaxRotation(Vec3(30.0f, 0.0f, 1.0f));
+        Engine engine(&t);
+        auto* n = nettest::attachNetworkable<EngineNetworkable>(&engine, &info);
+        readTwice(registry, n, data, size, reset, reference);
+        const PhysicsEngine* node = engine.engineNode();
+        if (!finite(engine.m_angles) || !std::isfinite(node->m_rpm) || node->m_currentGear < 0 ||
+            node->m_currentGear > 5)
+            __builtin_trap();
+        break;
+    }
+    case 2: {
+        FreeCameraTemplate t;
+        FreeCamera camera(&t);
+        auto* n = nettest::attachNetworkable<FreeCameraNetworkable>(&camera, &info);
+        readTwice(registry, n, data, size, reset, reference);
+        if (!finitePose(camera.getAbsoluteTransformation()) || camera.getChaseMode() > 3 ||
+            camera.getFollowedPlayerId() < -1 || camera.getFollowedPlayerId() > 254)
+            __builtin_trap();
+        break;
+    }
+    default:
+        break;
+    }
+    FreeCamera::m_enableFreeCamera = false;
+    io::networkManager = nullptr;
+    return 0;
+}
