@@ -131,6 +131,9 @@ public:
     int handleCommand(const std::string& line, std::string& resultText, AccessType access);
     int getArgs(std::istringstream& in, std::string* arguments, std::string* rawArguments, int maxArguments,
                 std::string& error, int firstSubstituted);
+    // The same from `at` of `line`, leaving `at` after the last argument read.
+    int getArgs(const std::string& line, std::size_t& at, std::string* arguments, std::string* rawArguments,
+                int maxArguments, std::string& error, int firstSubstituted);
     bool incDepth();
     bool decDepth();
     int getDepth() const { return mDepth; }
