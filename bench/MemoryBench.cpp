@@ -39,7 +39,7 @@ void applySizes(benchmark::internal::Benchmark* b)
 // A batch keeps a few blocks live so the free lists are exercised, not one slot.
 constexpr int kBatch = 64;
 
-void newDeleteBatch(benchmark::State& state)
+void newDeleteBatch(benchmark::State& state, bool sized = true)
 {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     void* blocks[kBatch];
@@ -48,8 +48,12 @@ void newDeleteBatch(benchmark::State& state)
             p = ::operator new(size);
             benchmark::DoNotOptimize(p);
         }
-        for (void* p : blocks)
-            ::operator delete(p, size);
+        for (void* p : blocks) {
+            if (sized)
+                ::operator delete(p, size);
+            else
+                ::operator delete(p);
+        }
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
@@ -91,17 +95,7 @@ void BM_RoutedNewDeleteUnsized(benchmark::State& state)
 {
     startCore();
     setAllocationRouting(true);
-    const std::size_t size = static_cast<std::size_t>(state.range(0));
-    void* blocks[kBatch];
-    for (auto _ : state) {
-        for (void*& p : blocks) {
-            p = ::operator new(size);
-            benchmark::DoNotOptimize(p);
-        }
-        for (void* p : blocks)
-            ::operator delete(p);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    newDeleteBatch(state, false);
 }
 BENCHMARK(BM_RoutedNewDeleteUnsized)->Apply(applySizes);
 
