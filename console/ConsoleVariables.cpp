@@ -74,6 +74,9 @@ bool OldConsole::exchangeVariable(const std::string& name, std::string& value) c
 bool OldConsole::exchangeConstant(const std::string& name, std::string& value) const
 {
     for (int i = mDepth; i >= 0; --i) {
+        // Most plain words of a statement meet only empty tables.
+        if (mLevels[i].constants.empty())
+            continue;
         auto found = mLevels[i].constants.find(name);
         if (found != mLevels[i].constants.end()) {
             value = found->second;
