@@ -18,9 +18,14 @@ bool is(const std::string& word, const char* keyword)
     return strcasecmp(word.c_str(), keyword) == 0;
 }
 
+// Inline: asked of every statement's first word (prefix in lower case).
 bool beginsWith(const std::string& text, const char* prefix)
 {
-    return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+    const char* c = text.c_str();
+    for (; *prefix; ++prefix, ++c)
+        if (ConsoleNameLess::fold(static_cast<unsigned char>(*c)) != static_cast<unsigned char>(*prefix))
+            return false;
+    return true;
 }
 
 // A result that a variable could not hold is refused, not stored or shown.
