@@ -481,6 +481,10 @@ unsigned int readStreamAt(INonlinearStream* stream, uint64_t offset, void* buffe
         return 0;
     if (auto* file = dynamic_cast<UnixFileStream*>(stream))
         return file->readAt(offset, buffer, size);
+    // A read-only buffered file holds no pending writes: read the file itself.
+    if (auto* buffered = dynamic_cast<BufferedStream*>(stream); buffered && !buffered->canWrite())
+        if (auto* file = dynamic_cast<UnixFileStream*>(buffered->getStream()))
+            return file->readAt(offset, buffer, size);
     if (!seekTo(stream, offset))
         return 0;
     return readFull(stream, buffer, size);

@@ -237,18 +237,20 @@ bool ZipArchive::readFile(const std::string& path, void* buffer, unsigned int bu
             return false;
         z.next_out = out;
         z.avail_out = entry->uncompressedSize();
-        unsigned char input[kInputChunk];
+        // Positioned reads of 64 KiB: one system call each.
+        constexpr uint32_t kReadChunk = 64 * 1024;
         uint32_t left = entry->compressedSize();
+        std::unique_ptr<unsigned char[]> input(new unsigned char[std::max<uint32_t>(1, std::min(left, kReadChunk))]);
         uint64_t at = dataOffset;
         int result = Z_BUF_ERROR;
         bool ran = false;
         while (left > 0) {
-            const unsigned int chunk = std::min<uint32_t>(left, kInputChunk);
-            if (readStreamAt(m_archiveStream, at, input, chunk) != chunk)
+            const unsigned int chunk = std::min<uint32_t>(left, kReadChunk);
+            if (readStreamAt(m_archiveStream, at, input.get(), chunk) != chunk)
                 break;
             left -= chunk;
             at += chunk;
-            z.next_in = input;
+            z.next_in = input.get();
             z.avail_in = chunk;
             result = inflate(&z, left == 0 ? Z_FINISH : Z_PARTIAL_FLUSH);
             ran = true;
