@@ -14,6 +14,10 @@ DEB_PACKAGES := cmake ninja-build g++ make python3 \
                 zlib1g-dev liblzo2-dev nettle-dev libncurses-dev \
                 clang libclang-rt-dev qstat python3-cryptography
 
+# Only the benchmarks use these: the allocators set beside the chunk pools
+# and the interpreter the console script is compared with.
+BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build test test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run
@@ -22,7 +26,7 @@ all: build
 
 deps:
 	@missing=""; \
-	for p in $(DEB_PACKAGES); do \
+	for p in $(DEB_PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -63,6 +67,7 @@ test-thread-sanitize: deps $(TSAN_DIR)/build.ninja
 $(BENCH_DIR)/build.ninja:
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAMEHOST_BUILD_BENCH=ON -DGAMEHOST_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 
+bench: EXTRA_PACKAGES = $(BENCH_PACKAGES)
 bench: deps $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@echo "Benchmarks are in $(BENCH_DIR)/bench/"

@@ -12,7 +12,16 @@ namespace {
 
 bool beginsWith(const std::string& text, const char* prefix, std::size_t length)
 {
-    return strncasecmp(text.c_str(), prefix, length) == 0;
+    // strncasecmp's answer, inline: asked of every argument.
+    const char* c = text.c_str();
+    for (std::size_t i = 0; i < length; ++i) {
+        const int a = ConsoleNameLess::fold(static_cast<unsigned char>(c[i]));
+        if (a != ConsoleNameLess::fold(static_cast<unsigned char>(prefix[i])))
+            return false;
+        if (a == 0)
+            return true;
+    }
+    return true;
 }
 
 std::string listTables(const std::array<OldConsole::Level, OldConsole::kMaxDepth + 1>& levels, int depth,
@@ -74,6 +83,9 @@ bool OldConsole::exchangeVariable(const std::string& name, std::string& value) c
 bool OldConsole::exchangeConstant(const std::string& name, std::string& value) const
 {
     for (int i = mDepth; i >= 0; --i) {
+        // Most plain words of a statement meet only empty tables.
+        if (mLevels[i].constants.empty())
+            continue;
         auto found = mLevels[i].constants.find(name);
         if (found != mLevels[i].constants.end()) {
             value = found->second;

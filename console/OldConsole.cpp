@@ -1,6 +1,8 @@
 #include "console/OldConsole.h"
 
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <strings.h>
 
 #include "console/ConsoleExpressions.h"
@@ -16,9 +18,14 @@ bool is(const std::string& word, const char* keyword)
     return strcasecmp(word.c_str(), keyword) == 0;
 }
 
+// Inline: asked of every statement's first word (prefix in lower case).
 bool beginsWith(const std::string& text, const char* prefix)
 {
-    return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+    const char* c = text.c_str();
+    for (; *prefix; ++prefix, ++c)
+        if (ConsoleNameLess::fold(static_cast<unsigned char>(*c)) != static_cast<unsigned char>(*prefix))
+            return false;
+    return true;
 }
 
 // A result that a variable could not hold is refused, not stored or shown.
@@ -33,6 +40,49 @@ bool fitsValue(std::size_t length, std::string& error)
 bool isScriptStatement(const std::string& word)
 {
     return is(word, "run") || is(word, "softRun") || is(word, "include") || is(word, "softInclude");
+}
+
+// The statement keywords, found by one table search of the lower-cased
+// word instead of a case-insensitive compare per keyword.
+enum class Keyword {
+    None, Rem, BeginRem, EndRem, BeginNoExecution, EndNoExecution, If, EndIf, Else, ElseIf, While, EndWhile,
+    Return, Quit, Exit, Var, Const, Echo, Alias, ListAlias, Unalias
+};
+
+Keyword keywordOf(const std::string& word)
+{
+    struct Entry {
+        std::string_view name; // lower case
+        Keyword keyword;
+    };
+    static constexpr Entry kKeywords[] = {
+        {"rem", Keyword::Rem},       {"beginrem", Keyword::BeginRem}, {"endrem", Keyword::EndRem},
+        {"beginnoexecution", Keyword::BeginNoExecution},           {"endnoexecution", Keyword::EndNoExecution},
+        {"if", Keyword::If},         {"endif", Keyword::EndIf},       {"else", Keyword::Else},
+        {"elseif", Keyword::ElseIf}, {"while", Keyword::While},       {"endwhile", Keyword::EndWhile},
+        {"return", Keyword::Return}, {"quit", Keyword::Quit},         {"exit", Keyword::Exit},
+        {"var", Keyword::Var},       {"const", Keyword::Const},       {"echo", Keyword::Echo},
+        {"alias", Keyword::Alias},   {"listalias", Keyword::ListAlias}, {"unalias", Keyword::Unalias},
+    };
+    // Compared as C strings: a word is read up to its first NUL.
+    const std::size_t length = std::strlen(word.c_str());
+    char lower[16];
+    if (length > sizeof lower)
+        return Keyword::None;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = word[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::string_view key(lower, length);
+    for (const Entry& entry : kKeywords)
+        if (entry.name == key)
+            return entry.keyword;
+    return Keyword::None;
+}
+
+bool isSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 } // namespace
@@ -233,22 +283,28 @@ void OldConsole::closeLevelsDownTo(int depth)
 int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::string* rawArguments,
                         int maxArguments, std::string& error, int firstSubstituted)
 {
-    auto isSpace = [](int c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    if (maxArguments <= 0 || in.peek() == std::char_traits<char>::eof())
+    const std::string rest{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::size_t at = 0;
+    return getArgs(rest, at, arguments, rawArguments, maxArguments, error, firstSubstituted);
+}
+
+int OldConsole::getArgs(const std::string& line, std::size_t& at, std::string* arguments, std::string* rawArguments,
+                        int maxArguments, std::string& error, int firstSubstituted)
+{
+    const std::size_t end = line.size();
+    if (maxArguments <= 0 || at >= end)
         return 0;
     int i = 0;
     for (;;) {
-        while (in.peek() != std::char_traits<char>::eof() && isSpace(in.peek()))
-            in.get();
-        if (in.peek() == std::char_traits<char>::eof())
+        while (at < end && isSpace(static_cast<unsigned char>(line[at])))
+            ++at;
+        if (at >= end)
             return i;
         std::string& raw = rawArguments[i];
         bool inQuotes = false;
         bool quoted = false;
-        int c;
-        while ((c = in.get()) != std::char_traits<char>::eof()) {
+        while (at < end) {
+            const char c = line[at++];
             if (!inQuotes && (c == ' ' || c == '\t'))
                 break;
             if (c == '"') {
@@ -260,7 +316,7 @@ int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::str
                 quoted = true;
                 continue;
             }
-            raw += static_cast<char>(c);
+            raw += c;
         }
         if (inQuotes) {
             error = "no closing '\"'!";
@@ -281,7 +337,7 @@ int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::str
             return -1;
         }
         ++i;
-        if (in.peek() == std::char_traits<char>::eof() || i >= maxArguments)
+        if (at >= end || i >= maxArguments)
             return i;
     }
 }
@@ -291,19 +347,24 @@ int OldConsole::getArgs(std::istringstream& in, std::string* arguments, std::str
 int OldConsole::handleCommand(const std::string& line, std::string& resultText, AccessType access)
 {
     const RunScope scope(*this);
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
+    // The first word, as a stream's >> reads it.
+    std::size_t at = 0;
+    while (at < line.size() && isSpace(static_cast<unsigned char>(line[at])))
+        ++at;
+    const std::size_t wordStart = at;
+    while (at < line.size() && !isSpace(static_cast<unsigned char>(line[at])))
+        ++at;
+    const std::string word = line.substr(wordStart, at - wordStart);
     if (word.empty())
         return 1;
+    const Keyword key = keywordOf(word);
 
     // 2: aliases come before everything else, but only those whose author
     // had every access bit of this line: a player's alias never replaces a
     // keyword or a command inside an administrator's line or a script.
     const auto alias = mAliases.find(word);
     if (alias != mAliases.end() && (alias->second.access & access) == access) {
-        const std::streamoff afterWord = in.eof() ? static_cast<std::streamoff>(line.size())
-                                                  : static_cast<std::streamoff>(in.tellg());
+        const auto afterWord = static_cast<std::streamoff>(at);
         return handleAlias(line, word, afterWord, resultText, access);
     }
 
@@ -313,9 +374,9 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
         return 1;
 
     // 4: comments
-    if (is(word, "rem"))
+    if (key == Keyword::Rem)
         return 1;
-    if (is(word, "beginRem")) {
+    if (key == Keyword::BeginRem) {
         if (mDepth == 0) {
             resultText = "\"beginRem\" not allowed on the highest level!";
             return 2;
@@ -327,7 +388,7 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
         ++level->remDepth;
         return 1;
     }
-    if (is(word, "endRem")) {
+    if (key == Keyword::EndRem) {
         if (level->remDepth > 0) {
             --level->remDepth;
             return 1;
@@ -339,7 +400,7 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
         return 1;
 
     // 5: no-execution blocks
-    if (is(word, "beginNoExecution")) {
+    if (key == Keyword::BeginNoExecution) {
         if (mDepth == 0) {
             resultText = "\"beginNoExecution\" not allowed on the highest level!";
             return 2;
@@ -351,7 +412,7 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
         ++level->noExecutionDepth;
         return 1;
     }
-    if (is(word, "endNoExecution")) {
+    if (key == Keyword::EndNoExecution) {
         if (level->noExecutionDepth > 0) {
             --level->noExecutionDepth;
             return 1;
@@ -362,16 +423,16 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
 
     // 6: skipped branch
     if (level->inIf && !level->branchActive) {
-        if (is(word, "if")) {
+        if (key == Keyword::If) {
             ++level->skippedIfNesting;
             return 1;
         }
-        if (is(word, "endIf")) {
+        if (key == Keyword::EndIf) {
             if (level->skippedIfNesting > 0) {
                 --level->skippedIfNesting;
                 return 1;
             }
-        } else if (is(word, "else") || is(word, "elseIf")) {
+        } else if (key == Keyword::Else || key == Keyword::ElseIf) {
             if (level->skippedIfNesting > 0)
                 return 1;
         } else {
@@ -382,11 +443,11 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
     // 7: recording a loop body
     if (level->recordingWhile) {
         level->whileBody.push_back(line);
-        if (is(word, "while")) {
+        if (key == Keyword::While) {
             ++level->nestedWhileCount;
             return 1;
         }
-        if (!is(word, "endWhile"))
+        if (key != Keyword::EndWhile)
             return 1;
         if (level->nestedWhileCount > 0) {
             --level->nestedWhileCount;
@@ -395,7 +456,7 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
     }
 
     // 8
-    if (is(word, "return")) {
+    if (key == Keyword::Return) {
         if (mDepth == 0) {
             resultText = "\"return\" not allowed on the highest level!";
             return 2;
@@ -405,7 +466,7 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
     }
 
     // 9
-    if (is(word, "quit") || is(word, "exit")) {
+    if (key == Keyword::Quit || key == Keyword::Exit) {
         if (mExitCallBack)
             mExitCallBack();
         resultText = "*** Game will exit! ***";
@@ -415,26 +476,26 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
     // 10
     std::string arguments[kMaxArguments];
     std::string rawArguments[kMaxArguments];
-    int firstSubstituted = (is(word, "var") || is(word, "const")) ? 1 : 0;
+    int firstSubstituted = (key == Keyword::Var || key == Keyword::Const) ? 1 : 0;
     if (level->recordingWhile)
         firstSubstituted += 10;
-    const int count = getArgs(in, arguments, rawArguments, kMaxArguments, resultText, firstSubstituted);
+    const int count = getArgs(line, at, arguments, rawArguments, kMaxArguments, resultText, firstSubstituted);
     if (count < 0)
         return 2;
 
     // 11
-    const bool isEcho = is(word, "echo");
+    const bool isEcho = key == Keyword::Echo;
 
     // 12
-    if (is(word, "while"))
+    if (key == Keyword::While)
         return handleWhile(arguments, rawArguments, count, resultText);
-    if (is(word, "endWhile"))
+    if (key == Keyword::EndWhile)
         return handleEndWhile(count, resultText);
     // 13
-    if (is(word, "var") || is(word, "const"))
+    if (key == Keyword::Var || key == Keyword::Const)
         return handleVarConst(word, arguments, rawArguments, count, resultText);
     // 14
-    if (is(word, "if") || is(word, "endIf") || is(word, "else") || is(word, "elseIf"))
+    if (key == Keyword::If || key == Keyword::EndIf || key == Keyword::Else || key == Keyword::ElseIf)
         return handleIf(word, arguments, count, resultText);
     // 15
     if (beginsWith(word, "v_"))
@@ -447,7 +508,7 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
         return exchangeVarsAndConsts(word, resultText, resultText) ? 0 : 2;
     }
     // 16
-    if (is(word, "alias") || is(word, "listalias") || is(word, "unalias"))
+    if (key == Keyword::Alias || key == Keyword::ListAlias || key == Keyword::Unalias)
         return handleAliasStatement(word, arguments, count, resultText, access);
     return handleCommandStatement(word, arguments, rawArguments, count, isEcho, resultText, access);
 }

@@ -19,6 +19,25 @@
 
 namespace vorn::mox2::io {
 
+// Orders names as strcasecmp does in the C locale (ASCII letters folded,
+// compared up to the first NUL), inline: every variable use searches by it.
+struct ConsoleNameLess {
+    static int fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        const auto* x = reinterpret_cast<const unsigned char*>(a.c_str());
+        const auto* y = reinterpret_cast<const unsigned char*>(b.c_str());
+        for (;; ++x, ++y) {
+            const int cx = fold(*x);
+            const int cy = fold(*y);
+            if (cx != cy)
+                return cx < cy;
+            if (cx == 0)
+                return false;
+        }
+    }
+};
+
 class OldConsole : public Console {
 public:
     // Nesting levels 0 to 9; script files may nest at most this many deep
@@ -44,7 +63,7 @@ public:
     // Longest line the output history keeps; the rest is cut.
     static constexpr std::size_t kMaxOutputLineLength = 4096;
 
-    using NameTable = std::map<std::string, std::string, NoCaseStringCompare>;
+    using NameTable = std::map<std::string, std::string, ConsoleNameLess>;
 
     struct Level {
         NameTable variables;
@@ -71,7 +90,7 @@ public:
         std::string text;
         AccessType access = endUserAccess;
     };
-    using AliasTable = std::map<std::string, Alias, NoCaseStringCompare>;
+    using AliasTable = std::map<std::string, Alias, ConsoleNameLess>;
 
     OldConsole();
     ~OldConsole() override = default;
@@ -131,6 +150,9 @@ public:
     int handleCommand(const std::string& line, std::string& resultText, AccessType access);
     int getArgs(std::istringstream& in, std::string* arguments, std::string* rawArguments, int maxArguments,
                 std::string& error, int firstSubstituted);
+    // The same from `at` of `line`, leaving `at` after the last argument read.
+    int getArgs(const std::string& line, std::size_t& at, std::string* arguments, std::string* rawArguments,
+                int maxArguments, std::string& error, int firstSubstituted);
     bool incDepth();
     bool decDepth();
     int getDepth() const { return mDepth; }

@@ -57,29 +57,25 @@ void* heapAlloc(std::size_t size)
     return Malloc::malloc(size == 0 ? 1 : size);
 }
 
-// The chunk pool whose chain holds p: first chunks are tested inline, the
-// chained pools of overflowed classes only when no first chunk matched.
+// The first pool of the size class whose chunks hold p: one search of the
+// pools' chunk index, whatever the length of the chains.
 MemoryPool* owningChunkPool(const void* p)
 {
-    const int n = g_ownedEntries.load(std::memory_order_acquire);
-    bool anyChained = false;
-    for (int i = 0; i < n; ++i) {
-        MemoryPool* pool = memoryChunks[i].pool;
-        if (pool->inOwnChunk(p))
-            return pool;
-        anyChained |= pool->hasNextPool();
-    }
-    if (anyChained)
-        for (int i = 0; i < n; ++i)
-            if (memoryChunks[i].pool->hasNextPool() && memoryChunks[i].pool->owns(p))
-                return memoryChunks[i].pool;
-    return nullptr;
+    if (g_ownedEntries.load(std::memory_order_acquire) == 0)
+        return nullptr;
+    MemoryPool* owner = MemoryPool::chunkOwner(p);
+    return owner && owner->isRouted() ? owner->getFirstPool() : nullptr;
 }
 
 bool returnToChunkPool(void* p)
 {
-    MemoryPool* pool = owningChunkPool(p);
-    return pool && pool->tryFree(p);
+    if (g_ownedEntries.load(std::memory_order_acquire) == 0)
+        return false;
+    MemoryPool* owner = MemoryPool::chunkOwner(p);
+    if (!owner || !owner->isRouted())
+        return false;
+    owner->releaseOwnBlock(p);
+    return true;
 }
 
 } // namespace
@@ -103,6 +99,7 @@ void buildMemoryChunks()
     for (int i = 0; i < kMemoryChunkCount; ++i) {
         memoryChunks[i].pool = new MemoryPool();
         memoryChunks[i].pool->init("ChunkPool", kSizeClasses[i].blockSize, kSizeClasses[i].chunkBytes, false);
+        memoryChunks[i].pool->setRouted();
         memoryChunks[i].unused = false;
         memoryChunks[i].blockSize = kSizeClasses[i].blockSize;
     }
@@ -183,8 +180,15 @@ void routedFreeSized(void* p, std::size_t size)
     // The size names the likely pool: try it before the search by address.
     if (p && size <= kLargestClass && g_ownedEntries.load(std::memory_order_acquire) != 0 && isMainThread()) {
         drainDeferredFrees();
-        if (memoryChunks[g_classOf[size]].pool->tryFree(p))
+        MemoryPool* pool = memoryChunks[g_classOf[size]].pool;
+        if (pool->inOwnChunk(p)) {
+            pool->releaseOwnBlock(p);
             return;
+        }
+        if (returnToChunkPool(p))
+            return;
+        Malloc::free(p);
+        return;
     }
     routedFree(p);
 }

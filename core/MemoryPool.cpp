@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace vorn::mox2 {
@@ -52,7 +53,144 @@ inline void storeLink(char* block, char* next)
     std::memcpy(block, &next, sizeof next);
 }
 
+// Address-ordered index of every pool's chunk. One writer at a time (chunks
+// are added and removed rarely); readers on any thread use the sequence
+// number to retry a search that overlapped a change. A table outgrown is
+// kept, linked from its successor, since a reader may still be inside it.
+struct ChunkEntry {
+    std::atomic<std::uintptr_t> begin;
+    std::atomic<std::uintptr_t> end;
+    std::atomic<MemoryPool*> pool;
+};
+
+struct ChunkTable {
+    std::size_t capacity;
+    ChunkTable* previous;
+    ChunkEntry* entries() { return reinterpret_cast<ChunkEntry*>(this + 1); }
+};
+
+std::atomic<ChunkTable*> g_chunkTable{nullptr};
+std::atomic<std::size_t> g_chunkCount{0};
+std::atomic<unsigned> g_chunkSequence{0};
+// Bounds of all indexed chunks: most foreign addresses fail here.
+std::atomic<std::uintptr_t> g_chunkLow{UINTPTR_MAX};
+std::atomic<std::uintptr_t> g_chunkHigh{0};
+std::mutex g_chunkWriter;
+
+void beginChunkChange()
+{
+    g_chunkSequence.store(g_chunkSequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+}
+
+void endChunkChange()
+{
+    g_chunkSequence.store(g_chunkSequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+void copyEntry(ChunkEntry& to, const ChunkEntry& from)
+{
+    to.begin.store(from.begin.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    to.end.store(from.end.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    to.pool.store(from.pool.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+// First entry whose chunk begins above address.
+std::size_t upperBound(ChunkEntry* entries, std::size_t count, std::uintptr_t address)
+{
+    std::size_t low = 0, high = count;
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (entries[mid].begin.load(std::memory_order_relaxed) <= address)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+bool indexChunk(const char* chunk, std::size_t bytes, MemoryPool* pool)
+{
+    std::lock_guard<std::mutex> lock(g_chunkWriter);
+    ChunkTable* table = g_chunkTable.load(std::memory_order_relaxed);
+    const std::size_t count = g_chunkCount.load(std::memory_order_relaxed);
+    if (!table || count == table->capacity) {
+        const std::size_t capacity = table ? table->capacity * 2 : 64;
+        auto* grown = static_cast<ChunkTable*>(Malloc::malloc(sizeof(ChunkTable) + capacity * sizeof(ChunkEntry)));
+        if (!grown)
+            return false;
+        grown->capacity = capacity;
+        grown->previous = table;
+        ChunkEntry* entries = grown->entries();
+        for (std::size_t i = 0; i < capacity; ++i)
+            new (&entries[i]) ChunkEntry{};
+        for (std::size_t i = 0; i < count; ++i)
+            copyEntry(entries[i], table->entries()[i]);
+        g_chunkTable.store(grown, std::memory_order_release);
+        table = grown;
+    }
+    const auto begin = reinterpret_cast<std::uintptr_t>(chunk);
+    ChunkEntry* entries = table->entries();
+    const std::size_t at = upperBound(entries, count, begin);
+    beginChunkChange();
+    for (std::size_t i = count; i > at; --i)
+        copyEntry(entries[i], entries[i - 1]);
+    entries[at].begin.store(begin, std::memory_order_relaxed);
+    entries[at].end.store(begin + bytes, std::memory_order_relaxed);
+    entries[at].pool.store(pool, std::memory_order_relaxed);
+    g_chunkCount.store(count + 1, std::memory_order_relaxed);
+    if (begin < g_chunkLow.load(std::memory_order_relaxed))
+        g_chunkLow.store(begin, std::memory_order_relaxed);
+    if (begin + bytes > g_chunkHigh.load(std::memory_order_relaxed))
+        g_chunkHigh.store(begin + bytes, std::memory_order_relaxed);
+    endChunkChange();
+    return true;
+}
+
+void unindexChunk(const char* chunk)
+{
+    std::lock_guard<std::mutex> lock(g_chunkWriter);
+    ChunkTable* table = g_chunkTable.load(std::memory_order_relaxed);
+    const std::size_t count = g_chunkCount.load(std::memory_order_relaxed);
+    if (!table)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(chunk);
+    ChunkEntry* entries = table->entries();
+    const std::size_t at = upperBound(entries, count, begin);
+    if (at == 0 || entries[at - 1].begin.load(std::memory_order_relaxed) != begin)
+        return;
+    beginChunkChange();
+    for (std::size_t i = at; i < count; ++i)
+        copyEntry(entries[i - 1], entries[i]);
+    g_chunkCount.store(count - 1, std::memory_order_relaxed);
+    endChunkChange();
+}
+
 } // namespace
+
+MemoryPool* MemoryPool::chunkOwner(const void* p)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    for (;;) {
+        const unsigned sequence = g_chunkSequence.load(std::memory_order_acquire);
+        if (sequence & 1u)
+            continue;
+        MemoryPool* found = nullptr;
+        if (address >= g_chunkLow.load(std::memory_order_relaxed) && address < g_chunkHigh.load(std::memory_order_relaxed)) {
+            ChunkTable* table = g_chunkTable.load(std::memory_order_acquire);
+            const std::size_t count = std::min(g_chunkCount.load(std::memory_order_relaxed), table ? table->capacity : 0);
+            if (count) {
+                ChunkEntry* entries = table->entries();
+                const std::size_t at = upperBound(entries, count, address);
+                if (at > 0 && address < entries[at - 1].end.load(std::memory_order_relaxed))
+                    found = entries[at - 1].pool.load(std::memory_order_relaxed);
+            }
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (g_chunkSequence.load(std::memory_order_relaxed) == sequence)
+            return found;
+    }
+}
 
 void setMemoryPoolInstanceHook(MemoryPoolInstanceHook hook)
 {
@@ -103,8 +241,12 @@ MemoryPool::~MemoryPool()
         next->~MemoryPool();
         Malloc::free(next);
     }
-    if (char* chunk = m_chunk.load(std::memory_order_relaxed))
+    if (char* chunk = m_chunk.load(std::memory_order_relaxed)) {
+        unindexChunk(chunk);
         Malloc::free(chunk);
+    }
+    Malloc::free(m_chain);
+    Malloc::free(m_hasFree);
     if (!m_previous) {
         auto& pools = memoryPoolVector();
         auto it = std::find(pools.begin(), pools.end(), this);
@@ -161,28 +303,98 @@ void MemoryPool::init(const char* name, int blockSize, int chunkBytes, bool flag
         memoryPoolVector().push_back(this);
 }
 
+bool MemoryPool::growChain()
+{
+    // Straight from the C heap, like the chunks.
+    const int capacity = m_chainCapacity ? m_chainCapacity * 2 : 64;
+    auto* chain = static_cast<MemoryPool**>(Malloc::malloc(sizeof(MemoryPool*) * static_cast<std::size_t>(capacity)));
+    auto* hasFree = static_cast<std::uint64_t*>(Malloc::malloc(sizeof(std::uint64_t) * static_cast<std::size_t>(capacity / 64)));
+    if (!chain || !hasFree) {
+        Malloc::free(chain);
+        Malloc::free(hasFree);
+        return false;
+    }
+    std::memset(hasFree, 0, sizeof(std::uint64_t) * static_cast<std::size_t>(capacity / 64));
+    if (m_chain) {
+        std::memcpy(chain, m_chain, sizeof(MemoryPool*) * static_cast<std::size_t>(m_chainLength));
+        std::memcpy(hasFree, m_hasFree, sizeof(std::uint64_t) * static_cast<std::size_t>(m_chainCapacity / 64));
+    } else {
+        chain[0] = this;
+        m_chainLength = 1;
+        m_chainIndex = 0;
+    }
+    Malloc::free(m_chain);
+    Malloc::free(m_hasFree);
+    m_chain = chain;
+    m_hasFree = hasFree;
+    m_chainCapacity = capacity;
+    if (m_usedBlocks < m_blocksPerChunk && m_chainLength == 1)
+        markFree(true);
+    return true;
+}
+
+void MemoryPool::markFree(bool hasFree)
+{
+    MemoryPool* first = m_first;
+    if (!first->m_hasFree)
+        return;
+    const int word = m_chainIndex / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (m_chainIndex % 64);
+    if (hasFree) {
+        first->m_hasFree[word] |= bit;
+        if (word < first->m_freeHint)
+            first->m_freeHint = word;
+    } else {
+        first->m_hasFree[word] &= ~bit;
+    }
+}
+
+int MemoryPool::firstWithFreeBlock()
+{
+    const int words = (m_chainLength + 63) / 64;
+    for (int word = m_freeHint; word < words; ++word) {
+        if (m_hasFree[word]) {
+            m_freeHint = word;
+            return word * 64 + __builtin_ctzll(m_hasFree[word]);
+        }
+    }
+    m_freeHint = words;
+    return -1;
+}
+
 void* MemoryPool::takeBlock()
 {
     char* chunk = m_chunk.load(std::memory_order_relaxed);
     if (!chunk) {
         // Straight from the C heap: a full chunk pool must not re-enter the
-        // routing that feeds it.
+        // routing that feeds it. Its blocks are linked only once released,
+        // so its pages stay untouched until handed out.
         chunk = static_cast<char*>(Malloc::malloc(m_chunkBytes));
         if (!chunk)
             return nullptr;
-        for (int k = 0; k + 1 < m_blocksPerChunk; ++k)
-            storeLink(chunk + static_cast<std::size_t>(k) * m_stride, chunk + static_cast<std::size_t>(k + 1) * m_stride);
-        storeLink(chunk + static_cast<std::size_t>(m_blocksPerChunk - 1) * m_stride, nullptr);
-        m_freeHead = chunk;
+        if (!indexChunk(chunk, m_chunkBytes, this)) {
+            Malloc::free(chunk);
+            return nullptr;
+        }
+        m_freeHead = nullptr;
+        m_untouched = 0;
         ++m_first->m_chunkCount;
         // Published only once threaded: other threads test addresses against it.
         m_chunk.store(chunk, std::memory_order_release);
     }
     char* block = m_freeHead;
-    if (block < chunk || block >= chunk + m_chunkBytes)
-        __builtin_trap(); // the free list was overwritten through a freed block
-    m_freeHead = loadLink(block);
-    ++m_usedBlocks;
+    if (block) {
+        if (block < chunk || block >= chunk + m_chunkBytes)
+            __builtin_trap(); // the free list was overwritten through a freed block
+        m_freeHead = loadLink(block);
+    } else {
+        if (m_untouched >= m_blocksPerChunk)
+            __builtin_trap(); // the counts disagree with the free list
+        block = chunk + static_cast<std::size_t>(m_untouched) * m_stride;
+        ++m_untouched;
+    }
+    if (++m_usedBlocks == m_blocksPerChunk)
+        markFree(false);
     MemoryPool* first = m_first;
     ++first->m_blocksInUse;
     if (first->m_blocksInUse > first->m_peakInUse)
@@ -190,21 +402,50 @@ void* MemoryPool::takeBlock()
     return block;
 }
 
+void MemoryPool::releaseOwnBlock(void* p)
+{
+    char* block = static_cast<char*>(p);
+    if (m_usedBlocks-- == m_blocksPerChunk)
+        markFree(true);
+    --m_first->m_blocksInUse;
+    storeLink(block, m_freeHead);
+    m_freeHead = block;
+}
+
 MemoryPool* MemoryPool::makeChainedPool()
 {
+    MemoryPool* first = m_first;
+    if (!first->m_chain && !first->growChain())
+        return nullptr;
+    if (first->m_chainLength == first->m_chainCapacity && !first->growChain())
+        return nullptr;
+    // Chained at the end of the chain, whichever pool asked.
+    MemoryPool* last = first->m_chain[first->m_chainLength - 1];
     void* memory = Malloc::malloc(sizeof(MemoryPool));
     if (!memory)
         return nullptr;
     auto* next = new (memory) MemoryPool();
-    next->m_previous = this;
-    next->m_first = m_first;
+    next->m_previous = last;
+    next->m_first = first;
     next->init("", m_blockSize, m_chunkSize, m_flag);
-    m_next.store(next, std::memory_order_release);
+    next->m_chainIndex = first->m_chainLength;
+    first->m_chain[first->m_chainLength++] = next;
+    next->markFree(true);
+    last->m_next.store(next, std::memory_order_release);
     return next;
 }
 
 void* MemoryPool::alloc(unsigned /*size*/)
 {
+    MemoryPool* first = m_first;
+    if (!first->m_chain && !first->growChain())
+        return nullptr;
+    if (first == this) {
+        const int index = firstWithFreeBlock();
+        MemoryPool* pool = index >= 0 ? m_chain[index] : makeChainedPool();
+        return pool ? pool->takeBlock() : nullptr;
+    }
+    // Asked of a chained pool: that pool and the ones after it.
     MemoryPool* pool = this;
     for (;;) {
         if (pool->m_usedBlocks < pool->m_blocksPerChunk)
@@ -218,29 +459,19 @@ void* MemoryPool::alloc(unsigned /*size*/)
 
 bool MemoryPool::tryFree(void* p)
 {
-    char* block = static_cast<char*>(p);
-    for (MemoryPool* pool = this; pool; pool = pool->m_next.load(std::memory_order_relaxed)) {
-        char* chunk = pool->m_chunk.load(std::memory_order_relaxed);
-        if (chunk && block >= chunk && block < chunk + pool->m_chunkBytes) {
-            --pool->m_usedBlocks;
-            --pool->m_first->m_blocksInUse;
-            storeLink(block, pool->m_freeHead);
-            pool->m_freeHead = block;
-            return true;
-        }
-    }
-    return false;
+    MemoryPool* owner = inOwnChunk(p) ? this : chunkOwner(p);
+    if (!owner || owner->m_first != m_first || owner->m_chainIndex < m_chainIndex)
+        return false;
+    owner->releaseOwnBlock(p);
+    return true;
 }
 
 bool MemoryPool::owns(const void* p) const
 {
-    const char* block = static_cast<const char*>(p);
-    for (const MemoryPool* pool = this; pool; pool = pool->m_next.load(std::memory_order_acquire)) {
-        const char* chunk = pool->m_chunk.load(std::memory_order_acquire);
-        if (chunk && block >= chunk && block < chunk + pool->m_chunkBytes)
-            return true;
-    }
-    return false;
+    if (inOwnChunk(p))
+        return true;
+    const MemoryPool* owner = chunkOwner(p);
+    return owner && owner->m_first == m_first && owner->m_chainIndex >= m_chainIndex;
 }
 
 void MemoryPool::free(void* p)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,16 @@ public:
     }
     bool hasNextPool() const { return m_next.load(std::memory_order_acquire) != nullptr; }
 
+    // The pool (first or chained, of any chain) whose chunk holds p, or null:
+    // a search of an address-ordered index of every pool's chunk. Any thread.
+    static MemoryPool* chunkOwner(const void* p);
+    // Puts p, a block of this pool's own chunk, back on its free list.
+    void releaseOwnBlock(void* p);
+    MemoryPool* getFirstPool() const { return m_first; }
+    // Marks the chain as one of the routing's size classes.
+    void setRouted() { m_routed = true; }
+    bool isRouted() const { return m_first->m_routed; }
+
     static std::string report();
     static IBase* create(unsigned int iid, IBase* outer);
 
@@ -69,6 +80,12 @@ public:
 private:
     void* takeBlock();
     MemoryPool* makeChainedPool();
+    // Chain bookkeeping, kept on the first pool: the pools in chain order and
+    // a bit per pool that still has a free block, so an allocation finds the
+    // first such pool without walking the full ones.
+    bool growChain();
+    int firstWithFreeBlock();
+    void markFree(bool hasFree);
 
     int m_refCount = 1;
     int m_blockSize = 0;
@@ -88,6 +105,17 @@ private:
     const char* m_name = "";
     int m_stride = 0;
     std::size_t m_chunkBytes = 0;   // blocks per chunk times stride
+    // Blocks never handed out start at this index: a chunk is touched only
+    // as its blocks are first handed out.
+    int m_untouched = 0;
+    int m_chainIndex = 0;
+    bool m_routed = false;
+    // First pool only.
+    MemoryPool** m_chain = nullptr;
+    std::uint64_t* m_hasFree = nullptr;
+    int m_chainLength = 0;
+    int m_chainCapacity = 0;
+    int m_freeHint = 0;              // no word of m_hasFree below it has a bit set
 };
 
 // First pools in the order of their init (chained pools are not listed).

@@ -1,4 +1,5 @@
 #include "io/FlatArchive.h"
+#include "io/UnixFileSystem.h"
 #include "io/StreamIO.h"
 
 #include <lzo/lzo1.h>
@@ -309,18 +310,9 @@ bool FlatArchive::openStream()
 
 bool FlatArchive::readAt(uint32_t offset, void* buffer, uint32_t size)
 {
-    if (!m_archiveStream || offset > static_cast<uint32_t>(INT_MAX) ||
-        !m_archiveStream->seek(SOBegin, static_cast<int>(offset)))
+    if (!m_archiveStream || offset > static_cast<uint32_t>(INT_MAX))
         return false;
-    auto* dst = static_cast<unsigned char*>(buffer);
-    uint32_t done = 0;
-    while (done < size) {
-        const unsigned int n = m_archiveStream->read(dst + done, size - done);
-        if (n == 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return readStreamAt(m_archiveStream, offset, buffer, size) == size;
 }
 
 bool FlatArchive::entryFits(const std::string& path, const File& file) const

@@ -1,5 +1,6 @@
 #include "io/FlatArchiveStream.h"
 #include "io/StreamIO.h"
+#include "io/UnixFileSystem.h"
 
 #include <lzo/lzoconf.h>
 
@@ -26,10 +27,7 @@ uint32_t getU32(const unsigned char* p)
 // Reads up to `size` bytes at an offset of the archive file; the count read.
 unsigned int readArchive(FlatArchive* archive, uint32_t offset, void* buffer, unsigned int size)
 {
-    INonlinearStream* stream = archive->getArchiveStream();
-    if (!stream || size == 0 || !seekTo(stream, offset))
-        return 0;
-    return readFull(stream, buffer, size);
+    return readStreamAt(archive->getArchiveStream(), offset, buffer, size);
 }
 
 } // namespace
@@ -216,10 +214,11 @@ bool FlatLZOReadStream::readBlockTable()
     return total == m_entry.size;
 }
 
-bool FlatLZOReadStream::loadBlock(size_t index)
+bool FlatLZOReadStream::loadBlock(size_t index, unsigned char* into)
 {
     const FlatArchive::LZOBlockEntry& block = m_blocks[index];
     m_currentBlock = -1;
+    unsigned char* output = into ? into : m_output.get();
     if (m_input.size() < block.compressedSize)
         m_input.resize(static_cast<size_t>(static_cast<float>(block.compressedSize) * 1.5f) + 1);
     const uint64_t at = static_cast<uint64_t>(m_entry.dataOffset) + 4 +
@@ -230,8 +229,9 @@ bool FlatLZOReadStream::loadBlock(size_t index)
                   block.compressedSize;
     if (ok) {
         std::vector<unsigned char>& work = FlatArchive::workMemory();
-        lzo_uint outLength = kFlatBlockSize; // never past the output buffer
-        const int result = algorithm.decompress(m_input.data(), block.compressedSize, m_output.get(), &outLength,
+        // Never past the output buffer: the caller's holds the block exactly.
+        lzo_uint outLength = into ? block.uncompressedSize : kFlatBlockSize;
+        const int result = algorithm.decompress(m_input.data(), block.compressedSize, output, &outLength,
                                                 work.empty() ? nullptr : work.data());
         ok = result == LZO_E_OK && outLength == block.uncompressedSize;
     }
@@ -241,7 +241,8 @@ bool FlatLZOReadStream::loadBlock(size_t index)
         return false;
     }
     ++m_decodeCount;
-    m_currentBlock = static_cast<long>(index);
+    if (!into)
+        m_currentBlock = static_cast<long>(index);
     return true;
 }
 
@@ -260,7 +261,18 @@ unsigned int FlatLZOReadStream::read(void* buffer, unsigned int count)
             if (it == m_blockStarts.begin())
                 return copied;
             const size_t index = static_cast<size_t>(it - m_blockStarts.begin()) - 1;
-            if (m_position - m_blockStarts[index] >= m_blocks[index].uncompressedSize || !loadBlock(index))
+            if (m_position - m_blockStarts[index] >= m_blocks[index].uncompressedSize)
+                return copied;
+            // A whole block the caller takes is decoded straight into its buffer.
+            const uint32_t blockSize = m_blocks[index].uncompressedSize;
+            if (m_position == m_blockStarts[index] && blockSize > 0 && count - copied >= blockSize) {
+                if (!loadBlock(index, dst + copied))
+                    return copied;
+                copied += blockSize;
+                m_position += blockSize;
+                continue;
+            }
+            if (!loadBlock(index))
                 return copied;
         }
         const uint32_t start = m_blockStarts[m_currentBlock];

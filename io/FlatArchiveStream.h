@@ -115,7 +115,9 @@ public:
 
 private:
     bool readBlockTable();
-    bool loadBlock(size_t index);
+    // Decodes block `index` into `into` (which holds the whole block), or into
+    // the stream's own buffer, which it then holds, when null.
+    bool loadBlock(size_t index, unsigned char* into = nullptr);
 
     std::vector<FlatArchive::LZOBlockEntry> m_blocks;
     std::vector<uint32_t> m_blockStarts;

@@ -19,6 +19,7 @@
 #include "core/ClassFactory.h"
 #include "core/ClassManager.h"
 #include "core/LoadStat.h"
+#include "io/StreamIO.h"
 
 namespace vorn::mox2::io {
 
@@ -455,6 +456,40 @@ unsigned int UnixFileStream::read(void* buffer, unsigned int size)
     return static_cast<unsigned int>(n);
 }
 
+unsigned int UnixFileStream::readAt(uint64_t offset, void* buffer, unsigned int size)
+{
+    if (size == 0 || m_access == FAWrite || m_descriptor < 0 || offset > static_cast<uint64_t>(INT64_MAX - size))
+        return 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    unsigned int done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_descriptor, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<unsigned int>(n);
+    }
+    if (done)
+        loadStat()->incLoadCounter(static_cast<int>(done));
+    return done;
+}
+
+unsigned int readStreamAt(INonlinearStream* stream, uint64_t offset, void* buffer, unsigned int size)
+{
+    if (!stream || size == 0)
+        return 0;
+    if (auto* file = dynamic_cast<UnixFileStream*>(stream))
+        return file->readAt(offset, buffer, size);
+    // A read-only buffered file holds no pending writes: read the file itself.
+    if (auto* buffered = dynamic_cast<BufferedStream*>(stream); buffered && !buffered->canWrite())
+        if (auto* file = dynamic_cast<UnixFileStream*>(buffered->getStream()))
+            return file->readAt(offset, buffer, size);
+    if (!seekTo(stream, offset))
+        return 0;
+    return readFull(stream, buffer, size);
+}
+
 unsigned int UnixFileStream::write(const void* data, unsigned int size)
 {
     if (size == 0 || m_access == FARead || m_descriptor < 0)
@@ -506,13 +541,14 @@ IAsyncResult* UnixFileStream::beginRead(void* buffer, unsigned int position, uns
 {
     if (size == 0 || m_access == FAWrite || m_descriptor < 0)
         return nullptr;
-    const off_t remembered = lseek(m_descriptor, 0, SEEK_CUR);
-    if (remembered < 0 || lseek(m_descriptor, static_cast<off_t>(position), SEEK_SET) < 0)
+    // One positioned read, as many bytes as a read() would give.
+    ssize_t n;
+    do {
+        n = ::pread(m_descriptor, buffer, size, static_cast<off_t>(position));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
         return nullptr;
-    if (read(buffer, size) == 0)
-        return nullptr;
-    if (lseek(m_descriptor, remembered, SEEK_SET) < 0)
-        return nullptr;
+    loadStat()->incLoadCounter(static_cast<int>(n));
     return new UnixFileAsyncResult();
 }
 

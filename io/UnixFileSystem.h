@@ -115,6 +115,9 @@ public:
     static std::mutex fileDescriptorsMutex;
 
     unsigned int read(void* buffer, unsigned int size) override;
+    // Reads up to `size` bytes at an absolute offset with positioned reads,
+    // leaving the stream position alone; the count read.
+    unsigned int readAt(uint64_t offset, void* buffer, unsigned int size);
     // Writes all bytes unless the descriptor fails; returns the count written.
     unsigned int write(const void* data, unsigned int size) override;
     bool skip(unsigned int size) override { return seek(SOCurrent, static_cast<int>(size)); }
@@ -140,5 +143,9 @@ private:
     unsigned int m_flags = 0;
     FileAccess m_access = FAReadWrite;
 };
+
+// Reads up to `size` bytes at an absolute offset of any stream: positioned
+// reads for a file of this file system, else a seek and reads. The count read.
+unsigned int readStreamAt(INonlinearStream* stream, uint64_t offset, void* buffer, unsigned int size);
 
 } // namespace vorn::mox2::io

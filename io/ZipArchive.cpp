@@ -1,4 +1,5 @@
 #include "io/ZipArchive.h"
+#include "io/UnixFileSystem.h"
 #include "io/StreamIO.h"
 
 #include <zlib.h>
@@ -204,10 +205,11 @@ const ZipArchive::Entry* ZipArchive::findEntry(const std::string& path) const
 bool ZipArchive::locateData(INonlinearStream* stream, const Entry& entry, uint32_t& dataOffset) const
 {
     unsigned char local[4 + kLocalHeaderSize];
-    if (!stream || !seekTo(stream, entry.localHeaderOffset()) || readFull(stream, local, sizeof(local)) != sizeof(local))
+    if (!stream || readStreamAt(stream, entry.localHeaderOffset(), local, sizeof(local)) != sizeof(local))
         return false;
     const uint64_t offset = static_cast<uint64_t>(entry.localHeaderOffset()) + sizeof(local) + getU16(local + 4 + 22) +
                             getU16(local + 4 + 24);
+    // Left at the data: the entry streams read on from there.
     if (offset + entry.compressedSize() > m_archiveSize || !seekTo(stream, offset))
         return false;
     dataOffset = static_cast<uint32_t>(offset);
@@ -226,7 +228,7 @@ bool ZipArchive::readFile(const std::string& path, void* buffer, unsigned int bu
     auto* out = static_cast<unsigned char*>(buffer);
     unsigned int produced = 0;
     if (entry->method() == 0) {
-        produced = readFull(m_archiveStream, out, std::min(entry->compressedSize(), bufferSize));
+        produced = readStreamAt(m_archiveStream, dataOffset, out, std::min(entry->compressedSize(), bufferSize));
         if (produced != entry->uncompressedSize())
             return false;
     } else if (entry->method() == 8) {
@@ -235,16 +237,20 @@ bool ZipArchive::readFile(const std::string& path, void* buffer, unsigned int bu
             return false;
         z.next_out = out;
         z.avail_out = entry->uncompressedSize();
-        unsigned char input[kInputChunk];
+        // Positioned reads of 64 KiB: one system call each.
+        constexpr uint32_t kReadChunk = 64 * 1024;
         uint32_t left = entry->compressedSize();
+        std::unique_ptr<unsigned char[]> input(new unsigned char[std::max<uint32_t>(1, std::min(left, kReadChunk))]);
+        uint64_t at = dataOffset;
         int result = Z_BUF_ERROR;
         bool ran = false;
         while (left > 0) {
-            const unsigned int chunk = std::min<uint32_t>(left, kInputChunk);
-            if (readFull(m_archiveStream, input, chunk) != chunk)
+            const unsigned int chunk = std::min<uint32_t>(left, kReadChunk);
+            if (readStreamAt(m_archiveStream, at, input.get(), chunk) != chunk)
                 break;
             left -= chunk;
-            z.next_in = input;
+            at += chunk;
+            z.next_in = input.get();
             z.avail_in = chunk;
             result = inflate(&z, left == 0 ? Z_FINISH : Z_PARTIAL_FLUSH);
             ran = true;

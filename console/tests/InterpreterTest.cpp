@@ -3,6 +3,11 @@
 
 #include "ConsoleTestSupport.h"
 
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
 using namespace vorn::mox2::io::testing;
@@ -323,4 +328,18 @@ TEST_F(ConsoleTest, ReturnEndsTheScriptAndIncludeReturnEndsTheIncluder)
     EXPECT_EQ(script("echo a\nreturn\necho b\n"), (Lines{"Echo: a"}));
     EXPECT_EQ(script("include stop\necho b\n"), Lines{});
     EXPECT_EQ(console.getDepth(), 0);
+}
+
+// Variable, constant and alias tables order and find names as strcasecmp does.
+TEST(ConsoleNameLess, OrdersAsStrcasecmp)
+{
+    const std::vector<std::string> names = {"",      "v_a",  "V_A",   "v_b",        "v_A1", "v_",  "V_[",
+                                            "v__",   "c_x",  "C_X",   "\xE9t\xE9",  "\xC9T", "Z",  "a",
+                                            std::string("v_a\0b", 5), "v_a~", "v_@"};
+    const ConsoleNameLess less;
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            const int expected = strcasecmp(a.c_str(), b.c_str());
+            EXPECT_EQ(less(a, b), expected < 0) << a << " " << b;
+        }
 }

@@ -122,6 +122,52 @@ TEST(MemoryPool, FullChunkChainsOnePoolReportedOnTheFirst)
     EXPECT_EQ(reportLine("ChainTestPool"), "") << "a destroyed pool leaves the report";
 }
 
+// Long chains: a released block goes back to the pool of the chain holding
+// it, the next allocation comes from the first pool in chain order with a
+// free block, and every chunk is found by address until its pool is gone.
+TEST(MemoryPool, LongChainsFindOwnerAndFirstFreePoolInChainOrder)
+{
+    constexpr int kPools = 200; // past the first index table and bit word
+    std::vector<void*> first, second;
+    {
+        MemoryPool a("ChainIndexA", 16, 64, false, true); // four blocks a chunk
+        MemoryPool b("ChainIndexB", 16, 64, false, true);
+        for (int i = 0; i < kPools * 4; ++i) {
+            first.push_back(a.alloc(16));
+            second.push_back(b.alloc(16)); // interleaves the two chains' chunks
+        }
+        EXPECT_EQ(a.getChunkCount(), kPools);
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            ASSERT_TRUE(a.owns(first[i])) << i;
+            ASSERT_FALSE(a.owns(second[i])) << i;
+            ASSERT_EQ(MemoryPool::chunkOwner(first[i])->getFirstPool(), &a) << i;
+            ASSERT_EQ(MemoryPool::chunkOwner(second[i])->getFirstPool(), &b) << i;
+        }
+        // Freed in two pools far apart: refilled lowest chain position first.
+        const std::size_t late = 4 * 150 + 2, early = 4 * 70 + 1;
+        EXPECT_FALSE(b.tryFree(first[late]));
+        EXPECT_TRUE(a.tryFree(first[late]));
+        EXPECT_TRUE(a.tryFree(first[early]));
+        EXPECT_EQ(a.getBlocksInUse(), kPools * 4 - 2);
+        EXPECT_EQ(a.alloc(16), first[early]);
+        EXPECT_EQ(a.alloc(16), first[late]);
+        // All full again: the next block chains one more pool.
+        void* extra = a.alloc(16);
+        EXPECT_EQ(a.getChunkCount(), kPools + 1);
+        EXPECT_EQ(MemoryPool::chunkOwner(extra)->getFirstPool(), &a);
+        a.free(extra);
+        // Released in any order, every block returns to its pool.
+        for (std::size_t i = first.size(); i-- > 0;)
+            a.free(first[i]);
+        EXPECT_EQ(a.getBlocksInUse(), 0);
+        EXPECT_EQ(a.getChunkCount(), kPools + 1);
+        EXPECT_EQ(a.alloc(16), first[0]);
+    }
+    // The chunks left with their pools.
+    EXPECT_EQ(MemoryPool::chunkOwner(first[5]), nullptr);
+    EXPECT_EQ(MemoryPool::chunkOwner(second[5]), nullptr);
+}
+
 TEST(MemoryPool, ForeignPointersGoToTheHeap)
 {
     MemoryPool pool("Foreign", 16, 160, false, true);
