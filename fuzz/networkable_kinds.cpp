@@ -1,11 +1,12 @@
 // fuzz-links: networkables replication WorldObjTemplVehicle world bitstream io console core
-// The rotational bundle, engine and free camera readers over arbitrary
-// bytes, each behind the registry on a descriptor of its own. Byte 0
-// chooses: bits 0-1 the kind (0 bundle, 1 engine, 2 camera, 3 none),
-// bit 2 a reset, bit 3 a reference point, bits 4-5 the prediction mode,
-// bits 6-7 the engine type (car, tank, helicopter, both). The rest is the
-// record, read twice. Each object is then predicted; nothing may read
-// outside the buffers or leave a non-finite state on an object.
+// The rotational bundle, engine, free camera and spring readers over
+// arbitrary bytes, each behind the registry on a descriptor of its own.
+// Byte 0 chooses: bits 0-1 the kind (0 bundle, 1 engine, 2 camera,
+// 3 spring), bit 2 a reset, bit 3 a reference point, bits 4-5 the
+// prediction mode, bits 6-7 the engine type (car, tank, helicopter, both)
+// or, for a spring, bit 6 a parent and bit 7 the spring fix off. The rest
+// is the record, read twice. Each object is then predicted; nothing may
+// read outside the buffers or leave a non-finite state on an object.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +17,16 @@
 #include "core/IMemoryPool.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
+#include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
+#include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/world/FreeCamera.h"
+#include "engine/world/Object.h"
 #include "engine/world/RotationalBundle.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
+#include "net/networkables/SpringNetworkable.h"
 #include "net/replication/NetworkManager.h"
 #include "net/networkables/tests/WorldDoubles.h"
 #include "net/replication/NetworkableInfo.h"
@@ -71,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
         classManager->registerServer(new Module());
         NetworkableBase::initMemory();
+        mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 1024, false, 0);
         return true;
     }();
     (void)ready;
@@ -129,8 +135,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         break;
     }
-    default:
+    default: {
+        SimpleObjectTemplate bodyTemplate;
+        SimpleObject body(&nettest::withoutPhysics(bodyTemplate));
+        SpringTemplate t;
+        nettest::withoutPhysics(t);
+        Spring spring(&t);
+        if (flags & 0x40) {
+            body.addChild(&spring);
+            spring.setRelativePosition(Vec3(1.0f, -0.5f, 0.0f));
+        }
+        SpringNetworkable::globalUseSpringFix = !(flags & 0x80);
+        auto* n = nettest::attachNetworkable<SpringNetworkable>(&spring, &info);
+        readTwice(registry, n, data, size, reset, reference);
+        const PhysicsSpring* node = spring.springNode();
+        if (!node || !finite(node->m_previousDisplacement) || !finitePose(spring.getRelativeTransformation()) ||
+            !finitePose(spring.getAbsoluteTransformation()))
+            __builtin_trap();
+        if (spring.m_parent)
+            body.removeChild(&spring);
+        SpringNetworkable::globalUseSpringFix = true;
         break;
+    }
     }
     FreeCamera::m_enableFreeCamera = false;
     io::networkManager = nullptr;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the networkable_kinds fuzz target: byte 0 the
-flags (bits 0-1 the kind: 0 bundle, 1 engine, 2 camera; 4 reset; 8 reference
-point; 16 and 32 the prediction mode; 64 and 128 the engine type), then two
-records of that kind packed LSB first with the tests' encoders."""
+flags (bits 0-1 the kind: 0 bundle, 1 engine, 2 camera, 3 spring; 4 reset;
+8 reference point; 16 and 32 the prediction mode; 64 and 128 the engine type,
+for a spring 64 a parent and 128 the spring fix off), then two records of
+that kind packed LSB first with the tests' encoders."""
 import os
 import sys
 
@@ -45,6 +46,10 @@ def camera(flags, positions, follow=-1):
     return bytes([flags]) + w.data()
 
 
+def spring(position, displacement, state=1):
+    return {"kind": "spring", "state": state, "position": position, "displacement": displacement}
+
+
 SEEDS = {
     "bundle_turning": pack(0x10, [bundle(0x7F, [-170, 10, 0], [2, 0, 0.5], 4),
                                   bundle(0x0F, [170, 10, 0], [30, 0, 0])]),
@@ -54,6 +59,10 @@ SEEDS = {
     "engine_helicopter": pack(0x81, [dict(ENGINE, type=0x20, mask=0x7FF)] * 2),
     "camera_moving": camera(0x12, [[0, 0, 0], [2, 0, 0]]),
     "camera_non_finite": camera(0x02, [[float("nan"), 0, 0], [float("inf"), 1, 1]], follow=17),
+    "spring_hung": pack(0x43, [spring([1, -0.25, 0.5], [0, 0.1, 0]), spring([1.5, -0.5, 2], [0.4, 0, 0.3])]),
+    "spring_physics_switch_off": pack(0xF7, [spring([100, 3, -7], [0, 0, 0]), spring([0, 0, 0], [0, 0, 0], 0)]),
+    "spring_non_finite": pack(0x47, [spring([float("nan"), 0, 0], [0, 0, 0]),
+                                     spring([1, 1, 1], [float("inf"), 0, 0])]),
     "truncated": b"\x01\xff",
     "empty": b"\x02",
 }

@@ -6,6 +6,7 @@
 #include "core/ConsoleClass.h"
 #include "engine/world/IObject.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
+#include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/world/IObjectTemplate.h"
 #include "io/IoModule.h"
 #include "net/networkables/EngineNetworkable.h"
@@ -121,7 +122,7 @@ void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
                     &RotationalBundleNetworkable::create});
     list.push_back({CID_FreeCameraNetworkable, "vorn.mox2.world.Networkable.FreeCamera",
                     &FreeCameraNetworkable::create});
-    // CONNECT: 39004 "vorn.mox2.world.Networkable.Spring"
+    list.push_back({CID_SpringNetworkable, "vorn.mox2.world.Networkable.Spring", &SpringNetworkable::create});
     // CONNECT: 39005 "vorn.mox2.world.Networkable.Item"
     // CONNECT: 39003 "vorn.mox2.world.Networkable.QZSoldier"
     list.push_back({CID_PlayerControlObjectNetworkable, "vorn.mox2.world.Networkable.PlayerControlObject",

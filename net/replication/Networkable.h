@@ -87,9 +87,9 @@ std::istream& operator>>(std::istream& in, PredictionMode& mode);
 
 namespace vorn::mox2::world {
 
-// 39000 to 39002 come with the world's object services, 39011 with the engine.
+// 39000 to 39002 come with the world's object services, 39004 with the spring
+// and 39011 with the engine.
 inline constexpr unsigned CID_QZSoldierNetworkable = 39003;
-inline constexpr unsigned CID_SpringNetworkable = 39004;
 inline constexpr unsigned CID_ItemNetworkable = 39005;
 inline constexpr unsigned CID_KitNetworkable = 39006;
 inline constexpr unsigned CID_PlayerControlObjectNetworkable = 39007;

@@ -1,4 +1,4 @@
-// The rotational bundle, engine and free camera networkables: records
+// The rotational bundle, engine, spring and free camera networkables: records
 // against an independent encoder, field limits and clamping, what each side
 // takes from its own template, reading and applying, the baseline cursor
 // and prediction.
@@ -12,11 +12,15 @@
 #include "NetworkablesFakes.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
+#include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
+#include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/world/FreeCamera.h"
+#include "engine/world/Object.h"
 #include "engine/world/RotationalBundle.h"
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
+#include "net/networkables/SpringNetworkable.h"
 #include "net/replication/NetworkManager.h"
 
 using namespace nettest;
@@ -450,6 +454,174 @@ TEST(EngineNetworkable, AnEngineWithoutPhysicsEngineStaysInertAndOnlyTheBaseline
     s.setMode(io::BSModeRead);
     rig.networkable->setNetUpdate(s, 0.0f, true, &baseline);
     EXPECT_EQ(baseline.m_cursor, 16);
+}
+
+// ---- spring ----
+
+// A wheel's spring, hung from a body unless asked otherwise.
+struct SpringRig {
+    explicit SpringRig(bool parented = true) : body(&withoutPhysics(bodyTemplate)), spring(&withoutPhysics(t))
+    {
+        if (parented) {
+            // A child keeps its relative matrix in the world's pool.
+            if (!mMat4MemoryPool)
+                mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 1024, false, 0);
+            body.addChild(&spring);
+            spring.setRelativePosition(Vec3(1.0f, -0.5f, 0.0f));
+        }
+        networkable = makeNetworkable<SpringNetworkable>(&spring, &info);
+    }
+    ~SpringRig()
+    {
+        static_cast<NetworkableBase*>(networkable)->release();
+        if (spring.m_parent)
+            body.removeChild(&spring);
+    }
+    PhysicsSpring& node() { return *spring.springNode(); }
+    unsigned sample()
+    {
+        unsigned mask = 0;
+        networkable->updateStateMask(&mask);
+        return mask;
+    }
+    const SpringUpdate& newest() const { return networkable->record(networkable->m_newestIndex); }
+    // An update carrying both vectors in the raw form.
+    void receive(const Vec3& position, const Vec3& displacement, float time, bool reset, bool state = true)
+    {
+        BitStream s(128);
+        s.writeBool(state);
+        if (state) {
+            networkables::writeRawVector(s, position);
+            networkables::writeRawVector(s, displacement);
+        }
+        s.setMode(io::BSModeRead);
+        networkable->setNetUpdate(s, time, reset, nullptr);
+        EXPECT_FALSE(s.hasError());
+    }
+
+    SimpleObjectTemplate bodyTemplate;
+    SimpleObject body;
+    SpringTemplate t;
+    NetworkableInfo info;
+    Spring spring;
+    SpringNetworkable* networkable = nullptr;
+};
+
+TEST(SpringNetworkable, RecordsMatchTheIndependentEncoderAndValuesOutsideTheFieldGoAsItsEnds)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    SpringRig rig;
+    std::vector<std::string> records, ours;
+    struct Case {
+        Vec3 position, displacement, sentPosition, sentDisplacement;
+        unsigned mask;
+    } cases[] = {
+        // 12-, 8-, 10-bit and raw forms.
+        {Vec3(1.5f, -0.5f, 2.0f), Vec3(0.05f, -0.1f, 0.0f), Vec3(1.5f, -0.5f, 2.0f), Vec3(0.05f, -0.1f, 0.0f), 1},
+        {Vec3(100.0f, 3.0f, -7.0f), Vec3(0.4f, 0.0f, 0.3f), Vec3(100.0f, 3.0f, -7.0f), Vec3(0.4f, 0.0f, 0.3f), 1},
+        {Vec3(kNaN, kInf, -kInf), Vec3(0.0f, kNaN, 0.1f), Vec3(0.0f, std::numeric_limits<float>::max(),
+                                                                -std::numeric_limits<float>::max()),
+         Vec3(0.0f, 0.0f, 0.1f), 1},
+        {Vec3(2.0f, 0.0f, 0.0f), Vec3(), Vec3(), Vec3(), 0},
+    };
+    for (const Case& c : cases) {
+        rig.spring.setRelativePosition(c.position);
+        rig.node().m_previousDisplacement = c.displacement;
+        rig.sample();
+        ours.push_back(written(rig.networkable, c.mask));
+        std::ostringstream r;
+        r << "{\"kind\": \"spring\", \"state\": " << c.mask << ", \"position\": " << json(c.sentPosition)
+          << ", \"displacement\": " << json(c.sentDisplacement) << '}';
+        records.push_back(r.str());
+    }
+    EXPECT_EQ(ours, encodeInPython(records, "kind_records.py"));
+}
+
+TEST(SpringNetworkable, OnlyAMoveSetsTheBitAndTheGhostStartsFromNothing)
+{
+    SpringRig rig;
+    // Init takes the first snapshot into record 1.
+    EXPECT_EQ(rig.networkable->m_newestIndex, 1);
+    EXPECT_EQ(rig.newest().position, Vec3(1.0f, -0.5f, 0.0f));
+    EXPECT_EQ(rig.networkable->getGhostStateMask(), 0u);
+    EXPECT_EQ(written(rig.networkable, rig.networkable->getGhostStateMask()), "00 1");
+
+    rig.node().m_previousDisplacement = Vec3(0, 0.2f, 0);
+    EXPECT_EQ(rig.sample(), 0u) << "a displacement alone sends nothing";
+    rig.spring.setRelativePosition(Vec3(1.0f, -0.4f, 0.0f));
+    EXPECT_EQ(rig.sample(), SpringNetworkable::kState);
+    EXPECT_EQ(rig.newest().displacement, Vec3(0, 0.2f, 0)) << "it travels with the next move";
+
+    // Without a parent the absolute position is taken.
+    SpringRig loose(false);
+    Mat4 m;
+    m.setPosition(Vec3(5, 6, 7));
+    loose.spring.setAbsoluteTransformation(m);
+    EXPECT_EQ(loose.sample(), SpringNetworkable::kState);
+    EXPECT_EQ(loose.newest().position, Vec3(5, 6, 7));
+
+    // Without a physics spring nothing is taken, though the index moves on.
+    loose.spring.setComponent(IID_IPhysicsNode, nullptr);
+    m.setPosition(Vec3(8, 8, 8));
+    loose.spring.setAbsoluteTransformation(m);
+    EXPECT_EQ(loose.sample(), 0u);
+    EXPECT_EQ(loose.networkable->m_newestIndex, 3);
+    EXPECT_EQ(loose.newest().position, Vec3());
+}
+
+TEST(SpringNetworkable, AReceivedStateIsAppliedOnlyOnAResetWhileTheSwitchIsOn)
+{
+    SpringRig rig;
+    rig.receive(Vec3(1.0f, -0.25f, 0.5f), Vec3(0, 0.1f, 0), 100.0f, false); // the first update is a reset
+    EXPECT_EQ(rig.spring.getRelativePosition(), Vec3(1.0f, -0.25f, 0.5f));
+    EXPECT_EQ(rig.node().m_previousDisplacement, Vec3(0, 0.1f, 0));
+
+    rig.receive(Vec3(1.0f, -0.75f, 0.5f), Vec3(0, -0.1f, 0), 140.0f, false);
+    EXPECT_EQ(rig.networkable->m_historyCount, 2);
+    EXPECT_EQ(rig.newest().position, Vec3(1.0f, -0.75f, 0.5f));
+    EXPECT_EQ(rig.spring.getRelativePosition(), Vec3(1.0f, -0.25f, 0.5f)) << "not a reset";
+
+    // A reset with the bit clear keeps the spring where it is.
+    rig.receive(Vec3(9, 9, 9), Vec3(), 160.0f, true, false);
+    EXPECT_EQ(rig.spring.getRelativePosition(), Vec3(1.0f, -0.25f, 0.5f));
+
+    // Under physics prediction every update is a reset.
+    rig.info.setPredictionMode(io::PMUsePhysics);
+    rig.receive(Vec3(1.0f, -0.6f, 0.0f), Vec3(0, 0.3f, 0), 180.0f, false);
+    EXPECT_EQ(rig.spring.getRelativePosition(), Vec3(1.0f, -0.6f, 0.0f));
+    EXPECT_EQ(rig.networkable->m_historyCount, 1);
+
+    SpringNetworkable::globalUseSpringFix = false;
+    rig.receive(Vec3(1.0f, -0.1f, 0.0f), Vec3(), 200.0f, true);
+    SpringNetworkable::globalUseSpringFix = true;
+    EXPECT_EQ(rig.newest().position, Vec3(1.0f, -0.1f, 0.0f)) << "stored";
+    EXPECT_EQ(rig.spring.getRelativePosition(), Vec3(1.0f, -0.6f, 0.0f)) << "never applied";
+    EXPECT_EQ(rig.node().m_previousDisplacement, Vec3(0, 0.3f, 0));
+}
+
+TEST(SpringNetworkable, ARecordThatIsNotFiniteIsDroppedAndACutOneStaysUnapplied)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    SpringRig rig;
+    rig.receive(Vec3(1, 2, 3), Vec3(), 100.0f, true);
+    for (const auto& [position, displacement] :
+         {std::pair{Vec3(kNaN, 0, 0), Vec3()}, std::pair{Vec3(1, 1, 1), Vec3(0, std::numeric_limits<float>::infinity(), 0)}}) {
+        rig.receive(position, displacement, 140.0f, true);
+        EXPECT_EQ(rig.networkable->m_historyCount, 1);
+        EXPECT_EQ(rig.newest().time, 100.0f);
+        EXPECT_EQ(rig.spring.getRelativePosition(), Vec3(1, 2, 3));
+        EXPECT_EQ(rig.node().m_previousDisplacement, Vec3());
+    }
+
+    BitStream cut(1);
+    cut.setSizeBytes(1);
+    cut.getData()[0] = 0x01; // the bit, then the data ends
+    cut.setMode(io::BSModeRead);
+    rig.networkable->setNetUpdate(cut, 180.0f, true, nullptr);
+    EXPECT_FALSE(cut.hasError());
+    EXPECT_EQ(rig.newest().time, 180.0f) << "the record stays";
+    EXPECT_EQ(rig.spring.getRelativePosition(), Vec3(1, 2, 3)) << "but is not applied";
 }
 
 // ---- free camera ----

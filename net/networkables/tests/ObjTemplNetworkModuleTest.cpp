@@ -13,6 +13,7 @@
 #include "io/IoModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"
+#include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "net/networkables/SpringNetworkable.h"
 #include "NetworkablesFakes.h"
 
@@ -80,6 +81,7 @@ TEST_F(ModuleTest, ListsTheInfoManagerAndTheKindsInTableOrder)
         {39000, "vorn.mox2.world.Networkable.SimpleObject"},
         {39001, "vorn.mox2.world.Networkable.RotationalBundle"},
         {39002, "vorn.mox2.world.Networkable.FreeCamera"},
+        {39004, "vorn.mox2.world.Networkable.Spring"},
         {39007, "vorn.mox2.world.Networkable.PlayerControlObject"},
         {39011, "vorn.mox2.world.Networkable.Engine"},
     };
@@ -156,6 +158,14 @@ TEST_F(ModuleTest, FactorySlotGivesObjectsTheirKindWithTheTemplatesInfo)
     ASSERT_TRUE(setNetworkableComp(&turret, CID_PlayerControlObjectNetworkable));
     EXPECT_NE(dynamic_cast<PlayerControlObjectNetworkable*>(turret.m_networkable), nullptr);
     EXPECT_FALSE(setNetworkableComp(&turret, 39999)) << "a class no module offers";
+
+    SpringTemplate wheelTemplate;
+    wheelTemplate.setNetworkableInfo("Crate");
+    Spring wheel(&wheelTemplate);
+    wheel.initNetworkableComp();
+    auto* spring = dynamic_cast<SpringNetworkable*>(wheel.m_networkable);
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->m_owner, &wheel);
 }
 
 TEST(PlayerControlObjectNetworkable, ReplicatesNothingAndTakesNoBits)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Encodes rotational bundle and engine records as the wire format gives
+"""Encodes rotational bundle, engine and spring records as the wire format gives
 them, with the bit stream's LSB-first writer. Reads one record per line of
 JSON from standard input and prints "hex bits" per record.
 
@@ -9,6 +9,8 @@ engine: {"kind": "engine", "mask", "type", "gears", "min_rotation": [x, y, z],
          "max_rotation": [x, y, z], "max_aoa", "running", "disabled",
          "against", "gear", "roll", "yaw", "aoa", "roll_speed", "rpm",
          "differential", "feedback"}
+spring: {"kind": "spring", "state", "position": [x, y, z],
+         "displacement": [x, y, z]}
 Values are expected within their fields.
 """
 import json
@@ -17,7 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'bitstream', 'tests'))
-from bit_writer import BitWriter, f32  # noqa: E402
+from bit_writer import BitWriter, compressed_vector, f32  # noqa: E402
 
 
 def scaled(w, value, limit, n):
@@ -75,8 +77,18 @@ def engine(r, w):
         scaled(w, r['feedback'], 4.5, 12)
 
 
+HIGH_COMPRESSION = (32, 12, 10, 8)
+
+
+def spring(r, w):
+    w.unsigned(1 if r['state'] else 0, 1)
+    if r['state']:
+        for name in ('position', 'displacement'):
+            compressed_vector(w, r[name], (0.0, 0.0, 0.0), f32(0.002), HIGH_COMPRESSION)
+
+
 def encode(record, writer):
-    (bundle if record['kind'] == 'bundle' else engine)(record, writer)
+    {'bundle': bundle, 'engine': engine, 'spring': spring}[record['kind']](record, writer)
 
 
 if __name__ == '__main__':
