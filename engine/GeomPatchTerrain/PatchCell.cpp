@@ -399,7 +399,7 @@ bool PatchCellBlock::implement(const PatchCellGeometry* mesh, int, int, int, flo
     return true;
 }
 
-PatchCellCache::PatchCellCache(int cellSize, int blockCount, int level) : m_cellSize(cellSize)
+PatchCellCache::PatchCellCache(int cellSize, int blockCount, int level)
 {
     PatchCellGeometry::calcMaxVertexAndIndexCount(cellSize, level, m_maxVertices, m_maxIndexes);
     for (int i = 0; i < blockCount; ++i)

@@ -194,7 +194,6 @@ private:
 
     std::list<std::unique_ptr<PatchCellBlock>> m_cellBlocks;
     std::list<std::unique_ptr<PatchBlock>> m_blocks;
-    int m_cellSize;
     int m_maxVertices = 0;
     int m_maxIndexes = 0;
     unsigned int m_frameIndex = 6;
