@@ -1,0 +1,462 @@
+#include "game/QZMainNewRend/Game.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "console/Console.h"
+#include "core/Locale.h"
+#include "core/MathUtils.h"
+#include "core/PreciseClock.h"
+#include "core/Profiler.h"
+#include "engine/GeomPatchTerrain/OverGrowthManager.h"
+#include "engine/GeomPatchTerrain/UnderGrowthManager.h"
+#include "engine/geometry/IStandardMesh.h"
+#include "engine/world/IObject.h"
+#include "engine/world/IObjectManager.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/IPhysicsNodeManager.h"
+#include "engine/world/IPlayer.h"
+#include "engine/world/IPlayerManager.h"
+#include "engine/world/ObjectTemplate.h"
+#include "engine/world/Physics.h"
+#include "game/QZMainNewRend/LevelChecksums.h"
+#include "game/QZMainNewRend/Setup.h"
+#include "game/objects/QZPlayer.h"
+#include "io/FileManager.h"
+#include "io/IoSingletons.h"
+#include "net/replication/NetworkManager.h"
+
+namespace vorn::qz {
+
+namespace {
+
+ILevelMusic* g_levelMusic = nullptr;
+IStatisticsIds* g_statisticsIds = nullptr;
+
+struct CaseInsensitiveLess {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+bool runScript(const std::string& path, const std::string& firstArgument = "")
+{
+    mox2::io::Console* console = mox2::io::mainConsole;
+    return console && console->run(path, false, firstArgument);
+}
+
+// The name ends with the first ".con" it holds.
+bool isScriptName(const std::string& name)
+{
+    const auto at = name.find(".con");
+    return at != std::string::npos && at + 4 == name.size();
+}
+
+bool isInAiFolder(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.find("/ai/") != std::string::npos || name.find("\\ai\\") != std::string::npos;
+}
+
+// Restores the loose-file switches and the profiler's state however the
+// load ends.
+class LoadScope {
+public:
+    LoadScope()
+        : m_before(mox2::io::FileManager::mCheckForFileOutsideArchiveBeforeCheckingArchive),
+          m_after(mox2::io::FileManager::mCheckForFileOutsideArchiveAfterCheckingArchive)
+    {
+        mox2::io::FileManager::mCheckForFileOutsideArchiveBeforeCheckingArchive = false;
+        mox2::io::FileManager::mCheckForFileOutsideArchiveAfterCheckingArchive = false;
+        if (mox2::Profiler* profiler = mox2::profiler) {
+            profiler->resetTimerIds();
+            m_profilerEnabled = profiler->getEnable();
+            profiler->setEnable(true);
+        }
+    }
+    ~LoadScope()
+    {
+        if (mox2::Profiler* profiler = mox2::profiler) {
+            profiler->setEnable(m_profilerEnabled);
+            profiler->resetTimerIds();
+        }
+        mox2::io::FileManager::mCheckForFileOutsideArchiveBeforeCheckingArchive = m_before;
+        mox2::io::FileManager::mCheckForFileOutsideArchiveAfterCheckingArchive = m_after;
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    bool m_before;
+    bool m_after;
+    bool m_profilerEnabled = false;
+};
+
+} // namespace
+
+void setLevelMusic(ILevelMusic* music)
+{
+    g_levelMusic = music;
+}
+
+void setStatisticsIds(IStatisticsIds* ids)
+{
+    g_statisticsIds = ids;
+}
+
+bool Game::m_enableConFileCache = true;
+
+Game::Game()
+    : m_mapVotes(new std::uint8_t[kVoteSlots]()),
+      m_playerVotes{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kVoteSlots]()),
+                    std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kVoteSlots]())}
+{
+}
+
+Game::~Game() = default;
+
+bool Game::init()
+{
+    if (setup)
+        setup->loadAdminSettings();
+    return true;
+}
+
+bool Game::unload()
+{
+    if (mox2::world::IPlayerManager* players = mox2::world::playerManager) {
+        for (mox2::world::IPlayer* player : players->getPlayers())
+            player->setVehicle(nullptr, -1);
+    }
+    return true;
+}
+
+bool Game::load(const std::string& levelPath, const std::string& startupName, const std::string& role)
+{
+    (void)levelPath; // the level's archives are mounted under their own names
+    const bool generatingMD5 = setup && setup->isGeneratingMD5();
+    if (setup && !generatingMD5)
+        setup->loadArchives(setup->getCurrentCustomGame().id);
+    {
+        LoadScope scope;
+        m_loadStartTime = mox2::getPreciseTime();
+        if (!generatingMD5)
+            runLevelScripts(startupName, role);
+        const MD5Hash* digest =
+            setup ? MD5Database::getInstance().getChecksum(setup->getCurrentLevel(), m_levelCheckOrdinal) : nullptr;
+        setLevelCheck(digest ? digest->bytes.data() : nullptr);
+    }
+    return true;
+}
+
+void Game::runLevelScripts(const std::string& startupName, const std::string& role)
+{
+    using namespace mox2;
+    if (g_levelMusic)
+        g_levelMusic->init();
+    if (io::fileManager && io::fileManager->fileExists("Level/lexiconAll.dat"))
+        locale.loadLexicon("Level/lexiconAll.dat", true);
+    runScript("Level/Init.con", role);
+    runScript("Animations/AnimationStates.con");
+    if (!(m_enableConFileCache && runScript("Level/Cache.con")))
+        loadAllConFiles("objects/");
+    runScript("Level/ObjectTemplateTweaks.con");
+    if (world::objectManager)
+        world::objectManager->destroyObjects();
+    if (io::networkManager)
+        io::networkManager->clear();
+    runScript("Level/" + startupName, role);
+    runScript("Level/StaticObjects.con");
+    runScript("QzTarvish/Game/MaterialManagerSettings.con");
+    runScoreSettings();
+    if (world::objectManager) {
+        // A copy: a component update may register or drop objects.
+        const world::ObjectIdMap objects = world::objectManager->getAllRegisteredObjects();
+        for (const auto& entry : objects)
+            entry.second->updateComponents();
+    }
+    if (io::Console* console = io::mainConsole) {
+        const int history = console->getMaxHistorySize();
+        console->setMaxHistorySize(0);
+        console->setMaxHistorySize(history);
+        for (int i = 0; i < 30; ++i)
+            console->output(" ");
+    }
+    preCacheKitsAndSkins();
+    if (world::objectManager)
+        world::objectManager->destroyObjects();
+    if (m_gamePlayMode != static_cast<GamePlayMode>(5))
+        preCacheObjectSpawnsAndControlPoints();
+    if (geom::underGrowthManager)
+        geom::underGrowthManager->init();
+    if (geom::overGrowthManager)
+        geom::overGrowthManager->init();
+    world::ObjectTemplate::allowPrecaching = false;
+    geom::IStandardMeshTemplate::allowPrecaching = false;
+}
+
+void Game::runScoreSettings()
+{
+    const std::string general = "QzTarvish/Game/ScoreManagerSettings.con";
+    switch (static_cast<int>(m_gamePlayMode)) {
+    case 3:
+        if (!runScript("QzTarvish/Game/ScoreManagerSettingsTDM.con"))
+            runScript(general);
+        break;
+    case 1:
+        if (!runScript("QzTarvish/Game/ScoreManagerSettingsCTF.con"))
+            runScript(general);
+        break;
+    default:
+        runScript(general);
+        break;
+    }
+}
+
+void Game::loadAllConFiles(const std::string& folder)
+{
+    mox2::io::IFileManager* files = mox2::io::fileManager;
+    if (!files)
+        return;
+    mox2::io::FileInfoList listed;
+    files->findFiles(folder, true, listed);
+    std::set<std::string, CaseInsensitiveLess> scripts;
+    for (const mox2::io::FileInfo& entry : listed) {
+        if (entry.isDirectory || entry.size == 0 || !isScriptName(entry.name))
+            continue;
+        // The whole path: names are listed relative to the folder, so an
+        // ai folder right below it shows no separator before its name.
+        const std::string path = folder + entry.name;
+        if (!m_isAiLevel && isInAiFolder(path))
+            continue;
+        scripts.insert(path);
+    }
+    for (const std::string& path : scripts)
+        runScript(path);
+    if (g_statisticsIds && setup && setup->getStatsRecorder())
+        g_statisticsIds->attachGameSpyIdsToTemplates();
+}
+
+std::uint8_t Game::checkAllConFiles()
+{
+    std::uint8_t sum = 0;
+    if (!mox2::world::objectTemplateManager)
+        return sum;
+    for (const mox2::world::IObjectTemplate* objectTemplate : mox2::world::objectTemplateManager->getTemplateList()) {
+        for (const char c : objectTemplate->getName()) {
+            // Characters count signed; a negative remainder wraps (-5 is 251).
+            const int total = static_cast<int>(sum) + static_cast<std::int8_t>(c);
+            sum = static_cast<std::uint8_t>(total % 255);
+        }
+    }
+    return sum;
+}
+
+void Game::removePlayer(int) {}
+void Game::update(int, float) {}
+void Game::handleDropChild(mox2::world::IObject*) {}
+
+// Pick-ups and drops belong to the item object; the item library is not in
+// this program yet, so there is no item to hand them to.
+bool Game::handlePickup(mox2::world::IObject*, mox2::world::IPlayer*, mox2::world::IObject*, bool)
+{
+    return false;
+}
+void Game::handleDrop(mox2::world::IObject*, mox2::world::IPlayer*, mox2::world::IObject*, bool) {}
+void Game::handleScore(int, int, int) {}
+void Game::toggleScoutCamera(int) {}
+bool Game::changeKit(QZPlayer*, mox2::world::IObject*)
+{
+    return false;
+}
+bool Game::killPlayer(QZPlayer*, bool)
+{
+    return false;
+}
+
+mox2::world::IPlayer* Game::getPlayer(int playerId)
+{
+    return mox2::world::playerManager ? mox2::world::playerManager->getPlayerFromId(playerId) : nullptr;
+}
+
+void Game::addPlayerInput(int playerId, const mox2::io::PlayerInput& input)
+{
+    const auto found = m_playerInputs.find(playerId);
+    if (found != m_playerInputs.end())
+        found->second.push_front(input);
+}
+
+void Game::setSpawnGroup(QZPlayer* player, int group)
+{
+    if (player)
+        player->setSpawnGroup(group);
+}
+
+bool Game::spawnTemplateName(int playerId, const std::string& templateName)
+{
+    QZPlayer* player = getQZPlayer(getPlayer(playerId));
+    if (!player)
+        return false;
+    player->setSoldierTemplateName(templateName);
+    return true;
+}
+
+int Game::createPlayer(const std::string&, int, int, mox2::rend::IRenderView*, const mox2::Vec3&, bool)
+{
+    return -1;
+}
+int Game::createAIPlayer(const std::string&, int, int)
+{
+    return -1;
+}
+int Game::createUnspawnedAIPlayer(const std::string&, int, int)
+{
+    return -1;
+}
+bool Game::destroyObject(mox2::world::IObject*)
+{
+    return false;
+}
+bool Game::enterVehicle(mox2::world::IPlayer*, mox2::world::IObject*, int)
+{
+    return false;
+}
+bool Game::exitVehicle(mox2::world::IPlayer*, bool)
+{
+    return false;
+}
+bool Game::spawnPlayer(QZPlayer*)
+{
+    return false;
+}
+
+bool Game::spawnPlayer(int playerId)
+{
+    QZPlayer* player = getQZPlayer(getPlayer(playerId));
+    return player && spawnPlayer(player);
+}
+
+bool Game::killPlayer(int playerId)
+{
+    return getPlayer(playerId) != nullptr;
+}
+
+bool Game::simulateFrame(float)
+{
+    return true;
+}
+
+void Game::handleCollisionForProjectile(mox2::world::IObject*, mox2::world::IObject*, const mox2::Vec3&,
+                                        const mox2::Vec3&)
+{
+}
+void Game::handleCollision(mox2::world::IObject*, mox2::world::IObject*, const mox2::Vec3&, const mox2::Vec3&) {}
+
+bool Game::spawnObject(const std::string& templateName, mox2::Vec3 position, mox2::Vec3 rotation)
+{
+    if (!mox2::world::objectTemplateManager)
+        return false;
+    const mox2::world::IObjectTemplate* objectTemplate = mox2::world::objectTemplateManager->getTemplate(templateName);
+    return objectTemplate && spawnObject(objectTemplate, position, rotation);
+}
+
+mox2::world::IObject* Game::spawnObject(const mox2::world::IObjectTemplate* objectTemplate, mox2::Vec3 position,
+                                        mox2::Vec3 rotation)
+{
+    if (!objectTemplate)
+        return nullptr;
+    mox2::world::IObject* object = objectTemplate->createObject();
+    if (!object)
+        return nullptr;
+    // Rotation: yaw about y, then pitch about x, then roll about z, in degrees.
+    mox2::Mat4 transformation;
+    transformation.setIdentity();
+    mox2::rotateAboutLine(transformation, mox2::Vec3(0.0f, 1.0f, 0.0f), rotation.x);
+    mox2::rotateAboutLine(transformation, mox2::Vec3(1.0f, 0.0f, 0.0f), rotation.y);
+    mox2::rotateAboutLine(transformation, mox2::Vec3(0.0f, 0.0f, 1.0f), rotation.z);
+    transformation.setPosition(position);
+    object->setAbsoluteTransformation(transformation);
+    return object;
+}
+
+ObjectVector& Game::spawnMultipleObjects(const mox2::world::IObjectTemplate*, int)
+{
+    m_spawnedObjects.clear();
+    return m_spawnedObjects;
+}
+
+void Game::setActiveCombatArea(float minX, float minZ, float sizeX, float sizeZ)
+{
+    m_useActiveCombatArea = true;
+    m_activeCombatArea[0] = minX;
+    m_activeCombatArea[1] = minZ;
+    m_activeCombatArea[2] = sizeX;
+    m_activeCombatArea[3] = sizeZ;
+}
+
+void Game::getActiveCombatArea(float& minX, float& minZ, float& sizeX, float& sizeZ)
+{
+    minX = m_activeCombatArea[0];
+    minZ = m_activeCombatArea[1];
+    sizeX = m_activeCombatArea[2];
+    sizeZ = m_activeCombatArea[3];
+}
+
+int Game::getNumberOfTickets(int team)
+{
+    return team == 1 || team == 2 ? m_numberOfTickets[team - 1] : 0;
+}
+
+void Game::setLevelCheck(const std::uint8_t* digest)
+{
+    if (digest)
+        std::memcpy(m_levelCheck.data(), digest, m_levelCheck.size());
+    else
+        m_levelCheck.fill(0);
+}
+
+bool Game::hidableUndergrowthMaterials(const std::list<std::uint32_t>& materials)
+{
+    m_hidableMaterials = materials;
+    return true;
+}
+
+void Game::updateWorldCollision(float seconds)
+{
+    if (mox2::world::objectManager)
+        mox2::world::objectManager->updateObjectsInGrid();
+    if (mox2::world::responsePhysicsManager) {
+        mox2::world::responsePhysicsManager->reset();
+        mox2::world::responsePhysicsManager->update(seconds, nullptr);
+    }
+}
+
+void Game::updatePortals(float) {}
+
+void Game::updateWorld(float seconds)
+{
+    if (mox2::world::objectManager) {
+        mox2::world::objectManager->updateTweakingObjects();
+        mox2::world::objectManager->updateObjects(seconds, static_cast<mox2::world::UpdateFreqencyType>(0), 3);
+    }
+    if (mox2::world::physicsNodeManager)
+        mox2::world::physicsNodeManager->update(seconds, 0, nullptr);
+}
+
+// The AI library is not in this program yet: there is nothing to advance.
+bool Game::updateAI(float)
+{
+    return false;
+}
+
+bool Game::updatePlayers(float)
+{
+    return false;
+}
+
+} // namespace vorn::qz
