@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -22,6 +23,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectTemplate.h"
 #include "engine/world/Physics.h"
+#include "engine/world/WorldIds.h"
 #include "game/QZMainNewRend/LevelChecksums.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/QZPlayer.h"
@@ -457,6 +459,188 @@ bool Game::updateAI(float)
 bool Game::updatePlayers(float)
 {
     return false;
+}
+
+} // namespace vorn::qz
+
+namespace vorn::qz {
+
+namespace {
+
+// The template classes of the level's object spawners and control points.
+constexpr std::uint32_t kObjectSpawnerTemplateClass = 38049;
+constexpr std::uint32_t kControlPointTemplateClass = 38053;
+constexpr int kCustomCombatMode = 5;
+
+ICustomCombat* g_customCombat = nullptr;
+RandomSource g_botNameRandom = &std::rand;
+
+// Once per process: later custom combat levels keep what the first gave.
+bool g_skinsTakenFromCustomCombat = false;
+bool g_kitsTakenFromCustomCombat = false;
+
+bool nameIsTaken(const std::string& name)
+{
+    return mox2::world::playerManager && mox2::world::playerManager->getPlayerFromName(name);
+}
+
+void preCacheTemplate(const std::string& name)
+{
+    if (const mox2::world::IObjectTemplate* objectTemplate = mox2::world::objectTemplateManager->getTemplate(name))
+        objectTemplate->preCache();
+}
+
+} // namespace
+
+void setCustomCombat(ICustomCombat* customCombat)
+{
+    g_customCombat = customCombat;
+}
+
+void setBotNameRandomSource(RandomSource source)
+{
+    g_botNameRandom = source ? source : &std::rand;
+}
+
+void Game::setTeamSkin(int team, int skin, const std::string& templateName)
+{
+    if (static_cast<int>(m_gamePlayMode) != kCustomCombatMode) {
+        m_allSkins[team].emplace(skin, templateName);
+        return;
+    }
+    // Without the custom combat settings there is nothing to take yet.
+    if (g_skinsTakenFromCustomCombat || !g_customCombat)
+        return;
+    for (int side = 1; side <= 2; ++side) {
+        int index = 1;
+        for (const std::string& name : g_customCombat->getSkinNames(side))
+            m_allSkins[side].emplace(index++, name);
+    }
+    g_skinsTakenFromCustomCombat = true;
+}
+
+std::string Game::getTeamSkin(int team, int skin)
+{
+    const auto teamSkins = m_allSkins.find(team);
+    if (teamSkins == m_allSkins.end())
+        return {};
+    const auto found = teamSkins->second.find(skin);
+    return found == teamSkins->second.end() ? std::string() : found->second;
+}
+
+void Game::setKit(int team, int index, const std::string& templateName)
+{
+    if (static_cast<int>(m_gamePlayMode) != kCustomCombatMode) {
+        getKits(team).emplace(index + 256 * team, templateName);
+        return;
+    }
+    if (g_kitsTakenFromCustomCombat || !g_customCombat)
+        return;
+    for (int side = 1; side <= 2; ++side) {
+        const std::vector<std::vector<ICustomCombat::KitEntry>> classes = g_customCombat->getKitClasses(side);
+        const int classCount = static_cast<int>(classes.size());
+        for (int c = 0; c < classCount; ++c) {
+            for (int e = 0; e < static_cast<int>(classes[c].size()); ++e) {
+                if (classes[c][e].enabled)
+                    getKits(side).emplace(c + e * classCount + 256 * side, classes[c][e].name);
+            }
+        }
+    }
+    g_kitsTakenFromCustomCombat = true;
+}
+
+void Game::setTeamInsignia(int team, const std::string& insignia)
+{
+    if (team == 1 || team == 2)
+        m_insignia[team - 1] = insignia;
+}
+
+void Game::setTeamInsigniaName(int team, const std::string& name)
+{
+    if (team == 1 || team == 2)
+        m_insigniaName[team - 1] = name;
+}
+
+void Game::addFirstNameOnTeam(int team, const std::string& name)
+{
+    if (team == 1 || team == 2)
+        m_firstNames[team - 1].push_back(name);
+}
+
+void Game::addSecondNameOnTeam(int team, const std::string& name)
+{
+    if (team == 1 || team == 2)
+        m_secondNames[team - 1].push_back(name);
+}
+
+std::string Game::getRandomNameForTeam(int team)
+{
+    const bool hasNames = (team == 1 || team == 2) && !m_firstNames[team - 1].empty() && !m_secondNames[team - 1].empty();
+    if (!hasNames) {
+        if (!nameIsTaken("Player"))
+            return "Player";
+        for (int number = 2;; ++number) {
+            const std::string name = "Player" + std::to_string(number);
+            if (!nameIsTaken(name))
+                return name;
+        }
+    }
+    const std::vector<std::string> first(m_firstNames[team - 1].begin(), m_firstNames[team - 1].end());
+    const std::vector<std::string> second(m_secondNames[team - 1].begin(), m_secondNames[team - 1].end());
+    const int firstCount = static_cast<int>(first.size());
+    const int secondCount = static_cast<int>(second.size());
+    const int pairCount = std::min(firstCount, secondCount);
+    std::string candidate;
+    for (int draw = 0; draw < 20; ++draw) {
+        if (m_randomNames) {
+            const int i = g_botNameRandom() % firstCount;
+            const int j = g_botNameRandom() % secondCount;
+            candidate = first[i] + " " + second[j];
+        } else {
+            const int k = g_botNameRandom() % pairCount;
+            candidate = first[k] + " " + second[k];
+        }
+        if (!nameIsTaken(candidate))
+            return candidate;
+    }
+    if (!m_randomNames) {
+        for (int k = 0; k < pairCount; ++k) {
+            const std::string name = first[k] + " " + second[k];
+            if (!nameIsTaken(name))
+                return name;
+        }
+    }
+    for (int number = 1;; ++number) {
+        const std::string name = candidate + std::to_string(number);
+        if (!nameIsTaken(name))
+            return name;
+    }
+}
+
+void Game::preCacheKitsAndSkins()
+{
+    if (!mox2::world::objectTemplateManager)
+        return;
+    for (const auto& [team, skins] : m_allSkins) {
+        for (const auto& [index, name] : skins)
+            preCacheTemplate(name);
+    }
+    for (const auto& [key, name] : m_kitsTeam2)
+        preCacheTemplate(name);
+    for (const auto& [key, name] : m_kitsTeam1)
+        preCacheTemplate(name);
+}
+
+void Game::preCacheObjectSpawnsAndControlPoints()
+{
+    if (!mox2::world::objectTemplateManager)
+        return;
+    for (const mox2::world::IObjectTemplate* objectTemplate : mox2::world::objectTemplateManager->getTemplateList()) {
+        const std::uint32_t classId = objectTemplate->getClassID();
+        if (classId == kObjectSpawnerTemplateClass || classId == kControlPointTemplateClass ||
+            classId == mox2::world::CID_FreeCameraTemplate)
+            objectTemplate->preCache();
+    }
 }
 
 } // namespace vorn::qz

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/objects/IGame.h"
 
@@ -35,6 +36,28 @@ protected:
     ~IStatisticsIds() = default;
 };
 void setStatisticsIds(IStatisticsIds* ids);
+
+// The custom combat settings, when the game mode library is in: the skins
+// and kits of a team's record fill the tables once in custom combat.
+class ICustomCombat {
+public:
+    struct KitEntry {
+        std::string name;
+        bool enabled = false;
+    };
+    // The skin names of the team's record, in list order.
+    virtual std::vector<std::string> getSkinNames(int team) = 0;
+    // The team's kit classes, each with its entries.
+    virtual std::vector<std::vector<KitEntry>> getKitClasses(int team) = 0;
+
+protected:
+    ~ICustomCombat() = default;
+};
+void setCustomCombat(ICustomCombat* customCombat);
+
+// The random numbers of the bot names: the C library's by default.
+using RandomSource = int (*)();
+void setBotNameRandomSource(RandomSource source);
 
 class Game : public IGame {
 public:
@@ -141,10 +164,26 @@ public:
     // One-byte checksum of the names of all object templates.
     std::uint8_t checkAllConFiles();
 
-    // Loads the templates of the kits and skins, and of what the level's
-    // object spawners and control points make, before the round starts.
-    virtual void preCacheKitsAndSkins() = 0;
-    virtual void preCacheObjectSpawnsAndControlPoints() = 0;
+    // Teams: skins, kits, insignia and bot names.
+    void setTeamSkin(int team, int skin, const std::string& templateName) override;
+    std::string getTeamSkin(int team, int skin) override;
+    using IGame::setKit;
+    void setKit(int team, int index, const std::string& templateName);
+    KitMap& getKits(int team) override { return team == 1 ? m_kitsTeam1 : m_kitsTeam2; }
+    void setTeamInsignia(int team, const std::string& insignia) override;
+    std::string getTeamInsignia(int team) override { return m_insignia[team == 1 ? 0 : 1]; }
+    void setTeamInsigniaName(int team, const std::string& name) override;
+    std::string getTeamInsigniaName(int team) override { return m_insigniaName[team == 1 ? 0 : 1]; }
+    void addFirstNameOnTeam(int team, const std::string& name) override;
+    void addSecondNameOnTeam(int team, const std::string& name) override;
+    std::string getRandomNameForTeam(int team) override;
+    void setRandomNames(bool on) override { m_randomNames = on; }
+    bool getRandomNames() override { return m_randomNames; }
+
+    // Loads the templates of the kits and skins, and of the level's object
+    // spawners, control points and free cameras, before the round starts.
+    void preCacheKitsAndSkins();
+    void preCacheObjectSpawnsAndControlPoints();
 
     // The per-player input lists the server game creates and drains.
     std::map<int, std::list<mox2::io::PlayerInput>>& getPlayerInputLists() { return m_playerInputs; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/ObjectTemplate.h"
 #include "game/QZMainNewRend/Game.h"
 
 #pragma GCC diagnostic push
@@ -14,6 +15,24 @@ namespace gametest {
 
 using namespace vorn;
 using namespace vorn::qz;
+
+// A template of a chosen class that counts its pre-caching; it registers
+// with the current template manager under its name.
+class CountingTemplate : public mox2::world::ObjectTemplate {
+public:
+    CountingTemplate(std::uint32_t classId, const std::string& name) : m_classId(classId) { setName(name); }
+    std::uint32_t getClassID() const override { return m_classId; }
+    mox2::world::IObject* createObject() const override { return nullptr; }
+    bool preCache() const override
+    {
+        ++preCaches;
+        return true;
+    }
+    mutable int preCaches = 0;
+
+private:
+    std::uint32_t m_classId;
+};
 
 class TestGame : public Game {
 public:
@@ -28,34 +47,21 @@ public:
     {
     }
     bool isOutOfBounds(const mox2::Vec3& position) override { return false; }
-    void setTeamSkin(int team, int skin, const std::string& templateName) override {}
-    std::string getTeamSkin(int team, int skin) override { return {}; }
-    void setTeamInsignia(int team, const std::string& insignia) override {}
-    std::string getTeamInsignia(int team) override { return {}; }
-    void setTeamInsigniaName(int team, const std::string& name) override {}
-    std::string getTeamInsigniaName(int team) override { return {}; }
     void playEffect(const std::string& name, const mox2::Vec3& position, const mox2::Vec3& rotation) override {}
     const std::string& getGameLevelPath() override { return m_levelPath; }
     void placeScoutCamera(mox2::world::IObject* camera) override {}
     void removeScoutCamera(mox2::world::IObject* camera) override {}
-    KitMap& getKits(int team) override { return team == 1 ? m_kitsTeam1 : m_kitsTeam2; }
     void listPlayers() override {}
     void setAutoReload(int playerId, bool on) override {}
     bool enableRemoteAdmin(const std::string& password) override { return false; }
     void disableRemoteAdmin() override {}
     void listMaps() override {}
-    void addFirstNameOnTeam(int team, const std::string& name) override {}
-    void addSecondNameOnTeam(int team, const std::string& name) override {}
-    std::string getRandomNameForTeam(int team) override { return {}; }
-    void setRandomNames(bool on) override {}
-    bool getRandomNames() override { return false; }
     bool changePlayerName(const std::string& name) override { return false; }
     void handleChatMessage(ChatMessage& message) override {}
     void addTextToChatWindow(const std::string& text) override {}
     void setTeam(int team, bool tellClients) override {}
-    void setKit(int kit) override {}
-    void preCacheKitsAndSkins() override { calls.push_back("preCacheKitsAndSkins"); }
-    void preCacheObjectSpawnsAndControlPoints() override { calls.push_back("preCacheObjectSpawnsAndControlPoints"); }
+    using Game::setKit;
+    void setKit(int kit) override { calls.push_back("setKit " + std::to_string(kit)); }
 
 private:
     std::string m_levelPath;

@@ -151,8 +151,6 @@ TEST_F(GameLevelLoad, RunsTheLevelScriptsInOrderFromTheArchivesOnly)
     std::vector<std::string> expected = {"init",  "arg:host", "animations", "a",     ran[4],     "c",
                                          "tweaks", "start",   "arg:host",   "static", "material", "score"};
     EXPECT_EQ(ran, expected);
-    EXPECT_EQ(game.calls,
-              (std::vector<std::string>{"preCacheKitsAndSkins", "preCacheObjectSpawnsAndControlPoints"}));
 }
 
 TEST_F(GameLevelLoad, FolderScriptsOfAnAiLevelIncludeItsAiFolders)
@@ -207,6 +205,7 @@ TEST_F(GameLevelLoad, ScoreSettingsByModeWithTheirFallback)
         {3, true, true, "tdm"},   {3, false, true, "score"}, {1, true, true, "ctf"},
         {1, true, false, "score"}, {2, true, true, "score"}, {5, true, true, "score"},
     };
+    auto* spawner = new gametest::CountingTemplate(38049, "levelLoadSpawner");
     for (const Case& c : cases) {
         Files files = levelFiles();
         if (c.tdm)
@@ -223,9 +222,12 @@ TEST_F(GameLevelLoad, ScoreSettingsByModeWithTheirFallback)
                       std::count(ran.begin(), ran.end(), "ctf"),
                   1)
             << "mode " << c.mode;
-        // Control points and object spawns are not pre-cached in mode 5.
-        EXPECT_EQ(game.calls.size(), c.mode == 5 ? 1u : 2u) << "mode " << c.mode;
+        // Object spawners are not pre-cached in mode 5.
+        EXPECT_EQ(spawner->preCaches, c.mode == 5 ? 0 : 1) << "mode " << c.mode;
+        spawner->preCaches = 0;
     }
+    mox2::world::objectTemplateManager->unregisterTemplate(spawner);
+    spawner->release();
 }
 
 TEST(GameTemplateChecksum, SumsSignedCharactersWithTheDividendsSignWrapped)
