@@ -14,19 +14,27 @@
 #include "core/Profiler.h"
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
+#include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IStandardMesh.h"
+#include "engine/geometry/ITerrain.h"
 #include "engine/world/IObject.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPhysicsNodeManager.h"
 #include "engine/world/IPlayer.h"
+#include "engine/world/ICameraObject.h"
+#include "engine/world/IPlayerControlObject.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectTemplate.h"
 #include "engine/world/Physics.h"
 #include "engine/world/WorldIds.h"
+#include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/LevelChecksums.h"
+#include "game/QZMainNewRend/MapList.h"
+#include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/QZPlayer.h"
+#include "io/File.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 #include "net/replication/NetworkManager.h"
@@ -641,6 +649,171 @@ void Game::preCacheObjectSpawnsAndControlPoints()
             classId == mox2::world::CID_FreeCameraTemplate)
             objectTemplate->preCache();
     }
+}
+
+} // namespace vorn::qz
+
+namespace vorn::qz {
+
+namespace {
+
+constexpr int kOutOfBoundsMaterial = 7;
+constexpr int kVersionDigits[4] = {1, 2, 1, 0};
+constexpr std::size_t kRemoteAdminPasswordLimit = 8;
+
+} // namespace
+
+std::string Game::listMaps()
+{
+    std::string text;
+    if (!setup)
+        return text;
+    int position = 0;
+    for (const campaign_desc_t& level : setup->m_mapList) {
+        text += "Map:" + std::to_string(position) + " '" + level.levelName + "' Mod:" + level.modName +
+                " GPM:" + gpmToString(level.gamePlayMode);
+        const int votes = position < kVoteSlots ? m_mapVotes[position] : 0;
+        if (votes != 0)
+            text += " NumVotes:" + std::to_string(votes);
+        text += "\n";
+        ++position;
+    }
+    return text;
+}
+
+void Game::setMapVotes(int mapIndex, std::uint8_t votes)
+{
+    if (mapIndex >= 0 && mapIndex < kVoteSlots)
+        m_mapVotes[mapIndex] = votes;
+}
+
+bool Game::writePrecache()
+{
+    IGame* current = game ? game : this;
+    const std::string path = current->getGameLevelPath() + "PreCache.con";
+    mox2::io::File file;
+    if (!file.open(path, mox2::io::FMCreate, mox2::io::FAWrite, 0))
+        return false;
+    std::string text = "Rem\nRem PreCache Objects\nRem\n\nObject.active __QZ_NONE__\n";
+    if (mox2::io::networkManager && mox2::world::objectTemplateManager) {
+        for (const auto& entry : mox2::io::networkManager->getPreCacheMap()) {
+            // An id that names no template has nothing to create.
+            const mox2::world::IObjectTemplate* objectTemplate =
+                mox2::world::objectTemplateManager->getTemplate(static_cast<unsigned int>(entry.first));
+            if (!objectTemplate)
+                continue;
+            text += "Object.create " + objectTemplate->getName() + "\nObject.delete\n";
+        }
+    }
+    text += "Object.active __QZ_NONE__\n";
+    const unsigned int written = file.write(text.data(), static_cast<unsigned int>(text.size()));
+    file.close();
+    return written == text.size();
+}
+
+bool Game::isOutOfBounds(const mox2::Vec3& position)
+{
+    const float x = position.x;
+    const float z = position.z;
+    const mox2::geom::ITerrain* terrain = mox2::geom::terrainBase;
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    if (m_useActiveCombatArea) {
+        minX = m_activeCombatArea[0];
+        minZ = m_activeCombatArea[1];
+        maxX = minX + m_activeCombatArea[2];
+        maxZ = minZ + m_activeCombatArea[3];
+    } else if (terrain) {
+        maxX = terrain->getSizeX();
+        maxZ = terrain->getSizeZ();
+    }
+    if (x < minX || x > maxX || z < minZ || z > maxZ)
+        return true;
+    return terrain && terrain->getMaterial(x, z) == kOutOfBoundsMaterial;
+}
+
+void Game::placeScoutCamera(mox2::world::IObject* camera)
+{
+    removeScoutCamera(camera);
+    m_scoutCameras.push_front(camera);
+}
+
+void Game::removeScoutCamera(mox2::world::IObject* camera)
+{
+    const auto found = std::find(m_scoutCameras.begin(), m_scoutCameras.end(), camera);
+    if (found == m_scoutCameras.end())
+        return;
+    m_scoutCameras.erase(found);
+    if (camera)
+        checkArtCamera(*camera);
+}
+
+// A local player watching through the removed camera from an art position
+// is taken off it. The dedicated server has no local player.
+void Game::checkArtCamera(const mox2::world::IObject& object)
+{
+    mox2::world::IPlayerManager* players = mox2::world::playerManager;
+    mox2::world::IPlayer* local = players ? players->getLocalHumanPlayer() : nullptr;
+    if (!local || !local->getVehicle())
+        return;
+    for (mox2::world::IObject* part = local->getVehicle(); part; part = part->m_parent) {
+        auto* control = static_cast<mox2::world::IPlayerControlObject*>(
+            part->queryInterface(mox2::world::IID_IPlayerControlObject));
+        if (!control)
+            continue;
+        mox2::world::ICameraObject* camera = local->getCamera();
+        if (control->getArtPos() == 1 && camera && static_cast<int>(camera->getViewMode()) == 17 &&
+            static_cast<std::int64_t>(object.m_id) == m_artCameraId)
+            toggleScoutCamera(-1);
+        return;
+    }
+}
+
+// Effects are seen by players only: a dedicated server shows none.
+void Game::playEffect(const std::string&, const mox2::Vec3&, const mox2::Vec3&) {}
+
+mox2::world::IObject* Game::playCollisionEffect(const mox2::Vec3&, const std::string&, const mox2::Vec3&, float,
+                                                float, const mox2::Vec3&)
+{
+    return nullptr;
+}
+
+bool Game::enableRemoteAdmin(const std::string& password)
+{
+    // An empty password would open the console to anyone; other characters
+    // could run as commands when the settings are read back.
+    if (password.size() > kRemoteAdminPasswordLimit || !isValidAdminAccountText(password)) {
+        settingsWarning("Refused the remote admin password: 1 to 8 letters, digits, '.', '_' or '-'");
+        return false;
+    }
+    m_remoteConsolePassword = password;
+    m_remoteConsoleActive = true;
+    if (setup) {
+        setup->m_remoteAdminPassword = password;
+        setup->m_remoteAdminEnabled = true;
+    }
+    return true;
+}
+
+void Game::disableRemoteAdmin()
+{
+    if (setup)
+        setup->m_remoteAdminEnabled = false;
+    m_remoteConsoleActive = false;
+}
+
+std::string Game::getVersionNumber()
+{
+    std::string text = "v" + std::to_string(kVersionDigits[0]) + "." + std::to_string(kVersionDigits[1]);
+    if (kVersionDigits[2] != 0)
+        text += std::to_string(kVersionDigits[2]);
+    if (kVersionDigits[3] != 0)
+        text += std::to_string(kVersionDigits[3]);
+    return text;
+}
+
+std::string Game::getFullVersion()
+{
+    return "QZTarvish " + getVersionNumber();
 }
 
 } // namespace vorn::qz

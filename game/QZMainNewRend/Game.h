@@ -59,6 +59,9 @@ void setCustomCombat(ICustomCombat* customCombat);
 using RandomSource = int (*)();
 void setBotNameRandomSource(RandomSource source);
 
+// The game's version as a number: 1.2.1.0.
+inline constexpr std::int32_t QZGameVersionNumber = 1210;
+
 class Game : public IGame {
 public:
     Game();
@@ -123,6 +126,8 @@ public:
     void getActiveCombatArea(float& minX, float& minZ, float& sizeX, float& sizeZ) override;
     float getMaxNameTagDistance() override { return m_maxNameTagDistance; }
     float getMaxNameTagDistanceScoop() override { return m_maxNameTagDistanceScoop; }
+    bool enableRemoteAdmin(const std::string& password) override;
+    void disableRemoteAdmin() override;
     const std::string& getRemoteConsolePassword() override { return m_remoteConsolePassword; }
     bool getRemoteConsoleActive() override { return m_remoteConsoleActive; }
     bool changeKit(QZPlayer* player, mox2::world::IObject* kit) override;
@@ -180,6 +185,21 @@ public:
     void setRandomNames(bool on) override { m_randomNames = on; }
     bool getRandomNames() override { return m_randomNames; }
 
+    // Services.
+    std::string listMaps() override;
+    bool writePrecache();
+    bool isOutOfBounds(const mox2::Vec3& position) override;
+    void placeScoutCamera(mox2::world::IObject* camera) override;
+    void removeScoutCamera(mox2::world::IObject* camera) override;
+    void playEffect(const std::string& name, const mox2::Vec3& position, const mox2::Vec3& rotation) override;
+    mox2::world::IObject* playCollisionEffect(const mox2::Vec3& position, const std::string& effect,
+                                              const mox2::Vec3& direction, float first, float second,
+                                              const mox2::Vec3& normal);
+    void setMapVotes(int mapIndex, std::uint8_t votes);
+    // "v1.21" and "QZTarvish v1.21".
+    static std::string getVersionNumber();
+    static std::string getFullVersion();
+
     // Loads the templates of the kits and skins, and of the level's object
     // spawners, control points and free cameras, before the round starts.
     void preCacheKitsAndSkins();
@@ -234,6 +254,7 @@ protected:
     std::unique_ptr<std::uint8_t[]> m_playerVotes[2];
 
 private:
+    void checkArtCamera(const mox2::world::IObject& object);
     void runLevelScripts(const std::string& startupName, const std::string& role);
     void runScoreSettings();
 };

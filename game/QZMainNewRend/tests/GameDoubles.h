@@ -37,6 +37,7 @@ private:
 class TestGame : public Game {
 public:
     std::vector<std::string> calls;
+    std::string levelPath;
 
     int addRef() override { return 1; }
     int release() override { return 1; }
@@ -46,25 +47,15 @@ public:
                          float verticalScale, bool canTeamKill, bool alreadyIndicated) override
     {
     }
-    bool isOutOfBounds(const mox2::Vec3& position) override { return false; }
-    void playEffect(const std::string& name, const mox2::Vec3& position, const mox2::Vec3& rotation) override {}
-    const std::string& getGameLevelPath() override { return m_levelPath; }
-    void placeScoutCamera(mox2::world::IObject* camera) override {}
-    void removeScoutCamera(mox2::world::IObject* camera) override {}
+    const std::string& getGameLevelPath() override { return levelPath; }
     void listPlayers() override {}
     void setAutoReload(int playerId, bool on) override {}
-    bool enableRemoteAdmin(const std::string& password) override { return false; }
-    void disableRemoteAdmin() override {}
-    void listMaps() override {}
     bool changePlayerName(const std::string& name) override { return false; }
     void handleChatMessage(ChatMessage& message) override {}
     void addTextToChatWindow(const std::string& text) override {}
     void setTeam(int team, bool tellClients) override {}
     using Game::setKit;
     void setKit(int kit) override { calls.push_back("setKit " + std::to_string(kit)); }
-
-private:
-    std::string m_levelPath;
 };
 
 } // namespace gametest
