@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
+#include "SettingsScriptSupport.h"
+#include "game/QZMainNewRend/LevelChecksums.h"
 #include "GameDoubles.h"
 #include "console/Console.h"
 #include "core/ConsoleClass.h"
@@ -51,6 +53,12 @@ using enum mox2::ConsoleName;
 mox2::SetConsoleClassDefaults levelTraceDefaults("levelTrace", mox2::fullAccess);
 mox2::ConsoleMethod<void(std::string), traceRun> cmdTraceRun{traceList(), Static, "run"};
 mox2::ConsoleMethod<void(std::string), traceArgument> cmdTraceArgument{traceList(), Static, "arg"};
+
+void registerTrace()
+{
+    static const bool registered = mox2::mainConsoleObjects().registerConsoleObjects(traceList());
+    (void)registered;
+}
 
 std::string recorded(const std::string& name)
 {
@@ -102,8 +110,7 @@ protected:
     void SetUp() override
     {
         drivertest::startEngineOnce();
-        static const bool registered = mox2::mainConsoleObjects().registerConsoleObjects(traceList());
-        (void)registered;
+        registerTrace();
         m_setup = qz::setup;
         qz::setup = nullptr; // no driver: nothing mounted or looked up for us
         trace().clear();
@@ -228,6 +235,31 @@ TEST_F(GameLevelLoad, ScoreSettingsByModeWithTheirFallback)
     }
     mox2::world::objectTemplateManager->unregisterTemplate(spawner);
     spawner->release();
+}
+
+class GameLevelCheck : public drivertest::SettingsScriptTest {};
+
+TEST_F(GameLevelCheck, ChecksumGenerationRunsNoScriptAndStoresTheLevelsDigest)
+{
+    registerTrace();
+    setup.m_generatingMD5 = true;
+    setup.m_currentLevel = "checked_level";
+    std::uint8_t digest[16];
+    for (int i = 0; i < 16; ++i)
+        digest[i] = static_cast<std::uint8_t>(0xA0 + i);
+    qz::MD5Database::getInstance().addChecksum("checked_level", 3, digest);
+    mount(levelFiles());
+    trace().clear();
+    TestGame game;
+    game.setLevelCheckOrdinal(3);
+    EXPECT_TRUE(game.load("Levels/Test/", "Start.con", "host"));
+    EXPECT_TRUE(trace().empty()) << ::testing::PrintToString(trace());
+    EXPECT_TRUE(std::equal(digest, digest + 16, game.getLevelCheck()));
+    // No entry for the ordinal: the level check is all zero.
+    game.setLevelCheckOrdinal(4);
+    EXPECT_TRUE(game.load("Levels/Test/", "Start.con", "host"));
+    EXPECT_TRUE(std::all_of(game.getLevelCheck(), game.getLevelCheck() + 16, [](std::uint8_t b) { return b == 0; }));
+    mox2::io::fileManager->clearArchives();
 }
 
 TEST(GameTemplateChecksum, SumsSignedCharactersWithTheDividendsSignWrapped)
