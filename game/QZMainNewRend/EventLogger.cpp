@@ -158,7 +158,8 @@ void EventLogger::beginRound()
         text += setting("server name", escape(s.m_serverName));
         text += setting("port", s.m_serverPort);
         text += setting("modid", setup->getCurrentCustomGame().id);
-        text += setting("mapid", setup->getCurrentLevel());
+        // The map id names the mod the current level comes from.
+        text += setting("mapid", setup->getCurrentCustomGame().id);
         text += setting("map", setup->getCurrentLevel());
         text += setting("game mode", mode >= 1 && mode <= 6 ? gpmToString(s.m_gamePlayMode) : std::string("unknown"));
         text += setting("gametime", s.m_gameTime);

@@ -150,6 +150,7 @@ bool Game::load(const std::string& levelPath, const std::string& startupName, co
 {
     (void)levelPath; // the level's archives are mounted under their own names
     const bool generatingMD5 = setup && setup->isGeneratingMD5();
+    // The map id of the current level: the mod it comes from.
     if (setup && !generatingMD5)
         setup->loadArchives(setup->getCurrentCustomGame().id);
     {
