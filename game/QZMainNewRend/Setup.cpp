@@ -8,6 +8,7 @@
 
 #include "core/Random.h"
 #include "core/StringUtils.h"
+#include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/DebugChannel.h"
 #include "game/QZMainNewRend/SimpleParser.h"
 #include "io/System.h"
@@ -44,7 +45,8 @@ extern "C" void handler_sigint(int)
 
 const char* getVersionNumber()
 {
-    return "v1.21";
+    static const std::string version = Game::getVersionNumber();
+    return version.c_str();
 }
 
 namespace {

@@ -40,8 +40,8 @@ namespace vorn::qz {
 extern volatile std::sig_atomic_t signalled_p;
 extern "C" void handler_sigint(int signalNumber);
 
-// The version text "-version" prints and the engine log starts with.
-// CONNECT: becomes Game::getVersionNumber when the game core lands.
+// The version text "-version" prints and the engine log starts with: the
+// game's own.
 const char* getVersionNumber();
 
 // Time source of the start-up and the main loop: the precise clock of the io

@@ -118,7 +118,7 @@ public:
     virtual void disableRemoteAdmin() = 0;
     virtual const std::string& getRemoteConsolePassword() = 0;
     virtual bool getRemoteConsoleActive() = 0;
-    virtual void listMaps() = 0;
+    virtual std::string listMaps() = 0;
     virtual bool changeKit(QZPlayer* player, mox2::world::IObject* kit) = 0;
     virtual void addFirstNameOnTeam(int team, const std::string& name) = 0;
     virtual void addSecondNameOnTeam(int team, const std::string& name) = 0;

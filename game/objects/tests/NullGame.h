@@ -82,7 +82,7 @@ public:
     void disableRemoteAdmin() override {}
     const std::string& getRemoteConsolePassword() override { static std::remove_cvref_t<const std::string&> value{}; return value; }
     bool getRemoteConsoleActive() override { return {}; }
-    void listMaps() override {}
+    std::string listMaps() override { return {}; }
     bool changeKit(QZPlayer* player, mox2::world::IObject* kit) override { return {}; }
     void addFirstNameOnTeam(int team, const std::string& name) override {}
     void addSecondNameOnTeam(int team, const std::string& name) override {}

@@ -1,0 +1,82 @@
+#pragma once
+// The server's event log: one XML document per process holding every round
+// with its server settings, the game events the server reports and the
+// round statistics; plain text, or the same text as one zlib stream.
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "core/Vec.h"
+#include "io/File.h"
+
+namespace vorn::mox2::world {
+class IPlayer;
+class IPlayerManager;
+} // namespace vorn::mox2::world
+
+namespace vorn::qz {
+
+// The namespace of the log's elements.
+inline constexpr const char* kEventLogNamespace = "urn:gamehost:eventlog:1";
+
+class EventLogger {
+public:
+    explicit EventLogger(bool compression);
+    ~EventLogger();
+    EventLogger(const EventLogger&) = delete;
+    EventLogger& operator=(const EventLogger&) = delete;
+
+    bool openFile(const std::string& path);
+    void beginLog(const std::string& timeText);
+    void endLog();
+    void beginRound();
+    void endRound();
+    void beginEvent(const std::string& name, mox2::world::IPlayer* player);
+    void addEventParam(const std::string& name, const std::string& text);
+    void addEventParam(const std::string& name, int value);
+    void addEventParam(const std::string& name, const mox2::Vec3& value);
+    void endEvent();
+    void logRoundStats(mox2::world::IPlayerManager* players);
+    void closeFile();
+
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // The clock of the timestamps: the precise clock unless replaced.
+    using Clock = double (*)();
+    static void setClock(Clock clock);
+
+    // Text with '&', '<' and '>' as entities and every byte that is not
+    // printable ASCII as a nonprint element holding its value.
+    static std::string escape(const std::string& text);
+    // A float as the log writes it ("%g").
+    static std::string number(double value);
+
+private:
+    void writeCompressed(const std::string& text);
+
+    mox2::io::File m_file;
+    z_stream m_deflate{};
+    bool m_deflateReady = false;
+    static constexpr int kOutputSize = 1024;
+    std::array<unsigned char, kOutputSize> m_output{};
+    bool m_compression;
+    bool m_inRound = false;
+    bool m_logOpen = false;
+};
+
+// The log's file name below `folder` (the overlay or the mod's folder):
+// "Logs/ev_<port>-<YYYYMMDD_HHMM>.xml" or ".zxml". Names have minute
+// resolution, so an existing log is never reused: the name then takes "_2",
+// "_3", ... before the extension. `timeText` receives the time text.
+std::string eventLogPath(const std::string& folder, int port, bool compression, std::time_t now,
+                         std::string& timeText);
+
+// The driver's opening step: a started logger, or null (reported on the
+// debug channel) when the file cannot be opened.
+EventLogger* openEventLog(const std::string& folder, int port, bool compression, std::time_t now);
+
+} // namespace vorn::qz

@@ -1,0 +1,179 @@
+#include "game/QZMainNewRend/GameServer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "net/events/GameEvent.h"
+#include "net/transport/INetServer.h"
+
+namespace vorn::qz {
+
+namespace {
+
+// The event makers are set up once per process, by the first game server.
+void initEventsOnce()
+{
+    static const bool done = [] {
+        GameEvent::initEvents();
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
+GameServer::GameServer()
+{
+    initEventsOnce();
+    // The server is made to become the current game: the network and the
+    // score library reach it from now on.
+    setNetGameHook(this);
+    mox2::world::setGameStatusSource(this);
+}
+
+GameServer::~GameServer()
+{
+    if (mox2::world::getGameStatusSource() == this)
+        mox2::world::setGameStatusSource(nullptr);
+    if (getNetGameHook() == this)
+        setNetGameHook(nullptr);
+}
+
+int GameServer::addRef()
+{
+    return ++m_references;
+}
+
+int GameServer::release()
+{
+    const int left = --m_references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+mox2::IBase* GameServer::queryInterface(unsigned int iid) const
+{
+    auto* self = const_cast<GameServer*>(this);
+    switch (iid) {
+    case 1:
+    case IID_IGame:
+        return static_cast<IGame*>(self);
+    case IID_IGameNetworked:
+    case IID_IGameServer:
+        return static_cast<IGameServer*>(self);
+    default:
+        return nullptr;
+    }
+}
+
+bool GameServer::init()
+{
+    Game::init();
+    m_isAiLevel = false;
+    m_isNightLevel = false;
+    m_hidableMaterials.clear();
+    m_startCountdown = 0.0f;
+    m_roundStartDelay = 0.0f;
+    m_tickCount = 0;
+    m_worldTime = 0.0f;
+    m_humanPlayerCount = 0;
+    m_totalPlayerCount = 0;
+    m_maxNrOfPlayers = 16;
+    m_ticketLostAtEndPerMin = 1000.0f;
+    m_currentInputIndex = 0;
+    setGameStatus(static_cast<GameStatus>(3));
+    m_timeAllowedOutSideWorld = 10;
+    m_timeLimit = 0;
+    m_scoreLimit = 0;
+    m_waveCountdown = 0.0f;
+    m_spawnPlayers = true;
+    m_spawnWaves = true;
+    m_spawnDelay = 3.0f;
+    m_spawnWaveWindow = 5.0f;
+    m_spawnWaveTime = 5.0f;
+    m_timeToNextWave = 20.0f;
+    m_restartDelay = 10.0f;
+    m_restartCountdown = 10.0f;
+    m_damageOutsideWorld = 5.0f;
+    m_minNrOfPlayersUsed = false;
+    return true;
+}
+
+bool GameServer::close()
+{
+    Game::close();
+    return true;
+}
+
+bool GameServer::unload()
+{
+    Game::unload();
+    return true;
+}
+
+float GameServer::getPacketDropRatio()
+{
+    return m_netServer ? m_netServer->getPacketDropRatio() : 0.0f;
+}
+
+void GameServer::setPacketDropRatio(float ratio)
+{
+    if (m_netServer)
+        m_netServer->setPacketDropRatio(ratio);
+}
+
+float GameServer::getTime()
+{
+    return m_netServer ? static_cast<float>(m_netServer->getTime()) : 0.0f;
+}
+
+std::string GameServer::getServerAddress()
+{
+    return m_netServer ? m_netServer->getServerAddress() : std::string();
+}
+
+void GameServer::setSpawnWaveTime(float seconds)
+{
+    m_spawnWaveTime = seconds;
+    m_spawnWaveWindow = seconds;
+}
+
+void GameServer::setTeamRatio(float team1, float team2)
+{
+    m_teamRatio[0] = team1;
+    m_teamRatio[1] = team2;
+}
+
+void GameServer::setTeamPercentage(float share)
+{
+    m_teamPercentage = share;
+    m_maxNrOfPlayers = static_cast<int>(std::trunc(static_cast<float>(m_maxNrOfPlayers) * share));
+}
+
+void GameServer::setDelayBeforeStartingGame(float seconds)
+{
+    m_startCountdown = seconds;
+    m_roundStartDelay = seconds;
+}
+
+void GameServer::setTimeBeforeRestartMap(float seconds)
+{
+    const float clamped = std::clamp(seconds, 1.0f, 30.0f);
+    m_restartDelay = clamped;
+    m_restartCountdown = clamped;
+}
+
+void GameServer::setMaxNameTagDistance(float distance, float scopeDistance)
+{
+    m_maxNameTagDistance = distance;
+    m_maxNameTagDistanceScoop = scopeDistance;
+}
+
+void GameServer::setAssultTeam(std::uint8_t team)
+{
+    if (team == 1 || team == 2)
+        m_assaultTeam = team;
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,255 @@
+#pragma once
+// The game as the dedicated server runs it: the game base with the server's
+// own state and its rule options, answering the game, game server and
+// networked game interfaces. The frame, the round rules, the players, the
+// connections and the administration are added by the server's later parts;
+// until then the class stays abstract.
+
+#include <cstdint>
+#include <string>
+
+#include "game/QZMainNewRend/Game.h"
+#include "game/QZScoreSystem/IScoreManager.h"
+#include "net/replication/GameNetworked.h"
+
+namespace vorn::mox2::io {
+class INetServer;
+}
+
+namespace vorn::qz {
+
+inline constexpr std::uint32_t CID_GameServer = 121002;
+
+class GameServer : public Game, public IGameServer, public INetGameHook,
+                   public mox2::world::IGameStatusSource {
+public:
+    GameServer();
+    ~GameServer() override;
+
+    // IBase (both bases share the count).
+    int addRef() override;
+    int release() override;
+    mox2::IBase* queryInterface(unsigned int iid) const override;
+
+    bool init() override;
+    bool close() override;
+    bool unload() override;
+
+    // The network's hook and the score library's status source.
+    mox2::IBase* getGameObject() override { return static_cast<IGame*>(this); }
+    int getGameStatus() const override { return static_cast<int>(m_gameStatus); }
+    using Game::getGameStatus;
+
+    // Network server pass-throughs: "nothing" without a network server.
+    void setConnectionType(ConnectionType) override {}
+    ConnectionType getConnectionType() override { return static_cast<ConnectionType>(5); }
+    float getPacketDropRatio() override;
+    void setPacketDropRatio(float ratio) override;
+    float getTime() override;
+    std::string getServerAddress() override;
+
+    bool simulationActive() override { return m_simulationActive; }
+    const std::string& getStateString() override { return m_stateString; }
+    const TextList& getInfoBuffer() override { return m_infoBuffer; }
+
+    const std::string& getGameLevelPath() override { return m_levelPath; }
+    void setGameLevelPath(const std::string& path) override { m_levelPath = path; }
+    const std::string& getGameStartup() override { return m_startup; }
+    void setUniqueSessionString(const std::string& text) override { m_uniqueSessionString = text; }
+    const std::string& getUniqueSessionString() override { return m_uniqueSessionString; }
+
+    // Options.
+    void setTicketRatio(float ratio) override { m_ticketRatio = ratio; }
+    float getTicketRatio() override { return m_ticketRatio; }
+    void setTicketLosePerDeath(unsigned int tickets) override { m_ticketLosePerDeath = tickets; }
+    void setSpawnPlayers(bool on) override { m_spawnPlayers = on; }
+    bool getSpawnPlayers() override { return m_spawnPlayers; }
+    void setTimeToNextWave(float seconds) override { m_timeToNextWave = seconds; }
+    float getTimeToNextWave() override { return m_timeToNextWave; }
+    void setSpawnWaveTime(float seconds) override;
+    float getSpawnWaveTime() override { return m_spawnWaveTime; }
+    void setSpawnWaves(bool on) override { m_spawnWaves = on; }
+    bool getSpawnWaves() override { return m_spawnWaves; }
+    void setSpawnDelay(float seconds) override { m_spawnDelay = seconds; }
+    float getSpawnDelay() override { return m_spawnDelay; }
+    void setDebugDamage(bool on) override { m_debugDamage = on; }
+    bool getDebugDamage() override { return m_debugDamage; }
+    void setForcePlayerToTeam(bool on) override { m_forcePlayerToTeam = on; }
+    bool getForcePlayerToTeam() override { return m_forcePlayerToTeam; }
+    void setTeamRatio(float team1, float team2) override;
+    void setTeamPercentage(float share) override;
+    void setDelayBeforeStartingGame(float seconds) override;
+    float getDelayBeforeStartingGame() override { return m_startCountdown; }
+    void setRoundDelayBeforeStartingGame(float seconds) override { m_roundStartDelay = seconds; }
+    float getRoundDelayBeforeStartingGame() override { return m_roundStartDelay; }
+    void setScoreLimit(unsigned int limit) override { m_scoreLimit = limit; }
+    unsigned int getScoreLimit() override { return m_scoreLimit; }
+    void setAutoBalanceTeam(bool on) override { m_autoBalanceTeam = on; }
+    bool getAutoBalanceTeam() override { return m_autoBalanceTeam; }
+    void setMinNrOfPlayers(unsigned int count) override { m_minNrOfPlayers = static_cast<int>(count); }
+    void setMinNrOfPlayersUsed(bool used) override { m_minNrOfPlayersUsed = used; }
+    void setSoldierFFRatio(float ratio) override { m_soldierFFRatio = ratio; }
+    float getSoldierFFRatio() override { return m_soldierFFRatio; }
+    void setVehicleFFRatio(float ratio) override { m_vehicleFFRatio = ratio; }
+    float getVehicleFFRatio() override { return m_vehicleFFRatio; }
+    void setSoldierFFRatioOnSplash(float ratio) override { m_soldierFFRatioOnSplash = ratio; }
+    float getSoldierFFRatioOnSplash() override { return m_soldierFFRatioOnSplash; }
+    void setVehicleFFRatioOnSplash(float ratio) override { m_vehicleFFRatioOnSplash = ratio; }
+    float getVehicleFFRatioOnSplash() override { return m_vehicleFFRatioOnSplash; }
+    void setKickBack(float ratio) override { m_kickBack = ratio; }
+    float getKickBack() override { return m_kickBack; }
+    void setKickBackOnSplash(float ratio) override { m_kickBackOnSplash = ratio; }
+    float getKickBackOnSplash() override { return m_kickBackOnSplash; }
+    void setTimeBeforeRestartMap(float seconds) override;
+    float getTimeBeforeRestartMap() override { return m_restartCountdown; }
+    void setDamageForBeingOutSideWorld(float damage) override { m_damageOutsideWorld = damage; }
+    float getDamageForBeingOutSideWorld() override { return m_damageOutsideWorld; }
+    void setMaxNameTagDistance(float distance, float scopeDistance) override;
+    void setGodMode(bool on) override { m_godMode = on; }
+    bool getGodMode() override { return m_godMode; }
+    unsigned int getNrOfRounds() override { return m_nrOfRounds; }
+    void setNrOfRounds(unsigned int rounds) override { m_nrOfRounds = rounds; }
+    void setMajorVictory(float share) override { m_majorVictory = share; }
+    float getMajorVictory() override { return m_majorVictory; }
+    void setMinorVictory(float share) override { m_minorVictory = share; }
+    float getMinorVictory() override { return m_minorVictory; }
+    void setCampaignScores(int scores) override { m_campaignScores = scores; }
+    int getCampaignScores() override { return m_campaignScores; }
+    void setCampaignNr(unsigned int number) override { m_campaignNr = number; }
+    unsigned int getCampaignNr() override { return m_campaignNr; }
+    void setMissionNr(unsigned int number) override { m_missionNr = number; }
+    unsigned int getMissionNr() override { return m_missionNr; }
+    bool getEndCampaign() override { return m_endCampaign; }
+    void setTagPlayerId(int playerId) override { m_tagPlayerId = playerId; }
+    int getTagPlayerId() override { return m_tagPlayerId; }
+    void setVotingTime(float seconds) override { m_votingTime = seconds; }
+    float getVotingTime() override { return m_votingTime; }
+    void setAllowNoseCam(bool on) override { m_allowNoseCam = on; }
+    bool getAllowNoseCam() override { return m_allowNoseCam; }
+    void setExternalViews(bool on) override { m_externalViews = on; }
+    bool getExternalViews() override { return m_externalViews; }
+    void setCrossHairCenterPoint(bool on) override { m_crossHairCenterPoint = on; }
+    bool getCrossHairCenterPoint() override { return m_crossHairCenterPoint; }
+    bool getCPThreatIndicator() override { return m_cpThreatIndicator; }
+    bool getAllowSpectators() override { return m_allowSpectators; }
+    bool getAllowSpectatorChat() override { return m_allowSpectatorChat; }
+    bool getAllowSpectatorVoting() override { return m_allowSpectatorVoting; }
+    float getAllowSpectatorSwitchTime() override { return m_allowSpectatorSwitchTime; }
+    int getBandwidthChokeLimit() override { return m_bandwidthChokeLimit; }
+    void saveCampaign() override {}
+    void setAutoSpawnBots(bool on) override { m_autoSpawnBots = on; }
+    bool getAutoSpawnBots() override { return m_autoSpawnBots; }
+    void setMaxAILodNum(int count) override { m_maxAILodNum = count; }
+    int getMaxAILodNum() override { return m_maxAILodNum; }
+    void setMaterialToGiveDamage(std::uint8_t material) override { m_materialToGiveDamage = material; }
+    std::uint8_t getMaterialToGiveDamage() override { return m_materialToGiveDamage; }
+    int getPort() override { return m_port; }
+    void setAssultTeam(std::uint8_t team) override;
+    std::uint8_t getAssultTeam() override { return m_assaultTeam; }
+    void drawDebug() override {}
+    void setDrawDebug(bool on) override { m_drawDebug = on; }
+    bool getDrawDebug() override { return m_drawDebug; }
+    void setMaxAllowedConnectionType(ConnectionType type) override { m_maxAllowedConnectionType = type; }
+    ConnectionType getMaxAllowedConnectionType() override { return m_maxAllowedConnectionType; }
+    void setNumReconnectSlots(int slots) override { m_numReconnectSlots = slots; }
+    void setSpawnDelayPenaltyForTK(float seconds) override { m_spawnDelayPenaltyForTK = seconds; }
+    float getSpawnDelayPenaltyForTK() override { return m_spawnDelayPenaltyForTK; }
+    float getNrOfTKToKick() override { return m_nrOfTKToKick; }
+    void setBanPlayerOnTKKick(bool on) override { m_banPlayerOnTKKick = on; }
+    bool getBanPlayerOnTKKick() override { return m_banPlayerOnTKKick; }
+    void setTKPunishMode(bool on) override { m_tkPunishMode = on; }
+    bool getTKPunishMode() override { return m_tkPunishMode; }
+    void setExpUpForceModifierOnSoldier(float factor) override { m_expUpForceModifierOnSoldier = factor; }
+    float getExpUpForceModifierOnSoldier() override { return m_expUpForceModifierOnSoldier; }
+    void setExpRadiusCutOnSoldier(float share) override { m_expRadiusCutOnSoldier = share; }
+    float getExpRadiusCutOnSoldier() override { return m_expRadiusCutOnSoldier; }
+    void setAIRadioID(int id) override { m_aiRadioId = id; }
+    int getAIRadioID() override { return m_aiRadioId; }
+
+    // Rule state the options feed.
+    float getRestartDelay() const { return m_restartDelay; }
+    float getSpawnWaveWindow() const { return m_spawnWaveWindow; }
+    float getTeamRatio(int team) const { return m_teamRatio[team == 1 ? 0 : 1]; }
+    float getTeamPercentage() const { return m_teamPercentage; }
+    unsigned int getTicketLosePerDeath() const { return m_ticketLosePerDeath; }
+    float getTicketLostAtEndPerMin() const { return m_ticketLostAtEndPerMin; }
+    int getNumReconnectSlots() const { return m_numReconnectSlots; }
+
+protected:
+    mox2::io::INetServer* m_netServer = nullptr;
+    int m_port = 15567;
+    TextList m_infoBuffer;
+    std::string m_stateString;
+    bool m_simulationActive = false;
+    std::string m_levelPath;
+    std::string m_startup;
+    std::string m_uniqueSessionString;
+    int m_aiRadioId = -1;
+    int m_tagPlayerId = -1;
+    float m_votingTime = 60.0f;
+
+    bool m_spawnPlayers = false;
+    unsigned int m_scoreLimit = 0;
+    bool m_autoBalanceTeam = false;
+    unsigned int m_ticketLosePerDeath = 1;
+    float m_timeToNextWave = 0.0f;
+    float m_spawnWaveTime = 0.0f;
+    float m_spawnWaveWindow = 0.0f;
+    float m_waveCountdown = 0.0f;
+    bool m_spawnWaves = false;
+    float m_spawnDelay = 0.0f;
+    bool m_debugDamage = false;
+    bool m_forcePlayerToTeam = false;
+    float m_teamRatio[2] = {1.0f, 1.0f};
+    float m_teamPercentage = 1.0f;
+    float m_startCountdown = 0.0f;
+    float m_roundStartDelay = 0.0f;
+    float m_soldierFFRatio = 0.3f;
+    float m_vehicleFFRatio = 0.8f;
+    float m_soldierFFRatioOnSplash = 1.0f;
+    float m_vehicleFFRatioOnSplash = 1.0f;
+    float m_kickBack = 0.0f;
+    float m_kickBackOnSplash = 0.0f;
+    float m_restartDelay = 0.0f;
+    float m_restartCountdown = 0.0f;
+    float m_damageOutsideWorld = 0.0f;
+    bool m_godMode = false;
+    unsigned int m_nrOfRounds = 0;
+    float m_majorVictory = 0.8f;
+    float m_minorVictory = 0.4f;
+    int m_campaignScores = 0;
+    unsigned int m_campaignNr = 0;
+    unsigned int m_missionNr = static_cast<unsigned int>(-1);
+    bool m_endCampaign = false;
+    bool m_autoSpawnBots = true;
+    int m_maxAILodNum = 7;
+    std::uint8_t m_materialToGiveDamage = 7;
+    std::uint8_t m_assaultTeam = 0;
+    bool m_drawDebug = false;
+    int m_bandwidthChokeLimit = 0;
+    ConnectionType m_maxAllowedConnectionType = static_cast<ConnectionType>(5);
+    int m_numReconnectSlots = 0;
+    float m_spawnDelayPenaltyForTK = 1.0f;
+    float m_nrOfTKToKick = 5.0f;
+    bool m_banPlayerOnTKKick = false;
+    bool m_tkPunishMode = false;
+    float m_expUpForceModifierOnSoldier = 1.2f;
+    float m_expRadiusCutOnSoldier = 1.0f;
+    bool m_allowNoseCam = true;
+    bool m_externalViews = true;
+    bool m_crossHairCenterPoint = true;
+    bool m_cpThreatIndicator = false;
+    bool m_allowSpectators = false;
+    bool m_allowSpectatorChat = false;
+    bool m_allowSpectatorVoting = false;
+    float m_allowSpectatorSwitchTime = 0.0f;
+    float m_ticketRatio = 1.0f;
+    float m_ticketLostAtEndPerMin = 0.0f;
+    int m_tickCount = 0;
+    float m_worldTime = 0.0f;
+
+private:
+    int m_references = 1;
+};
+
+} // namespace vorn::qz
