@@ -42,15 +42,9 @@ struct Scene {
         std::uniform_real_distribution<float> across(8.0f, kSide - 8.0f), drift(-150.0f, 150.0f), jitter(-2.0f, 2.0f);
         for (int i = 0; i < kRays; ++i) {
             // From near one edge, 1900 samples across, falling 2500 -> 0.
-            const bool alongX = i % 2 == 0;
-            const float a = 20.0f, b = across(random), d = drift(random);
-            Ray r;
-            r.start = alongX ? Vec3(a, 2500.0f, b) : Vec3(b, 2500.0f, a);
-            r.dir = alongX ? Vec3(1900.0f, -2500.0f, d) : Vec3(d, -2500.0f, 1900.0f);
-            if (r.start.x + r.dir.x > kSide - 1 || r.start.x + r.dir.x < 1)
-                r.dir.x = -r.dir.x;
-            if (r.start.z + r.dir.z > kSide - 1 || r.start.z + r.dir.z < 1)
-                r.dir.z = -r.dir.z;
+            const float b = across(random), d = drift(random);
+            const auto [start, dir] = bench::crossingRay({kSide, 1.0f, 20.0f, 2500.0f, 1900.0f, -2500.0f}, i % 2 == 0, b, d);
+            const Ray r{start, dir};
             longRays.push_back(r);
             // The same path just above the highest hill: it crosses the whole map.
             crossingRays.push_back({Vec3(r.start.x, 2100.0f, r.start.z), Vec3(r.dir.x, -250.0f, r.dir.z)});

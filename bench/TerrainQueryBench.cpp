@@ -64,15 +64,10 @@ struct Scene {
         for (int i = 0; i < kRays; ++i) {
             // About 7600 world units across, falling from 10 to 0: the ground
             // is met somewhere along the way.
-            const bool alongX = i % 2 == 0;
-            const float a = 160.0f, b = inside(random), d = drift(random);
-            Ray r;
-            r.start = alongX ? Vec3(a, 10.0f, b) : Vec3(b, 10.0f, a);
-            r.movement = alongX ? Vec3(7600.0f, -10.0f, d) : Vec3(d, -10.0f, 7600.0f);
-            if (r.start.x + r.movement.x > kWorld - 8 || r.start.x + r.movement.x < 8)
-                r.movement.x = -r.movement.x;
-            if (r.start.z + r.movement.z > kWorld - 8 || r.start.z + r.movement.z < 8)
-                r.movement.z = -r.movement.z;
+            const float b = inside(random), d = drift(random);
+            const auto [start, movement] =
+                bench::crossingRay({kWorld, 8.0f, 160.0f, 10.0f, 7600.0f, -10.0f}, i % 2 == 0, b, d);
+            const Ray r{start, movement};
             longRays.push_back(r);
             // Nearly vertical, a few samples of horizontal travel.
             shortRays.push_back(

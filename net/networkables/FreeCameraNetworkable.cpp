@@ -133,25 +133,11 @@ void FreeCameraNetworkable::setNetUpdate(io::BitStream& stream, float time, bool
 {
     if (!m_history)
         return;
-    // Decoded aside: a record with a position that is not finite is dropped
-    // whole and the history stays as it was.
-    const bool resets = reset || m_firstUpdate || m_historyCount == 0;
-    UPDATE decoded = resets ? m_history[0] : m_history[m_newestIndex];
-    readRecord(stream, decoded, nullptr);
-    const bool streamFailed = stream.hasError();
-    if (!m_lastReadFinite) {
-        stream.clearError();
+    // Decoded aside: a record with a position that is not finite is dropped.
+    UPDATE decoded;
+    bool resets = false;
+    if (!receiveAside(stream, time, reset, false, nullptr, m_lastReadFinite, decoded, resets))
         return;
-    }
-    int copyFrom = -1;
-    const int index = openRecord(reset, false, copyFrom);
-    decoded.time = time;
-    decoded.exactTime = networkDebugStatsEnabled() ? networkDebugClock() : 0.0;
-    m_history[index] = decoded;
-    if (streamFailed) {
-        stream.clearError();
-        return;
-    }
     FreeCamera* c = camera();
     if (!c)
         return;

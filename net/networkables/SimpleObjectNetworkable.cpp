@@ -271,26 +271,11 @@ void SimpleObjectNetworkable::setNetUpdate(io::BitStream& stream, float time, bo
 {
     if (!m_history)
         return;
-    // The record is decoded aside first: one carrying a float that is not
-    // finite is dropped whole and the history stays as it was.
-    const bool resets = reset || m_firstUpdate || usesPhysicsPrediction() || m_historyCount == 0;
-    UPDATE decoded = resets ? m_history[0] : m_history[m_newestIndex];
-    readRecord(stream, decoded, baseline);
-    const bool streamFailed = stream.hasError();
-    if (!m_lastReadFinite) {
-        stream.clearError();
+    // Decoded aside: a record carrying a float that is not finite is dropped.
+    UPDATE decoded;
+    bool resets = false;
+    if (!receiveAside(stream, time, reset, usesPhysicsPrediction(), baseline, m_lastReadFinite, decoded, resets))
         return;
-    }
-
-    int copyFrom = -1;
-    const int index = openRecord(reset, usesPhysicsPrediction(), copyFrom);
-    decoded.time = time;
-    decoded.exactTime = networkDebugStatsEnabled() ? networkDebugClock() : 0.0;
-    m_history[index] = decoded;
-    if (streamFailed) {
-        stream.clearError();
-        return;
-    }
     if (resets)
         apply(decoded, m_lastReadMask);
     if (m_lastReadMask & kTeam)

@@ -110,26 +110,11 @@ void SpringNetworkable::setNetUpdate(io::BitStream& stream, float time, bool res
 {
     if (!m_history)
         return;
-    const bool physics = usesPhysicsPrediction();
-    const bool resets = reset || m_firstUpdate || physics || m_historyCount == 0;
-    // Decoded aside: a record carrying a value that is not finite is dropped
-    // whole and the history stays as it was.
-    UPDATE decoded = resets ? m_history[0] : m_history[m_newestIndex];
-    readRecord(stream, decoded, nullptr);
-    const bool streamFailed = stream.hasError();
-    if (!m_lastReadFinite) {
-        stream.clearError();
+    // Decoded aside: a record carrying a value that is not finite is dropped.
+    UPDATE decoded;
+    bool resets = false;
+    if (!receiveAside(stream, time, reset, usesPhysicsPrediction(), nullptr, m_lastReadFinite, decoded, resets))
         return;
-    }
-    int copyFrom = -1;
-    const int index = openRecord(reset, physics, copyFrom);
-    decoded.time = time;
-    decoded.exactTime = networkDebugStatsEnabled() ? networkDebugClock() : 0.0;
-    m_history[index] = decoded;
-    if (streamFailed) {
-        stream.clearError();
-        return;
-    }
     Spring* s = spring();
     PhysicsSpring* node = springNode();
     if (!resets || !m_lastReadState || !s || !node || !globalUseSpringFix)

@@ -146,6 +146,13 @@ bool finishNetworkableWrite(io::BitStream& stream)
     return false;
 }
 
+bool takeStreamError(io::BitStream& stream)
+{
+    const bool failed = stream.hasError();
+    stream.clearError();
+    return failed;
+}
+
 bool networkDebugStatsEnabled()
 {
     return io::networkManager && io::networkManager->m_dumpNetworkDebugStats;

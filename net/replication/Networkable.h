@@ -165,6 +165,8 @@ inline IBase* queryNetworkableFaces(NetworkableBase* networkable, NetworkableObj
 bool objectDestroyed(const IObject* object);
 // A raised stream error is cleared and answered as false.
 bool finishNetworkableWrite(io::BitStream& stream);
+// Whether the stream raised an error; the error is cleared.
+bool takeStreamError(io::BitStream& stream);
 
 // Whether the registry asks receivers to store the precise clock as well.
 bool networkDebugStatsEnabled();
@@ -256,6 +258,29 @@ protected:
     virtual void readRecord(io::BitStream& stream, Update& record, io::BaseLineData* baseline) = 0;
     // The kinds whose every received update is a reset under "PMUsePhysics".
     virtual bool resetsOnUsePhysics() const { return false; }
+
+    // Decodes a received record aside into `decoded` (from the newest record,
+    // or the first on a reset) and stores it as the newest. One that
+    // `readFinite` marks not finite after the read is dropped whole and the
+    // history stays as it was. `resets` says whether the record is a reset.
+    // Answers false where nothing is to be applied: dropped, or the stream ran
+    // short (the record is kept); the stream's error is cleared either way.
+    bool receiveAside(io::BitStream& stream, float time, bool reset, bool physics, io::BaseLineData* baseline,
+                      const bool& readFinite, Update& decoded, bool& resets)
+    {
+        resets = reset || m_firstUpdate || physics || m_historyCount == 0;
+        decoded = resets ? m_history[0] : m_history[m_newestIndex];
+        readRecord(stream, decoded, baseline);
+        const bool streamFailed = takeStreamError(stream);
+        if (!readFinite)
+            return false;
+        int copyFrom = -1;
+        const int index = openRecord(reset, physics, copyFrom);
+        decoded.time = time;
+        decoded.exactTime = networkDebugStatsEnabled() ? networkDebugClock() : 0.0;
+        m_history[index] = decoded;
+        return !streamFailed;
+    }
 
     bool usesPhysicsPrediction() const
     {

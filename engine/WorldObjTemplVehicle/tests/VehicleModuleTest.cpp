@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "console/OldConsole.h"
 #include "core/ClassManager.h"
+#include "core/tests/ModuleTestHelpers.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
@@ -76,11 +77,7 @@ protected:
 TEST_F(VehicleModuleTest, ListsFiveTemplateClassesAndNoSingletons)
 {
     ObjTemplVehicleModule module;
-    std::vector<ClassRegInfo> list;
-    module.getClassList(list);
-    std::vector<std::pair<unsigned, std::string>> got;
-    for (const auto& entry : list)
-        got.emplace_back(entry.classId, entry.className);
+    const auto got = moduletest::listedClasses(module);
     const std::vector<std::pair<unsigned, std::string>> expected = {
         {38006, "vorn.mox2.world.ObjectTemplate.Engine"},
         {38008, "vorn.mox2.world.ObjectTemplate.FloatingBundle"},

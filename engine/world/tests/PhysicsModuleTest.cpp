@@ -3,6 +3,7 @@
 #include "console/Console.h"
 #include "console/OldConsole.h"
 #include "core/ClassManager.h"
+#include "core/tests/ModuleTestHelpers.h"
 #include "engine/world/PhysicsModule.h"
 #include "PhysicsTestSupport.h"
 
@@ -25,11 +26,7 @@ protected:
 TEST_F(ModuleTest, ListsItsClassesInOrder)
 {
     PhysicsModule module;
-    std::vector<ClassRegInfo> list;
-    module.getClassList(list);
-    std::vector<std::pair<unsigned, std::string>> got;
-    for (const auto& entry : list)
-        got.emplace_back(entry.classId, entry.className);
+    const auto got = moduletest::listedClasses(module);
     const std::vector<std::pair<unsigned, std::string>> expected = {
         {50131, "vorn.mox2.world.PhysicsSystem.Basic"},
         {50211, "vorn.mox2.world.PhysicsNode.Basic"},

@@ -9,6 +9,7 @@
 
 #include "console/Console.h"
 #include "core/ClassManager.h"
+#include "core/tests/ModuleTestHelpers.h"
 #include "engine/world/ObjectServices.h"
 #include "io/IoModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
@@ -71,11 +72,7 @@ protected:
 TEST_F(ModuleTest, ListsTheInfoManagerAndTheKindsInTableOrder)
 {
     ObjTemplNetworkModule module;
-    std::vector<ClassRegInfo> list;
-    module.getClassList(list);
-    std::vector<std::pair<unsigned, std::string>> got;
-    for (const auto& entry : list)
-        got.emplace_back(entry.classId, entry.className);
+    const auto got = moduletest::listedClasses(module);
     const std::vector<std::pair<unsigned, std::string>> expected = {
         {3435981307u, "vorn.mox2.world.NetworkableInfoManager.Standard"},
         {39000, "vorn.mox2.world.Networkable.SimpleObject"},
