@@ -23,7 +23,10 @@ def hostile(number, fields):
     return bytes.fromhex(events.ev(number, fields).hex())
 
 
-SEEDS = {name.lower(): bytes.fromhex(bits.hex()) for name, bits in events.EVENTS.items()}
+# Seeds are named after their event, except where a name reads badly as a
+# file name.
+FILE_NAMES = {'SpecialGame': 'game_mode_event'}
+SEEDS = {FILE_NAMES.get(name, name.lower()): bytes.fromhex(bits.hex()) for name, bits in events.EVENTS.items()}
 SEEDS.update({
     'admission_sequence': joined(['ServerInfo', 'ServerInfo2', 'Challenge', 'CustomCombat', 'SetLevel',
                                   'SessionId', 'Map', 'CreateObject', 'CreatePlayer', 'DataBaseComplete',
