@@ -5,10 +5,11 @@
 
 namespace vorn::mox2 {
 
-// Reference count for an implementation of interface I: starts at 1, the
-// object deletes itself when release brings it to 0.
-template <class I>
-class RefCounted : public I {
+// Reference count for an implementation of one or more interfaces: starts
+// at 1, the object deletes itself when release brings it to 0. With several
+// interfaces every face's addRef and release share the one count.
+template <class... Faces>
+class RefCounted : public Faces... {
 public:
     RefCounted() = default;
     RefCounted(const RefCounted&) = delete;

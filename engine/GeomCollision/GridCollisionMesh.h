@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Vec.h"
-#include "engine/GeomCollision/RefCountedFaces.h"
+#include "core/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {
@@ -35,7 +35,7 @@ public:
     std::vector<std::uint32_t> m_faceLists32;
 };
 
-class GridCollisionMesh : public RefCountedFaces<IGridCollisionMesh, io::IStreamPersist> {
+class GridCollisionMesh : public RefCounted<IGridCollisionMesh, io::IStreamPersist> {
 public:
     static constexpr std::uint32_t kVersion = 2;
     static constexpr std::uint16_t kEndOfLeaves = 0xFFFF;

@@ -14,13 +14,13 @@
 
 #include "core/BoundingBox.h"
 #include "engine/geometry/Bsp.h"
-#include "engine/GeomCollision/RefCountedFaces.h"
+#include "core/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/IPortal.h"
 
 namespace vorn::mox2::geom {
 
-class PortalMesh : public RefCountedFaces<IPortalMesh, IPortalCollider, io::IStreamPersist> {
+class PortalMesh : public RefCounted<IPortalMesh, IPortalCollider, io::IStreamPersist> {
 public:
     static constexpr std::uint32_t kVersion = 4;
 

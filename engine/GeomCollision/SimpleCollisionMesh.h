@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/geometry/Bsp.h"
-#include "engine/GeomCollision/RefCountedFaces.h"
+#include "core/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {
 
-class SimpleCollisionMesh : public RefCountedFaces<IVectorCollider, ICollisionMesh, io::IStreamPersist> {
+class SimpleCollisionMesh : public RefCounted<IVectorCollider, ICollisionMesh, io::IStreamPersist> {
 public:
     static constexpr std::uint32_t kVersion = 5;
     // Triangles of this material are hidden from callers that ask with
