@@ -233,6 +233,15 @@ bool Blowfish::decrypt(unsigned char* buffer, int length) const
     return codebook(buffer, length, false);
 }
 
+namespace {
+
+// A sound cipher leaves about one of 256 random bytes unchanged by chance;
+// more than 6 happens in about one self-test in twenty (640 buffers), more
+// than 16 practically never, while a broken cipher leaves far more.
+constexpr int kMostUnchangedBytes = 16;
+
+} // namespace
+
 bool Blowfish::test()
 {
     Blowfish cipher;
@@ -258,7 +267,7 @@ bool Blowfish::test()
             int same = 0;
             for (int k = 0; k < 256; ++k)
                 same += buffer[static_cast<size_t>(k)] == copy[static_cast<size_t>(k)];
-            if (buffer == copy || same > 6)
+            if (buffer == copy || same > kMostUnchangedBytes)
                 return false;
             cipher.decrypt(buffer.data(), 256);
             if (buffer != copy)
