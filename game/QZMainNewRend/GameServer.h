@@ -6,7 +6,9 @@
 // until then the class stays abstract.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZScoreSystem/IScoreManager.h"
@@ -17,6 +19,8 @@ class INetServer;
 }
 
 namespace vorn::qz {
+
+class ClientConnection;
 
 inline constexpr std::uint32_t CID_GameServer = 121002;
 
@@ -176,7 +180,11 @@ public:
     int getNumReconnectSlots() const { return m_numReconnectSlots; }
 
 protected:
+    // Client connections by their 8-bit connection id; owned by the server.
+    std::map<std::uint8_t, ClientConnection*> m_clientConnections;
     mox2::io::INetServer* m_netServer = nullptr;
+    // One packet of the network server's largest size.
+    std::vector<std::uint8_t> m_packetBuffer;
     int m_port = 15567;
     TextList m_infoBuffer;
     std::string m_stateString;
