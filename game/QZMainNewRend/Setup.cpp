@@ -16,6 +16,7 @@
 
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
+int g_skippedSimulationFrames = 0;
 
 namespace vorn::qz {
 

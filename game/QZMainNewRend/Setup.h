@@ -33,6 +33,9 @@ class IModule;
 extern const char* qzExecutableName;
 // Edition text written into the engine log next to the version.
 extern const char* qzVersion;
+// Simulation ticks the server game dropped because too many were due; the
+// AI reads it to catch up.
+extern int g_skippedSimulationFrames;
 
 namespace vorn::qz {
 
