@@ -14,7 +14,6 @@
 
 namespace vorn::qz {
 
-bool statusMonitorShown = false;
 
 namespace {
 
@@ -96,7 +95,7 @@ void debugCallback(mox2::DebugType kind, const std::string& category, const std:
 
     const bool onlyToFile = setup && setup->m_debugOutputOnlyToFile;
     if (!onlyToFile) {
-        if (setup && setup->m_serverStatusMonitor && statusMonitorShown && console) {
+        if (setup && setup->m_serverStatusMonitor && setup->m_statusMonitor && console) {
             console->output(full);
             console->output("\n");
         } else if (k != 5) {

@@ -24,8 +24,4 @@ using ErrorSink = void (*)(const std::string& text);
 ErrorSink setErrorSink(ErrorSink sink);
 void writeError(const std::string& text);
 
-// Whether a status monitor is shown; the status monitor sets it when it lands.
-// CONNECT: Setup::m_statusMonitor once the status monitor exists.
-extern bool statusMonitorShown;
-
 } // namespace vorn::qz

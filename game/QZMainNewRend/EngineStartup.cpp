@@ -415,6 +415,7 @@ void Setup::closeWorld()
 {
     // CONNECT: the world close of the host-game Part (game, level catalogue,
     // game modes, event logger).
+    destroyStatusMonitor();
 }
 
 void Setup::closeEngine(bool)

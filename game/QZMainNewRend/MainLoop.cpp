@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/StatusMonitor.h"
 #include "io/FileChangeManager.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
@@ -29,7 +30,11 @@ bool Setup::mainLoop()
     // CONNECT: if (m_pauseRequested) toggleGamePause(m_pauseValue) with the host game.
     if (m_remoteConsoleRunning && m_remoteAdminServer)
         m_remoteAdminServer->run();
-    // CONNECT: m_statusMonitor->update() and its quit_p() with the status monitor.
+    if (m_statusMonitor) {
+        m_statusMonitor->update();
+        if (!m_quitRequested && m_statusMonitor->quit_p())
+            m_quitRequested = true;
+    }
     if (signalled_p != 0)
         m_quitRequested = true;
     pace();

@@ -2,6 +2,7 @@
 
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/StatusMonitor.h"
 
 namespace vorn::qz {
 
@@ -33,8 +34,14 @@ namespace vorn::qz {
 void Setup::setServerStatusMonitor(bool on)
 {
     m_serverStatusMonitor = on;
-    // CONNECT: when on and no status monitor exists, create it (it switches
-    // the terminal to the status screen) once the status monitor lands.
+    if (on && !m_statusMonitor)
+        m_statusMonitor = new StatusMonitor();
+}
+
+void Setup::destroyStatusMonitor()
+{
+    delete m_statusMonitor;
+    m_statusMonitor = nullptr;
 }
 
 } // namespace vorn::qz

@@ -16,6 +16,7 @@
 
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
+const char* qzVersion_long = "QZTARVISH";
 int g_skippedSimulationFrames = 0;
 
 namespace vorn::qz {
@@ -126,6 +127,7 @@ Setup::~Setup()
 {
     // The server holds the console services, which end with the driver.
     endServices();
+    destroyStatusMonitor();
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {
@@ -242,7 +244,7 @@ bool Setup::start(const std::string& commandLine)
         return false;
     }
     m_startupDone = true;
-    // CONNECT: setServerStatusMonitor(m_serverStatusMonitor) when the status monitor lands.
+    setServerStatusMonitor(m_serverStatusMonitor);
 
     struct sigaction action = {};
     action.sa_handler = handler_sigint;

@@ -33,6 +33,8 @@ class IModule;
 extern const char* qzExecutableName;
 // Edition text written into the engine log next to the version.
 extern const char* qzVersion;
+// Edition text the status screen shows under the server's title.
+extern const char* qzVersion_long;
 // Simulation ticks the server game dropped because too many were due; the
 // AI reads it to catch up.
 extern int g_skippedSimulationFrames;
@@ -50,6 +52,8 @@ const char* getVersionNumber();
 // Time source of the start-up and the main loop: the precise clock of the io
 // library and a sleep to a deadline on it; tests put a scripted clock in its
 // place.
+class StatusMonitor;
+
 class DriverClock {
 public:
     virtual ~DriverClock() = default;
@@ -192,6 +196,8 @@ public:
     // Keeps the status screen switch; the restart passes it on. Switching it
     // off leaves a status screen that is already shown.
     void setServerStatusMonitor(bool on);
+    // Gives the terminal back; the world shutdown and the driver's end call it.
+    void destroyStatusMonitor();
     // The dedicated server keeps no statistics recorder.
     matchmaking::StatsRecorder* getStatsRecorder() const { return nullptr; }
     void enableTaskSwitching(bool) {}
@@ -217,6 +223,9 @@ public:
     void setCurrentLevel(const campaign_desc_t& level);
     void setCurrentLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
     std::string getCurrentLevel() const { return m_currentLevel; }
+    // The map id of the current level. Without a level catalogue it is the
+    // mod the level comes from.
+    std::string getMapId() const { return m_customGame.id; }
     static std::string levelToPath(const std::string& level) { return "QzTarvish/levels/" + level + "/"; }
     void setGameLevelPath(const std::string& path);
     const std::string& getGameLevelPath() const { return m_gameLevelPath; }
@@ -323,6 +332,7 @@ public:
     mox2::io::File m_logFile; // never opened on the server
     std::string m_overlayPath;
     bool m_serverStatusMonitor = false;
+    StatusMonitor* m_statusMonitor = nullptr;
     std::vector<std::string> m_modPaths;
     std::string m_currentModPath = "mods/QZTARVISH/";
     std::list<CustomGame> m_customGames;

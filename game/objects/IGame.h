@@ -367,7 +367,8 @@ public:
     virtual int getAIRadioID() = 0;
     virtual std::string getPlayerIPAndPort(int playerId) = 0;
     virtual bool isClientReady(int connectionId) = 0;
-    virtual std::string getFrameStats() = 0;
+    // Cumulative counts: extra ticks run to catch up, ticks dropped.
+    virtual void getFrameStats(unsigned int& multi, unsigned int& skipped) const = 0;
 };
 
 // The current game, holding one reference; null while there is none.

@@ -15,6 +15,7 @@ namespace gametest {
 class TestGameServer : public vorn::qz::GameServer {
 public:
     std::vector<std::string> calls;
+    unsigned int frameStats[2] = {0, 0};
     using vorn::qz::Game::setKit;
 
     bool changePlayerName(const std::string&) override { calls.push_back("changePlayerName"); return {}; }
@@ -47,7 +48,7 @@ public:
     float getVoteMapMajority() override { calls.push_back("getVoteMapMajority"); return {}; }
     std::string getBanList() override { calls.push_back("getBanList"); return {}; }
     std::string getConnectionStatus() override { calls.push_back("getConnectionStatus"); return {}; }
-    std::string getFrameStats() override { calls.push_back("getFrameStats"); return {}; }
+    void getFrameStats(unsigned int& multi, unsigned int& skipped) const override { multi = frameStats[0]; skipped = frameStats[1]; }
     std::string getIP() override { calls.push_back("getIP"); return {}; }
     std::string getPlayerIPAndPort(int) override { calls.push_back("getPlayerIPAndPort"); return {}; }
     void addTextToChatWindow(const std::string&) override { calls.push_back("addTextToChatWindow"); }

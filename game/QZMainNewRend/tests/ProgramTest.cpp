@@ -414,3 +414,12 @@ TEST_F(Program, SecondServerInTheSameFolderRefusesToStart)
     ASSERT_EQ(::kill(first.pid(), SIGINT), 0);
     EXPECT_EQ(first.finish(), 0) << first.output();
 }
+
+TEST_F(Program, StatusScreenOnATerminalTakesCommandsAndGivesTheTerminalBack)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    const std::string root = source ? source : GAMEHOST_REPO_DIR;
+    const std::string command = "python3 '" + root + "/game/QZMainNewRend/tests/status_monitor_pty.py' '" +
+                                GAMEHOST_EXE + "' +overlayPath mods/demo/ > pty.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << TempDir::get("pty.txt");
+}

@@ -334,7 +334,7 @@ public:
     int getAIRadioID() override { return {}; }
     std::string getPlayerIPAndPort(int playerId) override { return {}; }
     bool isClientReady(int connectionId) override { return {}; }
-    std::string getFrameStats() override { return {}; }
+    void getFrameStats(unsigned int& multi, unsigned int& skipped) const override { multi = skipped = 0; }
 };
 
 } // namespace gametest
