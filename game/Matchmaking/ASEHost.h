@@ -28,6 +28,7 @@ public:
     virtual void rulesRequest(char* request, int size);
 
     HostMatchmaking* owner() const { return m_owner; }
+    unsigned port() const { return m_port; }
 
 private:
     std::string m_name;

@@ -42,6 +42,7 @@ public:
     HostMatchmaking* owner() const { return m_owner; }
     // The public flag of the last start: 0 for "lan", 1 otherwise.
     int publicFlag() const { return m_public; }
+    unsigned port() const { return m_port; }
 
     // Has the game fill one kind of data: always outside a main-loop pass,
     // once per kind within one (the game cannot change in between).

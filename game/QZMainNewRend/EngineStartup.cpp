@@ -24,6 +24,7 @@
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/world/WorldIds.h"
 #include "engine/geometry/GeometryIds.h"
+#include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
@@ -183,8 +184,8 @@ bool Setup::initEngine()
     logLine("-----------\n");
     initInputDevices();
     initConsole();
-    // CONNECT: m_multiplayerLobby = new QzMultiplayerLobby(nullptr) when the
-    // server-browser lobby lands.
+    if (!m_multiplayerLobby)
+        m_multiplayerLobby = new QzMultiplayerLobby(nullptr);
     if (!mox2::rend::renderView)
         mox2::rend::renderView = new mox2::rend::RenderView();
     return initTools();
@@ -421,6 +422,8 @@ void Setup::closeWorld()
 void Setup::closeEngine(bool)
 {
     // CONNECT: the rest of the engine close of the host-game Part.
+    delete m_multiplayerLobby;
+    m_multiplayerLobby = nullptr;
     endServices();
     if (mox2::world::scoreManager) {
         mox2::world::scoreManager->release();

@@ -3,6 +3,7 @@
 // that holds the loop to the frame rate limit.
 
 #include "console/Console.h"
+#include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZMainNewRend/StatusMonitor.h"
 #include "io/FileChangeManager.h"
@@ -15,7 +16,8 @@ bool Setup::mainLoop()
 {
     if (m_quitRequested)
         return false;
-    // CONNECT: m_multiplayerLobby->update() when the server-browser lobby lands.
+    if (m_multiplayerLobby)
+        m_multiplayerLobby->update();
     updateInputs();
     // CONNECT: with a game (vorn::qz::game): feed the optimisation record,
     // switch precaching by game status, game->update(m_ticksDue, m_tickLength)

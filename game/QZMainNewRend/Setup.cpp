@@ -8,6 +8,7 @@
 
 #include "core/Random.h"
 #include "core/StringUtils.h"
+#include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/DebugChannel.h"
 #include "game/QZMainNewRend/SimpleParser.h"
@@ -128,6 +129,8 @@ Setup::~Setup()
     // The server holds the console services, which end with the driver.
     endServices();
     destroyStatusMonitor();
+    delete m_multiplayerLobby;
+    m_multiplayerLobby = nullptr;
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {

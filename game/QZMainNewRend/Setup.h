@@ -53,6 +53,7 @@ const char* getVersionNumber();
 // library and a sleep to a deadline on it; tests put a scripted clock in its
 // place.
 class StatusMonitor;
+class QzMultiplayerLobby;
 
 class DriverClock {
 public:
@@ -333,6 +334,7 @@ public:
     std::string m_overlayPath;
     bool m_serverStatusMonitor = false;
     StatusMonitor* m_statusMonitor = nullptr;
+    QzMultiplayerLobby* m_multiplayerLobby = nullptr;
     std::vector<std::string> m_modPaths;
     std::string m_currentModPath = "mods/QZTARVISH/";
     std::list<CustomGame> m_customGames;
