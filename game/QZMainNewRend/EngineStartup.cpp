@@ -24,6 +24,9 @@
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/world/WorldIds.h"
 #include "engine/geometry/GeometryIds.h"
+#include "engine/geometry/GeometryModule.h"
+#include "engine/world/IObjectTemplate.h"
+#include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
@@ -271,9 +274,7 @@ bool Setup::initMultiPlayer()
 
 bool Setup::initLocal()
 {
-    // CONNECT: the language from the environment (getLanguageId) with the
-    // host-game start-up; until then the locale keeps no language.
-    mox2::locale.setLocale(mox2::LOCALE_NONE);
+    mox2::locale.setLocale(getLanguageId());
     return true;
 }
 
@@ -406,24 +407,21 @@ bool Setup::initWorld()
     return true;
 }
 
-void Setup::unloadWorld()
+bool Setup::closeEngine(bool)
 {
-    // CONNECT: the world unload of the host-game Part.
-    m_worldLoaded = false;
-}
-
-void Setup::closeWorld()
-{
-    // CONNECT: the world close of the host-game Part (game, level catalogue,
-    // game modes, event logger).
-    destroyStatusMonitor();
-}
-
-void Setup::closeEngine(bool)
-{
-    // CONNECT: the rest of the engine close of the host-game Part.
+    if (mox2::profiler)
+        mox2::profiler->setEnable(false);
+    // CONNECT: delete the level catalogue (levelManager) when it lands.
+    if (m_multiplayerLobby && m_multiplayerLobby->getMatchmaking()) {
+        for (const char* host : {"gamespy", "ase", "lan"})
+            m_multiplayerLobby->getMatchmaking()->stopHost(host);
+    }
     delete m_multiplayerLobby;
     m_multiplayerLobby = nullptr;
+    if (mox2::world::objectTemplateManager)
+        mox2::world::objectTemplateManager->deleteAll();
+    if (mox2::geom::geometryTemplateManager)
+        mox2::geom::geometryTemplateManager->releasePreCreateInstances();
     endServices();
     if (mox2::world::scoreManager) {
         mox2::world::scoreManager->release();
@@ -439,6 +437,7 @@ void Setup::closeEngine(bool)
     for (mox2::TestStruct* record : mox2::test_struct_vec)
         delete record;
     mox2::test_struct_vec.clear();
+    return true;
 }
 
 void loadAllConFiles(const std::string& directory)

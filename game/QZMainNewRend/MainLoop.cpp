@@ -29,7 +29,8 @@ bool Setup::mainLoop()
         mox2::io::fileChangeManager->update();
     updateConsole();
     updateStandard();
-    // CONNECT: if (m_pauseRequested) toggleGamePause(m_pauseValue) with the host game.
+    if (m_pauseRequested)
+        toggleGamePause(m_pauseValue);
     if (m_remoteConsoleRunning && m_remoteAdminServer)
         m_remoteAdminServer->run();
     if (m_statusMonitor) {

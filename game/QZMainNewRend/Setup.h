@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "console/RemoteAdminServer.h"
+#include "core/Locale.h"
+#include "core/Vec.h"
 #include "core/SimulationRate.h"
 #include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/CustomGame.h"
@@ -53,6 +55,7 @@ const char* getVersionNumber();
 // library and a sleep to a deadline on it; tests put a scripted clock in its
 // place.
 class StatusMonitor;
+class EventLogger;
 class QzMultiplayerLobby;
 
 class DriverClock {
@@ -129,9 +132,70 @@ public:
     // Reads the mod and game play mode from the map list's
     // "game.setCurrentLevel" line, straight from the operating system.
     bool readModFromMapList();
-    void closeWorld();
-    void closeEngine(bool fullShutdown);
-    void unloadWorld();
+    bool closeWorld();
+    bool closeEngine(bool fullShutdown);
+    bool unloadWorld();
+
+    // ---- Host game and world load
+    bool loadPreStartUp();
+    bool loadWorld(const std::string& name);
+    bool loadStartup(const std::string& name);
+    bool loadCommandLine();
+    bool initGame();
+    // Creates the server game from the settings and opens the game port;
+    // false only when the port cannot be opened (start-up then ends).
+    bool startHostGame(const std::string& serverName, int maxPlayers, int scoreLimit, int gameTime,
+                       float gameStartDelay, float roundStartDelay, float soldierFFRatio, float vehicleFFRatio,
+                       float ticketRatio, int numberOfRounds, int spawnTime, std::string password, bool freeCamera);
+    // The first call while the server runs only records the request; the
+    // main loop's next pass toggles between paused and the earlier status.
+    void toggleGamePause(bool value);
+    void setWorldSize(int size);
+    int getWorldSize() const;
+    void setEngineSpeed(float speed) { m_engineSpeed = speed; }
+    float getEngineSpeed() const { return m_engineSpeed; }
+    void getMemUsage(unsigned& a, unsigned& b, unsigned& c, unsigned& d, unsigned& e) const { a = b = c = d = e = 0; }
+    const mox2::Vec3& getBeforeSpawnCameraPosition(int team) const { return m_beforeSpawnCameraPosition[team < 2 ? 0 : 1]; }
+    const mox2::Vec3& getBeforeSpawnCameraRotation(int team) const { return m_beforeSpawnCameraRotation[team < 2 ? 0 : 1]; }
+    void setBeforeSpawnCameraPosition(int team, const mox2::Vec3& v) { m_beforeSpawnCameraPosition[team < 2 ? 0 : 1] = v; }
+    void setBeforeSpawnCameraRotation(int team, const mox2::Vec3& v) { m_beforeSpawnCameraRotation[team < 2 ? 0 : 1] = v; }
+    // The language chosen, or on first use the one the environment names.
+    mox2::LocaleId getLanguageId();
+    void setLanguageId(mox2::LocaleId id);
+    std::string getLanguageStr() { return mox2::Locale::getLanguage(getLanguageId()); }
+    std::wstring stringToWideString(const std::string& text) const { return mox2::locale.getWideLocale(text); }
+    [[noreturn]] void displayErrorWindow(const std::string& text);
+    QzMultiplayerLobby* getMultiplayerLobby() const { return m_multiplayerLobby; }
+    EventLogger* getEventLogger() const { return m_eventLogger; }
+
+    // Client entry points; a dedicated server has no local player or screen.
+    void startSinglePlayerGame() {}
+    void continueCampaign() {}
+    bool createLocalPlayer() { return false; }
+    bool connectToServer() { return false; }
+    bool reconnect(const std::string&) { return false; }
+    void setFullScreen(bool) {}
+    bool getFullScreen() const { return false; }
+    void setVertexFogEnable(bool) {}
+    bool getVertexFogEnable() const { return false; }
+    void setDiffuseColor(const mox2::Vec3&) {}
+    void setSpecularColor(const mox2::Vec3&) {}
+    void setAmbientColor(const mox2::Vec3&) {}
+    void setGlobalAmbientColor(const mox2::Vec3&) {}
+    void setFogColorVec(const mox2::Vec3&) {}
+    mox2::Vec3 getDiffuseColor() const { return {}; }
+    mox2::Vec3 getSpecularColor() const { return {}; }
+    mox2::Vec3 getAmbientColor() const { return {}; }
+    mox2::Vec3 getGlobalAmbientColor() const { return {}; }
+    mox2::Vec3 getFogColorVec() const { return {}; }
+    void setMipMapBias(float) {}
+    float getMipMapBias() const { return 1.0f; }
+    void setViewDistance(float distance) { m_viewDistance = distance; }
+    float getViewDistance() const { return m_viewDistance; }
+    void setFogStart(float distance) { m_fogStart = distance; }
+    float getFogStart() const { return m_fogStart; }
+    void setFogEnd(float distance) { m_fogEnd = distance; }
+    float getFogEnd() const { return m_fogEnd; }
 
     // The failing start-up step's reason, also printed on standard error.
     const std::string& getStartupError() const { return m_startupError; }
@@ -335,6 +399,14 @@ public:
     bool m_serverStatusMonitor = false;
     StatusMonitor* m_statusMonitor = nullptr;
     QzMultiplayerLobby* m_multiplayerLobby = nullptr;
+    EventLogger* m_eventLogger = nullptr;
+    // The class the host game creates: the server game's.
+    unsigned int m_serverGameClass = 121002;
+    mox2::LocaleId m_languageId = mox2::LOCALE_NONE;
+    float m_engineSpeed = 1.0f;
+    float m_viewDistance = 0.0f, m_fogStart = 0.0f, m_fogEnd = 0.0f;
+    mox2::Vec3 m_beforeSpawnCameraPosition[2] = {};
+    mox2::Vec3 m_beforeSpawnCameraRotation[2] = {};
     std::vector<std::string> m_modPaths;
     std::string m_currentModPath = "mods/QZTARVISH/";
     std::list<CustomGame> m_customGames;

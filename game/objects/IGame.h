@@ -189,7 +189,8 @@ public:
     virtual void setGameLevelPath(const std::string& path) = 0;
     virtual const std::string& getGameStartup() = 0;
     virtual bool setGameStartup(const std::string& startup) = 0;
-    virtual void setGameInfo(const std::string& info) = 0;
+    virtual void setGameInfo(unsigned int timeLimit, unsigned int scoreLimit, unsigned int unused,
+                             unsigned int maxPlayers) = 0;
     virtual bool spawnObject(const std::string& templateName) = 0;
     virtual void setTicketLostPerMin(int team, float tickets) = 0;
     virtual void setTicketLostAtEndPerMin(float tickets) = 0;
@@ -322,9 +323,9 @@ public:
     virtual bool isKeyBanned(const std::string& key) = 0;
     virtual void setBandwidthChokeLimit(int bytesPerSecond) = 0;
     virtual int getBandwidthChokeLimit() = 0;
-    virtual void setPassword(const std::string& password) = 0;
+    virtual bool setPassword(const std::string& password) = 0;
     virtual const std::string& getPassword() = 0;
-    virtual void setReservedPassword(const std::string& password) = 0;
+    virtual bool setReservedPassword(const std::string& password, int slots) = 0;
     virtual void saveCampaign() = 0;
     virtual void restartServer() = 0;
     virtual void setMissionNr(unsigned int number) = 0;

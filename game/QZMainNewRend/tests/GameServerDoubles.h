@@ -99,12 +99,12 @@ public:
     void setEnableKickPlayerVote(bool) override { calls.push_back("setEnableKickPlayerVote"); }
     void setEnableKickTeamPlayerVote(bool) override { calls.push_back("setEnableKickTeamPlayerVote"); }
     void setEnableMapVote(bool) override { calls.push_back("setEnableMapVote"); }
-    void setGameInfo(const std::string&) override { calls.push_back("setGameInfo"); }
+    void setGameInfo(unsigned int, unsigned int, unsigned int, unsigned int) override { calls.push_back("setGameInfo"); }
     void setNrOfTKToKick(float) override { calls.push_back("setNrOfTKToKick"); }
     void setNumberOfTicketPerPlayer(int, float) override { calls.push_back("setNumberOfTicketPerPlayer"); }
     void setNumberOfTickets(int, int) override { calls.push_back("setNumberOfTickets"); }
-    void setPassword(const std::string&) override { calls.push_back("setPassword"); }
-    void setReservedPassword(const std::string&) override { calls.push_back("setReservedPassword"); }
+    bool setPassword(const std::string&) override { calls.push_back("setPassword"); return {}; }
+    bool setReservedPassword(const std::string&, int) override { calls.push_back("setReservedPassword"); return {}; }
     void setSkin(int) override { calls.push_back("setSkin"); }
     void setStatsGatheringEnabled(bool) override { calls.push_back("setStatsGatheringEnabled"); }
     void setTeam(int, int) override { calls.push_back("setTeam"); }

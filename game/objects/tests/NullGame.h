@@ -157,7 +157,7 @@ public:
     void setGameLevelPath(const std::string& path) override {}
     const std::string& getGameStartup() override { static std::remove_cvref_t<const std::string&> value{}; return value; }
     bool setGameStartup(const std::string& startup) override { return {}; }
-    void setGameInfo(const std::string& info) override {}
+    void setGameInfo(unsigned int, unsigned int, unsigned int, unsigned int) override {}
     bool spawnObject(const std::string& templateName) override { return {}; }
     void setTicketLostPerMin(int team, float tickets) override {}
     void setTicketLostAtEndPerMin(float tickets) override {}
@@ -290,9 +290,9 @@ public:
     bool isKeyBanned(const std::string& key) override { return {}; }
     void setBandwidthChokeLimit(int bytesPerSecond) override {}
     int getBandwidthChokeLimit() override { return {}; }
-    void setPassword(const std::string& password) override {}
+    bool setPassword(const std::string&) override { return false; }
     const std::string& getPassword() override { static std::remove_cvref_t<const std::string&> value{}; return value; }
-    void setReservedPassword(const std::string& password) override {}
+    bool setReservedPassword(const std::string&, int) override { return false; }
     void saveCampaign() override {}
     void restartServer() override {}
     void setMissionNr(unsigned int number) override {}
