@@ -402,10 +402,17 @@ bool Setup::initWorld()
         if (mox2::io::mainConsole)
             mox2::io::mainConsole->run(getValidLoadSettingsDir("Settings/maplist.con"), true, "", "", "", "", "", "",
                                        "", "", mox2::io::Console::result_string);
-        if (m_currentGamePlayMode == GPM_EVOL)
+        if (m_currentGamePlayMode == GPM_EVOL) {
             storeEvolMapList();
-        else
-            storeMaplist(nextLevelInMaplist(true));
+        } else {
+            // A list without levels names the current one again rather than
+            // a last line that no later start could read.
+            const campaign_desc_t& next = nextLevelInMaplist(true);
+            if (next.levelName.empty() && !m_currentLevel.empty())
+                storeMaplist(campaign_desc_t{m_currentLevel, m_customGame.id, m_currentGamePlayMode});
+            else
+                storeMaplist(next);
+        }
         // CONNECT: open the event log; startHostGame(...), whose failure to
         // open the game port must end start-up through reportStartupError.
     }

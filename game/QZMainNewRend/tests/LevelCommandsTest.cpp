@@ -210,3 +210,11 @@ TEST_F(LevelCommands, WorldStartMakesTheMapListLevelCurrentAndNamesTheOther)
                                       "game.addLevel bravo GPM_CQ demo\n"
                                       "game.setCurrentLevel alpha GPM_CQ demo\n");
 }
+
+TEST_F(LevelCommands, WorldStartKeepsTheLevelOfAMapListWithoutLevels)
+{
+    TempDir::put(kMapList, "game.setCurrentLevel bravo gpm_ctf demo\n");
+    ASSERT_TRUE(setup.initWorld());
+    EXPECT_EQ(setup.getCurrentLevel(), "bravo");
+    EXPECT_EQ(TempDir::get(kMapList), "game.setCurrentLevel bravo GPM_CTF demo\n");
+}
