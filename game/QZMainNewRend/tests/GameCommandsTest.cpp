@@ -107,6 +107,12 @@ TEST(GameCommands, RegistrationKeepsTheGameOrderAndItsGroups)
     const std::vector<GoldenRow> all = goldenRows();
     ASSERT_EQ(all.size(), 275u);
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const GoldenRow& row) { return row.detailed; }), 166);
+    // Remote lines (end-user access) reach the 60 "admin" commands and 12 of "game".
+    std::map<std::string, int> remote;
+    for (const GoldenRow& row : all)
+        if (row.access & mox2::endUserAccess)
+            ++remote[row.key.substr(0, row.key.find('.'))];
+    EXPECT_EQ(remote, (std::map<std::string, int>{{"admin", 60}, {"game", 12}}));
 
     ASSERT_FALSE(qz::myList().empty());
     std::vector<std::pair<const mox2::ConsoleObject*, const GoldenRow*>> detailed;
