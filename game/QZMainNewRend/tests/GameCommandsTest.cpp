@@ -341,3 +341,30 @@ TEST(GameCommands, ArgumentsReadAsTheConsoleAlwaysHasAndResultsPrintWithStreamDe
     }
     mox2::setConsoleWarningHook(previous);
 }
+
+TEST(GameCommands, TargetsFollowTheGameItsInterfacesTheNetworkAndTheActivePlayer)
+{
+    drivertest::startEngineOnce();
+    qz::IGame* const current = qz::game;
+    PlainGame plain;
+    gametest::TestGameServer server;
+    qz::game = &plain;
+    EXPECT_EQ(qz::gameTarget(), &plain);
+    EXPECT_EQ(qz::gameServerTarget(), nullptr);
+    EXPECT_EQ(qz::networkedGameTarget(), nullptr);
+    qz::game = &server;
+    EXPECT_EQ(qz::gameServerTarget(), static_cast<qz::IGameServer*>(&server));
+    EXPECT_EQ(qz::networkedGameTarget(), static_cast<qz::IGameServer*>(&server));
+    qz::game = current;
+
+    EXPECT_EQ(qz::networkManagerTarget(), mox2::io::networkManager);
+    ASSERT_NE(mox2::world::playerManager, nullptr);
+    mox2::world::IPlayer* const active = mox2::world::playerManager->getActivePlayer();
+    auto* player = new qz::QZPlayer();
+    mox2::world::playerManager->setActivePlayer(player);
+    EXPECT_EQ(qz::activePlayerTarget(), player);
+    mox2::world::playerManager->setActivePlayer(nullptr);
+    EXPECT_EQ(qz::activePlayerTarget(), nullptr);
+    mox2::world::playerManager->setActivePlayer(active);
+    player->release();
+}
