@@ -14,7 +14,8 @@
 //   ConsoleReadOnly<std::string, &ITerrainTemplate::getName, activeTerrainTemplate> cmdName{...};
 //
 // The signature lists the types as the console sees them (ConsoleAs<unsigned int, "uint">
-// registers a type under another name). The bound operation is a function, a
+// registers a type under another name; a result ConsoleAs<void, "bool"> is
+// registered as "bool" but keeps no value and always answers ""). The bound operation is a function, a
 // member function, a member or global variable, or a captureless lambda
 // (needed for overloads). The optional target is a function answering the
 // object to act on; the command is active exactly while it answers non-null
@@ -180,7 +181,8 @@ class ConsoleMethod;
 template <class R, class... A, auto Fn, auto Target>
 class ConsoleMethod<R(A...), Fn, Target> : public console_detail::ArgBinding<A...> {
     using Base = console_detail::ArgBinding<A...>;
-    using Result = std::conditional_t<std::is_void_v<R>, console_detail::NoResult, ConsoleValueOf<R>>;
+    static constexpr bool kNoValue = std::is_void_v<ConsoleValueOf<R>>;
+    using Result = std::conditional_t<kNoValue, console_detail::NoResult, ConsoleValueOf<R>>;
 
 public:
     template <class... D>
@@ -219,7 +221,7 @@ public:
 
     std::string getReturnValueAsString() const override
     {
-        if constexpr (std::is_void_v<R>)
+        if constexpr (kNoValue)
             return {};
         else
             return this->mHasReturnValue ? writeConsoleResult<R>(mResult) : std::string();
@@ -229,7 +231,7 @@ private:
     template <class T, std::size_t... I>
     const void* run(T* target, std::index_sequence<I...>)
     {
-        if constexpr (std::is_void_v<R>) {
+        if constexpr (kNoValue) {
             this->mHasReturnValue = false;
             console_detail::callBound<Fn>(target, argOrDefault<I>()...);
             return nullptr;

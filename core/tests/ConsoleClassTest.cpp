@@ -361,6 +361,19 @@ TEST_F(ConsoleBinding, LambdaBindingsAndRenamedResultTypes)
     EXPECT_TRUE(empty.hasReturnValue());
 }
 
+TEST_F(ConsoleBinding, ResultThatOnlyNamesATypeRunsAndAnswersNothing)
+{
+    static int calls = 0;
+    ConsoleMethod<ConsoleAs<void, "bool">(std::string), [](const std::string&) { ++calls; }> cmd{list, Dynamic,
+                                                                                                 "runLevel"};
+    EXPECT_STREQ(cmd.getReturnType(), "bool");
+    EXPECT_EQ(cmd.getMinNoArgs(), 1);
+    EXPECT_EQ(run(cmd, "level"), "");
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(cmd.hasReturnValue());
+    EXPECT_EQ(cmd.getReturnValueAsString(), "");
+}
+
 // ---- Targets.
 
 struct FakeProfiler {

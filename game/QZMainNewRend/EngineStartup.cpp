@@ -397,13 +397,27 @@ bool Setup::initWorld()
     // when the level catalogue lands.
     // With no game yet, a dedicated server reads its settings script, whose
     // lines are the server settings commands.
-    if (!game && m_dedicatedServer)
+    // Its map list then names the level to play, which becomes current, and
+    // is written again at once naming the level after it.
+    if (!game && m_dedicatedServer) {
         loadServerSettings();
-    // CONNECT: with game.setCurrentLevel: run
-    // getValidLoadSettingsDir("Settings/maplist.con"); storeMaplist(
-    // nextLevelInMaplist(true)) (storeEvolMapList for mode 6); open the event
-    // log; startHostGame(...), whose failure to open the game port must end
-    // start-up through reportStartupError.
+        if (mox2::io::mainConsole)
+            mox2::io::mainConsole->run(getValidLoadSettingsDir("Settings/maplist.con"), true, "", "", "", "", "", "",
+                                       "", "", mox2::io::Console::result_string);
+        if (m_currentGamePlayMode == GPM_EVOL) {
+            storeEvolMapList();
+        } else {
+            // A list without levels names the current one again rather than
+            // a last line that no later start could read.
+            const campaign_desc_t& next = nextLevelInMaplist(true);
+            if (next.levelName.empty() && !m_currentLevel.empty())
+                storeMaplist(campaign_desc_t{m_currentLevel, m_customGame.id, m_currentGamePlayMode});
+            else
+                storeMaplist(next);
+        }
+        // CONNECT: open the event log; startHostGame(...), whose failure to
+        // open the game port must end start-up through reportStartupError.
+    }
     return true;
 }
 

@@ -200,7 +200,44 @@ SERVER_SETTING(int, m_gameSpyPort, gameSpyPort);
 SERVER_SETTING(int, m_asePort, ASEPort);
 #undef SERVER_SETTING
 
-// CONNECT: the game's own commands, intensityScale to spawnWaveTime
+// CONNECT: the game's own commands, intensityScale to numDeltasPerBaseLine
+
+// Levels, the process restart and bot names. A level command given only a
+// level keeps the driver's game play mode and mod of the moment.
+ConsoleMethod<NoBool(Text, Text, Text),
+              [](Setup& s, const Text& level, const Text& mode, const Text& mod) { s.runLevel(level, mode, mod); },
+              consolePointee<setup>>
+    cmdRunLevel{myList(), Dynamic, "runLevel", currentGamePlayModeName, currentModName};
+ConsoleMethod<void(Text, Text, Text),
+              [](Setup& s, const Text& level, const Text& mode, const Text& mod) { s.setCurrentLevel(level, mode, mod); },
+              consolePointee<setup>>
+    cmdSetCurrentLevel{myList(), Dynamic, "setCurrentLevel", currentGamePlayModeName, currentModName};
+ConsoleProperty<bool, &Setup::m_exitAtRestart, nullptr, consolePointee<setup>> cmdExitAtRestart{myList(), Dynamic,
+                                                                                                "exitAtRestart"};
+ConsoleMethod<void(), &Setup::restartServer, consolePointee<setup>> cmdRestartServer{myList(), Dynamic,
+                                                                                    "restartServer"};
+ConsoleMethod<void(U32), [](Setup& s, unsigned int number) { s.m_missionNr = number; }, consolePointee<setup>>
+    cmdSetMissionNr{myList(), Dynamic, "setMissionNr"};
+// A team number beyond int wraps to a negative one, which the game ignores.
+ConsoleMethod<void(U32, Text),
+              [](IGame& g, unsigned int team, const Text& name) { g.addFirstNameOnTeam(static_cast<int>(team), name); },
+              gameTarget>
+    cmdAddFirstNameOnTeam{myList(), Dynamic, "addFirstNameOnTeam"};
+ConsoleMethod<void(U32, Text),
+              [](IGame& g, unsigned int team, const Text& name) { g.addSecondNameOnTeam(static_cast<int>(team), name); },
+              gameTarget>
+    cmdAddSecondNameOnTeam{myList(), Dynamic, "addSecondNameOnTeam"};
+ConsoleMethod<Text(U32), [](IGame& g, unsigned int team) { return g.getRandomNameForTeam(static_cast<int>(team)); },
+              gameTarget>
+    cmdGetRandomNameForTeam{myList(), Dynamic, "getRandomNameForTeam"};
+ConsoleProperty<bool, &IGame::getRandomNames, &IGame::setRandomNames, gameTarget> cmdRandomNames{myList(), Dynamic,
+                                                                                                 "randomNames"};
+ConsoleProperty<bool, &IGameServer::getAutoSpawnBots, &IGameServer::setAutoSpawnBots, gameServerTarget>
+    cmdAutoSpawnBots{myList(), Dynamic, "autoSpawnBots"};
+ConsoleProperty<int, &IGameServer::getMaxAILodNum, &IGameServer::setMaxAILodNum, gameServerTarget> cmdMaxAILodNum{
+    myList(), Dynamic, "maxAILodNum"};
+
+// CONNECT: the game's own commands, interpolationTime to spawnWaveTime
 
 SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
 // CONNECT: the administration commands, spawnDelayPenaltyForTK to spawnWaveTime

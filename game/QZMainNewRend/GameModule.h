@@ -9,13 +9,13 @@
 #include "core/ConsoleObjects.h"
 #include "core/IBase.h"
 #include "core/ModuleBase.h"
+#include "game/QZMainNewRend/GameServer.h" // CID_GameServer
 #include "game/objects/IGame.h"
 
 namespace vorn::qz {
 
 // Interface and class ids of the game library.
 inline constexpr unsigned int CID_Game = 121001;
-inline constexpr unsigned int CID_GameServer = 121002;
 inline constexpr unsigned int CID_GameClient = 121003; // offered by no module of the server
 
 // The player record's dotted class name, and the name it is registered

@@ -10,6 +10,7 @@
 #include "core/StringUtils.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/IGame.h"
 #include "io/ArchiveChecksum.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
@@ -284,8 +285,7 @@ bool Setup::runLevel(const campaign_desc_t& level)
 {
     if (!setNextLevel(level))
         return false;
-    if (m_gameServer)
-        m_gameServer->restartServer();
+    endMapNow();
     return true;
 }
 
@@ -296,6 +296,16 @@ bool Setup::runLevel(const std::string& level, const std::string& gpmWord, const
     if (gpmToString(mode) != upper)
         return false;
     return runLevel(campaign_desc_t{level, mod, mode});
+}
+
+void Setup::endMapNow()
+{
+    // The current game's server interface, or the server registered with
+    // the driver while no current game answers it.
+    if (IGameServer* server = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr)
+        server->restartServer();
+    else if (m_gameServer)
+        m_gameServer->restartServer();
 }
 
 bool Setup::runLevel(unsigned id)
@@ -310,15 +320,13 @@ void Setup::runNextLevel()
         // CONNECT: tell the Evolution game mode setForcedMapChange(level.levelName).
         storeMaplist(level);
     }
-    if (m_gameServer)
-        m_gameServer->restartServer();
+    endMapNow();
 }
 
 void Setup::restartServer()
 {
     setNextLevel(m_currentLevel, gpmToString(m_currentGamePlayMode), m_customGame.id);
-    if (m_gameServer)
-        m_gameServer->restartServer();
+    endMapNow();
     // CONNECT: with the event logger, one "endGame" event with the parameter
     // "reason" = "restartServer".
 }

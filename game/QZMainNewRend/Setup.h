@@ -299,6 +299,9 @@ public:
     bool runLevel(unsigned id);
     void runNextLevel();
     void restartServer();
+    // Asks the running game server to end the map now; without one nothing
+    // happens (the next level is recorded all the same).
+    void endMapNow();
     const std::set<std::string>& getActiveMods() const { return m_activeMods; }
     bool isGeneratingMD5() const { return m_generatingMD5; }
     // True when a level of `mod` may be named in the map list: both names
@@ -386,6 +389,8 @@ public:
     bool m_remoteAdminEnabled = false;
     std::string m_remoteAdminPassword;
     bool m_exitAtRestart = false;
+    // Kept for the scripts that set it; nothing on the server reads it.
+    unsigned int m_missionNr = 0;
     IDriverGameServer* m_gameServer = nullptr;
     bool m_remoteConsoleRunning = false;
     std::string m_remoteConsoleLine;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectTemplate.h"
 #include "game/QZMainNewRend/Game.h"
+#include "game/objects/QZPlayer.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -32,6 +34,28 @@ public:
 
 private:
     std::uint32_t m_classId;
+};
+
+// Players holding names, in the player manager while this lives.
+class NamedPlayers {
+public:
+    void add(const std::string& name)
+    {
+        auto* player = new QZPlayer();
+        player->setName(name);
+        mox2::world::playerManager->addPlayer(player);
+        m_players.push_back(player);
+    }
+    ~NamedPlayers()
+    {
+        for (QZPlayer* player : m_players) {
+            mox2::world::playerManager->removePlayer(player);
+            player->release();
+        }
+    }
+
+private:
+    std::vector<QZPlayer*> m_players;
 };
 
 class TestGame : public Game {

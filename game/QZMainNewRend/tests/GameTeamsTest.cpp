@@ -18,6 +18,7 @@
 
 using namespace vorn;
 using gametest::CountingTemplate;
+using gametest::NamedPlayers;
 using gametest::TestGame;
 
 namespace {
@@ -36,28 +37,6 @@ int nextDraw()
     draws().pop_front();
     return value;
 }
-
-// Players holding names, in the player manager for the test's length.
-class NamedPlayers {
-public:
-    void add(const std::string& name)
-    {
-        auto* player = new qz::QZPlayer();
-        player->setName(name);
-        mox2::world::playerManager->addPlayer(player);
-        m_players.push_back(player);
-    }
-    ~NamedPlayers()
-    {
-        for (qz::QZPlayer* player : m_players) {
-            mox2::world::playerManager->removePlayer(player);
-            player->release();
-        }
-    }
-
-private:
-    std::vector<qz::QZPlayer*> m_players;
-};
 
 class CustomCombat : public qz::ICustomCombat {
 public:

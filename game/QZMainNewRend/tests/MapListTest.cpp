@@ -12,7 +12,9 @@
 #include "io/tests/ArchiveWriter.h"
 
 using namespace vorn;
+using drivertest::consoleTail;
 using drivertest::golden;
+using drivertest::levelArchive;
 using qz::campaign_desc_t;
 
 namespace {
@@ -37,24 +39,6 @@ protected:
         setup.m_currentLevel = level;
         setup.m_currentGamePlayMode = mode;
         setup.m_customGame.id = "demo";
-    }
-    // A level archive of the mod holding the game type scripts named.
-    static void levelArchive(const std::string& level, const std::vector<std::string>& scripts)
-    {
-        fixture::FlatArchiveWriter writer;
-        for (const std::string& script : scripts)
-            writer.add("qztarvish/levels/" + level + "/gametypes/" + script, "rem " + script + "\n");
-        TempDir::put("mods/demo/archives/qztarvish/levels/" + level + ".mxa", writer.build());
-    }
-    // The main console's last lines, joined.
-    static std::string consoleTail(int count = 8)
-    {
-        std::vector<std::string> lines;
-        mox2::io::mainConsole->getLines(count, lines);
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
     }
     static std::string lastLine(const std::string& text)
     {

@@ -155,7 +155,8 @@ TEST_F(Restart, TheStatusScreenSwitchSetAtTheConsoleIsPassedOn)
 
 TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)
 {
-    setup.m_exitAtRestart = true;
+    const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
+    ASSERT_EQ(console.call("game", "exitAtRestart", {"1"}), "");
     EXPECT_EQ(restartInChild("", recordExec), 0);
     EXPECT_FALSE(std::filesystem::exists(kRecord));
 }

@@ -9,10 +9,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "DriverTestSupport.h"
 #include "GameStandIns.h"
+#include "console/Console.h"
 #include "core/Debug.h"
+#include "io/IoSingletons.h"
+#include "io/tests/ArchiveWriter.h"
 
 namespace drivertest {
 
@@ -29,6 +33,26 @@ inline unsigned int fileMode(const std::string& path)
 {
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0 ? (status.st_mode & 0777) : 0;
+}
+
+// A level archive of the mod "demo" holding the game type scripts named.
+inline void levelArchive(const std::string& level, const std::vector<std::string>& scripts)
+{
+    fixture::FlatArchiveWriter writer;
+    for (const std::string& script : scripts)
+        writer.add("qztarvish/levels/" + level + "/gametypes/" + script, "rem " + script + "\n");
+    TempDir::put("mods/demo/archives/qztarvish/levels/" + level + ".mxa", writer.build());
+}
+
+// The main console's last lines, joined.
+inline std::string consoleTail(int count = 8)
+{
+    std::vector<std::string> lines;
+    vorn::mox2::io::mainConsole->getLines(count, lines);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 // Every warning raised while the capture lives.
