@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <climits>
+#include <ctime>
 #include <set>
 
 #include "console/Console.h"
@@ -28,6 +29,7 @@
 #include "engine/world/IObjectTemplate.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
@@ -387,8 +389,8 @@ void Setup::discardStartupFiles()
 
 bool Setup::initWorld()
 {
-    // CONNECT: loadPreStartUp() (checkSettingsFiles, checkDefaultProfile and
-    // the pre-start-up scripts) with the host-game Part; false ends start-up.
+    if (!loadPreStartUp())
+        return false;
     // CONNECT: gameModeManager = new GameModeManager("GameModeSettings.wst",
     // "DefaultGameModeSettings.wst", "Texture/insignia"); init(),
     // initGameMode(0), initGameMode(2) when the game modes land.
@@ -415,8 +417,18 @@ bool Setup::initWorld()
             else
                 storeMaplist(next);
         }
-        // CONNECT: open the event log; startHostGame(...), whose failure to
-        // open the game port must end start-up through reportStartupError.
+        const ServerSettings& s = m_serverSettings;
+        if (s.m_eventLogging && !m_eventLogger)
+            m_eventLogger = openEventLog(m_overlayPath.empty() ? m_currentModPath : m_overlayPath, s.m_serverPort,
+                                         s.m_eventLogCompression, std::time(nullptr));
+        // A server that cannot open its game port must not run on without one.
+        if (!startHostGame(s.m_serverName, s.m_maxPlayers, s.m_scoreLimit, s.m_gameTime,
+                           static_cast<float>(s.m_gameStartDelay), static_cast<float>(s.m_gameRoundStartDelay),
+                           static_cast<float>(s.m_soldierFriendlyFire) / 100.0f,
+                           static_cast<float>(s.m_vehicleFriendlyFire) / 100.0f,
+                           static_cast<float>(s.m_ticketRatio) / 100.0f, s.m_numberOfRounds, s.m_spawnTime,
+                           s.m_password, s.m_freeCamera))
+            return reportStartupError("cannot open the game port " + std::to_string(s.m_serverPort));
     }
     return true;
 }
