@@ -155,3 +155,23 @@ bool findEmbracingRecords(const Update* history, int count, int oldest, float t,
 }
 
 } // namespace vorn::mox2::world::networkables
+
+namespace vorn::mox2::world::networkables {
+
+// Four records around t for cubic interpolation: p1 and p2 embrace t, p0
+// lies before p1 and p3 after p2. False with 3 records or fewer, or when p1
+// is the oldest or p2 the newest.
+template <typename Update>
+bool findEmbracingRecords2(const Update* history, int count, int oldest, int newest, float t, unsigned& p0,
+                           unsigned& p1, unsigned& p2, unsigned& p3)
+{
+    if (count <= 3 || !findEmbracingRecords(history, count, oldest, t, p1, p2))
+        return false;
+    if (int(p2) == newest || int(p1) == oldest)
+        return false;
+    p0 = (p1 + 15) % 16;
+    p3 = (p2 + 1) % 16;
+    return true;
+}
+
+} // namespace vorn::mox2::world::networkables
