@@ -141,18 +141,6 @@ bool FireArmsNetworkable::init(void* object)
     return true;
 }
 
-void FireArmsNetworkable::updateStateMask(unsigned* mask)
-{
-    if (!m_history || !mask || objectDestroyed(m_owner))
-        return;
-    const int previous = m_newestIndex;
-    const int index = advanceSampleIndex();
-    // Fields not sampled this frame keep their last values.
-    m_history[index] = m_history[previous];
-    sample(m_history[index]);
-    compare(m_history[previous], m_history[index], *mask);
-}
-
 void FireArmsNetworkable::sample(UPDATE& now)
 {
     const Magazines m = sampleWeapon(*m_fireArms);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/ClassFactory.h"
+#include "net/networkables/CarryingHistoryNetworkable.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {
@@ -26,7 +27,7 @@ struct FireArmsUpdate {
     std::int32_t altMagCount = 0;
 };
 
-class FireArmsNetworkable : public HistoryNetworkable<FireArmsUpdate> {
+class FireArmsNetworkable : public CarryingHistoryNetworkable<FireArmsUpdate> {
 public:
     using UPDATE = FireArmsUpdate;
 
@@ -57,7 +58,6 @@ public:
     }
 
     bool init(void* object) override;
-    void updateStateMask(unsigned* mask) override;
     int getMinimumBitSize() const override { return 2; }
     void predict(float) override {}
 

@@ -175,3 +175,25 @@ bool findEmbracingRecords2(const Update* history, int count, int oldest, int new
 }
 
 } // namespace vorn::mox2::world::networkables
+
+#include "core/Quat.h"
+
+namespace vorn::mox2::world::networkables {
+
+inline bool finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+inline bool finite(const Quat& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Exact, component by component.
+inline bool sameVector(const Vec3& a, const Vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+} // namespace vorn::mox2::world::networkables

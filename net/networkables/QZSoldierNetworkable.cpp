@@ -33,27 +33,15 @@ enum BaseLineSlot {
     BLLookYaw = 17,
 };
 
-bool sameVector(const Vec3& a, const Vec3& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-bool finite(const Vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool finite(const Quat& q)
-{
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 std::uint16_t movementWord(const QZSoldierUpdate& u)
 {
     return std::uint16_t(std::uint8_t(u.yawInput) | (unsigned(std::uint8_t(u.throttleInput)) << 8));
 }
 
 } // namespace
+
+using networkables::finite;
+using networkables::sameVector;
 
 int QZSoldierNetworkable::stateBits(int stateCount)
 {
@@ -100,19 +88,6 @@ bool QZSoldierNetworkable::seated() const
         return false;
     const auto* seat = dynamic_cast<const ISeatObject*>(m_owner->m_parent);
     return seat && (seat->getSeatFlags() & kSeatSendsLook);
-}
-
-void QZSoldierNetworkable::updateStateMask(unsigned* mask)
-{
-    if (!m_history || !mask || objectDestroyed(m_owner))
-        return;
-    const int previous = m_newestIndex;
-    const int index = advanceSampleIndex();
-    // Fields not sampled this frame (the pose while seated) keep their last
-    // values rather than those of 16 frames ago.
-    m_history[index] = m_history[previous];
-    sample(m_history[index]);
-    compare(m_history[previous], m_history[index], *mask);
 }
 
 void QZSoldierNetworkable::sample(UPDATE& now)

@@ -13,6 +13,7 @@
 #include "core/ClassFactory.h"
 #include "core/Quat.h"
 #include "core/Vec.h"
+#include "net/networkables/CarryingHistoryNetworkable.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {
@@ -43,7 +44,7 @@ struct QZSoldierUpdate {
     float stanceBlend = 0.0f;
 };
 
-class QZSoldierNetworkable : public HistoryNetworkable<QZSoldierUpdate> {
+class QZSoldierNetworkable : public CarryingHistoryNetworkable<QZSoldierUpdate> {
 public:
     using UPDATE = QZSoldierUpdate;
 
@@ -80,7 +81,6 @@ public:
 
     bool init(void* object) override;
     unsigned getGhostStateMask() const override { return kGhostStateMask; }
-    void updateStateMask(unsigned* mask) override;
     bool getBaseLine(io::BaseLineData& baseline) override;
     int getMinimumBitSize() const override { return 40; }
     void setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData* baseline) override;

@@ -46,13 +46,8 @@ struct Weapon {
     }
     void read(const std::string& hexBits, bool reset = false)
     {
-        const std::string hex = hexBits.substr(0, hexBits.find(' '));
-        std::vector<unsigned char> bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
         BitStream s(64);
-        s.setData(bytes.data(), unsigned(bytes.size()));
-        s.setMode(io::BSModeRead);
+        loadHex(s, hexBits);
         networkable->setNetUpdate(s, 0.0f, reset, nullptr);
         EXPECT_FALSE(s.hasError());
     }

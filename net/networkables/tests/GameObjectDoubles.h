@@ -6,6 +6,7 @@
 // fuzz target and the benchmark.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Quat.h"
@@ -13,6 +14,7 @@
 #include "engine/world/Object.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/SimpleObject.h"
+#include "net/bitstream/BitStream.h"
 #include "net/networkables/FireArmsFace.h"
 #include "net/networkables/SoldierFaces.h"
 #include "WorldDoubles.h"
@@ -141,5 +143,16 @@ public:
     bool ejectRequested = false;
     bool clipLoaded = false;
 };
+
+// Loads an encoder's "hex bits" line into the stream and turns it to reading.
+inline void loadHex(io::BitStream& stream, const std::string& hexBits)
+{
+    const std::string hex = hexBits.substr(0, hexBits.find(' '));
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    stream.setData(bytes.data(), unsigned(bytes.size()));
+    stream.setMode(io::BSModeRead);
+}
 
 } // namespace nettest

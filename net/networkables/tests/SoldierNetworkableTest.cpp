@@ -130,13 +130,8 @@ void transfer(Soldier& from, Soldier& to, unsigned mask, float time, bool reset 
 // Reads hex-encoded bits into the soldier.
 void receive(Soldier& to, const std::string& hexBits, float time, bool reset = false)
 {
-    const std::string hex = hexBits.substr(0, hexBits.find(' '));
-    std::vector<unsigned char> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     BitStream s(256);
-    s.setData(bytes.data(), unsigned(bytes.size()));
-    s.setMode(io::BSModeRead);
+    loadHex(s, hexBits);
     to.networkable->setNetUpdate(s, time, reset, nullptr);
 }
 
