@@ -155,3 +155,45 @@ bool findEmbracingRecords(const Update* history, int count, int oldest, float t,
 }
 
 } // namespace vorn::mox2::world::networkables
+
+namespace vorn::mox2::world::networkables {
+
+// Four records around t for cubic interpolation: p1 and p2 embrace t, p0
+// lies before p1 and p3 after p2. False with 3 records or fewer, or when p1
+// is the oldest or p2 the newest.
+template <typename Update>
+bool findEmbracingRecords2(const Update* history, int count, int oldest, int newest, float t, unsigned& p0,
+                           unsigned& p1, unsigned& p2, unsigned& p3)
+{
+    if (count <= 3 || !findEmbracingRecords(history, count, oldest, t, p1, p2))
+        return false;
+    if (int(p2) == newest || int(p1) == oldest)
+        return false;
+    p0 = (p1 + 15) % 16;
+    p3 = (p2 + 1) % 16;
+    return true;
+}
+
+} // namespace vorn::mox2::world::networkables
+
+#include "core/Quat.h"
+
+namespace vorn::mox2::world::networkables {
+
+inline bool finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+inline bool finite(const Quat& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Exact, component by component.
+inline bool sameVector(const Vec3& a, const Vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+} // namespace vorn::mox2::world::networkables

@@ -17,6 +17,8 @@
 #include "net/networkables/SpringNetworkable.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
+#include "net/networkables/QZSoldierNetworkable.h"
+#include "net/networkables/FireArmsNetworkable.h"
 
 namespace vorn::mox2 {
 
@@ -136,6 +138,8 @@ void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
     // CONNECT: 39017 "vorn.mox2.world.Networkable.WireLinkNetworkable"
     // CONNECT: 39015 "vorn.mox2.world.Networkable.MusicPlayerNetworkable"
     // CONNECT: 39018 "vorn.mox2.world.Networkable.HookNetworkable"
+    list.push_back({CID_QZSoldierNetworkable, "vorn.mox2.world.Networkable.QZSoldier", &QZSoldierNetworkable::create});
+    list.push_back({CID_FireArmsNetworkable, "vorn.mox2.world.Networkable.FireArms", &FireArmsNetworkable::create});
 }
 
 bool ObjTemplNetworkModule::init()

@@ -81,6 +81,8 @@ TEST_F(ModuleTest, ListsTheInfoManagerAndTheKindsInTableOrder)
         {39004, "vorn.mox2.world.Networkable.Spring"},
         {39007, "vorn.mox2.world.Networkable.PlayerControlObject"},
         {39011, "vorn.mox2.world.Networkable.Engine"},
+        {39003, "vorn.mox2.world.Networkable.QZSoldier"},
+        {39009, "vorn.mox2.world.Networkable.FireArms"},
     };
     EXPECT_EQ(got, expected);
     std::vector<SingletonRegInfo> singletons;

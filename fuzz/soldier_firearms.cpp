@@ -1,0 +1,132 @@
+// fuzz-links: networkables replication WorldObjTemplVehicle world bitstream io console core
+// The soldier and fire arms readers over arbitrary bytes, each behind the
+// registry on a descriptor of its own, with and without a client baseline.
+// Byte 0 chooses: bit 0 the kind (0 soldier, 1 fire arm), bit 1 a reset,
+// bit 2 a baseline, bit 3 a reference point, bits 4-5 the prediction mode,
+// bit 6 a seat with flag 0x40 (soldier) or an alternative weapon (fire arm),
+// bit 7 a soldier without node and armour or magazines without a size and
+// count. The rest is the record, read three times; a soldier is then
+// predicted. Nothing may read outside the buffers, leave a non-finite pose
+// or look angle, reach an animation state the machine lacks, or leave a
+// magazine list larger than its template allows.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/ClassManager.h"
+#include "core/CoreModule.h"
+#include "core/IMemoryPool.h"
+#include "engine/world/Object.h"
+#include "net/bitstream/BitStream.h"
+#include "net/networkables/FireArmsNetworkable.h"
+#include "net/networkables/NetworkableSupport.h"
+#include "net/networkables/QZSoldierNetworkable.h"
+#include "net/networkables/tests/GameObjectDoubles.h"
+#include "net/replication/NetworkManager.h"
+#include "net/replication/NetworkableInfo.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+
+namespace {
+
+bool finitePose(const Mat4& m)
+{
+    for (const auto& row : m.m)
+        for (float f : row)
+            if (!std::isfinite(f))
+                return false;
+    return true;
+}
+
+// A soldier whose animation states are checked as they are set.
+class CheckedSoldier : public nettest::SoldierDouble {
+public:
+    CheckedSoldier(bool full) : SoldierDouble(full, full, 5) {}
+    void setCurrentState(int instance, int state) override
+    {
+        if (state < 0 || state >= stateCount)
+            __builtin_trap();
+        SoldierDouble::setCurrentState(instance, state);
+    }
+};
+
+void readThrice(io::NetworkManager& registry, io::INetworkable* networkable, const std::uint8_t* data,
+                size_t size, bool reset, bool withBaseline, bool reference)
+{
+    io::NetworkableDescriptor descriptor;
+    descriptor.m_properties = {io::UniqueNetProperty{{networkable}}};
+    std::vector<unsigned char> buffer(size + 1);
+    io::BitStream stream(buffer.data(), unsigned(size));
+    stream.setData(data, unsigned(size));
+    stream.setMode(io::BSModeRead);
+    if (reference)
+        stream.setReferencePoint(Vec3(10, -20, 30));
+    io::BaseLineData baseline;
+    for (int i = 0; i < 200; ++i)
+        networkables::storeFloat(baseline.m_data, i, float(i) * 0.5f - 20.0f);
+    for (float time : {100.0f, 180.0f, 260.0f}) {
+        if (withBaseline) {
+            baseline.m_cursor = 0;
+            registry.setNetUpdateDelta(stream, &descriptor, baseline, time, reset);
+        } else {
+            registry.setNetUpdate(stream, &descriptor, time, reset);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = [] {
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+        classManager->registerServer(new Module());
+        NetworkableBase::initMemory();
+        mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 1024, false, 0);
+        return true;
+    }();
+    (void)ready;
+    if (size < 1 || size > 4096)
+        return 0;
+    const std::uint8_t flags = data[0];
+    ++data;
+    --size;
+    const bool reset = flags & 2;
+    const bool withBaseline = flags & 4;
+    const bool reference = flags & 8;
+    const bool variant = flags & 0x40;
+    const bool plain = flags & 0x80;
+
+    NetworkableInfo info;
+    info.setPredictionMode(io::PredictionMode((flags >> 4) & 3));
+    io::NetworkManager registry;
+    io::networkManager = &registry;
+    if (!(flags & 1)) {
+        nettest::SeatDouble seat(0x40);
+        CheckedSoldier soldier(!plain);
+        if (variant)
+            seat.addChild(&soldier);
+        auto* n = nettest::attachNetworkable<QZSoldierNetworkable>(&soldier, &info);
+        readThrice(registry, n, data, size, reset, withBaseline, reference);
+        for (float time : {250.0f, 230.0f, 150.0f, -5.0f, 5000.0f})
+            n->predict(time);
+        if (!finitePose(soldier.getAbsoluteTransformation()) || !finitePose(soldier.getRelativeTransformation()) ||
+            !std::isfinite(soldier.aimPitch) || !std::isfinite(soldier.aimYaw) || !std::isfinite(soldier.strafeTwist))
+            __builtin_trap();
+        if (variant)
+            seat.removeChild(&soldier);
+    } else {
+        nettest::FireArmsDouble rifle(plain ? -1 : 30, plain ? -1 : 4);
+        nettest::FireArmsDouble launcher(5, 3, true);
+        if (variant)
+            rifle.alternative = &launcher;
+        auto* n = nettest::attachNetworkable<FireArmsNetworkable>(&rifle, &info);
+        readThrice(registry, n, data, size, reset, withBaseline, reference);
+        if (rifle.magazines.size() > 4 || launcher.magazines.size() > 3)
+            __builtin_trap();
+    }
+    io::networkManager = nullptr;
+    return 0;
+}

@@ -1,0 +1,510 @@
+// The soldier networkable: records against an independent encoder, what
+// the server flags each frame, field limits and the room check, reading and
+// applying (resets, moving support, seats), hostile records, the baseline
+// record and the three prediction modes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "GameObjectDoubles.h"
+#include "NetworkablesFakes.h"
+#include "net/networkables/QZSoldierNetworkable.h"
+#include "net/replication/NetworkManager.h"
+
+using namespace nettest;
+
+namespace {
+
+::testing::Environment* const pools = ::testing::AddGlobalTestEnvironment(new repltest::PoolEnvironment);
+
+using Update = QZSoldierNetworkable::UPDATE;
+constexpr unsigned kAll = 0x3FFF;
+
+std::string json(const Vec3& v)
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << '[' << v.x << ',' << v.y << ',' << v.z << ']';
+    return out.str();
+}
+
+// A soldier double with its networkable (held by the test).
+struct Soldier {
+    explicit Soldier(bool node = true, bool armor = true, int states = 5, io::PredictionMode mode = io::PMNone)
+        : object(node, armor, states)
+    {
+        info.setPredictionMode(mode);
+        networkable = static_cast<QZSoldierNetworkable*>(
+            static_cast<NetworkableBase*>(QZSoldierNetworkable::create(io::IID_INetworkable, nullptr)));
+        networkable->m_networkableInfo = &info;
+        EXPECT_TRUE(networkable->init(&object));
+    }
+    ~Soldier() { static_cast<NetworkableBase*>(networkable)->release(); }
+
+    unsigned sample()
+    {
+        unsigned mask = 0;
+        networkable->updateStateMask(&mask);
+        return mask;
+    }
+    const Update& newest() const { return networkable->record(networkable->m_newestIndex); }
+    // Everything a running, looking soldier on a carrier has.
+    void fill()
+    {
+        object.place(Vec3(10.5f, 20.25f, -3.0f));
+        object.node->positionalSpeed = Vec3(1.5f, 0.0f, -2.25f);
+        object.node->positionalAcceleration = Vec3(0.5f, 0.0f, 0.0f);
+        object.node->positionalFriction = Vec3(0.125f, 0.0f, 0.0f);
+        object.aimYaw = 45.0f;
+        object.aimPitch = -30.0f;
+        object.strafeRamp = 100;
+        object.throttleRamp = -127;
+        object.strafeTwist = -0.5f;
+        object.states[0] = 3;
+        object.states[1] = 4;
+        if (object.armor)
+            object.armor->hitPoints = 57.25f;
+        object.activeItem = 2;
+        object.stateBitsWord = 0x1234;
+        object.m_flags |= QZSoldierNetworkable::kBelowTerrainFlag;
+        object.carrier = &object;
+        sample();
+    }
+    // The newest record as the encoder's JSON.
+    std::string record(unsigned mask, const char* base, const Update* reference = nullptr) const
+    {
+        const Update& u = newest();
+        std::ostringstream out;
+        out.precision(9);
+        out << "{\"kind\":\"soldier\",\"mask\":" << mask
+            << ",\"support\":" << ((mask & 0x200) && u.onMovingObject ? 1 : 0) << ",\"stance\":" << u.stanceBlend
+            << ",\"position\":" << json(u.position) << ",\"base\":" << base << ",\"rotation\":[" << u.rotation.x
+            << ',' << u.rotation.y << ',' << u.rotation.z << ',' << u.rotation.w << "],\"speed\":"
+            << json(u.positionalSpeed) << ",\"accel\":" << json(u.positionalAcceleration)
+            << ",\"friction\":" << json(u.positionalFriction);
+        if (reference)
+            out << ",\"speed_base\":" << json(reference->positionalSpeed)
+                << ",\"accel_base\":" << json(reference->positionalAcceleration)
+                << ",\"friction_base\":" << json(reference->positionalFriction);
+        out << ",\"yaw\":" << u.lookYaw << ",\"pitch\":" << u.lookPitch << ",\"states\":" << object.stateCount
+            << ",\"lower\":" << u.lowerBodyState << ",\"upper\":" << u.upperBodyState
+            << ",\"yaw_input\":" << int(u.yawInput) << ",\"throttle_input\":" << int(u.throttleInput)
+            << ",\"hp\":" << u.hitPoints << ",\"hp_max\":";
+        if (object.armor)
+            out << object.armor->maxHitPoints;
+        else
+            out << "null";
+        out << ",\"item\":" << u.activeItemIndex << ",\"bits\":" << u.stateBits << ",\"below\":" << u.belowTerrain
+            << '}';
+        return out.str();
+    }
+
+    NetworkableInfo info;
+    SoldierDouble object;
+    QZSoldierNetworkable* networkable = nullptr;
+};
+
+std::string written(QZSoldierNetworkable* n, unsigned mask, const Vec3* reference = nullptr,
+                    BaseLineData* baseline = nullptr)
+{
+    BitStream s(256);
+    if (reference)
+        s.setReferencePoint(*reference);
+    EXPECT_TRUE(n->getNetUpdate(s, baseline, mask, io::StatePrecisionFull));
+    return hexOf(s) + " " + std::to_string(s.getSizeBits());
+}
+
+// Reads what `from` writes for mask into `to`.
+void transfer(Soldier& from, Soldier& to, unsigned mask, float time, bool reset = false)
+{
+    BitStream s(256);
+    ASSERT_TRUE(from.networkable->getNetUpdate(s, nullptr, mask, io::StatePrecisionFull));
+    s.setMode(io::BSModeRead);
+    to.networkable->setNetUpdate(s, time, reset, nullptr);
+    EXPECT_FALSE(s.hasError());
+}
+
+// Reads hex-encoded bits into the soldier.
+void receive(Soldier& to, const std::string& hexBits, float time, bool reset = false)
+{
+    BitStream s(256);
+    loadHex(s, hexBits);
+    to.networkable->setNetUpdate(s, time, reset, nullptr);
+}
+
+} // namespace
+
+TEST(SoldierNetworkable, RecordsMatchTheIndependentEncoder)
+{
+    Soldier a;
+    a.fill();
+    Soldier noArmor(true, false, 8);
+    noArmor.fill();
+    // A client's baseline record from another soldier, then deltas against it.
+    Soldier b;
+    b.object.place(Vec3(10.0f, 20.0f, -2.0f));
+    b.object.node->positionalSpeed = Vec3(1.0f, 0.0f, -2.0f);
+    b.object.node->positionalAcceleration = Vec3(0.25f, 0.0f, 0.0f);
+    b.sample();
+    BaseLineData baseline;
+    ASSERT_TRUE(b.networkable->getBaseLine(baseline));
+    baseline.m_cursor = 0;
+    const Vec3 reference(10.0f, 20.0f, -3.0f);
+
+    const std::vector<std::string> ours = {
+        written(a.networkable, kAll),
+        written(a.networkable, kAll, &reference),
+        written(a.networkable, kAll, nullptr, &baseline),
+        written(noArmor.networkable, 0x39E0),
+        written(a.networkable, 0x1000),
+    };
+    EXPECT_EQ(baseline.m_cursor, 72) << "the cursor moves by the record's size in bytes";
+    const std::vector<std::string> theirs = encodeInPython(
+        {a.record(kAll, "null"), a.record(kAll, json(reference).c_str()),
+         a.record(kAll, json(b.newest().position).c_str(), &b.newest()), noArmor.record(0x39E0, "null"),
+         a.record(0x1000, "null")},
+        "soldier_records.py");
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], theirs[i]) << "record " << i;
+    // 5 states: 3 bits each; 8 states: 4 bits each; hit points up to 100 in 7 bits.
+    EXPECT_EQ(QZSoldierNetworkable::stateBits(5), 3);
+    EXPECT_EQ(QZSoldierNetworkable::stateBits(8), 4);
+    EXPECT_EQ(QZSoldierNetworkable::stateBits(0), 0);
+}
+
+TEST(SoldierNetworkable, FlagsChangesAndBelowTerrainEveryFrame)
+{
+    Soldier s;
+    s.object.armor->hitPoints = 80.0f;
+    s.sample();
+    EXPECT_EQ(s.sample(), 0x1000u) << "a soldier standing still";
+    EXPECT_EQ(s.sample(), 0x1000u);
+
+    s.object.aimYaw = 12.0f;
+    s.object.strafeRamp = 5;
+    s.object.armor->hitPoints = 79.5f; // rounds up to the same 80
+    EXPECT_EQ(s.sample(), 0x1000u | 0x0008u | 0x2000u);
+    s.object.aimPitch = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(s.sample(), 0x1000u | 0x0010u);
+    EXPECT_EQ(s.sample(), 0x1000u | 0x0010u) << "a look angle that is not a number is sent every frame";
+    s.object.aimPitch = 0.0f;
+    s.sample();
+
+    s.object.place(Vec3(1.0f, 2.0f, 3.0f));
+    s.object.node->positionalSpeed = Vec3(1.0f, 0.0f, 0.0f);
+    s.object.states[1] = 2;
+    s.object.activeItem = 1;
+    s.object.stateBitsWord = 0x20;
+    s.object.armor->hitPoints = 10.0f;
+    EXPECT_EQ(s.sample(), 0x1000u | 0x0001u | 0x0002u | 0x0040u | 0x0080u | 0x0100u | 0x0800u);
+}
+
+TEST(SoldierNetworkable, SeatedSoldierSendsLookEveryFrameAndKeepsItsLastPose)
+{
+    SeatDouble seat(0x40);
+    Soldier s;
+    s.object.place(Vec3(4.0f, 5.0f, 6.0f));
+    s.sample();
+    seat.addChild(&s.object);
+    for (int frame = 0; frame < 20; ++frame) {
+        s.object.setRelativePosition(Vec3(float(frame), 0.0f, 0.0f));
+        EXPECT_EQ(s.sample(), 0x1000u | 0x0008u | 0x0010u) << "the pose is neither sampled nor flagged";
+    }
+    EXPECT_EQ(s.newest().position, Vec3(4.0f, 5.0f, 6.0f)) << "not the record of 16 frames ago";
+
+    seat.seatFlags = 0;
+    EXPECT_EQ(s.sample(), 0x1000u) << "a seat without the flag";
+    seat.removeChild(&s.object);
+}
+
+TEST(SoldierNetworkable, ClampsMagnitudesButNotAnimationStates)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        void (*set)(SoldierDouble&, float);
+        float outside;
+        float inside;
+        unsigned mask;
+    };
+    const Case cases[] = {
+        {"yaw above", [](SoldierDouble& o, float v) { o.aimYaw = v; }, 90.5f, 90.0f, 0x0008},
+        {"pitch below", [](SoldierDouble& o, float v) { o.aimPitch = v; }, -200.0f, -90.0f, 0x0010},
+        {"yaw NaN", [](SoldierDouble& o, float v) { o.aimYaw = v; }, nan, 0.0f, 0x0008},
+        {"stance", [](SoldierDouble& o, float v) { o.strafeTwist = v; }, 1.5f, 1.0f, 0x2000},
+        {"hit points above", [](SoldierDouble& o, float v) { o.armor->hitPoints = v; }, 101.0f, 100.0f, 0x0080},
+        {"hit points below", [](SoldierDouble& o, float v) { o.armor->hitPoints = v; }, -5.0f, 0.0f, 0x0080},
+    };
+    for (const Case& c : cases) {
+        Soldier outside, inside;
+        c.set(outside.object, c.outside);
+        c.set(inside.object, c.inside);
+        outside.sample();
+        inside.sample();
+        EXPECT_EQ(written(outside.networkable, c.mask), written(inside.networkable, c.mask)) << c.name;
+    }
+
+    for (const int state : {5, -1}) {
+        Soldier s;
+        s.object.states[0] = state;
+        s.sample();
+        BitStream stream(256);
+        EXPECT_FALSE(s.networkable->getNetUpdate(stream, nullptr, 0x0020, io::StatePrecisionFull)) << state;
+        EXPECT_FALSE(stream.hasError()) << "the error is cleared";
+    }
+}
+
+TEST(SoldierNetworkable, RoomCheckUsesTheEstimatesNotTheEncodedSizes)
+{
+    Soldier s;
+    s.sample();
+    BitStream tight(64);
+    tight.setByteLimit(3); // 24 bits: below the 14 + 16 estimated for 0x1000
+    EXPECT_FALSE(s.networkable->getNetUpdate(tight, nullptr, 0x1000, io::StatePrecisionFull));
+    EXPECT_EQ(tight.getWritePosition(), 0u) << "refused before any bit is written";
+    tight.setByteLimit(4);
+    EXPECT_TRUE(s.networkable->getNetUpdate(tight, nullptr, 0x1000, io::StatePrecisionFull));
+    EXPECT_EQ(tight.getWritePosition(), 16u);
+
+    // The active item is estimated at 8 bits but takes 32: the check passes
+    // and the write overruns.
+    BitStream item(64);
+    item.setByteLimit(4);
+    EXPECT_FALSE(s.networkable->getNetUpdate(item, nullptr, 0x0100, io::StatePrecisionFull));
+    EXPECT_FALSE(item.hasError());
+}
+
+TEST(SoldierNetworkable, AppliesResetsAndMovingSupportUpdatesOnly)
+{
+    Soldier server, client;
+    server.fill();
+    client.object.node->rotationalSpeed = Vec3(1.0f, 1.0f, 1.0f);
+    transfer(server, client, kAll, 100.0f); // the first update is a reset
+    EXPECT_EQ(client.object.position(), Vec3(10.5f, 20.25f, -3.0f));
+    EXPECT_NEAR(client.object.aimYaw, 45.0f, 0.001f);
+    EXPECT_NEAR(client.object.aimPitch, -30.0f, 0.001f);
+    EXPECT_EQ(client.object.strafeRamp, 100);
+    EXPECT_EQ(client.object.throttleRamp, -127);
+    EXPECT_NEAR(client.object.strafeTwist, -0.5f, 0.01f);
+    EXPECT_NEAR(client.object.node->positionalSpeed.z, -2.25f, 0.001f);
+    EXPECT_EQ(client.object.node->rotationalSpeed, Vec3()) << "rotation is zeroed";
+    EXPECT_TRUE(client.object.m_flags & QZSoldierNetworkable::kBelowTerrainFlag);
+    EXPECT_TRUE(client.newest().onMovingObject);
+
+    // Neither a reset nor on a moving object: kept for prediction only.
+    server.object.carrier = nullptr;
+    server.object.place(Vec3(11.0f, 20.25f, -3.0f));
+    server.object.m_flags &= ~QZSoldierNetworkable::kBelowTerrainFlag;
+    server.sample();
+    transfer(server, client, 0x0001 | 0x1000, 200.0f);
+    EXPECT_EQ(client.object.position(), Vec3(10.5f, 20.25f, -3.0f));
+    EXPECT_EQ(client.newest().position, Vec3(11.0f, 20.25f, -3.0f));
+    EXPECT_FALSE(client.object.m_flags & QZSoldierNetworkable::kBelowTerrainFlag) << "the flag follows every update";
+    EXPECT_EQ(client.networkable->m_historyCount, 2);
+
+    // The moving-support bit applies at once, unless the soldier is seated.
+    server.object.carrier = &server.object;
+    server.object.place(Vec3(12.0f, 20.25f, -3.0f));
+    server.sample();
+    transfer(server, client, 0x0001 | 0x0200, 300.0f);
+    EXPECT_EQ(client.object.position(), Vec3(12.0f, 20.25f, -3.0f));
+
+    SeatDouble seat(0x40);
+    seat.addChild(&client.object);
+    server.object.aimYaw = -10.0f;
+    server.sample();
+    transfer(server, client, 0x0008 | 0x0200, 400.0f);
+    EXPECT_NEAR(client.object.aimYaw, 45.0f, 0.001f) << "seated: only resets apply";
+    transfer(server, client, 0x0008 | 0x0200, 500.0f, true);
+    EXPECT_NEAR(client.object.aimYaw, 45.0f, 0.001f) << "the moving-support bit cancels the reset";
+    transfer(server, client, 0x0008, 600.0f, true);
+    EXPECT_NEAR(client.object.aimYaw, -10.0f, 0.001f);
+    EXPECT_EQ(client.networkable->m_historyCount, 1);
+    seat.removeChild(&client.object);
+}
+
+TEST(SoldierNetworkable, HostileRecordsChangeNothingTheyShouldNot)
+{
+    Soldier server;
+    server.fill();
+    server.object.carrier = nullptr;
+    server.sample();
+    // A state index of N or more fits k bits but is not taken.
+    Soldier client;
+    client.object.states[0] = 1;
+    client.networkable->init(&client.object);
+    const std::string beyondState = R"({"kind":"soldier","mask":32,"states":5,"lower":6})";
+    const std::string nanPosition = R"({"kind":"soldier","mask":1,"position":[NaN,0,0],"base":null})";
+    const std::vector<std::string> hex = encodeInPython({beyondState, nanPosition}, "soldier_records.py");
+    ASSERT_EQ(hex.size(), 2u);
+
+    receive(client, hex[0], 100.0f);
+    EXPECT_EQ(client.newest().lowerBodyState, 1);
+    client.networkable->predict(200.0f);
+    EXPECT_EQ(client.object.states[0], 1);
+
+    const Vec3 before = client.object.position();
+    receive(client, hex[1], 200.0f);
+    EXPECT_EQ(client.networkable->m_historyCount, 1) << "the record is dropped whole";
+    EXPECT_EQ(client.newest().time, 100.0f);
+    EXPECT_EQ(client.object.position(), before);
+
+    // A stream that ends inside the mask pushes nothing; one that ends in
+    // the fields keeps the record and applies nothing.
+    BitStream shortMask(8);
+    const unsigned char one = 0xFF;
+    shortMask.setData(&one, 1);
+    shortMask.setMode(io::BSModeRead);
+    client.networkable->setNetUpdate(shortMask, 300.0f, false, nullptr);
+    EXPECT_FALSE(shortMask.hasError());
+    EXPECT_EQ(client.networkable->m_historyCount, 1);
+    EXPECT_EQ(client.newest().time, 100.0f);
+
+    BitStream full(256);
+    ASSERT_TRUE(server.networkable->getNetUpdate(full, nullptr, 0x0001 | 0x0008, io::StatePrecisionFull));
+    full.setSizeBytes(5);
+    full.setMode(io::BSModeRead);
+    client.networkable->setNetUpdate(full, 300.0f, true, nullptr);
+    EXPECT_FALSE(full.hasError());
+    EXPECT_EQ(client.networkable->m_historyCount, 1);
+    EXPECT_EQ(client.newest().time, 300.0f) << "the record stays";
+    EXPECT_EQ(client.object.position(), before);
+}
+
+TEST(SoldierNetworkable, BaseLineRecordHoldsEighteenFloats)
+{
+    Soldier s;
+    s.fill();
+    BaseLineData baseline;
+    baseline.m_cursor = 4;
+    ASSERT_TRUE(s.networkable->getBaseLine(baseline));
+    EXPECT_EQ(baseline.m_cursor, 76);
+    const std::uint8_t* block = baseline.m_data + 8;
+    const Update& u = s.newest();
+    const float expected[18] = {u.position.x, u.position.y, u.position.z, u.positionalSpeed.x, u.positionalSpeed.y,
+                                u.positionalSpeed.z, u.positionalAcceleration.x, u.positionalAcceleration.y,
+                                u.positionalAcceleration.z, u.positionalFriction.x, u.positionalFriction.y,
+                                u.positionalFriction.z, u.rotation.x, u.rotation.y, u.rotation.z, u.rotation.w,
+                                u.lookPitch, u.lookYaw};
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(networkables::loadFloat(block, i), expected[i]) << i;
+
+    baseline.m_cursor = 441;
+    EXPECT_FALSE(s.networkable->getBaseLine(baseline));
+    EXPECT_EQ(baseline.m_cursor, 441);
+    baseline.m_cursor = 440;
+    EXPECT_TRUE(s.networkable->getBaseLine(baseline));
+}
+
+TEST(SoldierNetworkable, PredictsInEachMode)
+{
+    io::NetworkManager registry;
+    io::networkManager = &registry;
+    auto feed = [](Soldier& client, std::initializer_list<std::pair<float, float>> xs, Vec3 speed = Vec3()) {
+        Soldier server;
+        server.object.node->positionalSpeed = speed;
+        for (const auto& [time, x] : xs) {
+            server.object.place(Vec3(x, 0.0f, 0.0f));
+            server.object.aimYaw = x;
+            server.object.states[0] = 2;
+            server.object.states[1] = 3;
+            server.object.activeItem = 0x102;
+            server.sample();
+            transfer(server, client, kAll & ~0x0200u, time);
+        }
+    };
+
+    // Cubic extrapolation divides by the extrapolation time: 10 units/s,
+    // 600 ms past the newest record, 1200 ms: 5 units ahead.
+    Soldier cubic(true, true, 5, io::PMCubic);
+    feed(cubic, {{1000.0f, 0.0f}}, Vec3(10.0f, 0.0f, 0.0f));
+    cubic.networkable->predict(1700.0f);
+    EXPECT_NEAR(cubic.object.position().x, 5.0f, 1e-3f); // the speed went in steps of 0.001
+    EXPECT_EQ(cubic.object.states[0], 2);
+    EXPECT_EQ(cubic.object.states[1], 3);
+
+    // Fewer than 4 records: the newest; 5 records on a line: the Hermite
+    // form stays on it.
+    Soldier few(true, true, 5, io::PMCubic);
+    feed(few, {{100.0f, 1.0f}, {200.0f, 2.0f}});
+    few.networkable->predict(250.0f);
+    EXPECT_EQ(few.object.position().x, 2.0f);
+    Soldier line(true, true, 5, io::PMCubic);
+    feed(line, {{100.0f, 1.0f}, {200.0f, 2.0f}, {300.0f, 3.0f}, {400.0f, 4.0f}, {500.0f, 5.0f}});
+    line.networkable->predict(350.0f);
+    EXPECT_NEAR(line.object.position().x, 2.5f, 1e-4f);
+    EXPECT_NEAR(line.object.aimYaw, 2.5f, 1e-3f);
+
+    // Linear: speed from the two newest records, interpolation between two.
+    Soldier linear(true, true, 5, io::PMLinear);
+    feed(linear, {{100.0f, 0.0f}, {200.0f, 1.0f}});
+    linear.networkable->predict(350.0f);
+    EXPECT_NEAR(linear.object.position().x, 1.5f, 1e-4f);
+    EXPECT_EQ(linear.object.node->positionalSpeed, Vec3()) << "a mobile node's speed is zeroed";
+    linear.networkable->predict(250.0f);
+    EXPECT_NEAR(linear.object.position().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(linear.object.aimYaw, 0.5f, 1e-3f);
+    EXPECT_EQ(linear.object.states[0], 2);
+    EXPECT_EQ(linear.object.states[1], 0) << "the upper body follows only a dead soldier";
+    EXPECT_EQ(linear.object.activeItem, 2) << "the low 8 bits of the item index";
+    registry.setGlobalPredictionMode(io::PMCubic);
+    linear.networkable->predict(1400.0f);
+    EXPECT_NEAR(linear.object.position().x, 1.0f + 10.0f * 1100.0f / 1200.0f, 1e-3f) << "linear becomes cubic";
+    registry.setGlobalPredictionMode(io::PMLinear);
+
+    // None: the newest record, states and bits, motion stopped.
+    Soldier none;
+    none.object.node->positionalAcceleration = Vec3(1.0f, 0.0f, 0.0f);
+    feed(none, {{100.0f, 7.0f}});
+    none.object.place(Vec3());
+    none.networkable->predict(5000.0f);
+    EXPECT_EQ(none.object.position().x, 7.0f);
+    EXPECT_EQ(none.object.states[1], 3);
+    EXPECT_EQ(none.object.node->positionalAcceleration, Vec3());
+    io::networkManager = nullptr;
+}
+
+TEST(SoldierNetworkable, OnAMovingObjectOnlyThePositionIsPredicted)
+{
+    Soldier server, client(true, true, 5, io::PMNone);
+    server.object.carrier = &server.object;
+    for (const auto& [time, x] : {std::pair{100.0f, 0.0f}, std::pair{200.0f, 2.0f}}) {
+        server.object.place(Vec3(x, 0.0f, 0.0f));
+        server.object.aimYaw = 30.0f + x;
+        server.sample();
+        transfer(server, client, kAll, time);
+    }
+    client.object.aimYaw = -1.0f;
+    client.networkable->predict(350.0f); // 50 ms past at 20 units/s
+    EXPECT_NEAR(client.object.position().x, 3.0f, 1e-4f);
+    EXPECT_EQ(client.object.aimYaw, -1.0f);
+    client.networkable->predict(250.0f);
+    EXPECT_NEAR(client.object.position().x, 1.0f, 1e-4f);
+    client.networkable->predict(5000.0f);
+    EXPECT_EQ(client.object.position().x, 2.0f) << "too late to extrapolate: the newest position";
+}
+
+TEST(SoldierNetworkable, WithoutItsFaceStaysInert)
+{
+    SimpleObjectTemplate t;
+    SimpleObject crate(&withoutPhysics(t));
+    auto* n = static_cast<QZSoldierNetworkable*>(
+        static_cast<NetworkableBase*>(QZSoldierNetworkable::create(io::IID_INetworkable, nullptr)));
+    EXPECT_FALSE(n->init(&crate));
+    EXPECT_TRUE(n->isInert());
+    unsigned mask = 0;
+    n->updateStateMask(&mask);
+    EXPECT_EQ(mask, 0u);
+    BitStream s(64);
+    EXPECT_FALSE(n->getNetUpdate(s, nullptr, kAll, io::StatePrecisionFull));
+    s.setMode(io::BSModeRead);
+    n->setNetUpdate(s, 1.0f, true, nullptr);
+    n->predict(1.0f);
+    EXPECT_EQ(n->getGhostStateMask(), 6653u);
+    EXPECT_EQ(n->getMinimumBitSize(), 40);
+    static_cast<NetworkableBase*>(n)->release();
+}
