@@ -240,6 +240,7 @@ public:
     float getTicketLostPerMin(int team) const { return m_ticketLostPerMin[team == 1 ? 0 : 1]; }
     std::size_t getDelayedDamageCount(int set) const { return m_delayedDamage[set & 1].objectIds.size(); }
     bool getDelayedDamageParity() const { return m_delayedDamageParity; }
+    float getDelayedDamage(int set, std::size_t index) const { return m_delayedDamage[set & 1].damages.at(index); }
     const std::vector<QZPlayer*>& getBotsWaitingForTeamChange() const { return m_botsWaitingForTeamChange; }
 
 protected:
