@@ -305,6 +305,7 @@ public:
     using GameServer::m_clientConnections;
     using GameServer::m_netServer;
     using GameServer::m_nrOfTKToKick;
+    using GameServer::m_delayedDamage;
     using GameServer::_giveDamage;
     using GameServer::giveDamage;
     using GameServer::gameStatusPlaying;
