@@ -87,6 +87,17 @@ protected:
         player->setDefaultVehicle(soldier.get());
         return *soldier;
     }
+    // The killer destroys the living victim's soldier, team kills allowed, at
+    // a limit of 3 team kills.
+    void teamKill(qz::QZPlayer* killer, RoundSoldier& body)
+    {
+        server.setGameStatus(static_cast<qz::GameStatus>(1));
+        server.m_nrOfTKToKick = 3.0f;
+        qz::getQZPlayer(body.occupant)->setIsAlive(true);
+        body.ownArmor.hitPoints = 100.0f;
+        server.giveDamage(&body, 500.0f, killer->getId(), killer->getTeam(), 5, body.getAbsolutePosition(), -1, false,
+                          true);
+    }
     ClientConnection* connect(int id, bool ready)
     {
         ClientConnection* connection = makeConnection(ready);
@@ -279,16 +290,12 @@ TEST_F(Rounds, KillIsBookedOnceWithSpawnDelayAndTicket)
 
 TEST_F(Rounds, TeamKillsWithPunishModeOffKillTheKillerAtTheLimit)
 {
-    server.setGameStatus(static_cast<qz::GameStatus>(1));
-    server.m_nrOfTKToKick = 3.0f;
     server.setSpawnWaves(true);
     qz::QZPlayer* killer = addPlayer(1, 1);
     qz::QZPlayer* victim = addPlayer(2, 1);
     RoundSoldier& body = soldierOf(victim);
     for (int kill = 1; kill <= 3; ++kill) {
-        victim->setIsAlive(true);
-        body.ownArmor.hitPoints = 100.0f;
-        server.giveDamage(&body, 500.0f, killer->getId(), 1, 5, body.getAbsolutePosition(), -1, false, true);
+        teamKill(killer, body);
         EXPECT_FALSE(victim->isAlive()) << kill;
         EXPECT_EQ(killer->getTeamKillCount(), kill);
         EXPECT_EQ(killer->isAlive(), kill < 3) << kill;
@@ -305,16 +312,12 @@ TEST_F(Rounds, TeamKillsWithPunishModeOffKillTheKillerAtTheLimit)
 
 TEST_F(Rounds, TeamKillsWithPunishModeOnWaitForTheVictim)
 {
-    server.setGameStatus(static_cast<qz::GameStatus>(1));
-    server.m_nrOfTKToKick = 3.0f;
     server.setTKPunishMode(true);
     qz::QZPlayer* killer = addPlayer(1, 2);
     qz::QZPlayer* victim = addPlayer(2, 2);
     RoundSoldier& body = soldierOf(victim);
     for (int kill = 1; kill <= 3; ++kill) {
-        victim->setIsAlive(true);
-        body.ownArmor.hitPoints = 100.0f;
-        server.giveDamage(&body, 500.0f, killer->getId(), 2, 5, body.getAbsolutePosition(), -1, false, true);
+        teamKill(killer, body);
         EXPECT_EQ(killer->getTeamKillCount(), kill - 1) << "nothing until the victim punishes";
         server.TKForgive(victim->getId());
         EXPECT_EQ(victim->getPendingTeamKill(), killer->getId() + 256) << "forgiving is for punish mode off";
