@@ -340,6 +340,8 @@ protected:
     void applyDelayedDamage();
     void checkDestroyedArmour();
     void checkOutOfBounds(float dt);
+    // The rules as they stand, to the clients whose database has been sent.
+    void sendGameRules();
     // The last step between maps: the driver replaces the process.
     virtual void restartProcess(const std::string& arguments);
     EventLogger* m_eventLogger = nullptr;

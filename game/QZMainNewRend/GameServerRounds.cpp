@@ -257,7 +257,15 @@ void GameServer::setGameInfo(unsigned int timeLimit, unsigned int scoreLimit, un
     m_timeLimit = timeLimit;
     m_scoreLimit = scoreLimit;
     m_maxNrOfPlayers = static_cast<int>(std::min<unsigned int>(maxPlayers, INT32_MAX));
-    resetTimers();
+    sendGameRules();
+}
+
+void GameServer::sendGameRules()
+{
+    GameRulesEvent rules(m_externalViews, m_allowNoseCam, m_soldierFFRatio, m_ticketRatio, m_timeLimit,
+                         static_cast<unsigned>(m_worldTime), m_crossHairCenterPoint, m_cpThreatIndicator,
+                         m_allowSpectators, m_allowSpectatorChat, m_allowSpectatorVoting, m_allowSpectatorSwitchTime);
+    sendGameEventToAll(rules, true);
 }
 
 int GameServer::roundStartTickets(int team)
@@ -737,10 +745,7 @@ void GameServer::resetTimers()
     m_tickCount = 0;
     m_worldTime = 0.0f;
     setGameStatus(static_cast<GameStatus>(3));
-    GameRulesEvent rules(m_externalViews, m_allowNoseCam, m_soldierFFRatio, m_ticketRatio, m_timeLimit, 0,
-                         m_crossHairCenterPoint, m_cpThreatIndicator, m_allowSpectators, m_allowSpectatorChat,
-                         m_allowSpectatorVoting, m_allowSpectatorSwitchTime);
-    sendGameEventToAll(rules, true);
+    sendGameRules();
     m_firstEndGame = true;
     m_firstPreGame = true;
     m_roundStartRecordPending = true;

@@ -458,6 +458,33 @@ TEST_F(Rounds, LastRoundRestartsTheProcessWithTheReconnectPassword)
     EXPECT_EQ(net.closed[0].second, 25);
 }
 
+TEST_F(Rounds, NextRoundCarriesSwitchedTicketsAndVictories)
+{
+    driver.m_serverSettings.m_autoSwitchTeams = true;
+    driver.m_serverSettings.m_ticketsCarryOver = true;
+    server.setMaxNrOfPlayers(16);
+    server.setNumberOfTickets(1, 100);
+    server.setNumberOfTickets(2, 100);
+    server.setNrOfRounds(2);
+    server.setTimeBeforeRestartMap(1.0f);
+    team(1).setTickets(30);
+    team(2).setTickets(50);
+    team(1).m_roundsWon = 1;
+    team(2).m_roundsWon = 0;
+    server.setGameStatus(static_cast<qz::GameStatus>(2));
+    for (int frame = 0; frame < 100 && server.getNrOfRounds() == 2; ++frame)
+        frames(1);
+    EXPECT_EQ(server.getNrOfRounds(), 1u);
+    EXPECT_TRUE(server.restarts.empty());
+    EXPECT_EQ(team(1).m_carriedTickets, 50);
+    EXPECT_EQ(team(2).m_carriedTickets, 30);
+    EXPECT_EQ(team(1).m_roundsWon, 0);
+    EXPECT_EQ(team(2).m_roundsWon, 1);
+    frames(1);
+    EXPECT_EQ(team(1).m_tickets, 100 + 50);
+    EXPECT_EQ(team(2).m_tickets, 100 + 30);
+}
+
 TEST_F(Rounds, SpawningEveryThirdFrameOnePlayerAtATime)
 {
     std::vector<qz::QZPlayer*> dead;
