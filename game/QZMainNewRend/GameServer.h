@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/QZMainNewRend/Game.h"
-#include "engine/world/IPlayerControlObject.h"
+#include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/replication/GameNetworked.h"
 
@@ -22,8 +22,6 @@ class INetServer;
 namespace vorn::qz {
 
 class ClientConnection;
-class EventLogger;
-class StreamableEvent;
 
 inline constexpr std::uint32_t CID_GameServer = 121002;
 

@@ -10,6 +10,7 @@
 #include "engine/world/FreeCamera.h"
 #include "engine/world/ICameraObject.h"
 #include "engine/world/IObjectManager.h"
+#include "engine/world/IPlayerControlObject.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ISoldier.h"
@@ -368,7 +369,8 @@ bool GameServer::killPlayer(QZPlayer* player, bool noDeathMessage)
     if (auto* freeCamera = dynamic_cast<mox2::world::FreeCamera*>(camera))
         freeCamera->setDeathCamera(true, vehicle);
     exitVehicle(player, false);
-    enterVehicle(player, camera, -1);
+    if (camera)
+        enterVehicle(player, camera, -1);
 
     const int status = static_cast<int>(m_gameStatus);
     if (!endGameStatus(status) && rounds::isSoldier(soldier)) {

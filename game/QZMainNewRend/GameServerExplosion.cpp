@@ -12,6 +12,7 @@
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/ITerrain.h"
 #include "engine/world/IObjectManager.h"
+#include "engine/world/IPlayerControlObject.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectPredicator.h"

@@ -194,6 +194,7 @@ inline constexpr std::uint32_t CID_KitTemplate = 38038;
 
 namespace vorn::qz {
 
+class EventLogger;
 class StreamableEvent;
 
 namespace rounds {
