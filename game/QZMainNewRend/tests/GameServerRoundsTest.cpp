@@ -439,6 +439,57 @@ TEST_F(Rounds, TicketLossRates)
     EXPECT_EQ(team(2).m_tickets, start) << "a rate of 0 loses no tickets";
 }
 
+TEST_F(Rounds, TicketsPerPlayerAndThePlayerList)
+{
+    server.setMaxNrOfPlayers(15);
+    server.setTeamRatio(2.0f, 1.0f);
+    server.setNumberOfTicketPerPlayer(1, 10.0f);
+    server.setNumberOfTicketPerPlayer(2, 10.0f);
+    EXPECT_EQ(server.getNumberOfTickets(1), 140) << "half of 15 is 7";
+    EXPECT_EQ(server.getNumberOfTickets(2), 35);
+    server.setTeamRatio(2.0f, 0.0f);
+    server.setNumberOfTicketPerPlayer(1, 10.0f);
+    EXPECT_EQ(server.getNumberOfTickets(1), 0) << "a team ratio of 0 gives the ratio 0";
+    server.setMaxNrOfPlayers(100);
+    EXPECT_EQ(server.getMaxNrOfPlayers(), 64);
+    EXPECT_EQ(net.maxConnections, 64u);
+
+    driver.m_serverSettings.m_internet = false;
+    qz::QZPlayer* remote = addPlayer(3, 1);
+    remote->setName("Ann");
+    qz::QZPlayer* bot = addPlayer(4, 2);
+    bot->setName("Bot");
+    bot->setIsRemote(false);
+    bot->setIsAIPlayer(true);
+    EXPECT_EQ(server.listPlayersText(),
+              "Id:3 - Ann is remote ip: 10.0.0.3:14567 on team 1.\n"
+              "Id:4 - Bot is local  is an AI bot  on team 2.\n");
+}
+
+TEST_F(Rounds, OutOfBoundsDamageAfterTheAllowedTime)
+{
+    physicstest::FakeTerrain ground;
+    ground.material = 0;
+    mox2::geom::ITerrain* previous = mox2::geom::terrainBase;
+    mox2::geom::terrainBase = &ground;
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    server.setTimeAllowedOutSideWorld(1);
+    server.setDamageForBeingOutSideWorld(30.0f);
+    team(1).setTickets(10);
+    team(2).setTickets(10);
+    qz::QZPlayer* player = addPlayer(5, 1);
+    RoundSoldier& body = soldierOf(player);
+    player->setVehicle(&body, 0);
+    body.place(mox2::Vec3(-10.0f, 0.0f, 5.0f));
+    frames(30, 0.05f);
+    EXPECT_FLOAT_EQ(player->getTimeOutsideWorld(), 1.0f);
+    EXPECT_EQ(body.ownArmor.lastHitPlace, mox2::Vec3(10.0f, 0.0f, -5.0f)) << "hit once the allowed second was over";
+    body.place(mox2::Vec3(10.0f, 0.0f, 5.0f));
+    frames(1);
+    EXPECT_EQ(player->getTimeOutsideWorld(), 0.0f);
+    mox2::geom::terrainBase = previous;
+}
+
 TEST_F(Rounds, LastRoundRestartsTheProcessWithTheReconnectPassword)
 {
     TempDir folder;
