@@ -420,6 +420,21 @@ TEST_F(Rounds, TimeLimitMakesTheAssaultTeamLose)
     EXPECT_EQ(mox2::world::scoreManager->getWinner(), 2);
 }
 
+TEST_F(Rounds, WithoutScoreManagerOnlyTheTimeLimitEndsTheRound)
+{
+    mox2::world::IScoreManager* scores = mox2::world::scoreManager;
+    mox2::world::scoreManager = nullptr;
+    server.setTimeLimit(1);
+    server.resetTimers();
+    qz::QZPlayer* player = addPlayer(1, 1);
+    frames(20);
+    EXPECT_EQ(static_cast<int>(server.getGameStatus()), 1) << "no tickets, no end by tickets";
+    server.killPlayer(player, false);
+    frames(20);
+    EXPECT_EQ(static_cast<int>(server.getGameStatus()), 2);
+    mox2::world::scoreManager = scores;
+}
+
 TEST_F(Rounds, TicketLossRates)
 {
     server.setMaxNrOfPlayers(16);
