@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/QZMainNewRend/Game.h"
+#include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/replication/GameNetworked.h"
 
@@ -92,13 +93,13 @@ public:
     bool getAutoBalanceTeam() override { return m_autoBalanceTeam; }
     void setMinNrOfPlayers(unsigned int count) override { m_minNrOfPlayers = static_cast<int>(count); }
     void setMinNrOfPlayersUsed(bool used) override { m_minNrOfPlayersUsed = used; }
-    void setSoldierFFRatio(float ratio) override { m_soldierFFRatio = ratio; }
+    void setSoldierFFRatio(float ratio) override;
     float getSoldierFFRatio() override { return m_soldierFFRatio; }
-    void setVehicleFFRatio(float ratio) override { m_vehicleFFRatio = ratio; }
+    void setVehicleFFRatio(float ratio) override;
     float getVehicleFFRatio() override { return m_vehicleFFRatio; }
-    void setSoldierFFRatioOnSplash(float ratio) override { m_soldierFFRatioOnSplash = ratio; }
+    void setSoldierFFRatioOnSplash(float ratio) override;
     float getSoldierFFRatioOnSplash() override { return m_soldierFFRatioOnSplash; }
-    void setVehicleFFRatioOnSplash(float ratio) override { m_vehicleFFRatioOnSplash = ratio; }
+    void setVehicleFFRatioOnSplash(float ratio) override;
     float getVehicleFFRatioOnSplash() override { return m_vehicleFFRatioOnSplash; }
     void setKickBack(float ratio) override { m_kickBack = ratio; }
     float getKickBack() override { return m_kickBack; }
@@ -179,6 +180,67 @@ public:
     float getTicketLostAtEndPerMin() const { return m_ticketLostAtEndPerMin; }
     int getNumReconnectSlots() const { return m_numReconnectSlots; }
 
+    // Rounds: damage, kills and score; explosions and pick-ups; the status machine.
+    bool giveDamage(mox2::world::IObject* object, float damage, int attackerId, int attackerTeam, int weapon,
+                    mox2::Vec3 hitPosition, int hitMaterial, bool allowKickBack, bool canTeamKill);
+    using IGameServer::giveDamage;
+    float calcDamage(mox2::world::IObject* object, float damage, int attackerTeam, bool splash);
+    void handleScore(QZPlayer* player, mox2::world::ScoreMsg kind, QZPlayer* victim, int weapon, int hitMaterial);
+    using Game::handleScore;
+    bool killPlayer(QZPlayer* player, bool noDeathMessage) override;
+    bool killPlayer(int playerId) override;
+    bool admin_killPlayer(int playerId) override;
+    void suicide(int playerId) override;
+    void TKForgive(int victimId) override;
+    void TKPunish(int victimId) override;
+    void TKForgive();
+    void TKPunish();
+    void triggerSpecialGameEvent(int kind, QZPlayer* player);
+    // The interface's form names the player by id.
+    void triggerSpecialGameEvent(int kind, int playerId) override;
+    void exitAndPlaceCameraIfApplicable(mox2::world::IObject* destroyed, QZPlayer* player,
+                                        mox2::world::IPlayerControlObject* controlled);
+    void handleExplosion(const mox2::Vec3& position, float radius, int material, float damage, int attackerId,
+                         mox2::world::IArmor* skip, int team, int weapon, float force, mox2::world::IObject* source,
+                         float verticalScale, bool canTeamKill, bool alreadyIndicated) override;
+    bool handleExplosionOnObject(mox2::world::IObject* object, const mox2::Vec3& position, float inverseRadius,
+                                 float radius, int material, float damage, int attackerId, mox2::world::IArmor* skip,
+                                 int team, int weapon, float force, mox2::world::IObject* source,
+                                 float verticalScale);
+    float checkForHitOnSoldier(const mox2::Vec3& position, float radius, mox2::world::IObject* soldier,
+                               mox2::world::IObject* source);
+    bool handlePickup(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container,
+                      bool unused) override;
+    void handleDrop(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container,
+                    bool unused) override;
+    void updateGameLogic(float dt);
+    void setGameStatus(GameStatus status) override;
+    void restartServer() override;
+    void restartMap() override;
+    void resetTimers() override;
+    void clearWorld();
+    void giveMedal();
+    void sendPlayerStats();
+    void setTicketLostPerMin(int team, float perMinute) override;
+    void setTicketLostAtEndPerMin(float perMinute) override;
+    void setNumberOfTickets(int team, int tickets) override;
+    void setCurrentNumberOfTickets(int team, int tickets) override;
+    void setNumberOfTicketPerPlayer(int team, float tickets) override;
+    void setMaxNrOfPlayers(int count) override;
+    void setGameInfo(unsigned int timeLimit, unsigned int scoreLimit, unsigned int unused,
+                     unsigned int maxPlayers) override;
+    void sendGameEventToAll(const StreamableEvent& event, bool onlyReady);
+    void listPlayers() override;
+    std::string listPlayersText() const;
+    void setEventLogger(EventLogger* logger) { m_eventLogger = logger; }
+    EventLogger* getEventLogger() const { return m_eventLogger; }
+    float getTicketCountdown(int team) const { return m_ticketCountdown[team == 1 ? 0 : 1]; }
+    float getTicketLostPerMin(int team) const { return m_ticketLostPerMin[team == 1 ? 0 : 1]; }
+    std::size_t getDelayedDamageCount(int set) const { return m_delayedDamage[set & 1].objectIds.size(); }
+    bool getDelayedDamageParity() const { return m_delayedDamageParity; }
+    float getDelayedDamage(int set, std::size_t index) const { return m_delayedDamage[set & 1].damages.at(index); }
+    const std::vector<QZPlayer*>& getBotsWaitingForTeamChange() const { return m_botsWaitingForTeamChange; }
+
 protected:
     // Client connections by their 8-bit connection id; owned by the server.
     std::map<std::uint8_t, ClientConnection*> m_clientConnections;
@@ -255,6 +317,53 @@ protected:
     float m_ticketLostAtEndPerMin = 0.0f;
     int m_tickCount = 0;
     float m_worldTime = 0.0f;
+
+    // Rounds: damage, kills and score; explosions and pick-ups; the status machine.
+    void _giveDamage(mox2::world::IObject* object, float damage, int attackerId, int attackerTeam, int weapon,
+                     mox2::Vec3 hitPosition, int hitMaterial, bool splash, bool allowKickBack, bool canTeamKill);
+    void killOccupant(QZPlayer* occupant, QZPlayer* attacker, mox2::world::IObject* object,
+                      mox2::world::IPlayerControlObject* controlled, int weapon, int hitMaterial, bool canTeamKill);
+    void checkScoreLimit(QZPlayer* scorer);
+    // The connection of a player (they share the id), or null.
+    ClientConnection* clientOf(int playerId) const;
+    void gamaStatusFirstPreGame();
+    void gameStatusPreGame(float dt);
+    void gameStatusPlaying(float dt);
+    void gameStatusFirstEndGame();
+    void gameStatusEndGame(float dt);
+    void bleedTickets(float dt);
+    void decideRoundResult(int winner);
+    void logEndGame(const char* reason, int winner, QZPlayer* scorer);
+    int roundStartTickets(int team);
+    void applyDelayedDamage();
+    void checkDestroyedArmour();
+    void checkOutOfBounds(float dt);
+    // The rules as they stand, to the clients whose database has been sent.
+    void sendGameRules();
+    // The last step between maps: the driver replaces the process.
+    virtual void restartProcess(const std::string& arguments);
+    EventLogger* m_eventLogger = nullptr;
+    bool m_firstPreGame = true;
+    bool m_roundStartRecordPending = false;
+    bool m_firstEndGame = true;
+    bool m_serverRestartRequested = false;
+    float m_ticketLostPerMin[2] = {0.0f, 0.0f};
+    float m_ticketLostPerMinEffective[2] = {0.0f, 0.0f};
+    float m_ticketCountdown[2] = {0.0f, 0.0f};
+    float m_ticketLostAtEndPerMinEffective = 0.0f;
+    int m_previousCampaignScores = 0;
+    float m_campaignProgress = 0.0f;
+    struct DelayedDamageSet {
+        std::vector<std::uint32_t> objectIds;
+        std::vector<float> damages;
+        std::vector<int> attackerIds;
+        std::vector<int> teams;
+        std::vector<int> weapons;
+        std::vector<mox2::Vec3> positions;
+    };
+    DelayedDamageSet m_delayedDamage[2];
+    bool m_delayedDamageParity = false;
+    std::vector<QZPlayer*> m_botsWaitingForTeamChange;
 
 private:
     int m_references = 1;

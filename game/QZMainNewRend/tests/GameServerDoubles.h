@@ -23,7 +23,6 @@ public:
     bool addAddressToBanList(const std::string&, const std::string&) override { calls.push_back("addAddressToBanList"); return {}; }
     bool addKeyToBanList(const std::string&) override { calls.push_back("addKeyToBanList"); return {}; }
     bool addKeyToBanList(const std::string&, const std::string&) override { calls.push_back("addKeyToBanList"); return {}; }
-    bool admin_killPlayer(int) override { calls.push_back("admin_killPlayer"); return {}; }
     bool changeKit(int, int) override { calls.push_back("changeKit"); return {}; }
     bool destroyPlayer(int) override { calls.push_back("destroyPlayer"); return {}; }
     bool getEnableKickPlayerVote() override { calls.push_back("getEnableKickPlayerVote"); return {}; }
@@ -32,7 +31,6 @@ public:
     bool getStatsGatheringEnabled() override { calls.push_back("getStatsGatheringEnabled"); return {}; }
     bool isClientReady(int) override { calls.push_back("isClientReady"); return {}; }
     bool isKeyBanned(const std::string&) override { calls.push_back("isKeyBanned"); return {}; }
-    bool killPlayer(vorn::qz::QZPlayer*, bool) override { calls.push_back("killPlayer"); return {}; }
     bool reSpawnPlayer(int) override { calls.push_back("reSpawnPlayer"); return {}; }
     bool removeAddressFromBanList(const std::string&) override { calls.push_back("removeAddressFromBanList"); return {}; }
     bool removeKeyFromBanList(const std::string&) override { calls.push_back("removeKeyFromBanList"); return {}; }
@@ -53,8 +51,6 @@ public:
     std::string getPlayerIPAndPort(int) override { calls.push_back("getPlayerIPAndPort"); return {}; }
     void addTextToChatWindow(const std::string&) override { calls.push_back("addTextToChatWindow"); }
     void handleChatMessage(vorn::qz::ChatMessage&) override { calls.push_back("handleChatMessage"); }
-    void handleExplosion(const vorn::mox2::Vec3&, float, int, float, int, vorn::mox2::world::IArmor*, int, int, float, vorn::mox2::world::IObject*, float, bool, bool) override { calls.push_back("handleExplosion"); }
-    void listPlayers() override { calls.push_back("listPlayers"); }
     void setAutoReload(int, bool) override { calls.push_back("setAutoReload"); }
     void setKit(int) override { calls.push_back("setKit"); }
     void setTeam(int, bool) override { calls.push_back("setTeam"); }
@@ -63,8 +59,6 @@ public:
     void confirmGhost(int, unsigned int) override { calls.push_back("confirmGhost"); }
     void confirmReset(int) override { calls.push_back("confirmReset"); }
     void removeGhost(vorn::mox2::io::NetworkableDescriptor*) override { calls.push_back("removeGhost"); }
-    void TKForgive(int) override { calls.push_back("TKForgive"); }
-    void TKPunish(int) override { calls.push_back("TKPunish"); }
     void banPlayer(const std::string&) override { calls.push_back("banPlayer"); }
     void banPlayer(const std::string&, const std::string&) override { calls.push_back("banPlayer"); }
     void banPlayer(int) override { calls.push_back("banPlayer"); }
@@ -84,9 +78,6 @@ public:
     void listBannedAddresses() override { calls.push_back("listBannedAddresses"); }
     void listBannedKeys() override { calls.push_back("listBannedKeys"); }
     void radioMessage(int, int) override { calls.push_back("radioMessage"); }
-    void resetTimers() override { calls.push_back("resetTimers"); }
-    void restartMap() override { calls.push_back("restartMap"); }
-    void restartServer() override { calls.push_back("restartServer"); }
     void say(int, const std::string&, bool, bool) override { calls.push_back("say"); }
     void serverMessage(const std::string&) override { calls.push_back("serverMessage"); }
     void setAllowSpectatorChat(bool) override { calls.push_back("setAllowSpectatorChat"); }
@@ -95,27 +86,19 @@ public:
     void setAllowSpectators(bool) override { calls.push_back("setAllowSpectators"); }
     void setBandwidthChokeLimit(int) override { calls.push_back("setBandwidthChokeLimit"); }
     void setCPThreatIndicator(bool) override { calls.push_back("setCPThreatIndicator"); }
-    void setCurrentNumberOfTickets(int, int) override { calls.push_back("setCurrentNumberOfTickets"); }
     void setEnableKickPlayerVote(bool) override { calls.push_back("setEnableKickPlayerVote"); }
     void setEnableKickTeamPlayerVote(bool) override { calls.push_back("setEnableKickTeamPlayerVote"); }
     void setEnableMapVote(bool) override { calls.push_back("setEnableMapVote"); }
-    void setGameInfo(unsigned int, unsigned int, unsigned int, unsigned int) override { calls.push_back("setGameInfo"); }
     void setNrOfTKToKick(float) override { calls.push_back("setNrOfTKToKick"); }
-    void setNumberOfTicketPerPlayer(int, float) override { calls.push_back("setNumberOfTicketPerPlayer"); }
-    void setNumberOfTickets(int, int) override { calls.push_back("setNumberOfTickets"); }
     bool setPassword(const std::string&) override { calls.push_back("setPassword"); return {}; }
     bool setReservedPassword(const std::string&, int) override { calls.push_back("setReservedPassword"); return {}; }
     void setSkin(int) override { calls.push_back("setSkin"); }
     void setStatsGatheringEnabled(bool) override { calls.push_back("setStatsGatheringEnabled"); }
     void setTeam(int, int) override { calls.push_back("setTeam"); }
-    void setTicketLostAtEndPerMin(float) override { calls.push_back("setTicketLostAtEndPerMin"); }
-    void setTicketLostPerMin(int, float) override { calls.push_back("setTicketLostPerMin"); }
     void setVoteKickPlayerMajority(float) override { calls.push_back("setVoteKickPlayerMajority"); }
     void setVoteKickTeamPlayerMajority(float) override { calls.push_back("setVoteKickTeamPlayerMajority"); }
     void setVoteMapMajority(float) override { calls.push_back("setVoteMapMajority"); }
-    void suicide(int) override { calls.push_back("suicide"); }
     void triggerObjectSpawner(int, int) override { calls.push_back("triggerObjectSpawner"); }
-    void triggerSpecialGameEvent(int, int) override { calls.push_back("triggerSpecialGameEvent"); }
     void voteKickPlayer(const std::string&) override { calls.push_back("voteKickPlayer"); }
     void voteKickPlayer(int) override { calls.push_back("voteKickPlayer"); }
     void voteKickTeamPlayer(const std::string&) override { calls.push_back("voteKickTeamPlayer"); }

@@ -20,6 +20,12 @@ namespace {
 
 constexpr const char* kMapList = "s/settings/maplist.con";
 
+// Counts the restarts the commands ask for instead of ending the map.
+class RestartCountingServer : public gametest::TestGameServer {
+public:
+    void restartServer() override { calls.push_back("restartServer"); }
+};
+
 std::string lastLine(const std::string& text)
 {
     const size_t end = text.size() - 1;
@@ -54,7 +60,7 @@ protected:
     int restarts() const { return static_cast<int>(std::count(server.calls.begin(), server.calls.end(), "restartServer")); }
 
     const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
-    gametest::TestGameServer server;
+    RestartCountingServer server;
 };
 
 } // namespace
