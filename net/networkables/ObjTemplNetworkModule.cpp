@@ -15,6 +15,9 @@
 #include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/networkables/SpringNetworkable.h"
+#include "net/networkables/ItemNetworkable.h"
+#include "net/networkables/ProjectileNetworkable.h"
+#include "net/networkables/ControlPointNetworkable.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
 
@@ -124,13 +127,19 @@ void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
                     &FreeCameraNetworkable::create});
     list.push_back({CID_SpringNetworkable, "vorn.mox2.world.Networkable.Spring", &SpringNetworkable::create});
     // CONNECT: 39005 "vorn.mox2.world.Networkable.Item"
+    list.push_back({CID_ItemNetworkable, "vorn.mox2.world.Networkable.Item", &ItemNetworkable::create});
     // CONNECT: 39003 "vorn.mox2.world.Networkable.QZSoldier"
     list.push_back({CID_PlayerControlObjectNetworkable, "vorn.mox2.world.Networkable.PlayerControlObject",
                     &PlayerControlObjectNetworkable::create});
     // CONNECT: 39006 "vorn.mox2.world.Networkable.Kit"
+    list.push_back({CID_KitNetworkable, "vorn.mox2.world.Networkable.Kit", &KitNetworkable::create});
     // CONNECT: 39008 "vorn.mox2.world.Networkable.Projectile"
+    list.push_back({CID_ProjectileNetworkable, "vorn.mox2.world.Networkable.Projectile",
+                    &ProjectileNetworkable::create});
     // CONNECT: 39009 "vorn.mox2.world.Networkable.FireArms"
     // CONNECT: 39010 "vorn.mox2.world.Networkable.ControlPoint"
+    list.push_back({CID_ControlPointNetworkable, "vorn.mox2.world.Networkable.ControlPoint",
+                    &ControlPointNetworkable::create});
     list.push_back({CID_EngineNetworkable, "vorn.mox2.world.Networkable.Engine", &EngineNetworkable::create});
     // CONNECT: 39016 "vorn.mox2.world.Networkable.WinchNetworkable"
     // CONNECT: 39017 "vorn.mox2.world.Networkable.WireLinkNetworkable"

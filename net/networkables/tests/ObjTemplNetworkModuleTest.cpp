@@ -79,7 +79,11 @@ TEST_F(ModuleTest, ListsTheInfoManagerAndTheKindsInTableOrder)
         {39001, "vorn.mox2.world.Networkable.RotationalBundle"},
         {39002, "vorn.mox2.world.Networkable.FreeCamera"},
         {39004, "vorn.mox2.world.Networkable.Spring"},
+        {39005, "vorn.mox2.world.Networkable.Item"},
         {39007, "vorn.mox2.world.Networkable.PlayerControlObject"},
+        {39006, "vorn.mox2.world.Networkable.Kit"},
+        {39008, "vorn.mox2.world.Networkable.Projectile"},
+        {39010, "vorn.mox2.world.Networkable.ControlPoint"},
         {39011, "vorn.mox2.world.Networkable.Engine"},
     };
     EXPECT_EQ(got, expected);
