@@ -6,6 +6,7 @@
 #include "engine/world/IObject.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ItemFace.h"
+#include "net/networkables/NetworkableSupport.h"
 
 namespace vorn::mox2::world {
 
@@ -31,11 +32,6 @@ Vec3 readRawFloats(io::BitStream& stream)
         v[i] = f;
     }
     return v;
-}
-
-bool finite(const Vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // value + 1 in `bits`; a value outside -1..maximum fails the record with
@@ -97,8 +93,7 @@ void ItemNetworkableBase::sample(UPDATE& now)
 void ItemNetworkableBase::compare(const UPDATE& previous, const UPDATE& now, unsigned& mask)
 {
     const FieldBits bits = fieldBits();
-    if (!(previous.position.x == now.position.x && previous.position.y == now.position.y &&
-          previous.position.z == now.position.z))
+    if (!networkables::sameVector(previous.position, now.position))
         mask |= bits.position;
     if (previous.ownerId != now.ownerId)
         mask |= bits.owner;
@@ -147,73 +142,63 @@ void ItemNetworkableBase::setNetUpdate(io::BitStream& stream, float time, bool r
         face->setTeam(decoded.team);
 }
 
-bool ItemNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData*, unsigned mask,
-                                  int)
+bool ItemNetworkableBase::writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData*,
+                                      unsigned mask, int)
 {
-    mask &= (1u << kMaskBits) - 1;
-    stream.writeUnsigned(mask, int(kMaskBits));
-    if (mask & kPosition)
+    const FieldBits bits = fieldBits();
+    mask &= (1u << bits.maskBits) - 1;
+    stream.writeUnsigned(mask, int(bits.maskBits));
+    if (mask & bits.position)
         writeRawFloats(stream, newest.position);
-    if (mask & kOwner)
-        stream.writeUnsigned(std::uint32_t(newest.ownerId), 32);
-    if (mask & kItemType)
+    if (mask & bits.owner)
+        writeId(stream, newest.ownerId, false);
+    if (mask & bits.itemType)
         stream.writeUnsigned(std::uint32_t(newest.itemType), 32);
-    if (mask & kEnabled)
+    if (mask & bits.enabled)
         stream.writeBool(newest.enabled);
-    if (mask & kTeam)
-        stream.writeUnsigned(std::uint32_t(newest.team), 32);
+    if (mask & bits.team)
+        writeId(stream, newest.team, true);
     return true;
 }
 
-void ItemNetworkable::readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData*)
+void ItemNetworkableBase::readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData*)
 {
-    const unsigned mask = stream.readUnsigned(int(kMaskBits));
+    const FieldBits bits = fieldBits();
+    const unsigned mask = stream.readUnsigned(int(bits.maskBits));
     m_lastReadMask = mask;
     m_lastReadFinite = true;
-    if (mask & kPosition) {
+    if (mask & bits.position) {
         record.position = readRawFloats(stream);
-        m_lastReadFinite = finite(record.position);
+        m_lastReadFinite = networkables::finite(record.position);
     }
-    if (mask & kOwner)
-        record.ownerId = std::int32_t(stream.readUnsigned(32));
-    if (mask & kItemType)
+    if (mask & bits.owner)
+        record.ownerId = readId(stream, false);
+    if (mask & bits.itemType)
         record.itemType = std::int32_t(stream.readUnsigned(32));
-    if (mask & kEnabled)
+    if (mask & bits.enabled)
         record.enabled = stream.readBool();
-    if (mask & kTeam)
-        record.team = std::int32_t(stream.readUnsigned(32));
+    if (mask & bits.team)
+        record.team = readId(stream, true);
 }
 
-bool KitNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData*, unsigned mask, int)
+void ItemNetworkable::writeId(io::BitStream& stream, std::int32_t value, bool)
 {
-    mask &= (1u << kMaskBits) - 1;
-    stream.writeUnsigned(mask, int(kMaskBits));
-    if (mask & kPosition)
-        writeRawFloats(stream, newest.position);
-    if (mask & kOwner)
-        writeOffsetId(stream, newest.ownerId, kMaxOwnerId, kOwnerBits);
-    if (mask & kEnabled)
-        stream.writeBool(newest.enabled);
-    if (mask & kTeam)
-        writeOffsetId(stream, newest.team, kMaxTeam, kTeamBits);
-    return true;
+    stream.writeUnsigned(std::uint32_t(value), 32);
 }
 
-void KitNetworkable::readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData*)
+std::int32_t ItemNetworkable::readId(io::BitStream& stream, bool)
 {
-    const unsigned mask = stream.readUnsigned(int(kMaskBits));
-    m_lastReadMask = mask;
-    m_lastReadFinite = true;
-    if (mask & kPosition) {
-        record.position = readRawFloats(stream);
-        m_lastReadFinite = finite(record.position);
-    }
-    if (mask & kOwner)
-        record.ownerId = readOffsetId(stream, kOwnerBits);
-    if (mask & kEnabled)
-        record.enabled = stream.readBool();
-    if (mask & kTeam)
-        record.team = readOffsetId(stream, kTeamBits);
+    return std::int32_t(stream.readUnsigned(32));
+}
+
+void KitNetworkable::writeId(io::BitStream& stream, std::int32_t value, bool team)
+{
+    writeOffsetId(stream, value, team ? kMaxTeam : kMaxOwnerId, team ? kTeamBits : kOwnerBits);
+}
+
+std::int32_t KitNetworkable::readId(io::BitStream& stream, bool team)
+{
+    return readOffsetId(stream, team ? kTeamBits : kOwnerBits);
 }
 
 } // namespace vorn::mox2::world

@@ -36,14 +36,21 @@ public:
     void predict(float) override {}
 
 protected:
-    // The kind's bit of each field; 0 for a field it does not send.
+    // The kind's mask width and bit of each field; 0 for a field it does
+    // not send. The fields go in this order.
     struct FieldBits {
-        unsigned position, owner, itemType, enabled, team;
+        unsigned maskBits, position, owner, itemType, enabled, team;
     };
     virtual FieldBits fieldBits() const = 0;
+    // The kind's form of the owner id and of the team.
+    virtual void writeId(io::BitStream& stream, std::int32_t value, bool team) = 0;
+    virtual std::int32_t readId(io::BitStream& stream, bool team) = 0;
 
     void sample(UPDATE& now) override;
     void compare(const UPDATE& previous, const UPDATE& now, unsigned& mask) override;
+    bool writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline, unsigned mask,
+                     int precision) override;
+    void readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData* baseline) override;
     bool resetsOnUsePhysics() const override { return true; }
     IItemFace* item() const;
 
@@ -68,10 +75,10 @@ public:
     int getMinimumBitSize() const override { return 6; }
 
 protected:
-    FieldBits fieldBits() const override { return {kPosition, kOwner, kItemType, kEnabled, kTeam}; }
-    bool writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline, unsigned mask,
-                     int precision) override;
-    void readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData* baseline) override;
+    FieldBits fieldBits() const override { return {kMaskBits, kPosition, kOwner, kItemType, kEnabled, kTeam}; }
+    // Both in 32 raw bits.
+    void writeId(io::BitStream& stream, std::int32_t value, bool team) override;
+    std::int32_t readId(io::BitStream& stream, bool team) override;
 };
 
 class KitNetworkable : public ItemNetworkableBase {
@@ -95,10 +102,10 @@ public:
     int getMinimumBitSize() const override { return 8; }
 
 protected:
-    FieldBits fieldBits() const override { return {kPosition, kOwner, 0, kEnabled, kTeam}; }
-    bool writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline, unsigned mask,
-                     int precision) override;
-    void readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData* baseline) override;
+    FieldBits fieldBits() const override { return {kMaskBits, kPosition, kOwner, 0, kEnabled, kTeam}; }
+    // value + 1; a value outside -1..its maximum fails the record.
+    void writeId(io::BitStream& stream, std::int32_t value, bool team) override;
+    std::int32_t readId(io::BitStream& stream, bool team) override;
 };
 
 } // namespace vorn::mox2::world

@@ -155,3 +155,18 @@ bool findEmbracingRecords(const Update* history, int count, int oldest, float t,
 }
 
 } // namespace vorn::mox2::world::networkables
+
+namespace vorn::mox2::world::networkables {
+
+// Exact comparison, per component (a NaN differs from everything).
+inline bool sameVector(const Vec3& a, const Vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+inline bool finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+} // namespace vorn::mox2::world::networkables

@@ -20,15 +20,8 @@ namespace {
 constexpr float kPositionPrecision = 0.01f;
 constexpr int kRotationBits = 12;
 
-bool sameVector(const Vec3& a, const Vec3& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-bool finite(const Vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+using networkables::finite;
+using networkables::sameVector;
 
 bool finite(const Quat& q)
 {
@@ -447,6 +440,9 @@ void ProjectileNetworkable::predict(float time)
             gap = double(newest.time) - double(previous.time);
             if (gap > 0.0)
                 newest.estimatedSpeed = (newest.position - previous.position) * float(1000.0 / gap);
+            // Far-apart positions can overflow: the node never takes that.
+            if (!finite(newest.estimatedSpeed))
+                newest.estimatedSpeed = Vec3();
         }
         node->setPositionalSpeed(newest.estimatedSpeed);
         stopMotion(false);

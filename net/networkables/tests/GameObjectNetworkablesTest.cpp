@@ -12,7 +12,6 @@
 #include <limits>
 #include <sstream>
 
-#include "GameObjectDoubles.h"
 #include "NetworkablesFakes.h"
 #include "engine/world/ObjectFlags.h"
 #include "net/networkables/ControlPointNetworkable.h"
@@ -25,22 +24,6 @@ using namespace nettest;
 namespace {
 
 ::testing::Environment* const pools = ::testing::AddGlobalTestEnvironment(new repltest::PoolEnvironment);
-
-std::string vec(const Vec3& v)
-{
-    std::ostringstream out;
-    out.precision(9);
-    out << '[' << v.x << ',' << v.y << ',' << v.z << ']';
-    return out.str();
-}
-
-std::string quat(const Quat& q)
-{
-    std::ostringstream out;
-    out.precision(9);
-    out << '[' << q.x << ',' << q.y << ',' << q.z << ',' << q.w << ']';
-    return out.str();
-}
 
 // "hex bits" of what the networkable writes for mask, or "refused".
 template <typename N>
@@ -111,14 +94,14 @@ struct Shot {
         out << "{\"kind\": \"projectile\", \"mask\": " << mask << ", \"fields\": " << networkable->enabledFields()
             << ", \"only_mask\": " << (projectile.cluster && projectile.flameGround ? "true" : "false")
             << ", \"sticky\": " << (projectile.sticky ? "true" : "false") << ", \"base\": " << base
-            << ", \"stuck_to\": " << r.stuckToObjectId << ", \"stick_position\": " << vec(r.stickPosition)
-            << ", \"stick_rotation\": " << quat(r.stickRotation) << ", \"stuck\": " << int(r.stuck)
-            << ", \"below\": " << int(r.belowTerrain) << ", \"position\": " << vec(r.position)
-            << ", \"rotation\": " << quat(r.rotation) << ", \"inactive\": " << int(r.inactive)
+            << ", \"stuck_to\": " << r.stuckToObjectId << ", \"stick_position\": " << jsonVector(r.stickPosition)
+            << ", \"stick_rotation\": " << jsonQuat(r.stickRotation) << ", \"stuck\": " << int(r.stuck)
+            << ", \"below\": " << int(r.belowTerrain) << ", \"position\": " << jsonVector(r.position)
+            << ", \"rotation\": " << jsonQuat(r.rotation) << ", \"inactive\": " << int(r.inactive)
             << ", \"detonated\": " << int(r.detonated) << ", \"effect\": " << r.effectIndex
-            << ", \"ground_position\": " << vec(r.groundEffectPosition)
+            << ", \"ground_position\": " << jsonVector(r.groundEffectPosition)
             << ", \"ground_material\": " << r.groundEffectMaterial << ", \"command\": " << int(r.stateCommand)
-            << ", \"visible\": " << int(r.visible) << ", \"launch\": " << vec(r.launchPosition)
+            << ", \"visible\": " << int(r.visible) << ", \"launch\": " << jsonVector(r.launchPosition)
             << ", \"counter\": " << int(r.activationCounter) << ", \"shooter\": " << r.shooterId
             << ", \"team\": " << int(r.team) << '}';
         return out.str();
@@ -164,7 +147,7 @@ TEST(ProjectileNetworkable, RecordsMatchTheIndependentEncoder)
     EXPECT_EQ(flameMask & 0x10u, 0x10u);
 
     const std::vector<std::string> expected = encodeInPython(
-        {flying.json(flyingMask), flying.json(flyingMask, vec(reference)), sticky.json(stickyMask),
+        {flying.json(flyingMask), flying.json(flyingMask, jsonVector(reference)), sticky.json(stickyMask),
          flame.json(flameMask)},
         "game_object_record.py");
     ASSERT_EQ(expected.size(), 4u);
@@ -482,24 +465,12 @@ TEST(ProjectileNetworkable, PredictsLinearlyOnlyWhileInFlight)
 // ---- items and kits ----
 
 template <typename N>
-struct Carried {
-    Carried() : item(&t) { networkable = attachNetworkable<N>(&item, &info); }
-    unsigned sample()
-    {
-        unsigned mask = 0;
-        networkable->updateStateMask(&mask);
-        return mask;
-    }
-    BareTemplate t;
-    NetworkableInfo info;
-    FakeItem item;
-    N* networkable = nullptr;
-};
+using Carried = Bound<N, FakeItem>;
 
 std::string itemJson(const char* kind, unsigned mask, const FakeItem& i)
 {
     std::ostringstream out;
-    out << "{\"kind\": \"" << kind << "\", \"mask\": " << mask << ", \"position\": " << vec(i.getAbsolutePosition())
+    out << "{\"kind\": \"" << kind << "\", \"mask\": " << mask << ", \"position\": " << jsonVector(i.getAbsolutePosition())
         << ", \"owner\": " << i.ownerId << ", \"type\": " << i.itemType << ", \"enabled\": " << int(i.enabled)
         << ", \"team\": " << i.team << '}';
     return out.str();
@@ -508,22 +479,22 @@ std::string itemJson(const char* kind, unsigned mask, const FakeItem& i)
 TEST(ItemNetworkable, RecordsAtTheirLimitsMatchTheIndependentEncoder)
 {
     Carried<ItemNetworkable> item;
-    item.item.setAbsoluteTransformation(pose(Quat(), Vec3(-1.5f, 65536.25f, 3.0f)));
-    item.item.ownerId = std::numeric_limits<int>::min();
-    item.item.itemType = std::numeric_limits<int>::max();
-    item.item.team = -1;
+    item.object.setAbsoluteTransformation(pose(Quat(), Vec3(-1.5f, 65536.25f, 3.0f)));
+    item.object.ownerId = std::numeric_limits<int>::min();
+    item.object.itemType = std::numeric_limits<int>::max();
+    item.object.team = -1;
     Carried<KitNetworkable> low, high;
-    low.item.ownerId = -1;
-    low.item.team = -1;
-    high.item.ownerId = 255;
-    high.item.team = 7;
-    high.item.enabled = false;
+    low.object.ownerId = -1;
+    low.object.team = -1;
+    high.object.ownerId = 255;
+    high.object.team = 7;
+    high.object.enabled = false;
     item.sample();
     low.sample();
     high.sample();
     const std::vector<std::string> expected =
-        encodeInPython({itemJson("item", 0x1F, item.item), itemJson("item", 0x08, item.item),
-                        itemJson("kit", 0x0F, low.item), itemJson("kit", 0x0F, high.item)},
+        encodeInPython({itemJson("item", 0x1F, item.object), itemJson("item", 0x08, item.object),
+                        itemJson("kit", 0x0F, low.object), itemJson("kit", 0x0F, high.object)},
                        "game_object_record.py");
     ASSERT_EQ(expected.size(), 4u);
     EXPECT_EQ(written(item.networkable, 0x1F), expected[0]);
@@ -548,8 +519,8 @@ TEST(KitNetworkable, OwnersAndTeamsOutsideTheirFieldsFailTheUpdate)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.owner) + " " + std::to_string(c.team));
         Carried<KitNetworkable> kit;
-        kit.item.ownerId = c.owner;
-        kit.item.team = c.team;
+        kit.object.ownerId = c.owner;
+        kit.object.team = c.team;
         kit.sample();
         EXPECT_EQ(written(kit.networkable, c.mask) != "refused", c.sent);
     }
@@ -558,32 +529,32 @@ TEST(KitNetworkable, OwnersAndTeamsOutsideTheirFieldsFailTheUpdate)
 TEST(ItemNetworkable, ReceiverAppliesAtOnceInOrder)
 {
     Carried<ItemNetworkable> sender, receiver;
-    receiver.item.setAbsoluteTransformation(pose(kTilted, Vec3()));
-    sender.item.setAbsoluteTransformation(pose(Quat(), Vec3(1.0f, 2.0f, 3.0f)));
-    sender.item.ownerId = 4;
-    sender.item.itemType = 9;
-    sender.item.enabled = false;
-    sender.item.team = 2;
+    receiver.object.setAbsoluteTransformation(pose(kTilted, Vec3()));
+    sender.object.setAbsoluteTransformation(pose(Quat(), Vec3(1.0f, 2.0f, 3.0f)));
+    sender.object.ownerId = 4;
+    sender.object.itemType = 9;
+    sender.object.enabled = false;
+    sender.object.team = 2;
     sender.sample();
     transfer(sender.networkable, receiver.networkable, 0x1F, 10.0f, false);
-    EXPECT_EQ(receiver.item.calls,
+    EXPECT_EQ(receiver.object.calls,
               (std::vector<std::string>{"setOwnerId 4", "setItemType 9", "disable", "setTeam 2"}));
-    EXPECT_EQ(receiver.item.getAbsolutePosition().y, 2.0f);
+    EXPECT_EQ(receiver.object.getAbsolutePosition().y, 2.0f);
     Quat kept;
-    kept.fromMat(receiver.item.getAbsoluteTransformation());
+    kept.fromMat(receiver.object.getAbsoluteTransformation());
     EXPECT_NEAR(kept.y, kTilted.y, 1e-5f) << "the item keeps its rotation";
 
     // A kit: only the fields of the mask; owner and team come back less 1.
     Carried<KitNetworkable> kitSender, kitReceiver;
-    kitSender.item.ownerId = -1;
-    kitSender.item.team = 7;
+    kitSender.object.ownerId = -1;
+    kitSender.object.team = 7;
     kitSender.sample();
     transfer(kitSender.networkable, kitReceiver.networkable, 0x0A, 10.0f, false);
-    EXPECT_EQ(kitReceiver.item.calls, (std::vector<std::string>{"setOwnerId -1", "setTeam 7"}));
+    EXPECT_EQ(kitReceiver.object.calls, (std::vector<std::string>{"setOwnerId -1", "setTeam 7"}));
     // An empty mask applies nothing.
-    kitReceiver.item.calls.clear();
+    kitReceiver.object.calls.clear();
     transfer(kitSender.networkable, kitReceiver.networkable, 0, 20.0f, false);
-    EXPECT_TRUE(kitReceiver.item.calls.empty());
+    EXPECT_TRUE(kitReceiver.object.calls.empty());
 }
 
 TEST(ItemNetworkable, HistoryRestartsUnderPhysicsAndBadRecordsAreNotApplied)
@@ -599,7 +570,7 @@ TEST(ItemNetworkable, HistoryRestartsUnderPhysicsAndBadRecordsAreNotApplied)
     EXPECT_EQ(receiver.networkable->m_historyCount, 3);
 
     // A position that is not finite: nothing of the record is applied.
-    receiver.item.calls.clear();
+    receiver.object.calls.clear();
     BitStream s(64);
     s.writeUnsigned(0x03, 5);
     for (float f : {0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f}) {
@@ -610,8 +581,8 @@ TEST(ItemNetworkable, HistoryRestartsUnderPhysicsAndBadRecordsAreNotApplied)
     s.writeUnsigned(12, 32);
     s.setMode(io::BSModeRead);
     receiver.networkable->setNetUpdate(s, 60.0f, false, nullptr);
-    EXPECT_TRUE(receiver.item.calls.empty());
-    EXPECT_TRUE(std::isfinite(receiver.item.getAbsolutePosition().y));
+    EXPECT_TRUE(receiver.object.calls.empty());
+    EXPECT_TRUE(std::isfinite(receiver.object.getAbsolutePosition().y));
     EXPECT_EQ(receiver.networkable->m_historyCount, 3);
 
     BareTemplate t;
@@ -625,19 +596,7 @@ TEST(ItemNetworkable, HistoryRestartsUnderPhysicsAndBadRecordsAreNotApplied)
 
 // ---- control point ----
 
-struct Point {
-    Point() : point(&t) { networkable = attachNetworkable<ControlPointNetworkable>(&point, &info); }
-    unsigned sample()
-    {
-        unsigned mask = 0;
-        networkable->updateStateMask(&mask);
-        return mask;
-    }
-    BareTemplate t;
-    NetworkableInfo info;
-    FakeControlPoint point;
-    ControlPointNetworkable* networkable = nullptr;
-};
+using Point = Bound<ControlPointNetworkable, FakeControlPoint>;
 
 std::string pointJson(unsigned mask, const FakeControlPoint& p)
 {
@@ -656,12 +615,12 @@ TEST(ControlPointNetworkable, RecordsMatchTheIndependentEncoderWithTheMeterClamp
     const int small[] = {9, -3, std::numeric_limits<int>::min(), 7};
     std::vector<std::string> records;
     for (int i = 0; i < 4; ++i) {
-        points[i].point.team = small[i];
-        points[i].point.held = i % 2;
-        points[i].point.captureMeter = meters[i];
-        points[i].point.playerMargin = small[(i + 1) % 4];
-        points[i].point.underAttack = small[(i + 2) % 4];
-        records.push_back(pointJson(0x1F, points[i].point));
+        points[i].object.team = small[i];
+        points[i].object.held = i % 2;
+        points[i].object.captureMeter = meters[i];
+        points[i].object.playerMargin = small[(i + 1) % 4];
+        points[i].object.underAttack = small[(i + 2) % 4];
+        records.push_back(pointJson(0x1F, points[i].object));
     }
     const std::vector<std::string> expected = encodeInPython(records, "game_object_record.py");
     ASSERT_EQ(expected.size(), 4u);
@@ -678,36 +637,36 @@ TEST(ControlPointNetworkable, RecordsMatchTheIndependentEncoderWithTheMeterClamp
 TEST(ControlPointNetworkable, ReceiverTakesSmallFieldsModulo8AndKeepsThePointsRules)
 {
     Point sender, receiver;
-    receiver.point.teamChangeForbidden = true;
-    receiver.point.team = 1;
-    sender.point.team = 2;
-    sender.point.held = true;
-    sender.point.captureMeter = -900.0f;
-    sender.point.playerMargin = 9;
-    sender.point.underAttack = -3;
+    receiver.object.teamChangeForbidden = true;
+    receiver.object.team = 1;
+    sender.object.team = 2;
+    sender.object.held = true;
+    sender.object.captureMeter = -900.0f;
+    sender.object.playerMargin = 9;
+    sender.object.underAttack = -3;
     const unsigned mask = sender.sample();
     EXPECT_EQ(mask, 0x1Fu);
     transfer(sender.networkable, receiver.networkable, mask, 0.0f, false);
-    EXPECT_EQ(receiver.point.calls, (std::vector<std::string>{"setTeam 2", "setHeld 1", "setCaptureMeter",
+    EXPECT_EQ(receiver.object.calls, (std::vector<std::string>{"setTeam 2", "setHeld 1", "setCaptureMeter",
                                                               "setPlayerMargin 1", "setUnderAttack -3"}));
-    EXPECT_EQ(receiver.point.team, 1) << "a refused team change stays refused";
-    EXPECT_NEAR(receiver.point.captureMeter, -900.0f, 0.05f);
+    EXPECT_EQ(receiver.object.team, 1) << "a refused team change stays refused";
+    EXPECT_NEAR(receiver.object.captureMeter, -900.0f, 0.05f);
 
     // A meter that is not a number is flagged and goes as 0.
-    sender.point.captureMeter = std::numeric_limits<float>::quiet_NaN();
+    sender.object.captureMeter = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(sender.sample(), 0x04u);
     EXPECT_EQ(sender.sample(), 0x04u);
     transfer(sender.networkable, receiver.networkable, 0x04, 0.0f, false);
-    EXPECT_NEAR(receiver.point.captureMeter, 0.0f, 0.05f);
+    EXPECT_NEAR(receiver.object.captureMeter, 0.0f, 0.05f);
 
     // A record cut short applies nothing.
-    receiver.point.calls.clear();
+    receiver.object.calls.clear();
     BitStream cut(1);
     cut.writeUnsigned(0x04, 5);
     cut.setMode(io::BSModeRead);
     receiver.networkable->setNetUpdate(cut, 0.0f, false, nullptr);
     EXPECT_FALSE(cut.hasError());
-    EXPECT_TRUE(receiver.point.calls.empty());
+    EXPECT_TRUE(receiver.object.calls.empty());
 }
 
 } // namespace
