@@ -454,6 +454,14 @@ TEST(ProjectileNetworkable, PredictsLinearlyOnlyWhileInFlight)
     // Beyond the extrapolation time it snaps to the newest record.
     receiver.networkable->predict(5000.0f);
     EXPECT_NEAR(receiver.projectile.getAbsolutePosition().x, 10.0f, 0.01f);
+    // Positions too far apart for a speed: the node gets none.
+    sender.projectile.setAbsoluteTransformation(pose(Quat(), Vec3(-3e38f, 0.0f, 0.0f)));
+    transfer(sender.networkable, receiver.networkable, sender.sample(), 1100.5f, false);
+    sender.projectile.setAbsoluteTransformation(pose(Quat(), Vec3(3e38f, 0.0f, 0.0f)));
+    transfer(sender.networkable, receiver.networkable, sender.sample(), 1101.0f, false);
+    receiver.networkable->predict(1300.0f);
+    EXPECT_EQ(node->positionalSpeed.x, 0.0f);
+    EXPECT_TRUE(std::isfinite(receiver.projectile.getAbsolutePosition().x));
     // Not while inactive.
     receiver.projectile.setAbsoluteTransformation(pose(Quat(), Vec3(-4.0f, 0.0f, 0.0f)));
     receiver.projectile.inactive = true;
