@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "NetworkableBench.h"
+
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
@@ -27,37 +29,8 @@ using namespace vorn::mox2::world;
 
 namespace {
 
-void startPools()
-{
-    static const bool started = [] {
-        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
-        classManager->registerServer(new Module());
-        NetworkableBase::initMemory();
-        return true;
-    }();
-    (void)started;
-}
-
-// Writes the networkable's newest record for mask; reports its bits against
-// rawBits.
-template <typename N>
-void measure(benchmark::State& state, N* networkable, unsigned mask, unsigned rawBits,
-             const Vec3* reference = nullptr)
-{
-    io::BitStream stream(256);
-    unsigned bits = 0;
-    for (auto _ : state) {
-        stream.reset();
-        if (reference)
-            stream.setReferencePoint(*reference);
-        networkable->getNetUpdate(stream, nullptr, mask, io::StatePrecisionGhost);
-        bits = stream.getSizeBits();
-        benchmark::DoNotOptimize(bits);
-    }
-    state.counters["bits"] = bits;
-    state.counters["raw_float_bits"] = rawBits;
-    state.counters["mask"] = mask;
-}
+using networkablebench::measure;
+using networkablebench::startPools;
 
 void BM_TurningTurret(benchmark::State& state)
 {

@@ -22,6 +22,7 @@
 #include "engine/world/FreeCamera.h"
 #include "engine/world/Object.h"
 #include "engine/world/RotationalBundle.h"
+#include "NetworkableFuzz.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
@@ -36,50 +37,19 @@ using namespace vorn::mox2::world;
 
 namespace {
 
+using networkablefuzz::finitePose;
+using networkablefuzz::readTwice;
+
 bool finite(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool finitePose(const Mat4& m)
-{
-    for (const auto& row : m.m)
-        for (float f : row)
-            if (!std::isfinite(f))
-                return false;
-    return true;
-}
-
-template <typename N>
-void readTwice(io::NetworkManager& registry, N* networkable, const std::uint8_t* data, size_t size,
-               bool reset, bool reference)
-{
-    io::NetworkableDescriptor descriptor;
-    descriptor.m_properties = {io::UniqueNetProperty{{networkable}}};
-    std::vector<unsigned char> buffer(size + 1);
-    io::BitStream stream(buffer.data(), unsigned(size));
-    stream.setData(data, unsigned(size));
-    stream.setMode(io::BSModeRead);
-    if (reference)
-        stream.setReferencePoint(Vec3(10, -20, 30));
-    for (float time : {100.0f, 180.0f})
-        registry.setNetUpdate(stream, &descriptor, time, reset);
-    for (float time : {250.0f, 230.0f, -5.0f, 5000.0f})
-        networkable->predict(time);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
-        classManager->registerServer(new Module());
-        NetworkableBase::initMemory();
-        mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 1024, false, 0);
-        return true;
-    }();
-    (void)ready;
+    networkablefuzz::startPools();
     if (size < 1 || size > 4096)
         return 0;
     const std::uint8_t flags = data[0];

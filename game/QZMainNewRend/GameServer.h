@@ -42,6 +42,7 @@ public:
 
     // The network's hook and the score library's status source.
     mox2::IBase* getGameObject() override { return static_cast<IGame*>(this); }
+    void placeScoutCamera(mox2::world::IObject* camera) override { Game::placeScoutCamera(camera); }
     int getGameStatus() const override { return static_cast<int>(m_gameStatus); }
     using Game::getGameStatus;
 

@@ -15,6 +15,9 @@
 #include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/networkables/SpringNetworkable.h"
+#include "net/networkables/ItemNetworkable.h"
+#include "net/networkables/ProjectileNetworkable.h"
+#include "net/networkables/ControlPointNetworkable.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
 #include "net/networkables/QZSoldierNetworkable.h"
@@ -125,21 +128,21 @@ void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
     list.push_back({CID_FreeCameraNetworkable, "vorn.mox2.world.Networkable.FreeCamera",
                     &FreeCameraNetworkable::create});
     list.push_back({CID_SpringNetworkable, "vorn.mox2.world.Networkable.Spring", &SpringNetworkable::create});
-    // CONNECT: 39005 "vorn.mox2.world.Networkable.Item"
-    // CONNECT: 39003 "vorn.mox2.world.Networkable.QZSoldier"
+    list.push_back({CID_ItemNetworkable, "vorn.mox2.world.Networkable.Item", &ItemNetworkable::create});
+    list.push_back({CID_QZSoldierNetworkable, "vorn.mox2.world.Networkable.QZSoldier", &QZSoldierNetworkable::create});
     list.push_back({CID_PlayerControlObjectNetworkable, "vorn.mox2.world.Networkable.PlayerControlObject",
                     &PlayerControlObjectNetworkable::create});
-    // CONNECT: 39006 "vorn.mox2.world.Networkable.Kit"
-    // CONNECT: 39008 "vorn.mox2.world.Networkable.Projectile"
-    // CONNECT: 39009 "vorn.mox2.world.Networkable.FireArms"
-    // CONNECT: 39010 "vorn.mox2.world.Networkable.ControlPoint"
+    list.push_back({CID_KitNetworkable, "vorn.mox2.world.Networkable.Kit", &KitNetworkable::create});
+    list.push_back({CID_ProjectileNetworkable, "vorn.mox2.world.Networkable.Projectile",
+                    &ProjectileNetworkable::create});
+    list.push_back({CID_FireArmsNetworkable, "vorn.mox2.world.Networkable.FireArms", &FireArmsNetworkable::create});
+    list.push_back({CID_ControlPointNetworkable, "vorn.mox2.world.Networkable.ControlPoint",
+                    &ControlPointNetworkable::create});
     list.push_back({CID_EngineNetworkable, "vorn.mox2.world.Networkable.Engine", &EngineNetworkable::create});
     // CONNECT: 39016 "vorn.mox2.world.Networkable.WinchNetworkable"
     // CONNECT: 39017 "vorn.mox2.world.Networkable.WireLinkNetworkable"
     // CONNECT: 39015 "vorn.mox2.world.Networkable.MusicPlayerNetworkable"
     // CONNECT: 39018 "vorn.mox2.world.Networkable.HookNetworkable"
-    list.push_back({CID_QZSoldierNetworkable, "vorn.mox2.world.Networkable.QZSoldier", &QZSoldierNetworkable::create});
-    list.push_back({CID_FireArmsNetworkable, "vorn.mox2.world.Networkable.FireArms", &FireArmsNetworkable::create});
 }
 
 bool ObjTemplNetworkModule::init()

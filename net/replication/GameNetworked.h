@@ -41,6 +41,8 @@ public:
     // Brings a replicated object back into the world, or takes it out.
     virtual void enableObject(mox2::world::IObject* object, bool announce) { (void)object, (void)announce; }
     virtual void disableObject(mox2::world::IObject* object, bool announce) { (void)object, (void)announce; }
+    // Puts the object at the front of the game's scout cameras.
+    virtual void placeScoutCamera(mox2::world::IObject* object) { (void)object; }
 
 protected:
     ~INetGameHook() = default;

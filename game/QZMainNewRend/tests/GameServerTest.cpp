@@ -126,4 +126,12 @@ TEST(GameServer, OptionsThatClampOrSetMoreThanOneValue)
     server.setPacketDropRatio(0.5f);
 }
 
+TEST(GameServer, NetworkHookPlacesScoutCamerasInTheGamesList)
+{
+    TestGameServer server;
+    auto* scout = reinterpret_cast<mox2::world::IObject*>(0x10);
+    qz::getNetGameHook()->placeScoutCamera(scout);
+    EXPECT_EQ(server.getScoutCameraList(), (qz::ObjectList{scout}));
+}
+
 } // namespace

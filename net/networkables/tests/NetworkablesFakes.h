@@ -19,6 +19,7 @@
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/replication/NetworkableInfo.h"
 #include "net/replication/tests/ReplicationFakes.h"
+#include "GameObjectFaceDoubles.h"
 #include "WorldDoubles.h"
 
 namespace nettest {
@@ -124,5 +125,38 @@ inline std::vector<std::string> encodeInPython(const std::vector<std::string>& r
         lines.push_back(line);
     return lines;
 }
+
+// JSON forms of a vector and a quaternion, exact to the float.
+inline std::string jsonVector(const Vec3& v)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "[%.9g,%.9g,%.9g]", v.x, v.y, v.z);
+    return text;
+}
+
+inline std::string jsonQuat(const Quat& q)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "[%.9g,%.9g,%.9g,%.9g]", q.x, q.y, q.z, q.w);
+    return text;
+}
+
+// An object of type O made from a template without physics, holding a
+// networkable of kind N with an info of its own.
+template <typename N, typename O>
+struct Bound {
+    Bound() : object(&t) { networkable = attachNetworkable<N>(&object, &info); }
+    // One snapshot; answers the changed bits.
+    unsigned sample()
+    {
+        unsigned mask = 0;
+        networkable->updateStateMask(&mask);
+        return mask;
+    }
+    StillTemplate t;
+    NetworkableInfo info;
+    O object;
+    N* networkable = nullptr;
+};
 
 } // namespace nettest

@@ -79,10 +79,14 @@ TEST_F(ModuleTest, ListsTheInfoManagerAndTheKindsInTableOrder)
         {39001, "vorn.mox2.world.Networkable.RotationalBundle"},
         {39002, "vorn.mox2.world.Networkable.FreeCamera"},
         {39004, "vorn.mox2.world.Networkable.Spring"},
-        {39007, "vorn.mox2.world.Networkable.PlayerControlObject"},
-        {39011, "vorn.mox2.world.Networkable.Engine"},
+        {39005, "vorn.mox2.world.Networkable.Item"},
         {39003, "vorn.mox2.world.Networkable.QZSoldier"},
+        {39007, "vorn.mox2.world.Networkable.PlayerControlObject"},
+        {39006, "vorn.mox2.world.Networkable.Kit"},
+        {39008, "vorn.mox2.world.Networkable.Projectile"},
         {39009, "vorn.mox2.world.Networkable.FireArms"},
+        {39010, "vorn.mox2.world.Networkable.ControlPoint"},
+        {39011, "vorn.mox2.world.Networkable.Engine"},
     };
     EXPECT_EQ(got, expected);
     std::vector<SingletonRegInfo> singletons;
