@@ -207,8 +207,12 @@ bool GameServer::closeToPos(QZPlayer* player, const mox2::Vec3& position, float 
 int GameServer::radioMessage(int senderId, int message, bool broadcast)
 {
     const int aiSpeaker = m_aiRadioId;
-    QZPlayer* speaker = connectionPlayer(senderId);
-    if (!speaker && aiSpeaker != -1)
+    const bool senderConnected =
+        senderId >= 0 && senderId <= 255 && m_clientConnections.count(static_cast<std::uint8_t>(senderId)) > 0;
+    QZPlayer* speaker = nullptr;
+    if (senderConnected)
+        speaker = connectionPlayer(senderId);
+    else if (aiSpeaker != -1)
         speaker = getQZPlayer(getPlayer(aiSpeaker));
     if (!speaker && mox2::world::playerManager) {
         for (mox2::world::IPlayer* player : mox2::world::playerManager->getPlayers()) {
