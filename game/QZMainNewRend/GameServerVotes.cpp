@@ -509,10 +509,17 @@ void GameServer::banPlayerKey(int playerId, const std::string& period)
 
 namespace {
 
-void storeBanListScript()
+// One change of the transport's ban list, then the script is stored again;
+// nothing without a transport.
+template <class Change>
+bool changeBanList(mox2::io::INetServer* transport, Change change)
 {
+    if (!transport)
+        return false;
+    const bool changed = change(*transport);
     if (setup)
         setup->storeBanList();
+    return changed;
 }
 
 // The transport's detailed listing, the lines that `keys` selects.
@@ -534,46 +541,30 @@ std::string bannedLines(mox2::io::INetServer* transport, bool keys)
 
 bool GameServer::addAddressToBanList(const std::string& address, const std::string& period)
 {
-    if (!m_netServer)
-        return false;
-    const bool added = m_netServer->addAddressToBanList(address, period);
-    storeBanListScript();
-    return added;
+    return changeBanList(m_netServer, [&](auto& transport) { return transport.addAddressToBanList(address, period); });
 }
 
 bool GameServer::addKeyToBanList(const std::string& key, const std::string& period)
 {
-    if (!m_netServer)
-        return false;
-    const bool added = m_netServer->addKeyToBanList(key, period);
-    storeBanListScript();
-    return added;
+    return changeBanList(m_netServer, [&](auto& transport) { return transport.addKeyToBanList(key, period); });
 }
 
 bool GameServer::removeAddressFromBanList(const std::string& address)
 {
-    if (!m_netServer)
-        return false;
-    const bool removed = m_netServer->removeAddressFromBanList(address);
-    storeBanListScript();
-    return removed;
+    return changeBanList(m_netServer, [&](auto& transport) { return transport.removeAddressFromBanList(address); });
 }
 
 bool GameServer::removeKeyFromBanList(const std::string& key)
 {
-    if (!m_netServer)
-        return false;
-    const bool removed = m_netServer->removeKeyFromBanList(key);
-    storeBanListScript();
-    return removed;
+    return changeBanList(m_netServer, [&](auto& transport) { return transport.removeKeyFromBanList(key); });
 }
 
 void GameServer::clearBanList()
 {
-    if (!m_netServer)
-        return;
-    m_netServer->clearBanList();
-    storeBanListScript();
+    changeBanList(m_netServer, [](auto& transport) {
+        transport.clearBanList();
+        return true;
+    });
 }
 
 std::string GameServer::listBannedAddresses()
