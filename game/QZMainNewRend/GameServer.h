@@ -6,12 +6,14 @@
 // until then the class stays abstract.
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
+#include "game/QZMainNewRend/GameServerChat.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/replication/GameNetworked.h"
 
@@ -22,6 +24,9 @@ class INetServer;
 namespace vorn::qz {
 
 class ClientConnection;
+class EventLogger;
+class RadioMessageEvent;
+class VoteEvent;
 
 inline constexpr std::uint32_t CID_GameServer = 121002;
 
@@ -126,7 +131,6 @@ public:
     void setMissionNr(unsigned int number) override { m_missionNr = number; }
     unsigned int getMissionNr() override { return m_missionNr; }
     bool getEndCampaign() override { return m_endCampaign; }
-    void setTagPlayerId(int playerId) override { m_tagPlayerId = playerId; }
     int getTagPlayerId() override { return m_tagPlayerId; }
     void setVotingTime(float seconds) override { m_votingTime = seconds; }
     float getVotingTime() override { return m_votingTime; }
@@ -241,6 +245,74 @@ public:
     bool getDelayedDamageParity() const { return m_delayedDamageParity; }
     float getDelayedDamage(int set, std::size_t index) const { return m_delayedDamage[set & 1].damages.at(index); }
     const std::vector<QZPlayer*>& getBotsWaitingForTeamChange() const { return m_botsWaitingForTeamChange; }
+    // Chat, radio, votes, kicks and bans.
+    void handleChatMessage(ChatMessage& message) override;
+    void addTextToChatWindow(const std::string& text) override;
+    void say(int senderId, const std::string& text, bool teamOnly, bool serverText) override;
+    void serverMessage(const std::string& text) override;
+    void sayClient(int playerId, const std::string& text);
+    void radioMessage(int senderId, int message) override { radioMessage(senderId, message, false); }
+    int radioMessage(int senderId, int message, bool broadcast);
+    bool closeToPos(QZPlayer* player, const mox2::Vec3& position, float radius);
+    // A client's radio message and vote event, acting for the client's player.
+    void handleRadioMessageEvent(int connectionId, const RadioMessageEvent& event);
+    void handleVoteEvent(int connectionId, const VoteEvent& event);
+    // A destroyed player's kick and team kick votes end.
+    void cancelVotesAbout(int playerId);
+    bool castVote(int type, int playerId, int subject, int option, int team);
+    Vote* getVoteObjectFromType(int type, int team);
+    int calcVotesNeeded(int type, const Vote& vote);
+    void updateVoteSystem(float frameTime);
+    void updateVoteSystemVote(Vote& vote);
+    void setVoteMapMajority(float share) override { m_mapVote.setMajority(share); }
+    float getVoteMapMajority() override { return m_mapVote.getMajority(); }
+    void setVoteKickPlayerMajority(float share) override { m_kickVote.setMajority(share); }
+    float getVoteKickPlayerMajority() override { return m_kickVote.getMajority(); }
+    void setVoteKickTeamPlayerMajority(float share) override;
+    float getVoteKickTeamPlayerMajority() override { return m_teamKickVotes[0].getMajority(); }
+    void setEnableMapVote(bool on) override { m_mapVote.m_enabled = on; }
+    bool getEnableMapVote() override { return m_mapVote.m_enabled; }
+    void setEnableKickPlayerVote(bool on) override { m_kickVote.m_enabled = on; }
+    bool getEnableKickPlayerVote() override { return m_kickVote.m_enabled; }
+    void setEnableKickTeamPlayerVote(bool on) override;
+    bool getEnableKickTeamPlayerVote() override { return m_teamKickVotes[0].m_enabled; }
+    void voteMap(int playerId, int mapIndex) override;
+    void voteKickPlayer(int playerId) override;
+    void voteKickPlayer(const std::string& name) override;
+    void voteKickTeamPlayer(int playerId) override;
+    void voteKickTeamPlayer(const std::string& name) override;
+    void kickPlayer(int playerId, bool ban) override;
+    void kickPlayer(int playerId, const char* reason) override;
+    void kickPlayerByName(const std::string& name) override;
+    void kickPlayers();
+    void banPlayer(int playerId) override { banPlayer(playerId, std::string()); }
+    void banPlayer(int playerId, const std::string& period) override;
+    void banPlayer(const std::string& name) override { banPlayer(name, std::string()); }
+    void banPlayer(const std::string& name, const std::string& period) override;
+    void banPlayerKey(int playerId) override { banPlayerKey(playerId, std::string()); }
+    void banPlayerKey(int playerId, const std::string& period) override;
+    bool addAddressToBanList(const std::string& address) override { return addAddressToBanList(address, {}); }
+    bool addAddressToBanList(const std::string& address, const std::string& period) override;
+    bool addKeyToBanList(const std::string& key) override { return addKeyToBanList(key, {}); }
+    bool addKeyToBanList(const std::string& key, const std::string& period) override;
+    bool removeAddressFromBanList(const std::string& address) override;
+    bool removeKeyFromBanList(const std::string& key) override;
+    void clearBanList() override;
+    std::string listBannedAddresses() override;
+    std::string listBannedKeys() override;
+    bool isKeyBanned(const std::string& key) override;
+    bool getBanList(std::list<std::string>& lines) override;
+    void updateBanList(float frameTime);
+    void changeMap(int mapIndex) override;
+    void changeMap(const std::string& map, const std::string& mode, const std::string& mod) override;
+    bool setPassword(const std::string& password) override;
+    const std::string& getPassword() override;
+    bool setReservedPassword(const std::string& password, int slots) override;
+    void setTagPlayerId(int playerId) override;
+    // The join's: closes and deletes a client connection.
+    virtual void closeClientConnection(int connectionId, int reason, const std::string& text) = 0;
+    // The join's: the connection's identity string, empty when it has none.
+    virtual std::string getClientIdentity(int connectionId) = 0;
 
 protected:
     // Client connections by their 8-bit connection id; owned by the server.
@@ -365,6 +437,16 @@ protected:
     DelayedDamageSet m_delayedDamage[2];
     bool m_delayedDamageParity = false;
     std::vector<QZPlayer*> m_botsWaitingForTeamChange;
+    // Chat, radio, votes, kicks and bans.
+    // The player of a connection that has one, else null.
+    QZPlayer* connectionPlayer(int connectionId);
+    void sendVoteEvent(const VoteEvent& event);
+    void logChat(QZPlayer* player, int team, const std::string& text);
+    Vote m_mapVote{Vote::VTMap};
+    Vote m_kickVote{Vote::VTKick};
+    Vote m_teamKickVotes[3]{Vote{Vote::VTTeamKick}, Vote{Vote::VTTeamKick}, Vote{Vote::VTTeamKick}};
+    std::list<int> m_kickQueue;
+    std::string m_password;
 
 private:
     int m_references = 1;

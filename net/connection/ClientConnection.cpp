@@ -98,12 +98,12 @@ void ClientConnection::setClientReady(bool ready)
     m_ghostManager->setClientReady(ready);
 }
 
-void ClientConnection::setConnectionType(ConnectionType type)
+void ClientConnection::setConnectionType(int type)
 {
     // A client names its type in 3 bits; the table has six rows.
     if (type < 0 || type >= kConnectionTypes)
         return;
-    m_connectionType = type;
+    m_connectionType = static_cast<ConnectionType>(type);
     m_typeLimits = g_connectionTypes()[static_cast<std::size_t>(type)];
 }
 

@@ -24,7 +24,8 @@
 
 namespace vorn::qz {
 
-using ConnectionType = int32_t;
+// The game's bandwidth classes 0 to 5; the game names their values.
+enum ConnectionType : int;
 inline constexpr int kConnectionTypes = 6;
 using ConnectionTypeLimits = std::array<int32_t, 6>;
 
@@ -60,7 +61,7 @@ public:
     INetClientPlayer* getPlayer() const { return m_player; }
     void setPlayer(INetClientPlayer* player);
     // Types outside 0 to 5 are ignored.
-    void setConnectionType(ConnectionType type);
+    void setConnectionType(int type);
     ConnectionType getConnectionType() const { return m_connectionType; }
     void setServerUpdateRate(int rate) { m_typeLimits[1] = rate; }
     int getServerUpdateRate() const { return m_typeLimits[1]; }
@@ -139,7 +140,7 @@ private:
     int32_t m_pingSampleIndex = 0;
     int32_t m_pingRounds = 0;
     double m_smoothedPing = 0.0;
-    ConnectionType m_connectionType = 0;
+    ConnectionType m_connectionType{};
     ConnectionTypeLimits m_typeLimits{};
     char m_challenge[10] = {};
     double m_lastPingAdjustTime = 0.0;

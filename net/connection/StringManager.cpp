@@ -95,9 +95,8 @@ bool StringManager::processReceivedEvent(const ChatFragmentEvent* event, int pla
     if (m_incoming.progress != m_incoming.length)
         return true;
     m_assembling = false;
-    if (playerId != -1)
-        m_incoming.playerId = playerId;
-    // A client never speaks as the server.
+    // A client speaks as its connection's player only, never as the server.
+    m_incoming.playerId = playerId;
     m_incoming.fromServer = false;
     m_incoming.verbatim = false;
     if (INetGameHook* hook = getNetGameHook())

@@ -42,11 +42,13 @@ public:
     bool say(const std::string& text, SayTarget target);
     // The next fragment to send, owned by the caller, or null.
     ChatFragmentEvent* updateSendStream();
-    // A client's fragment; `playerId` is the sending connection's player.
+    // A client's fragment; `playerId` is the sending connection's player,
+    // -1 when it has none: the message speaks as that and nobody else.
     bool processReceivedEvent(const ChatFragmentEvent* event, int playerId);
     bool shouldDisplayChokeMessage() const { return false; }
 
     int queuedCount() const { return static_cast<int>(m_queue.size()); }
+    const std::list<ChatMessage>& queuedMessages() const { return m_queue; }
     bool assembling() const { return m_assembling; }
 
 private:

@@ -56,6 +56,13 @@ public:
     virtual bool getPing(int id, int* ms) = 0;
     virtual bool getConnectionIp(int id, std::string& text) = 0;
     virtual std::string getServerAddress() = 0;
+    // The key ban list of identity strings; a transport without one
+    // refuses every key and bans none.
+    virtual bool addKeyToBanList(const std::string& key, const std::string& time) { (void)key, (void)time; return false; }
+    virtual bool removeKeyFromBanList(const std::string& key) { (void)key; return false; }
+    virtual bool isKeyBanned(const std::string& key) { (void)key; return false; }
+    // Drops the bans whose time is over.
+    virtual void updateBanList(float frameTime) { (void)frameTime; }
 };
 
 } // namespace vorn::mox2::io

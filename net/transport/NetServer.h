@@ -112,10 +112,10 @@ public:
     // Further operations of the game server.
     void setName(const std::string& name);
     std::string getName();
-    bool addKeyToBanList(const std::string& key, const std::string& time);
-    bool removeKeyFromBanList(const std::string& key);
-    void updateBanList(float);
-    bool isKeyBanned(const std::string& key);
+    bool addKeyToBanList(const std::string& key, const std::string& time) override;
+    bool removeKeyFromBanList(const std::string& key) override;
+    void updateBanList(float) override;
+    bool isKeyBanned(const std::string& key) override;
 
     // For tests, benchmarks and fuzz targets, before init: the socket
     // factory (null: the process's one) and the clocks.

@@ -2,6 +2,7 @@
 // A game server for the tests: the operations its later parts supply, as
 // doubles that record their calls.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,38 +20,21 @@ public:
     using vorn::qz::Game::setKit;
 
     bool changePlayerName(const std::string&) override { calls.push_back("changePlayerName"); return {}; }
-    bool addAddressToBanList(const std::string&) override { calls.push_back("addAddressToBanList"); return {}; }
-    bool addAddressToBanList(const std::string&, const std::string&) override { calls.push_back("addAddressToBanList"); return {}; }
-    bool addKeyToBanList(const std::string&) override { calls.push_back("addKeyToBanList"); return {}; }
-    bool addKeyToBanList(const std::string&, const std::string&) override { calls.push_back("addKeyToBanList"); return {}; }
     bool changeKit(int, int) override { calls.push_back("changeKit"); return {}; }
     bool destroyPlayer(int) override { calls.push_back("destroyPlayer"); return {}; }
-    bool getEnableKickPlayerVote() override { calls.push_back("getEnableKickPlayerVote"); return {}; }
-    bool getEnableKickTeamPlayerVote() override { calls.push_back("getEnableKickTeamPlayerVote"); return {}; }
-    bool getEnableMapVote() override { calls.push_back("getEnableMapVote"); return {}; }
     bool getStatsGatheringEnabled() override { calls.push_back("getStatsGatheringEnabled"); return {}; }
     bool isClientReady(int) override { calls.push_back("isClientReady"); return {}; }
-    bool isKeyBanned(const std::string&) override { calls.push_back("isKeyBanned"); return {}; }
     bool reSpawnPlayer(int) override { calls.push_back("reSpawnPlayer"); return {}; }
-    bool removeAddressFromBanList(const std::string&) override { calls.push_back("removeAddressFromBanList"); return {}; }
-    bool removeKeyFromBanList(const std::string&) override { calls.push_back("removeKeyFromBanList"); return {}; }
     bool setGameStartup(const std::string&) override { calls.push_back("setGameStartup"); return {}; }
     bool spawnObject(const std::string&) override { calls.push_back("spawnObject"); return {}; }
     bool spawnPlayer(vorn::qz::QZPlayer*) override { calls.push_back("spawnPlayer"); return {}; }
     bool startServer(const std::string&, int, const std::string&, int) override { calls.push_back("startServer"); return {}; }
-    const std::string& getPassword() override { calls.push_back("getPassword"); static std::string value{}; return value; }
     const vorn::qz::TextList& getGhostManagerInfoBuffer() override { calls.push_back("getGhostManagerInfoBuffer"); static vorn::qz::TextList value{}; return value; }
     float getCampaignProgress() override { calls.push_back("getCampaignProgress"); return {}; }
-    float getVoteKickPlayerMajority() override { calls.push_back("getVoteKickPlayerMajority"); return {}; }
-    float getVoteKickTeamPlayerMajority() override { calls.push_back("getVoteKickTeamPlayerMajority"); return {}; }
-    float getVoteMapMajority() override { calls.push_back("getVoteMapMajority"); return {}; }
-    std::string getBanList() override { calls.push_back("getBanList"); return {}; }
     std::string getConnectionStatus() override { calls.push_back("getConnectionStatus"); return {}; }
     void getFrameStats(unsigned int& multi, unsigned int& skipped) const override { multi = frameStats[0]; skipped = frameStats[1]; }
     std::string getIP() override { calls.push_back("getIP"); return {}; }
     std::string getPlayerIPAndPort(int) override { calls.push_back("getPlayerIPAndPort"); return {}; }
-    void addTextToChatWindow(const std::string&) override { calls.push_back("addTextToChatWindow"); }
-    void handleChatMessage(vorn::qz::ChatMessage&) override { calls.push_back("handleChatMessage"); }
     void setAutoReload(int, bool) override { calls.push_back("setAutoReload"); }
     void setKit(int) override { calls.push_back("setKit"); }
     void setTeam(int, bool) override { calls.push_back("setTeam"); }
@@ -59,51 +43,24 @@ public:
     void confirmGhost(int, unsigned int) override { calls.push_back("confirmGhost"); }
     void confirmReset(int) override { calls.push_back("confirmReset"); }
     void removeGhost(vorn::mox2::io::NetworkableDescriptor*) override { calls.push_back("removeGhost"); }
-    void banPlayer(const std::string&) override { calls.push_back("banPlayer"); }
-    void banPlayer(const std::string&, const std::string&) override { calls.push_back("banPlayer"); }
-    void banPlayer(int) override { calls.push_back("banPlayer"); }
-    void banPlayer(int, const std::string&) override { calls.push_back("banPlayer"); }
-    void banPlayerKey(int) override { calls.push_back("banPlayerKey"); }
-    void banPlayerKey(int, const std::string&) override { calls.push_back("banPlayerKey"); }
-    void changeMap(const std::string&, const std::string&, const std::string&) override { calls.push_back("changeMap"); }
-    void changeMap(int) override { calls.push_back("changeMap"); }
-    void clearBanList() override { calls.push_back("clearBanList"); }
     void clearDebugLines() override { calls.push_back("clearDebugLines"); }
     void disconnect(int) override { calls.push_back("disconnect"); }
     void drawGhostPriorities(bool) override { calls.push_back("drawGhostPriorities"); }
     void giveDamage(vorn::mox2::world::IObject*, float, int, int, int) override { calls.push_back("giveDamage"); }
-    void kickPlayer(int, bool) override { calls.push_back("kickPlayer"); }
-    void kickPlayer(int, const char*) override { calls.push_back("kickPlayer"); }
-    void kickPlayerByName(const std::string&) override { calls.push_back("kickPlayerByName"); }
-    void listBannedAddresses() override { calls.push_back("listBannedAddresses"); }
-    void listBannedKeys() override { calls.push_back("listBannedKeys"); }
-    void radioMessage(int, int) override { calls.push_back("radioMessage"); }
-    void say(int, const std::string&, bool, bool) override { calls.push_back("say"); }
-    void serverMessage(const std::string&) override { calls.push_back("serverMessage"); }
     void setAllowSpectatorChat(bool) override { calls.push_back("setAllowSpectatorChat"); }
     void setAllowSpectatorSwitchTime(float) override { calls.push_back("setAllowSpectatorSwitchTime"); }
     void setAllowSpectatorVoting(bool) override { calls.push_back("setAllowSpectatorVoting"); }
     void setAllowSpectators(bool) override { calls.push_back("setAllowSpectators"); }
     void setBandwidthChokeLimit(int) override { calls.push_back("setBandwidthChokeLimit"); }
     void setCPThreatIndicator(bool) override { calls.push_back("setCPThreatIndicator"); }
-    void setEnableKickPlayerVote(bool) override { calls.push_back("setEnableKickPlayerVote"); }
-    void setEnableKickTeamPlayerVote(bool) override { calls.push_back("setEnableKickTeamPlayerVote"); }
-    void setEnableMapVote(bool) override { calls.push_back("setEnableMapVote"); }
     void setNrOfTKToKick(float) override { calls.push_back("setNrOfTKToKick"); }
-    bool setPassword(const std::string&) override { calls.push_back("setPassword"); return {}; }
-    bool setReservedPassword(const std::string&, int) override { calls.push_back("setReservedPassword"); return {}; }
     void setSkin(int) override { calls.push_back("setSkin"); }
     void setStatsGatheringEnabled(bool) override { calls.push_back("setStatsGatheringEnabled"); }
     void setTeam(int, int) override { calls.push_back("setTeam"); }
-    void setVoteKickPlayerMajority(float) override { calls.push_back("setVoteKickPlayerMajority"); }
-    void setVoteKickTeamPlayerMajority(float) override { calls.push_back("setVoteKickTeamPlayerMajority"); }
-    void setVoteMapMajority(float) override { calls.push_back("setVoteMapMajority"); }
     void triggerObjectSpawner(int, int) override { calls.push_back("triggerObjectSpawner"); }
-    void voteKickPlayer(const std::string&) override { calls.push_back("voteKickPlayer"); }
-    void voteKickPlayer(int) override { calls.push_back("voteKickPlayer"); }
-    void voteKickTeamPlayer(const std::string&) override { calls.push_back("voteKickTeamPlayer"); }
-    void voteKickTeamPlayer(int) override { calls.push_back("voteKickTeamPlayer"); }
-    void voteMap(int, int) override { calls.push_back("voteMap"); }
+    void closeClientConnection(int connectionId, int reason, const std::string& text) override { calls.push_back("closeClientConnection " + std::to_string(connectionId) + " " + std::to_string(reason) + " " + text); }
+    std::string getClientIdentity(int connectionId) override { auto found = identities.find(connectionId); return found == identities.end() ? std::string() : found->second; }
+    std::map<int, std::string> identities;
 };
 
 } // namespace gametest

@@ -278,15 +278,15 @@ public:
     bool removeAddressFromBanList(const std::string& address) override { return {}; }
     void changeMap(int mapIndex) override {}
     void changeMap(const std::string& map, const std::string& mode, const std::string& mod) override {}
-    std::string getBanList() override { return {}; }
+    bool getBanList(std::list<std::string>&) override { return false; }
     void clearBanList() override {}
-    void listBannedAddresses() override {}
+    std::string listBannedAddresses() override { return {}; }
     void banPlayerKey(int playerId) override {}
     void banPlayerKey(int playerId, const std::string& period) override {}
     bool addKeyToBanList(const std::string& key) override { return {}; }
     bool addKeyToBanList(const std::string& key, const std::string& period) override { return {}; }
     bool removeKeyFromBanList(const std::string& key) override { return {}; }
-    void listBannedKeys() override {}
+    std::string listBannedKeys() override { return {}; }
     bool isKeyBanned(const std::string& key) override { return {}; }
     void setBandwidthChokeLimit(int bytesPerSecond) override {}
     int getBandwidthChokeLimit() override { return {}; }

@@ -136,6 +136,11 @@ TEST(ChatReceiving, ClientMessageIsTheConnectionsPlayers)
     EXPECT_EQ(game.chat[1].playerId, 5);
     EXPECT_FALSE(game.chat[1].fromServer);
     EXPECT_FALSE(game.chat[1].verbatim);
+    // A connection without a player speaks as nobody, whatever id it names.
+    for (const FragmentPtr& f : fragmentsOf("chat_63"))
+        EXPECT_TRUE(manager.processReceivedEvent(f.get(), -1));
+    ASSERT_EQ(game.chat.size(), 3u);
+    EXPECT_EQ(game.chat[2].playerId, -1);
 }
 
 TEST(ChatReceiving, FragmentsOutOfTurnAreRefused)
