@@ -21,6 +21,7 @@ class INetServer;
 namespace vorn::qz {
 
 class ClientConnection;
+class StreamableEvent;
 
 inline constexpr std::uint32_t CID_GameServer = 121002;
 
@@ -179,6 +180,80 @@ public:
     float getTicketLostAtEndPerMin() const { return m_ticketLostAtEndPerMin; }
     int getNumReconnectSlots() const { return m_numReconnectSlots; }
 
+    // Server frame, spawning, vehicles, player triggers and collisions.
+    using Game::changeKit;
+    using Game::enterVehicle;
+    using Game::exitVehicle;
+    using Game::handleCollision;
+    using Game::handleCollisionForProjectile;
+    using Game::simulateFrame;
+    using Game::toggleScoutCamera;
+    using IGameServer::getFrameStats;
+    using IGameServer::spawnPlayer;
+    void update(int ticks, float dt) override;
+    virtual int simulateFrame(float dt, unsigned int flags);
+    virtual void simulatePlayersUpdate(float dt, unsigned int flags);
+    virtual bool simulatePlayerUpdate(QZPlayer* player, float dt, unsigned int flags);
+    virtual void simulatePlayersPhysics(float dt);
+    bool simulatePlayerPhysics(QZPlayer* player, float dt);
+    virtual void simulatePlayersCollisions(float dt);
+    void simulatePlayerCollisions(QZPlayer* player, float dt);
+    void clearPlayerActions();
+    void getFrameStats(unsigned int& multi, unsigned int& skipped) const;
+    unsigned int getSimulatedFrameCount() const { return m_simulatedFrames; }
+    // Players whose records go once they are no longer alive.
+    void queuePlayerForDestruction(QZPlayer* player) { m_playersToDestroy.push_back(player); }
+    const std::list<QZPlayer*>& getPlayersToDestroy() const { return m_playersToDestroy; }
+
+    bool spawnPlayer(int playerId) override;
+    bool spawnPlayer(QZPlayer* player) override;
+    bool reSpawnPlayer(int playerId) override;
+    bool reSpawnPlayer(QZPlayer* player);
+    bool enterVehicle(QZPlayer* player, mox2::world::IObject* object, bool isDefault, bool flag);
+    bool exitVehicle(QZPlayer* player, bool flag);
+    void toggleEntryPoint(QZPlayer* player, bool search);
+    virtual void checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput input);
+    void driverAINotify(QZPlayer* player, mox2::world::IObject* object, bool flag);
+    bool changeKit(int playerId, int kit) override;
+    bool changeKit(QZPlayer* player, std::uint8_t kit);
+    bool setDefaultVehicle(QZPlayer* player, mox2::world::IObject* object);
+    void toggleScoutCamera(std::uint32_t objectId);
+    void clearDebugLines() override;
+    const std::vector<mox2::Vec3>& getDebugLineStarts() const { return m_debugLineStarts; }
+    const std::vector<mox2::Vec3>& getDebugLineEnds() const { return m_debugLineEnds; }
+    const std::vector<std::uint32_t>& getDebugLineColours() const { return m_debugLineColours; }
+    // The most debug lines kept until they are cleared.
+    static constexpr std::size_t kMaxDebugLines = 4096;
+
+    void handleCollision(mox2::world::IObject* other, mox2::world::IObject* self, const mox2::Vec3& velocity,
+                         const mox2::Vec3& normal, const mox2::Vec3& point, int otherMaterial, int ownMaterial);
+    void handleCollisionLandOrWater(mox2::world::IObject* other, mox2::world::IObject* self,
+                                    const mox2::Vec3& velocity, const mox2::Vec3& normal, const mox2::Vec3& point,
+                                    int otherMaterial, int ownMaterial);
+    void handleCollisionObjectVsObject(mox2::world::IObject* other, mox2::world::IObject* self,
+                                       const mox2::Vec3& velocity, const mox2::Vec3& normal,
+                                       const mox2::Vec3& point, int otherMaterial, int ownMaterial);
+    void handleCollisionForProjectile(mox2::world::IObject* projectile, mox2::world::IObject* other,
+                                      const mox2::Vec3& velocity, const mox2::Vec3& normal, const mox2::Vec3& point,
+                                      int projectileMaterial, int otherMaterial);
+
+    // Reached by the frame and the vehicle rules; built with the joins,
+    // packets, votes, bans and rounds.
+    virtual void processLocalPlayersInputs(int ticks) = 0;
+    virtual void processReceivedPackets() = 0;
+    virtual void updateStateMasks() = 0;
+    virtual void updateConnections(float frameTime) = 0;
+    virtual void processGameStateAndSendPackets(float frameTime) = 0;
+    virtual void updateVoteSystem(float frameTime) = 0;
+    virtual void updateBanList(float frameTime) = 0;
+    virtual void updateGameLogic(float dt) = 0;
+    virtual bool giveDamage(mox2::world::IObject* object, float damage, int attackerId, int team, int weapon,
+                            mox2::Vec3 position, int material, bool kickBack, bool canTeamKill) = 0;
+    virtual void sendGameEventToAll(const StreamableEvent& event, bool onlyReady) = 0;
+    virtual mox2::world::IObject* createObjectOnAllClients(const mox2::world::IObjectTemplate* objectTemplate,
+                                                           const mox2::Vec3& position, const mox2::Vec3& rotation,
+                                                           bool flag, int networkId) = 0;
+
 protected:
     // Client connections by their 8-bit connection id; owned by the server.
     std::map<std::uint8_t, ClientConnection*> m_clientConnections;
@@ -255,6 +330,19 @@ protected:
     float m_ticketLostAtEndPerMin = 0.0f;
     int m_tickCount = 0;
     float m_worldTime = 0.0f;
+
+    // Server frame, spawning, vehicles, player triggers and collisions.
+    unsigned int m_simulatedFrames = 0;
+    unsigned int m_multiTicks = 0;
+    unsigned int m_skippedTicks = 0;
+    std::uint32_t m_transportTime = 0;
+    std::list<QZPlayer*> m_playersToDestroy;
+    float m_scoutSavedFov = 0.0f;
+    int m_scoutCameraId = -1;
+    int m_scoutSavedViewMode = 0;
+    std::vector<mox2::Vec3> m_debugLineStarts;
+    std::vector<mox2::Vec3> m_debugLineEnds;
+    std::vector<std::uint32_t> m_debugLineColours;
 
 private:
     int m_references = 1;

@@ -23,7 +23,6 @@ public:
     bool addKeyToBanList(const std::string&) override { calls.push_back("addKeyToBanList"); return {}; }
     bool addKeyToBanList(const std::string&, const std::string&) override { calls.push_back("addKeyToBanList"); return {}; }
     bool admin_killPlayer(int) override { calls.push_back("admin_killPlayer"); return {}; }
-    bool changeKit(int, int) override { calls.push_back("changeKit"); return {}; }
     bool destroyPlayer(int) override { calls.push_back("destroyPlayer"); return {}; }
     bool getEnableKickPlayerVote() override { calls.push_back("getEnableKickPlayerVote"); return {}; }
     bool getEnableKickTeamPlayerVote() override { calls.push_back("getEnableKickTeamPlayerVote"); return {}; }
@@ -32,12 +31,10 @@ public:
     bool isClientReady(int) override { calls.push_back("isClientReady"); return {}; }
     bool isKeyBanned(const std::string&) override { calls.push_back("isKeyBanned"); return {}; }
     bool killPlayer(vorn::qz::QZPlayer*, bool) override { calls.push_back("killPlayer"); return {}; }
-    bool reSpawnPlayer(int) override { calls.push_back("reSpawnPlayer"); return {}; }
     bool removeAddressFromBanList(const std::string&) override { calls.push_back("removeAddressFromBanList"); return {}; }
     bool removeKeyFromBanList(const std::string&) override { calls.push_back("removeKeyFromBanList"); return {}; }
     bool setGameStartup(const std::string&) override { calls.push_back("setGameStartup"); return {}; }
     bool spawnObject(const std::string&) override { calls.push_back("spawnObject"); return {}; }
-    bool spawnPlayer(vorn::qz::QZPlayer*) override { calls.push_back("spawnPlayer"); return {}; }
     bool startServer(const std::string&, int, const std::string&, int) override { calls.push_back("startServer"); return {}; }
     const std::string& getPassword() override { calls.push_back("getPassword"); static std::string value{}; return value; }
     const vorn::qz::TextList& getGhostManagerInfoBuffer() override { calls.push_back("getGhostManagerInfoBuffer"); static vorn::qz::TextList value{}; return value; }
@@ -73,7 +70,6 @@ public:
     void changeMap(const std::string&, const std::string&, const std::string&) override { calls.push_back("changeMap"); }
     void changeMap(int) override { calls.push_back("changeMap"); }
     void clearBanList() override { calls.push_back("clearBanList"); }
-    void clearDebugLines() override { calls.push_back("clearDebugLines"); }
     void disconnect(int) override { calls.push_back("disconnect"); }
     void drawGhostPriorities(bool) override { calls.push_back("drawGhostPriorities"); }
     void giveDamage(vorn::mox2::world::IObject*, float, int, int, int) override { calls.push_back("giveDamage"); }
@@ -120,6 +116,17 @@ public:
     void voteKickTeamPlayer(const std::string&) override { calls.push_back("voteKickTeamPlayer"); }
     void voteKickTeamPlayer(int) override { calls.push_back("voteKickTeamPlayer"); }
     void voteMap(int, int) override { calls.push_back("voteMap"); }
+    void processLocalPlayersInputs(int) override { calls.push_back("processLocalPlayersInputs"); }
+    void processReceivedPackets() override { calls.push_back("processReceivedPackets"); }
+    void updateStateMasks() override { calls.push_back("updateStateMasks"); }
+    void updateConnections(float) override { calls.push_back("updateConnections"); }
+    void processGameStateAndSendPackets(float) override { calls.push_back("processGameStateAndSendPackets"); }
+    void updateVoteSystem(float) override { calls.push_back("updateVoteSystem"); }
+    void updateBanList(float) override { calls.push_back("updateBanList"); }
+    void updateGameLogic(float) override { calls.push_back("updateGameLogic"); }
+    bool giveDamage(vorn::mox2::world::IObject*, float, int, int, int, vorn::mox2::Vec3, int, bool, bool) override { calls.push_back("giveDamage"); return {}; }
+    void sendGameEventToAll(const vorn::qz::StreamableEvent&, bool) override { calls.push_back("sendGameEventToAll"); }
+    vorn::mox2::world::IObject* createObjectOnAllClients(const vorn::mox2::world::IObjectTemplate*, const vorn::mox2::Vec3&, const vorn::mox2::Vec3&, bool, int) override { calls.push_back("createObjectOnAllClients"); return {}; }
 };
 
 } // namespace gametest
