@@ -15,36 +15,12 @@
 #include "game/QZMainNewRend/GameServerWalks.h"
 
 using namespace vorn;
+using gametest::Players;
 using gametest::RecordingServer;
 using gametest::Thing;
 using gametest::worldLog;
 
 namespace {
-
-// Players in the player manager for the test's length.
-class Players {
-public:
-    qz::QZPlayer* add(int id, bool ai = false)
-    {
-        auto* player = new qz::QZPlayer();
-        player->setId(id);
-        player->setIsAIPlayer(ai);
-        player->setIsRemote(!ai);
-        mox2::world::playerManager->addPlayer(player);
-        m_players.push_back(player);
-        return player;
-    }
-    ~Players()
-    {
-        for (qz::QZPlayer* player : m_players) {
-            mox2::world::playerManager->removePlayer(player);
-            player->release();
-        }
-    }
-
-private:
-    std::vector<qz::QZPlayer*> m_players;
-};
 
 // Connections owned by the test, handed to the server's table.
 class Connections {
@@ -249,11 +225,10 @@ TEST_F(ServerFrame, QueuedPlayersGoOnlyOnceTheyAreDead)
 
 TEST(ObjectWalks, ASeatedSoldierIsUpdatedThroughItsSeat)
 {
-    playertest::ClassTemplate seatClass(mox2::world::CID_PlayerControlObjectTemplate, "Seat");
-    playertest::ClassTemplate soldierClass(mox2::world::CID_QZSoldierTemplate, "Soldier");
+    drivertest::startEngineOnce();
     Thing vehicle("vehicle");
-    Thing seat("seat", &seatClass, true);
-    Thing soldier("soldier", &soldierClass);
+    Thing seat("seat", gametest::sharedTemplate(mox2::world::CID_PlayerControlObjectTemplate, "WalkSeat"), true);
+    Thing soldier("soldier", gametest::sharedTemplate(mox2::world::CID_QZSoldierTemplate, "WalkSoldier"));
     Thing wheel("wheel");
     Thing hidden("hidden");
     hidden.updateFlags(mox2::world::OF_DISABLED, 0);

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "GameServerDoubles.h"
+#include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectServices.h"
+#include "engine/world/ObjectTemplateManager.h"
 #include "engine/world/PhysicsIds.h"
 #include "game/QZMainNewRend/GameServerFaces.h"
 #include "game/objects/QZPlayer.h"
+#include "net/events/PlayerEvents.h"
+#include "net/events/ScoreEvents.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 
 namespace gametest {
@@ -26,6 +30,19 @@ inline std::vector<std::string>& worldLog()
 {
     static std::vector<std::string> log;
     return log;
+}
+
+// A template of a class under a name, kept by the template manager once
+// made (the engine must be started).
+inline vorn::mox2::world::IObjectTemplate* sharedTemplate(std::uint32_t classId, const std::string& name)
+{
+    auto* manager = vorn::mox2::world::objectTemplateManager;
+    if (vorn::mox2::world::IObjectTemplate* known = manager ? manager->getTemplate(name) : nullptr)
+        return known;
+    auto* made = new playertest::ClassTemplate(classId, name);
+    if (manager)
+        made->release(); // the manager holds it from now on
+    return made;
 }
 
 // A world object that records updates and messages and may be a seat, a
@@ -172,6 +189,81 @@ public:
     std::vector<std::string> asked;
 };
 
+// Spawn groups of one spawn point each.
+class SpawnPoint : public vorn::qz::IGameSpawnPoint {
+public:
+    IObject* getObject() override { return object; }
+    Vec3 getRotation() override { return rotation; }
+    bool getSpawnAsParaTroper() override { return paratroopers; }
+    bool getEnterOnSpawn() override { return enterOnSpawn; }
+    bool getAIEnterOnSpawn() override { return false; }
+    IObject* object = nullptr;
+    Vec3 rotation;
+    bool paratroopers = false;
+    bool enterOnSpawn = false;
+};
+
+class SpawnGroup : public vorn::qz::IGameSpawnGroup {
+public:
+    bool getActive(bool, int) override { return active; }
+    int getTeam() override { return team; }
+    vorn::qz::IGameSpawnPoint* getSpawnPoint(bool) override { return point; }
+    bool active = true;
+    int team = 1;
+    SpawnPoint* point = nullptr;
+};
+
+class SpawnGroups : public vorn::qz::IGameSpawnGroups {
+public:
+    SpawnGroups() { vorn::qz::setGameSpawnGroups(this); }
+    ~SpawnGroups() { vorn::qz::setGameSpawnGroups(nullptr); }
+    vorn::qz::IGameSpawnGroup* getSpawnGroup(int group) override
+    {
+        const auto found = groups.find(group);
+        return found == groups.end() ? nullptr : found->second;
+    }
+    std::map<int, SpawnGroup*> groups;
+};
+
+class EntryPoints : public vorn::qz::IEntryPointSearch {
+public:
+    EntryPoints() { vorn::qz::setEntryPointSearch(this); }
+    ~EntryPoints() { vorn::qz::setEntryPointSearch(nullptr); }
+    IObject* findEntryPoint(const Vec3&, float radius, int, bool, vorn::mox2::world::IPlayerControlObject**,
+                            bool) override
+    {
+        radii.push_back(radius);
+        return found;
+    }
+    IObject* found = nullptr;
+    std::vector<float> radii;
+};
+
+// Players in the player manager for the test's length.
+class Players {
+public:
+    vorn::qz::QZPlayer* add(int id, bool ai = false)
+    {
+        auto* player = new vorn::qz::QZPlayer();
+        player->setId(id);
+        player->setIsAIPlayer(ai);
+        player->setIsRemote(!ai);
+        vorn::mox2::world::playerManager->addPlayer(player);
+        m_players.push_back(player);
+        return player;
+    }
+    ~Players()
+    {
+        for (vorn::qz::QZPlayer* player : m_players) {
+            vorn::mox2::world::playerManager->removePlayer(player);
+            player->release();
+        }
+    }
+
+private:
+    std::vector<vorn::qz::QZPlayer*> m_players;
+};
+
 // A server that records the frame steps it takes and what it gives.
 class RecordingServer : public TestGameServer {
 public:
@@ -224,12 +316,42 @@ public:
     {
         blasts.push_back({centre, radius, indicated});
     }
+    IObject* createObjectOnAllClients(const vorn::mox2::world::IObjectTemplate* made, const Vec3& position,
+                                      const Vec3&, bool, int) override
+    {
+        created.push_back(made->getName());
+        if (toCreate.empty())
+            return nullptr;
+        IObject* object = toCreate.front();
+        toCreate.erase(toCreate.begin());
+        object->setAbsolutePosition(position);
+        return object;
+    }
+    void sendGameEventToAll(const vorn::qz::StreamableEvent& event, bool) override
+    {
+        if (auto* score = dynamic_cast<const vorn::qz::ScoreMsgEvent*>(&event))
+            events.push_back("score" + std::to_string(score->m_kind));
+        else if (dynamic_cast<const vorn::qz::SetVehicleEvent*>(&event))
+            events.push_back("setVehicle");
+        else if (dynamic_cast<const vorn::qz::SetDefaultVehicleEvent*>(&event))
+            events.push_back("setDefaultVehicle");
+        else if (auto* exit = dynamic_cast<const vorn::qz::ExitVehicleEvent*>(&event))
+            events.push_back(exit->m_removed ? "exitForGood" : "exit");
+    }
+    bool handlePickup(IObject*, vorn::mox2::world::IPlayer*, IObject*, bool) override
+    {
+        calls.push_back("handlePickup");
+        return true;
+    }
     void setStatus(int status) { setGameStatus(static_cast<vorn::qz::GameStatus>(status)); }
     void setWorldTime(float seconds) { m_worldTime = seconds; }
     float worldTime() const { return m_worldTime; }
     void addConnection(std::uint8_t id, vorn::qz::ClientConnection* connection) { m_clientConnections[id] = connection; }
     void dropConnections() { m_clientConnections.clear(); }
 
+    std::vector<IObject*> toCreate;
+    std::vector<std::string> created;
+    std::vector<std::string> events;
     std::vector<unsigned int> frameFlags;
     std::vector<Damage> damages;
     std::vector<Blast> blasts;
