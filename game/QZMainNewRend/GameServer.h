@@ -189,6 +189,7 @@ public:
     using Game::simulateFrame;
     using Game::toggleScoutCamera;
     using IGameServer::getFrameStats;
+    using IGameServer::giveDamage;
     using IGameServer::spawnPlayer;
     void update(int ticks, float dt) override;
     virtual int simulateFrame(float dt, unsigned int flags);
