@@ -10,6 +10,7 @@
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/Physics.h"
+#include "engine/world/PhysicsUtil.h"
 #include "engine/world/PhysicsIds.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/GameServerFaces.h"
@@ -21,6 +22,9 @@ namespace {
 
 using mox2::Vec3;
 using mox2::world::IObject;
+using mox2::world::physics::hasTemplateClass;
+using mox2::world::physics::isSoldier;
+using mox2::world::physics::rootObject;
 
 constexpr int kWaterMaterial = 1;
 // Below this, damage from water is dropped; from the ground or an object,
@@ -36,18 +40,6 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kBlastOffset = 0.1f;
 constexpr std::uint32_t kDebugMiss = 0xff0000;
 constexpr std::uint32_t kDebugHit = 0x00ff00;
-
-IObject* rootOf(IObject* object)
-{
-    while (object && object->m_parent)
-        object = object->m_parent;
-    return object;
-}
-
-bool isSoldier(const IObject* object)
-{
-    return object && object->m_template && object->m_template->getClassID() == mox2::world::CID_QZSoldierTemplate;
-}
 
 // |cos| of the angle between the contact's velocity and its normal.
 float impactCosine(const Vec3& velocity, const Vec3& normal)
@@ -72,13 +64,13 @@ mox2::world::IPhysicsNode* nodeOf(IObject* object)
 {
     if (!object)
         return nullptr;
-    return object->m_physicsNode ? object->m_physicsNode : rootOf(object)->m_physicsNode;
+    return object->m_physicsNode ? object->m_physicsNode : rootObject(object)->m_physicsNode;
 }
 
 // The control object of an object: its root taken as one.
 mox2::world::IPlayerControlObject* controlOf(IObject* object)
 {
-    IObject* root = rootOf(object);
+    IObject* root = rootObject(object);
     return root ? static_cast<mox2::world::IPlayerControlObject*>(
                       root->queryInterface(mox2::world::IID_IPlayerControlObject))
                 : nullptr;
@@ -137,7 +129,7 @@ void GameServer::handleCollisionLandOrWater(IObject*, IObject* self, const Vec3&
     const float cosine = impactCosine(velocity, normal);
     float speed = velocity.length();
     const Vec3 contact = self->getAbsolutePosition() + point;
-    IObject* root = rootOf(self);
+    IObject* root = rootObject(self);
     const bool soldier = isSoldier(self);
     if (soldier) {
         speed -= kitAllowance(self);
@@ -194,7 +186,7 @@ void GameServer::handleCollisionObjectVsObject(IObject* other, IObject* self, co
         playEffect(speed);
         return;
     }
-    if (rootOf(other) == rootOf(self))
+    if (rootObject(other) == rootObject(self))
         return;
 
     int attackerId = -1;
@@ -310,7 +302,7 @@ void GameServer::handleCollisionForProjectile(IObject* projectile, IObject* othe
     mox2::world::IArmor* armor = findArmorUp(other);
     IArmorRules* rules = liveArmor(armor);
     if (rules) {
-        if (rootOf(other) == rootOf(projectile))
+        if (rootObject(other) == rootObject(projectile))
             return;
         playEffect(cosine, Vec3());
         float damage = 0.0f;

@@ -20,6 +20,7 @@
 #include "engine/world/ObjectServices.h"
 #include "engine/world/ObjectTemplateManager.h"
 #include "engine/world/Physics.h"
+#include "engine/world/PhysicsUtil.h"
 #include "engine/world/SimpleObject.h"
 #include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/GameServer.h"
@@ -36,6 +37,9 @@ namespace {
 
 using mox2::Vec3;
 using mox2::world::IObject;
+using mox2::world::physics::hasTemplateClass;
+using mox2::world::physics::isSoldier;
+using mox2::world::physics::rootObject;
 using mox2::world::IPlayerControlObject;
 
 constexpr int kStatusPlaying = 1;
@@ -56,23 +60,6 @@ constexpr int kMessageReload = 9;
 constexpr int kMessageMenuSelect1 = 10;
 constexpr int kMessageMenuSelect9 = 18;
 
-bool hasClass(const IObject* object, std::uint32_t classId)
-{
-    return object && object->m_template && object->m_template->getClassID() == classId;
-}
-
-bool isSoldier(const IObject* object)
-{
-    return hasClass(object, mox2::world::CID_QZSoldierTemplate);
-}
-
-IObject* rootOf(IObject* object)
-{
-    while (object && object->m_parent)
-        object = object->m_parent;
-    return object;
-}
-
 IObject* asObject(mox2::IBase* base)
 {
     return dynamic_cast<IObject*>(base);
@@ -91,6 +78,47 @@ IObject* findInGrids(std::uint32_t id)
     if (IObject* object = mox2::world::objectManager->getObjectFromGrid(id))
         return object;
     return mox2::world::objectManager->getObjectFromNoCollisionGrid(id);
+}
+
+// The spawn point of the player's chosen group when the group is active
+// and open to the player's team; otherwise null, and the choice is cleared
+// so that the client chooses again. Spawn groups come with the spawn rules'
+// library; without it there is no group.
+IGameSpawnPoint* chosenSpawnPoint(QZPlayer* player)
+{
+    const bool ai = player->getIsAIPlayer();
+    const int team = player->getTeam();
+    IGameSpawnGroups* groups = getGameSpawnGroups();
+    IGameSpawnGroup* group = groups ? groups->getSpawnGroup(player->getSpawnGroup()) : nullptr;
+    IGameSpawnPoint* point = nullptr;
+    if (group && group->getActive(ai, 0)) {
+        const int groupTeam = group->getTeam();
+        if (groupTeam == team || (groupTeam == 0 && (team == 1 || team == 2)))
+            point = group->getSpawnPoint(ai);
+    }
+    if (!point)
+        player->setSpawnGroup(0);
+    return point;
+}
+
+// What a templated spawn point does to a new soldier: paratroopers start
+// falling with their parachutes, enter-on-spawn points seat it at once.
+// False when the point does neither.
+template <class Enter>
+bool startFromSpawnPoint(IObject* soldier, IGameSpawnPoint& point, bool ai, Enter enter)
+{
+    if (point.getSpawnAsParaTroper()) {
+        if (soldier->m_physicsNode)
+            soldier->m_physicsNode->setPositionalSpeed(Vec3(0.0f, kParatrooperFallSpeed, 0.0f));
+        if (auto* face = dynamic_cast<IGameSoldier*>(soldier))
+            face->setIsParachuting(true);
+        return true;
+    }
+    if (point.getEnterOnSpawn() || (point.getAIEnterOnSpawn() && ai)) {
+        enter();
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -133,18 +161,9 @@ bool GameServer::spawnPlayer(QZPlayer* player)
         player->setSpawnGroup(0);
         return false;
     };
-    // Spawn groups come with the spawn rules' library; without it there is
-    // no group to spawn in.
-    IGameSpawnGroups* groups = getGameSpawnGroups();
-    IGameSpawnGroup* group = groups ? groups->getSpawnGroup(player->getSpawnGroup()) : nullptr;
-    if (!group || !group->getActive(ai, 0))
-        return refuseGroup();
-    const int groupTeam = group->getTeam();
-    if (groupTeam != team && !(groupTeam == 0 && (team == 1 || team == 2)))
-        return refuseGroup();
-    IGameSpawnPoint* point = group->getSpawnPoint(ai);
+    IGameSpawnPoint* point = chosenSpawnPoint(player);
     if (!point)
-        return refuseGroup();
+        return false;
 
     IObject* pointObject = point->getObject();
     Vec3 position;
@@ -161,7 +180,7 @@ bool GameServer::spawnPlayer(QZPlayer* player)
         if (!pointObject)
             return refuseGroup();
         position = pointObject->getAbsolutePosition();
-        IObject* carrier = rootOf(pointObject);
+        IObject* carrier = rootObject(pointObject);
         if (carrier->m_physicsNode)
             initialSpeed = carrier->m_physicsNode->getTangentSpeed(position);
     }
@@ -205,20 +224,10 @@ bool GameServer::spawnPlayer(QZPlayer* player)
             soldier->m_physicsNode->setPositionalSpeed(initialSpeed);
     };
     if (isSoldier(soldier)) {
-        if (pointObject && pointObject->m_template) {
-            if (point->getSpawnAsParaTroper()) {
-                if (soldier->m_physicsNode)
-                    soldier->m_physicsNode->setPositionalSpeed(Vec3(0.0f, kParatrooperFallSpeed, 0.0f));
-                if (auto* face = dynamic_cast<IGameSoldier*>(soldier))
-                    face->setIsParachuting(true);
-            } else if (point->getEnterOnSpawn() || (point->getAIEnterOnSpawn() && ai)) {
-                toggleEntryPoint(player, true);
-            } else {
-                lift();
-            }
-        } else {
+        const bool started = pointObject && pointObject->m_template &&
+                             startFromSpawnPoint(soldier, *point, ai, [&] { toggleEntryPoint(player, true); });
+        if (!started)
             lift();
-        }
     }
 
     player->setSpawnGroup(0);
@@ -240,22 +249,12 @@ bool GameServer::reSpawnPlayer(QZPlayer* player)
     if (!player || !player->isAlive() || player->getSpawnGroup() == 0)
         return false;
     const bool ai = player->getIsAIPlayer();
-    const int team = player->getTeam();
-    auto refuseGroup = [player] {
+    IGameSpawnPoint* point = chosenSpawnPoint(player);
+    IObject* pointObject = point ? point->getObject() : nullptr;
+    if (!pointObject) {
         player->setSpawnGroup(0);
         return false;
-    };
-    IGameSpawnGroups* groups = getGameSpawnGroups();
-    IGameSpawnGroup* group = groups ? groups->getSpawnGroup(player->getSpawnGroup()) : nullptr;
-    if (!group || !group->getActive(ai, 0))
-        return refuseGroup();
-    const int groupTeam = group->getTeam();
-    if (groupTeam != team && !(groupTeam == 0 && (team == 1 || team == 2)))
-        return refuseGroup();
-    IGameSpawnPoint* point = group->getSpawnPoint(ai);
-    IObject* pointObject = point ? point->getObject() : nullptr;
-    if (!pointObject)
-        return refuseGroup();
+    }
 
     if (player->getVehicle() != player->getDefaultVehicle())
         exitVehicle(player, false);
@@ -280,16 +279,8 @@ bool GameServer::reSpawnPlayer(QZPlayer* player)
 
         player->setSpawnGroup(0);
         player->setLastEntryToggleTime(kLongAgo);
-        if (isSoldier(vehicle) && pointObject->m_template) {
-            if (point->getSpawnAsParaTroper()) {
-                if (vehicle->m_physicsNode)
-                    vehicle->m_physicsNode->setPositionalSpeed(Vec3(0.0f, kParatrooperFallSpeed, 0.0f));
-                if (auto* face = dynamic_cast<IGameSoldier*>(vehicle))
-                    face->setIsParachuting(true);
-            } else if (point->getEnterOnSpawn() || (point->getAIEnterOnSpawn() && ai)) {
-                toggleEntryPoint(player, true);
-            }
-        }
+        if (isSoldier(vehicle) && pointObject->m_template)
+            startFromSpawnPoint(vehicle, *point, ai, [&] { toggleEntryPoint(player, true); });
     } else {
         player->setSpawnGroup(0);
         player->setLastEntryToggleTime(kLongAgo);
@@ -366,7 +357,7 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
     bool forGood = false;
     IObject* leftOccupant = nullptr;
     IObject* defaultVehicle = player->getDefaultVehicle();
-    if (!player->isAlive() && defaultVehicle && !hasClass(defaultVehicle, mox2::world::CID_FreeCameraTemplate) &&
+    if (!player->isAlive() && defaultVehicle && !hasTemplateClass(defaultVehicle, mox2::world::CID_FreeCameraTemplate) &&
         player->getReturnVehicle() == -1) {
         control->exitPlayer();
         forGood = true;
@@ -393,7 +384,7 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
                                           static_cast<std::uint32_t>(player->getReturnVehicle()))
                                     : nullptr;
         IObject* controlObject = nullptr;
-        IPlayerControlObject* returnControl = findControlUp(rootOf(returnObject), &controlObject);
+        IPlayerControlObject* returnControl = findControlUp(rootObject(returnObject), &controlObject);
         if (returnControl) {
             bool entered = false;
             for (auto& [id, seat] : returnControl->getPcos()) {
@@ -404,7 +395,7 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
                     break;
                 }
             }
-            if (!entered && hasClass(controlObject, mox2::world::CID_PlayerControlObjectTemplate))
+            if (!entered && hasTemplateClass(controlObject, mox2::world::CID_PlayerControlObjectTemplate))
                 enterVehicle(player, controlObject, false, true);
         }
     }
@@ -429,9 +420,9 @@ void GameServer::toggleEntryPoint(QZPlayer* player, bool search)
     IObject* soldier = player->getDefaultVehicle();
     if (vehicle != soldier) {
         auto* rules = dynamic_cast<IGameControlObject*>(vehicle);
-        if (!hasClass(vehicle, mox2::world::CID_PlayerControlObjectTemplate) || !rules || !rules->isAllowedToExit())
+        if (!hasTemplateClass(vehicle, mox2::world::CID_PlayerControlObjectTemplate) || !rules || !rules->isAllowedToExit())
             return;
-        IObject* root = rootOf(vehicle);
+        IObject* root = rootObject(vehicle);
         const float exitSpeedMod = rules->getExitSpeedMod();
         if (!exitVehicle(player, false))
             return;
@@ -464,7 +455,7 @@ void GameServer::toggleEntryPoint(QZPlayer* player, bool search)
     }
     if (!candidate)
         return;
-    IPlayerControlObject* rootControl = findControlUp(rootOf(candidate));
+    IPlayerControlObject* rootControl = findControlUp(rootObject(candidate));
     const int team = rootControl ? rootControl->getTeam() : 0;
     if (team != player->getTeam() && team != 0)
         return;
@@ -520,7 +511,7 @@ void GameServer::checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput inp
         IPlayerControlObject* current = seat >= 0 ? findControlUp(vehicle) : nullptr;
         if (current && current->getPcoId() != seat) {
             const std::vector<int>& allowed = current->getPcoPosId();
-            IPlayerControlObject* rootControl = findControlUp(rootOf(vehicle));
+            IPlayerControlObject* rootControl = findControlUp(rootObject(vehicle));
             if (rootControl && (allowed.empty() || std::find(allowed.begin(), allowed.end(), seat) != allowed.end())) {
                 auto& seats = rootControl->getPcos();
                 const auto target = seats.find(seat);

@@ -6,6 +6,7 @@
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/Physics.h"
 #include "engine/world/PhysicsIds.h"
+#include "engine/world/PhysicsUtil.h"
 #include "engine/world/WorldIds.h"
 
 namespace vorn::qz {
@@ -16,19 +17,14 @@ namespace {
 
 using mox2::world::IObject;
 
-bool hasClass(const IObject* object, std::uint32_t classId)
-{
-    return object && object->m_template && object->m_template->getClassID() == classId;
-}
-
 bool isControlTemplate(const IObject* object)
 {
-    return hasClass(object, mox2::world::CID_PlayerControlObjectTemplate);
+    return mox2::world::physics::hasTemplateClass(object, mox2::world::CID_PlayerControlObjectTemplate);
 }
 
 bool isSoldierTemplate(const IObject* object)
 {
-    return hasClass(object, mox2::world::CID_QZSoldierTemplate);
+    return mox2::world::physics::isSoldier(object);
 }
 
 bool isControlObject(const IObject* object)
