@@ -47,7 +47,6 @@ constexpr std::uint8_t kScoreSpawned = 7;
 // Spawn and seat changes clear the entry limit with this time.
 constexpr float kLongAgo = -9999.0f;
 constexpr float kEntryToggleInterval = 1.0f;
-constexpr float kItemActionInterval = 2.0f;
 constexpr float kParatrooperFallSpeed = -3.0f;
 constexpr float kSpawnLift = 1.0f;
 constexpr float kHumanEntrySearchRadius = 3.0f;
