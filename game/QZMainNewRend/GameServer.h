@@ -201,6 +201,9 @@ public:
     void simulatePlayerCollisions(QZPlayer* player, float dt);
     void clearPlayerActions();
     void getFrameStats(unsigned int& multi, unsigned int& skipped) const;
+    // The network's hook: brings a replicated object into the world or out.
+    void enableObject(mox2::world::IObject* object, bool announce) override;
+    void disableObject(mox2::world::IObject* object, bool announce) override;
     unsigned int getSimulatedFrameCount() const { return m_simulatedFrames; }
     // Players whose records go once they are no longer alive.
     void queuePlayerForDestruction(QZPlayer* player) { m_playersToDestroy.push_back(player); }

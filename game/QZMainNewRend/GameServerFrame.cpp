@@ -233,6 +233,16 @@ void GameServer::clearPlayerActions()
     }
 }
 
+void GameServer::enableObject(mox2::world::IObject* object, bool announce)
+{
+    qz::enableObject(object, announce);
+}
+
+void GameServer::disableObject(mox2::world::IObject* object, bool announce)
+{
+    qz::disableObject(object, announce);
+}
+
 void GameServer::getFrameStats(unsigned int& multi, unsigned int& skipped) const
 {
     multi = m_multiTicks;

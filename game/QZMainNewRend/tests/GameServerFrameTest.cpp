@@ -278,6 +278,13 @@ TEST(ObjectWalks, PhysicsFreezesSparingSeatsAndObjectsOnlyAtTheTop)
     EXPECT_TRUE(vehicle.m_flags & mox2::world::OF_DISABLED);
     qz::enableObject(&vehicle, false);
     EXPECT_FALSE(vehicle.m_flags & mox2::world::OF_DISABLED);
+
+    // The network reaches the same walks through the game's hook.
+    RecordingServer server;
+    qz::getNetGameHook()->disableObject(&vehicle, false);
+    EXPECT_TRUE(vehicle.m_flags & mox2::world::OF_DISABLED);
+    qz::getNetGameHook()->enableObject(&vehicle, false);
+    EXPECT_FALSE(vehicle.m_flags & mox2::world::OF_DISABLED);
 }
 
 } // namespace
