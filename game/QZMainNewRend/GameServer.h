@@ -27,6 +27,7 @@ class ClientConnection;
 class EventLogger;
 class RadioMessageEvent;
 class VoteEvent;
+class StreamableEvent;
 
 inline constexpr std::uint32_t CID_GameServer = 121002;
 
@@ -186,8 +187,8 @@ public:
     int getNumReconnectSlots() const { return m_numReconnectSlots; }
 
     // Rounds: damage, kills and score; explosions and pick-ups; the status machine.
-    bool giveDamage(mox2::world::IObject* object, float damage, int attackerId, int attackerTeam, int weapon,
-                    mox2::Vec3 hitPosition, int hitMaterial, bool allowKickBack, bool canTeamKill);
+    virtual bool giveDamage(mox2::world::IObject* object, float damage, int attackerId, int attackerTeam, int weapon,
+                            mox2::Vec3 hitPosition, int hitMaterial, bool allowKickBack, bool canTeamKill);
     using IGameServer::giveDamage;
     float calcDamage(mox2::world::IObject* object, float damage, int attackerTeam, bool splash);
     void handleScore(QZPlayer* player, mox2::world::ScoreMsg kind, QZPlayer* victim, int weapon, int hitMaterial);
@@ -218,7 +219,7 @@ public:
                       bool unused) override;
     void handleDrop(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container,
                     bool unused) override;
-    void updateGameLogic(float dt);
+    virtual void updateGameLogic(float dt);
     void setGameStatus(GameStatus status) override;
     void restartServer() override;
     void restartMap() override;
@@ -234,7 +235,7 @@ public:
     void setMaxNrOfPlayers(int count) override;
     void setGameInfo(unsigned int timeLimit, unsigned int scoreLimit, unsigned int unused,
                      unsigned int maxPlayers) override;
-    void sendGameEventToAll(const StreamableEvent& event, bool onlyReady);
+    virtual void sendGameEventToAll(const StreamableEvent& event, bool onlyReady);
     void listPlayers() override;
     std::string listPlayersText() const;
     void setEventLogger(EventLogger* logger) { m_eventLogger = logger; }
@@ -262,7 +263,7 @@ public:
     bool castVote(int type, int playerId, int subject, int option, int team);
     Vote* getVoteObjectFromType(int type, int team);
     int calcVotesNeeded(int type, const Vote& vote);
-    void updateVoteSystem(float frameTime);
+    virtual void updateVoteSystem(float frameTime);
     void updateVoteSystemVote(Vote& vote);
     void setVoteMapMajority(float share) override { m_mapVote.setMajority(share); }
     float getVoteMapMajority() override { return m_mapVote.getMajority(); }
@@ -302,7 +303,7 @@ public:
     std::string listBannedKeys() override;
     bool isKeyBanned(const std::string& key) override;
     bool getBanList(std::list<std::string>& lines) override;
-    void updateBanList(float frameTime);
+    virtual void updateBanList(float frameTime);
     void changeMap(int mapIndex) override;
     void changeMap(const std::string& map, const std::string& mode, const std::string& mod) override;
     bool setPassword(const std::string& password) override;
@@ -313,6 +314,76 @@ public:
     virtual void closeClientConnection(int connectionId, int reason, const std::string& text) = 0;
     // The join's: the connection's identity string, empty when it has none.
     virtual std::string getClientIdentity(int connectionId) = 0;
+    // Server frame, spawning, vehicles, player triggers and collisions.
+    using Game::changeKit;
+    // The game interface's forms, for the player record behind the player.
+    bool enterVehicle(mox2::world::IPlayer* player, mox2::world::IObject* object, int inputId) override;
+    bool exitVehicle(mox2::world::IPlayer* player, bool force) override;
+    using Game::handleCollision;
+    using Game::handleCollisionForProjectile;
+    using Game::simulateFrame;
+    using Game::toggleScoutCamera;
+    using IGameServer::spawnPlayer;
+    void update(int ticks, float dt) override;
+    virtual int simulateFrame(float dt, unsigned int flags);
+    virtual void simulatePlayersUpdate(float dt, unsigned int flags);
+    virtual bool simulatePlayerUpdate(QZPlayer* player, float dt, unsigned int flags);
+    virtual void simulatePlayersPhysics(float dt);
+    bool simulatePlayerPhysics(QZPlayer* player, float dt);
+    virtual void simulatePlayersCollisions(float dt);
+    void simulatePlayerCollisions(QZPlayer* player, float dt);
+    void clearPlayerActions();
+    void getFrameStats(unsigned int& multi, unsigned int& skipped) const override;
+    // The network's hook: brings a replicated object into the world or out.
+    void enableObject(mox2::world::IObject* object, bool announce) override;
+    void disableObject(mox2::world::IObject* object, bool announce) override;
+    unsigned int getSimulatedFrameCount() const { return m_simulatedFrames; }
+    // Players whose records go once they are no longer alive.
+    void queuePlayerForDestruction(QZPlayer* player) { m_playersToDestroy.push_back(player); }
+    const std::list<QZPlayer*>& getPlayersToDestroy() const { return m_playersToDestroy; }
+
+    bool spawnPlayer(int playerId) override;
+    bool spawnPlayer(QZPlayer* player) override;
+    bool reSpawnPlayer(int playerId) override;
+    bool reSpawnPlayer(QZPlayer* player);
+    virtual bool enterVehicle(QZPlayer* player, mox2::world::IObject* object, bool isDefault, bool flag);
+    virtual bool exitVehicle(QZPlayer* player, bool flag);
+    void toggleEntryPoint(QZPlayer* player, bool search);
+    virtual void checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput input);
+    void driverAINotify(QZPlayer* player, mox2::world::IObject* object, bool flag);
+    bool changeKit(int playerId, int kit) override;
+    bool changeKit(QZPlayer* player, std::uint8_t kit);
+    bool setDefaultVehicle(QZPlayer* player, mox2::world::IObject* object);
+    void toggleScoutCamera(std::uint32_t objectId);
+    void clearDebugLines() override;
+    const std::vector<mox2::Vec3>& getDebugLineStarts() const { return m_debugLineStarts; }
+    const std::vector<mox2::Vec3>& getDebugLineEnds() const { return m_debugLineEnds; }
+    const std::vector<std::uint32_t>& getDebugLineColours() const { return m_debugLineColours; }
+    // The most debug lines kept until they are cleared.
+    static constexpr std::size_t kMaxDebugLines = 4096;
+
+    void handleCollision(mox2::world::IObject* other, mox2::world::IObject* self, const mox2::Vec3& velocity,
+                         const mox2::Vec3& normal, const mox2::Vec3& point, int otherMaterial, int ownMaterial);
+    void handleCollisionLandOrWater(mox2::world::IObject* other, mox2::world::IObject* self,
+                                    const mox2::Vec3& velocity, const mox2::Vec3& normal, const mox2::Vec3& point,
+                                    int otherMaterial, int ownMaterial);
+    void handleCollisionObjectVsObject(mox2::world::IObject* other, mox2::world::IObject* self,
+                                       const mox2::Vec3& velocity, const mox2::Vec3& normal,
+                                       const mox2::Vec3& point, int otherMaterial, int ownMaterial);
+    void handleCollisionForProjectile(mox2::world::IObject* projectile, mox2::world::IObject* other,
+                                      const mox2::Vec3& velocity, const mox2::Vec3& normal, const mox2::Vec3& point,
+                                      int projectileMaterial, int otherMaterial);
+
+    // Reached by the frame and the vehicle rules; built with the joins,
+    // packets, votes, bans and rounds.
+    virtual void processLocalPlayersInputs(int ticks) = 0;
+    virtual void processReceivedPackets() = 0;
+    virtual void updateStateMasks() = 0;
+    virtual void updateConnections(float frameTime) = 0;
+    virtual void processGameStateAndSendPackets(float frameTime) = 0;
+    virtual mox2::world::IObject* createObjectOnAllClients(const mox2::world::IObjectTemplate* objectTemplate,
+                                                           const mox2::Vec3& position, const mox2::Vec3& rotation,
+                                                           bool flag, int networkId) = 0;
 
 protected:
     // Client connections by their 8-bit connection id; owned by the server.
@@ -447,6 +518,18 @@ protected:
     Vote m_teamKickVotes[3]{Vote{Vote::VTTeamKick}, Vote{Vote::VTTeamKick}, Vote{Vote::VTTeamKick}};
     std::list<int> m_kickQueue;
     std::string m_password;
+    // Server frame, spawning, vehicles, player triggers and collisions.
+    unsigned int m_simulatedFrames = 0;
+    unsigned int m_multiTicks = 0;
+    unsigned int m_skippedTicks = 0;
+    std::uint32_t m_transportTime = 0;
+    std::list<QZPlayer*> m_playersToDestroy;
+    float m_scoutSavedFov = 0.0f;
+    int m_scoutCameraId = -1;
+    int m_scoutSavedViewMode = 0;
+    std::vector<mox2::Vec3> m_debugLineStarts;
+    std::vector<mox2::Vec3> m_debugLineEnds;
+    std::vector<std::uint32_t> m_debugLineColours;
 
 private:
     int m_references = 1;

@@ -370,7 +370,7 @@ bool GameServer::killPlayer(QZPlayer* player, bool noDeathMessage)
         freeCamera->setDeathCamera(true, vehicle);
     exitVehicle(player, false);
     if (camera)
-        enterVehicle(player, camera, -1);
+        enterVehicle(player, camera, true, false);
 
     const int status = static_cast<int>(m_gameStatus);
     if (!endGameStatus(status) && rounds::isSoldier(soldier)) {

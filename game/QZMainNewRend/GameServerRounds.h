@@ -13,6 +13,7 @@
 
 #include "core/Mat4.h"
 #include "core/Vec.h"
+#include "game/QZMainNewRend/GameServerFaces.h"
 
 namespace vorn::mox2::world {
 class IObject;
@@ -187,8 +188,6 @@ mox2::world::IObject* findObject(const Predicate& predicate, const mox2::Vec3& p
         },
         &predicate);
 }
-
-inline constexpr std::uint32_t CID_KitTemplate = 38038;
 
 } // namespace vorn::qz
 

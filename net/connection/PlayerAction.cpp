@@ -138,6 +138,15 @@ void ActionBuffer::removeOlderThanIndex(int number)
         m_actions.pop_front();
 }
 
+bool ActionBuffer::consumeOldest()
+{
+    if (m_actions.empty())
+        return false;
+    m_lastAction = m_actions.front().action;
+    m_actions.pop_front();
+    return true;
+}
+
 bool PlayerActionManager::add(const PlayerAction& action)
 {
     if (m_sendCount == kMaxSend) {

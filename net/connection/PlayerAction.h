@@ -46,6 +46,9 @@ public:
     PlayerAction* add(const PlayerAction& action);
     int size() const { return static_cast<int>(m_actions.size()); }
     void removeOlderThanIndex(int number);
+    // The oldest entry becomes the last consumed action and leaves the
+    // buffer; false when the buffer is empty.
+    bool consumeOldest();
     const std::list<ActionBufferEntry>& actions() const { return m_actions; }
     const PlayerAction& lastAction() const { return m_lastAction; }
 

@@ -66,7 +66,7 @@ public:
         calls.push_back("killPlayer");
         return true;
     }
-    bool exitVehicle(mox2::world::IPlayer*, bool) override
+    bool exitVehicle(vorn::qz::QZPlayer*, bool) override
     {
         calls.push_back("exitVehicle");
         return false;

@@ -16,23 +16,18 @@ namespace gametest {
 class TestGameServer : public vorn::qz::GameServer {
 public:
     std::vector<std::string> calls;
-    unsigned int frameStats[2] = {0, 0};
     using vorn::qz::Game::setKit;
 
     bool changePlayerName(const std::string&) override { calls.push_back("changePlayerName"); return {}; }
-    bool changeKit(int, int) override { calls.push_back("changeKit"); return {}; }
     bool destroyPlayer(int) override { calls.push_back("destroyPlayer"); return {}; }
     bool getStatsGatheringEnabled() override { calls.push_back("getStatsGatheringEnabled"); return {}; }
     bool isClientReady(int) override { calls.push_back("isClientReady"); return {}; }
-    bool reSpawnPlayer(int) override { calls.push_back("reSpawnPlayer"); return {}; }
     bool setGameStartup(const std::string&) override { calls.push_back("setGameStartup"); return {}; }
     bool spawnObject(const std::string&) override { calls.push_back("spawnObject"); return {}; }
-    bool spawnPlayer(vorn::qz::QZPlayer*) override { calls.push_back("spawnPlayer"); return {}; }
     bool startServer(const std::string&, int, const std::string&, int) override { calls.push_back("startServer"); return {}; }
     const vorn::qz::TextList& getGhostManagerInfoBuffer() override { calls.push_back("getGhostManagerInfoBuffer"); static vorn::qz::TextList value{}; return value; }
     float getCampaignProgress() override { calls.push_back("getCampaignProgress"); return {}; }
     std::string getConnectionStatus() override { calls.push_back("getConnectionStatus"); return {}; }
-    void getFrameStats(unsigned int& multi, unsigned int& skipped) const override { multi = frameStats[0]; skipped = frameStats[1]; }
     std::string getIP() override { calls.push_back("getIP"); return {}; }
     std::string getPlayerIPAndPort(int) override { calls.push_back("getPlayerIPAndPort"); return {}; }
     void setAutoReload(int, bool) override { calls.push_back("setAutoReload"); }
@@ -43,7 +38,6 @@ public:
     void confirmGhost(int, unsigned int) override { calls.push_back("confirmGhost"); }
     void confirmReset(int) override { calls.push_back("confirmReset"); }
     void removeGhost(vorn::mox2::io::NetworkableDescriptor*) override { calls.push_back("removeGhost"); }
-    void clearDebugLines() override { calls.push_back("clearDebugLines"); }
     void disconnect(int) override { calls.push_back("disconnect"); }
     void drawGhostPriorities(bool) override { calls.push_back("drawGhostPriorities"); }
     void giveDamage(vorn::mox2::world::IObject*, float, int, int, int) override { calls.push_back("giveDamage"); }
@@ -61,6 +55,12 @@ public:
     void closeClientConnection(int connectionId, int reason, const std::string& text) override { calls.push_back("closeClientConnection " + std::to_string(connectionId) + " " + std::to_string(reason) + " " + text); }
     std::string getClientIdentity(int connectionId) override { auto found = identities.find(connectionId); return found == identities.end() ? std::string() : found->second; }
     std::map<int, std::string> identities;
+    void processLocalPlayersInputs(int) override { calls.push_back("processLocalPlayersInputs"); }
+    void processReceivedPackets() override { calls.push_back("processReceivedPackets"); }
+    void updateStateMasks() override { calls.push_back("updateStateMasks"); }
+    void updateConnections(float) override { calls.push_back("updateConnections"); }
+    void processGameStateAndSendPackets(float) override { calls.push_back("processGameStateAndSendPackets"); }
+    vorn::mox2::world::IObject* createObjectOnAllClients(const vorn::mox2::world::IObjectTemplate*, const vorn::mox2::Vec3&, const vorn::mox2::Vec3&, bool, int) override { calls.push_back("createObjectOnAllClients"); return {}; }
 };
 
 } // namespace gametest

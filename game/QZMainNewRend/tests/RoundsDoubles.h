@@ -318,12 +318,12 @@ public:
             player->setIsAlive(true);
         return spawnSucceeds;
     }
-    bool enterVehicle(IPlayer*, IObject*, int) override
+    bool enterVehicle(qz::QZPlayer*, IObject*, bool, bool) override
     {
         calls.push_back("enterVehicle");
         return true;
     }
-    bool exitVehicle(IPlayer*, bool) override
+    bool exitVehicle(qz::QZPlayer*, bool) override
     {
         calls.push_back("exitVehicle");
         return true;

@@ -57,6 +57,12 @@ public:
 class AddressedGameServer : public gametest::TestGameServer {
 public:
     std::string getIP() override { return "192.0.2.7"; }
+    void getFrameStats(unsigned int& multi, unsigned int& skipped) const override
+    {
+        multi = frameStats[0];
+        skipped = frameStats[1];
+    }
+    unsigned int frameStats[2] = {0, 0};
 };
 
 } // namespace

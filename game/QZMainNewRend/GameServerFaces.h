@@ -1,0 +1,166 @@
+#pragma once
+// What the server game's spawning, vehicle and collision rules reach of the
+// soldiers, seats, spawn groups, materials, armour and projectiles. Their
+// libraries implement these faces (beside IObject, IArmor or the template)
+// or register a slot; while a slot is empty or an object offers no face,
+// the step that needs it is skipped as for an absent object.
+
+#include <cstdint>
+#include <string>
+
+#include "core/Vec.h"
+
+namespace vorn::mox2::world {
+class IArmor;
+class IObject;
+class IObjectTemplate;
+class IPlayerControlObject;
+} // namespace vorn::mox2::world
+
+namespace vorn::qz {
+
+inline constexpr std::uint32_t CID_KitTemplate = 38038;
+inline constexpr std::uint32_t CID_SeatObjectTemplate = 50374;
+inline constexpr std::uint32_t CID_SupplyDepotTemplate = 38052;
+
+// A soldier, beside its IObject.
+class IGameSoldier {
+public:
+    virtual void setIsParachuting(bool on) = 0;
+    virtual bool isNotFireingOrHaveRecoil() = 0;
+    virtual bool isNotClimbing() = 0;
+    // The speed factor of the kit it carries; 1 without one.
+    virtual float getKitSpeedFactor() = 0;
+    virtual std::uint32_t getKitId() = 0;
+    virtual void selectBestLoadedWeapon() = 0;
+
+protected:
+    ~IGameSoldier() = default;
+};
+
+// A player-control object's own rules, beside its IObject.
+class IGameControlObject {
+public:
+    virtual bool isAllowedToExit() = 0;
+    // The template's "exitSpeedMod".
+    virtual float getExitSpeedMod() = 0;
+
+protected:
+    ~IGameControlObject() = default;
+};
+
+// The entry point search of the soldiers' library.
+class IEntryPointSearch {
+public:
+    // The nearest entry point within radius usable by team, or null; the
+    // control object that blocked the search, if any, in blocker.
+    virtual mox2::world::IObject* findEntryPoint(const mox2::Vec3& position, float radius, int team, bool humans,
+                                                 mox2::world::IPlayerControlObject** blocker, bool search) = 0;
+
+protected:
+    ~IEntryPointSearch() = default;
+};
+void setEntryPointSearch(IEntryPointSearch* search);
+IEntryPointSearch* getEntryPointSearch();
+
+// A spawn point as spawning reads it, with its template's settings.
+class IGameSpawnPoint {
+public:
+    virtual mox2::world::IObject* getObject() = 0;
+    // Three angles in degrees: about up, then the first, then the third axis.
+    virtual mox2::Vec3 getRotation() = 0;
+    virtual bool getSpawnAsParaTroper() = 0;
+    virtual bool getEnterOnSpawn() = 0;
+    virtual bool getAIEnterOnSpawn() = 0;
+
+protected:
+    ~IGameSpawnPoint() = default;
+};
+
+class IGameSpawnGroup {
+public:
+    virtual bool getActive(bool ai, int unused) = 0;
+    // 1 or 2, or 0 for a group open to both teams.
+    virtual int getTeam() = 0;
+    virtual IGameSpawnPoint* getSpawnPoint(bool ai) = 0;
+
+protected:
+    ~IGameSpawnGroup() = default;
+};
+
+class IGameSpawnGroups {
+public:
+    virtual IGameSpawnGroup* getSpawnGroup(int group) = 0;
+
+protected:
+    ~IGameSpawnGroups() = default;
+};
+void setGameSpawnGroups(IGameSpawnGroups* groups);
+IGameSpawnGroups* getGameSpawnGroups();
+
+// The material table's lookups.
+class IMaterialRules {
+public:
+    // The collision effect's template name, empty for none.
+    virtual std::string getEffectTemplate(int materialA, int materialB, float impactCosine) = 0;
+    virtual float getDamageMod(int materialA, int materialB) = 0;
+    virtual float getDamageForMaterial(int material) = 0;
+
+protected:
+    ~IMaterialRules() = default;
+};
+void setMaterialRules(IMaterialRules* rules);
+IMaterialRules* getMaterialRules();
+
+// An armour's settings and state, beside its IArmor.
+class IArmorRules {
+public:
+    virtual float getSpeedMod() = 0;
+    virtual float getAngleMod() = 0;
+    virtual float getDamageMod() = 0;
+    virtual bool getDamageFromWater() = 0;
+    virtual float getLastCollisionHeight() = 0;
+    virtual mox2::world::IObject* getObject() = 0;
+    virtual void setExitTime(double seconds) = 0;
+
+protected:
+    ~IArmorRules() = default;
+};
+
+// A projectile's values, beside its IObject.
+class IProjectileHit {
+public:
+    virtual int getOwnerPlayerId() = 0;
+    virtual int getTeam() = 0;
+    virtual int getWeaponTemplateId() = 0;
+    virtual mox2::Vec3 getStartPosition() = 0;
+    virtual float getDamage(int material, const mox2::Vec3& position) = 0;
+    virtual bool canTK() = 0;
+    virtual float getForceOnExplosion() = 0;
+
+protected:
+    ~IProjectileHit() = default;
+};
+
+// A projectile template's settings, beside its IObjectTemplate.
+class IProjectileTemplateRules {
+public:
+    virtual int getDamageType() const = 0;
+    virtual float getRadius() const = 0;
+    virtual bool getHasCollisionEffect() const = 0;
+    virtual int getMaterial2() const = 0;
+    virtual float getYModOnExplosion() const = 0;
+
+protected:
+    ~IProjectileTemplateRules() = default;
+};
+
+// The armour of an object or of its nearest ancestor that has one.
+mox2::world::IArmor* findArmorUp(mox2::world::IObject* object);
+IArmorRules* armorRules(mox2::world::IArmor* armor);
+// The first player-control object met walking up from object (itself
+// first), with the object that is it; nulls without one.
+mox2::world::IPlayerControlObject* findControlUp(mox2::world::IObject* object,
+                                                 mox2::world::IObject** controlObject = nullptr);
+
+} // namespace vorn::qz

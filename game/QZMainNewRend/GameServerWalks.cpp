@@ -1,0 +1,155 @@
+#include "game/QZMainNewRend/GameServerWalks.h"
+
+#include "engine/world/IObject.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/IPhysicsNodeManager.h"
+#include "engine/world/IPlayerControlObject.h"
+#include "engine/world/Physics.h"
+#include "engine/world/PhysicsIds.h"
+#include "engine/world/PhysicsUtil.h"
+#include "engine/world/WorldIds.h"
+
+namespace vorn::qz {
+
+unsigned int g_skippedSimulationFrames = 0;
+
+namespace {
+
+using mox2::world::IObject;
+
+bool isControlTemplate(const IObject* object)
+{
+    return mox2::world::physics::hasTemplateClass(object, mox2::world::CID_PlayerControlObjectTemplate);
+}
+
+bool isSoldierTemplate(const IObject* object)
+{
+    return mox2::world::physics::isSoldier(object);
+}
+
+bool isControlObject(const IObject* object)
+{
+    return object->queryInterface(mox2::world::IID_IPlayerControlObject) != nullptr;
+}
+
+// The children the update, move and collide walks visit: never those taken
+// out of updates; seats and soldiers only when the whole tree is asked for.
+template <class Visit>
+void visitUpdateChildren(IObject* object, bool all, Visit visit)
+{
+    for (IObject* child = object->getChild(); child; child = child->m_nextSibling) {
+        if (child->m_flags & mox2::world::OF_DISABLED)
+            continue;
+        if (!all && (isControlTemplate(child) || isSoldierTemplate(child)))
+            continue;
+        visit(child);
+    }
+}
+
+// The children the freeze and reset walks visit: every child, or those that
+// are no player-control objects.
+template <class Visit>
+void visitPhysicsChildren(IObject* object, bool all, Visit visit)
+{
+    for (IObject* child = object->getChild(); child; child = child->m_nextSibling) {
+        if (all || !isControlObject(child))
+            visit(child);
+    }
+}
+
+// The soldier seated in a seat, when the object is a seat holding one.
+IObject* seatedSoldier(IObject* object)
+{
+    if (!isControlTemplate(object))
+        return nullptr;
+    auto* control = static_cast<mox2::world::IPlayerControlObject*>(
+        object->queryInterface(mox2::world::IID_IPlayerControlObject));
+    IObject* occupant = control ? control->getOccupingObject() : nullptr;
+    return isSoldierTemplate(occupant) ? occupant : nullptr;
+}
+
+} // namespace
+
+void performHandleUpdate(float dt, IObject* object, unsigned int flags, bool all)
+{
+    if (!object)
+        return;
+    if (object->m_flags & mox2::world::OF_HAS_UPDATE)
+        object->handleUpdate(dt, flags);
+    if (IObject* soldier = seatedSoldier(object))
+        performHandleUpdate(dt, soldier, flags, all);
+    visitUpdateChildren(object, all, [&](IObject* child) { performHandleUpdate(dt, child, flags, all); });
+}
+
+void performMobilePhysicsUpdate(float dt, IObject* object, bool all, bool links)
+{
+    if (!object || !object->m_physicsNode || !object->m_physicsNode->getIsMobile())
+        return;
+    visitUpdateChildren(object, all, [&](IObject* child) { performMobilePhysicsUpdate(dt, child, all, links); });
+    if (mox2::world::physicsNodeManager)
+        mox2::world::physicsNodeManager->update(dt, 0, object->m_physicsNode);
+    // Winch wire links come with the winches of the weapons library; until
+    // then no object is one and there are no links to move.
+}
+
+void performMobileCollisionUpdate(float dt, IObject* object, bool all)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode)
+        object->m_physicsNode->updateCollisionInterval();
+    if (object->m_responsePhysics && (object->m_flags & mox2::world::OF_HAS_COLLISION) &&
+        mox2::world::responsePhysicsManager)
+        mox2::world::responsePhysicsManager->update(dt, object);
+    visitUpdateChildren(object, all, [&](IObject* child) { performMobileCollisionUpdate(dt, child, all); });
+}
+
+void disablePhysics(IObject* object, bool all)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode)
+        object->m_physicsNode->setHasSeparatePhysicsUpdate(true);
+    object->setUpdateFrequencyType(static_cast<mox2::world::UpdateFreqencyType>(kPhysicsDisabledFrequency));
+    visitPhysicsChildren(object, all, [&](IObject* child) { disablePhysics(child, all); });
+}
+
+void reenablePhysics(IObject* object, bool all)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode)
+        object->m_physicsNode->setHasSeparatePhysicsUpdate(false);
+    object->setUpdateFrequencyType(static_cast<mox2::world::UpdateFreqencyType>(kPhysicsEnabledFrequency));
+    visitPhysicsChildren(object, all, [&](IObject* child) { reenablePhysics(child, all); });
+}
+
+bool isPhysicsDisabled(IObject* object)
+{
+    return object && object->getUpdateFrequencyType() == kPhysicsDisabledFrequency;
+}
+
+void enableObject(IObject* object, bool)
+{
+    if (object && (!object->m_parent || isControlObject(object)))
+        object->updateFlags(0, mox2::world::OF_DISABLED);
+}
+
+void disableObject(IObject* object, bool)
+{
+    if (object && (!object->m_parent || isControlObject(object)))
+        object->updateFlags(mox2::world::OF_DISABLED, 0);
+}
+
+void resetPhysics(IObject* object, bool all)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode)
+        object->m_physicsNode->reset();
+    if (object->m_responsePhysics)
+        object->m_responsePhysics->reset();
+    visitPhysicsChildren(object, all, [&](IObject* child) { resetPhysics(child, all); });
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,326 @@
+// Spawning and its refusals, entering and leaving vehicles, the player
+// triggers (use, seats, menu selects, cameras) and the view mode toggle.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "DriverTestSupport.h"
+#include "GameServerWorldDoubles.h"
+#include "engine/world/PointPhysicsNode.h"
+#include "game/QZMainNewRend/GameServerWalks.h"
+
+using namespace vorn;
+using gametest::Players;
+using gametest::RecordingServer;
+using gametest::sharedTemplate;
+using gametest::Thing;
+using mox2::Vec3;
+
+namespace {
+
+constexpr const char* kSoldierTemplate = "SpawnTestSoldier";
+constexpr const char* kKitTemplate = "SpawnTestKit";
+
+mox2::io::PlayerInput pressed(std::initializer_list<int> inputs)
+{
+    mox2::io::PlayerInput input;
+    for (int each : inputs) {
+        input.setEnabled(each, true);
+        input.setInput(static_cast<mox2::io::PlayerInputMap>(each), 1.0f);
+    }
+    return input;
+}
+
+class Spawning : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        server.init();
+        server.setStatus(1);
+        server.setTeamSkin(1, 1, kSoldierTemplate);
+        server.setTeamSkin(2, 1, kSoldierTemplate);
+        sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate);
+        sharedTemplate(qz::CID_KitTemplate, kKitTemplate);
+        server.setKit(1, 0, kKitTemplate);
+        server.setKit(2, 0, kKitTemplate);
+        point.object = &pointObject;
+        group.point = &point;
+        groups.groups[4] = &group;
+        player = players.add(1);
+        player->setTeam(1);
+        player->setSpawnGroup(4);
+        player->setDefaultCamera(&freeCamera);
+        pointObject.position = Vec3(10.0f, 20.0f, 30.0f);
+    }
+
+    RecordingServer server;
+    gametest::SpawnGroups groups;
+    gametest::SpawnGroup group;
+    gametest::SpawnPoint point;
+    Thing pointObject{"point", sharedTemplate(mox2::world::CID_SpawnPointTemplate, "SpawnTestPoint")};
+    Thing freeCamera{"camera", nullptr, true};
+    Players players;
+    qz::QZPlayer* player = nullptr;
+};
+
+TEST_F(Spawning, RefusalsAndWhetherTheChosenGroupIsKept)
+{
+    struct Case {
+        const char* what;
+        int status;
+        bool ai;
+        int team;
+        int groupTeam;
+        bool active;
+        bool hasPoint;
+        bool groupKept;
+    };
+    const Case cases[] = {
+        {"human before the round", 3, false, 1, 1, true, true, true},
+        {"no team", 1, false, 0, 1, true, true, true},
+        {"foreign group", 1, false, 1, 2, true, true, false},
+        {"open group, spectator team", 1, false, 3, 0, true, true, false},
+        {"inactive group", 1, false, 1, 1, false, true, false},
+        {"no spawn point", 1, false, 1, 1, true, false, false},
+        {"no soldier made", 1, false, 1, 1, true, true, false},
+    };
+    for (const Case& c : cases) {
+        server.setStatus(c.status);
+        player->setIsAIPlayer(c.ai);
+        player->setTeam(c.team);
+        player->setSpawnGroup(4);
+        group.team = c.groupTeam;
+        group.active = c.active;
+        group.point = c.hasPoint ? &point : nullptr;
+        EXPECT_FALSE(server.spawnPlayer(player)) << c.what;
+        EXPECT_EQ(player->getSpawnGroup(), c.groupKept ? 4 : 0) << c.what;
+        EXPECT_FALSE(player->isAlive()) << c.what;
+    }
+
+    // A player at the team-kill limit is kicked instead.
+    group = gametest::SpawnGroup();
+    group.point = &point;
+    player->setTeam(1);
+    player->setSpawnGroup(4);
+    server.created.clear();
+    player->setTeamKillCount(5); // the default limit
+    EXPECT_FALSE(server.spawnPlayer(player));
+    EXPECT_EQ(server.calls, (std::vector<std::string>{"kickPlayer"}));
+    EXPECT_TRUE(server.created.empty());
+}
+
+TEST_F(Spawning, ASoldierStartsAboveThePointWithTheCarriersSpeed)
+{
+    for (int team : {1, 2}) {
+        Thing carrier("ship");
+        auto* carrierNode = new mox2::world::PointPhysicsNode();
+        carrierNode->setPositionalSpeed(Vec3(4.0f, 0.0f, 0.0f));
+        carrier.m_physicsNode = carrierNode;
+        Thing onDeck("deck point", sharedTemplate(mox2::world::CID_SpawnPointTemplate, "SpawnTestPoint"));
+        onDeck.position = Vec3(1.0f, 2.0f, 3.0f);
+        carrier.adopt(onDeck);
+        point.object = &onDeck;
+        group.team = 0; // open to both teams
+
+        Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+        soldier.m_physicsNode = new mox2::world::PointPhysicsNode();
+        Thing kit("kit");
+        gametest::Armor armor(&soldier);
+        soldier.armor = &armor;
+        server.toCreate = {&soldier, &kit};
+        server.events.clear();
+        player->setTeam(team);
+        player->setSpawnGroup(4);
+        player->setIsAlive(false);
+
+        EXPECT_TRUE(server.spawnPlayer(player)) << team;
+        EXPECT_EQ(server.created, (std::vector<std::string>{kSoldierTemplate, kKitTemplate}));
+        server.created.clear();
+        EXPECT_EQ(player->getVehicle(), &soldier);
+        EXPECT_EQ(player->getDefaultVehicle(), &soldier);
+        EXPECT_TRUE(player->isAlive());
+        EXPECT_EQ(soldier.getName(), player->getName() + kSoldierTemplate);
+        EXPECT_EQ(soldier.position.y, 3.0f);
+        EXPECT_EQ(soldier.m_physicsNode->getPositionalSpeed().x, 4.0f);
+        EXPECT_EQ(armor.lastHeight, 2.0f);
+        EXPECT_EQ(player->getSpawnGroup(), 0);
+        EXPECT_EQ(player->getSpawnDelay(), -9999.0f);
+        EXPECT_EQ(player->getLastEntryToggleTime(), -9999.0f);
+        EXPECT_EQ(server.events, (std::vector<std::string>{"score7"}));
+        soldier.m_physicsNode = nullptr;
+        player->setVehicle(nullptr, -1);
+    }
+    point.object = &pointObject;
+}
+
+TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)
+{
+    point.paratroopers = true;
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    soldier.m_physicsNode = new mox2::world::PointPhysicsNode();
+    server.toCreate = {&soldier};
+    player->setKit(3); // no such kit
+    player->setSpawnDelay(5.0f);
+
+    EXPECT_FALSE(server.spawnPlayer(player));
+    EXPECT_TRUE(player->isAlive());
+    EXPECT_TRUE(soldier.parachuting);
+    EXPECT_EQ(soldier.m_physicsNode->getPositionalSpeed().y, -3.0f);
+    EXPECT_EQ(player->getSpawnGroup(), 0);
+    EXPECT_EQ(player->getSpawnDelay(), -9999.0f);
+    EXPECT_EQ(std::count(server.calls.begin(), server.calls.end(), "handlePickup"), 0);
+    player->setVehicle(nullptr, -1);
+}
+
+class Triggers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        server.init();
+        server.setStatus(1);
+        player = players.add(2);
+        player->setTeam(1);
+        player->setDefaultCamera(&freeCamera);
+        // On foot in its soldier.
+        soldier.enter(player, false);
+        player->setDefaultVehicle(&soldier);
+        player->setIsAlive(true);
+        soldier.messages.clear();
+        vehicle.adopt(driver);
+        vehicle.adopt(gunner);
+        vehicle.seats = {{0, &driver}, {1, &gunner}};
+        driver.pcoId = 0;
+        gunner.pcoId = 1;
+    }
+
+    RecordingServer server;
+    Players players;
+    qz::QZPlayer* player = nullptr;
+    Thing freeCamera{"camera", nullptr, true};
+    Thing soldier{"soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, "TriggerSoldier"), true};
+    Thing vehicle{"jeep", sharedTemplate(mox2::world::CID_PlayerControlObjectTemplate, "TriggerJeep"), true};
+    Thing driver{"driver", sharedTemplate(mox2::world::CID_PlayerControlObjectTemplate, "TriggerJeep"), true};
+    Thing gunner{"gunner", sharedTemplate(mox2::world::CID_PlayerControlObjectTemplate, "TriggerJeep"), true};
+};
+
+TEST_F(Triggers, UseEntersAndLeavesAtMostOncePerSecond)
+{
+    gametest::EntryPoints entries;
+    entries.found = &driver;
+    driver.attachNetworkable(); // only an entry into a replicated seat counts
+    server.setWorldTime(10.0f);
+    server.checkPlayerTriggers(player, pressed({mox2::io::PIUse}));
+    EXPECT_EQ(player->getVehicle(), &driver);
+    EXPECT_EQ(entries.radii, (std::vector<float>{3.0f}));
+    EXPECT_EQ(server.events, (std::vector<std::string>{"setVehicle"}));
+
+    server.setWorldTime(10.9f);
+    server.checkPlayerTriggers(player, pressed({mox2::io::PIUse}));
+    EXPECT_EQ(player->getVehicle(), &driver);
+
+    server.setWorldTime(11.0f);
+    server.checkPlayerTriggers(player, pressed({mox2::io::PIUse}));
+    EXPECT_EQ(player->getVehicle(), &soldier);
+    EXPECT_EQ(server.events, (std::vector<std::string>{"setVehicle", "exit"}));
+
+    // A vehicle of the other team stays shut.
+    vehicle.team = 2;
+    server.setWorldTime(13.0f);
+    server.checkPlayerTriggers(player, pressed({mox2::io::PIUse}));
+    EXPECT_EQ(player->getVehicle(), &soldier);
+}
+
+TEST_F(Triggers, MenuSelectsSwitchSeatsInAVehicleAndSendMessagesOnFoot)
+{
+    server.checkPlayerTriggers(player, pressed({mox2::io::PIMenuSelect2, mox2::io::PIFire}));
+    EXPECT_EQ(soldier.messages, (std::vector<int>{6, 11}));
+    EXPECT_TRUE(player->getFireHeld());
+
+    ASSERT_TRUE(server.enterVehicle(player, &driver, false, false) || player->getVehicle() == &driver);
+    struct Case {
+        std::vector<int> allowed;
+        mox2::world::IPlayer* gunnerOccupant;
+        bool moves;
+    };
+    const Case cases[] = {{{}, nullptr, true}, {{1, 2}, nullptr, true}, {{2}, nullptr, false}, {{}, player, false}};
+    for (const Case& c : cases) {
+        server.enterVehicle(player, &driver, false, false);
+        driver.allowedSeats = c.allowed;
+        gunner.occupant = c.gunnerOccupant;
+        server.checkPlayerTriggers(player, pressed({mox2::io::PIMenuSelect2}));
+        EXPECT_EQ(player->getVehicle(), c.moves ? &gunner : &driver) << c.allowed.size();
+        gunner.occupant = nullptr;
+    }
+
+    // With the seventh menu select held a vehicle gets the message instead.
+    server.enterVehicle(player, &driver, false, false);
+    driver.allowedSeats.clear();
+    driver.messages.clear();
+    server.checkPlayerTriggers(player, pressed({mox2::io::PIMenuSelect2, mox2::io::PIUnnamed20}));
+    EXPECT_EQ(player->getVehicle(), &driver);
+    EXPECT_EQ(driver.messages, (std::vector<int>{11}));
+}
+
+// A camera that accepts only some view modes and records what it is asked.
+class PickyCamera : public playertest::FakeCamera {
+public:
+    bool setViewMode(mox2::world::CameraViewMode mode, mox2::world::IObject* target, bool hud) override
+    {
+        tried.push_back(mode);
+        if (!accepted.count(mode))
+            return false;
+        return FakeCamera::setViewMode(mode, target, hud);
+    }
+    std::set<int> accepted;
+    std::vector<int> tried;
+};
+
+TEST(ViewModes, ToggleWrapsAndGivesUpAfterTwentySteps)
+{
+    struct Case {
+        int from;
+        bool forward;
+        std::set<int> accepted;
+        int to;
+        std::size_t tries;
+    };
+    const Case cases[] = {
+        {18, true, {19}, 19, 1},   {19, true, {0}, 0, 1},        {0, false, {18}, 18, 1},
+        {3, false, {17}, 17, 1},   {3, false, {16}, 16, 2},      {12, true, {14}, 14, 2},
+        {5, true, {}, 5, 20},      {1, false, {}, 1, 20},
+    };
+    for (const Case& c : cases) {
+        PickyCamera camera;
+        camera.viewMode = c.from;
+        camera.accepted = c.accepted;
+        mox2::world::toggleViewMode(&camera, c.forward);
+        EXPECT_EQ(camera.viewMode, c.to) << c.from << (c.forward ? " forward" : " back");
+        EXPECT_EQ(camera.tried.size(), c.tries) << c.from;
+    }
+}
+
+TEST_F(Triggers, CameraInputsNeedExternalViews)
+{
+    PickyCamera camera;
+    camera.accepted = {3, 4, 12, 13, 14};
+    soldier.cameras = {&camera};
+    player->setVehicle(nullptr, -1);
+    soldier.enter(player, false);
+    ASSERT_EQ(player->getCamera(), &camera);
+
+    server.checkPlayerTriggers(player, pressed({mox2::io::PICameraMode3}));
+    EXPECT_EQ(camera.viewMode, 13);
+    server.checkPlayerTriggers(player, pressed({mox2::io::PICameraMode1}));
+    EXPECT_EQ(camera.viewMode, 3);
+    server.checkPlayerTriggers(player, pressed({mox2::io::PIToggleCameraMode}));
+    EXPECT_EQ(camera.viewMode, 4);
+
+    server.setExternalViews(false);
+    server.checkPlayerTriggers(player, pressed({mox2::io::PICameraMode2}));
+    EXPECT_EQ(camera.viewMode, 4);
+}
+
+} // namespace
