@@ -24,7 +24,8 @@
 
 namespace vorn::qz {
 
-using ConnectionType = int32_t;
+// The game's connection classes, declared alike by the game's interface.
+enum ConnectionType : int;
 inline constexpr int kConnectionTypes = 6;
 using ConnectionTypeLimits = std::array<int32_t, 6>;
 
@@ -139,7 +140,7 @@ private:
     int32_t m_pingSampleIndex = 0;
     int32_t m_pingRounds = 0;
     double m_smoothedPing = 0.0;
-    ConnectionType m_connectionType = 0;
+    ConnectionType m_connectionType{};
     ConnectionTypeLimits m_typeLimits{};
     char m_challenge[10] = {};
     double m_lastPingAdjustTime = 0.0;

@@ -17,28 +17,22 @@ public:
     std::vector<std::string> calls;
     using vorn::qz::Game::setKit;
 
-    bool changePlayerName(const std::string&) override { calls.push_back("changePlayerName"); return {}; }
     bool addAddressToBanList(const std::string&) override { calls.push_back("addAddressToBanList"); return {}; }
     bool addAddressToBanList(const std::string&, const std::string&) override { calls.push_back("addAddressToBanList"); return {}; }
     bool addKeyToBanList(const std::string&) override { calls.push_back("addKeyToBanList"); return {}; }
     bool addKeyToBanList(const std::string&, const std::string&) override { calls.push_back("addKeyToBanList"); return {}; }
     bool admin_killPlayer(int) override { calls.push_back("admin_killPlayer"); return {}; }
     bool changeKit(int, int) override { calls.push_back("changeKit"); return {}; }
-    bool destroyPlayer(int) override { calls.push_back("destroyPlayer"); return {}; }
     bool getEnableKickPlayerVote() override { calls.push_back("getEnableKickPlayerVote"); return {}; }
     bool getEnableKickTeamPlayerVote() override { calls.push_back("getEnableKickTeamPlayerVote"); return {}; }
     bool getEnableMapVote() override { calls.push_back("getEnableMapVote"); return {}; }
     bool getStatsGatheringEnabled() override { calls.push_back("getStatsGatheringEnabled"); return {}; }
-    bool isClientReady(int) override { calls.push_back("isClientReady"); return {}; }
     bool isKeyBanned(const std::string&) override { calls.push_back("isKeyBanned"); return {}; }
     bool killPlayer(vorn::qz::QZPlayer*, bool) override { calls.push_back("killPlayer"); return {}; }
     bool reSpawnPlayer(int) override { calls.push_back("reSpawnPlayer"); return {}; }
     bool removeAddressFromBanList(const std::string&) override { calls.push_back("removeAddressFromBanList"); return {}; }
     bool removeKeyFromBanList(const std::string&) override { calls.push_back("removeKeyFromBanList"); return {}; }
-    bool setGameStartup(const std::string&) override { calls.push_back("setGameStartup"); return {}; }
-    bool spawnObject(const std::string&) override { calls.push_back("spawnObject"); return {}; }
     bool spawnPlayer(vorn::qz::QZPlayer*) override { calls.push_back("spawnPlayer"); return {}; }
-    bool startServer(const std::string&, int, const std::string&, int) override { calls.push_back("startServer"); return {}; }
     const std::string& getPassword() override { calls.push_back("getPassword"); static std::string value{}; return value; }
     const vorn::qz::TextList& getGhostManagerInfoBuffer() override { calls.push_back("getGhostManagerInfoBuffer"); static vorn::qz::TextList value{}; return value; }
     float getCampaignProgress() override { calls.push_back("getCampaignProgress"); return {}; }
@@ -48,20 +42,11 @@ public:
     std::string getBanList() override { calls.push_back("getBanList"); return {}; }
     std::string getConnectionStatus() override { calls.push_back("getConnectionStatus"); return {}; }
     std::string getFrameStats() override { calls.push_back("getFrameStats"); return {}; }
-    std::string getIP() override { calls.push_back("getIP"); return {}; }
-    std::string getPlayerIPAndPort(int) override { calls.push_back("getPlayerIPAndPort"); return {}; }
     void addTextToChatWindow(const std::string&) override { calls.push_back("addTextToChatWindow"); }
     void handleChatMessage(vorn::qz::ChatMessage&) override { calls.push_back("handleChatMessage"); }
     void handleExplosion(const vorn::mox2::Vec3&, float, int, float, int, vorn::mox2::world::IArmor*, int, int, float, vorn::mox2::world::IObject*, float, bool, bool) override { calls.push_back("handleExplosion"); }
     void listPlayers() override { calls.push_back("listPlayers"); }
-    void setAutoReload(int, bool) override { calls.push_back("setAutoReload"); }
     void setKit(int) override { calls.push_back("setKit"); }
-    void setTeam(int, bool) override { calls.push_back("setTeam"); }
-    void addScopableGhost(vorn::mox2::io::NetworkableDescriptor*) override { calls.push_back("addScopableGhost"); }
-    void addStaticGhost(vorn::mox2::io::NetworkableDescriptor*) override { calls.push_back("addStaticGhost"); }
-    void confirmGhost(int, unsigned int) override { calls.push_back("confirmGhost"); }
-    void confirmReset(int) override { calls.push_back("confirmReset"); }
-    void removeGhost(vorn::mox2::io::NetworkableDescriptor*) override { calls.push_back("removeGhost"); }
     void TKForgive(int) override { calls.push_back("TKForgive"); }
     void TKPunish(int) override { calls.push_back("TKPunish"); }
     void banPlayer(const std::string&) override { calls.push_back("banPlayer"); }
@@ -74,8 +59,6 @@ public:
     void changeMap(int) override { calls.push_back("changeMap"); }
     void clearBanList() override { calls.push_back("clearBanList"); }
     void clearDebugLines() override { calls.push_back("clearDebugLines"); }
-    void disconnect(int) override { calls.push_back("disconnect"); }
-    void drawGhostPriorities(bool) override { calls.push_back("drawGhostPriorities"); }
     void giveDamage(vorn::mox2::world::IObject*, float, int, int, int) override { calls.push_back("giveDamage"); }
     void kickPlayer(int, bool) override { calls.push_back("kickPlayer"); }
     void kickPlayer(int, const char*) override { calls.push_back("kickPlayer"); }
@@ -88,25 +71,16 @@ public:
     void restartServer() override { calls.push_back("restartServer"); }
     void say(int, const std::string&, bool, bool) override { calls.push_back("say"); }
     void serverMessage(const std::string&) override { calls.push_back("serverMessage"); }
-    void setAllowSpectatorChat(bool) override { calls.push_back("setAllowSpectatorChat"); }
-    void setAllowSpectatorSwitchTime(float) override { calls.push_back("setAllowSpectatorSwitchTime"); }
-    void setAllowSpectatorVoting(bool) override { calls.push_back("setAllowSpectatorVoting"); }
-    void setAllowSpectators(bool) override { calls.push_back("setAllowSpectators"); }
-    void setBandwidthChokeLimit(int) override { calls.push_back("setBandwidthChokeLimit"); }
-    void setCPThreatIndicator(bool) override { calls.push_back("setCPThreatIndicator"); }
     void setCurrentNumberOfTickets(int, int) override { calls.push_back("setCurrentNumberOfTickets"); }
     void setEnableKickPlayerVote(bool) override { calls.push_back("setEnableKickPlayerVote"); }
     void setEnableKickTeamPlayerVote(bool) override { calls.push_back("setEnableKickTeamPlayerVote"); }
     void setEnableMapVote(bool) override { calls.push_back("setEnableMapVote"); }
     void setGameInfo(const std::string&) override { calls.push_back("setGameInfo"); }
-    void setNrOfTKToKick(float) override { calls.push_back("setNrOfTKToKick"); }
     void setNumberOfTicketPerPlayer(int, float) override { calls.push_back("setNumberOfTicketPerPlayer"); }
     void setNumberOfTickets(int, int) override { calls.push_back("setNumberOfTickets"); }
     void setPassword(const std::string&) override { calls.push_back("setPassword"); }
     void setReservedPassword(const std::string&) override { calls.push_back("setReservedPassword"); }
-    void setSkin(int) override { calls.push_back("setSkin"); }
     void setStatsGatheringEnabled(bool) override { calls.push_back("setStatsGatheringEnabled"); }
-    void setTeam(int, int) override { calls.push_back("setTeam"); }
     void setTicketLostAtEndPerMin(float) override { calls.push_back("setTicketLostAtEndPerMin"); }
     void setTicketLostPerMin(int, float) override { calls.push_back("setTicketLostPerMin"); }
     void setVoteKickPlayerMajority(float) override { calls.push_back("setVoteKickPlayerMajority"); }
