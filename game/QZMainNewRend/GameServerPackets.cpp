@@ -318,7 +318,6 @@ void GameServer::processGameStateAndSendPackets(float)
                 updateGhostManager(client);
             client->ghosts().update(static_cast<unsigned>(m_tickCount));
         }
-        client->newPacket(client->m_packetSize);
         if (!client->transmitMsgs()) {
             queueDisconnect(id, kReasonSendFailed);
             continue;
