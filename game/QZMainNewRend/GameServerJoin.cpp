@@ -687,6 +687,15 @@ void GameServer::handleCreatePlayerEvent(int connectionId, ClientConnection* cli
     linkPlayer(client, player);
     if (client->isClientReady())
         player->setIsConnected(true);
+    // Only an accepted client gets here, so its world database has gone out
+    // already: it and the other ready clients learn of the player now.
+    if (client->m_databaseSent) {
+        client->gameEvents().addEvent(playerCreation(player, false));
+        for (auto& [otherId, other] : m_clientConnections)
+            if (other != client && other->m_databaseSent)
+                other->gameEvents().addEvent(playerCreation(player, true));
+        sendVehicleStatus(player, -1);
+    }
 }
 
 void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client, const RemoteCommandEvent& event)
