@@ -225,6 +225,7 @@ public:
     void setSkin(int) override {}
     bool changePlayerName(unsigned char playerId, const std::string& name);
     bool changePlayerName(const std::string& name) override;
+    using Game::spawnObject;
     bool spawnObject(const std::string& templateName) override;
     void setBandwidthChokeLimit(int limit) override;
     void chokeBandwidth();

@@ -50,6 +50,12 @@ mox2::world::IObject* rootOf(mox2::world::IObject* object)
     return object;
 }
 
+// The networkable's settings record's base priority, else its own factor.
+float basePriorityOf(const mox2::world::NetworkableBase* base)
+{
+    return base->m_networkableInfo ? base->m_networkableInfo->getBasePriority() : base->m_priority;
+}
+
 float viewThresholdOf(QZPlayer* player)
 {
     mox2::rend::IRenderView* view = player ? player->getRenderView() : nullptr;
@@ -249,7 +255,7 @@ void GameServer::updateStateMasks()
             continue;
         collect(descriptor);
         const mox2::world::NetworkableBase* base = mox2::world::asNetworkableBase(first);
-        if (base && base->m_present && base->m_networkableInfo && base->m_networkableInfo->getBasePriority() > 0.0f)
+        if (base && base->m_present && basePriorityOf(base) > 0.0f)
             m_scopableCandidates.push_back(descriptor);
     }
     for (auto& [id, client] : m_clientConnections)
@@ -381,7 +387,7 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
             mox2::world::IObject* vehicle = other->getVehicle();
             const mox2::world::NetworkableBase* base =
                 vehicle && vehicle->m_networkable ? mox2::world::asNetworkableBase(vehicle->m_networkable) : nullptr;
-            if (!base || !base->m_present || !base->m_networkableInfo || base->m_networkableInfo->getBasePriority() <= 0.0f)
+            if (!base || !base->m_present || basePriorityOf(base) <= 0.0f)
                 continue;
             if (mox2::io::NetworkableDescriptor* descriptor = mox2::io::networkManager->getDescriptor(base->m_networkId))
                 connection->ghosts().ghostObject(descriptor, kTeamMatePriority, true);
@@ -397,7 +403,7 @@ float GameServer::calculateObjectPriority(mox2::io::NetworkableDescriptor* descr
     mox2::io::INetworkable* first = descriptor ? descriptor->first() : nullptr;
     const mox2::world::NetworkableBase* base = first ? mox2::world::asNetworkableBase(first) : nullptr;
     mox2::world::IObject* object = first ? mox2::world::getNetworkableOwner(first) : nullptr;
-    if (!base || !object || !base->m_networkableInfo)
+    if (!base || !object)
         return 0.0f;
     if (player && base->m_networkableObject) {
         const auto* face = dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject);
@@ -407,7 +413,7 @@ float GameServer::calculateObjectPriority(mox2::io::NetworkableDescriptor* descr
     mox2::world::IObject* root = rootOf(object);
     const bool projectile = object->m_template && object->m_template->getClassID() == kProjectileTemplateClass;
     return ghostPriority(root->getAbsolutePosition(), camera, viewThreshold, speedSquaredOf(object), projectile,
-                         base->m_networkableInfo->getBasePriority(), maxDistance, maxDistanceSquared);
+                         basePriorityOf(base), maxDistance, maxDistanceSquared);
 }
 
 // ---------------------------------------------------------------- ghost bookkeeping
