@@ -370,6 +370,8 @@ protected:
     void unlinkPlayer(int connectionId);
     CreatePlayerEvent playerCreation(QZPlayer* player, bool otherPlayer) const;
     std::string cleanName(const std::string& name) const;
+    // The program's render view's; 0 without one.
+    float programViewDistance() const;
 
     std::vector<DisconnectType> m_disconnectQueue;
     std::uint32_t m_serverCheckSum = 0;
@@ -380,7 +382,6 @@ protected:
     int m_slotNbr = 0;
     float m_nextTimerSync = 0.0f;
     float m_relevanceSpreadTime = 0.1f;
-    float m_viewDistance = 0.0f;
     std::map<std::uint8_t, int> m_remoteCommandFailures;
     std::map<std::string, double> m_remoteCommandLockouts;
     int m_levelScriptCheck = 0;

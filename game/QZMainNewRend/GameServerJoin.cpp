@@ -154,6 +154,11 @@ void GameServer::unlinkPlayer(int connectionId)
     m_clientPlayers.erase(static_cast<std::uint8_t>(connectionId));
 }
 
+float GameServer::programViewDistance() const
+{
+    return mox2::rend::renderView ? mox2::rend::renderView->getViewDistance() : 0.0f;
+}
+
 std::string GameServer::cleanName(const std::string& name) const
 {
     return withoutControlCharacters(name).substr(0, kMaxPlayerNameLength);
@@ -680,7 +685,11 @@ void GameServer::handleCreatePlayerEvent(int connectionId, ClientConnection* cli
         m_playerViews[player->getId()]->release();
     m_playerViews[player->getId()] = view;
     view->setAspect(1.3333334f);
-    view->setViewDistance(m_viewDistance);
+    view->setViewDistance(programViewDistance());
+    if (const mox2::rend::IRenderView* program = mox2::rend::renderView) {
+        view->setFieldOfView(program->getFieldOfView());
+        view->setNearPlane(program->getNearPlane());
+    }
     view->setViewPort(mox2::Vec4(0.0f, 0.0f, 1.0f, 1.0f));
     player->setRenderView(view);
     player->setIsRemote(true);

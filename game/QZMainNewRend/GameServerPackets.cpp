@@ -357,7 +357,7 @@ void GameServer::updateGhostManager(ClientConnection* connection)
     auto* link = static_cast<ClientPlayerLink*>(connection->getPlayer());
     mox2::Mat4 camera;
     if (link && cameraTransformation(link->player(), camera))
-        getRelevantObjects(connection, camera, m_viewDistance + 20.0f);
+        getRelevantObjects(connection, camera, programViewDistance() + 20.0f);
 }
 
 int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat4& camera, float maxDistance)
@@ -402,14 +402,15 @@ float GameServer::calculateObjectPriority(mox2::io::NetworkableDescriptor* descr
 {
     mox2::io::INetworkable* first = descriptor ? descriptor->first() : nullptr;
     const mox2::world::NetworkableBase* base = first ? mox2::world::asNetworkableBase(first) : nullptr;
-    mox2::world::IObject* object = first ? mox2::world::getNetworkableOwner(first) : nullptr;
-    if (!base || !object)
+    // One cast for the owner and its player: this runs for every candidate.
+    const auto* face = base && base->m_networkableObject
+                           ? dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject)
+                           : nullptr;
+    mox2::world::IObject* object = face ? face->m_owner : nullptr;
+    if (!object)
         return 0.0f;
-    if (player && base->m_networkableObject) {
-        const auto* face = dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject);
-        if (face && face->m_owningPlayerId == player->getId())
-            return 0.0f;
-    }
+    if (player && face->m_owningPlayerId == player->getId())
+        return 0.0f;
     mox2::world::IObject* root = rootOf(object);
     const bool projectile = object->m_template && object->m_template->getClassID() == kProjectileTemplateClass;
     return ghostPriority(root->getAbsolutePosition(), camera, viewThreshold, speedSquaredOf(object), projectile,
@@ -448,7 +449,7 @@ void GameServer::addScopableGhost(mox2::io::NetworkableDescriptor* descriptor)
 {
     if (!descriptor)
         return;
-    const float maxDistance = m_viewDistance + 50.0f;
+    const float maxDistance = programViewDistance() + 50.0f;
     for (auto& [id, client] : m_clientConnections) {
         auto* link = static_cast<ClientPlayerLink*>(client->getPlayer());
         mox2::Mat4 camera;
