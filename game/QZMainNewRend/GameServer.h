@@ -226,6 +226,10 @@ public:
     bool changePlayerName(unsigned char playerId, const std::string& name);
     bool changePlayerName(const std::string& name) override;
     using Game::spawnObject;
+    mox2::world::IObject* spawnObject(const mox2::world::IObjectTemplate* objectTemplate, mox2::Vec3 position,
+                                      mox2::Vec3 rotation) override;
+    bool destroyObject(mox2::world::IObject* object) override;
+    bool destroyObject(std::uint16_t networkId);
     bool spawnObject(const std::string& templateName) override;
     void setBandwidthChokeLimit(int limit) override;
     void chokeBandwidth();

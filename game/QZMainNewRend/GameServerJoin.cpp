@@ -12,10 +12,15 @@
 #include "console/Console.h"
 #include "core/ClassManager.h"
 #include "core/Debug.h"
+#include "core/Random.h"
+#include "io/ArchiveChecksum.h"
 #include "core/PreciseClock.h"
 #include "core/RenderView.h"
 #include "engine/world/IFreeCameraHost.h"
 #include "engine/world/IObjectManager.h"
+#include "engine/world/IPlayerControlObject.h"
+#include "io/FileManager.h"
+#include "io/IoSingletons.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ISpawnPointManager.h"
@@ -249,7 +254,22 @@ bool GameServer::load()
 {
     if (m_levelPath.empty())
         return false;
+    static mox2::Random ordinals;
+    setLevelCheckOrdinal(static_cast<int>(static_cast<std::uint32_t>(ordinals.getRaw()) %
+                                          static_cast<std::uint32_t>(mox2::io::ArchiveChecksum::getNumOrdinals())));
     Game::load(m_levelPath, m_startup, "host");
+    // The spawn points and the scores go to every client as static records.
+    for (mox2::IBase* owner : {static_cast<mox2::IBase*>(mox2::world::spawnPointManager),
+                               static_cast<mox2::IBase*>(mox2::world::scoreManager)}) {
+        auto* networkable =
+            owner ? static_cast<mox2::io::INetworkable*>(owner->queryInterface(mox2::io::IID_INetworkable)) : nullptr;
+        if (!networkable || !mox2::io::networkManager)
+            continue;
+        networkable->init(nullptr);
+        if (mox2::world::NetworkableBase* base = mox2::world::asNetworkableBase(networkable))
+            base->m_priority = -1.0f;
+        mox2::io::networkManager->addNetworkable(networkable);
+    }
     return true;
 }
 
@@ -265,11 +285,7 @@ bool GameServer::loadBots(int mode)
 bool GameServer::setGameStartup(const std::string& startup)
 {
     m_startup = startup;
-    std::FILE* file = std::fopen((m_levelPath + startup).c_str(), "rb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+    return mox2::io::fileManager && mox2::io::fileManager->fileExists(m_levelPath + startup);
 }
 
 // ---------------------------------------------------------------- players
@@ -422,6 +438,53 @@ bool GameServer::changePlayerName(unsigned char playerId, const std::string& nam
 bool GameServer::changePlayerName(const std::string&)
 {
     return false;
+}
+
+mox2::world::IObject* GameServer::spawnObject(const mox2::world::IObjectTemplate* objectTemplate,
+                                              mox2::Vec3 position, mox2::Vec3 rotation)
+{
+    return createObjectOnAllClients(objectTemplate, position, rotation, true, 0);
+}
+
+bool GameServer::destroyObject(mox2::world::IObject* object)
+{
+    if (!object || object->isObjectDestroyed())
+        return false;
+    const auto controlOf = [](mox2::world::IObject* from) -> mox2::world::IPlayerControlObject* {
+        for (; from; from = from->m_parent)
+            if (auto* control = static_cast<mox2::world::IPlayerControlObject*>(
+                    from->queryInterface(mox2::world::IID_IPlayerControlObject)))
+                return control;
+        return nullptr;
+    };
+    if (object->m_parent)
+        if (mox2::world::IPlayerControlObject* control = controlOf(object->m_parent);
+            control && control->getOccupingObject() == object)
+            control->exit(false);
+    if (mox2::world::IPlayerControlObject* control = controlOf(object)) {
+        for (auto& entry : control->getPcos()) {
+            auto* pco = entry.second;
+            QZPlayer* occupant = pco ? getQZPlayer(pco->getOccupingPlayer()) : nullptr;
+            if (occupant && occupant->getReturnVehicle() <= 0)
+                static_cast<IGameServer*>(this)->killPlayer(occupant, false);
+        }
+    }
+    if (const std::uint16_t networkId = objectNetworkId(object)) {
+        for (auto& [id, client] : m_clientConnections) {
+            updateGhostable(client, object, false);
+            if (client->m_databaseSent)
+                client->gameEvents().destroyObject(networkId);
+        }
+        if (mox2::io::networkManager)
+            mox2::io::networkManager->removeObject(object);
+    }
+    object->destroy();
+    return true;
+}
+
+bool GameServer::destroyObject(std::uint16_t networkId)
+{
+    return mox2::io::networkManager && destroyObject(mox2::io::networkManager->getObject(networkId));
 }
 
 bool GameServer::spawnObject(const std::string&)

@@ -247,8 +247,13 @@ TEST_F(GameServerJoin, FailuresAreClosedAfterTheLoopWithTheirReasons)
     EXPECT_EQ(transport.closed[0].reason, 13u);
     EXPECT_EQ(server->m_humanPlayerCount, 1);
 
+    mox2::world::IObject* camera = server->getQZPlayerById(1)->getFreeCamera();
+    ASSERT_NE(camera, nullptr);
     transport.push(mox2::io::PRTimeOut, 1);
     server->processReceivedPackets();
+    // The free camera goes with the player (its memory with the next sweep).
+    EXPECT_TRUE(camera->isObjectDestroyed());
+    EXPECT_FALSE(server->destroyObject(camera));
     ASSERT_EQ(transport.closed.size(), 2u);
     EXPECT_EQ(transport.closed[1].reason, 10u);
     EXPECT_EQ(server->getQZPlayerById(1), nullptr);
