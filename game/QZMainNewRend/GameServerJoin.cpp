@@ -778,19 +778,22 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
     std::string address;
     if (m_netServer)
         m_netServer->getConnectionIp(connectionId, address);
+    QZPlayer* player = getQZPlayerById(connectionId);
+    // Who asked, for the log; never the password.
+    const std::string who = "connection " + std::to_string(connectionId) + ", player " +
+                            withoutControlCharacters(player ? player->getName() : std::string()) + " (" +
+                            withoutControlCharacters(address) + ")";
     const auto locked = m_remoteCommandLockouts.find(address);
     const double now = mox2::getPreciseTime();
     if (locked != m_remoteCommandLockouts.end() && now < locked->second) {
-        remoteCommandLog("remote command refused: connection %d (%s) is locked out", connectionId,
-                          withoutControlCharacters(address).c_str());
+        remoteCommandLog("remote command refused: %s is locked out", who.c_str());
         return;
     }
     const std::size_t accessLength = strnlen(event.m_access, RemoteCommandEvent::kAccessSize - 1);
     if (!constantTimeEquals(getRemoteConsolePassword(), event.m_access, accessLength)) {
         int& failures = m_remoteCommandFailures[static_cast<std::uint8_t>(connectionId)];
         ++failures;
-        remoteCommandLog("remote command refused: wrong password from connection %d (%s), attempt %d",
-                          connectionId, withoutControlCharacters(address).c_str(), failures);
+        remoteCommandLog("remote command refused: wrong password from %s, attempt %d", who.c_str(), failures);
         if (failures >= kMaxRemoteCommandFailures) {
             m_remoteCommandLockouts[address] = now + kRemoteCommandLockSeconds;
             queueDisconnect(connectionId, kReasonKicked);
@@ -799,12 +802,10 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
     }
     const std::string command(event.m_command, strnlen(event.m_command, RemoteCommandEvent::kCommandSize - 1));
     if (command.empty() || withoutControlCharacters(command) != command) {
-        remoteCommandLog("remote command refused: control characters from connection %d (%s)", connectionId,
-                          withoutControlCharacters(address).c_str());
+        remoteCommandLog("remote command refused: control characters from %s", who.c_str());
         return;
     }
-    remoteCommandLog("remote command from connection %d (%s): %s", connectionId,
-                      withoutControlCharacters(address).c_str(), command.c_str());
+    remoteCommandLog("remote command from %s: %s", who.c_str(), command.c_str());
     mox2::io::mainConsole->executeLine(command, mox2::io::Console::result_string, false, false, false, true, false);
 }
 

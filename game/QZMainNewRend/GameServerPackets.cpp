@@ -154,11 +154,12 @@ void GameServer::processReceivedPackets()
             client->setConnectionId(connectionId);
             client->m_updateSlot = calcSlotNbr();
             m_clientConnections[static_cast<std::uint8_t>(connectionId)] = client;
-            std::string gameId = setup ? setup->m_gameId : std::string("QZTARVISH");
+            // The driver keeps no map id (an expansion's name) yet: it is empty.
+            std::string gameId = setup ? setup->m_gameId : std::string();
             std::string customGame = setup ? setup->getCustomGameName() : std::string();
-            std::string mapId = gameId;
+            std::string mapId;
             client->gameEvents().addEvent(ServerInfoEvent(gameId, customGame, mapId));
-            client->gameEvents().addEvent(ServerInfoEvent2(setup ? setup->getCustomGameVersion() : std::string()));
+            client->gameEvents().addEvent(ServerInfoEvent2(setup ? setup->m_serverSettings.m_serverName : std::string()));
             client->initChallengeString(nullptr);
             std::string gameName = strcasecmp(mapId.c_str(), "xpack1") == 0 ? "xpack1" : "QzTarvish";
             client->gameEvents().addEvent(ChallengeEvent(client->getChallenge(), gameName, m_levelCheckOrdinal, 0));
