@@ -9,22 +9,18 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/ClassManager.h"
-#include "core/ModuleStartup.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldIds.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
-#include "game/QZMainNewRend/Setup.h"
 // The doubles override one of several overloads on purpose.
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "game/QZMainNewRend/tests/GameServerDoubles.h"
+#include "game/QZMainNewRend/tests/DriverModules.h"
 #include "game/QZMainNewRend/tests/ScriptedNetServer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/PlayerEvents.h"
-#include "reflection/WrapperMan.h"
-#include "reflection/templates/ValueKindLayouts.h"
 
 namespace {
 
@@ -38,10 +34,7 @@ void startEngineOnce()
 {
     static const bool started = [] {
         using namespace vorn::mox2;
-        vorn::addWrapperSystemWrappers();
-        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
-        static const DefaultClassSetting defaults[] = {{IID_IMemoryPool, CID_MemoryPool}};
-        startModules(vorn::qz::driverModules(), defaults, {});
+        drivertest::startDriverModules();
         if (world::objectTemplateManager && !world::objectTemplateManager->getTemplate("MultiPlayerFreeCamera"))
             world::objectTemplateManager->createTemplate(world::CID_FreeCameraTemplate, "MultiPlayerFreeCamera");
         return true;

@@ -4,10 +4,7 @@
 // standard input closes.
 //
 //   game_join_host
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,27 +15,9 @@
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldIds.h"
+#include "net/transport/tests/LoopbackEndpoint.h"
 
 using namespace vorn;
-
-namespace {
-
-// A port free on 127.0.0.1 at the moment of asking.
-int freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-        return 0;
-    ::close(probe);
-    return ntohs(a.sin_port);
-}
-
-} // namespace
 
 int main()
 {
@@ -56,7 +35,7 @@ int main()
     {
         gametest::TestGameServer server;
         server.init();
-        const int port = freePort();
+        const int port = static_cast<int>(vorn::network::freeLoopbackPort());
         if (port == 0 || !server.startServer("127.0.0.1", port, "", 0)) {
             std::fprintf(stderr, "cannot listen\n");
             return 1;

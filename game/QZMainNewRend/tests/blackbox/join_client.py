@@ -16,12 +16,16 @@ four bytes of the server's challenge read as a little-endian word.
 Also usable as a module: make_packet() and the event writers give the
 seeds of the game_join fuzz target.
 """
+import os
 import random
 import socket
 import struct
-import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'net',
+                                'transport', 'tests', 'blackbox'))
+from host_process import check, run_with_host  # noqa: E402
 
 CONTENT_CHECKSUM = 0x51A7C0DE
 WAIT = 30.0
@@ -280,12 +284,6 @@ class GameClient:
         self.s.close()
 
 
-def check(condition, text):
-    if not condition:
-        raise AssertionError(text)
-    print('ok:', text)
-
-
 def name_of(values):
     return values[10].rstrip(b'\0').decode('latin-1')
 
@@ -335,20 +333,7 @@ def run(port):
 
 
 def main():
-    host = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-    try:
-        line = host.stdout.readline()
-        if not line.startswith('PORT '):
-            print('host did not start:', line)
-            return 1
-        run(int(line.split()[1]))
-    finally:
-        host.stdin.close()
-        try:
-            host.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            host.kill()
-    return 0 if host.returncode == 0 else 1
+    return run_with_host([sys.argv[1]], run)
 
 
 if __name__ == '__main__':
