@@ -229,6 +229,7 @@ public:
     mox2::world::IObject* spawnObject(const mox2::world::IObjectTemplate* objectTemplate, mox2::Vec3 position,
                                       mox2::Vec3 rotation) override;
     bool destroyObject(mox2::world::IObject* object) override;
+    ObjectVector& spawnMultipleObjects(const mox2::world::IObjectTemplate* objectTemplate, int count) override;
     bool destroyObject(std::uint16_t networkId);
     bool spawnObject(const std::string& templateName) override;
     void setBandwidthChokeLimit(int limit) override;

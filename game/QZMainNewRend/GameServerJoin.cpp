@@ -446,6 +446,41 @@ mox2::world::IObject* GameServer::spawnObject(const mox2::world::IObjectTemplate
     return createObjectOnAllClients(objectTemplate, position, rotation, true, 0);
 }
 
+ObjectVector& GameServer::spawnMultipleObjects(const mox2::world::IObjectTemplate* objectTemplate, int count)
+{
+    m_spawnedObjects.clear();
+    if (!objectTemplate)
+        return m_spawnedObjects;
+    for (int made = 0; made < count; ++made) {
+        mox2::world::IObject* object = objectTemplate->createObject();
+        if (!object)
+            break;
+        object->init();
+        if (!object->m_networkable || !mox2::io::networkManager)
+            continue;
+        if (mox2::world::NetworkableBase* networkable = mox2::world::asNetworkableBase(object->m_networkable))
+            networkable->m_applySuppression = true;
+        // Kits' weapons and music players register with their own kinds,
+        // which this program does not have yet.
+        mox2::io::networkManager->addObject(object);
+        m_spawnedObjects.push_back(object);
+    }
+    // The clients make runs of consecutive ids, at most 15 a message.
+    constexpr int kMaxRun = CreateMultipleObjectsEvent::kMaxCount;
+    for (std::size_t at = 0; at < m_spawnedObjects.size();) {
+        const std::uint16_t first = objectNetworkId(m_spawnedObjects[at]);
+        int run = 1;
+        while (at + static_cast<std::size_t>(run) < m_spawnedObjects.size() && run < kMaxRun &&
+               objectNetworkId(m_spawnedObjects[at + static_cast<std::size_t>(run)]) == first + run)
+            ++run;
+        for (auto& [id, client] : m_clientConnections)
+            if (client->m_databaseSent)
+                client->gameEvents().createMultipleObjects(objectTemplate->getId(), first, run);
+        at += static_cast<std::size_t>(run);
+    }
+    return m_spawnedObjects;
+}
+
 bool GameServer::destroyObject(mox2::world::IObject* object)
 {
     if (!object || object->isObjectDestroyed())

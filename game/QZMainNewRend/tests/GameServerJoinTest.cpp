@@ -19,6 +19,7 @@
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/ServerSettings.h"
 #include "net/connection/ClientConnection.h"
+#include "net/connection/tests/GhostDoubles.h"
 #include "net/events/PlayerEvents.h"
 
 using namespace vorn;
@@ -555,6 +556,74 @@ TEST_F(GameServerJoin, AfterDisconnectNothingReachesTheTransport)
     EXPECT_TRUE(transport.closed.empty());
     EXPECT_EQ(transport.references, 0);
     transport.references = 1;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameServerJoin, ASpectatorLosesItsScoreAndTheReadyClientsAreTold)
+{
+    Peer peer;
+    qz::QZPlayer* player = join(1, peer, "Watcher");
+    ASSERT_NE(player, nullptr);
+    peer.drain(client(1));
+    player->setIsAlive(true);
+    player->getRoundScores().m_score = 12;
+    player->getRoundScores().m_kills = 3;
+    server->calls.clear();
+    server->setTeam(player, 3, true);
+    EXPECT_EQ(player->getTeam(), 3);
+    EXPECT_EQ(player->getScore(), 0);
+    EXPECT_EQ(player->getKills(), 0);
+    EXPECT_EQ(server->calls, (std::vector<std::string>{"killPlayer"}));
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GESetTeam), 1);
+}
+
+// Makes plain objects that carry a networkable.
+class NetworkedTemplate : public ghosttest::PlainTemplate {
+public:
+    mox2::world::IObject* createObject() const override
+    {
+        auto* object = new mox2::world::Object(this);
+        object->m_networkable = new ghosttest::FixedNetworkable(8, object);
+        return object;
+    }
+};
+
+TEST_F(GameServerJoin, ObjectsMadeOnTheServerAreMadeOnTheReadyClients)
+{
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+    Peer peer;
+    join(1, peer, "Viewer");
+    peer.drain(client(1));
+    // Lives as long as the objects, which the object manager frees later.
+    static NetworkedTemplate objectTemplate;
+    const mox2::world::IObjectTemplate* camera = &objectTemplate;
+    qz::ObjectVector& made = server->spawnMultipleObjects(camera, 17);
+    EXPECT_EQ(made.size(), 17u);
+    // 17 consecutive ids: a run of 15 and one of 2.
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GECreateMultipleObjects), 2);
+    EXPECT_TRUE(server->spawnMultipleObjects(nullptr, 3).empty());
+
+    mox2::world::IObject* one = server->spawnObject(camera, mox2::Vec3(1.0f, 2.0f, 3.0f), mox2::Vec3());
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->getAbsolutePosition(), mox2::Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GECreateObject), 1);
+    EXPECT_TRUE(server->destroyObject(one));
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GEDestroyObject), 1);
+    EXPECT_FALSE(server->destroyObject(one));
+    for (mox2::world::IObject* object : made)
+        server->destroyObject(object);
+    std::vector<int> ids;
+    for (mox2::world::IPlayer* p : mox2::world::playerManager->getPlayers())
+        ids.push_back(p->getId());
+    for (int id : ids)
+        server->destroyPlayer(id);
+    registry.clear();
+    mox2::io::networkManager = previous;
 }
 
 } // namespace
