@@ -602,7 +602,7 @@ TEST_F(GameServerJoin, ObjectsMadeOnTheServerAreMadeOnTheReadyClients)
     // Lives as long as the objects, which the object manager frees later.
     static NetworkedTemplate objectTemplate;
     const mox2::world::IObjectTemplate* camera = &objectTemplate;
-    qz::ObjectVector& made = server->spawnMultipleObjects(camera, 17);
+    const qz::ObjectVector made = server->spawnMultipleObjects(camera, 17);
     EXPECT_EQ(made.size(), 17u);
     // 17 consecutive ids: a run of 15 and one of 2.
     EXPECT_EQ(count(peer.drain(client(1)), qz::GECreateMultipleObjects), 2);
