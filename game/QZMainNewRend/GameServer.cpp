@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/RenderView.h"
+#include "game/QZMainNewRend/GameServerJoin.h"
+#include "net/connection/ClientConnection.h"
 #include "net/events/GameEvent.h"
 #include "net/transport/INetServer.h"
 
@@ -33,6 +36,9 @@ GameServer::GameServer()
 
 GameServer::~GameServer()
 {
+    disconnect(0);
+    for (auto& [id, view] : m_playerViews)
+        view->release();
     if (mox2::world::getGameStatusSource() == this)
         mox2::world::setGameStatusSource(nullptr);
     if (getNetGameHook() == this)

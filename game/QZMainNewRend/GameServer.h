@@ -11,11 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "core/Mat4.h"
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/GameServerChat.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/replication/GameNetworked.h"
+#include "net/replication/NetworkManager.h"
+#include "net/events/AdmissionEvents.h"
+#include "net/events/ScoreEvents.h"
+#include "net/transport/Datagrams.h"
+#include <memory>
+#include <set>
 
 namespace vorn::mox2::io {
 class INetServer;
@@ -28,6 +35,7 @@ class EventLogger;
 class RadioMessageEvent;
 class VoteEvent;
 class StreamableEvent;
+class ClientPlayerLink;
 
 inline constexpr std::uint32_t CID_GameServer = 121002;
 
@@ -135,11 +143,8 @@ public:
     int getTagPlayerId() override { return m_tagPlayerId; }
     void setVotingTime(float seconds) override { m_votingTime = seconds; }
     float getVotingTime() override { return m_votingTime; }
-    void setAllowNoseCam(bool on) override { m_allowNoseCam = on; }
     bool getAllowNoseCam() override { return m_allowNoseCam; }
-    void setExternalViews(bool on) override { m_externalViews = on; }
     bool getExternalViews() override { return m_externalViews; }
-    void setCrossHairCenterPoint(bool on) override { m_crossHairCenterPoint = on; }
     bool getCrossHairCenterPoint() override { return m_crossHairCenterPoint; }
     bool getCPThreatIndicator() override { return m_cpThreatIndicator; }
     bool getAllowSpectators() override { return m_allowSpectators; }
@@ -160,7 +165,6 @@ public:
     void drawDebug() override {}
     void setDrawDebug(bool on) override { m_drawDebug = on; }
     bool getDrawDebug() override { return m_drawDebug; }
-    void setMaxAllowedConnectionType(ConnectionType type) override { m_maxAllowedConnectionType = type; }
     ConnectionType getMaxAllowedConnectionType() override { return m_maxAllowedConnectionType; }
     void setNumReconnectSlots(int slots) override { m_numReconnectSlots = slots; }
     void setSpawnDelayPenaltyForTK(float seconds) override { m_spawnDelayPenaltyForTK = seconds; }
@@ -310,10 +314,6 @@ public:
     const std::string& getPassword() override;
     bool setReservedPassword(const std::string& password, int slots) override;
     void setTagPlayerId(int playerId) override;
-    // The join's: closes and deletes a client connection.
-    virtual void closeClientConnection(int connectionId, int reason, const std::string& text) = 0;
-    // The join's: the connection's identity string, empty when it has none.
-    virtual std::string getClientIdentity(int connectionId) = 0;
     // Server frame, spawning, vehicles, player triggers and collisions.
     using Game::changeKit;
     // The game interface's forms, for the player record behind the player.
@@ -374,16 +374,110 @@ public:
                                       const mox2::Vec3& velocity, const mox2::Vec3& normal, const mox2::Vec3& point,
                                       int projectileMaterial, int otherMaterial);
 
-    // Reached by the frame and the vehicle rules; built with the joins,
-    // packets, votes, bans and rounds.
-    virtual void processLocalPlayersInputs(int ticks) = 0;
-    virtual void processReceivedPackets() = 0;
-    virtual void updateStateMasks() = 0;
-    virtual void updateConnections(float frameTime) = 0;
-    virtual void processGameStateAndSendPackets(float frameTime) = 0;
+    // Client join and packets.
+    struct DisconnectType {
+        std::uint32_t m_connectionId = 0;
+        std::uint32_t m_reason = 0;
+    };
+    // A client's reported content checksum XOR the first four bytes of its
+    // challenge (little-endian) must give this; clients compute the same.
+    static constexpr std::uint32_t kContentCheckSum = 0x51A7C0DEu;
+    static constexpr int kRelevanceSlots = 3;
+
+    void setAllowNoseCam(bool on) override;
+    void setExternalViews(bool on) override;
+    void setCrossHairCenterPoint(bool on) override;
+    void setCPThreatIndicator(bool on) override;
+    void setAllowSpectators(bool on) override;
+    void setAllowSpectatorChat(bool on) override;
+    void setAllowSpectatorVoting(bool on) override;
+    void setAllowSpectatorSwitchTime(float seconds) override;
+    void setTimeLimit(unsigned int seconds) override;
+    void setNrOfTKToKick(float count) override;
+    void setAutoReload(int playerId, bool on) override;
+    void autoSwitchTeams();
+    int findClanTagTeam(QZPlayer* player) const;
+    bool shouldBeAutoBalanced(QZPlayer* player) const;
+    void sendGameRulesToAll();
+
+    bool startServer(const std::string& address, int port, const std::string& password, int botMode) override;
+    void disconnect(int reason) override;
+    bool load() override;
+    bool loadBots(int mode);
+    bool setGameStartup(const std::string& startup) override;
+    int createPlayer(const std::string& name, int team, int skin, mox2::rend::IRenderView* view,
+                     const mox2::Vec3& position, bool ai) override;
+    QZPlayer* createPlayer(const std::string& name, int team, int skin, int inputId, const mox2::Vec3& position,
+                           const mox2::Vec3& rotation, bool ai);
+    void setTeam(QZPlayer* player, int team, bool tellClients);
+    void setTeam(int playerId, int team) override;
+    void setTeam(int team, bool tellClients) override;
+    void setSkin(QZPlayer* player, int skin);
+    void setSkin(int) override {}
+    bool changePlayerName(unsigned char playerId, const std::string& name);
+    bool changePlayerName(const std::string& name) override;
+    using Game::spawnObject;
+    mox2::world::IObject* spawnObject(const mox2::world::IObjectTemplate* objectTemplate, mox2::Vec3 position,
+                                      mox2::Vec3 rotation) override;
+    bool destroyObject(mox2::world::IObject* object) override;
+    ObjectVector& spawnMultipleObjects(const mox2::world::IObjectTemplate* objectTemplate, int count) override;
+    bool destroyObject(std::uint16_t networkId);
+    bool spawnObject(const std::string& templateName) override;
+    void setBandwidthChokeLimit(int limit) override;
+    void chokeBandwidth();
+    void setMaxAllowedConnectionType(ConnectionType type) override;
+    bool setConnectionType(int clientId, ConnectionType type);
+    bool changeUpdateFrequency(ClientConnection* client, int rate);
+    void setUpdateRate(int rate);
+    void calculateServerCheckSums() { m_serverCheckSum = kContentCheckSum; }
+    bool checkClientCheckSums(ClientConnection* client, unsigned first, unsigned second, unsigned third, bool flag);
+
+    int handleGameEventManagerEvent(int connectionId, GameEvent* event);
+    void authentificationOk(int tag, int connectionId);
+    void authentificationFailed(int tag, int connectionId, int result);
+    virtual void closeClientConnection(int connectionId, int reason, const std::string& text);
+    ClientConnection* getClient(int connectionId) const;
+    QZPlayer* getQZPlayerById(int playerId);
+    bool isClientReady(int connectionId) override;
+    bool destroyPlayer(int playerId) override;
+    int destroyPlayer(QZPlayer* player);
     virtual mox2::world::IObject* createObjectOnAllClients(const mox2::world::IObjectTemplate* objectTemplate,
                                                            const mox2::Vec3& position, const mox2::Vec3& rotation,
-                                                           bool flag, int networkId) = 0;
+                                                           bool readyOnly, std::uint16_t networkId);
+    int sendMapList(int connectionId);
+    int sendDatabase(int connectionId);
+    int sendVehicleStatus(QZPlayer* player, int connectionId);
+    int sendSimulationMsg(int connectionId, bool running);
+    std::string getIP() override;
+    std::string getPlayerIPAndPort(int playerId) override;
+    const std::vector<DisconnectType>& getDisconnectQueue() const { return m_disconnectQueue; }
+    std::uint32_t getServerCheckSum() const { return m_serverCheckSum; }
+    // The accepted challenge response text when it is fit for a key ban.
+    virtual std::string getClientIdentity(int connectionId) const;
+
+    mox2::io::PResult receive(int& connectionId);
+    virtual void processReceivedPackets();
+    virtual void processLocalPlayersInputs(int ticks);
+    virtual void updateStateMasks();
+    virtual void updateConnections(float frameTime);
+    virtual void processGameStateAndSendPackets(float frameTime);
+    int calcSlotNbr() const;
+    void addStaticGhosts(ClientConnection* connection);
+    void addStaticGhost(mox2::io::NetworkableDescriptor* descriptor) override;
+    void removeGhost(mox2::io::NetworkableDescriptor* descriptor) override;
+    void addScopableGhost(mox2::io::NetworkableDescriptor* descriptor) override;
+    void confirmGhost(int connectionId, unsigned int networkId) override;
+    void confirmReset(int connectionId) override;
+    void updateGhostable(ClientConnection* connection, mox2::world::IObject* object, bool add);
+    void updateGhostManager(ClientConnection* connection);
+    int updatePlayerControlObject(ClientConnection* connection);
+    int getRelevantObjects(ClientConnection* connection, const mox2::Mat4& camera, float maxDistance);
+    void drawGhostPriorities(bool) override {}
+    float calculateObjectPriority(mox2::io::NetworkableDescriptor* descriptor, float viewThreshold, QZPlayer* player,
+                                  const mox2::Mat4& camera, const mox2::Vec3& velocity, float maxDistance,
+                                  float maxDistanceSquared);
+    void findNetworkableObjects();
+    const std::vector<int>& getSlotCounters() const { return m_slotCounters; }
 
 protected:
     // Client connections by their 8-bit connection id; owned by the server.
@@ -530,6 +624,34 @@ protected:
     std::vector<mox2::Vec3> m_debugLineStarts;
     std::vector<mox2::Vec3> m_debugLineEnds;
     std::vector<std::uint32_t> m_debugLineColours;
+    // Client join and packets.
+    void queueDisconnect(int connectionId, int reason);
+    void sendToReadyClients(const StreamableEvent& event);
+    void handleCreatePlayerEvent(int connectionId, ClientConnection* client, const CreatePlayerEvent& event);
+    void handleRemoteCommand(int connectionId, ClientConnection* client, const RemoteCommandEvent& event);
+    void closeQueuedConnections();
+    void linkPlayer(ClientConnection* client, QZPlayer* player);
+    void unlinkPlayer(int connectionId);
+    CreatePlayerEvent playerCreation(QZPlayer* player, bool otherPlayer) const;
+    std::string cleanName(const std::string& name) const;
+    // The program's render view's; 0 without one.
+    float programViewDistance() const;
+
+    std::vector<DisconnectType> m_disconnectQueue;
+    std::uint32_t m_serverCheckSum = 0;
+    std::map<std::uint8_t, std::unique_ptr<ClientPlayerLink>> m_clientPlayers;
+    std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>> m_changedStates;
+    std::vector<mox2::io::NetworkableDescriptor*> m_scopableCandidates;
+    std::vector<int> m_slotCounters;
+    int m_slotNbr = 0;
+    float m_nextTimerSync = 0.0f;
+    float m_relevanceSpreadTime = 0.1f;
+    std::map<std::uint8_t, int> m_remoteCommandFailures;
+    std::map<std::string, double> m_remoteCommandLockouts;
+    int m_levelScriptCheck = 0;
+    std::set<std::uint8_t> m_acceptedClients;
+    std::map<std::uint8_t, std::string> m_clientIdentities;
+    std::map<int, mox2::rend::IRenderView*> m_playerViews;
 
 private:
     int m_references = 1;

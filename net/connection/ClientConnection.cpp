@@ -47,7 +47,7 @@ ClientConnection::ClientConnection()
     addStreamManager(m_ghostManager);
     addStreamManager(m_downloadManager);
     m_connectTime = static_cast<float>(mox2::getPreciseTime());
-    setConnectionType(0);
+    setConnectionType(ConnectionType{});
 }
 
 ClientConnection::~ClientConnection()

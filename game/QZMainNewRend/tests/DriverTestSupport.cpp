@@ -1,4 +1,5 @@
 #include "DriverTestSupport.h"
+#include "DriverModules.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ void startEngineOnce()
 {
     static const bool started = [] {
         using namespace vorn::mox2;
-        // The value types first, as the driver's start-up does: bindings
-        // made by the modules' init copy them.
-        vorn::addWrapperSystemWrappers();
-        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
-        // The driver's memory pool class, which pooled objects need.
-        static const DefaultClassSetting defaults[] = {{IID_IMemoryPool, CID_MemoryPool}};
-        startModules(vorn::qz::driverModules(), defaults, {});
+        startDriverModules();
         auto* files = io::fileManager;
         if (auto* base = static_cast<io::IFileSystem*>(
                 classManager->createInstance(io::CID_UnixFileSystem, io::IID_IFileSystem, nullptr))) {

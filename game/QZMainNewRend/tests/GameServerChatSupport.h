@@ -76,10 +76,17 @@ public:
         calls.push_back("destroyObject");
         return true;
     }
-    // What the double of the join's close does to the table.
+    // The join's close recorded, and what it does to the table.
+    std::string getClientIdentity(int connectionId) const override
+    {
+        auto found = identities.find(connectionId);
+        return found == identities.end() ? std::string() : found->second;
+    }
+    std::map<int, std::string> identities;
     void closeClientConnection(int connectionId, int reason, const std::string& text) override
     {
-        TestGameServer::closeClientConnection(connectionId, reason, text);
+        calls.push_back("closeClientConnection " + std::to_string(connectionId) + " " + std::to_string(reason) + " " +
+                        text);
         auto found = m_clientConnections.find(static_cast<std::uint8_t>(connectionId));
         if (found != m_clientConnections.end()) {
             delete found->second;

@@ -308,6 +308,11 @@ public:
     void updateVoteSystem(float) override { calls.push_back("updateVoteSystem"); }
     void updateBanList(float) override { calls.push_back("updateBanList"); }
     void updateGameLogic(float) override { calls.push_back("updateGameLogic"); }
+    void processLocalPlayersInputs(int) override { calls.push_back("processLocalPlayersInputs"); }
+    void processReceivedPackets() override { calls.push_back("processReceivedPackets"); }
+    void updateStateMasks() override { calls.push_back("updateStateMasks"); }
+    void updateConnections(float) override { calls.push_back("updateConnections"); }
+    void processGameStateAndSendPackets(float) override { calls.push_back("processGameStateAndSendPackets"); }
     void kickPlayer(int, bool) override { calls.push_back("kickPlayer"); }
     void kickPlayer(int, const char*) override { calls.push_back("kickPlayer"); }
     bool giveDamage(IObject* object, float amount, int attacker, int team, int weapon, Vec3 position, int material,
@@ -322,7 +327,7 @@ public:
         blasts.push_back({centre, radius, indicated});
     }
     IObject* createObjectOnAllClients(const vorn::mox2::world::IObjectTemplate* made, const Vec3& position,
-                                      const Vec3&, bool, int) override
+                                      const Vec3&, bool, std::uint16_t) override
     {
         created.push_back(made->getName());
         if (toCreate.empty())

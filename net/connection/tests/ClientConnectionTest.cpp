@@ -175,13 +175,13 @@ TEST_F(ClientConnectionTest, ConnectionTypesAndLimits)
     const int32_t fps = static_cast<int32_t>(g_simulationFps);
     EXPECT_EQ(connection.getServerUpdateRate(), 4);
     EXPECT_EQ(connection.getServerPacketSize(), 260);
-    connection.setConnectionType(5);
+    connection.setConnectionType(static_cast<vorn::qz::ConnectionType>(5));
     const vorn::qz::ConnectionTypeLimits five{fps, 20, 320, 640, 200, 200};
     EXPECT_EQ(connection.getTypeLimits(), five);
     EXPECT_EQ(connection.m_updateRate, 20);
     EXPECT_EQ(connection.m_packetSize, 1400);
     for (int bad : {6, 7, -1}) {
-        connection.setConnectionType(bad);
+        connection.setConnectionType(static_cast<vorn::qz::ConnectionType>(bad));
         EXPECT_EQ(connection.getConnectionType(), 5);
         EXPECT_EQ(connection.getTypeLimits(), five);
     }

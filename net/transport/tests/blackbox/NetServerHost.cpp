@@ -15,27 +15,9 @@
 
 #include "net/transport/NetServer.h"
 #include "net/transport/UDPSocket.h"
+#include "net/transport/tests/LoopbackEndpoint.h"
 
 using namespace vorn::mox2::io;
-
-namespace {
-
-// A port free on 127.0.0.1 at the moment of asking.
-unsigned freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-        return 0;
-    ::close(probe);
-    return ntohs(a.sin_port);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,7 +32,7 @@ int main(int argc, char** argv)
     server->setVersion(1210);
     server->setPassword(argv[2]);
     server->setConnectionTimeOut(static_cast<unsigned>(std::atoi(argv[4])));
-    const unsigned port = freePort();
+    const unsigned port = vorn::network::freeLoopbackPort();
     if (port == 0 || server->init("127.0.0.1", port, true) != PROk) {
         std::fprintf(stderr, "cannot listen\n");
         server->release();

@@ -11,9 +11,10 @@ import os
 import random
 import socket
 import struct
-import subprocess
 import sys
 import time
+
+from host_process import check, run_with_host
 
 NAME = 'Black Box Arena'
 PASSWORD = 'letmein'
@@ -63,12 +64,6 @@ class Client:
 
     def close(self):
         self.s.close()
-
-
-def check(condition, text):
-    if not condition:
-        raise AssertionError(text)
-    print('ok:', text)
 
 
 def is_denial(d):
@@ -166,21 +161,7 @@ def run(port):
 
 
 def main():
-    host = subprocess.Popen([sys.argv[1], NAME, PASSWORD, BANNED, str(TIME_OUT_MS)], stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, text=True)
-    try:
-        line = host.stdout.readline()
-        if not line.startswith('PORT '):
-            print('host did not start:', line)
-            return 1
-        run(int(line.split()[1]))
-    finally:
-        host.stdin.close()
-        try:
-            host.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            host.kill()
-    return 0 if host.returncode == 0 else 1
+    return run_with_host([sys.argv[1], NAME, PASSWORD, BANNED, str(TIME_OUT_MS)], run)
 
 
 if __name__ == '__main__':

@@ -1,0 +1,629 @@
+// The game server's players and clients: names, the bandwidth choke and the
+// connection classes, the content checksum, the join of a client over a
+// scripted transport with real connections, the disconnect queue, slots and
+// send pacing, ghost priorities, and the rule broadcasts.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DriverTestSupport.h"
+#include "GameServerDoubles.h"
+#include "ScriptedNetServer.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/IPlayerManager.h"
+#include "engine/world/WorldIds.h"
+#include "game/QZMainNewRend/GameServerJoin.h"
+#include "game/QZMainNewRend/ServerSettings.h"
+#include "net/connection/ClientConnection.h"
+#include "net/connection/tests/GhostDoubles.h"
+#include "net/events/PlayerEvents.h"
+
+using namespace vorn;
+using gametest::ScriptedNetServer;
+using qz::ClientConnection;
+
+namespace {
+
+class JoinServer : public gametest::TestGameServer {
+public:
+    using GameServer::m_clientConnections;
+    using GameServer::m_humanPlayerCount;
+    using GameServer::m_levelCheck;
+    using GameServer::m_maxNrOfPlayers;
+    using GameServer::m_netServer;
+    using GameServer::m_packetBuffer;
+    using GameServer::m_nextTimerSync;
+    using GameServer::m_spawnWaves;
+    using GameServer::m_waveCountdown;
+    using GameServer::m_worldTime;
+};
+
+// A game client's side of one connection: it writes events into packets
+// and reads the server's packets back into events.
+class Peer {
+public:
+    std::vector<unsigned char> packet(const std::vector<const qz::StreamableEvent*>& events)
+    {
+        for (const qz::StreamableEvent* event : events)
+            m_connection.gameEvents().addEvent(*event);
+        EXPECT_TRUE(m_connection.transmitMsgs());
+        const mox2::io::BitStream& stream = m_connection.sendStream();
+        return {stream.getData(), stream.getData() + stream.getBytesUsed()};
+    }
+
+    // Every event the server's side of the connection has queued.
+    std::vector<qz::GameEventType> drain(ClientConnection& server)
+    {
+        std::vector<qz::GameEventType> types;
+        for (int round = 0; round < 12 && server.gameEvents().sendQueueSize() > 0; ++round) {
+            EXPECT_TRUE(server.transmitMsgs());
+            const mox2::io::BitStream& stream = server.sendStream();
+            EXPECT_TRUE(m_connection.setReceivedPacket(stream.getData(), stream.getBytesUsed()));
+            EXPECT_TRUE(m_connection.processReceivedPacket());
+            EXPECT_TRUE(m_connection.processReceivedSections());
+            while (qz::GameEvent* event = m_connection.gameEvents().getNextRcvdEvent()) {
+                types.push_back(event->getType());
+                if (event->getType() == qz::GEGameRules)
+                    rules = *static_cast<qz::GameRulesEvent*>(event);
+                if (event->getType() == qz::GEChallenge)
+                    std::memcpy(challenge, static_cast<qz::ChallengeEvent*>(event)->m_challenge, sizeof challenge);
+                if (event->getType() == qz::GEUpdateRate)
+                    updateRate = static_cast<qz::UpdateRateEvent*>(event)->m_packetsPerSecond;
+                delete event;
+            }
+        }
+        return types;
+    }
+
+    qz::GameRulesEvent rules;
+    char challenge[10] = {};
+    int updateRate = -1;
+
+private:
+    ClientConnection m_connection;
+};
+
+int count(const std::vector<qz::GameEventType>& types, qz::GameEventType type)
+{
+    return static_cast<int>(std::count(types.begin(), types.end(), type));
+}
+
+std::uint32_t littleEndian(const char* bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+class GameServerJoin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        ASSERT_NE(mox2::world::objectTemplateManager, nullptr);
+        if (!mox2::world::objectTemplateManager->getTemplate("MultiPlayerFreeCamera"))
+            mox2::world::objectTemplateManager->createTemplate(mox2::world::CID_FreeCameraTemplate,
+                                                              "MultiPlayerFreeCamera");
+        server = std::make_unique<JoinServer>();
+        server->init();
+        server->m_netServer = &transport;
+        server->m_packetBuffer.assign(transport.getMaxPacketSize(), 0);
+        server->calculateServerCheckSums();
+    }
+    void TearDown() override
+    {
+        std::vector<int> ids;
+        for (mox2::world::IPlayer* player : mox2::world::playerManager->getPlayers())
+            ids.push_back(player->getId());
+        for (int id : ids)
+            server->destroyPlayer(id);
+        server.reset();
+        qz::ServerSettings::m_clanTagTeam1.clear();
+        qz::ServerSettings::m_clanTagTeam2.clear();
+    }
+
+    ClientConnection& client(int id) { return *server->m_clientConnections.at(static_cast<std::uint8_t>(id)); }
+
+    void connect(int id)
+    {
+        transport.push(mox2::io::PRNewConnection, id);
+        server->processReceivedPackets();
+    }
+
+    // Connects, answers the challenge right and creates the player.
+    qz::QZPlayer* join(int id, Peer& peer, const std::string& name, int team = 1)
+    {
+        connect(id);
+        peer.drain(client(id));
+        qz::ChallengeResponseEvent response;
+        std::strcpy(response.m_response, "player-key.1");
+        response.m_checksum1 = qz::GameServer::kContentCheckSum ^ littleEndian(peer.challenge);
+        qz::CreatePlayerEvent create;
+        create.m_team = static_cast<std::uint8_t>(team);
+        std::strncpy(create.m_name, name.c_str(), sizeof create.m_name - 1);
+        qz::DatabaseCompleteAckEvent ack;
+        transport.push(mox2::io::PROk, id, peer.packet({&response, &create, &ack}));
+        server->processReceivedPackets();
+        return server->getQZPlayerById(id);
+    }
+
+    ScriptedNetServer transport;
+    std::unique_ptr<JoinServer> server;
+};
+
+TEST_F(GameServerJoin, JoinRunsFromChallengeToReadyAndEventsBeforeTheChallengeAreIgnored)
+{
+    Peer peer;
+    connect(4);
+    const auto greeting = peer.drain(client(4));
+    EXPECT_EQ(greeting, (std::vector<qz::GameEventType>{qz::GEServerInfoEvent, qz::GEServerInfoEvent2,
+                                                         qz::GEChallenge}));
+    EXPECT_EQ(client(4).getConnectionType(), 0);
+    EXPECT_EQ(client(4).m_updateRate, 4);
+    EXPECT_EQ(client(4).m_packetSize, 260);
+
+    // A player before the content check: nothing.
+    qz::CreatePlayerEvent early;
+    std::strcpy(early.m_name, "Early");
+    qz::DatabaseCompleteAckEvent earlyAck;
+    transport.push(mox2::io::PROk, 4, peer.packet({&early, &earlyAck}));
+    server->processReceivedPackets();
+    EXPECT_EQ(server->getQZPlayerById(4), nullptr);
+    EXPECT_FALSE(server->isClientReady(4));
+
+    qz::ChallengeResponseEvent response;
+    std::strcpy(response.m_response, "key_4");
+    response.m_checksum1 = qz::GameServer::kContentCheckSum ^ littleEndian(peer.challenge);
+    qz::CreatePlayerEvent create;
+    create.m_team = 2;
+    std::strcpy(create.m_name, "Alpha");
+    transport.push(mox2::io::PROk, 4, peer.packet({&response, &create}));
+    server->processReceivedPackets();
+    EXPECT_TRUE(client(4).m_databaseSent);
+    EXPECT_EQ(server->getClientIdentity(4), "key_4");
+    qz::QZPlayer* player = server->getQZPlayerById(4);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getName(), "Alpha");
+    EXPECT_EQ(player->getTeam(), 2);
+    EXPECT_TRUE(player->getIsRemote());
+    EXPECT_FALSE(player->isConnected());
+    EXPECT_EQ(player->getFreeCamera()->getName(), "Alpha_Camera");
+
+    const auto joined = peer.drain(client(4));
+    EXPECT_EQ(count(joined, qz::GESetLevel) + count(joined, qz::GESessionId), 2);
+    EXPECT_EQ(count(joined, qz::GEDatabaseComplete), 1);
+    EXPECT_EQ(count(joined, qz::GEGameRules), 1);
+    EXPECT_EQ(count(joined, qz::GEGameStatus), 1);
+
+    qz::DatabaseCompleteAckEvent ack;
+    transport.push(mox2::io::PROk, 4, peer.packet({&ack}));
+    server->processReceivedPackets();
+    EXPECT_TRUE(server->isClientReady(4));
+    EXPECT_TRUE(player->isConnected());
+    EXPECT_EQ(count(peer.drain(client(4)), qz::GESimulation), 1);
+    EXPECT_TRUE(transport.closed.empty());
+
+    // A datagram for an id without a connection is dropped.
+    transport.push(mox2::io::PROk, 9, {0xFF, 0x13});
+    server->processReceivedPackets();
+    EXPECT_TRUE(server->isClientReady(4));
+}
+
+TEST_F(GameServerJoin, AWrongChecksumOrAShortChallengeFailsTheContentCheck)
+{
+    ClientConnection connection;
+    connection.initChallengeString("ABCDEFGHI");
+    EXPECT_TRUE(server->checkClientCheckSums(&connection, qz::GameServer::kContentCheckSum ^ 0x44434241u, 0, 0, false));
+    EXPECT_FALSE(server->checkClientCheckSums(&connection, qz::GameServer::kContentCheckSum, 0, 0, false));
+    ClientConnection shortChallenge;
+    shortChallenge.initChallengeString("AB\0\0\0\0\0\0\0");
+    EXPECT_FALSE(server->checkClientCheckSums(&shortChallenge, qz::GameServer::kContentCheckSum ^ 0x4241u, 0, 0, false));
+
+    Peer peer;
+    connect(3);
+    peer.drain(client(3));
+    qz::ChallengeResponseEvent response;
+    response.m_checksum1 = 1;
+    transport.push(mox2::io::PROk, 3, peer.packet({&response}));
+    server->processReceivedPackets();
+    ASSERT_EQ(transport.closed.size(), 1u);
+    EXPECT_EQ(transport.closed[0].id, 3);
+    EXPECT_EQ(transport.closed[0].reason, 27u);
+    EXPECT_EQ(server->getClient(3), nullptr);
+}
+
+TEST_F(GameServerJoin, FailuresAreClosedAfterTheLoopWithTheirReasons)
+{
+    Peer first, second;
+    ASSERT_NE(join(1, first, "One"), nullptr);
+    server->m_maxNrOfPlayers = 1;
+    // A full server: the creation fails, the connection is queued with 13
+    // and closed once the loop is done, never inside it.
+    EXPECT_EQ(join(2, second, "Two"), nullptr);
+    ASSERT_EQ(transport.closed.size(), 1u);
+    EXPECT_EQ(transport.closed[0].id, 2);
+    EXPECT_EQ(transport.closed[0].reason, 13u);
+    EXPECT_EQ(server->m_humanPlayerCount, 1);
+
+    mox2::world::IObject* camera = server->getQZPlayerById(1)->getFreeCamera();
+    ASSERT_NE(camera, nullptr);
+    transport.push(mox2::io::PRTimeOut, 1);
+    server->processReceivedPackets();
+    // The free camera goes with the player (its memory with the next sweep).
+    EXPECT_TRUE(camera->isObjectDestroyed());
+    EXPECT_FALSE(server->destroyObject(camera));
+    ASSERT_EQ(transport.closed.size(), 2u);
+    EXPECT_EQ(transport.closed[1].reason, 10u);
+    EXPECT_EQ(server->getQZPlayerById(1), nullptr);
+    EXPECT_EQ(server->m_humanPlayerCount, 0);
+
+    // A new connection under a live id ends the old one as a disconnect.
+    connect(5);
+    ClientConnection* old = server->getClient(5);
+    connect(5);
+    ASSERT_EQ(transport.closed.size(), 3u);
+    EXPECT_EQ(transport.closed[2].reason, 13u);
+    EXPECT_NE(server->getClient(5), nullptr);
+    (void)old;
+}
+
+TEST_F(GameServerJoin, NamesAreCleanedCutAndMadeUnique)
+{
+    struct Case {
+        std::string asked;
+        std::string got;
+    };
+    const std::vector<Case> cases = {
+        {"Sam", "Sam"},
+        {"Sam", "Sam_0"},
+        {"Sam", "Sam_1"},
+        {std::string(30, 'x'), std::string(23, 'x')},
+        {std::string(30, 'x'), std::string(23, 'x') + "_0"},
+        {"a\x1b[2Jb\x7f", "a?[2Jb?"},
+    };
+    int id = 10;
+    for (const Case& c : cases) {
+        qz::QZPlayer* player = server->createPlayer(c.asked, 1, 1, id++, mox2::Vec3(), mox2::Vec3(), false);
+        ASSERT_NE(player, nullptr) << c.asked;
+        EXPECT_EQ(player->getName(), c.got);
+        EXPECT_EQ(player->getSoldierTemplateName(), "USSoldier");
+        EXPECT_FALSE(player->isAlive());
+    }
+    // A taken id makes no record.
+    EXPECT_EQ(server->createPlayer("Other", 1, 1, 10, mox2::Vec3(), mox2::Vec3(), false), nullptr);
+    // Bots need the AI, which is not there: no record stays.
+    const int before = static_cast<int>(mox2::world::playerManager->getPlayers().size());
+    EXPECT_EQ(server->createPlayer(std::string("Bot"), 1, 1, nullptr, mox2::Vec3(), true), -1);
+    EXPECT_EQ(static_cast<int>(mox2::world::playerManager->getPlayers().size()), before);
+
+    for (int playerId = 10; playerId < id; ++playerId)
+        server->destroyPlayer(playerId);
+}
+
+TEST_F(GameServerJoin, SpawnDelayFollowsTheWaves)
+{
+    server->m_spawnWaves = true;
+    server->setSpawnWaveTime(5.0f);
+    server->setTimeToNextWave(20.0f);
+    server->m_waveCountdown = 3.0f;
+    qz::QZPlayer* early = server->createPlayer("Early", 1, 1, 20, mox2::Vec3(), mox2::Vec3(), false);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->getSpawnDelay(), 25.0f);
+    server->m_waveCountdown = 8.0f;
+    qz::QZPlayer* late = server->createPlayer("Late", 1, 1, 21, mox2::Vec3(), mox2::Vec3(), false);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->getSpawnDelay(), 8.0f);
+    server->destroyPlayer(20);
+    server->destroyPlayer(21);
+}
+
+TEST_F(GameServerJoin, ChokeSharesTheLimitAndTellsTheClients)
+{
+    std::vector<Peer> peers(4);
+    for (int id = 0; id < 4; ++id) {
+        connect(id);
+        peers[static_cast<std::size_t>(id)].drain(client(id));
+        client(id).m_updateRate = 20;
+        client(id).m_packetSize = 400;
+    }
+    struct Case {
+        int limit;
+        int rate;
+        int size;
+    };
+    // 20000 over 4: share 5000, q = 250 is not above 260, so the rate drops
+    // by 5; the next run's share (333 at 15) lowers the size instead; 0 and
+    // negative limits choke nothing.
+    for (const Case& c : {Case{0, 20, 400}, Case{-1, 20, 400}, Case{20000, 15, 400}, Case{20000, 15, 333}}) {
+        server->setBandwidthChokeLimit(c.limit);
+        for (int id = 0; id < 4; ++id) {
+            EXPECT_EQ(client(id).m_updateRate, c.rate) << c.limit;
+            EXPECT_EQ(client(id).m_packetSize, c.size) << c.limit;
+        }
+    }
+    peers[0].drain(client(0));
+    EXPECT_EQ(peers[0].updateRate, 15);
+    // At 10 nothing moves any more; a share large enough lowers the size.
+    for (int id = 0; id < 4; ++id)
+        client(id).m_updateRate = 10, client(id).m_packetSize = 1400;
+    server->setBandwidthChokeLimit(40000);
+    EXPECT_EQ(client(0).m_packetSize, 1000);
+    EXPECT_EQ(client(0).m_updateRate, 10);
+    EXPECT_EQ(server->getBandwidthChokeLimit(), 40000);
+}
+
+TEST_F(GameServerJoin, ConnectionTypesAreCappedAndSixAndSevenRefused)
+{
+    connect(2);
+    server->setMaxAllowedConnectionType(static_cast<qz::ConnectionType>(3));
+    EXPECT_TRUE(server->setConnectionType(2, static_cast<qz::ConnectionType>(5)));
+    EXPECT_EQ(client(2).getConnectionType(), 3);
+    EXPECT_EQ(client(2).m_updateRate, 20);
+    EXPECT_EQ(client(2).m_packetSize, 400);
+    for (int bad : {6, 7, -1})
+        EXPECT_FALSE(server->setConnectionType(2, static_cast<qz::ConnectionType>(bad)));
+    EXPECT_FALSE(server->setConnectionType(99, static_cast<qz::ConnectionType>(1)));
+    server->setMaxAllowedConnectionType(static_cast<qz::ConnectionType>(6));
+    EXPECT_EQ(static_cast<int>(server->getMaxAllowedConnectionType()), 3);
+    server->setMaxAllowedConnectionType(static_cast<qz::ConnectionType>(2));
+    EXPECT_EQ(client(2).getConnectionType(), 2);
+    EXPECT_EQ(client(2).m_updateRate, 10);
+    EXPECT_FALSE(server->changeUpdateFrequency(&client(2), 0));
+    EXPECT_EQ(client(2).m_updateRate, 10);
+}
+
+TEST_F(GameServerJoin, SlotsGoToTheLeastUsedAndTimersKeepTheGrid)
+{
+    // Four clients joining in four frames: slots 0, 1, 2, 0.
+    std::vector<int> slots;
+    for (int id = 0; id < 4; ++id) {
+        connect(id);
+        slots.push_back(client(id).m_updateSlot);
+        server->processGameStateAndSendPackets(0.033f);
+    }
+    EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(server->getSlotCounters(), (std::vector<int>{2, 1, 1}));
+
+    struct Case {
+        float timer;
+        float after;
+    };
+    for (const Case& c : {Case{-0.01f, 0.03f}, Case{-0.03f, 0.02f}, Case{0.0f, 0.05f}}) {
+        client(0).m_updateRate = 20;
+        client(0).m_sendTimer = c.timer;
+        server->processGameStateAndSendPackets(0.033f);
+        EXPECT_NEAR(client(0).m_sendTimer, c.after, 1e-5f) << c.timer;
+    }
+    const float waiting = 0.02f;
+    client(0).m_sendTimer = waiting;
+    server->processGameStateAndSendPackets(0.033f);
+    EXPECT_EQ(client(0).m_sendTimer, waiting);
+}
+
+TEST_F(GameServerJoin, TimerSyncGoesOutAtOnceThenEveryTenSeconds)
+{
+    server->updateConnections(0.1f);
+    EXPECT_EQ(server->m_nextTimerSync, 10.0f);
+    Peer peer;
+    join(1, peer, "Timer");
+    peer.drain(client(1));
+    server->updateConnections(5.0f);
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GETimerSync), 0);
+    server->updateConnections(5.0f);
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GETimerSync), 1);
+    EXPECT_EQ(server->m_nextTimerSync, 10.0f);
+}
+
+TEST(GhostPriority, DistanceViewSpeedAndProjectileTerms)
+{
+    mox2::Mat4 camera;
+    camera.setIdentity();
+    camera.setRow(2, mox2::Vec3(0.0f, 0.0f, 1.0f));
+    camera.setPosition(mox2::Vec3(0.0f, 0.0f, 0.0f));
+    struct Case {
+        mox2::Vec3 position;
+        float speedSquared;
+        bool projectile;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        // At the camera the distance is 0.001 and the direction none: out of view.
+        {mox2::Vec3(0.0f, 0.0f, 0.0f), 0.0f, false, 2.0f * (1.0f - 0.001f / 100.0f)},
+        {mox2::Vec3(0.0f, 0.0f, 0.0f), 1600.0f, false, 2.0f * (2.0f - 0.001f / 100.0f)},  // 40 m/s
+        {mox2::Vec3(0.0f, 0.0f, 0.0f), 6400.0f, true, 2.0f * (2.3f - 0.001f / 100.0f)},   // capped, +0.3
+        {mox2::Vec3(0.0f, 0.0f, 1.0f), 1600.0f, false, 2.0f * (3.0f - 1.0f / 100.0f)},    // in view too
+        {mox2::Vec3(0.0f, 0.0f, 50.0f), 0.0f, false, 2.0f * 1.5f},                        // ahead, half way
+        {mox2::Vec3(0.0f, 0.0f, -50.0f), 0.0f, false, 2.0f * 0.5f},                       // behind: no view
+        {mox2::Vec3(0.0f, 0.0f, 101.0f), 0.0f, false, 0.0f},                              // beyond
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(qz::ghostPriority(c.position, camera, 0.5f, c.speedSquared, c.projectile, 2.0f, 100.0f, 10000.0f),
+                    c.expected, 1e-4f)
+            << c.position.z << " " << c.speedSquared;
+}
+
+TEST_F(GameServerJoin, RuleBroadcastsReachReadyClientsOnly)
+{
+    Peer ready, joining;
+    join(1, ready, "Ready");
+    ready.drain(client(1));
+    connect(2);
+    joining.drain(client(2));
+
+    server->m_worldTime = 42.9f;
+    server->setTimeLimit(600);
+    server->setAllowSpectators(true);
+    ready.drain(client(1));
+    EXPECT_EQ(ready.rules.m_timeLimit, 600u);
+    EXPECT_EQ(ready.rules.m_worldTime, 42u);
+    EXPECT_TRUE(ready.rules.m_allowSpectators);
+    EXPECT_EQ(ready.rules.m_soldierFriendlyFireRatio, server->getSoldierFFRatio());
+    EXPECT_EQ(count(joining.drain(client(2)), qz::GEGameRules), 0);
+
+    server->setNrOfTKToKick(-2.0f);
+    EXPECT_EQ(server->getNrOfTKToKick(), 0.0f);
+}
+
+TEST_F(GameServerJoin, ClanTagsTeamOneFirstAndCaseSensitive)
+{
+    qz::ServerSettings::m_clanTagTeam1 = "[A]";
+    qz::ServerSettings::m_clanTagTeam2 = "[B]";
+    qz::QZPlayer* both = server->createPlayer("[B][A]Both", 0, 1, 30, mox2::Vec3(), mox2::Vec3(), false);
+    qz::QZPlayer* two = server->createPlayer("x[B]", 1, 1, 31, mox2::Vec3(), mox2::Vec3(), false);
+    qz::QZPlayer* lower = server->createPlayer("[a]Low", 2, 1, 32, mox2::Vec3(), mox2::Vec3(), false);
+    ASSERT_TRUE(both && two && lower);
+    EXPECT_EQ(server->findClanTagTeam(both), 1);
+    EXPECT_EQ(both->getTeam(), 1);
+    EXPECT_EQ(two->getTeam(), 2);
+    EXPECT_EQ(server->findClanTagTeam(lower), 0);
+    EXPECT_EQ(lower->getTeam(), 2);
+    server->setAutoBalanceTeam(true);
+    EXPECT_FALSE(server->shouldBeAutoBalanced(both));
+    EXPECT_TRUE(server->shouldBeAutoBalanced(lower));
+
+    qz::QZPlayer* spectator = server->createPlayer("Watcher", 1, 1, 33, mox2::Vec3(), mox2::Vec3(), false);
+    spectator->setTeam(3);
+    server->autoSwitchTeams();
+    EXPECT_EQ(both->getTeam(), 2);
+    EXPECT_EQ(two->getTeam(), 1);
+    EXPECT_EQ(spectator->getTeam(), 3);
+    for (int id = 30; id <= 33; ++id)
+        server->destroyPlayer(id);
+}
+
+TEST_F(GameServerJoin, ClientEventsActForTheSenderOnly)
+{
+    Peer a, b;
+    join(1, a, "Anna");
+    join(2, b, "Bert");
+    a.drain(client(1));
+    b.drain(client(2));
+
+    qz::SetPlayerNameEvent rename(2, "Hijack");
+    qz::SetTeamEvent team;
+    team.m_team = 9;
+    team.m_playerId = 2;
+    qz::CreatePlayerEvent second;
+    std::strcpy(second.m_name, "Second");
+    transport.push(mox2::io::PROk, 1, a.packet({&rename, &team, &second}));
+    server->processReceivedPackets();
+    EXPECT_EQ(server->getQZPlayerById(1)->getName(), "Hijack");
+    EXPECT_EQ(server->getQZPlayerById(2)->getName(), "Bert");
+    EXPECT_EQ(server->getQZPlayerById(1)->getTeam(), 1);
+    EXPECT_EQ(server->m_humanPlayerCount, 2);
+    EXPECT_EQ(count(b.drain(client(2)), qz::GESetPlayerName), 1);
+    EXPECT_EQ(server->getPlayerIPAndPort(1), "localhost");
+    transport.addresses[1] = "192.168.0.10:14567";
+    EXPECT_EQ(server->getPlayerIPAndPort(1), "192.168.0.10:14567");
+    EXPECT_EQ(server->getPlayerIPAndPort(77), "");
+}
+
+TEST_F(GameServerJoin, RemoteCommandsNeedTheRightPasswordAndLockOutGuessers)
+{
+    Peer peer;
+    join(1, peer, "Admin");
+    peer.drain(client(1));
+    qz::RemoteCommandEvent command;
+    std::strcpy(command.m_access, "secr");
+    std::strcpy(command.m_command, "game.serverName");
+    // Disabled: nothing counts, even the right password.
+    transport.push(mox2::io::PROk, 1, peer.packet({&command}));
+    server->processReceivedPackets();
+    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        transport.push(mox2::io::PROk, 1, peer.packet({&command}));
+        server->processReceivedPackets();
+    }
+    ASSERT_EQ(transport.closed.size(), 1u);
+    EXPECT_EQ(transport.closed[0].reason, 21u);
+}
+
+TEST_F(GameServerJoin, AfterDisconnectNothingReachesTheTransport)
+{
+    Peer peer;
+    join(1, peer, "Last");
+    EXPECT_EQ(server->getIP(), "127.0.0.1:15567");
+    server->disconnect(0);
+    EXPECT_TRUE(transport.shut);
+    EXPECT_EQ(server->getIP(), "");
+    EXPECT_EQ(server->getClient(1), nullptr);
+    server->closeClientConnection(1, 21, "");
+    server->processReceivedPackets();
+    server->processGameStateAndSendPackets(0.1f);
+    EXPECT_TRUE(transport.closed.empty());
+    EXPECT_EQ(transport.references, 0);
+    transport.references = 1;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameServerJoin, ASpectatorLosesItsScoreAndTheReadyClientsAreTold)
+{
+    Peer peer;
+    qz::QZPlayer* player = join(1, peer, "Watcher");
+    ASSERT_NE(player, nullptr);
+    peer.drain(client(1));
+    player->setIsAlive(true);
+    player->getRoundScores().m_score = 12;
+    player->getRoundScores().m_kills = 3;
+    server->calls.clear();
+    server->setTeam(player, 3, true);
+    EXPECT_EQ(player->getTeam(), 3);
+    EXPECT_EQ(player->getScore(), 0);
+    EXPECT_EQ(player->getKills(), 0);
+    EXPECT_EQ(server->calls, (std::vector<std::string>{"killPlayer"}));
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GESetTeam), 1);
+}
+
+// Makes plain objects that carry a networkable.
+class NetworkedTemplate : public ghosttest::PlainTemplate {
+public:
+    mox2::world::IObject* createObject() const override
+    {
+        auto* object = new mox2::world::Object(this);
+        object->m_networkable = new ghosttest::FixedNetworkable(8, object);
+        return object;
+    }
+};
+
+TEST_F(GameServerJoin, ObjectsMadeOnTheServerAreMadeOnTheReadyClients)
+{
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+    Peer peer;
+    join(1, peer, "Viewer");
+    peer.drain(client(1));
+    // Lives as long as the objects, which the object manager frees later.
+    static NetworkedTemplate objectTemplate;
+    const mox2::world::IObjectTemplate* camera = &objectTemplate;
+    const qz::ObjectVector made = server->spawnMultipleObjects(camera, 17);
+    EXPECT_EQ(made.size(), 17u);
+    // 17 consecutive ids: a run of 15 and one of 2.
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GECreateMultipleObjects), 2);
+    EXPECT_TRUE(server->spawnMultipleObjects(nullptr, 3).empty());
+
+    mox2::world::IObject* one = server->spawnObject(camera, mox2::Vec3(1.0f, 2.0f, 3.0f), mox2::Vec3());
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->getAbsolutePosition(), mox2::Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GECreateObject), 1);
+    EXPECT_TRUE(server->destroyObject(one));
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GEDestroyObject), 1);
+    EXPECT_FALSE(server->destroyObject(one));
+    for (mox2::world::IObject* object : made)
+        server->destroyObject(object);
+    std::vector<int> ids;
+    for (mox2::world::IPlayer* p : mox2::world::playerManager->getPlayers())
+        ids.push_back(p->getId());
+    for (int id : ids)
+        server->destroyPlayer(id);
+    registry.clear();
+    mox2::io::networkManager = previous;
+}
+
+} // namespace

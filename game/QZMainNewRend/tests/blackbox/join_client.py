@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Black-box join of the game server, written from the wire formats alone.
+
+Starts the host program given as the first argument (it prints "PORT n"),
+then two clients join over loopback. Transport datagrams: byte 0 connection
+id; byte 1 bits 0-5 sequence, bits 6-7 the acknowledged sequence's low bits;
+byte 2 bits 0-3 its high bits, bits 4-7 the type; bytes 3-6 the received
+mask (bit i: sequence ack - i arrived); data packets add a 16-bit length.
+Game packets are bit streams, least significant bit first: a 6-bit mask of
+sections, then the event section as one block (8-bit count, 5-bit index,
+resend flag) of events, each a 7-bit type and its fields.
+
+The content checksum a client reports is CONTENT_CHECKSUM XOR the first
+four bytes of the server's challenge read as a little-endian word.
+
+Also usable as a module: make_packet() and the event writers give the
+seeds of the game_join fuzz target.
+"""
+import os
+import random
+import socket
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'net',
+                                'transport', 'tests', 'blackbox'))
+from host_process import check, run_with_host  # noqa: E402
+
+CONTENT_CHECKSUM = 0x51A7C0DE
+WAIT = 30.0
+
+
+class BitWriter:
+    def __init__(self):
+        self.bits = []
+
+    def u(self, value, n):
+        for i in range(n):
+            self.bits.append((value >> i) & 1)
+        return self
+
+    def flag(self, on):
+        return self.u(1 if on else 0, 1)
+
+    def s(self, value, n):
+        self.flag(value < 0)
+        return self.u(abs(value) & ((1 << (n - 1)) - 1), n - 1)
+
+    def block(self, data, size):
+        data = data[:size] + b'\0' * (size - len(data[:size]))
+        for byte in data:
+            self.u(byte, 8)
+        return self
+
+    def append(self, other):
+        self.bits += other.bits
+        return self
+
+    def bytes(self):
+        out = bytearray((len(self.bits) + 7) // 8)
+        for i, bit in enumerate(self.bits):
+            out[i // 8] |= bit << (i % 8)
+        return bytes(out)
+
+
+class BitReader:
+    def __init__(self, data):
+        self.data = data
+        self.at = 0
+
+    def u(self, n):
+        if self.at + n > len(self.data) * 8:
+            raise EOFError
+        value = 0
+        for i in range(n):
+            bit = (self.data[(self.at + i) // 8] >> ((self.at + i) % 8)) & 1
+            value |= bit << i
+        self.at += n
+        return value
+
+    def s(self, n):
+        negative = self.u(1)
+        magnitude = self.u(n - 1)
+        return -magnitude if negative else magnitude
+
+    def f(self):
+        return struct.unpack('<f', struct.pack('<I', self.u(32)))[0]
+
+    def counted(self):
+        n = self.u(8)
+        return bytes(self.u(8) for _ in range(n))
+
+    def block(self, size):
+        return bytes(self.u(8) for _ in range(size))
+
+
+# Field layouts of the events a server sends while a client joins.
+U, S, F, FL, C, B = 'u', 's', 'flag', 'f', 'counted', 'block'
+SERVER_EVENTS = {
+    4: ('Simulation', [(F,), (FL,)]),
+    6: ('DestroyObject', [(U, 16)]),
+    7: ('CreateObject', [(U, 32), (U, 16), (F,), (FL,), (FL,), (FL,), (FL,), (FL,), (FL,)]),
+    8: ('CreatePlayer', [(U, 3), (U, 3), (U, 7), (F,), (U, 8), (U, 16), (U, 16), (U, 16), (U, 16), (F,), (B, 32),
+                         (F,)]),
+    10: ('SetVehicle', [(U, 8), (U, 16)]),
+    12: ('DestroyPlayer', [(U, 8)]),
+    13: ('SetPlayerName', [(C,), (U, 8)]),
+    14: ('AutoReload', [(F,), (U, 8)]),
+    16: ('UpdateRate', [(U, 8)]),
+    19: ('Map', [(F,), (C,), (U, 8), (C,)]),
+    20: ('Challenge', [(B, 10), (S, 32), (C,), (U, 8)]),
+    22: ('GameRules', [(FL,), (F,), (F,), (FL,), (U, 32), (U, 32), (F,), (F,), (F,), (F,), (F,), (FL,)]),
+    23: ('WelcomeMsg', [(C,), (S, 8)]),
+    26: ('ServerInfo', [(C,), (C,), (C,)]),
+    27: ('ServerInfo2', [(C,)]),
+    36: ('GameStatus', [(U, 8)]),  # status 5 (restarting) adds a 5-byte password
+    41: ('TimerSync', [(U, 32), (U, 32)]),
+    42: ('ScoreMsg', [(U, 4), (U, 8)]),  # kills (3) and team kills (6) add victim, weapon, value
+    52: ('DataBaseComplete', [(U, 16), (U, 16)]),
+    54: ('SetLevel', [(B, 64), (B, 64), (U, 8), (U, 8), (U, 16), (U, 8), (U, 16), (U, 16), (U, 8), (U, 32),
+                      (U, 32)]),
+    55: ('SessionId', [(B, 64)]),
+    56: ('SetSkin', [(U, 8), (U, 8)]),
+    57: ('SetTeam', [(U, 8), (U, 8)]),
+}
+
+
+def read_event(r):
+    kind = r.u(7)
+    if kind not in SERVER_EVENTS:
+        raise ValueError('event type %d not in the table' % kind)
+    name, fields = SERVER_EVENTS[kind]
+    values = []
+    for field in fields:
+        method, *args = field
+        values.append(getattr(r, method)(*args) if method != F else r.u(1))
+    if name == 'GameStatus' and values[0] == 5:
+        values.append(r.block(5))
+    if name == 'ScoreMsg' and values[0] in (3, 6):
+        values += [r.u(8), r.u(32), r.s(9)]
+    return name, values
+
+
+# Client events.
+def challenge_response(challenge, key=b'bb-client-1'):
+    word = struct.unpack('<I', challenge[:4])[0]
+    return (BitWriter().u(21, 7).block(key, 73).u(CONTENT_CHECKSUM ^ word, 32).u(0, 32).u(0, 32).s(-1, 32)
+            .flag(False))
+
+
+def connection_type(kind):
+    return BitWriter().u(15, 7).u(kind, 3)
+
+
+def create_player(name, team=1):
+    w = BitWriter().u(8, 7).u(team, 3).u(1, 3).u(0, 7).flag(False).u(0, 8)
+    for _ in range(4):
+        w.u(0, 16)
+    return w.flag(False).block(name.encode('latin-1'), 32).flag(True)
+
+
+def set_player_name(name):
+    data = name.encode('latin-1') + b'\0'
+    w = BitWriter().u(13, 7).u(len(data), 8)
+    for byte in data:
+        w.u(byte, 8)
+    return w.u(0, 8)
+
+
+def database_ack():
+    return BitWriter().u(53, 7)
+
+
+def make_packet(block_index, events):
+    """A game packet with one event block (or only the mask when empty)."""
+    w = BitWriter()
+    if not events:
+        return w.u(0, 6).bytes()
+    w.u(2, 6).u(len(events), 8).u(block_index & 31, 5).u(0, 1)
+    for event in events:
+        w.append(event)
+    return w.bytes()
+
+
+def header(conn, ptype, seq=0, ack=0, mask=0):
+    return struct.pack('<BBBI', conn, (seq & 0x3F) | (ack & 0x03) << 6, (ack >> 2 & 0x0F) | ptype << 4,
+                       mask & 0xFFFFFFFF)
+
+
+class GameClient:
+    def __init__(self, port, name):
+        self.name = name
+        self.s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.s.bind(('127.0.0.1', 0))
+        self.server = ('127.0.0.1', port)
+        self.conn = None
+        self.seq = 0
+        self.last = 0
+        self.mask = 0
+        self.block = 0
+        self.expected_block = 0
+        self.events = []
+        self.history = []
+
+    def connect(self):
+        request = (header(0, 0x1) + b'\0' + struct.pack('<II', 4098, 1210) + b'\0' * 64 + b'\0' * 4)
+        self.s.sendto(request, self.server)
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline:
+            d = self.recv(deadline)
+            if d is not None and len(d) == 13 and d[2] >> 4 == 0x2:
+                self.conn = d[8]
+                self.s.sendto(header(self.conn, 0x4) + b'\0', self.server)
+                return True
+        return False
+
+    def recv(self, deadline):
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return None
+        self.s.settimeout(left)
+        try:
+            data, _ = self.s.recvfrom(4096)
+        except socket.timeout:
+            return None
+        return data
+
+    def send(self, events):
+        payload = make_packet(self.block, events)
+        if events:
+            self.block += 1
+        self.seq = (self.seq + 1) & 0x3F
+        self.s.sendto(header(self.conn, 0xF, self.seq, self.last, self.mask) + struct.pack('<H', len(payload)) +
+                      payload, self.server)
+
+    def take(self, d):
+        """Reads one server datagram; answers data with an acknowledgement."""
+        if len(d) < 9 or d[0] != self.conn or d[2] >> 4 != 0xF:
+            return
+        s = d[1] & 0x3F
+        gap = (s - self.last) & 0x3F
+        if 1 <= gap <= 31:
+            self.mask = ((self.mask << gap) | 1) & 0xFFFFFFFF
+            self.last = s
+        length = struct.unpack_from('<H', d, 7)[0]
+        r = BitReader(d[9:9 + length])
+        try:
+            sections = r.u(6)
+            if sections & 1 == 0 and sections & 2:
+                count = r.u(8)
+                index = r.u(5)
+                r.u(1)
+                if index == self.expected_block:
+                    self.expected_block = (index + 1) & 31
+                    for _ in range(count):
+                        event = read_event(r)
+                        self.events.append(event)
+                        self.history.append(event)
+        except (EOFError, ValueError) as error:
+            print('%s: packet not read: %s' % (self.name, error))
+        self.send([])
+
+    def wait_for(self, name, accept=lambda values: True, timeout=WAIT):
+        deadline = time.monotonic() + timeout
+        while True:
+            for i, (event, values) in enumerate(self.events):
+                if event == name and accept(values):
+                    del self.events[:i + 1]
+                    return values
+            d = self.recv(deadline)
+            if d is None:
+                return None
+            self.take(d)
+
+    def pump(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            d = self.recv(deadline)
+            if d is not None:
+                self.take(d)
+
+    def close(self):
+        self.s.close()
+
+
+def name_of(values):
+    return values[10].rstrip(b'\0').decode('latin-1')
+
+
+def join(port, name):
+    c = GameClient(port, name)
+    check(c.connect(), '%s is accepted by the transport' % name)
+    challenge = c.wait_for('Challenge')
+    check(challenge is not None and len(challenge[0]) == 10, '%s gets a challenge' % name)
+    c.send([challenge_response(challenge[0]), connection_type(5)])
+    check(c.wait_for('DataBaseComplete') is not None, '%s receives the world database' % name)
+    rules = c.wait_for('GameRules')
+    check(rules is not None, '%s receives the game rules' % name)
+    c.send([create_player(name)])
+    own = c.wait_for('CreatePlayer', lambda v: name_of(v) == name and v[3] == 0)
+    check(own is not None, '%s receives its own player record' % name)
+    c.send([database_ack()])
+    check(c.wait_for('Simulation', lambda v: v[0] == 1) is not None, '%s is told the simulation runs' % name)
+    return c, own
+
+
+def run(port):
+    a, a_record = join(port, 'Alpha')
+    b, _ = join(port, 'Bravo')
+    check(any(e == 'CreatePlayer' and name_of(v) == 'Alpha' and v[3] == 1 for e, v in b.history),
+          'the second client sees the first player')
+
+    # Junk from elsewhere: random datagrams and forged headers.
+    rng = random.Random(11)
+    junk = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    junk.bind(('127.0.0.1', 0))
+    for i in range(2000):
+        size = rng.randrange(0, 200)
+        data = bytes(rng.randrange(256) for _ in range(size))
+        if i % 2 and size >= 9:
+            data = bytes([a.conn if i % 4 == 1 else b.conn]) + data[1:2] + bytes([0xF0 | (data[2] & 0x0F)]) + data[3:]
+        junk.sendto(data, ('127.0.0.1', port))
+    junk.close()
+    a.pump(0.5)
+    b.pump(0.5)
+
+    a.send([set_player_name('Alpha2')])
+    renamed = b.wait_for('SetPlayerName', lambda v: v[0].startswith(b'Alpha2'))
+    check(renamed is not None and renamed[1] == a_record[4], 'after the junk both clients are still joined')
+    a.close()
+    b.close()
+
+
+def main():
+    return run_with_host([sys.argv[1]], run)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
