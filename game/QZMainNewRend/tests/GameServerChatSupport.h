@@ -60,7 +60,13 @@ public:
     using GameServer::m_netServer;
     using GameServer::m_teamKickVotes;
 
-    // The kick sequence is what these tests watch, not the kill itself.
+    // The kick sequence is what these tests watch, not the kill and the
+    // player's end themselves.
+    bool destroyPlayer(int) override
+    {
+        calls.push_back("destroyPlayer");
+        return true;
+    }
     bool killPlayer(vorn::qz::QZPlayer*, bool) override
     {
         calls.push_back("killPlayer");

@@ -40,6 +40,12 @@ public:
     using GameServer::m_spawnWaves;
     using GameServer::m_waveCountdown;
     using GameServer::m_worldTime;
+    // The kill a team change makes is watched, not carried out.
+    bool killPlayer(qz::QZPlayer*, bool) override
+    {
+        calls.push_back("killPlayer");
+        return true;
+    }
 };
 
 // A game client's side of one connection: it writes events into packets

@@ -308,6 +308,11 @@ public:
     void updateVoteSystem(float) override { calls.push_back("updateVoteSystem"); }
     void updateBanList(float) override { calls.push_back("updateBanList"); }
     void updateGameLogic(float) override { calls.push_back("updateGameLogic"); }
+    bool destroyPlayer(int) override
+    {
+        calls.push_back("destroyPlayer");
+        return true;
+    }
     void processLocalPlayersInputs(int) override { calls.push_back("processLocalPlayersInputs"); }
     void processReceivedPackets() override { calls.push_back("processReceivedPackets"); }
     void updateStateMasks() override { calls.push_back("updateStateMasks"); }
