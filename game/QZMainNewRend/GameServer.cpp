@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/RenderView.h"
+#include "engine/world/WorldPref.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/GameEvent.h"
@@ -83,6 +84,7 @@ bool GameServer::init()
     m_roundStartDelay = 0.0f;
     m_tickCount = 0;
     m_worldTime = 0.0f;
+    publishWorldClock();
     m_humanPlayerCount = 0;
     m_totalPlayerCount = 0;
     m_maxNrOfPlayers = 16;
@@ -180,6 +182,12 @@ void GameServer::setAssultTeam(std::uint8_t team)
 {
     if (team == 1 || team == 2)
         m_assaultTeam = team;
+}
+
+void GameServer::publishWorldClock()
+{
+    mox2::WorldPref::mTickCount = static_cast<std::uint32_t>(m_tickCount);
+    mox2::WorldPref::mWorldTime = static_cast<double>(m_worldTime);
 }
 
 } // namespace vorn::qz

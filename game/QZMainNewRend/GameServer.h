@@ -480,6 +480,8 @@ public:
     const std::vector<int>& getSlotCounters() const { return m_slotCounters; }
 
 protected:
+    // The round clock as the world and the ghost sections read it.
+    void publishWorldClock();
     // Client connections by their 8-bit connection id; owned by the server.
     std::map<std::uint8_t, ClientConnection*> m_clientConnections;
     mox2::io::INetServer* m_netServer = nullptr;

@@ -16,6 +16,7 @@
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/GameServerFrameConnections.h"
 #include "game/QZMainNewRend/GameServerWalks.h"
+#include "game/QZMainNewRend/Setup.h"
 #include "game/objects/QZPlayer.h"
 #include "net/transport/INetServer.h"
 
@@ -39,7 +40,7 @@ void GameServer::update(int ticks, float dt)
     if (ticks > kMaxTicksPerUpdate) {
         const auto extra = static_cast<unsigned int>(ticks - 1);
         m_skippedTicks += extra;
-        g_skippedSimulationFrames += extra;
+        ::g_skippedSimulationFrames += static_cast<int>(extra);
         ticks = 1;
     } else if (ticks > 1) {
         m_multiTicks += static_cast<unsigned int>(ticks - 1);
@@ -117,9 +118,6 @@ int GameServer::simulateFrame(float dt, unsigned int flags)
                     freeCamera->updateDeathCamera();
             }
         }
-        // The world clock runs while the world does, so a frozen world holds
-        // every timer that compares with it.
-        m_worldTime += dt;
     }
     if (status() != kStatusFrozen)
         updateGameLogic(dt);

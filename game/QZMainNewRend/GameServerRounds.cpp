@@ -357,6 +357,7 @@ void GameServer::gameStatusPlaying(float dt)
     if (clockRuns) {
         ++m_tickCount;
         m_worldTime = static_cast<float>(m_tickCount) / g_simulationFps;
+        publishWorldClock();
     }
 
     const std::vector<QZPlayer*> players = allPlayers();
@@ -744,6 +745,7 @@ void GameServer::resetTimers()
 {
     m_tickCount = 0;
     m_worldTime = 0.0f;
+    publishWorldClock();
     setGameStatus(static_cast<GameStatus>(3));
     sendGameRules();
     m_firstEndGame = true;

@@ -11,8 +11,6 @@
 
 namespace vorn::qz {
 
-unsigned int g_skippedSimulationFrames = 0;
-
 namespace {
 
 using mox2::world::IObject;

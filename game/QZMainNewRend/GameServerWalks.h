@@ -9,9 +9,6 @@ class IObject;
 
 namespace vorn::qz {
 
-// Ticks skipped because too many were due at once; the AI reads it.
-extern unsigned int g_skippedSimulationFrames;
-
 // Update classes of an object whose physics runs with the rest / apart.
 inline constexpr int kPhysicsEnabledFrequency = 0;
 inline constexpr int kPhysicsDisabledFrequency = 10;

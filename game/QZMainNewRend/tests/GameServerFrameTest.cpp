@@ -87,7 +87,7 @@ TEST_F(ServerFrame, DueTicksAreClampedAndFlagged)
     for (const Case& c : cases) {
         RecordingServer fresh;
         fresh.init();
-        const unsigned int skippedBefore = qz::g_skippedSimulationFrames;
+        const int skippedBefore = ::g_skippedSimulationFrames;
         fresh.update(c.ticks, 1.0f / 30.0f);
         EXPECT_EQ(fresh.frameFlags, c.flags) << c.ticks;
         EXPECT_EQ(fresh.getSimulatedFrameCount(), c.flags.size()) << c.ticks;
@@ -96,7 +96,7 @@ TEST_F(ServerFrame, DueTicksAreClampedAndFlagged)
         fresh.getFrameStats(multi, skipped);
         EXPECT_EQ(multi, c.multi) << c.ticks;
         EXPECT_EQ(skipped, c.skipped) << c.ticks;
-        EXPECT_EQ(qz::g_skippedSimulationFrames - skippedBefore, c.skipped) << c.ticks;
+        EXPECT_EQ(static_cast<unsigned int>(::g_skippedSimulationFrames - skippedBefore), c.skipped) << c.ticks;
     }
 }
 
@@ -144,7 +144,6 @@ TEST_F(ServerFrame, StatusFourFreezesTheWorldButNotTheFrame)
     server.calls.clear();
     server.update(1, 0.5f);
     EXPECT_NE(std::find(server.calls.begin(), server.calls.end(), "updateGameLogic"), server.calls.end());
-    EXPECT_EQ(server.worldTime(), clock + 0.5f);
 }
 
 TEST_F(ServerFrame, PlayersTakeTheirOldestActionAndStandStillWithoutOne)
