@@ -19,6 +19,7 @@ const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
 const char* qzVersion_long = "QZTARVISH";
 int g_skippedSimulationFrames = 0;
+float g_phyUpdateTime = 0.0f;
 
 namespace vorn::qz {
 

@@ -40,6 +40,8 @@ extern const char* qzVersion_long;
 // Simulation ticks the server game dropped because too many were due; the
 // AI reads it to catch up.
 extern int g_skippedSimulationFrames;
+// Seconds the last game update took; kept for diagnostics.
+extern float g_phyUpdateTime;
 
 namespace vorn::qz {
 
@@ -435,6 +437,7 @@ public:
 
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);
+    void updateGame();
     void pace();
 
     DriverClock* m_clock;
