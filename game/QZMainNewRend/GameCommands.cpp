@@ -9,11 +9,14 @@
 #include <string>
 
 #include "core/ConsoleClass.h"
+#include "engine/world/CollisionSettings.h"
+#include "game/QZMainNewRend/EngineCommands.h"
 #include "game/QZMainNewRend/GameConsoleTypes.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/ModLevelCommands.h"
 #include "game/QZMainNewRend/ServerSettingsCommands.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/SoldierSwitches.h"
 
 namespace vorn::qz {
 
@@ -34,12 +37,26 @@ using mox2::SetConsoleClassDefaults;
 using Text = std::string;
 
 SetConsoleClassDefaults MD5fullAccessSetConsoleClassDefaults("MD5", mox2::fullAccess);
-// CONNECT: addChecksum, writeToFile
+// The level checksum table, filled by the mod's "LevelCheck.con".
+ConsoleMethod<void(Text, int, Text),
+              [](MD5Database& table, const Text& level, int ordinal, const Text& digest) {
+                  table.addChecksum(level, ordinal, digest);
+              },
+              checksumTable>
+    cmdAddChecksum{myList(), Dynamic, "addChecksum"};
+ConsoleMethod<void(Text), &MD5Database::writeToFile, checksumTable> cmdWriteToFile{myList(), Dynamic, "writeToFile"};
 
 SetConsoleClassDefaults DebugendUserAccessSetConsoleClassDefaults("Debug", mox2::endUserAccess);
 
 SetConsoleClassDefaults DebugfullAccessSetConsoleClassDefaults("Debug", mox2::fullAccess);
-// CONNECT: animationTweakingEnabled, useFrustumGrid, setDebugFreeCameraEnter, profilerPrioritizeGame
+ConsoleMethod<void(bool), [](bool on) { g_animationTweakingEnabled = on; }> cmdAnimationTweakingEnabled{
+    myList(), Dynamic, "animationTweakingEnabled"};
+ConsoleMethod<void(bool), [](bool on) { globalUseGrid = on; }> cmdUseFrustumGrid{myList(), Dynamic,
+                                                                                 "useFrustumGrid"};
+ConsoleMethod<void(bool), setDebugFreeCameraEnter, gameTarget> cmdSetDebugFreeCameraEnter{myList(), Dynamic,
+                                                                                          "setDebugFreeCameraEnter"};
+ConsoleProperty<bool, &Setup::m_profilerPrioritizeGame, nullptr, consolePointee<setup>> cmdProfilerPrioritizeGame{
+    myList(), Dynamic, "profilerPrioritizeGame"};
 
 SetConsoleClassDefaults GameendUserAccessSetConsoleClassDefaults("Game", mox2::endUserAccess);
 ConsoleMethod<void(Text), &Setup::sayAll, consolePointee<setup>> cmdSayAll{myList(), Dynamic, "sayAll"};
@@ -47,11 +64,60 @@ ConsoleMethod<void(Text), &Setup::sayAll, consolePointee<setup>> cmdSayAll{myLis
 // changePlayerName, dumpNetworkDebugStats, debugCallbackDisabled, setRemoteConsoleCurrentLine
 
 SetConsoleClassDefaults GamefullAccessSetConsoleClassDefaults("Game", mox2::fullAccess);
-// CONNECT: viewDistance, isTunnelMap, maxCollVelSqr, collisionFactor, maxCollInterval,
-// useBelowGroundCulling, entryPointRadius, debugEntryPoints, lockFps, showVersion
+// Engine settings, each stored as given. The physics reads its collision
+// settings from the world's record, which these commands reach while the
+// driver exists.
+#define COLLISION_SETTING(Type, field, name)                                                                         \
+    ConsoleProperty<Type, [](const Setup&) { return mox2::world::collisionSettings.field; },                        \
+                    [](Setup&, Type value) { mox2::world::collisionSettings.field = value; }, consolePointee<setup>> \
+        cmd_##name { myList(), Dynamic, #name }
+ConsoleProperty<float, &Setup::getViewDistance, &Setup::setViewDistance, consolePointee<setup>> cmdViewDistance{
+    myList(), Dynamic, "viewDistance"};
+ConsoleProperty<bool, &Setup::m_isTunnelMap, nullptr, consolePointee<setup>> cmdIsTunnelMap{myList(), Dynamic,
+                                                                                           "isTunnelMap"};
+COLLISION_SETTING(float, maxCollVelSqr, maxCollVelSqr);
+COLLISION_SETTING(float, collisionFactor, collisionFactor);
+COLLISION_SETTING(int, maxCollInterval, maxCollInterval);
+COLLISION_SETTING(bool, useBelowGroundCulling, useBelowGroundCulling);
+COLLISION_SETTING(float, tunnelEntryRadius, entryPointRadius);
+COLLISION_SETTING(bool, debugEntryPoints, debugEntryPoints);
+#undef COLLISION_SETTING
+ConsoleProperty<float, &Setup::m_frameRateLimit, &Setup::setFrameRateLimit, consolePointee<setup>> cmdLockFps{
+    myList(), Dynamic, "lockFps"};
+ConsoleMethod<void(), showVersion> cmdShowVersion{myList(), Dynamic, "showVersion"};
 ConsoleMethod<void(), &Setup::showPorts, consolePointee<setup>> cmdShowPorts{myList(), Dynamic, "showPorts"};
-// CONNECT: setBeforeSpawnCameraPosition, setBeforeSpawnCameraRotation, joinServer, hostServer,
-// continueCampaign, continueSkirmish, goToInterface
+// The camera of players before they spawn, one per team: 0 and below is
+// team 1's, 3 and above team 2's.
+using Vec3Arg = mox2::ConsoleAs<mox2::Vec3, "Vec3">;
+ConsoleMethod<void(int, Vec3Arg), &Setup::setBeforeSpawnCameraPosition, consolePointee<setup>>
+    cmdSetBeforeSpawnCameraPosition{myList(), Dynamic, "setBeforeSpawnCameraPosition"};
+ConsoleMethod<void(int, Vec3Arg), &Setup::setBeforeSpawnCameraRotation, consolePointee<setup>>
+    cmdSetBeforeSpawnCameraRotation{myList(), Dynamic, "setBeforeSpawnCameraRotation"};
+
+// The restart state that the command line also sets: stored as given; the
+// server starts, joins and loads nothing for it.
+ConsoleMethod<void(Text, bool),
+              [](Setup& s, const Text& address, bool internet) {
+                  s.m_joinServerAddress = address;
+                  s.m_joinServer = true;
+                  s.m_joinInternet = internet;
+              },
+              consolePointee<setup>>
+    cmdJoinServer{myList(), Dynamic, "joinServer"};
+ConsoleMethod<void(bool), &Setup::hostServer, consolePointee<setup>> cmdHostServer{myList(), Dynamic, "hostServer"};
+ConsoleMethod<void(bool, Text, int, bool),
+              [](Setup& s, bool resume, const Text& profile, int id, bool fresh) {
+                  s.m_continueCampaign = resume;
+                  s.m_campaignProfile = profile;
+                  s.m_campaignId = id;
+                  s.m_newCampaign = fresh;
+              },
+              consolePointee<setup>>
+    cmdContinueCampaign{myList(), Dynamic, "continueCampaign"};
+ConsoleMethod<void(bool), [](Setup& s, bool resume) { s.m_continueSkirmish = resume; }, consolePointee<setup>>
+    cmdContinueSkirmish{myList(), Dynamic, "continueSkirmish"};
+ConsoleMethod<void(int), [](Setup& s, int screen) { s.m_goToInterface = screen; }, consolePointee<setup>>
+    cmdGoToInterface{myList(), Dynamic, "goToInterface"};
 
 // Mods, levels and game modes.
 ConsoleMethod<void(Text, Text, Text), &Setup::addLevel, consolePointee<setup>> cmdAddLevel{

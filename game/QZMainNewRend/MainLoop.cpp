@@ -2,6 +2,8 @@
 // the pending remote console line, the stop requests and the frame pacing
 // that holds the loop to the frame rate limit.
 
+#include <algorithm>
+
 #include "console/Console.h"
 #include "engine/geometry/IStandardMesh.h"
 #include "engine/world/IObjectManager.h"
@@ -63,9 +65,29 @@ void Setup::updateGame()
         mox2::world::objectManager->handleFrameUpdates(m_frameTime);
 }
 
+void Setup::setFrameRateLimit(float framesPerSecond)
+{
+    m_frameRateLimit = framesPerSecond;
+    m_frameRateLimitPeriod = 1.0f / framesPerSecond;
+}
+
+namespace {
+
+// A limit of 0 or below (or not a number) leaves frames unpaced; a limit
+// too small for a frame to wait on still wakes the loop once a second.
+double pacingPeriod(float limit)
+{
+    constexpr double kLongestPeriod = 1.0;
+    if (!(limit > 0.0f))
+        return 0.0;
+    return std::min(1.0 / static_cast<double>(limit), kLongestPeriod);
+}
+
+} // namespace
+
 void Setup::pace()
 {
-    const double period = 1.0 / static_cast<double>(m_frameRateLimit);
+    const double period = pacingPeriod(m_frameRateLimit);
     const double last = m_lastFrameEnd;
     const double t1 = m_clock->now();
     double frameEnd = t1;

@@ -259,7 +259,7 @@ bool Setup::start(const std::string& commandLine)
         sigaction(signalNumber, &action, nullptr);
 
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "")
-        << "Server running: mod " << m_customGame.id << ", up to " << static_cast<int>(m_frameRateLimit)
+        << "Server running: mod " << m_customGame.id << ", up to " << m_frameRateLimit
         << " frames per second. Press Ctrl-C to stop.";
     while (mainLoop()) {
     }
