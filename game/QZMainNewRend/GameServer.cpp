@@ -131,6 +131,17 @@ void GameServer::setPacketDropRatio(float ratio)
         m_netServer->setPacketDropRatio(ratio);
 }
 
+void GameServer::setStatsGatheringEnabled(int connectionId, bool on)
+{
+    if (m_netServer)
+        m_netServer->setStatsGatheringEnabled(connectionId, on);
+}
+
+bool GameServer::getStatsGatheringEnabled(int connectionId)
+{
+    return m_netServer && m_netServer->getStatsGatheringEnabled(connectionId);
+}
+
 float GameServer::getTime()
 {
     return m_netServer ? static_cast<float>(m_netServer->getTime()) : 0.0f;

@@ -178,8 +178,9 @@ public:
     virtual void TKPunish(int playerId) = 0;
     virtual std::string getConnectionStatus() = 0;
     virtual const TextList& getGhostManagerInfoBuffer() = 0;
-    virtual void setStatsGatheringEnabled(bool on) = 0;
-    virtual bool getStatsGatheringEnabled() = 0;
+    // A client connection's traffic statistics, by connection id.
+    virtual void setStatsGatheringEnabled(int connectionId, bool on) = 0;
+    virtual bool getStatsGatheringEnabled(int connectionId) = 0;
     virtual bool killPlayer(QZPlayer* player, bool countDeath) = 0;
     virtual bool admin_killPlayer(int playerId) = 0;
     virtual void drawGhostPriorities(bool on) = 0;

@@ -146,8 +146,8 @@ public:
     void TKPunish(int playerId) override {}
     std::string getConnectionStatus() override { return {}; }
     const TextList& getGhostManagerInfoBuffer() override { static std::remove_cvref_t<const TextList&> value{}; return value; }
-    void setStatsGatheringEnabled(bool on) override {}
-    bool getStatsGatheringEnabled() override { return {}; }
+    void setStatsGatheringEnabled(int connectionId, bool on) override {}
+    bool getStatsGatheringEnabled(int connectionId) override { return {}; }
     bool killPlayer(QZPlayer* player, bool countDeath) override { return {}; }
     bool admin_killPlayer(int playerId) override { return {}; }
     void drawGhostPriorities(bool on) override {}
