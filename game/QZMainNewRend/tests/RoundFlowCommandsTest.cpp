@@ -21,7 +21,6 @@
 #include "game/QZScoreSystem/IScoreManager.h"
 
 using namespace vorn;
-using chattest::ClientSpec;
 using drivertest::levelArchive;
 
 namespace {
@@ -183,7 +182,7 @@ TEST_F(RoundFlowCommands, EachAdministratorsTwinDoesWhatItsGameFormDoes)
         }
     }
 
-    // Each group has its own pair of kick-back-on-splash declarations; the first answers.
+    // Both groups reach the one value, whichever of their two declarations answers.
     EXPECT_EQ(admin("kickBackOnSplash", {"0.25"}), "");
     EXPECT_EQ(game("kickBackOnSplash"), "0.25");
 
@@ -214,7 +213,8 @@ TEST_F(RoundFlowCommands, BeforeTheHostGameOnlyTheDriverCommandsRun)
     EXPECT_EQ(setup.m_nextLevel.levelName, "bridge");
     // A mode the level lacks is reported on the console and changes nothing.
     EXPECT_EQ(game("setNextLevel", {"bridge", "tdm", "demo"}), "");
-    EXPECT_NE(drivertest::consoleTail().find("error: couldn't set the game mode for the level bridge"), std::string::npos);
+    EXPECT_NE(drivertest::consoleTail().find("error: couldn't set the game mode for the level bridge"),
+              std::string::npos);
     EXPECT_EQ(setup.m_nextLevel.gamePlayMode, qz::GPM_CQ);
     EXPECT_EQ(game("toggleGamePause"), "");
     EXPECT_EQ(admin("toggleGamePause"), "");
@@ -450,7 +450,8 @@ TEST_F(RoundFlowCommands, TicketCommandsActOnTeamsOneAndTwoOnly)
     EXPECT_EQ(team(2).m_tickets, 150);
 
     // Current tickets at once; 2^31 and more read as negative and store none.
-    const std::pair<const char*, int> counts[] = {{"40", 40}, {"4294967295", 0}, {"2147483648", 0}, {"2147483647", 2147483647}};
+    const std::pair<const char*, int> counts[] = {
+        {"40", 40}, {"4294967295", 0}, {"2147483648", 0}, {"2147483647", 2147483647}};
     for (const auto& [given, stored] : counts) {
         EXPECT_EQ(game("setCurrentNumberOfTickets", {"2", given}), "");
         EXPECT_EQ(team(2).m_tickets, stored) << given;
