@@ -266,7 +266,56 @@ SERVER_SETTING(int, m_gameSpyPort, gameSpyPort);
 SERVER_SETTING(int, m_asePort, ASEPort);
 #undef SERVER_SETTING
 
-// CONNECT: the game's own commands, intensityScale to numDeltasPerBaseLine
+// CONNECT: the game's own commands, intensityScale to spawnObject
+
+// Traffic statistics, tickets and spawn rules of the server game. Ticket
+// commands act on teams 1 and 2 alone: a team number beyond int wraps to a
+// negative one, which the game ignores.
+ConsoleMethod<bool(int), &IGameServer::getStatsGatheringEnabled, gameServerTarget> cmdGetStatsGatheringEnabled{
+    myList(), Dynamic, "getStatsGatheringEnabled"};
+ConsoleMethod<void(int, bool), &IGameServer::setStatsGatheringEnabled, gameServerTarget> cmdSetStatsGatheringEnabled{
+    myList(), Dynamic, "setStatsGatheringEnabled"};
+ConsoleMethod<void(U32, float),
+              [](IGameServer& g, unsigned int team, float perMinute) {
+                  g.setTicketLostPerMin(static_cast<int>(team), perMinute);
+              },
+              gameServerTarget>
+    cmdSetTicketLostPerMin{myList(), Dynamic, "setTicketLostPerMin"};
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int tickets) {
+                  g.setNumberOfTickets(static_cast<int>(team), static_cast<int>(tickets));
+              },
+              gameServerTarget>
+    cmdSetNumberOfTickets{myList(), Dynamic, "setNumberOfTickets"};
+ConsoleProperty<bool, &IGameServer::getSpawnPlayers, &IGameServer::setSpawnPlayers, gameServerTarget> cmdSpawnPlayers{
+    myList(), Dynamic, "spawnPlayers"};
+ConsoleProperty<float, &IGameServer::getDamageForBeingOutSideWorld, &IGameServer::setDamageForBeingOutSideWorld,
+                gameServerTarget>
+    cmdDamageForBeingOutSideWorld{myList(), Dynamic, "damageForBeingOutSideWorld"};
+ConsoleProperty<bool, &IGameServer::getSpawnWaves, &IGameServer::setSpawnWaves, gameServerTarget> cmdSpawnWaves{
+    myList(), Dynamic, "spawnWaves"};
+ConsoleProperty<float, &IGameServer::getSpawnDelay, &IGameServer::setSpawnDelay, gameServerTarget> cmdSpawnDelay{
+    myList(), Dynamic, "spawnDelay"};
+// CONNECT: debugDamage
+ConsoleProperty<bool, &IGameServer::getForcePlayerToTeam, &IGameServer::setForcePlayerToTeam, gameServerTarget>
+    cmdForcePlayerToTeam{myList(), Dynamic, "forcePlayerToTeam"};
+ConsoleMethod<void(float, float), &IGameServer::setTeamRatio, gameServerTarget> cmdSetTeamRatio{myList(), Dynamic,
+                                                                                              "setTeamRatio"};
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int perPlayer) {
+                  g.setNumberOfTicketPerPlayer(static_cast<int>(team), static_cast<float>(perPlayer));
+              },
+              gameServerTarget>
+    cmdSetNumberOfTicketPerPlayer{myList(), Dynamic, "setNumberOfTicketPerPlayer"};
+// A count of 2^31 or more reads as negative, which stores no tickets.
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int tickets) {
+                  g.setCurrentNumberOfTickets(static_cast<int>(team), static_cast<int>(tickets));
+              },
+              gameServerTarget>
+    cmdSetCurrentNumberOfTickets{myList(), Dynamic, "setCurrentNumberOfTickets"};
+
+// CONNECT: the game's own commands, clearDebugLines to numDeltasPerBaseLine
 
 // Levels, the process restart and bot names. A level command given only a
 // level keeps the driver's game play mode and mod of the moment.
@@ -303,10 +352,107 @@ ConsoleProperty<bool, &IGameServer::getAutoSpawnBots, &IGameServer::setAutoSpawn
 ConsoleProperty<int, &IGameServer::getMaxAILodNum, &IGameServer::setMaxAILodNum, gameServerTarget> cmdMaxAILodNum{
     myList(), Dynamic, "maxAILodNum"};
 
-// CONNECT: the game's own commands, interpolationTime to spawnWaveTime
+// CONNECT: the game's own commands, interpolationTime to enableConFileCache
+
+// Round flow and rules: the same operations in this group and, for remote
+// administrators, in the "admin" group below, each declared in both.
+using TogglePause = ConsoleMethod<void(), [](Setup& s) { s.toggleGamePause(true); }, consolePointee<setup>>;
+using TicketRatio = ConsoleMethod<void(float), &IGameServer::setTicketRatio, gameServerTarget>;
+using AutoBalanceTeam =
+    ConsoleProperty<bool, &IGameServer::getAutoBalanceTeam, &IGameServer::setAutoBalanceTeam, gameServerTarget>;
+// Written: the running countdown and the round delay; read: the countdown.
+using DelayBeforeStartingGame = ConsoleProperty<float, &IGameServer::getDelayBeforeStartingGame,
+                                                &IGameServer::setDelayBeforeStartingGame, gameServerTarget>;
+using RoundDelayBeforeStartingGame = ConsoleProperty<float, &IGameServer::getRoundDelayBeforeStartingGame,
+                                                     &IGameServer::setRoundDelayBeforeStartingGame, gameServerTarget>;
+using SoldierFFRatio =
+    ConsoleProperty<float, &IGameServer::getSoldierFFRatio, &IGameServer::setSoldierFFRatio, gameServerTarget>;
+using VehicleFFRatio =
+    ConsoleProperty<float, &IGameServer::getVehicleFFRatio, &IGameServer::setVehicleFFRatio, gameServerTarget>;
+using SoldierFFRatioOnSplash = ConsoleProperty<float, &IGameServer::getSoldierFFRatioOnSplash,
+                                               &IGameServer::setSoldierFFRatioOnSplash, gameServerTarget>;
+using VehicleFFRatioOnSplash = ConsoleProperty<float, &IGameServer::getVehicleFFRatioOnSplash,
+                                               &IGameServer::setVehicleFFRatioOnSplash, gameServerTarget>;
+using KickBack = ConsoleProperty<float, &IGameServer::getKickBack, &IGameServer::setKickBack, gameServerTarget>;
+using KickBackOnSplash =
+    ConsoleProperty<float, &IGameServer::getKickBackOnSplash, &IGameServer::setKickBackOnSplash, gameServerTarget>;
+// Through the game interface: the setter also tells every client the rules.
+using TimeLimit = ConsoleProperty<U32, &IGame::getTimeLimit, &IGame::setTimeLimit, gameTarget>;
+using ScoreLimit = ConsoleProperty<U32, &IGameServer::getScoreLimit, &IGameServer::setScoreLimit, gameServerTarget>;
+using RestartMap = ConsoleMethod<void(), &IGameServer::restartMap, gameServerTarget>;
+using RunNextLevel = ConsoleMethod<void(), &Setup::runNextLevel, consolePointee<setup>>;
+// The driver reports a refused level itself.
+using SetNextLevel = ConsoleMethod<void(Text, Text, Text),
+                                   [](Setup& s, const Text& level, const Text& mode, const Text& mod) {
+                                       s.setNextLevel(level, mode, mod);
+                                   },
+                                   consolePointee<setup>>;
+// Written: the time before restart and the running end-game countdown; read: the countdown.
+using TimeBeforeRestartMap = ConsoleProperty<float, &IGameServer::getTimeBeforeRestartMap,
+                                             &IGameServer::setTimeBeforeRestartMap, gameServerTarget>;
+// -1 leaves 4294967295 rounds: every round end restarts the map.
+using NrOfRounds = ConsoleMethod<void(int),
+                                 [](IGameServer& g, int rounds) { g.setNrOfRounds(static_cast<unsigned int>(rounds)); },
+                                 gameServerTarget>;
+using TimeToNextWave =
+    ConsoleProperty<float, &IGameServer::getTimeToNextWave, &IGameServer::setTimeToNextWave, gameServerTarget>;
+// Written: the wave time and the running wave countdown; read: the wave time.
+using SpawnWaveTime =
+    ConsoleProperty<float, &IGameServer::getSpawnWaveTime, &IGameServer::setSpawnWaveTime, gameServerTarget>;
+
+TogglePause cmdToggleGamePause{myList(), Dynamic, "toggleGamePause"};
+TicketRatio cmdSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
+AutoBalanceTeam cmdAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
+DelayBeforeStartingGame cmdDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
+RoundDelayBeforeStartingGame cmdRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
+SoldierFFRatio cmdSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
+VehicleFFRatio cmdVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
+SoldierFFRatioOnSplash cmdSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
+VehicleFFRatioOnSplash cmdVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
+KickBack cmdKickBack{myList(), Dynamic, "kickBack"};
+// Declared twice; the first always answers.
+KickBackOnSplash cmdKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash cmdKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
+TimeLimit cmdTimeLimit{myList(), Dynamic, "timeLimit"};
+ScoreLimit cmdScoreLimit{myList(), Dynamic, "scoreLimit"};
+RestartMap cmdRestartMap{myList(), Dynamic, "restartMap"};
+RunNextLevel cmdRunNextLevel{myList(), Dynamic, "runNextLevel"};
+SetNextLevel cmdSetNextLevel{myList(), Dynamic, "setNextLevel"};
+TimeBeforeRestartMap cmdTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
+NrOfRounds cmdSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
+// The one round-flow command that remote administrators do not have.
+ConsoleMethod<void(U32), &IGameServer::setMinNrOfPlayers, gameServerTarget> cmdSetMinNrOfPlayers{
+    myList(), Dynamic, "setMinNrOfPlayers"};
+TimeToNextWave cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
+SpawnWaveTime cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
-// CONNECT: the administration commands, spawnDelayPenaltyForTK to spawnWaveTime
+// CONNECT: the administration commands, spawnDelayPenaltyForTK to crossHairCenterPoint
+
+// The round flow, as in the "game" group, and the server's own messages.
+TogglePause cmdAdminToggleGamePause{myList(), Dynamic, "toggleGamePause"};
+TicketRatio cmdAdminSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
+AutoBalanceTeam cmdAdminAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
+DelayBeforeStartingGame cmdAdminDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
+RoundDelayBeforeStartingGame cmdAdminRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
+ConsoleMethod<void(Text), &IGameServer::serverMessage, gameServerTarget> cmdAdminServerMessage{myList(), Dynamic,
+                                                                                             "serverMessage"};
+SoldierFFRatio cmdAdminSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
+VehicleFFRatio cmdAdminVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
+SoldierFFRatioOnSplash cmdAdminSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
+VehicleFFRatioOnSplash cmdAdminVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
+KickBack cmdAdminKickBack{myList(), Dynamic, "kickBack"};
+KickBackOnSplash cmdAdminKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash cmdAdminKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
+TimeLimit cmdAdminTimeLimit{myList(), Dynamic, "timeLimit"};
+ScoreLimit cmdAdminScoreLimit{myList(), Dynamic, "scoreLimit"};
+RestartMap cmdAdminRestartMap{myList(), Dynamic, "restartMap"};
+RunNextLevel cmdAdminRunNextLevel{myList(), Dynamic, "runNextLevel"};
+SetNextLevel cmdAdminSetNextLevel{myList(), Dynamic, "setNextLevel"};
+TimeBeforeRestartMap cmdAdminTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
+NrOfRounds cmdAdminSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
+TimeToNextWave cmdAdminTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
+SpawnWaveTime cmdAdminSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults RendererendUserAccessSetConsoleClassDefaults("Renderer", mox2::endUserAccess);
 

@@ -133,7 +133,11 @@ public:
     unsigned int getScoreLimit() override { return m_scoreLimit; }
     void setAutoBalanceTeam(bool on) override { m_autoBalanceTeam = on; }
     bool getAutoBalanceTeam() override { return m_autoBalanceTeam; }
-    void setMinNrOfPlayers(unsigned int count) override { m_minNrOfPlayers = static_cast<int>(count); }
+    // No player count reaches a minimum beyond int.
+    void setMinNrOfPlayers(unsigned int count) override
+    {
+        m_minNrOfPlayers = count > INT32_MAX ? INT32_MAX : static_cast<int>(count);
+    }
     void setMinNrOfPlayersUsed(bool used) override { m_minNrOfPlayersUsed = used; }
     void setSoldierFFRatio(float ratio) override;
     float getSoldierFFRatio() override { return m_soldierFFRatio; }
