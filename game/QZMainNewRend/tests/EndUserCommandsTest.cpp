@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <map>
-#include <memory>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "AdminClient.h"
 #include "GameServerChatSupport.h"
