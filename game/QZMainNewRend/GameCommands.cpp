@@ -60,8 +60,35 @@ ConsoleProperty<bool, &Setup::m_profilerPrioritizeGame, nullptr, consolePointee<
 
 SetConsoleClassDefaults GameendUserAccessSetConsoleClassDefaults("Game", mox2::endUserAccess);
 ConsoleMethod<void(Text), &Setup::sayAll, consolePointee<setup>> cmdSayAll{myList(), Dynamic, "sayAll"};
-// CONNECT: listPlayers, listMaps, voteMap, voteKickPlayer, voteKickTeamPlayer, TKForgive, TKPunish,
-// changePlayerName, dumpNetworkDebugStats, debugCallbackDisabled, setRemoteConsoleCurrentLine
+// What a player does from the game's own interface. Votes, team-kill
+// decisions and renames act for the local human player, never for the caller.
+int localHumanPlayerId()
+{
+    mox2::world::IPlayer* local =
+        mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
+    return local ? local->getId() : -1;
+}
+ConsoleMethod<Text(), &IGame::listPlayers, gameTarget> cmdListPlayers{myList(), Dynamic, "listPlayers"};
+ConsoleMethod<Text(), &IGame::listMaps, gameTarget> cmdListMaps{myList(), Dynamic, "listMaps"};
+ConsoleMethod<bool(int), [](IGameServer& g, int map) { return g.voteMap(-1, map); }, networkedGameTarget>
+    cmdVoteMap{myList(), Dynamic, "voteMap"};
+ConsoleMethod<bool(int), [](IGameServer& g, int player) { return g.voteKickPlayer(player); }, networkedGameTarget>
+    cmdVoteKickPlayer{myList(), Dynamic, "voteKickPlayer"};
+ConsoleMethod<bool(int), [](IGameServer& g, int player) { return g.voteKickTeamPlayer(player); },
+              networkedGameTarget>
+    cmdVoteKickTeamPlayer{myList(), Dynamic, "voteKickTeamPlayer"};
+ConsoleMethod<void(), [](IGameServer& g) { g.TKForgive(localHumanPlayerId()); }, networkedGameTarget> cmdTKForgive{
+    myList(), Dynamic, "TKForgive"};
+ConsoleMethod<void(), [](IGameServer& g) { g.TKPunish(localHumanPlayerId()); }, networkedGameTarget> cmdTKPunish{
+    myList(), Dynamic, "TKPunish"};
+ConsoleMethod<bool(Text), &IGame::changePlayerName, gameTarget> cmdChangePlayerName{myList(), Dynamic,
+                                                                                    "changePlayerName"};
+ConsoleProperty<bool, &mox2::io::NetworkManager::m_dumpNetworkDebugStats, nullptr, networkManagerTarget>
+    cmdDumpNetworkDebugStats{myList(), Dynamic, "dumpNetworkDebugStats"};
+ConsoleProperty<bool, &Setup::m_debugCallbackDisabled, nullptr, consolePointee<setup>> cmdDebugCallbackDisabled{
+    myList(), Dynamic, "debugCallbackDisabled"};
+ConsoleMethod<void(Text), &Setup::setRemoteConsoleCurrentLine, consolePointee<setup>> cmdSetRemoteConsoleCurrentLine{
+    myList(), Dynamic, "setRemoteConsoleCurrentLine", Text()};
 
 SetConsoleClassDefaults GamefullAccessSetConsoleClassDefaults("Game", mox2::fullAccess);
 // Engine settings, each stored as given. The physics reads its collision
@@ -427,7 +454,57 @@ TimeToNextWave cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
 SpawnWaveTime cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
-// CONNECT: the administration commands, spawnDelayPenaltyForTK to crossHairCenterPoint
+// CONNECT: the administration commands, spawnDelayPenaltyForTK to disableRemoteAdmin
+
+// Votes, kicks and bans. A ban time left out is the empty text: permanent.
+ConsoleProperty<float, &IGameServer::getVoteMapMajority, &IGameServer::setVoteMapMajority, gameServerTarget>
+    cmdVoteMapMajority{myList(), Dynamic, "voteMapMajority"};
+ConsoleProperty<float, &IGameServer::getVoteKickPlayerMajority, &IGameServer::setVoteKickPlayerMajority,
+                gameServerTarget>
+    cmdVoteKickPlayerMajority{myList(), Dynamic, "voteKickPlayerMajority"};
+ConsoleProperty<float, &IGameServer::getVoteKickTeamPlayerMajority, &IGameServer::setVoteKickTeamPlayerMajority,
+                gameServerTarget>
+    cmdVoteKickTeamPlayerMajority{myList(), Dynamic, "voteKickTeamPlayerMajority"};
+ConsoleProperty<bool, &IGameServer::getEnableMapVote, &IGameServer::setEnableMapVote, gameServerTarget>
+    cmdEnableMapVote{myList(), Dynamic, "enableMapVote"};
+ConsoleProperty<bool, &IGameServer::getEnableKickPlayerVote, &IGameServer::setEnableKickPlayerVote,
+                gameServerTarget>
+    cmdEnableKickPlayerVote{myList(), Dynamic, "enableKickPlayerVote"};
+ConsoleProperty<bool, &IGameServer::getEnableKickTeamPlayerVote, &IGameServer::setEnableKickTeamPlayerVote,
+                gameServerTarget>
+    cmdEnableKickTeamPlayerVote{myList(), Dynamic, "enableKickTeamPlayerVote"};
+ConsoleProperty<float, &IGameServer::getVotingTime, &IGameServer::setVotingTime, gameServerTarget> cmdVotingTime{
+    myList(), Dynamic, "votingTime"};
+ConsoleMethod<void(int), [](IGameServer& g, int player) { g.kickPlayer(player, false); }, gameServerTarget>
+    cmdKickPlayer{myList(), Dynamic, "kickPlayer"};
+ConsoleMethod<void(Text), &IGameServer::kickPlayerByName, gameServerTarget> cmdKickPlayerByName{myList(), Dynamic,
+                                                                                                "kickPlayerByName"};
+ConsoleMethod<void(int, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayer(player, time); },
+              gameServerTarget>
+    cmdBanPlayer{myList(), Dynamic, "banPlayer", Text()};
+ConsoleMethod<void(Text, Text),
+              [](IGameServer& g, const Text& address, const Text& time) { g.addAddressToBanList(address, time); },
+              gameServerTarget>
+    cmdAddAddressToBanList{myList(), Dynamic, "addAddressToBanList", Text()};
+ConsoleMethod<void(Text), [](IGameServer& g, const Text& address) { g.removeAddressFromBanList(address); },
+              gameServerTarget>
+    cmdRemoveAddressFromBanList{myList(), Dynamic, "removeAddressFromBanList"};
+ConsoleMethod<Text(), &IGameServer::listBannedAddresses, gameServerTarget> cmdListBannedAddresses{
+    myList(), Dynamic, "listBannedAddresses"};
+ConsoleMethod<void(), &IGameServer::clearBanList, gameServerTarget> cmdClearBanList{myList(), Dynamic,
+                                                                                   "clearBanList"};
+ConsoleMethod<void(int, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayerKey(player, time); },
+              gameServerTarget>
+    cmdBanPlayerKey{myList(), Dynamic, "banPlayerKey", Text()};
+ConsoleMethod<void(Text, Text), [](IGameServer& g, const Text& key, const Text& time) { g.addKeyToBanList(key, time); },
+              gameServerTarget>
+    cmdAddKeyToBanList{myList(), Dynamic, "addKeyToBanList", Text()};
+ConsoleMethod<void(Text), [](IGameServer& g, const Text& key) { g.removeKeyFromBanList(key); }, gameServerTarget>
+    cmdRemoveKeyFromBanList{myList(), Dynamic, "removeKeyFromBanList"};
+ConsoleMethod<Text(), &IGameServer::listBannedKeys, gameServerTarget> cmdListBannedKeys{myList(), Dynamic,
+                                                                                       "listBannedKeys"};
+
+// CONNECT: the administration commands, changeMap to crossHairCenterPoint
 
 // The round flow, as in the "game" group, and the server's own messages.
 TogglePause cmdAdminToggleGamePause{myList(), Dynamic, "toggleGamePause"};
