@@ -17,6 +17,8 @@
 #include "game/QZMainNewRend/ServerSettingsCommands.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/SoldierSwitches.h"
+#include "net/connection/ClientConnection.h"
+#include "net/connection/GhostManager.h"
 
 namespace vorn::qz {
 
@@ -323,7 +325,11 @@ ConsoleProperty<bool, &IGameServer::getSpawnWaves, &IGameServer::setSpawnWaves, 
     myList(), Dynamic, "spawnWaves"};
 ConsoleProperty<float, &IGameServer::getSpawnDelay, &IGameServer::setSpawnDelay, gameServerTarget> cmdSpawnDelay{
     myList(), Dynamic, "spawnDelay"};
-// CONNECT: debugDamage
+// Debugging switches, the round's grading and explosions on soldiers. The
+// damage switch is a number to the console: any value but 0 sets it.
+ConsoleProperty<float, [](IGameServer& g) { return g.getDebugDamage() ? 1.0f : 0.0f; },
+                [](IGameServer& g, float on) { g.setDebugDamage(on != 0.0f); }, gameServerTarget>
+    cmdDebugDamage{myList(), Dynamic, "debugDamage"};
 ConsoleProperty<bool, &IGameServer::getForcePlayerToTeam, &IGameServer::setForcePlayerToTeam, gameServerTarget>
     cmdForcePlayerToTeam{myList(), Dynamic, "forcePlayerToTeam"};
 ConsoleMethod<void(float, float), &IGameServer::setTeamRatio, gameServerTarget> cmdSetTeamRatio{myList(), Dynamic,
@@ -341,8 +347,29 @@ ConsoleMethod<void(U32, U32),
               },
               gameServerTarget>
     cmdSetCurrentNumberOfTickets{myList(), Dynamic, "setCurrentNumberOfTickets"};
-
-// CONNECT: the game's own commands, clearDebugLines to numDeltasPerBaseLine
+ConsoleMethod<void(), &IGameServer::clearDebugLines, gameServerTarget> cmdClearDebugLines{myList(), Dynamic,
+                                                                                          "clearDebugLines"};
+ConsoleProperty<bool, &IGameServer::getDrawDebug, &IGameServer::setDrawDebug, gameServerTarget> cmdDrawDebug{
+    myList(), Dynamic, "drawDebug"};
+ConsoleProperty<U8, &IGameServer::getAssultTeam, &IGameServer::setAssultTeam, gameServerTarget> cmdAssultTeam{
+    myList(), Dynamic, "assultTeam"};
+ConsoleMethod<void(float, float), &IGameServer::setMaxNameTagDistance, gameServerTarget> cmdSetMaxNameTagDistance{
+    myList(), Dynamic, "setMaxNameTagDistance"};
+ConsoleMethod<void(bool), &IGameServer::setGodMode, gameServerTarget> cmdSetGodMode{myList(), Dynamic,
+                                                                                   "setGodMode"};
+ConsoleMethod<void(float), &IGameServer::setMinorVictory, gameServerTarget> cmdSetMinorVictory{myList(), Dynamic,
+                                                                                              "setMinorVictory"};
+ConsoleMethod<void(float), &IGameServer::setMajorVictory, gameServerTarget> cmdSetMajorVictory{myList(), Dynamic,
+                                                                                              "setMajorVictory"};
+ConsoleProperty<float, &IGameServer::getExpUpForceModifierOnSoldier, &IGameServer::setExpUpForceModifierOnSoldier,
+                gameServerTarget>
+    cmdExpUpForceModifierOnSoldier{myList(), Dynamic, "expUpForceModifierOnSoldier"};
+ConsoleProperty<float, &IGameServer::getExpRadiusCutOnSoldier, &IGameServer::setExpRadiusCutOnSoldier,
+                gameServerTarget>
+    cmdExpRadiusCutOnSoldier{myList(), Dynamic, "expRadiusCutOnSoldier"};
+// One count for every client, set before any game exists.
+ConsoleProperty<UInt, &GhostManager::m_numDeltasPerBaseLine> cmdNumDeltasPerBaseLine{myList(), Dynamic,
+                                                                                    "numDeltasPerBaseLine"};
 
 // Levels, the process restart and bot names. A level command given only a
 // level keeps the driver's game play mode and mod of the moment.
@@ -379,7 +406,47 @@ ConsoleProperty<bool, &IGameServer::getAutoSpawnBots, &IGameServer::setAutoSpawn
 ConsoleProperty<int, &IGameServer::getMaxAILodNum, &IGameServer::setMaxAILodNum, gameServerTarget> cmdMaxAILodNum{
     myList(), Dynamic, "maxAILodNum"};
 
-// CONNECT: the game's own commands, interpolationTime to enableConFileCache
+// Network timing and test aids, the level's flags, the driver's display
+// switches and how a level runs its object scripts. The server game has no
+// connection type of its own: it reads CTLanT1 and ignores a new one.
+Game* gameBaseTarget()
+{
+    return dynamic_cast<Game*>(gameTarget());
+}
+ConsoleProperty<U32, &mox2::io::NetworkManager::m_interpolationTime, nullptr, networkManagerTarget>
+    cmdInterpolationTime{myList(), Dynamic, "interpolationTime"};
+ConsoleProperty<U32, &mox2::io::NetworkManager::m_extrapolationTime, nullptr, networkManagerTarget>
+    cmdExtrapolationTime{myList(), Dynamic, "extrapolationTime"};
+ConsoleProperty<bool, &Setup::m_showAIStats, nullptr, consolePointee<setup>> cmdShowAIStats{myList(), Dynamic,
+                                                                                           "showAIStats"};
+ConsoleProperty<bool, &Setup::m_showAILOD, nullptr, consolePointee<setup>> cmdShowAILOD{myList(), Dynamic,
+                                                                                       "showAILOD"};
+ConsoleProperty<bool, &IGame::getIsAiLevel, &IGame::setIsAiLevel, gameTarget> cmdIsAiLevel{myList(), Dynamic,
+                                                                                          "isAiLevel"};
+ConsoleProperty<float, &Game::m_botSpawnFreq, nullptr, gameBaseTarget> cmdBotSpawnFreq{myList(), Dynamic,
+                                                                                     "botSpawnFreq"};
+ConsoleProperty<bool, &IGame::getIsNightLevel, &IGame::setIsNightLevel, gameTarget> cmdIsNightLevel{
+    myList(), Dynamic, "isNightLevel"};
+ConsoleMethod<bool(std::list<int>),
+              [](IGame& g, const std::list<int>& materials) {
+                  return g.hidableUndergrowthMaterials(std::list<std::uint32_t>(materials.begin(), materials.end()));
+              },
+              gameTarget>
+    cmdHidableUndergrowthMaterials{myList(), Dynamic, "hidableUndergrowthMaterials"};
+ConsoleMethod<NoBool(), [](IGameServer& g) { g.disconnect(0); }, networkedGameTarget> cmdDisconnect{
+    myList(), Dynamic, "disconnect"};
+ConsoleProperty<ConnectionType, &IGameServer::getConnectionType, &IGameServer::setConnectionType,
+                networkedGameTarget>
+    cmdConnectionType{myList(), Dynamic, "connectionType"};
+ConsoleProperty<float, &IGameServer::getPacketDropRatio, &IGameServer::setPacketDropRatio, networkedGameTarget>
+    cmdPacketDropRatio{myList(), Dynamic, "packetDropRatio"};
+ConsoleProperty<bool, &Setup::m_showNetworkInfo, nullptr, consolePointee<setup>> cmdShowNetworkInfo{
+    myList(), Dynamic, "showNetworkInfo"};
+ConsoleProperty<bool, &ClientConnection::m_useAutoPingAdjust> cmdUseAutoPingAdjust{myList(), Dynamic,
+                                                                                  "useAutoPingAdjust"};
+ConsoleProperty<bool, &Game::getSpawnAtCameraPosition, &Game::setSpawnAtCameraPosition, gameBaseTarget>
+    cmdSpawnAtCameraPosition{myList(), Dynamic, "spawnAtCameraPosition"};
+ConsoleProperty<bool, &Game::m_enableConFileCache> cmdEnableConFileCache{myList(), Dynamic, "enableConFileCache"};
 
 // Round flow and rules: the same operations in this group and, for remote
 // administrators, in the "admin" group below, each declared in both.

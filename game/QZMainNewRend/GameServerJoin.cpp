@@ -239,12 +239,8 @@ void GameServer::disconnect(int)
     m_packetBuffer.shrink_to_fit();
     if (!m_netServer)
         return;
-    // The connections go with the transport: nothing may reach it later.
-    for (auto& [id, client] : m_clientConnections)
-        delete client;
-    m_clientConnections.clear();
-    m_clientPlayers.clear();
-    m_disconnectQueue.clear();
+    // The client records stay; every later close, kick or ban of one finds
+    // no transport and reaches none.
     mox2::io::INetServer* server = m_netServer;
     m_netServer = nullptr;
     server->shutDown();

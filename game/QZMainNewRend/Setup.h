@@ -380,6 +380,10 @@ public:
     bool m_aiSensingDebuggingActive = false;
     bool m_rendererActive = false;
     std::vector<int> m_showFullSoldierPlayers;
+    // Display switches the scripts set; nothing on the server shows them.
+    bool m_showAIStats = false;
+    bool m_showAILOD = false;
+    bool m_showNetworkInfo = true;
     mox2::io::Server* m_remoteAdminServer = nullptr;
     mox2::io::ConsoleRunServer m_consoleRunServer{mox2::io::remoteConsole, "ConsoleRun"};
     mox2::io::ConsoleMessageServer m_consoleMessageServer{mox2::io::remoteConsole, "ConsoleMessage"};
