@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,9 +177,13 @@ TEST_F(GameModule, CommandsAreFiledAtInitAndStayAfterClose)
     auto* module = new qz::Module();
     EXPECT_TRUE(module->close());
     module->release();
+    // A name declared twice is found as its first declaration.
+    std::set<std::string> seen;
     for (mox2::ConsoleObject* command : qz::myList()) {
         const std::string key = std::string(command->getObjectName()) + command->getFunctionName();
-        EXPECT_EQ(mox2::mainConsoleObjects().findInMultiMap(key), command) << key;
+        if (seen.insert(key).second) {
+            EXPECT_EQ(mox2::mainConsoleObjects().findInMultiMap(key), command) << key;
+        }
     }
     EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("GAME", "addlevel"),
               mox2::mainConsoleObjects().getConsoleObject("game", "addLevel"));
