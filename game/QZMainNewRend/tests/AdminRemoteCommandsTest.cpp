@@ -281,6 +281,21 @@ TEST_F(AdminCommands, TheRemoteConsoleSwitchesOnKeepsItsFirstAccountAndSwitchesO
     EXPECT_TRUE(setup.m_remoteConsoleEnabled);
 }
 
+TEST_F(AdminCommands, ARemoteAdministratorSwitchesOffTheConsoleHeIsUsing)
+{
+    admin("enableRemoteConsole", {"admin", "s3cret", "0"});
+    const int port = listeningPort();
+    AdminClient remote(port, [this] { setup.serveRemoteAdmin(); });
+    ASSERT_EQ(remote.login("admin", "s3cret"), 1);
+    drivertest::Strings reply;
+    ASSERT_TRUE(remote.request("ConsoleMessage", {"admin.getRemoteConsoleEnabled"}, reply));
+    EXPECT_EQ(reply, drivertest::Strings{"1"});
+    // The server ends after the poll that answers.
+    ASSERT_TRUE(remote.request("ConsoleMessage", {"admin.disableRemoteConsole"}, reply));
+    EXPECT_EQ(admin("getRemoteConsoleEnabled"), "0");
+    EXPECT_FALSE(AdminClient::portOpen(port));
+}
+
 TEST_F(AdminCommands, TheConsoleInformationServiceFlagIsSwitchedAlone)
 {
     EXPECT_FALSE(setup.m_consoleInfoServer.isEnabled());
@@ -340,15 +355,31 @@ TEST_F(AdminCommands, AccountTextsThatFailTheCheckAreRefusedWithoutBeingShown)
 
 TEST_F(AdminCommands, TheAccountsSetByCommandAreWrittenForTheNextStart)
 {
-    standin::GameServer driverSide; // the votes the script also keeps
+    constexpr const char* kScript = "s/settings/adminsettings.con";
     admin("enableRemoteAdmin", {"pw123"});
     admin("enableRemoteAdmin", {"pw 456"}); // refused: the first stays
     // Running on a free port first, so that the default port is only stored.
     admin("enableRemoteConsole", {"admin", "s3cret.pass", "0"});
     admin("enableRemoteConsole", {"admin", "s3cret.pass"});
     admin("enableRemoteConsole", {"admin", "s3cret pass"}); // refused: the account stays
+    {
+        standin::GameServer driverSide; // registered with the driver, with the usual votes
+        setup.saveAdminSettings();
+        EXPECT_EQ(TempDir::get(kScript), golden("adminsettings-console.con"));
+    }
+
+    // Without one, the running server game's votes.
+    std::filesystem::remove(kScript);
+    server.setEnableMapVote(false);
+    server.setVotingTime(42.5f);
     setup.saveAdminSettings();
-    EXPECT_EQ(TempDir::get("s/settings/adminsettings.con"), golden("adminsettings-console.con"));
+    const std::string written = TempDir::get(kScript);
+    EXPECT_EQ(written.rfind("admin.enableRemoteAdmin pw123\nadmin.enableRemoteConsole admin s3cret.pass 4711\n"
+                            "admin.enableMapVote 0\n",
+                            0),
+              0u)
+        << written;
+    EXPECT_NE(written.find("admin.votingTime 42.500000\n"), std::string::npos) << written;
 }
 
 TEST_F(AdminCommands, TheConnectionTypeCapLowersFasterClientsAndIgnoresUnknownTypes)
