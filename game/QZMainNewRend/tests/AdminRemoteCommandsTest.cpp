@@ -203,7 +203,8 @@ TEST_F(TeamKills, TheAdministratorsKillIsAnnouncedOnlyForALivingPlayer)
     player->setName("Ann \"the\" Bold");
     EXPECT_EQ(admin("admin_killPlayer", {"3"}), "");
     EXPECT_FALSE(player->isAlive());
-    EXPECT_EQ(server.said, std::vector<std::string>{"Player \"Ann \"the\" Bold\" (id 3) was killed by an administrator"});
+    EXPECT_EQ(server.said,
+              std::vector<std::string>{"Player \"Ann \"the\" Bold\" (id 3) was killed by an administrator"});
     admin("admin_killPlayer", {"3"}); // dead already
     admin("admin_killPlayer", {"9"}); // nobody
     EXPECT_EQ(server.said.size(), 1u);
@@ -281,7 +282,7 @@ TEST_F(AdminCommands, TheRemoteConsoleSwitchesOnKeepsItsFirstAccountAndSwitchesO
     EXPECT_TRUE(setup.m_remoteConsoleEnabled);
 }
 
-TEST_F(AdminCommands, ARemoteAdministratorSwitchesOffTheConsoleHeIsUsing)
+TEST_F(AdminCommands, ARemoteAdministratorSwitchesOffTheConsoleInUse)
 {
     admin("enableRemoteConsole", {"admin", "s3cret", "0"});
     const int port = listeningPort();
