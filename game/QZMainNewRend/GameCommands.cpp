@@ -521,7 +521,38 @@ TimeToNextWave cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
 SpawnWaveTime cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
-// CONNECT: the administration commands, spawnDelayPenaltyForTK to disableRemoteAdmin
+// Team-kill rules, the administrator's kill, and remote administration. The
+// accounts are checked where they are set (the driver and the game), since
+// they are written back into a script that runs with full access.
+ConsoleProperty<float, &IGameServer::getSpawnDelayPenaltyForTK, &IGameServer::setSpawnDelayPenaltyForTK,
+                gameServerTarget>
+    cmdSpawnDelayPenaltyForTK{myList(), Dynamic, "spawnDelayPenaltyForTK"};
+ConsoleProperty<float, &IGameServer::getNrOfTKToKick, &IGameServer::setNrOfTKToKick, gameServerTarget>
+    cmdNrOfTKToKick{myList(), Dynamic, "nrOfTKToKick"};
+ConsoleProperty<bool, &IGameServer::getBanPlayerOnTKKick, &IGameServer::setBanPlayerOnTKKick, gameServerTarget>
+    cmdBanPlayerOnTKKick{myList(), Dynamic, "banPlayerOnTKKick"};
+ConsoleProperty<bool, &IGameServer::getTKPunishMode, &IGameServer::setTKPunishMode, gameServerTarget>
+    cmdTKPunishMode{myList(), Dynamic, "TKPunishMode"};
+ConsoleMethod<void(int), [](IGameServer& g, int playerId) { g.admin_killPlayer(playerId); }, gameServerTarget>
+    cmdAdminKillPlayer{myList(), Dynamic, "admin_killPlayer"};
+// Whether the remote administration server listens, not whether it was asked to.
+ConsoleMethod<bool(), [](const Setup& s) { return s.m_remoteConsoleRunning; }, consolePointee<setup>>
+    cmdGetRemoteConsoleEnabled{myList(), Dynamic, "getRemoteConsoleEnabled"};
+ConsoleMethod<void(Text, Text, int), &Setup::enableRemoteConsole, consolePointee<setup>> cmdEnableRemoteConsole{
+    myList(), Dynamic, "enableRemoteConsole", 4711};
+ConsoleMethod<void(), [](Setup& s) { s.disableRemoteConsole(); }, consolePointee<setup>> cmdDisableRemoteConsole{
+    myList(), Dynamic, "disableRemoteConsole"};
+ConsoleMethod<void(), [](Setup& s) { s.m_consoleInfoServer.setEnabled(true); }, consolePointee<setup>>
+    cmdEnableConsoleInfoServer{myList(), Dynamic, "enableConsoleInfoServer"};
+ConsoleMethod<void(), [](Setup& s) { s.m_consoleInfoServer.setEnabled(false); }, consolePointee<setup>>
+    cmdDisableConsoleInfoServer{myList(), Dynamic, "disableConsoleInfoServer"};
+ConsoleProperty<ConnectionType, &IGameServer::getMaxAllowedConnectionType, &IGameServer::setMaxAllowedConnectionType,
+                gameServerTarget>
+    cmdMaxAllowedConnectionType{myList(), Dynamic, "maxAllowedConnectionType"};
+ConsoleMethod<void(Text), [](IGame& g, const Text& password) { g.enableRemoteAdmin(password); }, gameTarget>
+    cmdEnableRemoteAdmin{myList(), Dynamic, "enableRemoteAdmin"};
+ConsoleMethod<NoBool(), [](IGame& g) { g.disableRemoteAdmin(); }, gameTarget> cmdDisableRemoteAdmin{
+    myList(), Dynamic, "disableRemoteAdmin"};
 
 // Votes, kicks and bans. A ban time left out is the empty text: permanent.
 ConsoleProperty<float, &IGameServer::getVoteMapMajority, &IGameServer::setVoteMapMajority, gameServerTarget>
@@ -571,7 +602,25 @@ ConsoleMethod<void(Text), [](IGameServer& g, const Text& key) { g.removeKeyFromB
 ConsoleMethod<Text(), &IGameServer::listBannedKeys, gameServerTarget> cmdListBannedKeys{myList(), Dynamic,
                                                                                        "listBannedKeys"};
 
-// CONNECT: the administration commands, changeMap to crossHairCenterPoint
+// The level change, filled in from the driver's mode and mod at call time;
+// the map-list form is declared after it and so is never found.
+ConsoleMethod<void(Text, Text, Text),
+              [](IGameServer& g, const Text& map, const Text& mode, const Text& mod) { g.changeMap(map, mode, mod); },
+              gameServerTarget>
+    cmdChangeMap{myList(), Dynamic, "changeMap", currentGamePlayModeName, currentModName};
+ConsoleMethod<void(int), [](IGameServer& g, int position) { g.changeMap(position); }, gameServerTarget>
+    cmdChangeMapByPosition{myList(), Dynamic, "changeMap"};
+ConsoleProperty<int, &IGameServer::getTagPlayerId, &IGameServer::setTagPlayerId, gameServerTarget> cmdTagPlayerId{
+    myList(), Dynamic, "tagPlayerId"};
+ConsoleProperty<int, &IGameServer::getBandwidthChokeLimit, &IGameServer::setBandwidthChokeLimit, gameServerTarget>
+    cmdBandwidthChokeLimit{myList(), Dynamic, "bandwidthChokeLimit"};
+ConsoleProperty<bool, &IGameServer::getAllowNoseCam, &IGameServer::setAllowNoseCam, gameServerTarget>
+    cmdAllowNoseCam{myList(), Dynamic, "allowNoseCam"};
+ConsoleProperty<bool, &IGameServer::getExternalViews, &IGameServer::setExternalViews, gameServerTarget>
+    cmdExternalViews{myList(), Dynamic, "externalViews"};
+ConsoleProperty<bool, &IGameServer::getCrossHairCenterPoint, &IGameServer::setCrossHairCenterPoint,
+                gameServerTarget>
+    cmdCrossHairCenterPoint{myList(), Dynamic, "crossHairCenterPoint"};
 
 // The round flow, as in the "game" group, and the server's own messages.
 TogglePause cmdAdminToggleGamePause{myList(), Dynamic, "toggleGamePause"};
