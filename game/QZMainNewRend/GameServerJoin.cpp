@@ -677,7 +677,7 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
             client->m_connectTime = static_cast<float>(mox2::getPreciseTime());
         break;
     case GEVote:
-        // Votes are counted by the vote code; until it is in, none is cast.
+        handleVoteEvent(connectionId, static_cast<const VoteEvent&>(*event));
         break;
     case GEChallengeResponse: {
         if (m_acceptedClients.count(static_cast<std::uint8_t>(connectionId)))
@@ -754,8 +754,7 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
         }
         break;
     case GERadioMessage:
-        if (player)
-            radioMessage(player->getId(), static_cast<const RadioMessageEvent&>(*event).m_messageId);
+        handleRadioMessageEvent(connectionId, static_cast<const RadioMessageEvent&>(*event));
         break;
     case GERemoteCommand:
         handleRemoteCommand(connectionId, client, static_cast<const RemoteCommandEvent&>(*event));
@@ -916,6 +915,21 @@ int GameServer::destroyPlayer(QZPlayer* player)
     if (!player)
         return 0;
     const int id = player->getId();
+    cancelVotesAbout(id);
+    if (m_eventLogger && m_eventLogger->isOpen()) {
+        m_eventLogger->beginEvent("destroyPlayer", player);
+        m_eventLogger->endEvent();
+    }
+    // A player kicked for team kills leaves its key banned for the round.
+    std::string address;
+    if (m_banPlayerOnTKKick && m_nrOfTKToKick != 0.0f &&
+        static_cast<float>(player->getTeamKillCount()) >= m_nrOfTKToKick && m_netServer && id >= 0 && id <= 255 &&
+        m_clientConnections.count(static_cast<std::uint8_t>(id)) && m_netServer->getConnectionIp(id, address) &&
+        setup && setup->m_serverSettings.m_internet) {
+        const std::string identity = getClientIdentity(id);
+        if (!identity.empty())
+            addKeyToBanList(identity, "round");
+    }
     if (!player->getIsAIPlayer())
         --m_humanPlayerCount;
     --m_totalPlayerCount;

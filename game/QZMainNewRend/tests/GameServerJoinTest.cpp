@@ -32,6 +32,7 @@ class JoinServer : public gametest::TestGameServer {
 public:
     using GameServer::m_clientConnections;
     using GameServer::m_humanPlayerCount;
+    using GameServer::m_kickVote;
     using GameServer::m_levelCheck;
     using GameServer::m_maxNrOfPlayers;
     using GameServer::m_netServer;
@@ -525,6 +526,26 @@ TEST_F(GameServerJoin, ClientEventsActForTheSenderOnly)
     transport.addresses[1] = "192.168.0.10:14567";
     EXPECT_EQ(server->getPlayerIPAndPort(1), "192.168.0.10:14567");
     EXPECT_EQ(server->getPlayerIPAndPort(77), "");
+}
+
+TEST_F(GameServerJoin, VotesArriveAsClientEventsAndALeavingPlayerEndsTheVoteAboutHim)
+{
+    Peer a, b, c;
+    join(1, a, "Anna");
+    join(2, b, "Bert");
+    join(3, c, "Cleo");
+    qz::VoteEvent vote;
+    vote.m_voteType = 1;
+    vote.m_subject = 3;
+    vote.m_voterId = 2; // the sender votes, not the id it names
+    transport.push(mox2::io::PROk, 1, a.packet({&vote}));
+    server->processReceivedPackets();
+    ASSERT_TRUE(server->m_kickVote.m_active);
+    EXPECT_EQ(server->m_kickVote.getPlayerVote(1), 0);
+    EXPECT_EQ(server->m_kickVote.getPlayerVote(2), -1);
+
+    EXPECT_TRUE(server->destroyPlayer(3));
+    EXPECT_FALSE(server->m_kickVote.m_active);
 }
 
 TEST_F(GameServerJoin, RemoteCommandsNeedTheRightPasswordAndLockOutGuessers)

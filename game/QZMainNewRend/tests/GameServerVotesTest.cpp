@@ -411,6 +411,34 @@ TEST_F(ServerBans, BansByAddressAndByKeyKickTheirPlayer)
     EXPECT_EQ(server.callCount("closeClientConnection 1 21 "), 1);
 }
 
+TEST_F(ServerBans, APlayerLeavingAfterTooManyTeamKillsLeavesHisKeyBannedForTheRound)
+{
+    addPlayers(3);
+    connectTransport();
+    setup.m_serverSettings.m_internet = true;
+    server.setNrOfTKToKick(2);
+    for (int id : {1, 2, 3}) {
+        transport->addresses[id] = "192.0.2." + std::to_string(id) + ":1234";
+        server.identities[id] = "key-" + std::to_string(id);
+    }
+    server.getQZPlayerById(1)->setTeamKillCount(2);
+    server.getQZPlayerById(2)->setTeamKillCount(1);
+    server.getQZPlayerById(3)->setTeamKillCount(2);
+    // The recording server only notes destruction by id; the player form runs.
+    // The world keeps its own reference to each player.
+    const auto destroy = [this](int id) {
+        qz::QZPlayer* player = server.getQZPlayerById(id);
+        player->addRef();
+        server.GameServer::destroyPlayer(player);
+    };
+    destroy(1);
+    EXPECT_TRUE(transport->calls.empty()) << "the option is off";
+    server.setBanPlayerOnTKKick(true);
+    destroy(2);
+    destroy(3);
+    EXPECT_EQ(transport->calls, (std::vector<std::string>{"key key-3 [round]"}));
+}
+
 TEST_F(ServerBans, PasswordsAreForwardedAndTheTaggedPlayerMarked)
 {
     EXPECT_EQ(server.getPassword(), "");
