@@ -150,8 +150,8 @@ public:
     virtual bool getIsAiLevel() = 0;
     // Whether the game is a game server (offers its game-server face).
     virtual bool isGameServer() = 0;
-    virtual void giveDamage(IObject* victim, double amount, int attacker, int weapon, int material,
-                            const Vec3& position, int team, bool explosion, bool collision) = 0;
+    virtual void giveDamage(IObject* victim, double amount, int attacker, int team, int weapon, const Vec3& position,
+                            int material, bool allowKickBack, bool canTeamKill) = 0;
     virtual void destroyObject(IObject* object) = 0;
     virtual void handleCollision(IObject* object, IObject* other, const Vec3& v1, const Vec3& v2, const Vec3& v3,
                                  int material, int otherMaterial) = 0;

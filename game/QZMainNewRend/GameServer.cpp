@@ -35,6 +35,7 @@ GameServer::GameServer()
     // score library reach it from now on.
     setNetGameHook(this);
     mox2::world::setGameStatusSource(this);
+    mox2::world::objectGame = &m_objectLink;
 }
 
 GameServer::~GameServer()
@@ -49,6 +50,8 @@ GameServer::~GameServer()
         mox2::world::setGameStatusSource(nullptr);
     if (getNetGameHook() == this)
         setNetGameHook(nullptr);
+    if (mox2::world::objectGame == &m_objectLink)
+        mox2::world::objectGame = nullptr;
     if (setup && setup->getGameServer() == &m_driverLink)
         setup->setGameServer(nullptr);
 }
@@ -270,6 +273,37 @@ float GameServerDriverLink::getVotingTime() const
 void GameServerDriverLink::restartServer()
 {
     m_server.restartServer();
+}
+
+bool GameServerObjectLink::getIsAiLevel()
+{
+    return m_server.getIsAiLevel();
+}
+
+void GameServerObjectLink::giveDamage(mox2::world::IObject* victim, double amount, int attacker, int team, int weapon,
+                                      const mox2::Vec3& position, int material, bool allowKickBack, bool canTeamKill)
+{
+    m_server.giveDamage(victim, static_cast<float>(amount), attacker, team, weapon, position, material, allowKickBack,
+                        canTeamKill);
+}
+
+void GameServerObjectLink::destroyObject(mox2::world::IObject* object)
+{
+    m_server.destroyObject(object);
+}
+
+void GameServerObjectLink::handleCollision(mox2::world::IObject* object, mox2::world::IObject* other,
+                                           const mox2::Vec3& v1, const mox2::Vec3& v2, const mox2::Vec3& v3,
+                                           int material, int otherMaterial)
+{
+    m_server.handleCollision(object, other, v1, v2, v3, material, otherMaterial);
+}
+
+void GameServerObjectLink::handleCollisionForProjectile(mox2::world::IObject* object, mox2::world::IObject* other,
+                                                        const mox2::Vec3& v1, const mox2::Vec3& v2,
+                                                        const mox2::Vec3& v3, int material, int otherMaterial)
+{
+    m_server.handleCollisionForProjectile(object, other, v1, v2, v3, material, otherMaterial);
 }
 
 } // namespace vorn::qz

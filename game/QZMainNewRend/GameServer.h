@@ -13,6 +13,7 @@
 
 #include "core/Mat4.h"
 #include "game/QZMainNewRend/DriverGameServer.h"
+#include "engine/world/ObjectServices.h"
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/GameServerChat.h"
@@ -41,6 +42,27 @@ class ClientPlayerLink;
 inline constexpr std::uint32_t CID_GameServer = 121002;
 
 class GameServer;
+
+// The server game as the world's objects see it: where their collisions,
+// damage and removals go. Registered while the game lives.
+class GameServerObjectLink : public mox2::world::IObjectGame {
+public:
+    explicit GameServerObjectLink(GameServer& server) : m_server(server) {}
+    bool getIsAiLevel() override;
+    bool isGameServer() override { return true; }
+    // The arguments come in the server game's order of its own giveDamage.
+    void giveDamage(mox2::world::IObject* victim, double amount, int attacker, int team, int weapon,
+                    const mox2::Vec3& position, int material, bool allowKickBack, bool canTeamKill) override;
+    void destroyObject(mox2::world::IObject* object) override;
+    void handleCollision(mox2::world::IObject* object, mox2::world::IObject* other, const mox2::Vec3& v1,
+                         const mox2::Vec3& v2, const mox2::Vec3& v3, int material, int otherMaterial) override;
+    void handleCollisionForProjectile(mox2::world::IObject* object, mox2::world::IObject* other,
+                                      const mox2::Vec3& v1, const mox2::Vec3& v2, const mox2::Vec3& v3, int material,
+                                      int otherMaterial) override;
+
+private:
+    GameServer& m_server;
+};
 
 // The server game as the driver's ban list, settings writer and level cycle
 // see it; registered with the driver while the game lives.
@@ -619,6 +641,7 @@ protected:
     virtual void restartProcess(const std::string& arguments);
     EventLogger* m_eventLogger = nullptr;
     GameServerDriverLink m_driverLink{*this};
+    GameServerObjectLink m_objectLink{*this};
     bool m_firstPreGame = true;
     bool m_roundStartRecordPending = false;
     bool m_firstEndGame = true;

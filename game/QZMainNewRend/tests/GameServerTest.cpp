@@ -26,6 +26,11 @@ TEST(GameServer, AnswersItsInterfacesAndJoinsTheHooksWhileItLives)
     EXPECT_EQ(server->queryInterface(1), server->queryInterface(qz::IID_IGame));
     EXPECT_EQ(server->queryInterface(qz::IID_IGameClient), nullptr);
     EXPECT_EQ(qz::getNetGameHook()->getGameObject(), static_cast<qz::IGame*>(server));
+    // The world's objects report collisions and damage to it.
+    ASSERT_NE(mox2::world::objectGame, nullptr);
+    EXPECT_TRUE(mox2::world::objectGame->isGameServer());
+    server->setIsAiLevel(true);
+    EXPECT_TRUE(mox2::world::objectGame->getIsAiLevel());
 
     server->setGameStatus(static_cast<qz::GameStatus>(5));
     EXPECT_EQ(mox2::world::getGameStatusSource()->getGameStatus(), 5);
@@ -35,6 +40,7 @@ TEST(GameServer, AnswersItsInterfacesAndJoinsTheHooksWhileItLives)
     EXPECT_EQ(server->release(), 0);
     EXPECT_EQ(qz::getNetGameHook(), nullptr);
     EXPECT_EQ(mox2::world::getGameStatusSource(), nullptr);
+    EXPECT_EQ(mox2::world::objectGame, nullptr);
 }
 
 TEST(GameServer, ConstructionDefaultsAndWhatInitSets)
