@@ -34,19 +34,6 @@ using mox2::consolePointee;
 using mox2::SetConsoleClassDefaults;
 using Text = std::string;
 
-// The game as its base class, for the base's own operations.
-Game* gameBase()
-{
-    return dynamic_cast<Game*>(gameTarget());
-}
-// The game while it is the server game, for the game's operations.
-IGame* serverGameAsGame()
-{
-    return gameServerTarget() ? game : nullptr;
-}
-// The port the game listens on when none is given.
-constexpr int kDefaultGamePort = 15567;
-
 SetConsoleClassDefaults MD5fullAccessSetConsoleClassDefaults("MD5", mox2::fullAccess);
 // CONNECT: addChecksum, writeToFile
 
@@ -217,6 +204,20 @@ SERVER_SETTING(int, m_asePort, ASEPort);
 // Players, teams and kits; the level, objects, the server start and driver
 // values. Commands of the game base reach the game as that base; those with
 // the server game's test reach it as the game while it is the server game.
+
+// The game as its base class, for the base's own operations.
+Game* gameBase()
+{
+    return dynamic_cast<Game*>(gameTarget());
+}
+// The game while it is the server game, for the game's operations.
+IGame* serverGameAsGame()
+{
+    return gameServerTarget() ? game : nullptr;
+}
+// The port the game listens on when none is given.
+constexpr int kDefaultGamePort = 15567;
+
 ConsoleProperty<float, &Setup::m_intensityScale, nullptr, consolePointee<setup>> cmdIntensityScale{
     myList(), Dynamic, "intensityScale"};
 ConsoleProperty<bool, &Setup::m_mouseLook, nullptr, consolePointee<setup>> cmdMouseLook{myList(), Dynamic,
@@ -246,7 +247,7 @@ ConsoleMethod<void(bool), &IGame::setUseActiveCombatArea, gameTarget> cmdSetUseA
     myList(), Dynamic, "setUseActiveCombatArea"};
 ConsoleMethod<void(float, float, float, float), &IGame::setActiveCombatArea, gameTarget> cmdSetActiveCombatArea{
     myList(), Dynamic, "setActiveCombatArea"};
-// The server has no local player: both always answer 0.
+// The server has no local player: the answer is always 0.
 ConsoleMethod<bool(Text, int), [](Setup& s, const Text&, int) { return s.createLocalPlayer(); },
               consolePointee<setup>>
     cmdCreateLocalPlayer{myList(), Dynamic, "createLocalPlayer"};
@@ -266,6 +267,8 @@ ConsoleMethod<void(int), [](Setup& s, int scores) { s.m_campaignScores = scores;
 ConsoleMethod<void(float), [](Setup& s, float difficulty) { s.m_campaignDifficulty = difficulty; },
               consolePointee<setup>>
     cmdSetCampaignDifficulty{myList(), Dynamic, "setCampaignDifficulty"};
+// The server joins no other server: the answer is always 0, and a
+// reconnection does nothing.
 ConsoleMethod<bool(Text, Text), [](Setup& s, const Text&, const Text&) { return s.connectToServer(); },
               consolePointee<setup>>
     cmdConnectToServer{myList(), Dynamic, "connectToServer"};
