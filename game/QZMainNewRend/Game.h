@@ -174,8 +174,7 @@ public:
     // Teams: skins, kits, insignia and bot names.
     void setTeamSkin(int team, int skin, const std::string& templateName) override;
     std::string getTeamSkin(int team, int skin) override;
-    using IGame::setKit;
-    void setKit(int team, int index, const std::string& templateName);
+    void setKit(int team, int index, const std::string& templateName) override;
     KitMap& getKits(int team) override { return team == 1 ? m_kitsTeam1 : m_kitsTeam2; }
     void setTeamInsignia(int team, const std::string& insignia) override;
     std::string getTeamInsignia(int team) override { return m_insignia[team == 1 ? 0 : 1]; }

@@ -24,7 +24,7 @@ void addQZMainNewRendWrappers() {}
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 {
-    // CONNECT: 121002 "vorn.qz.gameServer" with GameServer's factory, once the server game is complete.
+    list.push_back({CID_GameServer, "vorn.qz.gameServer", &mox2::ClassFactory<GameServer, IGame>::create});
     list.push_back({mox2::world::CID_QZPlayer, CLASSNAME_QZPlayer,
                     &mox2::ClassFactory<QZPlayer, mox2::world::IPlayer>::create});
 }

@@ -8,6 +8,7 @@
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/GameEvent.h"
+#include "net/events/PlayerEvents.h"
 #include "net/transport/INetServer.h"
 
 namespace vorn::qz {
@@ -139,6 +140,30 @@ float GameServer::getTime()
 std::string GameServer::getServerAddress()
 {
     return m_netServer ? m_netServer->getServerAddress() : std::string();
+}
+
+bool GameServer::getConnectionStatus(int id, mox2::io::ConnectionStatus& status)
+{
+    return m_netServer && m_netServer->getConnectionStatus(id, status);
+}
+
+void GameServer::setStatsGatheringEnabled(int id, bool on)
+{
+    if (m_netServer)
+        m_netServer->setStatsGatheringEnabled(id, on);
+}
+
+bool GameServer::getStatsGatheringEnabled(int id)
+{
+    return m_netServer && m_netServer->getStatsGatheringEnabled(id);
+}
+
+// Spawner effects play on clients only: the dedicated server has no local player.
+void GameServer::triggerObjectSpawner(unsigned int spawnerId)
+{
+    TriggerObjectSpawnerEvent event;
+    event.m_spawnerId = static_cast<std::uint8_t>(spawnerId);
+    sendGameEventToAll(event, true);
 }
 
 void GameServer::setSpawnWaveTime(float seconds)

@@ -66,6 +66,11 @@ public:
     float getPacketDropRatio() override;
     void setPacketDropRatio(float ratio) override;
     float getTime() override;
+    bool getConnectionStatus(int id, mox2::io::ConnectionStatus& status) override;
+    const TextList* getGhostManagerInfoBuffer(int) override { return nullptr; }
+    void setStatsGatheringEnabled(int id, bool on) override;
+    bool getStatsGatheringEnabled(int id) override;
+    void triggerObjectSpawner(unsigned int spawnerId) override;
     std::string getServerAddress() override;
 
     bool simulationActive() override { return m_simulationActive; }
@@ -140,6 +145,7 @@ public:
     void setMissionNr(unsigned int number) override { m_missionNr = number; }
     unsigned int getMissionNr() override { return m_missionNr; }
     bool getEndCampaign() override { return m_endCampaign; }
+    float getCampaignProgress() override { return m_campaignProgress; }
     int getTagPlayerId() override { return m_tagPlayerId; }
     void setVotingTime(float seconds) override { m_votingTime = seconds; }
     float getVotingTime() override { return m_votingTime; }
@@ -192,8 +198,7 @@ public:
 
     // Rounds: damage, kills and score; explosions and pick-ups; the status machine.
     virtual bool giveDamage(mox2::world::IObject* object, float damage, int attackerId, int attackerTeam, int weapon,
-                            mox2::Vec3 hitPosition, int hitMaterial, bool allowKickBack, bool canTeamKill);
-    using IGameServer::giveDamage;
+                            mox2::Vec3 hitPosition, int hitMaterial, bool allowKickBack, bool canTeamKill) override;
     float calcDamage(mox2::world::IObject* object, float damage, int attackerTeam, bool splash);
     void handleScore(QZPlayer* player, mox2::world::ScoreMsg kind, QZPlayer* victim, int weapon, int hitMaterial);
     using Game::handleScore;

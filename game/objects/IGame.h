@@ -18,6 +18,10 @@
 namespace vorn::mox2::rend {
 class IRenderView;
 }
+namespace vorn::mox2::io {
+struct ConnectionStatus;
+}
+
 namespace vorn::mox2::world {
 class IObject;
 class IObjectTemplate;
@@ -149,7 +153,7 @@ public:
     virtual void setTeam(int team, bool tellClients) = 0;
     virtual bool spawnPlayer(int playerId) = 0;
     virtual bool spawnTemplateName(int playerId, const std::string& templateName) = 0;
-    virtual void setKit(int kit) = 0;
+    virtual void setKit(int team, int index, const std::string& templateName) = 0;
     virtual bool spawnPlayer(QZPlayer* player) = 0;
     virtual bool killPlayer(QZPlayer* player, bool countDeath) = 0;
 };
@@ -176,10 +180,11 @@ public:
     virtual void voteKickTeamPlayer(const std::string& name) = 0;
     virtual void TKForgive(int playerId) = 0;
     virtual void TKPunish(int playerId) = 0;
-    virtual std::string getConnectionStatus() = 0;
-    virtual const TextList& getGhostManagerInfoBuffer() = 0;
-    virtual void setStatsGatheringEnabled(bool on) = 0;
-    virtual bool getStatsGatheringEnabled() = 0;
+    virtual bool getConnectionStatus(int id, mox2::io::ConnectionStatus& status) = 0;
+    // The info texts of a client's ghost manager; none is kept on the server.
+    virtual const TextList* getGhostManagerInfoBuffer(int client) = 0;
+    virtual void setStatsGatheringEnabled(int id, bool on) = 0;
+    virtual bool getStatsGatheringEnabled(int id) = 0;
     virtual bool killPlayer(QZPlayer* player, bool countDeath) = 0;
     virtual bool admin_killPlayer(int playerId) = 0;
     virtual void drawGhostPriorities(bool on) = 0;
@@ -214,7 +219,8 @@ public:
     virtual void setDebugDamage(bool on) = 0;
     virtual bool getDebugDamage() = 0;
     virtual std::string getServerAddress() = 0;
-    virtual void giveDamage(mox2::world::IObject* object, float damage, int attackerId, int team, int weapon) = 0;
+    virtual bool giveDamage(mox2::world::IObject* object, float damage, int attackerId, int attackerTeam, int weapon,
+                            mox2::Vec3 hitPosition, int hitMaterial, bool allowKickBack, bool canTeamKill) = 0;
     virtual void setForcePlayerToTeam(bool on) = 0;
     virtual bool getForcePlayerToTeam() = 0;
     virtual void setTeamRatio(float team1, float team2) = 0;
@@ -253,7 +259,7 @@ public:
     virtual void setDamageForBeingOutSideWorld(float damage) = 0;
     virtual float getDamageForBeingOutSideWorld() = 0;
     virtual bool destroyPlayer(int playerId) = 0;
-    virtual void triggerObjectSpawner(int spawnerId, int team) = 0;
+    virtual void triggerObjectSpawner(unsigned int spawnerId) = 0;
     virtual void setMaxNameTagDistance(float distance, float scopeDistance) = 0;
     virtual void setGodMode(bool on) = 0;
     virtual bool getGodMode() = 0;

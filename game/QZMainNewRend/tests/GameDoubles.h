@@ -78,8 +78,6 @@ public:
     void handleChatMessage(ChatMessage& message) override {}
     void addTextToChatWindow(const std::string& text) override {}
     void setTeam(int team, bool tellClients) override {}
-    using Game::setKit;
-    void setKit(int kit) override { calls.push_back("setKit " + std::to_string(kit)); }
 };
 
 } // namespace gametest

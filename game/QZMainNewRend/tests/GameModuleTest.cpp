@@ -18,8 +18,9 @@ using namespace vorn;
 
 namespace {
 
-// Class ids the tests register: the server game's, and one whose class
+// Class ids the tests register: a recording game, and one whose class
 // offers no game interface.
+constexpr unsigned int kTestGameClass = 129998;
 constexpr unsigned int kNoGameClass = 129999;
 
 std::vector<std::string>& events()
@@ -61,7 +62,7 @@ class TestGameClasses : public mox2::ModuleBase {
 public:
     void getClassList(std::vector<mox2::ClassRegInfo>& list) override
     {
-        list.push_back({qz::CID_GameServer, "test.gameServer", &mox2::ClassFactory<TestGame>::create});
+        list.push_back({kTestGameClass, "test.gameServer", &mox2::ClassFactory<TestGame>::create});
         list.push_back({kNoGameClass, "test.notAGame", &mox2::ClassFactory<NotAGame>::create});
     }
 };
@@ -112,16 +113,24 @@ TEST_F(GameModule, ClassListKeepsWhatIsAlreadyListedAndNoSingletons)
     ASSERT_FALSE(classes.empty());
     EXPECT_EQ(classes.front().classId, 7u);
     EXPECT_EQ(classes.front().className, "earlier");
+    ASSERT_EQ(classes.size(), 3u);
+    // The server game: made for its interfaces, refused with an outer object.
+    EXPECT_EQ(classes[1].classId, 121002u);
+    EXPECT_EQ(classes[1].className, "vorn.qz.gameServer");
+    mox2::IBase* server = classes[1].create(qz::IID_IGame, nullptr);
+    ASSERT_NE(server, nullptr);
+    EXPECT_NE(server->queryInterface(qz::IID_IGameServer), nullptr);
+    EXPECT_EQ(server->release(), 0);
+    EXPECT_EQ(classes[1].create(qz::IID_IGame, module), nullptr);
     // The player record: made for IID_IPlayer, refused with an outer object.
-    ASSERT_EQ(classes.size(), 2u);
-    EXPECT_EQ(classes[1].classId, 50154u);
-    EXPECT_EQ(classes[1].className, "vorn.qz.QZPlayer");
-    mox2::IBase* player = classes[1].create(50150, nullptr);
+    EXPECT_EQ(classes[2].classId, 50154u);
+    EXPECT_EQ(classes[2].className, "vorn.qz.QZPlayer");
+    mox2::IBase* player = classes[2].create(50150, nullptr);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->queryInterface(50150), player);
     EXPECT_EQ(player->release(), 0);
-    EXPECT_EQ(classes[1].create(50150, module), nullptr);
-    EXPECT_EQ(classes[1].create(12345, nullptr), nullptr);
+    EXPECT_EQ(classes[2].create(50150, module), nullptr);
+    EXPECT_EQ(classes[2].create(12345, nullptr), nullptr);
     std::vector<mox2::SingletonRegInfo> singletons;
     module->getSingletonList(singletons);
     EXPECT_TRUE(singletons.empty());
@@ -130,11 +139,11 @@ TEST_F(GameModule, ClassListKeepsWhatIsAlreadyListedAndNoSingletons)
 
 TEST_F(GameModule, SetGameReleasesTheOldGameBeforeMakingTheNext)
 {
-    mox2::IBase* first = qz::setGame(qz::CID_GameServer);
+    mox2::IBase* first = qz::setGame(kTestGameClass);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(qz::game, first);
     const int number = TestGame::made();
-    mox2::IBase* second = qz::setGame(qz::CID_GameServer);
+    mox2::IBase* second = qz::setGame(kTestGameClass);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(qz::game, second);
     EXPECT_EQ(events(), (std::vector<std::string>{"made " + std::to_string(number), "gone " + std::to_string(number),
@@ -146,7 +155,7 @@ TEST_F(GameModule, SetGameReleasesTheOldGameBeforeMakingTheNext)
 
 TEST_F(GameModule, SetGameWithoutAGameClassLeavesNoGame)
 {
-    ASSERT_NE(qz::setGame(qz::CID_GameServer), nullptr);
+    ASSERT_NE(qz::setGame(kTestGameClass), nullptr);
     // Nobody offers the client game: the server game is gone all the same.
     EXPECT_EQ(qz::setGame(qz::CID_GameClient), nullptr);
     EXPECT_EQ(qz::game, nullptr);
@@ -162,11 +171,19 @@ TEST_F(GameModule, SetGameWithoutAGameClassLeavesNoGame)
 TEST_F(GameModule, GameTargetsFollowTheInterfacesTheGameAnswers)
 {
     EXPECT_EQ((qz::currentGameAs<qz::IID_IGame>()), nullptr);
-    ASSERT_NE(qz::setGame(qz::CID_GameServer), nullptr);
+    ASSERT_NE(qz::setGame(kTestGameClass), nullptr);
     EXPECT_EQ((qz::currentGameAs<qz::IID_IGame>()), qz::game);
     // The test game is not networked.
     EXPECT_EQ((qz::currentGameAs<qz::IID_IGameNetworked>()), nullptr);
     EXPECT_NE(qz::checksumTable(), nullptr);
+}
+
+TEST_F(GameModule, TheServerGameIsMadeThroughItsClass)
+{
+    ASSERT_NE(qz::setGame(qz::CID_GameServer), nullptr);
+    ASSERT_NE(qz::game, nullptr);
+    EXPECT_NE(dynamic_cast<qz::GameServer*>(qz::game), nullptr);
+    EXPECT_NE((qz::currentGameAs<qz::IID_IGameServer>()), nullptr);
 }
 
 TEST_F(GameModule, CommandsAreFiledAtInitAndStayAfterClose)

@@ -16,16 +16,6 @@ namespace gametest {
 class TestGameServer : public vorn::qz::GameServer {
 public:
     std::vector<std::string> calls;
-    using vorn::qz::Game::setKit;
-
-    bool getStatsGatheringEnabled() override { calls.push_back("getStatsGatheringEnabled"); return {}; }
-    const vorn::qz::TextList& getGhostManagerInfoBuffer() override { calls.push_back("getGhostManagerInfoBuffer"); static vorn::qz::TextList value{}; return value; }
-    float getCampaignProgress() override { calls.push_back("getCampaignProgress"); return {}; }
-    std::string getConnectionStatus() override { calls.push_back("getConnectionStatus"); return {}; }
-    void setKit(int) override { calls.push_back("setKit"); }
-    void giveDamage(vorn::mox2::world::IObject*, float, int, int, int) override { calls.push_back("giveDamage"); }
-    void setStatsGatheringEnabled(bool) override { calls.push_back("setStatsGatheringEnabled"); }
-    void triggerObjectSpawner(int, int) override { calls.push_back("triggerObjectSpawner"); }
 };
 
 } // namespace gametest

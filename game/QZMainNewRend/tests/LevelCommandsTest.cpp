@@ -209,6 +209,7 @@ TEST_F(LevelCommands, WorldStartMakesTheMapListLevelCurrentAndNamesTheOther)
                            "game.addLevel bravo GPM_CQ demo\n"
                            "game.setCurrentLevel bravo GPM_CQ demo\n");
     setup.m_currentGamePlayMode = qz::GPM_CTF;
+    setup.m_serverGameClass = 0; // the map list alone: no server game, no port
     ASSERT_TRUE(setup.initWorld());
     EXPECT_EQ(setup.getCurrentLevel(), "bravo");
     EXPECT_EQ(setup.m_currentGamePlayMode, qz::GPM_CQ);
@@ -220,6 +221,7 @@ TEST_F(LevelCommands, WorldStartMakesTheMapListLevelCurrentAndNamesTheOther)
 TEST_F(LevelCommands, WorldStartKeepsTheLevelOfAMapListWithoutLevels)
 {
     TempDir::put(kMapList, "game.setCurrentLevel bravo gpm_ctf demo\n");
+    setup.m_serverGameClass = 0; // the map list alone: no server game, no port
     ASSERT_TRUE(setup.initWorld());
     EXPECT_EQ(setup.getCurrentLevel(), "bravo");
     EXPECT_EQ(TempDir::get(kMapList), "game.setCurrentLevel bravo GPM_CTF demo\n");

@@ -281,6 +281,8 @@ TEST_F(ServerSettingsCommands, TheStatusScreenSwitchIsTheDriversOwnAndOutlastsAL
 TEST_F(ServerSettingsCommands, TheWorldStartReadsTheSettingsScript)
 {
     TempDir::put(kScript, "game.ServerMaxPlayers 100\ngame.serverPort 16000\ngame.serverName \"From_script\"\n");
+    // Only the settings matter here: no server game, so no port is opened.
+    setup.m_serverGameClass = 0;
     ASSERT_TRUE(setup.initWorld());
     EXPECT_EQ(setup.m_serverSettings.m_maxPlayers, 64);
     EXPECT_EQ(setup.m_serverSettings.m_serverPort, 16000);

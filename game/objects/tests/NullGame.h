@@ -113,7 +113,7 @@ public:
     void setTeam(int team, bool tellClients) override {}
     bool spawnPlayer(int playerId) override { return {}; }
     bool spawnTemplateName(int playerId, const std::string& templateName) override { return {}; }
-    void setKit(int kit) override {}
+    void setKit(int team, int index, const std::string& templateName) override {}
     bool spawnPlayer(QZPlayer* player) override { return {}; }
     bool killPlayer(QZPlayer* player, bool countDeath) override { return {}; }
 };
@@ -144,10 +144,10 @@ public:
     void voteKickTeamPlayer(const std::string& name) override {}
     void TKForgive(int playerId) override {}
     void TKPunish(int playerId) override {}
-    std::string getConnectionStatus() override { return {}; }
-    const TextList& getGhostManagerInfoBuffer() override { static std::remove_cvref_t<const TextList&> value{}; return value; }
-    void setStatsGatheringEnabled(bool on) override {}
-    bool getStatsGatheringEnabled() override { return {}; }
+    bool getConnectionStatus(int id, mox2::io::ConnectionStatus& status) override { return {}; }
+    const TextList* getGhostManagerInfoBuffer(int client) override { return nullptr; }
+    void setStatsGatheringEnabled(int id, bool on) override {}
+    bool getStatsGatheringEnabled(int id) override { return {}; }
     bool killPlayer(QZPlayer* player, bool countDeath) override { return {}; }
     bool admin_killPlayer(int playerId) override { return {}; }
     void drawGhostPriorities(bool on) override {}
@@ -181,7 +181,11 @@ public:
     void setDebugDamage(bool on) override {}
     bool getDebugDamage() override { return {}; }
     std::string getServerAddress() override { return {}; }
-    void giveDamage(mox2::world::IObject* object, float damage, int attackerId, int team, int weapon) override {}
+    bool giveDamage(mox2::world::IObject* object, float damage, int attackerId, int attackerTeam, int weapon,
+                    mox2::Vec3 hitPosition, int hitMaterial, bool allowKickBack, bool canTeamKill) override
+    {
+        return {};
+    }
     void setForcePlayerToTeam(bool on) override {}
     bool getForcePlayerToTeam() override { return {}; }
     void setTeamRatio(float team1, float team2) override {}
@@ -220,7 +224,7 @@ public:
     void setDamageForBeingOutSideWorld(float damage) override {}
     float getDamageForBeingOutSideWorld() override { return {}; }
     bool destroyPlayer(int playerId) override { return {}; }
-    void triggerObjectSpawner(int spawnerId, int team) override {}
+    void triggerObjectSpawner(unsigned int spawnerId) override {}
     void setMaxNameTagDistance(float distance, float scopeDistance) override {}
     void setGodMode(bool on) override {}
     bool getGodMode() override { return {}; }
