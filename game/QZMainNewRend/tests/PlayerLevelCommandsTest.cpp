@@ -31,6 +31,7 @@
 #include "io/IoModule.h"
 #include "net/connection/ClientConnection.h"
 #include "net/transport/INetServer.h"
+#include "net/transport/UDPSocket.h"
 
 using namespace vorn;
 
@@ -360,8 +361,9 @@ TEST_F(PlayerLevelCommands, ServerStartDefaultsAndASecondStart)
     // The real start listens once; a second start leaves it as it is.
     qz::game = &server;
     const bool hadSockets = mox2::io::socketManager != nullptr;
-    if (!hadSockets)
+    if (!hadSockets) {
         ASSERT_NE(mox2::io::setSocketManager(), nullptr);
+    }
     const int port = freeUdpPort();
     ASSERT_NE(port, 0);
     EXPECT_EQ(game("startServer", {"127.0.0.1", std::to_string(port)}), "1");
