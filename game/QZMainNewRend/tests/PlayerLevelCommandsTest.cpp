@@ -137,6 +137,9 @@ protected:
             ids.push_back(player->getId());
         for (int id : ids)
             server.destroyPlayer(id);
+        for (auto& [id, connection] : server.m_clientConnections)
+            delete connection;
+        server.m_clientConnections.clear();
         qz::game = nullptr;
     }
 
