@@ -13,7 +13,10 @@ struct CollisionSettings {
     int maxCollInterval = 6;
     // Objects under the terrain meet only objects marked as below ground.
     bool useBelowGroundCulling = false;
+    // The entry point test of the local player's vehicle: its search radius,
+    // and whether it draws what it finds through the debug renderer.
     float tunnelEntryRadius = 10.0f;
+    bool debugEntryPoints = false;
 };
 
 extern CollisionSettings collisionSettings;

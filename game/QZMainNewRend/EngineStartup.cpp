@@ -155,8 +155,7 @@ bool Setup::initEngine()
     initDebugCallBack();
     if (m_dedicatedServer) {
         mox2::rend::useNullDeviceRenderer = true;
-        m_frameRateLimit = 2.0f * g_simulationFps;
-        m_frameRateLimitPeriod = 1.0f / m_frameRateLimit;
+        setFrameRateLimit(2.0f * g_simulationFps);
         if (!readModFromMapList())
             return false;
     }

@@ -158,6 +158,9 @@ public:
 
     void setSpawnAtCameraPosition(bool on) { m_spawnAtCameraPosition = on; }
     bool getSpawnAtCameraPosition() const { return m_spawnAtCameraPosition; }
+    // Lets a player's enter/exit input act from his free camera too.
+    void setDebugFreeCameraEnter(bool on) { m_debugFreeCameraEnter = on; }
+    bool getDebugFreeCameraEnter() const { return m_debugFreeCameraEnter; }
 
     // Frame steps.
     void updateWorldCollision(float seconds);
@@ -232,6 +235,7 @@ protected:
     bool m_isNightLevel = false;
     std::list<std::uint32_t> m_hidableMaterials;
     bool m_spawnAtCameraPosition = false;
+    bool m_debugFreeCameraEnter = false;
     int m_currentInputIndex = 0;
     std::uint8_t m_timeAllowedOutSideWorld = 0;
     bool m_useActiveCombatArea = false;

@@ -9,12 +9,15 @@
 #include <string>
 
 #include "core/ConsoleClass.h"
+#include "engine/world/CollisionSettings.h"
+#include "game/QZMainNewRend/EngineCommands.h"
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/GameConsoleTypes.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/ModLevelCommands.h"
 #include "game/QZMainNewRend/ServerSettingsCommands.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/SoldierSwitches.h"
 
 namespace vorn::qz {
 
@@ -35,12 +38,26 @@ using mox2::SetConsoleClassDefaults;
 using Text = std::string;
 
 SetConsoleClassDefaults MD5fullAccessSetConsoleClassDefaults("MD5", mox2::fullAccess);
-// CONNECT: addChecksum, writeToFile
+// The level checksum table, filled by the mod's "LevelCheck.con".
+ConsoleMethod<void(Text, int, Text),
+              [](MD5Database& table, const Text& level, int ordinal, const Text& digest) {
+                  table.addChecksum(level, ordinal, digest);
+              },
+              checksumTable>
+    cmdAddChecksum{myList(), Dynamic, "addChecksum"};
+ConsoleMethod<void(Text), &MD5Database::writeToFile, checksumTable> cmdWriteToFile{myList(), Dynamic, "writeToFile"};
 
 SetConsoleClassDefaults DebugendUserAccessSetConsoleClassDefaults("Debug", mox2::endUserAccess);
 
 SetConsoleClassDefaults DebugfullAccessSetConsoleClassDefaults("Debug", mox2::fullAccess);
-// CONNECT: animationTweakingEnabled, useFrustumGrid, setDebugFreeCameraEnter, profilerPrioritizeGame
+ConsoleMethod<void(bool), [](bool on) { g_animationTweakingEnabled = on; }> cmdAnimationTweakingEnabled{
+    myList(), Dynamic, "animationTweakingEnabled"};
+ConsoleMethod<void(bool), [](bool on) { globalUseGrid = on; }> cmdUseFrustumGrid{myList(), Dynamic,
+                                                                                 "useFrustumGrid"};
+ConsoleMethod<void(bool), setDebugFreeCameraEnter, gameTarget> cmdSetDebugFreeCameraEnter{myList(), Dynamic,
+                                                                                          "setDebugFreeCameraEnter"};
+ConsoleProperty<bool, &Setup::m_profilerPrioritizeGame, nullptr, consolePointee<setup>> cmdProfilerPrioritizeGame{
+    myList(), Dynamic, "profilerPrioritizeGame"};
 
 SetConsoleClassDefaults GameendUserAccessSetConsoleClassDefaults("Game", mox2::endUserAccess);
 ConsoleMethod<void(Text), &Setup::sayAll, consolePointee<setup>> cmdSayAll{myList(), Dynamic, "sayAll"};
@@ -48,11 +65,60 @@ ConsoleMethod<void(Text), &Setup::sayAll, consolePointee<setup>> cmdSayAll{myLis
 // changePlayerName, dumpNetworkDebugStats, debugCallbackDisabled, setRemoteConsoleCurrentLine
 
 SetConsoleClassDefaults GamefullAccessSetConsoleClassDefaults("Game", mox2::fullAccess);
-// CONNECT: viewDistance, isTunnelMap, maxCollVelSqr, collisionFactor, maxCollInterval,
-// useBelowGroundCulling, entryPointRadius, debugEntryPoints, lockFps, showVersion
+// Engine settings, each stored as given. The physics reads its collision
+// settings from the world's record, which these commands reach while the
+// driver exists.
+#define COLLISION_SETTING(Type, field, name)                                                                         \
+    ConsoleProperty<Type, [](const Setup&) { return mox2::world::collisionSettings.field; },                        \
+                    [](Setup&, Type value) { mox2::world::collisionSettings.field = value; }, consolePointee<setup>> \
+        cmd_##name { myList(), Dynamic, #name }
+ConsoleProperty<float, &Setup::getViewDistance, &Setup::setViewDistance, consolePointee<setup>> cmdViewDistance{
+    myList(), Dynamic, "viewDistance"};
+ConsoleProperty<bool, &Setup::m_isTunnelMap, nullptr, consolePointee<setup>> cmdIsTunnelMap{myList(), Dynamic,
+                                                                                           "isTunnelMap"};
+COLLISION_SETTING(float, maxCollVelSqr, maxCollVelSqr);
+COLLISION_SETTING(float, collisionFactor, collisionFactor);
+COLLISION_SETTING(int, maxCollInterval, maxCollInterval);
+COLLISION_SETTING(bool, useBelowGroundCulling, useBelowGroundCulling);
+COLLISION_SETTING(float, tunnelEntryRadius, entryPointRadius);
+COLLISION_SETTING(bool, debugEntryPoints, debugEntryPoints);
+#undef COLLISION_SETTING
+ConsoleProperty<float, &Setup::m_frameRateLimit, &Setup::setFrameRateLimit, consolePointee<setup>> cmdLockFps{
+    myList(), Dynamic, "lockFps"};
+ConsoleMethod<void(), showVersion> cmdShowVersion{myList(), Dynamic, "showVersion"};
 ConsoleMethod<void(), &Setup::showPorts, consolePointee<setup>> cmdShowPorts{myList(), Dynamic, "showPorts"};
-// CONNECT: setBeforeSpawnCameraPosition, setBeforeSpawnCameraRotation, joinServer, hostServer,
-// continueCampaign, continueSkirmish, goToInterface
+// The camera of players before they spawn, one per team: 0 and below is
+// team 1's, 3 and above team 2's.
+using Vec3Arg = mox2::ConsoleAs<mox2::Vec3, "Vec3">;
+ConsoleMethod<void(int, Vec3Arg), &Setup::setBeforeSpawnCameraPosition, consolePointee<setup>>
+    cmdSetBeforeSpawnCameraPosition{myList(), Dynamic, "setBeforeSpawnCameraPosition"};
+ConsoleMethod<void(int, Vec3Arg), &Setup::setBeforeSpawnCameraRotation, consolePointee<setup>>
+    cmdSetBeforeSpawnCameraRotation{myList(), Dynamic, "setBeforeSpawnCameraRotation"};
+
+// The restart state that the command line also sets: stored as given; the
+// server starts, joins and loads nothing for it.
+ConsoleMethod<void(Text, bool),
+              [](Setup& s, const Text& address, bool internet) {
+                  s.m_joinServerAddress = address;
+                  s.m_joinServer = true;
+                  s.m_joinInternet = internet;
+              },
+              consolePointee<setup>>
+    cmdJoinServer{myList(), Dynamic, "joinServer"};
+ConsoleMethod<void(bool), &Setup::hostServer, consolePointee<setup>> cmdHostServer{myList(), Dynamic, "hostServer"};
+ConsoleMethod<void(bool, Text, int, bool),
+              [](Setup& s, bool resume, const Text& profile, int id, bool fresh) {
+                  s.m_continueCampaign = resume;
+                  s.m_campaignProfile = profile;
+                  s.m_campaignId = id;
+                  s.m_newCampaign = fresh;
+              },
+              consolePointee<setup>>
+    cmdContinueCampaign{myList(), Dynamic, "continueCampaign"};
+ConsoleMethod<void(bool), [](Setup& s, bool resume) { s.m_continueSkirmish = resume; }, consolePointee<setup>>
+    cmdContinueSkirmish{myList(), Dynamic, "continueSkirmish"};
+ConsoleMethod<void(int), [](Setup& s, int screen) { s.m_goToInterface = screen; }, consolePointee<setup>>
+    cmdGoToInterface{myList(), Dynamic, "goToInterface"};
 
 // Mods, levels and game modes.
 ConsoleMethod<void(Text, Text, Text), &Setup::addLevel, consolePointee<setup>> cmdAddLevel{
@@ -287,7 +353,54 @@ ConsoleMethod<bool(Text, ConsoleVec3, ConsoleVec3),
 ConsoleMethod<bool(Text), [](IGameServer& g, const Text& name) { return g.spawnObject(name); }, gameServerTarget>
     cmdSpawnObject{myList(), Dynamic, "spawnObject"};
 
-// CONNECT: the game's own commands, getStatsGatheringEnabled to numDeltasPerBaseLine
+// Traffic statistics, tickets and spawn rules of the server game. Ticket
+// commands act on teams 1 and 2 alone: a team number beyond int wraps to a
+// negative one, which the game ignores.
+ConsoleMethod<bool(int), &IGameServer::getStatsGatheringEnabled, gameServerTarget> cmdGetStatsGatheringEnabled{
+    myList(), Dynamic, "getStatsGatheringEnabled"};
+ConsoleMethod<void(int, bool), &IGameServer::setStatsGatheringEnabled, gameServerTarget> cmdSetStatsGatheringEnabled{
+    myList(), Dynamic, "setStatsGatheringEnabled"};
+ConsoleMethod<void(U32, float),
+              [](IGameServer& g, unsigned int team, float perMinute) {
+                  g.setTicketLostPerMin(static_cast<int>(team), perMinute);
+              },
+              gameServerTarget>
+    cmdSetTicketLostPerMin{myList(), Dynamic, "setTicketLostPerMin"};
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int tickets) {
+                  g.setNumberOfTickets(static_cast<int>(team), static_cast<int>(tickets));
+              },
+              gameServerTarget>
+    cmdSetNumberOfTickets{myList(), Dynamic, "setNumberOfTickets"};
+ConsoleProperty<bool, &IGameServer::getSpawnPlayers, &IGameServer::setSpawnPlayers, gameServerTarget> cmdSpawnPlayers{
+    myList(), Dynamic, "spawnPlayers"};
+ConsoleProperty<float, &IGameServer::getDamageForBeingOutSideWorld, &IGameServer::setDamageForBeingOutSideWorld,
+                gameServerTarget>
+    cmdDamageForBeingOutSideWorld{myList(), Dynamic, "damageForBeingOutSideWorld"};
+ConsoleProperty<bool, &IGameServer::getSpawnWaves, &IGameServer::setSpawnWaves, gameServerTarget> cmdSpawnWaves{
+    myList(), Dynamic, "spawnWaves"};
+ConsoleProperty<float, &IGameServer::getSpawnDelay, &IGameServer::setSpawnDelay, gameServerTarget> cmdSpawnDelay{
+    myList(), Dynamic, "spawnDelay"};
+// CONNECT: debugDamage
+ConsoleProperty<bool, &IGameServer::getForcePlayerToTeam, &IGameServer::setForcePlayerToTeam, gameServerTarget>
+    cmdForcePlayerToTeam{myList(), Dynamic, "forcePlayerToTeam"};
+ConsoleMethod<void(float, float), &IGameServer::setTeamRatio, gameServerTarget> cmdSetTeamRatio{myList(), Dynamic,
+                                                                                              "setTeamRatio"};
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int perPlayer) {
+                  g.setNumberOfTicketPerPlayer(static_cast<int>(team), static_cast<float>(perPlayer));
+              },
+              gameServerTarget>
+    cmdSetNumberOfTicketPerPlayer{myList(), Dynamic, "setNumberOfTicketPerPlayer"};
+// A count of 2^31 or more reads as negative, which stores no tickets.
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int tickets) {
+                  g.setCurrentNumberOfTickets(static_cast<int>(team), static_cast<int>(tickets));
+              },
+              gameServerTarget>
+    cmdSetCurrentNumberOfTickets{myList(), Dynamic, "setCurrentNumberOfTickets"};
+
+// CONNECT: the game's own commands, clearDebugLines to numDeltasPerBaseLine
 
 // Levels, the process restart and bot names. A level command given only a
 // level keeps the driver's game play mode and mod of the moment.
@@ -324,10 +437,107 @@ ConsoleProperty<bool, &IGameServer::getAutoSpawnBots, &IGameServer::setAutoSpawn
 ConsoleProperty<int, &IGameServer::getMaxAILodNum, &IGameServer::setMaxAILodNum, gameServerTarget> cmdMaxAILodNum{
     myList(), Dynamic, "maxAILodNum"};
 
-// CONNECT: the game's own commands, interpolationTime to spawnWaveTime
+// CONNECT: the game's own commands, interpolationTime to enableConFileCache
+
+// Round flow and rules: the same operations in this group and, for remote
+// administrators, in the "admin" group below, each declared in both.
+using TogglePause = ConsoleMethod<void(), [](Setup& s) { s.toggleGamePause(true); }, consolePointee<setup>>;
+using TicketRatio = ConsoleMethod<void(float), &IGameServer::setTicketRatio, gameServerTarget>;
+using AutoBalanceTeam =
+    ConsoleProperty<bool, &IGameServer::getAutoBalanceTeam, &IGameServer::setAutoBalanceTeam, gameServerTarget>;
+// Written: the running countdown and the round delay; read: the countdown.
+using DelayBeforeStartingGame = ConsoleProperty<float, &IGameServer::getDelayBeforeStartingGame,
+                                                &IGameServer::setDelayBeforeStartingGame, gameServerTarget>;
+using RoundDelayBeforeStartingGame = ConsoleProperty<float, &IGameServer::getRoundDelayBeforeStartingGame,
+                                                     &IGameServer::setRoundDelayBeforeStartingGame, gameServerTarget>;
+using SoldierFFRatio =
+    ConsoleProperty<float, &IGameServer::getSoldierFFRatio, &IGameServer::setSoldierFFRatio, gameServerTarget>;
+using VehicleFFRatio =
+    ConsoleProperty<float, &IGameServer::getVehicleFFRatio, &IGameServer::setVehicleFFRatio, gameServerTarget>;
+using SoldierFFRatioOnSplash = ConsoleProperty<float, &IGameServer::getSoldierFFRatioOnSplash,
+                                               &IGameServer::setSoldierFFRatioOnSplash, gameServerTarget>;
+using VehicleFFRatioOnSplash = ConsoleProperty<float, &IGameServer::getVehicleFFRatioOnSplash,
+                                               &IGameServer::setVehicleFFRatioOnSplash, gameServerTarget>;
+using KickBack = ConsoleProperty<float, &IGameServer::getKickBack, &IGameServer::setKickBack, gameServerTarget>;
+using KickBackOnSplash =
+    ConsoleProperty<float, &IGameServer::getKickBackOnSplash, &IGameServer::setKickBackOnSplash, gameServerTarget>;
+// Through the game interface: the setter also tells every client the rules.
+using TimeLimit = ConsoleProperty<U32, &IGame::getTimeLimit, &IGame::setTimeLimit, gameTarget>;
+using ScoreLimit = ConsoleProperty<U32, &IGameServer::getScoreLimit, &IGameServer::setScoreLimit, gameServerTarget>;
+using RestartMap = ConsoleMethod<void(), &IGameServer::restartMap, gameServerTarget>;
+using RunNextLevel = ConsoleMethod<void(), &Setup::runNextLevel, consolePointee<setup>>;
+// The driver reports a refused level itself.
+using SetNextLevel = ConsoleMethod<void(Text, Text, Text),
+                                   [](Setup& s, const Text& level, const Text& mode, const Text& mod) {
+                                       s.setNextLevel(level, mode, mod);
+                                   },
+                                   consolePointee<setup>>;
+// Written: the time before restart and the running end-game countdown; read: the countdown.
+using TimeBeforeRestartMap = ConsoleProperty<float, &IGameServer::getTimeBeforeRestartMap,
+                                             &IGameServer::setTimeBeforeRestartMap, gameServerTarget>;
+// -1 leaves 4294967295 rounds: every round end restarts the map.
+using NrOfRounds = ConsoleMethod<void(int),
+                                 [](IGameServer& g, int rounds) { g.setNrOfRounds(static_cast<unsigned int>(rounds)); },
+                                 gameServerTarget>;
+using TimeToNextWave =
+    ConsoleProperty<float, &IGameServer::getTimeToNextWave, &IGameServer::setTimeToNextWave, gameServerTarget>;
+// Written: the wave time and the running wave countdown; read: the wave time.
+using SpawnWaveTime =
+    ConsoleProperty<float, &IGameServer::getSpawnWaveTime, &IGameServer::setSpawnWaveTime, gameServerTarget>;
+
+TogglePause cmdToggleGamePause{myList(), Dynamic, "toggleGamePause"};
+TicketRatio cmdSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
+AutoBalanceTeam cmdAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
+DelayBeforeStartingGame cmdDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
+RoundDelayBeforeStartingGame cmdRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
+SoldierFFRatio cmdSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
+VehicleFFRatio cmdVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
+SoldierFFRatioOnSplash cmdSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
+VehicleFFRatioOnSplash cmdVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
+KickBack cmdKickBack{myList(), Dynamic, "kickBack"};
+// Declared twice; the first always answers.
+KickBackOnSplash cmdKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash cmdKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
+TimeLimit cmdTimeLimit{myList(), Dynamic, "timeLimit"};
+ScoreLimit cmdScoreLimit{myList(), Dynamic, "scoreLimit"};
+RestartMap cmdRestartMap{myList(), Dynamic, "restartMap"};
+RunNextLevel cmdRunNextLevel{myList(), Dynamic, "runNextLevel"};
+SetNextLevel cmdSetNextLevel{myList(), Dynamic, "setNextLevel"};
+TimeBeforeRestartMap cmdTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
+NrOfRounds cmdSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
+// The one round-flow command that remote administrators do not have.
+ConsoleMethod<void(U32), &IGameServer::setMinNrOfPlayers, gameServerTarget> cmdSetMinNrOfPlayers{
+    myList(), Dynamic, "setMinNrOfPlayers"};
+TimeToNextWave cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
+SpawnWaveTime cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
-// CONNECT: the administration commands, spawnDelayPenaltyForTK to spawnWaveTime
+// CONNECT: the administration commands, spawnDelayPenaltyForTK to crossHairCenterPoint
+
+// The round flow, as in the "game" group, and the server's own messages.
+TogglePause cmdAdminToggleGamePause{myList(), Dynamic, "toggleGamePause"};
+TicketRatio cmdAdminSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
+AutoBalanceTeam cmdAdminAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
+DelayBeforeStartingGame cmdAdminDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
+RoundDelayBeforeStartingGame cmdAdminRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
+ConsoleMethod<void(Text), &IGameServer::serverMessage, gameServerTarget> cmdAdminServerMessage{myList(), Dynamic,
+                                                                                             "serverMessage"};
+SoldierFFRatio cmdAdminSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
+VehicleFFRatio cmdAdminVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
+SoldierFFRatioOnSplash cmdAdminSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
+VehicleFFRatioOnSplash cmdAdminVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
+KickBack cmdAdminKickBack{myList(), Dynamic, "kickBack"};
+KickBackOnSplash cmdAdminKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash cmdAdminKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
+TimeLimit cmdAdminTimeLimit{myList(), Dynamic, "timeLimit"};
+ScoreLimit cmdAdminScoreLimit{myList(), Dynamic, "scoreLimit"};
+RestartMap cmdAdminRestartMap{myList(), Dynamic, "restartMap"};
+RunNextLevel cmdAdminRunNextLevel{myList(), Dynamic, "runNextLevel"};
+SetNextLevel cmdAdminSetNextLevel{myList(), Dynamic, "setNextLevel"};
+TimeBeforeRestartMap cmdAdminTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
+NrOfRounds cmdAdminSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
+TimeToNextWave cmdAdminTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
+SpawnWaveTime cmdAdminSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults RendererendUserAccessSetConsoleClassDefaults("Renderer", mox2::endUserAccess);
 

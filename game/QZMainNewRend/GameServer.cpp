@@ -9,6 +9,7 @@
 #include "net/connection/ClientConnection.h"
 #include "net/events/GameEvent.h"
 #include "net/events/PlayerEvents.h"
+#include "game/QZMainNewRend/Setup.h"
 #include "net/transport/INetServer.h"
 
 namespace vorn::qz {
@@ -45,6 +46,8 @@ GameServer::~GameServer()
         mox2::world::setGameStatusSource(nullptr);
     if (getNetGameHook() == this)
         setNetGameHook(nullptr);
+    if (setup && setup->getGameServer() == &m_driverLink)
+        setup->setGameServer(nullptr);
 }
 
 int GameServer::addRef()
@@ -106,6 +109,8 @@ bool GameServer::init()
     m_restartCountdown = 10.0f;
     m_damageOutsideWorld = 5.0f;
     m_minNrOfPlayersUsed = false;
+    if (setup)
+        setup->setGameServer(&m_driverLink);
     return true;
 }
 
@@ -213,6 +218,56 @@ void GameServer::publishWorldClock()
 {
     mox2::WorldPref::mTickCount = static_cast<std::uint32_t>(m_tickCount);
     mox2::WorldPref::mWorldTime = static_cast<double>(m_worldTime);
+}
+
+bool GameServer::getBanList(std::list<std::string>& lines, bool display)
+{
+    return m_netServer && m_netServer->getBanList(lines, display);
+}
+
+bool GameServerDriverLink::getBanList(std::list<std::string>& lines, bool display)
+{
+    return m_server.getBanList(lines, display);
+}
+
+bool GameServerDriverLink::getEnableMapVote() const
+{
+    return m_server.getEnableMapVote();
+}
+
+bool GameServerDriverLink::getEnableKickPlayerVote() const
+{
+    return m_server.getEnableKickPlayerVote();
+}
+
+bool GameServerDriverLink::getEnableKickTeamPlayerVote() const
+{
+    return m_server.getEnableKickTeamPlayerVote();
+}
+
+float GameServerDriverLink::getVoteMapMajority() const
+{
+    return m_server.getVoteMapMajority();
+}
+
+float GameServerDriverLink::getVoteKickPlayerMajority() const
+{
+    return m_server.getVoteKickPlayerMajority();
+}
+
+float GameServerDriverLink::getVoteKickTeamPlayerMajority() const
+{
+    return m_server.getVoteKickTeamPlayerMajority();
+}
+
+float GameServerDriverLink::getVotingTime() const
+{
+    return m_server.getVotingTime();
+}
+
+void GameServerDriverLink::restartServer()
+{
+    m_server.restartServer();
 }
 
 } // namespace vorn::qz

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Mat4.h"
+#include "game/QZMainNewRend/DriverGameServer.h"
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/GameServerChat.h"
@@ -38,6 +39,27 @@ class StreamableEvent;
 class ClientPlayerLink;
 
 inline constexpr std::uint32_t CID_GameServer = 121002;
+
+class GameServer;
+
+// The server game as the driver's ban list, settings writer and level cycle
+// see it; registered with the driver while the game lives.
+class GameServerDriverLink : public IDriverGameServer {
+public:
+    explicit GameServerDriverLink(GameServer& server) : m_server(server) {}
+    bool getBanList(std::list<std::string>& lines, bool display) override;
+    bool getEnableMapVote() const override;
+    bool getEnableKickPlayerVote() const override;
+    bool getEnableKickTeamPlayerVote() const override;
+    float getVoteMapMajority() const override;
+    float getVoteKickPlayerMajority() const override;
+    float getVoteKickTeamPlayerMajority() const override;
+    float getVotingTime() const override;
+    void restartServer() override;
+
+private:
+    GameServer& m_server;
+};
 
 class GameServer : public Game, public IGameServer, public INetGameHook,
                    public mox2::world::IGameStatusSource {
@@ -111,7 +133,11 @@ public:
     unsigned int getScoreLimit() override { return m_scoreLimit; }
     void setAutoBalanceTeam(bool on) override { m_autoBalanceTeam = on; }
     bool getAutoBalanceTeam() override { return m_autoBalanceTeam; }
-    void setMinNrOfPlayers(unsigned int count) override { m_minNrOfPlayers = static_cast<int>(count); }
+    // No player count reaches a minimum beyond int.
+    void setMinNrOfPlayers(unsigned int count) override
+    {
+        m_minNrOfPlayers = count > INT32_MAX ? INT32_MAX : static_cast<int>(count);
+    }
     void setMinNrOfPlayersUsed(bool used) override { m_minNrOfPlayersUsed = used; }
     void setSoldierFFRatio(float ratio) override;
     float getSoldierFFRatio() override { return m_soldierFFRatio; }
@@ -488,6 +514,10 @@ public:
     void findNetworkableObjects();
     const std::vector<int>& getSlotCounters() const { return m_slotCounters; }
 
+    // The transport's ban list, in its script form or for display.
+    bool getBanList(std::list<std::string>& lines, bool display);
+    IDriverGameServer* driverLink() { return &m_driverLink; }
+
 protected:
     // The round clock as the world and the ghost sections read it.
     void publishWorldClock();
@@ -592,6 +622,7 @@ protected:
     // The last step between maps: the driver replaces the process.
     virtual void restartProcess(const std::string& arguments);
     EventLogger* m_eventLogger = nullptr;
+    GameServerDriverLink m_driverLink{*this};
     bool m_firstPreGame = true;
     bool m_roundStartRecordPending = false;
     bool m_firstEndGame = true;

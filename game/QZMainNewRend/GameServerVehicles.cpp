@@ -482,7 +482,7 @@ void GameServer::checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput inp
     using namespace mox2::io;
     IObject* vehicle = player->getVehicle();
 
-    if (input.isPressed(PIUse) && vehicle != player->getFreeCamera())
+    if (input.isPressed(PIUse) && (vehicle != player->getFreeCamera() || m_debugFreeCameraEnter))
         toggleEntryPoint(player, false);
     vehicle = player->getVehicle();
 

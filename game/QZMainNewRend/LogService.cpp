@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include "game/QZMainNewRend/EventLogger.h"
+#include "game/QZMainNewRend/GameConsoleTypes.h"
 #include "game/QZMainNewRend/Setup.h"
 
 namespace vorn::qz {
@@ -68,9 +70,13 @@ void Setup::showPorts()
 
 void Setup::sayAll(const std::string& text)
 {
-    // CONNECT: with the game server, say(text, -1, false, false) to every
-    // player, and with the event logger one "sayAll" event holding "text".
-    (void)text;
+    if (IGameServer* server = gameServerTarget())
+        server->say(-1, text, false, false);
+    if (m_eventLogger) {
+        m_eventLogger->beginEvent("sayAll", nullptr);
+        m_eventLogger->addEventParam("text", text);
+        m_eventLogger->endEvent();
+    }
 }
 
 void Setup::setServerMaxAllowedConnectionType(int type)

@@ -2,7 +2,13 @@
 // the pending remote console line, the stop requests and the frame pacing
 // that holds the loop to the frame rate limit.
 
+#include <algorithm>
+
 #include "console/Console.h"
+#include "engine/geometry/IStandardMesh.h"
+#include "engine/world/IObjectManager.h"
+#include "engine/world/ObjectTemplate.h"
+#include "game/objects/IGame.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZMainNewRend/StatusMonitor.h"
@@ -19,10 +25,8 @@ bool Setup::mainLoop()
     if (m_multiplayerLobby)
         m_multiplayerLobby->update();
     updateInputs();
-    // CONNECT: with a game (vorn::qz::game): feed the optimisation record,
-    // switch precaching by game status, game->update(m_ticksDue, m_tickLength)
-    // when ticks are due or the game is a game server (g_phyUpdateTime), then
-    // objectManager->handleFrameUpdates(m_frameTime) unless the status is 4.
+    if (game)
+        updateGame();
     if (mox2::io::fileManager)
         mox2::io::fileManager->update();
     if (mox2::io::fileChangeManager)
@@ -44,9 +48,46 @@ bool Setup::mainLoop()
     return !m_quitRequested;
 }
 
+// The game runs every frame on the server, mostly with no tick due, so that
+// its network traffic is served between ticks; the objects' frame updates run
+// unless the simulation is off.
+void Setup::updateGame()
+{
+    const bool playing = static_cast<int>(game->getGameStatus()) == 1;
+    mox2::world::ObjectTemplate::allowPrecaching = !playing;
+    mox2::geom::IStandardMeshTemplate::allowPrecaching = !playing;
+    const double start = m_clock->now();
+    if (m_ticksDue > 0 || game->queryInterface(IID_IGameServer)) {
+        game->update(m_ticksDue, m_tickLength);
+        ::g_phyUpdateTime = static_cast<float>(m_clock->now() - start);
+    }
+    if (game && static_cast<int>(game->getGameStatus()) != 4 && mox2::world::objectManager)
+        mox2::world::objectManager->handleFrameUpdates(m_frameTime);
+}
+
+void Setup::setFrameRateLimit(float framesPerSecond)
+{
+    m_frameRateLimit = framesPerSecond;
+    m_frameRateLimitPeriod = 1.0f / framesPerSecond;
+}
+
+namespace {
+
+// A limit of 0 or below (or not a number) leaves frames unpaced; a limit
+// too small for a frame to wait on still wakes the loop once a second.
+double pacingPeriod(float limit)
+{
+    constexpr double kLongestPeriod = 1.0;
+    if (!(limit > 0.0f))
+        return 0.0;
+    return std::min(1.0 / static_cast<double>(limit), kLongestPeriod);
+}
+
+} // namespace
+
 void Setup::pace()
 {
-    const double period = 1.0 / static_cast<double>(m_frameRateLimit);
+    const double period = pacingPeriod(m_frameRateLimit);
     const double last = m_lastFrameEnd;
     const double t1 = m_clock->now();
     double frameEnd = t1;

@@ -19,6 +19,7 @@ const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
 const char* qzVersion_long = "QZTARVISH";
 int g_skippedSimulationFrames = 0;
+float g_phyUpdateTime = 0.0f;
 
 namespace vorn::qz {
 
@@ -258,7 +259,7 @@ bool Setup::start(const std::string& commandLine)
         sigaction(signalNumber, &action, nullptr);
 
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "")
-        << "Server running: mod " << m_customGame.id << ", up to " << static_cast<int>(m_frameRateLimit)
+        << "Server running: mod " << m_customGame.id << ", up to " << m_frameRateLimit
         << " frames per second. Press Ctrl-C to stop.";
     while (mainLoop()) {
     }

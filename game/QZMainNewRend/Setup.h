@@ -40,6 +40,8 @@ extern const char* qzVersion_long;
 // Simulation ticks the server game dropped because too many were due; the
 // AI reads it to catch up.
 extern int g_skippedSimulationFrames;
+// Seconds the last game update took; kept for diagnostics.
+extern float g_phyUpdateTime;
 
 namespace vorn::qz {
 
@@ -207,6 +209,9 @@ public:
     void updateConsole();
     void updateStandard() {}
     void setClock(DriverClock* clock) { m_clock = clock ? clock : &systemClock(); }
+    // The frame rate limit and its period, stored as given. The pacing takes
+    // a limit of 0 or below as no limit and waits at most a second a frame.
+    void setFrameRateLimit(float framesPerSecond);
     void setRemoteConsoleCurrentLine(const std::string& line);
 
     // ---- Mod paths and content archives
@@ -354,6 +359,10 @@ public:
     bool m_dedicatedServer = true;
     float m_frameRateLimit = 1000.0f;
     float m_frameRateLimitPeriod = 0.001f;
+    // Switches kept for the scripts that set them; nothing on the server
+    // reads them.
+    bool m_isTunnelMap = false;
+    bool m_profilerPrioritizeGame = true;
     float m_frameTime = 0.0f;
     float m_tickLength = 0.0f;
     int m_ticksDue = 0;
@@ -441,6 +450,7 @@ public:
 
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);
+    void updateGame();
     void pace();
 
     DriverClock* m_clock;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/objects/QZPlayer.h"
@@ -134,3 +135,41 @@ TEST_F(EventLog, NamesNeverReuseAnExistingLog)
 }
 
 } // namespace
+
+namespace {
+
+// A server game that keeps what it is asked to say.
+class SayingServer : public gametest::TestGameServer {
+public:
+    void say(int playerId, const std::string& text, bool team, bool echo) override
+    {
+        said.push_back(std::to_string(playerId) + (team ? " team" : "") + (echo ? " echo" : "") + " " + text);
+    }
+    std::vector<std::string> said;
+};
+
+} // namespace
+
+TEST_F(EventLog, SayAllReachesEveryPlayerAndTheLogWhenThereIsOne)
+{
+    SayingServer server;
+    server.addRef();
+    qz::game = &server;
+    setup.sayAll("first");
+    {
+        EventLogger log(false);
+        ASSERT_TRUE(log.openFile("said.xml"));
+        log.beginLog("20040315_2107");
+        log.beginRound();
+        setup.m_eventLogger = &log;
+        setup.sayAll("second <b>");
+        setup.m_eventLogger = nullptr;
+        log.endLog();
+    }
+    qz::game = nullptr;
+    EXPECT_EQ(server.said, (std::vector<std::string>{"-1 first", "-1 second <b>"}));
+    const std::string text = TempDir::get("said.xml");
+    EXPECT_NE(text.find("sayAll"), std::string::npos);
+    EXPECT_NE(text.find("second &lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(text.find("first"), std::string::npos);
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,9 +194,12 @@ TEST_F(GameModule, CommandsAreFiledAtInitAndStayAfterClose)
     auto* module = new qz::Module();
     EXPECT_TRUE(module->close());
     module->release();
+    // A name declared twice answers with its first declaration.
+    std::map<std::string, mox2::ConsoleObject*> first;
     for (mox2::ConsoleObject* command : qz::myList()) {
         const std::string key = std::string(command->getObjectName()) + command->getFunctionName();
-        EXPECT_EQ(mox2::mainConsoleObjects().findInMultiMap(key), command) << key;
+        first.emplace(key, command);
+        EXPECT_EQ(mox2::mainConsoleObjects().findInMultiMap(key), first.at(key)) << key;
     }
     EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("GAME", "addlevel"),
               mox2::mainConsoleObjects().getConsoleObject("game", "addLevel"));

@@ -2,7 +2,6 @@
 
 #include "core/ConsoleClass.h"
 #include "game/QZMainNewRend/GameConsoleTypes.h"
-#include "game/QZMainNewRend/LevelChecksums.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 
 using namespace vorn;
@@ -17,11 +16,6 @@ GameServer* current = nullptr;
 GameServer* currentServer()
 {
     return current;
-}
-
-qz::MD5Database* md5()
-{
-    return &qz::MD5Database::getInstance();
 }
 
 std::list<mox2::ConsoleObject*>& standInList()
@@ -96,19 +90,6 @@ ConsoleProperty<float, &GameServer::kickTeamPlayerMajority, nullptr, currentServ
     standInList(), Dynamic, "voteKickTeamPlayerMajority"};
 ConsoleProperty<float, &GameServer::votingTime, nullptr, currentServer> votingTime{standInList(), Dynamic,
                                                                                   "votingTime"};
-
-void addChecksum(qz::MD5Database& db, std::string level, int ordinal, std::string digest)
-{
-    db.addChecksum(level, ordinal, digest);
-}
-void writeToFile(qz::MD5Database& db, std::string path)
-{
-    db.writeToFile(path);
-}
-mox2::SetConsoleClassDefaults md5StandIns("MD5", mox2::fullAccess);
-ConsoleMethod<void(std::string, int, std::string), addChecksum, md5> cmdAddChecksum{standInList(), Dynamic,
-                                                                                   "addChecksum"};
-ConsoleMethod<void(std::string), writeToFile, md5> cmdWriteToFile{standInList(), Dynamic, "writeToFile"};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the settings scripts call and the game brings later:
 // `game.setCurrentLevel`,
-// the `admin` ban and administration commands, the `MD5` commands, and a
+// the `admin` ban and administration commands, and a
 // game server that keeps a ban list and the vote settings.
 
 #include <list>

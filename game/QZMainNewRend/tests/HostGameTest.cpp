@@ -17,6 +17,8 @@
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/Matchmaking/tests/QueryClient.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
+// After the headers above: zlib names a macro after a frustum plane.
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/Setup.h"
 
 using namespace vorn;
@@ -148,8 +150,17 @@ TEST_F(HostGame, SettingsReachTheServerGame)
     setup.m_serverSettings.m_kickBack = 0.25f;
     setup.m_serverSettings.m_spawnDelay = 7;
     setup.m_multiplayerLobby = new qz::QzMultiplayerLobby(nullptr);
+    qz::EventLogger log(false);
+    setup.m_eventLogger = &log;
     ASSERT_TRUE(start(qz::GPM_CQ));
+    setup.m_eventLogger = nullptr;
     RecordingServer& server = *RecordingServer::last;
+    // The game logs to the driver's event log; the driver's ban list, settings
+    // writer and level cycle reach the game.
+    EXPECT_EQ(server.getEventLogger(), &log);
+    ASSERT_NE(setup.getGameServer(), nullptr);
+    server.setVotingTime(42.0f);
+    EXPECT_FLOAT_EQ(setup.getGameServer()->getVotingTime(), 42.0f);
     EXPECT_FALSE(server.getAutoBalanceTeam()); // switching wins over balancing
     EXPECT_EQ(server.reserved, "vip/2");
     EXPECT_FLOAT_EQ(server.getSoldierFFRatioOnSplash(), 0.5f);
@@ -169,6 +180,10 @@ TEST_F(HostGame, SettingsReachTheServerGame)
     RecordingServer* first = RecordingServer::last;
     EXPECT_TRUE(start(qz::GPM_TDM));
     EXPECT_EQ(RecordingServer::last, first);
+    // Once the game is gone, so is the driver's link to it.
+    server.setEventLogger(nullptr);
+    EXPECT_TRUE(setup.unloadWorld());
+    EXPECT_EQ(setup.getGameServer(), nullptr);
 }
 
 TEST_F(HostGame, PortFailureEndsTheStart)

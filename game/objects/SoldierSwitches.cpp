@@ -1,0 +1,4 @@
+#include "game/objects/SoldierSwitches.h"
+
+bool g_animationTweakingEnabled = false;
+bool globalUseGrid = false;
