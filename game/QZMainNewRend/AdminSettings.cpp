@@ -3,8 +3,10 @@
 // remote console.
 
 #include "console/Console.h"
+#include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/IGame.h"
 
 namespace vorn::qz {
 
@@ -22,10 +24,32 @@ void Setup::loadAdminSettings()
                                    "", "", "", mox2::io::Console::result_string);
 }
 
+namespace {
+
+// The vote settings as the script writes them back.
+struct VoteSettings {
+    bool mapVote, kickPlayerVote, kickTeamPlayerVote;
+    float mapMajority, kickPlayerMajority, kickTeamPlayerMajority, votingTime;
+};
+
+template <class Server>
+VoteSettings votesOf(Server& g)
+{
+    return {g.getEnableMapVote(),   g.getEnableKickPlayerVote(),   g.getEnableKickTeamPlayerVote(),
+            g.getVoteMapMajority(), g.getVoteKickPlayerMajority(), g.getVoteKickTeamPlayerMajority(),
+            g.getVotingTime()};
+}
+
+} // namespace
+
 void Setup::saveAdminSettings()
 {
-    if (!m_gameServer)
+    // The votes of the game server registered with the driver or, without
+    // one, of the running server game.
+    IGameServer* running = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
+    if (!m_gameServer && !running)
         return;
+    const VoteSettings votes = m_gameServer ? votesOf(*m_gameServer) : votesOf(*running);
     // The account texts are written unquoted into a script that runs with
     // full access: a text that fails the check is left out.
     std::string text;
@@ -44,14 +68,13 @@ void Setup::saveAdminSettings()
             settingsWarning("The remote console account cannot be written to the administration settings; "
                             "it is left out");
     }
-    const IDriverGameServer& game = *m_gameServer;
-    text += std::string("admin.enableMapVote ") + (game.getEnableMapVote() ? "1" : "0") + "\n";
-    text += std::string("admin.enableKickPlayerVote ") + (game.getEnableKickPlayerVote() ? "1" : "0") + "\n";
-    text += std::string("admin.enableKickTeamPlayerVote ") + (game.getEnableKickTeamPlayerVote() ? "1" : "0") + "\n";
-    text += "admin.voteMapMajority " + settingsFloat(game.getVoteMapMajority()) + "\n";
-    text += "admin.voteKickPlayerMajority " + settingsFloat(game.getVoteKickPlayerMajority()) + "\n";
-    text += "admin.voteKickTeamPlayerMajority " + settingsFloat(game.getVoteKickTeamPlayerMajority()) + "\n";
-    text += "admin.votingTime " + settingsFloat(game.getVotingTime()) + "\n";
+    text += std::string("admin.enableMapVote ") + (votes.mapVote ? "1" : "0") + "\n";
+    text += std::string("admin.enableKickPlayerVote ") + (votes.kickPlayerVote ? "1" : "0") + "\n";
+    text += std::string("admin.enableKickTeamPlayerVote ") + (votes.kickTeamPlayerVote ? "1" : "0") + "\n";
+    text += "admin.voteMapMajority " + settingsFloat(votes.mapMajority) + "\n";
+    text += "admin.voteKickPlayerMajority " + settingsFloat(votes.kickPlayerMajority) + "\n";
+    text += "admin.voteKickTeamPlayerMajority " + settingsFloat(votes.kickTeamPlayerMajority) + "\n";
+    text += "admin.votingTime " + settingsFloat(votes.votingTime) + "\n";
     replaceScriptFile(getValidSaveSettingsDir("Settings/AdminSettings.con"), text);
 }
 

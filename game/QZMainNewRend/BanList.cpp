@@ -6,6 +6,7 @@
 
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/IGame.h"
 #include "net/transport/BanEntryCheck.h"
 
 namespace vorn::qz {
@@ -40,10 +41,10 @@ bool isBanTime(const std::string& time)
 
 void Setup::storeBanList()
 {
-    if (!m_gameServer)
-        return;
+    // The registered game server, else the current game when it serves.
+    IGameServer* serving = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
     std::list<std::string> entries;
-    if (!m_gameServer->getBanList(entries, false))
+    if (m_gameServer ? !m_gameServer->getBanList(entries, false) : !(serving && serving->getBanList(entries)))
         return;
     std::string text;
     int skipped = 0;

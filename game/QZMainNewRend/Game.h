@@ -71,6 +71,8 @@ public:
 
     // Chooses between a level's cached object script and its object folder.
     static bool m_enableConFileCache;
+    // Set by a level's scripts for its bots; nothing on the server reads it.
+    float m_botSpawnFreq = 2.0f;
 
     bool init() override;
     bool load() override { return true; }

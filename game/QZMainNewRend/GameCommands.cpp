@@ -18,6 +18,8 @@
 #include "game/QZMainNewRend/ServerSettingsCommands.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/SoldierSwitches.h"
+#include "net/connection/ClientConnection.h"
+#include "net/connection/GhostManager.h"
 
 namespace vorn::qz {
 
@@ -61,8 +63,35 @@ ConsoleProperty<bool, &Setup::m_profilerPrioritizeGame, nullptr, consolePointee<
 
 SetConsoleClassDefaults GameendUserAccessSetConsoleClassDefaults("Game", mox2::endUserAccess);
 ConsoleMethod<void(Text), &Setup::sayAll, consolePointee<setup>> cmdSayAll{myList(), Dynamic, "sayAll"};
-// CONNECT: listPlayers, listMaps, voteMap, voteKickPlayer, voteKickTeamPlayer, TKForgive, TKPunish,
-// changePlayerName, dumpNetworkDebugStats, debugCallbackDisabled, setRemoteConsoleCurrentLine
+// What a player does from the game's own interface. Votes, team-kill
+// decisions and renames act for the local human player, never for the caller.
+int localHumanPlayerId()
+{
+    mox2::world::IPlayer* local =
+        mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
+    return local ? local->getId() : -1;
+}
+ConsoleMethod<Text(), &IGame::listPlayers, gameTarget> cmdListPlayers{myList(), Dynamic, "listPlayers"};
+ConsoleMethod<Text(), &IGame::listMaps, gameTarget> cmdListMaps{myList(), Dynamic, "listMaps"};
+ConsoleMethod<bool(int), [](IGameServer& g, int map) { return g.voteMap(-1, map); }, networkedGameTarget>
+    cmdVoteMap{myList(), Dynamic, "voteMap"};
+ConsoleMethod<bool(int), [](IGameServer& g, int player) { return g.voteKickPlayer(player); }, networkedGameTarget>
+    cmdVoteKickPlayer{myList(), Dynamic, "voteKickPlayer"};
+ConsoleMethod<bool(int), [](IGameServer& g, int player) { return g.voteKickTeamPlayer(player); },
+              networkedGameTarget>
+    cmdVoteKickTeamPlayer{myList(), Dynamic, "voteKickTeamPlayer"};
+ConsoleMethod<void(), [](IGameServer& g) { g.TKForgive(localHumanPlayerId()); }, networkedGameTarget> cmdTKForgive{
+    myList(), Dynamic, "TKForgive"};
+ConsoleMethod<void(), [](IGameServer& g) { g.TKPunish(localHumanPlayerId()); }, networkedGameTarget> cmdTKPunish{
+    myList(), Dynamic, "TKPunish"};
+ConsoleMethod<bool(Text), &IGame::changePlayerName, gameTarget> cmdChangePlayerName{myList(), Dynamic,
+                                                                                    "changePlayerName"};
+ConsoleProperty<bool, &mox2::io::NetworkManager::m_dumpNetworkDebugStats, nullptr, networkManagerTarget>
+    cmdDumpNetworkDebugStats{myList(), Dynamic, "dumpNetworkDebugStats"};
+ConsoleProperty<bool, &Setup::m_debugCallbackDisabled, nullptr, consolePointee<setup>> cmdDebugCallbackDisabled{
+    myList(), Dynamic, "debugCallbackDisabled"};
+ConsoleMethod<void(Text), &Setup::setRemoteConsoleCurrentLine, consolePointee<setup>> cmdSetRemoteConsoleCurrentLine{
+    myList(), Dynamic, "setRemoteConsoleCurrentLine", Text()};
 
 SetConsoleClassDefaults GamefullAccessSetConsoleClassDefaults("Game", mox2::fullAccess);
 // Engine settings, each stored as given. The physics reads its collision
@@ -381,7 +410,11 @@ ConsoleProperty<bool, &IGameServer::getSpawnWaves, &IGameServer::setSpawnWaves, 
     myList(), Dynamic, "spawnWaves"};
 ConsoleProperty<float, &IGameServer::getSpawnDelay, &IGameServer::setSpawnDelay, gameServerTarget> cmdSpawnDelay{
     myList(), Dynamic, "spawnDelay"};
-// CONNECT: debugDamage
+// Debugging switches, the round's grading and explosions on soldiers. The
+// damage switch is a number to the console: any value but 0 sets it.
+ConsoleProperty<float, [](IGameServer& g) { return g.getDebugDamage() ? 1.0f : 0.0f; },
+                [](IGameServer& g, float on) { g.setDebugDamage(on != 0.0f); }, gameServerTarget>
+    cmdDebugDamage{myList(), Dynamic, "debugDamage"};
 ConsoleProperty<bool, &IGameServer::getForcePlayerToTeam, &IGameServer::setForcePlayerToTeam, gameServerTarget>
     cmdForcePlayerToTeam{myList(), Dynamic, "forcePlayerToTeam"};
 ConsoleMethod<void(float, float), &IGameServer::setTeamRatio, gameServerTarget> cmdSetTeamRatio{myList(), Dynamic,
@@ -399,8 +432,29 @@ ConsoleMethod<void(U32, U32),
               },
               gameServerTarget>
     cmdSetCurrentNumberOfTickets{myList(), Dynamic, "setCurrentNumberOfTickets"};
-
-// CONNECT: the game's own commands, clearDebugLines to numDeltasPerBaseLine
+ConsoleMethod<void(), &IGameServer::clearDebugLines, gameServerTarget> cmdClearDebugLines{myList(), Dynamic,
+                                                                                          "clearDebugLines"};
+ConsoleProperty<bool, &IGameServer::getDrawDebug, &IGameServer::setDrawDebug, gameServerTarget> cmdDrawDebug{
+    myList(), Dynamic, "drawDebug"};
+ConsoleProperty<U8, &IGameServer::getAssultTeam, &IGameServer::setAssultTeam, gameServerTarget> cmdAssultTeam{
+    myList(), Dynamic, "assultTeam"};
+ConsoleMethod<void(float, float), &IGameServer::setMaxNameTagDistance, gameServerTarget> cmdSetMaxNameTagDistance{
+    myList(), Dynamic, "setMaxNameTagDistance"};
+ConsoleMethod<void(bool), &IGameServer::setGodMode, gameServerTarget> cmdSetGodMode{myList(), Dynamic,
+                                                                                   "setGodMode"};
+ConsoleMethod<void(float), &IGameServer::setMinorVictory, gameServerTarget> cmdSetMinorVictory{myList(), Dynamic,
+                                                                                              "setMinorVictory"};
+ConsoleMethod<void(float), &IGameServer::setMajorVictory, gameServerTarget> cmdSetMajorVictory{myList(), Dynamic,
+                                                                                              "setMajorVictory"};
+ConsoleProperty<float, &IGameServer::getExpUpForceModifierOnSoldier, &IGameServer::setExpUpForceModifierOnSoldier,
+                gameServerTarget>
+    cmdExpUpForceModifierOnSoldier{myList(), Dynamic, "expUpForceModifierOnSoldier"};
+ConsoleProperty<float, &IGameServer::getExpRadiusCutOnSoldier, &IGameServer::setExpRadiusCutOnSoldier,
+                gameServerTarget>
+    cmdExpRadiusCutOnSoldier{myList(), Dynamic, "expRadiusCutOnSoldier"};
+// One count for every client, set before any game exists.
+ConsoleProperty<UInt, &GhostManager::m_numDeltasPerBaseLine> cmdNumDeltasPerBaseLine{myList(), Dynamic,
+                                                                                    "numDeltasPerBaseLine"};
 
 // Levels, the process restart and bot names. A level command given only a
 // level keeps the driver's game play mode and mod of the moment.
@@ -437,7 +491,47 @@ ConsoleProperty<bool, &IGameServer::getAutoSpawnBots, &IGameServer::setAutoSpawn
 ConsoleProperty<int, &IGameServer::getMaxAILodNum, &IGameServer::setMaxAILodNum, gameServerTarget> cmdMaxAILodNum{
     myList(), Dynamic, "maxAILodNum"};
 
-// CONNECT: the game's own commands, interpolationTime to enableConFileCache
+// Network timing and test aids, the level's flags, the driver's display
+// switches and how a level runs its object scripts. The server game has no
+// connection type of its own: it reads CTLanT1 and ignores a new one.
+Game* gameBaseTarget()
+{
+    return dynamic_cast<Game*>(gameTarget());
+}
+ConsoleProperty<U32, &mox2::io::NetworkManager::m_interpolationTime, nullptr, networkManagerTarget>
+    cmdInterpolationTime{myList(), Dynamic, "interpolationTime"};
+ConsoleProperty<U32, &mox2::io::NetworkManager::m_extrapolationTime, nullptr, networkManagerTarget>
+    cmdExtrapolationTime{myList(), Dynamic, "extrapolationTime"};
+ConsoleProperty<bool, &Setup::m_showAIStats, nullptr, consolePointee<setup>> cmdShowAIStats{myList(), Dynamic,
+                                                                                           "showAIStats"};
+ConsoleProperty<bool, &Setup::m_showAILOD, nullptr, consolePointee<setup>> cmdShowAILOD{myList(), Dynamic,
+                                                                                       "showAILOD"};
+ConsoleProperty<bool, &IGame::getIsAiLevel, &IGame::setIsAiLevel, gameTarget> cmdIsAiLevel{myList(), Dynamic,
+                                                                                          "isAiLevel"};
+ConsoleProperty<float, &Game::m_botSpawnFreq, nullptr, gameBaseTarget> cmdBotSpawnFreq{myList(), Dynamic,
+                                                                                     "botSpawnFreq"};
+ConsoleProperty<bool, &IGame::getIsNightLevel, &IGame::setIsNightLevel, gameTarget> cmdIsNightLevel{
+    myList(), Dynamic, "isNightLevel"};
+ConsoleMethod<bool(std::list<int>),
+              [](IGame& g, const std::list<int>& materials) {
+                  return g.hidableUndergrowthMaterials(std::list<std::uint32_t>(materials.begin(), materials.end()));
+              },
+              gameTarget>
+    cmdHidableUndergrowthMaterials{myList(), Dynamic, "hidableUndergrowthMaterials"};
+ConsoleMethod<NoBool(), [](IGameServer& g) { g.disconnect(0); }, networkedGameTarget> cmdDisconnect{
+    myList(), Dynamic, "disconnect"};
+ConsoleProperty<ConnectionType, &IGameServer::getConnectionType, &IGameServer::setConnectionType,
+                networkedGameTarget>
+    cmdConnectionType{myList(), Dynamic, "connectionType"};
+ConsoleProperty<float, &IGameServer::getPacketDropRatio, &IGameServer::setPacketDropRatio, networkedGameTarget>
+    cmdPacketDropRatio{myList(), Dynamic, "packetDropRatio"};
+ConsoleProperty<bool, &Setup::m_showNetworkInfo, nullptr, consolePointee<setup>> cmdShowNetworkInfo{
+    myList(), Dynamic, "showNetworkInfo"};
+ConsoleProperty<bool, &ClientConnection::m_useAutoPingAdjust> cmdUseAutoPingAdjust{myList(), Dynamic,
+                                                                                  "useAutoPingAdjust"};
+ConsoleProperty<bool, &Game::getSpawnAtCameraPosition, &Game::setSpawnAtCameraPosition, gameBaseTarget>
+    cmdSpawnAtCameraPosition{myList(), Dynamic, "spawnAtCameraPosition"};
+ConsoleProperty<bool, &Game::m_enableConFileCache> cmdEnableConFileCache{myList(), Dynamic, "enableConFileCache"};
 
 // Round flow and rules: the same operations in this group and, for remote
 // administrators, in the "admin" group below, each declared in both.
@@ -512,7 +606,106 @@ TimeToNextWave cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
 SpawnWaveTime cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
-// CONNECT: the administration commands, spawnDelayPenaltyForTK to crossHairCenterPoint
+// Team-kill rules, the administrator's kill, and remote administration. The
+// accounts are checked where they are set (the driver and the game), since
+// they are written back into a script that runs with full access.
+ConsoleProperty<float, &IGameServer::getSpawnDelayPenaltyForTK, &IGameServer::setSpawnDelayPenaltyForTK,
+                gameServerTarget>
+    cmdSpawnDelayPenaltyForTK{myList(), Dynamic, "spawnDelayPenaltyForTK"};
+ConsoleProperty<float, &IGameServer::getNrOfTKToKick, &IGameServer::setNrOfTKToKick, gameServerTarget>
+    cmdNrOfTKToKick{myList(), Dynamic, "nrOfTKToKick"};
+ConsoleProperty<bool, &IGameServer::getBanPlayerOnTKKick, &IGameServer::setBanPlayerOnTKKick, gameServerTarget>
+    cmdBanPlayerOnTKKick{myList(), Dynamic, "banPlayerOnTKKick"};
+ConsoleProperty<bool, &IGameServer::getTKPunishMode, &IGameServer::setTKPunishMode, gameServerTarget>
+    cmdTKPunishMode{myList(), Dynamic, "TKPunishMode"};
+ConsoleMethod<void(int), [](IGameServer& g, int playerId) { g.admin_killPlayer(playerId); }, gameServerTarget>
+    cmdAdminKillPlayer{myList(), Dynamic, "admin_killPlayer"};
+// Whether the remote administration server listens, not whether it was asked to.
+ConsoleMethod<bool(), [](const Setup& s) { return s.m_remoteConsoleRunning; }, consolePointee<setup>>
+    cmdGetRemoteConsoleEnabled{myList(), Dynamic, "getRemoteConsoleEnabled"};
+ConsoleMethod<void(Text, Text, int), &Setup::enableRemoteConsole, consolePointee<setup>> cmdEnableRemoteConsole{
+    myList(), Dynamic, "enableRemoteConsole", 4711};
+ConsoleMethod<void(), [](Setup& s) { s.disableRemoteConsole(); }, consolePointee<setup>> cmdDisableRemoteConsole{
+    myList(), Dynamic, "disableRemoteConsole"};
+ConsoleMethod<void(), [](Setup& s) { s.m_consoleInfoServer.setEnabled(true); }, consolePointee<setup>>
+    cmdEnableConsoleInfoServer{myList(), Dynamic, "enableConsoleInfoServer"};
+ConsoleMethod<void(), [](Setup& s) { s.m_consoleInfoServer.setEnabled(false); }, consolePointee<setup>>
+    cmdDisableConsoleInfoServer{myList(), Dynamic, "disableConsoleInfoServer"};
+ConsoleProperty<ConnectionType, &IGameServer::getMaxAllowedConnectionType, &IGameServer::setMaxAllowedConnectionType,
+                gameServerTarget>
+    cmdMaxAllowedConnectionType{myList(), Dynamic, "maxAllowedConnectionType"};
+ConsoleMethod<void(Text), [](IGame& g, const Text& password) { g.enableRemoteAdmin(password); }, gameTarget>
+    cmdEnableRemoteAdmin{myList(), Dynamic, "enableRemoteAdmin"};
+ConsoleMethod<NoBool(), [](IGame& g) { g.disableRemoteAdmin(); }, gameTarget> cmdDisableRemoteAdmin{
+    myList(), Dynamic, "disableRemoteAdmin"};
+
+// Votes, kicks and bans. A ban time left out is the empty text: permanent.
+ConsoleProperty<float, &IGameServer::getVoteMapMajority, &IGameServer::setVoteMapMajority, gameServerTarget>
+    cmdVoteMapMajority{myList(), Dynamic, "voteMapMajority"};
+ConsoleProperty<float, &IGameServer::getVoteKickPlayerMajority, &IGameServer::setVoteKickPlayerMajority,
+                gameServerTarget>
+    cmdVoteKickPlayerMajority{myList(), Dynamic, "voteKickPlayerMajority"};
+ConsoleProperty<float, &IGameServer::getVoteKickTeamPlayerMajority, &IGameServer::setVoteKickTeamPlayerMajority,
+                gameServerTarget>
+    cmdVoteKickTeamPlayerMajority{myList(), Dynamic, "voteKickTeamPlayerMajority"};
+ConsoleProperty<bool, &IGameServer::getEnableMapVote, &IGameServer::setEnableMapVote, gameServerTarget>
+    cmdEnableMapVote{myList(), Dynamic, "enableMapVote"};
+ConsoleProperty<bool, &IGameServer::getEnableKickPlayerVote, &IGameServer::setEnableKickPlayerVote,
+                gameServerTarget>
+    cmdEnableKickPlayerVote{myList(), Dynamic, "enableKickPlayerVote"};
+ConsoleProperty<bool, &IGameServer::getEnableKickTeamPlayerVote, &IGameServer::setEnableKickTeamPlayerVote,
+                gameServerTarget>
+    cmdEnableKickTeamPlayerVote{myList(), Dynamic, "enableKickTeamPlayerVote"};
+ConsoleProperty<float, &IGameServer::getVotingTime, &IGameServer::setVotingTime, gameServerTarget> cmdVotingTime{
+    myList(), Dynamic, "votingTime"};
+ConsoleMethod<void(int), [](IGameServer& g, int player) { g.kickPlayer(player, false); }, gameServerTarget>
+    cmdKickPlayer{myList(), Dynamic, "kickPlayer"};
+ConsoleMethod<void(Text), &IGameServer::kickPlayerByName, gameServerTarget> cmdKickPlayerByName{myList(), Dynamic,
+                                                                                                "kickPlayerByName"};
+ConsoleMethod<void(int, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayer(player, time); },
+              gameServerTarget>
+    cmdBanPlayer{myList(), Dynamic, "banPlayer", Text()};
+ConsoleMethod<void(Text, Text),
+              [](IGameServer& g, const Text& address, const Text& time) { g.addAddressToBanList(address, time); },
+              gameServerTarget>
+    cmdAddAddressToBanList{myList(), Dynamic, "addAddressToBanList", Text()};
+ConsoleMethod<void(Text), [](IGameServer& g, const Text& address) { g.removeAddressFromBanList(address); },
+              gameServerTarget>
+    cmdRemoveAddressFromBanList{myList(), Dynamic, "removeAddressFromBanList"};
+ConsoleMethod<Text(), &IGameServer::listBannedAddresses, gameServerTarget> cmdListBannedAddresses{
+    myList(), Dynamic, "listBannedAddresses"};
+ConsoleMethod<void(), &IGameServer::clearBanList, gameServerTarget> cmdClearBanList{myList(), Dynamic,
+                                                                                   "clearBanList"};
+ConsoleMethod<void(int, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayerKey(player, time); },
+              gameServerTarget>
+    cmdBanPlayerKey{myList(), Dynamic, "banPlayerKey", Text()};
+ConsoleMethod<void(Text, Text), [](IGameServer& g, const Text& key, const Text& time) { g.addKeyToBanList(key, time); },
+              gameServerTarget>
+    cmdAddKeyToBanList{myList(), Dynamic, "addKeyToBanList", Text()};
+ConsoleMethod<void(Text), [](IGameServer& g, const Text& key) { g.removeKeyFromBanList(key); }, gameServerTarget>
+    cmdRemoveKeyFromBanList{myList(), Dynamic, "removeKeyFromBanList"};
+ConsoleMethod<Text(), &IGameServer::listBannedKeys, gameServerTarget> cmdListBannedKeys{myList(), Dynamic,
+                                                                                       "listBannedKeys"};
+
+// The level change, filled in from the driver's mode and mod at call time;
+// the map-list form is declared after it and so is never found.
+ConsoleMethod<void(Text, Text, Text),
+              [](IGameServer& g, const Text& map, const Text& mode, const Text& mod) { g.changeMap(map, mode, mod); },
+              gameServerTarget>
+    cmdChangeMap{myList(), Dynamic, "changeMap", currentGamePlayModeName, currentModName};
+ConsoleMethod<void(int), [](IGameServer& g, int position) { g.changeMap(position); }, gameServerTarget>
+    cmdChangeMapByPosition{myList(), Dynamic, "changeMap"};
+ConsoleProperty<int, &IGameServer::getTagPlayerId, &IGameServer::setTagPlayerId, gameServerTarget> cmdTagPlayerId{
+    myList(), Dynamic, "tagPlayerId"};
+ConsoleProperty<int, &IGameServer::getBandwidthChokeLimit, &IGameServer::setBandwidthChokeLimit, gameServerTarget>
+    cmdBandwidthChokeLimit{myList(), Dynamic, "bandwidthChokeLimit"};
+ConsoleProperty<bool, &IGameServer::getAllowNoseCam, &IGameServer::setAllowNoseCam, gameServerTarget>
+    cmdAllowNoseCam{myList(), Dynamic, "allowNoseCam"};
+ConsoleProperty<bool, &IGameServer::getExternalViews, &IGameServer::setExternalViews, gameServerTarget>
+    cmdExternalViews{myList(), Dynamic, "externalViews"};
+ConsoleProperty<bool, &IGameServer::getCrossHairCenterPoint, &IGameServer::setCrossHairCenterPoint,
+                gameServerTarget>
+    cmdCrossHairCenterPoint{myList(), Dynamic, "crossHairCenterPoint"};
 
 // The round flow, as in the "game" group, and the server's own messages.
 TogglePause cmdAdminToggleGamePause{myList(), Dynamic, "toggleGamePause"};

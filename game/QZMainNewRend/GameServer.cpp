@@ -40,6 +40,9 @@ GameServer::GameServer()
 GameServer::~GameServer()
 {
     disconnect(0);
+    for (auto& [id, client] : m_clientConnections)
+        delete client;
+    m_clientConnections.clear();
     for (auto& [id, view] : m_playerViews)
         view->release();
     if (mox2::world::getGameStatusSource() == this)
@@ -210,8 +213,7 @@ void GameServer::setMaxNameTagDistance(float distance, float scopeDistance)
 
 void GameServer::setAssultTeam(std::uint8_t team)
 {
-    if (team == 1 || team == 2)
-        m_assaultTeam = team;
+    m_assaultTeam = team == 1 || team == 2 ? team : 0;
 }
 
 void GameServer::publishWorldClock()

@@ -271,7 +271,7 @@ public:
     void setGameInfo(unsigned int timeLimit, unsigned int scoreLimit, unsigned int unused,
                      unsigned int maxPlayers) override;
     virtual void sendGameEventToAll(const StreamableEvent& event, bool onlyReady);
-    void listPlayers() override;
+    std::string listPlayers() override { return listPlayersText(); }
     std::string listPlayersText() const;
     void setEventLogger(EventLogger* logger) { m_eventLogger = logger; }
     EventLogger* getEventLogger() const { return m_eventLogger; }
@@ -312,10 +312,10 @@ public:
     bool getEnableKickPlayerVote() override { return m_kickVote.m_enabled; }
     void setEnableKickTeamPlayerVote(bool on) override;
     bool getEnableKickTeamPlayerVote() override { return m_teamKickVotes[0].m_enabled; }
-    void voteMap(int playerId, int mapIndex) override;
-    void voteKickPlayer(int playerId) override;
+    bool voteMap(int playerId, int mapIndex) override;
+    bool voteKickPlayer(int playerId) override;
     void voteKickPlayer(const std::string& name) override;
-    void voteKickTeamPlayer(int playerId) override;
+    bool voteKickTeamPlayer(int playerId) override;
     void voteKickTeamPlayer(const std::string& name) override;
     void kickPlayer(int playerId, bool ban) override;
     void kickPlayer(int playerId, const char* reason) override;

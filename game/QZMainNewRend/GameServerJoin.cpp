@@ -26,6 +26,7 @@
 #include "engine/world/ISpawnPointManager.h"
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldWrappers.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/Setup.h"
@@ -238,12 +239,8 @@ void GameServer::disconnect(int)
     m_packetBuffer.shrink_to_fit();
     if (!m_netServer)
         return;
-    // The connections go with the transport: nothing may reach it later.
-    for (auto& [id, client] : m_clientConnections)
-        delete client;
-    m_clientConnections.clear();
-    m_clientPlayers.clear();
-    m_disconnectQueue.clear();
+    // The client records stay; every later close, kick or ban of one finds
+    // no transport and reaches none.
     mox2::io::INetServer* server = m_netServer;
     m_netServer = nullptr;
     server->shutDown();
@@ -483,12 +480,25 @@ bool GameServer::changePlayerName(unsigned char playerId, const std::string& nam
     player->setName(wanted);
     for (int suffix = 0; player->getName() == oldName && suffix < kMaxNameSuffixes; ++suffix)
         player->setName(wanted + "_" + std::to_string(suffix));
+    if (m_eventLogger) {
+        m_eventLogger->beginEvent("changePlayerName", player);
+        m_eventLogger->addEventParam("name", player->getName());
+        m_eventLogger->endEvent();
+    }
     return true;
 }
 
-bool GameServer::changePlayerName(const std::string&)
+// Renames the local human player; an unchanged name still answers true.
+bool GameServer::changePlayerName(const std::string& name)
 {
-    return false;
+    mox2::world::IPlayer* local =
+        mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
+    if (!local)
+        return false;
+    const auto id = static_cast<unsigned char>(local->getId());
+    changePlayerName(id, name);
+    sendToReadyClients(SetPlayerNameEvent(id, local->getName()));
+    return true;
 }
 
 mox2::world::IObject* GameServer::spawnObject(const mox2::world::IObjectTemplate* objectTemplate,

@@ -301,8 +301,9 @@ void GameServer::updateGameLogic(float dt)
         gameStatusPlaying(dt);
     else if (status == 2 || status == 5)
         gameStatusEndGame(dt);
-    // Kicks queued by votes and administrators are carried out by the
-    // administration rules after this step.
+    // Kicks queued by votes and administrators; a frozen game runs no
+    // game logic, so they wait while it is paused.
+    kickPlayers();
 }
 
 void GameServer::gamaStatusFirstPreGame()
@@ -798,9 +799,9 @@ std::string GameServer::listPlayersText() const
             std::string address;
             if (m_netServer && m_netServer->getConnectionIp(player->getId(), address)) {
                 text += "ip: " + address;
-                // Connections carry no identity string yet.
+                // Empty for a connection without an identity string.
                 if (internet)
-                    text += " hash:";
+                    text += " hash:" + getClientIdentity(player->getId());
             }
         } else {
             text += " is local ";
@@ -810,12 +811,6 @@ std::string GameServer::listPlayersText() const
         text += " on team " + std::to_string(player->getTeam()) + ".\n";
     }
     return text;
-}
-
-void GameServer::listPlayers()
-{
-    if (mox2::io::mainConsole)
-        mox2::io::mainConsole->output(listPlayersText());
 }
 
 } // namespace vorn::qz

@@ -390,17 +390,17 @@ int playerIdFromName(const std::string& name)
 
 } // namespace
 
-void GameServer::voteMap(int playerId, int mapIndex)
+bool GameServer::voteMap(int playerId, int mapIndex)
 {
     (void)playerId;
-    if (mox2::world::IPlayer* local = localHumanPlayer())
-        castVote(Vote::VTMap, local->getId(), mapIndex, 0, 0);
+    mox2::world::IPlayer* local = localHumanPlayer();
+    return local && castVote(Vote::VTMap, local->getId(), mapIndex, 0, 0);
 }
 
-void GameServer::voteKickPlayer(int playerId)
+bool GameServer::voteKickPlayer(int playerId)
 {
-    if (mox2::world::IPlayer* local = localHumanPlayer())
-        castVote(Vote::VTKick, local->getId(), playerId, 0, 0);
+    mox2::world::IPlayer* local = localHumanPlayer();
+    return local && castVote(Vote::VTKick, local->getId(), playerId, 0, 0);
 }
 
 void GameServer::voteKickPlayer(const std::string& name)
@@ -410,11 +410,10 @@ void GameServer::voteKickPlayer(const std::string& name)
         voteKickPlayer(id);
 }
 
-void GameServer::voteKickTeamPlayer(int playerId)
+bool GameServer::voteKickTeamPlayer(int playerId)
 {
     QZPlayer* local = getQZPlayer(localHumanPlayer());
-    if (local)
-        castVote(Vote::VTTeamKick, local->getId(), playerId, 0, local->getTeam());
+    return local && castVote(Vote::VTTeamKick, local->getId(), playerId, 0, local->getTeam());
 }
 
 void GameServer::voteKickTeamPlayer(const std::string& name)

@@ -35,8 +35,7 @@ bool Setup::mainLoop()
     updateStandard();
     if (m_pauseRequested)
         toggleGamePause(m_pauseValue);
-    if (m_remoteConsoleRunning && m_remoteAdminServer)
-        m_remoteAdminServer->run();
+    serveRemoteAdmin();
     if (m_statusMonitor) {
         m_statusMonitor->update();
         if (!m_quitRequested && m_statusMonitor->quit_p())

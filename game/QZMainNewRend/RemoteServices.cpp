@@ -31,9 +31,29 @@ bool Setup::initServices(const std::string& user, const std::string& password, c
 bool Setup::endServices()
 {
     m_remoteConsoleRunning = false;
-    delete m_remoteAdminServer;
+    // A remote line that switches the console off runs inside the server's
+    // poll, on one of its connections: that server must outlive the poll.
+    if (m_remoteAdminServer && m_remoteAdminServer == m_servingRemoteAdmin)
+        m_stoppedRemoteAdminServer = m_remoteAdminServer;
+    else
+        delete m_remoteAdminServer;
     m_remoteAdminServer = nullptr;
+    if (!m_servingRemoteAdmin) {
+        delete m_stoppedRemoteAdminServer;
+        m_stoppedRemoteAdminServer = nullptr;
+    }
     return true;
+}
+
+void Setup::serveRemoteAdmin()
+{
+    if (m_remoteConsoleRunning && m_remoteAdminServer) {
+        m_servingRemoteAdmin = m_remoteAdminServer;
+        m_remoteAdminServer->run();
+        m_servingRemoteAdmin = nullptr;
+    }
+    delete m_stoppedRemoteAdminServer;
+    m_stoppedRemoteAdminServer = nullptr;
 }
 
 } // namespace vorn::qz

@@ -129,8 +129,12 @@ public:
     // the log service; true when it runs (or already ran). A server that
     // cannot start is dropped again; its reason is on the debug channel.
     bool initServices(const std::string& user, const std::string& password, const std::string& address, int port);
-    // Stops the remote administration server and closes its port.
+    // Stops the remote administration server and closes its port. Asked
+    // from one of its own connections, it stops at once and is destroyed
+    // when its poll has ended.
     bool endServices();
+    // One poll of the running remote administration server.
+    void serveRemoteAdmin();
     // Reads the mod and game play mode from the map list's
     // "game.setCurrentLevel" line, straight from the operating system.
     bool readModFromMapList();
@@ -380,6 +384,10 @@ public:
     bool m_aiSensingDebuggingActive = false;
     bool m_rendererActive = false;
     std::vector<int> m_showFullSoldierPlayers;
+    // Display switches the scripts set; nothing on the server shows them.
+    bool m_showAIStats = false;
+    bool m_showAILOD = false;
+    bool m_showNetworkInfo = true;
     mox2::io::Server* m_remoteAdminServer = nullptr;
     mox2::io::ConsoleRunServer m_consoleRunServer{mox2::io::remoteConsole, "ConsoleRun"};
     mox2::io::ConsoleMessageServer m_consoleMessageServer{mox2::io::remoteConsole, "ConsoleMessage"};
@@ -402,6 +410,9 @@ public:
     unsigned int m_missionNr = 0;
     IDriverGameServer* m_gameServer = nullptr;
     bool m_remoteConsoleRunning = false;
+    // The server in its poll, and the one stopped during that poll.
+    mox2::io::Server* m_servingRemoteAdmin = nullptr;
+    mox2::io::Server* m_stoppedRemoteAdminServer = nullptr;
     std::string m_remoteConsoleLine;
     bool m_remoteConsoleLinePending = false;
     bool m_pauseRequested = false;

@@ -101,7 +101,8 @@ public:
     virtual void removeScoutCamera(mox2::world::IObject* camera) = 0;
     virtual ObjectList& getScoutCameraList() = 0;
     virtual KitMap& getKits(int team) = 0;
-    virtual void listPlayers() = 0;
+    // One line per player, as the server lists them.
+    virtual std::string listPlayers() = 0;
     virtual void toggleScoutCamera(int playerId) = 0;
     virtual int getCurrentInputIndex() = 0;
     virtual void setAutoReload(int playerId, bool on) = 0;
@@ -173,10 +174,11 @@ public:
     virtual void suicide(int playerId) = 0;
     virtual void setTeam(int playerId, int team) = 0;
     virtual void setSkin(int skin) = 0;
-    virtual void voteMap(int playerId, int mapIndex) = 0;
-    virtual void voteKickPlayer(int playerId) = 0;
+    // True when the local human player's vote was laid.
+    virtual bool voteMap(int playerId, int mapIndex) = 0;
+    virtual bool voteKickPlayer(int playerId) = 0;
     virtual void voteKickPlayer(const std::string& name) = 0;
-    virtual void voteKickTeamPlayer(int playerId) = 0;
+    virtual bool voteKickTeamPlayer(int playerId) = 0;
     virtual void voteKickTeamPlayer(const std::string& name) = 0;
     virtual void TKForgive(int playerId) = 0;
     virtual void TKPunish(int playerId) = 0;

@@ -25,7 +25,7 @@ using mox2::io::NetworkableStateMask;
 mox2::IMemoryPool* GhostObject::mMemoryPool = nullptr;
 mox2::IMemoryPool* GhostManager::GhostSaveBufferEntry::mMemoryPool = nullptr;
 mox2::IMemoryPool* GhostManager::SaveListEntry::mMemoryPool = nullptr;
-int32_t GhostManager::m_numDeltasPerBaseLine = 5;
+uint32_t GhostManager::m_numDeltasPerBaseLine = 5;
 
 namespace {
 
@@ -716,7 +716,7 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
 
     if (newSlot >= 0) {
         m_lastBaselineSlot = m_baselineThisPacket = newSlot;
-        m_deltasLeft = m_numDeltasPerBaseLine;
+        m_deltasLeft = static_cast<int32_t>(std::min<uint32_t>(m_numDeltasPerBaseLine, INT32_MAX));
     } else {
         --m_deltasLeft;
     }

@@ -151,7 +151,9 @@ public:
     bool writeControlObjectState(mox2::io::BitStream* stream);
     bool readControlObjectState(mox2::io::BitStream* stream);
     void raiseSpecialEvent() { m_specialEventFlag = true; }
-    static int32_t m_numDeltasPerBaseLine;
+    // Deltas sent after each full record of the controlled object; one count
+    // for every client.
+    static uint32_t m_numDeltasPerBaseLine;
 
     // Views for the game server, the tests and the benchmark.
     GhostObject* findGhost(uint16_t networkId) const;

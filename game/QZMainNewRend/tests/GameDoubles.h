@@ -72,7 +72,7 @@ public:
     {
     }
     const std::string& getGameLevelPath() override { return levelPath; }
-    void listPlayers() override {}
+    std::string listPlayers() override { return {}; }
     void setAutoReload(int playerId, bool on) override {}
     bool changePlayerName(const std::string& name) override { return false; }
     void handleChatMessage(ChatMessage& message) override {}

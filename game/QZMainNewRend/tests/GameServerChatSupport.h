@@ -103,6 +103,7 @@ public:
     {
         for (auto& [id, connection] : m_clientConnections)
             delete connection;
+        m_clientConnections.clear(); // the game server deletes what is left
     }
     // The client side of each connection's event stream.
     std::map<int, std::unique_ptr<qz::GameEventManager>> receivers;

@@ -559,8 +559,10 @@ TEST_F(GameServerJoin, AfterDisconnectNothingReachesTheTransport)
     server->disconnect(0);
     EXPECT_TRUE(transport.shut);
     EXPECT_EQ(server->getIP(), "");
-    EXPECT_EQ(server->getClient(1), nullptr);
+    // The client's record stays until it is closed, without the transport.
+    EXPECT_NE(server->getClient(1), nullptr);
     server->closeClientConnection(1, 21, "");
+    EXPECT_EQ(server->getClient(1), nullptr);
     server->processReceivedPackets();
     server->processGameStateAndSendPackets(0.1f);
     EXPECT_TRUE(transport.closed.empty());

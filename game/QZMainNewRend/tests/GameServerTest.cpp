@@ -102,10 +102,11 @@ TEST(GameServer, OptionsThatClampOrSetMoreThanOneValue)
     server.setTeamPercentage(0.5f);
     EXPECT_EQ(server.getMaxNrOfPlayers(), 8);
 
+    // Only teams 1 and 2 attack; any other number clears the assault team.
     server.setAssultTeam(2);
-    server.setAssultTeam(3);
-    server.setAssultTeam(0);
     EXPECT_EQ(server.getAssultTeam(), 2);
+    server.setAssultTeam(3);
+    EXPECT_EQ(server.getAssultTeam(), 0);
 
     server.setDelayBeforeStartingGame(7.0f);
     EXPECT_EQ(server.getDelayBeforeStartingGame(), 7.0f);

@@ -45,7 +45,14 @@ public:
     }
     using GameServer::giveDamage;
     void restartProcess(const std::string& arguments) override { restarts.push_back(arguments); }
+    // Main-loop passes that test the pause alone leave the round as it is.
+    void update(int ticks, float dt) override
+    {
+        if (!holdRound)
+            GameServer::update(ticks, dt);
+    }
 
+    bool holdRound = false;
     std::vector<Dealt> dealt;
     std::vector<std::string> restarts;
 };
@@ -203,6 +210,7 @@ TEST_F(RoundFlowCommands, BeforeTheHostGameOnlyTheDriverCommandsRun)
     levelArchive("bridge", {"conquest.con"});
     const int before = status();
     qz::game = nullptr;
+    setup.setGameServer(nullptr);
     for (const char* command : {"restartMap", "setTicketRatio", "timeLimit", "spawnWaveTime", "setMinNrOfPlayers",
                                 "setCurrentNumberOfTickets", "spawnDelay", "getStatsGatheringEnabled"})
         EXPECT_EQ(game(command, {"1"}), "Method is not active!") << command;
@@ -288,6 +296,7 @@ TEST_F(RoundFlowCommands, TwoRequestsPauseOnceAndTheMainLoopCarriesOutOne)
     setup.initInputDevices();
     setup.initTime();
     const auto pass = [this] { setup.mainLoop(); };
+    server.holdRound = true;
 
     setStatus(1);
     game("toggleGamePause");

@@ -91,6 +91,15 @@ public:
         setName(name);
         setId(id);
     }
+    // Made on a test's stack: it leaves the template manager with the test.
+    ~RoundTemplate() override
+    {
+        if (!objectTemplateManager)
+            return;
+        if (objectTemplateManager->getActiveObjectTemplate() == this)
+            objectTemplateManager->setActiveObjectTemplate(nullptr);
+        objectTemplateManager->unregisterTemplate(this);
+    }
     std::uint32_t getClassID() const override { return m_classId; }
     IObject* createObject() const override { return nullptr; }
     void* queryImplementation(unsigned int classId) override

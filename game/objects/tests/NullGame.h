@@ -61,7 +61,7 @@ public:
     void removeScoutCamera(mox2::world::IObject* camera) override {}
     ObjectList& getScoutCameraList() override { static std::remove_cvref_t<ObjectList&> value{}; return value; }
     KitMap& getKits(int team) override { static std::remove_cvref_t<KitMap&> value{}; return value; }
-    void listPlayers() override {}
+    std::string listPlayers() override { return {}; }
     void toggleScoutCamera(int playerId) override {}
     int getCurrentInputIndex() override { return {}; }
     void setAutoReload(int playerId, bool on) override {}
@@ -137,10 +137,10 @@ public:
     void suicide(int playerId) override {}
     void setTeam(int playerId, int team) override {}
     void setSkin(int skin) override {}
-    void voteMap(int playerId, int mapIndex) override {}
-    void voteKickPlayer(int playerId) override {}
+    bool voteMap(int playerId, int mapIndex) override { return {}; }
+    bool voteKickPlayer(int playerId) override { return {}; }
     void voteKickPlayer(const std::string& name) override {}
-    void voteKickTeamPlayer(int playerId) override {}
+    bool voteKickTeamPlayer(int playerId) override { return {}; }
     void voteKickTeamPlayer(const std::string& name) override {}
     void TKForgive(int playerId) override {}
     void TKPunish(int playerId) override {}

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Black-box remote console of the running server, written from the wire
+format alone.
+
+Usage: remote_console_client.py GAMEHOST REPO_DIR
+
+Lays out the demo mod in a fresh folder, with its server on 127.0.0.1 and an
+administration settings script that switches the remote console on at a
+free port, starts the server and logs in over TCP. Remote administration
+wire: all counts and lengths are 32-bit little-endian. The server sends 10
+challenge bytes; the client answers with the user name and the password,
+each as a length (text + 1) and the text XOR the challenge byte at position
+k mod 10, then one zero byte; the server answers one byte, 1 for accepted.
+Then messages: a string count, and per string a length (text + 1), the text
+and one zero byte. A request's first string is "service 0"; the
+"ConsoleMessage" service runs the other strings as console lines and
+answers one result string per line.
+"""
+import os
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+WAIT = 30.0
+USER = 'operator'
+PASSWORD = 'Op.pass_1'
+
+
+def check(condition, text):
+    if not condition:
+        raise AssertionError(text)
+    print('ok:', text)
+
+
+def free_port(kind):
+    with socket.socket(socket.AF_INET, kind) as probe:
+        probe.bind(('127.0.0.1', 0))
+        return probe.getsockname()[1]
+
+
+def accepts(port):
+    try:
+        with socket.create_connection(('127.0.0.1', port), timeout=2.0):
+            return True
+    except OSError:
+        return False
+
+
+class RemoteConsole:
+    def __init__(self, port):
+        self.sock = socket.create_connection(('127.0.0.1', port), timeout=WAIT)
+
+    def close(self):
+        self.sock.close()
+
+    def exactly(self, count):
+        data = b''
+        while len(data) < count:
+            part = self.sock.recv(count - len(data))
+            if not part:
+                raise EOFError('the server closed the connection')
+            data += part
+        return data
+
+    def login(self, user, password):
+        challenge = self.exactly(10)
+
+        def field(text):
+            raw = text.encode()
+            scrambled = bytes(b ^ challenge[i % 10] for i, b in enumerate(raw))
+            return struct.pack('<I', len(raw) + 1) + scrambled + b'\0'
+
+        self.sock.sendall(field(user) + field(password))
+        return self.exactly(1)[0]
+
+    def request(self, service, lines):
+        strings = [service + ' 0'] + lines
+        data = struct.pack('<I', len(strings))
+        for text in strings:
+            raw = text.encode()
+            data += struct.pack('<I', len(raw) + 1) + raw + b'\0'
+        self.sock.sendall(data)
+        (count,) = struct.unpack('<I', self.exactly(4))
+        reply = []
+        for _ in range(count):
+            (length,) = struct.unpack('<I', self.exactly(4))
+            raw = self.exactly(length)
+            reply.append(raw.split(b'\0', 1)[0].decode(errors='replace'))
+        return reply
+
+    def run(self, line):
+        return self.request('ConsoleMessage', [line])
+
+
+def lay_out(root, repo, console_port, game_port):
+    shutil.copytree(os.path.join(repo, 'mods'), os.path.join(root, 'mods'))
+    subprocess.run([sys.executable, os.path.join(repo, 'mods', 'make_archives.py'), 'mods', 'mods'], cwd=root,
+                   check=True)
+    settings = os.path.join(root, 'mods', 'demo', 'settings')
+    path = os.path.join(settings, 'serversettings.con')
+    with open(path) as f:
+        lines = f.read().splitlines()
+    lines = [line for line in lines if not line.startswith(('game.serverIP ', 'game.serverPort '))]
+    lines += ['game.serverIP 127.0.0.1', 'game.serverPort %d' % game_port]
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+    with open(os.path.join(settings, 'adminsettings.con'), 'w') as f:
+        f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, PASSWORD, console_port))
+
+
+def wait_until(condition, seconds=WAIT):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def checks(console_port):
+    check(wait_until(lambda: accepts(console_port)), 'the settings script opened the remote console port')
+
+    refused = RemoteConsole(console_port)
+    check(refused.login(USER, 'wrong') == 0, 'a wrong password is refused')
+    refused.close()
+
+    admin = RemoteConsole(console_port)
+    check(admin.login(USER, PASSWORD) == 1, 'the account of the settings script logs in')
+    check(admin.run('admin.getRemoteConsoleEnabled') == ['1'], 'admin.getRemoteConsoleEnabled answers 1')
+    admin.run('admin.nrOfTKToKick -3')
+    check(admin.run('admin.nrOfTKToKick') == ['0'], 'a negative team-kill limit reads back as 0')
+    admin.run('admin.disableRemoteConsole')
+    admin.close()
+    check(wait_until(lambda: not accepts(console_port)), 'admin.disableRemoteConsole closed the port')
+
+
+def main():
+    host, repo = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    root = tempfile.mkdtemp(prefix='remote-console-')
+    console_port = free_port(socket.SOCK_STREAM)
+    lay_out(root, repo, console_port, free_port(socket.SOCK_DGRAM))
+    server = subprocess.Popen([host, '+overlayPath', 'mods/demo/'], cwd=root, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    status = 1
+    try:
+        checks(console_port)
+        status = 0
+    except (AssertionError, OSError, EOFError) as failure:
+        print('FAILED:', failure)
+    finally:
+        if server.poll() is None:
+            server.send_signal(signal.SIGINT)
+        try:
+            _, errors = server.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            _, errors = server.communicate()
+        if status != 0 or server.returncode != 0:
+            print('server exit status', server.returncode)
+            print(errors[-4000:])
+        shutil.rmtree(root, ignore_errors=True)
+    return 0 if status == 0 and server.returncode == 0 else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
