@@ -321,7 +321,11 @@ int Game::createPlayer(const std::string&, int, int, mox2::rend::IRenderView*, c
 {
     return -1;
 }
-int Game::createAIPlayer(const std::string&, int, int)
+int Game::createAIPlayer(const std::string& name, int team, int kit)
+{
+    return createAIPlayer(name, team, kit, mox2::Vec3());
+}
+int Game::createAIPlayer(const std::string&, int, int, const mox2::Vec3&)
 {
     return -1;
 }

@@ -148,7 +148,9 @@ public:
     void setLevelCheckOrdinal(int ordinal) override { m_levelCheckOrdinal = ordinal; }
     bool hidableUndergrowthMaterials(const std::list<std::uint32_t>& materials) override;
     const std::list<std::uint32_t>& gethidableUndergrowthMaterials() override { return m_hidableMaterials; }
+    // A bot at the origin; the four-argument form places it.
     int createAIPlayer(const std::string& name, int team, int kit) override;
+    virtual int createAIPlayer(const std::string& name, int team, int kit, const mox2::Vec3& position);
     int createUnspawnedAIPlayer(const std::string& name, int team, int kit) override;
     bool simulateFrame(float seconds) override;
     bool spawnPlayer(int playerId) override;

@@ -11,6 +11,7 @@
 #include "core/ConsoleClass.h"
 #include "engine/world/CollisionSettings.h"
 #include "game/QZMainNewRend/EngineCommands.h"
+#include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/GameConsoleTypes.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/ModLevelCommands.h"
@@ -295,7 +296,91 @@ SERVER_SETTING(int, m_gameSpyPort, gameSpyPort);
 SERVER_SETTING(int, m_asePort, ASEPort);
 #undef SERVER_SETTING
 
-// CONNECT: the game's own commands, intensityScale to spawnObject
+// Players, teams and kits; the level, objects, the server start and driver
+// values. Commands of the game base reach the game as that base; those with
+// the server game's test reach it as the game while it is the server game.
+
+// The game as its base class, for the base's own operations.
+Game* gameBase()
+{
+    return dynamic_cast<Game*>(gameTarget());
+}
+// The game while it is the server game, for the game's operations.
+IGame* serverGameAsGame()
+{
+    return gameServerTarget() ? game : nullptr;
+}
+// The port the game listens on when none is given.
+constexpr int kDefaultGamePort = 15567;
+
+ConsoleProperty<float, &Setup::m_intensityScale, nullptr, consolePointee<setup>> cmdIntensityScale{
+    myList(), Dynamic, "intensityScale"};
+ConsoleProperty<bool, &Setup::m_mouseLook, nullptr, consolePointee<setup>> cmdMouseLook{myList(), Dynamic,
+                                                                                      "mouseLook"};
+ConsoleProperty<int, &IGame::getMaxNrOfPlayers, &IGame::setMaxNrOfPlayers, gameTarget> cmdMaxNrOfPlayers{
+    myList(), Dynamic, "maxNrOfPlayers"};
+ConsoleMethod<void(int), [](IGame& g, int connectionId) { g.spawnPlayer(connectionId); }, gameTarget>
+    cmdSpawnPlayer{myList(), Dynamic, "spawnPlayer"};
+ConsoleMethod<void(int), [](IGame& g, int playerId) { g.killPlayer(playerId); }, serverGameAsGame> cmdKillPlayer{
+    myList(), Dynamic, "killPlayer"};
+ConsoleMethod<void(int, Text), &IGame::spawnTemplateName, gameTarget> cmdSpawnTemplateName{myList(), Dynamic,
+                                                                                          "spawnTemplateName"};
+ConsoleMethod<void(int, int, Text), &IGame::setTeamSkin, gameTarget> cmdSetTeamSkin{myList(), Dynamic,
+                                                                                   "setTeamSkin"};
+ConsoleMethod<void(int, KitType, Text),
+              [](Game& g, int team, KitType kit, const Text& name) { g.setKit(team, static_cast<int>(kit), name); },
+              gameBase>
+    cmdSetKit{myList(), Dynamic, "setKit"};
+ConsoleMethod<void(int, Text), &IGame::setTeamInsignia, gameTarget> cmdSetTeamInsignia{myList(), Dynamic,
+                                                                                      "setTeamInsignia"};
+ConsoleMethod<void(int, Text), &IGame::setTeamInsigniaName, gameTarget> cmdSetTeamInsigniaName{
+    myList(), Dynamic, "setTeamInsigniaName"};
+ConsoleMethod<bool(), &Game::writePrecache, gameBase> cmdWritePrecache{myList(), Dynamic, "writePrecache"};
+ConsoleMethod<Text(), &IGame::getGameLevelPath, gameTarget> cmdGetGameLevelPath{myList(), Dynamic,
+                                                                               "getGameLevelPath"};
+ConsoleMethod<void(bool), &IGame::setUseActiveCombatArea, gameTarget> cmdSetUseActiveCombatArea{
+    myList(), Dynamic, "setUseActiveCombatArea"};
+ConsoleMethod<void(float, float, float, float), &IGame::setActiveCombatArea, gameTarget> cmdSetActiveCombatArea{
+    myList(), Dynamic, "setActiveCombatArea"};
+// The server has no local player: the answer is always 0.
+ConsoleMethod<bool(Text, int), [](Setup& s, const Text&, int) { return s.createLocalPlayer(); },
+              consolePointee<setup>>
+    cmdCreateLocalPlayer{myList(), Dynamic, "createLocalPlayer"};
+ConsoleMethod<void(Text, int, KitType, ConsoleVec3),
+              [](Game& g, const Text& name, int team, KitType kit, const mox2::Vec3& position) {
+                  g.createAIPlayer(name, team, static_cast<int>(kit), position);
+              },
+              gameBase>
+    cmdCreateAIPlayer{myList(), Dynamic, "createAIPlayer", mox2::Vec3()};
+ConsoleMethod<void(Text, int), [](IGame& g, const Text& name, int team) { g.createUnspawnedAIPlayer(name, team, 0); },
+              gameTarget>
+    cmdCreateUnspawnedAIPlayer{myList(), Dynamic, "createUnspawnedAIPlayer"};
+ConsoleMethod<void(), [](Setup& s) { s.restartExe("", "", false); }, consolePointee<setup>> cmdRestartExe{
+    myList(), Dynamic, "restartExe"};
+ConsoleMethod<void(int), [](Setup& s, int scores) { s.m_campaignScores = scores; }, consolePointee<setup>>
+    cmdSetCampaignScores{myList(), Dynamic, "setCampaignScores"};
+ConsoleMethod<void(float), [](Setup& s, float difficulty) { s.m_campaignDifficulty = difficulty; },
+              consolePointee<setup>>
+    cmdSetCampaignDifficulty{myList(), Dynamic, "setCampaignDifficulty"};
+// The server joins no other server: the answer is always 0, and a
+// reconnection does nothing.
+ConsoleMethod<bool(Text, Text), [](Setup& s, const Text&, const Text&) { return s.connectToServer(); },
+              consolePointee<setup>>
+    cmdConnectToServer{myList(), Dynamic, "connectToServer"};
+ConsoleMethod<void(), [](Setup& s) { s.reconnect(""); }, consolePointee<setup>> cmdReconnect{myList(), Dynamic,
+                                                                                            "reconnect"};
+ConsoleMethod<bool(Text, int),
+              [](IGameServer& g, const Text& address, int port) { return g.startServer(address, port, "", 0); },
+              gameServerTarget>
+    cmdStartServer{myList(), Dynamic, "startServer", "", kDefaultGamePort};
+ConsoleMethod<bool(Text, ConsoleVec3, ConsoleVec3),
+              [](IGame& g, const Text& name, const mox2::Vec3& position, const mox2::Vec3& rotation) {
+                  return g.spawnObject(name, position, rotation);
+              },
+              gameTarget>
+    cmdSpawnObjectAt{myList(), Dynamic, "spawnObjectAt"};
+ConsoleMethod<bool(Text), [](IGameServer& g, const Text& name) { return g.spawnObject(name); }, gameServerTarget>
+    cmdSpawnObject{myList(), Dynamic, "spawnObject"};
 
 // Traffic statistics, tickets and spawn rules of the server game. Ticket
 // commands act on teams 1 and 2 alone: a team number beyond int wraps to a
@@ -650,12 +735,28 @@ SpawnWaveTime cmdAdminSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 SetConsoleClassDefaults RendererendUserAccessSetConsoleClassDefaults("Renderer", mox2::endUserAccess);
 
 SetConsoleClassDefaults ConsolefullAccessSetConsoleClassDefaults("Console", mox2::fullAccess);
-// CONNECT: engineSpeed, worldsize, debugOutputOnlyToFile
+ConsoleProperty<float, &Setup::getEngineSpeed, &Setup::setEngineSpeed, consolePointee<setup>> cmdEngineSpeed{
+    myList(), Dynamic, "engineSpeed"};
+ConsoleProperty<int, &Setup::getWorldSize, &Setup::setWorldSize, consolePointee<setup>> cmdWorldsize{
+    myList(), Dynamic, "worldsize"};
+ConsoleProperty<bool, &Setup::m_debugOutputOnlyToFile, nullptr, consolePointee<setup>> cmdDebugOutputOnlyToFile{
+    myList(), Dynamic, "debugOutputOnlyToFile"};
 
 SetConsoleClassDefaults ConsoleendUserAccessSetConsoleClassDefaults("Console", mox2::endUserAccess);
 
 SetConsoleClassDefaults PlayerfullAccessSetConsoleClassDefaults("Player", mox2::fullAccess);
-// CONNECT: isAlive, team, skinSelection, spawnGroup, kit, vehicleHp, debugStats
+// The player manager's active player at each call.
+ConsoleProperty<bool, &QZPlayer::isAlive, &QZPlayer::setIsAlive, activePlayerTarget> cmdIsAlive{myList(), Dynamic,
+                                                                                              "isAlive"};
+ConsoleProperty<int, &QZPlayer::getTeam, &QZPlayer::setTeam, activePlayerTarget> cmdTeam{myList(), Dynamic, "team"};
+ConsoleProperty<int, &QZPlayer::getSkin, &QZPlayer::setSkin, activePlayerTarget> cmdSkinSelection{
+    myList(), Dynamic, "skinSelection"};
+ConsoleProperty<int, &QZPlayer::getSpawnGroup, &QZPlayer::setSpawnGroup, activePlayerTarget> cmdSpawnGroup{
+    myList(), Dynamic, "spawnGroup"};
+ConsoleProperty<int, &QZPlayer::getKit, &QZPlayer::setKit, activePlayerTarget> cmdKit{myList(), Dynamic, "kit"};
+ConsoleProperty<float, &QZPlayer::getVehicleHp, &QZPlayer::setVehicleHp, activePlayerTarget> cmdVehicleHp{
+    myList(), Dynamic, "vehicleHp"};
+ConsoleMethod<void(), &QZPlayer::debugStats, activePlayerTarget> cmdDebugStats{myList(), Dynamic, "debugStats"};
 
 } // namespace
 

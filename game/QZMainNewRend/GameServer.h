@@ -462,6 +462,10 @@ public:
                      const mox2::Vec3& position, bool ai) override;
     QZPlayer* createPlayer(const std::string& name, int team, int skin, int inputId, const mox2::Vec3& position,
                            const mox2::Vec3& rotation, bool ai);
+    // Bots: the unspawned one at the origin, without kit or spawn group.
+    using Game::createAIPlayer;
+    int createAIPlayer(const std::string& name, int team, int kit, const mox2::Vec3& position) override;
+    int createUnspawnedAIPlayer(const std::string& name, int team, int kit) override;
     void setTeam(QZPlayer* player, int team, bool tellClients);
     void setTeam(int playerId, int team) override;
     void setTeam(int team, bool tellClients) override;
@@ -697,6 +701,8 @@ protected:
     std::string cleanName(const std::string& name) const;
     // The program's render view's; 0 without one.
     float programViewDistance() const;
+    // A bot's own view: the program's field of view, the whole screen.
+    mox2::rend::IRenderView* botView() const;
 
     std::vector<DisconnectType> m_disconnectQueue;
     std::uint32_t m_serverCheckSum = 0;

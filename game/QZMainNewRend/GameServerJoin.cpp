@@ -291,14 +291,21 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
                              const mox2::Vec3& position, bool ai)
 {
     const int inputId = 255 - m_currentInputIndex;
-    // Bots need the AI, which this program does not have yet: no record is
-    // made for one.
-    if (ai)
-        return -1;
+    // CONNECT: a bot's skin from 1 to 4 drawn by the AI, once the AI lands.
     QZPlayer* player = createPlayer(name, team, skin, inputId, position, mox2::Vec3(), ai);
     if (!player)
         return -1;
     m_playerInputs[player->getId()];
+    if (ai) {
+        // The record stays, marked so that it never counts as a human player,
+        // and its input id is not handed out again. The AI that would take
+        // the bot over is not in this program: no id is given.
+        // CONNECT: mark the bot connected and hand it to the AI main object.
+        player->setIsRemote(true);
+        player->setIsAIPlayer(true);
+        ++m_currentInputIndex;
+        return -1;
+    }
     player->setIsAIPlayer(false);
     player->setIsRemote(false);
     player->setRenderView(view);
@@ -309,6 +316,50 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
         sendVehicleStatus(player, -1);
     ++m_currentInputIndex;
     return player->getId();
+}
+
+int GameServer::createAIPlayer(const std::string& name, int team, int kit, const mox2::Vec3& position)
+{
+    mox2::rend::IRenderView* view = botView();
+    const int id = createPlayer(name, team, 1, view, position, true);
+    QZPlayer* player = id < 0 ? nullptr : getQZPlayerById(id);
+    if (!player) {
+        view->release();
+        return -1;
+    }
+    m_playerViews[id] = view;
+    player->setKit(kit);
+    // CONNECT: the bot spawner's spawn group for the team, once the bots land.
+    player->setIsRemote(true);
+    spawnPlayer(player);
+    return id;
+}
+
+int GameServer::createUnspawnedAIPlayer(const std::string& name, int team, int)
+{
+    mox2::rend::IRenderView* view = botView();
+    const int id = createPlayer(name, team, 1, view, mox2::Vec3(), true);
+    QZPlayer* player = id < 0 ? nullptr : getQZPlayerById(id);
+    if (!player) {
+        view->release();
+        return -1;
+    }
+    m_playerViews[id] = view;
+    player->setIsRemote(true);
+    return id;
+}
+
+mox2::rend::IRenderView* GameServer::botView() const
+{
+    auto* view = new mox2::rend::RenderView();
+    view->setAspect(1.3333334f);
+    // CONNECT: the AI settings' view distance, once the AI lands.
+    if (const mox2::rend::IRenderView* program = mox2::rend::renderView) {
+        view->setFieldOfView(program->getFieldOfView());
+        view->setNearPlane(program->getNearPlane());
+    }
+    view->setViewPort(mox2::Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    return view;
 }
 
 QZPlayer* GameServer::createPlayer(const std::string& name, int team, int skin, int inputId,

@@ -124,13 +124,16 @@ bool startFromSpawnPoint(IObject* soldier, IGameSpawnPoint& point, bool ai, Ente
 
 bool GameServer::spawnPlayer(int playerId)
 {
-    if (playerId < 0 || playerId > 255)
-        return false;
-    const auto connection = m_clientConnections.find(static_cast<std::uint8_t>(playerId));
+    // Connection ids are 8 bits wide: the low eight bits name the connection,
+    // whose player shares its id.
+    const auto id = static_cast<std::uint8_t>(playerId);
+    const auto connection = m_clientConnections.find(id);
     if (connection == m_clientConnections.end() || !connection->second)
         return false;
-    if (QZPlayer* player = getQZPlayer(getPlayer(playerId)))
-        spawnPlayer(player);
+    QZPlayer* player = getQZPlayer(getPlayer(id));
+    if (!player)
+        return false;
+    spawnPlayer(player);
     return true;
 }
 

@@ -274,6 +274,12 @@ void Setup::toggleGamePause(bool value)
 
 void Setup::setWorldSize(int size)
 {
+    // The object grid cannot cover an empty or negative square.
+    if (size < 1) {
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << "Refused the world size " << size
+                                                              << ": it must be at least 1";
+        return;
+    }
     mox2::WorldPref::mWorldMapIntSizeX = size;
     mox2::WorldPref::mWorldMapIntSizeZ = size;
     mox2::WorldPref::mWorldMapSizeX = static_cast<float>(size);

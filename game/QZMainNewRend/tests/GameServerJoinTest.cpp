@@ -301,10 +301,14 @@ TEST_F(GameServerJoin, NamesAreCleanedCutAndMadeUnique)
     }
     // A taken id makes no record.
     EXPECT_EQ(server->createPlayer("Other", 1, 1, 10, mox2::Vec3(), mox2::Vec3(), false), nullptr);
-    // Bots need the AI, which is not there: no record stays.
-    const int before = static_cast<int>(mox2::world::playerManager->getPlayers().size());
+    // A bot gets no id without the AI; its record stays, never a human's.
     EXPECT_EQ(server->createPlayer(std::string("Bot"), 1, 1, nullptr, mox2::Vec3(), true), -1);
-    EXPECT_EQ(static_cast<int>(mox2::world::playerManager->getPlayers().size()), before);
+    qz::QZPlayer* bot = qz::getQZPlayer(mox2::world::playerManager->getPlayerFromName("Bot"));
+    ASSERT_NE(bot, nullptr);
+    EXPECT_TRUE(bot->getIsAIPlayer());
+    EXPECT_TRUE(bot->getIsRemote());
+    EXPECT_EQ(server->createPlayer(std::string("Bot"), 1, 1, nullptr, mox2::Vec3(), true), -1);
+    EXPECT_NE(mox2::world::playerManager->getPlayerFromName("Bot_0"), nullptr);
 
     for (int playerId = 10; playerId < id; ++playerId)
         server->destroyPlayer(playerId);
