@@ -4,6 +4,7 @@
 // from its string manager and, through a receiving event stream, from its
 // game events.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -153,6 +154,12 @@ public:
             return nullptr;
         connection->setPlayer(&m_netPlayer);
         return addPlayer(spec);
+    }
+
+    // Hands a player's end over to the server game (its destroyPlayer).
+    void forget(const qz::QZPlayer* player)
+    {
+        m_players.erase(std::remove(m_players.begin(), m_players.end(), player), m_players.end());
     }
 
     // A player without a connection (a bot, or one whose client is gone).

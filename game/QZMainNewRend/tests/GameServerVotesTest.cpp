@@ -425,10 +425,9 @@ TEST_F(ServerBans, APlayerLeavingAfterTooManyTeamKillsLeavesHisKeyBannedForTheRo
     server.getQZPlayerById(2)->setTeamKillCount(1);
     server.getQZPlayerById(3)->setTeamKillCount(2);
     // The recording server only notes destruction by id; the player form runs.
-    // The world keeps its own reference to each player.
     const auto destroy = [this](int id) {
         qz::QZPlayer* player = server.getQZPlayerById(id);
-        player->addRef();
+        world.forget(player);
         server.GameServer::destroyPlayer(player);
     };
     destroy(1);
