@@ -7,6 +7,7 @@
 #include "engine/world/WorldPref.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "net/connection/ClientConnection.h"
+#include "net/connection/GhostManager.h"
 #include "net/events/GameEvent.h"
 #include "net/events/PlayerEvents.h"
 #include "game/QZMainNewRend/Setup.h"
@@ -16,11 +17,13 @@ namespace vorn::qz {
 
 namespace {
 
-// The event makers are set up once per process, by the first game server.
+// The event makers and the ghost record pools are set up once per process,
+// by the first game server.
 void initEventsOnce()
 {
     static const bool done = [] {
         GameEvent::initEvents();
+        GhostManager::initMemoryPools();
         return true;
     }();
     (void)done;

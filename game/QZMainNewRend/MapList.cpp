@@ -8,6 +8,7 @@
 #include "core/ClassManager.h"
 #include "core/Debug.h"
 #include "core/StringUtils.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/IGame.h"
@@ -327,8 +328,11 @@ void Setup::restartServer()
 {
     setNextLevel(m_currentLevel, gpmToString(m_currentGamePlayMode), m_customGame.id);
     endMapNow();
-    // CONNECT: with the event logger, one "endGame" event with the parameter
-    // "reason" = "restartServer".
+    if (m_eventLogger) {
+        m_eventLogger->beginEvent("endGame", nullptr);
+        m_eventLogger->addEventParam("reason", std::string("restartServer"));
+        m_eventLogger->endEvent();
+    }
 }
 
 } // namespace vorn::qz

@@ -6,6 +6,7 @@
 
 #include "GameServerDoubles.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "net/connection/GhostManager.h"
 #include "net/replication/GameNetworked.h"
 
 using namespace vorn;
@@ -16,6 +17,10 @@ namespace {
 TEST(GameServer, AnswersItsInterfacesAndJoinsTheHooksWhileItLives)
 {
     auto* server = new TestGameServer();
+    // The ghost records come from their pools from the first server game on.
+    EXPECT_NE(qz::GhostObject::mMemoryPool, nullptr);
+    EXPECT_NE(qz::GhostManager::SaveListEntry::mMemoryPool, nullptr);
+    EXPECT_NE(qz::GhostManager::GhostSaveBufferEntry::mMemoryPool, nullptr);
     EXPECT_EQ(qz::getNetGameHook(), static_cast<qz::INetGameHook*>(server));
     EXPECT_EQ(mox2::world::getGameStatusSource(), static_cast<mox2::world::IGameStatusSource*>(server));
     mox2::IBase* networked = server->queryInterface(qz::IID_IGameNetworked);

@@ -10,6 +10,8 @@
 #include "SettingsScriptSupport.h"
 #include "core/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
+// Last: zlib names a macro after a frustum plane.
+#include "game/QZMainNewRend/EventLogger.h"
 
 using namespace vorn;
 using drivertest::consoleTail;
@@ -138,11 +140,22 @@ TEST_F(LevelCommands, RunLevelTakesFullModeNamesAndRestartsTheRunningGame)
     EXPECT_EQ(setup.m_nextLevel, (campaign_desc_t{"alpha", "demo", qz::GPM_CQ}));
     EXPECT_EQ(restarts(), 2);
 
-    // The restart plays the current level again.
+    // The restart plays the current level again, and the event log says why.
     setup.setCurrentLevel("bravo", "GPM_CQ", "demo");
-    EXPECT_EQ(call("restartServer"), "");
+    {
+        qz::EventLogger log(false);
+        ASSERT_TRUE(log.openFile("restart.xml"));
+        log.beginLog("20040315_2107");
+        setup.m_eventLogger = &log;
+        EXPECT_EQ(call("restartServer"), "");
+        setup.m_eventLogger = nullptr;
+        log.endLog();
+    }
     EXPECT_EQ(restarts(), 3);
     EXPECT_EQ(lastLine(TempDir::get(kMapList)), "game.setCurrentLevel bravo GPM_CQ demo\n");
+    const std::string logged = TempDir::get("restart.xml");
+    EXPECT_NE(logged.find("endGame"), std::string::npos);
+    EXPECT_NE(logged.find("restartServer"), std::string::npos);
 
     // Without a running game the next level is recorded all the same.
     qz::game = nullptr;
