@@ -27,7 +27,42 @@ def bits(*fields):
     return w
 
 
+def vote(vote_type, subject, voter=0):
+    """A vote as a client sends it: type 18, subject, two counters, needed,
+    voter, voting time (float), state (3 bits), vote type (3 bits)."""
+    return bits((18, 7), (subject, 8), (0, 8), (0, 8), (0, 8), (voter, 8),
+                (struct.unpack('<I', struct.pack('<f', 60.0))[0], 32), (3, 3), (vote_type, 3))
+
+
+def radio(message, broadcast, speaker):
+    """A radio phrase: type 58, 16-bit message number, broadcast flag, speaker id."""
+    return bits((58, 7), (message, 16), (1 if broadcast else 0, 1), (speaker, 8))
+
+
+def chat(text, first=True, team=False, server=False, total=None, speaker=1):
+    """A chat fragment: type 40; a first fragment carries the flags, the
+    speaker (unless a server text) and the total length; then a 4-bit length
+    and the characters."""
+    w = bits((40, 7), (1 if first else 0, 1))
+    if first:
+        w.u(1 if team else 0, 1)
+        w.u(1 if server else 0, 1)
+        w.u(0, 1)
+        if not server:
+            w.u(speaker, 8)
+        w.u(len(text) if total is None else total, 8)
+    w.u(len(text), 4)
+    for c in text:
+        w.u(c, 8)
+    return w
+
+
 SEEDS = {
+    'ready_votes': seed(2, [vote(0, 3), vote(1, 1, voter=9)], [vote(2, 200), vote(3, 1)]),
+    'ready_radio': seed(2, [radio(5, False, 1), radio(65535, True, 7)]),
+    'ready_chat_two_fragments': seed(2, [chat(b'hello there, al', total=20)], [chat(b'l you', first=False)]),
+    'ready_chat_server_claim': seed(2, [chat(b'\x01admin\x7f', server=True, team=True)]),
+    'fresh_chat_vote_radio': seed(0, [chat(b'early'), vote(1, 1), radio(1, True, 1)]),
     'fresh_wrong_response': seed(0, [jc.challenge_response(b'abcdefghi\0'), jc.connection_type(5)]),
     'fresh_player_first': seed(0, [jc.create_player('Early'), jc.database_ack()]),
     'accepted_join': seed(1, [jc.create_player('Joiner', 2)], [jc.database_ack()]),
