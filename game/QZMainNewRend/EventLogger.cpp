@@ -92,7 +92,8 @@ bool EventLogger::openFile(const std::string& path)
             return false;
         m_deflateReady = true;
     }
-    if (!m_file.open(path, mox2::io::FMCreate, mox2::io::FAWrite, 0)) {
+    // An existing file is never emptied: an earlier log stays whole.
+    if (!m_file.open(path, mox2::io::FMCreateNew, mox2::io::FAWrite, 0)) {
         if (m_deflateReady)
             deflateEnd(&m_deflate);
         m_deflateReady = false;

@@ -1,9 +1,8 @@
 #pragma once
 // The game as the dedicated server runs it: the game base with the server's
 // own state and its rule options, answering the game, game server and
-// networked game interfaces. The frame, the round rules, the players, the
-// connections and the administration are added by the server's later parts;
-// until then the class stays abstract.
+// networked game interfaces. Its frame, round rules, players, connections
+// and administration live in the GameServer*.cpp files beside this one.
 
 #include <cstdint>
 #include <list>

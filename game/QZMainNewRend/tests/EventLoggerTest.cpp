@@ -150,6 +150,14 @@ public:
 
 } // namespace
 
+TEST_F(EventLog, AnEarlierLogIsNeverEmptied)
+{
+    TempDir::put("earlier.xml", "<kept/>");
+    EventLogger log(false);
+    EXPECT_FALSE(log.openFile("earlier.xml"));
+    EXPECT_EQ(TempDir::get("earlier.xml"), "<kept/>");
+}
+
 TEST_F(EventLog, SayAllReachesEveryPlayerAndTheLogWhenThereIsOne)
 {
     SayingServer server;
