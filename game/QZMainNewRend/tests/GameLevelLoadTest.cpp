@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
+#include "LevelMount.h"
 #include "SettingsScriptSupport.h"
 #include "game/QZMainNewRend/LevelChecksums.h"
 #include "GameDoubles.h"
@@ -70,16 +71,7 @@ using Files = std::map<std::string, std::string>;
 // The level's archives, one per top folder as a mod ships them.
 void mount(const Files& files)
 {
-    std::map<std::string, fixture::FlatArchiveWriter> archives;
-    for (const auto& [path, text] : files) {
-        std::string top = path.substr(0, path.find('/'));
-        std::transform(top.begin(), top.end(), top.begin(), [](unsigned char c) { return std::tolower(c); });
-        archives[top].add(path, text);
-    }
-    for (const auto& [top, writer] : archives) {
-        TempDir::put(top + ".mxa", writer.build());
-        ASSERT_TRUE(mox2::io::fileManager->addArchive("", top + ".mxa")) << top;
-    }
+    ASSERT_TRUE(drivertest::mountByTopFolder(files));
 }
 
 Files levelFiles()

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
+#include "LevelMount.h"
 #include "GameDoubles.h"
 #include "GameServerWorldDoubles.h"
 #include "ScriptedNetServer.h"
@@ -401,16 +402,7 @@ protected:
     // Mounts the level's files, one archive per top folder, and loads it.
     std::vector<std::string> load(const std::map<std::string, std::string>& files)
     {
-        std::map<std::string, fixture::FlatArchiveWriter> archives;
-        for (const auto& [path, text] : files) {
-            std::string top = path.substr(0, path.find('/'));
-            std::transform(top.begin(), top.end(), top.begin(), [](unsigned char c) { return std::tolower(c); });
-            archives[top].add(path, text);
-        }
-        for (const auto& [top, writer] : archives) {
-            TempDir::put(top + ".mxa", writer.build());
-            EXPECT_TRUE(mox2::io::fileManager->addArchive("", top + ".mxa")) << top;
-        }
+        EXPECT_TRUE(drivertest::mountByTopFolder(files));
         ranScripts().clear();
         EXPECT_TRUE(game.load("Levels/Test/", "Start.con", "host"));
         mox2::io::fileManager->clearArchives();
