@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "engine/world/FreeCamera.h"
@@ -426,7 +427,11 @@ bool GameServer::killPlayer(QZPlayer* player, bool noDeathMessage)
         }
         return true;
     }
-    // Team balance after a death belongs to the team rules, which come later.
+    if (!endGameStatus(status) && mox2::world::playerManager && shouldBeAutoBalanced(player)) {
+        auto* players = mox2::world::playerManager;
+        if (std::abs(players->getNrOfPlayerInTeam(1) - players->getNrOfPlayerInTeam(2)) >= 2)
+            setTeam(player, players->getTeamToAddPlayer(m_teamRatio[0], m_teamRatio[1]), true);
+    }
     return true;
 }
 

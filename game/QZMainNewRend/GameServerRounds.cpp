@@ -11,6 +11,7 @@
 
 #include "console/Console.h"
 #include "core/Debug.h"
+#include "core/MathUtils.h"
 #include "core/SimulationRate.h"
 #include "core/TrueRandom.h"
 #include "engine/world/FreeCamera.h"
@@ -87,6 +88,23 @@ void sendStatsEvents(GameServer& server, StreamableEvent& event, StatsEntries& e
         entries.m_lastIndex = static_cast<std::uint8_t>(used - 1);
         server.sendGameEventToAll(event, true);
     }
+}
+
+// The driver's pre-spawn camera place of the team, turned about the
+// frame's own axes: the first angle about its up axis, the second about
+// its side axis, the third about its forward axis.
+mox2::Mat4 beforeSpawnCameraFrame(int team)
+{
+    mox2::Mat4 frame;
+    frame.setIdentity();
+    if (!setup)
+        return frame;
+    frame.setPosition(setup->getBeforeSpawnCameraPosition(team));
+    const Vec3& angles = setup->getBeforeSpawnCameraRotation(team);
+    mox2::rotateAboutLine(frame, frame.getRow(1), angles.x);
+    mox2::rotateAboutLine(frame, frame.getRow(0), angles.y);
+    mox2::rotateAboutLine(frame, frame.getRow(2), angles.z);
+    return frame;
 }
 
 } // namespace
@@ -582,15 +600,18 @@ void GameServer::gameStatusFirstEndGame()
             password.clear();
         setReconnectPassword(password);
         m_numReconnectSlots = static_cast<int>(m_clientConnections.size());
-        // The transport does not yet tell which connections came in on a
-        // reserved place, so every client gets the password itself.
+        // A client that came in on a reserved place gets the variant; the
+        // restarted transport takes both, and tells them apart.
         if (m_netServer && !password.empty()) {
-            GameStatusEvent event;
-            event.m_status = GameStatusEvent::kRestarting;
-            std::memcpy(event.m_reconnectPassword, password.data(), 4);
-            for (const auto& [id, connection] : m_clientConnections)
-                if (rounds::databaseSent(connection))
-                    rounds::queueEvent(connection, event);
+            for (const auto& [id, connection] : m_clientConnections) {
+                bool reserved = false;
+                if (!rounds::databaseSent(connection) || !m_netServer->getHoldsReservedPlace(id, reserved))
+                    continue;
+                GameStatusEvent event;
+                event.m_status = GameStatusEvent::kRestarting;
+                std::memcpy(event.m_reconnectPassword, (reserved ? variant : password).data(), 4);
+                rounds::queueEvent(connection, event);
+            }
         }
     }
     GameStatusEvent ended;
@@ -626,10 +647,11 @@ void GameServer::gameStatusEndGame(float dt)
             s2->m_carriedTickets = autoSwitch ? t1 : t2;
         }
         restartMap();
-        // Moving the players across belongs to the team rules; the rounds
-        // won follow the teams here.
-        if (autoSwitch && s1 && s2)
-            std::swap(s1->m_roundsWon, s2->m_roundsWon);
+        if (autoSwitch) {
+            autoSwitchTeams();
+            if (s1 && s2)
+                std::swap(s1->m_roundsWon, s2->m_roundsWon);
+        }
         m_nrOfRounds -= 1;
         return;
     }
@@ -715,14 +737,11 @@ void GameServer::clearWorld()
             continue;
         if (auto* camera = dynamic_cast<mox2::world::FreeCamera*>(player->getFreeCamera())) {
             camera->setDeathCamera(true, nullptr);
-            // The driver keeps no pre-spawn camera place yet: the camera
-            // waits at the origin.
-            mox2::Mat4 identity;
-            identity.setIdentity();
+            const mox2::Mat4 place = beforeSpawnCameraFrame(player->getTeam());
             if (camera->m_parent)
-                camera->setRelativeTransformation(identity);
+                camera->setRelativeTransformation(place);
             else
-                camera->setAbsoluteTransformation(identity);
+                camera->setAbsoluteTransformation(place);
         }
     }
     auto* objects = mox2::world::objectManager;

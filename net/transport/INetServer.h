@@ -63,6 +63,9 @@ public:
     virtual bool isKeyBanned(const std::string& key) { (void)key; return false; }
     // Drops the bans whose time is over.
     virtual void updateBanList(float frameTime) { (void)frameTime; }
+    // Whether the connection was admitted on a reserved place; false for an
+    // id with no open connection (a transport without that record knows none).
+    virtual bool getHoldsReservedPlace(int id, bool& holds) { (void)id, (void)holds; return false; }
 };
 
 } // namespace vorn::mox2::io

@@ -714,6 +714,16 @@ bool NetServer::getConnectionStatus(int id, ConnectionStatus& status)
     return true;
 }
 
+bool NetServer::getHoldsReservedPlace(int id, bool& holds)
+{
+    Lock lock(*this);
+    SWConnection* c = findOpenConnection(id);
+    if (!c)
+        return false;
+    holds = c->holdsReservedPlace();
+    return true;
+}
+
 bool NetServer::getPing(int id, int* ms)
 {
     Lock lock(*this);

@@ -116,6 +116,7 @@ public:
     bool removeKeyFromBanList(const std::string& key) override;
     void updateBanList(float) override;
     bool isKeyBanned(const std::string& key) override;
+    bool getHoldsReservedPlace(int id, bool& holds) override;
 
     // For tests, benchmarks and fuzz targets, before init: the socket
     // factory (null: the process's one) and the clocks.

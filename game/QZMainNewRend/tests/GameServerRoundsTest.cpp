@@ -13,11 +13,13 @@
 #include "DriverTestSupport.h"
 #include "RoundsDoubles.h"
 #include "engine/geometry/GeometryModule.h"
+#include "engine/world/FreeCamera.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/MapList.h"
+#include "game/QZMainNewRend/ServerSettings.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 
@@ -288,6 +290,70 @@ TEST_F(Rounds, KillIsBookedOnceWithSpawnDelayAndTicket)
     EXPECT_FALSE(server.killPlayer(77)) << "no such player";
 }
 
+TEST_F(Rounds, ADeathMovesThePlayerWhenTheTeamsDifferByTwo)
+{
+    qz::QZPlayer* dying = addPlayer(1, 1);
+    addPlayer(2, 1);
+    qz::QZPlayer* third = addPlayer(3, 1);
+    addPlayer(4, 2);
+    const std::string previousTag = qz::ServerSettings::m_clanTagTeam1;
+    qz::ServerSettings::m_clanTagTeam1 = "[A]";
+    const struct {
+        const char* what;
+        bool autoBalance;
+        int status;
+        const char* name;
+        int team;
+    } cases[] = {
+        {"three against one", true, 1, "p1", 2},
+        {"auto balance off", false, 1, "p1", 1},
+        {"during the end game", true, 2, "p1", 1},
+        {"a clan tag keeps the team", true, 1, "[A]p1", 1},
+    };
+    for (const auto& c : cases) {
+        server.setAutoBalanceTeam(c.autoBalance);
+        server.setGameStatus(static_cast<qz::GameStatus>(c.status));
+        dying->setTeam(1);
+        dying->setIsAlive(true);
+        dying->setName(c.name);
+        server.killPlayer(dying, false);
+        EXPECT_EQ(dying->getTeam(), c.team) << c.what;
+    }
+    third->setTeam(2);
+    dying->setTeam(1);
+    dying->setIsAlive(true);
+    dying->setName("p1");
+    server.setAutoBalanceTeam(true);
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    server.killPlayer(dying, false);
+    EXPECT_EQ(dying->getTeam(), 1) << "two against two";
+    qz::ServerSettings::m_clanTagTeam1 = previousTag;
+}
+
+TEST_F(Rounds, ClearingTheWorldPutsFreeCamerasAtTheTeamsPreSpawnPlace)
+{
+    mox2::world::FreeCameraTemplate cameraTemplate;
+    driver.setBeforeSpawnCameraPosition(1, mox2::Vec3(10, 20, 30));
+    driver.setBeforeSpawnCameraRotation(1, mox2::Vec3(90, 0, 0));
+    driver.setBeforeSpawnCameraPosition(2, mox2::Vec3(-5, 50, 7));
+    driver.setBeforeSpawnCameraRotation(2, mox2::Vec3(90, 90, 0));
+    mox2::world::FreeCamera first(&cameraTemplate), second(&cameraTemplate);
+    first.setAbsolutePosition(mox2::Vec3(1, 1, 1));
+    addPlayer(1, 1, false)->setDefaultCamera(&first);
+    addPlayer(2, 2, false)->setDefaultCamera(&second);
+    server.clearWorld();
+
+    auto near = [](const mox2::Vec3& a, const mox2::Vec3& b) { return (a - b).length() < 1e-4f; };
+    const mox2::Mat4& one = first.getAbsoluteTransformation();
+    EXPECT_TRUE(near(one.getPosition(), mox2::Vec3(10, 20, 30)));
+    EXPECT_TRUE(near(one.getRow(1), mox2::Vec3(0, 1, 0))) << "turned about the up axis only";
+    EXPECT_NEAR(std::fabs(one.getRow(2).x), 1.0f, 1e-4f) << "looking sideways";
+    const mox2::Mat4& two = second.getAbsoluteTransformation();
+    EXPECT_TRUE(near(two.getPosition(), mox2::Vec3(-5, 50, 7)));
+    EXPECT_NEAR(std::fabs(two.getRow(1).x), 1.0f, 1e-4f)
+        << "the second turn is about the camera's own side axis, which the first turned";
+}
+
 TEST_F(Rounds, TeamKillsWithPunishModeOffKillTheKillerAtTheLimit)
 {
     server.setSpawnWaves(true);
@@ -524,6 +590,29 @@ TEST_F(Rounds, LastRoundRestartsTheProcessWithTheReconnectPassword)
     EXPECT_EQ(net.closed[0].second, 25);
 }
 
+TEST_F(Rounds, ReservedPlaceClientsGetTheVariantOfTheReconnectPassword)
+{
+    ClientConnection* plain = connect(0, true);
+    ClientConnection* reserved = connect(1, true);
+    ClientConnection* joining = connect(2, false);
+    ClientConnection* gone = connect(3, true);
+    net.reserved = {1, 2};
+    net.gone = {3};
+    server.setNrOfRounds(1);
+    server.setTimeBeforeRestartMap(1.0f);
+    server.setGameStatus(static_cast<qz::GameStatus>(2));
+    frames(1);
+    ASSERT_TRUE(server.restarts.empty()) << "the round end only";
+    const std::string password = server.getReconnectPassword();
+    ASSERT_EQ(password.size(), 4u);
+    std::string variant = password;
+    variant[0] = static_cast<char>('0' + (password[0] - '0' + 9) % 10);
+    EXPECT_EQ(reconnectPasswordsSent(plain), std::vector<std::string>{password});
+    EXPECT_EQ(reconnectPasswordsSent(reserved), std::vector<std::string>{variant});
+    EXPECT_TRUE(reconnectPasswordsSent(joining).empty()) << "its database was not sent";
+    EXPECT_TRUE(reconnectPasswordsSent(gone).empty()) << "no transport connection";
+}
+
 TEST_F(Rounds, NextRoundCarriesSwitchedTicketsAndVictories)
 {
     driver.m_serverSettings.m_autoSwitchTeams = true;
@@ -537,11 +626,18 @@ TEST_F(Rounds, NextRoundCarriesSwitchedTicketsAndVictories)
     team(2).setTickets(50);
     team(1).m_roundsWon = 1;
     team(2).m_roundsWon = 0;
+    qz::QZPlayer* first = addPlayer(1, 1);
+    qz::QZPlayer* second = addPlayer(2, 2, false);
+    qz::QZPlayer* bot = addPlayer(3, 1, false);
+    bot->setIsAIPlayer(true);
     server.setGameStatus(static_cast<qz::GameStatus>(2));
     for (int frame = 0; frame < 100 && server.getNrOfRounds() == 2; ++frame)
         frames(1);
     EXPECT_EQ(server.getNrOfRounds(), 1u);
     EXPECT_TRUE(server.restarts.empty());
+    EXPECT_EQ(first->getTeam(), 2);
+    EXPECT_EQ(second->getTeam(), 1);
+    EXPECT_EQ(bot->getTeam(), 1) << "bots keep their team";
     EXPECT_EQ(team(1).m_carriedTickets, 50);
     EXPECT_EQ(team(2).m_carriedTickets, 30);
     EXPECT_EQ(team(1).m_roundsWon, 0);

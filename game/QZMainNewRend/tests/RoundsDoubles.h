@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,17 @@ public:
         return true;
     }
     std::string getServerAddress() override { return {}; }
+    bool getHoldsReservedPlace(int id, bool& holds) override
+    {
+        if (gone.count(id))
+            return false;
+        holds = reserved.count(id) > 0;
+        return true;
+    }
 
     unsigned maxConnections = 0;
+    // Connections admitted on a reserved place, and ids the transport no longer knows.
+    std::set<int> reserved, gone;
     std::vector<std::pair<int, int>> closed;
 };
 
@@ -363,5 +373,7 @@ namespace roundstest {
 vorn::qz::ClientConnection* makeConnection(bool databaseSent);
 void destroyConnection(vorn::qz::ClientConnection* connection);
 int queuedEvents(vorn::qz::ClientConnection* connection);
+// The reconnect passwords of the status events queued for the client.
+std::vector<std::string> reconnectPasswordsSent(vorn::qz::ClientConnection* connection);
 
 } // namespace roundstest

@@ -71,8 +71,15 @@ TEST_F(ServerTest, OnlyReservedPlacesLeftNeedTheReservedPassword)
     EXPECT_EQ(server->getFreeReservedPlaces(), 3);
     EXPECT_EQ(answer(connectRequest("vip"), client(3)), kAccept + 12) << "asked again: same id, no second place";
     EXPECT_EQ(server->getFreeReservedPlaces(), 3);
+    bool holds = false;
+    EXPECT_TRUE(server->getHoldsReservedPlace(12, holds));
+    EXPECT_TRUE(holds);
+    EXPECT_TRUE(server->getHoldsReservedPlace(0, holds));
+    EXPECT_FALSE(holds) << "came in before the reserved places";
+    EXPECT_FALSE(server->getHoldsReservedPlace(13, holds)) << "no such connection";
     EXPECT_EQ(server->closeConnection(12, PRDisconnect, ""), PROk);
     EXPECT_EQ(server->getFreeReservedPlaces(), 4) << "given back on close";
+    EXPECT_FALSE(server->getHoldsReservedPlace(12, holds)) << "closed";
 }
 
 TEST_F(ServerTest, AReservedPlaceIsTakenOnlyByAnAcceptedRequest)
