@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io::networkManager = &registry;
     ScoutHook hook;
     vorn::qz::setNetGameHook(&hook);
-    nettest::BareTemplate t;
+    nettest::StillTemplate t;
     switch (flags & 3) {
     case 0: {
         const int make = flags >> 6;
