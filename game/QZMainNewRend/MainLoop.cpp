@@ -3,6 +3,11 @@
 // that holds the loop to the frame rate limit.
 
 #include "console/Console.h"
+#include "engine/geometry/IStandardMesh.h"
+#include "engine/world/IObjectManager.h"
+#include "engine/world/ObjectTemplate.h"
+#include "game/objects/IGame.h"
+#include "net/replication/GameNetworked.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZMainNewRend/StatusMonitor.h"
@@ -12,6 +17,14 @@
 
 namespace vorn::qz {
 
+namespace {
+constexpr int kStatusPlaying = 1;
+constexpr int kStatusNoSimulation = 4;
+} // namespace
+
+// Duration of the last game update, seconds.
+float g_phyUpdateTime = 0.0f;
+
 bool Setup::mainLoop()
 {
     if (m_quitRequested)
@@ -19,10 +32,9 @@ bool Setup::mainLoop()
     if (m_multiplayerLobby)
         m_multiplayerLobby->update();
     updateInputs();
-    // CONNECT: with a game (vorn::qz::game): feed the optimisation record,
-    // switch precaching by game status, game->update(m_ticksDue, m_tickLength)
-    // when ticks are due or the game is a game server (g_phyUpdateTime), then
-    // objectManager->handleFrameUpdates(m_frameTime) unless the status is 4.
+    // CONNECT: with a game, feed the engine's optimisation record when it lands.
+    if (game)
+        updateGame();
     if (mox2::io::fileManager)
         mox2::io::fileManager->update();
     if (mox2::io::fileChangeManager)
@@ -42,6 +54,23 @@ bool Setup::mainLoop()
         m_quitRequested = true;
     pace();
     return !m_quitRequested;
+}
+
+void Setup::updateGame()
+{
+    // Precaching only while the game is not playing.
+    const bool playing = static_cast<int>(game->getGameStatus()) == kStatusPlaying;
+    mox2::world::ObjectTemplate::allowPrecaching = !playing;
+    mox2::geom::IStandardMeshTemplate::allowPrecaching = !playing;
+    const double start = m_clock->now();
+    // A game server runs every frame, mostly without due ticks, so that it
+    // receives and sends between ticks.
+    if (m_ticksDue > 0 || game->queryInterface(IID_IGameServer)) {
+        game->update(m_ticksDue, m_tickLength);
+        g_phyUpdateTime = static_cast<float>(m_clock->now() - start);
+    }
+    if (static_cast<int>(game->getGameStatus()) != kStatusNoSimulation && mox2::world::objectManager)
+        mox2::world::objectManager->handleFrameUpdates(m_frameTime);
 }
 
 void Setup::pace()

@@ -204,6 +204,8 @@ public:
     // ---- Main loop
     bool mainLoop();
     bool updateInputs();
+    // One frame of the game: its update and the frame updates of the objects.
+    void updateGame();
     void updateConsole();
     void updateStandard() {}
     void setClock(DriverClock* clock) { m_clock = clock ? clock : &systemClock(); }
