@@ -194,6 +194,11 @@ TEST_F(Mods, DemoModScoreSettingsComeFromItsGameArchive)
     EXPECT_TRUE(mox2::io::fileManager->fileExists("QzTarvish/Game/ScoreManagerSettings.con"));
     EXPECT_TRUE(mox2::io::fileManager->fileExists("objects/demo.con"));
     EXPECT_FALSE(mox2::io::fileManager->fileExists("QzTarvish/Game/ScoreManagerSettingsTDM.con"));
+    // Its level comes in an archive of its own, with a start-up script for each mode it offers.
+    for (const char* file : {"Init.con", "StaticObjects.con", "conquest.con", "tdm.con", "GameTypes/conquest.con",
+                             "GameTypes/tdm.con"})
+        EXPECT_TRUE(mox2::io::fileManager->fileExists(std::string("QzTarvish/levels/training_grounds/") + file))
+            << file;
     mox2::io::fileManager->clearArchives();
 }
 

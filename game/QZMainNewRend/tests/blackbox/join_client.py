@@ -189,10 +189,10 @@ def header(conn, ptype, seq=0, ack=0, mask=0):
 
 
 class GameClient:
-    def __init__(self, port, name):
+    def __init__(self, port, name, source='127.0.0.1'):
         self.name = name
         self.s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.s.bind(('127.0.0.1', 0))
+        self.s.bind((source, 0))
         self.server = ('127.0.0.1', port)
         self.conn = None
         self.seq = 0
