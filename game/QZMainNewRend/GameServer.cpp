@@ -10,6 +10,7 @@
 #include "net/events/GameEvent.h"
 #include "net/events/PlayerEvents.h"
 #include "net/transport/INetServer.h"
+#include "game/QZMainNewRend/Setup.h"
 
 namespace vorn::qz {
 
@@ -106,6 +107,9 @@ bool GameServer::init()
     m_restartCountdown = 10.0f;
     m_damageOutsideWorld = 5.0f;
     m_minNrOfPlayersUsed = false;
+    // The rounds, kills and chat go to the driver's event log, which outlives the game.
+    if (!m_eventLogger && setup)
+        m_eventLogger = setup->m_eventLogger;
     return true;
 }
 
