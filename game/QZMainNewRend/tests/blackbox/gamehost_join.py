@@ -42,6 +42,7 @@ class Client(GameClient):
         self.withhold = False
         self.withheld = None
         self.sections_seen = 0
+        self.pending = {}
 
     def take(self, d):
         if len(d) == 524 and d[2] >> 4 == 0x5:
@@ -89,19 +90,21 @@ class Client(GameClient):
 
     def read_events(self, r):
         count, index, resend = r.u(8), r.u(5), r.u(1)
-        names = []
-        fresh = index == self.expected_block
+        events = []
         for _ in range(count):
             at = r.at
             event = read_event(r)
             self.event_bits[event[0]] = r.at - at
-            names.append(event[0])
-            if fresh:
-                self.events.append(event)
-                self.history.append(event)
-        if fresh:
-            self.expected_block = (index + 1) & 31
-        self.blocks.append((index, resend, names))
+            events.append(event)
+        self.blocks.append((index, resend, [e for e, _ in events]))
+        # Blocks are read in index order: one that runs ahead waits for the missing ones.
+        if (index - self.expected_block) & 31 < 16:
+            self.pending.setdefault(index, events)
+        while self.expected_block in self.pending:
+            ready = self.pending.pop(self.expected_block)
+            self.events += ready
+            self.history += ready
+            self.expected_block = (self.expected_block + 1) & 31
 
     def read_ghosts(self, r):
         tick, count, control = r.u(32), r.u(8), r.u(1)
@@ -199,10 +202,15 @@ def run(server):
     c.send([set_player_name('Alpha2')])
     check(c.wait_until(lambda: c.withheld is not None, 10.0), 'an event block arrives and is not acknowledged')
     before = len(c.blocks)
-    check(c.wait_until(lambda: len(c.blocks) > before, 15.0), 'event blocks come again')
-    index, resend, names = c.blocks[before]
-    check(index == c.withheld[1] and resend == 1 and len(names) == c.withheld[0],
-          'the withheld block comes again first: index %d, resend %d' % (index, resend))
+    count, lost = c.withheld
+    check(c.wait_until(lambda: any(i == lost for i, _, _ in c.blocks[before:]), 15.0),
+          'the withheld block comes again')
+    again = next(b for b in c.blocks[before:] if b[0] == lost)
+    check(again[1] == 1 and len(again[2]) == count, 'under the same index %d, resend bit 1' % lost)
+    # Blocks already on their way when the loss was noticed may come before it; no new block passes it.
+    ahead = c.blocks[before:c.blocks.index(again, before)]
+    check(all((i - lost) & 31 < 16 and not resend for i, resend, _ in ahead),
+          'only new blocks already on their way come before it: %s' % [i for i, _, _ in ahead])
     check(any(e == 'SetPlayerName' for e, _ in c.history), 'its events are read once it arrives')
 
     files = files_below(server.folder)
