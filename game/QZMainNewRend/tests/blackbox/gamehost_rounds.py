@@ -133,12 +133,16 @@ def run(server):
     check(not any(digits.decode() in arg for arg in args) and '+reconnectPassword' not in ' '.join(args),
           'and no password')
 
+    # The two places wait for the clients of the last map.
+    early = GameClient(server.port, 'Early')
+    check(not early.connect() and early.denied is not None,
+          'a client without the digits is refused while the places wait (reason %s)' % early.denied)
     a2, _ = join(server.port, 'Alpha', reconnect=digits, client=RoundClient)
     b2, _ = join(server.port, 'Bravo', reconnect=digits, client=RoundClient)
     third = GameClient(server.port, 'Charlie')
     check(not third.connect() and third.denied is not None,
-          'a third client without the password is refused (reason %s)' % third.denied)
-    for c in (a2, b2, third):
+          'a third client without the digits is refused (reason %s)' % third.denied)
+    for c in (early, a2, b2, third):
         c.close()
 
     logs = [os.path.join(root, f) for root, _, files in os.walk(server.mod_dir) for f in files
