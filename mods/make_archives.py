@@ -2,7 +2,11 @@
 """Packs each folder mods/<mod>/content/<name>/ into the flat archive
 <out>/<mod>/archives/<name>.mxa (the server keeps file names in lower case
 on disk), entries named <name>/<path inside>; the folders of
-content/QzTarvish/ go to archives/qztarvish/ likewise. The two folders may be the
+content/QzTarvish/ go to archives/qztarvish/ likewise, except that each level
+folder content/QzTarvish/Levels/<level>/ becomes its own archive
+archives/qztarvish/levels/<level>.mxa, entries named
+QzTarvish/Levels/<level>/<path inside>, which the server mounts for that
+level alone. The two folders may be the
 same: `make run` packs the run folder's own copy of the mods in place.
 
 Usage: make_archives.py <mods folder> <output mods folder>"""
@@ -32,6 +36,7 @@ def flat_archive(entries):
 
 
 GAME_FOLDER = "QzTarvish"
+LEVELS = "Levels"
 
 
 def pack(folder, name, archive):
@@ -65,7 +70,13 @@ def main(source, target):
             # The game's own archives sit one folder down: content/QzTarvish/Game/
             # becomes archives/qztarvish/game.mxa, mounted at QzTarvish/Game/.
             for inner in sorted(os.listdir(folder)):
-                if os.path.isdir(os.path.join(folder, inner)):
+                if inner == LEVELS:
+                    levels = os.path.join(folder, inner)
+                    for level in sorted(os.listdir(levels)):
+                        if os.path.isdir(os.path.join(levels, level)):
+                            pack(os.path.join(levels, level), name + "/" + inner + "/" + level,
+                                 os.path.join(out_dir, name.lower(), inner.lower(), level.lower() + ".mxa"))
+                elif os.path.isdir(os.path.join(folder, inner)):
                     pack(os.path.join(folder, inner), name + "/" + inner,
                          os.path.join(out_dir, name.lower(), inner.lower() + ".mxa"))
 

@@ -120,6 +120,9 @@ bool GameServer::init()
     m_minNrOfPlayersUsed = false;
     if (setup)
         setup->setGameServer(&m_driverLink);
+    // The rounds, kills and chat go to the driver's event log, which outlives the game.
+    if (!m_eventLogger && setup)
+        m_eventLogger = setup->m_eventLogger;
     return true;
 }
 

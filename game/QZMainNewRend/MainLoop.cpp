@@ -9,6 +9,7 @@
 #include "engine/world/IObjectManager.h"
 #include "engine/world/ObjectTemplate.h"
 #include "game/objects/IGame.h"
+#include "net/replication/GameNetworked.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZMainNewRend/StatusMonitor.h"
@@ -18,6 +19,11 @@
 
 namespace vorn::qz {
 
+namespace {
+constexpr int kStatusPlaying = 1;
+constexpr int kStatusNoSimulation = 4;
+} // namespace
+
 bool Setup::mainLoop()
 {
     if (m_quitRequested)
@@ -25,6 +31,7 @@ bool Setup::mainLoop()
     if (m_multiplayerLobby)
         m_multiplayerLobby->update();
     updateInputs();
+    // CONNECT: with a game, feed the engine's optimisation record when it lands.
     if (game)
         updateGame();
     if (mox2::io::fileManager)
@@ -47,20 +54,20 @@ bool Setup::mainLoop()
     return !m_quitRequested;
 }
 
-// The game runs every frame on the server, mostly with no tick due, so that
-// its network traffic is served between ticks; the objects' frame updates run
-// unless the simulation is off.
 void Setup::updateGame()
 {
-    const bool playing = static_cast<int>(game->getGameStatus()) == 1;
+    // Precaching only while the game is not playing.
+    const bool playing = static_cast<int>(game->getGameStatus()) == kStatusPlaying;
     mox2::world::ObjectTemplate::allowPrecaching = !playing;
     mox2::geom::IStandardMeshTemplate::allowPrecaching = !playing;
     const double start = m_clock->now();
+    // A game server runs every frame, mostly without due ticks, so that it
+    // receives and sends between ticks.
     if (m_ticksDue > 0 || game->queryInterface(IID_IGameServer)) {
         game->update(m_ticksDue, m_tickLength);
         ::g_phyUpdateTime = static_cast<float>(m_clock->now() - start);
     }
-    if (game && static_cast<int>(game->getGameStatus()) != 4 && mox2::world::objectManager)
+    if (static_cast<int>(game->getGameStatus()) != kStatusNoSimulation && mox2::world::objectManager)
         mox2::world::objectManager->handleFrameUpdates(m_frameTime);
 }
 

@@ -210,6 +210,8 @@ public:
     // ---- Main loop
     bool mainLoop();
     bool updateInputs();
+    // One frame of the game: its update and the frame updates of the objects.
+    void updateGame();
     void updateConsole();
     void updateStandard() {}
     void setClock(DriverClock* clock) { m_clock = clock ? clock : &systemClock(); }
@@ -461,7 +463,6 @@ public:
 
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);
-    void updateGame();
     void pace();
 
     DriverClock* m_clock;

@@ -16,6 +16,7 @@
 #include "engine/world/FreeCamera.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/tests/PhysicsFakes.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/MapList.h"
@@ -231,6 +232,17 @@ TEST(RoundRules, RestartArgumentsAndReconnectPassword)
         EXPECT_EQ(variant.substr(1), password.substr(1));
         EXPECT_EQ(variant[0] - '0', (password[0] - '0' + 9) % 10);
     }
+}
+
+TEST_F(Rounds, TheServerWritesToTheDriversEventLog)
+{
+    qz::EventLogger log(false);
+    driver.m_eventLogger = &log;
+    server.setEventLogger(nullptr);
+    server.init();
+    EXPECT_EQ(server.getEventLogger(), &log);
+    driver.m_eventLogger = nullptr;
+    server.setEventLogger(nullptr);
 }
 
 TEST_F(Rounds, FriendlyFireRatiosClampAndScale)

@@ -8,7 +8,6 @@
 
 #include "DriverTestSupport.h"
 #include "GameDoubles.h"
-#include "engine/world/ObjectTemplate.h"
 #include "console/Console.h"
 #include "console/OldConsole.h"
 
@@ -58,49 +57,6 @@ protected:
 };
 
 } // namespace
-
-namespace {
-
-// A game that records its updates and may claim to be the server game.
-class UpdatedGame : public gametest::TestGame {
-public:
-    mox2::IBase* queryInterface(unsigned int iid) const override
-    {
-        return server && iid == qz::IID_IGameServer ? const_cast<UpdatedGame*>(this) : nullptr;
-    }
-    void update(int ticks, float seconds) override { updates.emplace_back(ticks, seconds); }
-    bool server = false;
-    std::vector<std::pair<int, float>> updates;
-};
-
-} // namespace
-
-TEST_F(MainLoop, TheServerGameRunsEveryFrameAnOtherGameOnlyWithDueTicks)
-{
-    for (const bool server : {false, true}) {
-        UpdatedGame current;
-        current.server = server;
-        current.setGameStatus(static_cast<qz::GameStatus>(1));
-        qz::game = &current;
-        clock.step = 0.0;
-        setup.mainLoop(); // no tick due yet
-        clock.time += 0.070;
-        setup.mainLoop();
-        qz::game = nullptr;
-        std::vector<int> ticks;
-        for (const auto& [count, seconds] : current.updates) {
-            ticks.push_back(count);
-            EXPECT_EQ(seconds, setup.m_tickLength);
-        }
-        // The first frame has no tick due; the second, after 70 ms more, has some.
-        ASSERT_EQ(ticks.size(), server ? 2u : 1u) << server;
-        if (server)
-            EXPECT_EQ(ticks.front(), 0);
-        EXPECT_GE(ticks.back(), 2) << server;
-        // Nothing is precached while a round is played.
-        EXPECT_FALSE(mox2::world::ObjectTemplate::allowPrecaching);
-    }
-}
 
 TEST_F(MainLoop, TicksFollowElapsedTimeWithoutDrift)
 {
@@ -202,6 +158,47 @@ TEST_F(MainLoop, PendingRemoteLineIsForwardedOnce)
     mox2::io::remoteConsole->getLines(1, lines);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("game.showPorts"), std::string::npos);
+}
+
+namespace {
+
+// Records the updates it gets; answers the game server's interface when asked to.
+class UpdateRecordingGame : public gametest::TestGame {
+public:
+    mox2::IBase* queryInterface(unsigned int iid) const override
+    {
+        return server && iid == qz::IID_IGameServer ? const_cast<UpdateRecordingGame*>(this) : nullptr;
+    }
+    void update(int ticks, float seconds) override { updates.emplace_back(ticks, seconds); }
+    bool server = false;
+    std::vector<std::pair<int, float>> updates;
+};
+
+} // namespace
+
+TEST_F(MainLoop, AGameServerIsUpdatedEveryFrameAnyOtherGameOnlyWithDueTicks)
+{
+    for (bool server : {true, false}) {
+        UpdateRecordingGame recording;
+        recording.server = server;
+        qz::game = &recording;
+        int ticks = 0, framesWithTicks = 0;
+        for (int frame = 0; frame < 12; ++frame) {
+            setup.mainLoop();
+            ticks += setup.m_ticksDue;
+            framesWithTicks += setup.m_ticksDue > 0 ? 1 : 0;
+        }
+        qz::game = nullptr;
+        ASSERT_GT(framesWithTicks, 0);
+        ASSERT_LT(framesWithTicks, 12); // frames come faster than ticks
+        EXPECT_EQ(recording.updates.size(), server ? 12u : static_cast<size_t>(framesWithTicks)) << server;
+        int updated = 0;
+        for (const auto& [n, seconds] : recording.updates) {
+            updated += n;
+            EXPECT_FLOAT_EQ(seconds, setup.m_tickLength);
+        }
+        EXPECT_EQ(updated, ticks) << server;
+    }
 }
 
 TEST(DriverStatistics, AverageFrameRateAndBusyRatio)

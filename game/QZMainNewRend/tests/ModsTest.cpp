@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
+#include "console/Console.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/SpawnPoint.h"
+#include "engine/world/WorldIds.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 
@@ -194,6 +198,22 @@ TEST_F(Mods, DemoModScoreSettingsComeFromItsGameArchive)
     EXPECT_TRUE(mox2::io::fileManager->fileExists("QzTarvish/Game/ScoreManagerSettings.con"));
     EXPECT_TRUE(mox2::io::fileManager->fileExists("objects/demo.con"));
     EXPECT_FALSE(mox2::io::fileManager->fileExists("QzTarvish/Game/ScoreManagerSettingsTDM.con"));
+    // Its level comes in an archive of its own, with a start-up script for each mode it offers.
+    for (const char* file : {"Init.con", "StaticObjects.con", "conquest.con", "tdm.con", "GameTypes/conquest.con",
+                             "GameTypes/tdm.con"})
+        EXPECT_TRUE(mox2::io::fileManager->fileExists(std::string("QzTarvish/levels/training_grounds/") + file))
+            << file;
+    // Its scripts make the templates a join and a spawn need.
+    for (const char* script : {"objects/demo.con", "QzTarvish/levels/training_grounds/StaticObjects.con"})
+        EXPECT_TRUE(mox2::io::mainConsole->run(script, false)) << script;
+    EXPECT_NE(mox2::world::objectTemplateManager->getTemplate("MultiPlayerFreeCamera", mox2::world::CID_FreeCameraTemplate),
+              nullptr);
+    for (int team : {1, 2}) {
+        auto* spawn = static_cast<mox2::world::SpawnPointTemplate*>(mox2::world::objectTemplateManager->getTemplate(
+            "TrainingSpawnTeam" + std::to_string(team), mox2::world::CID_SpawnPointTemplate));
+        ASSERT_NE(spawn, nullptr) << team;
+        EXPECT_EQ(spawn->getSpawnId(), team);
+    }
     mox2::io::fileManager->clearArchives();
 }
 

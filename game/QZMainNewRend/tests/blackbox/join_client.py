@@ -112,11 +112,16 @@ SERVER_EVENTS = {
     20: ('Challenge', [(B, 10), (S, 32), (C,), (U, 8)]),
     22: ('GameRules', [(FL,), (F,), (F,), (FL,), (U, 32), (U, 32), (F,), (F,), (F,), (F,), (F,), (FL,)]),
     23: ('WelcomeMsg', [(C,), (S, 8)]),
+    24: ('ResetMap', [(U, 32)]),
     26: ('ServerInfo', [(C,), (C,), (C,)]),
     27: ('ServerInfo2', [(C,)]),
-    36: ('GameStatus', [(U, 8)]),  # status 5 (restarting) adds a 5-byte password
+    36: ('GameStatus', [(U, 8)]),
+    40: ('ChatFragment', [(U, 1)]),  # a first fragment adds its header; then a 4-bit length and the characters  # status 5 (restarting) adds a 5-byte password
     41: ('TimerSync', [(U, 32), (U, 32)]),
     42: ('ScoreMsg', [(U, 4), (U, 8)]),  # kills (3) and team kills (6) add victim, weapon, value
+    48: ('StatsKills', [(U, 8), (U, 8)] + [(U, 32), (U, 16)] * 10),
+    49: ('StatsShots', [(U, 8), (U, 8)] + [(U, 32), (U, 16)] * 10),
+    50: ('StatsHits', [(U, 8), (U, 8)] + [(U, 32), (U, 16)] * 10),
     52: ('DataBaseComplete', [(U, 16), (U, 16)]),
     54: ('SetLevel', [(B, 64), (B, 64), (U, 8), (U, 8), (U, 16), (U, 8), (U, 16), (U, 16), (U, 8), (U, 32),
                       (U, 32)]),
@@ -137,6 +142,11 @@ def read_event(r):
         values.append(getattr(r, method)(*args) if method != F else r.u(1))
     if name == 'GameStatus' and values[0] == 5:
         values.append(r.block(5))
+    if name == 'ChatFragment':
+        if values[0]:
+            team, server, verbatim = r.u(1), r.u(1), r.u(1)
+            values += [team, server, verbatim, None if server else r.u(8), r.u(8)]
+        values.append(bytes(r.u(8) for _ in range(r.u(4))))
     if name == 'ScoreMsg' and values[0] in (3, 6):
         values += [r.u(8), r.u(32), r.s(9)]
     return name, values
@@ -189,10 +199,10 @@ def header(conn, ptype, seq=0, ack=0, mask=0):
 
 
 class GameClient:
-    def __init__(self, port, name):
+    def __init__(self, port, name, source='127.0.0.1'):
         self.name = name
         self.s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.s.bind(('127.0.0.1', 0))
+        self.s.bind((source, 0))
         self.server = ('127.0.0.1', port)
         self.conn = None
         self.seq = 0
@@ -202,13 +212,20 @@ class GameClient:
         self.expected_block = 0
         self.events = []
         self.history = []
+        self.denied = None
 
-    def connect(self):
-        request = (header(0, 0x1) + b'\0' + struct.pack('<II', 4098, 1210) + b'\0' * 64 + b'\0' * 4)
+    def connect(self, reconnect=b''):
+        """Asks for a place, with the reconnect password of a restarted server
+        when given; a denial's reason is kept in `denied`."""
+        request = (header(0, 0x1) + b'\0' + struct.pack('<II', 4098, 1210) + b'\0' * 64 +
+                   reconnect[:4].ljust(4, b'\0'))
         self.s.sendto(request, self.server)
         deadline = time.monotonic() + WAIT
         while time.monotonic() < deadline:
             d = self.recv(deadline)
+            if d is not None and len(d) == 16 and d[2] >> 4 == 0x3:
+                self.denied = struct.unpack_from('<i', d, 8)[0]
+                return False
             if d is not None and len(d) == 13 and d[2] >> 4 == 0x2:
                 self.conn = d[8]
                 self.s.sendto(header(self.conn, 0x4) + b'\0', self.server)
@@ -288,9 +305,9 @@ def name_of(values):
     return values[10].rstrip(b'\0').decode('latin-1')
 
 
-def join(port, name):
-    c = GameClient(port, name)
-    check(c.connect(), '%s is accepted by the transport' % name)
+def join(port, name, reconnect=b'', client=GameClient):
+    c = client(port, name)
+    check(c.connect(reconnect), '%s is accepted by the transport' % name)
     challenge = c.wait_for('Challenge')
     check(challenge is not None and len(challenge[0]) == 10, '%s gets a challenge' % name)
     c.send([challenge_response(challenge[0]), connection_type(5)])

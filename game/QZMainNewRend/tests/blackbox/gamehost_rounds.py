@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""End-to-end check of rounds and the restart between maps, against the real
+server program on a mod this script writes into a temporary folder: team
+deathmatch, two players, one-minute rounds, two rounds, 2 s delays, event
+log on.
+
+  gamehost_rounds.py <gamehost>
+
+Two clients (join_client.py) join; they see the status go 3 (pre-game),
+1 (playing), 2 (end of round) at the time limit, a map reset with 3, then
+1, 2 and 5 carrying the four-digit reconnect password, and their
+connections closed with reason 25. The server replaces its program in the
+same process, its command line holding "+restart 1" but no password; with
+the password both clients join again and a third without it is refused.
+The first event log is XML holding the two rounds.
+"""
+import os
+import struct
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamehost_run import Server  # noqa: E402
+from join_client import GameClient, check, join  # noqa: E402
+
+MOD = 'e2e'
+LEVEL = 'arena'
+SETTINGS = {
+    'serverName': 'RoundsCheck', 'serverGamePlayMode': 'GPM_TDM', 'serverGameTime': 1, 'serverMaxPlayers': 2,
+    'serverScoreLimit': 0, 'serverNumberOfRounds': 2, 'serverSpawnTime': 2, 'serverSpawnDelay': 2,
+    'serverGameStartDelay': 2, 'serverGameRoundStartDelay': 2, 'serverPassword': '""',
+    'serverEventLogging': 1, 'serverEventLogCompression': 0, 'serverInternet': 0,
+}
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        f.write(text)
+
+
+def make_mod(folder):
+    """A mod with one team-deathmatch level, as an operator would write it."""
+    write(os.path.join(folder, 'init.con'),
+          'game.customGameName "E2E"\ngame.customGameVersion "1.0"\ngame.addModPath mods/%s/\n' % MOD)
+    write(os.path.join(folder, 'settings', 'maplist.con'),
+          'game.setCurrentLevel %s gpm_tdm %s\ngame.addLevel %s gpm_tdm %s\n' % (LEVEL, MOD, LEVEL, MOD))
+    write(os.path.join(folder, 'settings', 'serversettings.con'), '')
+    write(os.path.join(folder, 'content', 'objects', 'cameras.con'),
+          'ObjectTemplate.create FreeCamera MultiPlayerFreeCamera\nObjectTemplate.networkableInfo CamInfo\n')
+    level = os.path.join(folder, 'content', 'QzTarvish', 'Levels', LEVEL)
+    write(os.path.join(level, 'Init.con'), 'rem The arena of the rounds check.\n')
+    write(os.path.join(level, 'tdm.con'), 'rem Team deathmatch start-up.\n')
+    write(os.path.join(level, 'GameTypes', 'tdm.con'), 'rem Team deathmatch is offered.\n')
+
+
+class RoundClient(GameClient):
+    """Keeps the reason of a disconnect the server sends."""
+
+    def __init__(self, port, name):
+        super().__init__(port, name)
+        self.closed = None
+
+    def take(self, d):
+        if len(d) == 524 and d[2] >> 4 == 0x5:
+            self.closed = struct.unpack_from('<i', d, 8)[0]
+            return
+        super().take(d)
+
+    def statuses(self):
+        out = []
+        for event, values in self.history:
+            if event == 'GameStatus' and (not out or out[-1][0] != values[0]):
+                out.append((values[0], values[1] if len(values) > 1 else None))
+            elif event == 'ResetMap':
+                out.append(('reset', None))
+        return out
+
+
+def pump_all(clients, until, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for c in clients:
+            if c.closed is None:
+                c.pump(0.02)
+        if until():
+            return True
+    return False
+
+
+def cmdline(pid):
+    with open('/proc/%d/cmdline' % pid, 'rb') as f:
+        return [a.decode('latin-1') for a in f.read().split(b'\0') if a]
+
+
+def run(server):
+    a, _ = join(server.port, 'Alpha', client=RoundClient)
+    b, _ = join(server.port, 'Bravo', client=RoundClient)
+    clients = [a, b]
+
+    def seen(c, status, count=1):
+        return sum(1 for s, _ in c.statuses() if s == status) >= count
+
+    check(pump_all(clients, lambda: all(seen(c, 1) for c in clients), 30), 'with two players the round starts (1)')
+    started = time.monotonic()
+    check(pump_all(clients, lambda: all(seen(c, 2) for c in clients), 120), 'the round ends (2)')
+    check(time.monotonic() - started > 50, 'at the time limit of one minute, not before')
+    check(pump_all(clients, lambda: all(seen(c, 'reset') and seen(c, 1, 2) for c in clients), 60),
+          'the map is reset and the second round starts')
+    check(pump_all(clients, lambda: all(c.closed is not None for c in clients), 150),
+          'after the second round both connections are closed')
+    digits = None
+    for c in clients:
+        sequence = [s for s, _ in c.statuses()]
+        # The round end tells the digits (5) before its own 2; the map end may repeat both.
+        check(sequence[:8] in ([3, 1, 2, 3, 'reset', 1, 2, 5], [3, 1, 2, 'reset', 3, 1, 2, 5]) and
+              set(sequence[8:]) <= {2, 5}, '%s sees 3, 1, 2, a map reset with 3, then 1, 2, 5: %s' % (c.name, sequence))
+        password = [p for s, p in c.statuses() if s == 5][0][:4]
+        check(len(password) == 4 and password.isdigit(), '%s is told four digits' % c.name)
+        check(digits in (None, password), 'both are told the same digits')
+        digits = password
+        check(c.closed == 25, '%s is closed with reason 25' % c.name)
+        c.close()
+
+    start = server.output.find('Server running') + 1
+    check(server.wait_for_output('Server running', 60, start) >= 0, 'the server starts again')
+    check(server.process.poll() is None, 'in the same process (pid %d)' % server.process.pid)
+    args = cmdline(server.process.pid)
+    check('+restart 1' in args or ('+restart' in args and args[args.index('+restart') + 1] == '1'),
+          'its command line holds "+restart 1": %s' % args)
+    check(not any(digits.decode() in arg for arg in args) and '+reconnectPassword' not in ' '.join(args),
+          'and no password')
+
+    # The two places wait for the clients of the last map.
+    early = GameClient(server.port, 'Early')
+    check(not early.connect() and early.denied is not None,
+          'a client without the digits is refused while the places wait (reason %s)' % early.denied)
+    a2, _ = join(server.port, 'Alpha', reconnect=digits, client=RoundClient)
+    b2, _ = join(server.port, 'Bravo', reconnect=digits, client=RoundClient)
+    third = GameClient(server.port, 'Charlie')
+    check(not third.connect() and third.denied is not None,
+          'a third client without the digits is refused (reason %s)' % third.denied)
+    for c in (early, a2, b2, third):
+        c.close()
+
+    logs = [os.path.join(root, f) for root, _, files in os.walk(server.mod_dir) for f in files
+            if f.startswith('ev_') and f.endswith('.xml')]
+    check(len(logs) >= 1, 'an event log was written: %s' % logs)
+    first = sorted(logs, key=os.path.basename)[0]
+    root = ET.parse(first).getroot()
+    rounds = [e for e in root if e.tag.endswith('}round') or e.tag == 'round']
+    check(len(rounds) == 2, 'the first event log is XML holding two rounds (%d)' % len(rounds))
+
+
+def main():
+    exe = sys.argv[1]
+    source = tempfile.mkdtemp(prefix='e2e-mod-')
+    make_mod(source)
+    server = Server(exe, source, MOD, SETTINGS)
+    ok = False
+    try:
+        check(server.wait_for_output('Server running') >= 0, 'the server starts on the test mod')
+        run(server)
+        ok = True
+    finally:
+        clean = server.stop()
+        if not ok or not clean:
+            print(server.output[-6000:])
+        server.remove()
+        import shutil
+        shutil.rmtree(source, ignore_errors=True)
+    check(clean, 'the server stops cleanly on SIGINT')
+    print('1 passed, 0 failed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,111 @@
+"""Runs the real server program on a mod in a folder of its own, as an
+operator would: the mod's folder is copied to <folder>/mods/<mod>/, its
+content packed into archives with mods/make_archives.py, the server
+settings script rewritten to listen on 127.0.0.1 at ports chosen free now
+(game port and LAN query port), and the program started there with
+"+overlayPath mods/<mod>/". Its output is collected in the background."""
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.normpath(os.path.join(HERE, '..', '..', '..', '..'))
+
+
+def free_udp_port():
+    """A UDP port free on 127.0.0.1 right now, whose TCP twin is free too."""
+    for _ in range(50):
+        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        u.bind(('127.0.0.1', 0))
+        port = u.getsockname()[1]
+        t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        try:
+            t.bind(('127.0.0.1', port))
+            return port
+        except OSError:
+            continue
+        finally:
+            t.close()
+            u.close()
+    raise RuntimeError('no free port')
+
+
+def set_settings(path, values):
+    """Replaces (or appends) "game.<key> <value>" lines of a settings script."""
+    lines = open(path, encoding='latin-1').read().splitlines() if os.path.exists(path) else []
+    done = set()
+    out = []
+    for line in lines:
+        words = line.split(None, 1)
+        key = words[0][len('game.'):] if words and words[0].startswith('game.') else None
+        match = next((k for k in values if key is not None and k.lower() == key.lower()), None)
+        if match is not None:
+            out.append('game.%s %s' % (match, values[match]))
+            done.add(match)
+        else:
+            out.append(line)
+    out += ['game.%s %s' % (k, v) for k, v in values.items() if k not in done]
+    with open(path, 'w', encoding='latin-1') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+class Server:
+    """One running server program; `output` is everything it printed."""
+
+    def __init__(self, exe, mod_source, mod, settings=None, folder=None, extra_args=()):
+        self.folder = folder or tempfile.mkdtemp(prefix='gamehost-')
+        self.mod = mod
+        self.mod_dir = os.path.join(self.folder, 'mods', mod)
+        shutil.copytree(mod_source, self.mod_dir)
+        self.port = free_udp_port()
+        values = {'serverIP': '127.0.0.1', 'serverPort': self.port, 'gameSpyLANPort': free_udp_port(),
+                  'serverInternet': 0}
+        values.update(settings or {})
+        set_settings(os.path.join(self.mod_dir, 'settings', 'serversettings.con'), values)
+        subprocess.check_call([sys.executable, os.path.join(REPO, 'mods', 'make_archives.py'),
+                               os.path.join(self.folder, 'mods'), os.path.join(self.folder, 'mods')])
+        self.output = ''
+        self._lock = threading.Lock()
+        self.process = subprocess.Popen([exe, '+overlayPath', 'mods/%s/' % mod] + list(extra_args),
+                                        cwd=self.folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True, errors='replace')
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self._lock:
+                self.output += line
+
+    def wait_for_output(self, text, timeout=30.0, start=0):
+        """Waits until `text` appears in the output after offset `start`."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self._lock:
+                at = self.output.find(text, start)
+            if at >= 0:
+                return at
+            if self.process.poll() is not None and not self._reader.is_alive():
+                return -1
+            time.sleep(0.05)
+        return -1
+
+    def stop(self):
+        """Ends the program as Ctrl-C does; True when it ended with status 0."""
+        if self.process.poll() is None:
+            self.process.send_signal(2)
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._reader.join(timeout=5)
+        return self.process.returncode == 0
+
+    def remove(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
