@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
+#include "engine/world/IObjectManager.h"
 #include "engine/world/PointPhysicsNode.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServerWalks.h"
+#include "net/replication/NetworkManager.h"
 
 using namespace vorn;
 using gametest::Players;
@@ -171,6 +178,107 @@ TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)
     EXPECT_EQ(player->getSpawnGroup(), 0);
     EXPECT_EQ(player->getSpawnDelay(), -9999.0f);
     EXPECT_EQ(std::count(server.calls.begin(), server.calls.end(), "handlePickup"), 0);
+    player->setVehicle(nullptr, -1);
+}
+
+// Each event of a log file as "name key=value ...", without locations.
+std::vector<std::string> loggedEvents(const std::string& path)
+{
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> events;
+    const std::regex line(R"re(<qz:event name="([^"]*)"|<qz:param type="[a-z0-9]*" name="([^"]*)">([^<]*)</qz:param>)re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+        if ((*it)[1].matched)
+            events.push_back((*it)[1]);
+        else if (!events.empty() && (*it)[2] != "player_location")
+            events.back() += " " + (*it)[2].str() + "=" + (*it)[3].str();
+    }
+    return events;
+}
+
+TEST_F(Spawning, SpawnsAndVehicleMovesOfLivingPlayersAreLogged)
+{
+    const std::string path = ::testing::TempDir() + "vehicle-events.xml";
+    std::remove(path.c_str());
+    qz::EventLogger log(false);
+    ASSERT_TRUE(log.openFile(path));
+    server.m_eventLogger = &log;
+
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    Thing kit("kit");
+    Thing seat("seat", sharedTemplate(mox2::world::CID_PlayerControlObjectTemplate, "LogJeep"), true);
+    seat.pcoId = 2;
+    server.toCreate = {&soldier, &kit};
+    player->setTeam(2);
+    player->setSpawnGroup(4);
+    group.team = 2;
+    EXPECT_TRUE(server.spawnPlayer(player)); // entering the soldier comes before it lives
+    server.enterVehicle(player, &seat, false, false);
+    server.exitVehicle(player, false);
+    player->setSpawnGroup(4);
+    EXPECT_TRUE(server.reSpawnPlayer(player));
+    player->setIsAlive(false); // the dead enter unlogged
+    server.enterVehicle(player, &seat, false, false);
+    log.closeFile();
+    server.enterVehicle(player, &soldier, true, false); // a closed log takes nothing
+    server.m_eventLogger = nullptr;
+
+    EXPECT_EQ(loggedEvents(path), (std::vector<std::string>{
+                                      "spawnEvent player_id=1 team=2",
+                                      "enterVehicle player_id=1 vehicle=LogJeep pco_id=2 is_default=0",
+                                      "exitVehicle player_id=1 vehicle=LogJeep",
+                                      "reSpawnEvent player_id=1 team=2",
+                                  }));
+    std::remove(path.c_str());
+    player->setVehicle(nullptr, -1);
+}
+
+// A camera that is also a world object, as a local player's free camera.
+class CameraThing : public Thing, public playertest::FakeCamera {
+public:
+    CameraThing() : Thing("camera") {}
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    mox2::IBase* queryInterface(unsigned int iid) const override { return Thing::queryInterface(iid); }
+    const mox2::Mat4& getAbsoluteTransformation() const override { return transformation; }
+    void setExternCameraTrans(mox2::Mat4 m) override { extern_ = m; }
+    mox2::Mat4 transformation;
+    mox2::Mat4 extern_;
+};
+
+TEST_F(Spawning, AtTheCameraASoldierTakesTheCamerasPlaceAndHeading)
+{
+    CameraThing camera;
+    camera.position = Vec3(5.0f, 6.0f, 7.0f);
+    // Turned a quarter about the up axis: forward is +x.
+    camera.transformation.setRow(0, Vec3(0.0f, 0.0f, -1.0f));
+    camera.transformation.setRow(1, Vec3(0.0f, 1.0f, 0.0f));
+    camera.transformation.setRow(2, Vec3(1.0f, 0.0f, 0.0f));
+    camera.transformation.setPosition(camera.position);
+    Thing holder("holder", nullptr, true);
+    holder.cameras = {&camera};
+    qz::QZPlayer* local = players.add(5);
+    holder.enter(local, false);
+    ASSERT_EQ(local->getCamera(), &camera);
+    mox2::world::playerManager->setLocalHumanPlayer(local);
+    point.rotation = Vec3(10.0f, 20.0f, 30.0f);
+    server.setSpawnAtCameraPosition(true);
+
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    Thing kit("kit");
+    server.toCreate = {&soldier, &kit};
+    EXPECT_TRUE(server.spawnPlayer(player));
+    ASSERT_EQ(server.rotations.size(), 2u);
+    for (const Vec3& rotation : server.rotations) {
+        EXPECT_NEAR(rotation.x, 90.0f, 1e-3f);
+        EXPECT_NEAR(rotation.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(rotation.z, 0.0f, 1e-3f);
+    }
+    EXPECT_EQ(soldier.position.x, 5.0f);
+
+    mox2::world::playerManager->setLocalHumanPlayer(nullptr);
+    local->setVehicle(nullptr, -1);
     player->setVehicle(nullptr, -1);
 }
 
