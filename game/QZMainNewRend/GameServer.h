@@ -406,7 +406,7 @@ public:
     bool setDefaultVehicle(QZPlayer* player, mox2::world::IObject* object);
     void toggleScoutCamera(std::uint32_t objectId);
     void toggleScoutCamera(int objectId) override { toggleScoutCamera(static_cast<std::uint32_t>(objectId)); }
-    void toggleScoutCamera(std::uint16_t networkId, std::uint8_t playerId);
+    virtual void toggleScoutCamera(std::uint16_t networkId, std::uint8_t playerId);
     void useObjectSpawner(mox2::Vec3 position);
     void clearDebugLines() override;
     const std::vector<mox2::Vec3>& getDebugLineStarts() const { return m_debugLineStarts; }
