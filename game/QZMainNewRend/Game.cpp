@@ -366,11 +366,15 @@ bool Game::simulateFrame(float)
     return true;
 }
 
+// The rules of contacts belong to the server game.
 void Game::handleCollisionForProjectile(mox2::world::IObject*, mox2::world::IObject*, const mox2::Vec3&,
-                                        const mox2::Vec3&)
+                                        const mox2::Vec3&, const mox2::Vec3&, int, int)
 {
 }
-void Game::handleCollision(mox2::world::IObject*, mox2::world::IObject*, const mox2::Vec3&, const mox2::Vec3&) {}
+void Game::handleCollision(mox2::world::IObject*, mox2::world::IObject*, const mox2::Vec3&, const mox2::Vec3&,
+                           const mox2::Vec3&, int, int)
+{
+}
 
 bool Game::spawnObject(const std::string& templateName, mox2::Vec3 position, mox2::Vec3 rotation)
 {

@@ -88,9 +88,11 @@ public:
     void update(int ticks, float seconds) override;
     void addPlayerInput(int playerId, const mox2::io::PlayerInput& input) override;
     void handleCollisionForProjectile(mox2::world::IObject* projectile, mox2::world::IObject* other,
-                                      const mox2::Vec3& position, const mox2::Vec3& normal) override;
-    void handleCollision(mox2::world::IObject* a, mox2::world::IObject* b, const mox2::Vec3& position,
-                         const mox2::Vec3& normal) override;
+                                      const mox2::Vec3& velocity, const mox2::Vec3& normal, const mox2::Vec3& point,
+                                      int projectileMaterial, int otherMaterial) override;
+    void handleCollision(mox2::world::IObject* other, mox2::world::IObject* self, const mox2::Vec3& velocity,
+                         const mox2::Vec3& normal, const mox2::Vec3& point, int otherMaterial,
+                         int ownMaterial) override;
     void handleDropChild(mox2::world::IObject* object) override;
     bool handlePickup(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container,
                       bool unused) override;
@@ -113,7 +115,7 @@ public:
     GamePlayMode getGamePlayMode() override { return m_gamePlayMode; }
     void setSinglePlayerMode(QZSinglePlayerMode mode) override { m_singlePlayerMode = mode; }
     QZSinglePlayerMode getSinglePlayerMode() override { return m_singlePlayerMode; }
-    void toggleScoutCamera(int playerId) override;
+    void toggleScoutCamera(int objectId) override;
     int getCurrentInputIndex() override { return m_currentInputIndex; }
     void setTimeAllowedOutSideWorld(std::uint8_t seconds) override { m_timeAllowedOutSideWorld = seconds; }
     std::uint8_t getTimeAllowedOutSideWorld() override { return m_timeAllowedOutSideWorld; }

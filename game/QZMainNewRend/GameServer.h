@@ -371,10 +371,7 @@ public:
     // The game interface's forms, for the player record behind the player.
     bool enterVehicle(mox2::world::IPlayer* player, mox2::world::IObject* object, int inputId) override;
     bool exitVehicle(mox2::world::IPlayer* player, bool force) override;
-    using Game::handleCollision;
-    using Game::handleCollisionForProjectile;
     using Game::simulateFrame;
-    using Game::toggleScoutCamera;
     using IGameServer::spawnPlayer;
     void update(int ticks, float dt) override;
     virtual int simulateFrame(float dt, unsigned int flags);
@@ -407,6 +404,9 @@ public:
     bool changeKit(QZPlayer* player, std::uint8_t kit);
     bool setDefaultVehicle(QZPlayer* player, mox2::world::IObject* object);
     void toggleScoutCamera(std::uint32_t objectId);
+    void toggleScoutCamera(int objectId) override { toggleScoutCamera(static_cast<std::uint32_t>(objectId)); }
+    virtual void toggleScoutCamera(std::uint16_t networkId, std::uint8_t playerId);
+    void useObjectSpawner(mox2::Vec3 position);
     void clearDebugLines() override;
     const std::vector<mox2::Vec3>& getDebugLineStarts() const { return m_debugLineStarts; }
     const std::vector<mox2::Vec3>& getDebugLineEnds() const { return m_debugLineEnds; }
@@ -415,7 +415,8 @@ public:
     static constexpr std::size_t kMaxDebugLines = 4096;
 
     void handleCollision(mox2::world::IObject* other, mox2::world::IObject* self, const mox2::Vec3& velocity,
-                         const mox2::Vec3& normal, const mox2::Vec3& point, int otherMaterial, int ownMaterial);
+                         const mox2::Vec3& normal, const mox2::Vec3& point, int otherMaterial,
+                         int ownMaterial) override;
     void handleCollisionLandOrWater(mox2::world::IObject* other, mox2::world::IObject* self,
                                     const mox2::Vec3& velocity, const mox2::Vec3& normal, const mox2::Vec3& point,
                                     int otherMaterial, int ownMaterial);
@@ -424,7 +425,7 @@ public:
                                        const mox2::Vec3& point, int otherMaterial, int ownMaterial);
     void handleCollisionForProjectile(mox2::world::IObject* projectile, mox2::world::IObject* other,
                                       const mox2::Vec3& velocity, const mox2::Vec3& normal, const mox2::Vec3& point,
-                                      int projectileMaterial, int otherMaterial);
+                                      int projectileMaterial, int otherMaterial) override;
 
     // Client join and packets.
     struct DisconnectType {

@@ -63,6 +63,17 @@ protected:
 void setEntryPointSearch(IEntryPointSearch* search);
 IEntryPointSearch* getEntryPointSearch();
 
+// An object spawner's use button, beside its IObject.
+class IGameObjectSpawner {
+public:
+    virtual float getUseButtonRadius() = 0;
+    // Asks a spawner with a use button to spawn at its next update.
+    virtual void setUseRequested(bool on) = 0;
+
+protected:
+    ~IGameObjectSpawner() = default;
+};
+
 // A spawn point as spawning reads it, with its template's settings.
 class IGameSpawnPoint {
 public:

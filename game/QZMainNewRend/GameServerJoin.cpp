@@ -746,10 +746,14 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
         authentificationOk(0, connectionId);
         break;
     }
-    case GEReqScoutCamera:
-        if (player)
-            toggleScoutCamera(player->getId());
+    case GEReqScoutCamera: {
+        // For the connection's own player only: a request naming another
+        // player is ignored.
+        const auto& request = static_cast<const ReqScoutCameraEvent&>(*event);
+        if (player && request.m_playerId == player->getId())
+            toggleScoutCamera(request.m_cameraId, request.m_playerId);
         break;
+    }
     case GESpecialGame: {
         const int code = static_cast<const SpecialGameEvent&>(*event).m_code;
         if (code == qz::TKForgive && player)

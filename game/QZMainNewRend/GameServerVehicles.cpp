@@ -22,12 +22,16 @@
 #include "engine/world/Physics.h"
 #include "engine/world/PhysicsUtil.h"
 #include "engine/world/SimpleObject.h"
+#include "engine/world/WorldWrappers.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/GameServerFaces.h"
 #include "game/QZMainNewRend/GameServerWalks.h"
 #include "game/objects/QZPlayer.h"
 #include "net/connection/GhostManager.h"
+#include "net/replication/NetworkManager.h"
+#include "core/RenderView.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"
 
@@ -120,6 +124,39 @@ bool startFromSpawnPoint(IObject* soldier, IGameSpawnPoint& point, bool ai, Ente
     return false;
 }
 
+EventLogger* openLog(EventLogger* logger)
+{
+    return logger && logger->isOpen() ? logger : nullptr;
+}
+
+std::string templateName(IObject* object)
+{
+    return object && object->m_template ? object->m_template->getName() : std::string();
+}
+
+// A spawn or a respawn, with the team the player spawned for.
+void logSpawn(EventLogger* logger, const char* name, QZPlayer* player)
+{
+    if (!(logger = openLog(logger)))
+        return;
+    logger->beginEvent(name, player);
+    logger->addEventParam("team", player->getTeam());
+    logger->endEvent();
+}
+
+// The player's camera when it sits in an artillery position, else null.
+mox2::world::ICameraObject* artilleryCamera(mox2::world::IPlayer* player)
+{
+    IPlayerControlObject* seat = player ? findControlUp(player->getVehicle()) : nullptr;
+    return seat && seat->getArtPos() ? player->getCamera() : nullptr;
+}
+
+mox2::rend::IRenderView* viewOf(mox2::world::IPlayer* player)
+{
+    QZPlayer* record = getQZPlayer(player);
+    return record ? record->getRenderView() : nullptr;
+}
+
 } // namespace
 
 bool GameServer::spawnPlayer(int playerId)
@@ -178,6 +215,7 @@ bool GameServer::spawnPlayer(QZPlayer* player)
         if (!camera)
             return false;
         position = camera->getAbsolutePosition();
+        rotation = mox2::getRotation<float>(camera->getAbsoluteTransformation());
     } else {
         if (!pointObject)
             return refuseGroup();
@@ -200,6 +238,7 @@ bool GameServer::spawnPlayer(QZPlayer* player)
     spawned.m_playerId = static_cast<std::uint8_t>(player->getId());
     sendGameEventToAll(spawned, true);
     player->setIsAlive(true);
+    logSpawn(m_eventLogger, "spawnEvent", player);
 
     // A missing kit leaves the soldier in play without one; the rest of the
     // spawn still runs so that timers, group and death camera are right.
@@ -292,6 +331,7 @@ bool GameServer::reSpawnPlayer(QZPlayer* player)
     spawned.m_kind = kScoreSpawned;
     spawned.m_playerId = static_cast<std::uint8_t>(player->getId());
     sendGameEventToAll(spawned, true);
+    logSpawn(m_eventLogger, "reSpawnEvent", player);
     player->setIsAlive(true);
     return true;
 }
@@ -316,6 +356,13 @@ bool GameServer::enterVehicle(QZPlayer* player, IObject* object, bool isDefault,
             if (auto* soldier = dynamic_cast<mox2::world::ISoldier*>(vehicle))
                 soldier->setFirstPerson(true, false, true, true);
         }
+    }
+    if (EventLogger* logger = openLog(m_eventLogger); logger && player->isAlive()) {
+        logger->beginEvent("enterVehicle", player);
+        logger->addEventParam("vehicle", templateName(vehicle));
+        logger->addEventParam("pco_id", control->getPcoId());
+        logger->addEventParam("is_default", isDefault ? 1 : 0);
+        logger->endEvent();
     }
     if (!vehicle || !vehicle->m_networkable)
         return false;
@@ -380,6 +427,11 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
                 leftOccupant = occupant;
         }
     } else {
+        if (EventLogger* logger = openLog(m_eventLogger)) {
+            logger->beginEvent("exitVehicle", player);
+            logger->addEventParam("vehicle", templateName(vehicle));
+            logger->endEvent();
+        }
         control->exit(flag);
         disablePhysics(player->getVehicle(), false);
         resetPhysics(player->getVehicle(), false);
@@ -618,31 +670,91 @@ bool GameServer::setDefaultVehicle(QZPlayer* player, IObject* object)
     return true;
 }
 
+namespace {
+
+// Puts the player's artillery camera back to the view it had before the
+// scout camera showed.
+void restoreScoutView(mox2::world::IPlayer* player, float fov, int viewMode)
+{
+    mox2::world::ICameraObject* camera = artilleryCamera(player);
+    if (!camera)
+        return;
+    if (mox2::rend::IRenderView* view = viewOf(player))
+        view->setFieldOfView(fov);
+    camera->setViewMode(viewMode, nullptr, false);
+    camera->setExternCameraTrans(mox2::Mat4());
+}
+
+} // namespace
+
+// Closing and showing act for the local player only: a dedicated server
+// has none, so there only the shown camera's id is forgotten.
 void GameServer::toggleScoutCamera(std::uint32_t objectId)
 {
     mox2::world::IPlayer* local =
         mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
-    mox2::world::ICameraObject* camera = local ? local->getCamera() : nullptr;
-    IPlayerControlObject* seat = local ? findControlUp(local->getVehicle()) : nullptr;
-    const bool inArtillery = seat && seat->getArtPos();
     IObject* object = objectId == static_cast<std::uint32_t>(-1) ? nullptr : findInGrids(objectId);
-    // A dedicated server has no view of its own: the field of view the
-    // scout camera saves belongs to a local player's render view.
     if (!object) {
-        if (m_scoutCameraId != -1 && camera && inArtillery) {
-            camera->setViewMode(m_scoutSavedViewMode, nullptr, false);
-            camera->setExternCameraTrans(mox2::Mat4());
+        if (m_scoutCameraId != -1) {
+            restoreScoutView(local, m_scoutSavedFov, m_scoutSavedViewMode);
+            m_scoutCameraId = -1;
         }
-        m_scoutCameraId = -1;
         return;
     }
-    if (!camera || !inArtillery)
+    mox2::world::ICameraObject* camera = artilleryCamera(local);
+    if (!camera)
         return;
     camera->setExternCameraTrans(object->getAbsoluteTransformation());
-    if (camera->getViewMode() != mox2::world::CVM_EXTERN_TRACE)
+    if (camera->getViewMode() != mox2::world::CVM_EXTERN_TRACE) {
         m_scoutSavedViewMode = camera->getViewMode();
+        if (mox2::rend::IRenderView* view = viewOf(local))
+            m_scoutSavedFov = view->getFieldOfView();
+    }
     if (camera->setViewMode(mox2::world::CVM_EXTERN_TRACE, nullptr, false))
         m_scoutCameraId = static_cast<int>(object->m_id);
+}
+
+// A player's request to look through a scout camera of its artillery
+// position, or to close it when the object is gone.
+void GameServer::toggleScoutCamera(std::uint16_t networkId, std::uint8_t playerId)
+{
+    IObject* object = mox2::io::networkManager ? mox2::io::networkManager->getObject(networkId) : nullptr;
+    if (!object) {
+        if (m_scoutCameraId != -1) {
+            mox2::world::IPlayer* local =
+                mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
+            restoreScoutView(local, m_scoutSavedFov, m_scoutSavedViewMode);
+            m_scoutCameraId = -1;
+        }
+        return;
+    }
+    mox2::world::IPlayer* player = getPlayer(playerId);
+    mox2::world::ICameraObject* camera = artilleryCamera(player);
+    if (!camera)
+        return;
+    camera->setExternCameraTrans(object->getAbsoluteTransformation());
+    if (camera->getViewMode() != mox2::world::CVM_EXTERN_TRACE) {
+        m_scoutSavedViewMode = camera->getViewMode();
+        if (mox2::rend::IRenderView* view = viewOf(player))
+            m_scoutSavedFov = view->getFieldOfView();
+    }
+    camera->setViewMode(mox2::world::CVM_EXTERN_TRACE, nullptr, false);
+}
+
+// The spawner's radius is compared with the squared distance, as the
+// spawners' use-button radii are set for it.
+void GameServer::useObjectSpawner(Vec3 position)
+{
+    if (!mox2::world::objectManager)
+        return;
+    for (auto& [id, object] : mox2::world::objectManager->getObjectSpawnerMap()) {
+        auto* spawner = dynamic_cast<IGameObjectSpawner*>(object);
+        if (!spawner)
+            continue;
+        const Vec3 offset = object->getAbsolutePosition() - position;
+        if (offset.dot(offset) < spawner->getUseButtonRadius())
+            spawner->setUseRequested(true);
+    }
 }
 
 void GameServer::clearDebugLines()

@@ -59,10 +59,16 @@ public:
     virtual mox2::world::IPlayer* getPlayer(int playerId) = 0;
     virtual void update(int ticks, float seconds) = 0;
     virtual void addPlayerInput(int playerId, const mox2::io::PlayerInput& input) = 0;
+    // A first contact: the relative velocity, the normal and the point
+    // relative to the reporting object; for a projectile its material first.
     virtual void handleCollisionForProjectile(mox2::world::IObject* projectile, mox2::world::IObject* other,
-                                              const mox2::Vec3& position, const mox2::Vec3& normal) = 0;
-    virtual void handleCollision(mox2::world::IObject* a, mox2::world::IObject* b, const mox2::Vec3& position,
-                                 const mox2::Vec3& normal) = 0;
+                                              const mox2::Vec3& velocity, const mox2::Vec3& normal,
+                                              const mox2::Vec3& point, int projectileMaterial,
+                                              int otherMaterial) = 0;
+    // The other object (null for ground or water) first, its material first.
+    virtual void handleCollision(mox2::world::IObject* other, mox2::world::IObject* self, const mox2::Vec3& velocity,
+                                 const mox2::Vec3& normal, const mox2::Vec3& point, int otherMaterial,
+                                 int ownMaterial) = 0;
     virtual void handleExplosion(const mox2::Vec3& position, float radius, int material, float damage, int attackerId,
                                  mox2::world::IArmor* skip, int team, int weapon, float force,
                                  mox2::world::IObject* source, float verticalScale, bool canTeamKill,
@@ -103,7 +109,8 @@ public:
     virtual KitMap& getKits(int team) = 0;
     // One line per player, as the server lists them.
     virtual std::string listPlayers() = 0;
-    virtual void toggleScoutCamera(int playerId) = 0;
+    // Shows the scout camera object of that id; -1 closes it.
+    virtual void toggleScoutCamera(int objectId) = 0;
     virtual int getCurrentInputIndex() = 0;
     virtual void setAutoReload(int playerId, bool on) = 0;
     virtual void setTimeAllowedOutSideWorld(std::uint8_t seconds) = 0;

@@ -276,6 +276,22 @@ TEST_F(ProjectileHits, ArmourTakesTheShotAndTheBlastComesOffTheSurface)
     EXPECT_FALSE(server.blasts[0].indicated);
 }
 
+TEST_F(ProjectileHits, TheGameInterfaceAppliesTheServersRules)
+{
+    qz::IGame& game = server;
+    game.handleCollisionForProjectile(&shot, &crate, Vec3(0.0f, 0.0f, -100.0f), Vec3(0.0f, 0.0f, 1.0f),
+                                      Vec3(0.0f, 0.0f, 2.0f), 8, kOwn);
+    ASSERT_EQ(server.damages.size(), 1u);
+    EXPECT_FLOAT_EQ(server.damages[0].amount, 50.0f);
+    EXPECT_EQ(server.blasts.size(), 1u);
+
+    // 0.04 from a speed of 0.2 in water.
+    game.handleCollision(nullptr, &crate, Vec3(0.0f, -0.2f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), Vec3(), kWater, kOwn);
+    ASSERT_EQ(server.damages.size(), 2u);
+    EXPECT_NEAR(server.damages[1].amount, 0.04f, 1e-6f);
+    EXPECT_EQ(server.damages[1].material, kWater);
+}
+
 TEST_F(ProjectileHits, NoBlastWithoutTheCollisionEffectAndNothingOnItsOwnRoot)
 {
     Thing dud("dud", shotTemplate("DudShot", 1, false, 7.9f));

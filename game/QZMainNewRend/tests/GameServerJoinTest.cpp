@@ -47,6 +47,12 @@ public:
         calls.push_back("killPlayer");
         return true;
     }
+    using GameServer::toggleScoutCamera;
+    void toggleScoutCamera(std::uint16_t networkId, std::uint8_t playerId) override
+    {
+        scoutRequests.push_back(std::to_string(networkId) + " for " + std::to_string(playerId));
+    }
+    std::vector<std::string> scoutRequests;
 };
 
 // A game client's side of one connection: it writes events into packets
@@ -530,6 +536,22 @@ TEST_F(GameServerJoin, ClientEventsActForTheSenderOnly)
     transport.addresses[1] = "192.168.0.10:14567";
     EXPECT_EQ(server->getPlayerIPAndPort(1), "192.168.0.10:14567");
     EXPECT_EQ(server->getPlayerIPAndPort(77), "");
+}
+
+TEST_F(GameServerJoin, AScoutCameraRequestActsForTheSendersOwnPlayerOnly)
+{
+    Peer a, b;
+    join(1, a, "Anna");
+    join(2, b, "Bert");
+    qz::ReqScoutCameraEvent own;
+    own.m_playerId = 1;
+    own.m_cameraId = 300;
+    qz::ReqScoutCameraEvent other;
+    other.m_playerId = 2;
+    other.m_cameraId = 301;
+    transport.push(mox2::io::PROk, 1, a.packet({&own, &other}));
+    server->processReceivedPackets();
+    EXPECT_EQ(server->scoutRequests, (std::vector<std::string>{"300 for 1"}));
 }
 
 TEST_F(GameServerJoin, VotesArriveAsClientEventsAndALeavingPlayerEndsTheVoteAboutHim)

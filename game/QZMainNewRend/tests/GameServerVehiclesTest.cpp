@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
+#include "core/RenderView.h"
+#include "engine/world/IObjectManager.h"
+#include "engine/world/ObjectManager.h"
 #include "engine/world/PointPhysicsNode.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServerWalks.h"
+#include "net/replication/NetworkManager.h"
 
 using namespace vorn;
 using gametest::Players;
@@ -174,6 +183,107 @@ TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)
     player->setVehicle(nullptr, -1);
 }
 
+// Each event of a log file as "name key=value ...", without locations.
+std::vector<std::string> loggedEvents(const std::string& path)
+{
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> events;
+    const std::regex line(R"re(<qz:event name="([^"]*)"|<qz:param type="[a-z0-9]*" name="([^"]*)">([^<]*)</qz:param>)re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+        if ((*it)[1].matched)
+            events.push_back((*it)[1]);
+        else if (!events.empty() && (*it)[2] != "player_location")
+            events.back() += " " + (*it)[2].str() + "=" + (*it)[3].str();
+    }
+    return events;
+}
+
+TEST_F(Spawning, SpawnsAndVehicleMovesOfLivingPlayersAreLogged)
+{
+    const std::string path = ::testing::TempDir() + "vehicle-events.xml";
+    std::remove(path.c_str());
+    qz::EventLogger log(false);
+    ASSERT_TRUE(log.openFile(path));
+    server.m_eventLogger = &log;
+
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    Thing kit("kit");
+    Thing seat("seat", sharedTemplate(mox2::world::CID_PlayerControlObjectTemplate, "LogJeep"), true);
+    seat.pcoId = 2;
+    server.toCreate = {&soldier, &kit};
+    player->setTeam(2);
+    player->setSpawnGroup(4);
+    group.team = 2;
+    EXPECT_TRUE(server.spawnPlayer(player)); // entering the soldier comes before it lives
+    server.enterVehicle(player, &seat, false, false);
+    server.exitVehicle(player, false);
+    player->setSpawnGroup(4);
+    EXPECT_TRUE(server.reSpawnPlayer(player));
+    player->setIsAlive(false); // the dead enter unlogged
+    server.enterVehicle(player, &seat, false, false);
+    log.closeFile();
+    server.enterVehicle(player, &soldier, true, false); // a closed log takes nothing
+    server.m_eventLogger = nullptr;
+
+    EXPECT_EQ(loggedEvents(path), (std::vector<std::string>{
+                                      "spawnEvent player_id=1 team=2",
+                                      "enterVehicle player_id=1 vehicle=LogJeep pco_id=2 is_default=0",
+                                      "exitVehicle player_id=1 vehicle=LogJeep",
+                                      "reSpawnEvent player_id=1 team=2",
+                                  }));
+    std::remove(path.c_str());
+    player->setVehicle(nullptr, -1);
+}
+
+// A camera that is also a world object, as a local player's free camera.
+class CameraThing : public Thing, public playertest::FakeCamera {
+public:
+    CameraThing() : Thing("camera") {}
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    mox2::IBase* queryInterface(unsigned int iid) const override { return Thing::queryInterface(iid); }
+    const mox2::Mat4& getAbsoluteTransformation() const override { return transformation; }
+    void setExternCameraTrans(mox2::Mat4 m) override { extern_ = m; }
+    mox2::Mat4 transformation;
+    mox2::Mat4 extern_;
+};
+
+TEST_F(Spawning, AtTheCameraASoldierTakesTheCamerasPlaceAndHeading)
+{
+    CameraThing camera;
+    camera.position = Vec3(5.0f, 6.0f, 7.0f);
+    // Turned a quarter about the up axis: forward is +x.
+    camera.transformation.setRow(0, Vec3(0.0f, 0.0f, -1.0f));
+    camera.transformation.setRow(1, Vec3(0.0f, 1.0f, 0.0f));
+    camera.transformation.setRow(2, Vec3(1.0f, 0.0f, 0.0f));
+    camera.transformation.setPosition(camera.position);
+    Thing holder("holder", nullptr, true);
+    holder.cameras = {&camera};
+    qz::QZPlayer* local = players.add(5);
+    holder.enter(local, false);
+    ASSERT_EQ(local->getCamera(), &camera);
+    mox2::world::playerManager->setLocalHumanPlayer(local);
+    point.rotation = Vec3(10.0f, 20.0f, 30.0f);
+    server.setSpawnAtCameraPosition(true);
+
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    Thing kit("kit");
+    server.toCreate = {&soldier, &kit};
+    EXPECT_TRUE(server.spawnPlayer(player));
+    ASSERT_EQ(server.rotations.size(), 2u);
+    for (const Vec3& rotation : server.rotations) {
+        EXPECT_NEAR(rotation.x, 90.0f, 1e-3f);
+        EXPECT_NEAR(rotation.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(rotation.z, 0.0f, 1e-3f);
+    }
+    EXPECT_EQ(soldier.position.x, 5.0f);
+
+    mox2::world::playerManager->setLocalHumanPlayer(nullptr);
+    local->setVehicle(nullptr, -1);
+    player->setVehicle(nullptr, -1);
+}
+
 class Triggers : public ::testing::Test {
 protected:
     void SetUp() override
@@ -321,6 +431,163 @@ TEST_F(Triggers, CameraInputsNeedExternalViews)
     server.setExternalViews(false);
     server.checkPlayerTriggers(player, pressed({mox2::io::PICameraMode2}));
     EXPECT_EQ(camera.viewMode, 4);
+}
+
+// A camera that remembers the outside transformation it is given.
+class ScoutViewCamera : public PickyCamera {
+public:
+    void setExternCameraTrans(mox2::Mat4 m) override { outside = m; }
+    mox2::Mat4 outside;
+};
+
+// Networked objects by id, standing in for the network manager.
+class NetworkedObjects : public mox2::io::NetworkManager {
+public:
+    NetworkedObjects() : m_saved(mox2::io::networkManager) { mox2::io::networkManager = this; }
+    ~NetworkedObjects() override { mox2::io::networkManager = m_saved; }
+    mox2::world::IObject* getObject(std::uint16_t id) override
+    {
+        const auto found = objects.find(id);
+        return found == objects.end() ? nullptr : found->second;
+    }
+    std::map<std::uint16_t, mox2::world::IObject*> objects;
+
+private:
+    mox2::io::NetworkManager* m_saved;
+};
+
+// Objects of the grid by id, standing in for the object manager.
+class GridObjects : public mox2::world::ObjectManager {
+public:
+    GridObjects() : m_saved(mox2::world::objectManager) { mox2::world::objectManager = this; }
+    ~GridObjects() override { mox2::world::objectManager = m_saved; }
+    mox2::world::IObject* getObjectFromGrid(unsigned int id) override
+    {
+        const auto found = objects.find(id);
+        return found == objects.end() ? nullptr : found->second;
+    }
+    std::map<unsigned int, mox2::world::IObject*> objects;
+
+private:
+    mox2::world::IObjectManager* m_saved;
+};
+
+class ScoutCameras : public Triggers {
+protected:
+    void SetUp() override
+    {
+        Triggers::SetUp();
+        camera.accepted = {3, 17};
+        camera.viewMode = 3;
+        gun.cameras = {&camera};
+        player->setVehicle(nullptr, -1);
+        gun.enter(player, false);
+        view.setFieldOfView(1.2f);
+        player->setRenderView(&view);
+        scout.m_id = 4321;
+        mox2::Mat4 placed;
+        placed.setPosition(Vec3(100.0f, 50.0f, -20.0f));
+        scout.transform = placed;
+        network.objects[7] = &scout;
+    }
+    void TearDown() override
+    {
+        player->setRenderView(nullptr);
+        player->setVehicle(nullptr, -1);
+    }
+
+    class Scout : public Thing {
+    public:
+        Scout() : Thing("scout") {}
+        const mox2::Mat4& getAbsoluteTransformation() const override { return transform; }
+        mox2::Mat4 transform;
+    };
+
+    ScoutViewCamera camera;
+    Thing gun{"gun", sharedTemplate(mox2::world::CID_PlayerControlObjectTemplate, "ScoutGun"), true};
+    Scout scout;
+    NetworkedObjects network;
+    mox2::rend::RenderView view;
+};
+
+TEST_F(ScoutCameras, APlayerInAnArtilleryPositionLooksThroughTheNetworkedCamera)
+{
+    // Not an artillery position, an unknown player, an unknown object: nothing.
+    server.toggleScoutCamera(std::uint16_t{7}, std::uint8_t{2});
+    gun.artPos = 1;
+    server.toggleScoutCamera(std::uint16_t{7}, std::uint8_t{3});
+    server.toggleScoutCamera(std::uint16_t{8}, std::uint8_t{2});
+    EXPECT_TRUE(camera.tried.empty());
+    EXPECT_EQ(camera.viewMode, 3);
+
+    server.toggleScoutCamera(std::uint16_t{7}, std::uint8_t{2});
+    EXPECT_EQ(camera.viewMode, 17);
+    EXPECT_EQ(camera.outside.getPosition(), Vec3(100.0f, 50.0f, -20.0f));
+    // Asked again while it shows, the saved view is kept.
+    server.toggleScoutCamera(std::uint16_t{7}, std::uint8_t{2});
+    EXPECT_EQ(camera.viewMode, 17);
+}
+
+TEST_F(ScoutCameras, TheLocalPlayersCameraIsRestoredWhenTheScoutGoes)
+{
+    gun.artPos = 1;
+    mox2::world::playerManager->setLocalHumanPlayer(player);
+    GridObjects grid;
+    grid.objects[4321] = &scout;
+    qz::IGame& game = server;
+    game.toggleScoutCamera(4321);
+    EXPECT_EQ(camera.viewMode, 17);
+    EXPECT_EQ(camera.outside.getPosition(), Vec3(100.0f, 50.0f, -20.0f));
+    view.setFieldOfView(0.4f); // zoomed through the scout camera
+
+    // The client's scout camera went away: mode, field of view and the
+    // outside transformation come back.
+    server.toggleScoutCamera(std::uint16_t{9}, std::uint8_t{2});
+    EXPECT_EQ(camera.viewMode, 3);
+    EXPECT_FLOAT_EQ(view.getFieldOfView(), 1.2f);
+    EXPECT_EQ(camera.outside.getPosition(), Vec3());
+    // Closed once: a second close leaves the view alone.
+    camera.viewMode = 4;
+    game.toggleScoutCamera(-1);
+    EXPECT_EQ(camera.viewMode, 4);
+
+    mox2::world::playerManager->setLocalHumanPlayer(nullptr);
+}
+
+// A spawner with a use button.
+class Spawner : public Thing, public qz::IGameObjectSpawner {
+public:
+    Spawner(std::uint32_t id, Vec3 at, float radius) : Thing("spawner"), m_radius(radius)
+    {
+        m_id = id;
+        position = at;
+    }
+    float getUseButtonRadius() override { return m_radius; }
+    void setUseRequested(bool on) override { used = on; }
+    bool used = false;
+
+private:
+    float m_radius;
+};
+
+TEST(ObjectSpawners, UseReachesSpawnersWhoseRadiusExceedsTheSquaredDistance)
+{
+    drivertest::startEngineOnce();
+    RecordingServer server;
+    // At 3 m the squared distance is 9: a radius of 10 reaches, 9 and 5 do not.
+    Spawner near(9101, Vec3(3.0f, 0.0f, 0.0f), 10.0f);
+    Spawner edge(9102, Vec3(0.0f, 3.0f, 0.0f), 9.0f);
+    Spawner far(9103, Vec3(0.0f, 0.0f, 3.0f), 5.0f);
+    Thing plain("plain"); // in the map without a use button
+    plain.m_id = 9104;
+    for (mox2::world::IObject* each : std::initializer_list<mox2::world::IObject*>{&near, &edge, &far, &plain})
+        mox2::world::objectManager->addObjectSpawner(each);
+    server.useObjectSpawner(Vec3());
+    EXPECT_TRUE(near.used);
+    EXPECT_FALSE(edge.used);
+    EXPECT_FALSE(far.used);
+    for (mox2::world::IObject* each : std::initializer_list<mox2::world::IObject*>{&near, &edge, &far, &plain})
+        mox2::world::objectManager->removeObjectSpawner(each);
 }
 
 } // namespace

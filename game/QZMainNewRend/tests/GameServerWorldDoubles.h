@@ -98,6 +98,7 @@ public:
     std::vector<int>& getPcoPosId() override { return allowedSeats; }
     vorn::mox2::world::IPlayerControlObject* getPreferredPco() override { return this; }
     int getTeam() override { return team; }
+    int getArtPos() override { return artPos; }
 
     // Soldier.
     void setIsParachuting(bool on) override { parachuting = on; }
@@ -128,6 +129,7 @@ public:
     float lastOccupantTime = 0.0f;
     int pcoId = 0;
     int team = 0;
+    int artPos = 0;
     vorn::mox2::world::PcoMap seats;
     std::vector<int> allowedSeats;
     bool parachuting = false;
@@ -289,6 +291,7 @@ public:
     }
     using vorn::qz::Game::simulateFrame;
     using vorn::qz::GameServer::getFrameStats;
+    using vorn::qz::GameServer::m_eventLogger;
     void simulatePlayersUpdate(float dt, unsigned int flags) override
     {
         calls.push_back("playersUpdate");
@@ -332,9 +335,10 @@ public:
         blasts.push_back({centre, radius, indicated});
     }
     IObject* createObjectOnAllClients(const vorn::mox2::world::IObjectTemplate* made, const Vec3& position,
-                                      const Vec3&, bool, std::uint16_t) override
+                                      const Vec3& rotation, bool, std::uint16_t) override
     {
         created.push_back(made->getName());
+        rotations.push_back(rotation);
         if (toCreate.empty())
             return nullptr;
         IObject* object = toCreate.front();
@@ -366,6 +370,7 @@ public:
 
     std::vector<IObject*> toCreate;
     std::vector<std::string> created;
+    std::vector<Vec3> rotations;
     std::vector<std::string> events;
     std::vector<unsigned int> frameFlags;
     std::vector<Damage> damages;

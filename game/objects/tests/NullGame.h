@@ -27,8 +27,8 @@ public:
     mox2::world::IPlayer* getPlayer(int playerId) override { return {}; }
     void update(int ticks, float seconds) override {}
     void addPlayerInput(int playerId, const mox2::io::PlayerInput& input) override {}
-    void handleCollisionForProjectile(mox2::world::IObject* projectile, mox2::world::IObject* other, const mox2::Vec3& position, const mox2::Vec3& normal) override {}
-    void handleCollision(mox2::world::IObject* a, mox2::world::IObject* b, const mox2::Vec3& position, const mox2::Vec3& normal) override {}
+    void handleCollisionForProjectile(mox2::world::IObject*, mox2::world::IObject*, const mox2::Vec3&, const mox2::Vec3&, const mox2::Vec3&, int, int) override {}
+    void handleCollision(mox2::world::IObject*, mox2::world::IObject*, const mox2::Vec3&, const mox2::Vec3&, const mox2::Vec3&, int, int) override {}
     void handleExplosion(const mox2::Vec3& position, float radius, int material, float damage, int attackerId, mox2::world::IArmor* skip, int team, int weapon, float force, mox2::world::IObject* source, float verticalScale, bool canTeamKill, bool alreadyIndicated) override {}
     void handleDropChild(mox2::world::IObject* object) override {}
     bool handlePickup(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container, bool unused) override { return {}; }
