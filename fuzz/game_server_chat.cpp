@@ -6,6 +6,7 @@
 // none, 7 has no player), then events. What the server queues for a client
 // is never longer than 63 characters, and a player's text never carries a
 // control byte.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -55,11 +56,6 @@ public:
             delete found->second;
             m_clientConnections.erase(found);
         }
-    }
-    ~Server() override
-    {
-        for (auto& [id, connection] : m_clientConnections)
-            delete connection;
     }
     void checkQueues()
     {
@@ -155,7 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return true;
         });
     }
+    // A kicked player was destroyed by the server; the rest are ours to end.
+    const auto left = mox2::world::playerManager->getPlayers();
     for (Player* player : players) {
+        if (std::find(left.begin(), left.end(), static_cast<mox2::world::IPlayer*>(player)) == left.end())
+            continue;
         mox2::world::playerManager->removePlayer(player);
         player->release();
     }
