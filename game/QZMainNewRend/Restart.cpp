@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/DebugChannel.h"
+#include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "io/UnixFileSystem.h"
 
@@ -147,8 +149,11 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
         modName = m_customGame.id;
     storePidToFile(true);
     saveAdminSettings();
-    // CONNECT: stop the lobby's matchmaking hosts "gamespy", "lan" and
-    // "ase", in this order, when the server-browser query hosts land.
+    // The query ports close before the next process opens them again.
+    if (m_multiplayerLobby && m_multiplayerLobby->getMatchmaking()) {
+        for (const char* host : {"gamespy", "lan", "ase"})
+            m_multiplayerLobby->getMatchmaking()->stopHost(host);
+    }
     unloadWorld();
     closeWorld();
     endServices();
