@@ -11,8 +11,8 @@ namespace vorn::mox2 {
 
 MemoryChunk memoryChunks[kMemoryChunkCount];
 std::atomic<int> memoryChunksSz{0};
-std::atomic<unsigned> g_memAllocated{0};
-std::atomic<unsigned> g_memAllocatedCnt{0};
+HeapRequestCounter g_memAllocated;
+HeapRequestCounter g_memAllocatedCnt;
 
 namespace {
 
@@ -50,10 +50,10 @@ void deferFree(void* p)
     } while (!g_deferredFrees.compare_exchange_weak(head, p, std::memory_order_release, std::memory_order_relaxed));
 }
 
-void* heapAlloc(std::size_t size)
+void* heapAlloc(std::size_t size, bool mainThread)
 {
-    g_memAllocatedCnt.fetch_add(1, std::memory_order_relaxed);
-    g_memAllocated.fetch_add(static_cast<unsigned>(size), std::memory_order_relaxed);
+    g_memAllocatedCnt.add(1, mainThread);
+    g_memAllocated.add(static_cast<unsigned>(size), mainThread);
     return Malloc::malloc(size == 0 ? 1 : size);
 }
 
@@ -67,13 +67,22 @@ MemoryPool* owningChunkPool(const void* p)
     return owner && owner->isRouted() ? owner->getFirstPool() : nullptr;
 }
 
+// The routed pool the main thread last released a block to: releases come
+// in runs of one size class, and the pools live as long as the process.
+MemoryPool* g_lastReleasePool = nullptr;
+
+// Main thread only.
 bool returnToChunkPool(void* p)
 {
     if (g_ownedEntries.load(std::memory_order_acquire) == 0)
         return false;
-    MemoryPool* owner = MemoryPool::chunkOwner(p);
-    if (!owner || !owner->isRouted())
-        return false;
+    MemoryPool* owner = g_lastReleasePool;
+    if (!owner || !owner->inOwnChunk(p)) {
+        owner = MemoryPool::chunkOwner(p);
+        if (!owner || !owner->isRouted())
+            return false;
+        g_lastReleasePool = owner;
+    }
     owner->releaseOwnBlock(p);
     return true;
 }
@@ -125,10 +134,10 @@ MemoryPool* chunkPoolOwning(const void* p)
     return owningChunkPool(p);
 }
 
-void drainDeferredFrees()
+namespace {
+
+[[gnu::noinline]] void drainDeferredFreesNow()
 {
-    if (!g_deferredFrees.load(std::memory_order_relaxed))
-        return;
     void* block = g_deferredFrees.exchange(nullptr, std::memory_order_acquire);
     while (block) {
         void* next;
@@ -138,14 +147,35 @@ void drainDeferredFrees()
     }
 }
 
+// Inline in every routed call: one load when nothing waits.
+inline bool mainThreadNow()
+{
+    const unsigned generation = g_mainGeneration.load(std::memory_order_acquire);
+    return generation != 0 && t_mainGeneration == generation;
+}
+
+inline void drainIfAny()
+{
+    if (g_deferredFrees.load(std::memory_order_relaxed))
+        drainDeferredFreesNow();
+}
+
+} // namespace
+
+void drainDeferredFrees()
+{
+    drainIfAny();
+}
+
 void* routedAlloc(std::size_t size)
 {
-    if (size <= kLargestClass && memoryChunksSz.load(std::memory_order_relaxed) != 0 && isMainThread()) {
-        drainDeferredFrees();
-        if (void* p = memoryChunks[g_classOf[size]].pool->alloc(static_cast<unsigned>(size)))
+    const bool mainThread = mainThreadNow();
+    if (size <= kLargestClass && memoryChunksSz.load(std::memory_order_relaxed) != 0 && mainThread) {
+        drainIfAny();
+        if (void* p = memoryChunks[g_classOf[size]].pool->allocFromChain())
             return p;
     }
-    return heapAlloc(size);
+    return heapAlloc(size, mainThread);
 }
 
 void* routedAllocAligned(std::size_t size, std::size_t alignment)
@@ -153,8 +183,9 @@ void* routedAllocAligned(std::size_t size, std::size_t alignment)
     // Chunk-pool blocks of 16 bytes or more are 16-aligned, the others 8.
     if (alignment <= 16)
         return routedAlloc(size < alignment ? alignment : size);
-    g_memAllocatedCnt.fetch_add(1, std::memory_order_relaxed);
-    g_memAllocated.fetch_add(static_cast<unsigned>(size), std::memory_order_relaxed);
+    const bool mainThread = mainThreadNow();
+    g_memAllocatedCnt.add(1, mainThread);
+    g_memAllocated.add(static_cast<unsigned>(size), mainThread);
     return Malloc::alignedMalloc(size, alignment);
 }
 
@@ -163,8 +194,8 @@ void routedFree(void* p)
     if (!p)
         return;
     if (g_ownedEntries.load(std::memory_order_acquire) != 0) {
-        if (isMainThread()) {
-            drainDeferredFrees();
+        if (mainThreadNow()) {
+            drainIfAny();
             if (returnToChunkPool(p))
                 return;
         } else if (owningChunkPool(p)) {
@@ -178,8 +209,8 @@ void routedFree(void* p)
 void routedFreeSized(void* p, std::size_t size)
 {
     // The size names the likely pool: try it before the search by address.
-    if (p && size <= kLargestClass && g_ownedEntries.load(std::memory_order_acquire) != 0 && isMainThread()) {
-        drainDeferredFrees();
+    if (p && size <= kLargestClass && g_ownedEntries.load(std::memory_order_acquire) != 0 && mainThreadNow()) {
+        drainIfAny();
         MemoryPool* pool = memoryChunks[g_classOf[size]].pool;
         if (pool->inOwnChunk(p)) {
             pool->releaseOwnBlock(p);
