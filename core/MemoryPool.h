@@ -139,6 +139,9 @@ private:
             if (block < chunk || block >= chunk + m_chunkBytes)
                 __builtin_trap(); // the free list was overwritten through a freed block
             std::memcpy(&m_freeHead, block, sizeof m_freeHead);
+            // The next block of this pool is read at its next allocation:
+            // fetched now, it is no cache miss then.
+            __builtin_prefetch(m_freeHead, 1);
         } else {
             if (m_untouched >= m_blocksPerChunk)
                 __builtin_trap(); // the counts disagree with the free list
