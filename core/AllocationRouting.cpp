@@ -30,8 +30,8 @@ constexpr int kLargestClass = 256;
 // Number of table entries whose chunks release checks by address; set once
 // the table is complete, never lowered.
 std::atomic<int> g_ownedEntries{0};
-// Index into memoryChunks for every request size 0..256.
-std::uint8_t g_classOf[kLargestClass + 1];
+// The chunk pool of every request size 0..256.
+MemoryPool* g_poolOf[kLargestClass + 1];
 
 // Every setMainThread starts a new generation; the thread that set it keeps
 // the number, so the per-call test is one thread-local read.
@@ -72,7 +72,7 @@ MemoryPool* owningChunkPool(const void* p)
 MemoryPool* g_lastReleasePool = nullptr;
 
 // Main thread only.
-bool returnToChunkPool(void* p)
+[[gnu::always_inline]] inline bool returnToChunkPool(void* p)
 {
     if (g_ownedEntries.load(std::memory_order_acquire) == 0)
         return false;
@@ -116,7 +116,7 @@ void buildMemoryChunks()
     for (int size = 0; size <= kLargestClass; ++size) {
         while (memoryChunks[entry].blockSize < size)
             ++entry;
-        g_classOf[size] = static_cast<std::uint8_t>(entry);
+        g_poolOf[size] = memoryChunks[entry].pool;
     }
     g_ownedEntries.store(kMemoryChunkCount, std::memory_order_release);
 }
@@ -167,15 +167,25 @@ void drainDeferredFrees()
     drainIfAny();
 }
 
-void* routedAlloc(std::size_t size)
+namespace {
+
+// The routing itself, inline in the global allocation functions.
+[[gnu::always_inline]] inline void* routeAlloc(std::size_t size)
 {
     const bool mainThread = mainThreadNow();
     if (size <= kLargestClass && memoryChunksSz.load(std::memory_order_relaxed) != 0 && mainThread) {
         drainIfAny();
-        if (void* p = memoryChunks[g_classOf[size]].pool->allocFromChain())
+        if (void* p = g_poolOf[size]->allocFromChain())
             return p;
     }
     return heapAlloc(size, mainThread);
+}
+
+} // namespace
+
+void* routedAlloc(std::size_t size)
+{
+    return routeAlloc(size);
 }
 
 void* routedAllocAligned(std::size_t size, std::size_t alignment)
@@ -189,7 +199,9 @@ void* routedAllocAligned(std::size_t size, std::size_t alignment)
     return Malloc::alignedMalloc(size, alignment);
 }
 
-void routedFree(void* p)
+namespace {
+
+[[gnu::always_inline]] inline void routeFree(void* p)
 {
     if (!p)
         return;
@@ -206,12 +218,12 @@ void routedFree(void* p)
     Malloc::free(p);
 }
 
-void routedFreeSized(void* p, std::size_t size)
+[[gnu::always_inline]] inline void routeFreeSized(void* p, std::size_t size)
 {
     // The size names the likely pool: try it before the search by address.
     if (p && size <= kLargestClass && g_ownedEntries.load(std::memory_order_acquire) != 0 && mainThreadNow()) {
         drainIfAny();
-        MemoryPool* pool = memoryChunks[g_classOf[size]].pool;
+        MemoryPool* pool = g_poolOf[size];
         if (pool->inOwnChunk(p)) {
             pool->releaseOwnBlock(p);
             return;
@@ -221,7 +233,25 @@ void routedFreeSized(void* p, std::size_t size)
         Malloc::free(p);
         return;
     }
-    routedFree(p);
+    // A sized release names the size its request had, and only requests of
+    // up to 256 bytes are ever served by a chunk pool.
+    if (size > kLargestClass) {
+        Malloc::free(p);
+        return;
+    }
+    routeFree(p);
+}
+
+} // namespace
+
+void routedFree(void* p)
+{
+    routeFree(p);
+}
+
+void routedFreeSized(void* p, std::size_t size)
+{
+    routeFreeSized(p, size);
 }
 
 } // namespace vorn::mox2
@@ -235,7 +265,7 @@ namespace {
 
 void* newOrThrow(std::size_t size)
 {
-    void* p = vorn::mox2::routedAlloc(size);
+    void* p = vorn::mox2::routeAlloc(size);
     if (!p)
         throw std::bad_alloc();
     return p;
@@ -253,8 +283,8 @@ void* newAlignedOrThrow(std::size_t size, std::align_val_t alignment)
 
 void* operator new(std::size_t size) { return newOrThrow(size); }
 void* operator new[](std::size_t size) { return newOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vorn::mox2::routedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return vorn::mox2::routedAlloc(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vorn::mox2::routeAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return vorn::mox2::routeAlloc(size); }
 void* operator new(std::size_t size, std::align_val_t alignment) { return newAlignedOrThrow(size, alignment); }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return newAlignedOrThrow(size, alignment); }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
@@ -266,17 +296,17 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
     return vorn::mox2::routedAllocAligned(size, static_cast<std::size_t>(alignment));
 }
 
-void operator delete(void* p) noexcept { vorn::mox2::routedFree(p); }
-void operator delete[](void* p) noexcept { vorn::mox2::routedFree(p); }
-void operator delete(void* p, std::size_t size) noexcept { vorn::mox2::routedFreeSized(p, size); }
-void operator delete[](void* p, std::size_t size) noexcept { vorn::mox2::routedFreeSized(p, size); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
-void operator delete(void* p, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { vorn::mox2::routedFree(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { vorn::mox2::routedFree(p); }
+void operator delete(void* p) noexcept { vorn::mox2::routeFree(p); }
+void operator delete[](void* p) noexcept { vorn::mox2::routeFree(p); }
+void operator delete(void* p, std::size_t size) noexcept { vorn::mox2::routeFreeSized(p, size); }
+void operator delete[](void* p, std::size_t size) noexcept { vorn::mox2::routeFreeSized(p, size); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { vorn::mox2::routeFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { vorn::mox2::routeFree(p); }
+void operator delete(void* p, std::align_val_t) noexcept { vorn::mox2::routeFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { vorn::mox2::routeFree(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { vorn::mox2::routeFree(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { vorn::mox2::routeFree(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { vorn::mox2::routeFree(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { vorn::mox2::routeFree(p); }
 
 #endif
