@@ -169,6 +169,38 @@ void drainDeferredFrees()
 
 namespace {
 
+// The common case of a routed allocation and release, without a call:
+// null or false sends the request through the whole routing.
+[[gnu::always_inline]] inline void* quickAlloc(std::size_t size)
+{
+    if (size > kLargestClass || memoryChunksSz.load(std::memory_order_relaxed) == 0 || !mainThreadNow() ||
+        g_deferredFrees.load(std::memory_order_relaxed))
+        return nullptr;
+    MemoryPool* pool = g_poolOf[size]->currentPool();
+    return pool ? pool->takeBlockInline() : nullptr;
+}
+
+// The pools read here are set on the main thread before routing starts.
+[[gnu::always_inline]] inline bool quickRelease(void* p, MemoryPool* pool)
+{
+    return pool && pool->inOwnChunk(p) && pool->releaseOwnBlockInline(p);
+}
+
+[[gnu::always_inline]] inline bool quickOnMainThread()
+{
+    return mainThreadNow() && !g_deferredFrees.load(std::memory_order_relaxed);
+}
+
+[[gnu::always_inline]] inline bool quickFreeSized(void* p, std::size_t size)
+{
+    return size <= kLargestClass && quickOnMainThread() && quickRelease(p, g_poolOf[size]);
+}
+
+[[gnu::always_inline]] inline bool quickFree(void* p)
+{
+    return quickOnMainThread() && quickRelease(p, g_lastReleasePool);
+}
+
 // The routing itself, inline in the global allocation functions.
 [[gnu::always_inline]] inline void* routeAlloc(std::size_t size)
 {
@@ -263,12 +295,57 @@ void routedFreeSized(void* p, std::size_t size)
 
 namespace {
 
-void* newOrThrow(std::size_t size)
+[[gnu::noinline]] void* newOrThrow(std::size_t size)
 {
     void* p = vorn::mox2::routeAlloc(size);
     if (!p)
         throw std::bad_alloc();
     return p;
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void throwBadAlloc()
+{
+    throw std::bad_alloc();
+}
+
+[[gnu::always_inline]] inline void* newQuickly(std::size_t size)
+{
+    if (size > vorn::mox2::kLargestClass) {
+        void* p = vorn::mox2::heapAlloc(size, vorn::mox2::mainThreadNow());
+        if (!p)
+            throwBadAlloc();
+        return p;
+    }
+    if (void* p = vorn::mox2::quickAlloc(size))
+        return p;
+    return newOrThrow(size);
+}
+
+[[gnu::noinline]] void freeSlowly(void* p)
+{
+    vorn::mox2::routeFree(p);
+}
+
+[[gnu::noinline]] void freeSizedSlowly(void* p, std::size_t size)
+{
+    vorn::mox2::routeFreeSized(p, size);
+}
+
+[[gnu::always_inline]] inline void freeQuickly(void* p)
+{
+    if (!vorn::mox2::quickFree(p))
+        freeSlowly(p);
+}
+
+[[gnu::always_inline]] inline void freeSizedQuickly(void* p, std::size_t size)
+{
+    // Only requests of up to 256 bytes are ever served by a chunk pool.
+    if (size > vorn::mox2::kLargestClass) {
+        vorn::mox2::Malloc::free(p);
+        return;
+    }
+    if (!vorn::mox2::quickFreeSized(p, size))
+        freeSizedSlowly(p, size);
 }
 
 void* newAlignedOrThrow(std::size_t size, std::align_val_t alignment)
@@ -281,8 +358,8 @@ void* newAlignedOrThrow(std::size_t size, std::align_val_t alignment)
 
 } // namespace
 
-void* operator new(std::size_t size) { return newOrThrow(size); }
-void* operator new[](std::size_t size) { return newOrThrow(size); }
+void* operator new(std::size_t size) { return newQuickly(size); }
+void* operator new[](std::size_t size) { return newQuickly(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vorn::mox2::routeAlloc(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return vorn::mox2::routeAlloc(size); }
 void* operator new(std::size_t size, std::align_val_t alignment) { return newAlignedOrThrow(size, alignment); }
@@ -296,10 +373,10 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
     return vorn::mox2::routedAllocAligned(size, static_cast<std::size_t>(alignment));
 }
 
-void operator delete(void* p) noexcept { vorn::mox2::routeFree(p); }
-void operator delete[](void* p) noexcept { vorn::mox2::routeFree(p); }
-void operator delete(void* p, std::size_t size) noexcept { vorn::mox2::routeFreeSized(p, size); }
-void operator delete[](void* p, std::size_t size) noexcept { vorn::mox2::routeFreeSized(p, size); }
+void operator delete(void* p) noexcept { freeQuickly(p); }
+void operator delete[](void* p) noexcept { freeQuickly(p); }
+void operator delete(void* p, std::size_t size) noexcept { freeSizedQuickly(p, size); }
+void operator delete[](void* p, std::size_t size) noexcept { freeSizedQuickly(p, size); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { vorn::mox2::routeFree(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { vorn::mox2::routeFree(p); }
 void operator delete(void* p, std::align_val_t) noexcept { vorn::mox2::routeFree(p); }

@@ -71,7 +71,7 @@ public:
     {
         const char* chunk = m_chunk.load(std::memory_order_acquire);
         const char* block = static_cast<const char*>(p);
-        return chunk && block >= chunk && block < chunk + m_chunkBytes;
+        return chunk && static_cast<std::size_t>(block - chunk) < m_chunkBytes;
     }
     bool hasNextPool() const { return m_next.load(std::memory_order_acquire) != nullptr; }
 
@@ -97,6 +97,44 @@ public:
         std::memcpy(block, &m_freeHead, sizeof m_freeHead);
         m_freeHead = block;
     }
+    // The part of taking and releasing a block that needs no call: null or
+    // false where the pool would fill or stop being full (the chain's
+    // bookkeeping then runs through takeBlock and releaseOwnBlock).
+    void* takeBlockInline()
+    {
+        if (m_usedBlocks + 1 >= m_blocksPerChunk)
+            return nullptr;
+        char* chunk = m_chunk.load(std::memory_order_relaxed);
+        char* block = m_freeHead;
+        if (block) {
+            if (static_cast<std::size_t>(block - chunk) >= m_chunkBytes)
+                __builtin_trap(); // the free list was overwritten through a freed block
+            std::memcpy(&m_freeHead, block, sizeof m_freeHead);
+            __builtin_prefetch(m_freeHead, 1);
+        } else {
+            // An empty free list means every touched block is in use, so
+            // an untouched one is left.
+            block = chunk + static_cast<std::size_t>(m_untouched) * static_cast<std::size_t>(m_stride);
+            ++m_untouched;
+        }
+        ++m_usedBlocks;
+        MemoryPool* first = m_first;
+        if (++first->m_blocksInUse > first->m_peakInUse)
+            first->m_peakInUse = first->m_blocksInUse;
+        return block;
+    }
+    bool releaseOwnBlockInline(void* p)
+    {
+        if (m_usedBlocks == m_blocksPerChunk)
+            return false;
+        --m_usedBlocks;
+        --m_first->m_blocksInUse;
+        std::memcpy(p, &m_freeHead, sizeof m_freeHead);
+        m_freeHead = static_cast<char*>(p);
+        return true;
+    }
+    // The chain's current pool, or null.
+    MemoryPool* currentPool() const { return m_current; }
     // Allocation asked of the first pool of a chain, the routing's fast path:
     // the chain's current pool (the first with a free block) serves inline.
     void* allocFromChain()
