@@ -169,6 +169,7 @@ void drainDeferredFrees()
 
 namespace {
 
+#if !defined(GAMEHOST_HEAP_ONLY)
 // The common case of a routed allocation and release, without a call:
 // null or false sends the request through the whole routing.
 [[gnu::always_inline]] inline void* quickAlloc(std::size_t size)
@@ -200,6 +201,7 @@ namespace {
 {
     return quickOnMainThread() && quickRelease(p, g_lastReleasePool);
 }
+#endif
 
 // The routing itself, inline in the global allocation functions.
 [[gnu::always_inline]] inline void* routeAlloc(std::size_t size)
