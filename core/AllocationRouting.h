@@ -33,9 +33,31 @@ inline constexpr int kMemoryChunkCount = 10;
 extern MemoryChunk memoryChunks[kMemoryChunkCount];
 // Entries that allocation may use: 0 (routing off) or kMemoryChunkCount.
 extern std::atomic<int> memoryChunksSz;
+// A count of requests served by the C heap through the routing. The main
+// thread adds without a locked instruction (it alone writes its part);
+// other threads add to their shared part atomically.
+class HeapRequestCounter {
+public:
+    unsigned load() const
+    {
+        return m_shared.load(std::memory_order_relaxed) + m_main.load(std::memory_order_relaxed);
+    }
+    void add(unsigned amount, bool mainThread)
+    {
+        if (mainThread)
+            m_main.store(m_main.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+        else
+            m_shared.fetch_add(amount, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<unsigned> m_shared{0};
+    std::atomic<unsigned> m_main{0};
+};
+
 // Requests served by the C heap through the routing: bytes and count.
-extern std::atomic<unsigned> g_memAllocated;
-extern std::atomic<unsigned> g_memAllocatedCnt;
+extern HeapRequestCounter g_memAllocated;
+extern HeapRequestCounter g_memAllocatedCnt;
 
 // The calling thread becomes the main thread, whose small requests are routed.
 void setMainThread();

@@ -5,6 +5,7 @@
 // a specialisation for their own types (vectors, enumerations, distributions);
 // ConsoleAs<T, "name"> registers a type under another name ("uint", "U32").
 
+#include <concepts>
 #include <cstddef>
 #include <istream>
 #include <ostream>
@@ -35,25 +36,44 @@ struct ConsoleStreamValue {
     static void write(std::ostream& out, const T& value) { out << static_cast<Wide>(value); }
 };
 
+// The same readings and texts as the stream's, without building a stream
+// per value (every command call reads and writes numbers): false, with `out`
+// untouched, where the stream would fail.
+bool readConsoleNumber(const std::string& text, int& out);
+bool readConsoleNumber(const std::string& text, unsigned int& out);
+bool readConsoleNumber(const std::string& text, float& out);
+bool readConsoleNumber(const std::string& text, double& out);
+bool readConsoleNumber(const std::string& text, bool& out);
+std::string consoleNumberText(long value);
+std::string consoleNumberText(unsigned long value);
+std::string consoleNumberText(double value); // the stream's default: %.6g
+
+template <class T, class Wide = T>
+struct ConsoleNumberValue {
+    static bool read(const std::string& text, T& out) { return readConsoleNumber(text, out); }
+    static void write(std::ostream& out, const T& value) { out << static_cast<Wide>(value); }
+    static std::string text(const T& value) { return consoleNumberText(static_cast<Wide>(value)); }
+};
+
 template <>
-struct ConsoleValue<int> : ConsoleStreamValue<int, long> {
+struct ConsoleValue<int> : ConsoleNumberValue<int, long> {
     static constexpr const char* typeName = "int";
 };
 template <>
-struct ConsoleValue<unsigned int> : ConsoleStreamValue<unsigned int, unsigned long> {
+struct ConsoleValue<unsigned int> : ConsoleNumberValue<unsigned int, unsigned long> {
     static constexpr const char* typeName = "unsigned int";
 };
 template <>
-struct ConsoleValue<float> : ConsoleStreamValue<float, double> {
+struct ConsoleValue<float> : ConsoleNumberValue<float, double> {
     static constexpr const char* typeName = "float";
 };
 template <>
-struct ConsoleValue<double> : ConsoleStreamValue<double> {
+struct ConsoleValue<double> : ConsoleNumberValue<double> {
     static constexpr const char* typeName = "double";
 };
 // Read as a number: 0 or 1; written as "0" or "1".
 template <>
-struct ConsoleValue<bool> : ConsoleStreamValue<bool> {
+struct ConsoleValue<bool> : ConsoleNumberValue<bool, long> {
     static constexpr const char* typeName = "bool";
 };
 // One character, blanks skipped.
@@ -142,6 +162,9 @@ bool readConsoleArg(const std::string& text, ConsoleValueOf<A>& out)
 template <class A>
 std::string writeConsoleResult(const ConsoleValueOf<A>& value)
 {
+    using Value = ConsoleValue<ConsoleValueOf<A>>;
+    if constexpr (requires { { Value::text(value) } -> std::same_as<std::string>; })
+        return Value::text(value);
     std::ostringstream out;
     ConsoleValue<ConsoleValueOf<A>>::write(out, value);
     return out.str();

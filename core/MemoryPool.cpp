@@ -6,12 +6,18 @@
 #include "core/Malloc.h"
 #include "core/StringUtils.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
 
 namespace vorn::mox2 {
+
+namespace chunkmap {
+std::atomic<Leaf*> g_root[std::size_t{1} << kRootBits];
+}
 
 int g_memPoolsAllocatedCnt = 0;
 int g_memPoolsAllocatedSz = 0;
@@ -39,18 +45,6 @@ MemoryPoolInstanceHook& instanceHook()
 {
     static MemoryPoolInstanceHook hook = &instanceFromClassManager;
     return hook;
-}
-
-inline char* loadLink(const char* block)
-{
-    char* next;
-    std::memcpy(&next, block, sizeof next);
-    return next;
-}
-
-inline void storeLink(char* block, char* next)
-{
-    std::memcpy(block, &next, sizeof next);
 }
 
 // Address-ordered index of every pool's chunk. One writer at a time (chunks
@@ -109,9 +103,52 @@ std::size_t upperBound(ChunkEntry* entries, std::size_t count, std::uintptr_t ad
     return low;
 }
 
+// The granule map's entry for the granule at index `granule` (address >> 16),
+// its leaf made when missing (zero pages from the system, touched only where
+// chunks lie); null when no leaf could be made.
+chunkmap::Leaf* granuleEntry(std::uintptr_t granule, bool make)
+{
+    using namespace chunkmap;
+    const std::uintptr_t root = granule >> kLeafBits;
+    if (root >= (std::uintptr_t{1} << kRootBits))
+        return nullptr;
+    Leaf* leaf = g_root[root].load(std::memory_order_acquire);
+    if (!leaf && make) {
+        void* memory = ::mmap(nullptr, sizeof(Leaf) << kLeafBits, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return nullptr;
+        leaf = static_cast<Leaf*>(memory);
+        g_root[root].store(leaf, std::memory_order_release);
+    }
+    return leaf ? &leaf[granule & ((std::uintptr_t{1} << kLeafBits) - 1)] : nullptr;
+}
+
+// The entry a granule should hold given the indexed chunks: the one pool
+// whose chunk touches it, 0 for none, or the shared mark.
+std::uintptr_t granuleValue(ChunkEntry* entries, std::size_t count, std::uintptr_t granule)
+{
+    const std::uintptr_t low = granule << chunkmap::kGranuleShift;
+    const std::uintptr_t high = low + (std::uintptr_t{1} << chunkmap::kGranuleShift);
+    std::size_t at = upperBound(entries, count, high - 1);
+    std::uintptr_t value = 0;
+    int touching = 0;
+    while (at > 0 && entries[at - 1].end.load(std::memory_order_relaxed) > low) {
+        --at;
+        value = reinterpret_cast<std::uintptr_t>(entries[at].pool.load(std::memory_order_relaxed));
+        ++touching;
+    }
+    return touching > 1 ? 1u : value;
+}
+
 bool indexChunk(const char* chunk, std::size_t bytes, MemoryPool* pool)
 {
     std::lock_guard<std::mutex> lock(g_chunkWriter);
+    const auto chunkBegin = reinterpret_cast<std::uintptr_t>(chunk);
+    const std::uintptr_t firstGranule = chunkBegin >> chunkmap::kGranuleShift;
+    const std::uintptr_t lastGranule = (chunkBegin + bytes - 1) >> chunkmap::kGranuleShift;
+    for (std::uintptr_t g = firstGranule; g <= lastGranule; ++g)
+        if (!granuleEntry(g, true))
+            return false;
     ChunkTable* table = g_chunkTable.load(std::memory_order_relaxed);
     const std::size_t count = g_chunkCount.load(std::memory_order_relaxed);
     if (!table || count == table->capacity) {
@@ -144,6 +181,13 @@ bool indexChunk(const char* chunk, std::size_t bytes, MemoryPool* pool)
     if (begin + bytes > g_chunkHigh.load(std::memory_order_relaxed))
         g_chunkHigh.store(begin + bytes, std::memory_order_relaxed);
     endChunkChange();
+    // A granule another chunk touches too is marked shared before this
+    // pool's chunk is published, so no reader takes it for the other's.
+    for (std::uintptr_t g = firstGranule; g <= lastGranule; ++g) {
+        chunkmap::Leaf* entry = granuleEntry(g, false);
+        const std::uintptr_t old = entry->load(std::memory_order_relaxed);
+        entry->store(old ? 1u : reinterpret_cast<std::uintptr_t>(pool), std::memory_order_release);
+    }
     return true;
 }
 
@@ -159,16 +203,20 @@ void unindexChunk(const char* chunk)
     const std::size_t at = upperBound(entries, count, begin);
     if (at == 0 || entries[at - 1].begin.load(std::memory_order_relaxed) != begin)
         return;
+    const std::uintptr_t end = entries[at - 1].end.load(std::memory_order_relaxed);
     beginChunkChange();
     for (std::size_t i = at; i < count; ++i)
         copyEntry(entries[i - 1], entries[i]);
     g_chunkCount.store(count - 1, std::memory_order_relaxed);
     endChunkChange();
+    for (std::uintptr_t g = begin >> chunkmap::kGranuleShift; g <= (end - 1) >> chunkmap::kGranuleShift; ++g)
+        if (chunkmap::Leaf* entry = granuleEntry(g, false))
+            entry->store(granuleValue(entries, count - 1, g), std::memory_order_release);
 }
 
 } // namespace
 
-MemoryPool* MemoryPool::chunkOwner(const void* p)
+MemoryPool* MemoryPool::searchChunkOwner(const void* p)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(p);
     for (;;) {
@@ -344,8 +392,15 @@ void MemoryPool::markFree(bool hasFree)
         first->m_hasFree[word] |= bit;
         if (word < first->m_freeHint)
             first->m_freeHint = word;
+        // An earlier pool with a free block serves next; without a current
+        // pool the next allocation looks it up.
+        MemoryPool* current = first->m_current;
+        if (current && current->m_chainIndex > m_chainIndex && m_chunk.load(std::memory_order_relaxed))
+            first->m_current = this;
     } else {
         first->m_hasFree[word] &= ~bit;
+        if (first->m_current == this)
+            first->m_current = nullptr;
     }
 }
 
@@ -362,54 +417,24 @@ int MemoryPool::firstWithFreeBlock()
     return -1;
 }
 
-void* MemoryPool::takeBlock()
+bool MemoryPool::takeChunk()
 {
-    char* chunk = m_chunk.load(std::memory_order_relaxed);
-    if (!chunk) {
-        // Straight from the C heap: a full chunk pool must not re-enter the
-        // routing that feeds it. Its blocks are linked only once released,
-        // so its pages stay untouched until handed out.
-        chunk = static_cast<char*>(Malloc::malloc(m_chunkBytes));
-        if (!chunk)
-            return nullptr;
-        if (!indexChunk(chunk, m_chunkBytes, this)) {
-            Malloc::free(chunk);
-            return nullptr;
-        }
-        m_freeHead = nullptr;
-        m_untouched = 0;
-        ++m_first->m_chunkCount;
-        // Published only once threaded: other threads test addresses against it.
-        m_chunk.store(chunk, std::memory_order_release);
+    // Straight from the C heap: a full chunk pool must not re-enter the
+    // routing that feeds it. Its blocks are linked only once released, so
+    // its pages stay untouched until handed out.
+    char* chunk = static_cast<char*>(Malloc::malloc(m_chunkBytes));
+    if (!chunk)
+        return false;
+    if (!indexChunk(chunk, m_chunkBytes, this)) {
+        Malloc::free(chunk);
+        return false;
     }
-    char* block = m_freeHead;
-    if (block) {
-        if (block < chunk || block >= chunk + m_chunkBytes)
-            __builtin_trap(); // the free list was overwritten through a freed block
-        m_freeHead = loadLink(block);
-    } else {
-        if (m_untouched >= m_blocksPerChunk)
-            __builtin_trap(); // the counts disagree with the free list
-        block = chunk + static_cast<std::size_t>(m_untouched) * m_stride;
-        ++m_untouched;
-    }
-    if (++m_usedBlocks == m_blocksPerChunk)
-        markFree(false);
-    MemoryPool* first = m_first;
-    ++first->m_blocksInUse;
-    if (first->m_blocksInUse > first->m_peakInUse)
-        first->m_peakInUse = first->m_blocksInUse;
-    return block;
-}
-
-void MemoryPool::releaseOwnBlock(void* p)
-{
-    char* block = static_cast<char*>(p);
-    if (m_usedBlocks-- == m_blocksPerChunk)
-        markFree(true);
-    --m_first->m_blocksInUse;
-    storeLink(block, m_freeHead);
-    m_freeHead = block;
+    m_freeHead = nullptr;
+    m_untouched = 0;
+    ++m_first->m_chunkCount;
+    // Published only once threaded: other threads test addresses against it.
+    m_chunk.store(chunk, std::memory_order_release);
+    return true;
 }
 
 MemoryPool* MemoryPool::makeChainedPool()
@@ -435,21 +460,33 @@ MemoryPool* MemoryPool::makeChainedPool()
     return next;
 }
 
+void* MemoryPool::allocFromChainSlow()
+{
+    if (!m_chain && !growChain())
+        return nullptr;
+    const int index = firstWithFreeBlock();
+    MemoryPool* pool = index >= 0 ? m_chain[index] : makeChainedPool();
+    if (!pool || (!pool->m_chunk.load(std::memory_order_relaxed) && !pool->takeChunk()))
+        return nullptr;
+    m_current = pool;
+    return pool->takeBlock();
+}
+
 void* MemoryPool::alloc(unsigned /*size*/)
 {
     MemoryPool* first = m_first;
+    if (first == this)
+        return allocFromChain();
     if (!first->m_chain && !first->growChain())
         return nullptr;
-    if (first == this) {
-        const int index = firstWithFreeBlock();
-        MemoryPool* pool = index >= 0 ? m_chain[index] : makeChainedPool();
-        return pool ? pool->takeBlock() : nullptr;
-    }
     // Asked of a chained pool: that pool and the ones after it.
     MemoryPool* pool = this;
     for (;;) {
-        if (pool->m_usedBlocks < pool->m_blocksPerChunk)
+        if (pool->m_usedBlocks < pool->m_blocksPerChunk) {
+            if (!pool->m_chunk.load(std::memory_order_relaxed) && !pool->takeChunk())
+                return nullptr;
             return pool->takeBlock();
+        }
         MemoryPool* next = pool->m_next.load(std::memory_order_relaxed);
         if (!next && !(next = pool->makeChainedPool()))
             return nullptr;

@@ -9,10 +9,37 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace vorn::mox2 {
+
+class MemoryPool;
+
+namespace chunkmap {
+// Every 64 KiB granule of the address space that a pool's chunk touches
+// names that pool, or is marked shared (low bit) when two chunks touch it:
+// a block's pool is then found in two loads instead of a search. One leaf
+// of 65,536 granules covers 4 GiB; leaves are made as chunks arrive.
+inline constexpr unsigned kGranuleShift = 16;
+inline constexpr unsigned kLeafBits = 16;
+inline constexpr unsigned kRootBits = 16; // 48-bit user addresses
+using Leaf = std::atomic<std::uintptr_t>;
+extern std::atomic<Leaf*> g_root[std::size_t{1} << kRootBits];
+
+inline std::uintptr_t entryOf(const void* p)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t root = address >> (kGranuleShift + kLeafBits);
+    if (root >= (std::uintptr_t{1} << kRootBits))
+        return 0;
+    const Leaf* leaf = g_root[root].load(std::memory_order_acquire);
+    if (!leaf)
+        return 0;
+    return leaf[(address >> kGranuleShift) & ((std::uintptr_t{1} << kLeafBits) - 1)].load(std::memory_order_acquire);
+}
+} // namespace chunkmap
 
 class MemoryPool : public IMemoryPool {
 public:
@@ -44,15 +71,78 @@ public:
     {
         const char* chunk = m_chunk.load(std::memory_order_acquire);
         const char* block = static_cast<const char*>(p);
-        return chunk && block >= chunk && block < chunk + m_chunkBytes;
+        return chunk && static_cast<std::size_t>(block - chunk) < m_chunkBytes;
     }
     bool hasNextPool() const { return m_next.load(std::memory_order_acquire) != nullptr; }
 
     // The pool (first or chained, of any chain) whose chunk holds p, or null:
-    // a search of an address-ordered index of every pool's chunk. Any thread.
-    static MemoryPool* chunkOwner(const void* p);
+    // the granule map, or where two chunks share a granule a search of an
+    // address-ordered index of every pool's chunk. Any thread.
+    static MemoryPool* chunkOwner(const void* p)
+    {
+        const std::uintptr_t entry = chunkmap::entryOf(p);
+        if (entry & 1u)
+            return searchChunkOwner(p);
+        auto* pool = reinterpret_cast<MemoryPool*>(entry);
+        return pool && pool->inOwnChunk(p) ? pool : nullptr;
+    }
+    static MemoryPool* searchChunkOwner(const void* p);
     // Puts p, a block of this pool's own chunk, back on its free list.
-    void releaseOwnBlock(void* p);
+    void releaseOwnBlock(void* p)
+    {
+        char* block = static_cast<char*>(p);
+        if (m_usedBlocks-- == m_blocksPerChunk)
+            markFree(true);
+        --m_first->m_blocksInUse;
+        std::memcpy(block, &m_freeHead, sizeof m_freeHead);
+        m_freeHead = block;
+    }
+    // The part of taking and releasing a block that needs no call: null or
+    // false where the pool would fill or stop being full (the chain's
+    // bookkeeping then runs through takeBlock and releaseOwnBlock).
+    void* takeBlockInline()
+    {
+        if (m_usedBlocks + 1 >= m_blocksPerChunk)
+            return nullptr;
+        char* chunk = m_chunk.load(std::memory_order_relaxed);
+        char* block = m_freeHead;
+        if (block) {
+            if (static_cast<std::size_t>(block - chunk) >= m_chunkBytes)
+                __builtin_trap(); // the free list was overwritten through a freed block
+            std::memcpy(&m_freeHead, block, sizeof m_freeHead);
+            __builtin_prefetch(m_freeHead, 1);
+        } else {
+            // An empty free list means every touched block is in use, so
+            // an untouched one is left.
+            block = chunk + static_cast<std::size_t>(m_untouched) * static_cast<std::size_t>(m_stride);
+            ++m_untouched;
+        }
+        ++m_usedBlocks;
+        MemoryPool* first = m_first;
+        if (++first->m_blocksInUse > first->m_peakInUse)
+            first->m_peakInUse = first->m_blocksInUse;
+        return block;
+    }
+    bool releaseOwnBlockInline(void* p)
+    {
+        if (m_usedBlocks == m_blocksPerChunk)
+            return false;
+        --m_usedBlocks;
+        --m_first->m_blocksInUse;
+        std::memcpy(p, &m_freeHead, sizeof m_freeHead);
+        m_freeHead = static_cast<char*>(p);
+        return true;
+    }
+    // The chain's current pool, or null.
+    MemoryPool* currentPool() const { return m_current; }
+    // Allocation asked of the first pool of a chain, the routing's fast path:
+    // the chain's current pool (the first with a free block) serves inline.
+    void* allocFromChain()
+    {
+        if (MemoryPool* pool = m_current)
+            return pool->takeBlock();
+        return allocFromChainSlow();
+    }
     MemoryPool* getFirstPool() const { return m_first; }
     // Marks the chain as one of the routing's size classes.
     void setRouted() { m_routed = true; }
@@ -78,7 +168,33 @@ public:
     static int strideFor(int blockSize);
 
 private:
-    void* takeBlock();
+    // A block of this pool, whose chunk exists and is not full.
+    void* takeBlock()
+    {
+        char* chunk = m_chunk.load(std::memory_order_relaxed);
+        char* block = m_freeHead;
+        if (block) {
+            if (block < chunk || block >= chunk + m_chunkBytes)
+                __builtin_trap(); // the free list was overwritten through a freed block
+            std::memcpy(&m_freeHead, block, sizeof m_freeHead);
+            // The next block of this pool is read at its next allocation:
+            // fetched now, it is no cache miss then.
+            __builtin_prefetch(m_freeHead, 1);
+        } else {
+            if (m_untouched >= m_blocksPerChunk)
+                __builtin_trap(); // the counts disagree with the free list
+            block = chunk + static_cast<std::size_t>(m_untouched) * static_cast<std::size_t>(m_stride);
+            ++m_untouched;
+        }
+        if (++m_usedBlocks == m_blocksPerChunk)
+            markFree(false);
+        MemoryPool* first = m_first;
+        if (++first->m_blocksInUse > first->m_peakInUse)
+            first->m_peakInUse = first->m_blocksInUse;
+        return block;
+    }
+    bool takeChunk();
+    void* allocFromChainSlow();
     MemoryPool* makeChainedPool();
     // Chain bookkeeping, kept on the first pool: the pools in chain order and
     // a bit per pool that still has a free block, so an allocation finds the
@@ -116,6 +232,9 @@ private:
     int m_chainLength = 0;
     int m_chainCapacity = 0;
     int m_freeHint = 0;              // no word of m_hasFree below it has a bit set
+    // The first pool of the chain with a free block and a chunk, or null
+    // when it must be looked up again.
+    MemoryPool* m_current = nullptr;
 };
 
 // First pools in the order of their init (chained pools are not listed).

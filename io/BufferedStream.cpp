@@ -88,7 +88,7 @@ unsigned int BufferedStream::read(void* buffer, unsigned int size)
         out += held;
     }
     if (size < m_read.size) {
-        m_read.fill = m_stream->read(m_read.storage.get(), m_read.size);
+        m_read.fill = m_stream->read(m_read.get(), m_read.size);
         m_read.fill = std::min(m_read.fill, m_read.size);
         m_read.cursor = std::min(size, m_read.fill);
         std::memcpy(out, m_read.storage.get(), m_read.cursor);
@@ -106,7 +106,7 @@ unsigned int BufferedStream::write(const void* data, unsigned int size)
     if (size < m_write.size) {
         if (m_write.fill + size > m_write.size && !flushWrite())
             return 0;
-        std::memcpy(m_write.storage.get() + m_write.fill, data, size);
+        std::memcpy(m_write.get() + m_write.fill, data, size);
         m_write.fill += size;
         return size;
     }

@@ -46,7 +46,7 @@ public:
     void setStream(IStream* stream) override;
     IStream* getStream() override { return m_stream; }
     // The read-ahead amount and the size from which reads bypass the buffer;
-    // clamped to the storage allocated at construction.
+    // clamped to the storage of kDefaultBufferSize bytes.
     void setBufferSize(unsigned int size) override;
     unsigned int getBufferSize() override { return m_read.size; }
 
@@ -68,7 +68,15 @@ private:
         unsigned int size = kDefaultBufferSize;
         unsigned int fill = 0;
         unsigned int cursor = 0;
-        std::unique_ptr<unsigned char[]> storage{new unsigned char[kDefaultBufferSize]};
+        // Taken at first use: a stream read in large pieces, or never
+        // written, needs none.
+        std::unique_ptr<unsigned char[]> storage;
+        unsigned char* get()
+        {
+            if (!storage)
+                storage.reset(new unsigned char[kDefaultBufferSize]);
+            return storage.get();
+        }
     };
 
     void dropReadBuffer() { m_read.fill = m_read.cursor = 0; }

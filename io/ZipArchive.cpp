@@ -14,6 +14,7 @@
 #include "core/Debug.h"
 #include "core/StringUtils.h"
 #include "io/MemStream.h"
+#include "io/ZipCrc32.h"
 #include "io/PathCheck.h"
 
 namespace vorn::mox2::io {
@@ -237,8 +238,10 @@ bool ZipArchive::readFile(const std::string& path, void* buffer, unsigned int bu
             return false;
         z.next_out = out;
         z.avail_out = entry->uncompressedSize();
-        // Positioned reads of 64 KiB: one system call each.
-        constexpr uint32_t kReadChunk = 64 * 1024;
+        // An entry of up to 4 MiB is read in one positioned read and inflated
+        // in one step; a larger one in positioned reads of 64 KiB.
+        constexpr uint32_t kWholeEntry = 4u << 20;
+        const uint32_t kReadChunk = entry->compressedSize() <= kWholeEntry ? kWholeEntry : 64 * 1024;
         uint32_t left = entry->compressedSize();
         std::unique_ptr<unsigned char[]> input(new unsigned char[std::max<uint32_t>(1, std::min(left, kReadChunk))]);
         uint64_t at = dataOffset;
@@ -267,7 +270,7 @@ bool ZipArchive::readFile(const std::string& path, void* buffer, unsigned int bu
     } else {
         return false;
     }
-    if (crc32(0L, out, produced) != entry->crc()) {
+    if (zipCrc32(0, out, produced) != entry->crc()) {
         warn("zip archive " + m_archivePath + ": entry " + entry->name + " fails its CRC-32 check");
         return false;
     }
@@ -484,7 +487,7 @@ unsigned int ZipReadStream::read(void* buffer, unsigned int count)
         return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     const unsigned int got = produce(out, want);
-    m_crc = static_cast<uint32_t>(crc32(m_crc, out, got));
+    m_crc = zipCrc32(m_crc, out, got);
     m_delivered += got;
     if (m_delivered == m_entry.uncompressedSize() && m_crc != m_entry.crc())
         fail("fails its CRC-32 check");

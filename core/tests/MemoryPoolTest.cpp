@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -166,6 +167,48 @@ TEST(MemoryPool, LongChainsFindOwnerAndFirstFreePoolInChainOrder)
     // The chunks left with their pools.
     EXPECT_EQ(MemoryPool::chunkOwner(first[5]), nullptr);
     EXPECT_EQ(MemoryPool::chunkOwner(second[5]), nullptr);
+}
+
+// Large chunks span many 64 KiB granules and may share their first and last
+// with small chunks or heap blocks: every block is found, nothing past the
+// chunk is claimed, and a granule freed by one pool still finds the other.
+TEST(MemoryPool, LargeAndSmallChunksShareGranules)
+{
+    std::vector<void*> small;
+    std::vector<std::unique_ptr<MemoryPool>> smallPools;
+    MemoryPool* large = nullptr;
+    void* first = nullptr;
+    void* last = nullptr;
+    {
+        MemoryPool big("GranuleBig", 256, 256 * 1500, false, true); // 384,000 bytes, not a granule multiple
+        large = &big;
+        for (int i = 0; i < 8; ++i) {
+            smallPools.push_back(std::make_unique<MemoryPool>("GranuleSmall", 16, 64, false, true));
+            small.push_back(smallPools.back()->alloc(16));
+        }
+        std::vector<void*> blocks;
+        for (int i = 0; i < 1500; ++i)
+            blocks.push_back(big.alloc(256));
+        first = blocks.front();
+        last = blocks.back();
+        for (void* block : blocks)
+            ASSERT_EQ(MemoryPool::chunkOwner(block), &big);
+        EXPECT_NE(MemoryPool::chunkOwner(static_cast<char*>(first) - 1), &big);
+        EXPECT_NE(MemoryPool::chunkOwner(static_cast<char*>(last) + 256), &big);
+        for (std::size_t i = 0; i < small.size(); ++i)
+            ASSERT_EQ(MemoryPool::chunkOwner(small[i]), smallPools[i].get()) << i;
+        // Half of the small pools leave: the others are still found.
+        for (std::size_t i = 0; i < small.size(); i += 2)
+            smallPools[i].reset();
+        for (std::size_t i = 1; i < small.size(); i += 2)
+            ASSERT_EQ(MemoryPool::chunkOwner(small[i]), smallPools[i].get()) << i;
+        for (void* block : blocks)
+            big.free(block);
+    }
+    EXPECT_NE(MemoryPool::chunkOwner(first), large);
+    EXPECT_NE(MemoryPool::chunkOwner(last), large);
+    for (std::size_t i = 1; i < small.size(); i += 2)
+        EXPECT_EQ(MemoryPool::chunkOwner(small[i]), smallPools[i].get()) << i;
 }
 
 TEST(MemoryPool, ForeignPointersGoToTheHeap)

@@ -1,0 +1,112 @@
+// The console's number readings and texts against a string stream's, which
+// they replace: every text and value must come out the same.
+
+#include "core/ConsoleArgs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+
+using namespace vorn::mox2;
+
+namespace {
+
+template <class T>
+bool streamRead(const std::string& text, T& out)
+{
+    std::istringstream in(text);
+    T value{};
+    if (!(in >> value))
+        return false;
+    out = value;
+    return true;
+}
+
+template <class Wide>
+std::string streamText(Wide value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+const char* const kTexts[] = {
+    "0", "1", "-1", "+1", "-0", "42", "  42", "\t\n 7", "12abc", "1.5", ".5", "5.", "-.5", "+.5e1", "0.5",
+    "1e3", "1E3", "1e+3", "1e-3", "1e", "1e+", "1e-", "e3", ".e3", "5.e3", "1.2.3", "1e5e3", "1e5.3", "1e+-5",
+    "- 5", "-", "+", ".", "", " ", "abc", "x1", "0x10", "007", "00.5", "0e5", "inf", "-inf", "nan", "NaN",
+    "infinity", "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
+    "-4294967295", "-4294967296", "999999999999999999", "9999999999999999999", "99999999999999999999",
+    "-9223372036854775808", "9223372036854775807", "9223372036854775808", "123456789012345678901234567890",
+    "3.4028235e38", "3.5e38", "-3.5e38", "1e39", "1e308", "1e309", "-1e309", "1e-38", "1e-45", "1e-46",
+    "1e-50", "1e-320", "1e-400", "0.1", "0.333333333333333333333", "1234567", "1.23457e+06", "16777217",
+    "2", "10", "01", "-01", "1 2", "3 -> v", "0.000001", "123456789.123456789e-3",
+    "1.00000000000000000000000000000000000000000000000000000000000000001",
+};
+
+template <class T>
+void expectSameReading(const char* typeName)
+{
+    for (const char* text : kTexts) {
+        T expected{}, actual{};
+        // Start from a value neither reading would produce, to see "untouched".
+        if constexpr (std::is_same_v<T, bool>) {
+            expected = actual = true;
+        } else {
+            expected = actual = static_cast<T>(77);
+        }
+        const bool streamOk = streamRead(text, expected);
+        const bool ok = readConsoleNumber(text, actual);
+        EXPECT_EQ(ok, streamOk) << typeName << " \"" << text << "\"";
+        if constexpr (std::is_floating_point_v<T>) {
+            // Bit for bit: the same rounding, the same sign of zero.
+            EXPECT_EQ(std::signbit(actual), std::signbit(expected)) << typeName << " \"" << text << "\"";
+            EXPECT_TRUE(actual == expected || (std::isnan(actual) && std::isnan(expected)))
+                << typeName << " \"" << text << "\": " << actual << " against " << expected;
+        } else {
+            EXPECT_EQ(actual, expected) << typeName << " \"" << text << "\"";
+        }
+    }
+}
+
+} // namespace
+
+TEST(ConsoleNumbers, ReadLikeTheStream)
+{
+    expectSameReading<int>("int");
+    expectSameReading<unsigned int>("unsigned int");
+    expectSameReading<float>("float");
+    expectSameReading<double>("double");
+    expectSameReading<bool>("bool");
+}
+
+TEST(ConsoleNumbers, WriteLikeTheStream)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double doubles[] = {0.0, -0.0, 0.5, 1.0, -1.0, 2.5, 0.1, 1.0 / 3.0, 1234567.0, 123456.0, 999999.5,
+                              1e-5, 0.0001, 1e-4 * 1.5, 1e21, -1e300, 1e-300, 5e-324, 1.7976931348623157e308,
+                              100.0, 1e6, 16777217.0, inf, -inf, nan, -nan};
+    for (const double value : doubles)
+        EXPECT_EQ(consoleNumberText(value), streamText(value)) << value;
+    const float floats[] = {0.5f, 1.23457e+06f, 1.f / 3.f, -2.f, 3.4028235e38f, 1e-45f, 0.1f, 1234567.f,
+                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (const float value : floats) {
+        EXPECT_EQ(consoleNumberText(static_cast<double>(value)), streamText(static_cast<double>(value))) << value;
+        EXPECT_EQ(writeConsoleResult<float>(value), streamText(static_cast<double>(value))) << value;
+    }
+    const long longs[] = {0, 1, -1, 42, 2147483647L, -2147483648L, std::numeric_limits<long>::min(),
+                          std::numeric_limits<long>::max()};
+    for (const long value : longs)
+        EXPECT_EQ(consoleNumberText(value), streamText(value)) << value;
+    const unsigned long unsignedLongs[] = {0ul, 1ul, 4294967295ul, std::numeric_limits<unsigned long>::max()};
+    for (const unsigned long value : unsignedLongs)
+        EXPECT_EQ(consoleNumberText(value), streamText(value)) << value;
+    EXPECT_EQ(writeConsoleResult<int>(-5), "-5");
+    EXPECT_EQ(writeConsoleResult<unsigned int>(4294967295u), "4294967295");
+    EXPECT_EQ(writeConsoleResult<bool>(true), streamText(true));
+    EXPECT_EQ(writeConsoleResult<bool>(false), streamText(false));
+    EXPECT_EQ(writeConsoleResult<double>(0.25), "0.25");
+}
