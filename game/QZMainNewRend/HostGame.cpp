@@ -165,7 +165,7 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
             matchmaking::HostMatchmaking* hosts = m_multiplayerLobby->getMatchmaking();
             hosts->m_gamePort = s.m_serverPort;
             if (s.m_internet) {
-                logMessage("Setting up GameSpy and ASE for internet game");
+                logMessage("Setting up the server-browser query and status query for internet game");
                 hosts->startHost("gamespy");
                 hosts->startHost("ase");
                 hosts->stopHost("lan");
