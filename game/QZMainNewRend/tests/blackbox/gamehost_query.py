@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Server-browser queries answered by the real server program on the demo
+mod, written from the two query formats alone.
+
+  gamehost_query.py <gamehost>
+
+Key-value query: FE FD 00, a 4-byte id, then 0xFF or 0x00 for the server,
+player and team keys; the answer is 00, the same id, then for the server
+keys each name and value NUL-terminated and one closing NUL. Status query:
+the byte "s"; the answer starts "EYE1", then fields of one length byte
+(text length + 1) and the text: game name, game port, server name, game
+type, map, version, password flag, player count, player limit. Where the
+qstat package is installed, quakestat must list the server too.
+"""
+import os
+import shutil
+import socket
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamehost_run import REPO, Server, free_udp_port  # noqa: E402
+
+SERVER_NAME = 'Query_Check'
+
+
+def ask(port, request, timeout=2.0, tries=10):
+    """The first answer to `request` sent to 127.0.0.1:port, or None."""
+    for _ in range(tries):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.settimeout(timeout)
+        try:
+            s.sendto(request, ('127.0.0.1', port))
+            return s.recvfrom(65536)[0]
+        except socket.timeout:
+            continue
+        finally:
+            s.close()
+    return None
+
+
+def server_keys(answer, ident):
+    if not answer or answer[:5] != b'\x00' + ident:
+        raise AssertionError('key-value answer does not echo the id: %r' % answer[:8])
+    fields = answer[5:].split(b'\x00')
+    keys = {}
+    i = 0
+    while i + 1 < len(fields) and fields[i]:
+        keys[fields[i].decode('latin-1')] = fields[i + 1].decode('latin-1')
+        i += 2
+    return keys
+
+
+def status_fields(answer, count=9):
+    if not answer or answer[:4] != b'EYE1':
+        raise AssertionError('status answer does not start with EYE1: %r' % answer[:8])
+    at, out = 4, []
+    for _ in range(count):
+        n = answer[at] - 1
+        out.append(answer[at + 1:at + 1 + n].decode('latin-1'))
+        at += 1 + n
+    return out
+
+
+def main():
+    exe = sys.argv[1]
+    key_port, status_port = free_udp_port(), free_udp_port()
+    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo',
+                    {'serverName': '"%s"' % SERVER_NAME, 'serverInternet': 1, 'gameSpyPort': key_port,
+                     'ASEPort': status_port})
+    failures = []
+    try:
+        if server.wait_for_output('Server running', 60.0) < 0:
+            raise AssertionError('the server did not start:\n' + server.output)
+        ident = b'\x01\x02\x03\x04'
+        keys = server_keys(ask(key_port, b'\xfe\xfd\x00' + ident + b'\xff\x00\x00'), ident)
+        if SERVER_NAME.replace('_', ' ') not in keys.values():
+            failures.append('server name missing from %r' % keys)
+        if not any('training' in v.lower() for v in keys.values()):
+            failures.append('map missing from %r' % keys)
+        if ask(key_port, b'\xfe\xfd\x01' + ident + b'\xff\x00\x00', timeout=0.5, tries=1) is not None:
+            failures.append('a malformed key-value query was answered')
+        fields = status_fields(ask(status_port, b's'))
+        if fields[0] != 'qztarvish' or fields[1] != str(server.port) or fields[2] != SERVER_NAME.replace('_', ' '):
+            failures.append('status fields %r' % fields)
+        if shutil.which('quakestat'):
+            out = subprocess.run(['quakestat', '-raw', ',', '-gs2', '127.0.0.1:%d' % key_port],
+                                 capture_output=True, text=True, timeout=30).stdout
+            if SERVER_NAME.replace('_', ' ') not in out:
+                failures.append('quakestat -gs2 did not list the server: %r' % out)
+            out = subprocess.run(['quakestat', '-raw', ',', '-eye,qp', '127.0.0.1:%d' % status_port],
+                                 capture_output=True, text=True, timeout=30).stdout
+            if SERVER_NAME.replace('_', ' ') not in out:
+                failures.append('quakestat -eye did not list the server: %r' % out)
+        else:
+            print('quakestat is not installed (the qstat package): its part is skipped')
+    finally:
+        if not server.stop():
+            failures.append('the server did not end with status 0')
+        server.remove()
+    for failure in failures:
+        print('FAIL:', failure)
+    print('ok' if not failures else '%d failures' % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
