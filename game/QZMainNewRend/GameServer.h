@@ -533,6 +533,17 @@ public:
     float calculateObjectPriority(mox2::io::NetworkableDescriptor* descriptor, float viewThreshold, QZPlayer* player,
                                   const mox2::Mat4& camera, const mox2::Vec3& velocity, float maxDistance,
                                   float maxDistanceSquared);
+    // A scopable object due for relevance this frame, with its networkable's
+    // faces resolved once for every client that weighs it.
+    struct ScopableCandidate {
+        mox2::io::NetworkableDescriptor* descriptor = nullptr;
+        const mox2::world::NetworkableBase* base = nullptr;
+        const mox2::world::NetworkableObjectBase* face = nullptr;
+    };
+    float calculateObjectPriority(const mox2::world::NetworkableBase* base,
+                                  const mox2::world::NetworkableObjectBase* face, float viewThreshold,
+                                  QZPlayer* player, const mox2::Mat4& camera, float maxDistance,
+                                  float maxDistanceSquared);
     void findNetworkableObjects();
     const std::vector<int>& getSlotCounters() const { return m_slotCounters; }
 
@@ -708,7 +719,7 @@ protected:
     std::uint32_t m_serverCheckSum = 0;
     std::map<std::uint8_t, std::unique_ptr<ClientPlayerLink>> m_clientPlayers;
     std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>> m_changedStates;
-    std::vector<mox2::io::NetworkableDescriptor*> m_scopableCandidates;
+    std::vector<ScopableCandidate> m_scopableCandidates;
     std::vector<int> m_slotCounters;
     int m_slotNbr = 0;
     float m_nextTimerSync = 0.0f;

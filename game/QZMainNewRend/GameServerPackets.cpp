@@ -248,16 +248,20 @@ void GameServer::updateStateMasks()
             collect(descriptor);
     for (auto& [id, descriptor] : network->getScopableDescriptors()) {
         mox2::io::INetworkable* first = descriptor ? descriptor->first() : nullptr;
-        mox2::world::IObject* object = first ? mox2::world::getNetworkableOwner(first) : nullptr;
+        // The owner as the registry finds it, with one cast of each face.
+        const mox2::world::NetworkableBase* base = first ? mox2::world::asNetworkableBase(first) : nullptr;
+        const auto* face = base && base->m_networkableObject
+                               ? dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject)
+                               : nullptr;
+        mox2::world::IObject* object = face ? face->m_owner : nullptr;
         if (!object)
             continue;
         const bool kit = object->m_template && object->m_template->getClassID() == kKitTemplateClass;
         if (!kit && (object->m_flags & 1u))
             continue;
         collect(descriptor);
-        const mox2::world::NetworkableBase* base = mox2::world::asNetworkableBase(first);
-        if (base && base->m_present && basePriorityOf(base) > 0.0f)
-            m_scopableCandidates.push_back(descriptor);
+        if (base->m_present && basePriorityOf(base) > 0.0f)
+            m_scopableCandidates.push_back(ScopableCandidate{descriptor, base, face});
     }
     for (auto& [id, client] : m_clientConnections)
         client->ghosts().updateStateMasks(m_changedStates);
@@ -372,11 +376,12 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
                                     ? vehicleRoot->m_physicsNode->getPositionalSpeed()
                                     : mox2::Vec3();
     const float threshold = viewThresholdOf(player);
-    for (mox2::io::NetworkableDescriptor* descriptor : m_scopableCandidates) {
-        const float priority = calculateObjectPriority(descriptor, threshold, player, camera, velocity, maxDistance,
-                                                       maxDistance * maxDistance);
+    (void)velocity; // not weighed: the priority reads the object's own speed
+    for (const ScopableCandidate& candidate : m_scopableCandidates) {
+        const float priority = calculateObjectPriority(candidate.base, candidate.face, threshold, player, camera,
+                                                       maxDistance, maxDistance * maxDistance);
         if (priority > 0.0f)
-            connection->ghosts().ghostObject(descriptor, priority, false);
+            connection->ghosts().ghostObject(candidate.descriptor, priority, false);
     }
     if (mox2::world::playerManager && mox2::io::networkManager) {
         for (mox2::world::IPlayer* record : mox2::world::playerManager->getPlayers()) {
@@ -407,6 +412,14 @@ float GameServer::calculateObjectPriority(mox2::io::NetworkableDescriptor* descr
     const auto* face = base && base->m_networkableObject
                            ? dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject)
                            : nullptr;
+    return calculateObjectPriority(base, face, viewThreshold, player, camera, maxDistance, maxDistanceSquared);
+}
+
+float GameServer::calculateObjectPriority(const mox2::world::NetworkableBase* base,
+                                          const mox2::world::NetworkableObjectBase* face, float viewThreshold,
+                                          QZPlayer* player, const mox2::Mat4& camera, float maxDistance,
+                                          float maxDistanceSquared)
+{
     mox2::world::IObject* object = face ? face->m_owner : nullptr;
     if (!object)
         return 0.0f;
