@@ -306,10 +306,10 @@ void GhostManager::update(unsigned tick)
                         [](uint32_t word) { return word == 0; }))
             continue;
         ghost->m_accumulatedPriority += ghost->m_priority;
-        m_sendHeap.push_back(ghost);
+        m_sendHeap.push_back(SendHeapEntry{ghost->m_accumulatedPriority, ghost});
     }
     // One heap build over all due ghosts is linear; pushing one by one is not.
-    std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), GhostLessComp());
+    std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
 }
 
 void GhostManager::reset()
@@ -498,8 +498,8 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
 
     for (int tries = 0; tries < kTriesPerPacket && !m_sendHeap.empty() && m_recordsThisPacket < kMaxRecords;
          ++tries) {
-        std::pop_heap(m_sendHeap.begin(), m_sendHeap.end(), GhostLessComp());
-        GhostObject* ghost = m_sendHeap.back();
+        std::pop_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
+        GhostObject* ghost = m_sendHeap.back().m_ghost;
         m_sendHeap.pop_back();
         if (sendData(*stream, ghost->m_state, ghost, false)) {
             ghost->m_accumulatedPriority = 0.0f;
