@@ -533,6 +533,20 @@ public:
     float calculateObjectPriority(mox2::io::NetworkableDescriptor* descriptor, float viewThreshold, QZPlayer* player,
                                   const mox2::Mat4& camera, const mox2::Vec3& velocity, float maxDistance,
                                   float maxDistanceSquared);
+    // A scopable object due for relevance this frame, with its networkable's
+    // faces resolved once for every client that weighs it, and what its
+    // priority takes from the object alone, read once per sending pass.
+    struct ScopableCandidate {
+        mox2::io::NetworkableDescriptor* descriptor = nullptr;
+        const mox2::world::NetworkableBase* base = nullptr;
+        const mox2::world::NetworkableObjectBase* face = nullptr;
+        mox2::world::IObject* object = nullptr;
+        mox2::Vec3 position;
+        float speedSquared = 0.0f;
+        float basePriority = 0.0f;
+        bool projectile = false;
+    };
+    void readCandidateFacts();
     void findNetworkableObjects();
     const std::vector<int>& getSlotCounters() const { return m_slotCounters; }
 
@@ -708,7 +722,11 @@ protected:
     std::uint32_t m_serverCheckSum = 0;
     std::map<std::uint8_t, std::unique_ptr<ClientPlayerLink>> m_clientPlayers;
     std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>> m_changedStates;
-    std::vector<mox2::io::NetworkableDescriptor*> m_scopableCandidates;
+    std::vector<ScopableCandidate> m_scopableCandidates;
+    // Whether the candidates' object facts hold for the rest of this sending
+    // pass: nothing moves while packets are written.
+    bool m_candidateFactsValid = false;
+    bool m_sendingPackets = false;
     std::vector<int> m_slotCounters;
     int m_slotNbr = 0;
     float m_nextTimerSync = 0.0f;

@@ -233,6 +233,7 @@ void GameServer::updateStateMasks()
         return;
     m_changedStates.clear();
     m_scopableCandidates.clear();
+    m_candidateFactsValid = false;
     mox2::io::NetworkManager* network = mox2::io::networkManager;
     if (!network)
         return;
@@ -248,16 +249,24 @@ void GameServer::updateStateMasks()
             collect(descriptor);
     for (auto& [id, descriptor] : network->getScopableDescriptors()) {
         mox2::io::INetworkable* first = descriptor ? descriptor->first() : nullptr;
-        mox2::world::IObject* object = first ? mox2::world::getNetworkableOwner(first) : nullptr;
+        // The owner as the registry finds it, with one cast of each face.
+        const mox2::world::NetworkableBase* base = first ? mox2::world::asNetworkableBase(first) : nullptr;
+        const auto* face = base && base->m_networkableObject
+                               ? dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject)
+                               : nullptr;
+        mox2::world::IObject* object = face ? face->m_owner : nullptr;
         if (!object)
             continue;
         const bool kit = object->m_template && object->m_template->getClassID() == kKitTemplateClass;
         if (!kit && (object->m_flags & 1u))
             continue;
         collect(descriptor);
-        const mox2::world::NetworkableBase* base = mox2::world::asNetworkableBase(first);
-        if (base && base->m_present && basePriorityOf(base) > 0.0f)
-            m_scopableCandidates.push_back(descriptor);
+        if (base->m_present && basePriorityOf(base) > 0.0f) {
+            ScopableCandidate& candidate = m_scopableCandidates.emplace_back();
+            candidate.descriptor = descriptor;
+            candidate.base = base;
+            candidate.face = face;
+        }
     }
     for (auto& [id, client] : m_clientConnections)
         client->ghosts().updateStateMasks(m_changedStates);
@@ -306,6 +315,8 @@ void GameServer::processGameStateAndSendPackets(float)
 {
     if (!m_netServer)
         return;
+    m_sendingPackets = true;
+    m_candidateFactsValid = false;
     const int slots = std::max(1, static_cast<int>(g_simulationFps * m_relevanceSpreadTime + 0.5f));
     m_slotCounters.assign(static_cast<std::size_t>(slots), 0);
     for (auto& [id, client] : m_clientConnections) {
@@ -339,6 +350,8 @@ void GameServer::processGameStateAndSendPackets(float)
         }
     }
     m_slotNbr = (m_slotNbr + 1) % slots;
+    m_sendingPackets = false;
+    m_candidateFactsValid = false;
 }
 
 // ---------------------------------------------------------------- relevance
@@ -372,11 +385,22 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
                                     ? vehicleRoot->m_physicsNode->getPositionalSpeed()
                                     : mox2::Vec3();
     const float threshold = viewThresholdOf(player);
-    for (mox2::io::NetworkableDescriptor* descriptor : m_scopableCandidates) {
-        const float priority = calculateObjectPriority(descriptor, threshold, player, camera, velocity, maxDistance,
-                                                       maxDistance * maxDistance);
+    (void)velocity; // not weighed: the priority reads the object's own speed
+    if (!m_candidateFactsValid) {
+        readCandidateFacts();
+        m_candidateFactsValid = m_sendingPackets;
+    }
+    const int playerId = player->getId();
+    const float maxDistanceSquared = maxDistance * maxDistance;
+    // As calculateObjectPriority, with the object's part read once a pass.
+    for (const ScopableCandidate& candidate : m_scopableCandidates) {
+        if (!candidate.object || candidate.face->m_owningPlayerId == playerId)
+            continue;
+        const float priority = ghostPriority(candidate.position, camera, threshold, candidate.speedSquared,
+                                             candidate.projectile, candidate.basePriority, maxDistance,
+                                             maxDistanceSquared);
         if (priority > 0.0f)
-            connection->ghosts().ghostObject(descriptor, priority, false);
+            connection->ghosts().ghostObject(candidate.descriptor, priority, false);
     }
     if (mox2::world::playerManager && mox2::io::networkManager) {
         for (mox2::world::IPlayer* record : mox2::world::playerManager->getPlayers()) {
@@ -397,13 +421,27 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     return 1;
 }
 
+void GameServer::readCandidateFacts()
+{
+    for (ScopableCandidate& candidate : m_scopableCandidates) {
+        mox2::world::IObject* object = candidate.face->m_owner;
+        candidate.object = object;
+        if (!object)
+            continue;
+        candidate.position = rootOf(object)->getAbsolutePosition();
+        candidate.speedSquared = speedSquaredOf(object);
+        candidate.projectile = object->m_template && object->m_template->getClassID() == kProjectileTemplateClass;
+        candidate.basePriority = basePriorityOf(candidate.base);
+    }
+}
+
 float GameServer::calculateObjectPriority(mox2::io::NetworkableDescriptor* descriptor, float viewThreshold,
                                           QZPlayer* player, const mox2::Mat4& camera, const mox2::Vec3&,
                                           float maxDistance, float maxDistanceSquared)
 {
     mox2::io::INetworkable* first = descriptor ? descriptor->first() : nullptr;
     const mox2::world::NetworkableBase* base = first ? mox2::world::asNetworkableBase(first) : nullptr;
-    // One cast for the owner and its player: this runs for every candidate.
+    // One cast for the owner and its player.
     const auto* face = base && base->m_networkableObject
                            ? dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject)
                            : nullptr;

@@ -134,7 +134,9 @@ void GhostManager::initMemoryPools()
             "GhostSaveBufferEntry", sizeof(GhostSaveBufferEntry), 65536 * sizeof(GhostSaveBufferEntry), false, 0);
 }
 
-GhostManager::GhostManager() : m_baselines(kBaselineSlots), m_readBaselines(kBaselineSlots)
+GhostManager::GhostManager()
+    : m_ghostsByNetworkId(std::size_t{1} << (16 - kIdPageBits)), m_baselines(kBaselineSlots),
+      m_readBaselines(kBaselineSlots)
 {
     m_sendHeap.reserve(200);
 }
@@ -143,9 +145,11 @@ GhostManager::~GhostManager()
 {
     reset();
     removeOldGhosts(true);
-    for (auto& [id, ghost] : m_ghostsById)
+    for (GhostObject*& ghost : m_ghostsById) {
         poolDelete(GhostObject::mMemoryPool, ghost);
-    m_ghostsById.clear();
+        ghost = nullptr;
+    }
+    m_ghostCount = 0;
     m_ghostsByNetworkId.clear();
     for (SaveListEntry* entry : m_saveList)
         freeSaveEntry(entry);
@@ -154,14 +158,27 @@ GhostManager::~GhostManager()
 
 GhostObject* GhostManager::findGhost(uint16_t networkId) const
 {
-    auto it = m_ghostsByNetworkId.find(networkId);
-    return it == m_ghostsByNetworkId.end() ? nullptr : it->second;
+    const std::size_t page = networkId >> kIdPageBits;
+    if (page >= m_ghostsByNetworkId.size() || !m_ghostsByNetworkId[page])
+        return nullptr;
+    return (*m_ghostsByNetworkId[page])[networkId & ((1u << kIdPageBits) - 1)];
+}
+
+void GhostManager::setGhostByNetworkId(uint16_t networkId, GhostObject* ghost)
+{
+    std::unique_ptr<GhostPage>& page = m_ghostsByNetworkId[networkId >> kIdPageBits];
+    if (!page) {
+        if (!ghost)
+            return;
+        page = std::make_unique<GhostPage>();
+        page->fill(nullptr);
+    }
+    (*page)[networkId & ((1u << kIdPageBits) - 1)] = ghost;
 }
 
 GhostObject* GhostManager::findGhostById(uint16_t ghostId) const
 {
-    auto it = m_ghostsById.find(ghostId);
-    return it == m_ghostsById.end() ? nullptr : it->second;
+    return ghostId < kGhostIds ? m_ghostsById[ghostId] : nullptr;
 }
 
 uint16_t GhostManager::assignGhostId()
@@ -217,8 +234,10 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
         const bool forced = base && base->m_networkableInfo && base->m_networkableInfo->getForceNetworkableId();
         ghost->m_ghostable = forced;
     }
+    if (!m_ghostsById[ghost->m_ghostId])
+        ++m_ghostCount;
     m_ghostsById[ghost->m_ghostId] = ghost;
-    m_ghostsByNetworkId[networkId] = ghost;
+    setGhostByNetworkId(networkId, ghost);
 }
 
 void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
@@ -237,7 +256,9 @@ void GhostManager::removeGhostObject(GhostObject* ghost)
 
 void GhostManager::resetGhostStates()
 {
-    for (auto& [id, ghost] : m_ghostsById) {
+    for (GhostObject* ghost : m_ghostsById) {
+        if (!ghost)
+            continue;
         if (ghost->m_isStatic) {
             ghost->m_priority = kStaticScopePriority;
         } else {
@@ -254,7 +275,8 @@ void GhostManager::updateStateMasks(
         if (!descriptor)
             continue;
         if (GhostObject* ghost = findGhost(descriptor->m_networkId))
-            ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
+            for (int i = 0; i < NetworkableStateMask::kWords; ++i)
+                ghost->m_stateMask.m_mask[i] |= mask.m_mask[i];
     }
 }
 
@@ -276,18 +298,18 @@ void GhostManager::update(unsigned tick)
     m_sendHeap.reserve(200);
     m_updateTick = tick;
     m_updateTime = tick / static_cast<double>(simulationFps());
-    for (auto& [id, ghost] : m_ghostsById) {
-        if (!ghost->m_ghostable)
+    for (GhostObject* ghost : m_ghostsById) {
+        if (!ghost || !ghost->m_ghostable)
             continue;
         if (ghost->m_state == GhostActionUpdate &&
             std::all_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
                         [](uint32_t word) { return word == 0; }))
             continue;
         ghost->m_accumulatedPriority += ghost->m_priority;
-        m_sendHeap.push_back(ghost);
+        m_sendHeap.push_back(SendHeapEntry{ghost->m_accumulatedPriority, ghost});
     }
     // One heap build over all due ghosts is linear; pushing one by one is not.
-    std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), GhostLessComp());
+    std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
 }
 
 void GhostManager::reset()
@@ -300,17 +322,19 @@ void GhostManager::reset()
 void GhostManager::deleteGhost(GhostObject* ghost)
 {
     m_freeGhostIds.push(ghost->m_ghostId);
-    m_ghostsById.erase(ghost->m_ghostId);
-    m_ghostsByNetworkId.erase(ghost->m_networkId);
+    if (ghost->m_ghostId < kGhostIds && m_ghostsById[ghost->m_ghostId] == ghost) {
+        m_ghostsById[ghost->m_ghostId] = nullptr;
+        --m_ghostCount;
+    }
+    if (findGhost(ghost->m_networkId) == ghost)
+        setGhostByNetworkId(ghost->m_networkId, nullptr);
     poolDelete(GhostObject::mMemoryPool, ghost);
 }
 
 void GhostManager::removeOldGhosts(bool force)
 {
-    for (auto it = m_ghostsById.begin(); it != m_ghostsById.end();) {
-        GhostObject* ghost = it->second;
-        ++it;
-        if (ghost->m_state == GhostActionRemove && (force || ghost->m_accumulatedPriority <= 0.0f))
+    for (GhostObject* ghost : m_ghostsById) {
+        if (ghost && ghost->m_state == GhostActionRemove && (force || ghost->m_accumulatedPriority <= 0.0f))
             deleteGhost(ghost);
     }
 }
@@ -323,8 +347,8 @@ void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float t
         return;
     const Vec3 eye = view.getPosition();
     const Vec3 forward = view.getRow(2);
-    for (auto& [id, ghost] : m_ghostsById) {
-        if (ghost->m_isStatic || !ghost->m_ghostable)
+    for (GhostObject* ghost : m_ghostsById) {
+        if (!ghost || ghost->m_isStatic || !ghost->m_ghostable)
             continue;
         mox2::world::IObject* object = manager->getObject(ghost->m_networkId);
         if (!object || object->m_parent)
@@ -474,8 +498,8 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
 
     for (int tries = 0; tries < kTriesPerPacket && !m_sendHeap.empty() && m_recordsThisPacket < kMaxRecords;
          ++tries) {
-        std::pop_heap(m_sendHeap.begin(), m_sendHeap.end(), GhostLessComp());
-        GhostObject* ghost = m_sendHeap.back();
+        std::pop_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
+        GhostObject* ghost = m_sendHeap.back().m_ghost;
         m_sendHeap.pop_back();
         if (sendData(*stream, ghost->m_state, ghost, false)) {
             ghost->m_accumulatedPriority = 0.0f;

@@ -7,10 +7,12 @@
 // packet flags again the bits it carried that have not been sent since, and
 // queues its removal notices again.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <queue>
 #include <set>
 #include <utility>
@@ -158,7 +160,7 @@ public:
     // Views for the game server, the tests and the benchmark.
     GhostObject* findGhost(uint16_t networkId) const;
     GhostObject* findGhostById(uint16_t ghostId) const;
-    std::size_t ghostCount() const { return m_ghostsById.size(); }
+    std::size_t ghostCount() const { return m_ghostCount; }
     std::size_t savedPackets() const { return m_saveList.size(); }
     std::size_t resendQueueSize() const { return m_resendQueue.size(); }
     unsigned updateTick() const { return m_updateTick; }
@@ -188,10 +190,30 @@ private:
     void writeHeaderAndKeep(mox2::io::BitStream& stream, bool control);
 
     int32_t m_recordsThisPacket = 0;
-    std::vector<GhostObject*> m_sendHeap;
+    // The due ghosts, keyed by their accumulated priority as it stands while
+    // they wait: it changes only when one is sent, after it left the heap.
+    struct SendHeapEntry {
+        float m_accumulatedPriority;
+        GhostObject* m_ghost;
+    };
+    struct SendHeapLess {
+        bool operator()(const SendHeapEntry& a, const SendHeapEntry& b) const
+        {
+            return a.m_accumulatedPriority < b.m_accumulatedPriority;
+        }
+    };
+    std::vector<SendHeapEntry> m_sendHeap;
     SaveListEntry* m_currentSaveEntry = nullptr;
-    std::map<uint16_t, GhostObject*> m_ghostsByNetworkId;
-    std::map<uint16_t, GhostObject*> m_ghostsById;
+    // Ghosts by network id, in pages of 256 ids made on first use: the
+    // relevance walk and the changed-state pass look ghosts up per object
+    // and per client every frame.
+    static constexpr int kIdPageBits = 8;
+    using GhostPage = std::array<GhostObject*, 1u << kIdPageBits>;
+    std::vector<std::unique_ptr<GhostPage>> m_ghostsByNetworkId;
+    // Ghosts by ghost id; walked in ascending id order.
+    std::array<GhostObject*, kGhostIds> m_ghostsById{};
+    std::size_t m_ghostCount = 0;
+    void setGhostByNetworkId(uint16_t networkId, GhostObject* ghost);
     std::queue<uint16_t> m_freeGhostIds;
     bool m_ghostIdsFilled = false;
     double m_updateTime = 0;
