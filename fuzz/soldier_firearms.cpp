@@ -14,9 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "NetworkableFuzz.h"
 #include "engine/world/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/FireArmsNetworkable.h"
@@ -80,14 +78,7 @@ void readThrice(io::NetworkManager& registry, io::INetworkable* networkable, con
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
-        classManager->registerServer(new Module());
-        NetworkableBase::initMemory();
-        mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 1024, false, 0);
-        return true;
-    }();
-    (void)ready;
+    networkablefuzz::startPools();
     if (size < 1 || size > 4096)
         return 0;
     const std::uint8_t flags = data[0];
