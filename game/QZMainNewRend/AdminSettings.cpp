@@ -32,8 +32,7 @@ struct VoteSettings {
     float mapMajority, kickPlayerMajority, kickTeamPlayerMajority, votingTime;
 };
 
-template <class Server>
-VoteSettings votesOf(Server& g)
+VoteSettings votesOf(const IDriverGameServer& g)
 {
     return {g.getEnableMapVote(),   g.getEnableKickPlayerVote(),   g.getEnableKickTeamPlayerVote(),
             g.getVoteMapMajority(), g.getVoteKickPlayerMajority(), g.getVoteKickTeamPlayerMajority(),
@@ -44,12 +43,10 @@ VoteSettings votesOf(Server& g)
 
 void Setup::saveAdminSettings()
 {
-    // The votes of the game server registered with the driver or, without
-    // one, of the running server game.
-    IGameServer* running = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
-    if (!m_gameServer && !running)
+    const IDriverGameServer* running = runningGameServer();
+    if (!running)
         return;
-    const VoteSettings votes = m_gameServer ? votesOf(*m_gameServer) : votesOf(*running);
+    const VoteSettings votes = votesOf(*running);
     // The account texts are written unquoted into a script that runs with
     // full access: a text that fails the check is left out.
     std::string text;

@@ -41,10 +41,9 @@ bool isBanTime(const std::string& time)
 
 void Setup::storeBanList()
 {
-    // The registered game server, else the current game when it serves.
-    IGameServer* serving = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
     std::list<std::string> entries;
-    if (m_gameServer ? !m_gameServer->getBanList(entries, false) : !(serving && serving->getBanList(entries)))
+    IDriverGameServer* running = runningGameServer();
+    if (!running || !running->getBanList(entries, false))
         return;
     std::string text;
     int skipped = 0;

@@ -333,4 +333,12 @@ void Setup::displayErrorWindow(const std::string& text)
     std::exit(1);
 }
 
+IDriverGameServer* Setup::runningGameServer() const
+{
+    if (m_gameServer)
+        return m_gameServer;
+    auto* server = dynamic_cast<GameServer*>(game);
+    return server ? server->driverLink() : nullptr;
+}
+
 } // namespace vorn::qz

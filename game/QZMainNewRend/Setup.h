@@ -323,6 +323,9 @@ public:
     // ---- The running game server (null while there is none)
     void setGameServer(IDriverGameServer* server) { m_gameServer = server; }
     IDriverGameServer* getGameServer() const { return m_gameServer; }
+    // The registered game server or, without one, the current game when it
+    // is the server game; null when neither serves.
+    IDriverGameServer* runningGameServer() const;
 
     // ---- Ban list, administration settings and remote console
     void storeBanList();
