@@ -96,8 +96,6 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
         return true;
 
     IGameServer* server = gameServerOf(game);
-    if (auto* own = dynamic_cast<GameServer*>(game))
-        own->setEventLogger(m_eventLogger); // the game's events go to the driver's log
     if (server) {
         const ServerSettings& s = m_serverSettings;
         server->setGameInfo(static_cast<unsigned>(gameTime) * 60u, static_cast<unsigned>(scoreLimit), 2,
