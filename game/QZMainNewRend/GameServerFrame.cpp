@@ -29,9 +29,6 @@ constexpr int kMaxTicksPerUpdate = 9;
 // Actions a client may have waiting from one frame to the next.
 constexpr int kMaxWaitingActions = 4;
 
-constexpr int kStatusPlaying = 1;
-constexpr int kStatusPreGame = 3;
-constexpr int kStatusFrozen = 4;
 
 } // namespace
 
@@ -94,7 +91,7 @@ int GameServer::simulateFrame(float dt, unsigned int flags)
     // the skipped ticks here.
     simulatePlayersUpdate(dt, flags);
 
-    if (status() == kStatusFrozen) {
+    if (status() == kStatusNoSimulation) {
         if (mox2::world::objectManager)
             mox2::world::objectManager->destroyObjects();
     } else {
@@ -119,9 +116,9 @@ int GameServer::simulateFrame(float dt, unsigned int flags)
             }
         }
     }
-    if (status() != kStatusFrozen)
+    if (status() != kStatusNoSimulation)
         updateGameLogic(dt);
-    if (status() != kStatusFrozen)
+    if (status() != kStatusNoSimulation)
         updatePortals(dt);
     ++m_simulatedFrames;
     return 1;

@@ -46,7 +46,6 @@ using mox2::world::physics::isSoldier;
 using mox2::world::physics::rootObject;
 using mox2::world::IPlayerControlObject;
 
-constexpr int kStatusPlaying = 1;
 constexpr std::uint8_t kScoreSpawned = 7;
 // Spawn and seat changes clear the entry limit with this time.
 constexpr float kLongAgo = -9999.0f;

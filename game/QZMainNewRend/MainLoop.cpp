@@ -19,11 +19,6 @@
 
 namespace vorn::qz {
 
-namespace {
-constexpr int kStatusPlaying = 1;
-constexpr int kStatusNoSimulation = 4;
-} // namespace
-
 bool Setup::mainLoop()
 {
     if (m_quitRequested)

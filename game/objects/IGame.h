@@ -38,6 +38,10 @@ inline constexpr unsigned int IID_IGame = 120000;
 
 // Their values are the game's.
 enum GameStatus : int;
+// The statuses the frame and the main loop test by value.
+inline constexpr int kStatusPlaying = 1;
+inline constexpr int kStatusPreGame = 3;
+inline constexpr int kStatusNoSimulation = 4;
 enum GamePlayMode : int;
 enum QZSinglePlayerMode : int;
 enum ConnectionType : int;
