@@ -583,7 +583,7 @@ bool GameServer::isKeyBanned(const std::string& key)
 
 bool GameServer::getBanList(std::list<std::string>& lines)
 {
-    return m_netServer && m_netServer->getBanList(lines, false);
+    return getBanList(lines, false);
 }
 
 void GameServer::updateBanList(float frameTime)
