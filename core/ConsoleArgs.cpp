@@ -24,12 +24,7 @@ bool isDigit(char c)
 template <class T>
 bool streamRead(const std::string& text, T& out)
 {
-    std::istringstream in(text);
-    T value{};
-    if (!(in >> value))
-        return false;
-    out = value;
-    return true;
+    return ConsoleStreamValue<T>::read(text, out);
 }
 
 // Blanks, a sign and up to 18 decimal digits, as the stream takes them
