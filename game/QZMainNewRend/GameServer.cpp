@@ -6,11 +6,11 @@
 #include "core/RenderView.h"
 #include "engine/world/WorldPref.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
+#include "game/QZMainNewRend/Setup.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/GhostManager.h"
 #include "net/events/GameEvent.h"
 #include "net/events/PlayerEvents.h"
-#include "game/QZMainNewRend/Setup.h"
 #include "net/transport/INetServer.h"
 
 namespace vorn::qz {
@@ -118,11 +118,12 @@ bool GameServer::init()
     m_restartCountdown = 10.0f;
     m_damageOutsideWorld = 5.0f;
     m_minNrOfPlayersUsed = false;
-    if (setup)
+    if (setup) {
         setup->setGameServer(&m_driverLink);
-    // The rounds, kills and chat go to the driver's event log, which outlives the game.
-    if (!m_eventLogger && setup)
-        m_eventLogger = setup->m_eventLogger;
+        // The rounds, kills and chat go to the driver's event log, which outlives the game.
+        if (!m_eventLogger)
+            m_eventLogger = setup->m_eventLogger;
+    }
     return true;
 }
 
