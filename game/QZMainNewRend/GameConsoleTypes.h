@@ -20,20 +20,10 @@
 #include "game/QZMainNewRend/MapList.h"
 #include "game/objects/IGame.h"
 #include "game/objects/QZPlayer.h"
+#include "game/objects/TemplateConsoleTypes.h"
 #include "net/replication/NetworkManager.h"
 
 namespace vorn::mox2 {
-
-template <class E>
-struct ConsoleWordValue {
-    static bool read(const std::string& text, E& out)
-    {
-        std::istringstream in(text);
-        in >> out;
-        return true;
-    }
-    static void write(std::ostream& out, const E& value) { out << value; }
-};
 
 template <>
 struct ConsoleValue<qz::GamePlayMode> : ConsoleWordValue<qz::GamePlayMode> {
@@ -46,10 +36,6 @@ struct ConsoleValue<qz::ConnectionType> : ConsoleWordValue<qz::ConnectionType> {
 template <>
 struct ConsoleValue<qz::QZGameMode> : ConsoleWordValue<qz::QZGameMode> {
     static constexpr const char* typeName = "QZGameMode";
-};
-template <>
-struct ConsoleValue<qz::KitType> : ConsoleWordValue<qz::KitType> {
-    static constexpr const char* typeName = "KitType";
 };
 
 // Numbers separated by one character each: "4,5,6".
@@ -100,8 +86,8 @@ inline MD5Database* checksumTable()
     return &MD5Database::getInstance();
 }
 
-// The game's further value names: 32-bit unsigned numbers and vectors.
-using U32 = mox2::ConsoleAs<unsigned int, "U32">;
+// The game's further value names: 32-bit unsigned numbers and vectors
+// (and "U32", with the template commands).
 using UInt = mox2::ConsoleAs<unsigned int, "uint">;
 using U8 = std::uint8_t;
 using ConsoleVec3 = mox2::ConsoleAs<mox2::Vec3, "vorn::mox2::Vec3">;

@@ -21,9 +21,6 @@ const ModeWords modeWords[] = {
 const char* const connectionTypeNames[] = {"CTConnecting",   "CTModem28Kbps",  "CTModem56Kbps",
                                            "CTCable128Kbps", "CTCable256Kbps", "CTLanT1"};
 
-const char* const kitNames[] = {"KTScout",    "KTAssault",    "KTAT",    "KTEngineer",
-                                 "KTScoutAlt", "KTAssaultAlt", "KTATAlt", "KTEngineerAlt"};
-
 } // namespace
 
 const std::string& gpmToString(GamePlayMode mode)
@@ -81,28 +78,6 @@ std::istream& operator>>(std::istream& in, ConnectionType& type)
     std::string word;
     in >> word;
     type = stringToConnectionType(word);
-    return in;
-}
-
-std::ostream& operator<<(std::ostream& out, KitType kit)
-{
-    if (kit >= KTScout && kit <= KTEngineerAlt)
-        out << kitNames[kit];
-    return out;
-}
-
-std::istream& operator>>(std::istream& in, KitType& kit)
-{
-    std::string word;
-    in >> word;
-    kit = KTNone;
-    for (int value = KTScout; value <= KTEngineerAlt; ++value) {
-        const std::string name = kitNames[value];
-        if (word == name || word == name.substr(2) || word == std::to_string(value)) {
-            kit = static_cast<KitType>(value);
-            break;
-        }
-    }
     return in;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The game enumerations as the settings scripts, the map list and the game
 // console commands write them, with their readers: game play modes,
-// connection types, kits and lists of numbers ("4,5,6"). A reader never
-// fails: a word it does not know gives its default.
+// connection types, kits (with the template settings, GameTemplateEnums.h)
+// and lists of numbers ("4,5,6"). A reader never fails: a word it does not
+// know gives its default.
 
 #include <istream>
 #include <list>
 #include <ostream>
 #include <string>
+
+#include "game/objects/GameTemplateEnums.h"
 
 namespace vorn::qz {
 
@@ -45,24 +48,6 @@ std::string connectionTypeToString(ConnectionType type);
 ConnectionType stringToConnectionType(const std::string& word);
 std::ostream& operator<<(std::ostream& out, ConnectionType type);
 std::istream& operator>>(std::istream& in, ConnectionType& type);
-
-enum KitType : int {
-    KTScout = 0,
-    KTAssault = 1,
-    KTAT = 2,
-    KTEngineer = 3,
-    KTScoutAlt = 4,
-    KTAssaultAlt = 5,
-    KTATAlt = 6,
-    KTEngineerAlt = 7,
-    KTNone = 9, // what the reader gives for a word that names no kit
-};
-
-// "KTScout" ... "KTEngineerAlt"; any other value writes nothing.
-std::ostream& operator<<(std::ostream& out, KitType kit);
-// Names, names without "KT" and the digits "0" to "7", with case; anything
-// else gives KTNone.
-std::istream& operator>>(std::istream& in, KitType& kit);
 
 // Numbers joined by ",": "4,5,6"; an empty list writes nothing.
 std::ostream& operator<<(std::ostream& out, const std::list<int>& values);

@@ -19,6 +19,7 @@
 #include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/ObjTemplQZModule.h"
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
 #include "io/ResourceManager.h"
@@ -51,7 +52,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule
         new mox2::world::ObjTemplVehicleModule(),
         new mox2::world::ObjTemplNetworkModule(),
-        // CONNECT: 20 new vorn::mox2::world::ObjTemplQZModule
+        new mox2::world::ObjTemplQZModule(),
         // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
         // CONNECT: 22 new vorn::mox2::world::ObjTemplLodModule
         new mox2::world::ObjTemplPortalModule(),

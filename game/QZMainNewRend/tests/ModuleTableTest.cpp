@@ -29,6 +29,9 @@
 #include "core/IMemoryPool.h"
 #include "net/replication/NetworkModule.h"
 #include "net/transport/UDPSocket.h"
+#include "console/OldConsole.h"
+#include "game/objects/ObjTemplQZModule.h"
+#include "net/networkables/ObjTemplNetworkModule.h"
 
 using namespace vorn::mox2;
 
@@ -153,4 +156,23 @@ TEST(ModuleTable, NetworkablesModuleGivesTheInfoManagerAndRealNetworkables)
     EXPECT_NE(crate.m_networkable->queryInterface(io::IID_INetworkableObject), nullptr);
     EXPECT_EQ(crate.m_networkable->getMinimumBitSize(), 10);
     io::networkableInfoManager->deleteInfo("ModuleTableCrate");
+}
+
+TEST(ModuleTable, GameTemplateModuleIsTwentiethAfterTheNetworkables)
+{
+    IModule* const* table = vorn::qz::driverModules();
+    int networkables = -1, templates = -1;
+    for (int i = 0; table[i]; ++i) {
+        if (dynamic_cast<world::ObjTemplNetworkModule*>(table[i]))
+            networkables = i;
+        if (dynamic_cast<world::ObjTemplQZModule*>(table[i]))
+            templates = i;
+    }
+    EXPECT_GE(networkables, 0);
+    EXPECT_EQ(templates, networkables + 1);
+    // Its init has run with the table's: its constants are defined.
+    drivertest::startEngineOnce();
+    std::string text;
+    EXPECT_EQ(static_cast<io::OldConsole*>(io::mainConsole)->handleCommand("c_SstKilled", text, fullAccess), 0);
+    EXPECT_EQ(text, "21");
 }

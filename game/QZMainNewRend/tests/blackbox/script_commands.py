@@ -1,0 +1,93 @@
+"""Runs the server on a copy of the demo mod whose server start-up script
+uses the game template module's script constants and commands, and checks
+their answers: the script marks each answer that is as expected by copying
+a file to a name of its own.
+
+usage: script_commands.py <gamehost> <repository root>
+"""
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+# (check name, lines that leave the answer in v_r, expected answer)
+CHECKS = [
+    ("asm_to_lying", ["echo c_AsmToLying -> v_r"], "256"),
+    ("only_ai", ["echo c_OnlyAI -> v_r"], "128"),
+    ("sst_killed", ["echo c_SstKilled -> v_r"], "21"),
+    ("false", ["echo c_False -> v_r"], "0"),
+]
+
+
+def free_udp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def prepare(root, work):
+    shutil.copytree(os.path.join(root, "mods", "demo"), os.path.join(work, "mods", "demo"))
+    subprocess.run([sys.executable, os.path.join(root, "mods", "make_archives.py"),
+                    os.path.join(work, "mods"), os.path.join(work, "mods")], check=True)
+    settings = os.path.join(work, "mods", "demo", "settings")
+    path = os.path.join(settings, "serversettings.con")
+    lines = open(path).read().splitlines()
+    lines = [l for l in lines if not l.lower().startswith(("game.serverip ", "game.serverport "))]
+    lines += ["game.serverIP 127.0.0.1", "game.serverPort %d" % free_udp_port()]
+    open(path, "w").write("\n".join(lines) + "\n")
+    script = ["var v_r = none"]
+    for name, commands, expected in CHECKS:
+        script += ["v_r = none"] + commands
+        script += ["if v_r == %s" % expected, "fileManager.copyFile mods/demo/init.con ok_%s" % name, "endIf"]
+    open(os.path.join(settings, "serverautoexec.con"), "w").write("\n".join(script) + "\n")
+
+
+def run(exe, work):
+    server = subprocess.Popen([exe, "+overlayPath", "mods/demo/"], cwd=work, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    seen = b""
+    end = time.monotonic() + 60
+    os.set_blocking(server.stderr.fileno(), False)
+    while b"Server running" not in seen and time.monotonic() < end and server.poll() is None:
+        chunk = server.stderr.read()
+        if chunk:
+            seen += chunk
+        else:
+            time.sleep(0.05)
+    if server.poll() is None:
+        server.send_signal(signal.SIGINT)
+    try:
+        server.wait(30)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()
+    rest = server.stderr.read()
+    return server.returncode, seen + (rest or b"")
+
+
+def main():
+    exe, root = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp(prefix="script-commands-")
+    try:
+        prepare(root, work)
+        status, errors = run(exe, work)
+        failed = [name for name, _, _ in CHECKS if not os.path.exists(os.path.join(work, "ok_" + name))]
+        if status != 0:
+            failed.append("exit status %s" % status)
+        passed = len(CHECKS) + 1 - len(failed)
+        for name in failed:
+            print("failed:", name)
+        if failed:
+            print(errors.decode(errors="replace")[-3000:])
+        print("%d passed, %d failed" % (passed, len(failed)))
+        return 1 if failed else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,145 @@
+#include "game/objects/ObjTemplQZModule.h"
+
+#include "core/ClassFactory.h"
+#include "core/ConsoleObjects.h"
+#include "engine/world/ConstantHelper.h"
+#include "engine/world/IObjectTemplate.h"
+#include "game/objects/GameTemplateIds.h"
+
+namespace vorn::mox2::world {
+
+const std::vector<GameTemplateClass>& gameTemplateClasses()
+{
+    // Each class joins at its place when it exists; until then scripts
+    // cannot create it.
+    static const std::vector<GameTemplateClass> classes = {
+        // CONNECT: [W13] "Item" CID_ItemTemplate ItemTemplate
+        // CONNECT: [W24] "Kit" CID_KitTemplate KitTemplate
+        // CONNECT: [W13] "AnimatedBundle" CID_AnimatedBundleTemplate AnimatedBundleTemplate
+        // CONNECT: [W13] "QZSoldier" CID_QZSoldierTemplate QZSoldierTemplate
+        // CONNECT: [W19] "FireArms" CID_FireArmsTemplate FireArmsTemplate
+        // CONNECT: [W19] "HandFireArms" CID_HandFireArmsTemplate HandFireArmsTemplate
+        // CONNECT: [W21] "Projectile" CID_ProjectileTemplate ProjectileTemplate
+        // CONNECT: [W21] "ClusterProjectile" CID_ClusterProjectileTemplate ClusterProjectileTemplate
+        // CONNECT: [W28] "FireArmsBundle" CID_FireArmsBundleTemplate FireArmsBundleTemplate
+        // CONNECT: [W24] "Flag" CID_FlagTemplate FlagTemplate
+        // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
+        // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
+        // CONNECT: [W28] "PlayerControlObject" CID_PlayerControlObjectTemplate PlayerControlObjectTemplate
+        // CONNECT: [W28] "SeatObject" CID_SeatObjectTemplate SeatObjectTemplate
+        // CONNECT: [W13] "KitPart" CID_KitPartTemplate KitPartTemplate
+        // CONNECT: [W24] "SupplyDepot" CID_SupplyDepotTemplate SupplyDepotTemplate
+        // CONNECT: [W32] "ControlPoint" CID_ControlPointTemplate ControlPointTemplate
+        // CONNECT: [W24] "SonarObject" CID_SonarObjectTemplate SonarObjectTemplate
+        // CONNECT: [W24] "Obstacle" CID_ObstacleTemplate ObstacleTemplate
+        // CONNECT: [W24] "AreaObject" CID_AreaObjectTemplate AreaObjectTemplate
+        // Each row: {CID_..., "Type", "vorn.mox2.world.ObjectTemplate.Type",
+        // &ClassFactory<...Template>::create}.
+    };
+    return classes;
+}
+
+void ObjTemplQZModule::getClassList(std::vector<ClassRegInfo>& list)
+{
+    for (const GameTemplateClass& c : gameTemplateClasses())
+        list.push_back({c.classId, c.className, c.create});
+}
+
+bool ObjTemplQZModule::init()
+{
+    // CONNECT: [W21] Projectile::initMemory(), the projectiles' memory pool.
+    mainConsoleObjects().registerConsoleObjects(objTemplQZList());
+    registerTemplateTypes();
+    addScriptConstants();
+    // CONNECT: [W28] addWorldObjTemplQZWrappers(), the templates' reflection bindings.
+    return true;
+}
+
+bool ObjTemplQZModule::close()
+{
+    mainConsoleObjects().unregisterConsoleObjects(objTemplQZList());
+    return true;
+}
+
+void ObjTemplQZModule::registerTemplateTypes()
+{
+    if (!objectTemplateManager)
+        return;
+    const std::vector<GameTemplateClass>& classes = gameTemplateClasses();
+    for (const GameTemplateClass& c : classes)
+        if (c.classId == CID_AnimatedBundleTemplate)
+            objectTemplateManager->registerTemplateClass(c.classId, c.typeName);
+    for (const GameTemplateClass& c : classes)
+        if (c.classId != CID_AnimatedBundleTemplate)
+            objectTemplateManager->registerTemplateClass(c.classId, c.typeName);
+}
+
+void ObjTemplQZModule::addScriptConstants()
+{
+    static const struct {
+        const char* name;
+        unsigned value;
+    } constants[] = {
+        // Booleans and soldier poses.
+        {"c_True", 1},
+        {"c_False", 0},
+        {"c_QzSoldierStanding", 0},
+        {"c_QzSoldierCrouching", 1},
+        {"c_QzSoldierLying", 2},
+        // Soldier states (5 and 20 have none).
+        {"c_SstStand", 1},
+        {"c_SstWalk", 2},
+        {"c_SstRun", 3},
+        {"c_SstJump", 4},
+        {"c_SstToCrouch", 6},
+        {"c_SstFromCrouch", 7},
+        {"c_SstCrouchMove", 8},
+        {"c_SstToCrawl", 9},
+        {"c_SstStandUp", 10},
+        {"c_SstCrawlMove", 11},
+        {"c_SstToSwim", 12},
+        {"c_SstSwim", 13},
+        {"c_SstSwimStand", 14},
+        {"c_SstFromSwim", 15},
+        {"c_SstHitDamage", 19},
+        {"c_SstKilled", 21},
+        {"c_SstHealedByMedic", 22},
+        {"c_SstClimbLadder", 23},
+        {"c_SstOpenParachute", 16},
+        {"c_SstFallingHigh", 17},
+        {"c_SstParachuteLand", 18},
+        // Animation state flags, play modes and the soldier's two state machines.
+        {"c_AsmHideWeapon", 2},
+        {"c_AsmLockFreeLook", 4},
+        {"c_AsmIsSwimming", 8},
+        {"c_AsmIsClimbing", 16},
+        {"c_AsmIsCrouching", 32},
+        {"c_AsmIsLying", 64},
+        {"c_AsmToCrouching", 128},
+        {"c_AsmToLying", 256},
+        {"c_AsmLooping", 1},
+        {"c_AsmPlayLooping", 1},
+        {"c_AsmPlayOnce", 0},
+        {"c_AsmFaceState", 0},
+        {"c_AsmWeaponState", 1},
+        // Seat flags.
+        {"c_SeatShowHalfBodySoldier", 1},
+        {"c_SeatShowFullBodySoldier", 2},
+        {"c_SeatShowHeadOfSoldier", 4},
+        {"c_SeatShowStandingSoldier", 16},
+        {"c_SeatForceSittingSoldier", 32},
+        {"c_OnlyAI", 128},
+        {"c_SeatIsOutside", 8},
+        {"c_SeatShowWeapons", 64},
+        // Collision groups.
+        {"c_CGLandscape", 1},
+        {"c_CGStaticObjects", 2},
+        {"c_CGLadders", 4},
+        {"c_CGProjectiles", 8},
+    };
+    static_assert(std::size(constants) == 51);
+    for (const auto& constant : constants)
+        addConstantHelper(constant.name, constant.value);
+}
+
+} // namespace vorn::mox2::world

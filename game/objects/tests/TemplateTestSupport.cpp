@@ -1,0 +1,76 @@
+#include "TemplateTestSupport.h"
+
+#include "core/ClassManager.h"
+#include "core/ConsoleClass.h"
+#include "core/CoreModule.h"
+#include "core/IMemoryPool.h"
+#include "engine/world/ObjectModule.h"
+#include "engine/world/ObjectTemplateManager.h"
+#include "game/objects/ObjTemplQZModule.h"
+
+namespace templatetest {
+
+namespace {
+
+bool probeValue = false;
+
+std::list<ConsoleObject*>& probeList()
+{
+    static std::list<ConsoleObject*> list;
+    return list;
+}
+
+using enum ConsoleName;
+SetConsoleClassDefaults ProbefullAccessSetConsoleClassDefaults("ObjectTemplate", fullAccess);
+ConsoleProperty<bool, &probeValue> cmdProbe{probeList(), Dynamic, "templateModuleProbe"};
+
+// As the driver does: the world's classes, then the template module, whose
+// init runs once, with the probe at the end of its list for that one run.
+class TemplateModuleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+        classManager->registerServer(new Module());
+        auto* objects = new ObjectModule();
+        classManager->registerServer(objects);
+        objects->init();
+        auto* module = new ObjTemplQZModule();
+        classManager->registerServer(module);
+        objTemplQZList().push_back(&cmdProbe);
+        module->init();
+        module->close();
+        objTemplQZList().pop_back();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_templateModule =
+    ::testing::AddGlobalTestEnvironment(new TemplateModuleEnvironment);
+
+} // namespace
+
+ConsoleObject& moduleProbeCommand()
+{
+    return cmdProbe;
+}
+
+void TemplateTest::SetUp()
+{
+    objectManager = static_cast<IObjectManager*>(classManager->createInstance(CID_ObjectManager, IID_IObjectManager, nullptr));
+    ASSERT_NE(objectManager, nullptr);
+    objectTemplateManager = new ObjectTemplateManager();
+    ObjTemplQZModule::registerTemplateTypes();
+}
+
+void TemplateTest::TearDown()
+{
+    objectManager->setActiveObject(nullptr);
+    objectManager->release();
+    objectManager = nullptr;
+    objectTemplateManager->setActiveObjectTemplate(nullptr);
+    objectTemplateManager->deleteAll();
+    objectTemplateManager->release();
+    objectTemplateManager = nullptr;
+}
+
+} // namespace templatetest
