@@ -9,7 +9,8 @@
 // (the active template, when it implements that class); an "Object" run
 // binds consoleActiveObjectOf<T, CID_...> (the active object, when its
 // template's class id is exactly that one); renderLines and collisionLatency
-// have none. Types: TemplateConsoleTypes.h.
+// have none. Types: TemplateConsoleTypes.h; "RandomDistribution" is read
+// and written by the effect values' own codec (reflection/ValueKinds.h).
 
 #include "core/ConsoleClass.h"
 #include "game/objects/GameTemplateIds.h"
@@ -40,10 +41,12 @@ SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectT
 // CONNECT: [W13] AnimatedBundleTemplate: createSkeleton ... setAnimationState, 11.
 // CONNECT: [W13] ItemTemplate: itemType, yawSpeed, team, teamChange.
 // CONNECT: [W19] HandFireArmsTemplate: itemIndex ... healDistance, 13.
-// CONNECT: [W19] FireArmsTemplate: setTracerTemplate ... lieDownAngle, 102.
+// CONNECT: [W19] FireArmsTemplate: setTracerTemplate ... lieDownAngle, 102 (RandomDistribution:
+//          setTracerTemplate, setRecoilForceUp, setRecoilForceLeftRight).
 // CONNECT: [W28] FireArmsBundleTemplate: numOfMag ... fireAllAtOnce, 6.
-// CONNECT: [W21] ClusterProjectileTemplate: iscluster ... MaxTimeToEffect, 28.
-// CONNECT: [W21] ProjectileTemplate: timeToLive ... ProximityFusePrimer, 40.
+// CONNECT: [W21] ClusterProjectileTemplate: iscluster ... MaxTimeToEffect, 28 (RandomDistribution:
+//          ClusterChildNum, ClusterRecDepth, YOffset, ZOffset).
+// CONNECT: [W21] ProjectileTemplate: timeToLive (a RandomDistribution) ... ProximityFusePrimer, 40.
 // CONNECT: [W32] ObjectSpawnerTemplate: setObjectTemplate ... teamOnVehicle, 19.
 // CONNECT: [W24] FlagTemplate: radius, timeToReSpawn.
 // CONNECT: [W32] FlagBaseTemplate: flagTemplate, radius, team, setFlagLocation.
