@@ -15,7 +15,6 @@ namespace {
 constexpr std::uint32_t kVersion = 1;
 constexpr unsigned kMaxNameLength = 256;
 constexpr unsigned kVertexBytes = 13;    // position and influence count
-constexpr unsigned kInfluenceBytes = 18; // bone, weight, offset
 const char* const kMemoryCategory = "BoneAnimation";
 const char* const kMemorySubcategory = "Skin";
 
