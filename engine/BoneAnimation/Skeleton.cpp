@@ -176,6 +176,9 @@ void Skeleton::freeBones()
 
 std::int16_t Skeleton::getBoneIndex(std::int16_t nameIndex) const
 {
+    // -1 is no name: it must not find a bone whose name was not registered.
+    if (nameIndex < 0)
+        return -1;
     for (int i = 0; i < m_boneCount; ++i)
         if (m_bones[i].nameIndex == nameIndex)
             return static_cast<std::int16_t>(i);

@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint32_t kVersion = 1;
 constexpr unsigned kMaxNameLength = 256;
 constexpr unsigned kVertexBytes = 13;    // position and influence count
+constexpr unsigned kInfluenceBytes = 18; // bone, weight, offset
 const char* const kMemoryCategory = "BoneAnimation";
 const char* const kMemorySubcategory = "Skin";
 
@@ -64,7 +65,8 @@ bool Skin::read(mox2::io::IStream* stream)
     m_vertices.resize(count);
     for (VerBlend& vertex : m_vertices) {
         std::uint8_t influences = 0;
-        if (!readVec(stream, vertex.position) || !safeRead(stream, influences))
+        if (!readVec(stream, vertex.position) || !safeRead(stream, influences) ||
+            influences * kInfluenceBytes > stream->getAvailableBytes())
             return false;
         // Up to five are kept in weight order, then the list is cut to four.
         BoneInfluense kept[kMaxInfluences + 1];
