@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "engine/BoneAnimation/TwoBoneIk.h"
 
@@ -57,6 +60,29 @@ TEST(TwoBoneIk, ReachableHandlesAreReached)
         EXPECT_NEAR(distance(r.mid, c.start), upper, 1e-9);
         EXPECT_NEAR(distance(r.end, r.mid), lower, 1e-9);
     }
+}
+
+TEST(TwoBoneIk, RandomChainsReachEveryHandleInRange)
+{
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> coordinate(-3.0, 3.0);
+    auto point = [&] { return DVec3{coordinate(random), coordinate(random), coordinate(random)}; };
+    double worst = 0.0;
+    int solved = 0;
+    while (solved < 2000) {
+        const DVec3 start = point(), mid = point(), end = point(), handle = point();
+        const double upper = distance(mid, start), lower = distance(end, mid), reach = distance(handle, start);
+        // Keep handles a hair inside the annulus the chain can reach.
+        if (upper < 0.1 || lower < 0.1 || reach > upper + lower - 1e-6 || reach < std::fabs(upper - lower) + 1e-6)
+            continue;
+        const Solved r = solve(start, mid, end, handle);
+        worst = std::max(worst, distance(r.end, handle));
+        ++solved;
+    }
+    EXPECT_LT(worst, 1e-4);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", worst);
+    RecordProperty("worst_error", text);
 }
 
 TEST(TwoBoneIk, HandlesOutOfReachStraightenTheChainTowardsThem)
