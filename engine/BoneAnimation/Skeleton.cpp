@@ -32,7 +32,7 @@ bool readFloats(mox2::io::IStream* stream, float* out, int count)
     return true;
 }
 
-// Rotation rows of a, position of b.
+// Rows 0-2 of target become those of rotation; its position stays.
 void setRotationRows(Mat4& target, const Mat4& rotation)
 {
     for (int r = 0; r < 3; ++r)

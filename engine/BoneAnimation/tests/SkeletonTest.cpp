@@ -178,7 +178,8 @@ TEST_F(ArmPoses, DisabledSubtreeFollowsItsRoot)
 {
     arm.disableBoneTree(nameIndex("forearm"));
     EXPECT_EQ(arm.getDisabledRoot(), 2);
-    arm.disableBoneTree(nameIndex("hand")) /* ignored while one is disabled */;
+    // Ignored while one is disabled.
+    arm.disableBoneTree(nameIndex("hand"));
     EXPECT_EQ(arm.getDisabledRoot(), 2);
     arm.transform(nullptr, -1);
     expectNear(at(2), Vec3(1, 1, 0), 1e-6f, "the root itself moves normally");
@@ -242,6 +243,16 @@ TEST_F(ArmPoses, IkHandlesPullTheHandToTheTarget)
     far.transform(nullptr, -1);
     const Vec3 along = Vec3(5, 4, 0) * (2.0f / std::sqrt(41.0f));
     expectNear(far.bone(3).absolute.getPosition(), Vec3(0, 1, 0) + along, 1e-4f);
+
+    // Straight above the middle joint the look-at has no side axis: the
+    // forearm keeps a proper rotation instead of a collapsed one.
+    Skeleton above = arm;
+    above.applyIk(3, Vec3(0, 11, 0), orientation);
+    above.transform(nullptr, -1);
+    expectNear(above.bone(2).absolute.getPosition(), Vec3(0, 2, 0), 1e-5f);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NEAR(above.bone(2).absolute.getRow(row).length(), 1.0f, 1e-5f) << row;
+    EXPECT_NEAR(above.bone(2).absolute.getRow(0).dot(above.bone(2).absolute.getRow(1)), 0.0f, 1e-5f);
 }
 
 TEST_F(ArmPoses, IkHandlesNeedAParentAndGrandparentChain)
