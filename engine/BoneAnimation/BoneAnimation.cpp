@@ -44,7 +44,6 @@ float CompressedAnim::GetValue(int track, int frame, int channel) const
             const unsigned at = position + 1 + ((header & kConstantRun) ? 0u : static_cast<unsigned>(frame));
             if (at >= end)
                 return 0.0f;
-            const double divisor = std::ldexp(1.0, precision % 32) - 1.0;
             return static_cast<float>(static_cast<std::int16_t>(t.data[at]) / divisor);
         }
         if (frames == 0 || distance == 0)
@@ -53,6 +52,12 @@ float CompressedAnim::GetValue(int track, int frame, int channel) const
         position += distance;
     }
     return 0.0f;
+}
+
+void CompressedAnim::setPrecision(std::uint8_t bits)
+{
+    precision = bits;
+    divisor = std::ldexp(1.0, bits % 32) - 1.0;
 }
 
 void CompressedAnim::GetQuat(int track, int frame, mox2::Quat& quat) const
@@ -163,7 +168,7 @@ bool BoneAnimation::readFile(mox2::io::IStream* stream)
         return fail();
     m_keys.frameCount = static_cast<std::uint16_t>(frames & 0xffff);
     m_keys.trackCount = static_cast<std::uint8_t>(count);
-    m_keys.precision = precision;
+    m_keys.setPrecision(precision);
     m_keys.tracks.resize(count);
     unsigned bytes = 0;
     for (unsigned track = 0; track < count; ++track) {

@@ -43,6 +43,10 @@ public:
     std::uint8_t trackCount = 0;
     std::uint8_t precision = 15;
     std::vector<Track> tracks;
+    // 2^(precision mod 32) - 1, kept with the precision by setPrecision.
+    double divisor = 32767.0;
+
+    void setPrecision(std::uint8_t bits);
 
     // Decoded value of a channel at a frame; 0 outside the data.
     float GetValue(int track, int frame, int channel) const;
