@@ -127,6 +127,9 @@ protected:
     {
         // Objects go first: particles leave the node registry as they go.
         WorldTest::TearDown();
+        // The registry keeps its references to the end; these are dropped.
+        for (geom::IGeometryTemplate* t : m_registeredGeometry)
+            m_geometry->unregisterTemplate(t);
         physicsNodeManager = nullptr;
         geom::geometryTemplateManager = nullptr;
         m_geometry->release();
@@ -139,6 +142,7 @@ protected:
         auto* t = new FakeMeshTemplate(name);
         m_geometry->registerTemplate(t);
         t->release();
+        m_registeredGeometry.push_back(t);
         return t;
     }
 
@@ -147,6 +151,8 @@ protected:
 
     RecordingNodeManager m_nodes;
     geom::GeometryTemplateManager* m_geometry = nullptr;
+    // Unregistered from the geometry registry at the end of the test.
+    std::vector<geom::IGeometryTemplate*> m_registeredGeometry;
 
 private:
     std::int32_t m_savedRand = Random::kDefaultState;

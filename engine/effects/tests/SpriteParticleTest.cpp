@@ -79,6 +79,7 @@ TEST_F(SpriteParticleTest, PreCacheNamesOnlyAnUnnamedParticleSystem)
     unnamed->setName("muzzleFlash");
     unnamed->setTimeToLive(RandomDistribution{CRDUniform, 2.0f, 5.0f, true});
     EXPECT_TRUE(unnamed->preCache());
+    m_registeredGeometry.push_back(unnamed->getParticleSystemTemplate());
     EXPECT_EQ(unnamed->getParticleSystemTemplate()->getName(), "muzzleFlash");
     EXPECT_EQ(geom::geometryTemplateManager->getTemplate("muzzleFlash"), unnamed->getParticleSystemTemplate());
     // Preparing the system made its lifetime the constant of its first value.
@@ -88,6 +89,7 @@ TEST_F(SpriteParticleTest, PreCacheNamesOnlyAnUnnamedParticleSystem)
 
     SpriteParticleNewTemplate* named = makeTemplate();
     named->getParticleSystemTemplate()->setName("sparks");
+    m_registeredGeometry.push_back(named->getParticleSystemTemplate());
     named->setName("dust");
     named->preCache();
     EXPECT_EQ(named->getParticleSystemTemplate()->getName(), "sparks");
