@@ -83,8 +83,8 @@ float RandomDistribution::draw(Random& random) const {
 }
 
 void OverTimeDistribution::generateDistribution() {
-    // Each stretch is written in place, its start sample first, as the
-    // curves scripts saw were always computed; the float results depend on it.
+    // Each stretch is written in place, its start sample first: the float
+    // results depend on that order, and every user must read the same samples.
     int i = 0;
     for (;;) {
         int j = i + 1;

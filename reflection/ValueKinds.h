@@ -110,7 +110,8 @@ struct OverTimeVec4Distribution {
 
 // "CRD_NONE", "CRD_UNIFORM", "CRD_EXPONENTIAL", "CRD_NORMAL"; any other
 // value is written "CRD_NONE". The reader takes one word and matches it with
-// case; any other word (or none) gives CRDNone and leaves the stream good.
+// case; any other word gives CRDNone and leaves the stream good (no word at
+// all gives CRDNone and fails it, as any word extraction does).
 // (The reflection tree names the kinds "CRDNone" etc.; both forms stay.)
 std::ostream& operator<<(std::ostream& os, ContRandDist kind);
 std::istream& operator>>(std::istream& is, ContRandDist& kind);
