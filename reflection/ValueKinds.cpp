@@ -1,17 +1,31 @@
 #include "reflection/ValueKinds.h"
 
+#include <sstream>
 #include <string>
 
 namespace vorn::mox2 {
 
 namespace {
 constexpr int kLast = OverTimeDistribution::kSamples - 1;
+constexpr const char* kKindNames[] = {"CRD_NONE", "CRD_UNIFORM", "CRD_EXPONENTIAL", "CRD_NORMAL"};
+// The kind text before the first '/' holds at most this many characters.
+constexpr int kKindTextMax = 63;
 
-void interpolate(float* s, int from, int to) {
-    const float a = s[from];
-    const float b = s[to];
-    for (int i = from + 1; i < to; ++i)
-        s[i] = a + (b - a) * static_cast<float>(i - from) / static_cast<float>(to - from);
+// Reads into a temporary and stores only a value that read: a failed
+// extraction would store 0 (or true) into the target.
+template <class T>
+bool readField(std::istream& is, T& field) {
+    T value{};
+    if (!(is >> value)) return false;
+    field = value;
+    return true;
+}
+
+ContRandDist kindFromText(const std::string& text) {
+    std::istringstream in(text);
+    ContRandDist kind = CRDNone;
+    in >> kind;
+    return kind;
 }
 
 // Index, one separating character, value. False when any part fails or
@@ -19,7 +33,10 @@ void interpolate(float* s, int from, int to) {
 bool readEntryHead(std::istream& is, int& index) {
     char sep = 0;
     if (!(is >> index)) return false;
-    if (index < 0 || index > kLast) return false;
+    if (index < 0 || index > kLast) {
+        is.setstate(std::ios::failbit);
+        return false;
+    }
     if (!(is >> sep)) return false;
     return true;
 }
@@ -42,18 +59,97 @@ void OverTimeDistribution::reset() {
     m_keys[0] = m_keys[1] = m_keys[2] = m_keys[3] = 0;
 }
 
-void OverTimeDistribution::generateDistribution() {
-    int prev = 0;
-    int lastKey = -1;
-    for (int i = 0; i <= kLast; ++i) {
-        if (!isKey(i)) continue;
-        if (i > prev) interpolate(m_samples, prev, i);
-        prev = i;
-        lastKey = i;
+float RandomDistribution::draw(Random& random) const {
+    float value = 0.0f;
+    switch (m_kind) {
+    case CRDNone:
+        value = m_a;
+        break;
+    case CRDUniform:
+        value = uniformFromRaw(random.getRaw()) * (m_b - m_a) + m_a;
+        break;
+    case CRDExponential:
+        value = -m_a * std::log(uniformFromRaw(random.getRaw()));
+        break;
+    case CRDNormal:
+        value = m_a + m_b * random.getNormal();
+        break;
+    default:
+        break;
     }
-    if (lastKey < 0) return;
-    if (!isKey(kLast)) m_samples[kLast] = m_samples[lastKey];
-    interpolate(m_samples, lastKey, kLast);
+    if (m_flag && uniformFromRaw(random.getRaw()) <= 0.5f)
+        value = -value;
+    return value;
+}
+
+void OverTimeDistribution::generateDistribution() {
+    // Each stretch is written in place, its start sample first: the float
+    // results depend on that order, and every user must read the same samples.
+    int i = 0;
+    for (;;) {
+        int j = i + 1;
+        while (j <= kLast && !isKey(j)) ++j;
+        if (j > kLast) {
+            // No key after i (so none at 100): flat from i to the end.
+            m_samples[kLast] = m_samples[i];
+            j = kLast;
+        }
+        const float span = static_cast<float>(j - i);
+        for (int k = i; k <= j; ++k)
+            m_samples[k] = (static_cast<float>(j - k) * m_samples[i] + static_cast<float>(k - i) * m_samples[j]) / span;
+        if (j >= kLast) return;
+        i = j;
+    }
+}
+
+void OverTimeDistribution::setKeyValue(int index, float value, bool absolute) {
+    if (static_cast<unsigned>(index) > static_cast<unsigned>(kLast)) return;
+    m_samples[index] = absolute ? std::fabs(value) : value;
+    setKey(index);
+    generateDistribution();
+}
+
+void OverTimeDistribution::clearKeys(int from, int to) {
+    if (from < 0 || from > to || to > kLast) return;
+    for (int i = from; i <= to; ++i) {
+        m_samples[i] = m_default;
+        m_keys[i / 32] &= ~(1u << (i % 32));
+        generateDistribution();
+    }
+}
+
+std::ostream& operator<<(std::ostream& os, ContRandDist kind) {
+    const int k = static_cast<int>(kind);
+    return os << kKindNames[k >= 0 && k <= 3 ? k : 0];
+}
+
+std::istream& operator>>(std::istream& is, ContRandDist& kind) {
+    std::string word;
+    is >> word;
+    kind = CRDNone;
+    for (int k = 0; k <= 3; ++k)
+        if (word == kKindNames[k]) kind = static_cast<ContRandDist>(k);
+    return is;
+}
+
+std::ostream& operator<<(std::ostream& os, const RandomDistribution& d) {
+    return os << d.m_kind << '/' << d.m_a << '/' << d.m_b << '/' << (d.m_flag ? 1 : 0);
+}
+
+std::istream& operator>>(std::istream& is, RandomDistribution& d) {
+    char text[kKindTextMax + 1] = {};
+    // Fails the stream when kKindTextMax characters come without a '/'.
+    is.getline(text, sizeof text, '/');
+    d.m_kind = kindFromText(text);
+    // Later extractions on a failed stream do nothing, so the first field
+    // that fails keeps itself and every later field as they were.
+    char sep = 0;
+    readField(is, d.m_a);
+    is >> sep;
+    readField(is, d.m_b);
+    is >> sep;
+    readField(is, d.m_flag);
+    return is;
 }
 
 std::ostream& operator<<(std::ostream& os, const OverTimeDistribution& d) {
@@ -90,9 +186,7 @@ std::istream& operator>>(std::istream& is, OverTimeDistribution& d) {
         int index = 0;
         float v = 0;
         if (!readEntryHead(is, index) || !(is >> v)) break;
-        d.m_samples[index] = v;
-        d.setKey(index);
-        d.generateDistribution();
+        d.setKeyValue(index, v);
     } while (nextEntry(is));
     return is;
 }
@@ -109,13 +203,35 @@ std::istream& operator>>(std::istream& is, OverTimeVec4Distribution& d) {
             ok = static_cast<bool>(is >> v[c]) && (c == 3 || static_cast<bool>(is >> sep));
         }
         if (!ok) break;
-        for (int c = 0; c < 4; ++c) {
-            d.channel(c).m_samples[index] = v[c];
-            d.channel(c).setKey(index);
-            d.channel(c).generateDistribution();
-        }
+        for (int c = 0; c < 4; ++c) d.channel(c).setKeyValue(index, v[c]);
     } while (nextEntry(is));
     return is;
+}
+
+bool ConsoleValue<RandomDistribution>::read(const std::string& text, RandomDistribution& out) {
+    std::istringstream in(text);
+    RandomDistribution value = out;
+    in >> value;
+    out = value;
+    return !in.fail();
+}
+
+bool ConsoleValue<OverTimeDistribution>::read(const std::string& text, OverTimeDistribution& out) {
+    std::istringstream in(text);
+    OverTimeDistribution value(1.0f);
+    in >> value;
+    if (!value.hasKeys()) return false;
+    out = value;
+    return true;
+}
+
+bool ConsoleValue<OverTimeVec4Distribution>::read(const std::string& text, OverTimeVec4Distribution& out) {
+    std::istringstream in(text);
+    OverTimeVec4Distribution value;
+    in >> value;
+    if (!value.x.hasKeys()) return false;
+    out = value;
+    return true;
 }
 
 } // namespace vorn::mox2

@@ -160,29 +160,7 @@ std::string GrowthManager::pairName(const std::string& name, char last)
 
 float GrowthManager::uniform() { return uniformFromRaw(random.getRaw()); }
 
-float GrowthManager::evaluate(const RandomDistribution& d)
-{
-    float v = 0.0f;
-    switch (d.m_kind) {
-    case CRDNone:
-        v = d.m_a;
-        break;
-    case CRDUniform:
-        v = d.m_a + uniform() * (d.m_b - d.m_a);
-        break;
-    case CRDExponential:
-        v = -d.m_a * std::log(uniform());
-        break;
-    case CRDNormal:
-        v = d.m_a + d.m_b * random.getNormal();
-        break;
-    default:
-        break;
-    }
-    if (d.m_flag && !(uniform() > 0.5f))
-        v = -v;
-    return v;
-}
+float GrowthManager::evaluate(const RandomDistribution& d) { return d.draw(random); }
 
 void GrowthManager::init()
 {

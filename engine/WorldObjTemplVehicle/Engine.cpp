@@ -24,11 +24,8 @@ constexpr TemplateMessage kEngineStop = static_cast<TemplateMessage>(5);
 
 void setKeys(OverTimeDistribution& curve, std::initializer_list<std::pair<int, float>> keys)
 {
-    for (const auto& [index, value] : keys) {
-        curve.m_samples[index] = value;
-        curve.setKey(index);
-        curve.generateDistribution();
-    }
+    for (const auto& [index, value] : keys)
+        curve.setKeyValue(index, value);
 }
 
 float inputOf(const io::PlayerInput& input, int k)

@@ -24,7 +24,7 @@ enum EngineTypeBits : unsigned {
     ETRotor = 0x20,
 };
 
-// The value of a 101-sample curve at t (0..1), linearly between samples.
+// The engine curves' value at t, by the shared curve read.
 float curveValue(const OverTimeDistribution& curve, float t);
 
 class EngineTemplate : public RotationalBundleTemplate {

@@ -48,18 +48,7 @@ void pushRoot(IPhysicsNode* node, const Vec3& point, const Vec3& acceleration)
 
 } // namespace
 
-float curveValue(const OverTimeDistribution& curve, float t)
-{
-    constexpr int kLast = OverTimeDistribution::kSamples - 1;
-    if (t >= 1.0f)
-        return curve.m_samples[kLast];
-    if (!(t > 0.0f))
-        t = 0.0f;
-    const float x = t * 100.0f;
-    const int i = std::min(static_cast<int>(x), kLast - 1);
-    const float f = x - static_cast<float>(i);
-    return (1.0f - f) * curve.m_samples[i] + f * curve.m_samples[i + 1];
-}
+float curveValue(const OverTimeDistribution& curve, float t) { return curve.valueAt(t); }
 
 IBase* PhysicsEngine::queryInterface(unsigned int iid) const
 {

@@ -94,6 +94,7 @@ public:
     RandomDistribution alphaTestRef;
     OverTimeDistribution alphaTestRefOverTime{1.0f};
     bool hasStaticColor = false;
+    bool isLooping = false;
 
 private:
     std::vector<ParticleSystem*> m_instances; // not counted

@@ -147,7 +147,8 @@ TEST_F(EngineTest, TemplateSettersClampAndIgnore)
     EXPECT_FLOAT_EQ(curveValue(t->m_torqueCurve, 0.05f), 0.75f);
     EXPECT_FLOAT_EQ(curveValue(t->m_gearRatioCurve, 1.0f), 0.94f);
     EXPECT_FLOAT_EQ(curveValue(t->m_gearRatioCurve, 2.0f), 0.94f);
-    EXPECT_FLOAT_EQ(curveValue(t->m_gearRatioCurve, std::nanf("")), t->m_gearRatioCurve.m_samples[0]);
+    // A position that is not a number reads the end of the curve.
+    EXPECT_FLOAT_EQ(curveValue(t->m_gearRatioCurve, std::nanf("")), t->m_gearRatioCurve.m_samples[100]);
 }
 
 TEST_F(EngineTest, DriveRatioReadsTheGearCurveAtTheFloatGear)

@@ -1,0 +1,11 @@
+#pragma once
+// Class ids of the effect templates.
+
+#include <cstdint>
+
+namespace vorn::mox2::world {
+
+inline constexpr std::uint32_t CID_ParticleTemplate = 38011;
+inline constexpr std::uint32_t CID_SpriteParticleNewTemplate = 38048;
+
+} // namespace vorn::mox2::world
