@@ -12,6 +12,7 @@
 
 #include "core/ConsoleObjects.h"
 #include "core/ModuleBase.h"
+#include "core/Vec.h"
 #include "engine/world/IPlayer.h"
 
 namespace vorn::mox2::world {
@@ -46,6 +47,26 @@ void setSpawnPointManager(std::uint32_t classId);
 std::string objectTemplateManager_listTemplateClasses();
 std::string playerManager_listTemplateClasses();
 std::string playerManager_list();
+
+// The object grid's extent, for level builders. Corners are written
+// "x/y/z x/y/z", minimum first; a grid object counts at its absolute
+// position.
+//
+// The extent of the saveable grid objects; with none the start values,
+// 100000/100000/100000 -100000/-100000/-100000.
+std::string getMinMaxObjectInGrid();
+// The world box of the object named "track" (its position plus its
+// geometry's local box, unrotated; its position alone without geometry), or
+// "No Track".
+std::string getMinMaxTrack();
+// The grid objects outside the box, saveable or not, one per line by name
+// ("id" and the id when nameless); a point on a face is inside.
+std::string listObjectsInGridOutsideMinMax(const Vec3& min, const Vec3& max);
+// Rebuilds the grid over the saveable grid objects and the track: the
+// plane corners (min x, min z) and (max x, max z), the count, and the
+// heights (min y, max y, max y + 500). With nothing to measure the grid is
+// left as it is (and a warning says so).
+void autoInitObjectGrid(int count);
 
 // The player flags the world knows of, bits 0, 1 and 2.
 extern const Flag32Bits<IPlayer> PFIsAi;

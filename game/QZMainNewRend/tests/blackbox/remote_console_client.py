@@ -134,6 +134,8 @@ def checks(console_port):
     check(admin.run('admin.getRemoteConsoleEnabled') == ['1'], 'admin.getRemoteConsoleEnabled answers 1')
     admin.run('admin.nrOfTKToKick -3')
     check(admin.run('admin.nrOfTKToKick') == ['0'], 'a negative team-kill limit reads back as 0')
+    check(admin.run('physics.gravity') == ['Unauthorized method!'],
+          'physics.gravity, a full-access command, is refused to the remote console')
     admin.run('admin.disableRemoteConsole')
     admin.close()
     check(wait_until(lambda: not accepts(console_port)), 'admin.disableRemoteConsole closed the port')

@@ -20,6 +20,15 @@ CHECKS = [
     ("only_ai", ["echo c_OnlyAI -> v_r"], "128"),
     ("sst_killed", ["echo c_SstKilled -> v_r"], "21"),
     ("false", ["echo c_False -> v_r"], "0"),
+    # The world module's physics, player and object commands.
+    ("physics_gravity", ["physics.gravity -> v_r"], "-14.73"),
+    ("physics_air_density", ["physics.airDensityZeroAtHeight -> v_r"], "1000"),
+    ("player_create", ["Player.create QZPlayer Alice -> v_r"], "Alice"),
+    ("player_name", ["player.name -> v_r"], "Alice"),
+    ("spawn_object", ["game.spawnObjectAt TrainingSpawnTeam1 5/0/7 0/0/0 -> v_r"], "1"),
+    ("object_template", ["Object.template -> v_r"], "TrainingSpawnTeam1"),
+    ("object_saveable", ["Object.isSaveable -> v_r"], "1"),
+    ("object_hidden", ["Object.isVisible 0", "Object.isVisible -> v_r"], "0"),
 ]
 
 
