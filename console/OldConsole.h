@@ -52,14 +52,16 @@ public:
     // runs, a typed or remote line) may execute over all the scripts and
     // loops it starts: nesting and loop limits multiply, so a script that
     // runs itself twice would otherwise do 2^32 runs, and three nested
-    // endless loops 10^9 passes. Sized so such a run stops within a second
-    // or two, far above what a mod's scripts execute.
-    static constexpr long kLineBudget = 2'000'000;
+    // endless loops 10^9 passes. A million lines take well under a second,
+    // and are far more than a mod's scripts execute in one run.
+    static constexpr long kLineBudget = 1'000'000;
     // A run or include (started, refused for its nesting, or failed) costs
-    // far more than a line: the file is looked up, read and set up. Each
+    // more than a line: the name is resolved, the file looked up, read and
+    // set up; a small file read from disk costs about 15 to 30 lines. Each
     // counts this many lines against the budget.
-    static constexpr long kRunLineCost = 100;
-    // Runs and includes that one top-level run may start in all.
+    static constexpr long kRunLineCost = 50;
+    // Runs and includes that one top-level run may start in all, so that
+    // runs of nearly empty files cannot read files for long either.
     static constexpr int kMaxScriptRuns = 10'000;
     // Longest text that a substituted argument, an echo or command result
     // (and so a variable) may hold; longer ones are refused.
