@@ -85,6 +85,9 @@ bool OldConsole::include(const std::string& file, bool /*soft*/, const std::stri
 bool OldConsole::runFile(const std::string& file, bool include, const std::string* arguments, std::string& result)
 {
     const RunScope scope(*this);
+    // Inside a top-level run every run or include counts, whatever comes of it.
+    if (mRunNesting > 1 && !chargeScriptRun(result))
+        return false;
     std::string name = file;
     const bool passedWithDot = file.find('.') != std::string::npos;
     if (mUseRelativePaths) {

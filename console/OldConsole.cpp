@@ -95,6 +95,7 @@ OldConsole::RunScope::RunScope(OldConsole& console) : mConsole(console)
 {
     if (mConsole.mRunNesting++ == 0) {
         mConsole.mLinesExecuted = 0;
+        mConsole.mScriptRuns = 0;
         mConsole.mBudgetSpent = false;
         mConsole.mBudgetReportDue = false;
         mConsole.mErrorsReported = 0;
@@ -114,17 +115,34 @@ void OldConsole::reportScriptError(const std::string& message, bool always)
             << "More than " << kMaxReportedErrors << " script errors in this run; no more are reported";
 }
 
-bool OldConsole::chargeBudget(std::string& message)
+bool OldConsole::chargeBudget(std::string& message, long lines)
 {
     if (mBudgetSpent)
         return false;
-    if (++mLinesExecuted <= mLineBudget)
+    mLinesExecuted += lines;
+    if (mLinesExecuted <= mLineBudget)
         return true;
+    spendBudget(message, "Run stopped after " + std::to_string(mLineBudget) + " executed lines");
+    return false;
+}
+
+bool OldConsole::chargeScriptRun(std::string& message)
+{
+    if (mBudgetSpent)
+        return false;
+    if (++mScriptRuns > mScriptRunLimit) {
+        spendBudget(message, "Run stopped after " + std::to_string(mScriptRunLimit) + " script runs");
+        return false;
+    }
+    return chargeBudget(message, kRunLineCost);
+}
+
+void OldConsole::spendBudget(std::string& message, std::string text)
+{
     mBudgetSpent = true;
     mBudgetReportDue = true;
-    message = "Run stopped after " + std::to_string(mLineBudget) + " executed lines at " + mCurrentScriptName + "(" +
-              std::to_string(mWorkingLine) + ")!";
-    return false;
+    mBudgetMessage = std::move(text) + " at " + mCurrentScriptName + "(" + std::to_string(mWorkingLine) + ")!";
+    message = mBudgetMessage;
 }
 
 void OldConsole::executeLine(const std::string& text, std::string& result, bool echoLine, bool showResult,
@@ -177,6 +195,10 @@ void OldConsole::executeText(const std::string& text, std::string* result, bool 
             if (!budgetReport)
                 break;
             mBudgetReportDue = false;
+            // Also where the statement itself would report nothing (a soft
+            // run, a command that ran a script).
+            code = 2;
+            statementText = mBudgetMessage;
         }
 
         switch (code) {

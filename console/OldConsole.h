@@ -51,8 +51,18 @@ public:
     // Statements and loop passes that one top-level run (a script the driver
     // runs, a typed or remote line) may execute over all the scripts and
     // loops it starts: nesting and loop limits multiply, so a script that
-    // runs itself twice would otherwise do 2^32 runs.
-    static constexpr long kLineBudget = 10'000'000;
+    // runs itself twice would otherwise do 2^32 runs, and three nested
+    // endless loops 10^9 passes. A million lines take well under a second,
+    // and are far more than a mod's scripts execute in one run.
+    static constexpr long kLineBudget = 1'000'000;
+    // A run or include (started, refused for its nesting, or failed) costs
+    // more than a line: the name is resolved, the file looked up, read and
+    // set up; a small file read from disk costs about 15 to 30 lines. Each
+    // counts this many lines against the budget.
+    static constexpr long kRunLineCost = 50;
+    // Runs and includes that one top-level run may start in all, so that
+    // runs of nearly empty files cannot read files for long either.
+    static constexpr int kMaxScriptRuns = 10'000;
     // Longest text that a substituted argument, an echo or command result
     // (and so a variable) may hold; longer ones are refused.
     static constexpr std::size_t kMaxValueLength = 64 * 1024;
@@ -156,8 +166,10 @@ public:
     bool incDepth();
     bool decDepth();
     int getDepth() const { return mDepth; }
-    // The line budget of a top-level run; lowered by tests and fuzzing.
+    // The line budget and the run limit of a top-level run; lowered by tests
+    // and fuzzing.
     void setLineBudget(long budget) { mLineBudget = budget; }
+    void setScriptRunLimit(int runs) { mScriptRunLimit = runs; }
 
     // Variables and constants
     bool setVariable(const std::string& name, const std::string& value);
@@ -202,7 +214,12 @@ private:
                      bool addToHistory, bool quiet, bool fromScript);
     // Takes one line or loop pass from the budget; false with the message
     // once it is spent, and the run then stops.
-    bool chargeBudget(std::string& message);
+    bool chargeBudget(std::string& message, long lines = 1);
+    // The same for a run or include of a script file inside a top-level run:
+    // its line cost, and one of the runs the top-level run may start.
+    bool chargeScriptRun(std::string& message);
+    // Ends the top-level run with `message`, reported where it ran out.
+    void spendBudget(std::string& message, std::string text);
     void reportScriptError(const std::string& message, bool always);
     int handleAlias(const std::string& line, const std::string& word, std::streamoff afterWord,
                     std::string& resultText, AccessType access);
@@ -257,6 +274,9 @@ private:
     int mScriptNesting = 0;
     long mLineBudget = kLineBudget;
     long mLinesExecuted = 0;
+    int mScriptRunLimit = kMaxScriptRuns;
+    int mScriptRuns = 0;
+    std::string mBudgetMessage;
     int mRunNesting = 0;
     bool mBudgetSpent = false;
     bool mBudgetReportDue = false;

@@ -46,23 +46,115 @@ TEST_F(ConsoleTest, LineBudgetStopsThreeNestedEndlessLoops)
     EXPECT_EQ(script("echo again\n"), Lines{"Echo: again"});
 }
 
-TEST_F(ConsoleTest, LineBudgetStopsAScriptThatRunsItselfTwice)
+TEST_F(ConsoleTest, AScriptThatRunsItselfTwiceStops)
 {
-    console.setLineBudget(5000);
-    files.files["twice.con"] = "Test.record x\nrun twice.con\nrun twice.con\n";
-    std::string result;
-    EXPECT_TRUE(console.run("twice.con", false, "", "", "", "", "", "", "", "", result));
-    const auto& history = console.getOutputHistory();
-    const auto stopped = std::count_if(history.begin(), history.end(), [](const std::string& line) {
-        return line.find("Run stopped after 5000 executed lines at twice.con(") != std::string::npos;
-    });
-    EXPECT_EQ(stopped, 1);
-    // Sent to the debug channel even after many other errors of the run.
-    ASSERT_FALSE(warnings().empty());
-    EXPECT_NE(warnings().back().find("Run stopped after 5000 executed lines at twice.con("), std::string::npos);
-    EXPECT_LE(commandLog().calls.size(), 5000u);
-    EXPECT_EQ(console.getDepth(), 0);
-    EXPECT_EQ(console.getWorkingFile(), "");
+    // With the real limits the run count ends it; with a small line budget
+    // the lines its runs cost do.
+    struct Case {
+        long lineBudget;
+        const char* message;
+        std::size_t maxRecords;
+    };
+    const Case cases[] = {
+        {OldConsole::kLineBudget, "Run stopped after 10000 script runs at twice.con(3)!", 10'000},
+        {5000, "Run stopped after 5000 executed lines at twice.con(", 5000 / OldConsole::kRunLineCost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        OldConsole fresh;
+        fresh.setLineBudget(c.lineBudget);
+        files.opened.clear();
+        commandLog() = CommandLog();
+        warnings().clear();
+        files.files["twice.con"] = "Test.record x\nrun twice.con\nrun twice.con\n";
+        std::string result;
+        EXPECT_TRUE(fresh.run("twice.con", false, "", "", "", "", "", "", "", "", result));
+        const auto& history = fresh.getOutputHistory();
+        const auto stopped = std::count_if(history.begin(), history.end(), [&](const std::string& line) {
+            return line.find(c.message) != std::string::npos;
+        });
+        EXPECT_EQ(stopped, 1);
+        // Sent to the debug channel even after many other errors of the run.
+        ASSERT_FALSE(warnings().empty());
+        EXPECT_NE(warnings().back().find(c.message), std::string::npos) << warnings().back();
+        EXPECT_LE(files.opened.size(), static_cast<std::size_t>(OldConsole::kMaxScriptRuns) + 1);
+        EXPECT_LE(commandLog().calls.size(), c.maxRecords);
+        EXPECT_EQ(fresh.getDepth(), 0);
+        EXPECT_EQ(fresh.getWorkingFile(), "");
+    }
+}
+
+TEST_F(ConsoleTest, EveryRunAndIncludeCountsWhateverComesOfIt)
+{
+    files.files["one.con"] = "Test.record one\n";
+    files.files["one.inc"] = "Test.record inc\n";
+    files.files["self.con"] = "run self.con\n";
+    struct Case {
+        const char* line;
+        const char* file; // run from the top level
+        int limit;
+        const char* message; // empty: not stopped
+    };
+    const Case cases[] = {
+        {"run one.con", "t.con", 3, "Run stopped after 3 script runs at t.con(4)!"},
+        {"include one", "t.con", 3, "Run stopped after 3 script runs at t.con(4)!"},
+        {"run missing.con", "t.con", 3, "Run stopped after 3 script runs at t.con(4)!"},
+        // A soft form reports no failure, but the stop is reported.
+        {"softRun missing.con", "t.con", 3, "Run stopped after 3 script runs at t.con(4)!"},
+        {"softInclude missing", "t.con", 3, "Run stopped after 3 script runs at t.con(4)!"},
+        // The top-level run is not one of them.
+        {"run one.con", "t.con", 0, "Run stopped after 0 script runs at t.con(1)!"},
+        // Below the top-level run self.con starts itself 31 times, then its
+        // next run is refused for the nesting: 32 runs.
+        {nullptr, "self.con", 31, "Run stopped after 31 script runs at self.con(1)!"},
+        {nullptr, "self.con", 32, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line ? c.line : c.file) + " limit " + std::to_string(c.limit));
+        OldConsole fresh;
+        fresh.setScriptRunLimit(c.limit);
+        if (c.line) {
+            const std::string line = std::string(c.line) + "\n";
+            files.files["t.con"] = line + line + line + line + "Test.record after\n";
+        }
+        fresh.run(c.file);
+        const auto stops = [&fresh] {
+            const auto& history = fresh.getOutputHistory();
+            return std::count_if(history.begin(), history.end(), [](const std::string& line) {
+                return line.find("Run stopped after") != std::string::npos;
+            });
+        };
+        if (*c.message) {
+            ASSERT_FALSE(fresh.getOutputHistory().empty());
+            EXPECT_EQ(fresh.getOutputHistory().back(), std::string("Error ") + c.file + ": " + c.message);
+            EXPECT_EQ(stops(), 1);
+        } else {
+            EXPECT_EQ(stops(), 0);
+        }
+        EXPECT_EQ(fresh.getDepth(), 0);
+        // The next top-level run counts afresh.
+        if (c.limit > 0) {
+            const auto before = stops();
+            files.files["t.con"] = "run one.con\n";
+            EXPECT_TRUE(fresh.run("t.con"));
+            EXPECT_EQ(stops(), before);
+        }
+    }
+    // Nothing after a stop runs; a line before it does.
+    EXPECT_EQ(std::count(commandLog().calls.begin(), commandLog().calls.end(), "after"), 0);
+    EXPECT_GT(std::count(commandLog().calls.begin(), commandLog().calls.end(), "one"), 0);
+}
+
+TEST_F(ConsoleTest, ARunCostsItsLinesAgainstTheBudget)
+{
+    // Each line of the script costs one, each run of it the run cost more.
+    const long perLine = 1 + OldConsole::kRunLineCost;
+    console.setLineBudget(2 * perLine + 1);
+    const Lines out = script("softRun missing.con\nsoftRun missing.con\nsoftRun missing.con\nTest.record x\n");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "Error t.con: Run stopped after " + std::to_string(2 * perLine + 1) +
+                              " executed lines at t.con(3)!");
+    EXPECT_TRUE(commandLog().calls.empty());
 }
 
 TEST_F(ConsoleTest, ValuesAreCapped)

@@ -2,6 +2,7 @@
 // mod's content archives into the file manager.
 
 #include <climits>
+#include <set>
 
 #include "console/Console.h"
 #include "core/Debug.h"
@@ -104,10 +105,20 @@ bool Setup::loadArchives(const std::string& modName)
                     << "Cannot read archive " << mox2::printableText(directory + archive, PATH_MAX);
         }
     };
-    for (const std::string& modPath : getCustomGame(modName).modPaths)
+    // A mod path listed again mounts nothing new: its copies would sit behind
+    // the first ones and never be found first. A script that ran itself may
+    // have listed the same path thousands of times.
+    std::set<std::string> seen;
+    for (const std::string& modPath : getCustomGame(modName).modPaths) {
+        if (!seen.insert(modPath).second)
+            continue;
         for (const char* archive : contentArchives)
             mount(modPath + "Archives/", archive);
+    }
+    seen.clear();
     for (const std::string& modPath : getCustomGame(m_customGame.id).modPaths) {
+        if (!seen.insert(modPath).second)
+            continue;
         mount(modPath + "Archives/", "menu.mxa");
         files->addMergeDirectory(modPath + "Archives/", "QzTarvish/Levels/", "");
     }

@@ -142,9 +142,12 @@ TEST_F(Mods, ModPathsAndSettingsPath)
 
 TEST_F(Mods, ArchivesMountInFixedOrderForEveryModPath)
 {
-    TempDir::put("mods/two/init.con", "game.addModPath mods/two/\ngame.addModPath mods/extra/\n");
+    // A path listed again stays in the list but mounts nothing more.
+    TempDir::put("mods/two/init.con",
+                 "game.addModPath mods/two/\ngame.addModPath mods/extra/\ngame.addModPath mods/two/\n");
     setup.applyCommandLine("+game two");
     setup.initCustomGames();
+    EXPECT_EQ(setup.getCustomGame("two").modPaths.size(), 3u);
     RecordingHandler handler;
     mox2::io::fileManager->addArchiveHandler(&handler);
     const bool mounted = setup.loadArchives("two");

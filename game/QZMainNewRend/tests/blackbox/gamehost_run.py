@@ -95,8 +95,10 @@ class Server:
             time.sleep(0.05)
         return -1
 
-    def stop(self):
-        """Ends the program as Ctrl-C does; True when it ended with status 0."""
+    def stop(self, runs_may_stop=False):
+        """Ends the program as Ctrl-C does; True when it ended with status 0
+        and, unless `runs_may_stop`, no script of the mod was stopped for
+        its limits (an ordinary mod's scripts run whole)."""
         if self.process.poll() is None:
             self.process.send_signal(2)
             try:
@@ -105,6 +107,9 @@ class Server:
                 self.process.kill()
                 self.process.wait()
         self._reader.join(timeout=5)
+        if not runs_may_stop and 'Run stopped after' in self.output:
+            print('a script run was stopped for its limits', file=sys.stderr)
+            return False
         return self.process.returncode == 0
 
     def remove(self):
