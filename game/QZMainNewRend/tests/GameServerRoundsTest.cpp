@@ -15,6 +15,7 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/FreeCamera.h"
 #include "engine/world/IPlayerManager.h"
+#include "engine/world/IMaterialManager.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameEnums.h"
@@ -22,6 +23,7 @@
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/ServerSettings.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 
 using namespace vorn;
@@ -792,10 +794,19 @@ TEST_F(Blasts, CoverOfSoldiersByPose)
 
 TEST_F(Blasts, FallOffMaterialAndTeams)
 {
-    struct Mod : qz::IMaterialDamageRules {
-        float getDamageMod(int, mox2::world::IObject*) override { return 2.0f; }
-    } mod;
-    qz::setMaterialDamageRules(&mod);
+    // The blast's material 1 attacks from group 3; the crate's armour
+    // material 0 defends in group 4, material 9 in group 8 (no cell).
+    auto* table = static_cast<mox2::world::IMaterialManager*>(
+        mox2::world::MaterialManager::create(mox2::world::IID_IMaterialManager, nullptr));
+    mox2::world::materialManager = table;
+    table->setMaterial(1);
+    table->getMaterialPtr()->m_attGroup = 3;
+    table->setMaterial(0);
+    table->getMaterialPtr()->m_defGroup = 4;
+    table->setMaterial(9);
+    table->getMaterialPtr()->m_defGroup = 8;
+    table->setAttGroup(3);
+    table->setCell(4, 2.0f);
     RoundObject crate(&m_vehicleTemplate, 91, 2);
     crate.place(mox2::Vec3(0, 0, 0));
     EXPECT_FLOAT_EQ(blast(mox2::Vec3(0, 0, 0), 4.0f, 30.0f, 0.0f, &crate), 60.0f) << "full damage at the centre";
@@ -806,7 +817,10 @@ TEST_F(Blasts, FallOffMaterialAndTeams)
     server.setVehicleFFRatioOnSplash(0.5f);
     EXPECT_FLOAT_EQ(blast(mox2::Vec3(0, 0, 0), 4.0f, 30.0f, 0.0f, &crate, 2), 30.0f) << "own team on splash";
     EXPECT_FALSE(lastHit);
-    qz::setMaterialDamageRules(nullptr);
+    crate.ownArmor.material = 9;
+    EXPECT_EQ(blast(mox2::Vec3(0, 0, 0), 4.0f, 30.0f, 0.0f, &crate), 0.0f) << "an unconfigured pair";
+    mox2::world::materialManager = nullptr;
+    table->release();
 }
 
 TEST_F(Blasts, PushOfSoldiers)
