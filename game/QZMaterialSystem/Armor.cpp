@@ -49,6 +49,12 @@ void releasePool()
     g_releasePending = false;
 }
 
+// Blocks are handed out between the module's init and close only.
+bool poolOpen()
+{
+    return g_pool && !g_releasePending;
+}
+
 float clampNoHitPoints(float hp)
 {
     return hp <= kNoHitPoints ? 0.0f : hp;
@@ -69,7 +75,7 @@ Armor::~Armor() = default;
 
 void* Armor::operator new(std::size_t size)
 {
-    if (!g_pool || size > sizeof(Armor))
+    if (!poolOpen() || size > sizeof(Armor))
         throw std::bad_alloc();
     void* block = g_pool->alloc(static_cast<unsigned>(size));
     if (!block)
@@ -105,7 +111,7 @@ void Armor::closeMemory()
 
 IBase* Armor::create(unsigned int iid, IBase* outer)
 {
-    if (outer || !g_pool)
+    if (outer || !poolOpen())
         return nullptr;
     auto* armor = new Armor();
     IBase* face = armor->queryInterface(iid);
@@ -116,7 +122,7 @@ IBase* Armor::create(unsigned int iid, IBase* outer)
 
 IArmor* ArmorFactory::createArmor(const DamageEffectMap& effects)
 {
-    return g_pool ? new Armor(effects) : nullptr;
+    return poolOpen() ? new Armor(effects) : nullptr;
 }
 
 IBase* Armor::queryInterface(unsigned int iid) const

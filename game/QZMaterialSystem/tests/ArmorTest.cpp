@@ -501,4 +501,25 @@ TEST_F(ArmorTest, TemplateSettingsAndTheFactory)
     pooled->release();
 }
 
+// The module's close releases the pool; an armour still alive then keeps
+// its block until it goes, and no armour is made meanwhile.
+TEST_F(ArmorTest, ThePoolOutlivesTheLastArmourAtClose)
+{
+    IBase* alive = Armor::create(IID_IArmor, nullptr);
+    ASSERT_NE(alive, nullptr);
+    Armor::closeMemory();
+    EXPECT_EQ(Armor::create(IID_IArmor, nullptr), nullptr);
+    static_cast<IArmor*>(alive)->setHitPoints(3.0f);
+    EXPECT_EQ(static_cast<IArmor*>(alive)->getHitPoints(), 3.0f);
+    alive->release();
+    EXPECT_EQ(Armor::create(IID_IArmor, nullptr), nullptr);
+    ArmorFactory factory;
+    const DamageEffectMap none;
+    EXPECT_EQ(factory.createArmor(none), nullptr);
+    Armor::initMemory();
+    IBase* again = Armor::create(IID_IArmor, nullptr);
+    ASSERT_NE(again, nullptr);
+    again->release();
+}
+
 } // namespace
