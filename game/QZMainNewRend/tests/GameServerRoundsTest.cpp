@@ -440,6 +440,35 @@ TEST_F(Rounds, HitsOnOccupiedObjectsIndicateAndKillEnemies)
     EXPECT_FALSE(server.giveDamage(&jeep, 30.0f, 1, 1, 9, mox2::Vec3(), 3, true, true)) << "only while playing";
 }
 
+// The module's armour takes the hit record the damage rules give it; with
+// no attacker named, the record's hitter is the one credited.
+TEST_F(Rounds, ARealArmourKeepsTheHitRecord)
+{
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    addPlayer(1, 1);
+    RoundObject jeep(&m_vehicleTemplate, 51, 2);
+    jeep.place(mox2::Vec3(0, 0, 2));
+    ASSERT_NE(mox2::world::armorFactory, nullptr);
+    const mox2::world::DamageEffectMap noEffects;
+    IArmor* armor = mox2::world::armorFactory->createArmor(noEffects);
+    ASSERT_NE(armor, nullptr);
+    armor->init(&jeep);
+    armor->setMaxHitPoints(100.0f);
+    armor->setHitPoints(100.0f);
+    jeep.armor = armor;
+
+    server.giveDamage(&jeep, 30.0f, 1, 1, 9, mox2::Vec3(0, 0, 5), 3, true, false);
+    EXPECT_EQ(armor->getLastHitPlayer(), 1);
+    EXPECT_EQ(armor->getLastHitDamageType(), 9);
+    EXPECT_FALSE(armor->getLastHitCanTK());
+    EXPECT_EQ(armor->getLastHitPlace()->z, 3.0f) << "relative to the root";
+    server.giveDamage(&jeep, 30.0f, 7, 1, 4, mox2::Vec3(0, 0, 5), 3, true, true);
+    EXPECT_EQ(armor->getLastHitPlayer(), 1) << "an attacker without a player record leaves the record";
+
+    jeep.armor = static_cast<IArmor*>(&jeep.ownArmor);
+    armor->release();
+}
+
 TEST_F(Rounds, ScoreLimitEndsCaptureTheFlag)
 {
     server.setGamePlayMode(static_cast<qz::GamePlayMode>(1));
