@@ -187,9 +187,11 @@ void Wing::handleMessage(TemplateMessage message, IPlayer*)
         IObject* root = physics::rootObject(this);
         const float radius = root->getBoundingRadius();
         const float dx = getAbsolutePosition().x - root->getAbsolutePosition().x;
-        // The armour does not yet tell where it was hit: the share is
-        // taken for a hit on the wing's own side.
-        const float s = sideShare(dx + radius, 2.0f * radius, 0.1f, 1.0f, 0.5f);
+        float s = sideShare(dx + radius, 2.0f * radius, 0.1f, 1.0f, 0.5f);
+        // A hit on the other side of the root leaves this wing the rest.
+        const Vec3* hitPlace = findArmor()->getLastHitPlace();
+        if (hitPlace && hitPlace->x < 0.0f)
+            s = 1.0f - s;
         m_currentWingLift = s * t->m_wingLift;
         m_currentFlapLift = s * t->m_flapLift;
         break;

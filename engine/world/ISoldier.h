@@ -1,6 +1,6 @@
 #pragma once
-// What cameras use of a soldier: its first-person switch, its camera-shake
-// animation and its eye transformation. An object is a soldier when its
+// What cameras and the armour use of a soldier: its first-person switch,
+// its camera-shake animation, its eye transformation and whether it swims. An object is a soldier when its
 // template's class id is CID_QZSoldierTemplate; the soldier implements this
 // face beside IObject.
 
@@ -17,6 +17,7 @@ public:
     virtual void updateCameraShake(float dt) = 0;
     // The eye in the soldier's frame.
     virtual const Mat4& getCameraTransformation() const = 0;
+    virtual bool isSwimming() = 0;
 
 protected:
     ~ISoldier() = default;

@@ -63,27 +63,107 @@ struct ArmorSettings {
     float deepWaterDamageDelay = 1.0f;
 };
 
-// The armour component of an object (component id IID_IArmor). It sends
+// The objects an armour collided with in the last second: at most 15
+// entries in 16 slots from head to tail, each timer counting relative to
+// the entry before it.
+struct ColObjectList {
+    static constexpr std::uint32_t kSlots = 16;
+    IObject* objects[kSlots] = {};
+    float timers[kSlots] = {};
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+};
+
+// The armour component of an object (component id IID_IArmor): hit points,
+// the intact, critically damaged and destroyed states, damage over time,
+// the record of the last hit and the recent collision partners. It sends
 // its object messages 19, 20 and 21 on its own changes of state and is
 // "sending" only while it does.
 class IArmor : public IBase {
 public:
     virtual void init(IObject* object) = 0;
-    virtual void setSettings(const ArmorSettings& settings) = 0;
-    virtual void setHitPoints(float hp) = 0;
-    virtual float getHitPoints() = 0;
     virtual void setMaxHitPoints(float hp) = 0;
     virtual float getMaxHitPoints() = 0;
+    virtual void setHitPoints(float hp) = 0;
+    virtual float getHitPoints() = 0;
     virtual void damage(float amount) = 0;
     virtual void heal(float amount) = 0;
-    virtual void update(float dt) = 0;
-    virtual void collision() = 0;
+    virtual void setCriticalDamage(float hp) = 0;
+    virtual float getCriticalDamage() = 0;
+    virtual void setMaterial(int material) = 0;
+    virtual int getMaterial() = 0;
+    virtual void setDamageMod(float mod) = 0;
+    virtual float getDamageMod() = 0;
+    virtual void setAngleMod(float mod) = 0;
+    virtual float getAngleMod() = 0;
+    virtual void setSpeedMod(float mod) = 0;
+    virtual float getSpeedMod() = 0;
+    virtual void setDamageFromWater(bool on) = 0;
+    virtual bool getDamageFromWater() = 0;
+    virtual void setWaterDamageDelay(float seconds) = 0;
+    virtual float getWaterDamageDelay() = 0;
     virtual void setLastHitMaterialIndex(int material) = 0;
-    virtual bool isInColList(IObject* other) = 0;
-    virtual void addColObject(IObject* other) = 0;
-    virtual bool isDestroyed() = 0;
-    virtual void setLastCollisionHeight(float height) = 0;
+    virtual int getLastHitMaterialIndex() = 0;
+    virtual int getLastGroundHitMaterialIndex() = 0;
+    // The hit position relative to the root object.
+    virtual void setLastHitPlace(Vec3 place) = 0;
+    virtual Vec3* getLastHitPlace() = 0;
+    virtual void setLastHitPlayer(int playerId) = 0;
+    virtual int getLastHitPlayer() = 0;
+    virtual void setLastHitCanTK(bool canTeamKill) = 0;
+    virtual bool getLastHitCanTK() = 0;
+    virtual void setLastHitDamageType(int weapon) = 0;
+    virtual int getLastHitDamageType() = 0;
+    virtual IObject* getObject() = 0;
+    // Always 1.
+    virtual int update(float dt) = 0;
     virtual bool isSendingMessage() = 0;
+    virtual void setExplosionRadius(float radius) = 0;
+    virtual float getExplosionRadius() = 0;
+    virtual void setExplosionMaterial(int material) = 0;
+    virtual int getExplosionMaterial() = 0;
+    virtual void setExplosionForce(float force) = 0;
+    virtual float getExplosionForce() = 0;
+    virtual void setExplosionForceMod(float mod) = 0;
+    virtual float getExplosionForceMod() = 0;
+    virtual void setExplosionForceMax(float force) = 0;
+    virtual float getExplosionForceMax() = 0;
+    virtual void setSinkInToLandAfterDeathSpeed(float speed) = 0;
+    virtual float getSinkInToLandAfterDeathSpeed() = 0;
+    virtual bool isDestroyed() = 0;
+    // True while destroyed too.
+    virtual bool isCriticalDamaged() = 0;
+    virtual void setHpLostWhileCriticalDamage(float hp) = 0;
+    virtual float getHpLostWhileCriticalDamage() = 0;
+    virtual void setHpLostWhileUpSideDown(float hp) = 0;
+    virtual float getHpLostWhileUpSideDown() = 0;
+    virtual void setHpLostWhileDamageFromWater(float hp) = 0;
+    virtual float getHpLostWhileDamageFromWater() = 0;
+    virtual void collision() = 0;
+    virtual void setCanBeRepairedAndDestroyed(bool on) = 0;
+    virtual bool getCanBeRepairedAndDestroyed() = 0;
+    virtual bool getCollisionWithWater() = 0;
+    virtual void setLastCollisionHeight(float height) = 0;
+    virtual float getLastCollisionHeight() = 0;
+    virtual void setDeepWaterLevel(float depth) = 0;
+    virtual float getDeepWaterLevel() = 0;
+    virtual void setHpLostWhileDamageFromDeepWater(float hp) = 0;
+    virtual float getHpLostWhileDamageFromDeepWater() = 0;
+    virtual void setDamageFromDeepWater(bool on) = 0;
+    virtual bool getDamageFromDeepWater() = 0;
+    virtual void setDeepWaterDamageDelay(float seconds) = 0;
+    virtual float getDeepWaterDamageDelay() = 0;
+    virtual void addColObject(IObject* other) = 0;
+    virtual const ColObjectList& getColObjectList() = 0;
+    virtual void clearColObjectList() = 0;
+    virtual bool isInColList(IObject* other) = 0;
+    virtual void setExitTime(double seconds) = 0;
+    virtual void setTimeToLiveAfterDeath(float seconds) = 0;
+    virtual float getTimeToLiveAfterDeath() = 0;
+    virtual void setExplosionDamage(float damage) = 0;
+    virtual float getExplosionDamage() = 0;
+    // The template's settings, given in the template's order.
+    virtual void setSettings(const ArmorSettings& settings) = 0;
 };
 
 // Makes armours over a template's damage-effect map (the map outlives them).

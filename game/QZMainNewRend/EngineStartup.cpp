@@ -26,6 +26,7 @@
 #include "engine/world/WorldIds.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/GeometryModule.h"
+#include "engine/world/IMaterialManager.h"
 #include "engine/world/IObjectTemplate.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
@@ -210,7 +211,7 @@ bool Setup::initModules()
     // CONNECT: mox2::world::setSpawnPointManager(50312) once the game's spawn
     // system offers its manager: called before, it would release the world's
     // spawn point manager and leave the slot null.
-    // CONNECT: setMaterialManager(50351) when the material system lands.
+    mox2::world::setMaterialManager(mox2::world::CID_MaterialManager);
     mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
@@ -452,6 +453,7 @@ bool Setup::closeEngine(bool)
         mox2::world::scoreManager->release();
         mox2::world::scoreManager = nullptr;
     }
+    mox2::world::releaseMaterialManager();
     if (m_modulesStarted) {
         mox2::closeModules(driverModules());
         m_modulesStarted = false;

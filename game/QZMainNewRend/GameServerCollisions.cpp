@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/world/IMaterialManager.h"
 #include "engine/world/IObject.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerControlObject.h"
@@ -84,7 +85,7 @@ float kitAllowance(IObject* soldier)
 
 // A soldier's fall: the height above its last contact raises the angle
 // factor and squares into the damage, and so does a high speed.
-float adjustForSoldier(float& angleFactor, float speed, IArmorRules& armor, IObject* soldier)
+float adjustForSoldier(float& angleFactor, float speed, mox2::world::IArmor& armor, IObject* soldier)
 {
     const float height = armor.getLastCollisionHeight() - soldier->getAbsolutePosition().y - 1.0f;
     float heightFactor = 1.0f;
@@ -104,10 +105,22 @@ float angleFactor(float angleMod, float cosine)
     return angleMod + (1.0f - angleMod) * std::sin(std::clamp(cosine * kHalfPi, -1000.0f, 1000.0f));
 }
 
-// An armour that counts: present, offering its rules and not destroyed.
-IArmorRules* liveArmor(mox2::world::IArmor* armor)
+// An armour that counts: present and not destroyed.
+mox2::world::IArmor* liveArmor(mox2::world::IArmor* armor)
 {
-    return armor && !armor->isDestroyed() ? armorRules(armor) : nullptr;
+    return armor && !armor->isDestroyed() ? armor : nullptr;
+}
+
+std::uint32_t materialId(int material)
+{
+    return static_cast<std::uint32_t>(material);
+}
+
+// The effect template's name, empty for none.
+std::string effectName(mox2::world::IMaterialManager& materials, int a, int b, float cosine)
+{
+    const mox2::world::IObjectTemplate* effect = materials.getEffectTemplate(materialId(a), materialId(b), cosine);
+    return effect ? effect->getName() : std::string();
 }
 
 } // namespace
@@ -136,23 +149,23 @@ void GameServer::handleCollisionLandOrWater(IObject*, IObject* self, const Vec3&
         if (speed < 0.0f)
             return;
     }
-    // The material table comes with the material library; without it a
-    // contact has neither an effect nor a damage to compute.
-    IMaterialRules* materials = getMaterialRules();
+    // Without the material table a contact has neither an effect nor a
+    // damage to compute.
+    mox2::world::IMaterialManager* materials = mox2::world::materialManager;
     if (!materials)
         return;
     const bool water = otherMaterial == kWaterMaterial;
     float factor = water ? cosine * cosine : cosine * cosine * cosine;
-    const std::string effect = materials->getEffectTemplate(otherMaterial, ownMaterial, cosine);
+    const std::string effect = effectName(*materials, otherMaterial, ownMaterial, cosine);
     if (!effect.empty())
         playCollisionEffect(contact, effect, normal, cosine, speed, Vec3());
 
-    IArmorRules* armor = armorRules(findArmorUp(self));
+    mox2::world::IArmor* armor = findArmorUp(self);
     if (!armor || (water && !armor->getDamageFromWater()))
         return;
     const float base = armor->getSpeedMod() * speed * speed;
-    const float materialFactor =
-        materials->getDamageMod(otherMaterial, ownMaterial) * materials->getDamageForMaterial(otherMaterial);
+    const float materialFactor = materials->getDamageMod(materialId(otherMaterial), materialId(ownMaterial)) *
+                                 materials->getDamageForMaterial(materialId(otherMaterial));
     const float heightFactor = soldier ? adjustForSoldier(factor, speed, *armor, self) : 1.0f;
     const float damage = factor * base * materialFactor * heightFactor;
     if (water) {
@@ -172,16 +185,16 @@ void GameServer::handleCollisionObjectVsObject(IObject* other, IObject* self, co
     const float cosine = impactCosine(velocity, normal);
     float speed = velocity.length();
     const Vec3 contact = self->getAbsolutePosition() + point;
-    IMaterialRules* materials = getMaterialRules();
+    mox2::world::IMaterialManager* materials = mox2::world::materialManager;
     auto playEffect = [&](float effectSpeed) {
         if (!materials)
             return;
-        const std::string effect = materials->getEffectTemplate(otherMaterial, ownMaterial, cosine);
+        const std::string effect = effectName(*materials, otherMaterial, ownMaterial, cosine);
         if (!effect.empty())
             playCollisionEffect(contact, effect, normal, cosine, effectSpeed, Vec3());
     };
 
-    IArmorRules* armor = liveArmor(findArmorUp(self));
+    mox2::world::IArmor* armor = liveArmor(findArmorUp(self));
     if (!armor) {
         playEffect(speed);
         return;
@@ -235,14 +248,14 @@ void GameServer::handleCollisionObjectVsObject(IObject* other, IObject* self, co
             speed = otherAlong + std::max(selfAlong - allowance, 0.0f);
     }
     if (materials) {
-        const float materialFactor =
-            materials->getDamageMod(otherMaterial, ownMaterial) * materials->getDamageForMaterial(otherMaterial);
+        const float materialFactor = materials->getDamageMod(materialId(otherMaterial), materialId(ownMaterial)) *
+                                     materials->getDamageForMaterial(materialId(otherMaterial));
         const float base = armor->getSpeedMod() * speed * speed;
         if (soldier) {
             const float heightFactor = adjustForSoldier(factor, speed, *armor, self);
             damage = factor * base * materialFactor * heightFactor;
         } else {
-            IArmorRules* otherArmor = armorRules(findArmorUp(other));
+            mox2::world::IArmor* otherArmor = findArmorUp(other);
             const float otherMod = otherArmor ? otherArmor->getDamageMod() : 1.0f;
             damage = otherMod * factor * base * materialFactor;
         }
@@ -265,11 +278,11 @@ void GameServer::handleCollisionForProjectile(IObject* projectile, IObject* othe
     const float cosine = impactCosine(velocity, normal);
     const float speed = velocity.length();
     const Vec3 away = unit(velocity) * -1.0f;
-    IMaterialRules* materials = getMaterialRules();
+    mox2::world::IMaterialManager* materials = mox2::world::materialManager;
     auto playEffect = [&](float effectCosine, const Vec3& direction) {
         if (!materials)
             return;
-        const std::string effect = materials->getEffectTemplate(projectileMaterial, otherMaterial, effectCosine);
+        const std::string effect = effectName(*materials, projectileMaterial, otherMaterial, effectCosine);
         if (!effect.empty())
             playCollisionEffect(hit, effect, normal, cosine, speed, direction);
     };
@@ -287,7 +300,7 @@ void GameServer::handleCollisionForProjectile(IObject* projectile, IObject* othe
             return;
         const int blastMaterial = settings->getMaterial2();
         handleExplosion(hit + normal * kBlastOffset, std::trunc(settings->getRadius()), blastMaterial,
-                        materials->getDamageForMaterial(blastMaterial), shot->getOwnerPlayerId(), skip,
+                        materials->getDamageForMaterial(materialId(blastMaterial)), shot->getOwnerPlayerId(), skip,
                         shot->getTeam(), shot->getWeaponTemplateId(), shot->getForceOnExplosion(), projectile,
                         settings->getYModOnExplosion(), shot->canTK(), indicated);
     };
@@ -300,7 +313,7 @@ void GameServer::handleCollisionForProjectile(IObject* projectile, IObject* othe
         return;
     }
     mox2::world::IArmor* armor = findArmorUp(other);
-    IArmorRules* rules = liveArmor(armor);
+    mox2::world::IArmor* rules = liveArmor(armor);
     if (rules) {
         if (rootObject(other) == rootObject(projectile))
             return;
@@ -308,7 +321,7 @@ void GameServer::handleCollisionForProjectile(IObject* projectile, IObject* othe
         float damage = 0.0f;
         if (materials)
             damage = angleFactor(rules->getAngleMod(), cosine) *
-                     materials->getDamageMod(projectileMaterial, otherMaterial) *
+                     materials->getDamageMod(materialId(projectileMaterial), materialId(otherMaterial)) *
                      shot->getDamage(projectileMaterial, hit);
         drawLine(kDebugHit);
         bool indicated = false;

@@ -164,10 +164,8 @@ bool GameServer::giveDamage(IObject* object, float damage, int attackerId, int a
         return false;
     bool indicated = false;
     if (attackerId == -1) {
-        if (auto* record = dynamic_cast<IArmorHitRecord*>(armor)) {
-            attackerId = record->getLastHitPlayer();
-            weapon = record->getLastHitDamageType();
-        }
+        attackerId = armor->getLastHitPlayer();
+        weapon = armor->getLastHitDamageType();
     } else if (setup && setup->m_serverSettings.m_hitIndication && weapon >= 0) {
         QZPlayer* attacker = playerById(attackerId);
         IPlayerControlObject* pco = rounds::findControlObject(mox2::world::getRootParent(object));
@@ -217,14 +215,12 @@ void GameServer::_giveDamage(IObject* object, float damage, int attackerId, int,
     if (!armor || armor->isDestroyed())
         return;
     QZPlayer* attacker = playerById(attackerId);
-    auto* record = dynamic_cast<IArmorHitRecord*>(armor);
-    if (attacker && record) {
-        record->setLastHitPlayer(attackerId);
-        record->setLastHitDamageType(weapon);
-        record->setLastHitCanTK(canTeamKill);
+    if (attacker) {
+        armor->setLastHitPlayer(attackerId);
+        armor->setLastHitDamageType(weapon);
+        armor->setLastHitCanTK(canTeamKill);
     }
-    if (record)
-        record->setLastHitPlace(hitPosition - mox2::world::getRootParent(object)->getAbsolutePosition());
+    armor->setLastHitPlace(hitPosition - mox2::world::getRootParent(object)->getAbsolutePosition());
     auto* objectTemplate = const_cast<mox2::world::IObjectTemplate*>(object->m_template);
     if (!objectTemplate || !objectTemplate->queryImplementation(mox2::world::CID_SimpleObjectTemplate))
         return;

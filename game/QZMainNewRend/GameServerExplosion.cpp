@@ -11,6 +11,7 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/ITerrain.h"
+#include "engine/world/IMaterialManager.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/IObjectTemplate.h"
@@ -34,8 +35,6 @@ using mox2::world::IObject;
 using mox2::world::IPlayerControlObject;
 
 namespace {
-
-IMaterialDamageRules* g_materialDamageRules = nullptr;
 
 constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kHugeInverseRadius = 8.3076745e+34f;
@@ -74,16 +73,6 @@ constexpr float kSampleY[3] = {-0.1f, -0.3f, -0.7f};
 constexpr float kLyingX[3] = {0.0f, -0.5f, 0.5f};
 
 } // namespace
-
-void setMaterialDamageRules(IMaterialDamageRules* rules)
-{
-    g_materialDamageRules = rules;
-}
-
-IMaterialDamageRules* getMaterialDamageRules()
-{
-    return g_materialDamageRules;
-}
 
 std::uint32_t templateClassOf(const IObject* object)
 {
@@ -192,7 +181,12 @@ bool GameServer::handleExplosionOnObject(IObject* object, const Vec3& blastPosit
     IArmor* armor = rounds::findArmor(object);
     if (!armor || armor == skip)
         return false;
-    const float damageMod = g_materialDamageRules ? g_materialDamageRules->getDamageMod(material, object) : 1.0f;
+    // Without a material table there is no modifier to give.
+    const float damageMod =
+        mox2::world::materialManager
+            ? mox2::world::materialManager->getDamageMod(static_cast<std::uint32_t>(material),
+                                                         static_cast<std::uint32_t>(armor->getMaterial()))
+            : 1.0f;
     const Vec3 objectPosition = object->getAbsolutePosition();
     Vec3 offset = objectPosition - blastPosition;
     offset.y *= verticalScale;
@@ -205,13 +199,11 @@ bool GameServer::handleExplosionOnObject(IObject* object, const Vec3& blastPosit
     Vec3 position = blastPosition;
     IPlayerControlObject* controlled = rounds::findControlObject(object);
     mox2::world::IPhysicsNode* node = object->m_physicsNode;
-    auto* record = dynamic_cast<IArmorHitRecord*>(armor);
-    // The push needs the armour's blast settings; without them there is none.
-    if (!object->m_parent && node && record) {
-        float strength = record->getExplosionForceMod() * force * inverseRadius * cover;
+    if (!object->m_parent && node) {
+        float strength = armor->getExplosionForceMod() * force * inverseRadius * cover;
         if (soldier && node->getUnderWater() != 0.0f)
             strength *= 0.1f;
-        strength = std::min(strength, record->getExplosionForceMax());
+        strength = std::min(strength, armor->getExplosionForceMax());
         const float share = distance / radius;
         const bool nearSoldier = soldier && share <= m_expRadiusCutOnSoldier;
         Vec3 direction;

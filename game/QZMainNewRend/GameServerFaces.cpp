@@ -10,7 +10,6 @@ namespace {
 
 IEntryPointSearch* g_entryPointSearch = nullptr;
 IGameSpawnGroups* g_spawnGroups = nullptr;
-IMaterialRules* g_materialRules = nullptr;
 
 } // namespace
 
@@ -34,16 +33,6 @@ IGameSpawnGroups* getGameSpawnGroups()
     return g_spawnGroups;
 }
 
-void setMaterialRules(IMaterialRules* rules)
-{
-    g_materialRules = rules;
-}
-
-IMaterialRules* getMaterialRules()
-{
-    return g_materialRules;
-}
-
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object)
 {
     for (; object; object = object->m_parent) {
@@ -52,11 +41,6 @@ mox2::world::IArmor* findArmorUp(mox2::world::IObject* object)
             return armor;
     }
     return nullptr;
-}
-
-IArmorRules* armorRules(mox2::world::IArmor* armor)
-{
-    return dynamic_cast<IArmorRules*>(armor);
 }
 
 mox2::world::IPlayerControlObject* findControlUp(mox2::world::IObject* object, mox2::world::IObject** controlObject)

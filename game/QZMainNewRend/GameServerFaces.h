@@ -1,7 +1,7 @@
 #pragma once
 // What the server game's spawning, vehicle and collision rules reach of the
-// soldiers, seats, spawn groups, materials, armour and projectiles. Their
-// libraries implement these faces (beside IObject, IArmor or the template)
+// soldiers, seats, spawn groups and projectiles. Their libraries implement
+// these faces (beside IObject or the template)
 // or register a slot; while a slot is empty or an object offers no face,
 // the step that needs it is skipped as for an absent object.
 
@@ -109,35 +109,6 @@ protected:
 void setGameSpawnGroups(IGameSpawnGroups* groups);
 IGameSpawnGroups* getGameSpawnGroups();
 
-// The material table's lookups.
-class IMaterialRules {
-public:
-    // The collision effect's template name, empty for none.
-    virtual std::string getEffectTemplate(int materialA, int materialB, float impactCosine) = 0;
-    virtual float getDamageMod(int materialA, int materialB) = 0;
-    virtual float getDamageForMaterial(int material) = 0;
-
-protected:
-    ~IMaterialRules() = default;
-};
-void setMaterialRules(IMaterialRules* rules);
-IMaterialRules* getMaterialRules();
-
-// An armour's settings and state, beside its IArmor.
-class IArmorRules {
-public:
-    virtual float getSpeedMod() = 0;
-    virtual float getAngleMod() = 0;
-    virtual float getDamageMod() = 0;
-    virtual bool getDamageFromWater() = 0;
-    virtual float getLastCollisionHeight() = 0;
-    virtual mox2::world::IObject* getObject() = 0;
-    virtual void setExitTime(double seconds) = 0;
-
-protected:
-    ~IArmorRules() = default;
-};
-
 // A projectile's values, beside its IObject.
 class IProjectileHit {
 public:
@@ -168,7 +139,6 @@ protected:
 
 // The armour of an object or of its nearest ancestor that has one.
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object);
-IArmorRules* armorRules(mox2::world::IArmor* armor);
 // The first player-control object met walking up from object (itself
 // first), with the object that is it; nulls without one.
 mox2::world::IPlayerControlObject* findControlUp(mox2::world::IObject* object,

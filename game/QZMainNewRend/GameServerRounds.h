@@ -2,9 +2,8 @@
 // The round rules of the server game, as plain functions the status
 // machine, the damage rules and the blasts share (ticket arithmetic, hit
 // sectors, the restart arguments), and the faces through which those rules
-// reach objects whose libraries are not in the program yet: the armour's
-// last-hit record, the soldier's pose and kit, control points, spawn
-// groups and material damage. Each face is implemented beside the object's
+// reach objects whose libraries are not in the program yet: the soldier's
+// pose and kit, control points and spawn groups. Each face is implemented beside the object's
 // own interfaces and found by a run-time cast, or registered in its slot;
 // while none answers, the step that needs it is skipped.
 
@@ -20,24 +19,6 @@ class IObject;
 }
 
 namespace vorn::qz {
-
-// The armour's record of the last hit and its blast settings, beside
-// mox2::world::IArmor.
-class IArmorHitRecord {
-public:
-    virtual int getLastHitPlayer() = 0;
-    virtual int getLastHitDamageType() = 0;
-    virtual void setLastHitPlayer(int playerId) = 0;
-    virtual void setLastHitDamageType(int weapon) = 0;
-    virtual void setLastHitCanTK(bool canTeamKill) = 0;
-    // The hit position relative to the root object.
-    virtual void setLastHitPlace(const mox2::Vec3& place) = 0;
-    virtual float getExplosionForceMod() = 0;
-    virtual float getExplosionForceMax() = 0;
-
-protected:
-    ~IArmorHitRecord() = default;
-};
 
 // What the rules use of a soldier beside its world object and
 // mox2::world::ISoldier.
@@ -78,18 +59,6 @@ protected:
 };
 void setSpawnGroupRules(ISpawnGroupRules* rules);
 ISpawnGroupRules* getSpawnGroupRules();
-
-// The material table's damage modifier of a blast material on an object,
-// registered by the material manager.
-class IMaterialDamageRules {
-public:
-    virtual float getDamageMod(int material, mox2::world::IObject* object) = 0;
-
-protected:
-    ~IMaterialDamageRules() = default;
-};
-void setMaterialDamageRules(IMaterialDamageRules* rules);
-IMaterialDamageRules* getMaterialDamageRules();
 
 namespace rounds {
 

@@ -405,7 +405,7 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
         return false;
     }
 
-    if (IArmorRules* armor = armorRules(findArmorUp(vehicle)))
+    if (mox2::world::IArmor* armor = findArmorUp(vehicle))
         armor->setExitTime(mox2::getPreciseTime());
     mox2::world::IPlayer* local =
         mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;

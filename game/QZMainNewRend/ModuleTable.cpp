@@ -16,6 +16,7 @@
 #include "engine/world/PhysicsModule.h"
 #include "engine/world/PlayerManager.h"
 #include "engine/world/WorldModule.h"
+#include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
@@ -64,7 +65,7 @@ mox2::IModule* const* driverModules()
         // CONNECT: 29 new vorn::mox2::tool::ToolBenchmarkModule
         new mox2::io::NetworkModule(),
         new mox2::io::ProtocolModule(),
-        // CONNECT: 32 new vorn::mox2::world::QZMaterialSystemModule
+        new mox2::world::QZMaterialSystemModule(),
         new mox2::world::ScoreSystemModule(),
         // CONNECT: 34 new vorn::qz::ai::Module
         // CONNECT: 35 new vorn::qz::QZSpawnSystemModule

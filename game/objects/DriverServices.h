@@ -18,6 +18,11 @@ public:
     virtual void placedExplosive(const mox2::world::IObjectTemplate* weapon) = 0;
     virtual void roundsFired(const mox2::world::IObjectTemplate* weapon, int count) = 0;
     virtual void roundsHit(const mox2::world::IObjectTemplate* weapon, int count) = 0;
+    // A vehicle the player destroyed: its last exit time and whether anyone
+    // sat in it are set first, then the destruction is counted.
+    virtual void setExitTime(double seconds) = 0;
+    virtual void setOccupied(bool occupied) = 0;
+    virtual void addDestroyedVehicle() = 0;
 
 protected:
     ~PlayerStats() = default;

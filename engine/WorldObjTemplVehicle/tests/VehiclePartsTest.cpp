@@ -215,9 +215,11 @@ TEST_F(VehiclePartTest, WingCriticalDamageKeepsAShareOfLiftByPlaceAndRepairResto
     auto* t = own(new WingTemplate());
     t->m_wingLift = 2.0f;
     t->m_flapLift = 0.4f;
+    // A last hit left of the root (x below 0) gives the wing the rest.
     struct Case {
-        float offsetInRadii, share;
-    } cases[] = {{0.5f, 0.75f}, {0.0f, 0.5f}, {-0.9f, 0.1f}, {3.0f, 1.0f}};
+        float offsetInRadii, hitX, share;
+    } cases[] = {{0.5f, 1.0f, 0.75f}, {0.0f, 0.0f, 0.5f},   {-0.9f, 0.0f, 0.1f},
+                 {3.0f, 0.0f, 1.0f},  {0.5f, -1.0f, 0.25f}, {-0.9f, -2.0f, 0.9f}};
     for (const Case& c : cases) {
         HitObject* body = hull(Vec3(0, 10, 0), 2.0f);
         Wing* wing = part<Wing>(t, body);
@@ -226,6 +228,7 @@ TEST_F(VehiclePartTest, WingCriticalDamageKeepsAShareOfLiftByPlaceAndRepairResto
         wing->setRelativePosition(Vec3(c.offsetInRadii * radius, 0, 0));
         FakeArmor* armor = armorOn(body);
         armor->object = wing;
+        armor->lastHitPlace = Vec3(c.hitX, 0, 0);
 
         wing->handleMessage(TM_CRITICALLY_DAMAGED, nullptr); // not from the armour
         EXPECT_EQ(wing->m_currentWingLift, 2.0f);

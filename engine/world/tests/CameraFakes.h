@@ -129,9 +129,11 @@ public:
     void triggerCameraShake(int trigger, float, float) override { calls.push_back("shake" + std::to_string(trigger)); }
     void updateCameraShake(float) override { calls.push_back("updateShake"); }
     const Mat4& getCameraTransformation() const override { return eye; }
+    bool isSwimming() override { return swimming; }
 
     std::vector<std::string> calls;
     Mat4 eye;
+    bool swimming = false;
 };
 
 } // namespace worldtest

@@ -13,6 +13,7 @@
 #include "engine/world/SimpleObject.h"
 #include "engine/world/SpawnPoint.h"
 #include "io/INetworkable.h"
+#include "ArmorDouble.h"
 #include "CameraFakes.h"
 #include "PhysicsTestSupport.h"
 
@@ -25,35 +26,29 @@ using worldtest::expectVec;
 
 // An armour whose state the test sets; it can send messages to its object
 // as the real armour does, marked as sending meanwhile.
-class FakeArmor : public RefCounted<IArmor> {
+class FakeArmor : public worldtest::BasicArmor {
 public:
-    explicit FakeArmor(std::vector<std::string>* log) : m_log(log) {}
-    IBase* queryInterface(unsigned int iid) const override
+    explicit FakeArmor(std::vector<std::string>* log) : m_log(log)
     {
-        return iid == IID_IBase || iid == IID_IArmor ? const_cast<FakeArmor*>(this) : nullptr;
+        hitPoints = 0.0f;
+        maxHitPoints = 0.0f;
     }
-    void init(IObject* o) override { object = o; }
-    void setSettings(const ArmorSettings& s) override { settings = s; }
-    void setHitPoints(float hp) override { hitPoints = hp; }
-    float getHitPoints() override { return hitPoints; }
-    void setMaxHitPoints(float hp) override { maxHitPoints = hp; }
-    float getMaxHitPoints() override { return maxHitPoints; }
     void damage(float amount) override { m_log->push_back("damage " + std::to_string(amount)); }
     void heal(float amount) override { m_log->push_back("heal " + std::to_string(amount + 0.0f)); }
-    void update(float) override { ++updates; }
+    int update(float) override
+    {
+        ++updates;
+        return 1;
+    }
     void collision() override { m_log->push_back("armor.collision"); }
-    void setLastHitMaterialIndex(int m) override { lastHitMaterial = m; }
     bool isInColList(IObject* other) override
     {
-        for (IObject* o : colList)
+        for (IObject* o : colObjects)
             if (o == other)
                 return true;
         return false;
     }
-    void addColObject(IObject* other) override { colList.push_back(other); }
-    bool isDestroyed() override { return destroyed; }
-    void setLastCollisionHeight(float h) override { lastCollisionHeight = h; }
-    bool isSendingMessage() override { return sending; }
+    void addColObject(IObject* other) override { colObjects.push_back(other); }
 
     // Sends message to the object as the armour's own change of state.
     void send(TemplateMessage message)
@@ -63,16 +58,8 @@ public:
         sending = false;
     }
 
-    IObject* object = nullptr;
-    ArmorSettings settings;
-    float hitPoints = 0.0f;
-    float maxHitPoints = 0.0f;
     int updates = 0;
-    int lastHitMaterial = -1;
-    float lastCollisionHeight = 0.0f;
-    std::vector<IObject*> colList;
-    bool destroyed = false;
-    bool sending = false;
+    std::vector<IObject*> colObjects;
 
 private:
     std::vector<std::string>* m_log;

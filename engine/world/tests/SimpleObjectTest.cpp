@@ -230,7 +230,7 @@ TEST_F(CollisionTest, MaterialNinetyNineDestroysAndThirtySevenIsIgnored)
     EXPECT_TRUE(tank->handleCollision(rock, v, v, v, 37, 1));
     EXPECT_TRUE(tank->handleCollision(rock, v, v, v, 1, 37));
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(armorOf(tank)->colList.empty());
+    EXPECT_TRUE(armorOf(tank)->colObjects.empty());
 
     game.gameServer = false;
     EXPECT_TRUE(wall->handleCollision(rock, v, v, v, 1, 99));
@@ -247,7 +247,7 @@ TEST_F(CollisionTest, ArmouredObjectsReportEachContactOnceWithTheOtherFirst)
     EXPECT_TRUE(tank->handleCollision(rock, v, v, v, 5, 6));
     EXPECT_EQ(calls, (std::vector<std::string>{"armor.collision", "collision rock>tank 6/5", "armor.collision"}));
     EXPECT_EQ(armor->lastHitMaterial, 6);
-    EXPECT_FLOAT_EQ(armor->lastCollisionHeight, 4.0f);
+    EXPECT_FLOAT_EQ(armor->lastHeight, 4.0f);
     EXPECT_FALSE(tank->m_deathSeen);
     armor->destroyed = true;
     tank->handleCollision(rock, v, v, v, 5, 6);

@@ -6,7 +6,9 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
+#include "engine/world/IMaterialManager.h"
 #include "engine/world/PointPhysicsNode.h"
+#include "game/QZMaterialSystem/MaterialManager.h"
 
 using namespace vorn;
 using gametest::Armor;
@@ -106,6 +108,44 @@ TEST_F(Collisions, LandingsHurtAboveTheKitAllowanceAndMoreFromHigher)
         EXPECT_EQ(given.material, kGround);
         EXPECT_EQ(given.position.y, -1.0f); // the contact point
     }
+}
+
+// The module's armour and the material table in place of the doubles: the
+// pair's modifier and the ground's base damage scale the landing, and a
+// pair the table does not know does no damage.
+TEST_F(Collisions, RealArmourAndMaterialTableSetTheLandingDamage)
+{
+    ASSERT_NE(mox2::world::armorFactory, nullptr);
+    const mox2::world::DamageEffectMap noEffects;
+    mox2::world::IArmor* armor = mox2::world::armorFactory->createArmor(noEffects);
+    ASSERT_NE(armor, nullptr);
+    armor->init(&crate);
+    crate.armor = armor;
+    auto* table = static_cast<mox2::world::IMaterialManager*>(
+        mox2::world::MaterialManager::create(mox2::world::IID_IMaterialManager, nullptr));
+    mox2::world::materialManager = table;
+    table->setMaterial(kGround);
+    table->getMaterialPtr()->m_attGroup = 1;
+    table->getMaterialPtr()->m_damage = 2.0f;
+    table->setMaterial(kOwn);
+    table->getMaterialPtr()->m_defGroup = 2;
+    table->setAttGroup(1);
+    table->setCell(2, 0.5f);
+
+    const Vec3 up(0.0f, 1.0f, 0.0f);
+    // 0.05 (the armour's speed modifier) x 20 x 20 x 0.5 x 2.
+    server.handleCollision(nullptr, &crate, Vec3(0.0f, -20.0f, 0.0f), up, Vec3(), kGround, kOwn);
+    ASSERT_EQ(server.damages.size(), 1u);
+    EXPECT_FLOAT_EQ(server.damages[0].amount, 20.0f);
+    server.handleCollision(nullptr, &crate, Vec3(0.0f, -20.0f, 0.0f), up, Vec3(), kGround, 7);
+    EXPECT_EQ(server.damages.size(), 1u) << "material 7 has no record and there is no material 0";
+    server.handleCollision(nullptr, &crate, Vec3(0.0f, -20.0f, 0.0f), up, Vec3(), kWater, kOwn);
+    EXPECT_EQ(server.damages.size(), 1u) << "the armour takes no damage from water by default";
+
+    mox2::world::materialManager = &materials;
+    table->release();
+    crate.armor = &crateArmor;
+    armor->release();
 }
 
 TEST_F(Collisions, WaterHurtsFromASmallerDamageButOnlyWhenTheArmourSaysSo)

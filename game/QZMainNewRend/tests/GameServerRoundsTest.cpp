@@ -15,6 +15,7 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/FreeCamera.h"
 #include "engine/world/IPlayerManager.h"
+#include "engine/world/IMaterialManager.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameEnums.h"
@@ -22,6 +23,7 @@
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/ServerSettings.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 
 using namespace vorn;
@@ -438,6 +440,35 @@ TEST_F(Rounds, HitsOnOccupiedObjectsIndicateAndKillEnemies)
     EXPECT_FALSE(server.giveDamage(&jeep, 30.0f, 1, 1, 9, mox2::Vec3(), 3, true, true)) << "only while playing";
 }
 
+// The module's armour takes the hit record the damage rules give it; with
+// no attacker named, the record's hitter is the one credited.
+TEST_F(Rounds, ARealArmourKeepsTheHitRecord)
+{
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    addPlayer(1, 1);
+    RoundObject jeep(&m_vehicleTemplate, 51, 2);
+    jeep.place(mox2::Vec3(0, 0, 2));
+    ASSERT_NE(mox2::world::armorFactory, nullptr);
+    const mox2::world::DamageEffectMap noEffects;
+    IArmor* armor = mox2::world::armorFactory->createArmor(noEffects);
+    ASSERT_NE(armor, nullptr);
+    armor->init(&jeep);
+    armor->setMaxHitPoints(100.0f);
+    armor->setHitPoints(100.0f);
+    jeep.armor = armor;
+
+    server.giveDamage(&jeep, 30.0f, 1, 1, 9, mox2::Vec3(0, 0, 5), 3, true, false);
+    EXPECT_EQ(armor->getLastHitPlayer(), 1);
+    EXPECT_EQ(armor->getLastHitDamageType(), 9);
+    EXPECT_FALSE(armor->getLastHitCanTK());
+    EXPECT_EQ(armor->getLastHitPlace()->z, 3.0f) << "relative to the root";
+    server.giveDamage(&jeep, 30.0f, 7, 1, 4, mox2::Vec3(0, 0, 5), 3, true, true);
+    EXPECT_EQ(armor->getLastHitPlayer(), 1) << "an attacker without a player record leaves the record";
+
+    jeep.armor = static_cast<IArmor*>(&jeep.ownArmor);
+    armor->release();
+}
+
 TEST_F(Rounds, ScoreLimitEndsCaptureTheFlag)
 {
     server.setGamePlayMode(static_cast<qz::GamePlayMode>(1));
@@ -792,10 +823,19 @@ TEST_F(Blasts, CoverOfSoldiersByPose)
 
 TEST_F(Blasts, FallOffMaterialAndTeams)
 {
-    struct Mod : qz::IMaterialDamageRules {
-        float getDamageMod(int, mox2::world::IObject*) override { return 2.0f; }
-    } mod;
-    qz::setMaterialDamageRules(&mod);
+    // The blast's material 1 attacks from group 3; the crate's armour
+    // material 0 defends in group 4, material 9 in group 8 (no cell).
+    auto* table = static_cast<mox2::world::IMaterialManager*>(
+        mox2::world::MaterialManager::create(mox2::world::IID_IMaterialManager, nullptr));
+    mox2::world::materialManager = table;
+    table->setMaterial(1);
+    table->getMaterialPtr()->m_attGroup = 3;
+    table->setMaterial(0);
+    table->getMaterialPtr()->m_defGroup = 4;
+    table->setMaterial(9);
+    table->getMaterialPtr()->m_defGroup = 8;
+    table->setAttGroup(3);
+    table->setCell(4, 2.0f);
     RoundObject crate(&m_vehicleTemplate, 91, 2);
     crate.place(mox2::Vec3(0, 0, 0));
     EXPECT_FLOAT_EQ(blast(mox2::Vec3(0, 0, 0), 4.0f, 30.0f, 0.0f, &crate), 60.0f) << "full damage at the centre";
@@ -806,7 +846,10 @@ TEST_F(Blasts, FallOffMaterialAndTeams)
     server.setVehicleFFRatioOnSplash(0.5f);
     EXPECT_FLOAT_EQ(blast(mox2::Vec3(0, 0, 0), 4.0f, 30.0f, 0.0f, &crate, 2), 30.0f) << "own team on splash";
     EXPECT_FALSE(lastHit);
-    qz::setMaterialDamageRules(nullptr);
+    crate.ownArmor.material = 9;
+    EXPECT_EQ(blast(mox2::Vec3(0, 0, 0), 4.0f, 30.0f, 0.0f, &crate), 0.0f) << "an unconfigured pair";
+    mox2::world::materialManager = nullptr;
+    table->release();
 }
 
 TEST_F(Blasts, PushOfSoldiers)

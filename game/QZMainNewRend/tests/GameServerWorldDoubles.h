@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameServerDoubles.h"
+#include "engine/world/IMaterialManager.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/ObjectTemplateManager.h"
@@ -19,6 +20,7 @@
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"
 #include "game/objects/tests/PlayerTestSupport.h"
+#include "engine/world/tests/ArmorDouble.h"
 
 namespace gametest {
 
@@ -137,57 +139,53 @@ public:
     float shotDamage = 0.0f;
 };
 
-class Armor : public vorn::mox2::RefCounted<vorn::mox2::world::IArmor>, public vorn::qz::IArmorRules {
+class Armor : public worldtest::BasicArmor {
 public:
-    explicit Armor(IObject* owner) : object(owner) {}
-    IBase* queryInterface(unsigned int) const override { return nullptr; }
-    void init(IObject*) override {}
-    void setSettings(const vorn::mox2::world::ArmorSettings&) override {}
-    void setHitPoints(float) override {}
-    float getHitPoints() override { return 100.0f; }
-    void setMaxHitPoints(float) override {}
-    float getMaxHitPoints() override { return 100.0f; }
-    void damage(float) override {}
-    void heal(float) override {}
-    void update(float) override {}
-    void collision() override {}
-    void setLastHitMaterialIndex(int) override {}
-    bool isInColList(IObject*) override { return false; }
-    void addColObject(IObject*) override {}
-    bool isDestroyed() override { return destroyed; }
-    void setLastCollisionHeight(float height) override { lastHeight = height; }
-    bool isSendingMessage() override { return false; }
-
-    float getSpeedMod() override { return speedMod; }
-    float getAngleMod() override { return angleMod; }
-    float getDamageMod() override { return damageMod; }
-    bool getDamageFromWater() override { return fromWater; }
-    float getLastCollisionHeight() override { return lastHeight; }
-    IObject* getObject() override { return object; }
-    void setExitTime(double) override {}
-
-    IObject* object;
-    float speedMod = 1.0f;
-    float angleMod = 0.0f;
-    float damageMod = 1.0f;
-    bool fromWater = true;
-    float lastHeight = 0.0f;
-    bool destroyed = false;
+    explicit Armor(IObject* owner) { object = owner; }
 };
 
-class Materials : public vorn::qz::IMaterialRules {
+// A material table that records each effect lookup and answers 1 for every
+// modifier and base damage; installed while it lives.
+class Materials : public vorn::mox2::RefCounted<vorn::mox2::world::IMaterialManager> {
 public:
-    Materials() { vorn::qz::setMaterialRules(this); }
-    ~Materials() { vorn::qz::setMaterialRules(nullptr); }
-    // Records each lookup: an effect is played for every name given.
-    std::string getEffectTemplate(int a, int b, float) override
+    using MMCell = vorn::mox2::world::MMCell;
+    using Material = vorn::mox2::world::Material;
+    Materials() { vorn::mox2::world::materialManager = this; }
+    ~Materials() override { vorn::mox2::world::materialManager = nullptr; }
+    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    void setMaterial(std::uint32_t) override {}
+    std::uint32_t getMaterial() override { return 0; }
+    Material* getMaterialPtr(std::uint32_t) override { return nullptr; }
+    Material* getMaterialPtr() override { return nullptr; }
+    void setSpeedDamageMod(float) override {}
+    float getSpeedDamageMod() override { return 0.1f; }
+    void setDefaultDamageMod(float) override {}
+    float getDefaultDamageMod() override { return 1.0f; }
+    void setAttGroup(std::uint32_t) override {}
+    std::uint32_t getAttGroup() override { return 0; }
+    void setDefGroup(std::uint32_t) override {}
+    std::uint32_t getDefGroup() override { return 0; }
+    MMCell* getCreateCell(std::uint32_t, std::uint32_t) override { return nullptr; }
+    MMCell* getCreateCell() override { return nullptr; }
+    MMCell* getCell(std::uint32_t, std::uint32_t) override { return nullptr; }
+    MMCell* getCell() override { return nullptr; }
+    // Records each lookup; no effect is shown on the server anyway.
+    const vorn::mox2::world::IObjectTemplate* getEffectTemplate(std::uint32_t a, std::uint32_t b, float) override
     {
         std::string name = "fx" + std::to_string(a) + "_" + std::to_string(b);
         asked.push_back(name);
-        return name;
+        return nullptr;
     }
-    float getDamageMod(int, int) override { return 1.0f; }
-    float getDamageForMaterial(int) override { return 1.0f; }
+    float getDamageMod(std::uint32_t, std::uint32_t) override { return 1.0f; }
+    float getDamageForMaterial(std::uint32_t) override { return 1.0f; }
+    float getFrictionForMaterial(std::uint32_t) override { return 1.0f; }
+    float getElasticityForMaterial(std::uint32_t) override { return 0.0f; }
+    float getResistanceForMaterial(std::uint32_t) override { return 0.01f; }
+    void setCell(std::uint32_t, float) override {}
+    void setCell(std::uint32_t, float, const std::string&) override {}
+    void removeAll() override {}
+    void dumpMaterialList() override {}
+
     std::vector<std::string> asked;
 };
 

@@ -21,6 +21,9 @@
 #include "io/ResourceManager.h"
 #include "core/FxModule.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "engine/world/IEngineDrive.h"
+#include "engine/world/IMaterialManager.h"
+#include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "io/IoModule.h"
@@ -132,6 +135,38 @@ TEST(ModuleTable, ScoreSystemComesAfterTheNetworkAndMakesTheScoreManager)
     // A class nobody offers leaves the slot empty.
     EXPECT_EQ(world::setScoreManager(12345), nullptr);
     EXPECT_EQ(world::scoreManager, nullptr);
+}
+
+TEST(ModuleTable, MaterialSystemStandsBeforeTheScoreSystemAndMakesTheTable)
+{
+    drivertest::startEngineOnce();
+    IModule* const* table = vorn::qz::driverModules();
+    int network = -1, material = -1, score = -1;
+    for (int i = 0; table[i]; ++i) {
+        if (dynamic_cast<io::NetworkModule*>(table[i]))
+            network = i;
+        if (dynamic_cast<world::QZMaterialSystemModule*>(table[i]))
+            material = i;
+        if (dynamic_cast<world::ScoreSystemModule*>(table[i]))
+            score = i;
+    }
+    EXPECT_GT(material, network);
+    EXPECT_EQ(material + 1, score);
+    EXPECT_NE(world::armorFactory, nullptr) << "the module's init fills the factory";
+
+    // As the start-up does once the modules run; a second call starts empty.
+    ASSERT_NE(world::setMaterialManager(world::CID_MaterialManager), nullptr);
+    world::materialManager->setMaterial(4);
+    ASSERT_NE(world::setMaterialManager(world::CID_MaterialManager), nullptr);
+    EXPECT_EQ(world::materialManager->getMaterialPtr(4), nullptr);
+    ASSERT_NE(world::materialPhysics, nullptr);
+    EXPECT_FLOAT_EQ(world::materialPhysics->getFrictionForMaterial(3), 1.0f);
+    ConsoleObject* material3 = mainConsoleObjects().getConsoleObject("materialManager", "material");
+    ASSERT_NE(material3, nullptr);
+    // A class nobody offers empties both slots.
+    EXPECT_EQ(world::setMaterialManager(12345), nullptr);
+    EXPECT_EQ(world::materialManager, nullptr);
+    EXPECT_EQ(world::materialPhysics, nullptr);
 }
 
 TEST(ModuleTable, NetworkablesModuleGivesTheInfoManagerAndRealNetworkables)

@@ -25,6 +25,7 @@
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/objects/QZPlayer.h"
 #include "game/objects/tests/PlayerTestSupport.h"
+#include "engine/world/tests/ArmorDouble.h"
 #include "net/transport/INetServer.h"
 
 namespace roundstest {
@@ -122,45 +123,15 @@ private:
     std::uint32_t m_classId;
 };
 
-class RoundArmor : public RefCounted<IArmor>, public qz::IArmorHitRecord {
+class RoundArmor : public worldtest::BasicArmor {
 public:
-    explicit RoundArmor(float hp = 100.0f, float maxHp = 100.0f) : hitPoints(hp), maxHitPoints(maxHp) {}
-    IBase* queryInterface(unsigned int) const override { return nullptr; }
-    void init(IObject*) override {}
-    void setSettings(const ArmorSettings&) override {}
-    void setHitPoints(float hp) override { hitPoints = hp; }
-    float getHitPoints() override { return hitPoints; }
-    void setMaxHitPoints(float hp) override { maxHitPoints = hp; }
-    float getMaxHitPoints() override { return maxHitPoints; }
-    void damage(float amount) override { hitPoints -= amount; }
-    void heal(float amount) override { hitPoints += amount; }
-    void update(float) override {}
-    void collision() override {}
-    void setLastHitMaterialIndex(int) override {}
-    bool isInColList(IObject*) override { return false; }
-    void addColObject(IObject*) override {}
-    bool isDestroyed() override { return destroyed; }
-    void setLastCollisionHeight(float) override {}
-    bool isSendingMessage() override { return false; }
-
-    int getLastHitPlayer() override { return lastHitPlayer; }
-    int getLastHitDamageType() override { return lastHitDamageType; }
+    explicit RoundArmor(float hp = 100.0f, float maxHp = 100.0f)
+    {
+        hitPoints = hp;
+        maxHitPoints = maxHp;
+    }
+    // Records as given, -1 included.
     void setLastHitPlayer(int id) override { lastHitPlayer = id; }
-    void setLastHitDamageType(int weapon) override { lastHitDamageType = weapon; }
-    void setLastHitCanTK(bool can) override { lastHitCanTK = can; }
-    void setLastHitPlace(const Vec3& place) override { lastHitPlace = place; }
-    float getExplosionForceMod() override { return forceMod; }
-    float getExplosionForceMax() override { return forceMax; }
-
-    float hitPoints;
-    float maxHitPoints;
-    bool destroyed = false;
-    int lastHitPlayer = -1;
-    int lastHitDamageType = -1;
-    bool lastHitCanTK = false;
-    Vec3 lastHitPlace;
-    float forceMod = 1.0f;
-    float forceMax = 1e9f;
 };
 
 // A rigid body that records the pushes it is given.

@@ -540,6 +540,9 @@ public:
     {
         log.push_back("hit " + t->getName() + " " + std::to_string(n));
     }
+    void setExitTime(double) override {}
+    void setOccupied(bool) override {}
+    void addDestroyedVehicle() override {}
     vorn::matchmaking::PlayerStats* getPlayerStats(int) override { return this; }
     std::vector<std::string> log;
 };

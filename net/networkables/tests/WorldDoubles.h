@@ -8,6 +8,7 @@
 
 #include "core/RefCounted.h"
 #include "engine/world/ObjectServices.h"
+#include "engine/world/tests/ArmorDouble.h"
 #include "engine/world/PointPhysicsNode.h"
 #include "net/replication/Networkable.h"
 
@@ -46,31 +47,7 @@ public:
         rotationalFriction;
 };
 
-class Armor : public RefCounted<IArmor> {
-public:
-    IBase* queryInterface(unsigned int iid) const override
-    {
-        return iid == IID_IBase || iid == IID_IArmor ? const_cast<Armor*>(this) : nullptr;
-    }
-    void init(IObject*) override {}
-    void setSettings(const ArmorSettings&) override {}
-    void setHitPoints(float hp) override { hitPoints = hp; }
-    float getHitPoints() override { return hitPoints; }
-    void setMaxHitPoints(float hp) override { maxHitPoints = hp; }
-    float getMaxHitPoints() override { return maxHitPoints; }
-    void damage(float) override {}
-    void heal(float) override {}
-    void update(float) override {}
-    void collision() override {}
-    void setLastHitMaterialIndex(int) override {}
-    bool isInColList(IObject*) override { return false; }
-    void addColObject(IObject*) override {}
-    bool isDestroyed() override { return false; }
-    void setLastCollisionHeight(float) override {}
-    bool isSendingMessage() override { return false; }
-
-    float hitPoints = 100.0f;
-    float maxHitPoints = 100.0f;
+class Armor : public worldtest::BasicArmor {
 };
 
 // A template whose objects get no physics of their own.

@@ -1,7 +1,8 @@
 """Runs the server on a copy of the demo mod whose server start-up script
-uses the player, level and driver commands, and checks their answers: the
-script marks each answer that is as expected by copying a file to a name of
-its own, and the server's standard error shows the refused world size.
+uses the player, level, driver and material commands, and checks their
+answers: the script marks each answer that is as expected by copying a file
+to a name of its own, the server's standard error shows the refused world
+size, and the material table's dump lands below the working folder.
 
 usage: player_level_commands.py <gamehost> <repository root>
 """
@@ -33,6 +34,10 @@ CHECKS = [
     ("mouse_look", ["game.mouseLook -> v_r"], "1"),
     ("no_local_player", ["game.createLocalPlayer Me 1 -> v_r"], "0"),
     ("no_client_connection", ["game.connectToServer a b -> v_r"], "0"),
+    ("material_pair_modifier", ["MaterialManager.getDamageMod 20 10 -> v_r"], "0.8"),
+    ("material_pair_other_way", ["MaterialManager.getDamageMod 10 20 -> v_r"], "0.25"),
+    ("material_damage_whole", ["MaterialManager.material 30", "MaterialManager.materialDamage 7.9",
+                               "MaterialManager.materialDamage -> v_r"], "7"),
 ]
 
 
@@ -56,6 +61,7 @@ def prepare(root, work):
     for name, commands, expected in CHECKS:
         script += ["v_r = none"] + commands
         script += ["if v_r == %s" % expected, "fileManager.copyFile mods/demo/init.con ok_%s" % name, "endIf"]
+    script += ["MaterialManager.dumpMaterialList"]
     open(os.path.join(settings, "serverautoexec.con"), "w").write("\n".join(script) + "\n")
 
 
@@ -95,7 +101,11 @@ def main():
             failed.append("world size warning")
         if not os.path.exists(os.path.join(work, "qztarvish", "levels", "training_grounds", "precache.con")):
             failed.append("pre-cache script in the level path")
-        passed = len(CHECKS) + 3 - len(failed)
+        dump = os.path.join(work, "logs", "materiallist.con")
+        lines = open(dump).read().splitlines() if os.path.exists(dump) else []
+        if "MaterialManager.setCell 1 0.800000" not in lines or "MaterialManager.material 30" not in lines:
+            failed.append("material list dumped")
+        passed = len(CHECKS) + 4 - len(failed)
         for name in failed:
             print("failed:", name)
         if failed:
