@@ -134,6 +134,9 @@ TEST_F(TemplateCreatorsLists, CreatorsMakeUnregisteredObjectsByName)
         std::string text;
         w->execute(0, WNodePtr(), &text);
         EXPECT_EQ(text, c.name);
+        void* middleObject = *static_cast<void* const*>(w->returnVal());
+        EXPECT_NE(middleObject, firstObject);
+        c.check(middleObject);
         const void* second = creator->create();
         void* secondObject = *static_cast<void* const*>(second);
         EXPECT_EQ(first, second);
@@ -141,7 +144,6 @@ TEST_F(TemplateCreatorsLists, CreatorsMakeUnregisteredObjectsByName)
         ASSERT_NE(firstObject, nullptr);
         ASSERT_NE(secondObject, nullptr);
         EXPECT_NE(firstObject, secondObject);
-        // The one made in between by execute is taken out too.
         c.check(firstObject);
         c.check(secondObject);
     }
