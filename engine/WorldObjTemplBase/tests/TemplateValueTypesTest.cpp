@@ -240,10 +240,8 @@ TEST_F(TemplateValueTypes, CastersFollowTheInheritanceRecords)
     EXPECT_EQ(vorn::wrapMan->wrapper(downcastNode(static_cast<IObjectTemplate*>(camera)), "entryRadius"), nullptr);
 
     // The manager is reached through its interface.
-    auto* manager = static_cast<ObjectTemplateManager*>(objectTemplateManager);
     EXPECT_NE(vorn::wrapMan->wrapper(downcastNode(objectTemplateManager), "objectTemplates"), nullptr);
     EXPECT_TRUE(vorn::wrapMan->derivesFrom(typeid(IObjectTemplateManager*), typeid(ObjectTemplateManager*)));
-    (void)manager;
 }
 
 TEST_F(TemplateValueTypes, GroupEntriesAnswerTheTemplateItselfOrNothing)
