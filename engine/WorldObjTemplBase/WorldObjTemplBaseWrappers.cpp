@@ -1,7 +1,5 @@
 #include "engine/WorldObjTemplBase/WorldObjTemplBaseWrappers.h"
 
-#include <type_traits>
-
 #include "engine/world/Camera.h"
 #include "engine/world/FreeCamera.h"
 #include "engine/world/ObjectTemplateManager.h"
@@ -97,6 +95,18 @@ int gripOf(SimpleObjectTemplate* t)
 void setGripOf(SimpleObjectTemplate* t, int grip)
 {
     t->setGrip(static_cast<std::uint8_t>(grip));
+}
+
+// The spawn id is an unsigned count in the tree; the template keeps it in a
+// signed member of the same width.
+unsigned int spawnIdOf(SpawnPointTemplate* t)
+{
+    return static_cast<unsigned int>(t->getSpawnId());
+}
+
+void setSpawnIdOf(SpawnPointTemplate* t, unsigned int id)
+{
+    t->setSpawnId(static_cast<int>(id));
 }
 
 } // namespace
@@ -258,12 +268,8 @@ void WorldObjTemplBaseWrappers::addWrappers()
     addProperty("automaticPitchStabilization", &R::getAutomaticPitchStabilization,
                 &R::setAutomaticPitchStabilization);
 
-    // 14: cameras. Their class derives from the rotational bundle's; until
-    // it does, the camera's node stands on the plain template's.
-    if constexpr (std::is_base_of_v<R, C>)
-        wrapMan->addInheritance<R, C>();
-    else
-        wrapMan->addInheritance<ObjectTemplate, C>();
+    // 14: cameras.
+    wrapMan->addInheritance<R, C>();
     addTemplateCreator<C>("CameraTemplate");
     addProperty("hasTarget", &C::getHasTarget, &C::setHasTarget);
     addProperty("pcoId", &C::getPcoId, &C::setPcoId);
@@ -293,7 +299,7 @@ void WorldObjTemplBaseWrappers::addWrappers()
     wrapMan->add(createObjVarProp("spawnRotation", &SpawnPointTemplate::m_spawnRotation));
     wrapMan->add(createObjVarProp("spawnPositionOffset", &SpawnPointTemplate::m_spawnPositionOffset));
     wrapMan->add(createObjVarProp("spawnPreventionDelay", &SpawnPointTemplate::m_spawnPreventionDelay));
-    wrapMan->add(createObjVarProp("spawnId", &SpawnPointTemplate::m_spawnId));
+    wrapMan->add(createObjFuncProp("spawnId", &spawnIdOf, &setSpawnIdOf));
     wrapMan->add(createObjVarProp("allowSpawningBelowGround", &SpawnPointTemplate::m_allowSpawningBelowGround));
 }
 

@@ -198,14 +198,15 @@ public:
     using ListWrapperBase<C, T>::activateItem;
     bool activateItem(const WNodePtr& node, int position) override {
         C* o = this->objPtr(node);
-        if (!o || position < 0) return false;
+        if (!o) return false;
         if (m_activeObject != o) {
             m_activeIndex = -1;
             m_activeObject = nullptr;
         }
         const int n = numItems(o);
-        if (position >= n) {
-            // Leaves the cursor at the end, as a walk past the last item does.
+        if (position < 0 || position >= n) {
+            // Leaves the cursor at the end, as a walk past the last item
+            // does: the item wrapper then stands on nothing.
             m_activeObject = o;
             m_activeIndex = n;
             this->refresh(o);

@@ -29,6 +29,11 @@ CHECKS = [
     ("object_template", ["Object.template -> v_r"], "TrainingSpawnTeam1"),
     ("object_saveable", ["Object.isSaveable -> v_r"], "1"),
     ("object_hidden", ["Object.isVisible 0", "Object.isVisible -> v_r"], "0"),
+    # A base template's armour and physics groups through the reflection paths.
+    ("template_armor_hit_points", ["ObjectTemplate.create SimpleObject ReflectionProbe", "ObjectTemplate.hasArmor 1",
+                                   "objectTemplate.armor.hitPoints 2.5", "objectTemplate.armor.hitPoints -> v_r"], "3"),
+    ("template_physics_mass", ["ObjectTemplate.hasMobilePhysics 1", "objectTemplate.physics.mass 7",
+                               "objectTemplate.physics.mass -> v_r"], "7"),
 ]
 
 
