@@ -29,6 +29,18 @@ CHECKS = [
     ("object_template", ["Object.template -> v_r"], "TrainingSpawnTeam1"),
     ("object_saveable", ["Object.isSaveable -> v_r"], "1"),
     ("object_hidden", ["Object.isVisible 0", "Object.isVisible -> v_r"], "0"),
+    # The base template module: free-camera settings and template commands
+    # on probes of the simple object and bundle classes.
+    ("free_camera_speed", ["game.freeCameraBaseSpeed -> v_r"], "1"),
+    ("free_camera_off", ["Game.EnableFreeCamera -> v_r"], "0"),
+    ("probe_mass", ["ObjectTemplate.create SimpleObject ProbeCrate", "ObjectTemplate.mass 40",
+                    "ObjectTemplate.mass -> v_r"], "40"),
+    ("probe_hit_points", ["ObjectTemplate.hitPoints 7.2", "ObjectTemplate.hitPoints -> v_r"], "8"),
+    ("probe_grip", ["ObjectTemplate.grip 300", "ObjectTemplate.grip -> v_r"], "44"),
+    ("probe_bundle_child", ["ObjectTemplate.create Bundle ProbeBundle", "ObjectTemplate.addTemplate A",
+                            "ObjectTemplate.addTemplate B", "ObjectTemplate.getTemplate -> v_r"], "B"),
+    ("probe_bundle_position", ["ObjectTemplate.position 1/2/3", "ObjectTemplate.getPosition -> v_r"], "1/2/3"),
+    ("demo_crate_defined", ["ObjectTemplate.create SimpleObject DemoCrate -> v_r"], "NoObjectTemplate"),
 ]
 
 
