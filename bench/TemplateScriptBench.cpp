@@ -149,7 +149,8 @@ void BM_SameBundleCallsDirectly(benchmark::State& state)
         objectTemplateManager->deleteAll();
         state.ResumeTiming();
         for (int i = 0; i < kTemplates; ++i) {
-            IObjectTemplate* made = objectTemplateManager->createTemplate(kBundleClasses[i % 3], "b" + std::to_string(i));
+            IObjectTemplate* made =
+                objectTemplateManager->createTemplate(kBundleClasses[i % 3], "b" + std::to_string(i));
             made->release();
             auto* t = static_cast<BundleTemplate*>(made->queryImplementation(CID_BundleTemplate));
             t->setMass(40.5f);
