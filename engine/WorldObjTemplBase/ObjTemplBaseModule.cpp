@@ -63,6 +63,8 @@ int activeMember()
     return BundleTemplate::mActiveMemberId;
 }
 
+// Read unsigned ("-1" wraps as a stream reads it); the template keeps the
+// same 32 bits in its signed field.
 void setSpawnId(SpawnPointTemplate& t, unsigned int id)
 {
     t.setSpawnId(static_cast<int>(id));
