@@ -1,10 +1,12 @@
 #include "TemplBaseTestSupport.h"
 
 #include "core/ClassManager.h"
+#include "core/CoreModule.h"
 #include "core/IMemoryPool.h"
 #include "core/ModuleStartup.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/world/ObjectModule.h"
+#include "engine/world/PhysicsModule.h"
 #include "engine/world/WorldModule.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
@@ -15,7 +17,10 @@ void startModulesOnce()
     static const bool started = [] {
         vorn::addWrapperSystemWrappers();
         vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
-        static IModule* const table[] = {new Module(), new ObjectModule(), new ObjTemplBaseModule(), nullptr};
+        // Core gives the block pools and physics the node pools that
+        // objects made from templates take.
+        static IModule* const table[] = {new vorn::mox2::Module(), new world::Module(), new ObjectModule(),
+                                         new ObjTemplBaseModule(), new PhysicsModule(), nullptr};
         static const DefaultClassSetting defaults[] = {{IID_IMemoryPool, CID_MemoryPool}};
         startModules(table, defaults, {});
         return true;

@@ -33,7 +33,19 @@ CHECKS = [
     ("template_armor_hit_points", ["ObjectTemplate.create SimpleObject ReflectionProbe", "ObjectTemplate.hasArmor 1",
                                    "objectTemplate.armor.hitPoints 2.5", "objectTemplate.armor.hitPoints -> v_r"], "3"),
     ("template_physics_mass", ["ObjectTemplate.hasMobilePhysics 1", "objectTemplate.physics.mass 7",
-                               "objectTemplate.physics.mass -> v_r"], "7"),
+                               "ObjectTemplate.mass -> v_r"], "7"),
+    # The base template module: free-camera settings and template commands
+    # on probes of the simple object and bundle classes.
+    ("free_camera_speed", ["game.freeCameraBaseSpeed -> v_r"], "1"),
+    ("free_camera_off", ["Game.EnableFreeCamera -> v_r"], "0"),
+    ("probe_mass", ["ObjectTemplate.create SimpleObject ProbeCrate", "ObjectTemplate.mass 40",
+                    "ObjectTemplate.mass -> v_r"], "40"),
+    ("probe_hit_points", ["ObjectTemplate.hitPoints 7.2", "ObjectTemplate.hitPoints -> v_r"], "8"),
+    ("probe_grip", ["ObjectTemplate.grip 300", "ObjectTemplate.grip -> v_r"], "44"),
+    ("probe_bundle_child", ["ObjectTemplate.create Bundle ProbeBundle", "ObjectTemplate.addTemplate A",
+                            "ObjectTemplate.addTemplate B", "ObjectTemplate.getTemplate -> v_r"], "B"),
+    ("probe_bundle_position", ["ObjectTemplate.position 1/2/3", "ObjectTemplate.getPosition -> v_r"], "1/2/3"),
+    ("demo_crate_defined", ["ObjectTemplate.create SimpleObject DemoCrate -> v_r"], "NoObjectTemplate"),
 ]
 
 
