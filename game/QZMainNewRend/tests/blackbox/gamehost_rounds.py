@@ -76,6 +76,19 @@ class RoundClient(GameClient):
             return
         super().take(d)
 
+    def drain(self):
+        """Reads every datagram already waiting, without waiting for more."""
+        self.s.setblocking(False)
+        try:
+            while self.closed is None:
+                try:
+                    d, _ = self.s.recvfrom(4096)
+                except BlockingIOError:
+                    return
+                self.take(d)
+        finally:
+            self.s.setblocking(True)
+
     def statuses(self):
         out = []
         for event, values in self.history:
@@ -144,6 +157,9 @@ def run(server, loss):
     check(pump_all(clients, lambda: all(c.closed is not None for c in clients) or
                    (loss and all(seen(c, 5) for c in clients) and restarted()), 150),
           'after the second round both connections are closed')
+    # The old process sent everything before the new one printed a word.
+    for c in clients:
+        c.drain()
     digits = None
     for c in clients:
         sequence = [s for s, _ in c.statuses()]
