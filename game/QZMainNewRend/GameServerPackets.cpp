@@ -204,8 +204,6 @@ void GameServer::closeQueuedConnections()
         }
         endConnectionPlayer(id);
         closeClientConnection(id, static_cast<int>(entry.m_reason), std::string(), entry.m_deliverFirst);
-        m_acceptedClients.erase(static_cast<std::uint8_t>(id));
-        m_clientIdentities.erase(static_cast<std::uint8_t>(id));
     }
 }
 
