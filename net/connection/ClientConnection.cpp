@@ -159,6 +159,8 @@ bool ClientConnection::transmitMsgs()
 
     for (std::size_t id = 0; id < m_streamManagers.size(); ++id) {
         IStreamManager* manager = m_streamManagers[id];
+        if (m_eventsOnly && manager != m_gameEventManager)
+            continue;
         const unsigned budget = id == 1 ? kEventBudget : 0;
         const int bytes = manager->transmit(&stream, status, budget);
         if (bytes > 0)
@@ -180,7 +182,10 @@ bool ClientConnection::transmitMsgs()
         return false;
     }
 
-    if (status.sectionMask != 0) {
+    // While a closing connection waits for its events, a packet goes out
+    // even when it carries nothing new: the client's acknowledgement of it
+    // is what shows a lost one, which then goes out again.
+    if (status.sectionMask != 0 || (m_eventsOnly && !m_gameEventManager->allDelivered())) {
         status.sendTime = mox2::getPreciseTime();
         m_packetStatusQueue.push_back(status);
         ++m_packetCounter;
