@@ -260,8 +260,8 @@ protected:
     }
     void TearDown() override
     {
+        LodSelectorTest::TearDown(); // the objects go first
         m_lodTemplate->release();
-        LodSelectorTest::TearDown();
     }
 
     // A LOD object with two levels, measuring along path.
