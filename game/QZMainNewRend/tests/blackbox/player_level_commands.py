@@ -33,6 +33,15 @@ CHECKS = [
     ("mouse_look", ["game.mouseLook -> v_r"], "1"),
     ("no_local_player", ["game.createLocalPlayer Me 1 -> v_r"], "0"),
     ("no_client_connection", ["game.connectToServer a b -> v_r"], "0"),
+    ("lod_selector_template", ["LodSelectorTemplate.create DistanceSelector TestLod -> v_r"], "TestLod"),
+    ("lod_level_count", ["LodSelectorTemplate.addLodDistance 40", "LodSelectorTemplate.addLodDistance 120",
+                         "LodSelectorTemplate.getLodLevelCount -> v_r"], "3"),
+    ("lod_object_selector", ["ObjectTemplate.create LodObject TestLodObject", "ObjectTemplate.lodSelector TestLod",
+                             "ObjectTemplate.lodSelector -> v_r"], "TestLod"),
+    ("lod_selector_other_template", ["ObjectTemplate.create SimpleObject TestCrate",
+                                     "ObjectTemplate.lodSelector -> v_r"], "none"),
+    ("demo_level_lod", ["LodSelectorTemplate.active WatchtowerLod", "LodSelectorTemplate.getLodDistance 1 -> v_r"],
+     "150"),
 ]
 
 
