@@ -1,7 +1,8 @@
-// fuzz-links: geometry reflection core
+// fuzz-links: geometry reflection core effects
 // The text readers of the effect values on arbitrary text: the random
 // distribution, the curve, the four-channel curve and the blend mode, by
-// stream and as console arguments. Nothing may be written outside the 101
+// stream and as console arguments, and the path of a level-of-detail
+// selector (one name per named step, no name holding a slash). Nothing may be written outside the 101
 // samples and key bits 0..100 of a curve; every value read is then drawn,
 // read at a time from the input and written back.
 #include <cstddef>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/effects/LodSelector.h"
 #include "engine/geometry/BlendMode.h"
 #include "reflection/ValueKinds.h"
 
@@ -114,6 +117,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rend::BlendMode arg = rend::BMZero;
         readConsoleArg<rend::BlendMode>(text, arg);
         (void)writeConsoleResult<rend::BlendMode>(b.value);
+    }
+    {
+        std::vector<world::PathLodSelector::PathType> steps;
+        std::vector<std::string> names;
+        world::parseLodPath(text, steps, names);
+        std::size_t named = 0;
+        for (world::PathLodSelector::PathType step : steps)
+            named += step == world::PathLodSelector::PT_Name;
+        if (named != names.size() || steps.size() > text.size())
+            std::abort();
+        for (const std::string& name : names)
+            if (name.find('/') != std::string::npos)
+                std::abort();
     }
     return 0;
 }

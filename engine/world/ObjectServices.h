@@ -193,6 +193,9 @@ public:
     virtual void setComparisonLodSelectorValue(float value) = 0;
     // Sets the opacity when the geometry is a standard mesh; false otherwise.
     virtual bool setOpacity(geom::IGeometry* geometry, float opacity) = 0;
+    // Switches the destroyed level of the object's first level-of-detail
+    // child when its selector is a second distance-and-comparison selector.
+    virtual void setUseDestroyedLod(IObject* object, bool on) = 0;
 
 protected:
     ~ILodServices() = default;

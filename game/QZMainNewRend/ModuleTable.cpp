@@ -9,6 +9,7 @@
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
+#include "engine/effects/ObjTemplLodModule.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/ObjTemplPortalModule.h"
@@ -55,7 +56,7 @@ mox2::IModule* const* driverModules()
         new mox2::world::ObjTemplNetworkModule(),
         new mox2::world::ObjTemplQZModule(),
         // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
-        // CONNECT: 22 new vorn::mox2::world::ObjTemplLodModule
+        new mox2::world::ObjTemplLodModule(),
         new mox2::world::ObjTemplPortalModule(),
         new mox2::world::PhysicsModule(),
         new mox2::world::PlayerModule(),

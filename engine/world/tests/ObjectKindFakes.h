@@ -5,6 +5,7 @@
 // with real physics bodies and a fake terrain.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/world/Bundle.h"
@@ -120,6 +121,8 @@ public:
         opacities.push_back(opacity);
         return true;
     }
+    void setUseDestroyedLod(IObject* object, bool on) override { destroyedLods.emplace_back(object, on); }
+    std::vector<std::pair<IObject*, bool>> destroyedLods;
     std::vector<float> selectorValues;
     std::vector<float> opacities;
     geom::IGeometry* lastGeometry = nullptr;

@@ -35,6 +35,7 @@
 #include "console/OldConsole.h"
 #include "game/objects/ObjTemplQZModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
+#include "engine/effects/ObjTemplLodModule.h"
 
 using namespace vorn::mox2;
 
@@ -210,4 +211,26 @@ TEST(ModuleTable, GameTemplateModuleIsTwentiethAfterTheNetworkables)
     std::string text;
     EXPECT_EQ(static_cast<io::OldConsole*>(io::mainConsole)->handleCommand("c_SstKilled", text, fullAccess), 0);
     EXPECT_EQ(text, "21");
+}
+
+TEST(ModuleTable, LodModuleComesAfterTheGameTemplatesAndMakesTheSelectorManager)
+{
+    IModule* const* table = vorn::qz::driverModules();
+    int templates = -1, lod = -1;
+    for (int i = 0; table[i]; ++i) {
+        if (dynamic_cast<world::ObjTemplQZModule*>(table[i]))
+            templates = i;
+        if (dynamic_cast<world::ObjTemplLodModule*>(table[i]))
+            lod = i;
+    }
+    EXPECT_GT(lod, templates);
+    drivertest::startEngineOnce();
+    ASSERT_NE(world::lodSelectorTemplateManager, nullptr);
+    EXPECT_NE(world::lodServices, nullptr);
+    EXPECT_EQ(world::objectTemplateManager->getClassIDFromTemplateClassName("LodObject"), world::CID_LodObjectTemplate);
+    ConsoleObject* create = mainConsoleObjects().getConsoleObject("LodSelectorTemplate", "create");
+    ASSERT_NE(create, nullptr);
+    std::string args[] = {"DistanceSelector", "ModuleTableLod"};
+    EXPECT_EQ(create->execute(args, 2), "ModuleTableLod");
+    world::lodSelectorTemplateManager->deleteAll();
 }

@@ -38,6 +38,15 @@ CHECKS = [
     ("material_pair_other_way", ["MaterialManager.getDamageMod 10 20 -> v_r"], "0.25"),
     ("material_damage_whole", ["MaterialManager.material 30", "MaterialManager.materialDamage 7.9",
                                "MaterialManager.materialDamage -> v_r"], "7"),
+    ("lod_selector_template", ["LodSelectorTemplate.create DistanceSelector TestLod -> v_r"], "TestLod"),
+    ("lod_level_count", ["LodSelectorTemplate.addLodDistance 40", "LodSelectorTemplate.addLodDistance 120",
+                         "LodSelectorTemplate.getLodLevelCount -> v_r"], "3"),
+    ("lod_object_selector", ["ObjectTemplate.create LodObject TestLodObject", "ObjectTemplate.lodSelector TestLod",
+                             "ObjectTemplate.lodSelector -> v_r"], "TestLod"),
+    ("lod_selector_other_template", ["ObjectTemplate.create SimpleObject TestCrate",
+                                     "ObjectTemplate.lodSelector -> v_r"], "none"),
+    ("demo_level_lod", ["LodSelectorTemplate.active WatchtowerLod", "LodSelectorTemplate.getLodDistance 1 -> v_r"],
+     "150"),
 ]
 
 
