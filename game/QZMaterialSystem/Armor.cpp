@@ -262,11 +262,12 @@ void Armor::sendMessage(TemplateMessage message)
         m_object->handleMessage(message, nullptr);
 }
 
-void Armor::useDestroyedLod(bool)
+void Armor::useDestroyedLod(bool on)
 {
-    // CONNECT: the first level-of-detail child's selector (found below player
-    // control objects) through lodServices->setUseDestroyedLod, once the
-    // levels of detail offer it; until then no model changes.
+    // The levels of detail find the object's first LOD child and switch its
+    // selector; without them no model changes.
+    if (lodServices && m_object)
+        lodServices->setUseDestroyedLod(m_object, on);
 }
 
 void Armor::creditDestruction()

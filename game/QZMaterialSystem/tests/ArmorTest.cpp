@@ -523,3 +523,27 @@ TEST_F(ArmorTest, ThePoolOutlivesTheLastArmourAtClose)
 }
 
 } // namespace
+
+// The destroyed model is switched through the levels of detail: on at the
+// destruction, off again when a repairable wreck comes back.
+TEST_F(ArmorTest, DestructionAndRepairSwitchTheDestroyedLevelOfDetail)
+{
+    struct Lods : ILodServices {
+        void setComparisonLodSelectorValue(float) override {}
+        bool setOpacity(geom::IGeometry*, float) override { return false; }
+        void setUseDestroyedLod(IObject* object, bool on) override { calls.emplace_back(object, on); }
+        std::vector<std::pair<IObject*, bool>> calls;
+    } lods;
+    ILodServices* const before = lodServices;
+    lodServices = &lods;
+
+    auto* owner = new OwnerObject(m_vehicle, "jeep");
+    Armor* a = armorOn(owner, 10.0f, 50.0f);
+    a->setCanBeRepairedAndDestroyed(true);
+    a->setHitPoints(0.0f);
+    a->setHitPoints(30.0f);
+    lodServices = before;
+
+    const std::vector<std::pair<IObject*, bool>> expected{{owner, true}, {owner, false}};
+    EXPECT_EQ(lods.calls, expected);
+}
