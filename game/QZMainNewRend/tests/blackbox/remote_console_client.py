@@ -136,6 +136,9 @@ def checks(console_port):
     check(admin.run('admin.nrOfTKToKick') == ['0'], 'a negative team-kill limit reads back as 0')
     check(admin.run('physics.gravity') == ['Unauthorized method!'],
           'physics.gravity, a full-access command, is refused to the remote console')
+    # Active once the level load has built the demo's animation states.
+    check(wait_until(lambda: admin.run('AnimationStateMachine.syncOtherState') == ['Unauthorized method!']),
+          'AnimationStateMachine.syncOtherState, a full-access command, is refused to the remote console')
     admin.run('admin.disableRemoteConsole')
     admin.close()
     check(wait_until(lambda: not accepts(console_port)), 'admin.disableRemoteConsole closed the port')
