@@ -19,12 +19,6 @@ anim::AnimationServices& services()
 
 } // namespace
 
-std::list<ConsoleObject*>& moduleConsolList()
-{
-    static std::list<ConsoleObject*> list;
-    return list;
-}
-
 bool AnimModule::init()
 {
     mainConsoleObjects().registerConsoleObjects(moduleConsolList());

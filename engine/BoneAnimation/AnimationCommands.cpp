@@ -14,6 +14,14 @@
 
 namespace vorn::mox2::animationTools {
 
+// Defined beside the bindings, so that whoever registers the list links
+// them in.
+std::list<ConsoleObject*>& moduleConsolList()
+{
+    static std::list<ConsoleObject*> list;
+    return list;
+}
+
 namespace {
 
 using anim::AnimationState;
