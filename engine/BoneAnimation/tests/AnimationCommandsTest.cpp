@@ -215,6 +215,8 @@ AnimationStateMachine.addAnimation animations/fire.baf 1.0 c_AsmPlayOnce
 AnimationStateMachine.setAnimationInfo 5 9.0 1
 AnimationStateMachine.setAnimationInfo -1 9.0 1
 AnimationStateMachine.addTransitionWhenDone _POSE_
+AnimationStateMachine.addSpeakConnectionSymbol W
+AnimationStateMachine.copyState Run Walk walk 1.25 walk1p 1.75
 AnimationStateMachine.createState Aim
 AnimationStateMachine.addAnimation animations/aim1p.baf 1.0 c_AsmPlayLooping
 AnimationStateMachine.addAnimation animations/missing.baf 1.0 c_AsmPlayLooping
@@ -231,7 +233,7 @@ TEST_F(AnimationCommands, StateScriptBuildsAMachineThatInstancesFollow)
     TempDir::put("animations/animationstates.con", kStates);
     std::string result;
     ASSERT_TRUE(console.run("Animations/AnimationStates.con", false, "", "", "", "", "", "", "", "", result)) << result;
-    ASSERT_EQ(machine().getNumberOfStates(), 5);
+    ASSERT_EQ(machine().getNumberOfStates(), 6);
 
     AnimationState& stand = named("Stand");
     EXPECT_EQ(stand.getFlags(), 5u);
@@ -258,6 +260,13 @@ TEST_F(AnimationCommands, StateScriptBuildsAMachineThatInstancesFollow)
     EXPECT_EQ(walk.getAnimations()[0].speed, 2.0f);
     EXPECT_EQ(walk.getAnimations()[1].speed, 3.0f) << "slots outside the state are ignored";
     EXPECT_FALSE(walk.getAnimations()[1].looping);
+    EXPECT_EQ(machine().getSpeakConnectionState('W'), walk.getIndex());
+    // The copy takes the replaced names and the given speeds, third person first.
+    AnimationState& copy = named("Run");
+    ASSERT_EQ(copy.getAnimations().size(), 2u);
+    EXPECT_EQ(copy.getAnimations()[0].speed, 1.25f);
+    EXPECT_EQ(copy.getAnimations()[1].speed, 1.75f);
+    EXPECT_EQ(copy.getWhenDoneName(), "_POSE_");
     AnimationState& aim = named("Aim");
     ASSERT_EQ(aim.getAnimations().size(), 2u);
     EXPECT_EQ(aim.getAnimations()[0].animation, nullptr) << "a first-person animation alone takes slot 1";
