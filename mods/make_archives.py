@@ -14,6 +14,8 @@ import os
 import struct
 import sys
 
+import bone_animations
+
 ACCEPT = 0x4D584131  # the first of the reader's two header acceptance values
 HEADER = 156
 
@@ -49,6 +51,7 @@ def pack(folder, name, archive):
             inside = os.path.relpath(full, folder).replace(os.sep, "/")
             with open(full, "rb") as f:
                 entries.append((name + "/" + inside, f.read()))
+    entries += bone_animations.missing_animations(entries)
     os.makedirs(os.path.dirname(archive), exist_ok=True)
     with open(archive, "wb") as f:
         f.write(flat_archive(entries))

@@ -5,6 +5,7 @@
 #include "core/FxModule.h"
 #include "core/MathModule.h"
 #include "core/RenderModule.h"
+#include "engine/BoneAnimation/AnimModule.h"
 #include "engine/GeomCollision/CollisionModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
@@ -61,7 +62,7 @@ mox2::IModule* const* driverModules()
         new mox2::world::PhysicsModule(),
         new mox2::world::PlayerModule(),
         new mox2::fx::Module(),
-        // CONNECT: 27 new vorn::mox2::animationTools::AnimModule
+        new mox2::animationTools::AnimModule(),
         // CONNECT: 28 new vorn::mox2::tool::ObjectModule
         // CONNECT: 29 new vorn::mox2::tool::ToolBenchmarkModule
         new mox2::io::NetworkModule(),

@@ -20,6 +20,8 @@
 #include "io/IoSingletons.h"
 #include "io/ResourceManager.h"
 #include "core/FxModule.h"
+#include "engine/BoneAnimation/AnimModule.h"
+#include "engine/geometry/AnimationServices.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "engine/world/IEngineDrive.h"
 #include "engine/world/IMaterialManager.h"
@@ -59,18 +61,36 @@ TEST(ModuleTable, ResourceModuleRegistersStandardManagersBesideNullSingletons)
     EXPECT_EQ(io::resourceManager->queryInterface(io::IID_IResourceStats), nullptr);
 }
 
-TEST(ModuleTable, NetworkModuleTakesItsPlaceAfterEffects)
+TEST(ModuleTable, AnimationAndNetworkModulesTakeTheirPlacesAfterEffects)
 {
     IModule* const* table = vorn::qz::driverModules();
-    int effects = -1, network = -1, count = 0;
+    int effects = -1, animation = -1, network = -1, count = 0;
     for (; table[count]; ++count) {
         if (dynamic_cast<fx::Module*>(table[count]))
             effects = count;
+        if (dynamic_cast<animationTools::AnimModule*>(table[count]))
+            animation = count;
         if (dynamic_cast<io::NetworkModule*>(table[count]))
             network = count;
     }
     EXPECT_GE(effects, 0);
-    EXPECT_EQ(network, effects + 1);
+    EXPECT_EQ(animation, effects + 1);
+    EXPECT_EQ(network, effects + 2);
+}
+
+TEST(ModuleTable, AnimationModuleFilesItsCommandsConstantsAndServices)
+{
+    drivertest::startEngineOnce();
+    auto& console = *static_cast<io::OldConsole*>(io::mainConsole);
+    for (const auto& [name, value] : {std::pair{"c_AsmLooping", "1"}, std::pair{"c_AsmPlayLooping", "1"},
+                                      std::pair{"c_AsmPlayOnce", "0"}, std::pair{"c_True", "1"},
+                                      std::pair{"c_False", "0"}}) {
+        std::string text;
+        EXPECT_EQ(console.handleCommand(name, text, fullAccess), 0) << name;
+        EXPECT_EQ(text, value) << name;
+    }
+    EXPECT_NE(mainConsoleObjects().getConsoleObject("AnimationStateMachine", "createState"), nullptr);
+    EXPECT_NE(geom::animationServices(), nullptr);
 }
 
 TEST(ModuleTable, MultiPlayerStartCreatesTheRegistryAndTheSocketManager)

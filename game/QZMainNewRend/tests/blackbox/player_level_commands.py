@@ -47,7 +47,19 @@ CHECKS = [
                                      "ObjectTemplate.lodSelector -> v_r"], "none"),
     ("demo_level_lod", ["LodSelectorTemplate.active WatchtowerLod", "LodSelectorTemplate.getLodDistance 1 -> v_r"],
      "150"),
+    # The demo's animation states, built by the level load; the last one
+    # created is the active state.
+    ("anim_sync_other_state", ["AnimationStateMachine.syncOtherState -> v_r"], "0"),
+    ("anim_sync_other_state_set", ["AnimationStateMachine.syncOtherState 1",
+                                   "AnimationStateMachine.syncOtherState -> v_r"], "1"),
 ]
+
+# A lower-body state's third-person speed, tuned and written to the tweak
+# script in the working folder.
+TWEAK_STATE = "Lb_StrafeLeft"
+TWEAK_LINES = ["AnimationStateMachine.set3pAnimationSpeed %s 2.5" % TWEAK_STATE,
+               "AnimationStateMachine.writeAnimationSpeedChanges"]
+TWEAK_FILE = os.path.join("Animations", "3pAnimationsTweaking.con")
 
 
 def free_udp_port():
@@ -71,6 +83,9 @@ def prepare(root, work):
         script += ["v_r = none"] + commands
         script += ["if v_r == %s" % expected, "fileManager.copyFile mods/demo/init.con ok_%s" % name, "endIf"]
     script += ["MaterialManager.dumpMaterialList"]
+    script += TWEAK_LINES
+    # The writer makes no folder.
+    os.makedirs(os.path.join(work, "Animations"))
     open(os.path.join(settings, "serverautoexec.con"), "w").write("\n".join(script) + "\n")
 
 
@@ -114,7 +129,11 @@ def main():
         lines = open(dump).read().splitlines() if os.path.exists(dump) else []
         if "MaterialManager.setCell 1 0.800000" not in lines or "MaterialManager.material 30" not in lines:
             failed.append("material list dumped")
-        passed = len(CHECKS) + 4 - len(failed)
+        tweak = os.path.join(work, TWEAK_FILE)
+        tweaked = open(tweak).read().splitlines() if os.path.exists(tweak) else []
+        if not any(l.split()[1:2] == [TWEAK_STATE] and l.endswith("2.50") for l in tweaked):
+            failed.append("animation tweak script")
+        passed = len(CHECKS) + 5 - len(failed)
         for name in failed:
             print("failed:", name)
         if failed:

@@ -139,6 +139,9 @@ def checks(console_port):
     check(admin.run('game.freeCameraBaseSpeed') == ['1'], 'game.freeCameraBaseSpeed, an end-user setting, answers 1')
     check(admin.run('ObjectTemplate.listTemplateClasses') == ['Unauthorized method!'],
           'ObjectTemplate.listTemplateClasses is refused to the remote console')
+    # Active once the level load has built the demo's animation states.
+    check(wait_until(lambda: admin.run('AnimationStateMachine.syncOtherState') == ['Unauthorized method!']),
+          'AnimationStateMachine.syncOtherState, a full-access command, is refused to the remote console')
     admin.run('admin.disableRemoteConsole')
     admin.close()
     check(wait_until(lambda: not accepts(console_port)), 'admin.disableRemoteConsole closed the port')
