@@ -522,6 +522,9 @@ public:
     int sendSimulationMsg(int connectionId, bool running);
     std::string getIP() override;
     std::string getPlayerIPAndPort(int playerId) override;
+    // The accepted identity text of the player's connection (the statistics
+    // recorder reads it); empty without one.
+    std::string getChallengeResponce(int playerId) override { return getClientIdentity(playerId); }
     const std::vector<DisconnectType>& getDisconnectQueue() const { return m_disconnectQueue; }
     std::uint32_t getServerCheckSum() const { return m_serverCheckSum; }
     // The accepted challenge response text when it is fit for a key ban.

@@ -22,6 +22,7 @@
 #include "engine/world/WorldUtils.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
+#include "game/objects/DriverServices.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/QZPlayer.h"
@@ -462,6 +463,8 @@ void GameServer::suicide(int playerId)
     if (mox2::world::scoreManager)
         mox2::world::scoreManager->scoreEvent(player, mox2::world::SMTK);
     killPlayer(player, false);
+    if (matchmaking::PlayerStats* stats = recordedPlayerStats(player->getId()))
+        stats->suicide();
 }
 
 void GameServer::handleScore(QZPlayer* player, ScoreMsg kind, QZPlayer* victim, int weapon, int hitMaterial)
@@ -476,6 +479,14 @@ void GameServer::handleScore(QZPlayer* player, ScoreMsg kind, QZPlayer* victim, 
         const mox2::world::IObjectTemplate* weaponTemplate = templateById(weapon);
         m_eventLogger->addEventParam("weapon", weaponTemplate ? weaponTemplate->getName() : std::string("(none)"));
         m_eventLogger->endEvent();
+    }
+    if (kind == mox2::world::SMKill || kind == mox2::world::SMDeath) {
+        const mox2::world::IObjectTemplate* weaponTemplate = templateById(weapon);
+        if (matchmaking::PlayerStats* stats = recordedPlayerStats(player->getId()))
+            kind == mox2::world::SMKill ? stats->kill(weaponTemplate) : stats->death(weaponTemplate);
+        if (kind == mox2::world::SMKill && victim)
+            if (matchmaking::PlayerStats* stats = recordedPlayerStats(victim->getId()))
+                stats->death(weaponTemplate);
     }
     if (mox2::world::scoreManager)
         mox2::world::scoreManager->scoreEvent(player, kind);

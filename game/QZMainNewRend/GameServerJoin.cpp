@@ -28,6 +28,7 @@
 #include "engine/world/WorldWrappers.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
+#include "game/objects/DriverServices.h"
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
@@ -461,6 +462,9 @@ void GameServer::setTeam(QZPlayer* player, int team, bool tellClients)
         event.m_team = static_cast<std::uint8_t>(player->getTeam());
         sendToReadyClients(event);
     }
+    if (team != oldTeam)
+        if (matchmaking::PlayerStats* stats = recordedPlayerStats(player->getId()))
+            stats->joinedTeam(player->getTeam(), team == 0 || shouldBeAutoBalanced(player));
     if (player->isAlive() && player->getTeam() != oldTeam)
         static_cast<IGameServer*>(this)->killPlayer(player, false);
 }
@@ -722,6 +726,8 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
             const auto& named = static_cast<const SetPlayerNameEvent&>(*event);
             const std::string name(named.m_name, strnlen(named.m_name, SetPlayerNameEvent::kNameSize));
             const auto id = static_cast<unsigned char>(player->getId());
+            if (matchmaking::PlayerStats* stats = recordedPlayerStats(player->getId()))
+                stats->setPlayerName(name);
             if (changePlayerName(id, name))
                 sendToReadyClients(SetPlayerNameEvent(id, player->getName()));
         }

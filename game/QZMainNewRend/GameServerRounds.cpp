@@ -22,6 +22,7 @@
 #include "engine/world/PhysicsIds.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
+#include "game/objects/DriverServices.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/QZPlayer.h"
@@ -622,6 +623,11 @@ void GameServer::gameStatusFirstEndGame()
     sendGameEventToAll(ended, false);
     giveMedal();
     m_firstEndGame = false;
+    if (mox2::world::playerManager)
+        for (mox2::world::IPlayer* player : mox2::world::playerManager->getPlayers())
+            if (!player->getIsAIPlayer())
+                if (matchmaking::PlayerStats* stats = recordedPlayerStats(player->getId()))
+                    stats->addPlayedRound();
 }
 
 void GameServer::gameStatusEndGame(float dt)

@@ -26,6 +26,7 @@
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/GameServer.h"
+#include "game/objects/DriverServices.h"
 #include "game/QZMainNewRend/GameServerFaces.h"
 #include "game/QZMainNewRend/GameServerWalks.h"
 #include "game/objects/QZPlayer.h"
@@ -238,6 +239,9 @@ bool GameServer::spawnPlayer(QZPlayer* player)
     sendGameEventToAll(spawned, true);
     player->setIsAlive(true);
     logSpawn(m_eventLogger, "spawnEvent", player);
+    if (!ai)
+        if (matchmaking::PlayerStats* stats = recordedPlayerStats(player->getId()))
+            stats->spawned();
 
     // A missing kit leaves the soldier in play without one; the rest of the
     // spawn still runs so that timers, group and death camera are right.

@@ -237,6 +237,10 @@ bool Setup::closeWorld()
         m_eventLogger = nullptr;
     }
     destroyStatusMonitor();
+    if (m_statsRecorder) {
+        m_statsRecorder->endRecording();
+        m_statsRecorder.reset();
+    }
     return true;
 }
 

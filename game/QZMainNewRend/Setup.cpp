@@ -11,6 +11,7 @@
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/DebugChannel.h"
+#include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/SimpleParser.h"
 #include "io/System.h"
 #include "io/UnixFileSystem.h"
@@ -36,9 +37,21 @@ public:
         return setup ? setup->getValidSaveSettingsDir(path) : path;
     }
     matchmaking::StatsRecorder* getStatsRecorder() override { return setup ? setup->getStatsRecorder() : nullptr; }
+    std::string getRunningModName() override { return setup ? setup->getCurrentCustomGame().id : std::string(); }
+    int getCurrentGamePlayMode() override { return setup ? static_cast<int>(setup->m_currentGamePlayMode) : -1; }
+    std::string getServerName() override { return setup ? setup->m_serverSettings.m_serverName : std::string(); }
+    // CONNECT: [W35] the level catalogue's current level; none until then.
 };
 
 SetupServices g_setupServices;
+
+// The statistics ids walk the level load runs while a recorder exists.
+class SetupStatisticsIds final : public IStatisticsIds {
+public:
+    void attachGameSpyIdsToTemplates() override { matchmaking::attachGameSpyIdsToTemplates(); }
+};
+
+SetupStatisticsIds g_statisticsIdsWalk;
 
 } // namespace
 
@@ -122,6 +135,7 @@ Setup::Setup() : m_clock(&systemClock())
     m_customGame.id = "QZTARVISH";
     setup = this;
     setDriverServices(&g_setupServices);
+    setStatisticsIds(&g_statisticsIdsWalk);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
@@ -136,6 +150,7 @@ Setup::~Setup()
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {
         setDriverServices(nullptr);
+        setStatisticsIds(nullptr);
         setup = nullptr;
     }
 }

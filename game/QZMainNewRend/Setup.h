@@ -8,6 +8,7 @@
 #include <csignal>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/QZMainNewRend/LogService.h"
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/ServerSettings.h"
+#include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/DriverServices.h"
 #include "io/File.h"
 #include "io/PathCheck.h"
@@ -274,8 +276,9 @@ public:
     void setServerStatusMonitor(bool on);
     // Gives the terminal back; the world shutdown and the driver's end call it.
     void destroyStatusMonitor();
-    // The dedicated server keeps no statistics recorder.
-    matchmaking::StatsRecorder* getStatsRecorder() const { return nullptr; }
+    // The statistics recorder slot: empty from the construction; the
+    // dedicated server never fills it, a test host may.
+    matchmaking::StatsRecorder* getStatsRecorder() const { return m_statsRecorder.get(); }
     void enableTaskSwitching(bool) {}
 
     // ---- Server settings
@@ -414,6 +417,8 @@ public:
     // Kept for the scripts that set it; nothing on the server reads it.
     unsigned int m_missionNr = 0;
     IDriverGameServer* m_gameServer = nullptr;
+    // closeWorld ends its recording and destroys it.
+    std::unique_ptr<matchmaking::StatsRecorderImpl> m_statsRecorder;
     bool m_remoteConsoleRunning = false;
     // The server in its poll, and the one stopped during that poll.
     mox2::io::Server* m_servingRemoteAdmin = nullptr;

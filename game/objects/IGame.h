@@ -386,6 +386,8 @@ public:
     virtual void setAIRadioID(int id) = 0;
     virtual int getAIRadioID() = 0;
     virtual std::string getPlayerIPAndPort(int playerId) = 0;
+    // The challenge response text kept for the player id; empty for none.
+    virtual std::string getChallengeResponce(int playerId) = 0;
     virtual bool isClientReady(int connectionId) = 0;
     // Cumulative counts: extra ticks run to catch up, ticks dropped.
     virtual void getFrameStats(unsigned int& multi, unsigned int& skipped) const = 0;

@@ -337,6 +337,7 @@ public:
     void setAIRadioID(int id) override {}
     int getAIRadioID() override { return {}; }
     std::string getPlayerIPAndPort(int playerId) override { return {}; }
+    std::string getChallengeResponce(int playerId) override { return {}; }
     bool isClientReady(int connectionId) override { return {}; }
     void getFrameStats(unsigned int& multi, unsigned int& skipped) const override { multi = skipped = 0; }
 };
