@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <regex>
+#include <sstream>
 
 #include "DriverTestSupport.h"
 #include "RoundsDoubles.h"
@@ -493,6 +494,54 @@ TEST_F(Rounds, AdministratorKillSaysWho)
     EXPECT_EQ(server.said, std::vector<std::string>{"Player \"Ann\" (id 4) was killed by an administrator"});
     EXPECT_FALSE(server.admin_killPlayer(4)) << "not alive";
     EXPECT_FALSE(server.admin_killPlayer(9));
+}
+
+// A recorder in the driver's slot: kills, deaths, a suicide and the round's
+// end reach the players' records, which the log shows; bots count no round.
+TEST_F(Rounds, StatisticsReportersWriteTheRecordedRound)
+{
+    TempDir folder;
+    driver.m_customGame.id = "qztarvish";
+    driver.m_currentGamePlayMode = static_cast<qz::GamePlayMode>(3);
+    driver.m_statsRecorder = std::make_unique<matchmaking::StatsRecorderImpl>();
+    ASSERT_TRUE(driver.m_statsRecorder->beginRecording());
+    qz::game = static_cast<qz::IGame*>(&server);
+    mox2::world::scoreManager->getScalars(0) = {600, 60, 1200, 120, 1800, 180, 2400, 240, 1e9f};
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    qz::QZPlayer* a = addPlayer(1, 1);
+    qz::QZPlayer* b = addPlayer(2, 2);
+    qz::QZPlayer* bot = addPlayer(3, 1);
+    bot->setIsAIPlayer(true);
+    for (qz::QZPlayer* p : {a, b, bot})
+        driver.m_statsRecorder->registerPlayer(p, "", "", false);
+    server.handleScore(a, mox2::world::SMKill, b, -1, -1);
+    server.handleScore(b, mox2::world::SMDeath, nullptr, -1, -1);
+    server.suicide(1);
+    server.resetTimers();
+    server.setGameStatus(static_cast<qz::GameStatus>(2));
+    frames(1);
+    qz::game = nullptr;
+    mox2::world::scoreManager->getScalars(0).clear();
+    driver.closeWorld();
+    EXPECT_EQ(driver.getStatsRecorder(), nullptr);
+
+    std::vector<std::string> events;
+    std::istringstream log(TempDir::get("globaldata/statsdebug.txt"));
+    for (std::string line; std::getline(log, line);)
+        if (line.find("Op: 1") != std::string::npos)
+            events.push_back(line.substr(line.find("Name: ")));
+    // The kill, the death score, the suicide (its death score first), the
+    // deaths of the round's end, then the rounds of the two humans.
+    const std::vector<std::string> expected = {
+        "Name: k94, Op: 1, Value: 1, index: 1",      "Name: killStreak, Op: 1, Value: 1, index: 1",
+        "Name: d94, Op: 1, Value: 1, index: 2",      "Name: deathStreak, Op: 1, Value: 1, index: 2",
+        "Name: d94, Op: 1, Value: 1, index: 2",      "Name: deathStreak, Op: 1, Value: 1, index: 2",
+        "Name: d94, Op: 1, Value: 1, index: 1",      "Name: deathStreak, Op: 1, Value: 1, index: 1",
+        "Name: suicides, Op: 1, Value: 1, index: 1", "Name: d94, Op: 1, Value: 1, index: 2",
+        "Name: deathStreak, Op: 1, Value: 1, index: 2", "Name: d94, Op: 1, Value: 1, index: 3",
+        "Name: deathStreak, Op: 1, Value: 1, index: 3", "Name: rplayed, Op: 1, Value: 1, index: 1",
+        "Name: rplayed, Op: 1, Value: 1, index: 2"};
+    EXPECT_EQ(events, expected);
 }
 
 TEST_F(Rounds, RoundStartsWithTicketsAndEndsWhenBothRunOut)
