@@ -1,5 +1,6 @@
 #include "StatsTestSupport.h"
 
+#include "console/OldConsole.h"
 #include "io/Md5.h"
 
 namespace statstest {
@@ -10,7 +11,16 @@ using Lines = std::vector<std::string>;
 TEST_F(RecordedRound, BeginWritesTheServerLinesToAPrivateLog)
 {
     driver.level = "ISLAND";
-    ASSERT_TRUE(recorder->beginRecording());
+    mox2::io::OldConsole console;
+    mox2::io::Console* previous = mox2::io::mainConsole;
+    mox2::io::mainConsole = &console;
+    const bool begun = recorder->beginRecording();
+    mox2::io::mainConsole = previous;
+    ASSERT_TRUE(begun);
+    std::vector<std::string> shown;
+    console.getLines(2, shown); // the last line is the prompt
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Official stats reporting ready.");
     const Lines expected = {"beginRecording", line("mapname", "7", 0, 0), line("mode", "1", 0, 0),
                             line("hostname", "S", 0, 0)};
     EXPECT_EQ(newLines(), expected);
