@@ -145,6 +145,16 @@ protected:
 
     ClientConnection& client(int id) { return *server->m_clientConnections.at(static_cast<std::uint8_t>(id)); }
 
+    // Before a test's own network registry goes: the players are in it.
+    void destroyPlayers()
+    {
+        std::vector<int> ids;
+        for (mox2::world::IPlayer* player : mox2::world::playerManager->getPlayers())
+            ids.push_back(player->getId());
+        for (int id : ids)
+            server->destroyPlayer(id);
+    }
+
     void connect(int id)
     {
         transport.push(mox2::io::PRNewConnection, id);
@@ -753,6 +763,8 @@ TEST_F(GameServerJoin, MusicListEventsActOnTheSendersOwnVehicleOnly)
     bert->setVehicle(nullptr, -1);
     radio.m_parent = nullptr;
     mine.m_firstChild = nullptr;
+    registry.removeObject(mineId);
+    destroyPlayers();
     registry.clear();
     mox2::io::networkManager = previous;
     for (gametest::Thing* vehicle : {&mine, &theirs}) {
@@ -792,6 +804,7 @@ TEST_F(GameServerJoin, SpawnedMusicPlayersRegisterOnceByTheirNetworkable)
 
     for (mox2::world::IObject* object : made)
         server->destroyObject(object);
+    destroyPlayers();
     registry.clear();
     mox2::io::networkManager = previous;
     music.clean();
