@@ -27,6 +27,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectTemplate.h"
 #include "engine/world/Physics.h"
+#include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/world/WorldIds.h"
 #include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/LevelChecksums.h"
@@ -43,7 +44,6 @@ namespace vorn::qz {
 
 namespace {
 
-ILevelMusic* g_levelMusic = nullptr;
 IStatisticsIds* g_statisticsIds = nullptr;
 
 struct CaseInsensitiveLess {
@@ -109,11 +109,6 @@ private:
 
 } // namespace
 
-void setLevelMusic(ILevelMusic* music)
-{
-    g_levelMusic = music;
-}
-
 void setStatisticsIds(IStatisticsIds* ids)
 {
     g_statisticsIds = ids;
@@ -168,8 +163,9 @@ bool Game::load(const std::string& levelPath, const std::string& startupName, co
 void Game::runLevelScripts(const std::string& startupName, const std::string& role)
 {
     using namespace mox2;
-    if (g_levelMusic)
-        g_levelMusic->init();
+    // The music manager is there once the edition module has started.
+    if (world::musicManager)
+        world::musicManager->init();
     if (io::fileManager && io::fileManager->fileExists("Level/lexiconAll.dat"))
         locale.loadLexicon("Level/lexiconAll.dat", true);
     runScript("Level/Init.con", role);

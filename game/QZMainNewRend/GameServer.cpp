@@ -316,4 +316,10 @@ void GameServerObjectLink::handleCollisionForProjectile(mox2::world::IObject* ob
     m_server.handleCollisionForProjectile(object, other, v1, v2, v3, material, otherMaterial);
 }
 
+std::vector<mox2::world::IObject*>& GameServerObjectLink::spawnMultipleObjects(
+    const mox2::world::IObjectTemplate* objectTemplate, int count)
+{
+    return m_server.spawnMultipleObjects(objectTemplate, count);
+}
+
 } // namespace vorn::qz

@@ -59,6 +59,10 @@ public:
     void handleCollisionForProjectile(mox2::world::IObject* object, mox2::world::IObject* other,
                                       const mox2::Vec3& v1, const mox2::Vec3& v2, const mox2::Vec3& v3, int material,
                                       int otherMaterial) override;
+    // The dedicated server shows no effects.
+    void playEffect(const mox2::Vec3&, const mox2::world::IObjectTemplate*, const mox2::Vec3&) override {}
+    std::vector<mox2::world::IObject*>& spawnMultipleObjects(const mox2::world::IObjectTemplate* objectTemplate,
+                                                             int count) override;
 
 private:
     GameServer& m_server;

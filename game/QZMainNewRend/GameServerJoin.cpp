@@ -16,6 +16,7 @@
 #include "io/ArchiveChecksum.h"
 #include "core/PreciseClock.h"
 #include "core/RenderView.h"
+#include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/IFreeCameraHost.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayerControlObject.h"
@@ -25,6 +26,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ISpawnPointManager.h"
 #include "engine/world/WorldIds.h"
+#include "engine/world/WorldUtils.h"
 #include "engine/world/WorldWrappers.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
@@ -103,6 +105,24 @@ void remoteCommandLog(const char* format, Args... args)
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
     mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << line;
+}
+
+// A client picks the song of the music player of the vehicle its own player
+// controls; an event naming any other object is dropped.
+void selectSongForSender(QZPlayer* player, const MusicListEvent& event)
+{
+    mox2::world::IObject* vehicle = player ? player->getVehicle() : nullptr;
+    if (!vehicle || !mox2::io::networkManager)
+        return;
+    // The low 16 bits of the object field are the network id.
+    mox2::world::IObject* named =
+        mox2::io::networkManager->getObject(static_cast<std::uint16_t>(event.m_objectId & 0xFFFFu));
+    mox2::world::IObject* root = named ? mox2::world::getRootParent(named) : nullptr;
+    if (!root || root != mox2::world::getRootParent(vehicle))
+        return;
+    mox2::world::IObject* found =
+        mox2::world::internalFindFirstChildOfCID(root->getChild(), mox2::world::CID_MusicPlayerTemplate, 0);
+    mox2::world::setSelectedSong(event.m_songIndex, dynamic_cast<mox2::world::MusicPlayer*>(found));
 }
 
 } // namespace
@@ -536,9 +556,14 @@ ObjectVector& GameServer::spawnMultipleObjects(const mox2::world::IObjectTemplat
             continue;
         if (mox2::world::NetworkableBase* networkable = mox2::world::asNetworkableBase(object->m_networkable))
             networkable->m_applySuppression = true;
-        // Kits' weapons and music players register with their own kinds,
-        // which this program does not have yet.
-        mox2::io::networkManager->addObject(object);
+        // A music player registers by its networkable, which for an object's
+        // networkable is the same one registration: both would give it two
+        // ids. Kits' weapons register with their own kind, which this
+        // program does not have yet.
+        if (object->m_template && object->m_template->getClassID() == mox2::world::CID_MusicPlayerTemplate)
+            mox2::io::networkManager->addNetworkable(object->m_networkable);
+        else
+            mox2::io::networkManager->addObject(object);
         m_spawnedObjects.push_back(object);
     }
     // The clients make runs of consecutive ids, at most 15 a message.
@@ -828,6 +853,9 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
         break;
     case GERemoteCommand:
         handleRemoteCommand(connectionId, client, static_cast<const RemoteCommandEvent&>(*event));
+        break;
+    case GEMusicList:
+        selectSongForSender(player, static_cast<const MusicListEvent&>(*event));
         break;
     case GEChangeKit:
         if (player)

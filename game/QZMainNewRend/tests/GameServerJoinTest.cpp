@@ -12,12 +12,17 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
+#include "GameServerWorldDoubles.h"
 #include "ScriptedNetServer.h"
+#include "engine/WorldObjTemplTarvish/MusicManager.h"
+#include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldIds.h"
+#include "engine/world/WorldUtils.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/ServerSettings.h"
+#include "io/IoModule.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/events/PlayerEvents.h"
@@ -154,6 +159,16 @@ protected:
             }
             server->updateClosingConnections();
         }
+    }
+
+    // Before a test's own network registry goes: the players are in it.
+    void destroyPlayers()
+    {
+        std::vector<int> ids;
+        for (mox2::world::IPlayer* player : mox2::world::playerManager->getPlayers())
+            ids.push_back(player->getId());
+        for (int id : ids)
+            server->destroyPlayer(id);
     }
 
     void connect(int id)
@@ -743,6 +758,121 @@ TEST_F(GameServerJoin, ObjectsMadeOnTheServerAreMadeOnTheReadyClients)
         server->destroyPlayer(id);
     registry.clear();
     mox2::io::networkManager = previous;
+}
+
+// A client's music list event changes the music of the vehicle its own
+// player controls; naming another vehicle does nothing.
+TEST_F(GameServerJoin, MusicListEventsActOnTheSendersOwnVehicleOnly)
+{
+    mox2::world::MusicManager music;
+    mox2::world::musicManager = &music;
+    music.createGroup("US");
+    for (int i = 0; i < 3; ++i)
+        music.registerSong(i, "song", 60.0f);
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+
+    gametest::Thing mine("mine", nullptr, true);
+    gametest::Thing theirs("theirs", nullptr, true);
+    for (gametest::Thing* vehicle : {&mine, &theirs}) {
+        vehicle->m_flags |= mox2::world::OF_ROOT;
+        playertest::FakeNetworkablePart* part = vehicle->attachNetworkable();
+        part->m_owner = vehicle;
+        part->m_networkableObject = part;
+    }
+    const std::uint16_t mineId = registry.addObject(&mine);
+    ASSERT_NE(mineId, 0);
+    mox2::world::MusicPlayerTemplate radioTemplate;
+    mox2::world::MusicPlayer radio(&radioTemplate);
+    radio.m_parent = &mine;
+    mine.m_firstChild = &radio;
+
+    Peer a, b;
+    qz::QZPlayer* anna = join(1, a, "Anna");
+    qz::QZPlayer* bert = join(2, b, "Bert");
+    ASSERT_TRUE(anna && bert);
+    anna->setVehicle(&mine, -1);
+    bert->setVehicle(&theirs, -1);
+    ASSERT_EQ(anna->getVehicle(), &mine);
+    ASSERT_EQ(registry.getObject(mineId), &mine);
+    auto song = [](std::uint32_t object, int number) {
+        qz::MusicListEvent event;
+        event.m_objectId = object;
+        event.m_songIndex = static_cast<std::uint8_t>(number);
+        return event;
+    };
+
+    const qz::MusicListEvent foreign = song(mineId, 1);
+    transport.push(mox2::io::PROk, 2, b.packet({&foreign}));
+    server->processReceivedPackets();
+    EXPECT_FALSE(radio.playing) << "another player's vehicle";
+
+    // The server reads the low 16 bits of the object field.
+    const qz::MusicListEvent own = song(0x70000u | mineId, 2);
+    transport.push(mox2::io::PROk, 1, a.packet({&own}));
+    server->processReceivedPackets();
+    EXPECT_TRUE(radio.playing);
+    EXPECT_EQ(radio.songId, 2);
+
+    const qz::MusicListEvent again = song(mineId, 2);
+    const qz::MusicListEvent other = song(mineId, 1);
+    transport.push(mox2::io::PROk, 2, b.packet({&other}));
+    transport.push(mox2::io::PROk, 1, a.packet({&again}));
+    server->processReceivedPackets();
+    EXPECT_FALSE(radio.playing) << "the playing song chosen again stops";
+    EXPECT_EQ(radio.songId, 2);
+
+    anna->setVehicle(nullptr, -1);
+    bert->setVehicle(nullptr, -1);
+    radio.m_parent = nullptr;
+    mine.m_firstChild = nullptr;
+    registry.removeObject(mineId);
+    destroyPlayers();
+    registry.clear();
+    mox2::io::networkManager = previous;
+    for (gametest::Thing* vehicle : {&mine, &theirs}) {
+        vehicle->part()->release();
+        vehicle->m_networkable = nullptr;
+    }
+    music.clean();
+    mox2::world::musicManager = nullptr;
+}
+
+TEST_F(GameServerJoin, SpawnedMusicPlayersRegisterOnceByTheirNetworkable)
+{
+    mox2::world::MusicManager music;
+    mox2::world::musicManager = &music;
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+    ASSERT_NE(mox2::io::networkableInfoManager, nullptr);
+    mox2::io::networkableInfoManager->createNewInfo("JukeboxInfo");
+    // Lives as long as the objects, which the object manager frees later.
+    static mox2::world::MusicPlayerTemplate jukebox;
+    jukebox.setNetworkableInfo("JukeboxInfo");
+    Peer peer;
+    join(1, peer, "Viewer");
+    peer.drain(client(1));
+
+    const qz::ObjectVector made = server->spawnMultipleObjects(&jukebox, 2);
+    ASSERT_EQ(made.size(), 2u);
+    for (mox2::world::IObject* object : made) {
+        ASSERT_NE(object->m_networkable, nullptr);
+        const std::uint16_t id = mox2::world::asNetworkableBase(object->m_networkable)->m_networkId;
+        EXPECT_NE(id, 0);
+        EXPECT_EQ(registry.getObject(id), object);
+    }
+    EXPECT_EQ(registry.getNextFreeId(), mox2::io::NetworkManager::kFirstAutomaticId + 2) << "one id each";
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GECreateMultipleObjects), 1);
+
+    for (mox2::world::IObject* object : made)
+        server->destroyObject(object);
+    destroyPlayers();
+    registry.clear();
+    mox2::io::networkManager = previous;
+    music.clean();
+    mox2::world::musicManager = nullptr;
 }
 
 } // namespace
