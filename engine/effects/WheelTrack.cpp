@@ -29,7 +29,17 @@ IObject* WheelTrackTemplate::createObject() const
 
 // Track.
 
-WheelTrack::WheelTrack(const WheelTrackTemplate* from) : SimpleObject(from)
+detail::TemplateHold::TemplateHold(const WheelTrackTemplate* t) : m_held(t)
+{
+    const_cast<WheelTrackTemplate*>(m_held)->addRef();
+}
+
+detail::TemplateHold::~TemplateHold()
+{
+    const_cast<WheelTrackTemplate*>(m_held)->release();
+}
+
+WheelTrack::WheelTrack(const WheelTrackTemplate* from) : TemplateHold(from), SimpleObject(from)
 {
     updateFlags(OF_DYNAMIC, 0);
 }

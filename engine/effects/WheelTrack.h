@@ -35,7 +35,26 @@ public:
     IObject* createObject() const override;
 };
 
-class WheelTrack : public SimpleObject {
+namespace detail {
+
+// A counted reference on a wheel track's template. The database may let
+// its template go while destroyed tracks still wait for the object manager,
+// whose deletion of the simple object part reads the template; as the
+// track's first base this lets go only after that part is gone.
+class TemplateHold {
+protected:
+    explicit TemplateHold(const WheelTrackTemplate* t);
+    ~TemplateHold();
+    TemplateHold(const TemplateHold&) = delete;
+    TemplateHold& operator=(const TemplateHold&) = delete;
+
+private:
+    const WheelTrackTemplate* m_held;
+};
+
+} // namespace detail
+
+class WheelTrack : private detail::TemplateHold, public SimpleObject {
 public:
     explicit WheelTrack(const WheelTrackTemplate* from);
     ~WheelTrack() override;
