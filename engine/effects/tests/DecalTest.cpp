@@ -72,9 +72,12 @@ TEST(DecalEmitterTest, AFullEmitterOverwritesItsFirstDecalEachTime)
         emitter->addDecal(Vec3(static_cast<float>(kind), 0, 0), Vec3(0, 1, 0), kind);
     ASSERT_EQ(emitter->getDecals().size(), 128u);
 
-    emitter->addDecal(Vec3(500, 0, 0), Vec3(0, 1, 0), 1000);
-    emitter->addDecal(Vec3(600, 0, 0), Vec3(0, 1, 0), 2000);
     const std::vector<Decal>& decals = emitter->getDecals();
+    emitter->addDecal(Vec3(500, 0, 0), Vec3(0, 1, 0), 1000);
+    ASSERT_EQ(decals.size(), 128u);
+    EXPECT_EQ(decals[0].kind, 1000);
+    EXPECT_EQ(decals[127].kind, 127);
+    emitter->addDecal(Vec3(600, 0, 0), Vec3(0, 1, 0), 2000);
     ASSERT_EQ(decals.size(), 128u);
     // Not a ring: the second mark is never reached.
     EXPECT_EQ(decals[0].kind, 2000);
