@@ -210,6 +210,8 @@ public:
     void setViewIndex(std::uint32_t index) { m_viewIndex = index; }
     std::uint32_t getViewIndex() const { return m_viewIndex; }
     std::uint32_t getQueryId(int view, int which) const { return which == 0 ? m_queryId1[view] : m_queryId2[view]; }
+    std::uint32_t getCounter(int view, int which) const { return which == 0 ? m_counter1[view] : m_counter2[view]; }
+    LensFlare* getLensFlare() const { return m_lensFlare; }
     int getLastElement() const { return m_lastElement; }
     bool isBoundingBoxValid() const { return m_boundingBoxValid; }
     std::vector<LensFlareVertex>& vertices() { return m_vertices; }

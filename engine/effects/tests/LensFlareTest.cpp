@@ -273,7 +273,9 @@ TEST_F(LensFlareTest, FlareTakesTheSharedRecordsRegistersAndOwnsItsGeometry)
         EXPECT_EQ(g->getQueryId(k, 1), static_cast<std::uint32_t>(2 * k + 1));
         EXPECT_EQ(b->getLensFlareGeom()->getQueryId(k, 0), static_cast<std::uint32_t>(8 + 2 * k));
         EXPECT_EQ(b->getLensFlareGeom()->getQueryId(k, 1), static_cast<std::uint32_t>(9 + 2 * k));
+        EXPECT_EQ(g->getCounter(k, 0) | g->getCounter(k, 1), 0u);
     }
+    EXPECT_EQ(g->getLensFlare(), a);
     EXPECT_EQ(LensFlareGeom::mCounterID, 16u);
 
     // The geometry's fixed answers.
