@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ClassFactory.h"
 #include "engine/effects/Decal.h"
 #include "engine/world/SimpleObject.h"
 #include "io/System.h"
@@ -142,7 +143,11 @@ TEST_F(DecalTest, ManagerFillsTheWorldSlotWhileItLives)
 
 TEST_F(DecalTest, AnEarlierManagerLeavesALaterOnesSlot)
 {
-    auto* first = new DecalManager();
+    // Made as the class manager makes it, through its class's create function.
+    IBase* made = ClassFactory<DecalManager>::create(IID_IDecalManager, nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* first = static_cast<DecalManager*>(made);
+    EXPECT_EQ(decalManager, first);
     auto* second = new DecalManager();
     EXPECT_EQ(decalManager, second);
     first->release();
