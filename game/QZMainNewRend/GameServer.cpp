@@ -101,7 +101,9 @@ bool GameServer::init()
     m_humanPlayerCount = 0;
     m_totalPlayerCount = 0;
     m_maxNrOfPlayers = 16;
-    m_ticketLostAtEndPerMin = 1000.0f;
+    // The rate itself, not a setting scaled by the players: a team that can
+    // no longer spawn bleeds at once.
+    m_ticketLostAtEndPerMinEffective = 1000.0f;
     m_currentInputIndex = 0;
     setGameStatus(static_cast<GameStatus>(3));
     m_timeAllowedOutSideWorld = 10;

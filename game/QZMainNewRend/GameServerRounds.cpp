@@ -157,7 +157,13 @@ int bleed(float& countdown, const BleedInput& in)
     } else {
         countdown -= static_cast<float>(in.enemyArea) * in.dt / 100.0f;
     }
-    return ticketsDue(countdown, exhausted ? in.endRate : in.rate);
+    const int lost = ticketsDue(countdown, exhausted ? in.endRate : in.rate);
+    // A rate that loses nothing leaves the countdown waiting at 0: a team
+    // whose rate comes back loses one step's tickets, not the time it ran
+    // without loss.
+    if (countdown < 0.0f)
+        countdown = 0.0f;
+    return lost;
 }
 
 float ticketShare(int tickets, int maxPlayers, int base, float ratio)

@@ -185,6 +185,38 @@ TEST(RoundRules, BleedAtPeriodTwentySeconds)
     }
 }
 
+TEST(RoundRules, ARecoveringTeamLosesOneStepAtMost)
+{
+    // Two minutes at one rate, then the first frame at the other: whatever
+    // the first rate did with the countdown, the second costs one ticket.
+    auto input = [](bool exhausted, float rate, float endRate) {
+        rounds::BleedInput in;
+        in.dt = 1.0f / 30.0f;
+        in.enemyArea = 150;
+        in.groups = exhausted ? 0 : 1;
+        in.allDead = exhausted;
+        in.rate = rate;
+        in.endRate = endRate;
+        return in;
+    };
+    const struct {
+        const char* what;
+        rounds::BleedInput before, after;
+    } cases[] = {
+        {"exhausted without an end rate, then a group back", input(true, 3.0f, 0.0f), input(false, 3.0f, 0.0f)},
+        {"exhausted at 1000 a minute, then a group back", input(true, 3.0f, 1000.0f), input(false, 3.0f, 1000.0f)},
+        {"held areas at a rate of 0, then exhausted", input(false, 0.0f, 60.0f), input(true, 0.0f, 60.0f)},
+        {"held areas at a rate of 0, then a rate", input(false, 0.0f, 60.0f), input(false, 3.0f, 60.0f)},
+    };
+    for (const auto& c : cases) {
+        float countdown = 20.0f;
+        for (int frame = 0; frame < 120 * 30; ++frame)
+            rounds::bleed(countdown, c.before);
+        EXPECT_GE(countdown, 0.0f) << c.what;
+        EXPECT_LE(rounds::bleed(countdown, c.after), 1) << c.what;
+    }
+}
+
 TEST(RoundRules, VictoryTypesAtTheMargins)
 {
     EXPECT_EQ(rounds::victoryType(0.39f, 0.4f, 0.8f), 1);
@@ -481,6 +513,39 @@ TEST_F(Rounds, RoundStartsWithTicketsAndEndsWhenBothRunOut)
     frames(1);
     EXPECT_EQ(static_cast<int>(server.getGameStatus()), 2);
     EXPECT_EQ(mox2::world::scoreManager->getWinner(), 0);
+}
+
+TEST_F(Rounds, ATeamThatCannotSpawnBleedsAtTheEndRateAndLosesByTickets)
+{
+    // Team 2 has no spawn group and cannot get one, and nobody of it lives.
+    struct Groups : qz::ISpawnGroupRules {
+        int getGroupsForTeam(int team, bool) override { return team == 1 ? 1 : 0; }
+        bool canTeamGetAnySpawnGroup(int team) override { return team == 1; }
+    } groups;
+    qz::setSpawnGroupRules(&groups);
+    addPlayer(1, 1);
+    addPlayer(2, 2, false);
+    server.setNumberOfTickets(1, 100);
+    server.setNumberOfTickets(2, 100);
+    server.setTicketLostPerMin(2, 6.0f);
+    server.resetTimers();
+    frames(1);
+    ASSERT_EQ(static_cast<int>(server.getGameStatus()), 1);
+    ASSERT_EQ(team(2).m_tickets, 100);
+
+    // The countdown of the team's own rate (10 s) runs out first; from then
+    // on 1000 a minute, the rate the game starts with.
+    frames(10 * 30 - 2);
+    EXPECT_EQ(team(2).m_tickets, 100);
+    frames(3 * 30);
+    EXPECT_NEAR(team(2).m_tickets, 100 - 50, 1);
+    EXPECT_EQ(team(1).m_tickets, 100) << "the other team holds a group and loses nothing";
+    for (int frame = 0; frame < 10 * 30 && static_cast<int>(server.getGameStatus()) == 1; ++frame)
+        frames(1);
+    EXPECT_EQ(static_cast<int>(server.getGameStatus()), 2);
+    EXPECT_EQ(team(2).m_tickets, 0);
+    EXPECT_EQ(mox2::world::scoreManager->getWinner(), 1);
+    qz::setSpawnGroupRules(nullptr);
 }
 
 TEST_F(Rounds, TimeLimitMakesTheAssaultTeamLose)
