@@ -277,6 +277,47 @@ TEST_F(Rounds, TheServerWritesToTheDriversEventLog)
     server.setEventLogger(nullptr);
 }
 
+TEST_F(Rounds, EveryRoundOfTheLevelFromTheFirstBeginsWithOneRoundInitRecord)
+{
+    TempDir folder;
+    qz::EventLogger log(false);
+    ASSERT_TRUE(log.openFile("ev.xml"));
+    log.beginLog("20260101_0000");
+    driver.m_eventLogger = &log;
+    server.setEventLogger(nullptr);
+    server.init(); // the level start
+    server.setNumberOfTickets(1, 80);
+    server.setNumberOfTickets(2, 90);
+    frames(3);
+    ASSERT_EQ(static_cast<int>(server.getGameStatus()), 1);
+    server.restartMap();
+    frames(3);
+    ASSERT_EQ(static_cast<int>(server.getGameStatus()), 1);
+    log.endLog();
+    driver.m_eventLogger = nullptr;
+    server.setEventLogger(nullptr);
+
+    const std::string text = TempDir::get("ev.xml");
+    const std::string record = "<qz:event name=\"roundInit\"";
+    const std::string tickets = "\">\n    <qz:param type=\"int\" name=\"tickets_team1\">80</qz:param>\n"
+                                "    <qz:param type=\"int\" name=\"tickets_team2\">90</qz:param>\n</qz:event>\n";
+    std::vector<std::string> rounds;
+    for (std::size_t at = text.find("<qz:round "); at != std::string::npos;) {
+        const std::size_t end = text.find("</qz:round>", at);
+        ASSERT_NE(end, std::string::npos);
+        rounds.push_back(text.substr(at, end - at));
+        at = text.find("<qz:round ", end);
+    }
+    ASSERT_EQ(rounds.size(), 2u);
+    for (const std::string& round : rounds) {
+        const std::size_t first = round.find(record);
+        ASSERT_NE(first, std::string::npos) << round;
+        EXPECT_EQ(round.find(record, first + 1), std::string::npos) << "one record a round";
+        const std::size_t stamp = round.find('"', round.find("timestamp=", first) + 11);
+        EXPECT_EQ(round.substr(stamp, tickets.size()), tickets);
+    }
+}
+
 TEST_F(Rounds, FriendlyFireRatiosClampAndScale)
 {
     for (const auto& [given, stored] : {std::pair{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {NAN, 0.0f}}) {
