@@ -175,6 +175,8 @@ private:
     PResult sendConnectDenied(int32_t reason);
     PResult sendPingRequest(SWConnection& c);
 
+    // The thread waits on the socket and on an event descriptor, which the
+    // end of the thread signals so that the wait ends at once.
     bool startReceiveThread();
     void endReceiveThread();
     // One pass of the receive thread; false once the stop flag is seen.
@@ -196,6 +198,9 @@ private:
     vorn::network::ISocketManager* m_socketManager = nullptr;
     bool m_initialised = false;
     bool m_stop = false;
+    // Set once shutDown begins: connect requests go unanswered from then on.
+    bool m_shuttingDown = false;
+    int m_wakeDescriptor = -1;
     std::string m_name;
     unsigned m_version = 0;
     uint32_t m_connectionTimeOut = kDefaultConnectionTimeOut;
