@@ -47,6 +47,9 @@ GameServer::~GameServer()
     for (auto& [id, client] : m_clientConnections)
         delete client;
     m_clientConnections.clear();
+    for (auto& [id, closing] : m_closingConnections)
+        delete closing.client;
+    m_closingConnections.clear();
     for (auto& [id, view] : m_playerViews)
         view->release();
     if (mox2::world::getGameStatusSource() == this)

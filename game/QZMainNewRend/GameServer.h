@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Mat4.h"
+#include "core/PreciseClock.h"
 #include "game/QZMainNewRend/DriverGameServer.h"
 #include "engine/world/ObjectServices.h"
 #include "game/QZMainNewRend/Game.h"
@@ -432,7 +433,12 @@ public:
     struct DisconnectType {
         std::uint32_t m_connectionId = 0;
         std::uint32_t m_reason = 0;
+        // The client is to read the reason: what was queued for it goes out first.
+        bool m_deliverFirst = false;
     };
+    // How long a close waits for the client to have its queued events, and
+    // the map end for all of its clients together.
+    static constexpr double kCloseDeliveryBound = 3.0;
     // A client's reported content checksum XOR the first four bytes of its
     // challenge (little-endian) must give this; clients compute the same.
     static constexpr std::uint32_t kContentCheckSum = 0x51A7C0DEu;
@@ -493,7 +499,16 @@ public:
     int handleGameEventManagerEvent(int connectionId, GameEvent* event);
     void authentificationOk(int tag, int connectionId);
     void authentificationFailed(int tag, int connectionId, int result);
-    virtual void closeClientConnection(int connectionId, int reason, const std::string& text);
+    // Takes the client out of the game. With deliverFirst its connection
+    // goes on sending the events queued so far until the client has them
+    // all or the bound has passed, and only then is closed; otherwise, and
+    // when nothing waits, it is closed at once.
+    virtual void closeClientConnection(int connectionId, int reason, const std::string& text,
+                                       bool deliverFirst = true);
+    // One step of the connections being closed: delivery notices, their
+    // packets, and the close of each that is done or out of time.
+    void updateClosingConnections();
+    bool isClosingConnection(int connectionId) const;
     ClientConnection* getClient(int connectionId) const;
     QZPlayer* getQZPlayerById(int playerId);
     bool isClientReady(int connectionId) override;
@@ -705,7 +720,15 @@ protected:
     std::vector<mox2::Vec3> m_debugLineEnds;
     std::vector<std::uint32_t> m_debugLineColours;
     // Client join and packets.
+    // Reasons that tell of a gone client or a broken stream close at once;
+    // any other is delivered first unless deliverFirst says otherwise.
     void queueDisconnect(int connectionId, int reason);
+    void queueDisconnect(int connectionId, int reason, bool deliverFirst);
+    // The connection's player, camera and vehicle seat go.
+    void endConnectionPlayer(int connectionId);
+    // Out of the game's tables; the caller owns the record.
+    ClientConnection* detachClient(int connectionId);
+    void finishClose(std::uint8_t connectionId);
     void sendToReadyClients(const StreamableEvent& event);
     void handleCreatePlayerEvent(int connectionId, ClientConnection* client, const CreatePlayerEvent& event);
     void handleRemoteCommand(int connectionId, ClientConnection* client, const RemoteCommandEvent& event);
@@ -720,6 +743,19 @@ protected:
     mox2::rend::IRenderView* botView() const;
 
     std::vector<DisconnectType> m_disconnectQueue;
+    struct ClosingConnection {
+        ClientConnection* client = nullptr;
+        int reason = 0;
+        std::string text;
+        double deadline = 0.0;
+    };
+    std::map<std::uint8_t, ClosingConnection> m_closingConnections;
+    // The clock of the close bounds; tests set their own.
+    double (*m_closeClock)() = &mox2::getPreciseTime;
+    // The map end waits for its closes before the process is replaced.
+    bool m_restartPending = false;
+    double m_restartDeadline = 0.0;
+    std::string m_restartArguments;
     std::uint32_t m_serverCheckSum = 0;
     std::map<std::uint8_t, std::unique_ptr<ClientPlayerLink>> m_clientPlayers;
     std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>> m_changedStates;

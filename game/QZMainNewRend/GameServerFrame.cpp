@@ -64,6 +64,7 @@ void GameServer::update(int ticks, float dt)
     const auto delta = static_cast<float>(now - previousRealTime);
     updateConnections(delta);
     processGameStateAndSendPackets(delta);
+    updateClosingConnections();
     previousRealTime = now;
 
     clearPlayerActions();

@@ -44,8 +44,11 @@ namespace {
 
 constexpr const char* kFreeCameraTemplate = "MultiPlayerFreeCamera";
 constexpr const char* kNewPlayerSoldier = "USSoldier";
+constexpr int kReasonTimeOut = 10;
 constexpr int kReasonDisconnect = 13;
 constexpr int kReasonBadContent = 27;
+constexpr int kReasonSendFailed = 28;
+constexpr int kReasonReadFailed = 29;
 constexpr int kReasonKicked = 21;
 // Suffixes tried before a name counts as taken for good.
 constexpr int kMaxNameSuffixes = 256;
@@ -143,7 +146,16 @@ std::string withoutControlCharacters(const std::string& text)
 
 void GameServer::queueDisconnect(int connectionId, int reason)
 {
-    m_disconnectQueue.push_back({static_cast<std::uint32_t>(connectionId), static_cast<std::uint32_t>(reason)});
+    // A client that left, went silent or broke its stream reads nothing more.
+    const bool gone = reason == kReasonTimeOut || reason == kReasonDisconnect || reason == kReasonSendFailed ||
+                      reason == kReasonReadFailed;
+    queueDisconnect(connectionId, reason, !gone);
+}
+
+void GameServer::queueDisconnect(int connectionId, int reason, bool deliverFirst)
+{
+    m_disconnectQueue.push_back(
+        {static_cast<std::uint32_t>(connectionId), static_cast<std::uint32_t>(reason), deliverFirst});
 }
 
 void GameServer::sendToReadyClients(const StreamableEvent& event)
@@ -262,8 +274,11 @@ void GameServer::disconnect(int)
     m_packetBuffer.shrink_to_fit();
     if (!m_netServer)
         return;
-    // The client records stay; every later close, kick or ban of one finds
-    // no transport and reaches none.
+    // Connections being closed get their own reasons before the transport
+    // ends the rest. The client records stay; every later close, kick or ban
+    // of one finds no transport and reaches none.
+    while (!m_closingConnections.empty())
+        finishClose(m_closingConnections.begin()->first);
     mox2::io::INetServer* server = m_netServer;
     m_netServer = nullptr;
     server->shutDown();
@@ -859,8 +874,9 @@ void GameServer::handleCreatePlayerEvent(int connectionId, ClientConnection* cli
     QZPlayer* player =
         createPlayer(name, team, event.m_skin, connectionId, beforeSpawnPosition(team), mox2::Vec3(), false);
     if (!player) {
-        // Closed after the receive loop, like every other failure.
-        queueDisconnect(connectionId, kReasonDisconnect);
+        // Closed after the receive loop, like every other failure; the
+        // client is to read why (the server may be full).
+        queueDisconnect(connectionId, kReasonDisconnect, true);
         return;
     }
     m_playerInputs[player->getId()];
@@ -964,14 +980,32 @@ void GameServer::authentificationFailed(int, int connectionId, int result)
         queueDisconnect(connectionId, result);
 }
 
-void GameServer::closeClientConnection(int connectionId, int reason, const std::string& text)
+ClientConnection* GameServer::detachClient(int connectionId)
 {
     ClientConnection* client = getClient(connectionId);
     if (!client)
-        return;
+        return nullptr;
+    const auto id = static_cast<std::uint8_t>(connectionId);
     unlinkPlayer(connectionId);
-    m_clientConnections.erase(static_cast<std::uint8_t>(connectionId));
-    m_remoteCommandFailures.erase(static_cast<std::uint8_t>(connectionId));
+    m_clientConnections.erase(id);
+    m_remoteCommandFailures.erase(id);
+    // The next client given the id starts from nothing.
+    m_acceptedClients.erase(id);
+    m_clientIdentities.erase(id);
+    return client;
+}
+
+void GameServer::closeClientConnection(int connectionId, int reason, const std::string& text, bool deliverFirst)
+{
+    ClientConnection* client = detachClient(connectionId);
+    if (!client)
+        return;
+    if (deliverFirst && m_netServer && !client->gameEvents().allDelivered()) {
+        client->setEventsOnly(true);
+        m_closingConnections[static_cast<std::uint8_t>(connectionId)] =
+            ClosingConnection{client, reason, text, m_closeClock() + kCloseDeliveryBound};
+        return;
+    }
     delete client;
     if (m_netServer)
         m_netServer->closeConnection(connectionId, static_cast<unsigned>(reason), text);

@@ -143,13 +143,20 @@ void GameServer::processReceivedPackets()
             break;
         }
         case mox2::io::PRNewConnection: {
-            // A live id means the transport reused it: the old one is gone.
-            if (getClient(connectionId)) {
-                queueDisconnect(connectionId, kReasonDisconnect);
-                closeQueuedConnections();
-            }
             if (connectionId < 0 || connectionId > 255)
                 break;
+            // A live id means the transport gave it to a new connection: what
+            // the game still holds of the old one goes, without closing the
+            // new connection that now has the id.
+            if (getClient(connectionId)) {
+                endConnectionPlayer(connectionId);
+                delete detachClient(connectionId);
+            }
+            if (auto closing = m_closingConnections.find(static_cast<std::uint8_t>(connectionId));
+                closing != m_closingConnections.end()) {
+                delete closing->second.client;
+                m_closingConnections.erase(closing);
+            }
             auto* client = new ClientConnection();
             client->setConnectionId(connectionId);
             client->m_updateSlot = calcSlotNbr();
@@ -188,21 +195,82 @@ void GameServer::closeQueuedConnections()
     queue.swap(m_disconnectQueue);
     for (const DisconnectType& entry : queue) {
         const int id = static_cast<int>(entry.m_connectionId);
-        ClientConnection* client = getClient(id);
-        if (!client)
+        if (!getClient(id)) {
+            // A connection being closed whose client left or went silent
+            // holds nothing up any longer.
+            if (isClosingConnection(id))
+                finishClose(static_cast<std::uint8_t>(id));
             continue;
-        if (QZPlayer* player = getQZPlayerById(id); player && client->getPlayer()) {
-            if (player->isAlive())
-                static_cast<IGameServer*>(this)->killPlayer(player, false);
-            exitVehicle(player, false);
-            if (mox2::world::IObject* camera = player->getFreeCamera())
-                destroyObject(camera);
-            destroyPlayer(player);
         }
-        closeClientConnection(id, static_cast<int>(entry.m_reason), std::string());
+        endConnectionPlayer(id);
+        closeClientConnection(id, static_cast<int>(entry.m_reason), std::string(), entry.m_deliverFirst);
         m_acceptedClients.erase(static_cast<std::uint8_t>(id));
         m_clientIdentities.erase(static_cast<std::uint8_t>(id));
     }
+}
+
+void GameServer::endConnectionPlayer(int connectionId)
+{
+    ClientConnection* client = getClient(connectionId);
+    QZPlayer* player = getQZPlayerById(connectionId);
+    if (!client || !player || !client->getPlayer())
+        return;
+    if (player->isAlive())
+        static_cast<IGameServer*>(this)->killPlayer(player, false);
+    exitVehicle(player, false);
+    if (mox2::world::IObject* camera = player->getFreeCamera())
+        destroyObject(camera);
+    destroyPlayer(player);
+}
+
+bool GameServer::isClosingConnection(int connectionId) const
+{
+    return connectionId >= 0 && connectionId < 256 &&
+           m_closingConnections.count(static_cast<std::uint8_t>(connectionId)) > 0;
+}
+
+void GameServer::finishClose(std::uint8_t connectionId)
+{
+    const auto found = m_closingConnections.find(connectionId);
+    if (found == m_closingConnections.end())
+        return;
+    const ClosingConnection closing = found->second;
+    m_closingConnections.erase(found);
+    delete closing.client;
+    if (m_netServer)
+        m_netServer->closeConnection(connectionId, static_cast<unsigned>(closing.reason), closing.text);
+}
+
+void GameServer::updateClosingConnections()
+{
+    if (m_closingConnections.empty())
+        return;
+    const double now = m_closeClock();
+    std::vector<std::uint8_t> done;
+    for (auto& [id, closing] : m_closingConnections) {
+        ClientConnection* client = closing.client;
+        bool finished = !m_netServer || !(now < closing.deadline);
+        bool delivered = false;
+        while (!finished && m_netServer->getPacketDeliveryStatus(id, delivered))
+            finished = !client->handlePacketStatusNotification(delivered);
+        if (!finished && client->gameEvents().allDelivered())
+            finished = true;
+        // Packets go on leaving, empty ones too: the client's acknowledgement
+        // of a later packet is what shows the server a loss to send again.
+        if (!finished && !client->transmitMsgs())
+            finished = true;
+        if (!finished && client->sendStream().getSizeBits() > 0) {
+            const mox2::io::PResult buffered = m_netServer->bufferPacket(id, &client->sendStream(), 0);
+            // An id the transport no longer knows: the client is gone.
+            finished = buffered == mox2::io::PRInvalidParam;
+            client->m_sendBufferFull = buffered == mox2::io::PRSendBufferOverflow;
+            m_netServer->send(id);
+        }
+        if (finished)
+            done.push_back(id);
+    }
+    for (const std::uint8_t id : done)
+        finishClose(id);
 }
 
 void GameServer::processLocalPlayersInputs(int ticks)

@@ -37,6 +37,9 @@ using mox2::world::IObject;
 
 namespace {
 
+// The close reason that tells a client the server is restarting.
+constexpr int kReasonMapEnd = 25;
+
 ISpawnGroupRules* g_spawnGroupRules = nullptr;
 
 // Counts playing frames between spawns for the life of the process.
@@ -639,6 +642,16 @@ void GameServer::gameStatusEndGame(float dt)
     }
     if (rounds::multiplayerRole() == 0)
         return;
+    if (m_restartPending) {
+        // The map end waits for its closes, all of them within one bound.
+        if (!m_closingConnections.empty() && m_closeClock() < m_restartDeadline)
+            return;
+        while (!m_closingConnections.empty())
+            finishClose(m_closingConnections.begin()->first);
+        m_restartPending = false;
+        restartProcess(m_restartArguments);
+        return;
+    }
     if (!(m_restartCountdown < 0.0f)) {
         m_restartCountdown -= dt;
         return;
@@ -668,10 +681,20 @@ void GameServer::gameStatusEndGame(float dt)
     event.m_status = GameStatusEvent::kRestarting;
     std::memcpy(event.m_reconnectPassword, password.data(), std::min<std::size_t>(password.size(), 4));
     sendGameEventToAll(event, false);
-    if (m_netServer)
-        for (const auto& [id, connection] : m_clientConnections)
-            m_netServer->closeConnection(id, 25, "");
-    restartProcess(rounds::restartArguments(password, m_numReconnectSlots));
+    // Each ready client is to read the digits and the reason: its connection
+    // closes once it has every event queued so far, or at the bound.
+    std::vector<std::pair<int, bool>> closing;
+    for (const auto& [id, connection] : m_clientConnections)
+        closing.emplace_back(id, rounds::databaseSent(connection));
+    for (const auto& [id, ready] : closing)
+        closeClientConnection(id, kReasonMapEnd, "", ready);
+    m_restartArguments = rounds::restartArguments(password, m_numReconnectSlots);
+    m_restartDeadline = m_closeClock() + kCloseDeliveryBound;
+    m_restartPending = true;
+    if (m_closingConnections.empty()) {
+        m_restartPending = false;
+        restartProcess(m_restartArguments);
+    }
 }
 
 void GameServer::restartProcess(const std::string& arguments)

@@ -159,6 +159,8 @@ bool ClientConnection::transmitMsgs()
 
     for (std::size_t id = 0; id < m_streamManagers.size(); ++id) {
         IStreamManager* manager = m_streamManagers[id];
+        if (m_eventsOnly && manager != m_gameEventManager)
+            continue;
         const unsigned budget = id == 1 ? kEventBudget : 0;
         const int bytes = manager->transmit(&stream, status, budget);
         if (bytes > 0)

@@ -79,6 +79,9 @@ public:
 
     void newPacket(int packetSize);
     bool transmitMsgs();
+    // A connection the game is closing writes only its game events: the
+    // rest of the world is no longer its business.
+    void setEventsOnly(bool on) { m_eventsOnly = on; }
     bool processReceivedPacket();
     // Reads the sections the last header announced, in id order; false at
     // the first that is malformed.
@@ -123,6 +126,7 @@ private:
 
     INetClientPlayer* m_player = nullptr;
     bool m_clientReady = false;
+    bool m_eventsOnly = false;
     PlayerActionManager* m_playerActionManager = nullptr;
     GameEventManager* m_gameEventManager = nullptr;
     GhostManager* m_ghostManager = nullptr;

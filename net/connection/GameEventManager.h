@@ -76,6 +76,9 @@ public:
     bool addEvent(const StreamableEvent& event);
     GameEvent* getNextRcvdEvent();
     int getNumUnconfirmed() const;
+    // Every event queued so far has reached the remote side: nothing waits
+    // to be sent, sent again or told delivered.
+    bool allDelivered() const { return m_sendQueue.empty() && m_saveQueue.empty() && m_resendQueue.empty(); }
     void reset();
 
     bool destroyPlayer(unsigned char playerId);

@@ -124,11 +124,13 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         return sendConnectDenied(refused);
 
     if (knownId >= 0) {
+        // A repeated request keeps the connection: one still waiting for its
+        // acknowledgement waits on, a connected one stays connected (its
+        // second acknowledgement is ignored), and the client gets the same
+        // id again. Putting a connected one back to waiting would hand the
+        // game a second new connection for a live id, or let it time out
+        // unseen while the game still holds it.
         SWConnection& c = *m_connections[knownId];
-        // The game must not see a second new connection for a live one.
-        if (c.getState() == 2)
-            storeConnectionEvent(knownId, PRDisconnect);
-        c.setState(1);
         c.setLastReceiveTime(time);
         if (!m_accepts.allow(ipv4Key(sender), time))
             return PRIgnored;

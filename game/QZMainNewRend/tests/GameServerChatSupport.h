@@ -90,7 +90,7 @@ public:
         return found == identities.end() ? std::string() : found->second;
     }
     std::map<int, std::string> identities;
-    void closeClientConnection(int connectionId, int reason, const std::string& text) override
+    void closeClientConnection(int connectionId, int reason, const std::string& text, bool) override
     {
         calls.push_back("closeClientConnection " + std::to_string(connectionId) + " " + std::to_string(reason) + " " +
                         text);

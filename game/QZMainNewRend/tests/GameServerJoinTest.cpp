@@ -35,6 +35,8 @@ namespace {
 class JoinServer : public gametest::TestGameServer {
 public:
     using GameServer::m_clientConnections;
+    using GameServer::m_closeClock;
+    using GameServer::m_closingConnections;
     using GameServer::m_humanPlayerCount;
     using GameServer::m_kickVote;
     using GameServer::m_levelCheck;
@@ -148,6 +150,20 @@ protected:
 
     ClientConnection& client(int id) { return *server->m_clientConnections.at(static_cast<std::uint8_t>(id)); }
 
+    // Runs the connections being closed, every packet they send arriving,
+    // until the transport has closed them all.
+    void deliverClosing()
+    {
+        for (int round = 0; round < 50 && !server->m_closingConnections.empty(); ++round) {
+            for (auto& [id, closing] : server->m_closingConnections) {
+                auto& queue = transport.notices[id];
+                while (queue.size() < closing.client->packetStatusQueue().size())
+                    queue.push_back(true);
+            }
+            server->updateClosingConnections();
+        }
+    }
+
     void connect(int id)
     {
         transport.push(mox2::io::PRNewConnection, id);
@@ -250,6 +266,8 @@ TEST_F(GameServerJoin, AWrongChecksumOrAShortChallengeFailsTheContentCheck)
     response.m_checksum1 = 1;
     transport.push(mox2::io::PROk, 3, peer.packet({&response}));
     server->processReceivedPackets();
+    EXPECT_TRUE(transport.closed.empty()) << "what was queued for the client goes out first";
+    deliverClosing();
     ASSERT_EQ(transport.closed.size(), 1u);
     EXPECT_EQ(transport.closed[0].id, 3);
     EXPECT_EQ(transport.closed[0].reason, 27u);
@@ -264,6 +282,8 @@ TEST_F(GameServerJoin, FailuresAreClosedAfterTheLoopWithTheirReasons)
     // A full server: the creation fails, the connection is queued with 13
     // and closed once the loop is done, never inside it.
     EXPECT_EQ(join(2, second, "Two"), nullptr);
+    EXPECT_TRUE(transport.closed.empty()) << "the client is to read why";
+    deliverClosing();
     ASSERT_EQ(transport.closed.size(), 1u);
     EXPECT_EQ(transport.closed[0].id, 2);
     EXPECT_EQ(transport.closed[0].reason, 13u);
@@ -281,14 +301,57 @@ TEST_F(GameServerJoin, FailuresAreClosedAfterTheLoopWithTheirReasons)
     EXPECT_EQ(server->getQZPlayerById(1), nullptr);
     EXPECT_EQ(server->m_humanPlayerCount, 0);
 
-    // A new connection under a live id ends the old one as a disconnect.
-    connect(5);
-    ClientConnection* old = server->getClient(5);
-    connect(5);
+    // A new connection under a live id replaces what the game held of the
+    // old one and closes nothing: the transport's connection is the new one.
+    Peer third, fourth;
+    ASSERT_NE(join(5, third, "Five"), nullptr);
+    ASSERT_NE(join(5, fourth, "Again"), nullptr);
+    EXPECT_EQ(transport.closed.size(), 2u);
+    EXPECT_EQ(server->getQZPlayerById(5)->getName(), "Again");
+    EXPECT_EQ(server->m_humanPlayerCount, 1);
+}
+
+TEST_F(GameServerJoin, AClosedClientGetsItsEventsFirstWithinTheBound)
+{
+    static double now = 100.0;
+    server->m_closeClock = [] { return now; };
+    Peer first, second, third;
+    join(1, first, "One");
+    join(2, second, "Two");
+    join(3, third, "Three");
+    for (int id : {1, 2, 3})
+        client(id).gameEvents().addEvent(qz::GameStatusEvent());
+    server->closeClientConnection(1, 21, "bye");
+    server->closeClientConnection(2, 21, "");
+    server->closeClientConnection(3, 21, "");
+    EXPECT_EQ(server->getClient(1), nullptr) << "out of the game at once";
+    EXPECT_TRUE(server->isClosingConnection(1));
+    server->updateClosingConnections();
+    ASSERT_FALSE(transport.sent[1].empty()) << "its packets go on leaving";
+    EXPECT_TRUE(transport.closed.empty());
+
+    // The first client has everything: closed. The second leaves: closed at
+    // once. The third says nothing: closed at the bound.
+    transport.push(mox2::io::PRDisconnect, 2);
+    server->processReceivedPackets();
+    for (int round = 0; round < 10 && server->isClosingConnection(1); ++round) {
+        auto& queue = transport.notices[1];
+        while (queue.size() < server->m_closingConnections.at(1).client->packetStatusQueue().size())
+            queue.push_back(true);
+        server->updateClosingConnections();
+    }
+    ASSERT_EQ(transport.closed.size(), 2u);
+    EXPECT_EQ(transport.closed[0].id, 2);
+    EXPECT_EQ(transport.closed[0].reason, 21u) << "closed with the reason it was given";
+    EXPECT_EQ(transport.closed[1].id, 1);
+    now += qz::GameServer::kCloseDeliveryBound - 0.1;
+    server->updateClosingConnections();
+    EXPECT_EQ(transport.closed.size(), 2u);
+    now += 0.2;
+    server->updateClosingConnections();
     ASSERT_EQ(transport.closed.size(), 3u);
-    EXPECT_EQ(transport.closed[2].reason, 13u);
-    EXPECT_NE(server->getClient(5), nullptr);
-    (void)old;
+    EXPECT_EQ(transport.closed[2].id, 3);
+    EXPECT_TRUE(server->m_closingConnections.empty());
 }
 
 TEST_F(GameServerJoin, NamesAreCleanedCutAndMadeUnique)
@@ -598,6 +661,7 @@ TEST_F(GameServerJoin, RemoteCommandsNeedTheRightPasswordAndLockOutGuessers)
         transport.push(mox2::io::PROk, 1, peer.packet({&command}));
         server->processReceivedPackets();
     }
+    deliverClosing();
     ASSERT_EQ(transport.closed.size(), 1u);
     EXPECT_EQ(transport.closed[0].reason, 21u);
 }

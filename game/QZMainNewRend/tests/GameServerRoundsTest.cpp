@@ -692,20 +692,58 @@ TEST_F(Rounds, OutOfBoundsDamageAfterTheAllowedTime)
 TEST_F(Rounds, LastRoundRestartsTheProcessWithTheReconnectPassword)
 {
     TempDir folder;
+    static double now = 50.0;
+    server.m_closeClock = [] { return now; };
     for (int id = 0; id < 12; ++id)
         connect(id, id % 2 == 0);
     server.setNrOfRounds(1);
     server.setTimeBeforeRestartMap(1.0f);
     server.setGameStatus(static_cast<qz::GameStatus>(2));
     // The driver replaces the process at the first restart; here the frames would go on.
-    for (int frame = 0; frame < 100 && server.restarts.empty(); ++frame)
+    for (int frame = 0; frame < 100 && server.m_closingConnections.empty(); ++frame)
         frames(1);
+    EXPECT_EQ(net.closed.size(), 6u) << "the clients still joining are closed at once";
+    EXPECT_EQ(server.m_closingConnections.size(), 6u) << "the ready ones are to read the digits first";
+    // Clients that say nothing hold the restart up to the bound, all together.
+    for (int frame = 0; frame < 10; ++frame) {
+        server.updateClosingConnections();
+        frames(1);
+    }
+    EXPECT_TRUE(server.restarts.empty());
+    now += qz::GameServer::kCloseDeliveryBound;
+    frames(1);
     ASSERT_EQ(server.restarts.size(), 1u);
     const std::string password = server.getReconnectPassword();
     EXPECT_TRUE(std::regex_match(password, std::regex("[0-9]{4}")));
     EXPECT_EQ(server.restarts[0], "+reconnectPassword " + password + " +reconnectSlots 12");
-    EXPECT_EQ(net.closed.size(), 12u);
-    EXPECT_EQ(net.closed[0].second, 25);
+    ASSERT_EQ(net.closed.size(), 12u);
+    for (const auto& [id, reason] : net.closed)
+        EXPECT_EQ(reason, 25);
+    EXPECT_TRUE(server.m_closingConnections.empty());
+}
+
+TEST_F(Rounds, TheMapEndRestartsOnceEveryClientHasItsEvents)
+{
+    TempDir folder;
+    static double now = 50.0;
+    server.m_closeClock = [] { return now; };
+    ClientConnection* first = connect(0, true);
+    connect(1, true);
+    server.setNrOfRounds(1);
+    server.setTimeBeforeRestartMap(1.0f);
+    server.setGameStatus(static_cast<qz::GameStatus>(2));
+    for (int frame = 0; frame < 100 && server.m_closingConnections.empty(); ++frame)
+        frames(1);
+    ASSERT_EQ(server.m_closingConnections.size(), 2u);
+    EXPECT_EQ(server.m_closingConnections.at(0).client, first);
+    EXPECT_TRUE(net.closed.empty());
+    net.arriving = true;
+    for (int frame = 0; frame < 20 && server.restarts.empty(); ++frame) {
+        server.updateClosingConnections();
+        frames(1);
+    }
+    ASSERT_EQ(server.restarts.size(), 1u) << "long before the bound";
+    EXPECT_EQ(net.closed, (std::vector<std::pair<int, int>>{{0, 25}, {1, 25}}));
 }
 
 TEST_F(Rounds, ReservedPlaceClientsGetTheVariantOfTheReconnectPassword)

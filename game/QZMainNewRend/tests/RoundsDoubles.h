@@ -39,7 +39,11 @@ public:
     io::PResult init(const std::string&, unsigned, bool) override { return {}; }
     void shutDown() override {}
     io::PResult bufferPacket(int, unsigned char*, unsigned, unsigned) override { return {}; }
-    io::PResult bufferPacket(int, io::BitStream*, unsigned) override { return {}; }
+    io::PResult bufferPacket(int id, io::BitStream*, unsigned) override
+    {
+        ++buffered[id];
+        return {};
+    }
     io::PResult send() override { return {}; }
     io::PResult send(int) override { return {}; }
     io::PResult receive(int*, unsigned char*, unsigned*) override { return {}; }
@@ -58,7 +62,15 @@ public:
     bool removeAddressFromBanList(const std::string&) override { return true; }
     void clearBanList() override {}
     bool getBanList(std::list<std::string>&, bool) override { return true; }
-    bool getPacketDeliveryStatus(int, bool&) override { return false; }
+    // With `arriving`, every packet buffered so far is told delivered.
+    bool getPacketDeliveryStatus(int id, bool& delivered) override
+    {
+        if (!arriving || buffered[id] == 0)
+            return false;
+        --buffered[id];
+        delivered = true;
+        return true;
+    }
     io::PResult closeConnection(int id, unsigned reason, const std::string&) override
     {
         closed.push_back({id, static_cast<int>(reason)});
@@ -91,6 +103,8 @@ public:
     // Connections admitted on a reserved place, and ids the transport no longer knows.
     std::set<int> reserved, gone;
     std::vector<std::pair<int, int>> closed;
+    std::map<int, int> buffered;
+    bool arriving = false;
 };
 
 // A template of a chosen class that also answers as a simple object template.
@@ -322,6 +336,8 @@ public:
 class RoundsServer : public gametest::TestGameServer {
 public:
     using GameServer::m_clientConnections;
+    using GameServer::m_closeClock;
+    using GameServer::m_closingConnections;
     using GameServer::m_netServer;
     using GameServer::m_nrOfTKToKick;
     using GameServer::m_delayedDamage;

@@ -211,16 +211,39 @@ TEST_F(ServerTest, ReceiveDrainsConnectionsInIdOrder)
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 11}, {1, 12}}));
 }
 
-TEST_F(ServerTest, AConnectRequestFromALivePeerEndsTheOldConnectionForTheGameFirst)
+TEST_F(ServerTest, ARepeatedConnectRequestKeepsTheConnectionAndItsId)
 {
     start();
     const auto a = client(2);
     ASSERT_EQ(join(a), 0);
+    unsigned char payload[] = {7};
+    ASSERT_EQ(server->bufferPacket(0, payload, 1, 0), PROk);
+    server->send();
+    takeSent(a);
     EXPECT_EQ(answer(connectRequest(), a), 1000) << "the same id again";
     EXPECT_EQ(server->getNumberOfConnections(), 1u);
-    EXPECT_EQ(server->getConnectionState(0), 1);
+    EXPECT_EQ(server->getConnectionState(0), 2) << "still connected";
     deliver(acceptAck(0), a);
-    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRNewConnection}, {0, PRDisconnect}, {0, PRNewConnection}}));
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRNewConnection}}))
+        << "the second acknowledgement tells the game nothing";
+    ASSERT_EQ(server->bufferPacket(0, payload, 1, 0), PROk);
+    server->send();
+    const std::vector<Bytes> sent = takeSent(a);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][1] & 0x3F, 2) << "the stream goes on where it was";
+
+    // Still waiting for its acknowledgement, a client asking again gets the
+    // same id and no second place; once it is gone the id serves the next.
+    const auto b = client(3);
+    EXPECT_EQ(answer(connectRequest(), b), 1001);
+    EXPECT_EQ(answer(connectRequest(), b), 1001);
+    EXPECT_EQ(server->getNumberOfConnections(), 2u);
+    deliver(acceptAck(1), b);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{1, PRNewConnection}}));
+    ASSERT_EQ(server->closeConnection(1, 21, ""), PROk);
+    pass();
+    EXPECT_EQ(join(client(4)), 1) << "the freed id is handed out first";
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{1, PRNewConnection}}));
 }
 
 TEST_F(ServerTest, APassHandlesABoundedNumberOfDatagrams)

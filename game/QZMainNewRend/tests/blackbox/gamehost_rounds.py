@@ -4,7 +4,12 @@ server program on a mod this script writes into a temporary folder: team
 deathmatch, two players, one-minute rounds, two rounds, 2 s delays, event
 log on.
 
-  gamehost_rounds.py <gamehost>
+  gamehost_rounds.py <gamehost> [<loss>]
+
+With a loss ratio the server drops that share of the datagrams it sends
+("game.packetDropRatio", set by the settings folder's ServerAutoexec.con
+once the game port is open); the clients must still be told every status
+and the digits before their connections close, and rejoin.
 
 Two clients (join_client.py) join; they see the status go 3 (pre-game),
 1 (playing), 2 (end of round) at the time limit, a map reset with 3, then
@@ -42,8 +47,10 @@ def write(path, text):
         f.write(text)
 
 
-def make_mod(folder):
+def make_mod(folder, loss):
     """A mod with one team-deathmatch level, as an operator would write it."""
+    if loss:
+        write(os.path.join(folder, 'settings', 'serverautoexec.con'), 'game.packetDropRatio %s\n' % loss)
     write(os.path.join(folder, 'init.con'),
           'game.customGameName "E2E"\ngame.customGameVersion "1.0"\ngame.addModPath mods/%s/\n' % MOD)
     write(os.path.join(folder, 'settings', 'maplist.con'),
@@ -80,6 +87,20 @@ class RoundClient(GameClient):
         return out
 
 
+def rounds_seen(sequence):
+    """The statuses of two rounds and the map end. Until the second player is
+    in, the pre-game may start a round that its arrival restarts (1, then 3
+    and a map reset), so only 3, 1 and resets come before the first round
+    that ends. The round end tells the digits (5) before its own 2; the map
+    end may repeat both."""
+    if 2 not in sequence:
+        return False
+    end = sequence.index(2)
+    return (end >= 1 and sequence[end - 1] == 1 and set(sequence[:end]) <= {3, 1, 'reset'} and
+            sequence[end + 1:end + 3] in ([3, 'reset'], ['reset', 3]) and sequence[end + 3:end + 6] == [1, 2, 5] and
+            set(sequence[end + 6:]) <= {2, 5})
+
+
 def pump_all(clients, until, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -96,7 +117,7 @@ def cmdline(pid):
         return [a.decode('latin-1') for a in f.read().split(b'\0') if a]
 
 
-def run(server):
+def run(server, loss):
     a, _ = join(server.port, 'Alpha', client=RoundClient)
     b, _ = join(server.port, 'Bravo', client=RoundClient)
     clients = [a, b]
@@ -108,21 +129,34 @@ def run(server):
     started = time.monotonic()
     check(pump_all(clients, lambda: all(seen(c, 2) for c in clients), 120), 'the round ends (2)')
     check(time.monotonic() - started > 50, 'at the time limit of one minute, not before')
+    if loss:
+        check(all(c.lost > 0 for c in clients),
+              'the server really loses datagrams: %s' % ', '.join('%s %d' % (c.name, c.lost) for c in clients))
     check(pump_all(clients, lambda: all(seen(c, 'reset') and seen(c, 1, 2) for c in clients), 60),
           'the map is reset and the second round starts')
-    check(pump_all(clients, lambda: all(c.closed is not None for c in clients), 150),
+    first_start = server.output.find('Server running')
+
+    def restarted():
+        return server.output.find('Server running', first_start + 1) >= 0
+
+    # Under loss all three copies of a client's disconnect may be lost (about
+    # one time in forty); that client then learns of the close only from the
+    # restarted server's silence.
+    check(pump_all(clients, lambda: all(c.closed is not None for c in clients) or
+                   (loss and all(seen(c, 5) for c in clients) and restarted()), 150),
           'after the second round both connections are closed')
     digits = None
     for c in clients:
         sequence = [s for s, _ in c.statuses()]
-        # The round end tells the digits (5) before its own 2; the map end may repeat both.
-        check(sequence[:8] in ([3, 1, 2, 3, 'reset', 1, 2, 5], [3, 1, 2, 'reset', 3, 1, 2, 5]) and
-              set(sequence[8:]) <= {2, 5}, '%s sees 3, 1, 2, a map reset with 3, then 1, 2, 5: %s' % (c.name, sequence))
+        check(rounds_seen(sequence), '%s sees 1, 2, a map reset with 3, then 1, 2, 5: %s' % (c.name, sequence))
         password = [p for s, p in c.statuses() if s == 5][0][:4]
         check(len(password) == 4 and password.isdigit(), '%s is told four digits' % c.name)
         check(digits in (None, password), 'both are told the same digits')
         digits = password
-        check(c.closed == 25, '%s is closed with reason 25' % c.name)
+        if loss and c.closed is None:
+            print('note: every disconnect datagram to %s was lost' % c.name)
+        else:
+            check(c.closed == 25, '%s is closed with reason 25' % c.name)
         c.close()
 
     start = server.output.find('Server running') + 1
@@ -164,13 +198,14 @@ def run(server):
 
 def main():
     exe = sys.argv[1]
+    loss = float(sys.argv[2]) if len(sys.argv) > 2 else 0.0
     source = tempfile.mkdtemp(prefix='e2e-mod-')
-    make_mod(source)
+    make_mod(source, loss)
     server = Server(exe, source, MOD, SETTINGS)
     ok = False
     try:
         check(server.wait_for_output('Server running') >= 0, 'the server starts on the test mod')
-        run(server)
+        run(server, loss)
         ok = True
     finally:
         clean = server.stop()

@@ -29,6 +29,7 @@ from host_process import check, run_with_host  # noqa: E402
 
 CONTENT_CHECKSUM = 0x51A7C0DE
 WAIT = 30.0
+RETRY = 1.0
 
 
 class BitWriter:
@@ -104,6 +105,7 @@ SERVER_EVENTS = {
     8: ('CreatePlayer', [(U, 3), (U, 3), (U, 7), (F,), (U, 8), (U, 16), (U, 16), (U, 16), (U, 16), (F,), (B, 32),
                          (F,)]),
     10: ('SetVehicle', [(U, 8), (U, 16)]),
+    11: ('ExitVehicle', [(F,), (U, 8)]),
     12: ('DestroyPlayer', [(U, 8)]),
     13: ('SetPlayerName', [(C,), (U, 8)]),
     14: ('AutoReload', [(F,), (U, 8)]),
@@ -198,6 +200,16 @@ def header(conn, ptype, seq=0, ack=0, mask=0):
                        mask & 0xFFFFFFFF)
 
 
+def connect_request(reconnect=b''):
+    """Protocol 4098, game 1210, no password, the reconnect digits if any."""
+    return (header(0, 0x1) + b'\0' + struct.pack('<II', 4098, 1210) + b'\0' * 64 +
+            reconnect[:4].ljust(4, b'\0'))
+
+
+def disconnect_packet(conn, reason):
+    return header(conn, 0x5) + b'\0' + struct.pack('<i', reason) + b'\0' * 512
+
+
 class GameClient:
     def __init__(self, port, name, source='127.0.0.1'):
         self.name = name
@@ -213,16 +225,21 @@ class GameClient:
         self.events = []
         self.history = []
         self.denied = None
+        self.pending = {}  # event blocks that arrived ahead of a missing one, by index
+        self.lost = 0  # server sequence numbers that never arrived
 
     def connect(self, reconnect=b''):
         """Asks for a place, with the reconnect password of a restarted server
-        when given; a denial's reason is kept in `denied`."""
-        request = (header(0, 0x1) + b'\0' + struct.pack('<II', 4098, 1210) + b'\0' * 64 +
-                   reconnect[:4].ljust(4, b'\0'))
-        self.s.sendto(request, self.server)
+        when given, and asks again each second until an answer arrives (the
+        answer may be lost); a denial's reason is kept in `denied`."""
+        request = connect_request(reconnect)
         deadline = time.monotonic() + WAIT
+        ask = 0
         while time.monotonic() < deadline:
-            d = self.recv(deadline)
+            if time.monotonic() >= ask:
+                self.s.sendto(request, self.server)
+                ask = time.monotonic() + RETRY
+            d = self.recv(min(deadline, ask))
             if d is not None and len(d) == 16 and d[2] >> 4 == 0x3:
                 self.denied = struct.unpack_from('<i', d, 8)[0]
                 return False
@@ -258,6 +275,7 @@ class GameClient:
         s = d[1] & 0x3F
         gap = (s - self.last) & 0x3F
         if 1 <= gap <= 31:
+            self.lost += gap - 1
             self.mask = ((self.mask << gap) | 1) & 0xFFFFFFFF
             self.last = s
         length = struct.unpack_from('<H', d, 7)[0]
@@ -268,12 +286,22 @@ class GameClient:
                 count = r.u(8)
                 index = r.u(5)
                 r.u(1)
-                if index == self.expected_block:
-                    self.expected_block = (index + 1) & 31
+                events = []
+                try:
                     for _ in range(count):
-                        event = read_event(r)
-                        self.events.append(event)
-                        self.history.append(event)
+                        events.append(read_event(r))
+                except (EOFError, ValueError) as error:
+                    # The block still counts: the stream goes on behind it.
+                    print('%s: block %d not read whole after %s: %s' % (self.name, index, [e for e, _ in events], error))
+                # Blocks are read in index order: one that runs ahead of a
+                # lost one waits for it; one already read is not read again.
+                if (index - self.expected_block) & 31 < 16:
+                    self.pending.setdefault(index, events)
+                while self.expected_block in self.pending:
+                    ready = self.pending.pop(self.expected_block)
+                    self.events += ready
+                    self.history += ready
+                    self.expected_block = (self.expected_block + 1) & 31
         except (EOFError, ValueError) as error:
             print('%s: packet not read: %s' % (self.name, error))
         self.send([])
