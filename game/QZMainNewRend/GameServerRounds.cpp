@@ -681,6 +681,10 @@ void GameServer::gameStatusEndGame(float dt)
     event.m_status = GameStatusEvent::kRestarting;
     std::memcpy(event.m_reconnectPassword, password.data(), std::min<std::size_t>(password.size(), 4));
     sendGameEventToAll(event, false);
+    // The program is on its way out: a client asking now waits for the next
+    // one rather than being let in only to be dropped.
+    if (m_netServer)
+        m_netServer->closeAdmission();
     // Each ready client is to read the digits and the reason: its connection
     // closes once it has every event queued so far, or at the bound.
     std::vector<std::pair<int, bool>> closing;

@@ -128,7 +128,7 @@ PResult NetServer::init(const std::string& address, unsigned port, bool useThrea
     for (int id = static_cast<int>(m_maxConnections) - 1; id >= 0; --id)
         m_freeIds.push_back(id);
     m_stop = false;
-    m_shuttingDown = false;
+    m_admissionClosed = false;
     if (useThread && !startReceiveThread()) {
         shutDown();
         return PRFailed;
@@ -143,7 +143,7 @@ void NetServer::shutDown()
         Lock lock(*this);
         // A client admitted now would hear nothing more: the closing
         // transport leaves it unanswered, to try the next one.
-        m_shuttingDown = true;
+        m_admissionClosed = true;
         for (auto& [id, c] : m_connections)
             if ((c->getState() == 1 || c->getState() == 2) && !isClosing(id))
                 _closeConnection(id, PRDisconnect, "");
@@ -160,6 +160,12 @@ void NetServer::shutDown()
         lines = takeLog();
     }
     writeLog(lines);
+}
+
+void NetServer::closeAdmission()
+{
+    Lock lock(*this);
+    m_admissionClosed = true;
 }
 
 bool NetServer::startReceiveThread()
@@ -293,7 +299,7 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         return;
     }
     if (type == PTConnectRequest) {
-        if (size == ConnectRequestPacket::kSize && !m_shuttingDown)
+        if (size == ConnectRequestPacket::kSize && !m_admissionClosed)
             handleConnectRequest(data, size);
         return;
     }

@@ -117,6 +117,7 @@ public:
     void updateBanList(float) override;
     bool isKeyBanned(const std::string& key) override;
     bool getHoldsReservedPlace(int id, bool& holds) override;
+    void closeAdmission() override;
 
     // For tests, benchmarks and fuzz targets, before init: the socket
     // factory (null: the process's one) and the clocks.
@@ -198,8 +199,9 @@ private:
     vorn::network::ISocketManager* m_socketManager = nullptr;
     bool m_initialised = false;
     bool m_stop = false;
-    // Set once shutDown begins: connect requests go unanswered from then on.
-    bool m_shuttingDown = false;
+    // Set by closeAdmission and once shutDown begins: connect requests go
+    // unanswered from then on.
+    bool m_admissionClosed = false;
     int m_wakeDescriptor = -1;
     std::string m_name;
     unsigned m_version = 0;

@@ -703,6 +703,7 @@ TEST_F(Rounds, LastRoundRestartsTheProcessWithTheReconnectPassword)
     for (int frame = 0; frame < 100 && server.m_closingConnections.empty(); ++frame)
         frames(1);
     EXPECT_EQ(net.closed.size(), 6u) << "the clients still joining are closed at once";
+    EXPECT_EQ(net.admissionClosedAfter, 0) << "nobody new is let in once the map end closes";
     EXPECT_EQ(server.m_closingConnections.size(), 6u) << "the ready ones are to read the digits first";
     // Clients that say nothing hold the restart up to the bound, all together.
     for (int frame = 0; frame < 10; ++frame) {

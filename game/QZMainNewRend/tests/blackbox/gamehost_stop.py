@@ -10,9 +10,9 @@ over between maps, on a mod this script writes into a temporary folder.
 2. A conquest map whose teams start without tickets ends at once, and with
    "game.timeBeforeRestartMap 1" the map end (reason 25) and the restart
    follow a second later. While it restarts, clients ask to connect at
-   0.5 s steps: each joins the new program (it is accepted and challenged)
-   after asking again as often as it hears nothing or is closed; an accept
-   followed by silence fails.
+   0.5 s steps, again after each second without an answer: each hears
+   nothing until the new program accepts and challenges it; an accept from
+   the old program (followed by silence, or by a close) fails.
 3. SIGTERM sent 0, 0.2 and 1 s after a client was closed with reason 25
    ends the program with status 0, the settings saved.
 
@@ -148,15 +148,23 @@ def stops_within_the_bound():
 
 
 def closed_with_25(server):
-    watcher, _ = join(server.port, 'Watcher', client=Observer)
-    reason = watcher.wait_closed(60)
-    watcher.close()
-    check(reason == 25, 'the map end closes the client with reason 25 (%s)' % reason)
+    """Joins and waits for the map end's close. A client that joined while
+    the map end was already under way is closed by the restart instead
+    (13): it joins the next map."""
+    reasons = []
+    for attempt in range(5):
+        watcher, _ = join(server.port, 'Watcher', client=Observer)
+        reasons.append(watcher.wait_closed(60))
+        watcher.close()
+        if reasons[-1] != 13:
+            break
+    check(reasons[-1] == 25, 'the map end closes the client with reason 25 (%s)' % reasons)
 
 
 def join_during_restart(port, name, start_at, outcome):
-    """Asks to connect from `start_at` on, again after silence or a close,
-    until the program challenges it; records each answer in `outcome`."""
+    """Asks to connect from `start_at` on, again after each second without
+    an answer, until a program accepts it; records each answer in `outcome`
+    ("joined" once the accepting program challenges it)."""
     answers = outcome.setdefault(name, [])
     while time.monotonic() < start_at:
         time.sleep(0.01)
@@ -205,9 +213,9 @@ def restart_admits_nobody_on_the_way_out():
             t.join(90)
         for step in range(9):
             answers = outcome.get('Asker%d' % step, [])
-            check(answers[-1:] == ['joined'] and all(a in ('nothing', 'joined') or a.startswith('accept, closed')
-                                                    for a in answers),
-                  'a client asking %.1f s after the close joins the new program: %s' % (0.5 * step, answers))
+            check(answers[-1:] == ['joined'] and set(answers) <= {'nothing', 'joined'},
+                  'a client asking %.1f s after the close hears nothing until the new program takes it: %s' %
+                  (0.5 * step, answers))
         ok = True
     finally:
         finish(server, ok)
