@@ -29,7 +29,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import Server  # noqa: E402
-from join_client import GameClient, check, header, join  # noqa: E402
+from join_client import GameClient, check, connect_request, header, join  # noqa: E402
 
 MOD = 'stops'
 LEVEL = 'outpost'
@@ -172,8 +172,7 @@ def join_during_restart(port, name, start_at, outcome):
     while time.monotonic() < deadline:
         c = Observer(port, name)
         try:
-            request = header(0, 0x1) + b'\0' + struct.pack('<II', 4098, 1210) + b'\0' * 68
-            c.s.sendto(request, c.server)
+            c.s.sendto(connect_request(), c.server)
             d = c.recv(time.monotonic() + 1.0)
             if d is None:
                 answers.append('nothing')
