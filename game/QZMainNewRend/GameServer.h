@@ -246,6 +246,7 @@ public:
     float getTeamPercentage() const { return m_teamPercentage; }
     unsigned int getTicketLosePerDeath() const { return m_ticketLosePerDeath; }
     float getTicketLostAtEndPerMin() const { return m_ticketLostAtEndPerMin; }
+    float getTicketLostAtEndPerMinEffective() const { return m_ticketLostAtEndPerMinEffective; }
     int getNumReconnectSlots() const { return m_numReconnectSlots; }
 
     // Rounds: damage, kills and score; explosions and pick-ups; the status machine.

@@ -24,12 +24,15 @@
 #include "io/IoSingletons.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
+#include "engine/world/PhysicsUtil.h"
 #include "engine/world/ISpawnPointManager.h"
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldUtils.h"
 #include "engine/world/WorldWrappers.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
+#include "game/QZMainNewRend/GameServerFaces.h"
+#include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
@@ -68,6 +71,25 @@ std::uint16_t networkIdOf(mox2::IBase* owner)
         owner ? static_cast<mox2::io::INetworkable*>(owner->queryInterface(mox2::io::IID_INetworkable)) : nullptr;
     const mox2::world::NetworkableBase* base = networkable ? mox2::world::asNetworkableBase(networkable) : nullptr;
     return base ? base->m_networkId : 0;
+}
+
+// The network id of the kit a soldier carries; 0 for anything else, for a
+// soldier without a kit and for a kit no longer in the world.
+std::uint16_t kitNetworkId(mox2::world::IObject* soldier)
+{
+    if (!mox2::world::physics::isSoldier(soldier) || !mox2::world::objectManager)
+        return 0;
+    std::uint32_t kitId;
+    if (auto* carrier = dynamic_cast<IGameSoldier*>(soldier))
+        kitId = carrier->getKitId();
+    else if (auto* rules = dynamic_cast<ISoldierRules*>(soldier))
+        kitId = rules->getKitId();
+    else
+        return 0;
+    mox2::world::IObject* kit = mox2::world::objectManager->getObjectFromGrid(kitId);
+    if (!kit)
+        kit = mox2::world::objectManager->getObjectFromNoCollisionGrid(kitId);
+    return objectNetworkId(kit);
 }
 
 std::uint32_t littleEndianWord(const char* bytes)
@@ -206,14 +228,15 @@ CreatePlayerEvent GameServer::playerCreation(QZPlayer* player, bool otherPlayer)
 {
     CreatePlayerEvent event;
     event.m_team = static_cast<std::uint8_t>(player->getTeam());
-    event.m_skin = static_cast<std::uint8_t>(player->getSkin());
+    // From the server the field is always 0: skins go out in their own event.
+    event.m_skin = 0;
     event.m_spawnGroup = static_cast<std::uint8_t>(player->getSpawnGroup());
     event.m_otherPlayer = otherPlayer;
     event.m_playerId = static_cast<std::uint8_t>(player->getId());
     event.m_playerNetworkId = player->m_networkId;
     event.m_defaultVehicleId = objectNetworkId(player->getDefaultVehicle());
     event.m_cameraId = objectNetworkId(player->getFreeCamera());
-    event.m_kitId = static_cast<std::uint16_t>(player->getKit());
+    event.m_kitId = kitNetworkId(player->getDefaultVehicle());
     event.m_aiPlayer = player->getIsAIPlayer();
     std::strncpy(event.m_name, player->getName().c_str(), CreatePlayerEvent::kNameSize - 1);
     event.m_autoReload = player->getAutoReload();
