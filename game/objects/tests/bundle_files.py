@@ -80,11 +80,13 @@ def skin():
     return out
 
 
-def bone_skeleton(names):
-    """A chain of roots at distinct positions, identity axes."""
+def bone_skeleton(names, chain=False):
+    """Bones one unit apart along x with identity axes: all roots, or a
+    chain where each bone hangs on the one before."""
     out = struct.pack("<II", 1, len(names))
     for i, name in enumerate(names):
-        out += name_bytes(name) + struct.pack("<H", 0xFFFF)
+        parent = i - 1 if chain and i > 0 else 0xFFFF
+        out += name_bytes(name) + struct.pack("<H", parent)
         m = [[1, 0, 0], [0, 1, 0], [0, 0, 1], [float(i), 0.0, 0.0]]
         for c in range(3):
             out += struct.pack("<4f", *(m[r][c] for r in range(4)))
@@ -97,7 +99,7 @@ def main():
     files = {
         "expected.skl": skeleton(),
         "expected.skn": skin(),
-        "soldier.skl": bone_skeleton(["Bip01", "Bip01 Spine", "Bip01 Head", "Bip01 R Hand", "Gun Mount"]),
+        "soldier.skl": bone_skeleton(["Bip01", "Bip01 Spine", "Bip01 Head", "Bip01 R Hand", "Gun Mount"], chain=True),
         "two_bones.skl": bone_skeleton(["base", "arm"]),
     }
     for name, data in files.items():
