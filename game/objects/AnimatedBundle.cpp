@@ -10,6 +10,7 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IStandardMesh.h"
 #include "engine/geometry/StandardMeshTemplate.h"
+#include "engine/world/IConsoleSaveable.h"
 #include "engine/world/IEngineDrive.h"
 #include "engine/world/ILodObject.h"
 #include "engine/world/IObjectManager.h"
@@ -107,6 +108,8 @@ AnimatedBundleTemplate::~AnimatedBundleTemplate()
 
 IBase* AnimatedBundleTemplate::queryInterface(unsigned int iid) const
 {
+    if (iid == IID_IConsoleSaveable)
+        return dynamic_cast<IConsoleSaveable*>(const_cast<AnimatedBundleTemplate*>(this));
     return BundleTemplate::queryInterface(iid);
 }
 
