@@ -435,6 +435,8 @@ void AnimatedBundle::updateIK()
     // The occupant soldier's skeleton is what the targets pull; the soldier
     // object is not part of the game yet, so no occupant has one to pull and
     // the update stops here for every bundle.
+    // CONNECT: [W17] nearest player-control ancestor, its occupying soldier's
+    // skeleton, each target resolved (-2 for good) and handed to applyIk.
     if (animatedTemplate()->getIkInfos().empty())
         return;
 }

@@ -66,6 +66,7 @@ IObject* QZSoldierTemplate::createObject() const
 {
     // The soldier object is built with the soldier's own behaviour; until
     // it is part of the game, a soldier template makes no object.
+    // CONNECT: [W17] return new QZSoldier(this);
     return nullptr;
 }
 
@@ -79,6 +80,7 @@ bool QZSoldierTemplate::preCache() const
                 kit->preCache();
     init();
     // Creating one soldier to warm its pools comes with the soldier object.
+    // CONNECT: [W17] createObject, init, destroy, objectManager->destroyObjects().
     return true;
 }
 
