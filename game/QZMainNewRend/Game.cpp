@@ -34,6 +34,7 @@
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/IItemObject.h"
 #include "game/objects/QZPlayer.h"
 #include "io/File.h"
 #include "io/FileManager.h"
@@ -268,13 +269,21 @@ void Game::removePlayer(int) {}
 void Game::update(int, float) {}
 void Game::handleDropChild(mox2::world::IObject*) {}
 
-// Pick-ups and drops belong to the item object; the item library is not in
-// this program yet, so there is no item to hand them to.
-bool Game::handlePickup(mox2::world::IObject*, mox2::world::IPlayer*, mox2::world::IObject*, bool)
+// Pick-ups and drops belong to the item object; anything else is no item
+// and is neither taken nor dropped.
+bool Game::handlePickup(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container,
+                        bool)
 {
-    return false;
+    auto* itemObject =
+        item ? static_cast<mox2::world::IItemObject*>(item->queryInterface(mox2::world::IID_IItemObject)) : nullptr;
+    return itemObject && itemObject->handlePickup(player, container);
 }
-void Game::handleDrop(mox2::world::IObject*, mox2::world::IPlayer*, mox2::world::IObject*, bool) {}
+void Game::handleDrop(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container, bool)
+{
+    if (auto* itemObject =
+            item ? static_cast<mox2::world::IItemObject*>(item->queryInterface(mox2::world::IID_IItemObject)) : nullptr)
+        itemObject->handleDrop(player, container);
+}
 void Game::handleScore(int, int, int) {}
 void Game::toggleScoutCamera(int) {}
 bool Game::changeKit(QZPlayer*, mox2::world::IObject*)

@@ -25,6 +25,7 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/objects/Item.h"
 
 using namespace vorn;
 using namespace roundstest;
@@ -1082,6 +1083,62 @@ TEST_F(Blasts, NearestKitWithinTheSearchLimit)
     objects->objects = {&beyond};
     EXPECT_EQ(qz::findObject(qz::MatchTemplateCID<qz::CID_KitTemplate>(), mox2::Vec3(), 1000.0f), nullptr)
         << "beyond the search limit";
+}
+
+// A container that takes every item it is given.
+class ItemBox : public mox2::world::Object, public mox2::world::IItemContainerObject {
+public:
+    int addRef() override { return Object::addRef(); }
+    int release() override { return Object::release(); }
+    mox2::IBase* queryInterface(unsigned int iid) const override
+    {
+        if (iid == mox2::world::IID_IItemContainerObject)
+            return static_cast<IItemContainerObject*>(const_cast<ItemBox*>(this));
+        return Object::queryInterface(iid);
+    }
+    bool isAddItemOk(IObject*, int) override { return true; }
+    bool addItem(IObject* item, int slot) override
+    {
+        items.emplace_back(item, slot);
+        return true;
+    }
+    IObject* getItem(int) override { return nullptr; }
+    IObject* removeItem(int) override { return nullptr; }
+    IObject* removeItem(IObject* item) override
+    {
+        const auto it = std::find_if(items.begin(), items.end(), [item](const auto& e) { return e.first == item; });
+        if (it == items.end())
+            return nullptr;
+        items.erase(it);
+        return item;
+    }
+    void setItemContainerType(int) override {}
+    int getItemContainerType() const override { return -1; }
+
+    std::vector<std::pair<IObject*, int>> items;
+};
+
+TEST_F(Blasts, TheGameHandsPickUpsAndDropsToTheItem)
+{
+    auto* itemTemplate = new mox2::world::ItemTemplate();
+    itemTemplate->setItemIndex(2);
+    auto* item = static_cast<mox2::world::Item*>(itemTemplate->createObject());
+    qz::QZPlayer* holder = addPlayer(6, 1);
+    ItemBox box;
+    EXPECT_TRUE(server.handlePickup(item, holder, &box, false));
+    EXPECT_EQ(box.items, (std::vector<std::pair<mox2::world::IObject*, int>>{{item, 2}}));
+    EXPECT_EQ(item->getOwnerId(), holder->getId());
+    server.handleDrop(item, holder, &box, false);
+    EXPECT_TRUE(box.items.empty());
+    EXPECT_EQ(item->getOwnerId(), -1);
+
+    // Anything that is no item is neither taken nor dropped.
+    RoundTemplate crateTemplate(38000, "Crate", 704);
+    RoundObject crate(&crateTemplate, 98, 0);
+    EXPECT_FALSE(server.handlePickup(&crate, holder, &box, false));
+    EXPECT_TRUE(box.items.empty());
+    item->release();
+    itemTemplate->release();
 }
 
 TEST_F(Blasts, FlagPickUpAndDropTellReadyClients)
