@@ -34,8 +34,8 @@ bool GeometryTemplateManager::registerTemplate(IGeometryTemplate* t)
     IGeometryTemplate* displaced = entry;
     entry = t;
     t->addRef();
-    if (displaced)
-        displaced->release();
+    if (displaced && displaced->release() == 0)
+        forgetFiled(displaced); // the address alone: it is gone
     return true;
 }
 
@@ -47,7 +47,10 @@ bool GeometryTemplateManager::unregisterTemplate(IGeometryTemplate* t)
     if (it == m_templates.end() || it->second != t)
         return false;
     m_templates.erase(it);
-    t->release();
+    // A rename passes through here and keeps its place in the wrapper tree;
+    // a template that goes with the registry's reference leaves it.
+    if (t->release() == 0)
+        forgetFiled(t); // the address alone: it is gone
     return true;
 }
 
@@ -130,7 +133,16 @@ void GeometryTemplateManager::setActive(IGeometryTemplate* t)
 void GeometryTemplateManager::deleteAll()
 {
     setActive(nullptr);
+    for (const auto& [name, t] : m_templates)
+        forgetFiled(t);
     m_templates.clear();
+}
+
+void GeometryTemplateManager::forgetFiled(const IGeometryTemplate* t)
+{
+    // The wrapper tree must not list a template that is gone or forgotten.
+    if (world::objectWrapperManager)
+        world::objectWrapperManager->removeGeometryTemplate(t);
 }
 
 void GeometryTemplateManager::markUsed(IGeometryTemplate* t)

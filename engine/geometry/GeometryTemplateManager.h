@@ -45,6 +45,7 @@ public:
     void markUsed(IGeometryTemplate* t);
 
 private:
+    static void forgetFiled(const IGeometryTemplate* t);
     std::map<IGeometryTemplate*, std::string> m_templateFiles; // no references
     std::map<std::string, IGeometryTemplate*, NoCaseStringCompare> m_templates;
     IGeometryTemplate* m_active = nullptr;

@@ -29,6 +29,8 @@ inline constexpr std::uint32_t IID_IDecalEmitter = 50500;
 inline constexpr std::uint32_t CID_SimpleObjectNetworkable = 39000;
 inline constexpr std::uint32_t CID_RotationalBundleNetworkable = 39001;
 inline constexpr std::uint32_t CID_FreeCameraNetworkable = 39002;
+// The edition's music players replicate through it.
+inline constexpr std::uint32_t CID_MusicPlayerNetworkable = 39015;
 inline constexpr std::uint32_t CID_ObstacleTemplate = 38063;
 inline constexpr std::uint32_t CID_WireLinkTemplate = 38076;
 
@@ -240,6 +242,12 @@ public:
                                  int material, int otherMaterial) = 0;
     virtual void handleCollisionForProjectile(IObject* object, IObject* other, const Vec3& v1, const Vec3& v2,
                                               const Vec3& v3, int material, int otherMaterial) = 0;
+    // Plays the effect at position facing direction; nothing for no effect
+    // and nothing at all where no one watches (the dedicated server).
+    virtual void playEffect(const Vec3& position, const IObjectTemplate* effect, const Vec3& direction) = 0;
+    // count new objects of the template, each initialised and replicated;
+    // the list is the game's and is overwritten by the next call.
+    virtual std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate* objectTemplate, int count) = 0;
 
 protected:
     ~IObjectGame() = default;

@@ -4,6 +4,7 @@
 
 #include "core/ClassManager.h"
 #include "console/Console.h"
+#include "engine/geometry/ObjectWrapperManager.h"
 #include "engine/world/IObject.h"
 
 namespace vorn::mox2::world {
@@ -115,8 +116,11 @@ void ObjectTemplateManager::deleteAll()
     released.swap(m_templates);
     m_names.clear();
     m_active = nullptr;
-    for (IObjectTemplate* t : released)
+    for (IObjectTemplate* t : released) {
+        if (objectWrapperManager)
+            objectWrapperManager->removeObjectTemplate(t);
         t->release();
+    }
 }
 
 void ObjectTemplateManager::deleteTemplate(const std::string& name)
@@ -129,6 +133,8 @@ bool ObjectTemplateManager::deleteTemplate(const IObjectTemplate* t)
     if (!t)
         return false;
     auto* mutableTemplate = const_cast<IObjectTemplate*>(t);
+    if (objectWrapperManager)
+        objectWrapperManager->removeObjectTemplate(t);
     unregisterTemplate(mutableTemplate);
     mutableTemplate->release();
     return true;
@@ -207,8 +213,9 @@ IObjectTemplate* ObjectTemplateManager::createTemplate(unsigned int classId, con
     t->setName(name);
     if (io::mainConsole && !io::mainConsole->getWorkingFile().empty())
         m_workingFiles.emplace(t->getId(), io::mainConsole->getWorkingFile());
-    // The reflection tree's grouping of templates by folder joins here when
-    // the object wrapper manager exists.
+    // Filed by the folder of the script that defines it.
+    if (objectWrapperManager)
+        objectWrapperManager->addObjectTemplate(t, io::mainConsole ? io::mainConsole->getWorkingPath() : std::string());
     return t;
 }
 

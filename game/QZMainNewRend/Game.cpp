@@ -27,12 +27,14 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectTemplate.h"
 #include "engine/world/Physics.h"
+#include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/world/WorldIds.h"
 #include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/LevelChecksums.h"
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/IItemObject.h"
 #include "game/objects/QZPlayer.h"
 #include "io/File.h"
 #include "io/FileManager.h"
@@ -43,7 +45,6 @@ namespace vorn::qz {
 
 namespace {
 
-ILevelMusic* g_levelMusic = nullptr;
 IStatisticsIds* g_statisticsIds = nullptr;
 
 struct CaseInsensitiveLess {
@@ -109,11 +110,6 @@ private:
 
 } // namespace
 
-void setLevelMusic(ILevelMusic* music)
-{
-    g_levelMusic = music;
-}
-
 void setStatisticsIds(IStatisticsIds* ids)
 {
     g_statisticsIds = ids;
@@ -168,8 +164,9 @@ bool Game::load(const std::string& levelPath, const std::string& startupName, co
 void Game::runLevelScripts(const std::string& startupName, const std::string& role)
 {
     using namespace mox2;
-    if (g_levelMusic)
-        g_levelMusic->init();
+    // The music manager is there once the edition module has started.
+    if (world::musicManager)
+        world::musicManager->init();
     if (io::fileManager && io::fileManager->fileExists("Level/lexiconAll.dat"))
         locale.loadLexicon("Level/lexiconAll.dat", true);
     runScript("Level/Init.con", role);
@@ -272,13 +269,21 @@ void Game::removePlayer(int) {}
 void Game::update(int, float) {}
 void Game::handleDropChild(mox2::world::IObject*) {}
 
-// Pick-ups and drops belong to the item object; the item library is not in
-// this program yet, so there is no item to hand them to.
-bool Game::handlePickup(mox2::world::IObject*, mox2::world::IPlayer*, mox2::world::IObject*, bool)
+// Pick-ups and drops belong to the item object; anything else is no item
+// and is neither taken nor dropped.
+bool Game::handlePickup(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container,
+                        bool)
 {
-    return false;
+    auto* itemObject =
+        item ? static_cast<mox2::world::IItemObject*>(item->queryInterface(mox2::world::IID_IItemObject)) : nullptr;
+    return itemObject && itemObject->handlePickup(player, container);
 }
-void Game::handleDrop(mox2::world::IObject*, mox2::world::IPlayer*, mox2::world::IObject*, bool) {}
+void Game::handleDrop(mox2::world::IObject* item, mox2::world::IPlayer* player, mox2::world::IObject* container, bool)
+{
+    if (auto* itemObject =
+            item ? static_cast<mox2::world::IItemObject*>(item->queryInterface(mox2::world::IID_IItemObject)) : nullptr)
+        itemObject->handleDrop(player, container);
+}
 void Game::handleScore(int, int, int) {}
 void Game::toggleScoutCamera(int) {}
 bool Game::changeKit(QZPlayer*, mox2::world::IObject*)

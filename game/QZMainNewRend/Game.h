@@ -16,16 +16,6 @@
 
 namespace vorn::qz {
 
-// The level music, when its library is in: initialised at each level load.
-class ILevelMusic {
-public:
-    virtual void init() = 0;
-
-protected:
-    ~ILevelMusic() = default;
-};
-void setLevelMusic(ILevelMusic* music);
-
 // The statistics identifiers of the templates, when the statistics library
 // is in: attached after a level's object scripts ran.
 class IStatisticsIds {

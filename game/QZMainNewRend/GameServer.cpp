@@ -98,15 +98,12 @@ bool GameServer::init()
     m_hidableMaterials.clear();
     m_startCountdown = 0.0f;
     m_roundStartDelay = 0.0f;
-    m_tickCount = 0;
-    m_worldTime = 0.0f;
-    publishWorldClock();
     m_humanPlayerCount = 0;
     m_totalPlayerCount = 0;
     m_maxNrOfPlayers = 16;
-    m_ticketLostAtEndPerMin = 1000.0f;
+    // The rate itself, not a setting that the players scale.
+    m_ticketLostAtEndPerMinEffective = 1000.0f;
     m_currentInputIndex = 0;
-    setGameStatus(static_cast<GameStatus>(3));
     m_timeAllowedOutSideWorld = 10;
     m_timeLimit = 0;
     m_scoreLimit = 0;
@@ -121,6 +118,9 @@ bool GameServer::init()
     m_restartCountdown = 10.0f;
     m_damageOutsideWorld = 5.0f;
     m_minNrOfPlayersUsed = false;
+    // The level starts as every later round does: pre-game, with the round
+    // start record pending.
+    resetTimers();
     if (setup) {
         setup->setGameServer(&m_driverLink);
         // The rounds, kills and chat go to the driver's event log, which outlives the game.
@@ -314,6 +314,12 @@ void GameServerObjectLink::handleCollisionForProjectile(mox2::world::IObject* ob
                                                         const mox2::Vec3& v3, int material, int otherMaterial)
 {
     m_server.handleCollisionForProjectile(object, other, v1, v2, v3, material, otherMaterial);
+}
+
+std::vector<mox2::world::IObject*>& GameServerObjectLink::spawnMultipleObjects(
+    const mox2::world::IObjectTemplate* objectTemplate, int count)
+{
+    return m_server.spawnMultipleObjects(objectTemplate, count);
 }
 
 } // namespace vorn::qz

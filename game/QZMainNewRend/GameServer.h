@@ -59,6 +59,10 @@ public:
     void handleCollisionForProjectile(mox2::world::IObject* object, mox2::world::IObject* other,
                                       const mox2::Vec3& v1, const mox2::Vec3& v2, const mox2::Vec3& v3, int material,
                                       int otherMaterial) override;
+    // The dedicated server shows no effects.
+    void playEffect(const mox2::Vec3&, const mox2::world::IObjectTemplate*, const mox2::Vec3&) override {}
+    std::vector<mox2::world::IObject*>& spawnMultipleObjects(const mox2::world::IObjectTemplate* objectTemplate,
+                                                             int count) override;
 
 private:
     GameServer& m_server;
@@ -242,6 +246,7 @@ public:
     float getTeamPercentage() const { return m_teamPercentage; }
     unsigned int getTicketLosePerDeath() const { return m_ticketLosePerDeath; }
     float getTicketLostAtEndPerMin() const { return m_ticketLostAtEndPerMin; }
+    float getTicketLostAtEndPerMinEffective() const { return m_ticketLostAtEndPerMinEffective; }
     int getNumReconnectSlots() const { return m_numReconnectSlots; }
 
     // Rounds: damage, kills and score; explosions and pick-ups; the status machine.

@@ -16,6 +16,7 @@
 #include "io/ArchiveChecksum.h"
 #include "core/PreciseClock.h"
 #include "core/RenderView.h"
+#include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/IFreeCameraHost.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayerControlObject.h"
@@ -23,12 +24,16 @@
 #include "io/IoSingletons.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
+#include "engine/world/PhysicsUtil.h"
 #include "engine/world/ISpawnPointManager.h"
 #include "engine/world/WorldIds.h"
+#include "engine/world/WorldUtils.h"
 #include "engine/world/WorldWrappers.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/objects/DriverServices.h"
+#include "game/QZMainNewRend/GameServerFaces.h"
+#include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
@@ -69,6 +74,25 @@ std::uint16_t networkIdOf(mox2::IBase* owner)
     return base ? base->m_networkId : 0;
 }
 
+// The network id of the kit a soldier carries; 0 for anything else, for a
+// soldier without a kit and for a kit no longer in the world.
+std::uint16_t kitNetworkId(mox2::world::IObject* soldier)
+{
+    if (!mox2::world::physics::isSoldier(soldier) || !mox2::world::objectManager)
+        return 0;
+    std::uint32_t kitId;
+    if (auto* carrier = dynamic_cast<IGameSoldier*>(soldier))
+        kitId = carrier->getKitId();
+    else if (auto* rules = dynamic_cast<ISoldierRules*>(soldier))
+        kitId = rules->getKitId();
+    else
+        return 0;
+    mox2::world::IObject* kit = mox2::world::objectManager->getObjectFromGrid(kitId);
+    if (!kit)
+        kit = mox2::world::objectManager->getObjectFromNoCollisionGrid(kitId);
+    return objectNetworkId(kit);
+}
+
 std::uint32_t littleEndianWord(const char* bytes)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
@@ -104,6 +128,24 @@ void remoteCommandLog(const char* format, Args... args)
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
     mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << line;
+}
+
+// A client picks the song of the music player of the vehicle its own player
+// controls; an event naming any other object is dropped.
+void selectSongForSender(QZPlayer* player, const MusicListEvent& event)
+{
+    mox2::world::IObject* vehicle = player ? player->getVehicle() : nullptr;
+    if (!vehicle || !mox2::io::networkManager)
+        return;
+    // The low 16 bits of the object field are the network id.
+    mox2::world::IObject* named =
+        mox2::io::networkManager->getObject(static_cast<std::uint16_t>(event.m_objectId & 0xFFFFu));
+    mox2::world::IObject* root = named ? mox2::world::getRootParent(named) : nullptr;
+    if (!root || root != mox2::world::getRootParent(vehicle))
+        return;
+    mox2::world::IObject* found =
+        mox2::world::internalFindFirstChildOfCID(root->getChild(), mox2::world::CID_MusicPlayerTemplate, 0);
+    mox2::world::setSelectedSong(event.m_songIndex, dynamic_cast<mox2::world::MusicPlayer*>(found));
 }
 
 } // namespace
@@ -187,14 +229,15 @@ CreatePlayerEvent GameServer::playerCreation(QZPlayer* player, bool otherPlayer)
 {
     CreatePlayerEvent event;
     event.m_team = static_cast<std::uint8_t>(player->getTeam());
-    event.m_skin = static_cast<std::uint8_t>(player->getSkin());
+    // From the server the field is always 0: skins go out in their own event.
+    event.m_skin = 0;
     event.m_spawnGroup = static_cast<std::uint8_t>(player->getSpawnGroup());
     event.m_otherPlayer = otherPlayer;
     event.m_playerId = static_cast<std::uint8_t>(player->getId());
     event.m_playerNetworkId = player->m_networkId;
     event.m_defaultVehicleId = objectNetworkId(player->getDefaultVehicle());
     event.m_cameraId = objectNetworkId(player->getFreeCamera());
-    event.m_kitId = static_cast<std::uint16_t>(player->getKit());
+    event.m_kitId = kitNetworkId(player->getDefaultVehicle());
     event.m_aiPlayer = player->getIsAIPlayer();
     std::strncpy(event.m_name, player->getName().c_str(), CreatePlayerEvent::kNameSize - 1);
     event.m_autoReload = player->getAutoReload();
@@ -540,9 +583,14 @@ ObjectVector& GameServer::spawnMultipleObjects(const mox2::world::IObjectTemplat
             continue;
         if (mox2::world::NetworkableBase* networkable = mox2::world::asNetworkableBase(object->m_networkable))
             networkable->m_applySuppression = true;
-        // Kits' weapons and music players register with their own kinds,
-        // which this program does not have yet.
-        mox2::io::networkManager->addObject(object);
+        // A music player registers by its networkable, which for an object's
+        // networkable is the same one registration: both would give it two
+        // ids. Kits' weapons register with their own kind, which this
+        // program does not have yet.
+        if (object->m_template && object->m_template->getClassID() == mox2::world::CID_MusicPlayerTemplate)
+            mox2::io::networkManager->addNetworkable(object->m_networkable);
+        else
+            mox2::io::networkManager->addObject(object);
         m_spawnedObjects.push_back(object);
     }
     // The clients make runs of consecutive ids, at most 15 a message.
@@ -834,6 +882,9 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
         break;
     case GERemoteCommand:
         handleRemoteCommand(connectionId, client, static_cast<const RemoteCommandEvent&>(*event));
+        break;
+    case GEMusicList:
+        selectSongForSender(player, static_cast<const MusicListEvent&>(*event));
         break;
     case GEChangeKit:
         if (player)

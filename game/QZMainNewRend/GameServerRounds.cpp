@@ -161,7 +161,13 @@ int bleed(float& countdown, const BleedInput& in)
     } else {
         countdown -= static_cast<float>(in.enemyArea) * in.dt / 100.0f;
     }
-    return ticketsDue(countdown, exhausted ? in.endRate : in.rate);
+    const int lost = ticketsDue(countdown, exhausted ? in.endRate : in.rate);
+    // A rate that loses nothing leaves the countdown waiting at 0: a team
+    // whose rate comes back loses one step's tickets, not the time it ran
+    // without loss.
+    if (countdown < 0.0f)
+        countdown = 0.0f;
+    return lost;
 }
 
 float ticketShare(int tickets, int maxPlayers, int base, float ratio)
@@ -687,6 +693,10 @@ void GameServer::gameStatusEndGame(float dt)
     event.m_status = GameStatusEvent::kRestarting;
     std::memcpy(event.m_reconnectPassword, password.data(), std::min<std::size_t>(password.size(), 4));
     sendGameEventToAll(event, false);
+    // The program is on its way out: a client asking now waits for the next
+    // one rather than being let in only to be dropped.
+    if (m_netServer)
+        m_netServer->closeAdmission();
     // Each ready client is to read the digits and the reason: its connection
     // closes once it has every event queued so far, or at the bound.
     std::vector<std::pair<int, bool>> closing;

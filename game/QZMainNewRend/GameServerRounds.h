@@ -71,6 +71,7 @@ float effectiveRate(float perMinute, int maxPlayers);
 // A rate of 0 or less loses nothing and leaves the countdown.
 int ticketsDue(float& countdown, float perMinute);
 // One team's ticket countdown for one frame of play; the tickets it loses.
+// A countdown that its rate leaves below 0 (a rate of 0) waits at 0.
 struct BleedInput {
     float dt = 0.0f;
     int enemyArea = 0;

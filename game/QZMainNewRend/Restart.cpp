@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,17 @@ int systemExec(const char* path, char* const arguments[])
 
 ExecFunction execFunction = systemExec;
 
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t stopSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signalNumber : kStopSignals)
+        sigaddset(&set, signalNumber);
+    return set;
+}
+
 bool isExecutableFile(const std::string& path)
 {
     struct stat status;
@@ -43,6 +55,39 @@ ExecFunction setExecFunction(ExecFunction function)
     const ExecFunction previous = execFunction;
     execFunction = function ? function : systemExec;
     return previous;
+}
+
+void holdStopSignals()
+{
+    const sigset_t set = stopSignalSet();
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void catchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = handler_sigint;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : kStopSignals)
+        ::sigaction(signalNumber, &action, nullptr);
+    // A restarted program starts with them held by the one before: a stop
+    // asked while it started arrives now.
+    const sigset_t set = stopSignalSet();
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool stopSignalled()
+{
+    if (signalled_p != 0)
+        return true;
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) != 0)
+        return false;
+    for (const int signalNumber : kStopSignals)
+        if (sigismember(&pending, signalNumber) == 1)
+            return true;
+    return false;
 }
 
 void UnixCloseFileHandlesHack()
@@ -147,6 +192,10 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
 {
     if (modName.empty())
         modName = m_customGame.id;
+    // A stop asked from here on is never lost to the replacement: asked
+    // before the new program runs, it ends this process in order instead;
+    // asked later, it waits for the new program, which stops once started.
+    holdStopSignals();
     storePidToFile(true);
     saveAdminSettings();
     // The query ports close before the next process opens them again.
@@ -158,7 +207,7 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     closeWorld();
     endServices();
     closeEngine(false);
-    if (m_exitAtRestart)
+    if (m_exitAtRestart || m_quitRequested || stopSignalled())
         std::exit(0);
 
     UnixCloseFileHandlesHack();

@@ -17,6 +17,14 @@ inline constexpr const char* kReconnectPasswordVariable = "GAMEHOST_RECONNECT_PA
 using ExecFunction = int (*)(const char* path, char* const arguments[]);
 ExecFunction setExecFunction(ExecFunction function);
 
+// The stop signals (SIGINT, SIGTERM, SIGHUP). Held, one waits instead of
+// arriving, in this process and across the program replacement; caught,
+// each sets signalled_p.
+void holdStopSignals();
+void catchStopSignals();
+// True when a stop signal was caught or one waits held.
+bool stopSignalled();
+
 // Closes every descriptor the POSIX file streams hold open.
 void UnixCloseFileHandlesHack();
 

@@ -12,6 +12,7 @@
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/DebugChannel.h"
 #include "game/Matchmaking/GameSpyId.h"
+#include "game/QZMainNewRend/Restart.h"
 #include "game/QZMainNewRend/SimpleParser.h"
 #include "io/System.h"
 #include "io/UnixFileSystem.h"
@@ -265,13 +266,9 @@ bool Setup::start(const std::string& commandLine)
     m_startupDone = true;
     setServerStatusMonitor(m_serverStatusMonitor);
 
-    struct sigaction action = {};
-    action.sa_handler = handler_sigint;
-    sigemptyset(&action.sa_mask);
     // The service manager stops a server with SIGTERM, a closed terminal
     // sends SIGHUP: both end it as orderly as Ctrl-C.
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signalNumber, &action, nullptr);
+    catchStopSignals();
 
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "")
         << "Server running: mod " << m_customGame.id << ", up to " << m_frameRateLimit

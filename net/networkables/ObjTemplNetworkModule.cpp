@@ -11,6 +11,7 @@
 #include "io/IoModule.h"
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
+#include "net/networkables/MusicPlayerNetworkable.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
@@ -141,7 +142,8 @@ void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
     list.push_back({CID_EngineNetworkable, "vorn.mox2.world.Networkable.Engine", &EngineNetworkable::create});
     // CONNECT: 39016 "vorn.mox2.world.Networkable.WinchNetworkable"
     // CONNECT: 39017 "vorn.mox2.world.Networkable.WireLinkNetworkable"
-    // CONNECT: 39015 "vorn.mox2.world.Networkable.MusicPlayerNetworkable"
+    list.push_back({CID_MusicPlayerNetworkable, "vorn.mox2.world.Networkable.MusicPlayerNetworkable",
+                    &MusicPlayerNetworkable::create});
     // CONNECT: 39018 "vorn.mox2.world.Networkable.HookNetworkable"
 }
 

@@ -87,8 +87,8 @@ std::istream& operator>>(std::istream& in, PredictionMode& mode);
 
 namespace vorn::mox2::world {
 
-// 39000 to 39002 come with the world's object services, 39004 with the spring
-// and 39011 with the engine.
+// 39000 to 39002 and 39015 come with the world's object services, 39004 with
+// the spring and 39011 with the engine.
 inline constexpr unsigned CID_QZSoldierNetworkable = 39003;
 inline constexpr unsigned CID_ItemNetworkable = 39005;
 inline constexpr unsigned CID_KitNetworkable = 39006;
@@ -96,7 +96,6 @@ inline constexpr unsigned CID_PlayerControlObjectNetworkable = 39007;
 inline constexpr unsigned CID_ProjectileNetworkable = 39008;
 inline constexpr unsigned CID_FireArmsNetworkable = 39009;
 inline constexpr unsigned CID_ControlPointNetworkable = 39010;
-inline constexpr unsigned CID_MusicPlayerNetworkable = 39015;
 inline constexpr unsigned CID_WinchNetworkable = 39016;
 inline constexpr unsigned CID_WireLinkNetworkable = 39017;
 inline constexpr unsigned CID_HookNetworkable = 39018;

@@ -66,6 +66,10 @@ public:
     // Whether the connection was admitted on a reserved place; false for an
     // id with no open connection (a transport without that record knows none).
     virtual bool getHoldsReservedPlace(int id, bool& holds) { (void)id, (void)holds; return false; }
+    // From now on connect requests go unanswered, while the connections
+    // there are stay served: a transport whose program is about to end
+    // admits nobody who would then hear nothing. shutDown does it too.
+    virtual void closeAdmission() {}
 };
 
 } // namespace vorn::mox2::io

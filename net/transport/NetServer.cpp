@@ -1,6 +1,8 @@
 #include "net/transport/NetServer.h"
 
 #include <sched.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <new>
@@ -126,6 +128,7 @@ PResult NetServer::init(const std::string& address, unsigned port, bool useThrea
     for (int id = static_cast<int>(m_maxConnections) - 1; id >= 0; --id)
         m_freeIds.push_back(id);
     m_stop = false;
+    m_admissionClosed = false;
     if (useThread && !startReceiveThread()) {
         shutDown();
         return PRFailed;
@@ -138,6 +141,9 @@ void NetServer::shutDown()
 {
     {
         Lock lock(*this);
+        // A client admitted now would hear nothing more: the closing
+        // transport leaves it unanswered, to try the next one.
+        m_admissionClosed = true;
         for (auto& [id, c] : m_connections)
             if ((c->getState() == 1 || c->getState() == 2) && !isClosing(id))
                 _closeConnection(id, PRDisconnect, "");
@@ -156,13 +162,22 @@ void NetServer::shutDown()
     writeLog(lines);
 }
 
+void NetServer::closeAdmission()
+{
+    Lock lock(*this);
+    m_admissionClosed = true;
+}
+
 bool NetServer::startReceiveThread()
 {
-    m_thread.reset(new (std::nothrow) NetServerThread(*this));
-    if (!m_thread)
+    m_wakeDescriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeDescriptor < 0)
         return false;
-    if (!m_thread->start("NetServerThread", Thread::PriorityNormal)) {
+    m_thread.reset(new (std::nothrow) NetServerThread(*this));
+    if (!m_thread || !m_thread->start("NetServerThread", Thread::PriorityNormal)) {
         m_thread.reset();
+        ::close(m_wakeDescriptor);
+        m_wakeDescriptor = -1;
         return false;
     }
     return true;
@@ -174,8 +189,14 @@ void NetServer::endReceiveThread()
         Lock lock(*this);
         m_stop = true;
     }
+    // Ends the thread's wait on the socket; the descriptor stays readable,
+    // so a wait begun after this ends at once too.
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeDescriptor, &one, sizeof one);
     m_thread->stop();
     m_thread.reset();
+    ::close(m_wakeDescriptor);
+    m_wakeDescriptor = -1;
 }
 
 bool NetServer::receivePass()
@@ -183,7 +204,7 @@ bool NetServer::receivePass()
     if (!m_stopMutex.trylock(10))
         return false;
     std::vector<ISocket*> sockets{m_socket.get()};
-    m_socketManager->sleep(sockets, kReceiveWait);
+    m_socketManager->sleepUnlessWoken(sockets, kReceiveWait, m_wakeDescriptor);
     // Let a waiting main-thread call go first, for at most two milliseconds.
     const double giveWay = getPreciseTime() + 0.002;
     while (m_mainWaiting.load() > 0 && getPreciseTime() < giveWay)
@@ -278,7 +299,7 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         return;
     }
     if (type == PTConnectRequest) {
-        if (size == ConnectRequestPacket::kSize)
+        if (size == ConnectRequestPacket::kSize && !m_admissionClosed)
             handleConnectRequest(data, size);
         return;
     }

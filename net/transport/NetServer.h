@@ -117,6 +117,7 @@ public:
     void updateBanList(float) override;
     bool isKeyBanned(const std::string& key) override;
     bool getHoldsReservedPlace(int id, bool& holds) override;
+    void closeAdmission() override;
 
     // For tests, benchmarks and fuzz targets, before init: the socket
     // factory (null: the process's one) and the clocks.
@@ -175,6 +176,8 @@ private:
     PResult sendConnectDenied(int32_t reason);
     PResult sendPingRequest(SWConnection& c);
 
+    // The thread waits on the socket and on an event descriptor, which the
+    // end of the thread signals so that the wait ends at once.
     bool startReceiveThread();
     void endReceiveThread();
     // One pass of the receive thread; false once the stop flag is seen.
@@ -196,6 +199,10 @@ private:
     vorn::network::ISocketManager* m_socketManager = nullptr;
     bool m_initialised = false;
     bool m_stop = false;
+    // Set by closeAdmission and once shutDown begins: connect requests go
+    // unanswered from then on.
+    bool m_admissionClosed = false;
+    int m_wakeDescriptor = -1;
     std::string m_name;
     unsigned m_version = 0;
     uint32_t m_connectionTimeOut = kDefaultConnectionTimeOut;

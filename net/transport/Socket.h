@@ -65,6 +65,10 @@ public:
     // Waits until one of the sockets can be read or the time is up: the
     // number ready, 0 on time-out, -1 on error.
     virtual int sleep(std::vector<ISocket*>& sockets, float seconds) = 0;
+    // The same wait, which also ends as soon as the event descriptor
+    // wakeDescriptor can be read; a manager whose sockets have no system
+    // descriptor waits as sleep does.
+    virtual int sleepUnlessWoken(std::vector<ISocket*>& sockets, float seconds, int) { return sleep(sockets, seconds); }
 };
 
 } // namespace vorn::network

@@ -383,11 +383,18 @@ ISocket* SocketManager::createSocket()
 
 int SocketManager::sleep(std::vector<ISocket*>& sockets, float seconds)
 {
+    return sleepUnlessWoken(sockets, seconds, -1);
+}
+
+int SocketManager::sleepUnlessWoken(std::vector<ISocket*>& sockets, float seconds, int wakeDescriptor)
+{
     std::vector<pollfd> descriptors;
-    descriptors.reserve(sockets.size());
+    descriptors.reserve(sockets.size() + 1);
     for (ISocket* socket : sockets)
         if (socket)
             descriptors.push_back(pollfd{socket->getDescriptor(), POLLIN, 0});
+    if (wakeDescriptor >= 0)
+        descriptors.push_back(pollfd{wakeDescriptor, POLLIN, 0});
     if (!(seconds > 0.0f))
         seconds = 0.0f;
     if (seconds > 1e6f)

@@ -76,6 +76,7 @@ public:
     bool isInitialized() override { return true; }
     bool isLinkActive() override { return true; }
     int sleep(std::vector<ISocket*>& sockets, float seconds) override;
+    int sleepUnlessWoken(std::vector<ISocket*>& sockets, float seconds, int wakeDescriptor) override;
 };
 
 } // namespace vorn::network

@@ -32,6 +32,9 @@ public:
         lastStrength = strength;
     }
     void removeHeatSource(IObject* o) override { sources.erase(o); }
+    void clearHeatSources() override { sources.clear(); }
+    IObject* getHeatSource(const Vec3&) const override { return nullptr; }
+    IObject* getHeatSource(const Vec3&, const Vec3&) const override { return nullptr; }
     std::set<IObject*> sources;
     float lastStrength = 0.0f;
 };

@@ -196,10 +196,14 @@ TEST_F(TemplateRegistry, UsedTemplatesAreThoseFetchedByName)
 // Records which templates the wrapper tree was given.
 struct RecordingWrapperManager : world::IObjectWrapperManager {
     std::vector<std::pair<IGeometryTemplate*, std::string>> filed;
+    std::vector<const IGeometryTemplate*> removed;
     void addGeometryTemplate(IGeometryTemplate* t, const std::string& folder) override
     {
         filed.emplace_back(t, folder);
     }
+    void addObjectTemplate(world::IObjectTemplate*, const std::string&) override {}
+    void removeObjectTemplate(const world::IObjectTemplate*) override {}
+    void removeGeometryTemplate(const IGeometryTemplate* t) override { removed.push_back(t); }
 };
 
 // A console that is running a script file.
@@ -245,6 +249,27 @@ TEST_F(TemplateRegistry, TemplatesRememberTheScriptThatMadeThem)
         EXPECT_EQ(t->release(), 1);
         EXPECT_EQ(t->release(), 0);
     }
+}
+
+TEST_F(TemplateRegistry, TemplatesThatGoLeaveTheWrapperTreeAndRenamedOnesStay)
+{
+    RecordingWrapperManager wrappers;
+    world::objectWrapperManager = &wrappers;
+    IGeometryTemplate* renamed = create("ParticleSystemTemplate", "Smoke");
+    IGeometryTemplate* dropped = create("ParticleSystemTemplate", "Dust");
+    IGeometryTemplate* kept = create("ParticleSystemTemplate", "Fire");
+    manager->setActive(nullptr);
+    renamed->setName("Steam");
+    EXPECT_TRUE(wrappers.removed.empty());
+    EXPECT_TRUE(manager->unregisterTemplate(dropped));
+    EXPECT_EQ(wrappers.removed, (std::vector<const IGeometryTemplate*>{dropped}));
+    kept->addRef();
+    manager->deleteAll();
+    world::objectWrapperManager = nullptr;
+    ASSERT_EQ(wrappers.removed.size(), 3u);
+    EXPECT_EQ(kept->release(), 1);
+    EXPECT_EQ(kept->release(), 0);
+    renamed->release();
 }
 
 TEST_F(TemplateRegistry, RenamingAParticleTemplateMovesItsEntry)

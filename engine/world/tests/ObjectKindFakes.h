@@ -105,6 +105,9 @@ public:
         m_log->push_back("projectile " + object->getName() + ">" + other->getName() + " " +
                          std::to_string(material) + "/" + std::to_string(otherMaterial));
     }
+    void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override { m_log->push_back("playEffect"); }
+    std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate*, int) override { return spawned; }
+    std::vector<IObject*> spawned;
     bool aiLevel = false;
     bool gameServer = true;
 

@@ -19,6 +19,8 @@
 #include "core/ConsoleClass.h"
 #include "core/ConsoleObjects.h"
 #include "core/tests/TempDir.h"
+#include "engine/WorldObjTemplTarvish/MusicManager.h"
+#include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/ObjectTemplateManager.h"
 #include "engine/world/SimpleObject.h"
 #include "io/FileManager.h"
@@ -252,6 +254,27 @@ TEST_F(GameLevelCheck, ChecksumGenerationRunsNoScriptAndStoresTheLevelsDigest)
     EXPECT_TRUE(game.load("Levels/Test/", "Start.con", "host"));
     EXPECT_TRUE(std::all_of(game.getLevelCheck(), game.getLevelCheck() + 16, [](std::uint8_t b) { return b == 0; }));
     mox2::io::fileManager->clearArchives();
+}
+
+// Each level load starts the music manager before the level's scripts:
+// the custom playlist player comes from a "Custom" group declared earlier.
+TEST_F(GameLevelLoad, TheMusicManagerStartsBeforeTheLevelScripts)
+{
+    TestGame game;
+    ASSERT_EQ(mox2::world::musicManager, nullptr);
+    EXPECT_EQ(load(game, levelFiles()).front(), "init") << "no music manager: skipped";
+    mox2::world::MusicManager music;
+    mox2::world::musicManager = &music;
+    mox2::io::fileManager->clearArchives();
+    load(game, levelFiles());
+    EXPECT_EQ(mox2::world::customPlaylist, nullptr);
+    music.createGroup("custom");
+    mox2::io::fileManager->clearArchives();
+    load(game, levelFiles());
+    ASSERT_NE(mox2::world::customPlaylist, nullptr);
+    EXPECT_EQ(mox2::world::customPlaylist->groupId, 0);
+    music.clean();
+    mox2::world::musicManager = nullptr;
 }
 
 TEST(GameTemplateChecksum, SumsSignedCharactersWithTheDividendsSignWrapped)

@@ -12,12 +12,21 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
+#include "GameServerWorldDoubles.h"
 #include "ScriptedNetServer.h"
+#include "engine/WorldObjTemplTarvish/MusicManager.h"
+#include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
+#include "engine/world/Object.h"
 #include "engine/world/WorldIds.h"
+#include "engine/world/WorldUtils.h"
+#include "engine/world/PhysicsIds.h"
+#include "game/QZMainNewRend/GameServerFaces.h"
+#include "game/objects/tests/PlayerTestSupport.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/ServerSettings.h"
+#include "io/IoModule.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/events/PlayerEvents.h"
@@ -88,6 +97,8 @@ public:
                     std::memcpy(challenge, static_cast<qz::ChallengeEvent*>(event)->m_challenge, sizeof challenge);
                 if (event->getType() == qz::GEUpdateRate)
                     updateRate = static_cast<qz::UpdateRateEvent*>(event)->m_packetsPerSecond;
+                if (event->getType() == qz::GECreatePlayer)
+                    players.push_back(*static_cast<qz::CreatePlayerEvent*>(event));
                 delete event;
             }
         }
@@ -95,6 +106,8 @@ public:
     }
 
     qz::GameRulesEvent rules;
+    // The player records received, in order.
+    std::vector<qz::CreatePlayerEvent> players;
     char challenge[10] = {};
     int updateRate = -1;
 
@@ -154,6 +167,16 @@ protected:
             }
             server->updateClosingConnections();
         }
+    }
+
+    // Before a test's own network registry goes: the players are in it.
+    void destroyPlayers()
+    {
+        std::vector<int> ids;
+        for (mox2::world::IPlayer* player : mox2::world::playerManager->getPlayers())
+            ids.push_back(player->getId());
+        for (int id : ids)
+            server->destroyPlayer(id);
     }
 
     void connect(int id)
@@ -743,6 +766,256 @@ TEST_F(GameServerJoin, ObjectsMadeOnTheServerAreMadeOnTheReadyClients)
         server->destroyPlayer(id);
     registry.clear();
     mox2::io::networkManager = previous;
+}
+
+// A client's music list event changes the music of the vehicle its own
+// player controls; naming another vehicle does nothing.
+TEST_F(GameServerJoin, MusicListEventsActOnTheSendersOwnVehicleOnly)
+{
+    mox2::world::MusicManager music;
+    mox2::world::musicManager = &music;
+    music.createGroup("US");
+    for (int i = 0; i < 3; ++i)
+        music.registerSong(i, "song", 60.0f);
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+
+    gametest::Thing mine("mine", nullptr, true);
+    gametest::Thing theirs("theirs", nullptr, true);
+    for (gametest::Thing* vehicle : {&mine, &theirs}) {
+        vehicle->m_flags |= mox2::world::OF_ROOT;
+        playertest::FakeNetworkablePart* part = vehicle->attachNetworkable();
+        part->m_owner = vehicle;
+        part->m_networkableObject = part;
+    }
+    const std::uint16_t mineId = registry.addObject(&mine);
+    ASSERT_NE(mineId, 0);
+    mox2::world::MusicPlayerTemplate radioTemplate;
+    mox2::world::MusicPlayer radio(&radioTemplate);
+    radio.m_parent = &mine;
+    mine.m_firstChild = &radio;
+
+    Peer a, b;
+    qz::QZPlayer* anna = join(1, a, "Anna");
+    qz::QZPlayer* bert = join(2, b, "Bert");
+    ASSERT_TRUE(anna && bert);
+    anna->setVehicle(&mine, -1);
+    bert->setVehicle(&theirs, -1);
+    ASSERT_EQ(anna->getVehicle(), &mine);
+    ASSERT_EQ(registry.getObject(mineId), &mine);
+    auto song = [](std::uint32_t object, int number) {
+        qz::MusicListEvent event;
+        event.m_objectId = object;
+        event.m_songIndex = static_cast<std::uint8_t>(number);
+        return event;
+    };
+
+    const qz::MusicListEvent foreign = song(mineId, 1);
+    transport.push(mox2::io::PROk, 2, b.packet({&foreign}));
+    server->processReceivedPackets();
+    EXPECT_FALSE(radio.playing) << "another player's vehicle";
+
+    // The server reads the low 16 bits of the object field.
+    const qz::MusicListEvent own = song(0x70000u | mineId, 2);
+    transport.push(mox2::io::PROk, 1, a.packet({&own}));
+    server->processReceivedPackets();
+    EXPECT_TRUE(radio.playing);
+    EXPECT_EQ(radio.songId, 2);
+
+    const qz::MusicListEvent again = song(mineId, 2);
+    const qz::MusicListEvent other = song(mineId, 1);
+    transport.push(mox2::io::PROk, 2, b.packet({&other}));
+    transport.push(mox2::io::PROk, 1, a.packet({&again}));
+    server->processReceivedPackets();
+    EXPECT_FALSE(radio.playing) << "the playing song chosen again stops";
+    EXPECT_EQ(radio.songId, 2);
+
+    anna->setVehicle(nullptr, -1);
+    bert->setVehicle(nullptr, -1);
+    radio.m_parent = nullptr;
+    mine.m_firstChild = nullptr;
+    registry.removeObject(mineId);
+    destroyPlayers();
+    registry.clear();
+    mox2::io::networkManager = previous;
+    for (gametest::Thing* vehicle : {&mine, &theirs}) {
+        vehicle->part()->release();
+        vehicle->m_networkable = nullptr;
+    }
+    music.clean();
+    mox2::world::musicManager = nullptr;
+}
+
+TEST_F(GameServerJoin, SpawnedMusicPlayersRegisterOnceByTheirNetworkable)
+{
+    mox2::world::MusicManager music;
+    mox2::world::musicManager = &music;
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+    ASSERT_NE(mox2::io::networkableInfoManager, nullptr);
+    mox2::io::networkableInfoManager->createNewInfo("JukeboxInfo");
+    // Lives as long as the objects, which the object manager frees later.
+    static mox2::world::MusicPlayerTemplate jukebox;
+    jukebox.setNetworkableInfo("JukeboxInfo");
+    Peer peer;
+    join(1, peer, "Viewer");
+    peer.drain(client(1));
+
+    const qz::ObjectVector made = server->spawnMultipleObjects(&jukebox, 2);
+    ASSERT_EQ(made.size(), 2u);
+    for (mox2::world::IObject* object : made) {
+        ASSERT_NE(object->m_networkable, nullptr);
+        const std::uint16_t id = mox2::world::asNetworkableBase(object->m_networkable)->m_networkId;
+        EXPECT_NE(id, 0);
+        EXPECT_EQ(registry.getObject(id), object);
+    }
+    EXPECT_EQ(registry.getNextFreeId(), mox2::io::NetworkManager::kFirstAutomaticId + 2) << "one id each";
+    EXPECT_EQ(count(peer.drain(client(1)), qz::GECreateMultipleObjects), 1);
+
+    for (mox2::world::IObject* object : made)
+        server->destroyObject(object);
+    destroyPlayers();
+    registry.clear();
+    mox2::io::networkManager = previous;
+    music.clean();
+    mox2::world::musicManager = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A soldier carrying the kit of the given object id.
+class KitSoldier : public playertest::StubObject, public qz::IGameSoldier {
+public:
+    explicit KitSoldier(const mox2::world::IObjectTemplate* t) : StubObject(t) {}
+    void setIsParachuting(bool) override {}
+    bool isNotFireingOrHaveRecoil() override { return true; }
+    bool isNotClimbing() override { return true; }
+    float getKitSpeedFactor() override { return 1.0f; }
+    std::uint32_t getKitId() override { return kitId; }
+    void selectBestLoadedWeapon() override {}
+    std::uint32_t kitId = 0;
+};
+
+// A template of a class under a name; the template manager keeps it.
+const mox2::world::IObjectTemplate* keptTemplate(std::uint32_t classId, const std::string& name)
+{
+    auto* manager = mox2::world::objectTemplateManager;
+    if (const mox2::world::IObjectTemplate* known = manager->getTemplate(name))
+        return known;
+    auto* made = new playertest::ClassTemplate(classId, name);
+    made->release();
+    return made;
+}
+
+TEST_F(GameServerJoin, PlayerRecordsCarrySkinZeroAndTheNetworkIdOfTheSoldiersKit)
+{
+    // A kit in the world's grid without collisions, networked as 777.
+    const mox2::world::IObjectTemplate* kitTemplate = keptTemplate(qz::CID_KitTemplate, "JoinTestKit");
+    mox2::world::Object kit(kitTemplate);
+    kit.m_id = 90001;
+    kit.m_flags = 0;
+    playertest::FakeNetworkablePart networked;
+    networked.m_networkId = 777;
+    kit.m_networkable = &networked;
+    auto* grid = static_cast<mox2::world::IObjectManagerForImpl*>(
+        mox2::world::objectManager->queryInterface(mox2::world::IID_IObjectManagerForImpl));
+    ASSERT_NE(grid, nullptr);
+    grid->addObjectToGrid(&kit);
+    const mox2::world::IObjectTemplate* soldierTemplate =
+        keptTemplate(mox2::world::CID_QZSoldierTemplate, "JoinTestSoldier");
+    KitSoldier soldier(soldierTemplate);
+    soldier.kitId = 90001;
+    // A soldier whose kit is gone, and an object that is no soldier.
+    KitSoldier unarmed(soldierTemplate);
+    unarmed.kitId = 90002;
+    KitSoldier jeep(kitTemplate);
+    jeep.kitId = 90001;
+    // Each player gets its free camera back as its default vehicle at the end.
+    std::vector<std::pair<qz::QZPlayer*, mox2::world::IObject*>> restore;
+    auto give = [&restore](qz::QZPlayer* player, mox2::world::IObject* vehicle) {
+        restore.emplace_back(player, player->getDefaultVehicle());
+        player->setDefaultVehicle(vehicle);
+    };
+
+    struct Expect {
+        const char* what;
+        const qz::CreatePlayerEvent& record;
+        int playerId;
+        bool other;
+        int kit;
+    };
+    auto check = [](const Expect& e) {
+        EXPECT_EQ(e.record.m_playerId, e.playerId) << e.what;
+        EXPECT_EQ(e.record.m_otherPlayer, e.other) << e.what;
+        EXPECT_EQ(e.record.m_skin, 0) << e.what;
+        EXPECT_EQ(e.record.m_kitId, e.kit) << e.what;
+    };
+
+    // Joins: the player's own client and the clients already in.
+    Peer first;
+    qz::QZPlayer* alpha = join(1, first, "Alpha");
+    ASSERT_NE(alpha, nullptr);
+    alpha->setSkin(3);
+    alpha->setKit(5);
+    first.drain(client(1));
+    ASSERT_FALSE(first.players.empty());
+    check({"join, own record, free camera only", first.players.back(), 1, false, 0});
+    give(alpha, &soldier);
+
+    // The database of a newcomer names every player; the newcomer's own
+    // record goes to the clients in.
+    first.players.clear();
+    Peer second;
+    qz::QZPlayer* bravo = join(2, second, "Bravo");
+    ASSERT_NE(bravo, nullptr);
+    second.drain(client(2));
+    first.drain(client(1));
+    ASSERT_EQ(second.players.size(), 2u);
+    check({"database, a soldier with a kit", second.players[0], 1, true, 777});
+    check({"join, own record", second.players[1], 2, false, 0});
+    ASSERT_EQ(first.players.size(), 1u);
+    check({"join, to the others", first.players[0], 2, true, 0});
+
+    // A player the server makes is announced to the ready clients.
+    first.players.clear();
+    const int made = server->createPlayer("Made", 2, 4, nullptr, mox2::Vec3(), false);
+    ASSERT_GE(made, 0);
+    give(server->getQZPlayerById(made), &jeep);
+    first.drain(client(1));
+    ASSERT_EQ(first.players.size(), 1u);
+    check({"made on the server", first.players[0], made, true, 0});
+
+    // A client whose player record is kept gets it as its own in the
+    // database; a team change and a kit gone show in the records.
+    qz::QZPlayer* kept = server->createPlayer("Kept", 1, 2, 5, mox2::Vec3(), mox2::Vec3(), false);
+    ASSERT_NE(kept, nullptr);
+    give(kept, &soldier);
+    server->setTeam(alpha, 2, true);
+    give(alpha, &unarmed);
+    Peer third;
+    connect(5);
+    third.drain(client(5));
+    qz::ChallengeResponseEvent response;
+    std::strcpy(response.m_response, "player-key.5");
+    response.m_checksum1 = qz::GameServer::kContentCheckSum ^ littleEndian(third.challenge);
+    transport.push(mox2::io::PROk, 5, third.packet({&response}));
+    server->processReceivedPackets();
+    third.drain(client(5));
+    ASSERT_EQ(third.players.size(), 4u);
+    check({"database after a team change, kit gone", third.players[0], 1, true, 0});
+    EXPECT_EQ(third.players[0].m_team, 2);
+    check({"database, another", third.players[1], 2, true, 0});
+    check({"database, no soldier", third.players[2], made, true, 0});
+    check({"reconnect, own record, a soldier with a kit", third.players[3], 5, false, 777});
+
+    for (auto it = restore.rbegin(); it != restore.rend(); ++it)
+        it->first->setDefaultVehicle(it->second);
+    grid->removeObjectFromGrid(&kit);
+    kit.m_networkable = nullptr;
 }
 
 } // namespace

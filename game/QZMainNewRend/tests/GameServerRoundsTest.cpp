@@ -26,6 +26,7 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/objects/Item.h"
 
 using namespace vorn;
 using namespace roundstest;
@@ -188,6 +189,38 @@ TEST(RoundRules, BleedAtPeriodTwentySeconds)
     }
 }
 
+TEST(RoundRules, ARecoveringTeamLosesOneStepAtMost)
+{
+    // Two minutes at one rate, then the first frame at the other: whatever
+    // the first rate did with the countdown, the second costs one ticket.
+    auto input = [](bool exhausted, float rate, float endRate) {
+        rounds::BleedInput in;
+        in.dt = 1.0f / 30.0f;
+        in.enemyArea = 150;
+        in.groups = exhausted ? 0 : 1;
+        in.allDead = exhausted;
+        in.rate = rate;
+        in.endRate = endRate;
+        return in;
+    };
+    const struct {
+        const char* what;
+        rounds::BleedInput before, after;
+    } cases[] = {
+        {"exhausted without an end rate, then a group back", input(true, 3.0f, 0.0f), input(false, 3.0f, 0.0f)},
+        {"exhausted at 1000 a minute, then a group back", input(true, 3.0f, 1000.0f), input(false, 3.0f, 1000.0f)},
+        {"held areas at a rate of 0, then exhausted", input(false, 0.0f, 60.0f), input(true, 0.0f, 60.0f)},
+        {"held areas at a rate of 0, then a rate", input(false, 0.0f, 60.0f), input(false, 3.0f, 60.0f)},
+    };
+    for (const auto& c : cases) {
+        float countdown = 20.0f;
+        for (int frame = 0; frame < 120 * 30; ++frame)
+            rounds::bleed(countdown, c.before);
+        EXPECT_GE(countdown, 0.0f) << c.what;
+        EXPECT_LE(rounds::bleed(countdown, c.after), 1) << c.what;
+    }
+}
+
 TEST(RoundRules, VictoryTypesAtTheMargins)
 {
     EXPECT_EQ(rounds::victoryType(0.39f, 0.4f, 0.8f), 1);
@@ -246,6 +279,47 @@ TEST_F(Rounds, TheServerWritesToTheDriversEventLog)
     EXPECT_EQ(server.getEventLogger(), &log);
     driver.m_eventLogger = nullptr;
     server.setEventLogger(nullptr);
+}
+
+TEST_F(Rounds, EveryRoundOfTheLevelFromTheFirstBeginsWithOneRoundInitRecord)
+{
+    TempDir folder;
+    qz::EventLogger log(false);
+    ASSERT_TRUE(log.openFile("ev.xml"));
+    log.beginLog("20260101_0000");
+    driver.m_eventLogger = &log;
+    server.setEventLogger(nullptr);
+    server.init(); // the level start
+    server.setNumberOfTickets(1, 80);
+    server.setNumberOfTickets(2, 90);
+    frames(3);
+    ASSERT_EQ(static_cast<int>(server.getGameStatus()), 1);
+    server.restartMap();
+    frames(3);
+    ASSERT_EQ(static_cast<int>(server.getGameStatus()), 1);
+    log.endLog();
+    driver.m_eventLogger = nullptr;
+    server.setEventLogger(nullptr);
+
+    const std::string text = TempDir::get("ev.xml");
+    const std::string record = "<qz:event name=\"roundInit\"";
+    const std::string tickets = "\">\n    <qz:param type=\"int\" name=\"tickets_team1\">80</qz:param>\n"
+                                "    <qz:param type=\"int\" name=\"tickets_team2\">90</qz:param>\n</qz:event>\n";
+    std::vector<std::string> rounds;
+    for (std::size_t at = text.find("<qz:round "); at != std::string::npos;) {
+        const std::size_t end = text.find("</qz:round>", at);
+        ASSERT_NE(end, std::string::npos);
+        rounds.push_back(text.substr(at, end - at));
+        at = text.find("<qz:round ", end);
+    }
+    ASSERT_EQ(rounds.size(), 2u);
+    for (const std::string& round : rounds) {
+        const std::size_t first = round.find(record);
+        ASSERT_NE(first, std::string::npos) << round;
+        EXPECT_EQ(round.find(record, first + 1), std::string::npos) << "one record a round";
+        const std::size_t stamp = round.find('"', round.find("timestamp=", first) + 11);
+        EXPECT_EQ(round.substr(stamp, tickets.size()), tickets);
+    }
 }
 
 TEST_F(Rounds, FriendlyFireRatiosClampAndScale)
@@ -563,6 +637,39 @@ TEST_F(Rounds, RoundStartsWithTicketsAndEndsWhenBothRunOut)
     EXPECT_EQ(mox2::world::scoreManager->getWinner(), 0);
 }
 
+TEST_F(Rounds, ATeamThatCannotSpawnBleedsAtTheEndRateAndLosesByTickets)
+{
+    // Team 2 has no spawn group and cannot get one, and nobody of it lives.
+    struct Groups : qz::ISpawnGroupRules {
+        int getGroupsForTeam(int team, bool) override { return team == 1 ? 1 : 0; }
+        bool canTeamGetAnySpawnGroup(int team) override { return team == 1; }
+    } groups;
+    qz::setSpawnGroupRules(&groups);
+    addPlayer(1, 1);
+    addPlayer(2, 2, false);
+    server.setNumberOfTickets(1, 100);
+    server.setNumberOfTickets(2, 100);
+    server.setTicketLostPerMin(2, 6.0f);
+    server.resetTimers();
+    frames(1);
+    ASSERT_EQ(static_cast<int>(server.getGameStatus()), 1);
+    ASSERT_EQ(team(2).m_tickets, 100);
+
+    // The countdown of the team's own rate (10 s) runs out first; from then
+    // on 1000 a minute, the rate the game starts with.
+    frames(10 * 30 - 2);
+    EXPECT_EQ(team(2).m_tickets, 100);
+    frames(3 * 30);
+    EXPECT_NEAR(team(2).m_tickets, 100 - 50, 1);
+    EXPECT_EQ(team(1).m_tickets, 100) << "the other team holds a group and loses nothing";
+    for (int frame = 0; frame < 10 * 30 && static_cast<int>(server.getGameStatus()) == 1; ++frame)
+        frames(1);
+    EXPECT_EQ(static_cast<int>(server.getGameStatus()), 2);
+    EXPECT_EQ(team(2).m_tickets, 0);
+    EXPECT_EQ(mox2::world::scoreManager->getWinner(), 1);
+    qz::setSpawnGroupRules(nullptr);
+}
+
 TEST_F(Rounds, TimeLimitMakesTheAssaultTeamLose)
 {
     server.setMaxNrOfPlayers(16);
@@ -677,6 +784,7 @@ TEST_F(Rounds, LastRoundRestartsTheProcessWithTheReconnectPassword)
     for (int frame = 0; frame < 100 && server.m_closingConnections.empty(); ++frame)
         frames(1);
     EXPECT_EQ(net.closed.size(), 6u) << "the clients still joining are closed at once";
+    EXPECT_EQ(net.admissionClosedAfter, 0) << "nobody new is let in once the map end closes";
     EXPECT_EQ(server.m_closingConnections.size(), 6u) << "the ready ones are to read the digits first";
     // Clients that say nothing hold the restart up to the bound, all together.
     for (int frame = 0; frame < 10; ++frame) {
@@ -1024,6 +1132,62 @@ TEST_F(Blasts, NearestKitWithinTheSearchLimit)
     objects->objects = {&beyond};
     EXPECT_EQ(qz::findObject(qz::MatchTemplateCID<qz::CID_KitTemplate>(), mox2::Vec3(), 1000.0f), nullptr)
         << "beyond the search limit";
+}
+
+// A container that takes every item it is given.
+class ItemBox : public mox2::world::Object, public mox2::world::IItemContainerObject {
+public:
+    int addRef() override { return Object::addRef(); }
+    int release() override { return Object::release(); }
+    mox2::IBase* queryInterface(unsigned int iid) const override
+    {
+        if (iid == mox2::world::IID_IItemContainerObject)
+            return static_cast<IItemContainerObject*>(const_cast<ItemBox*>(this));
+        return Object::queryInterface(iid);
+    }
+    bool isAddItemOk(IObject*, int) override { return true; }
+    bool addItem(IObject* item, int slot) override
+    {
+        items.emplace_back(item, slot);
+        return true;
+    }
+    IObject* getItem(int) override { return nullptr; }
+    IObject* removeItem(int) override { return nullptr; }
+    IObject* removeItem(IObject* item) override
+    {
+        const auto it = std::find_if(items.begin(), items.end(), [item](const auto& e) { return e.first == item; });
+        if (it == items.end())
+            return nullptr;
+        items.erase(it);
+        return item;
+    }
+    void setItemContainerType(int) override {}
+    int getItemContainerType() const override { return -1; }
+
+    std::vector<std::pair<IObject*, int>> items;
+};
+
+TEST_F(Blasts, TheGameHandsPickUpsAndDropsToTheItem)
+{
+    auto* itemTemplate = new mox2::world::ItemTemplate();
+    itemTemplate->setItemIndex(2);
+    auto* item = static_cast<mox2::world::Item*>(itemTemplate->createObject());
+    qz::QZPlayer* holder = addPlayer(6, 1);
+    ItemBox box;
+    EXPECT_TRUE(server.handlePickup(item, holder, &box, false));
+    EXPECT_EQ(box.items, (std::vector<std::pair<mox2::world::IObject*, int>>{{item, 2}}));
+    EXPECT_EQ(item->getOwnerId(), holder->getId());
+    server.handleDrop(item, holder, &box, false);
+    EXPECT_TRUE(box.items.empty());
+    EXPECT_EQ(item->getOwnerId(), -1);
+
+    // Anything that is no item is neither taken nor dropped.
+    RoundTemplate crateTemplate(38000, "Crate", 704);
+    RoundObject crate(&crateTemplate, 98, 0);
+    EXPECT_FALSE(server.handlePickup(&crate, holder, &box, false));
+    EXPECT_TRUE(box.items.empty());
+    item->release();
+    itemTemplate->release();
 }
 
 TEST_F(Blasts, FlagPickUpAndDropTellReadyClients)

@@ -88,7 +88,7 @@ TEST(GameServer, ConstructionDefaultsAndWhatInitSets)
     EXPECT_EQ(server.getRestartDelay(), 10.0f);
     EXPECT_EQ(server.getDamageForBeingOutSideWorld(), 5.0f);
     EXPECT_EQ(server.getMaxNrOfPlayers(), 16);
-    EXPECT_EQ(server.getTicketLostAtEndPerMin(), 1000.0f);
+    EXPECT_EQ(server.getTicketLostAtEndPerMinEffective(), 1000.0f);
     EXPECT_EQ(server.getTimeAllowedOutSideWorld(), 10);
     EXPECT_EQ(static_cast<int>(server.Game::getGameStatus()), 3);
     EXPECT_FALSE(server.getMinNrOfPlayersUsed());

@@ -5,6 +5,7 @@
 // in a child process of the test.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,11 @@ int recordExec(const char* path, char* const arguments[])
         text += std::string("stream ") + (::fcntl(streamDescriptor, F_GETFD) < 0 ? "closed" : "open") + "\n";
     const char* password = std::getenv(qz::kReconnectPasswordVariable);
     text += std::string("password ") + (password ? password : "(none)") + "\n";
+    sigset_t held;
+    sigprocmask(SIG_BLOCK, nullptr, &held);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        if (sigismember(&held, signalNumber) == 1)
+            text += "held " + std::to_string(signalNumber) + "\n";
     const int fd = ::open(kRecord, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
@@ -120,6 +126,8 @@ TEST_F(Restart, ReplacesTheProcessWithTheTableOfArgumentsAndNoInheritedFiles)
     EXPECT_EQ(recordLines("open"), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(recordLines("stream"), (std::vector<std::string>{"closed"}));
     EXPECT_EQ(recordLines("password"), (std::vector<std::string>{"4711"}));
+    // A stop asked now waits for the new program.
+    EXPECT_EQ(recordLines("held"), (std::vector<std::string>{"2", "15", "1"}));
     // The process id file says the server is restarting; the administration
     // settings were saved on the way.
     EXPECT_EQ(TempDir::get("qztarvish.pid"), "-1");
@@ -159,6 +167,29 @@ TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)
     ASSERT_EQ(console.call("game", "exitAtRestart", {"1"}), "");
     EXPECT_EQ(restartInChild("", recordExec), 0);
     EXPECT_FALSE(std::filesystem::exists(kRecord));
+}
+
+TEST_F(Restart, AStopAskedBeforeTheReplacementEndsTheProcessInOrderInstead)
+{
+    standin::GameServer server;
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"caught before the restart", [] { qz::signalled_p = 1; }},
+        {"waiting, held", [] {
+             qz::holdStopSignals();
+             ::raise(SIGTERM);
+         }},
+        {"by the console", [this] { setup.m_quitRequested = true; }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(kRecord);
+        EXPECT_EQ(restartInChild("+reconnectPassword 4711", recordExec, c.ask), 0) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(kRecord)) << c.what;
+        EXPECT_EQ(TempDir::get("s/settings/adminsettings.con"), drivertest::golden("adminsettings-plain.con"))
+            << c.what << ": the settings are saved";
+    }
 }
 
 TEST_F(Restart, AFailedReplacementSaysWhyAndEndsWithOne)

@@ -77,6 +77,9 @@ public:
         closed.push_back({id, static_cast<int>(reason)});
         return {};
     }
+    // The number of connections closed when the admission closed; -1 while open.
+    void closeAdmission() override { admissionClosedAfter = static_cast<int>(closed.size()); }
+    int admissionClosedAfter = -1;
     unsigned getNumberOfConnections() override { return 0; }
     uint32_t getTime() override { return 0; }
     unsigned getMaxPacketSize() override { return 1400; }

@@ -721,6 +721,9 @@ public:
     void destroyObject(IObject*) override {}
     void handleCollision(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
     void handleCollisionForProjectile(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override {}
+    std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate*, int) override { return spawned; }
+    std::vector<IObject*> spawned;
 };
 
 TEST(FreeCameraNetworkable, AClientsCameraNeverSetsTheServersSwitch)

@@ -87,6 +87,7 @@ TEST_F(ModuleTest, ListsTheInfoManagerAndTheKindsInTableOrder)
         {39009, "vorn.mox2.world.Networkable.FireArms"},
         {39010, "vorn.mox2.world.Networkable.ControlPoint"},
         {39011, "vorn.mox2.world.Networkable.Engine"},
+        {39015, "vorn.mox2.world.Networkable.MusicPlayerNetworkable"},
     };
     EXPECT_EQ(got, expected);
     std::vector<SingletonRegInfo> singletons;

@@ -15,6 +15,7 @@ item:       {"kind": "item", "mask", "position", "owner", "type", "enabled",
 kit:        {"kind": "kit", "mask", "position", "owner", "enabled", "team"}
 control_point: {"kind": "control_point", "mask", "team", "held", "meter",
              "margin", "attacker"}
+music:      {"kind": "music", "mask", "playing", "song"}
 """
 import json
 import math
@@ -145,9 +146,18 @@ def control_point(r, w):
         small_signed(w, r['attacker'])
 
 
+def music(r, w):
+    mask = r['mask'] & 0x3
+    w.unsigned(mask, 2)
+    if mask & 0x1:
+        w.unsigned(r['playing'], 1)
+    if mask & 0x2:
+        sign_magnitude(w, r['song'], 8)
+
+
 def encode(record, writer):
     {'projectile': projectile, 'item': item, 'kit': kit,
-     'control_point': control_point}[record['kind']](record, writer)
+     'control_point': control_point, 'music': music}[record['kind']](record, writer)
 
 
 if __name__ == '__main__':

@@ -246,6 +246,29 @@ TEST_F(ServerTest, ARepeatedConnectRequestKeepsTheConnectionAndItsId)
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{1, PRNewConnection}}));
 }
 
+TEST_F(ServerTest, AClosedAdmissionAnswersNoConnectRequestAndServesTheConnectionsThereAre)
+{
+    start();
+    const int id = join(client(2));
+    ASSERT_GE(id, 0);
+    takeSent(client(2));
+    server->closeAdmission();
+    EXPECT_EQ(answer(connectRequest(), client(3)), -2) << "no accept, no denial";
+    deliver(dataPacket(static_cast<uint8_t>(id), 1, Bytes{0x55}), client(2));
+    unsigned char buffer[kMaxPacketSize];
+    int from = -1;
+    unsigned length = 0;
+    PResult r = PRNoPacket;
+    do
+        r = server->receive(&from, buffer, &length);
+    while (r == PRNewConnection);
+    EXPECT_EQ(r, PROk) << "the connection there is still delivers";
+    EXPECT_EQ(from, id);
+    g_ms += NetServer::kPingInterval + 1;
+    pass();
+    EXPECT_EQ(takeSent(client(2)).size(), 1u) << "and is pinged";
+}
+
 TEST_F(ServerTest, APassHandlesABoundedNumberOfDatagrams)
 {
     start();

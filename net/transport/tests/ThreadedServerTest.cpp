@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+
 #include "LoopbackEndpoint.h"
 #include "ServerFixture.h"
 #include "net/transport/UDPSocket.h"
@@ -88,6 +90,38 @@ TEST(ThreadedServer, ReceiveThreadAndMainThreadShareTheServer)
     EXPECT_GT(server->getLongestPassHold(), 0.0);
     server->shutDown();
     EXPECT_EQ(server->send(), PRFailed) << "no socket after the shut-down";
+    server->release();
+}
+
+// A socket manager whose wait ends only when the transport wakes it: a
+// transport that never did would never stop.
+class WokenOnlySockets : public FakeSocketManager {
+public:
+    int sleepUnlessWoken(std::vector<ISocket*>&, float, int wakeDescriptor) override
+    {
+        pollfd wake{wakeDescriptor, POLLIN, 0};
+        return wakeDescriptor < 0 ? -1 : ::poll(&wake, 1, -1);
+    }
+};
+
+TEST(ThreadedServer, ShutDownWakesTheReceiveThreadWhichAdmitsNobodyOnTheWayOut)
+{
+    WokenOnlySockets sockets;
+    NetServer* server = new NetServer();
+    server->setSocketManager(&sockets);
+    server->setVersion(1210);
+    ASSERT_EQ(server->init("127.0.0.1", 5000, true), PROk);
+    FakeSocket* socket = sockets.last;
+    // The socket goes with the shut-down: what it sends is kept here.
+    std::vector<Bytes> sent;
+    socket->deliver = [&sent](const unsigned char* data, int length) { sent.emplace_back(data, data + length); };
+    // Wait for the thread's one pass, which runs only once shut-down woke it:
+    // a server-info request, which is still answered, and a connect request.
+    socket->queue(Bytes{0, 0, 0x90, 0, 0, 0, 0}, makeAddress(127, 0, 0, 8, 40000));
+    socket->queue(connectRequest(), makeAddress(127, 0, 0, 9, 40000));
+    server->shutDown();
+    ASSERT_EQ(sent.size(), 1u) << "the last pass answered the server-info request only";
+    EXPECT_EQ(sent[0].size(), 136u);
     server->release();
 }
 

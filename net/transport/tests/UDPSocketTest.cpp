@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,15 @@ TEST(UDPSocket, DatagramsGoBackToTheirSender)
     EXPECT_EQ(server.receiveFrom(buffer, sizeof buffer), 0) << "nothing waiting";
     std::vector<ISocket*> waitOn{&server};
     EXPECT_EQ(manager.sleep(waitOn, 0.0f), 0);
+    // An event descriptor ends the wait as a datagram does; a wait that
+    // missed it would last for days.
+    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(wake, 0);
+    EXPECT_EQ(manager.sleepUnlessWoken(waitOn, 0.0f, wake), 0);
+    const uint64_t one = 1;
+    ASSERT_EQ(::write(wake, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    EXPECT_EQ(manager.sleepUnlessWoken(waitOn, 1e6f, wake), 1);
+    ::close(wake);
 
     const unsigned char hello[] = {1, 2, 3, 4, 5, 6, 7};
     EXPECT_TRUE(client->send(hello, sizeof hello));

@@ -17,7 +17,8 @@ Two clients (join_client.py) join; they see the status go 3 (pre-game),
 connections closed with reason 25. The server replaces its program in the
 same process, its command line holding "+restart 1" but no password; with
 the password both clients join again and a third without it is refused.
-The first event log is XML holding the two rounds.
+The first event log is XML holding the two rounds, each with one
+"roundInit" record of both teams' tickets.
 """
 import os
 import struct
@@ -206,6 +207,13 @@ def run(server, loss):
     rounds = [e for e in root if e.tag.endswith('}round') or e.tag == 'round']
     check(len(rounds) == 2 + early_rounds, 'the first event log is XML holding two rounds (%d, %d cut short)'
           % (len(rounds), early_rounds))
+    for number, element in enumerate(rounds, 1):
+        starts = [e for e in element if e.tag.endswith('}event') and e.get('name') == 'roundInit']
+        check(len(starts) == 1, 'round %d holds one "roundInit" (%d)' % (number, len(starts)))
+        params = {p.get('name'): p for p in starts[0] if p.tag.endswith('}param')}
+        check(all(params.get(k) is not None and params[k].get('type') == 'int' and params[k].text.isdigit()
+                  for k in ('tickets_team1', 'tickets_team2')),
+              'with both teams\' tickets: %s' % sorted(params))
 
 
 def main():

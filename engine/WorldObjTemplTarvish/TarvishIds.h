@@ -1,0 +1,11 @@
+#pragma once
+// Template class ids of the edition's objects.
+
+#include <cstdint>
+
+namespace vorn::mox2::world {
+
+inline constexpr std::uint32_t CID_MusicPlayerTemplate = 38077;
+inline constexpr std::uint32_t CID_TurbulenceTemplate = 38078;
+
+} // namespace vorn::mox2::world
