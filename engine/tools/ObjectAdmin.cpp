@@ -1,5 +1,6 @@
 #include "engine/tools/ObjectAdmin.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -372,6 +373,10 @@ void ObjectTemplateAdm::deleteTemplate(const IObjectTemplate* objectTemplate)
         if (object->m_template == objectTemplate)
             object->destroy();
     const bool wasActive = templates()->getActiveObjectTemplate() == objectTemplate;
+    // The registry's removal also drops a creator's reference, which no
+    // script-made template still has (the registry's is its only one):
+    // lend it one so that only the registry's goes.
+    const_cast<IObjectTemplate*>(objectTemplate)->addRef();
     templates()->deleteTemplate(objectTemplate);
     if (wasActive)
         templates()->setActiveObjectTemplate(nullptr);
@@ -379,8 +384,29 @@ void ObjectTemplateAdm::deleteTemplate(const IObjectTemplate* objectTemplate)
 
 void ObjectTemplateAdm::deleteAllTemplates()
 {
-    if (templates())
-        templates()->deleteAll();
+    if (!templates())
+        return;
+    // Objects that live on (the camera, objects not yet destroyed) still
+    // point at their templates: those stay alive, unregistered, until exit.
+    if (objects()) {
+        for (const auto& entry : objects()->getAllRegisteredObjects()) {
+            IObject* object = entry.second;
+            if (!object || !object->m_template)
+                continue;
+            auto* used = const_cast<IObjectTemplate*>(object->m_template);
+            if (std::find(mRetired.begin(), mRetired.end(), used) == mRetired.end()) {
+                used->addRef();
+                mRetired.push_back(used);
+            }
+        }
+    }
+    templates()->deleteAll();
+}
+
+ObjectTemplateAdm::~ObjectTemplateAdm()
+{
+    for (IObjectTemplate* retired : mRetired)
+        retired->release();
 }
 
 void ObjectTemplateAdm::updateTemplate(const IObjectTemplate* objectTemplate)

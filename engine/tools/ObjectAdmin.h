@@ -7,6 +7,7 @@
 // object and template managers and the main console. Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "core/Mat4.h"
 #include "core/SmartItf.h"
@@ -43,6 +44,7 @@ void global_setNoRadiusCreateDistanceFromCamera(float distance);
 class ObjectTemplateAdm {
 public:
     ObjectTemplateAdm();
+    ~ObjectTemplateAdm();
     ObjectTemplateAdm(const ObjectTemplateAdm&) = delete;
     ObjectTemplateAdm& operator=(const ObjectTemplateAdm&) = delete;
 
@@ -129,6 +131,8 @@ private:
 
     Layer mLayers[kLayerCount];
     SmartItf<io::IMemStream, &io::IID_IMemStream> mScript;
+    // Templates removed by deleteAllTemplates while objects still used them.
+    std::vector<IObjectTemplate*> mRetired;
 };
 
 extern ObjectTemplateAdm objectTemplateAdm;

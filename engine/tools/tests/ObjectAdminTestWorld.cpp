@@ -68,6 +68,7 @@ void ToolWorld::SetUp()
     objectTemplateManager = static_cast<IObjectTemplateManager*>(
         classManager->createInstance(CID_ObjectTemplateManager, IID_IObjectTemplateManager, nullptr));
     ASSERT_NE(objectTemplateManager, nullptr);
+    objectManager->initGrid(Vec2(-1024, -1024), Vec2(1024, 1024), 0, Vec3());
     objectTemplateManager->registerTemplateClass(CID_CameraTemplate, "Camera");
     objectTemplateManager->registerTemplateClass(CID_SimpleObjectTemplate, "SimpleObject");
     IObject* camera = objectManager->getCamera();

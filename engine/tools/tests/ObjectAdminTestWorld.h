@@ -35,7 +35,8 @@ public:
 
 class SizedObject : public Object {
 public:
-    explicit SizedObject(const SizedTemplate* t) : Object(t) {}
+    // In the collision grid, as the editor's listings expect.
+    explicit SizedObject(const SizedTemplate* t) : Object(t) { m_flags |= OF_HAS_COLLISION; }
     float getBoundingRadius() const override { return static_cast<const SizedTemplate*>(m_template)->radius; }
     void handleMessage(TemplateMessage kind, IPlayer*) override
     {

@@ -86,7 +86,9 @@ TEST_F(ObjectCommands, CreateDistanceAndActiveThroughTheConsole)
     EXPECT_EQ(run("Object.create"), "NoObject");
     EXPECT_EQ(run("Object.active"), "NoObject");
 
-    EXPECT_EQ(run("Object.create crate 10/20/30 90/0/0"), "id" + std::to_string(objectManager->getActiveObject()->m_id));
+    const std::string created = run("Object.create crate 10/20/30 90/0/0");
+    ASSERT_NE(objectManager->getActiveObject(), nullptr);
+    EXPECT_EQ(created, "id" + std::to_string(objectManager->getActiveObject()->m_id));
     EXPECT_NEAR(objectManager->getActiveObject()->getAbsolutePosition().x, kCameraPosition.x + 5.0f, 1e-4f);
     EXPECT_EQ(run("ObjectTemplate.active"), "crate");
     run("Object.createDistanceFromCamera 12.5");
@@ -146,7 +148,8 @@ TEST_F(ObjectCommands, TextsAnswersAndDefaults)
     EXPECT_EQ(run("ObjectTemplate.type"), "SimpleObject");
     EXPECT_EQ(run("ObjectTemplate.info"), "\"barrel\" of primitive SimpleObject");
     EXPECT_EQ(run("ObjectTemplate.list cr"), "Crate\n");
-    EXPECT_EQ(run("Object.list"), "id" + std::to_string(objectManager->getActiveObject()->m_id) + "\n");
+    const std::string listed = run("Object.list");
+    EXPECT_EQ(listed, "id" + std::to_string(objectManager->getActiveObject()->m_id) + "\n");
     EXPECT_EQ(run("Object.listObjectsOfTemplate Crate"), "");
     EXPECT_EQ(run("Object.printScript"), "");
     EXPECT_EQ(run("Object.deleteAll"), "");
@@ -155,7 +158,7 @@ TEST_F(ObjectCommands, TextsAnswersAndDefaults)
     destroyPending();
     EXPECT_EQ(run("Object.list"), "");
     run("ObjectTemplate.delete barrel");
-    EXPECT_EQ(run("ObjectTemplate.list"), "Crate\n");
+    EXPECT_EQ(run("ObjectTemplate.list"), "ObjectManagerCamera\nCrate\n");
 }
 
 TEST_F(ObjectCommands, LoadAllRunsScriptsInsideTheirFoldersOnly)
@@ -167,7 +170,8 @@ TEST_F(ObjectCommands, LoadAllRunsScriptsInsideTheirFoldersOnly)
     destroyPending();
     EXPECT_EQ(scripts.opened, std::vector<std::string>{"level/x.con"});
     // The old object went, the script made two; none is left active.
-    EXPECT_EQ(std::count(run("Object.list").begin(), run("Object.list").end(), '\n'), 2);
+    const std::string made = run("Object.list");
+    EXPECT_EQ(std::count(made.begin(), made.end(), '\n'), 2);
     EXPECT_EQ(objectManager->getActiveObject(), nullptr);
 
     EXPECT_EQ(run("Object.loadAll"), "1"); // "Objects.con", missing
@@ -178,7 +182,8 @@ TEST_F(ObjectCommands, LoadAllRunsScriptsInsideTheirFoldersOnly)
     for (const char* outside : {"../x.con", "a/../../x.con", "/etc/passwd"})
         EXPECT_EQ(run(std::string("Object.loadAll ") + outside), "0") << outside;
     EXPECT_TRUE(scripts.opened.empty());
-    EXPECT_EQ(std::count(run("Object.list").begin(), run("Object.list").end(), '\n'), 1);
+    const std::string kept = run("Object.list");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 1);
 
     EXPECT_EQ(run("ObjectTemplate.loadAll"), "1");
     EXPECT_EQ(scripts.opened, std::vector<std::string>{"object/ObjectTemplates.con"});
