@@ -127,22 +127,30 @@ ConsoleObject* ConsoleObjects::findInMultiMap(const std::string& key) const
 ConsoleObject* ConsoleObjects::getConsoleObject(const std::string& objectName,
                                                 const std::string& functionName) const
 {
+    // An active binding of the exact key, then an active one reached by the
+    // set/get form; only then an inactive exact binding, which the
+    // interpreter refuses as not active. So "Object.setActive x" still
+    // reaches an active property "active" while a command "setActive" of
+    // another class sleeps.
     ConsoleObject* found = findInMultiMap(objectName + functionName);
-    if (functionName.size() <= 3)
+    if (found && found->isActive())
         return found;
-    std::string shortName = functionName.substr(3);
-    shortName[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(shortName[0])));
-    ConsoleObject* alternative = findInMultiMap(objectName + shortName);
-    if (found)
-        return found;
-    if (!alternative)
-        return nullptr;
-    const int kind = alternative->getType();
-    if (strncasecmp(functionName.c_str(), "set", 3) == 0)
-        return kind == kConsoleProperty || kind == kConsoleSetOnly ? alternative : nullptr;
-    if (strncasecmp(functionName.c_str(), "get", 3) == 0)
-        return kind == kConsoleProperty || kind == kConsoleReadOnly ? alternative : nullptr;
-    return nullptr;
+    ConsoleObject* alternative = nullptr;
+    if (functionName.size() > 3) {
+        std::string shortName = functionName.substr(3);
+        shortName[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(shortName[0])));
+        ConsoleObject* candidate = findInMultiMap(objectName + shortName);
+        const int kind = candidate ? candidate->getType() : -1;
+        if (strncasecmp(functionName.c_str(), "set", 3) == 0 &&
+            (kind == kConsoleProperty || kind == kConsoleSetOnly))
+            alternative = candidate;
+        if (strncasecmp(functionName.c_str(), "get", 3) == 0 &&
+            (kind == kConsoleProperty || kind == kConsoleReadOnly))
+            alternative = candidate;
+    }
+    if (alternative && alternative->isActive())
+        return alternative;
+    return found ? found : alternative;
 }
 
 bool ConsoleObjects::registerTypeConversion(const std::string& from, const std::string& to)

@@ -151,8 +151,9 @@ public:
     // active, the first binding of the key (the interpreter then answers
     // that it is not active); null for an unknown key.
     ConsoleObject* findInMultiMap(const std::string& key) const;
-    // As findInMultiMap on object + function, falling back from "setX" to a
-    // settable property "x" and from "getX" to a readable one.
+    // An active binding of object + function; else an active settable
+    // property "x" for "setX" (readable for "getX"); else the inactive
+    // binding of either, the exact key first; null when none exists.
     ConsoleObject* getConsoleObject(const std::string& objectName,
                                     const std::string& functionName) const;
 

@@ -40,6 +40,10 @@ ConsoleMethod<void(), doNothing> cmdFoo{registryList(), Static, "foo"};
 ConsoleReadOnly<int, &g_value> cmdReadOnly{registryList(), Static, "level"};
 ConsoleSetOnly<int, &g_value> cmdSetOnly{registryList(), Static, "target"};
 ConsoleMethod<void(), doNothing> cmdSet{registryList(), Static, "set"};
+// "setWatched" is a command of its own, active only with the first switch;
+// "watched" a property, active only with the second.
+ConsoleMethod<void(), markFirst, firstTarget> cmdSetWatched{registryList(), Static, "setWatched"};
+ConsoleProperty<int, &g_value, nullptr, secondTarget> cmdWatched{registryList(), Static, "watched"};
 SetConsoleClassDefaults abGroup("ab", endUserAccess);
 ConsoleMethod<void(), doNothing> cmdAbC{registryList(), Static, "c"};
 SetConsoleClassDefaults gameGroup("Game", endUserAccess);
@@ -111,6 +115,25 @@ TEST_F(ConsoleRegistry, SetAndGetReachPropertiesByKind)
     };
     for (const Case& c : cases)
         EXPECT_EQ(registry.getConsoleObject("Obj", c.function), c.expected) << c.function;
+}
+
+TEST_F(ConsoleRegistry, AnInactiveExactKeyDoesNotHideAnActiveSetForm)
+{
+    struct Case {
+        bool command, property;
+        ConsoleObject* expected;
+    };
+    for (const Case& c : {Case{true, true, &cmdSetWatched}, Case{true, false, &cmdSetWatched},
+                          Case{false, true, &cmdWatched},
+                          // Neither active: the exact key, which the caller refuses.
+                          Case{false, false, &cmdSetWatched}}) {
+        g_firstActive = c.command;
+        g_secondActive = c.property;
+        EXPECT_EQ(registry.getConsoleObject("Obj", "setWatched"), c.expected) << c.command << c.property;
+    }
+    // Without an exact key an inactive property still answers, to be refused.
+    g_secondActive = false;
+    EXPECT_EQ(registry.getConsoleObject("Obj", "getWatched"), &cmdWatched);
 }
 
 TEST_F(ConsoleRegistry, ListsBindingsInRegistrationOrderAndKeepsThemRegistered)

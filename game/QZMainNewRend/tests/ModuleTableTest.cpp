@@ -38,6 +38,7 @@
 #include "game/objects/ObjTemplQZModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "engine/effects/ObjTemplLodModule.h"
+#include "engine/tools/ObjectModule.h"
 
 using namespace vorn::mox2;
 
@@ -64,7 +65,7 @@ TEST(ModuleTable, ResourceModuleRegistersStandardManagersBesideNullSingletons)
 TEST(ModuleTable, AnimationAndNetworkModulesTakeTheirPlacesAfterEffects)
 {
     IModule* const* table = vorn::qz::driverModules();
-    int effects = -1, animation = -1, network = -1, count = 0;
+    int effects = -1, animation = -1, network = -1, objectEditing = -1, count = 0;
     for (; table[count]; ++count) {
         if (dynamic_cast<fx::Module*>(table[count]))
             effects = count;
@@ -72,10 +73,14 @@ TEST(ModuleTable, AnimationAndNetworkModulesTakeTheirPlacesAfterEffects)
             animation = count;
         if (dynamic_cast<io::NetworkModule*>(table[count]))
             network = count;
+        if (dynamic_cast<tool::ObjectModule*>(table[count]))
+            objectEditing = count;
     }
     EXPECT_GE(effects, 0);
     EXPECT_EQ(animation, effects + 1);
-    EXPECT_EQ(network, effects + 2);
+    // The object editing commands come right after the animation module.
+    EXPECT_EQ(objectEditing, animation + 1);
+    EXPECT_GT(network, objectEditing);
 }
 
 TEST(ModuleTable, AnimationModuleFilesItsCommandsConstantsAndServices)

@@ -137,6 +137,8 @@ def checks(console_port):
     check(admin.run('physics.gravity') == ['Unauthorized method!'],
           'physics.gravity, a full-access command, is refused to the remote console')
     check(admin.run('game.freeCameraBaseSpeed') == ['1'], 'game.freeCameraBaseSpeed, an end-user setting, answers 1')
+    check(admin.run('Object.info') == ['Unauthorized method!'],
+          'Object.info, an editing command, needs full access')
     check(admin.run('ObjectTemplate.listTemplateClasses') == ['Unauthorized method!'],
           'ObjectTemplate.listTemplateClasses is refused to the remote console')
     # Active once the level load has built the demo's animation states.

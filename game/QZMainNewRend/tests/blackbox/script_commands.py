@@ -46,6 +46,13 @@ CHECKS = [
                             "ObjectTemplate.addTemplate B", "ObjectTemplate.getTemplate -> v_r"], "B"),
     ("probe_bundle_position", ["ObjectTemplate.position 1/2/3", "ObjectTemplate.getPosition -> v_r"], "1/2/3"),
     ("demo_crate_defined", ["ObjectTemplate.create SimpleObject DemoCrate -> v_r"], "NoObjectTemplate"),
+    # The object editing commands: placement distance, a crate made and
+    # moved by the reflection path, a script outside the level folder.
+    ("editor_distance", ["Object.createDistanceFromCamera -> v_r"], "5"),
+    ("editor_create", ["Object.create DemoCrate", "ObjectTemplate.type -> v_r"], "SimpleObject"),
+    ("editor_active_template", ["ObjectTemplate.active -> v_r"], "DemoCrate"),
+    ("editor_moved", ["object.absolutePosition 3/0/4", "object.absolutePosition -> v_r"], "3/0/4"),
+    ("editor_refused_load", ["Object.loadAll ../x.con -> v_r"], "0"),
 ]
 
 
