@@ -35,6 +35,11 @@ public:
     {
         return setup ? setup->getValidSaveSettingsDir(path) : path;
     }
+    std::string getValidLoadSettingsDir(const std::string& path) override
+    {
+        return setup ? setup->getValidLoadSettingsDir(path) : path;
+    }
+    std::string getCurrentLevel() override { return setup ? setup->getCurrentLevel() : std::string(); }
     matchmaking::StatsRecorder* getStatsRecorder() override { return setup ? setup->getStatsRecorder() : nullptr; }
 };
 
