@@ -12,6 +12,7 @@
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/DebugChannel.h"
 #include "game/QZMainNewRend/SimpleParser.h"
+#include "game/modes/GameModeManager.h"
 #include "io/System.h"
 #include "io/UnixFileSystem.h"
 
@@ -137,6 +138,10 @@ Setup::~Setup()
     destroyStatusMonitor();
     delete m_multiplayerLobby;
     m_multiplayerLobby = nullptr;
+    if (setup == this || !setup) {
+        delete gameModeManager;
+        gameModeManager = nullptr;
+    }
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {
