@@ -471,12 +471,13 @@ void GameServer::gameStatusPlaying(float dt)
         std::wstring text;
         winner = gameModeManager->getChallengeMode()->checkWinner(text, winner != -1);
     }
-    if (isEvolutionLevelMismatch() && mox2::world::scoreManager)
-        mox2::world::scoreManager->setVictoryType(6);
     if (winner >= 0) {
         decideRoundResult(winner);
         setGameStatus(static_cast<GameStatus>(2));
     }
+    // A round won away from the scenario's last map counts for nobody.
+    if (isEvolutionLevelMismatch() && mox2::world::scoreManager)
+        mox2::world::scoreManager->setVictoryType(6);
 }
 
 void GameServer::applyDelayedDamage()
