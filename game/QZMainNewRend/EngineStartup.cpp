@@ -394,8 +394,11 @@ bool Setup::initWorld()
         return false;
     // The game modes: custom combat and Evolution are read now, and
     // Evolution stays the active mode.
-    delete gameModeManager;
-    gameModeManager = new GameModeManager("GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia");
+    if (gameModeManager == m_gameModes)
+        gameModeManager = nullptr;
+    delete m_gameModes;
+    m_gameModes = new GameModeManager("GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia");
+    gameModeManager = m_gameModes;
     gameModeManager->init();
     gameModeManager->initGameMode(GameModeManager::CustomCombatSlot);
     gameModeManager->initGameMode(GameModeManager::EvolutionSlot);

@@ -138,10 +138,11 @@ Setup::~Setup()
     destroyStatusMonitor();
     delete m_multiplayerLobby;
     m_multiplayerLobby = nullptr;
-    if (setup == this || !setup) {
-        delete gameModeManager;
+    // The game modes live as long as the driver that made them.
+    if (gameModeManager == m_gameModes)
         gameModeManager = nullptr;
-    }
+    delete m_gameModes;
+    m_gameModes = nullptr;
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {
