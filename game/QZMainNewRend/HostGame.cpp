@@ -17,8 +17,8 @@
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "game/objects/IGame.h"
 #include "game/modes/GameModeManager.h"
+#include "game/objects/IGame.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::qz {

@@ -10,8 +10,8 @@
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
-#include "game/objects/IGame.h"
 #include "game/modes/GameModeManager.h"
+#include "game/objects/IGame.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::qz {

@@ -18,10 +18,10 @@
 #include "engine/world/WorldIds.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/ServerSettings.h"
+#include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/events/PlayerEvents.h"
-#include "game/modes/GameModeManager.h"
 
 using namespace vorn;
 using gametest::ScriptedNetServer;
