@@ -5,8 +5,8 @@ namespace vorn::qz {
 namespace {
 
 // Destroyed last first, as they were built.
-template <class T>
-void destroyBackwards(OwnedList<T>& list)
+template <class List>
+void destroyBackwards(List& list)
 {
     while (!list.empty())
         list.pop_back();
@@ -63,7 +63,7 @@ ChallengeMode::~ChallengeMode()
 
 void ChallengeMode::clearMaps()
 {
-    m_activeChallenge = nullptr;
+    m_activeChallenge.reset();
     destroyBackwards(m_maps);
 }
 
@@ -74,7 +74,7 @@ bool ChallengeMode::setChallenge(const std::string& mapName, int team, int playe
         return false;
     for (const auto& challenge : map->m_challenges) {
         if (challenge->m_playerClass == playerClass && challenge->m_playerTeam == team) {
-            m_activeChallenge = challenge.get();
+            m_activeChallenge = challenge;
             return true;
         }
     }
@@ -91,17 +91,18 @@ bool ChallengeMode::initChallenge(const std::string& mapName, int team, int play
 
 void ChallengeMode::initActiveChallenge()
 {
-    if (m_activeChallenge)
-        m_activeChallenge->init();
+    if (Challenge* challenge = activeChallenge())
+        challenge->init();
 }
 
 int ChallengeMode::checkWinner(std::wstring& text, bool roundOver)
 {
-    if (!m_activeChallenge)
+    Challenge* challenge = activeChallenge();
+    if (!challenge)
         return -1;
-    const int playerTeam = m_activeChallenge->m_playerTeam;
+    const int playerTeam = challenge->m_playerTeam;
     bool hasObjective = false;
-    for (const auto& rule : m_activeChallenge->m_subChallenges) {
+    for (const auto& rule : challenge->m_subChallenges) {
         if (!rule->checkRequirement()) {
             text = rule->m_failureText;
             m_lastFailureText = text;
@@ -111,7 +112,7 @@ int ChallengeMode::checkWinner(std::wstring& text, bool roundOver)
     }
     if (!hasObjective)
         return roundOver ? playerTeam : -1;
-    const SubChallenge* failing = m_activeChallenge->checkFulfillmentFailure();
+    const SubChallenge* failing = challenge->checkFulfillmentFailure();
     if (!roundOver)
         return failing ? -1 : playerTeam;
     if (!failing)
@@ -123,23 +124,25 @@ int ChallengeMode::checkWinner(std::wstring& text, bool roundOver)
 
 bool ChallengeMode::getInsignia(std::string& name, const std::string&, int)
 {
-    if (!m_activeChallenge)
+    const Challenge* challenge = activeChallenge();
+    if (!challenge)
         return false;
-    name = m_activeChallenge->m_insignia;
+    name = challenge->m_insignia;
     return !name.empty();
 }
 
 bool ChallengeMode::isKitEnabled(int kitNumber, int, const std::string&)
 {
-    if (!m_activeChallenge)
+    const Challenge* challenge = activeChallenge();
+    if (!challenge)
         return true;
-    const int playerClass = m_activeChallenge->m_playerClass;
+    const int playerClass = challenge->m_playerClass;
     if (static_cast<unsigned>(playerClass) > 3)
         return true;
     int r = kitNumber % 4;
     if (r < 0)
         r += 4;
-    const int kit = m_activeChallenge->m_playerKit;
+    const int kit = challenge->m_playerKit;
     return r == playerClass && (kit == 0 || kitNumber == r + 4 * (kit - 1));
 }
 

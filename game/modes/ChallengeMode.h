@@ -3,6 +3,7 @@
 // each fixing the player's team, class and kit, the insignia it earns and
 // the rules that decide it. One challenge is active at a time.
 
+#include <memory>
 #include <string>
 
 #include "game/modes/GameMode.h"
@@ -34,7 +35,7 @@ public:
     class Map : public GMObject {
     public:
         ~Map() override;
-        OwnedList<Challenge> m_challenges;
+        SharedList<Challenge> m_challenges;
     };
 
     ChallengeMode(const std::string& fileName, const std::string& defaultFileName);
@@ -52,8 +53,11 @@ public:
 
     // Empties the map list; the active challenge goes with its map.
     void clearMaps();
+    // The active challenge while its map still holds it, else none.
+    Challenge* activeChallenge() const { return m_activeChallenge.lock().get(); }
 
-    Challenge* m_activeChallenge = nullptr;
+    // Belongs to its map, not to this field.
+    std::weak_ptr<Challenge> m_activeChallenge;
     OwnedList<Map> m_maps;
     std::wstring m_lastFailureText;
 };

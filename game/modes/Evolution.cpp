@@ -139,9 +139,9 @@ Evolution::Scenario* Evolution::getActiveScenario(const std::string& levelName)
 {
     for (const auto& scenario : m_scenarios) {
         if (findObject(levelName, scenario->m_maps))
-            m_activeScenario = scenario.get();
+            m_activeScenario = scenario;
     }
-    return m_activeScenario;
+    return activeScenario();
 }
 
 void Evolution::updateMapAndNbrRoundsPlayed(const std::string& levelName, int rounds)
@@ -190,7 +190,7 @@ int Evolution::getVictories(int team) const
 
 void Evolution::clearScenarios()
 {
-    m_activeScenario = nullptr;
+    m_activeScenario.reset();
     m_scenarios.clear();
 }
 

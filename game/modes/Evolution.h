@@ -4,6 +4,7 @@
 // deaths, playing time and team carry over. The server replaces its own
 // process between maps, so the whole state lives in the settings tree.
 
+#include <memory>
 #include <string>
 
 #include "game/modes/GameMode.h"
@@ -59,11 +60,13 @@ public:
     int getTicketsLeft(int team) const;
     int getVictories(int team) const;
 
-    // Empties the scenario list; the active scenario is forgotten with it.
+    // Empties the scenario list; the active scenario goes with it.
     void clearScenarios();
+    // The scenario of the level last looked up while the list holds it.
+    Scenario* activeScenario() const { return m_activeScenario.lock().get(); }
 
-    OwnedList<Scenario> m_scenarios;
-    Scenario* m_activeScenario = nullptr;
+    SharedList<Scenario> m_scenarios;
+    std::weak_ptr<Scenario> m_activeScenario;
     int m_nbrRoundsPlayed = 0;
     int m_ticketsLeftTeam1 = 0;
     int m_ticketsLeftTeam2 = 0;

@@ -56,14 +56,21 @@ public:
 // A list that owns its records: emptying it destroys each once.
 template <class T>
 using OwnedList = std::vector<std::unique_ptr<T>>;
+// The same, for records that a mode also designates weakly (the active
+// scenario or challenge), so that no designation outlives its record.
+template <class T>
+using SharedList = std::vector<std::shared_ptr<T>>;
 
 inline bool sameName(const std::string& a, const std::string& b)
 {
     return mox2::compareIgnoreCase(a, b) == 0;
 }
 
-template <class T>
-T* findObject(const std::string& name, const OwnedList<T>& list)
+template <class List>
+using ListElement = typename List::value_type::element_type;
+
+template <class List>
+ListElement<List>* findObject(const std::string& name, const List& list)
 {
     for (const auto& element : list) {
         if (element && sameName(element->getName(), name))
@@ -74,8 +81,8 @@ T* findObject(const std::string& name, const OwnedList<T>& list)
 
 // The element after the first one of that name; the last element is never
 // compared, so a name found only there answers none.
-template <class T>
-T* findNextObject(const std::string& name, const OwnedList<T>& list)
+template <class List>
+ListElement<List>* findNextObject(const std::string& name, const List& list)
 {
     for (size_t i = 0; i + 1 < list.size(); ++i) {
         if (list[i] && sameName(list[i]->getName(), name))
@@ -84,10 +91,10 @@ T* findNextObject(const std::string& name, const OwnedList<T>& list)
     return nullptr;
 }
 
-template <class T>
-bool isObjectEnabled(const std::string& name, const OwnedList<T>& list)
+template <class List>
+bool isObjectEnabled(const std::string& name, const List& list)
 {
-    const T* found = findObject(name, list);
+    const auto* found = findObject(name, list);
     return found && found->getEnabled();
 }
 

@@ -258,9 +258,9 @@ TEST_F(ChallengeModeTest, SelectingAChallenge)
 
     EXPECT_FALSE(m_mode.setChallenge("Valley", 1, 2));
     EXPECT_FALSE(m_mode.setChallenge("Hill", 1, 3));
-    EXPECT_EQ(m_mode.m_activeChallenge, nullptr);
+    EXPECT_EQ(m_mode.activeChallenge(), nullptr);
     EXPECT_TRUE(m_mode.setChallenge("HILL", 1, 2));
-    EXPECT_EQ(m_mode.m_activeChallenge, &first) << "the first of two alike";
+    EXPECT_EQ(m_mode.activeChallenge(), &first) << "the first of two alike";
 
     first.m_insignia = "Star";
     EXPECT_TRUE(m_mode.getInsignia(insignia, "", 0));
@@ -345,7 +345,14 @@ TEST_F(ChallengeModeTest, WinnerCheck)
     EXPECT_EQ(goals.m_lastObjectiveText, L"CHTEXT_AT_LEAST 1 CHTEXT_KILLS_WITH Rifle.");
 
     m_mode.clearMaps();
-    EXPECT_EQ(m_mode.m_activeChallenge, nullptr);
+    EXPECT_EQ(m_mode.activeChallenge(), nullptr);
+
+    // A reload that empties the maps itself leaves no active challenge.
+    addChallenge("Hill", 1, 0);
+    ASSERT_TRUE(m_mode.setChallenge("Hill", 1, 0));
+    m_mode.m_maps.clear();
+    EXPECT_EQ(m_mode.checkWinner(text, true), -1);
+    EXPECT_EQ(m_mode.activeChallenge(), nullptr);
 }
 
 } // namespace

@@ -34,8 +34,15 @@ TEST(Evolution, ActiveScenarioIsTheLastHoldingTheLevel)
     EXPECT_EQ(evolution.getActiveScenario("alpha"), evolution.m_scenarios[0].get());
     EXPECT_EQ(evolution.getActiveScenario("Nowhere"), evolution.m_scenarios[0].get()) << "the previous one stays";
     evolution.clearScenarios();
-    EXPECT_EQ(evolution.m_activeScenario, nullptr) << "forgotten with the list";
+    EXPECT_EQ(evolution.activeScenario(), nullptr) << "forgotten with the list";
     EXPECT_EQ(evolution.getActiveScenario("Alpha"), nullptr);
+
+    // A reload that empties the list itself leaves no reference behind.
+    addScenario(evolution, {"Alpha"});
+    ASSERT_NE(evolution.getActiveScenario("alpha"), nullptr);
+    evolution.m_scenarios.clear();
+    addScenario(evolution, {"Delta"});
+    EXPECT_EQ(evolution.getActiveScenario("Nowhere"), nullptr);
 }
 
 TEST(Evolution, EndOfAMap)
