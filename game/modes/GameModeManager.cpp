@@ -223,8 +223,9 @@ bool GameModeManager::changeVehicle(std::string& templateName)
 
 GameMode* GameModeManager::getGameMode(int slot) const
 {
-    return validSlot(slot) && static_cast<size_t>(slot) < m_gameModes.size() ? m_gameModes[static_cast<size_t>(slot)].get()
-                                                                              : nullptr;
+    if (!validSlot(slot) || static_cast<size_t>(slot) >= m_gameModes.size())
+        return nullptr;
+    return m_gameModes[static_cast<size_t>(slot)].get();
 }
 
 CustomCombat* GameModeManager::getCustomCombat() const

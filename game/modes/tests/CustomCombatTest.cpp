@@ -176,8 +176,10 @@ TEST(CustomCombat, VehicleReplacement)
 {
     CustomCombat mode("CustomCombat.wst", "DefaultCustomCombat.wst");
     addVehicleType(mode, {{"Jeep", "", 0}, {"Truck", "Jeep", 1}});
-    const CustomCombat::VehicleType* tanks = addVehicleType(
-        mode, {{"Light", "MENU_RANDOM", 0}, {"Medium", "menu_random", 1}, {"Heavy", "MENU_NONE", 2}, {"Scout", "x", 0}});
+    const CustomCombat::VehicleType* tanks = addVehicleType(mode, {{"Light", "MENU_RANDOM", 0},
+                                                                   {"Medium", "menu_random", 1},
+                                                                   {"Heavy", "MENU_NONE", 2},
+                                                                   {"Scout", "x", 0}});
 
     struct Case {
         const char* in;
