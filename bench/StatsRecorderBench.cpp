@@ -30,6 +30,8 @@ constexpr int kPlayers = 64;
 class Driver : public qz::IDriverServices {
 public:
     std::string getValidSaveSettingsDir(const std::string& path) override { return path; }
+    std::string getValidLoadSettingsDir(const std::string& path) override { return path; }
+    std::string getCurrentLevel() override { return {}; }
     matchmaking::StatsRecorder* getStatsRecorder() override { return recorder; }
     std::string getRunningModName() override { return "qztarvish"; }
     int getCurrentGamePlayMode() override { return 3; }
