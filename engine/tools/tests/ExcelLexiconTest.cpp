@@ -221,4 +221,5 @@ TEST(ExcelLexicon, TheLocaleReadsThroughTheFactoryTheModuleRegisters)
     }
     ASSERT_TRUE(module.close());
     EXPECT_EQ(createLexicon(), nullptr);
+    module.init(); // as the test host's start-up left it
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -22,10 +23,10 @@ inline const std::string& lexiconDir()
                                     "/engine/tools/tests/lexicon_writer.py' '" + out + "'";
         if (std::system(command.c_str()) != 0)
             return std::string();
-        std::atexit([] {
-            const std::string rm = "rm -rf '" + lexiconDir() + "'";
-            [[maybe_unused]] int rc = std::system(rm.c_str());
-        });
+        // The folder's name outlives the static string, which is gone by then.
+        static char removal[sizeof pattern + 16];
+        std::snprintf(removal, sizeof removal, "rm -rf '%s'", made);
+        std::atexit([] { [[maybe_unused]] int rc = std::system(removal); });
         return out;
     }();
     return dir;
