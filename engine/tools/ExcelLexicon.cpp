@@ -45,10 +45,12 @@ bool readCell(std::FILE* file, bool narrow, unsigned char* buffer, std::size_t& 
 {
     length = 0;
     for (;;) {
-        unsigned char unit[2];
-        const bool got = std::fread(unit, 1, 2, file) == 2;
-        if (!got)
-            unit[0] = unit[1] = 0; // the file ended inside the cell: close it there
+        // No stream lock: the stream is private to the load that opened it.
+        const int lo = getc_unlocked(file);
+        const int hi = lo == EOF ? EOF : getc_unlocked(file);
+        const bool got = hi != EOF;
+        unsigned char unit[2] = {static_cast<unsigned char>(got ? lo : 0), static_cast<unsigned char>(got ? hi : 0)};
+        // A file ending inside the cell closes it there.
         const std::size_t need = narrow ? 1 : 2;
         if (length + need > ExcelLexicon::kCellBufferSize)
             return false;
