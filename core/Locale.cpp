@@ -1,7 +1,5 @@
 #include "core/Locale.h"
 
-#include <memory>
-
 #include "core/StringUtils.h"
 
 namespace vorn::mox2 {
@@ -84,10 +82,14 @@ void Locale::loadLexicon(std::string file, bool remember)
     const std::string language = getLanguage(m_locale);
     if (language.empty())
         return;
-    std::unique_ptr<tool::ILexicon> lexicon(tool::createLexicon());
-    if (!lexicon || !lexicon->load(file, language))
+    tool::ILexicon* lexicon = tool::createLexicon();
+    if (!lexicon)
         return;
-    m_lexicons.push_back(lexicon.release());
+    if (!lexicon->load(file, language)) {
+        lexicon->release();
+        return;
+    }
+    m_lexicons.push_back(lexicon);
     if (remember)
         m_lexiconFiles.push_back(file);
 }
@@ -107,7 +109,7 @@ void Locale::removeLexicon(std::string file)
 void Locale::removeAllLexicon()
 {
     for (tool::ILexicon* lexicon : m_lexicons)
-        delete lexicon;
+        lexicon->release();
     m_lexicons.clear();
 }
 

@@ -1,4 +1,5 @@
 #include "core/Locale.h"
+#include "core/RefCounted.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,16 @@ int& liveLexicons()
     return count;
 }
 
-class TestLexicon : public tool::ILexicon {
+class TestLexicon : public RefCounted<tool::ILexicon> {
 public:
     TestLexicon() { ++liveLexicons(); }
     ~TestLexicon() override { --liveLexicons(); }
 
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == tool::IID_ILexicon ? const_cast<TestLexicon*>(this) : nullptr;
+    }
+    void getUnicodes(std::wstring& out) override { out.assign(1, L'\0'); }
     bool load(const std::string& file, const std::string& language) override
     {
         loads().push_back(file + "/" + language);

@@ -14,6 +14,7 @@
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/tools/ObjectModule.h"
+#include "engine/tools/ToolBenchmark.h"
 #include "engine/world/ObjTemplPortalModule.h"
 #include "engine/world/ObjectModule.h"
 #include "engine/world/PhysicsModule.h"
@@ -65,7 +66,7 @@ mox2::IModule* const* driverModules()
         new mox2::fx::Module(),
         new mox2::animationTools::AnimModule(),
         new vorn::mox2::tool::ObjectModule(),
-        // CONNECT: 29 new vorn::mox2::tool::ToolBenchmarkModule
+        new mox2::tool::ToolBenchmarkModule(),
         new mox2::io::NetworkModule(),
         new mox2::io::ProtocolModule(),
         new mox2::world::QZMaterialSystemModule(),

@@ -39,6 +39,8 @@
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "engine/effects/ObjTemplLodModule.h"
 #include "engine/tools/ObjectModule.h"
+#include "engine/tools/ToolBenchmark.h"
+#include "engine/tools/ToolIds.h"
 
 using namespace vorn::mox2;
 
@@ -258,4 +260,35 @@ TEST(ModuleTable, LodModuleComesAfterTheGameTemplatesAndMakesTheSelectorManager)
     std::string args[] = {"DistanceSelector", "ModuleTableLod"};
     EXPECT_EQ(create->execute(args, 2), "ModuleTableLod");
     world::lodSelectorTemplateManager->deleteAll();
+}
+
+TEST(ModuleTable, BenchmarkModuleRegistersTheToolClassAndTheLexiconReaderOnly)
+{
+    drivertest::startEngineOnce();
+    IModule* const* table = vorn::qz::driverModules();
+    int animation = -1, benchmark = -1, network = -1;
+    for (int i = 0; table[i]; ++i) {
+        if (dynamic_cast<animationTools::AnimModule*>(table[i]))
+            animation = i;
+        if (dynamic_cast<tool::ToolBenchmarkModule*>(table[i]))
+            benchmark = i;
+        if (dynamic_cast<io::NetworkModule*>(table[i]))
+            network = i;
+    }
+    EXPECT_GT(benchmark, animation);
+    EXPECT_LT(benchmark, network);
+
+    IBase* made = classManager->createInstance("vorn.mox2.tool.Benchmark", tool::IID_IToolBenchmark, nullptr);
+    ASSERT_NE(made, nullptr);
+    made->release();
+    // The locale can make readers; the tool library's own module is not in
+    // the table: no lexicon class by name, no benchmark singleton, no commands.
+    tool::ILexicon* lexicon = tool::createLexicon();
+    ASSERT_NE(lexicon, nullptr);
+    lexicon->release();
+    EXPECT_EQ(classManager->createInstance("vorn.mox2.tool.Lexicon.Excel", tool::IID_ILexicon, nullptr), nullptr);
+    auto& console = *static_cast<io::OldConsole*>(io::mainConsole);
+    std::string text;
+    console.handleCommand("toolBenchmark.start 1", text, fullAccess);
+    EXPECT_NE(text.find("Unknown object or method"), std::string::npos) << text;
 }
