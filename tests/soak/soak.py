@@ -154,29 +154,39 @@ class SoakClient(Client):
         payload = d[9:9 + length]
         self.acknowledge(d)
         r = FastReader(payload)
+        before = len(self.blocks)
+        fault = None
+        sections = -1
         try:
             sections = r.u(6)
             if sections & 1:
-                self.ghost_faults.append('a player action section from the server')
-                return
-            if sections & 2:
-                before = len(self.history)
-                self.read_events(r)
-                for event, values in self.history[before:]:
-                    if event == 'GameStatus' and values[0] == 5:
-                        self.digits = values[1][:4]
-                    elif event == 'ResetMap':
-                        self.ticks = []  # the next round's ticks count from 0 again
-            if sections & 4:
-                self.read_ghosts(r)
-            if sections & 8:
-                self.ghost_faults.append('a download section from the server')
-                return
-            left = len(payload) * 8 - r.at
-            if left >= 8 or (left and r.u(left)):
-                self.ghost_faults.append('%d bits after the last section' % left)
+                fault = 'a player action section from the server'
+            else:
+                if sections & 2:
+                    seen = len(self.history)
+                    self.read_events(r)
+                    for event, values in self.history[seen:]:
+                        if event == 'GameStatus' and values[0] == 5:
+                            self.digits = values[1][:4]
+                        elif event == 'ResetMap':
+                            self.ticks = []  # the next round's ticks count from 0 again
+                if sections & 4:
+                    self.read_ghosts(r)
+                if sections & 8:
+                    fault = 'a download section from the server'
+                elif len(payload) * 8 - r.at >= 8:
+                    # The bits that round the last byte up may hold what was
+                    # written there and rolled back; whole bytes may not.
+                    fault = '%d bits after the last section' % (len(payload) * 8 - r.at)
         except (EOFError, ValueError) as error:
-            self.ghost_faults.append('packet not read: %s' % (error or 'too short'))
+            fault = 'packet not read: %s' % (error or 'too short')
+        if fault and not self.ghost_faults:
+            # What the datagram held, for the report.
+            blocks = ['block %d%s %s' % (i, ' resent' if resend else '', names) for i, resend, names in
+                      self.blocks[before:]]
+            self.ghost_faults.append('%s; sections %d, %s; payload %s' %
+                                     (fault, sections, blocks,
+                                      payload.hex()))
 
     def read_ghosts(self, r):
         tick, count, control = r.u(32), r.u(8), r.u(1)
@@ -271,7 +281,7 @@ def run_client(index, port, end, seed, shared):
             if not c.connect_resending(digits, RESTART_BOUND if digits else STEP):
                 if shared.stop.is_set():
                     break
-                if c.denied == 2:
+                if c.denied == 2 and not digits:
                     report(('refused', index, time.monotonic(), 2))
                     shared.stop.wait(rng.uniform(1.0, 4.0))
                 elif c.denied is not None:
@@ -285,12 +295,14 @@ def run_client(index, port, end, seed, shared):
             digits = None
 
             def step(what, result):
+                nonlocal digits
                 if result is None and not shared.stop.is_set():
                     if c.ghost_faults:
                         fail('%s: protocol error while %s: %s' % (name, what, c.ghost_faults[0]))
                     elif c.disconnect_reason == 25 or (c.disconnect_reason is None and restarted_since(starts)):
                         report(('interrupted', index, time.monotonic(), what))
                         if c.disconnect_reason == 25:
+                            digits = c.digits
                             wait_for_start(starts)
                     elif c.disconnect_reason is not None:
                         fail('%s: closed with reason %d while %s (connection %d)' %
@@ -314,9 +326,9 @@ def run_client(index, port, end, seed, shared):
             c.send([database_ack()])
             if step('waiting for the simulation', c.wait_event('Simulation', lambda v: v[0] == 1)) is None:
                 continue
+            joined = True
             if shared.stop.is_set():
                 break
-            joined = True
             report(('join', index, time.monotonic(), time.monotonic() - asked, holder))
             starts = shared.starts.value
 
@@ -483,14 +495,16 @@ class Soak:
     def since(self, t):
         return t - self.t0
 
-    # Restarts: a map end (the first close with reason 25 a client saw)
-    # followed by the next "Server running".
+    # Restarts: a map end (the first close with reason 25 a client saw; it
+    # may be read after the new start, so quick is the restart) and the next
+    # "Server running". Without a client, a map end is assumed up to the
+    # bound before.
     def restart_windows(self):
-        starts = self.server.start_times[1:]
+        starts = list(self.server.start_times)
         windows = []
-        for t_r in starts:
-            ends = [t for t in self.map_ends if t_r - RESTART_BOUND <= t <= t_r]
-            windows.append((min(ends) if ends else t_r - RESTART_BOUND, t_r))
+        for previous, t_r in zip(starts, starts[1:]):
+            ends = [t for t in self.map_ends if previous + 30.0 < t <= t_r + 30.0]
+            windows.append((min([t_r] + ends) if ends else t_r - RESTART_BOUND, t_r))
         return windows
 
     def excused(self, begin, end):
@@ -725,8 +739,8 @@ class Soak:
         print('soak: joins %d (%d with the reconnect digits), slowest join %.2f s' %
               (self.counts['joins'], self.counts['joins with the reconnect digits'],
                max(self.join_seconds, default=0.0)))
-        print('soak: restarts %d, %s' % (len(windows), ', '.join('map end at %.0f s, running again %.1f s later' %
-                                                              (self.since(e), r - e) for e, r in windows)))
+        print('soak: restarts %d%s' % (len(windows), ''.join('; map end at %.0f s, running again %.1f s later' %
+                                                           (self.since(e), r - e) for e, r in windows)))
         print('soak: junk datagrams %d (game port %d, key-value query port %d, status query port %d)' %
               (sum(junk), junk[0], junk[1], junk[2]))
         for key in sorted(self.counts):
