@@ -94,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             server.updateStateMasks();
             server.updateConnections(0.05f);
             server.processGameStateAndSendPackets(0.05f);
+            server.updateClosingConnections();
         }
         // Every player the run made goes with it.
         std::vector<int> ids;

@@ -48,9 +48,9 @@ public:
 class Server : public gametest::TestGameServer {
 public:
     using GameServer::m_clientConnections;
-    void closeClientConnection(int connectionId, int reason, const std::string& text) override
+    void closeClientConnection(int connectionId, int reason, const std::string& text, bool deliverFirst) override
     {
-        (void)reason, (void)text;
+        (void)reason, (void)text, (void)deliverFirst;
         auto found = m_clientConnections.find(static_cast<std::uint8_t>(connectionId));
         if (found != m_clientConnections.end()) {
             delete found->second;

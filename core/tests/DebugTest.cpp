@@ -84,6 +84,16 @@ TEST_F(DebugChannel, SplitsCategoryAndFileNameAtBackslashes)
     }
 }
 
+TEST_F(DebugChannel, SourcePathsAreRelativeToTheCheckoutAndSwitchByCategory)
+{
+    Debug(DT_Info, __FILE__, __LINE__, "") << "here";
+    ASSERT_EQ(captured().size(), 1u);
+    EXPECT_EQ(captured()[0].fullPath, "core/tests/DebugTest.cpp") << "the build maps the checkout's folder away";
+    turnOffDebug(DT_Info, captured()[0].category);
+    EXPECT_FALSE(shown(DT_Info, __FILE__));
+    EXPECT_TRUE(shown(DT_Info, "core/Other.cpp"));
+}
+
 TEST_F(DebugChannel, PerCategorySwitchesWithDefaultOn)
 {
     turnOffDebug(DT_Warning, "b");

@@ -204,8 +204,6 @@ void GameServer::closeQueuedConnections()
         }
         endConnectionPlayer(id);
         closeClientConnection(id, static_cast<int>(entry.m_reason), std::string(), entry.m_deliverFirst);
-        m_acceptedClients.erase(static_cast<std::uint8_t>(id));
-        m_clientIdentities.erase(static_cast<std::uint8_t>(id));
     }
 }
 
@@ -255,8 +253,8 @@ void GameServer::updateClosingConnections()
             finished = !client->handlePacketStatusNotification(delivered);
         if (!finished && client->gameEvents().allDelivered())
             finished = true;
-        // Packets go on leaving, empty ones too: the client's acknowledgement
-        // of a later packet is what shows the server a loss to send again.
+        // A packet leaves each frame, an empty one when nothing is new: the
+        // client's acknowledgement of a later packet shows a lost one.
         if (!finished && !client->transmitMsgs())
             finished = true;
         if (!finished && client->sendStream().getSizeBits() > 0) {

@@ -642,6 +642,12 @@ void GameServer::gameStatusEndGame(float dt)
             return;
         while (!m_closingConnections.empty())
             finishClose(m_closingConnections.begin()->first);
+        // A client that joined meanwhile is told the restart too.
+        std::vector<int> late;
+        for (const auto& [id, connection] : m_clientConnections)
+            late.push_back(id);
+        for (const int id : late)
+            closeClientConnection(id, kReasonMapEnd, "", false);
         m_restartPending = false;
         restartProcess(m_restartArguments);
         return;

@@ -182,7 +182,10 @@ bool ClientConnection::transmitMsgs()
         return false;
     }
 
-    if (status.sectionMask != 0) {
+    // While a closing connection waits for its events, a packet goes out
+    // even when it carries nothing new: the client's acknowledgement of it
+    // is what shows a lost one, which then goes out again.
+    if (status.sectionMask != 0 || (m_eventsOnly && !m_gameEventManager->allDelivered())) {
         status.sendTime = mox2::getPreciseTime();
         m_packetStatusQueue.push_back(status);
         ++m_packetCounter;

@@ -79,8 +79,9 @@ public:
 
     void newPacket(int packetSize);
     bool transmitMsgs();
-    // A connection the game is closing writes only its game events: the
-    // rest of the world is no longer its business.
+    // A connection the game is closing writes only its game events (the
+    // rest of the world is no longer its business), and sends a packet each
+    // time while any of them is not yet delivered.
     void setEventsOnly(bool on) { m_eventsOnly = on; }
     bool processReceivedPacket();
     // Reads the sections the last header announced, in id order; false at

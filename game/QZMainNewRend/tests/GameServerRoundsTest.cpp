@@ -631,13 +631,15 @@ TEST_F(Rounds, TheMapEndRestartsOnceEveryClientHasItsEvents)
     ASSERT_EQ(server.m_closingConnections.size(), 2u);
     EXPECT_EQ(server.m_closingConnections.at(0).client, first);
     EXPECT_TRUE(net.closed.empty());
+    connect(2, false);
     net.arriving = true;
     for (int frame = 0; frame < 20 && server.restarts.empty(); ++frame) {
         server.updateClosingConnections();
         frames(1);
     }
     ASSERT_EQ(server.restarts.size(), 1u) << "long before the bound";
-    EXPECT_EQ(net.closed, (std::vector<std::pair<int, int>>{{0, 25}, {1, 25}}));
+    EXPECT_EQ(net.closed, (std::vector<std::pair<int, int>>{{0, 25}, {1, 25}, {2, 25}}))
+        << "one that joined meanwhile is told too";
 }
 
 TEST_F(Rounds, ReservedPlaceClientsGetTheVariantOfTheReconnectPassword)

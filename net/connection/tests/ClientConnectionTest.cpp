@@ -90,6 +90,29 @@ TEST_F(ClientConnectionTest, EventsOnlyPacketHasMask2First)
     EXPECT_EQ(connection.packetStatusQueue().size(), 1u);
 }
 
+TEST_F(ClientConnectionTest, AClosingConnectionSendsEventsOnlyAndKeepsSendingUntilTheyArrive)
+{
+    connection.setEventsOnly(true);
+    connection.playerActions().add(vorn::qz::PlayerAction{});
+    connection.gameEvents().destroyObject(5);
+    ASSERT_TRUE(connection.transmitMsgs());
+    EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 2) << "the events, not the actions";
+    // Nothing new, but the block is not yet known to have arrived: an empty
+    // packet goes out, whose acknowledgement shows whether the block was lost.
+    ASSERT_TRUE(connection.transmitMsgs());
+    EXPECT_GT(connection.sendStream().getSizeBits(), 0u);
+    EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 0);
+    ASSERT_EQ(connection.packetStatusQueue().size(), 2u);
+    notices(1, false);
+    notices(1, true);
+    ASSERT_TRUE(connection.transmitMsgs());
+    EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 2) << "the lost block again";
+    notices(1, true);
+    EXPECT_TRUE(connection.gameEvents().allDelivered());
+    ASSERT_TRUE(connection.transmitMsgs());
+    EXPECT_EQ(connection.sendStream().getSizeBits(), 0u) << "all delivered: nothing more";
+}
+
 TEST_F(ClientConnectionTest, ClientPacketsAreReadSectionBySection)
 {
     const auto& events = encoded("packet_events_only");

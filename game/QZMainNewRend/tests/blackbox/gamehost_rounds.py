@@ -76,6 +76,19 @@ class RoundClient(GameClient):
             return
         super().take(d)
 
+    def drain(self):
+        """Reads every datagram already waiting, without waiting for more."""
+        self.s.setblocking(False)
+        try:
+            while self.closed is None:
+                try:
+                    d, _ = self.s.recvfrom(4096)
+                except BlockingIOError:
+                    return
+                self.take(d)
+        finally:
+            self.s.setblocking(True)
+
     def statuses(self):
         out = []
         for event, values in self.history:
@@ -144,6 +157,12 @@ def run(server, loss):
     check(pump_all(clients, lambda: all(c.closed is not None for c in clients) or
                    (loss and all(seen(c, 5) for c in clients) and restarted()), 150),
           'after the second round both connections are closed')
+    # The old process sent everything before the new one printed a word.
+    for c in clients:
+        c.drain()
+    # Each round the second player's arrival cut short is a round of the event log too.
+    first = [s for s, _ in a.statuses()]
+    early_rounds = first[:first.index(2)].count('reset') if 2 in first else 0
     digits = None
     for c in clients:
         sequence = [s for s, _ in c.statuses()]
@@ -185,7 +204,8 @@ def run(server, loss):
     first = sorted(logs, key=os.path.basename)[0]
     root = ET.parse(first).getroot()
     rounds = [e for e in root if e.tag.endswith('}round') or e.tag == 'round']
-    check(len(rounds) == 2, 'the first event log is XML holding two rounds (%d)' % len(rounds))
+    check(len(rounds) == 2 + early_rounds, 'the first event log is XML holding two rounds (%d, %d cut short)'
+          % (len(rounds), early_rounds))
 
 
 def main():

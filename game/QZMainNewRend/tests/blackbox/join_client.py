@@ -269,7 +269,11 @@ class GameClient:
                       payload, self.server)
 
     def take(self, d):
-        """Reads one server datagram; answers data with an acknowledgement."""
+        """Reads one server datagram; answers data with an acknowledgement
+        and a ping request with a ping response."""
+        if len(d) == 13 and d[2] >> 4 == 0x7 and self.conn is not None:
+            self.answer_ping(d)
+            return
         if len(d) < 9 or d[0] != self.conn or d[2] >> 4 != 0xF:
             return
         s = d[1] & 0x3F
@@ -305,6 +309,21 @@ class GameClient:
         except (EOFError, ValueError) as error:
             print('%s: packet not read: %s' % (self.name, error))
         self.send([])
+
+    def answer_ping(self, d):
+        """A ping request names the server's last data packet (byte 1, when
+        byte 12 is 1): the ones up to it that did not come are lost. The
+        response carries the acknowledgement, echoes bytes 8-11 and adds the
+        client's time."""
+        if d[12] == 1:
+            gap = ((d[1] & 0x3F) - self.last) & 0x3F
+            if 1 <= gap <= 31:
+                self.lost += gap
+                self.mask = (self.mask << gap) & 0xFFFFFFFF
+                self.last = d[1] & 0x3F
+        now = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        self.s.sendto(header(self.conn, 0x8, self.seq, self.last, self.mask) + b'\0' + d[8:12] +
+                      struct.pack('<I', now) + bytes([1 if self.seq else 0]), self.server)
 
     def wait_for(self, name, accept=lambda values: True, timeout=WAIT):
         deadline = time.monotonic() + timeout
