@@ -145,6 +145,9 @@ class SoakClient(Client):
             if self.disconnect_reason is None:
                 self.disconnect_reason = struct.unpack_from('<i', d, 8)[0]
             return
+        if len(d) == 13 and d[2] >> 4 == 0x7 and self.conn is not None:
+            self.answer_ping(d)
+            return
         if len(d) < 9 or d[0] != self.conn or d[2] >> 4 != 0xF:
             return
         length = struct.unpack_from('<H', d, 7)[0]
