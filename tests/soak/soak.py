@@ -683,15 +683,18 @@ class Soak:
                        threading.Thread(target=self.rcon_loop, daemon=True)]
             for h in helpers:
                 h.start()
-            next_sample = time.monotonic()
+            # Every 10 s, and once more just before the clients leave.
+            sample_at = [self.t0 + k * SAMPLE_EVERY for k in range(int(args.minutes * 60.0 // SAMPLE_EVERY) + 1)
+                         if k * SAMPLE_EVERY < args.minutes * 60.0 - 2.0] + [end - 2.0]
             while time.monotonic() < end and not self.failures:
                 self.take_reports(shared)
                 if self.server.process.poll() is not None:
                     self.fail('the server died with status %s' % self.server.process.returncode)
                     break
-                if time.monotonic() >= next_sample:
+                if sample_at and time.monotonic() >= sample_at[0]:
                     self.sample()
-                    next_sample += SAMPLE_EVERY
+                    while sample_at and sample_at[0] <= time.monotonic():
+                        sample_at.pop(0)
                     problem = self.memory_check()
                     if problem:
                         self.fail(problem)
