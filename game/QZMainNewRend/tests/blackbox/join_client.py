@@ -296,7 +296,8 @@ class GameClient:
                         events.append(read_event(r))
                 except (EOFError, ValueError) as error:
                     # The block still counts: the stream goes on behind it.
-                    print('%s: block %d not read whole after %s: %s' % (self.name, index, [e for e, _ in events], error))
+                    print('%s: block %d not read whole after %s: %s' %
+                          (self.name, index, [e for e, _ in events], error))
                 # Blocks are read in index order: one that runs ahead of a
                 # lost one waits for it; one already read is not read again.
                 if (index - self.expected_block) & 31 < 16:
