@@ -19,8 +19,9 @@ the remote console switched on. Then, for the given time:
 - quakestat asks both query ports every 5 s.
 - the server's resident memory and CPU time are sampled every 10 s.
 
-It fails when the server dies, a join fails, a client reads a datagram it
-cannot parse or is closed for any other reason than the map end, a query
+It fails when the server dies, a join fails, a joined client reads a
+datagram it cannot parse, hears nothing for 30 s, is closed for any other
+reason than the map end or at the map end without the digits, a query
 goes unanswered or the remote console stops answering outside a restart, a
 refusal with reason 2 ("server full") comes outside the 180 s reconnect
 window after a restart, or the resident memory grows by more than 10 % over
@@ -443,16 +444,31 @@ class SoakServer(Server):
         super().__init__(*args, **kwargs)
 
     def _read(self):
-        with open(os.path.join(self.folder, 'server-output.txt'), 'w') as log:
-            for line in self.process.stdout:
-                log.write(line)
-                log.flush()
-                with self._lock:
-                    self.tail.append(line)
-                    if 'Server running' in line:
-                        self.start_times.append(time.monotonic())
-                        if self.shared_starts is not None:
-                            self.shared_starts.value = len(self.start_times)
+        try:
+            log = open(os.path.join(self.folder, 'server-output.txt'), 'w')
+        except OSError:
+            log = None
+        for line in self.process.stdout:
+            # The file is a help: the reading goes on when it cannot be
+            # written (a full disk), or the server would block on its output.
+            if log:
+                try:
+                    log.write(line)
+                    log.flush()
+                except OSError as error:
+                    print('soak: server-output.txt is no longer written: %s' % error, flush=True)
+                    log = None
+            with self._lock:
+                self.tail.append(line)
+                if 'Server running' in line:
+                    self.start_times.append(time.monotonic())
+                    if self.shared_starts is not None:
+                        self.shared_starts.value = len(self.start_times)
+        if log:
+            try:
+                log.close()
+            except OSError:
+                pass
 
     def wait_started(self, count, timeout):
         """Waits until the server has printed "Server running" `count` times."""
