@@ -20,7 +20,7 @@ BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run
+.PHONY: all deps build test test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run soak
 
 all: build
 
@@ -82,6 +82,18 @@ fuzz: deps $(FUZZ_DIR)/build.ninja
 # Every fuzz target over its seed corpus, as a regression test.
 fuzz-regress: fuzz
 	fuzz/run-regressions.sh $(FUZZ_DIR)
+
+# The soak (tests/soak/soak.py): the server on the demo mod for
+# $(SOAK_MINUTES) minutes with $(SOAK_CLIENTS) clients joining and leaving,
+# junk datagrams, server-browser queries and a remote administrator.
+# SOAK_FLAGS passes further options, see tests/soak/soak.py --help.
+SOAK_MINUTES ?= 10
+SOAK_CLIENTS ?= 24
+SOAK_FLAGS   ?=
+
+soak: build
+	python3 tests/soak/soak.py --gamehost $(BUILD_DIR)/program/gamehost \
+	  --minutes $(SOAK_MINUTES) --clients $(SOAK_CLIENTS) $(SOAK_FLAGS)
 
 # Runs the server on the demo mod in the working folder $(RUN_DIR). The first
 # run copies the repository's mods/demo/ there; later runs copy only files

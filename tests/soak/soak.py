@@ -1,0 +1,807 @@
+#!/usr/bin/env python3
+"""Soak run of the real server program on the demo mod.
+
+  soak.py [--gamehost PATH] [--minutes M] [--clients N] [...]
+
+The demo mod is copied into a temporary folder with shorter rounds, its
+server on 127.0.0.1 at ports chosen free now, the internet query ports and
+the remote console switched on. Then, for the given time:
+
+- N black-box clients (join_client.py, gamehost_join.py), each from its own
+  address 127.0.1.x, join, stay 10 to 40 s, leave and join again. At a map
+  end the server closes them with reason 25 after telling them four
+  reconnect digits; they wait for the restarted process and join again with
+  the digits.
+- a stream of junk datagrams at the game port and both query ports, at a
+  bounded rate, from an address of its own: random bytes, valid headers with
+  bad lengths, and every packet type with a random body.
+- a remote administrator logs in and runs a read-only command every 3 s.
+- quakestat asks both query ports every 5 s.
+- the server's resident memory and CPU time are sampled every 10 s.
+
+It fails when the server dies, a join fails, a joined client reads a
+datagram it cannot parse, hears nothing for 30 s, is closed for any other
+reason than the map end or at the map end without the digits, a query
+goes unanswered or the remote console stops answering outside a restart, a
+refusal with reason 2 ("server full") comes outside the 180 s reconnect
+window after a restart, or the resident memory grows by more than 10 % over
+its value after the first minute. The exit status is 0 only when nothing
+failed and the server ended with status 0 on SIGINT.
+"""
+import argparse
+import collections
+import multiprocessing
+import os
+import queue
+import random
+import secrets
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.normpath(os.path.join(HERE, '..', '..'))
+sys.path.insert(0, os.path.join(REPO, 'game', 'QZMainNewRend', 'tests', 'blackbox'))
+
+from gamehost_join import Client  # noqa: E402
+from gamehost_run import Server, free_udp_port  # noqa: E402
+import join_client  # noqa: E402
+from join_client import (BitReader, challenge_response, connect_request, connection_type, create_player,  # noqa: E402
+                         database_ack, disconnect_packet, header, name_of)
+from remote_console_client import RemoteConsole  # noqa: E402
+
+SERVER_NAME = 'Soak'
+ADMIN_USER = 'soak'
+# Bounds of the waits on the server: generous, for a loaded machine.
+STEP = 60.0            # one step of a join
+CONNECT_RESEND = 3.0   # a connect request without an answer goes again
+SILENCE = 30.0         # a joined client hears nothing for this long
+RESTART_BOUND = 180.0  # from a map end to the next "Server running"
+RCON_REQUEST = 30.0
+RECONNECT_WINDOW = 180.0
+SAMPLE_EVERY = 10.0
+QUERY_EVERY = 5.0
+RCON_EVERY = 3.0
+MEMORY_BASE_AT = 60.0
+MEMORY_GROWTH = 1.10
+READ_ONLY_COMMANDS = ['game.listPlayers', 'game.listMaps', 'admin.getRemoteConsoleEnabled',
+                      'admin.listBannedAddresses']
+
+# The default vehicle of a player (player id, network id), which the join
+# checks never meet.
+join_client.SERVER_EVENTS.setdefault(9, ('SetDefaultVehicle', [(join_client.U, 8), (join_client.U, 16)]))
+
+
+class FastReader(BitReader):
+    """The bit reader of join_client.py over one integer: the same reads, fast
+    enough for every datagram of two dozen clients."""
+
+    def __init__(self, data):
+        super().__init__(data)
+        self.value = int.from_bytes(data, 'little')
+        self.size = len(data) * 8
+
+    def u(self, n):
+        if self.at + n > self.size:
+            raise EOFError
+        value = (self.value >> self.at) & ((1 << n) - 1)
+        self.at += n
+        return value
+
+    def skip(self, n):
+        if self.at + n > self.size:
+            raise EOFError
+        self.at += n
+
+
+class SoakClient(Client):
+    """A client that reads every section of every datagram and keeps what it
+    could not read, the disconnect reason and the reconnect digits."""
+
+    def __init__(self, port, name, source, stop):
+        super().__init__(port, name, source)
+        self.digits = None
+        self.heard = time.monotonic()
+        self.stop = stop
+
+    def recv(self, deadline):
+        # In slices, so that the end of the soak is never waited out.
+        while not self.stop.is_set():
+            d = super().recv(min(deadline, time.monotonic() + 0.5))
+            if d is not None or time.monotonic() >= deadline:
+                return d
+        return None
+
+    def connect_resending(self, reconnect, bound):
+        """Asks for a place, again every few seconds while nothing answers (the
+        server may be starting); True once accepted, `denied` set on a denial."""
+        request = connect_request(reconnect or b'')
+        deadline = time.monotonic() + bound
+        while time.monotonic() < deadline and not self.stop.is_set():
+            self.s.sendto(request, self.server)
+            resend = min(deadline, time.monotonic() + CONNECT_RESEND)
+            while True:
+                d = self.recv(resend)
+                if d is None:
+                    break
+                if len(d) == 16 and d[2] >> 4 == 0x3:
+                    self.denied = struct.unpack_from('<i', d, 8)[0]
+                    return False
+                if len(d) == 13 and d[2] >> 4 == 0x2:
+                    self.conn = d[8]
+                    self.s.sendto(header(self.conn, 0x4) + b'\0', self.server)
+                    self.heard = time.monotonic()
+                    return True
+        return False
+
+    def take(self, d):
+        self.heard = time.monotonic()
+        if len(d) == 524 and d[2] >> 4 == 0x5:
+            if self.disconnect_reason is None:
+                self.disconnect_reason = struct.unpack_from('<i', d, 8)[0]
+            return
+        if len(d) == 13 and d[2] >> 4 == 0x7 and self.conn is not None:
+            self.answer_ping(d)
+            return
+        if len(d) < 9 or d[0] != self.conn or d[2] >> 4 != 0xF:
+            return
+        length = struct.unpack_from('<H', d, 7)[0]
+        if length > len(d) - 9:
+            self.ghost_faults.append('data length %d in a datagram of %d bytes' % (length, len(d)))
+            return
+        payload = d[9:9 + length]
+        self.acknowledge(d)
+        r = FastReader(payload)
+        before = len(self.blocks)
+        fault = None
+        sections = -1
+        try:
+            sections = r.u(6)
+            if sections & 1:
+                fault = 'a player action section from the server'
+            else:
+                if sections & 2:
+                    seen = len(self.history)
+                    self.read_events(r)
+                    for event, values in self.history[seen:]:
+                        if event == 'GameStatus' and values[0] == 5:
+                            self.digits = values[1][:4]
+                        elif event == 'ResetMap':
+                            self.ticks = []  # the next round's ticks count from 0 again
+                if sections & 4:
+                    self.read_ghosts(r)
+                if sections & 8:
+                    fault = 'a download section from the server'
+                elif len(payload) * 8 - r.at >= 8:
+                    # The bits that round the last byte up may hold what was
+                    # written there and rolled back; whole bytes may not.
+                    fault = '%d bits after the last section' % (len(payload) * 8 - r.at)
+        except (EOFError, ValueError) as error:
+            fault = 'packet not read: %s' % (error or 'too short')
+        if fault and not self.ghost_faults:
+            # What the datagram held, for the report.
+            blocks = ['block %d%s %s' % (i, ' resent' if resend else '', names) for i, resend, names in
+                      self.blocks[before:]]
+            self.ghost_faults.append('%s; sections %d, %s; payload %s' %
+                                     (fault, sections, blocks,
+                                      payload.hex()))
+
+    def read_ghosts(self, r):
+        tick, count, control = r.u(32), r.u(8), r.u(1)
+        if self.ticks and tick < self.ticks[-1]:
+            self.ghost_faults.append('tick %d after %d' % (tick, self.ticks[-1]))
+        self.ticks[-1:] = [tick]
+        if control:
+            r.skip(r.u(12))
+        for _ in range(count):
+            action, _ = r.u(2), r.u(16)
+            if action == 1:
+                r.u(1)
+                r.skip(r.u(11))
+            elif action != 3:
+                raise ValueError('ghost action %d' % action)
+
+    def wait_event(self, name, accept=lambda values: True, timeout=STEP):
+        """The values of the next `name` event, or None on a timeout, a
+        disconnect or a datagram that could not be read."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for i, (event, values) in enumerate(self.events):
+                if event == name and accept(values):
+                    del self.events[:i + 1]
+                    return values
+            if self.disconnect_reason is not None or self.ghost_faults:
+                return None
+            d = self.recv(deadline)
+            if d is None:
+                return None
+            self.take(d)
+
+    def drain(self):
+        """Reads what already waits, without blocking."""
+        self.s.setblocking(False)
+        try:
+            while True:
+                self.take(self.s.recvfrom(4096)[0])
+        except (BlockingIOError, InterruptedError):
+            pass
+        finally:
+            self.s.setblocking(True)
+
+    def leave(self):
+        if self.conn is not None:
+            self.s.sendto(disconnect_packet(self.conn, 13), self.server)
+
+
+class Shared:
+    """What the client processes share with the supervisor."""
+
+    def __init__(self, context):
+        self.reports = context.Queue()
+        self.stop = context.Event()
+        self.starts = context.Value('i', 0)   # "Server running" lines seen
+        self.junk = context.Array('q', 3)     # junk datagrams sent: game port, key-value port, status port
+
+
+def run_client(index, port, end, seed, shared):
+    """One client's loop of visits until `end` (monotonic) or the stop."""
+    rng = random.Random(seed * 1000 + index)
+    source = '127.0.1.%d' % (index + 1)
+    report = shared.reports.put
+    digits = None
+    visit = 0
+
+    def fail(text):
+        report(('fail', index, time.monotonic(), text))
+
+    def restarted_since(count):
+        return shared.starts.value > count
+
+    def wait_for_start(count):
+        """Waits until the server has started again after `count` starts."""
+        deadline = time.monotonic() + RESTART_BOUND
+        while not restarted_since(count):
+            if time.monotonic() > deadline:
+                fail('the server did not start again within %d s of the map end' % RESTART_BOUND)
+                return False
+            if shared.stop.wait(0.1):
+                return False
+        return True
+
+    while time.monotonic() < end and not shared.stop.is_set():
+        visit += 1
+        name = 'Soak%02d_%d' % (index, visit)
+        starts = shared.starts.value
+        c = SoakClient(port, name, source, shared.stop)
+        joined = False
+        try:
+            asked = time.monotonic()
+            if not c.connect_resending(digits, RESTART_BOUND if digits else STEP):
+                if shared.stop.is_set():
+                    break
+                if c.denied == 2 and not digits:
+                    report(('refused', index, time.monotonic(), 2))
+                    shared.stop.wait(rng.uniform(1.0, 4.0))
+                elif c.denied is not None:
+                    fail('%s: join refused with reason %d%s' % (name, c.denied, ' (with the reconnect digits)'
+                                                                 if digits else ''))
+                elif not restarted_since(starts):
+                    fail('%s: no answer to the connect request within %d s' %
+                         (name, RESTART_BOUND if digits else STEP))
+                continue
+            holder = digits is not None
+            digits = None
+
+            def step(what, result):
+                nonlocal digits
+                if result is None and not shared.stop.is_set():
+                    if c.ghost_faults:
+                        fail('%s: protocol error while %s: %s' % (name, what, c.ghost_faults[0]))
+                    elif c.disconnect_reason == 25 or (c.disconnect_reason is None and restarted_since(starts)):
+                        report(('interrupted', index, time.monotonic(), what))
+                        if c.disconnect_reason == 25:
+                            digits = c.digits
+                            wait_for_start(starts)
+                    elif c.disconnect_reason is not None:
+                        fail('%s: closed with reason %d while %s (connection %d)' %
+                             (name, c.disconnect_reason, what, c.conn))
+                    else:
+                        fail('%s: no answer within %d s while %s (connection %d)' % (name, STEP, what, c.conn))
+                return result
+
+            challenge = step('waiting for the challenge', c.wait_event('Challenge'))
+            if challenge is None:
+                continue
+            c.send([challenge_response(challenge[0]), connection_type(5)])
+            if step('waiting for the world database', c.wait_event('DataBaseComplete')) is None:
+                continue
+            if step('waiting for the game rules', c.wait_event('GameRules')) is None:
+                continue
+            c.send([create_player(name, 1 + index % 2)])
+            if step('waiting for its own player record',
+                    c.wait_event('CreatePlayer', lambda v: name_of(v) == name and v[3] == 0)) is None:
+                continue
+            c.send([database_ack()])
+            if step('waiting for the simulation', c.wait_event('Simulation', lambda v: v[0] == 1)) is None:
+                continue
+            joined = True
+            if shared.stop.is_set():
+                break
+            report(('join', index, time.monotonic(), time.monotonic() - asked, holder))
+            starts = shared.starts.value
+
+            stay_end = min(end, time.monotonic() + rng.uniform(10.0, 40.0))
+            silent = False
+            while time.monotonic() < stay_end and not shared.stop.is_set():
+                d = c.recv(min(stay_end, time.monotonic() + 0.5))
+                if d is not None:
+                    c.take(d)
+                if c.ghost_faults or c.disconnect_reason is not None:
+                    break
+                if time.monotonic() - c.heard > SILENCE:
+                    silent = True
+                    break
+            c.drain()
+            if c.ghost_faults:
+                fail('%s: protocol error: %s' % (name, c.ghost_faults[0]))
+            elif c.disconnect_reason == 25:
+                report(('mapend', index, time.monotonic(), c.digits is not None))
+                if c.digits is None:
+                    fail('%s: closed with reason 25 at the map end without the reconnect digits' % name)
+                digits = c.digits
+                if not wait_for_start(starts):
+                    break
+            elif c.disconnect_reason is not None:
+                fail('%s: closed with reason %d (connection %d)' % (name, c.disconnect_reason, c.conn))
+            elif silent:
+                fail('%s: nothing from the server for %d s (connection %d)%s' %
+                     (name, SILENCE, c.conn, ', which restarted without closing it with reason 25'
+                      if restarted_since(starts) else ''))
+        finally:
+            if joined and c.disconnect_reason is None:
+                c.leave()
+            c.close()
+
+
+# Junk datagrams.
+def junk_for_game_port(rng):
+    kind = rng.randrange(4)
+    if kind == 0:
+        return rng.randbytes(rng.choice((rng.randrange(0, 16), rng.randrange(0, 200), rng.randrange(0, 1600))))
+    ptype = rng.randrange(16)
+    head = header(rng.randrange(32), ptype, rng.randrange(64), rng.randrange(64), rng.getrandbits(32))
+    if kind == 1:
+        # Data packets whose length field disagrees with the datagram.
+        body = rng.randbytes(rng.randrange(0, 300))
+        length = rng.choice((0, len(body) + 1 + rng.randrange(2000), 1464 + rng.randrange(1000), 0xFFFF))
+        return header(rng.randrange(32), 0xF, rng.randrange(64)) + struct.pack('<H', length) + body
+    if kind == 2:
+        # Every type at the exact size of a fixed kind, or one byte off it.
+        size = rng.choice((8, 13, 17, 84, 524)) + rng.choice((-1, 0, 0, 1))
+        return (head + rng.randbytes(max(0, size - 7)))[:max(size, 0)]
+    return head + rng.randbytes(rng.randrange(0, 600))
+
+
+def junk_for_key_port(rng):
+    kind = rng.randrange(4)
+    if kind == 0:
+        return rng.randbytes(rng.randrange(0, 300))
+    if kind == 1:
+        # A query header cut short or followed by too much.
+        full = b'\xfe\xfd\x00' + rng.randbytes(4) + bytes(rng.choice((0x00, 0xFF)) for _ in range(3))
+        return full[:rng.randrange(len(full))] if rng.random() < 0.5 else full + rng.randbytes(rng.randrange(1, 200))
+    return b'\xfe\xfd' + bytes([rng.randrange(256)]) + rng.randbytes(rng.randrange(0, 120))
+
+
+def junk_for_status_port(rng):
+    if rng.random() < 0.4:
+        return rng.randbytes(rng.randrange(0, 300))
+    return bytes([rng.choice((ord('s'), rng.randrange(256)))]) + rng.randbytes(rng.randrange(0, 120))
+
+
+def run_junk(ports, rate, seed, shared):
+    rng = random.Random(seed)
+    writers = (junk_for_game_port, junk_for_key_port, junk_for_status_port)
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.bind(('127.0.1.254', 0))
+    s.setblocking(False)
+    started = time.monotonic()
+    sent = 0
+    while not shared.stop.is_set():
+        # Paced: never ahead of `rate` datagrams a second.
+        ahead = (sent + 1) / rate - (time.monotonic() - started)
+        if ahead > 0 and shared.stop.wait(ahead):
+            break
+        which = sent % 3
+        try:
+            s.sendto(writers[which](rng), ('127.0.0.1', ports[which]))
+        except OSError:
+            pass  # a port closed by a restart
+        with shared.junk.get_lock():
+            shared.junk[which] += 1
+        sent += 1
+        try:
+            while True:
+                s.recvfrom(65536)
+        except OSError:
+            pass
+    s.close()
+
+
+class SoakServer(Server):
+    """The server program, its output written to a file and its starts timed."""
+
+    def __init__(self, *args, starts=None, **kwargs):
+        self.start_times = []
+        self.tail = collections.deque(maxlen=80)
+        self.shared_starts = starts
+        super().__init__(*args, **kwargs)
+
+    def _read(self):
+        try:
+            log = open(os.path.join(self.folder, 'server-output.txt'), 'w')
+        except OSError:
+            log = None
+        for line in self.process.stdout:
+            # The file is a help: the reading goes on when it cannot be
+            # written (a full disk), or the server would block on its output.
+            if log:
+                try:
+                    log.write(line)
+                    log.flush()
+                except OSError as error:
+                    print('soak: server-output.txt is no longer written: %s' % error, flush=True)
+                    log = None
+            with self._lock:
+                self.tail.append(line)
+                if 'Server running' in line:
+                    self.start_times.append(time.monotonic())
+                    if self.shared_starts is not None:
+                        self.shared_starts.value = len(self.start_times)
+        if log:
+            try:
+                log.close()
+            except OSError:
+                pass
+
+    def wait_started(self, count, timeout):
+        """Waits until the server has printed "Server running" `count` times."""
+        deadline = time.monotonic() + timeout
+        while len(self.start_times) < count:
+            if time.monotonic() > deadline or (self.process.poll() is not None and not self._reader.is_alive()):
+                return False
+            time.sleep(0.05)
+        return True
+
+    def output_tail(self):
+        with self._lock:
+            return ''.join(self.tail)
+
+
+def proc_sample(pid):
+    """Resident memory in KiB and CPU seconds of a process."""
+    with open('/proc/%d/status' % pid) as f:
+        rss = next(int(line.split()[1]) for line in f if line.startswith('VmRSS:'))
+    with open('/proc/%d/stat' % pid) as f:
+        fields = f.read().rsplit(')', 1)[1].split()
+    ticks = os.sysconf('SC_CLK_TCK')
+    return rss, (int(fields[11]) + int(fields[12])) / ticks
+
+
+class Soak:
+    def __init__(self, args):
+        self.args = args
+        self.failures = []
+        self.lock = threading.Lock()
+        self.outages = []  # (what, begin, end), excused only by a restart
+        self.refusals = []  # times of refusals with reason 2
+        self.map_ends = []
+        self.counts = collections.Counter()
+        self.join_seconds = []
+        self.samples = []  # (seconds since start, rss KiB, cpu %)
+        self.done = threading.Event()
+
+    def fail(self, text, at=None):
+        with self.lock:
+            self.failures.append((at if at is not None else time.monotonic(), text))
+
+    def since(self, t):
+        return t - self.t0
+
+    # Restarts: a map end (the first close with reason 25 a client saw; it
+    # may be read after the new start, so quick is the restart) and the next
+    # "Server running". Without a client, a map end is assumed up to the
+    # bound before.
+    def restart_windows(self):
+        starts = list(self.server.start_times)
+        windows = []
+        for previous, t_r in zip(starts, starts[1:]):
+            ends = [t for t in self.map_ends if previous + 30.0 < t <= t_r + 30.0]
+            windows.append((min([t_r] + ends) if ends else t_r - RESTART_BOUND, t_r))
+        return windows
+
+    def excused(self, begin, end):
+        return any(t_e - 5.0 <= begin and end <= t_r + 10.0 for t_e, t_r in self.restart_windows())
+
+    def judge(self, final=False):
+        """Outages and refusals once a restart may have explained them."""
+        now = time.monotonic()
+        with self.lock:
+            keep = []
+            for what, begin, end in self.outages:
+                if self.excused(begin, end):
+                    self.counts['excused ' + what] += 1
+                elif final or now - end > RESTART_BOUND:
+                    self.failures.append((begin, '%s for %.0f s, outside any restart' % (what, end - begin)))
+                else:
+                    keep.append((what, begin, end))
+            self.outages = keep
+            keep = []
+            for t in self.refusals:
+                if any(t_r - 15.0 <= t <= t_r + RECONNECT_WINDOW + 30.0 for t_r in self.server.start_times[1:]):
+                    self.counts['refused with reason 2 after a restart'] += 1
+                elif final or now - t > 30.0:
+                    self.failures.append((t, 'a join was refused with reason 2 (server full) outside the '
+                                              'reconnect window after a restart'))
+                else:
+                    keep.append(t)
+            self.refusals = keep
+
+    def quakestat_loop(self):
+        kp, sp = self.key_port, self.status_port
+        next_at = time.monotonic()
+        while not self.done.wait(max(0.0, next_at - time.monotonic())):
+            next_at += QUERY_EVERY
+            asked = time.monotonic()
+            try:
+                out = subprocess.run(['quakestat', '-raw', ',', '-retry', '9', '-interval', '2',
+                                      '-gs2', '127.0.0.1:%d' % kp, '-eye,qp', '127.0.0.1:%d' % sp],
+                                     capture_output=True, text=True, timeout=120).stdout
+            except subprocess.TimeoutExpired:
+                out = ''
+            lines = out.splitlines()
+            for kind, port in (('gs2', kp), ('eye', sp)):
+                line = next((line for line in lines if ':%d,' % port in line), '')
+                if SERVER_NAME in line:
+                    self.counts['queries answered'] += 1
+                else:
+                    with self.lock:
+                        self.outages.append(('the %s query went unanswered (%r)' % (kind, line), asked,
+                                             time.monotonic()))
+            next_at = max(next_at, time.monotonic())
+
+    def rcon_loop(self):
+        console = None
+        lost = None
+        rng = random.Random(self.args.seed)
+        next_at = time.monotonic()
+        while not self.done.wait(max(0.0, next_at - time.monotonic())):
+            next_at += RCON_EVERY
+            try:
+                if console is None:
+                    console = RemoteConsole(self.console_port)
+                    console.sock.settimeout(RCON_REQUEST)
+                    if console.login(ADMIN_USER, self.console_password) != 1:
+                        self.fail('the remote console refused the administrator')
+                        return
+                    self.counts['remote console logins'] += 1
+                    if lost is not None:
+                        with self.lock:
+                            self.outages.append(('the remote console was out', lost, time.monotonic()))
+                        lost = None
+                command = rng.choice(READ_ONLY_COMMANDS)
+                reply = console.run(command)
+                if len(reply) != 1:
+                    self.fail('the remote console answered %s with %d strings' % (command, len(reply)))
+                    return
+                self.counts['remote console commands'] += 1
+            except (OSError, EOFError, struct.error) as error:
+                if console is not None:
+                    console.close()
+                    console = None
+                if lost is None:
+                    lost = time.monotonic()
+                    self.counts['remote console connections lost'] += 1
+                if time.monotonic() - lost > RESTART_BOUND:
+                    self.fail('the remote console stopped answering: %s' % error, lost)
+                    return
+                next_at = time.monotonic() + 1.0
+        if console is not None:
+            console.close()
+
+    def take_reports(self, shared):
+        while True:
+            try:
+                item = shared.reports.get_nowait()
+            except queue.Empty:
+                return
+            kind, index, at = item[:3]
+            if kind == 'fail':
+                self.fail('client %d: %s' % (index, item[3]), at)
+            elif kind == 'join':
+                self.counts['joins'] += 1
+                if item[4]:
+                    self.counts['joins with the reconnect digits'] += 1
+                self.join_seconds.append(item[3])
+            elif kind == 'refused':
+                with self.lock:
+                    self.refusals.append(at)
+            elif kind == 'mapend':
+                self.counts['closed with reason 25 at a map end'] += 1
+                with self.lock:
+                    self.map_ends.append(at)
+            elif kind == 'interrupted':
+                self.counts['joins cut by a restart'] += 1
+
+    def sample(self):
+        rss, cpu = proc_sample(self.server.process.pid)
+        now = time.monotonic()
+        share = 0.0
+        if self.last_cpu is not None:
+            share = 100.0 * (cpu - self.last_cpu[1]) / max(1e-6, now - self.last_cpu[0])
+        self.last_cpu = (now, cpu)
+        self.samples.append((self.since(now), rss, share))
+        print('soak: %5.0f s  rss %7d KiB  cpu %5.1f %%  joins %d  junk %d' %
+              (self.since(now), rss, share, self.counts['joins'], sum(self.shared.junk)), flush=True)
+
+    def memory_check(self):
+        base = next(((t, rss) for t, rss, _ in self.samples if t >= MEMORY_BASE_AT), None)
+        if base is None:
+            return None
+        for t, rss, _ in self.samples:
+            if t > base[0] and rss > base[1] * MEMORY_GROWTH:
+                return ('resident memory grew from %d KiB at %.0f s to %d KiB at %.0f s (more than 10 %%)' %
+                        (base[1], base[0], rss, t))
+        return None
+
+    def run(self):
+        args = self.args
+        context = multiprocessing.get_context('fork')
+        self.shared = shared = Shared(context)
+        source = tempfile.mkdtemp(prefix='soak-mod-')
+        mod = os.path.join(source, 'demo')
+        shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+        self.console_port = free_udp_port()
+        self.console_password = 'soak-' + secrets.token_hex(8)
+        with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
+            f.write('admin.enableRemoteConsole %s %s %d\n' % (ADMIN_USER, self.console_password, self.console_port))
+        self.key_port, self.status_port = free_udp_port(), free_udp_port()
+        settings = {'serverName': SERVER_NAME, 'serverInternet': 1, 'gameSpyPort': self.key_port,
+                    'ASEPort': self.status_port, 'serverMaxPlayers': 32, 'serverGameTime': args.round_minutes,
+                    'serverNumberOfRounds': args.rounds}
+        self.server = SoakServer(args.gamehost, mod, 'demo', settings, starts=shared.starts)
+        shutil.rmtree(source, ignore_errors=True)
+        print('soak: server folder %s, game port %d, query ports %d and %d, remote console %d' %
+              (self.server.folder, self.server.port, self.key_port, self.status_port, self.console_port), flush=True)
+        clients, helpers = [], []
+        clean = False
+        try:
+            if not self.server.wait_started(1, 120.0):
+                self.fail('the server did not start:\n' + self.server.output_tail())
+                return False
+            self.t0 = time.monotonic()
+            end = self.t0 + args.minutes * 60.0
+            self.last_cpu = None
+            junk = context.Process(target=run_junk, args=((self.server.port, self.key_port, self.status_port),
+                                                          args.junk_rate, args.seed, shared))
+            junk.start()
+            for i in range(args.clients):
+                p = context.Process(target=run_client, args=(i, self.server.port, end, args.seed, shared))
+                p.start()
+                clients.append(p)
+            helpers = [threading.Thread(target=self.quakestat_loop, daemon=True),
+                       threading.Thread(target=self.rcon_loop, daemon=True)]
+            for h in helpers:
+                h.start()
+            # Every 10 s, and once more just before the clients leave.
+            sample_at = [self.t0 + k * SAMPLE_EVERY for k in range(int(args.minutes * 60.0 // SAMPLE_EVERY) + 1)
+                         if k * SAMPLE_EVERY < args.minutes * 60.0 - 2.0] + [end - 2.0]
+            while time.monotonic() < end and not self.failures:
+                self.take_reports(shared)
+                if self.server.process.poll() is not None:
+                    self.fail('the server died with status %s' % self.server.process.returncode)
+                    break
+                if sample_at and time.monotonic() >= sample_at[0]:
+                    self.sample()
+                    while sample_at and sample_at[0] <= time.monotonic():
+                        sample_at.pop(0)
+                    problem = self.memory_check()
+                    if problem:
+                        self.fail(problem)
+                self.judge()
+                shared.stop.wait(0.2)
+            shared.stop.set()
+            self.done.set()
+            for p in clients:
+                p.join(timeout=STEP + 10)
+                if p.is_alive():
+                    self.fail('client process %d did not end' % p.pid)
+                    p.kill()
+                    p.join()
+            junk.join(timeout=30)
+            for h in helpers:
+                h.join(timeout=150)
+            self.take_reports(shared)
+            # A restart under way ends before the stop.
+            if self.map_ends and self.server.process.poll() is None:
+                deadline = time.monotonic() + RESTART_BOUND
+                while (max(self.map_ends) > (self.server.start_times[-1] if self.server.start_times else 0)
+                       and time.monotonic() < deadline):
+                    time.sleep(0.2)
+            self.judge(final=True)
+        finally:
+            shared.stop.set()
+            self.done.set()
+            for p in clients:
+                if p.is_alive():
+                    p.kill()
+            alive = self.server.process.poll() is None
+            clean = self.server.stop()
+            if alive and not clean:
+                self.fail('the server did not end with status 0 on SIGINT (status %s)' %
+                          self.server.process.returncode)
+        self.report()
+        if self.failures:
+            print('soak: server output kept in %s/server-output.txt; its last lines:\n%s' %
+                  (self.server.folder, self.server.output_tail()))
+        else:
+            self.server.remove()
+        return not self.failures and clean
+
+    def report(self):
+        junk = list(self.shared.junk)
+        windows = self.restart_windows()
+        print('soak: %.1f min, %d clients' % (self.args.minutes, self.args.clients))
+        print('soak: joins %d (%d with the reconnect digits), slowest join %.2f s' %
+              (self.counts['joins'], self.counts['joins with the reconnect digits'],
+               max(self.join_seconds, default=0.0)))
+        print('soak: restarts %d%s' % (len(windows), ''.join('; map end at %.0f s, running again %.1f s later' %
+                                                           (self.since(e), r - e) for e, r in windows)))
+        print('soak: junk datagrams %d (game port %d, key-value query port %d, status query port %d)' %
+              (sum(junk), junk[0], junk[1], junk[2]))
+        for key in sorted(self.counts):
+            if key not in ('joins', 'joins with the reconnect digits'):
+                print('soak: %s %d' % (key, self.counts[key]))
+        base = next(((t, rss) for t, rss, _ in self.samples if t >= MEMORY_BASE_AT), None)
+        if self.samples:
+            last = self.samples[-1]
+            print('soak: resident memory %s, at the end (%.0f s) %d KiB, highest %d KiB' %
+                  ('at %.0f s %d KiB' % base if base else 'not sampled after the first minute', last[0], last[1],
+                   max(rss for _, rss, _ in self.samples)))
+            shares = [c for _, _, c in self.samples[1:]]
+            if shares:
+                print('soak: CPU %.1f %% on average, %.1f %% at most' % (sum(shares) / len(shares), max(shares)))
+        for at, text in sorted(self.failures)[:40]:
+            print('FAIL at %.0f s: %s' % (self.since(at) if hasattr(self, 't0') else 0.0, text))
+        print('soak: %s' % ('passed' if not self.failures else '%d failures' % len(self.failures)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('--gamehost', default=os.path.join(REPO, 'build', 'program', 'gamehost'))
+    parser.add_argument('--minutes', type=float, default=10.0, help='how long the soak runs')
+    parser.add_argument('--clients', type=int, default=24, help='clients joining and leaving in a loop')
+    parser.add_argument('--junk-rate', type=float, default=300.0, help='junk datagrams a second, all ports')
+    parser.add_argument('--round-minutes', type=int, default=1, help='the length of a round')
+    parser.add_argument('--rounds', type=int, default=2, help='rounds a map: the server restarts after the last')
+    parser.add_argument('--seed', type=int, default=None)
+    args = parser.parse_args()
+    if not 1 <= args.clients <= 32:
+        parser.error('--clients is 1 to 32, the player limit of the demo server')
+    if args.seed is None:
+        args.seed = random.randrange(1 << 30)
+    args.gamehost = os.path.abspath(args.gamehost)
+    print('soak: %s, %.1f min, %d clients, seed %d' % (args.gamehost, args.minutes, args.clients, args.seed),
+          flush=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    return 0 if Soak(args).run() else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
