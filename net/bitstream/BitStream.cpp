@@ -134,9 +134,21 @@ void BitStream::rollbackToCheckpoint()
 {
     if (!m_checkpointActive)
         return;
+    const uint32_t written = m_size;
     setPosition(m_checkpoint);
     m_checkpointActive = false;
     m_size = m_checkpointSize;
+    // A packet goes out in whole bytes: the bits written after the
+    // checkpoint must not ride along in the last byte.
+    if (m_data && written > m_size) {
+        const uint32_t first = m_size / 8;
+        const uint32_t end = (written + 7) / 8;
+        uint32_t i = first;
+        if (m_size % 8 != 0)
+            m_data[i++] &= lowMask(m_size % 8);
+        for (; i < end; ++i)
+            m_data[i] = 0;
+    }
     clearError();
 }
 

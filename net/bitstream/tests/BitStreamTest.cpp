@@ -177,6 +177,23 @@ TEST(BitStream, RollbackRestoresCursorSizeModeAndClearsTheError)
     EXPECT_EQ(s.getWritePosition(), 5u);
 }
 
+// What was written after the checkpoint must not reach the wire in the
+// padding of the last byte, nor come back under later, shorter writes.
+TEST(BitStream, RollbackLeavesNoWrittenBitsBehindTheSize)
+{
+    BitStream s(64);
+    s.writeUnsigned(0x5, 3);
+    s.setCheckpoint();
+    s.writeUnsigned(0xFFFFF, 20);
+    s.rollbackToCheckpoint();
+    ASSERT_EQ(s.getSizeBits(), 3u);
+    EXPECT_EQ(s.getData()[0], 0x05) << "bits 3 to 7 of the last byte are padding";
+    EXPECT_EQ(s.getData()[1], 0x00);
+    EXPECT_EQ(s.getData()[2], 0x00);
+    s.writeUnsigned(1, 1);
+    EXPECT_EQ(s.getData()[0], 0x0D);
+}
+
 TEST(BitStream, SetPositionMovesTheCursorOfTheCurrentMode)
 {
     BitStream s(16);
