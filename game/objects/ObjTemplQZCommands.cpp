@@ -13,9 +13,12 @@
 // and written by the effect values' own codec (reflection/ValueKinds.h).
 
 #include "core/ConsoleClass.h"
+#include "game/objects/AnimatedBundle.h"
 #include "game/objects/GameTemplateIds.h"
+#include "game/objects/Item.h"
 #include "game/objects/ObjTemplQZModule.h"
 #include "game/objects/ObjectCommandTarget.h"
+#include "game/objects/QZSoldierTemplate.h"
 #include "game/objects/TemplateConsoleTypes.h"
 
 namespace vorn::mox2::world {
@@ -30,6 +33,14 @@ namespace {
 
 using enum vorn::mox2::ConsoleName;
 
+constexpr auto activeSoldier = consoleActiveTemplate<QZSoldierTemplate, CID_QZSoldierTemplate>;
+constexpr auto activeAnimatedBundle = consoleActiveTemplate<AnimatedBundleTemplate, CID_AnimatedBundleTemplate>;
+constexpr auto activeItem = consoleActiveTemplate<ItemTemplate, CID_ItemTemplate>;
+
+// A soldier template setting written by a one-value method.
+template <auto Field>
+using SoldierSetter = ConsoleMethod<void(float), [](QZSoldierTemplate& t, float v) { t.*Field = v; }, activeSoldier>;
+
 SetConsoleClassDefaults ObjectfullAccessSetConsoleClassDefaults("Object", fullAccess);
 // CONNECT: [W32] the object spawner (CID_ObjectSpawnerTemplate): setTeam ... allowSpawningBelowGround, 7.
 // CONNECT: [W13] the soldier (CID_QZSoldierTemplate): handleDamage ... showAnimationStateInfo, 6.
@@ -37,9 +48,124 @@ SetConsoleClassDefaults ObjectfullAccessSetConsoleClassDefaults("Object", fullAc
 // CONNECT: [W24] renderLines (AreaObject::m_render), always active.
 
 SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectTemplate", fullAccess);
-// CONNECT: [W13] QZSoldierTemplate: createSkeleton ... slowDownMod, 26.
-// CONNECT: [W13] AnimatedBundleTemplate: createSkeleton ... setAnimationState, 11.
-// CONNECT: [W13] ItemTemplate: itemType, yawSpeed, team, teamChange.
+
+// The soldier template. Its createSkeleton, bindToSkeletonPart and
+// setAnimationState come before the animated bundle's: a soldier template
+// is no animated bundle, so for it only these act.
+ConsoleMethod<void(std::string), &QZSoldierTemplate::createSkeleton, activeSoldier> cmdSoldierCreateSkeleton{
+    objTemplQZList(), Dynamic, "createSkeleton"};
+ConsoleMethod<void(std::string, int), &QZSoldierTemplate::bindToSkeletonPart, activeSoldier>
+    cmdSoldierBindToSkeletonPart{objTemplQZList(), Dynamic, "bindToSkeletonPart"};
+// Three poses (standing, crouching, lying); any other pose is ignored.
+ConsoleMethod<void(int, ConsoleVec3),
+              [](QZSoldierTemplate& t, int pose, const Vec3& position) {
+                  if (pose >= 0 && pose < 3)
+                      t.poseCameraPos[pose] = position;
+              },
+              activeSoldier>
+    cmdSetPoseCameraPos{objTemplQZList(), Dynamic, "setPoseCameraPos"};
+ConsoleMethod<void(std::string, float, float, int), &QZSoldierTemplate::setSkeletonCollisionBone, activeSoldier>
+    cmdSetSkeletonCollisionBone{objTemplQZList(), Dynamic, "setSkeletonCollisionBone"};
+ConsoleMethod<void(int), &QZSoldierTemplate::setIsFirstPersonPart, activeSoldier> cmdSetIsFirstPersonPart{
+    objTemplQZList(), Dynamic, "setIsFirstPersonPart"};
+SoldierSetter<&QZSoldierTemplate::lodDistance> cmdSetLodDistance{objTemplQZList(), Dynamic, "setLodDistance"};
+ConsoleMethod<void(float), &QZSoldierTemplate::setLodValue, activeSoldier> cmdSetLodValue{objTemplQZList(), Dynamic,
+                                                                                          "setLodValue"};
+ConsoleMethod<void(int, std::string), &QZSoldierTemplate::setAnimationState, activeSoldier>
+    cmdSoldierSetAnimationState{objTemplQZList(), Dynamic, "setAnimationState"};
+ConsoleMethod<void(float, float),
+              [](QZSoldierTemplate& t, float left, float right) {
+                  t.turnLeftAngle = left;
+                  t.turnRightAngle = right;
+              },
+              activeSoldier>
+    cmdSetTurnLeftRightAngle{objTemplQZList(), Dynamic, "setTurnLeftRightAngle"};
+ConsoleMethod<void(float, float),
+              [](QZSoldierTemplate& t, float up, float down) {
+                  t.pointUpAngle = up;
+                  t.pointDownAngle = down;
+              },
+              activeSoldier>
+    cmdSetPointUpDownAngle{objTemplQZList(), Dynamic, "setPointUpDownAngle"};
+ConsoleMethod<void(float, float),
+              [](QZSoldierTemplate& t, float up, float down) {
+                  t.liePointUpAngle = up;
+                  t.liePointDownAngle = down;
+              },
+              activeSoldier>
+    cmdSetLiePointUpDownAngle{objTemplQZList(), Dynamic, "setLiePointUpDownAngle"};
+SoldierSetter<&QZSoldierTemplate::characterHeight> cmdSetCharacterHeight{objTemplQZList(), Dynamic,
+                                                                         "setCharacterHeight"};
+SoldierSetter<&QZSoldierTemplate::zoomedSpeedFactor> cmdSetZoomedSpeedFactor{objTemplQZList(), Dynamic,
+                                                                             "setZoomedSpeedFactor"};
+SoldierSetter<&QZSoldierTemplate::zoomedAccelFactor> cmdSetZoomedAccelFactor{objTemplQZList(), Dynamic,
+                                                                             "setZoomedAccelFactor"};
+ConsoleMethod<void(float), [](QZSoldierTemplate& t, float v) { t.backPitchFactor[0] = v; }, activeSoldier>
+    cmdSetBackPitchFactor1{objTemplQZList(), Dynamic, "setBackPitchFactor1"};
+ConsoleMethod<void(float), [](QZSoldierTemplate& t, float v) { t.backPitchFactor[1] = v; }, activeSoldier>
+    cmdSetBackPitchFactor2{objTemplQZList(), Dynamic, "setBackPitchFactor2"};
+ConsoleMethod<void(float), [](QZSoldierTemplate& t, float v) { t.backPitchFactor[2] = v; }, activeSoldier>
+    cmdSetBackPitchFactor3{objTemplQZList(), Dynamic, "setBackPitchFactor3"};
+SoldierSetter<&QZSoldierTemplate::headPitchFactor> cmdSetHeadPitchFactor{objTemplQZList(), Dynamic,
+                                                                         "setHeadPitchFactor"};
+ConsoleProperty<Vec3, &QZSoldierTemplate::center1pHands, nullptr, activeSoldier> cmdCenter1pHands{
+    objTemplQZList(), Dynamic, "center1pHands"};
+SoldierSetter<&QZSoldierTemplate::fov1p> cmdSet1pFov{objTemplQZList(), Dynamic, "set1pFov"};
+SoldierSetter<&QZSoldierTemplate::parachuteDrag> cmdSetParachuteDrag{objTemplQZList(), Dynamic, "setParachuteDrag"};
+SoldierSetter<&QZSoldierTemplate::parachuteSpeed> cmdSetParachuteSpeed{objTemplQZList(), Dynamic,
+                                                                       "setParachuteSpeed"};
+// Through the template's own id: the registry keeps finding it by the
+// number it gave at registration.
+ConsoleProperty<int, [](QZSoldierTemplate& t) { return static_cast<int>(t.getId()); },
+                [](QZSoldierTemplate& t, int id) { t.setId(static_cast<unsigned int>(id)); }, activeSoldier>
+    cmdSoldierId{objTemplQZList(), Dynamic, "id"};
+ConsoleProperty<float, &QZSoldierTemplate::swimBoost, nullptr, activeSoldier> cmdSwimBoost{objTemplQZList(), Dynamic,
+                                                                                           "swimBoost"};
+ConsoleMethod<void(std::string), &QZSoldierTemplate::addKitItem, activeSoldier> cmdAddKitItem{objTemplQZList(),
+                                                                                              Dynamic, "addKitItem"};
+ConsoleProperty<float, &QZSoldierTemplate::slowDownMod, nullptr, activeSoldier> cmdSlowDownMod{
+    objTemplQZList(), Dynamic, "slowDownMod"};
+
+// The animated bundle template, also reached through the fire arms, hand
+// fire arms and control point templates built on it. The two editor tools
+// keep the files they write below the working folder.
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::createSkeleton, activeAnimatedBundle>
+    cmdBundleCreateSkeleton{objTemplQZList(), Dynamic, "createSkeleton"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::bindToSkeletonPart, activeAnimatedBundle>
+    cmdBundleBindToSkeletonPart{objTemplQZList(), Dynamic, "bindToSkeletonPart"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::useSkeletonPartAsMain, activeAnimatedBundle>
+    cmdUseSkeletonPartAsMain{objTemplQZList(), Dynamic, "useSkeletonPartAsMain"};
+ConsoleMethod<void(std::string, std::string), &AnimatedBundleTemplate::buildSkin, activeAnimatedBundle> cmdBuildSkin{
+    objTemplQZList(), Dynamic, "buildSkin"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::buildSkeleton, activeAnimatedBundle> cmdBuildSkeleton{
+    objTemplQZList(), Dynamic, "buildSkeleton"};
+ConsoleMethod<void(ConsoleVec3), &AnimatedBundleTemplate::useAsBone, activeAnimatedBundle> cmdUseAsBone{
+    objTemplQZList(), Dynamic, "useAsBone"};
+ConsoleMethod<void(float), &AnimatedBundleTemplate::setCheckBoneDistance, activeAnimatedBundle>
+    cmdSetCheckBoneDistance{objTemplQZList(), Dynamic, "setCheckBoneDistance"};
+ConsoleMethod<void(ConsoleVec3), &AnimatedBundleTemplate::setBoneOriginOffset, activeAnimatedBundle>
+    cmdSetBoneOriginOffset{objTemplQZList(), Dynamic, "setBoneOriginOffset"};
+ConsoleMethod<void(ConsoleVec2),
+              [](AnimatedBundleTemplate& t, const Vec2& speed) { t.setAnimatedTextureSpeed(speed.x, speed.y); },
+              activeAnimatedBundle>
+    cmdSetAnimatedTextureSpeed{objTemplQZList(), Dynamic, "setAnimatedTextureSpeed"};
+// Angles in degrees, as the operation takes them.
+ConsoleMethod<void(std::string, ConsoleVec3, ConsoleVec3), &AnimatedBundleTemplate::addSkeletonIK, activeAnimatedBundle>
+    cmdBundleAddSkeletonIK{objTemplQZList(), Dynamic, "addSkeletonIK"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::setAnimationState, activeAnimatedBundle>
+    cmdBundleSetAnimationState{objTemplQZList(), Dynamic, "setAnimationState"};
+
+// The item template, also reached through the kit and flag templates; the
+// accessors are the template's virtual ones.
+ConsoleProperty<int, &ItemTemplate::getItemType, &ItemTemplate::setItemType, activeItem> cmdItemType{
+    objTemplQZList(), Dynamic, "itemType"};
+ConsoleProperty<float, &ItemTemplate::getYawSpeed, &ItemTemplate::setYawSpeed, activeItem> cmdYawSpeed{
+    objTemplQZList(), Dynamic, "yawSpeed"};
+ConsoleProperty<int, &ItemTemplate::getTeam, &ItemTemplate::setTeam, activeItem> cmdItemTeam{objTemplQZList(),
+                                                                                            Dynamic, "team"};
+ConsoleProperty<bool, &ItemTemplate::getTeamChange, &ItemTemplate::setTeamChange, activeItem> cmdTeamChange{
+    objTemplQZList(), Dynamic, "teamChange"};
+
 // CONNECT: [W19] HandFireArmsTemplate: itemIndex ... healDistance, 13.
 // CONNECT: [W19] FireArmsTemplate: setTracerTemplate ... lieDownAngle, 102 (RandomDistribution:
 //          setTracerTemplate, setRecoilForceUp, setRecoilForceLeftRight).
@@ -61,7 +187,10 @@ SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectT
 // CONNECT: [W32] ControlPointTemplate: radius ... setAnimationState, 28.
 
 SetConsoleClassDefaults AdminfullAccessSetConsoleClassDefaults("Admin", fullAccess);
-// CONNECT: [W13] collisionLatency (QZSoldierTemplate::latency), always active.
+// The lag compensation's fixed latency, seconds, for every soldier; stored
+// as typed, the soldier bounds it where it uses it.
+ConsoleProperty<float, &QZSoldierTemplate::latency> cmdCollisionLatency{objTemplQZList(), Dynamic,
+                                                                        "collisionLatency"};
 
 } // namespace
 

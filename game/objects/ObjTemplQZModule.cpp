@@ -4,7 +4,10 @@
 #include "core/ConsoleObjects.h"
 #include "engine/world/ConstantHelper.h"
 #include "engine/world/IObjectTemplate.h"
+#include "game/objects/AnimatedBundle.h"
 #include "game/objects/GameTemplateIds.h"
+#include "game/objects/Item.h"
+#include "game/objects/QZSoldierTemplate.h"
 
 namespace vorn::mox2::world {
 
@@ -13,10 +16,12 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
     // Each class joins at its place when it exists; until then scripts
     // cannot create it.
     static const std::vector<GameTemplateClass> classes = {
-        // CONNECT: [W13] "Item" CID_ItemTemplate ItemTemplate
+        {CID_ItemTemplate, "Item", "vorn.mox2.world.ObjectTemplate.Item", &ClassFactory<ItemTemplate>::create},
         // CONNECT: [W24] "Kit" CID_KitTemplate KitTemplate
-        // CONNECT: [W13] "AnimatedBundle" CID_AnimatedBundleTemplate AnimatedBundleTemplate
-        // CONNECT: [W13] "QZSoldier" CID_QZSoldierTemplate QZSoldierTemplate
+        {CID_AnimatedBundleTemplate, "AnimatedBundle", "vorn.mox2.world.ObjectTemplate.AnimatedBundle",
+         &ClassFactory<AnimatedBundleTemplate>::create},
+        {CID_QZSoldierTemplate, "QZSoldier", "vorn.mox2.world.ObjectTemplate.QZSoldier",
+         &ClassFactory<QZSoldierTemplate>::create},
         // CONNECT: [W19] "FireArms" CID_FireArmsTemplate FireArmsTemplate
         // CONNECT: [W19] "HandFireArms" CID_HandFireArmsTemplate HandFireArmsTemplate
         // CONNECT: [W21] "Projectile" CID_ProjectileTemplate ProjectileTemplate
@@ -27,7 +32,8 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
         // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
         // CONNECT: [W28] "PlayerControlObject" CID_PlayerControlObjectTemplate PlayerControlObjectTemplate
         // CONNECT: [W28] "SeatObject" CID_SeatObjectTemplate SeatObjectTemplate
-        // CONNECT: [W13] "KitPart" CID_KitPartTemplate KitPartTemplate
+        {CID_KitPartTemplate, "KitPart", "vorn.mox2.world.ObjectTemplate.KitPart",
+         &ClassFactory<KitPartTemplate>::create},
         // CONNECT: [W24] "SupplyDepot" CID_SupplyDepotTemplate SupplyDepotTemplate
         // CONNECT: [W32] "ControlPoint" CID_ControlPointTemplate ControlPointTemplate
         // CONNECT: [W24] "SonarObject" CID_SonarObjectTemplate SonarObjectTemplate

@@ -141,6 +141,8 @@ def checks(console_port):
           'Object.info, an editing command, needs full access')
     check(admin.run('ObjectTemplate.listTemplateClasses') == ['Unauthorized method!'],
           'ObjectTemplate.listTemplateClasses is refused to the remote console')
+    check(admin.run('Admin.collisionLatency') == ['Unauthorized method!'],
+          'Admin.collisionLatency, a full-access command, is refused to the remote console')
     # Active once the level load has built the demo's animation states.
     check(wait_until(lambda: admin.run('AnimationStateMachine.syncOtherState') == ['Unauthorized method!']),
           'AnimationStateMachine.syncOtherState, a full-access command, is refused to the remote console')

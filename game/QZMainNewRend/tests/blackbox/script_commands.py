@@ -53,7 +53,63 @@ CHECKS = [
     ("editor_active_template", ["ObjectTemplate.active -> v_r"], "DemoCrate"),
     ("editor_moved", ["object.absolutePosition 3/0/4", "object.absolutePosition -> v_r"], "3/0/4"),
     ("editor_refused_load", ["Object.loadAll ../x.con -> v_r"], "0"),
+    # The game template module's soldier, item and animated bundle probes.
+    ("soldier_swim_boost", ["ObjectTemplate.create QZSoldier ProbeSoldier", "ObjectTemplate.swimBoost -> v_r"], "5"),
+    ("soldier_slow_down", ["ObjectTemplate.slowDownMod -> v_r"], "0.4"),
+    ("soldier_hands", ["ObjectTemplate.center1pHands -> v_r"], "0/0/0"),
+    ("soldier_id", ["ObjectTemplate.id 12", "ObjectTemplate.id -> v_r"], "12"),
+    ("item_type", ["ObjectTemplate.create Item ProbeItem", "ObjectTemplate.itemType -> v_r"], "-1"),
+    ("item_yaw_speed", ["ObjectTemplate.yawSpeed -> v_r"], "1"),
+    ("item_team_change", ["ObjectTemplate.teamChange -> v_r"], "0"),
+    ("collision_latency", ["Admin.collisionLatency -> v_r"], "0.1"),
+    ("collision_latency_set", ["Admin.collisionLatency 0.05", "Admin.collisionLatency -> v_r"], "0.05"),
+    ("demo_soldier_defined", ["ObjectTemplate.create QZSoldier DemoSoldier -> v_r"], "NoObjectTemplate"),
+    ("build_skeleton", ["ObjectTemplate.create AnimatedBundle ProbeBones", "ObjectTemplate.addTemplate ProbeCrate",
+                        "ObjectTemplate.position 1/2/3", "ObjectTemplate.useAsBone 0/0/0",
+                        "ObjectTemplate.addTemplate ProbeCrate", "ObjectTemplate.position -4/0.5/6.25",
+                        "ObjectTemplate.useAsBone 0/1/0", "ObjectTemplate.buildSkeleton probe_bones.skl",
+                        "v_r = written"], "written"),
 ]
+
+# The skeleton that build_skeleton writes: version 1, two bones "bone0" and
+# "bone1" without parents, each with its child part's place (no turn).
+PROBE_SKELETON = ("probe_bones.skl", [(1.0, 2.0, 3.0), (-4.0, 0.5, 6.25)])
+
+
+def skeleton_file_ok(path, positions):
+    """Reads a version 1 skeleton file field by field (little-endian) and
+    compares it with bones at the given places."""
+    import struct
+    try:
+        data = open(path, "rb").read()
+    except OSError:
+        return False
+    at = 0
+
+    def take(fmt):
+        nonlocal at
+        values = struct.unpack_from(fmt, data, at)
+        at += struct.calcsize(fmt)
+        return values
+
+    try:
+        if take("<I") != (1,) or take("<I") != (len(positions),):
+            return False
+        for i, position in enumerate(positions):
+            name = ("bone%d" % i).encode() + b"\0"
+            if take("<H") != (len(name),) or data[at:at + len(name)] != name:
+                return False
+            at += len(name)
+            if take("<H") != (0xFFFF,):
+                return False
+            rows = [(1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (0.0, 0.0, 1.0), position]
+            for column in range(3):
+                for row in range(4):
+                    if take("<f") != (rows[row][column],):
+                        return False
+    except struct.error:
+        return False
+    return at == len(data)
 
 
 def free_udp_port():
@@ -109,9 +165,11 @@ def main():
         prepare(root, work)
         status, errors = run(exe, work)
         failed = [name for name, _, _ in CHECKS if not os.path.exists(os.path.join(work, "ok_" + name))]
+        if not skeleton_file_ok(os.path.join(work, PROBE_SKELETON[0]), PROBE_SKELETON[1]):
+            failed.append("skeleton file " + PROBE_SKELETON[0])
         if status != 0:
             failed.append("exit status %s" % status)
-        passed = len(CHECKS) + 1 - len(failed)
+        passed = len(CHECKS) + 2 - len(failed)
         for name in failed:
             print("failed:", name)
         if failed:
