@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/Debug.h"
+#include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
+#include "engine/world/IPhysicsNodeManager.h"
 #include "core/MathUtils.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/world/CameraSupport.h"
@@ -69,6 +71,16 @@ bool WinchTemplate::preCache() const
         if (IObjectTemplate* link = objectTemplateManager->getTemplate(wireLinkTemplateName))
             link->preCache();
     return ok;
+}
+
+void WinchTemplate::setPhysicsNodeComponent(IObject* object) const
+{
+    auto* node = new PhysicsWinch();
+    node->setCompositeObject(object);
+    object->setComponent(IID_IPhysicsNode, static_cast<IPhysicsNode*>(node));
+    node->release();
+    if (physicsNodeManager)
+        physicsNodeManager->addPhysicsNode(node);
 }
 
 int WinchTemplate::linkCount() const

@@ -32,6 +32,7 @@ public:
     void* queryImplementation(unsigned int classId) override;
     IObject* createObject() const override;
     bool preCache() const override;
+    void setPhysicsNodeComponent(IObject* object) const override;
 
     int getInputToDropWire() const { return inputToDropWire; }
     void setInputToDropWire(int v) { inputToDropWire = v; }

@@ -10,6 +10,7 @@
 
 #include "BoxGeometry.h"
 #include "GridFixtures.h"
+#include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/world/ObjectFlags.h"
 #include "engine/world/ObjectServices.h"
@@ -97,7 +98,7 @@ protected:
         w->setName("winch");
         w->init();
         w->setAbsolutePosition(Vec3(0.0f, 50.0f, 0.0f));
-        auto* node = new PhysicsNode();
+        auto* node = new PhysicsWinch();
         node->setCompositeObject(w);
         node->setMass(carrierMass);
         w->setComponent(IID_IPhysicsNode, node);
@@ -514,6 +515,151 @@ TEST_F(WinchTest, LinksRecordTheirPlaceAndCollisions)
     w->m_links[2]->deactivate();
     w->m_links[2]->handleUpdate(kDt, 3);
     EXPECT_EQ(w->m_links[2]->m_relativePosition.length(), 0.0f);
+}
+
+// The rope's physics: a winch with four links of length 1 hanging straight
+// down from (0, 50, 0), k = c = 1, and a towed root with a hook.
+class WinchPhysicsTest : public WinchTest {
+protected:
+    void SetUp() override
+    {
+        WinchTest::SetUp();
+        linkTemplate->stiffness = 1.0f;
+        linkTemplate->dampingConstant = 1.0f;
+        w = makeWinch(4000.0f);
+        payOut(w);
+        for (int i = 0; i < 4; ++i) {
+            Mat4 m;
+            m.setPosition(Vec3(0.0f, 46.5f + static_cast<float>(i), 0.0f));
+            w->m_links[std::size_t(i)]->setAbsoluteTransformation(m);
+        }
+        zero();
+    }
+    // The towed root at height y, with a body, and its hook attached.
+    Hook* tow(float y)
+    {
+        Hook* hook = makeHook("load", Vec3(0.0f, y, 0.0f));
+        auto* node = new PhysicsNode();
+        node->setCompositeObject(hook->m_parent);
+        node->setMass(1000.0f);
+        hook->m_parent->setComponent(IID_IPhysicsNode, node);
+        node->release();
+        w->m_locatedHook = hook;
+        w->attachToHook();
+        return hook;
+    }
+    void zero()
+    {
+        std::vector<IObject*> all(w->m_links.begin(), w->m_links.end());
+        all.push_back(w);
+        for (IObject* o : all) {
+            o->m_physicsNode->setPositionalAcceleration(Vec3());
+            o->m_physicsNode->setRotationalAcceleration(Vec3());
+            o->m_physicsNode->setPositionalSpeed(Vec3());
+            o->m_physicsNode->setRotationalSpeed(Vec3());
+        }
+    }
+    static Vec3 acc(IObject* o) { return o->m_physicsNode->getPositionalAcceleration(); }
+    void step() { w->m_physicsNode->updatePhysics(kDt); }
+
+    Winch* w = nullptr;
+};
+
+TEST_F(WinchPhysicsTest, VectorHelpers)
+{
+    Vec3 out;
+    PhysicsWinch::calcDeltaPos(out, Vec3(0, 0, 0), Vec3(0, -3, 0), 1.0f);
+    EXPECT_EQ(out.y, -2.0f);
+    PhysicsWinch::calcDeltaPos(out, Vec3(1, 1, 1), Vec3(1, 1, 1), 1.0f);
+    EXPECT_EQ(out.length(), 0.0f) << "no direction, no rest offset, no NaN";
+    PhysicsWinch::calcAcc(out, Vec3(0, 2, 0), Vec3(0, 1, 0), 0.5f);
+    EXPECT_EQ(out.y, 2.0f / 0.25f - 1.0f / 0.5f);
+    PhysicsWinch::calcDeltaVel(out, Vec3(3, 2, 1), Vec3(1, 1, 1));
+    EXPECT_EQ(out.x, 2.0f);
+}
+
+TEST_F(WinchPhysicsTest, ASlackRopeMovesNeitherCarrierNorLoad)
+{
+    Hook* hook = tow(47.0f); // 3 from the winch: not taut
+    IObject* load = hook->m_parent;
+    step();
+    EXPECT_EQ(acc(w).length(), 0.0f);
+    EXPECT_EQ(acc(load).length(), 0.0f);
+    // The lowest link is still drawn towards the hook.
+    EXPECT_GT(acc(w->m_links[0]).y, 0.0f);
+
+    // Asleep, or nothing paid out: nothing at all.
+    zero();
+    w->m_physicsNode->setSleepiness(-5);
+    step();
+    EXPECT_EQ(acc(w->m_links[0]).length(), 0.0f);
+}
+
+TEST_F(WinchPhysicsTest, ATautRopePullsCarrierAndLoad)
+{
+    // Exactly the full length counts as taut.
+    Hook* hook = tow(46.0f);
+    IObject* load = hook->m_parent;
+    ASSERT_TRUE(w->isPartOfWireLengthToHook(1.0f));
+    // Link 2 out of the rope: links 3, 1 and 0 are handled, 2 is not.
+    w->m_links[2]->active = false;
+    step();
+    EXPECT_EQ(acc(w->m_links[2]).length(), 0.0f);
+    // Top link half a length below the winch: d = 0.5 up, a = d / dt^2.
+    const float a = 0.5f / (kDt * kDt);
+    EXPECT_NEAR(acc(w).y, w->getTowedVehicleMassPart() * 1.0f * a, 1e-2f);
+    EXPECT_FLOAT_EQ(w->getTowedVehicleMassPart(), 0.25f);
+    // Stretched beyond its length the rope takes the load up.
+    zero();
+    load->m_physicsNode->setPositionalAcceleration(Vec3());
+    load->setAbsolutePosition(Vec3(0.0f, 45.0f, 0.0f));
+    step();
+    EXPECT_GT(acc(load).y, 0.0f);
+    // Zero hook width and length: the sling points all sit at the load's
+    // origin, in line with the pull, so the load does not turn.
+    EXPECT_EQ(load->m_physicsNode->getRotationalAcceleration().length(), 0.0f);
+    EXPECT_FALSE(hook->m_releaseRequested);
+}
+
+TEST_F(WinchPhysicsTest, TensionAboveTheMaximumReleasesTheHookWithoutForces)
+{
+    winchTemplate->maxTension = 0.001f;
+    Hook* hook = tow(40.0f);
+    step();
+    EXPECT_TRUE(hook->m_releaseRequested);
+    EXPECT_EQ(acc(hook->m_parent).length(), 0.0f);
+    w->handleUpdate(kDt, 3);
+    EXPECT_EQ(w->m_attachedHook, nullptr);
+
+    // Off the server the tension decides nothing.
+    game.server = false;
+    winchTemplate->maxTension = 0.001f;
+    Hook* other = makeHook("other", Vec3(0.0f, 40.0f, 20.0f));
+    auto* node = new PhysicsNode();
+    node->setCompositeObject(other->m_parent);
+    other->m_parent->setComponent(IID_IPhysicsNode, node);
+    node->release();
+    w->m_locatedHook = other;
+    w->attachToHook();
+    step();
+    EXPECT_FALSE(other->m_releaseRequested);
+}
+
+TEST_F(WinchPhysicsTest, LinksAreTurnedAlongTheRopeByACouple)
+{
+    winchTemplate->stiffness = 2.0f;
+    linkTemplate->stiffness = 0.0f;
+    linkTemplate->dampingConstant = 0.0f;
+    WireLink* top = w->m_links[3];
+    top->m_physicsNode->setRotationalSpeed(Vec3(1.0f, 2.0f, 3.0f));
+    // Move the top link aside: the couple turns it, with no net pull.
+    Mat4 m;
+    m.setPosition(Vec3(1.0f, 49.5f, 0.0f));
+    top->setAbsoluteTransformation(m);
+    step();
+    EXPECT_EQ(top->m_physicsNode->getRotationalSpeed().length(), 0.0f);
+    EXPECT_NEAR(acc(top).length(), 0.0f, 1e-5f);
+    EXPECT_GT(top->m_physicsNode->getRotationalAcceleration().length(), 0.0f);
 }
 
 } // namespace
