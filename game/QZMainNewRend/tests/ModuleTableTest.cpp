@@ -254,3 +254,11 @@ TEST(ModuleTable, LodModuleComesAfterTheGameTemplatesAndMakesTheSelectorManager)
     EXPECT_EQ(create->execute(args, 2), "ModuleTableLod");
     world::lodSelectorTemplateManager->deleteAll();
 }
+
+TEST(ModuleTable, EditionModuleRegistersTheFiveTemplateTypes)
+{
+    drivertest::startEngineOnce();
+    ASSERT_NE(vorn::mox2::world::objectTemplateManager, nullptr);
+    for (const char* type : {"Winch", "Hook", "WireLink", "Turbulence", "MusicPlayer"})
+        EXPECT_NE(vorn::mox2::world::objectTemplateManager->getClassIDFromTemplateClassName(type), 0u) << type;
+}
