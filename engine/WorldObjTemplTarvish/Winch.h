@@ -10,6 +10,7 @@
 
 #include "engine/WorldObjTemplTarvish/TarvishIds.h"
 #include "engine/world/Bundle.h"
+#include "engine/world/IWireLink.h"
 
 namespace vorn::mox2::world {
 
@@ -167,19 +168,19 @@ public:
     bool m_occupied = false;
 };
 
-class WireLink : public Bundle {
+class WireLink : public Bundle, public IWireLink {
 public:
     explicit WireLink(const WireLinkTemplate* t);
     ~WireLink() override;
 
     virtual void init(const IObjectTemplate* t);
-    virtual bool isInLocalPCO() const { return inLocalPCO; }
+    bool isInLocalPCO() const override { return inLocalPCO; }
     virtual void setInLocalPCO(bool on) { inLocalPCO = on; }
     virtual void activate();
     virtual void deactivate();
     virtual bool getActive() const { return active; }
     virtual bool getColliding() const { return colliding; }
-    virtual void setColliding(bool on) { colliding = on; }
+    void setColliding(bool on) override { colliding = on; }
 
     using Bundle::init;
     void handleUpdate(float dt, unsigned int frameFlags) override;

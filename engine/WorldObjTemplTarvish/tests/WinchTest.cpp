@@ -15,6 +15,7 @@
 #include "engine/world/ObjectFlags.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/PhysicsNode.h"
+#include "engine/world/PhysicsNodeManager.h"
 
 namespace {
 
@@ -515,6 +516,35 @@ TEST_F(WinchTest, LinksRecordTheirPlaceAndCollisions)
     w->m_links[2]->deactivate();
     w->m_links[2]->handleUpdate(kDt, 3);
     EXPECT_EQ(w->m_links[2]->m_relativePosition.length(), 0.0f);
+}
+
+TEST_F(WinchTest, TheNodeManagerLeavesLinksOfALocalPlayerToTheirWinch)
+{
+    Winch* w = makeWinch();
+    payOut(w);
+    auto* nodes = new PhysicsNodeManager();
+    IPhysicsNodeManager* previous = physicsNodeManager;
+    physicsNodeManager = nodes;
+    WireLink* steered = w->m_links[0];
+    WireLink* free = w->m_links[1];
+    for (WireLink* link : {steered, free}) {
+        nodes->addPhysicsNode(link->m_physicsNode);
+        link->m_physicsNode->setIsAwake();
+        link->m_physicsNode->setPositionalSpeed(Vec3(0.0f, -3.0f, 0.0f));
+    }
+    steered->setInLocalPCO(true);
+    const float steeredY = steered->getAbsolutePosition().y;
+    const float freeY = free->getAbsolutePosition().y;
+    nodes->update(kDt, 0, nullptr);
+    EXPECT_EQ(steered->getAbsolutePosition().y, steeredY);
+    EXPECT_LT(free->getAbsolutePosition().y, freeY);
+    // Given on its own, the link is stepped.
+    nodes->update(kDt, 0, steered->m_physicsNode);
+    EXPECT_LT(steered->getAbsolutePosition().y, steeredY);
+    for (WireLink* link : {steered, free})
+        nodes->removePhysicsNode(link->m_physicsNode);
+    physicsNodeManager = previous;
+    nodes->release();
 }
 
 // The rope's physics: a winch with four links of length 1 hanging straight
