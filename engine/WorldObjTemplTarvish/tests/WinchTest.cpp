@@ -76,16 +76,19 @@ protected:
         linkTemplate->setName("rope");
         linkTemplate->length = 1.0f;
         templates().registerTemplate(linkTemplate);
+        linkTemplate->release(); // the registry keeps it
         winchTemplate = new WinchTemplate();
         winchTemplate->setName("winch");
         winchTemplate->wireLinkTemplateName = "rope";
         winchTemplate->inputToDropWire = kDropInput;
         winchTemplate->nbrLinks = 4;
         templates().registerTemplate(winchTemplate);
+        winchTemplate->release(); // the registry keeps it
         hookTemplate = new HookTemplate();
         hookTemplate->setName("hook");
         hookTemplate->inputToRelease = kReleaseInput;
         templates().registerTemplate(hookTemplate);
+        hookTemplate->release(); // the registry keeps it
     }
     void TearDown() override
     {
