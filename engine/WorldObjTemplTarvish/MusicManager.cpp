@@ -138,18 +138,21 @@ void MusicManager::setEnable(bool on)
 
 void MusicManager::registerPlayer(MusicPlayer* player)
 {
-    m_players.emplace(player, nullptr);
+    if (m_players.emplace(player, nullptr).second)
+        m_playerOrder.push_back(player);
 }
 
 void MusicManager::unregisterPlayer(MusicPlayer* player)
 {
-    m_players.erase(player);
+    if (m_players.erase(player))
+        m_playerOrder.erase(std::find(m_playerOrder.begin(), m_playerOrder.end(), player));
 }
 
 void MusicManager::clean()
 {
     releaseCustomPlaylist();
     m_players.clear();
+    m_playerOrder.clear();
 }
 
 } // namespace vorn::mox2::world

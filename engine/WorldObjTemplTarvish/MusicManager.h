@@ -83,6 +83,10 @@ private:
     std::vector<Group> m_groups;
     // The performance is always empty on the server.
     std::map<MusicPlayer*, qz::IPerformance*> m_players;
+public:
+    // The registered players in the order they registered (the reflection
+    // tree's musicPlayer0, musicPlayer1, ...).
+    std::vector<MusicPlayer*> m_playerOrder;
 };
 
 // Null until the edition module starts; every use skips an empty slot.

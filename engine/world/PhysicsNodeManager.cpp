@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/world/IObjectTemplate.h"
+#include "engine/world/IWireLink.h"
 #include "engine/world/PhysicsNode.h"
 #include "engine/world/PhysicsUtil.h"
 
@@ -74,10 +75,11 @@ void PhysicsNodeManager::update(float dt, int, IPhysicsNode* node)
             node->updatePhysics(dt);
         return;
     }
-    // Wire links steered by a local player belong to a client; a dedicated
-    // server has none, so no body is skipped for that.
+    // Wire links steered by a local player are moved with their winch.
     forEach([dt](IPhysicsNode* n) {
         if (ownerBeingDestroyed(n) || n->getHasSeparatePhysicsUpdate())
+            return;
+        if (const auto* link = dynamic_cast<const IWireLink*>(n->getCompositeObject()); link && link->isInLocalPCO())
             return;
         n->updatePhysics(dt);
     });

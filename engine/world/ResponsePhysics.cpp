@@ -10,6 +10,7 @@
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/world/FreeCamera.h"
 #include "engine/world/ILodObject.h"
+#include "engine/world/IWireLink.h"
 #include "engine/world/IPhysicsSystem.h"
 #include "engine/world/PhysicsUtil.h"
 #include "engine/world/ResponsePhysicsManager.h"
@@ -464,6 +465,7 @@ void ResponsePhysics::checkVsTerrain(float)
 
     IObject* root = rootObject(m_object);
     const Mat4& m = m_object->getAbsoluteTransformation();
+    auto* wireLink = dynamic_cast<IWireLink*>(m_object);
     int contacts = 0;
     Vec3 contactSum;
     Vec3 w;
@@ -484,7 +486,8 @@ void ResponsePhysics::checkVsTerrain(float)
                 else if (depth <= -1.0f && over)
                     updateFlagsRecursive(root, kBelowGround, 0);
             }
-            if (depth <= 0.0f && !hole && !(m_object->m_flags & kBelowGround)) {
+            const bool touched = depth <= 0.0f && !hole && !(m_object->m_flags & kBelowGround);
+            if (touched) {
                 const Vec3 c(w.x, h, w.z);
                 const Vec3 r = c - p;
                 const Vec3 v = top ? top->getTangentSpeed(c) : Vec3();
@@ -495,7 +498,8 @@ void ResponsePhysics::checkVsTerrain(float)
                 ++contacts;
                 contactSum += c;
             }
-            // Wire links learn of their contacts in a later subsystem.
+            if (wireLink)
+                wireLink->setColliding(touched);
         }
         lowest = std::min(lowest, w.y);
     }

@@ -1,5 +1,6 @@
 #include "game/QZMainNewRend/GameServerWalks.h"
 
+#include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/world/IObject.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPhysicsNodeManager.h"
@@ -86,8 +87,15 @@ void performMobilePhysicsUpdate(float dt, IObject* object, bool all, bool links)
     visitUpdateChildren(object, all, [&](IObject* child) { performMobilePhysicsUpdate(dt, child, all, links); });
     if (mox2::world::physicsNodeManager)
         mox2::world::physicsNodeManager->update(dt, 0, object->m_physicsNode);
-    // Winch wire links come with the winches of the weapons library; until
-    // then no object is one and there are no links to move.
+    if (!links)
+        return;
+    if (auto* winch = dynamic_cast<mox2::world::Winch*>(object)) {
+        for (mox2::world::WireLink* link : winch->m_links) {
+            link->setInLocalPCO(true);
+            if (link->m_physicsNode && mox2::world::physicsNodeManager)
+                mox2::world::physicsNodeManager->update(dt, 0, link->m_physicsNode);
+        }
+    }
 }
 
 void performMobileCollisionUpdate(float dt, IObject* object, bool all)

@@ -9,6 +9,7 @@
 #include "engine/GeomCollision/CollisionModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
+#include "engine/WorldObjTemplTarvish/ObjTemplTarvishModule.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 #include "engine/effects/ObjTemplLodModule.h"
 #include "engine/geometry/BaseModule.h"
@@ -58,7 +59,7 @@ mox2::IModule* const* driverModules()
         new mox2::world::ObjTemplVehicleModule(),
         new mox2::world::ObjTemplNetworkModule(),
         new mox2::world::ObjTemplQZModule(),
-        // CONNECT: 21 new vorn::mox2::world::ObjTemplTarvishModule
+        new mox2::world::ObjTemplTarvishModule(),
         new mox2::world::ObjTemplLodModule(),
         new mox2::world::ObjTemplPortalModule(),
         new mox2::world::PhysicsModule(),

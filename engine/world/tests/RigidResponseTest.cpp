@@ -2,11 +2,13 @@
 // and handler answers, the corrections they become, the terrain and water
 // contact with its hole and below-ground flags, and friction.
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "core/SimulationRate.h"
+#include "engine/world/IWireLink.h"
 #include "engine/world/ResponsePhysics.h"
 #include "PhysicsTestSupport.h"
 
@@ -235,6 +237,40 @@ TEST_F(RigidResponseTest, TerrainContactDepthHolesAndBelowGround)
     rp(d)->checkVsTerrain(kDt);
     EXPECT_FALSE(d->m_flags & OF_BELOW_GROUND);
     EXPECT_GT(rp(d)->contactCount(), 0);
+}
+
+// A rope segment: told vertex by vertex whether it touches the ground.
+class WireHit : public HitObject, public IWireLink {
+public:
+    using HitObject::HitObject;
+    bool isInLocalPCO() const override { return false; }
+    void setColliding(bool on) override { told.push_back(on); }
+    std::vector<bool> told;
+};
+
+TEST_F(RigidResponseTest, WireLinksAreToldWhichVerticesTouch)
+{
+    terrain->ground = 1.0f;
+    for (float y : {1.5f, 3.0f}) {
+        SCOPED_TRACE(y);
+        auto* link = new WireHit(makeTemplate(CID_SimpleObjectTemplate), "link", &log);
+        link->init();
+        link->m_flags |= OF_HAS_COLLISION;
+        attachComponent<geom::IGeometry>(link, geom::IID_IGeometry, new FakeShape(Vec3(0.5f, 0.5f, 0.5f), 1.0f));
+        link->setAbsolutePosition(Vec3(40.0f * y, y, 0));
+        auto* n = new PhysicsNode();
+        n->setCompositeObject(link);
+        physicsNodeManager->addPhysicsNode(attachComponent(link, IID_IPhysicsNode, n));
+        auto* r = new ResponsePhysics();
+        r->setObject(link);
+        attachComponent<IResponsePhysics>(link, IID_IResponsePhysics, r);
+        r->checkVsTerrain(kDt);
+        ASSERT_FALSE(link->told.empty());
+        const auto touching = std::count(link->told.begin(), link->told.end(), true);
+        // Resting on the ground the four lower corners touch; in the air none.
+        EXPECT_EQ(touching, y == 1.5f ? r->contactCount() : 0);
+        EXPECT_EQ(touching, y == 1.5f ? 4 : 0);
+    }
 }
 
 TEST_F(RigidResponseTest, WaterSetsDepthAndTellsTheHandler)

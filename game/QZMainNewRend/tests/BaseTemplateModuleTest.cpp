@@ -47,13 +47,13 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
     EXPECT_EQ(objectTemplateManager->getClassNameFromTemplateClassID(CID_FreeCameraTemplate), "FreeCamera");
     EXPECT_EQ(objectTemplateManager->getClassNameFromTemplateClassID(CID_ObjectTemplateManager),
               "UnknownTemplateClass");
-    // With the vehicle part module's five names, the game template module's
-    // and the LOD module's one among them.
+    // With the vehicle part module's five names, the game template module's,
+    // the LOD module's one and the edition module's five among them.
     EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
               "Bundle\nCamera\nEngine\nEntryPoint\nFloatingBundle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "SpawnPoint\nFreeCamera\n"
               "Item\nQZSoldier\nAnimatedBundle\nKitPart\n"
-              "LodObject\nLandingGear\n");
+              "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)

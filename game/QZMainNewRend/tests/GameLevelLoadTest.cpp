@@ -261,7 +261,9 @@ TEST_F(GameLevelCheck, ChecksumGenerationRunsNoScriptAndStoresTheLevelsDigest)
 TEST_F(GameLevelLoad, TheMusicManagerStartsBeforeTheLevelScripts)
 {
     TestGame game;
-    ASSERT_EQ(mox2::world::musicManager, nullptr);
+    // The edition module fills the slot when the engine has started.
+    mox2::world::MusicManager* const started = mox2::world::musicManager;
+    mox2::world::musicManager = nullptr;
     EXPECT_EQ(load(game, levelFiles()).front(), "init") << "no music manager: skipped";
     mox2::world::MusicManager music;
     mox2::world::musicManager = &music;
@@ -274,7 +276,7 @@ TEST_F(GameLevelLoad, TheMusicManagerStartsBeforeTheLevelScripts)
     ASSERT_NE(mox2::world::customPlaylist, nullptr);
     EXPECT_EQ(mox2::world::customPlaylist->groupId, 0);
     music.clean();
-    mox2::world::musicManager = nullptr;
+    mox2::world::musicManager = started;
 }
 
 TEST(GameTemplateChecksum, SumsSignedCharactersWithTheDividendsSignWrapped)

@@ -292,3 +292,11 @@ TEST(ModuleTable, BenchmarkModuleRegistersTheToolClassAndTheLexiconReaderOnly)
     console.handleCommand("toolBenchmark.start 1", text, fullAccess);
     EXPECT_NE(text.find("Unknown object or method"), std::string::npos) << text;
 }
+
+TEST(ModuleTable, EditionModuleRegistersTheFiveTemplateTypes)
+{
+    drivertest::startEngineOnce();
+    ASSERT_NE(vorn::mox2::world::objectTemplateManager, nullptr);
+    for (const char* type : {"Winch", "Hook", "WireLink", "Turbulence", "MusicPlayer"})
+        EXPECT_NE(vorn::mox2::world::objectTemplateManager->getClassIDFromTemplateClassName(type), 0u) << type;
+}

@@ -47,6 +47,7 @@ CHECKS = [
                                      "ObjectTemplate.lodSelector -> v_r"], "none"),
     ("demo_level_lod", ["LodSelectorTemplate.active WatchtowerLod", "LodSelectorTemplate.getLodDistance 1 -> v_r"],
      "150"),
+    ("edition_winch_template", ["ObjectTemplate.create Winch W1 -> v_r"], "W1"),
     # The demo's animation states, built by the level load; the last one
     # created is the active state.
     ("anim_sync_other_state", ["AnimationStateMachine.syncOtherState -> v_r"], "0"),

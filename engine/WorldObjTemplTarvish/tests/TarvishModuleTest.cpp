@@ -1,0 +1,193 @@
+// The edition's object module started as the driver starts it: its five
+// classes and factories, the template type names scripts create templates
+// by, the managers it puts into their slots and empties again, and the
+// reflection bindings, including the music players' list.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ClassManager.h"
+#include "core/tests/ModuleTestHelpers.h"
+#include "engine/WorldObjTemplTarvish/HeatManager.h"
+#include "engine/WorldObjTemplTarvish/MusicManager.h"
+#include "engine/WorldObjTemplTarvish/MusicPlayer.h"
+#include "engine/WorldObjTemplTarvish/ObjTemplTarvishModule.h"
+#include "engine/WorldObjTemplTarvish/ObjectWrapperManager.h"
+#include "engine/WorldObjTemplTarvish/Turbulence.h"
+#include "engine/WorldObjTemplTarvish/Winch.h"
+#include "engine/WorldObjTemplVehicle/VehicleServices.h"
+#include "reflection/Wrapper.h"
+#include "reflection/WrapperMan.h"
+#include "WorldTestEnvironment.h"
+
+namespace {
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+using vorn::WNodePtr;
+
+class TarvishModuleTest : public worldtest::WorldTest {
+protected:
+    // The value types come from the reflection library's own start-up.
+    static void SetUpTestSuite() { vorn::addWrapperSystemWrappers(); }
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        module = new ObjTemplTarvishModule();
+        classManager->registerServer(module);
+        ASSERT_TRUE(module->init());
+    }
+    void TearDown() override
+    {
+        module->close();
+        WorldTest::TearDown();
+    }
+    template <class T>
+    static WNodePtr node(T* t)
+    {
+        return WNodePtr(t, typeid(T*), false, nullptr, typeid(T));
+    }
+    template <class T>
+    static std::string read(T* t, const char* name)
+    {
+        vorn::Wrapper* w = vorn::wrapMan->wrapper(node(t), name);
+        EXPECT_NE(w, nullptr) << name;
+        std::string answer;
+        if (w)
+            w->execute(0, node(t), &answer);
+        return answer;
+    }
+    template <class T>
+    static void write(T* t, const char* name, const std::string& value)
+    {
+        vorn::Wrapper* w = vorn::wrapMan->wrapper(node(t), name);
+        ASSERT_NE(w, nullptr) << name;
+        w->setArgs({value});
+        w->execute(1, node(t), nullptr);
+    }
+
+    // Each test registers a module of its own; the class manager keeps it.
+    ObjTemplTarvishModule* module = nullptr;
+};
+
+TEST_F(TarvishModuleTest, ClassesFactoriesAndTypeNames)
+{
+    const std::vector<std::pair<unsigned, std::string>> expected = {
+        {38074, "vorn.mox2.world.ObjectTemplate.Winch"},      {38075, "vorn.mox2.world.ObjectTemplate.Hook"},
+        {38076, "vorn.mox2.world.ObjectTemplate.WireLink"},   {38078, "vorn.mox2.world.ObjectTemplate.Turbulence"},
+        {38077, "vorn.mox2.world.ObjectTemplate.MusicPlayer"},
+    };
+    EXPECT_EQ(moduletest::listedClasses(*module), expected);
+    std::vector<SingletonRegInfo> singletons;
+    module->getSingletonList(singletons);
+    EXPECT_TRUE(singletons.empty());
+
+    for (const auto& [classId, name] : expected) {
+        SCOPED_TRACE(name);
+        WinchTemplate outer;
+        EXPECT_EQ(classManager->createInstance(classId, IID_IObjectTemplate, static_cast<IObjectTemplate*>(&outer)),
+                  nullptr);
+        IBase* made = classManager->createInstance(name.c_str(), IID_IObjectTemplate, nullptr);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(static_cast<IObjectTemplate*>(made)->getClassID(), classId);
+        made->release();
+    }
+
+    // What a script's "ObjectTemplate.create <type> <name>" does.
+    const std::pair<const char*, std::uint32_t> types[] = {
+        {"Winch", CID_WinchTemplate},           {"Hook", CID_HookTemplate},
+        {"WireLink", CID_WireLinkTemplate},     {"Turbulence", CID_TurbulenceTemplate},
+        {"MusicPlayer", CID_MusicPlayerTemplate},
+    };
+    for (const auto& [type, classId] : types) {
+        IObjectTemplate* t = templates().createTemplate(type, std::string("my") + type);
+        ASSERT_NE(t, nullptr) << type;
+        EXPECT_EQ(t->getClassID(), classId);
+        EXPECT_EQ(templates().getClassIDFromTemplateClassName(type), classId);
+        t->release();
+    }
+}
+
+TEST_F(TarvishModuleTest, ManagersStayInTheirSlotsUntilClose)
+{
+    EXPECT_EQ(heatManager, &HeatManager::instance());
+    EXPECT_EQ(objectWrapperManager, &ObjectWrapperManager::instance());
+    EXPECT_EQ(musicManager, &MusicManager::instance());
+    musicManager->createGroup("US");
+    auto* t = new MusicPlayerTemplate();
+    auto* p = static_cast<MusicPlayer*>(t->createObject());
+    EXPECT_EQ(musicManager->playerCount(), 1u);
+    module->close();
+    EXPECT_EQ(heatManager, nullptr);
+    EXPECT_EQ(objectWrapperManager, nullptr);
+    EXPECT_EQ(musicManager, nullptr);
+    EXPECT_EQ(MusicManager::instance().playerCount(), 0u) << "close cleans the music manager";
+    p->release();
+    t->release();
+    MusicManager::instance().removeGroup("US");
+    ASSERT_TRUE(module->init());
+}
+
+TEST_F(TarvishModuleTest, BindingsAndTheMusicPlayerList)
+{
+    WinchTemplate winch;
+    EXPECT_EQ(read(&winch, "nbrLinks"), "15");
+    write(&winch, "inputToDropWire", "7");
+    EXPECT_EQ(winch.inputToDropWire, 7);
+    write(&winch, "wireLinkTemplateName", "rope");
+    EXPECT_EQ(winch.wireLinkTemplateName, "rope");
+    write(&winch, "hookUpAtFullLength", "1");
+    EXPECT_TRUE(winch.hookUpAtFullLength);
+
+    HookTemplate hook;
+    EXPECT_EQ(read(&hook, "towingMass"), "1000");
+    write(&hook, "inputToRelease", "9");
+    EXPECT_EQ(hook.inputToRelease, 9);
+    write(&hook, "hookWidth", "2.5");
+    EXPECT_EQ(hook.hookWidth, 2.5f);
+
+    WireLinkTemplate link;
+    write(&link, "length", "0.5");
+    EXPECT_EQ(link.getLength(), 0.5f);
+
+    TurbulenceTemplate turbulence;
+    write(&turbulence, "EffectID", "12");
+    EXPECT_EQ(turbulence.EffectID, 12);
+
+    MusicPlayerTemplate music;
+    EXPECT_EQ(read(&music, "playlist"), "US");
+
+    for (const char* creator :
+         {"WinchTemplate", "HookTemplate", "WireLinkTemplate", "TurbulenceTemplate", "MusicPlayerTemplate"})
+        EXPECT_NE(vorn::wrapMan->objectCreator(creator), nullptr) << creator;
+    EXPECT_TRUE(vorn::wrapMan->derivesFrom(typeid(BundleTemplate*), typeid(WinchTemplate*)));
+    EXPECT_TRUE(vorn::wrapMan->derivesFrom(typeid(SimpleObjectTemplate*), typeid(MusicPlayerTemplate*)));
+
+    // The tree lists the players in the order they registered.
+    musicManager->createGroup("US");
+    auto* t = new MusicPlayerTemplate();
+    auto* first = static_cast<MusicPlayer*>(t->createObject());
+    auto* second = static_cast<MusicPlayer*>(t->createObject());
+    MusicManager* manager = musicManager;
+    auto* players = dynamic_cast<vorn::ListWrapper*>(vorn::wrapMan->wrapper(node(manager), "musicPlayers"));
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(players->numItems(node(manager)), 2);
+    std::vector<std::string> names;
+    for (bool on = players->activateFirstItem(node(manager)); on; on = players->activateNextItem(node(manager)))
+        names.push_back(players->listItem()->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"musicPlayer0", "musicPlayer1"}));
+    EXPECT_EQ(manager->m_playerOrder, (std::vector<MusicPlayer*>{first, second}));
+    write(first, "songId", "3");
+    EXPECT_EQ(first->songId, 3);
+    EXPECT_EQ(read(first, "playing"), "false");
+    first->release();
+    EXPECT_EQ(players->numItems(node(manager)), 1);
+    second->release();
+    t->release();
+    manager->clean();
+    manager->removeGroup("US");
+}
+
+} // namespace

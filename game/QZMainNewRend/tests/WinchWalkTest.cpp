@@ -1,0 +1,71 @@
+// The server frame's physics walk with winch ropes: when asked for the
+// links, each link of a winch is marked as steered with it and stepped on
+// its own, after the winch.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
+#include "engine/WorldObjTemplTarvish/Winch.h"
+#include "engine/world/PhysicsNodeManager.h"
+#include "game/QZMainNewRend/GameServerWalks.h"
+
+namespace {
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+
+class SteppedNodes : public PhysicsNodeManager {
+public:
+    void update(float, int, IPhysicsNode* node) override { stepped.push_back(node); }
+    std::vector<IPhysicsNode*> stepped;
+};
+
+template <class Node>
+void giveNode(IObject* object)
+{
+    auto* node = new Node();
+    node->setCompositeObject(object);
+    object->setComponent(IID_IPhysicsNode, node);
+    node->release();
+}
+
+TEST(WinchWalk, LinksOfAWinchAreSteppedWithItWhenAsked)
+{
+    auto* winchTemplate = new WinchTemplate();
+    auto* linkTemplate = new WireLinkTemplate();
+    auto* winch = new Winch(winchTemplate);
+    giveNode<PhysicsWinch>(winch);
+    for (int i = 0; i < 2; ++i) {
+        auto* link = new WireLink(linkTemplate);
+        giveNode<PhysicsNode>(link);
+        winch->m_links.push_back(link);
+    }
+    auto* nodes = new SteppedNodes();
+    IPhysicsNodeManager* previous = physicsNodeManager;
+    physicsNodeManager = nodes;
+
+    vorn::qz::performMobilePhysicsUpdate(0.1f, winch, true, false);
+    EXPECT_EQ(nodes->stepped, std::vector<IPhysicsNode*>{winch->m_physicsNode});
+    EXPECT_FALSE(winch->m_links[0]->isInLocalPCO());
+
+    nodes->stepped.clear();
+    vorn::qz::performMobilePhysicsUpdate(0.1f, winch, true, true);
+    const std::vector<IPhysicsNode*> expected = {winch->m_physicsNode, winch->m_links[0]->m_physicsNode,
+                                                 winch->m_links[1]->m_physicsNode};
+    EXPECT_EQ(nodes->stepped, expected);
+    for (WireLink* link : winch->m_links)
+        EXPECT_TRUE(link->isInLocalPCO());
+
+    physicsNodeManager = previous;
+    nodes->release();
+    const std::vector<WireLink*> links = winch->m_links;
+    winch->release();
+    for (WireLink* link : links)
+        link->release();
+    linkTemplate->release();
+    winchTemplate->release();
+}
+
+} // namespace
