@@ -29,10 +29,17 @@ constexpr int kEmitters = 100;
 constexpr int kTicksPerSecond = 30;
 constexpr int kSeconds = 60;
 
+// Chunks of the pool's chain; a pool takes its first chunk at its first block.
 int chunksOf(const PhysicsPool& pool)
 {
     auto* standard = dynamic_cast<MemoryPool*>(pool.pool());
     return standard ? standard->getChunkCount() : 0;
+}
+
+// Chunks beyond the first that the run added.
+int chunksAdded(int before, int after)
+{
+    return after - (before > 0 ? before : 1) > 0 ? after - (before > 0 ? before : 1) : 0;
 }
 
 void BM_Emitters100At100PerSecond(benchmark::State& state)
@@ -85,8 +92,8 @@ void BM_Emitters100At100PerSecond(benchmark::State& state)
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["tick_budget_s"] = 1.0 / kTicksPerSecond;
     state.counters["particles_alive"] = Particle::mNoParticlesDebug;
-    state.counters["emitter_chunks_added"] = chunksOf(Emitter::mMemoryPool) - emitterChunks;
-    state.counters["particle_chunks_added"] = chunksOf(Particle::mMemoryPool) - particleChunks;
+    state.counters["emitter_chunks_added"] = chunksAdded(emitterChunks, chunksOf(Emitter::mMemoryPool));
+    state.counters["particle_chunks_added"] = chunksAdded(particleChunks, chunksOf(Particle::mMemoryPool));
 
     objectManager->release();
     objectManager = nullptr;
