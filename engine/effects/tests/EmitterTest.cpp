@@ -345,7 +345,10 @@ class SpriteEmitterTest : public EmitterTest {
 protected:
     SpriteParticleNewTemplate* spriteTemplate(const std::string& name)
     {
-        return named(new SpriteParticleNewTemplate(), name);
+        SpriteParticleNewTemplate* t = named(new SpriteParticleNewTemplate(), name);
+        // Its first object names and registers the particle-system template.
+        m_registeredGeometry.push_back(t->getParticleSystemTemplate());
+        return t;
     }
     Emitter* spriteEmitter(bool overDamage)
     {
