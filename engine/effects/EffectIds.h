@@ -5,6 +5,7 @@
 
 namespace vorn::mox2::world {
 
+inline constexpr std::uint32_t CID_EmitterTemplate = 38005;
 inline constexpr std::uint32_t CID_LensFlareTemplate = 38009;
 inline constexpr std::uint32_t CID_LightTemplate = 38010;
 inline constexpr std::uint32_t CID_ParticleTemplate = 38011;

@@ -16,6 +16,7 @@
 #include "core/RefCounted.h"
 #include "core/Vec.h"
 #include "engine/effects/EffectIds.h"
+#include "engine/effects/EffectObject.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/world/SimpleObject.h"
 
@@ -124,7 +125,7 @@ private:
 
 class LensFlareGeom;
 
-class LensFlare : public SimpleObject {
+class LensFlare : public SimpleObject, public EffectObject {
 public:
     explicit LensFlare(const LensFlareTemplate* from);
     ~LensFlare() override;

@@ -5,6 +5,7 @@
 
 #include "core/Vec.h"
 #include "engine/effects/EffectIds.h"
+#include "engine/effects/EffectObject.h"
 #include "engine/world/SimpleObject.h"
 
 namespace vorn::mox2::world {
@@ -25,7 +26,7 @@ private:
     Vec3 m_ambient{0.25f, 0.25f, 0.25f};
 };
 
-class Light : public SimpleObject {
+class Light : public SimpleObject, public EffectObject {
 public:
     explicit Light(const LightTemplate* from) : SimpleObject(from) {}
     ~Light() override = default;

@@ -10,6 +10,7 @@
 #include "core/Vec.h"
 #include "engine/effects/ClipParams.h"
 #include "engine/effects/EffectIds.h"
+#include "engine/effects/EffectObject.h"
 #include "engine/world/Object.h"
 #include "engine/world/ObjectTemplate.h"
 #include "engine/world/PhysicsPool.h"
@@ -106,7 +107,7 @@ private:
     bool m_forceEmission = false;
 };
 
-class Particle : public Object {
+class Particle : public Object, public EffectObject {
 public:
     explicit Particle(const ParticleTemplate* from);
     ~Particle() override;

@@ -1,5 +1,6 @@
 #include "engine/effects/SpriteParticle.h"
 
+#include "engine/effects/Emitter.h"
 #include "engine/geometry/GeometryIds.h"
 
 namespace vorn::mox2::world {
@@ -52,6 +53,12 @@ SpriteParticleNew::SpriteParticleNew(const SpriteParticleNewTemplate* from) : Ob
     if (geometry)
         geometry->release(); // the slot holds the system
     updateFlags(OF_DYNAMIC, 0);
+}
+
+SpriteParticleNew::~SpriteParticleNew()
+{
+    if (m_feeder)
+        m_feeder->spriteSystemGone();
 }
 
 void SpriteParticleNew::handleUpdate(float dt, unsigned int)

@@ -10,6 +10,7 @@
 
 #include "core/Vec.h"
 #include "engine/effects/EffectIds.h"
+#include "engine/effects/EffectObject.h"
 #include "engine/geometry/BlendMode.h"
 #include "engine/geometry/ParticleSystem.h"
 #include "engine/world/Object.h"
@@ -18,6 +19,8 @@
 #include "reflection/ValueKinds.h"
 
 namespace vorn::mox2::world {
+
+class Emitter;
 
 class SpriteParticleNewTemplate : public ObjectTemplate {
 public:
@@ -86,10 +89,10 @@ private:
     bool m_useMipMaps = true;
 };
 
-class SpriteParticleNew : public Object {
+class SpriteParticleNew : public Object, public EffectObject {
 public:
     explicit SpriteParticleNew(const SpriteParticleNewTemplate* from);
-    ~SpriteParticleNew() override = default;
+    ~SpriteParticleNew() override;
 
     PHYSICS_POOLED_CLASS(mMemoryPool)
 
@@ -100,6 +103,8 @@ public:
     void addParticle(const Vec3& position, const Vec3& speed, float a, float b);
     // The emitter is done with the object: it goes once its system is empty.
     void removeParticleSystem() { m_removalRequested = true; }
+    // The emitter that feeds the object, told when the object goes.
+    void setFeeder(Emitter* emitter) { m_feeder = emitter; }
 
     geom::ParticleSystem* getParticleSystem() const { return m_particleSystem; }
 
@@ -110,6 +115,7 @@ private:
     geom::ParticleSystem* m_particleSystem = nullptr; // held by the geometry slot
     float m_boundingRadius = 1.0f;
     bool m_removalRequested = false;
+    Emitter* m_feeder = nullptr;
 };
 
 } // namespace vorn::mox2::world

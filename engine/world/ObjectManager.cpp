@@ -721,10 +721,15 @@ void ObjectManager::getObjectsFromGridInternal(bool collision, const Frustum& fr
             out.push_back(asObject(id));
         return;
     }
-    // Effect bundles beyond their template's view distance are left out by
-    // the effects library's templates; none exist below it.
+    // Effect bundles beyond their template's view distance are left out.
+    const Vec3 viewPosition = frustum.getTransformation().getPosition();
     for (CullerEntryId id : objectVec) {
         IObject* object = asObject(id);
+        float distance = 0.0f;
+        if (effectServices && object->m_template &&
+            effectServices->getEffectBundleDistance(object->m_template, distance) &&
+            (object->getAbsolutePosition() - viewPosition).lengthSquared() > distance * distance)
+            continue;
         out.push_back(object);
         if (object->m_flags & OF_HAS_CHILDREN)
             addChildObjects(object->m_firstChild, out, predicator);

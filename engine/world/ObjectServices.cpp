@@ -8,6 +8,7 @@ namespace vorn::mox2::world {
 IArmorFactory* armorFactory = nullptr;
 IDecalManager* decalManager = nullptr;
 ILodServices* lodServices = nullptr;
+IEffectServices* effectServices = nullptr;
 IPortalManager* portalManager = nullptr;
 IObjectAI* objectAI = nullptr;
 INetworkableFactory* networkableFactory = nullptr;

@@ -204,6 +204,21 @@ protected:
 };
 extern ILodServices* lodServices;
 
+// The effect objects as the object core sees them.
+class IEffectServices {
+public:
+    // The view distance of an effect bundle's template, beyond which the
+    // frustum queries leave its bundles out; false for any other template.
+    virtual bool getEffectBundleDistance(const IObjectTemplate* t, float& distance) = 0;
+    // Gives an effect object its first-person field of view (-1.0: none);
+    // other objects are left as they are.
+    virtual void setFirstPersonFov(IObject* object, float fov) = 0;
+
+protected:
+    ~IEffectServices() = default;
+};
+extern IEffectServices* effectServices;
+
 // The AI while it runs: AI objects and AI weapons by template name.
 class IObjectAI {
 public:
@@ -248,6 +263,11 @@ public:
     // count new objects of the template, each initialised and replicated;
     // the list is the game's and is overwritten by the next call.
     virtual std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate* objectTemplate, int count) = 0;
+    // One object of the template at position with rotation (yaw, pitch,
+    // roll in degrees), made on the server and on every client; null when
+    // none was made.
+    virtual IObject* spawnObject(const IObjectTemplate* objectTemplate, const Vec3& position,
+                                 const Vec3& rotation) = 0;
 
 protected:
     ~IObjectGame() = default;

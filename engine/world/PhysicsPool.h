@@ -24,6 +24,8 @@ public:
     void* alloc(std::size_t size);
     void free(void* block);
     int blockSize() const { return m_blockSize; }
+    // The pool once made, else null.
+    IMemoryPool* pool() const { return m_pool; }
 
 private:
     const char* m_name;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ConsoleClass.h"
+#include "engine/effects/Emitter.h"
 #include "engine/world/CollisionSettings.h"
 #include "game/QZMainNewRend/EngineCommands.h"
 #include "game/QZMainNewRend/Game.h"
@@ -313,7 +314,7 @@ IGame* serverGameAsGame()
 // The port the game listens on when none is given.
 constexpr int kDefaultGamePort = 15567;
 
-ConsoleProperty<float, &Setup::m_intensityScale, nullptr, consolePointee<setup>> cmdIntensityScale{
+ConsoleProperty<float, &mox2::world::g_intensityScale, nullptr, consolePointee<setup>> cmdIntensityScale{
     myList(), Dynamic, "intensityScale"};
 ConsoleProperty<bool, &Setup::m_mouseLook, nullptr, consolePointee<setup>> cmdMouseLook{myList(), Dynamic,
                                                                                       "mouseLook"};

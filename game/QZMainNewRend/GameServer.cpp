@@ -322,4 +322,10 @@ std::vector<mox2::world::IObject*>& GameServerObjectLink::spawnMultipleObjects(
     return m_server.spawnMultipleObjects(objectTemplate, count);
 }
 
+mox2::world::IObject* GameServerObjectLink::spawnObject(const mox2::world::IObjectTemplate* objectTemplate,
+                                                        const mox2::Vec3& position, const mox2::Vec3& rotation)
+{
+    return objectTemplate ? m_server.spawnObject(objectTemplate, position, rotation) : nullptr;
+}
+
 } // namespace vorn::qz

@@ -63,6 +63,8 @@ public:
     void playEffect(const mox2::Vec3&, const mox2::world::IObjectTemplate*, const mox2::Vec3&) override {}
     std::vector<mox2::world::IObject*>& spawnMultipleObjects(const mox2::world::IObjectTemplate* objectTemplate,
                                                              int count) override;
+    mox2::world::IObject* spawnObject(const mox2::world::IObjectTemplate* objectTemplate, const mox2::Vec3& position,
+                                      const mox2::Vec3& rotation) override;
 
 private:
     GameServer& m_server;

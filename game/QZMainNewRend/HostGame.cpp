@@ -8,6 +8,7 @@
 
 #include "console/Console.h"
 #include "core/Debug.h"
+#include "engine/effects/Emitter.h"
 #include "engine/world/FreeCamera.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/WorldIds.h"
@@ -90,7 +91,8 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
 {
     if (m_worldLoaded)
         return true;
-    // CONNECT: Emitter::mDebugNoParticles = true with the effects.
+    // Particle work stays off until "Debug.enableParticles 1".
+    mox2::world::Emitter::mDebugNoParticles = true;
     loadWorld("");
     m_gameMode = GMServer;
     if (!setGame(m_serverGameClass) || !game->init())

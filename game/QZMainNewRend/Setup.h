@@ -442,9 +442,7 @@ public:
     unsigned int m_serverGameClass = 121002;
     mox2::LocaleId m_languageId = mox2::LOCALE_NONE;
     float m_engineSpeed = 1.0f;
-    // Values of the game commands: the effect emitters' intensity factor,
-    // and three that nothing else on the server reads.
-    float m_intensityScale = 1.0f;
+    // Values of the game commands that nothing else on the server reads.
     bool m_mouseLook = true;
     int m_campaignScores = 0;
     float m_campaignDifficulty = 0.0f;

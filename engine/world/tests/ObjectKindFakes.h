@@ -107,6 +107,7 @@ public:
     }
     void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override { m_log->push_back("playEffect"); }
     std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate*, int) override { return spawned; }
+    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
     std::vector<IObject*> spawned;
     bool aiLevel = false;
     bool gameServer = true;

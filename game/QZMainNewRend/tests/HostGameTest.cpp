@@ -12,6 +12,7 @@
 #include "GameServerDoubles.h"
 #include "core/ClassFactory.h"
 #include "core/ClassManager.h"
+#include "engine/effects/Emitter.h"
 #include "engine/world/FreeCamera.h"
 #include "engine/world/WorldPref.h"
 #include "game/Matchmaking/Matchmaking.h"
@@ -152,6 +153,7 @@ TEST_F(HostGame, SettingsReachTheServerGame)
     setup.m_multiplayerLobby = new qz::QzMultiplayerLobby(nullptr);
     qz::EventLogger log(false);
     setup.m_eventLogger = &log;
+    mox2::world::Emitter::mDebugNoParticles = false;
     ASSERT_TRUE(start(qz::GPM_CQ));
     setup.m_eventLogger = nullptr;
     RecordingServer& server = *RecordingServer::last;
@@ -169,6 +171,9 @@ TEST_F(HostGame, SettingsReachTheServerGame)
     EXPECT_FLOAT_EQ(server.getVehicleFFRatio(), 0.5f);
     EXPECT_EQ(server.getNrOfRounds(), 3u);
     EXPECT_FALSE(mox2::world::FreeCamera::m_enableFreeCamera);
+    // Particle work stays off on the host.
+    EXPECT_TRUE(mox2::world::Emitter::mDebugNoParticles);
+    mox2::world::Emitter::mDebugNoParticles = false;
     ASSERT_NE(setup.m_multiplayerLobby, nullptr);
     matchmaking::HostMatchmaking* hosts = setup.m_multiplayerLobby->getMatchmaking();
     ASSERT_NE(hosts, nullptr);

@@ -21,6 +21,7 @@
 #include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
+#include "engine/effects/Emitter.h"
 #include "engine/world/IObject.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
@@ -368,7 +369,8 @@ TEST_F(PlayerLevelCommands, DriverValuesAndClientCalls)
     EXPECT_EQ(game("intensityScale"), "1");
     EXPECT_EQ(game("mouseLook"), "1");
     EXPECT_EQ(game("intensityScale", {"0.5"}), "");
-    EXPECT_EQ(setup.m_intensityScale, 0.5f);
+    EXPECT_EQ(mox2::world::g_intensityScale, 0.5f);
+    mox2::world::g_intensityScale = 1.0f;
     EXPECT_EQ(game("setCampaignScores", {"-12"}), "");
     EXPECT_EQ(game("setCampaignDifficulty", {"0.75"}), "");
     EXPECT_EQ(setup.m_campaignScores, -12);

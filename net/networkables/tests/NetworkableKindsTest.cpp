@@ -723,6 +723,7 @@ public:
     void handleCollisionForProjectile(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
     void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override {}
     std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate*, int) override { return spawned; }
+    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
     std::vector<IObject*> spawned;
 };
 
