@@ -5,6 +5,7 @@
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/IStandardMesh.h"
 #include "engine/geometry/SkeletonCollisionMesh.h"
+#include "core/RenderView.h"
 #include "engine/world/CameraSupport.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayerRecord.h"
@@ -34,7 +35,29 @@ IPlayerControlObject* controlFaceOf(IObject* object)
     return static_cast<IPlayerControlObject*>(object->queryInterface(IID_IPlayerControlObject));
 }
 
+bool isKitPart(const IObject* object)
+{
+    return object->m_template && object->m_template->getClassID() == CID_KitPartTemplate;
+}
+
+// Effect bundles hand the value on to their effect children.
+constexpr std::uint32_t kEffectBundleTemplateClass = 38004;
+
 } // namespace
+
+void setFirstPersonFov(IObject* object, float fov)
+{
+    for (; object; object = object->m_nextSibling) {
+        if (isKitPart(object))
+            continue;
+        if (object->m_template && object->m_template->getClassID() == kEffectBundleTemplateClass) {
+            // CONNECT: [W37] each child gets fov through the world's effect face beside lodServices.
+        }
+        if (auto* view = static_cast<geom::IViewModifier*>(object->queryComponent(geom::IID_IGeometry, geom::IID_IViewModifier)))
+            view->setFieldOfView(fov);
+        setFirstPersonFov(object->getChild(), fov);
+    }
+}
 
 void findPlayerControlObjects(IObject* root, std::map<int, IPlayerControlObject*>& result)
 {
@@ -170,9 +193,10 @@ void QZSoldier::init()
     else
         updateFlagsRecursive(0, 0x1000000);
 
+    applyFovModifier(1.0f);
     resetSkeleton();
-    // The field-of-view modifier, the default animation states and the
-    // third-person view come with the first-person and animation code.
+    // CONNECT: [W17] setDefaultAnimationStates() with animation driving.
+    setFirstPerson(false, true, true, true);
 }
 
 void QZSoldier::destroy()
@@ -239,6 +263,8 @@ void QZSoldier::enter(IPlayer* player, bool)
     player->setSoldierVehicle(this);
     // CONNECT: [W25] forceHideWeapons(false); the active hand fire arm enabled, reselected when empty.
     resetSkeleton();
+    // CONNECT: [W17] setDefaultAnimationStates() with animation driving.
+    setFirstPerson(true, true, true, true);
     m_isOccupied = true;
     m_aimPitch = 0.0f;
     m_aimYaw = 0.0f;
@@ -263,6 +289,7 @@ bool QZSoldier::exitPlayer()
     const IPlayerRecord* record = playerRecord(m_occupant);
     m_occupant->setVehicle(record ? record->getFreeCamera() : nullptr, -1);
     m_occupant = nullptr;
+    setFirstPerson(false, false, true, true);
     // CONNECT: [W25] the item of the active slot disabled.
     return false;
 }
@@ -300,6 +327,126 @@ Vec3 QZSoldier::getRidingWithOffset()
 float QZSoldier::getRidingWithDistMod()
 {
     return soldierTemplate()->getRidingWithDistMod();
+}
+
+void QZSoldier::setFirstPerson(bool firstPerson, bool force, bool resetCamera, bool resetAnimations)
+{
+    if (m_flags & 0x1)
+        return;
+    if (!m_occupant || m_occupant->getIsAIPlayer() || m_occupant->getIsRemote())
+        firstPerson = false;
+    if (firstPerson == m_firstPerson && !force)
+        return;
+
+    const QZSoldierTemplate* t = soldierTemplate();
+    if (firstPerson && m_skeleton) {
+        m_skeleton->removeAllPostAbsoluteBoneTransforms();
+        const anim::Skeleton* source = t->getSkeleton();
+        if (source && source->getBoneCount() == m_skeleton->getBoneCount())
+            for (int b = 0; b < m_skeleton->getBoneCount(); ++b)
+                m_skeleton->bone(b).local = source->bone(b).local;
+        m_skeleton->transform(nullptr, -1);
+    }
+    if (resetAnimations)
+        for (int half = 0; half < 2; ++half) {
+            anim::AnimationStateMachineInstance& instance = m_animationInstances[half];
+            if (instance.getCurrentState() >= 0)
+                instance.reset(instance.getCurrentState(), false);
+        }
+    if (resetCamera) {
+        if (!m_cameras.empty())
+            if (auto* camera = dynamic_cast<IObject*>(m_cameras.front()))
+                camera->setRelativePosition(Vec3());
+        m_aimPitch = 0.0f;
+        m_aimYaw = 0.0f;
+    }
+    m_firstPerson = firstPerson;
+    m_thirdPerson = !firstPerson;
+
+    // Kit parts are hidden in first person; the rest take the view's fov.
+    const float fov = firstPerson ? t->fov1p : -1.0f;
+    for (IObject* first = this; first; first = first->getChild())
+        for (IObject* object = first; object; object = object->m_nextSibling) {
+            if (isKitPart(object))
+                object->updateFlags(firstPerson ? 0x1 : 0, firstPerson ? 0 : 0x1);
+            else
+                setFirstPersonFov(object, fov);
+        }
+
+    if (firstPerson) {
+        m_fovModifierTarget = 1.0f;
+        m_fovModifier = 0.99f;
+        applyFovModifier(1.0f);
+    } else {
+        applyFovModifier(-1.0f);
+        updateFlags(0x2, 0x1);
+    }
+    // CONNECT: [W25] the active item disabled and enabled again.
+    updateVisibleSets();
+    if (firstPerson && !m_cameras.empty())
+        m_cameras.front()->setViewMode(CVM_INSIDE, nullptr, false);
+}
+
+void QZSoldier::applyFovModifier(float modifier)
+{
+    if (modifier < 0.0f)
+        return;
+    const float fov = m_firstPerson ? modifier * soldierTemplate()->fov1p : -1.0f;
+    // The walk over the first child covers every child and skips kit parts.
+    setFirstPersonFov(getChild(), fov);
+}
+
+float QZSoldier::getLevelOfDetail()
+{
+    IObject* camera = objectManager ? objectManager->getCamera() : nullptr;
+    float d = camera ? (camera->getAbsolutePosition() - getAbsolutePosition()).length() : 0.0f;
+    if (rend::renderView)
+        d *= rend::renderView->getFieldOfView();
+    m_cameraDistance = d;
+    const float lodDistance = soldierTemplate()->lodDistance;
+    if (!(lodDistance > 0.0f))
+        return d > 0.0f ? 1.0f : 0.0f;
+    return std::clamp(d / lodDistance, 0.0f, 1.0f);
+}
+
+void QZSoldier::updateVisibleSets()
+{
+    m_levelOfDetail = getLevelOfDetail();
+    // CONNECT: [W28] the parent as seat object, for its c_SeatShowWeapons flag.
+    const bool seatShowsWeapons = false;
+
+    if ((m_stateBits & 0x10) && m_parachute)
+        m_parachute->updateFlags(m_firstPerson ? 0 : 0x2, m_firstPerson ? 0x2 : 0);
+
+    const auto& infos = soldierTemplate()->getPartInfos();
+    int i = 0;
+    for (IObject* child = getChild(); child; child = child->m_nextSibling, ++i) {
+        if (child == m_parachute)
+            continue;
+        if (child->m_template && (child->m_template->getFlags() & 0x8)) {
+            if (m_parent || m_firstPerson)
+                child->updateFlags(0, 0x40);
+            else
+                child->updateFlags(0x40, 0);
+        }
+        // CONNECT: [W25] the active item shown or hidden with its first child.
+        if (i >= static_cast<int>(infos.size()))
+            continue;
+        const SoldierPartInfo& info = infos[static_cast<std::size_t>(i)];
+        bool shown;
+        if (m_firstPerson && seatShowsWeapons)
+            shown = info.firstPerson == 1; // CONNECT: [W25] hidden while zoomed with a scope.
+        else if (m_firstPerson)
+            shown = info.firstPerson == 1 && !m_parent;
+        else if (info.lodValue < 0.0f)
+            shown = m_levelOfDetail > -info.lodValue;
+        else
+            shown = !(m_levelOfDetail > info.lodValue || info.firstPerson != 0);
+        if (shown)
+            child->updateFlags(0x20000, 0x1);
+        else
+            child->updateFlags(0x1, 0);
+    }
 }
 
 } // namespace vorn::mox2::world

@@ -37,6 +37,9 @@ void findPlayerControlObjects(IObject* root, std::map<int, IPlayerControlObject*
 // Gives each player-control object below object the cameras of its tree
 // that belong to its pco id.
 void postInitCameras(IObject* object);
+// Hands fov (-1.0: none) to object, its later siblings and all below them
+// that take a first-person field of view; kit parts are left out.
+void setFirstPersonFov(IObject* object, float fov);
 
 class QZSoldier : public Bundle,
                   public IItemContainerObject,
@@ -145,6 +148,19 @@ public:
     float getAimYaw() const { return m_aimYaw; }
     void setAim(float pitch, float yaw) { m_aimPitch = pitch, m_aimYaw = yaw; }
     bool isFirstPerson() const { return m_firstPerson; }
+    // Only a local human occupant gets first person; remote and AI
+    // occupants, and no occupant, keep third person.
+    void setFirstPerson(bool firstPerson, bool force, bool resetCamera, bool resetAnimations);
+    // A negative modifier does nothing.
+    void applyFovModifier(float modifier);
+    // Camera distance times field of view over the LOD distance, 0..1.
+    float getLevelOfDetail();
+    void updateVisibleSets();
+    float getFovModifier() const { return m_fovModifier; }
+    float getFovModifierTarget() const { return m_fovModifierTarget; }
+    float getCameraDistance() const { return m_cameraDistance; }
+    float getStoredLevelOfDetail() const { return m_levelOfDetail; }
+    anim::AnimationStateMachineInstance& animationInstance(int i) { return m_animationInstances[i]; }
     bool isThirdPerson() const { return m_thirdPerson; }
 
 private:

@@ -6,7 +6,11 @@
 
 #include "BundleTestSupport.h"
 #include "PlayerTestSupport.h"
+#include "engine/world/Camera.h"
 #include "engine/world/IObjectManager.h"
+#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/WorldIds.h"
+#include "game/objects/Item.h"
 #include "game/objects/QZPlayer.h"
 #include "game/objects/QZSoldier.h"
 #include "game/objects/QZSoldierTemplate.h"
@@ -16,8 +20,54 @@ namespace {
 
 using vorn::qz::QZPlayer;
 
+std::vector<IObject*> childrenOf(IObject* o)
+{
+    std::vector<IObject*> out;
+    for (IObject* c = o->getChild(); c; c = c->m_nextSibling)
+        out.push_back(c);
+    return out;
+}
+
+// A geometry that takes a first-person field of view.
+class FakeViewModifier : public RefCounted<geom::IGeometry>, public geom::IViewModifier {
+public:
+    int addRef() override { return RefCounted<geom::IGeometry>::addRef(); }
+    int release() override { return RefCounted<geom::IGeometry>::release(); }
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        auto* self = const_cast<FakeViewModifier*>(this);
+        if (iid == IID_IBase || iid == geom::IID_IGeometry)
+            return static_cast<geom::IGeometry*>(self);
+        if (iid == geom::IID_IViewModifier)
+            return static_cast<geom::IViewModifier*>(self);
+        return nullptr;
+    }
+    void draw(vorn::mox2::rend::IRenderView*, geom::IRenderContext*) override {}
+    int getSortMode() override { return 0; }
+    bool isSupported(geom::IRenderContext*) override { return false; }
+    geom::IGeometryTemplate* getTemplate() override { return nullptr; }
+    const LocalBoundingBox& getBoundingBox() override { return m_box; }
+    float getRadius() override { return 0.0f; }
+    void setTransformation(const Mat4&) override {}
+    void setIntensity(float, float) override {}
+    void setFieldOfView(float f) override { fov = f; }
+    float getFieldOfView() override { return fov; }
+
+    float fov = 7.0f;
+
+private:
+    LocalBoundingBox m_box;
+};
+
 class SoldierTest : public BundleTest {
 protected:
+    // The object manager's camera, made from the world's camera class.
+    IObject* managerCamera()
+    {
+        static_cast<ObjectTemplateManager*>(objectTemplateManager)->registerTemplateClass(CID_CameraTemplate, "Camera");
+        makeTemplate<CameraTemplate>("ObjectManagerCamera");
+        return objectManager->getCamera();
+    }
     QZSoldierTemplate* soldierTemplate(bool withSkeleton)
     {
         for (const char* name : {"body", "Parachute", "gun"})
@@ -214,6 +264,132 @@ TEST_F(SoldierTest, FindPlayerControlObjectsKeepsTheFirstPerId)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.at(0), static_cast<IPlayerControlObject*>(inner));
 
+}
+
+// ---- first person, field of view, level of detail -------------------------
+
+TEST_F(SoldierTest, OnlyALocalHumanOccupantGetsFirstPerson)
+{
+    QZSoldierTemplate* t = soldierTemplate(true);
+    auto* kit = new KitPartTemplate();
+    kit->setName("vest");
+    kit->release();
+    t->addTemplate("vest");
+    auto* soldier = build<QZSoldier>(t);
+    IObject* vest = childrenOf(soldier).back();
+
+    struct Case {
+        const char* who;
+        bool remote, ai, firstPerson;
+    };
+    for (const Case& c : {Case{"local human", false, false, true}, Case{"remote", true, false, false},
+                          Case{"bot", false, true, false}}) {
+        SCOPED_TRACE(c.who);
+        auto* player = new QZPlayer();
+        player->setIsRemote(c.remote);
+        player->setIsAIPlayer(c.ai);
+        soldier->enter(player, false);
+        EXPECT_EQ(soldier->isFirstPerson(), c.firstPerson);
+        EXPECT_EQ(soldier->isThirdPerson(), !c.firstPerson);
+        // Kit parts are hidden in first person only.
+        EXPECT_EQ((vest->m_flags & 0x1) != 0, c.firstPerson);
+        if (c.firstPerson) {
+            EXPECT_EQ(soldier->getFovModifierTarget(), 1.0f);
+            EXPECT_EQ(soldier->getFovModifier(), 0.99f);
+        }
+        soldier->exit(false);
+        EXPECT_FALSE(soldier->isFirstPerson());
+        EXPECT_FALSE(vest->m_flags & 0x1);
+        EXPECT_TRUE(soldier->m_flags & 0x2);
+        player->release();
+    }
+
+    // A hidden soldier ignores the switch.
+    auto* player = new QZPlayer();
+    soldier->updateFlags(0x1, 0);
+    soldier->enter(player, false);
+    EXPECT_FALSE(soldier->isFirstPerson());
+    soldier->updateFlags(0, 0x1);
+    soldier->exit(false);
+    player->release();
+}
+
+TEST_F(SoldierTest, LevelOfDetailIsTheCameraDistanceOverTheLodDistance)
+{
+    QZSoldierTemplate* t = soldierTemplate(false);
+    t->lodDistance = 100.0f;
+    auto* soldier = build<QZSoldier>(t);
+    IObject* camera = managerCamera();
+    ASSERT_NE(camera, nullptr);
+    soldier->setAbsolutePosition(Vec3(0.0f, 0.0f, 0.0f));
+    for (const auto& [distance, lod] : {std::pair{0.0f, 0.0f}, {50.0f, 0.5f}, {100.0f, 1.0f}, {400.0f, 1.0f}}) {
+        camera->setAbsolutePosition(Vec3(distance, 0.0f, 0.0f));
+        EXPECT_FLOAT_EQ(soldier->getLevelOfDetail(), lod) << distance;
+        EXPECT_FLOAT_EQ(soldier->getCameraDistance(), distance);
+    }
+}
+
+TEST_F(SoldierTest, VisibleSetsFollowTheLevelOfDetailOfEachPart)
+{
+    // Parts: body (-0.3: far only), Parachute, gun (0.3: near only),
+    // hands (first-person part: never in third person).
+    for (const char* name : {"body", "Parachute", "gun", "hands"})
+        makeTemplate<SimpleObjectTemplate>(name);
+    auto* t = makeTemplate<QZSoldierTemplate>("soldier");
+    t->lodDistance = 100.0f;
+    const std::pair<const char*, float> parts[] = {{"body", -0.3f}, {"Parachute", 1.0f}, {"gun", 0.3f}, {"hands", 1.0f}};
+    for (const auto& [name, value] : parts) {
+        t->addTemplate(name);
+        t->setLodValue(value);
+    }
+    t->setIsFirstPersonPart(1);
+    auto* soldier = build<QZSoldier>(t);
+    const auto children = childrenOf(soldier);
+    ASSERT_EQ(children.size(), 4u);
+    IObject* camera = managerCamera();
+    ASSERT_NE(camera, nullptr);
+    soldier->setAbsolutePosition(Vec3());
+
+    struct Case {
+        float distance;
+        bool body, gun, hands;
+    };
+    for (const Case& c : {Case{10.0f, false, true, false}, Case{29.0f, false, true, false},
+                          Case{31.0f, true, false, false}, Case{90.0f, true, false, false}}) {
+        SCOPED_TRACE(c.distance);
+        camera->setAbsolutePosition(Vec3(c.distance, 0.0f, 0.0f));
+        for (IObject* child : children)
+            child->updateFlags(0, 0x1 | 0x20000);
+        soldier->updateVisibleSets();
+        EXPECT_EQ(!(children[0]->m_flags & 0x1), c.body);
+        EXPECT_EQ(!(children[2]->m_flags & 0x1), c.gun);
+        EXPECT_EQ(!(children[3]->m_flags & 0x1), c.hands);
+        EXPECT_EQ((children[0]->m_flags & 0x20000) != 0, c.body);
+        // The parachute is never touched by the level of detail.
+        EXPECT_FALSE(children[1]->m_flags & 0x1);
+    }
+}
+
+TEST_F(SoldierTest, TheFirstPersonFovSkipsKitPartsAndANegativeModifierDoesNothing)
+{
+    QZSoldierTemplate* t = soldierTemplate(false);
+    t->fov1p = 0.5f;
+    auto* soldier = build<QZSoldier>(t);
+    auto* view = new FakeViewModifier();
+    soldier->getChild()->setComponent(geom::IID_IGeometry, static_cast<geom::IGeometry*>(view));
+    view->release();
+
+    auto* player = new QZPlayer();
+    soldier->enter(player, false);
+    ASSERT_TRUE(soldier->isFirstPerson());
+    EXPECT_FLOAT_EQ(view->fov, 0.5f);
+    soldier->applyFovModifier(0.5f);
+    EXPECT_FLOAT_EQ(view->fov, 0.25f);
+    soldier->applyFovModifier(-1.0f);
+    EXPECT_FLOAT_EQ(view->fov, 0.25f);
+    soldier->exit(false);
+    EXPECT_FLOAT_EQ(view->fov, -1.0f);
+    player->release();
 }
 
 } // namespace
