@@ -5,7 +5,13 @@
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/IStandardMesh.h"
 #include "engine/geometry/SkeletonCollisionMesh.h"
+#include "core/MathUtils.h"
 #include "core/RenderView.h"
+#include "engine/BoneAnimation/AnimationStateMachine.h"
+#include "engine/BoneAnimation/BoneManager.h"
+#include "engine/geometry/GeometryModule.h"
+#include "engine/world/WorldPref.h"
+#include "game/objects/IAnimatedBundle.h"
 #include "engine/world/CameraSupport.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayerRecord.h"
@@ -39,6 +45,35 @@ bool isKitPart(const IObject* object)
 {
     return object->m_template && object->m_template->getClassID() == CID_KitPartTemplate;
 }
+
+anim::AnimationStateMachine* machine()
+{
+    return anim::AnimationStateMachine::getActiveAnimationStateMachine();
+}
+
+int findState(const std::string& name)
+{
+    const anim::AnimationStateMachine* m = machine();
+    return m ? m->findState(name) : -1;
+}
+
+IAnimatedBundle* animatedBundleOf(IObject* object)
+{
+    return object ? static_cast<IAnimatedBundle*>(object->queryInterface(IID_IAnimatedBundle)) : nullptr;
+}
+
+// Rotation by -90 degrees about X: the skeleton's Z-up frame into the world's Y-up frame.
+Mat4 rotate90AroundX()
+{
+    Mat4 m;
+    setRotateAboutLine(m, -90.0f, Vec3(1.0f, 0.0f, 0.0f));
+    return m;
+}
+
+// Water levels of swimming: start above, stop below, held below the surface.
+constexpr float kStartSwimLevel = 0.33f;
+constexpr float kStopSwimLevel = 0.25f;
+constexpr float kSwimLevel = 0.30f;
 
 // Effect bundles hand the value on to their effect children.
 constexpr std::uint32_t kEffectBundleTemplateClass = 38004;
@@ -140,8 +175,7 @@ QZSoldier::QZSoldier(const QZSoldierTemplate* t) : Bundle(t)
     m_pcos.emplace(0, static_cast<IPlayerControlObject*>(this));
 
     t->init();
-    // The default animation states and the kit items of the template come
-    // with animation driving and with items carried by soldiers.
+    setDefaultAnimationStates();
     // CONNECT: [W25] t's kit item names: create, init, addKitPart when CID_KitPartTemplate.
 }
 
@@ -195,7 +229,7 @@ void QZSoldier::init()
 
     applyFovModifier(1.0f);
     resetSkeleton();
-    // CONNECT: [W17] setDefaultAnimationStates() with animation driving.
+    setDefaultAnimationStates();
     setFirstPerson(false, true, true, true);
 }
 
@@ -261,9 +295,10 @@ void QZSoldier::enter(IPlayer* player, bool)
     m_occupant = player;
     player->setVehicle(this, getPcoId());
     player->setSoldierVehicle(this);
-    // CONNECT: [W25] forceHideWeapons(false); the active hand fire arm enabled, reselected when empty.
+    forceHideWeapons(false);
+    // CONNECT: [W25] the active hand fire arm enabled, reselected when empty.
     resetSkeleton();
-    // CONNECT: [W17] setDefaultAnimationStates() with animation driving.
+    setDefaultAnimationStates();
     setFirstPerson(true, true, true, true);
     m_isOccupied = true;
     m_aimPitch = 0.0f;
@@ -447,6 +482,396 @@ void QZSoldier::updateVisibleSets()
         else
             child->updateFlags(0x1, 0);
     }
+}
+
+// ---- animation driving ----------------------------------------------------
+
+void QZSoldier::setDefaultAnimationStates()
+{
+    const QZSoldierTemplate* t = soldierTemplate();
+    m_animationInstances[0].reset(t->defaultLowerBodyState, false);
+    m_animationInstances[1].reset(t->defaultUpperBodyState, false);
+    if (m_faceQueue.empty())
+        playFaceAnimation("FaceLook");
+    m_animationInstances[1].setDefaultState(-1);
+}
+
+void QZSoldier::setAnimationState(int half, const std::string& stateName, bool force)
+{
+    if (half != 0 && half != 1)
+        return;
+    const int state = findState(stateName);
+    if (state < 0)
+        return;
+    if (state == m_animationInstances[half].getCurrentState()) {
+        if (force)
+            m_animationInstances[half].reset(state, false);
+        return;
+    }
+    setAnimationState(half, state);
+}
+
+void QZSoldier::setAnimationState(int half, int stateIndex)
+{
+    if (half < 0 || half > 3)
+        return;
+    m_animationInstances[half].setCurrentState(stateIndex);
+    // CONNECT: [W25] upper body without a linked weapon state: the active item's bundle to "StopDummyState".
+}
+
+void QZSoldier::networkForceAnimationState(int half, int stateIndex)
+{
+    if (half < 0 || half > 1)
+        return;
+    const bool climbing = !isNotClimbing();
+    setAnimationState(half, stateIndex);
+    if (climbing != !isNotClimbing()) {
+        // CONNECT: [W25] startClimbing when 0x10 came on, stopClimbing when it went off.
+    }
+}
+
+void QZSoldier::triggerReloadAnimation(const std::string& suffix)
+{
+    if (lowerBodyFlags() & 0x40) {
+        float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
+        m_animationInstances[0].getCurrentState(p1, p2, p3);
+        if (m_firstPerson || p1 == 0.0f)
+            setAnimationState(1, "Ub_LieReload" + suffix, true);
+        return;
+    }
+    setAnimationState(1, "Ub_StandReload" + suffix, true);
+}
+
+void QZSoldier::triggerFireAnimation()
+{
+    setAnimationState(1, (lowerBodyFlags() & 0x40) ? "Ub_LieFire" : "Ub_Fire", true);
+}
+
+void QZSoldier::triggerUbAnimation(const std::string& name, const std::string& lyingName)
+{
+    setAnimationState(1, !lyingName.empty() && (lowerBodyFlags() & 0x40) ? lyingName : name, true);
+}
+
+void QZSoldier::triggerFallbackAnimation()
+{
+    setAnimationState(1, m_animationInstances[1].getDefaultState());
+}
+
+void QZSoldier::triggerFallingAnimation()
+{
+    m_fallStartTime = WorldPref::mWorldTime;
+}
+
+void QZSoldier::playFaceAnimation(int index)
+{
+    for (const ChildToSkeleton& part : m_skeletonParts)
+        if (IAnimatedBundle* bundle = animatedBundleOf(part.child)) {
+            bundle->setAnimationState(index, false);
+            return;
+        }
+}
+
+void QZSoldier::playFaceAnimation(const std::string& name)
+{
+    for (const ChildToSkeleton& part : m_skeletonParts)
+        if (IAnimatedBundle* bundle = animatedBundleOf(part.child)) {
+            bundle->setAnimationState(name);
+            return;
+        }
+}
+
+void QZSoldier::speak(int sign, const std::string& text)
+{
+    const int freeze = findState("HandSign_Freeze");
+    if (freeze < 0)
+        return;
+    m_animationInstances[3].setCurrentState(freeze + std::clamp(sign, 0, 6));
+    m_faceQueue.clear();
+    m_speechProgress = 0.0f;
+    for (const char c : text)
+        m_faceQueue.push_back(static_cast<unsigned char>(c));
+}
+
+void QZSoldier::speakLine(int sign, const std::string& text)
+{
+    if (sign >= 0 && sign <= 6) {
+        const int freeze = findState("HandSign_Freeze");
+        if (freeze >= 0)
+            m_animationInstances[3].setCurrentState(freeze + sign);
+    }
+    for (const char c : text)
+        m_faceQueue.push_back(static_cast<unsigned char>(c));
+}
+
+int QZSoldier::getSoundTrigger()
+{
+    const int upper = m_animationInstances[1].getSoundTrigger();
+    if (m_parent || upper != 0)
+        return upper;
+    return m_animationInstances[0].getSoundTrigger();
+}
+
+bool QZSoldier::hideWeapons() const
+{
+    return (lowerBodyFlags() & 0x02) || m_weaponsForcedHidden;
+}
+
+int QZSoldier::getPose() const
+{
+    const std::uint32_t flags = lowerBodyFlags();
+    if (flags & 0x20)
+        return 1;
+    if (flags & 0x40)
+        return 2;
+    return 0;
+}
+
+Vec3 QZSoldier::getPoseCameraPosition(int pose) const
+{
+    if (pose < 0 || pose > 2)
+        return Vec3();
+    return soldierTemplate()->poseCameraPos[pose];
+}
+
+void QZSoldier::updateAnimations(float dt)
+{
+    if (!m_skeleton)
+        return;
+    const QZSoldierTemplate* t = soldierTemplate();
+    const std::uint32_t flags = lowerBodyFlags();
+    // Aim values are degrees here.
+    float pitch = -m_aimPitch;
+    float yaw = -m_aimYaw;
+    if ((flags & 0x04) && !m_firstPerson)
+        pitch = yaw = 0.0f;
+
+    // CONNECT: [W28] seated first-person soldiers follow the camera only on seats with c_SeatShowWeapons.
+    const bool follow = m_firstPerson && !m_parent;
+    const int mask = !follow && m_cameraDistance > 100.0f ? 0x10004 : -1;
+    m_lastBoneMask = mask;
+
+    for (int half = 0; half < 2; ++half) {
+        anim::AnimationStateMachineInstance& instance = m_animationInstances[half];
+        if (m_rememberedUpperState != -1 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
+            m_rememberedUpperState = -1;
+        if (instance.getOtherState(1) >= 0 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
+            m_rememberedUpperState = m_animationInstances[1].getCurrentState();
+        // CONNECT: [W25] the linked weapon state and frame noted for the active item.
+        const int slot = half == 0 && m_firstPerson ? anim::AnimationStateMachineInstance::kSlotByCount : 1;
+        instance.updateState(dt, slot, "DefaultMulti");
+    }
+    // CONNECT: [W25] the active item's bundle forced to the noted weapon state and frame.
+
+    if (!m_firstPerson)
+        m_animationInstances[0].updateAnimations(*m_skeleton, follow ? 1 : 0, mask);
+    m_animationInstances[1].updateAnimations(*m_skeleton, follow ? 1 : 0, mask);
+
+    anim::AnimationStateMachineInstance& signs = m_animationInstances[3];
+    if (signs.getCurrentState() != 0 && signs.getCurrentState() != -1) {
+        signs.updateState(dt, 0, "");
+        if (signs.getCurrentState() != 0)
+            signs.updateAnimations(*m_skeleton, 0, -1);
+        else
+            m_animationInstances[1].setBlend(0.0f);
+    }
+
+    if (mask != -1) {
+        Mat4 root = rotate90AroundX();
+        root(3, 1) = t->characterHeight;
+        m_skeleton->transform(&root, mask);
+    } else {
+        // Twist from the movement bits: 2 and 3 sideways, 0 and 1 forward and back.
+        float target = 0.0f;
+        if (m_stateBits & 0xC) {
+            if (m_stateBits & 0x3) {
+                target = (m_stateBits & 0x4) ? -0.4f : 0.5f;
+                if (m_stateBits & 0x2)
+                    target = -target;
+            } else {
+                target = (m_stateBits & 0x4) ? -0.8f : 0.8f;
+            }
+        }
+        m_strafeTwistTarget = target;
+        const float step = 3.0f * dt;
+        if (m_strafeTwist < target)
+            m_strafeTwist = std::min(target, m_strafeTwist + step);
+        else if (m_strafeTwist > target)
+            m_strafeTwist = std::max(target, m_strafeTwist - step);
+
+        Mat4 root = rotate90AroundX();
+        if (follow && !m_cameras.empty()) {
+            // CONNECT: [W25] the first-person root from the camera and the hands offset.
+            if (auto* camera = dynamic_cast<IObject*>(m_cameras.front())) {
+                Mat4 placed;
+                placed.mult(rotate90AroundX(), camera->getRelativeTransformation());
+                root = placed;
+            }
+        } else {
+            if (flags & 0x08)
+                pitch = 0.0f;
+            if (flags & 0x40)
+                // CONNECT: [W25] the active fire arm's lying limits when its template sets them.
+                pitch = std::clamp(pitch, t->liePointDownAngle, t->liePointUpAngle);
+            poseAimBones(pitch, yaw);
+            if (m_strafeTwist != 0.0f) {
+                Mat4 turn, turned;
+                setRotateAboutLine(turn, 90.0f * m_strafeTwist, Vec3(0.0f, 1.0f, 0.0f));
+                turned.mult(root, turn);
+                root = turned;
+            }
+            root(3, 1) = t->characterHeight;
+        }
+        m_skeleton->transform(&root, -1);
+    }
+    // CONNECT: [W25] the active item on the right hand bone, its flag 0x1000 cleared, its visual update.
+    poseCarriedChildren(dt);
+}
+
+void QZSoldier::poseAimBones(float pitch, float yaw)
+{
+    const QZSoldierTemplate* t = soldierTemplate();
+    const int spine = t->spineBone();
+    const int offsets[4] = {0, 1, 2, 5};
+    const float factors[4] = {t->backPitchFactor[0], t->backPitchFactor[1], t->backPitchFactor[2], t->headPitchFactor};
+    for (int i = 0; i < 4; ++i) {
+        const int bone = spine < 0 ? -1 : spine + offsets[i];
+        // A skeleton without the biped bones has nothing to aim with.
+        if (!m_skeleton->isValidBone(bone))
+            continue;
+        float a;
+        if (m_strafeTwist != 0.0f)
+            a = -30.0f * m_strafeTwist;
+        else
+            a = i == 2 ? yaw / 2.0f : yaw;
+        Mat4 rx, ry, r;
+        setRotateAboutLine(rx, std::clamp(pitch * factors[i], -1000.0f, 1000.0f), Vec3(1.0f, 0.0f, 0.0f));
+        setRotateAboutLine(ry, std::clamp(a, -1000.0f, 1000.0f), Vec3(0.0f, 1.0f, 0.0f));
+        r.mult(rx, ry);
+        m_skeleton->setPostAbsoluteBoneTransform(bone, r);
+    }
+}
+
+void QZSoldier::poseCarriedChildren(float dt)
+{
+    for (const ChildToSkeleton& part : m_skeletonParts) {
+        IObject* child = part.child;
+        if (!child || !(child->m_flags & 0x2) || (child->m_flags & 0x1) || part.boneIndex < 0)
+            continue;
+        // A bone or bone run outside the skeleton is left alone.
+        if (!m_skeleton->isValidBone(part.boneIndex) ||
+            (part.boneCount > 0 && !m_skeleton->isValidBone(part.boneIndex + part.boneCount - 1)))
+            continue;
+        if (child->m_flags & 0x1000)
+            child->updateFlags(0, 0x1000);
+        if (part.boneCount > 0) {
+            IAnimatedBundle* bundle = animatedBundleOf(child);
+            if (!bundle)
+                continue;
+            bundle->setRelativeBoneTransform(0, m_skeleton->bone(part.boneIndex).absolute);
+            for (int b = 1; b < part.boneCount; ++b) {
+                const anim::Skeleton::Bone& source = m_skeleton->bone(part.boneIndex + b);
+                bundle->setRelativeBoneTransform(b, source.local);
+                if (source.postAbsoluteInUse)
+                    bundle->setPostAbsoluteBoneTransform(b, source.postAbsolute);
+            }
+        } else {
+            Mat4 placed;
+            placed.mult(rotateToMox2Axis(), m_skeleton->bone(part.boneIndex).absolute);
+            child->setRelativeTransformation(placed);
+            child->updateComponents();
+        }
+        child->handleVisualUpdate(dt, m_cameraDistance);
+    }
+}
+
+// ---- swimming and parachute -------------------------------------------------
+
+void QZSoldier::recordStatistic(void (matchmaking::PlayerStats::*event)())
+{
+    if (!m_occupant)
+        return;
+    if (matchmaking::PlayerStats* stats = qz::recordedPlayerStats(m_occupant->getId()))
+        (stats->*event)();
+}
+
+void QZSoldier::forceStates(const char* lower, const char* upper)
+{
+    setAnimationState(0, lower, true);
+    setAnimationState(1, upper, true);
+}
+
+void QZSoldier::updateSwimming(float)
+{
+    geom::ITerrain* terrain = geom::terrainBase;
+    if (!terrain || terrain->getSizeX() == -1.0f || !isNotClimbing() || m_parent)
+        return;
+    const Vec3 p = getAbsolutePosition();
+    const float w = terrain->getWaterLevel(p.x, p.z, p.y);
+    const float depth = std::max(0.0f, w - p.y);
+    if (!m_isDead) {
+        if (!isSwimming()) {
+            auto* camera = m_cameras.empty() ? nullptr : dynamic_cast<IObject*>(m_cameras.front());
+            if ((camera && camera->getAbsolutePosition().y < w) || depth > kStartSwimLevel)
+                forceStates("Lb_StartSwim", "Ub_StartSwim");
+            return;
+        }
+        if (depth < kStopSwimLevel) {
+            forceStates("Lb_EndSwim", "Ub_EndSwim");
+            return;
+        }
+    }
+    if (p.y < w)
+        setAbsolutePosition(Vec3(p.x, w - kSwimLevel, p.z));
+}
+
+void QZSoldier::handleSwimAction(io::PlayerInput& input, Vec3&)
+{
+    if (isSwimming())
+        input.setInput(io::PIAction, 0.0f);
+}
+
+void QZSoldier::setIsSwimming(bool swimming)
+{
+    if (swimming == m_isSwimming)
+        return;
+    m_isSwimming = swimming;
+    recordStatistic(swimming ? &matchmaking::PlayerStats::enterWater : &matchmaking::PlayerStats::exitWater);
+}
+
+void QZSoldier::setIsParachuting(bool open)
+{
+    if (open == isParachuting())
+        return;
+    if (open)
+        m_stateBits |= 0x10;
+    else
+        m_stateBits &= static_cast<std::uint16_t>(~0x10u);
+    if (!m_parachute || !m_physicsNode)
+        return;
+    const QZSoldierTemplate* t = soldierTemplate();
+    if (open) {
+        recordStatistic(&matchmaking::PlayerStats::openParachute);
+        m_physicsNode->setDrag(t->parachuteDrag);
+        m_parachute->updateFlags(0, 0x1);
+        if (IAnimatedBundle* bundle = animatedBundleOf(m_parachute))
+            bundle->setAnimationState("OpenParachute");
+        forceStates("Lb_ParachuteOpen", "Ub_ParachuteOpen");
+        return;
+    }
+    if (m_firstPerson) {
+        m_fovModifierTarget = 1.0f;
+        m_fovModifier = 0.99f;
+        applyFovModifier(1.0f);
+    } else {
+        applyFovModifier(-1.0f);
+    }
+    recordStatistic(&matchmaking::PlayerStats::closeParachute);
+    m_physicsNode->setDrag(t->getDrag());
+    m_parachute->updateFlags(0x1, 0);
+    if (m_isDead)
+        forceStates("Lb_ParachuteDeadHitGround", "Ub_ParachuteDeadHitGround");
+    else
+        forceStates("Lb_ParachuteHitGround", "Ub_ParachuteHitGround");
 }
 
 } // namespace vorn::mox2::world

@@ -19,6 +19,7 @@
 #include "engine/world/ICameraObject.h"
 #include "engine/world/IPlayerControlObject.h"
 #include "game/objects/AnimatedBundle.h"
+#include "game/objects/DriverServices.h"
 #include "game/objects/IItemObject.h"
 #include "game/objects/ISoldierSettings.h"
 #include "io/PlayerInput.h"
@@ -131,7 +132,6 @@ public:
     int getKitId() const { return m_kitId; }
     int getActiveItemIndex() const { return m_activeItemIndex; }
     const io::PlayerInput& getPlayerInput() const { return m_playerInput; }
-    bool isSwimming() const { return m_isSwimming; }
 
     const QZSoldierTemplate* soldierTemplate() const
     {
@@ -161,9 +161,62 @@ public:
     float getCameraDistance() const { return m_cameraDistance; }
     float getStoredLevelOfDetail() const { return m_levelOfDetail; }
     anim::AnimationStateMachineInstance& animationInstance(int i) { return m_animationInstances[i]; }
+
+    // Animation driving. half 0 is the lower body, 1 the upper body.
+    void setDefaultAnimationStates();
+    // Unknown names and halves other than 0 and 1 do nothing; force
+    // restarts the current state.
+    void setAnimationState(int half, const std::string& stateName, bool force);
+    void setAnimationState(int half, int stateIndex);
+    void networkForceAnimationState(int half, int stateIndex);
+    void triggerReloadAnimation(const std::string& suffix);
+    void triggerFireAnimation();
+    void triggerUbAnimation(const std::string& name, const std::string& lyingName);
+    void triggerFallbackAnimation();
+    void triggerFallingAnimation();
+    void playFaceAnimation(int index);
+    void playFaceAnimation(const std::string& name);
+    // The sign is clamped to 0..6; the queue starts again with text.
+    void speak(int sign, const std::string& text);
+    // Other signs leave the hand sign alone; text is queued after the rest.
+    void speakLine(int sign, const std::string& text);
+    int getSoundTrigger();
+    bool hideWeapons() const;
+    void forceHideWeapons(bool hide) { m_weaponsForcedHidden = hide; }
+    bool isNotClimbing() const { return !(lowerBodyFlags() & 0x10); }
+    // The lower-body swimming states, which the armour reads.
+    bool isSwimming() const { return (lowerBodyFlags() & 0x08) != 0; }
+    // 0 standing, 1 crouching, 2 lying.
+    int getPose() const;
+    Vec3 getPoseCameraPosition(int pose) const;
+    void updateAnimations(float dt);
+    float getStrafeTwist() const { return m_strafeTwist; }
+    void setStateBits(std::uint16_t bits) { m_stateBits = bits; }
+    std::uint16_t getStateBits() const { return m_stateBits; }
+    const std::list<int>& getFaceQueue() const { return m_faceQueue; }
+    double getFallStartTime() const { return m_fallStartTime; }
+    // The bone mask of the last pose: -1 all bones, 0x10004 far away.
+    int getLastBoneMask() const { return m_lastBoneMask; }
+
+    // Swimming and parachute.
+    void updateSwimming(float dt);
+    void handleSwimAction(io::PlayerInput& input, Vec3& direction);
+    void setIsSwimming(bool swimming);
+    bool getIsSwimming() const { return m_isSwimming; }
+    // Only a change of the parachute state bit does anything.
+    void setIsParachuting(bool open);
+    bool isParachuting() const { return (m_stateBits & 0x10) != 0; }
+    void setDead(bool dead) { m_isDead = dead; }
+    bool isDead() const { return m_isDead; }
     bool isThirdPerson() const { return m_thirdPerson; }
 
 private:
+    std::uint32_t lowerBodyFlags() const { return m_animationInstances[0].getCurrentStateFlags(); }
+    void forceStates(const char* lower, const char* upper);
+    void poseAimBones(float pitch, float yaw);
+    void poseCarriedChildren(float dt);
+    void recordStatistic(void (matchmaking::PlayerStats::*event)());
+
     // Drops post-absolute transforms and IK and poses the skeleton from
     // its bones' own transforms.
     void resetSkeleton();
@@ -242,6 +295,8 @@ private:
     float m_speedBlend = 0.0f;
     bool m_weaponsForcedHidden = false;
     bool m_autoReload = false;
+    float m_speechProgress = 0.0f;
+    int m_lastBoneMask = -1;
 };
 
 } // namespace vorn::mox2::world
