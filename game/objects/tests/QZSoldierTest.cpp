@@ -4,10 +4,20 @@
 // registration as player-control object and the pco search.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "BundleTestSupport.h"
 #include "PlayerTestSupport.h"
 #include "engine/world/Camera.h"
+#include "console/OldConsole.h"
+#include "engine/BoneAnimation/AnimModule.h"
+#include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/world/IObjectManager.h"
+#include "engine/world/PhysicsNode.h"
+#include "engine/world/WorldIds.h"
+#include "engine/world/WorldPref.h"
+#include "engine/world/tests/TerrainFake.h"
+#include "game/objects/DriverServices.h"
 #include "engine/world/ObjectTemplateManager.h"
 #include "engine/world/WorldIds.h"
 #include "game/objects/Item.h"
@@ -390,6 +400,339 @@ TEST_F(SoldierTest, TheFirstPersonFovSkipsKitPartsAndANegativeModifierDoesNothin
     soldier->exit(false);
     EXPECT_FLOAT_EQ(view->fov, -1.0f);
     player->release();
+}
+
+// ---- animation driving, swimming, parachute ----------------------------------
+
+// Counts the statistics events of one player.
+class CountingStats : public vorn::matchmaking::PlayerStats {
+public:
+    void openParachute() override { ++opened; }
+    void closeParachute() override { ++closed; }
+    void enterWater() override { ++entered; }
+    void exitWater() override { ++exited; }
+    void placedExplosive(const IObjectTemplate*) override {}
+    void roundsFired(const IObjectTemplate*, int) override {}
+    void roundsHit(const IObjectTemplate*, int) override {}
+    void setExitTime(double) override {}
+    void setOccupied(bool) override {}
+    void addDestroyedVehicle() override {}
+    int opened = 0, closed = 0, entered = 0, exited = 0;
+};
+
+class RecordingDriver : public vorn::qz::IDriverServices, public vorn::matchmaking::StatsRecorder {
+public:
+    RecordingDriver() { vorn::qz::setDriverServices(this); }
+    ~RecordingDriver() { vorn::qz::setDriverServices(nullptr); }
+    std::string getValidSaveSettingsDir(const std::string&) override { return {}; }
+    vorn::matchmaking::StatsRecorder* getStatsRecorder() override { return this; }
+    vorn::matchmaking::PlayerStats* getPlayerStats(int id) override { return id == 4 ? &stats : nullptr; }
+    CountingStats stats;
+};
+
+class AnimatedSoldierTest : public SoldierTest {
+protected:
+    void SetUp() override
+    {
+        SoldierTest::SetUp();
+        if (IsSkipped())
+            return;
+        dropMachine();
+        ASSERT_TRUE(module.init());
+        // Each line creates a state and makes it the active one.
+        runScript("AnimationStateMachine.init\n"
+                  "AnimationStateMachine.createState Lb_Idle\n"
+                  "AnimationStateMachine.createState Ub_Idle\n"
+                  "AnimationStateMachine.createState Lb_Lie\n"
+                  "AnimationStateMachine.setFlag 64\n"
+                  "AnimationStateMachine.createState Lb_Swim\n"
+                  "AnimationStateMachine.setFlag 8\n"
+                  "AnimationStateMachine.createState Lb_NoAim\n"
+                  "AnimationStateMachine.setFlag 4\n"
+                  "AnimationStateMachine.createState Ub_Fire\n"
+                  "AnimationStateMachine.createState Ub_LieFire\n"
+                  "AnimationStateMachine.createState Lb_StartSwim\n"
+                  "AnimationStateMachine.createState Ub_StartSwim\n"
+                  "AnimationStateMachine.createState Lb_EndSwim\n"
+                  "AnimationStateMachine.createState Ub_EndSwim\n"
+                  "AnimationStateMachine.createState Lb_ParachuteOpen\n"
+                  "AnimationStateMachine.createState Ub_ParachuteOpen\n"
+                  "AnimationStateMachine.createState Lb_ParachuteHitGround\n"
+                  "AnimationStateMachine.createState Ub_ParachuteHitGround\n"
+                  "AnimationStateMachine.createState Lb_ParachuteDeadHitGround\n"
+                  "AnimationStateMachine.createState Ub_ParachuteDeadHitGround\n"
+                  "AnimationStateMachine.createState HandSign_Freeze\n"
+                  "AnimationStateMachine.createState HandSign_1\n"
+                  "AnimationStateMachine.createState HandSign_2\n"
+                  "AnimationStateMachine.createState HandSign_3\n"
+                  "AnimationStateMachine.createState HandSign_4\n"
+                  "AnimationStateMachine.createState HandSign_5\n"
+                  "AnimationStateMachine.createState HandSign_6\n");
+    }
+    void TearDown() override
+    {
+        dropMachine();
+        module.close();
+        vorn::anim::Skeleton::initMemory();
+        SoldierTest::TearDown();
+    }
+    static void dropMachine()
+    {
+        delete vorn::anim::activeAnimationStateMachine;
+        vorn::anim::activeAnimationStateMachine = nullptr;
+    }
+    void runScript(const std::string& text)
+    {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            std::string result;
+            console.handleCommand(line, result, totalAccess);
+            EXPECT_EQ(result, "") << line;
+        }
+    }
+    static int state(const std::string& name)
+    {
+        return vorn::anim::AnimationStateMachine::getActiveAnimationStateMachine()->findState(name);
+    }
+    QZSoldier* makeSoldier(bool skeleton = true)
+    {
+        QZSoldierTemplate* t = soldierTemplate(skeleton);
+        t->setAnimationState(0, "Lb_Idle");
+        t->setAnimationState(1, "Ub_Idle");
+        return build<QZSoldier>(t);
+    }
+    int lower(QZSoldier* s) { return s->animationInstance(0).getCurrentState(); }
+    int upper(QZSoldier* s) { return s->animationInstance(1).getCurrentState(); }
+
+    vorn::mox2::io::OldConsole console;
+    vorn::mox2::animationTools::AnimModule module;
+};
+
+TEST_F(AnimatedSoldierTest, StatesAreSetByNameWithOrWithoutForce)
+{
+    QZSoldier* soldier = makeSoldier();
+    EXPECT_EQ(lower(soldier), state("Lb_Idle"));
+    EXPECT_EQ(upper(soldier), state("Ub_Idle"));
+    EXPECT_EQ(soldier->animationInstance(1).getDefaultState(), -1);
+
+    soldier->setAnimationState(0, "No_Such_State", true);
+    soldier->setAnimationState(2, "Lb_Lie", true);
+    EXPECT_EQ(lower(soldier), state("Lb_Idle"));
+
+    soldier->setAnimationState(0, "Lb_Lie", false);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    const float held = soldier->animationInstance(0).getTimer();
+    soldier->setAnimationState(0, "Lb_Lie", false); // same state, no force: nothing
+    EXPECT_EQ(soldier->animationInstance(0).getTimer(), held);
+    soldier->setAnimationState(0, "Lb_Lie", true); // force restarts it
+    EXPECT_NE(soldier->animationInstance(0).getTimer(), held);
+
+    // Lying picks the lying variants and the pose.
+    EXPECT_EQ(soldier->getPose(), 2);
+    soldier->triggerFireAnimation();
+    EXPECT_EQ(upper(soldier), state("Ub_LieFire"));
+    soldier->setAnimationState(0, "Lb_Idle", false);
+    EXPECT_EQ(soldier->getPose(), 0);
+    soldier->triggerFireAnimation();
+    EXPECT_EQ(upper(soldier), state("Ub_Fire"));
+
+    soldier->setAnimationState(0, "Lb_Swim", false);
+    EXPECT_TRUE(soldier->isSwimming());
+    EXPECT_FALSE(soldier->getIsSwimming()); // the stored flag is separate
+    vorn::mox2::io::PlayerInput input;
+    input.setEnabled(vorn::mox2::io::PIAction, true);
+    input.setInput(vorn::mox2::io::PIAction, 1.0f);
+    ASSERT_EQ(input.value(vorn::mox2::io::PIAction), 1.0f);
+    Vec3 direction;
+    soldier->handleSwimAction(input, direction);
+    EXPECT_EQ(input.value(vorn::mox2::io::PIAction), 0.0f);
+
+    vorn::mox2::WorldPref::mWorldTime = 12.5;
+    soldier->triggerFallingAnimation();
+    EXPECT_EQ(soldier->getFallStartTime(), 12.5);
+    vorn::mox2::WorldPref::mWorldTime = 0.0;
+}
+
+TEST_F(AnimatedSoldierTest, SpeakClampsTheSignAndSpeakLineDoesNot)
+{
+    QZSoldier* soldier = makeSoldier();
+    const int freeze = state("HandSign_Freeze");
+    struct Case {
+        bool line;
+        int sign, expected;
+        const char* text;
+        std::size_t queued;
+    };
+    for (const Case& c : {Case{false, 9, freeze + 6, "ab", 2}, Case{false, -3, freeze, "abc", 3},
+                          Case{true, 2, freeze + 2, "de", 5}, Case{true, 9, freeze + 2, "f", 6},
+                          Case{false, 4, freeze + 4, "", 0}}) {
+        SCOPED_TRACE(c.sign);
+        if (c.line)
+            soldier->speakLine(c.sign, c.text);
+        else
+            soldier->speak(c.sign, c.text);
+        EXPECT_EQ(soldier->animationInstance(3).getCurrentState(), c.expected);
+        EXPECT_EQ(soldier->getFaceQueue().size(), c.queued);
+    }
+}
+
+TEST_F(AnimatedSoldierTest, FarSoldiersArePosedWithTheReducedMaskAndNearOnesTwist)
+{
+    IObject* camera = managerCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setAbsolutePosition(Vec3(200.0f, 0.0f, 0.0f));
+    QZSoldier* far = makeSoldier();
+    far->setAim(10.0f, 20.0f);
+    far->setStateBits(0x8);
+    far->updateVisibleSets();
+    far->updateAnimations(1.0f / 30.0f);
+    EXPECT_EQ(far->getLastBoneMask(), 0x10004);
+    EXPECT_EQ(far->getStrafeTwist(), 0.0f);
+    for (int b = 0; b < far->getSkeleton()->getBoneCount(); ++b)
+        EXPECT_FALSE(far->getSkeleton()->bone(b).postAbsoluteInUse) << b;
+
+    camera->setAbsolutePosition(Vec3(10.0f, 0.0f, 0.0f));
+    QZSoldier* near = makeSoldier();
+    near->updateVisibleSets();
+    near->setAim(10.0f, 20.0f);
+    near->updateAnimations(1.0f / 30.0f);
+    EXPECT_EQ(near->getLastBoneMask(), -1);
+    // Spine, the two bones after it; the fifth after it is not in this
+    // skeleton and is left alone.
+    for (int b : {1, 2, 3})
+        EXPECT_TRUE(near->getSkeleton()->bone(b).postAbsoluteInUse) << b;
+
+    // Strafing alone (bit 3) twists toward 0.8 at 3.0 per second.
+    near->setStateBits(0x8);
+    for (int i = 0; i < 3; ++i)
+        near->updateAnimations(1.0f / 30.0f);
+    EXPECT_NEAR(near->getStrafeTwist(), 0.3f, 1e-5f);
+    for (int i = 0; i < 6; ++i)
+        near->updateAnimations(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(near->getStrafeTwist(), 0.8f);
+    // Diagonal movement twists less; bit 1 (backwards) turns the sign.
+    struct Case {
+        std::uint16_t bits;
+        float target;
+    };
+    for (const Case& c : {Case{0x9, 0.5f}, Case{0xA, -0.5f}, Case{0x5, -0.4f}, Case{0x6, 0.4f}, Case{0x4, -0.8f},
+                          Case{0x0, 0.0f}}) {
+        near->setStateBits(c.bits);
+        for (int i = 0; i < 30; ++i)
+            near->updateAnimations(1.0f / 30.0f);
+        EXPECT_FLOAT_EQ(near->getStrafeTwist(), c.target) << c.bits;
+    }
+
+    // Without the biped bones nothing is aimed and nothing breaks.
+    QZSoldierTemplate* plain = makeTemplate<QZSoldierTemplate>("plain");
+    plain->createSkeleton("two_bones.skl");
+    auto* bare = build<QZSoldier>(plain);
+    bare->setAim(10.0f, 20.0f);
+    bare->updateAnimations(1.0f / 30.0f);
+    for (int b = 0; b < bare->getSkeleton()->getBoneCount(); ++b)
+        EXPECT_FALSE(bare->getSkeleton()->bone(b).postAbsoluteInUse) << b;
+}
+
+TEST_F(AnimatedSoldierTest, SwimmingStartsAndStopsWithTheDepthAndHoldsTheSwimmerAtTheSurface)
+{
+    QZSoldier* soldier = makeSoldier();
+    soldier->setAbsolutePosition(Vec3(0.0f, 5.0f, 0.0f));
+    soldier->updateSwimming(0.1f); // no terrain: nothing
+    EXPECT_EQ(lower(soldier), state("Lb_Idle"));
+
+    worldtest::FakeTerrain terrain(-50.0f);
+    terrain.water = 10.0f;
+    struct Case {
+        const char* start;
+        bool dead;
+        float y;
+        const char* lowerAfter;
+        float yAfter;
+    };
+    for (const Case& c : {Case{"Lb_Idle", false, 9.70f, "Lb_Idle", 9.70f},
+                          Case{"Lb_Idle", false, 9.66f, "Lb_StartSwim", 9.66f},
+                          Case{"Lb_Swim", false, 9.70f, "Lb_Swim", 9.70f},
+                          Case{"Lb_Swim", false, 8.00f, "Lb_Swim", 9.70f},
+                          Case{"Lb_Swim", false, 9.80f, "Lb_EndSwim", 9.80f},
+                          Case{"Lb_Idle", true, 4.00f, "Lb_Idle", 9.70f},
+                          Case{"Lb_Idle", true, 12.0f, "Lb_Idle", 12.0f}}) {
+        SCOPED_TRACE(std::string(c.start) + " " + std::to_string(c.y));
+        soldier->setAnimationState(0, c.start, false);
+        soldier->setDead(c.dead);
+        soldier->setAbsolutePosition(Vec3(0.0f, c.y, 0.0f));
+        soldier->updateSwimming(0.1f);
+        EXPECT_EQ(lower(soldier), state(c.lowerAfter));
+        EXPECT_NEAR(soldier->getAbsolutePosition().y, c.yAfter, 1e-4f);
+    }
+}
+
+TEST_F(AnimatedSoldierTest, TheParachuteOpensAndClosesOnce)
+{
+    RecordingDriver driver;
+    QZSoldierTemplate* t = soldierTemplate(true);
+    t->setAnimationState(0, "Lb_Idle");
+    t->parachuteDrag = 7.0f;
+    t->setDrag(0.5f);
+    auto* soldier = build<QZSoldier>(t);
+    auto* node = new PhysicsNode();
+    soldier->setComponent(IID_IPhysicsNode, node);
+    node->release();
+    auto* player = new QZPlayer();
+    player->setId(4);
+    player->setIsRemote(true);
+    soldier->enter(player, false);
+    IObject* chute = soldier->getParachute();
+    ASSERT_NE(chute, nullptr);
+
+    soldier->setIsParachuting(true);
+    EXPECT_TRUE(soldier->isParachuting());
+    EXPECT_FLOAT_EQ(node->getDrag(), 7.0f);
+    EXPECT_FALSE(chute->m_flags & 0x1);
+    EXPECT_EQ(lower(soldier), state("Lb_ParachuteOpen"));
+    EXPECT_EQ(upper(soldier), state("Ub_ParachuteOpen"));
+    soldier->setIsParachuting(true);
+    EXPECT_EQ(driver.stats.opened, 1);
+
+    soldier->setIsParachuting(false);
+    EXPECT_FALSE(soldier->isParachuting());
+    EXPECT_FLOAT_EQ(node->getDrag(), 0.5f);
+    EXPECT_TRUE(chute->m_flags & 0x1);
+    EXPECT_EQ(lower(soldier), state("Lb_ParachuteHitGround"));
+    EXPECT_EQ(driver.stats.closed, 1);
+
+    soldier->setDead(true);
+    soldier->setIsParachuting(true);
+    soldier->setIsParachuting(false);
+    EXPECT_EQ(lower(soldier), state("Lb_ParachuteDeadHitGround"));
+    EXPECT_EQ(upper(soldier), state("Ub_ParachuteDeadHitGround"));
+    EXPECT_EQ(driver.stats.opened, 2);
+    EXPECT_EQ(driver.stats.closed, 2);
+
+    // Water statistics follow changes of the stored flag only.
+    soldier->setIsSwimming(true);
+    soldier->setIsSwimming(true);
+    soldier->setIsSwimming(false);
+    EXPECT_EQ(driver.stats.entered, 1);
+    EXPECT_EQ(driver.stats.exited, 1);
+
+    soldier->exit(false);
+    player->release();
+}
+
+TEST_F(AnimatedSoldierTest, WithoutAParachuteChildOnlyTheStateBitChanges)
+{
+    makeTemplate<SimpleObjectTemplate>("body");
+    auto* t = makeTemplate<QZSoldierTemplate>("bare");
+    t->addTemplate("body");
+    t->setAnimationState(0, "Lb_Idle");
+    auto* soldier = build<QZSoldier>(t);
+    ASSERT_EQ(soldier->getParachute(), nullptr);
+    soldier->setIsParachuting(true);
+    EXPECT_TRUE(soldier->isParachuting());
+    EXPECT_EQ(lower(soldier), state("Lb_Idle"));
+    soldier->setIsParachuting(false);
+    EXPECT_FALSE(soldier->isParachuting());
+    EXPECT_EQ(lower(soldier), state("Lb_Idle"));
 }
 
 } // namespace
