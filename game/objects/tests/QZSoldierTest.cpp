@@ -276,6 +276,45 @@ TEST_F(SoldierTest, FindPlayerControlObjectsKeepsTheFirstPerId)
 
 }
 
+// A soldier standing in for a vehicle whose seat holds another soldier.
+class RiddenSoldier : public QZSoldier {
+public:
+    using QZSoldier::QZSoldier;
+    IObject* getOccupingObject() override { return rider; }
+    IObject* rider = nullptr;
+};
+
+TEST_F(SoldierTest, AnimatedBundlesPullTheOccupantSoldiersBones)
+{
+    QZSoldierTemplate* t = soldierTemplate(true);
+    auto* rider = build<QZSoldier>(t);
+    auto* vehicle = new RiddenSoldier(t);
+    vehicle->init();
+
+    auto* gunTemplate = makeTemplate<AnimatedBundleTemplate>("mountedGun");
+    gunTemplate->addSkeletonIK("Bip01_R_Hand", Vec3(0.0f, 1.0f, 0.0f), Vec3());
+    gunTemplate->addSkeletonIK("Bip01_Tail", Vec3(), Vec3());
+    auto* gun = build<AnimatedBundle>(gunTemplate);
+    vehicle->addChild(gun);
+
+    // Nobody in the seat: nothing is pulled.
+    gun->updateIK();
+    EXPECT_EQ(gunTemplate->getIkInfos()[0].boneIndex, -1);
+
+    auto* player = new QZPlayer();
+    player->setIsRemote(true);
+    vehicle->enter(player, false);
+    vehicle->rider = rider;
+    gun->updateIK();
+    EXPECT_EQ(gunTemplate->getIkInfos()[0].boneIndex, 3);
+    EXPECT_EQ(gunTemplate->getIkInfos()[1].boneIndex, -2); // lacking bone: off for good
+    ASSERT_EQ(rider->getSkeleton()->getIkHandles().size(), 1u);
+    EXPECT_EQ(rider->getSkeleton()->getIkHandles()[0].bone, 3);
+
+    vehicle->exit(false);
+    player->release();
+}
+
 // ---- first person, field of view, level of detail -------------------------
 
 TEST_F(SoldierTest, OnlyALocalHumanOccupantGetsFirstPerson)
