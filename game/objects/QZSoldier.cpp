@@ -874,4 +874,56 @@ void QZSoldier::setIsParachuting(bool open)
         forceStates("Lb_ParachuteHitGround", "Ub_ParachuteHitGround");
 }
 
+// ---- seats ---------------------------------------------------------------------
+
+void QZSoldier::setUseSeat(int flags, const std::string& lowerBodyState, const std::string& upperBodyState)
+{
+    const QZSoldierTemplate* t = soldierTemplate();
+    m_cameraShakeMatrix.setIdentity();
+    // CONNECT: [W25] stopClimbing() while climbing.
+    setIsParachuting(false);
+    if (m_skeleton)
+        m_skeleton->resetDisableBoneTree();
+
+    if (!(flags & c_SeatShowWeapons)) {
+        const int upper = upperBodyState.empty() ? t->namedState(QZSoldierTemplate::UbSitInVehicle)
+                                                 : findState(upperBodyState);
+        if (upper >= 0) {
+            setAnimationState(1, upper);
+            m_animationInstances[1].setDefaultState(upper);
+        }
+    }
+    if ((flags & c_SeatShowHalfBodySoldier) && m_skeleton) {
+        const std::int16_t pelvis = anim::BoneManager::getInstance().getBoneNameIndex("Bip01 Pelvis");
+        if (pelvis >= 0)
+            m_skeleton->disableBoneTree(pelvis);
+    }
+
+    if (!lowerBodyState.empty()) {
+        setAnimationState(0, lowerBodyState, true);
+    } else if (flags & c_SeatShowStandingSoldier) {
+        const int lower = t->namedState(QZSoldierTemplate::LbStandInVehicle);
+        if (lower >= 0)
+            setAnimationState(0, lower);
+    } else if (!((flags & c_SeatShowWeapons) && !(flags & c_SeatForceSittingSoldier))) {
+        const int lower = t->namedState(QZSoldierTemplate::LbSitInVehicle);
+        if (lower >= 0)
+            setAnimationState(0, lower);
+    }
+
+    IPlayerControlObject* vehicle = nullptr;
+    for (IObject* up = m_parent; up && !vehicle; up = up->m_parent)
+        vehicle = controlFaceOf(up);
+    if (!vehicle)
+        return;
+    bool firstPerson;
+    if (!vehicle->getCameras().empty())
+        firstPerson = vehicle->getCameras().front()->getViewMode() == CVM_INSIDE;
+    else if (flags & c_SeatShowWeapons)
+        firstPerson = true;
+    else
+        return;
+    setFirstPerson(firstPerson, true, false, true);
+}
+
 } // namespace vorn::mox2::world

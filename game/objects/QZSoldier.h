@@ -47,6 +47,14 @@ class QZSoldier : public Bundle,
                   public IPlayerControlObject,
                   public ISoldierSettings {
 public:
+    // What a seat asks of the soldier sitting in it.
+    enum SeatFlags : int {
+        c_SeatShowHalfBodySoldier = 1,
+        c_SeatShowStandingSoldier = 16,
+        c_SeatForceSittingSoldier = 32,
+        c_SeatShowWeapons = 64,
+    };
+
     explicit QZSoldier(const QZSoldierTemplate* t);
     ~QZSoldier() override;
     QZSoldier(const QZSoldier&) = delete;
@@ -124,6 +132,9 @@ public:
     void setMenuVisibleForTeam(int) {}
     int getMenuVisibleForTeam() const { return 0; }
 
+    // The soldier sits down in a seat or a player-control object, or leaves it.
+    void setUseSeat(int flags, const std::string& lowerBodyState, const std::string& upperBodyState);
+
     void setAutoReload(bool on) override { m_autoReload = on; }
     bool getAutoReload() const { return m_autoReload; }
 
@@ -132,6 +143,7 @@ public:
     int getKitId() const { return m_kitId; }
     int getActiveItemIndex() const { return m_activeItemIndex; }
     const io::PlayerInput& getPlayerInput() const { return m_playerInput; }
+    const Mat4& getCameraShakeMatrix() const { return m_cameraShakeMatrix; }
 
     const QZSoldierTemplate* soldierTemplate() const
     {

@@ -506,7 +506,10 @@ protected:
                   "AnimationStateMachine.createState HandSign_3\n"
                   "AnimationStateMachine.createState HandSign_4\n"
                   "AnimationStateMachine.createState HandSign_5\n"
-                  "AnimationStateMachine.createState HandSign_6\n");
+                  "AnimationStateMachine.createState HandSign_6\n"
+                  "AnimationStateMachine.createState Lb_SitInVehicle\n"
+                  "AnimationStateMachine.createState Ub_SitInVehicle\n"
+                  "AnimationStateMachine.createState Lb_StandInVehicle\n");
     }
     void TearDown() override
     {
@@ -772,6 +775,46 @@ TEST_F(AnimatedSoldierTest, WithoutAParachuteChildOnlyTheStateBitChanges)
     soldier->setIsParachuting(false);
     EXPECT_FALSE(soldier->isParachuting());
     EXPECT_EQ(lower(soldier), state("Lb_Idle"));
+}
+
+TEST_F(AnimatedSoldierTest, SeatUseSetsTheStatesTheSeatAsksFor)
+{
+    using S = QZSoldier;
+    struct Case {
+        int flags;
+        const char *lowerName, *upperName;
+        const char *lower, *upper;
+        bool firstPerson;
+    };
+    for (const Case& c : {Case{S::c_SeatShowWeapons, "", "", "Lb_ParachuteHitGround", "Ub_ParachuteHitGround", true},
+                          Case{0, "", "", "Lb_SitInVehicle", "Ub_SitInVehicle", false},
+                          Case{S::c_SeatShowStandingSoldier, "", "", "Lb_StandInVehicle", "Ub_SitInVehicle", false},
+                          Case{S::c_SeatShowWeapons | S::c_SeatForceSittingSoldier, "", "", "Lb_SitInVehicle", "Ub_ParachuteHitGround", true},
+                          Case{0, "Lb_Lie", "Ub_Fire", "Lb_Lie", "Ub_Fire", false}}) {
+        SCOPED_TRACE(c.flags);
+        QZSoldier* soldier = makeSoldier();
+        QZSoldierTemplate* t = soldierTemplate(true);
+        auto* vehicle = new RiddenSoldier(t);
+        vehicle->init();
+        vehicle->addChild(soldier);
+        auto* player = new QZPlayer(); // a local human
+        soldier->enter(player, false);
+        ASSERT_TRUE(soldier->isFirstPerson());
+        soldier->setFirstPerson(false, true, false, false); // as a remote view would start
+        player->setIsRemote(false);
+        soldier->setIsParachuting(true);
+
+        // The seat closes the parachute (landing states), then sets what it asks for.
+        soldier->setUseSeat(c.flags, c.lowerName, c.upperName);
+        EXPECT_FALSE(soldier->isParachuting());
+        EXPECT_EQ(lower(soldier), state(c.lower));
+        EXPECT_EQ(upper(soldier), state(c.upper));
+        EXPECT_EQ(soldier->isFirstPerson(), c.firstPerson);
+
+        vehicle->removeChild(soldier);
+        soldier->exit(false);
+        player->release();
+    }
 }
 
 } // namespace
