@@ -276,6 +276,27 @@ TEST_F(SoldierTest, FindPlayerControlObjectsKeepsTheFirstPerId)
 
 }
 
+TEST_F(SoldierTest, CamerasAreCollectedInCameraIdOrder)
+{
+    for (const auto& [name, id] : {std::pair{"cam2", 2}, std::pair{"cam1", 1}, std::pair{"cam1b", 1}}) {
+        auto* camera = makeTemplate<CameraTemplate>(name);
+        camera->setCameraId(id);
+    }
+    makeTemplate<SimpleObjectTemplate>("body");
+    auto* t = makeTemplate<QZSoldierTemplate>("watcher");
+    for (const char* name : {"cam2", "body", "cam1", "cam1b"})
+        t->addTemplate(name);
+    auto* soldier = build<QZSoldier>(t);
+    const auto children = childrenOf(soldier);
+    ASSERT_EQ(children.size(), 4u);
+    std::vector<IObject*> order;
+    for (ICameraObject* camera : soldier->getCameras())
+        order.push_back(dynamic_cast<IObject*>(camera));
+    // By camera id; equal ids in the order found.
+    EXPECT_EQ(order, (std::vector<IObject*>{children[2], children[3], children[0]}));
+    EXPECT_EQ(dynamic_cast<IObject*>(soldier->getActiveCamera()), children[2]);
+}
+
 // A soldier standing in for a vehicle whose seat holds another soldier.
 class RiddenSoldier : public QZSoldier {
 public:
