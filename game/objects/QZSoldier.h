@@ -132,6 +132,11 @@ public:
     void setMenuVisibleForTeam(int) {}
     int getMenuVisibleForTeam() const { return 0; }
 
+    // Items carried by soldiers come with the kit slots:
+    // CONNECT: [W25] addItem(templateName, slot), addKitByName, debugAddWeapon,
+    // selectBestLoadedWeapon, resetFireArms, the Object.addItem and
+    // Object.addKitByName commands, climbing start and stop.
+
     // The soldier sits down in a seat or a player-control object, or leaves it.
     void setUseSeat(int flags, const std::string& lowerBodyState, const std::string& upperBodyState);
 
