@@ -305,7 +305,8 @@ void QZSoldier::enter(IPlayer* player, bool)
     m_aimYaw = 0.0f;
     const IPlayerRecord* record = playerRecord(player);
     const int team = record ? record->getTeam() : 0;
-    // CONNECT: [W25] the root AI object's side set to the player's team.
+    // The root's AI object takes the team as its side once the AI object
+    // face offers one; until then the step is skipped.
     m_team = team;
 }
 
