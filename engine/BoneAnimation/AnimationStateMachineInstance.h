@@ -56,6 +56,7 @@ public:
     bool getCameraShakeTransform(mox2::Mat4& matrix, float dt);
 
     int getDefaultState() const { return m_defaultState; }
+    void setDefaultState(int state) { m_defaultState = state; }
     int getEnteredState() const { return m_enteredState; }
     float getTimer() const { return m_timer; }
     float getBlend() const { return m_blend; }

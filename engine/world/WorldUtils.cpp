@@ -1,5 +1,8 @@
 #include "engine/world/WorldUtils.h"
 
+#include <algorithm>
+
+#include "engine/world/Camera.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayer.h"
 
@@ -316,6 +319,39 @@ void togglePlayerEntryPoint(IPlayer* player, IEntryPointObject* entryPoint, floa
     if (current)
         if (IObject* vehicle = player->getVehicle())
             vehicle->setAbsoluteTransformation(previous);
+}
+
+namespace {
+
+Camera* cameraOfPco(IObject* object, int pcoId)
+{
+    auto* camera = dynamic_cast<Camera*>(object);
+    return camera && camera->getPcoId() == pcoId ? camera : nullptr;
+}
+
+} // namespace
+
+void findCameras(IObject* root, int pcoId, std::list<ICameraObject*>& out)
+{
+    if (!root)
+        return;
+    static std::vector<IObject*> work;
+    work.clear();
+    if (Camera* camera = cameraOfPco(root, pcoId))
+        out.push_back(camera);
+    work.push_back(root);
+    while (!work.empty()) {
+        IObject* object = work.back();
+        work.pop_back();
+        for (IObject* child = object->getChild(); child; child = child->m_nextSibling) {
+            if (Camera* camera = cameraOfPco(child, pcoId)) {
+                const int id = camera->getCameraId();
+                auto at = std::find_if(out.begin(), out.end(), [id](ICameraObject* c) { return c->getCameraId() > id; });
+                out.insert(at, camera);
+            }
+            work.push_back(child);
+        }
+    }
 }
 
 } // namespace vorn::mox2::world

@@ -5,6 +5,7 @@
 // level-of-detail objects, a line-of-sight test and the entry point search.
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/IPortal.h"
+#include "engine/world/ICameraObject.h"
 #include "engine/world/IEntryPointObject.h"
 #include "engine/world/ILodObject.h"
 #include "engine/world/IObject.h"
@@ -65,5 +67,10 @@ IObject* checkLineCollision(IObject* object, const Vec3& from, const Vec3& to);
 
 IEntryPointObject* findEntryPoint(IPlayer* player, const Vec3& position, float radius);
 void togglePlayerEntryPoint(IPlayer* player, IEntryPointObject* entryPoint, float radius);
+
+// Appends the cameras of root's tree that belong to pco id pcoId: root's
+// own camera first, the others ordered by camera id (equal ids in the
+// order found). Not re-entrant: one work list serves all calls.
+void findCameras(IObject* root, int pcoId, std::list<ICameraObject*>& out);
 
 } // namespace vorn::mox2::world

@@ -1,4 +1,5 @@
 #include "game/objects/AnimatedBundle.h"
+#include "game/objects/QZSoldier.h"
 
 #include <algorithm>
 #include <cstring>
@@ -432,13 +433,51 @@ void AnimatedBundle::handleVisualUpdate(float dt, float distance)
 
 void AnimatedBundle::updateIK()
 {
-    // The occupant soldier's skeleton is what the targets pull; the soldier
-    // object is not part of the game yet, so no occupant has one to pull and
-    // the update stops here for every bundle.
-    // CONNECT: [W17] nearest player-control ancestor, its occupying soldier's
-    // skeleton, each target resolved (-2 for good) and handed to applyIk.
-    if (animatedTemplate()->getIkInfos().empty())
+    auto& targets = animatedTemplate()->getIkInfos();
+    if (targets.empty())
         return;
+    // The occupant soldier's skeleton is what the targets pull.
+    IPlayerControlObject* pco = nullptr;
+    for (IObject* o = this; o && !pco; o = o->m_parent)
+        pco = static_cast<IPlayerControlObject*>(o->queryInterface(IID_IPlayerControlObject));
+    if (!pco || !pco->getOccupingPlayer())
+        return;
+    IObject* occupant = pco->getOccupingObject();
+    if (!occupant || !occupant->m_template || occupant->m_template->getClassID() != CID_QZSoldierTemplate)
+        return;
+    anim::Skeleton* skeleton = static_cast<QZSoldier*>(occupant)->getSkeleton();
+    if (!skeleton)
+        return;
+
+    Mat4 soldierInverse;
+    soldierInverse.setInverse(occupant->getAbsoluteTransformation());
+    for (AnimatedBundleTemplate::SkeletonIkInfo& target : targets) {
+        if (target.boneIndex < -1)
+            continue;
+        if (target.boneIndex == -1) {
+            target.boneIndex = skeleton->getBoneIndex(target.boneNameIndex);
+            if (target.boneIndex == -1) {
+                target.boneIndex = -2; // the occupant lacks the bone: off for good
+                continue;
+            }
+        }
+        if (!skeleton->isValidBone(target.boneIndex))
+            continue;
+        IObject* part = this;
+        if (target.childIndex >= 0) {
+            part = getChild();
+            for (int i = 0; part && i < target.childIndex; ++i)
+                part = part->m_nextSibling;
+            if (!part)
+                continue;
+        }
+        const Mat4& partAbsolute = part->getAbsoluteTransformation();
+        const Vec3 local = soldierInverse.transformPoint(partAbsolute.transformPoint(target.offset));
+        Mat4 toSoldier, orientation;
+        toSoldier.mult(partAbsolute, soldierInverse);
+        orientation.mult(target.orientation, toSoldier);
+        skeleton->applyIk(target.boneIndex, local, orientation);
+    }
 }
 
 void AnimatedBundle::updateAnimations(float dt)

@@ -1,4 +1,5 @@
 #include "game/objects/QZSoldierTemplate.h"
+#include "game/objects/QZSoldier.h"
 
 #include <algorithm>
 
@@ -64,10 +65,7 @@ void* QZSoldierTemplate::queryImplementation(unsigned int classId)
 
 IObject* QZSoldierTemplate::createObject() const
 {
-    // The soldier object is built with the soldier's own behaviour; until
-    // it is part of the game, a soldier template makes no object.
-    // CONNECT: [W17] return new QZSoldier(this);
-    return nullptr;
+    return new QZSoldier(this);
 }
 
 bool QZSoldierTemplate::preCache() const
@@ -79,8 +77,13 @@ bool QZSoldierTemplate::preCache() const
             if (IObjectTemplate* kit = objectTemplateManager->getTemplate(name))
                 kit->preCache();
     init();
-    // Creating one soldier to warm its pools comes with the soldier object.
-    // CONNECT: [W17] createObject, init, destroy, objectManager->destroyObjects().
+    // One soldier made and dropped warms the pools its parts use.
+    if (IObject* soldier = createObject()) {
+        soldier->init();
+        soldier->destroy();
+        if (objectManager)
+            objectManager->destroyObjects();
+    }
     return true;
 }
 

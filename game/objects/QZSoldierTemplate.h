@@ -37,7 +37,6 @@ public:
     IBase* queryInterface(unsigned int iid) const override;
     std::uint32_t getClassID() const override { return CID_QZSoldierTemplate; }
     void* queryImplementation(unsigned int classId) override;
-    // The soldier object comes later; until then no soldier is made.
     IObject* createObject() const override;
     bool preCache() const override;
 

@@ -17,6 +17,8 @@
 #include "engine/world/PointPhysicsNode.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServerWalks.h"
+#include "game/objects/QZSoldier.h"
+#include "game/objects/QZSoldierTemplate.h"
 #include "net/replication/NetworkManager.h"
 
 using namespace vorn;
@@ -234,6 +236,52 @@ TEST_F(Spawning, SpawnsAndVehicleMovesOfLivingPlayersAreLogged)
                                   }));
     std::remove(path.c_str());
     player->setVehicle(nullptr, -1);
+}
+
+TEST_F(Spawning, ARealSoldierIsCreatedEnteredAndTakesThePlayersAutoReload)
+{
+    const std::string path = ::testing::TempDir() + "soldier-spawn-events.xml";
+    std::remove(path.c_str());
+    qz::EventLogger log(false);
+    ASSERT_TRUE(log.openFile(path));
+    server.m_eventLogger = &log;
+
+    auto* made = new mox2::world::QZSoldierTemplate();
+    made->setName("SpawnTestRealSoldier");
+    made->release(); // the template manager holds it
+    server.setTeamSkin(1, 2, "SpawnTestRealSoldier");
+    player->setSkin(2);
+    auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+    ASSERT_NE(soldier, nullptr);
+    soldier->init();
+    server.toCreate = {soldier};
+    server.events.clear();
+    player->setAutoReload(true);
+    group.team = 1;
+
+    // No kit object is made here: the spawn says so but the soldier is in play.
+    EXPECT_FALSE(server.spawnPlayer(player));
+    EXPECT_EQ(server.created, (std::vector<std::string>{"SpawnTestRealSoldier", kKitTemplate}));
+    EXPECT_EQ(player->getVehicle(), soldier);
+    EXPECT_EQ(player->getDefaultVehicle(), soldier);
+    EXPECT_EQ(player->getSoldierVehicle(), soldier);
+    EXPECT_TRUE(soldier->isOccupied());
+    EXPECT_EQ(soldier->getOccupingPlayer(), player);
+    EXPECT_EQ(soldier->getTeam(), 1);
+    EXPECT_TRUE(soldier->getAutoReload());
+    EXPECT_FALSE(soldier->isFirstPerson()); // the server's players are remote
+    EXPECT_EQ(server.events, (std::vector<std::string>{"score7"}));
+    log.closeFile();
+    server.m_eventLogger = nullptr;
+    EXPECT_EQ(loggedEvents(path), (std::vector<std::string>{"spawnEvent player_id=1 team=1"}));
+    std::remove(path.c_str());
+
+    soldier->exit(false);
+    player->setVehicle(nullptr, -1);
+    player->setDefaultVehicle(nullptr);
+    player->setSkin(1);
+    soldier->destroy();
+    mox2::world::objectManager->destroyObjects();
 }
 
 // A camera that is also a world object, as a local player's free camera.

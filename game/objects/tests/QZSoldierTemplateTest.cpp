@@ -97,7 +97,6 @@ TEST_F(SoldierTemplateTest, FacesAndDefaults)
         EXPECT_EQ(t->namedState(static_cast<NS::NamedState>(i)), -1) << i;
     EXPECT_EQ(t->expPackProjectileId(), -1);
     EXPECT_EQ(t->spineBone(), -1);
-    EXPECT_EQ(t->createObject(), nullptr);
 
     // Offsets are held by the template and answered by reference.
     t->setNameTagOffset(Vec3(0, 2, 0));

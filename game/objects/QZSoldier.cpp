@@ -1,0 +1,930 @@
+#include "game/objects/QZSoldier.h"
+
+#include <algorithm>
+
+#include "engine/geometry/GeometryIds.h"
+#include "engine/geometry/IStandardMesh.h"
+#include "engine/geometry/SkeletonCollisionMesh.h"
+#include "core/MathUtils.h"
+#include "core/RenderView.h"
+#include "engine/BoneAnimation/AnimationStateMachine.h"
+#include "engine/BoneAnimation/BoneManager.h"
+#include "engine/geometry/GeometryModule.h"
+#include "engine/world/WorldPref.h"
+#include "game/objects/IAnimatedBundle.h"
+#include "engine/world/CameraSupport.h"
+#include "engine/world/IObjectManager.h"
+#include "engine/world/IPlayerRecord.h"
+#include "engine/world/ObjectServices.h"
+#include "engine/world/WorldUtils.h"
+#include "game/objects/GameTemplateIds.h"
+#include "game/objects/QZSoldierTemplate.h"
+#include "net/replication/Networkable.h"
+
+namespace vorn::mox2::world {
+
+namespace {
+
+geom::ISkeletonCollisionMesh* collisionMeshOf(IObject* object)
+{
+    return static_cast<geom::ISkeletonCollisionMesh*>(
+        object->queryComponent(geom::IID_IGeometry, geom::IID_ISkeletonCollisionMesh));
+}
+
+geom::IAnimatedMesh* animatedMeshOf(IObject* object)
+{
+    return static_cast<geom::IAnimatedMesh*>(object->queryComponent(geom::IID_IGeometry, geom::IID_IAnimatedMesh));
+}
+
+IPlayerControlObject* controlFaceOf(IObject* object)
+{
+    return static_cast<IPlayerControlObject*>(object->queryInterface(IID_IPlayerControlObject));
+}
+
+bool isKitPart(const IObject* object)
+{
+    return object->m_template && object->m_template->getClassID() == CID_KitPartTemplate;
+}
+
+anim::AnimationStateMachine* machine()
+{
+    return anim::AnimationStateMachine::getActiveAnimationStateMachine();
+}
+
+int findState(const std::string& name)
+{
+    const anim::AnimationStateMachine* m = machine();
+    return m ? m->findState(name) : -1;
+}
+
+IAnimatedBundle* animatedBundleOf(IObject* object)
+{
+    return object ? static_cast<IAnimatedBundle*>(object->queryInterface(IID_IAnimatedBundle)) : nullptr;
+}
+
+// Rotation by -90 degrees about X: the skeleton's Z-up frame into the world's Y-up frame.
+Mat4 rotate90AroundX()
+{
+    Mat4 m;
+    setRotateAboutLine(m, -90.0f, Vec3(1.0f, 0.0f, 0.0f));
+    return m;
+}
+
+// Water levels of swimming: start above, stop below, held below the surface.
+constexpr float kStartSwimLevel = 0.33f;
+constexpr float kStopSwimLevel = 0.25f;
+constexpr float kSwimLevel = 0.30f;
+
+// Effect bundles hand the value on to their effect children.
+constexpr std::uint32_t kEffectBundleTemplateClass = 38004;
+
+} // namespace
+
+void setFirstPersonFov(IObject* object, float fov)
+{
+    for (; object; object = object->m_nextSibling) {
+        if (isKitPart(object))
+            continue;
+        if (object->m_template && object->m_template->getClassID() == kEffectBundleTemplateClass) {
+            // CONNECT: [W37] each child gets fov through the world's effect face beside lodServices.
+        }
+        if (auto* view = static_cast<geom::IViewModifier*>(object->queryComponent(geom::IID_IGeometry, geom::IID_IViewModifier)))
+            view->setFieldOfView(fov);
+        setFirstPersonFov(object->getChild(), fov);
+    }
+}
+
+void findPlayerControlObjects(IObject* root, std::map<int, IPlayerControlObject*>& result)
+{
+    if (!root)
+        return;
+    static std::list<IObject*> work;
+    work.clear();
+    if (IPlayerControlObject* pco = controlFaceOf(root))
+        result.emplace(pco->getPcoId(), pco);
+    work.push_back(root);
+    while (!work.empty()) {
+        IObject* object = work.front();
+        work.pop_front();
+        for (IObject* child = object->getChild(); child; child = child->m_nextSibling) {
+            work.push_front(child);
+            if (IPlayerControlObject* pco = controlFaceOf(child))
+                result.emplace(pco->getPcoId(), pco);
+        }
+    }
+}
+
+void postInitCameras(IObject* object)
+{
+    static std::map<int, IPlayerControlObject*> pcos;
+    pcos.clear();
+    findPlayerControlObjects(object, pcos);
+    for (auto& [id, pco] : pcos)
+        findCameras(object, id, pco->getCameras());
+}
+
+QZSoldier::QZSoldier(const QZSoldierTemplate* t) : Bundle(t)
+{
+    m_itemContainerType = t->getItemContainerType();
+    m_itemSlots.assign(static_cast<std::size_t>(std::max(0, t->getIventorySize())), -1);
+
+    updateFlags(0x800, 0);
+    updateFlags(0x2000, 0);
+    updateFlags(0x1000, 0);
+    updateFlags(0x4, 0);
+
+    if (const anim::Skeleton* source = t->getSkeleton()) {
+        m_skeleton = anim::Skeleton::create();
+        *m_skeleton = *source;
+        m_collisionSkeleton = anim::Skeleton::create();
+        *m_collisionSkeleton = *source;
+    }
+
+    // Level by level: level 0 is the soldier and its siblings, each next
+    // level the first child of the level before and that child's siblings.
+    const auto& bindings = t->getSkeletonBindings();
+    int level = 0;
+    for (IObject* first = this; first; first = first->getChild(), ++level) {
+        int count = 0;
+        for (IObject* object = first; object; object = object->m_nextSibling, ++count) {
+            if (geom::ISkeletonCollisionMesh* mesh = collisionMeshOf(object)) {
+                m_skeletonCollisionMesh = mesh;
+                mesh->setSkeleton(m_collisionSkeleton);
+            } else if (geom::IAnimatedMesh* animated = animatedMeshOf(object)) {
+                animated->setSkeleton(m_skeleton);
+            }
+            if (level != 1)
+                continue;
+            if (object->m_template && object->m_template->getName() == "Parachute") {
+                m_parachute = object;
+                object->updateFlags(0x1, 0);
+            }
+            const auto binding = std::find_if(bindings.begin(), bindings.end(),
+                                              [count](const ChildToSkeleton& b) { return b.childIndex == count; });
+            if (binding != bindings.end()) {
+                ChildToSkeleton part;
+                part.child = object;
+                part.boneIndex = binding->boneIndex;
+                part.boneCount = binding->boneCount;
+                m_skeletonParts.push_back(part);
+            }
+        }
+    }
+
+    findCameras(this, 0, m_cameras);
+    m_pcos.emplace(0, static_cast<IPlayerControlObject*>(this));
+
+    t->init();
+    setDefaultAnimationStates();
+    // CONNECT: [W25] t's kit item names: create, init, addKitPart when CID_KitPartTemplate.
+}
+
+QZSoldier::~QZSoldier()
+{
+    if (objectManager)
+        objectManager->removePco(this);
+    anim::Skeleton::destroy(m_skeleton);
+    anim::Skeleton::destroy(m_collisionSkeleton);
+    m_skeleton = m_collisionSkeleton = nullptr;
+}
+
+IBase* QZSoldier::queryInterface(unsigned int iid) const
+{
+    auto* self = const_cast<QZSoldier*>(this);
+    if (iid == IID_IBase || iid == IID_IObject)
+        return static_cast<IObject*>(self);
+    if (iid == IID_IItemContainerObject)
+        return static_cast<IItemContainerObject*>(self);
+    if (iid == IID_IPlayerControlObject)
+        return static_cast<IPlayerControlObject*>(self);
+    return nullptr;
+}
+
+void QZSoldier::resetSkeleton()
+{
+    if (!m_skeleton)
+        return;
+    m_skeleton->removeAllPostAbsoluteBoneTransforms();
+    m_skeleton->transform(nullptr, -1);
+    m_skeleton->clearAllIk();
+}
+
+void QZSoldier::init()
+{
+    SimpleObject::init();
+    if (m_parent)
+        postInitCameras(this);
+    if (IObject* root = getRootParent(this); root && root->m_aiObject)
+        root->m_aiObject->init();
+    if (objectManager)
+        objectManager->addPco(this);
+
+    // A soldier that starts below the terrain is marked so on its whole tree.
+    const Vec3& p = getAbsolutePosition();
+    float height = 0.0f;
+    if (terrainHeight(p.x, p.z, height) && height > p.y)
+        updateFlagsRecursive(0x1000000, 0);
+    else
+        updateFlagsRecursive(0, 0x1000000);
+
+    applyFovModifier(1.0f);
+    resetSkeleton();
+    setDefaultAnimationStates();
+    setFirstPerson(false, true, true, true);
+}
+
+void QZSoldier::destroy()
+{
+    if (objectManager) {
+        objectManager->removeAllMessagesTo(this);
+        objectManager->removePco(this);
+    }
+    Object::destroy();
+}
+
+void QZSoldier::immediateDestroy()
+{
+    for (IObject* up = m_parent; up; up = up->m_parent)
+        if (IPlayerControlObject* pco = controlFaceOf(up)) {
+            pco->exit(false);
+            break;
+        }
+    if (objectManager)
+        objectManager->removePco(this);
+    Object::immediateDestroy();
+}
+
+void QZSoldier::initNetworkableComp()
+{
+    // The soldier networkable stays inert until it gets the soldier's face.
+    if (m_template && !m_template->getNetworkableInfo().empty())
+        setNetworkableComp(this, CID_QZSoldierNetworkable);
+}
+
+bool QZSoldier::isAddItemOk(IObject*, int)
+{
+    // CONNECT: [W25] the kit slots.
+    return false;
+}
+
+bool QZSoldier::addItem(IObject*, int)
+{
+    // CONNECT: [W25] the kit slots.
+    return false;
+}
+
+IObject* QZSoldier::getItem(int)
+{
+    return nullptr;
+}
+
+IObject* QZSoldier::removeItem(int)
+{
+    return nullptr;
+}
+
+IObject* QZSoldier::removeItem(IObject*)
+{
+    return nullptr;
+}
+
+void QZSoldier::enter(IPlayer* player, bool)
+{
+    if (!player)
+        return;
+    m_occupant = player;
+    player->setVehicle(this, getPcoId());
+    player->setSoldierVehicle(this);
+    forceHideWeapons(false);
+    // CONNECT: [W25] the active hand fire arm enabled, reselected when empty.
+    resetSkeleton();
+    setDefaultAnimationStates();
+    setFirstPerson(true, true, true, true);
+    m_isOccupied = true;
+    m_aimPitch = 0.0f;
+    m_aimYaw = 0.0f;
+    const IPlayerRecord* record = playerRecord(player);
+    const int team = record ? record->getTeam() : 0;
+    // The root's AI object takes the team as its side once the AI object
+    // face offers one; until then the step is skipped.
+    m_team = team;
+}
+
+void QZSoldier::exit(bool)
+{
+    if (!m_occupant)
+        return;
+    exitPlayer();
+    m_isOccupied = false;
+}
+
+bool QZSoldier::exitPlayer()
+{
+    if (!m_occupant)
+        return false;
+    const IPlayerRecord* record = playerRecord(m_occupant);
+    m_occupant->setVehicle(record ? record->getFreeCamera() : nullptr, -1);
+    m_occupant = nullptr;
+    setFirstPerson(false, false, true, true);
+    // CONNECT: [W25] the item of the active slot disabled.
+    return false;
+}
+
+IObject* QZSoldier::getWeapon(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_heldObjects.size()))
+        return nullptr;
+    return m_heldObjects[static_cast<std::size_t>(index)];
+}
+
+void QZSoldier::addPlayerInputObject(IObject* object)
+{
+    if (std::find(m_playerInputObjects.begin(), m_playerInputObjects.end(), object) == m_playerInputObjects.end())
+        m_playerInputObjects.push_back(object);
+}
+
+void QZSoldier::removePlayerInputObject(IObject* object)
+{
+    const auto it = std::find(m_playerInputObjects.begin(), m_playerInputObjects.end(), object);
+    if (it != m_playerInputObjects.end())
+        m_playerInputObjects.erase(it);
+}
+
+Vec3 QZSoldier::getNameTagOffset()
+{
+    return soldierTemplate()->getNameTagOffset();
+}
+
+Vec3 QZSoldier::getRidingWithOffset()
+{
+    return soldierTemplate()->getRidingWithOffset();
+}
+
+float QZSoldier::getRidingWithDistMod()
+{
+    return soldierTemplate()->getRidingWithDistMod();
+}
+
+void QZSoldier::setFirstPerson(bool firstPerson, bool force, bool resetCamera, bool resetAnimations)
+{
+    if (m_flags & 0x1)
+        return;
+    if (!m_occupant || m_occupant->getIsAIPlayer() || m_occupant->getIsRemote())
+        firstPerson = false;
+    if (firstPerson == m_firstPerson && !force)
+        return;
+
+    const QZSoldierTemplate* t = soldierTemplate();
+    if (firstPerson && m_skeleton) {
+        m_skeleton->removeAllPostAbsoluteBoneTransforms();
+        const anim::Skeleton* source = t->getSkeleton();
+        if (source && source->getBoneCount() == m_skeleton->getBoneCount())
+            for (int b = 0; b < m_skeleton->getBoneCount(); ++b)
+                m_skeleton->bone(b).local = source->bone(b).local;
+        m_skeleton->transform(nullptr, -1);
+    }
+    if (resetAnimations)
+        for (int half = 0; half < 2; ++half) {
+            anim::AnimationStateMachineInstance& instance = m_animationInstances[half];
+            if (instance.getCurrentState() >= 0)
+                instance.reset(instance.getCurrentState(), false);
+        }
+    if (resetCamera) {
+        if (!m_cameras.empty())
+            if (auto* camera = dynamic_cast<IObject*>(m_cameras.front()))
+                camera->setRelativePosition(Vec3());
+        m_aimPitch = 0.0f;
+        m_aimYaw = 0.0f;
+    }
+    m_firstPerson = firstPerson;
+    m_thirdPerson = !firstPerson;
+
+    // Kit parts are hidden in first person; the rest take the view's fov.
+    const float fov = firstPerson ? t->fov1p : -1.0f;
+    for (IObject* first = this; first; first = first->getChild())
+        for (IObject* object = first; object; object = object->m_nextSibling) {
+            if (isKitPart(object))
+                object->updateFlags(firstPerson ? 0x1 : 0, firstPerson ? 0 : 0x1);
+            else
+                setFirstPersonFov(object, fov);
+        }
+
+    if (firstPerson) {
+        m_fovModifierTarget = 1.0f;
+        m_fovModifier = 0.99f;
+        applyFovModifier(1.0f);
+    } else {
+        applyFovModifier(-1.0f);
+        updateFlags(0x2, 0x1);
+    }
+    // CONNECT: [W25] the active item disabled and enabled again.
+    updateVisibleSets();
+    if (firstPerson && !m_cameras.empty())
+        m_cameras.front()->setViewMode(CVM_INSIDE, nullptr, false);
+}
+
+void QZSoldier::applyFovModifier(float modifier)
+{
+    if (modifier < 0.0f)
+        return;
+    const float fov = m_firstPerson ? modifier * soldierTemplate()->fov1p : -1.0f;
+    // The walk over the first child covers every child and skips kit parts.
+    setFirstPersonFov(getChild(), fov);
+}
+
+float QZSoldier::getLevelOfDetail()
+{
+    IObject* camera = objectManager ? objectManager->getCamera() : nullptr;
+    float d = camera ? (camera->getAbsolutePosition() - getAbsolutePosition()).length() : 0.0f;
+    if (rend::renderView)
+        d *= rend::renderView->getFieldOfView();
+    m_cameraDistance = d;
+    const float lodDistance = soldierTemplate()->lodDistance;
+    if (!(lodDistance > 0.0f))
+        return d > 0.0f ? 1.0f : 0.0f;
+    return std::clamp(d / lodDistance, 0.0f, 1.0f);
+}
+
+void QZSoldier::updateVisibleSets()
+{
+    m_levelOfDetail = getLevelOfDetail();
+    // CONNECT: [W28] the parent as seat object, for its c_SeatShowWeapons flag.
+    const bool seatShowsWeapons = false;
+
+    if ((m_stateBits & 0x10) && m_parachute)
+        m_parachute->updateFlags(m_firstPerson ? 0 : 0x2, m_firstPerson ? 0x2 : 0);
+
+    const auto& infos = soldierTemplate()->getPartInfos();
+    int i = 0;
+    for (IObject* child = getChild(); child; child = child->m_nextSibling, ++i) {
+        if (child == m_parachute)
+            continue;
+        if (child->m_template && (child->m_template->getFlags() & 0x8)) {
+            if (m_parent || m_firstPerson)
+                child->updateFlags(0, 0x40);
+            else
+                child->updateFlags(0x40, 0);
+        }
+        // CONNECT: [W25] the active item shown or hidden with its first child.
+        if (i >= static_cast<int>(infos.size()))
+            continue;
+        const SoldierPartInfo& info = infos[static_cast<std::size_t>(i)];
+        bool shown;
+        if (m_firstPerson && seatShowsWeapons)
+            shown = info.firstPerson == 1; // CONNECT: [W25] hidden while zoomed with a scope.
+        else if (m_firstPerson)
+            shown = info.firstPerson == 1 && !m_parent;
+        else if (info.lodValue < 0.0f)
+            shown = m_levelOfDetail > -info.lodValue;
+        else
+            shown = !(m_levelOfDetail > info.lodValue || info.firstPerson != 0);
+        if (shown)
+            child->updateFlags(0x20000, 0x1);
+        else
+            child->updateFlags(0x1, 0);
+    }
+}
+
+// ---- animation driving ----------------------------------------------------
+
+void QZSoldier::setDefaultAnimationStates()
+{
+    const QZSoldierTemplate* t = soldierTemplate();
+    m_animationInstances[0].reset(t->defaultLowerBodyState, false);
+    m_animationInstances[1].reset(t->defaultUpperBodyState, false);
+    if (m_faceQueue.empty())
+        playFaceAnimation("FaceLook");
+    m_animationInstances[1].setDefaultState(-1);
+}
+
+void QZSoldier::setAnimationState(int half, const std::string& stateName, bool force)
+{
+    if (half != 0 && half != 1)
+        return;
+    const int state = findState(stateName);
+    if (state < 0)
+        return;
+    if (state == m_animationInstances[half].getCurrentState()) {
+        if (force)
+            m_animationInstances[half].reset(state, false);
+        return;
+    }
+    setAnimationState(half, state);
+}
+
+void QZSoldier::setAnimationState(int half, int stateIndex)
+{
+    if (half < 0 || half > 3)
+        return;
+    m_animationInstances[half].setCurrentState(stateIndex);
+    // CONNECT: [W25] upper body without a linked weapon state: the active item's bundle to "StopDummyState".
+}
+
+void QZSoldier::networkForceAnimationState(int half, int stateIndex)
+{
+    if (half < 0 || half > 1)
+        return;
+    const bool climbing = !isNotClimbing();
+    setAnimationState(half, stateIndex);
+    if (climbing != !isNotClimbing()) {
+        // CONNECT: [W25] startClimbing when 0x10 came on, stopClimbing when it went off.
+    }
+}
+
+void QZSoldier::triggerReloadAnimation(const std::string& suffix)
+{
+    if (lowerBodyFlags() & 0x40) {
+        float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
+        m_animationInstances[0].getCurrentState(p1, p2, p3);
+        if (m_firstPerson || p1 == 0.0f)
+            setAnimationState(1, "Ub_LieReload" + suffix, true);
+        return;
+    }
+    setAnimationState(1, "Ub_StandReload" + suffix, true);
+}
+
+void QZSoldier::triggerFireAnimation()
+{
+    setAnimationState(1, (lowerBodyFlags() & 0x40) ? "Ub_LieFire" : "Ub_Fire", true);
+}
+
+void QZSoldier::triggerUbAnimation(const std::string& name, const std::string& lyingName)
+{
+    setAnimationState(1, !lyingName.empty() && (lowerBodyFlags() & 0x40) ? lyingName : name, true);
+}
+
+void QZSoldier::triggerFallbackAnimation()
+{
+    setAnimationState(1, m_animationInstances[1].getDefaultState());
+}
+
+void QZSoldier::triggerFallingAnimation()
+{
+    m_fallStartTime = WorldPref::mWorldTime;
+}
+
+void QZSoldier::playFaceAnimation(int index)
+{
+    for (const ChildToSkeleton& part : m_skeletonParts)
+        if (IAnimatedBundle* bundle = animatedBundleOf(part.child)) {
+            bundle->setAnimationState(index, false);
+            return;
+        }
+}
+
+void QZSoldier::playFaceAnimation(const std::string& name)
+{
+    for (const ChildToSkeleton& part : m_skeletonParts)
+        if (IAnimatedBundle* bundle = animatedBundleOf(part.child)) {
+            bundle->setAnimationState(name);
+            return;
+        }
+}
+
+void QZSoldier::speak(int sign, const std::string& text)
+{
+    const int freeze = findState("HandSign_Freeze");
+    if (freeze < 0)
+        return;
+    m_animationInstances[3].setCurrentState(freeze + std::clamp(sign, 0, 6));
+    m_faceQueue.clear();
+    m_speechProgress = 0.0f;
+    for (const char c : text)
+        m_faceQueue.push_back(static_cast<unsigned char>(c));
+}
+
+void QZSoldier::speakLine(int sign, const std::string& text)
+{
+    if (sign >= 0 && sign <= 6) {
+        const int freeze = findState("HandSign_Freeze");
+        if (freeze >= 0)
+            m_animationInstances[3].setCurrentState(freeze + sign);
+    }
+    for (const char c : text)
+        m_faceQueue.push_back(static_cast<unsigned char>(c));
+}
+
+int QZSoldier::getSoundTrigger()
+{
+    const int upper = m_animationInstances[1].getSoundTrigger();
+    if (m_parent || upper != 0)
+        return upper;
+    return m_animationInstances[0].getSoundTrigger();
+}
+
+bool QZSoldier::hideWeapons() const
+{
+    return (lowerBodyFlags() & 0x02) || m_weaponsForcedHidden;
+}
+
+int QZSoldier::getPose() const
+{
+    const std::uint32_t flags = lowerBodyFlags();
+    if (flags & 0x20)
+        return 1;
+    if (flags & 0x40)
+        return 2;
+    return 0;
+}
+
+Vec3 QZSoldier::getPoseCameraPosition(int pose) const
+{
+    if (pose < 0 || pose > 2)
+        return Vec3();
+    return soldierTemplate()->poseCameraPos[pose];
+}
+
+void QZSoldier::updateAnimations(float dt)
+{
+    if (!m_skeleton)
+        return;
+    const QZSoldierTemplate* t = soldierTemplate();
+    const std::uint32_t flags = lowerBodyFlags();
+    // Aim values are degrees here.
+    float pitch = -m_aimPitch;
+    float yaw = -m_aimYaw;
+    if ((flags & 0x04) && !m_firstPerson)
+        pitch = yaw = 0.0f;
+
+    // CONNECT: [W28] seated first-person soldiers follow the camera only on seats with c_SeatShowWeapons.
+    const bool follow = m_firstPerson && !m_parent;
+    const int mask = !follow && m_cameraDistance > 100.0f ? 0x10004 : -1;
+    m_lastBoneMask = mask;
+
+    for (int half = 0; half < 2; ++half) {
+        anim::AnimationStateMachineInstance& instance = m_animationInstances[half];
+        if (m_rememberedUpperState != -1 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
+            m_rememberedUpperState = -1;
+        if (instance.getOtherState(1) >= 0 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
+            m_rememberedUpperState = m_animationInstances[1].getCurrentState();
+        // CONNECT: [W25] the linked weapon state and frame noted for the active item.
+        const int slot = half == 0 && m_firstPerson ? anim::AnimationStateMachineInstance::kSlotByCount : 1;
+        instance.updateState(dt, slot, "DefaultMulti");
+    }
+    // CONNECT: [W25] the active item's bundle forced to the noted weapon state and frame.
+
+    if (!m_firstPerson)
+        m_animationInstances[0].updateAnimations(*m_skeleton, follow ? 1 : 0, mask);
+    m_animationInstances[1].updateAnimations(*m_skeleton, follow ? 1 : 0, mask);
+
+    anim::AnimationStateMachineInstance& signs = m_animationInstances[3];
+    if (signs.getCurrentState() != 0 && signs.getCurrentState() != -1) {
+        signs.updateState(dt, 0, "");
+        if (signs.getCurrentState() != 0)
+            signs.updateAnimations(*m_skeleton, 0, -1);
+        else
+            m_animationInstances[1].setBlend(0.0f);
+    }
+
+    if (mask != -1) {
+        Mat4 root = rotate90AroundX();
+        root(3, 1) = t->characterHeight;
+        m_skeleton->transform(&root, mask);
+    } else {
+        // Twist from the movement bits: 2 and 3 sideways, 0 and 1 forward and back.
+        float target = 0.0f;
+        if (m_stateBits & 0xC) {
+            if (m_stateBits & 0x3) {
+                target = (m_stateBits & 0x4) ? -0.4f : 0.5f;
+                if (m_stateBits & 0x2)
+                    target = -target;
+            } else {
+                target = (m_stateBits & 0x4) ? -0.8f : 0.8f;
+            }
+        }
+        m_strafeTwistTarget = target;
+        const float step = 3.0f * dt;
+        if (m_strafeTwist < target)
+            m_strafeTwist = std::min(target, m_strafeTwist + step);
+        else if (m_strafeTwist > target)
+            m_strafeTwist = std::max(target, m_strafeTwist - step);
+
+        Mat4 root = rotate90AroundX();
+        if (follow && !m_cameras.empty()) {
+            // CONNECT: [W25] the first-person root from the camera and the hands offset.
+            if (auto* camera = dynamic_cast<IObject*>(m_cameras.front())) {
+                Mat4 placed;
+                placed.mult(rotate90AroundX(), camera->getRelativeTransformation());
+                root = placed;
+            }
+        } else {
+            if (flags & 0x08)
+                pitch = 0.0f;
+            if (flags & 0x40)
+                // CONNECT: [W25] the active fire arm's lying limits when its template sets them.
+                pitch = std::clamp(pitch, t->liePointDownAngle, t->liePointUpAngle);
+            poseAimBones(pitch, yaw);
+            if (m_strafeTwist != 0.0f) {
+                Mat4 turn, turned;
+                setRotateAboutLine(turn, 90.0f * m_strafeTwist, Vec3(0.0f, 1.0f, 0.0f));
+                turned.mult(root, turn);
+                root = turned;
+            }
+            root(3, 1) = t->characterHeight;
+        }
+        m_skeleton->transform(&root, -1);
+    }
+    // CONNECT: [W25] the active item on the right hand bone, its flag 0x1000 cleared, its visual update.
+    poseCarriedChildren(dt);
+}
+
+void QZSoldier::poseAimBones(float pitch, float yaw)
+{
+    const QZSoldierTemplate* t = soldierTemplate();
+    const int spine = t->spineBone();
+    const int offsets[4] = {0, 1, 2, 5};
+    const float factors[4] = {t->backPitchFactor[0], t->backPitchFactor[1], t->backPitchFactor[2], t->headPitchFactor};
+    for (int i = 0; i < 4; ++i) {
+        const int bone = spine < 0 ? -1 : spine + offsets[i];
+        // A skeleton without the biped bones has nothing to aim with.
+        if (!m_skeleton->isValidBone(bone))
+            continue;
+        float a;
+        if (m_strafeTwist != 0.0f)
+            a = -30.0f * m_strafeTwist;
+        else
+            a = i == 2 ? yaw / 2.0f : yaw;
+        Mat4 rx, ry, r;
+        setRotateAboutLine(rx, std::clamp(pitch * factors[i], -1000.0f, 1000.0f), Vec3(1.0f, 0.0f, 0.0f));
+        setRotateAboutLine(ry, std::clamp(a, -1000.0f, 1000.0f), Vec3(0.0f, 1.0f, 0.0f));
+        r.mult(rx, ry);
+        m_skeleton->setPostAbsoluteBoneTransform(bone, r);
+    }
+}
+
+void QZSoldier::poseCarriedChildren(float dt)
+{
+    for (const ChildToSkeleton& part : m_skeletonParts) {
+        IObject* child = part.child;
+        if (!child || !(child->m_flags & 0x2) || (child->m_flags & 0x1) || part.boneIndex < 0)
+            continue;
+        // A bone or bone run outside the skeleton is left alone.
+        if (!m_skeleton->isValidBone(part.boneIndex) ||
+            (part.boneCount > 0 && !m_skeleton->isValidBone(part.boneIndex + part.boneCount - 1)))
+            continue;
+        if (child->m_flags & 0x1000)
+            child->updateFlags(0, 0x1000);
+        if (part.boneCount > 0) {
+            IAnimatedBundle* bundle = animatedBundleOf(child);
+            if (!bundle)
+                continue;
+            bundle->setRelativeBoneTransform(0, m_skeleton->bone(part.boneIndex).absolute);
+            for (int b = 1; b < part.boneCount; ++b) {
+                const anim::Skeleton::Bone& source = m_skeleton->bone(part.boneIndex + b);
+                bundle->setRelativeBoneTransform(b, source.local);
+                if (source.postAbsoluteInUse)
+                    bundle->setPostAbsoluteBoneTransform(b, source.postAbsolute);
+            }
+        } else {
+            Mat4 placed;
+            placed.mult(rotateToMox2Axis(), m_skeleton->bone(part.boneIndex).absolute);
+            child->setRelativeTransformation(placed);
+            child->updateComponents();
+        }
+        child->handleVisualUpdate(dt, m_cameraDistance);
+    }
+}
+
+// ---- swimming and parachute -------------------------------------------------
+
+void QZSoldier::recordStatistic(void (matchmaking::PlayerStats::*event)())
+{
+    if (!m_occupant)
+        return;
+    if (matchmaking::PlayerStats* stats = qz::recordedPlayerStats(m_occupant->getId()))
+        (stats->*event)();
+}
+
+void QZSoldier::forceStates(const char* lower, const char* upper)
+{
+    setAnimationState(0, lower, true);
+    setAnimationState(1, upper, true);
+}
+
+void QZSoldier::updateSwimming(float)
+{
+    geom::ITerrain* terrain = geom::terrainBase;
+    if (!terrain || terrain->getSizeX() == -1.0f || !isNotClimbing() || m_parent)
+        return;
+    const Vec3 p = getAbsolutePosition();
+    const float w = terrain->getWaterLevel(p.x, p.z, p.y);
+    const float depth = std::max(0.0f, w - p.y);
+    if (!m_isDead) {
+        if (!isSwimming()) {
+            auto* camera = m_cameras.empty() ? nullptr : dynamic_cast<IObject*>(m_cameras.front());
+            if ((camera && camera->getAbsolutePosition().y < w) || depth > kStartSwimLevel)
+                forceStates("Lb_StartSwim", "Ub_StartSwim");
+            return;
+        }
+        if (depth < kStopSwimLevel) {
+            forceStates("Lb_EndSwim", "Ub_EndSwim");
+            return;
+        }
+    }
+    if (p.y < w)
+        setAbsolutePosition(Vec3(p.x, w - kSwimLevel, p.z));
+}
+
+void QZSoldier::handleSwimAction(io::PlayerInput& input, Vec3&)
+{
+    if (isSwimming())
+        input.setInput(io::PIAction, 0.0f);
+}
+
+void QZSoldier::setIsSwimming(bool swimming)
+{
+    if (swimming == m_isSwimming)
+        return;
+    m_isSwimming = swimming;
+    recordStatistic(swimming ? &matchmaking::PlayerStats::enterWater : &matchmaking::PlayerStats::exitWater);
+}
+
+void QZSoldier::setIsParachuting(bool open)
+{
+    if (open == isParachuting())
+        return;
+    if (open)
+        m_stateBits |= 0x10;
+    else
+        m_stateBits &= static_cast<std::uint16_t>(~0x10u);
+    if (!m_parachute || !m_physicsNode)
+        return;
+    const QZSoldierTemplate* t = soldierTemplate();
+    if (open) {
+        recordStatistic(&matchmaking::PlayerStats::openParachute);
+        m_physicsNode->setDrag(t->parachuteDrag);
+        m_parachute->updateFlags(0, 0x1);
+        if (IAnimatedBundle* bundle = animatedBundleOf(m_parachute))
+            bundle->setAnimationState("OpenParachute");
+        forceStates("Lb_ParachuteOpen", "Ub_ParachuteOpen");
+        return;
+    }
+    if (m_firstPerson) {
+        m_fovModifierTarget = 1.0f;
+        m_fovModifier = 0.99f;
+        applyFovModifier(1.0f);
+    } else {
+        applyFovModifier(-1.0f);
+    }
+    recordStatistic(&matchmaking::PlayerStats::closeParachute);
+    m_physicsNode->setDrag(t->getDrag());
+    m_parachute->updateFlags(0x1, 0);
+    if (m_isDead)
+        forceStates("Lb_ParachuteDeadHitGround", "Ub_ParachuteDeadHitGround");
+    else
+        forceStates("Lb_ParachuteHitGround", "Ub_ParachuteHitGround");
+}
+
+// ---- seats ---------------------------------------------------------------------
+
+void QZSoldier::setUseSeat(int flags, const std::string& lowerBodyState, const std::string& upperBodyState)
+{
+    const QZSoldierTemplate* t = soldierTemplate();
+    m_cameraShakeMatrix.setIdentity();
+    // CONNECT: [W25] stopClimbing() while climbing.
+    setIsParachuting(false);
+    if (m_skeleton)
+        m_skeleton->resetDisableBoneTree();
+
+    if (!(flags & c_SeatShowWeapons)) {
+        const int upper = upperBodyState.empty() ? t->namedState(QZSoldierTemplate::UbSitInVehicle)
+                                                 : findState(upperBodyState);
+        if (upper >= 0) {
+            setAnimationState(1, upper);
+            m_animationInstances[1].setDefaultState(upper);
+        }
+    }
+    if ((flags & c_SeatShowHalfBodySoldier) && m_skeleton) {
+        const std::int16_t pelvis = anim::BoneManager::getInstance().getBoneNameIndex("Bip01 Pelvis");
+        if (pelvis >= 0)
+            m_skeleton->disableBoneTree(pelvis);
+    }
+
+    if (!lowerBodyState.empty()) {
+        setAnimationState(0, lowerBodyState, true);
+    } else if (flags & c_SeatShowStandingSoldier) {
+        const int lower = t->namedState(QZSoldierTemplate::LbStandInVehicle);
+        if (lower >= 0)
+            setAnimationState(0, lower);
+    } else if (!((flags & c_SeatShowWeapons) && !(flags & c_SeatForceSittingSoldier))) {
+        const int lower = t->namedState(QZSoldierTemplate::LbSitInVehicle);
+        if (lower >= 0)
+            setAnimationState(0, lower);
+    }
+
+    IPlayerControlObject* vehicle = nullptr;
+    for (IObject* up = m_parent; up && !vehicle; up = up->m_parent)
+        vehicle = controlFaceOf(up);
+    if (!vehicle)
+        return;
+    bool firstPerson;
+    if (!vehicle->getCameras().empty())
+        firstPerson = vehicle->getCameras().front()->getViewMode() == CVM_INSIDE;
+    else if (flags & c_SeatShowWeapons)
+        firstPerson = true;
+    else
+        return;
+    setFirstPerson(firstPerson, true, false, true);
+}
+
+} // namespace vorn::mox2::world

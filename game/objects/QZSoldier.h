@@ -1,0 +1,319 @@
+#pragma once
+// The player's body in the world: a bundle of body parts, kit parts and
+// cameras with two copies of the template skeleton (one posed, one for
+// hit tests), four animation instances (lower body, upper body, camera
+// shake, hand signs) and the state of aim, movement, ladder, swimming,
+// parachute and items. A player occupies his soldier the way he occupies a
+// vehicle, so the soldier answers the player-control face too.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Mat4.h"
+#include "engine/BoneAnimation/AnimationStateMachineInstance.h"
+#include "engine/BoneAnimation/Skeleton.h"
+#include "engine/world/Bundle.h"
+#include "engine/world/ICameraObject.h"
+#include "engine/world/IPlayerControlObject.h"
+#include "game/objects/AnimatedBundle.h"
+#include "game/objects/DriverServices.h"
+#include "game/objects/IItemObject.h"
+#include "game/objects/ISoldierSettings.h"
+#include "io/PlayerInput.h"
+
+namespace vorn::qz {
+class Insignia;
+}
+
+namespace vorn::mox2::world {
+
+class QZSoldierTemplate;
+
+// Every player-control object of root's tree by its pco id; the first one
+// found keeps an id.
+void findPlayerControlObjects(IObject* root, std::map<int, IPlayerControlObject*>& result);
+// Gives each player-control object below object the cameras of its tree
+// that belong to its pco id.
+void postInitCameras(IObject* object);
+// Hands fov (-1.0: none) to object, its later siblings and all below them
+// that take a first-person field of view; kit parts are left out.
+void setFirstPersonFov(IObject* object, float fov);
+
+class QZSoldier : public Bundle,
+                  public IItemContainerObject,
+                  public IPlayerControlObject,
+                  public ISoldierSettings {
+public:
+    // What a seat asks of the soldier sitting in it.
+    enum SeatFlags : int {
+        c_SeatShowHalfBodySoldier = 1,
+        c_SeatShowStandingSoldier = 16,
+        c_SeatForceSittingSoldier = 32,
+        c_SeatShowWeapons = 64,
+    };
+
+    explicit QZSoldier(const QZSoldierTemplate* t);
+    ~QZSoldier() override;
+    QZSoldier(const QZSoldier&) = delete;
+    QZSoldier& operator=(const QZSoldier&) = delete;
+
+    // One count for all faces.
+    int addRef() override { return Bundle::addRef(); }
+    int release() override { return Bundle::release(); }
+    IBase* queryInterface(unsigned int iid) const override;
+
+    void init() override;
+    void destroy() override;
+    void immediateDestroy() override;
+    void initNetworkableComp() override;
+
+    // Item container; the slots hold nothing until items come to soldiers.
+    bool isAddItemOk(IObject* item, int slot) override;
+    bool addItem(IObject* item, int slot) override;
+    IObject* getItem(int slot) override;
+    IObject* removeItem(int slot) override;
+    IObject* removeItem(IObject* item) override;
+    void setItemContainerType(int type) override { m_itemContainerType = type; }
+    int getItemContainerType() const override { return m_itemContainerType; }
+    int getItemCount() const { return static_cast<int>(m_itemSlots.size()); }
+
+    // Player control.
+    IPlayer* getOccupingPlayer() const override { return m_occupant; }
+    bool isOccupied() override { return m_isOccupied; }
+    int getLastOccupidePlayer() override { return -1; }
+    float getLastOccupideTime() override { return -1.0f; }
+    void enter(IPlayer* player, bool) override;
+    void exit(bool) override;
+    bool exitPlayer() override;
+    int getPcoId() const override { return 0; }
+    void setPcoId(int) override {}
+    CameraList& getCameras() override { return m_cameras; }
+    void nextCamera() override {}
+    // Null without cameras.
+    ICameraObject* getActiveCamera() override { return m_cameras.empty() ? nullptr : m_cameras.front(); }
+    PcoMap& getPcos() override { return m_pcos; }
+    std::vector<int>& getPcoPosId() override { return m_pcoPosIds; }
+    IPlayerControlObject* getPreferredPco() override { return this; }
+    void clearWeapons() override { m_heldObjects.clear(); }
+    void addWeapon(IObject* weapon) override { m_heldObjects.push_back(weapon); }
+    int getNWeapons() override { return static_cast<int>(m_heldObjects.size()); }
+    WeaponVector& getWeapons() override { return m_heldObjects; }
+    IObject* getWeapon(int index) override;
+    void addPlayerInputObject(IObject* object) override;
+    void removePlayerInputObject(IObject* object) override;
+    int getSubPos() override { return 0; }
+    int getSonarPos() override { return 0; }
+    int getArtPos() override { return 0; }
+    void setParentCameraToTrackObject(IObject*) override {}
+    IObject* getParentCameraToTrackObject() const override { return nullptr; }
+    void setTeam(int team) override { m_team = team; }
+    void clearTeam(bool) override {}
+    int getTeam() override { return m_team; }
+    void setTimeToLiveUnused(float) override {}
+    void setObjectSpawnerId(int) override {}
+    unsigned int getObjectSpawnerId() override { return static_cast<unsigned int>(-1); }
+    void setObjectSpawnerHolding(bool) override {}
+    bool getObjectSpawnerHolding() override { return false; }
+    Vec3 getNameTagOffset() override;
+    Vec3 getRidingWithOffset() override;
+    float getRidingWithDistMod() override;
+    IBase* getSeat() override { return nullptr; }
+    IBase* getWinch() override { return nullptr; }
+    IBase* getMusicPlayer() override { return nullptr; }
+    IBase* getHook() override { return nullptr; }
+
+    void setTraceObjectId(unsigned int) {}
+    unsigned int getTraceObjectId() const { return 0; }
+    void setExternCameraTrans(const Mat4&) {}
+    const Mat4* getExternCameraTrans() const { return nullptr; }
+    void setMenuVisibleForTeam(int) {}
+    int getMenuVisibleForTeam() const { return 0; }
+
+    // Items carried by soldiers come with the kit slots:
+    // CONNECT: [W25] addItem(templateName, slot), addKitByName, debugAddWeapon,
+    // selectBestLoadedWeapon, resetFireArms, the Object.addItem and
+    // Object.addKitByName commands, climbing start and stop.
+
+    // The soldier sits down in a seat or a player-control object, or leaves it.
+    void setUseSeat(int flags, const std::string& lowerBodyState, const std::string& upperBodyState);
+
+    void setAutoReload(bool on) override { m_autoReload = on; }
+    bool getAutoReload() const { return m_autoReload; }
+
+    void setInsignia(qz::Insignia* insignia) { m_insignia = insignia; }
+    qz::Insignia* getInsignia() const { return m_insignia; }
+    int getKitId() const { return m_kitId; }
+    int getActiveItemIndex() const { return m_activeItemIndex; }
+    const io::PlayerInput& getPlayerInput() const { return m_playerInput; }
+    const Mat4& getCameraShakeMatrix() const { return m_cameraShakeMatrix; }
+
+    const QZSoldierTemplate* soldierTemplate() const
+    {
+        return reinterpret_cast<const QZSoldierTemplate*>(bundleTemplate());
+    }
+    anim::Skeleton* getSkeleton() { return m_skeleton; }
+    anim::Skeleton* getCollisionSkeleton() { return m_collisionSkeleton; }
+    IObject* getParachute() const { return m_parachute; }
+    IBase* getSkeletonCollisionMesh() const { return m_skeletonCollisionMesh; }
+    const std::vector<ChildToSkeleton>& getSkeletonParts() const { return m_skeletonParts; }
+    const std::vector<int>& getItemSlots() const { return m_itemSlots; }
+    const std::list<IObject*>& getPlayerInputObjects() const { return m_playerInputObjects; }
+    float getAimPitch() const { return m_aimPitch; }
+    float getAimYaw() const { return m_aimYaw; }
+    void setAim(float pitch, float yaw) { m_aimPitch = pitch, m_aimYaw = yaw; }
+    bool isFirstPerson() const { return m_firstPerson; }
+    // Only a local human occupant gets first person; remote and AI
+    // occupants, and no occupant, keep third person.
+    void setFirstPerson(bool firstPerson, bool force, bool resetCamera, bool resetAnimations);
+    // A negative modifier does nothing.
+    void applyFovModifier(float modifier);
+    // Camera distance times field of view over the LOD distance, 0..1.
+    float getLevelOfDetail();
+    void updateVisibleSets();
+    float getFovModifier() const { return m_fovModifier; }
+    float getFovModifierTarget() const { return m_fovModifierTarget; }
+    float getCameraDistance() const { return m_cameraDistance; }
+    float getStoredLevelOfDetail() const { return m_levelOfDetail; }
+    anim::AnimationStateMachineInstance& animationInstance(int i) { return m_animationInstances[i]; }
+
+    // Animation driving. half 0 is the lower body, 1 the upper body.
+    void setDefaultAnimationStates();
+    // Unknown names and halves other than 0 and 1 do nothing; force
+    // restarts the current state.
+    void setAnimationState(int half, const std::string& stateName, bool force);
+    void setAnimationState(int half, int stateIndex);
+    void networkForceAnimationState(int half, int stateIndex);
+    void triggerReloadAnimation(const std::string& suffix);
+    void triggerFireAnimation();
+    void triggerUbAnimation(const std::string& name, const std::string& lyingName);
+    void triggerFallbackAnimation();
+    void triggerFallingAnimation();
+    void playFaceAnimation(int index);
+    void playFaceAnimation(const std::string& name);
+    // The sign is clamped to 0..6; the queue starts again with text.
+    void speak(int sign, const std::string& text);
+    // Other signs leave the hand sign alone; text is queued after the rest.
+    void speakLine(int sign, const std::string& text);
+    int getSoundTrigger();
+    bool hideWeapons() const;
+    void forceHideWeapons(bool hide) { m_weaponsForcedHidden = hide; }
+    bool isNotClimbing() const { return !(lowerBodyFlags() & 0x10); }
+    // The lower-body swimming states, which the armour reads.
+    bool isSwimming() const { return (lowerBodyFlags() & 0x08) != 0; }
+    // 0 standing, 1 crouching, 2 lying.
+    int getPose() const;
+    Vec3 getPoseCameraPosition(int pose) const;
+    void updateAnimations(float dt);
+    float getStrafeTwist() const { return m_strafeTwist; }
+    void setStateBits(std::uint16_t bits) { m_stateBits = bits; }
+    std::uint16_t getStateBits() const { return m_stateBits; }
+    const std::list<int>& getFaceQueue() const { return m_faceQueue; }
+    double getFallStartTime() const { return m_fallStartTime; }
+    // The bone mask of the last pose: -1 all bones, 0x10004 far away.
+    int getLastBoneMask() const { return m_lastBoneMask; }
+
+    // Swimming and parachute.
+    void updateSwimming(float dt);
+    void handleSwimAction(io::PlayerInput& input, Vec3& direction);
+    void setIsSwimming(bool swimming);
+    bool getIsSwimming() const { return m_isSwimming; }
+    // Only a change of the parachute state bit does anything.
+    void setIsParachuting(bool open);
+    bool isParachuting() const { return (m_stateBits & 0x10) != 0; }
+    void setDead(bool dead) { m_isDead = dead; }
+    bool isDead() const { return m_isDead; }
+    bool isThirdPerson() const { return m_thirdPerson; }
+
+private:
+    std::uint32_t lowerBodyFlags() const { return m_animationInstances[0].getCurrentStateFlags(); }
+    void forceStates(const char* lower, const char* upper);
+    void poseAimBones(float pitch, float yaw);
+    void poseCarriedChildren(float dt);
+    void recordStatistic(void (matchmaking::PlayerStats::*event)());
+
+    // Drops post-absolute transforms and IK and poses the skeleton from
+    // its bones' own transforms.
+    void resetSkeleton();
+
+    std::vector<IObject*> m_heldObjects;
+    IBase* m_skeletonCollisionMesh = nullptr;
+    int m_positionHistoryIndex = 0;
+    Vec3 m_positionHistory[16];
+    std::vector<int> m_pcoPosIds;
+    float m_healProgress = -1.0f;
+    float m_repairProgressShown = -1.0f;
+    float m_repairProgress = -1.0f;
+    float m_repairProgressHoldTime = 0.0f;
+    float m_levelOfDetail = 0.0f;
+    float m_cameraDistance = 0.0f;
+    int m_kitIndex = -1;
+    bool m_isOccupied = false;
+    bool m_isDead = false;
+    Vec3 m_cameraOffsetTarget;
+    Vec3 m_cameraOffset;
+    float m_fovModifierTarget = 1.0f;
+    float m_fovModifier = 0.99f;
+    bool m_firstPerson = false;
+    bool m_thirdPerson = true;
+    IObject* m_parachute = nullptr;
+    anim::Skeleton* m_skeleton = nullptr;
+    anim::Skeleton* m_collisionSkeleton = nullptr;
+    std::vector<ChildToSkeleton> m_skeletonParts;
+    float m_aimPitch = 0.0f;
+    float m_aimYaw = 0.0f;
+    std::int8_t m_strafeRamp = 0;
+    std::int8_t m_throttleRamp = 0;
+    anim::AnimationStateMachineInstance m_animationInstances[4];
+    int m_rememberedUpperState = -1;
+    int m_itemContainerType = -1;
+    std::vector<int> m_itemSlots;
+    int m_activeItemIndex = -1;
+    float m_strafeTwist = 0.0f;
+    float m_strafeTwistTarget = 0.0f;
+    int m_ladderMaterial = 0;
+    IObject* m_ladder = nullptr;
+    float m_ladderLateral = -4711.0f;
+    Vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
+    bool m_groundIsTerrain = false;
+    qz::Insignia* m_insignia = nullptr;
+    bool m_isSwimming = false;
+    std::uint16_t m_stateBits = 0;
+    IPlayer* m_occupant = nullptr;
+    CameraList m_cameras;
+    PcoMap m_pcos;
+    std::list<IObject*> m_playerInputObjects;
+    std::list<int> m_kitPartIds;
+    int m_kitId = -1;
+    float m_kitSpeedFactor = 1.0f;
+    float m_kitAccelFactor = 1.0f;
+    io::PlayerInput m_playerInput{};
+    Mat4 m_cameraShakeMatrix;
+    int m_team = 0;
+    int m_recoilStep = 0;
+    float m_pitchRecoilForce = 0.0f;
+    float m_yawRecoilForce = 0.0f;
+    float m_faceTimer = 0.0f;
+    std::list<int> m_faceQueue;
+    IObject* m_carrier = nullptr;
+    float m_climbReleaseTime = 0.0f;
+    float m_lastOwnTeamHitTime = 0.0f;
+    bool m_touchedObstacle = false;
+    float m_collisionSkeletonTime = 0.0f;
+    IObject* m_exitedVehicle = nullptr;
+    double m_fallStartTime = -1.0;
+    float m_hitRecoveryTime = 0.0f;
+    float m_packClock = 0.0f;
+    float m_medPackUseStart = -1.0f;
+    float m_repairUseStart = -1.0f;
+    int m_speedBlendMode = 0;
+    float m_speedBlend = 0.0f;
+    bool m_weaponsForcedHidden = false;
+    bool m_autoReload = false;
+    float m_speechProgress = 0.0f;
+    int m_lastBoneMask = -1;
+};
+
+} // namespace vorn::mox2::world
