@@ -34,6 +34,7 @@
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/modes/GameModeManager.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
 #include "io/IoModule.h"
@@ -391,9 +392,16 @@ bool Setup::initWorld()
 {
     if (!loadPreStartUp())
         return false;
-    // CONNECT: gameModeManager = new GameModeManager("GameModeSettings.wst",
-    // "DefaultGameModeSettings.wst", "Texture/insignia"); init(),
-    // initGameMode(0), initGameMode(2) when the game modes land.
+    // The game modes: custom combat and Evolution are read now, and
+    // Evolution stays the active mode.
+    if (gameModeManager == m_gameModes)
+        gameModeManager = nullptr;
+    delete m_gameModes;
+    m_gameModes = new GameModeManager("GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia");
+    gameModeManager = m_gameModes;
+    gameModeManager->init();
+    gameModeManager->initGameMode(GameModeManager::CustomCombatSlot);
+    gameModeManager->initGameMode(GameModeManager::EvolutionSlot);
     initTime();
     // CONNECT: levelManager = new LevelManager(); initLevels("QzTarvish/Levels/")
     // when the level catalogue lands.

@@ -35,6 +35,7 @@
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/IItemObject.h"
+#include "game/modes/GameModeManager.h"
 #include "game/objects/QZPlayer.h"
 #include "io/File.h"
 #include "io/FileManager.h"
@@ -494,7 +495,6 @@ constexpr std::uint32_t kObjectSpawnerTemplateClass = 38049;
 constexpr std::uint32_t kControlPointTemplateClass = 38053;
 constexpr int kCustomCombatMode = 5;
 
-ICustomCombat* g_customCombat = nullptr;
 RandomSource g_botNameRandom = &std::rand;
 
 // Once per process: later custom combat levels keep what the first gave.
@@ -514,11 +514,6 @@ void preCacheTemplate(const std::string& name)
 
 } // namespace
 
-void setCustomCombat(ICustomCombat* customCombat)
-{
-    g_customCombat = customCombat;
-}
-
 void setBotNameRandomSource(RandomSource source)
 {
     g_botNameRandom = source ? source : &std::rand;
@@ -531,12 +526,15 @@ void Game::setTeamSkin(int team, int skin, const std::string& templateName)
         return;
     }
     // Without the custom combat settings there is nothing to take yet.
-    if (g_skinsTakenFromCustomCombat || !g_customCombat)
+    if (g_skinsTakenFromCustomCombat || !gameModeManager)
         return;
     for (int side = 1; side <= 2; ++side) {
+        const CustomCombat::Team* record = gameModeManager->getCustomCombat()->getTeam(side);
+        if (!record)
+            continue;
         int index = 1;
-        for (const std::string& name : g_customCombat->getSkinNames(side))
-            m_allSkins[side].emplace(index++, name);
+        for (const auto& skin : record->m_skins)
+            m_allSkins[side].emplace(index++, skin->getName());
     }
     g_skinsTakenFromCustomCombat = true;
 }
@@ -556,15 +554,18 @@ void Game::setKit(int team, int index, const std::string& templateName)
         getKits(team).emplace(index + 256 * team, templateName);
         return;
     }
-    if (g_kitsTakenFromCustomCombat || !g_customCombat)
+    if (g_kitsTakenFromCustomCombat || !gameModeManager)
         return;
     for (int side = 1; side <= 2; ++side) {
-        const std::vector<std::vector<ICustomCombat::KitEntry>> classes = g_customCombat->getKitClasses(side);
-        const int classCount = static_cast<int>(classes.size());
+        const CustomCombat::Team* record = gameModeManager->getCustomCombat()->getTeam(side);
+        if (!record)
+            continue;
+        const int classCount = static_cast<int>(record->m_classes.size());
         for (int c = 0; c < classCount; ++c) {
-            for (int e = 0; e < static_cast<int>(classes[c].size()); ++e) {
-                if (classes[c][e].enabled)
-                    getKits(side).emplace(c + e * classCount + 256 * side, classes[c][e].name);
+            const auto& kits = record->m_classes[static_cast<size_t>(c)]->m_kits;
+            for (int e = 0; e < static_cast<int>(kits.size()); ++e) {
+                if (kits[static_cast<size_t>(e)]->getEnabled())
+                    getKits(side).emplace(c + e * classCount + 256 * side, kits[static_cast<size_t>(e)]->getName());
             }
         }
     }

@@ -27,24 +27,6 @@ protected:
 };
 void setStatisticsIds(IStatisticsIds* ids);
 
-// The custom combat settings, when the game mode library is in: the skins
-// and kits of a team's record fill the tables once in custom combat.
-class ICustomCombat {
-public:
-    struct KitEntry {
-        std::string name;
-        bool enabled = false;
-    };
-    // The skin names of the team's record, in list order.
-    virtual std::vector<std::string> getSkinNames(int team) = 0;
-    // The team's kit classes, each with its entries.
-    virtual std::vector<std::vector<KitEntry>> getKitClasses(int team) = 0;
-
-protected:
-    ~ICustomCombat() = default;
-};
-void setCustomCombat(ICustomCombat* customCombat);
-
 // The random numbers of the bot names: the C library's by default.
 using RandomSource = int (*)();
 void setBotNameRandomSource(RandomSource source);

@@ -671,6 +671,8 @@ protected:
     void gameStatusEndGame(float dt);
     void bleedTickets(float dt);
     void decideRoundResult(int winner);
+    // In Evolution: the current level is not the last map of its scenario.
+    bool isEvolutionLevelMismatch();
     void logEndGame(const char* reason, int winner, QZPlayer* scorer);
     int roundStartTickets(int team);
     void applyDelayedDamage();

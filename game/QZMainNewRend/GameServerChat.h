@@ -1,7 +1,7 @@
 #pragma once
 // What chat, radio, votes and bans of the server game need beside the game
-// server itself: the vote record, and the AI radio and the evolution mode,
-// which their libraries register while they exist.
+// server itself: the vote record, and the AI radio, which its library
+// registers while it exists.
 
 #include <map>
 #include <string>
@@ -28,18 +28,6 @@ void setAIRadio(IAIRadio* radio);
 IAIRadio* getAIRadio();
 
 } // namespace ai
-
-// The evolution mode's side of a map change forced by a vote or an
-// administrator; null while the mode's library is not in.
-class IEvolutionMapChange {
-public:
-    virtual void setForcedMapChange(const std::string& mapName) = 0;
-
-protected:
-    ~IEvolutionMapChange() = default;
-};
-void setEvolutionMapChange(IEvolutionMapChange* evolution);
-IEvolutionMapChange* getEvolutionMapChange();
 
 // One vote: its option range, the ballots by player id and their counts.
 class Vote {

@@ -37,6 +37,7 @@
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/PlayerEvents.h"
 #include "net/transport/INetServer.h"
@@ -204,6 +205,9 @@ void GameServer::linkPlayer(ClientConnection* client, QZPlayer* player)
     client->setPlayer(link.get());
     client->ghosts().setPlayer(link.get());
     m_clientPlayers[id] = std::move(link);
+    // The Evolution keeps its records by the connection's identity.
+    if (player)
+        player->setIdentity(getClientIdentity(client->getConnectionId()));
 }
 
 void GameServer::unlinkPlayer(int connectionId)
@@ -929,6 +933,8 @@ void GameServer::handleCreatePlayerEvent(int connectionId, ClientConnection* cli
     player->setRenderView(view);
     player->setIsRemote(true);
     linkPlayer(client, player);
+    if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager)
+        gameModeManager->getEvolution()->setPlayerStats(player);
     if (client->isClientReady())
         player->setIsConnected(true);
     // Only an accepted client gets here, so its world database has gone out
@@ -1076,6 +1082,10 @@ int GameServer::destroyPlayer(QZPlayer* player)
         if (!identity.empty())
             addKeyToBanList(identity, "round");
     }
+    // A player who leaves before the end game loses its Evolution record.
+    const int status = static_cast<int>(m_gameStatus);
+    if (gameModeManager && status != 2 && status != 5 && getClient(id))
+        gameModeManager->getEvolution()->removePlayer(player);
     if (!player->getIsAIPlayer())
         --m_humanPlayerCount;
     --m_totalPlayerCount;
@@ -1165,6 +1175,8 @@ int GameServer::sendDatabase(int connectionId)
             if (!player)
                 continue;
             if (player->getId() == connectionId) {
+                if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager)
+                    gameModeManager->getEvolution()->setPlayerStats(player);
                 client->gameEvents().addEvent(playerCreation(player, false));
                 for (auto& [otherId, other] : m_clientConnections)
                     if (other != client && other->m_databaseSent)

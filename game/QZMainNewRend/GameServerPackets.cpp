@@ -16,6 +16,7 @@
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/transport/INetServer.h"
 
@@ -83,6 +84,29 @@ float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float 
     const float projectileTerm = projectile ? 0.3f : 0.0f;
     return (viewTerm + distanceTerm + speedTerm + projectileTerm) * basePriority;
 }
+
+namespace {
+
+// The team records of game teams 1 and 2 and what each may use; a team
+// without a record is sent with no name and nothing enabled.
+CustomCombatEvent customCombatEvent()
+{
+    const CustomCombat* mode = gameModeManager ? gameModeManager->getCustomCombat() : nullptr;
+    const CustomCombat::Team* one = mode ? mode->getTeam(1) : nullptr;
+    const CustomCombat::Team* two = mode ? mode->getTeam(2) : nullptr;
+    const auto name = [](const CustomCombat::Team* team) { return team ? team->getName() : std::string(); };
+    const auto bits = [](const CustomCombat::Team* team, std::uint8_t (CustomCombat::Team::*get)() const) {
+        return team ? (team->*get)() : std::uint8_t{0};
+    };
+    return CustomCombatEvent(name(one), name(two), bits(one, &CustomCombat::Team::getEnabledKits),
+                             bits(two, &CustomCombat::Team::getEnabledKits),
+                             bits(one, &CustomCombat::Team::getEnabledSkins),
+                             bits(two, &CustomCombat::Team::getEnabledSkins),
+                             bits(one, &CustomCombat::Team::getEnabledWeapons),
+                             bits(two, &CustomCombat::Team::getEnabledWeapons));
+}
+
+} // namespace
 
 std::string GameServer::getClientIdentity(int connectionId) const
 {
@@ -170,6 +194,8 @@ void GameServer::processReceivedPackets()
             client->initChallengeString(nullptr);
             std::string gameName = strcasecmp(mapId.c_str(), "xpack1") == 0 ? "xpack1" : "QzTarvish";
             client->gameEvents().addEvent(ChallengeEvent(client->getChallenge(), gameName, m_levelCheckOrdinal, 0));
+            if (static_cast<int>(m_gamePlayMode) == 5)
+                client->gameEvents().addEvent(customCombatEvent());
             setConnectionType(connectionId, ConnectionType{});
             chokeBandwidth();
             break;

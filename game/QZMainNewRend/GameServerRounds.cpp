@@ -25,6 +25,7 @@
 #include "game/objects/DriverServices.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/modes/GameModeManager.h"
 #include "game/objects/QZPlayer.h"
 #include "net/events/AdmissionEvents.h"
 #include "net/events/ScoreEvents.h"
@@ -299,9 +300,12 @@ void GameServer::sendGameRules()
 int GameServer::roundStartTickets(int team)
 {
     int tickets = rounds::startTickets(m_numberOfTickets[team - 1], m_ticketRatio, m_maxNrOfPlayers);
-    // The Evolution mode's tickets come with the game modes; other modes may
+    // Evolution carries its tickets left from map to map; other modes may
     // carry the last round's tickets over.
-    if (static_cast<int>(m_gamePlayMode) != 6 && setup && setup->m_serverSettings.m_ticketsCarryOver)
+    if (static_cast<int>(m_gamePlayMode) == 6) {
+        if (gameModeManager)
+            tickets += gameModeManager->getEvolution()->getTicketsLeft(team);
+    } else if (setup && setup->m_serverSettings.m_ticketsCarryOver)
         if (const mox2::world::TeamScore* score = teamScore(team))
             tickets += score->m_carriedTickets;
     return tickets;
@@ -346,9 +350,22 @@ void GameServer::gamaStatusFirstPreGame()
     }
     for (int team = 1; team <= 2; ++team) {
         const int tickets = roundStartTickets(team);
-        if (mox2::world::TeamScore* score = teamScore(team))
+        if (mox2::world::TeamScore* score = teamScore(team)) {
             score->setTickets(tickets);
+            if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager)
+                score->m_roundsWon = gameModeManager->getEvolution()->getVictories(team);
+        }
     }
+}
+
+bool GameServer::isEvolutionLevelMismatch()
+{
+    // The round counts for the Evolution only on the last map of its scenario.
+    if (static_cast<int>(m_gamePlayMode) != 6 || !gameModeManager || !setup)
+        return false;
+    const std::string level = setup->getCurrentLevel();
+    const Evolution::Scenario* scenario = gameModeManager->getEvolution()->getActiveScenario(level);
+    return scenario && !scenario->m_maps.empty() && !sameName(scenario->m_maps.back()->getName(), level);
 }
 
 void GameServer::gameStatusPreGame(float dt)
@@ -459,11 +476,18 @@ void GameServer::gameStatusPlaying(float dt)
         }
         logEndGame("timeLimit", winner, nullptr);
     }
-    // The challenge mode of single-player games is not part of the server.
+    // A challenge decides its round by its rules.
+    if (static_cast<int>(m_singlePlayerMode) == 3 && gameModeManager) {
+        std::wstring text;
+        winner = gameModeManager->getChallengeMode()->checkWinner(text, winner != -1);
+    }
     if (winner >= 0) {
         decideRoundResult(winner);
         setGameStatus(static_cast<GameStatus>(2));
     }
+    // A round won away from the scenario's last map counts for nobody.
+    if (isEvolutionLevelMismatch() && mox2::world::scoreManager)
+        mox2::world::scoreManager->setVictoryType(6);
 }
 
 void GameServer::applyDelayedDamage()
@@ -575,25 +599,38 @@ void GameServer::decideRoundResult(int winner)
     if (!scores)
         return;
     const int mode = static_cast<int>(m_gamePlayMode);
-    scores->setWinner(static_cast<std::uint8_t>(winner), mode == 6);
+    const bool mismatch = isEvolutionLevelMismatch();
+    scores->setWinner(static_cast<std::uint8_t>(mismatch ? 0 : winner), mode == 6);
     const int single = static_cast<int>(m_singlePlayerMode);
-    if (single == 3) {
-        scores->setVictoryType(5);
+    if (single == 2 || single == 3) {
+        QZPlayer* local =
+            mox2::world::playerManager ? getQZPlayer(mox2::world::playerManager->getLocalHumanPlayer()) : nullptr;
+        if (local && local->getTeam() == winner && gameModeManager)
+            gameModeManager->unlockInsignia(winner);
+        if (single == 3)
+            scores->setVictoryType(5);
         return;
     }
-    if (single == 2)
-        return;
     if (!ticketMode(mode)) {
         scores->setVictoryType(winner != 0 ? 1 : 0);
         return;
     }
-    const int decided = scores->getWinner();
+    const int decided = mismatch ? winner : scores->getWinner();
     if (decided != 1 && decided != 2) {
         scores->setVictoryType(0);
         return;
     }
     const float r1 = rounds::ticketShare(ticketsOf(1), m_maxNrOfPlayers, m_numberOfTickets[0], m_ticketRatio);
     const float r2 = rounds::ticketShare(ticketsOf(2), m_maxNrOfPlayers, m_numberOfTickets[1], m_ticketRatio);
+    if (mode == 6 && gameModeManager) {
+        Evolution* evolution = gameModeManager->getEvolution();
+        const mox2::world::TeamScore* s1 = teamScore(1);
+        const mox2::world::TeamScore* s2 = teamScore(2);
+        evolution->m_ticketsLeftTeam1 = ticketsOf(1);
+        evolution->m_ticketsLeftTeam2 = ticketsOf(2);
+        evolution->m_victoriesTeam1 = s1 ? s1->m_roundsWon : 0;
+        evolution->m_victoriesTeam2 = s2 ? s2->m_roundsWon : 0;
+    }
     const float own = decided == 1 ? r1 : r2, other = decided == 1 ? r2 : r1;
     const float margin = own > other ? own - other : 0.0f;
     scores->setVictoryType(static_cast<std::uint8_t>(rounds::victoryType(margin, m_minorVictory, m_majorVictory)));
@@ -644,6 +681,8 @@ void GameServer::gameStatusEndGame(float dt)
         else
             gameStatusFirstEndGame();
     } else if (m_firstEndGame) {
+        if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager)
+            gameModeManager->getEvolution()->updateEvolStats();
         gameStatusFirstEndGame();
     }
     if (rounds::multiplayerRole() == 0)
@@ -686,6 +725,11 @@ void GameServer::gameStatusEndGame(float dt)
         m_nrOfRounds -= 1;
         return;
     }
+    if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager && setup) {
+        gameModeManager->getEvolution()->updateMapAndNbrRoundsPlayed(setup->getCurrentLevel(),
+                                                                     static_cast<int>(m_nrOfRounds));
+        gameModeManager->saveData(GameModeManager::EvolutionSlot);
+    }
     if (setup)
         setup->saveServerSettings(setup->m_serverSettings);
     const std::string password = getReconnectPassword();
@@ -722,6 +766,8 @@ void GameServer::restartProcess(const std::string& arguments)
 void GameServer::restartServer()
 {
     m_serverRestartRequested = true;
+    if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager)
+        gameModeManager->getEvolution()->prepareNextEvolution(static_cast<int>(m_nrOfRounds));
     setGameStatus(static_cast<GameStatus>(2));
 }
 
@@ -746,6 +792,10 @@ void GameServer::restartMap()
         mox2::world::scoreManager->reset();
     for (QZPlayer* player : allPlayers())
         player->resetStats();
+    if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager) {
+        gameModeManager->setActiveGameMode(GameModeManager::EvolutionSlot);
+        gameModeManager->getEvolution()->resetGameStats();
+    }
     const int tickets[2] = {roundStartTickets(1), roundStartTickets(2)};
     setCurrentNumberOfTickets(1, tickets[0]);
     setCurrentNumberOfTickets(2, tickets[1]);

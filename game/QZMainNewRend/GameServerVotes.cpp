@@ -13,6 +13,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/modes/GameModeManager.h"
 #include "game/objects/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/ScoreEvents.h"
@@ -23,7 +24,6 @@ namespace vorn::qz {
 namespace {
 
 Vote::Clock g_voteClock = nullptr;
-IEvolutionMapChange* g_evolution = nullptr;
 
 constexpr float kSecondsBetweenIssuedVotes = 180.0f;
 constexpr int kKickReason = 21;
@@ -50,21 +50,11 @@ int mapListLength()
 
 void tellEvolutionOfMapChange(GamePlayMode mode, const std::string& map)
 {
-    if (mode == GPM_EVOL && g_evolution)
-        g_evolution->setForcedMapChange(map);
+    if (mode == GPM_EVOL && gameModeManager)
+        gameModeManager->getEvolution()->setForcedMapChange(map);
 }
 
 } // namespace
-
-void setEvolutionMapChange(IEvolutionMapChange* evolution)
-{
-    g_evolution = evolution;
-}
-
-IEvolutionMapChange* getEvolutionMapChange()
-{
-    return g_evolution;
-}
 
 // ---- The vote record
 

@@ -17,6 +17,7 @@
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/modes/GameModeManager.h"
 #include "game/objects/IGame.h"
 #include "net/replication/GameNetworked.h"
 
@@ -145,9 +146,17 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
         case GPM_EVOL:
             server->setGameStartup("conquest.con");
             game->setGamePlayMode(m_currentGamePlayMode);
-            // CONNECT: the custom combat and Evolution data with the game modes.
-            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
-                << "Game mode " << gpmToString(m_currentGamePlayMode) << " starts without its game mode data";
+            // A restarted Evolution goes on from its saved state; a fresh one
+            // replaces it.
+            if (m_currentGamePlayMode == GPM_EVOL && gameModeManager) {
+                gameModeManager->setActiveGameMode(GameModeManager::EvolutionSlot);
+                if (m_restartFlag) {
+                    gameModeManager->loadData(GameModeManager::EvolutionSlot);
+                } else {
+                    gameModeManager->loadDefaultData(GameModeManager::EvolutionSlot);
+                    gameModeManager->getEvolution()->saveData();
+                }
+            }
             break;
         default:
             break;

@@ -11,6 +11,7 @@
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/modes/GameModeManager.h"
 #include "game/objects/IGame.h"
 #include "io/ArchiveChecksum.h"
 #include "io/FileManager.h"
@@ -149,12 +150,34 @@ void Setup::storeMaplist(const campaign_desc_t& level)
 
 void Setup::storeEvolMapList()
 {
-    // CONNECT: with the game modes, reset the Evolution data when
-    // m_resetEvolData is set (and save the settings), load it, and start
-    // from its next map ("next" meaning the map list's following level).
-    // Until then no Evolution map is known: the first map list entry starts.
-    campaign_desc_t level{std::string(), m_customGame.id, GPM_EVOL};
-    if (!m_mapList.empty()) {
+    if (!gameModeManager) {
+        campaign_desc_t level{std::string(), m_customGame.id, GPM_EVOL};
+        if (!m_mapList.empty()) {
+            level = m_mapList.front();
+            storeMaplist(level);
+        }
+        setCurrentLevel(level);
+        return;
+    }
+    if (m_serverSettings.m_resetEvolData) {
+        gameModeManager->setActiveGameMode(GameModeManager::EvolutionSlot);
+        gameModeManager->getActiveGameMode()->resetData();
+        m_serverSettings.m_resetEvolData = false;
+        saveServerSettings(m_serverSettings);
+    }
+    gameModeManager->loadData(GameModeManager::EvolutionSlot);
+    std::string nextMap = gameModeManager->getEvolution()->m_nextMap;
+    // The saved file names a level folder: a name that is no plain one is
+    // not followed.
+    if (!nextMap.empty() && mox2::compareIgnoreCase(nextMap, "next") != 0 && !isValidPathName(nextMap)) {
+        settingsWarning("The Evolution names a next map that is no level name; the map list starts over");
+        nextMap.clear();
+    }
+    campaign_desc_t level{nextMap, m_customGame.id, GPM_EVOL};
+    if (mox2::compareIgnoreCase(nextMap, "next") == 0) {
+        level = nextLevelInMaplist(true);
+        storeMaplist(level);
+    } else if (nextMap.empty() && !m_mapList.empty()) {
         level = m_mapList.front();
         storeMaplist(level);
     }
@@ -165,9 +188,14 @@ const campaign_desc_t& Setup::nextLevelInMaplist(bool wrap)
 {
     if (!m_nextLevel.levelName.empty())
         return m_nextLevel;
-    // CONNECT: while the running game plays Evolution, the current level is
-    // the Evolution scenario that holds m_currentLevel, in mode 6.
-    const campaign_desc_t current{m_currentLevel, m_customGame.id, m_currentGamePlayMode};
+    // While the running game plays Evolution the map list names scenarios:
+    // the current entry is the scenario that holds the current level.
+    campaign_desc_t current{m_currentLevel, m_customGame.id, m_currentGamePlayMode};
+    if (game && game->getGamePlayMode() == GPM_EVOL && gameModeManager) {
+        current.gamePlayMode = GPM_EVOL;
+        if (const Evolution::Scenario* scenario = gameModeManager->getEvolution()->getActiveScenario(m_currentLevel))
+            current.levelName = scenario->getName();
+    }
     for (auto entry = m_mapList.begin(); entry != m_mapList.end(); ++entry) {
         if (*entry == current) {
             if (std::next(entry) != m_mapList.end())
@@ -196,11 +224,11 @@ bool Setup::setNextLevel(const campaign_desc_t& desc)
 {
     const GamePlayMode mode = desc.gamePlayMode;
     if (mode == m_currentGamePlayMode && mode == GPM_EVOL) {
-        // CONNECT: look the name up among the Evolution scenarios when the
-        // game modes land; until then none is known.
-        mox2::Debug(mox2::DT_Log, __FILE__, __LINE__, "")
-            << "Invalid Evolution name: " << (isValidPathName(desc.levelName) ? desc.levelName : "(refused text)");
-        return false;
+        if (!gameModeManager || !findObject(desc.levelName, gameModeManager->getEvolution()->m_scenarios)) {
+            mox2::Debug(mox2::DT_Log, __FILE__, __LINE__, "")
+                << "Invalid Evolution name: " << (isValidPathName(desc.levelName) ? desc.levelName : "(refused text)");
+            return false;
+        }
     }
     if (mode != m_currentGamePlayMode && (mode == GPM_EVOL || m_currentGamePlayMode == GPM_EVOL))
         return false;
@@ -318,7 +346,8 @@ void Setup::runNextLevel()
 {
     if (m_currentGamePlayMode == GPM_EVOL) {
         const campaign_desc_t level = nextLevelInMaplist(true);
-        // CONNECT: tell the Evolution game mode setForcedMapChange(level.levelName).
+        if (gameModeManager)
+            gameModeManager->getEvolution()->setForcedMapChange(level.levelName);
         storeMaplist(level);
     }
     endMapNow();

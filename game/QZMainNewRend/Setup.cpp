@@ -14,6 +14,7 @@
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/Restart.h"
 #include "game/QZMainNewRend/SimpleParser.h"
+#include "game/modes/GameModeManager.h"
 #include "io/System.h"
 #include "io/UnixFileSystem.h"
 
@@ -37,6 +38,11 @@ public:
     {
         return setup ? setup->getValidSaveSettingsDir(path) : path;
     }
+    std::string getValidLoadSettingsDir(const std::string& path) override
+    {
+        return setup ? setup->getValidLoadSettingsDir(path) : path;
+    }
+    std::string getCurrentLevel() override { return setup ? setup->getCurrentLevel() : std::string(); }
     matchmaking::StatsRecorder* getStatsRecorder() override { return setup ? setup->getStatsRecorder() : nullptr; }
     std::string getRunningModName() override { return setup ? setup->getCurrentCustomGame().id : std::string(); }
     int getCurrentGamePlayMode() override { return setup ? static_cast<int>(setup->m_currentGamePlayMode) : -1; }
@@ -147,6 +153,11 @@ Setup::~Setup()
     destroyStatusMonitor();
     delete m_multiplayerLobby;
     m_multiplayerLobby = nullptr;
+    // The game modes live as long as the driver that made them.
+    if (gameModeManager == m_gameModes)
+        gameModeManager = nullptr;
+    delete m_gameModes;
+    m_gameModes = nullptr;
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {

@@ -59,6 +59,7 @@ const char* getVersionNumber();
 // library and a sleep to a deadline on it; tests put a scripted clock in its
 // place.
 class StatusMonitor;
+class GameModeManager;
 class EventLogger;
 class QzMultiplayerLobby;
 
@@ -349,6 +350,8 @@ public:
     // subsystems read and set them directly.
     std::string m_commandLine;
     bool m_restartFlag = false;
+    // The game modes this driver made at world start.
+    GameModeManager* m_gameModes = nullptr;
     std::string m_playerName, m_playerPassword;
     bool m_joinServer = false, m_joinInternet = false;
     std::string m_joinServerAddress;

@@ -10,6 +10,7 @@
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/modes/GameModeManager.h"
 #include "game/objects/IGame.h"
 #include "net/replication/GameNetworked.h"
 
@@ -169,9 +170,9 @@ void StatusMonitor::drawHeader(const Setup& driver, int)
     out(4, 41, line);
 
     if (server) {
-        // Without the game modes no evolution rounds are counted.
+        // Evolution counts its passes through the scenario.
         const long round = driver.m_currentGamePlayMode == GPM_EVOL
-                               ? 0
+                               ? (gameModeManager ? gameModeManager->getEvolution()->m_nbrRoundsPlayed : 0)
                                : static_cast<long>(settings.m_numberOfRounds) -
                                      static_cast<long>(server->getNrOfRounds()) + 1;
         out(5, 41, "Round: " + std::to_string(round) + "/" + std::to_string(settings.m_numberOfRounds) + " ( " +

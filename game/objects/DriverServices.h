@@ -1,8 +1,8 @@
 #pragma once
-// What the game objects ask of the driver above them: the save folder of a
-// settings path and the statistics recorder. The driver registers its
-// services when it starts and removes them (null) before it goes; while
-// none are registered, the steps that need them are skipped.
+// What the game objects ask of the driver above them: the folders of a
+// settings path, the current level and the statistics recorder. The driver
+// registers its services when it starts and removes them (null) before it
+// goes; while none are registered, the steps that need them are skipped.
 
 #include <string>
 
@@ -79,6 +79,10 @@ class IDriverServices {
 public:
     // The folder the file of a settings path is saved in.
     virtual std::string getValidSaveSettingsDir(const std::string& path) = 0;
+    // The file of a settings path to read.
+    virtual std::string getValidLoadSettingsDir(const std::string& path) = 0;
+    // The name of the level being played.
+    virtual std::string getCurrentLevel() = 0;
     // The statistics recorder, or null (the dedicated server makes none).
     virtual matchmaking::StatsRecorder* getStatsRecorder() = 0;
     // What a recorded round reads of the driver: the mod the server runs,

@@ -265,6 +265,12 @@ public:
             m_medals[place] = count;
     }
     const PlayerNetState& netState(int index) const { return m_history[index & 15]; }
+    // Seconds played, carried across maps by the Evolution.
+    double getPlayingTime() const { return m_playingTime; }
+    void setPlayingTime(double seconds) { m_playingTime = seconds; }
+    // The identity string of the player's connection; empty without one.
+    const std::string& getIdentity() const { return m_identity; }
+    void setIdentity(const std::string& identity) { m_identity = identity; }
 
     // Bits of all player records written and read.
     static std::uint32_t m_bitsWrittenThisFrame;
@@ -318,6 +324,8 @@ private:
     std::int32_t m_teamKillCount = 0;
     std::int32_t m_unpaidTeamKillPenalties = 0;
     std::string m_kickReason;
+    double m_playingTime = 0.0;
+    std::string m_identity;
     float m_lastVoteTime[3] = {0.0f, 0.0f, 0.0f};
     std::unique_ptr<ActionBuffer> m_actionBuffer;
     std::list<mox2::world::IObject*> m_objectList;

@@ -27,6 +27,7 @@
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/ServerSettings.h"
 #include "io/IoModule.h"
+#include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/events/PlayerEvents.h"
@@ -262,6 +263,40 @@ TEST_F(GameServerJoin, JoinRunsFromChallengeToReadyAndEventsBeforeTheChallengeAr
     transport.push(mox2::io::PROk, 9, {0xFF, 0x13});
     server->processReceivedPackets();
     EXPECT_TRUE(server->isClientReady(4));
+}
+
+TEST_F(GameServerJoin, GameModesFollowTheConnection)
+{
+    qz::GameModeManager modes("GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia");
+    qz::gameModeManager = &modes;
+
+    // Custom combat: its teams follow the challenge.
+    server->setGamePlayMode(qz::GPM_CCOMBAT);
+    Peer first;
+    connect(3);
+    EXPECT_EQ(first.drain(client(3)), (std::vector<qz::GameEventType>{qz::GEServerInfoEvent, qz::GEServerInfoEvent2,
+                                                                       qz::GEChallenge, qz::GECustomCombat}));
+
+    // Evolution: a player is restored by the identity of its connection,
+    // and loses the record when it leaves during the round.
+    server->setGamePlayMode(qz::GPM_EVOL);
+    qz::Evolution& evolution = *modes.getEvolution();
+    evolution.m_playerStats.push_back(std::make_unique<qz::Evolution::PlayerInfo>());
+    evolution.m_playerStats.back()->m_id = "player-key.1";
+    evolution.m_playerStats.back()->m_kills = 3;
+    evolution.m_playerStats.back()->m_score = 9;
+    evolution.m_playerStats.back()->m_team = 2;
+    Peer peer;
+    qz::QZPlayer* player = join(5, peer, "Back", 1);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getIdentity(), "player-key.1");
+    EXPECT_EQ(player->getKills(), 3);
+    EXPECT_EQ(player->getScore(), 9);
+    EXPECT_EQ(player->getTeam(), 2);
+    server->setGameStatus(static_cast<qz::GameStatus>(1));
+    EXPECT_TRUE(server->destroyPlayer(5));
+    EXPECT_TRUE(evolution.m_playerStats.empty());
+    qz::gameModeManager = nullptr;
 }
 
 TEST_F(GameServerJoin, AWrongChecksumOrAShortChallengeFailsTheContentCheck)

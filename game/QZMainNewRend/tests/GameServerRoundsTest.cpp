@@ -27,6 +27,7 @@
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/Item.h"
+#include "game/modes/GameModeManager.h"
 
 using namespace vorn;
 using namespace roundstest;
@@ -885,6 +886,71 @@ TEST_F(Rounds, NextRoundCarriesSwitchedTicketsAndVictories)
     frames(1);
     EXPECT_EQ(team(1).m_tickets, 100 + 50);
     EXPECT_EQ(team(2).m_tickets, 100 + 30);
+}
+
+TEST_F(Rounds, EvolutionCarriesTicketsVictoriesAndPlayersAcrossTheMap)
+{
+    qz::GameModeManager modes("GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia");
+    qz::gameModeManager = &modes;
+    qz::Evolution& evolution = *modes.getEvolution();
+    auto scenario = std::make_unique<qz::Evolution::Scenario>();
+    for (const char* name : {"alpha", "beta"}) {
+        scenario->m_maps.push_back(std::make_unique<qz::GMEnableObject>());
+        scenario->m_maps.back()->setName(name);
+    }
+    evolution.m_scenarios.push_back(std::move(scenario));
+    evolution.m_ticketsLeftTeam1 = 20;
+    evolution.m_ticketsLeftTeam2 = 5;
+    evolution.m_victoriesTeam1 = 2;
+    evolution.m_victoriesTeam2 = 1;
+    driver.m_currentLevel = "ALPHA";
+    server.setGamePlayMode(qz::GPM_EVOL);
+    server.setMaxNrOfPlayers(16);
+    server.setNumberOfTickets(1, 100);
+    server.setNumberOfTickets(2, 100);
+    server.setNrOfRounds(1);
+    server.setTimeBeforeRestartMap(1.0f);
+    qz::QZPlayer* anna = addPlayer(1, 2);
+    anna->setIdentity("anna");
+    anna->getRoundScores().m_kills = 4;
+    addPlayer(2, 1);
+
+    // The round starts with the tickets left and the victories so far.
+    server.resetTimers();
+    frames(1);
+    EXPECT_EQ(team(1).m_tickets, 100 + 20);
+    EXPECT_EQ(team(2).m_tickets, 100 + 5);
+    EXPECT_EQ(team(1).m_roundsWon, 2);
+    EXPECT_EQ(team(2).m_roundsWon, 1);
+
+    // Won on a map that is not the scenario's last: the win counts for
+    // nobody, the tickets and victories go back into the Evolution.
+    team(2).setTickets(0);
+    frames(1);
+    EXPECT_EQ(static_cast<int>(server.getGameStatus()), 2);
+    EXPECT_EQ(mox2::world::scoreManager->getWinner(), 0);
+    EXPECT_EQ(mox2::world::scoreManager->getVictoryType(), 6);
+    EXPECT_EQ(evolution.getTicketsLeft(1), 120);
+    EXPECT_EQ(evolution.getTicketsLeft(2), 0);
+    EXPECT_EQ(evolution.getVictories(1), 2);
+
+    // The map ends: the players are stored, the next map is the scenario's.
+    for (int frame = 0; frame < 100 && server.restarts.empty(); ++frame)
+        frames(1);
+    ASSERT_EQ(server.restarts.size(), 1u);
+    ASSERT_EQ(evolution.m_playerStats.size(), 1u) << "only a player with an identity has a record";
+    EXPECT_EQ(evolution.m_playerStats[0]->m_id, "anna");
+    EXPECT_EQ(evolution.m_playerStats[0]->m_kills, 4);
+    EXPECT_EQ(evolution.m_playerStats[0]->m_team, 2);
+    EXPECT_EQ(evolution.m_nextMap, "beta");
+    EXPECT_EQ(modes.getActiveGameMode(), &evolution) << "saved from the Evolution";
+
+    // An ordered restart starts the evolution over.
+    server.restartServer();
+    EXPECT_EQ(evolution.m_nextMap, "next");
+    EXPECT_TRUE(evolution.m_playerStats.empty());
+    EXPECT_EQ(evolution.getVictories(1), 0);
+    qz::gameModeManager = nullptr;
 }
 
 TEST_F(Rounds, SpawningEveryThirdFrameOnePlayerAtATime)

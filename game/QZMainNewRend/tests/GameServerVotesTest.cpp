@@ -10,6 +10,7 @@
 #include "BanTransport.h"
 #include "GameServerChatSupport.h"
 #include "SettingsScriptSupport.h"
+#include "game/modes/GameModeManager.h"
 
 using namespace vorn;
 using chattest::ChatServer;
@@ -461,16 +462,11 @@ TEST_F(ServerBans, PasswordsAreForwardedAndTheTaggedPlayerMarked)
     EXPECT_EQ(server.getTagPlayerId(), -1);
 }
 
-struct ForcedMapChanges : qz::IEvolutionMapChange {
-    ForcedMapChanges() { qz::setEvolutionMapChange(this); }
-    ~ForcedMapChanges() { qz::setEvolutionMapChange(nullptr); }
-    void setForcedMapChange(const std::string& map) override { maps.push_back(map); }
-    std::vector<std::string> maps;
-};
-
 TEST_F(ServerBans, AMapTheDriverRefusesLeavesTheLevelAndSaysSo)
 {
-    ForcedMapChanges evolution;
+    qz::GameModeManager modes("GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia");
+    qz::gameModeManager = &modes;
+    const qz::Evolution& evolution = *modes.getEvolution();
     setup.m_mapList = {{"one", "demo", qz::GPM_CQ}, {"two", "nomod", qz::GPM_CQ}};
     server.changeMap(1);
     std::vector<std::string> lines;
@@ -480,12 +476,14 @@ TEST_F(ServerBans, AMapTheDriverRefusesLeavesTheLevelAndSaysSo)
         tail += line + "\n";
     EXPECT_NE(tail.find("Error: This map does not support the current game type!"), std::string::npos) << tail;
     EXPECT_EQ(driverSide.restarts, 0);
-    EXPECT_TRUE(evolution.maps.empty()) << "not the evolution mode";
+    EXPECT_FALSE(evolution.m_forced) << "not the evolution mode";
 
     server.setGamePlayMode(qz::GPM_EVOL);
     server.changeMap("two", "gpm_evol", "nomod");
-    EXPECT_EQ(evolution.maps, std::vector<std::string>{"two"});
+    EXPECT_TRUE(evolution.m_forced);
+    EXPECT_EQ(evolution.m_forcedMap, "two");
     EXPECT_EQ(driverSide.restarts, 0);
+    qz::gameModeManager = nullptr;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CustomCombatSupport.h"
 #include "DriverTestSupport.h"
 #include "GameDoubles.h"
 #include "engine/world/IObjectTemplate.h"
@@ -37,23 +38,6 @@ int nextDraw()
     draws().pop_front();
     return value;
 }
-
-class CustomCombat : public qz::ICustomCombat {
-public:
-    std::vector<std::string> getSkinNames(int team) override
-    {
-        ++asked;
-        return team == 1 ? std::vector<std::string>{"SkinA", "SkinB"} : std::vector<std::string>{"SkinC"};
-    }
-    std::vector<std::vector<KitEntry>> getKitClasses(int team) override
-    {
-        ++asked;
-        if (team != 1)
-            return {};
-        return {{{"Scout", true}, {"ScoutAlt", true}}, {{"Assault", true}, {"AssaultAlt", false}}, {}, {}};
-    }
-    int asked = 0;
-};
 
 TEST(GameTeams, TablesInsertOnlyAndAnswerTeamTwoForOtherNumbers)
 {
@@ -94,8 +78,7 @@ TEST(GameTeams, CustomCombatFillsSkinsAndKitsOncePerProcess)
     game.setTeamSkin(1, 1, "ignored"); // no custom combat yet: nothing
     EXPECT_TRUE(game.getAllSkins().empty());
 
-    CustomCombat customCombat;
-    qz::setCustomCombat(&customCombat);
+    drivertest::CustomCombatModes modes;
     game.setTeamSkin(1, 9, "ignored");
     game.setKit(1, 0, "ignored");
     EXPECT_EQ(game.getTeamSkin(1, 1), "SkinA");
@@ -106,15 +89,14 @@ TEST(GameTeams, CustomCombatFillsSkinsAndKitsOncePerProcess)
     EXPECT_EQ(game.getKits(1), (qz::KitMap{{256, "Scout"}, {257, "Assault"}, {260, "ScoutAlt"}}));
     EXPECT_TRUE(game.getKits(2).empty());
 
-    const int asked = customCombat.asked;
+    // A later level takes nothing, whatever the records say then.
+    modes.manager().getCustomCombat()->m_teams[0]->setName("Changed");
     TestGame next;
     next.setGamePlayMode(static_cast<qz::GamePlayMode>(5));
     next.setTeamSkin(1, 1, "x");
     next.setKit(1, 0, "x");
-    EXPECT_EQ(customCombat.asked, asked);
     EXPECT_TRUE(next.getAllSkins().empty());
     EXPECT_TRUE(next.getKits(1).empty());
-    qz::setCustomCombat(nullptr);
 }
 
 TEST(GameTeams, BotNamesFollowTheDrawOrderAndNumberTakenNames)

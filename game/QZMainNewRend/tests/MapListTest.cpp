@@ -7,6 +7,9 @@
 
 #include "SettingsScriptSupport.h"
 #include "console/Console.h"
+#include "core/RefCounted.h"
+#include "game/modes/GameModeManager.h"
+#include "game/objects/tests/NullGame.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
@@ -103,6 +106,98 @@ TEST_F(MapList, EvolutionEntriesStayApartFromTheOtherModes)
     EXPECT_EQ(setup.m_mapList.front().levelName, "e");
     // No switch into or out of Evolution play.
     EXPECT_FALSE(setup.setNextLevel("b", "GPM_CQ", "demo"));
+}
+
+namespace {
+
+// A running game that plays Evolution.
+class EvolutionGame : public mox2::RefCounted<gametest::NullGame> {
+public:
+    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+    qz::GamePlayMode getGamePlayMode() override { return qz::GPM_EVOL; }
+};
+
+class EvolutionMapList : public MapList {
+protected:
+    void SetUp() override
+    {
+        MapList::SetUp();
+        qz::gameModeManager = &m_modes;
+        addScenario({"alpha", "beta"});
+        addScenario({"gamma"});
+        setCurrent("alpha", qz::GPM_EVOL);
+        setup.addLevel("alpha", "GPM_EVOL", "demo");
+        setup.addLevel("gamma", "GPM_EVOL", "demo");
+    }
+    void TearDown() override
+    {
+        qz::gameModeManager = nullptr;
+        MapList::TearDown();
+    }
+    void addScenario(const std::vector<std::string>& maps)
+    {
+        auto scenario = std::make_unique<qz::Evolution::Scenario>();
+        for (const std::string& name : maps) {
+            scenario->m_maps.push_back(std::make_unique<qz::GMEnableObject>());
+            scenario->m_maps.back()->setName(name);
+        }
+        evolution().m_scenarios.push_back(std::move(scenario));
+    }
+    qz::Evolution& evolution() { return *m_modes.getEvolution(); }
+
+    qz::GameModeManager m_modes{"GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia"};
+};
+
+} // namespace
+
+TEST_F(EvolutionMapList, TheStartFollowsTheEvolutionsNextMap)
+{
+    struct Case {
+        const char* nextMap;
+        const char* current;
+        const char* lastLine; // nullptr: the script is not written
+    };
+    for (const Case& c : {
+             Case{"", "alpha", "game.setCurrentLevel alpha GPM_EVOL demo\n"},
+             Case{"NEXT", "gamma", "game.setCurrentLevel gamma GPM_EVOL demo\n"},
+             Case{"beta", "beta", nullptr},
+             Case{"../../etc", "alpha", "game.setCurrentLevel alpha GPM_EVOL demo\n"},
+         }) {
+        TempDir::put(kMapList, "untouched\n");
+        setCurrent("alpha", qz::GPM_EVOL);
+        evolution().m_nextMap = c.nextMap;
+        setup.storeEvolMapList();
+        EXPECT_EQ(setup.getCurrentLevel(), c.current) << c.nextMap;
+        EXPECT_EQ(lastLine(TempDir::get(kMapList)), c.lastLine ? c.lastLine : "untouched\n") << c.nextMap;
+        EXPECT_EQ(m_modes.getActiveGameMode(), &evolution()) << "loaded into the Evolution";
+    }
+
+    // A reset request is used up and saved.
+    setup.m_serverSettings.m_resetEvolData = true;
+    setup.storeEvolMapList();
+    EXPECT_FALSE(setup.m_serverSettings.m_resetEvolData);
+    EXPECT_NE(TempDir::get("s/settings/serversettings.con").find("game.serverResetEvolData 0"), std::string::npos);
+}
+
+TEST_F(EvolutionMapList, EntriesAreScenariosAndTheirNextIsForced)
+{
+    EXPECT_FALSE(setup.setNextLevel("beta", "GPM_EVOL", "demo")) << "no scenario is named beta";
+    EXPECT_FALSE(setup.setNextLevel("nowhere", "GPM_EVOL", "demo"));
+
+    // While the game plays Evolution, the current entry is the scenario
+    // that holds the current level.
+    auto* game = new EvolutionGame();
+    qz::game = game;
+    setCurrent("beta", qz::GPM_EVOL);
+    EXPECT_EQ(setup.nextLevelInMaplist(false).levelName, "gamma");
+    standin::GameServer server;
+    setup.runNextLevel();
+    EXPECT_EQ(server.restarts, 1);
+    EXPECT_TRUE(evolution().m_forced);
+    EXPECT_EQ(evolution().m_forcedMap, "gamma");
+    EXPECT_EQ(lastLine(TempDir::get(kMapList)), "game.setCurrentLevel gamma GPM_EVOL demo\n");
+    qz::game = nullptr;
+    game->release();
 }
 
 TEST_F(MapList, NamesThatAreNoPlainFolderOrNoInstalledModAreRefused)

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "CustomCombatSupport.h"
 #include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
@@ -66,24 +67,6 @@ public:
     {
         starts.push_back(address + ":" + std::to_string(port) + " [" + password + "] " + std::to_string(botMode));
         return true;
-    }
-};
-
-// The custom combat records of both teams.
-class CustomCombat : public qz::ICustomCombat {
-public:
-    int asked = 0;
-    std::vector<std::string> getSkinNames(int team) override
-    {
-        ++asked;
-        return team == 1 ? std::vector<std::string>{"SkinA", "SkinB"} : std::vector<std::string>{"SkinC"};
-    }
-    std::vector<std::vector<KitEntry>> getKitClasses(int team) override
-    {
-        ++asked;
-        if (team != 1)
-            return {};
-        return {{{"Scout", true}}, {{"Assault", true}, {"Off", false}}};
     }
 };
 
@@ -213,23 +196,21 @@ TEST_F(PlayerLevelCommands, CustomCombatFillsBothTeamsOnceInTheRun)
 {
     // The filling happens once per process: the run is a child of its own.
     const auto run = [this] {
-        CustomCombat customCombat;
-        qz::setCustomCombat(&customCombat);
+        drivertest::CustomCombatModes modes;
         server.setGamePlayMode(static_cast<qz::GamePlayMode>(5));
         game("setTeamSkin", {"1", "9", "Ignored"});
         game("setKit", {"2", "KTAT", "Ignored"});
         const bool filled = server.getTeamSkin(1, 1) == "SkinA" && server.getTeamSkin(1, 2) == "SkinB" &&
                             server.getTeamSkin(2, 1) == "SkinC" && server.getTeamSkin(1, 9).empty() &&
-                            server.getKits(1) == qz::KitMap{{256, "Scout"}, {257, "Assault"}} &&
+                            server.getKits(1) == qz::KitMap{{256, "Scout"}, {257, "Assault"}, {260, "ScoutAlt"}} &&
                             server.getKits(2).empty();
         // A later level of the same run takes nothing.
-        const int asked = customCombat.asked;
         CommandServer next;
         next.setGamePlayMode(static_cast<qz::GamePlayMode>(5));
         qz::game = &next;
         game("setTeamSkin", {"1", "1", "Again"});
         game("setKit", {"1", "KTScout", "Again"});
-        const bool once = customCombat.asked == asked && next.getAllSkins().empty() && next.getKits(1).empty();
+        const bool once = next.getAllSkins().empty() && next.getKits(1).empty();
         std::_Exit(filled && once ? 0 : 1);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");

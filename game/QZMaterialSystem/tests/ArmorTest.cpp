@@ -48,6 +48,8 @@ public:
     void addDestroyedVehicle() override { log.push_back("destroyed"); }
     vorn::matchmaking::PlayerStats* getPlayerStats(int id) override { return id == keptFor ? this : nullptr; }
     std::string getValidSaveSettingsDir(const std::string& path) override { return path; }
+    std::string getValidLoadSettingsDir(const std::string& path) override { return path; }
+    std::string getCurrentLevel() override { return {}; }
     vorn::matchmaking::StatsRecorder* getStatsRecorder() override { return this; }
 
     int keptFor = 4;

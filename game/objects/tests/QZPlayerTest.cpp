@@ -550,6 +550,8 @@ public:
 class Driver : public vorn::qz::IDriverServices {
 public:
     std::string getValidSaveSettingsDir(const std::string& path) override { return base + path; }
+    std::string getValidLoadSettingsDir(const std::string& path) override { return base + path; }
+    std::string getCurrentLevel() override { return {}; }
     vorn::matchmaking::StatsRecorder* getStatsRecorder() override { return recorder; }
     std::string base;
     vorn::matchmaking::StatsRecorder* recorder = nullptr;

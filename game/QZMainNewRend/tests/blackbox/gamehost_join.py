@@ -4,6 +4,11 @@ the wire formats alone (the client pieces of join_client.py).
 
   gamehost_join.py <gamehost>
 
+A second server plays the level in the custom-combat play mode: right
+after the challenge a new client gets the custom-combat event (type 29:
+two counted team names, then the kit, skin and weapon sets of teams 1
+and 2, 8 bits each).
+
 The server runs in a folder of its own on a port chosen free now; the
 client connects from 127.0.0.2. Besides the event section (8-bit count,
 5-bit index, resend flag), packets carry a ghost section: 32-bit tick,
@@ -17,8 +22,10 @@ file name on a first event).
 """
 import hashlib
 import os
+import shutil
 import struct
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -225,13 +232,34 @@ def run(server):
     c.close()
 
 
-def main():
-    exe = sys.argv[1]
-    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', {'serverName': SERVER_NAME})
+def run_custom_combat(server):
+    c = Client(server.port, 'Bravo', '127.0.0.2')
+    check(c.connect(), 'a client joins the custom-combat server')
+    check(c.wait_for('CustomCombat') is not None, 'it gets the custom-combat event')
+    names = [e for e, _ in c.history]
+    check(names[:4] == ['ServerInfo', 'ServerInfo2', 'Challenge', 'CustomCombat'],
+          'server information, the challenge, then custom combat: %s' % names)
+    values = next(v for e, v in c.history if e == 'CustomCombat')
+    check(len(values) == 8 and all(0 <= v <= 255 for v in values[2:]), 'two names and six 8-bit sets: %r' % values)
+    c.close()
+
+
+def custom_combat_mod():
+    """A copy of the demo mod whose map list plays its level in custom combat."""
+    source = tempfile.mkdtemp(prefix='gamehost-cc-')
+    mod = os.path.join(source, 'demo')
+    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+    with open(os.path.join(mod, 'settings', 'maplist.con'), 'w', encoding='latin-1') as f:
+        f.write('game.setCurrentLevel training_grounds gpm_ccombat demo\n'
+                'game.addLevel training_grounds gpm_ccombat demo\n')
+    return source, mod
+
+
+def serve(server, what, body):
     ok = False
     try:
-        check(server.wait_for_output('Server running') >= 0, 'the server starts on the demo mod')
-        run(server)
+        check(server.wait_for_output('Server running') >= 0, 'the server starts on %s' % what)
+        body(server)
         ok = True
     finally:
         clean = server.stop()
@@ -239,7 +267,18 @@ def main():
             print(server.output[-4000:])
         server.remove()
     check(clean, 'the server stops cleanly on SIGINT')
-    print('1 passed, 0 failed')
+
+
+def main():
+    exe = sys.argv[1]
+    serve(Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', {'serverName': SERVER_NAME}), 'the demo mod', run)
+    source, mod = custom_combat_mod()
+    try:
+        serve(Server(exe, mod, 'demo', {'serverName': SERVER_NAME}), 'the demo mod in custom combat',
+              run_custom_combat)
+    finally:
+        shutil.rmtree(source, ignore_errors=True)
+    print('2 passed, 0 failed')
     return 0
 
 

@@ -117,6 +117,7 @@ SERVER_EVENTS = {
     24: ('ResetMap', [(U, 32)]),
     26: ('ServerInfo', [(C,), (C,), (C,)]),
     27: ('ServerInfo2', [(C,)]),
+    29: ('CustomCombat', [(C,), (C,), (U, 8), (U, 8), (U, 8), (U, 8), (U, 8), (U, 8)]),
     36: ('GameStatus', [(U, 8)]),
     40: ('ChatFragment', [(U, 1)]),  # a first fragment adds its header; then a 4-bit length and the characters  # status 5 (restarting) adds a 5-byte password
     41: ('TimerSync', [(U, 32), (U, 32)]),
