@@ -1,0 +1,315 @@
+#include "game/objects/FireArms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/BoneAnimation/AnimationStateMachine.h"
+#include "engine/world/CameraSupport.h"
+#include "engine/world/ICameraObject.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/IPlayer.h"
+#include "engine/world/ObjectServices.h"
+#include "game/objects/IGame.h"
+#include "game/objects/IItemObject.h"
+#include "net/replication/Networkable.h"
+
+namespace vorn::mox2::world {
+
+namespace {
+
+IObjectTemplate* templateNamed(const std::string& name)
+{
+    if (name.empty() || !objectTemplateManager)
+        return nullptr;
+    return objectTemplateManager->getTemplate(name);
+}
+
+bool isFireArmsClass(std::uint32_t id)
+{
+    return id == CID_FireArmsTemplate || id == CID_HandFireArmsTemplate;
+}
+
+// Script values become whole numbers here; out of range values are clamped
+// first and NaN gives 0.
+int toCount(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr float lo = static_cast<float>(std::numeric_limits<int>::min());
+    constexpr float hi = 2147483520.0f; // the largest float below 2^31
+    return static_cast<int>(std::clamp(value, lo, hi));
+}
+
+} // namespace
+
+void* FireArmsTemplate::queryImplementation(unsigned int classId)
+{
+    if (classId == CID_FireArmsTemplate)
+        return this;
+    return AnimatedBundleTemplate::queryImplementation(classId);
+}
+
+IObject* FireArmsTemplate::createObject() const
+{
+    return new FireArms(this);
+}
+
+bool FireArmsTemplate::preCache() const
+{
+    if (!AnimatedBundleTemplate::preCache())
+        return false;
+    for (const std::string* name : {&projectileTemplate, &projectile2Template, &tracerTemplate,
+                                    &visibleDummyProjectileTemplate, &visibleBarrelTemplate}) {
+        if (IObjectTemplate* t = templateNamed(*name))
+            t->preCache();
+    }
+    return true;
+}
+
+void FireArmsTemplate::setFireCameraShakeAnimationState(const std::string& name)
+{
+    if (const anim::AnimationStateMachine* machine = anim::AnimationStateMachine::getActiveAnimationStateMachine())
+        fireCameraShakeState = machine->findState(name, true);
+}
+
+FireArms::FireArms(const FireArmsTemplate* t) : AnimatedBundle(t)
+{
+    m_random.mState = kRandomSeed;
+    if (t->weaponLink == -1) {
+        int toMake = t->numOfMag;
+        if (t->startingMag != -1 && toMake > 0) {
+            m_mags.push_back(t->startingMag);
+            --toMake;
+        }
+        if (toMake == -1)
+            m_mags.push_back(t->magSize);
+        else
+            for (int i = 0; i < toMake; ++i)
+                m_mags.push_back(t->magSize);
+    } else {
+        m_mags.assign(1, -1);
+    }
+    m_outOfAmmo = !m_mags.empty() && m_mags[0] == 0;
+    m_lastTotalAmmo = getTotalAmmo();
+
+    m_alternateAmmoTemplate = templateNamed(t->alternateAmmoTemplate);
+    m_projectileTemplate = templateNamed(t->projectileTemplate);
+    m_projectile2Template = templateNamed(t->projectile2Template);
+    m_tracerTemplate = templateNamed(t->tracerTemplate);
+    m_visibleDummyProjectileTemplate = templateNamed(t->visibleDummyProjectileTemplate);
+    m_visibleBarrelTemplate = templateNamed(t->visibleBarrelTemplate);
+
+    if (m_projectileTemplate && m_projectileTemplate->getClassID() == CID_ClusterProjectileTemplate) {
+        m_clusterRandom = std::make_unique<Random>();
+        m_clusterRandom->mState = kRandomSeed;
+        m_clusterFirePosition = std::make_unique<Vec3>(0.0f, 0.0f, 0.0f);
+        m_clusterFireDirection = std::make_unique<Vec3>(0.0f, 0.0f, 0.0f);
+    }
+    // The projectile pool is the fire path's, built with it.
+
+    m_fireDelayTimer = t->fireDelay;
+    m_fireInterval = 1.0f / t->roundOfFire;
+    FireArms::updateDeviation(false);
+
+    int countdown = toCount(t->tracerInterval.draw(Rand));
+    if (!t->fireArmsPositions.empty())
+        countdown = toCount(static_cast<float>(countdown) * static_cast<float>(t->fireArmsPositions.size()));
+    m_tracerCountdown = countdown;
+}
+
+FireArms::~FireArms()
+{
+    if (m_storedObject) {
+        if (qz::game)
+            qz::game->destroyObject(m_storedObject);
+        m_storedObject = nullptr;
+    }
+}
+
+IBase* FireArms::queryInterface(unsigned int iid) const
+{
+    return AnimatedBundle::queryInterface(iid);
+}
+
+void FireArms::init()
+{
+    AnimatedBundle::init();
+    // Dummy projectiles and visible barrels are the fire path's.
+    if (m_template && m_template->getClassID() == CID_HandFireArmsTemplate) {
+        for (IObject* c = m_firstChild; c; c = c->m_nextSibling) {
+            const IObjectTemplate* ct = c->m_template;
+            if (ct && isFireArmsClass(ct->getClassID())) {
+                m_alternativeWeapon = dynamic_cast<FireArms*>(c);
+                break;
+            }
+        }
+    }
+}
+
+void FireArms::initNetworkableComp()
+{
+    if (m_template && !m_template->getNetworkableInfo().empty())
+        setNetworkableComp(this, CID_FireArmsNetworkable);
+}
+
+FireArms* FireArms::resolveLink()
+{
+    const int slot = fireArmsTemplate()->weaponLink;
+    if (slot == -1)
+        return nullptr;
+    IObject* holder = nullptr;
+    if (!findPlayerControlObject(this, &holder) || !holder)
+        return nullptr;
+    auto* items = dynamic_cast<IItemContainerObject*>(holder);
+    if (!items)
+        return nullptr;
+    IObject* item = items->getItem(slot);
+    if (!item || !item->m_template || !isFireArmsClass(item->m_template->getClassID()))
+        return nullptr;
+    return dynamic_cast<FireArms*>(item);
+}
+
+FireArms* FireArms::linkedWeapon()
+{
+    return linkEnd();
+}
+
+FireArms* FireArms::linkEnd()
+{
+    // Follows only links found before, each checked again against the
+    // holder's inventory; a chain that comes back stops where it closes.
+    FireArms* current = this;
+    std::vector<const FireArms*> visited{this};
+    while (current->m_linkedWeaponId != 0) {
+        FireArms* next = current->resolveLink();
+        if (!next || next->m_id != current->m_linkedWeaponId)
+            break;
+        if (std::find(visited.begin(), visited.end(), next) != visited.end())
+            break;
+        visited.push_back(next);
+        current = next;
+    }
+    return current;
+}
+
+std::vector<std::int32_t>& FireArms::mags()
+{
+    FireArms* current = this;
+    std::vector<const FireArms*> visited{this};
+    for (;;) {
+        if (current->fireArmsTemplate()->weaponLink == -1)
+            return current->m_mags;
+        FireArms* next = current->resolveLink();
+        if (!next)
+            return current->m_mags;
+        current->m_linkedWeaponId = next->m_id;
+        if (std::find(visited.begin(), visited.end(), next) != visited.end())
+            return current->m_mags;
+        visited.push_back(next);
+        current = next;
+    }
+}
+
+int FireArms::getAmmoInActiveMag()
+{
+    std::vector<std::int32_t>& m = mags();
+    return m.empty() ? 0 : m[0];
+}
+
+void FireArms::setAmmoInActiveMag(int rounds)
+{
+    std::vector<std::int32_t>& m = mags();
+    if (!m.empty())
+        m[0] = rounds;
+}
+
+int FireArms::getTotalAmmo()
+{
+    if (m_storedObject)
+        return 1;
+    std::vector<std::int32_t>& m = mags();
+    if (fireArmsTemplate()->numOfMag == -1 || (!m.empty() && m[0] == -1))
+        return -1;
+    long long sum = 0;
+    for (std::int32_t rounds : m)
+        sum += rounds;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+void FireArms::recordRecoilInput(int inputIndex)
+{
+    m_recoilInputs[static_cast<std::size_t>(m_recoilRingPos)] = inputIndex;
+    m_recoilRingPos = (m_recoilRingPos + 1) % static_cast<int>(m_recoilInputs.size());
+}
+
+int FireArms::getRecoilCnt() const
+{
+    if (!fireArmsTemplate()->hasRecoilForce)
+        return 0;
+    const int current = qz::game ? qz::game->getCurrentInputIndex() : 0;
+    int best = 0;
+    for (int entry : m_recoilInputs) {
+        const long long diff = static_cast<long long>(current) - entry;
+        if (diff >= 0)
+            best = static_cast<int>(std::max<long long>(best, 20 - diff));
+    }
+    return best;
+}
+
+float FireArms::getTimeToNotAllowChange() const
+{
+    const float limit = fireArmsTemplate()->timeToNotAllowChange;
+    if (limit == -1.0f)
+        return -1.0f;
+    return m_fireInterval - limit;
+}
+
+Mat4 FireArms::getFireArmsTransformation() const
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    if (t->fireInCameraDof) {
+        if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
+            if (IPlayer* player = pco->getOccupingPlayer()) {
+                // An occupant without a camera fires from the weapon itself.
+                if (auto* camera = dynamic_cast<IObject*>(player->getCamera())) {
+                    Mat4 m = camera->getAbsoluteTransformation();
+                    m.setPosition(m.getPosition() + t->fireInDofOffset);
+                    return m;
+                }
+            }
+        }
+    }
+    return getAbsoluteTransformation();
+}
+
+Vec3 FireArms::getFireArmsPosition() const
+{
+    if (fireArmsTemplate()->fireInCameraDof) {
+        if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
+            if (IPlayer* player = pco->getOccupingPlayer()) {
+                if (auto* camera = dynamic_cast<IObject*>(player->getCamera()))
+                    return camera->getAbsolutePosition();
+            }
+        }
+    }
+    return getAbsolutePosition();
+}
+
+void FireArms::updateDeviation(bool)
+{
+    m_deviation = fireArmsTemplate()->minDev;
+}
+
+void FireArms::setZoom(bool zoomed)
+{
+    // Without a view to change, a zoomed weapon records the no-change state.
+    if (zoomed && !isZoomed())
+        m_zoomRestoreFov = 10000.0f;
+    else if (!zoomed)
+        m_zoomRestoreFov = -1.0f;
+    m_zoomed = isZoomed();
+}
+
+} // namespace vorn::mox2::world
