@@ -299,17 +299,209 @@ Vec3 FireArms::getFireArmsPosition() const
 
 void FireArms::updateDeviation(bool)
 {
-    m_deviation = fireArmsTemplate()->minDev;
+    const FireArmsTemplate* t = fireArmsTemplate();
+    m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevRecovery);
+    m_deviation = m_fireDeviation + t->minDev + m_aiDeviation;
+    m_aiDeviation = 0;
 }
 
-void FireArms::setZoom(bool zoomed)
+void FireArms::setAIDeviation(float value)
 {
-    // Without a view to change, a zoomed weapon records the no-change state.
-    if (zoomed && !isZoomed())
-        m_zoomRestoreFov = 10000.0f;
-    else if (!zoomed)
+    m_aiDeviation = value;
+    updateDeviation(false);
+    m_aiDeviation = value;
+}
+
+// The server has no render view of its own: zooming records the state and
+// the holder's first-person view follows it on the clients. A zoom in is
+// therefore always one without a view change here.
+void FireArms::setZoom(bool on)
+{
+    if (fireArmsTemplate()->zoomFov < 0.0f)
+        return;
+    if (!on) {
+        m_zoomTargetFov = -1.0f;
         m_zoomRestoreFov = -1.0f;
-    m_zoomed = isZoomed();
+    } else if (m_zoomRestoreFov == -1.0f) {
+        m_zoomRestoreFov = 10000.0f;
+    }
+    m_zoomed = m_zoomRestoreFov >= 0.0f;
+}
+
+void FireArms::toggleZoom()
+{
+    if (m_zoomRestoreFov > 0.0f) {
+        setZoom(false);
+        return;
+    }
+    if (timeToEjectClipFinished() > 0 || timeToReloadFinished() > 0 || timeToOverHeatFinished() > 0)
+        return;
+    const float between = fireArmsTemplate()->unZoomBetweenFireTime;
+    if (between != 0.0f && (between < 0.0f || timeToFireFinished() > 0))
+        return;
+    setZoom(true);
+}
+
+void FireArms::handleFrameUpdate(float)
+{
+    // Without a view to move, a transition ends at once.
+    m_zoomTargetFov = -1.0f;
+    updateFlags(0, 0x2000);
+}
+
+void FireArms::EjectClip()
+{
+    m_clipLoaded = false;
+    timeToEjectClipFinished() = fireArmsTemplate()->ejectClipTime;
+}
+
+float FireArms::fullReloadTime()
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    if (t->singleBulletReloadTime > 0 && t->magSize > 0) {
+        const long long active = getAmmoInActiveMag();
+        long long n = std::min<long long>(t->magSize - active, getTotalAmmo() - active);
+        n = std::clamp<long long>(n, 0, t->magSize);
+        return static_cast<float>(n) * t->singleBulletReloadTime + t->reloadTime;
+    }
+    return t->reloadTime;
+}
+
+void FireArms::Reload()
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    m_continueFire = false;
+    if (t->magSize == 0 || t->type == 1 || (t->allowReloadOnEmptyClipOnly && getAmmoInActiveMag() > 0))
+        return;
+    timeToReloadFinished() = fullReloadTime();
+    // The holder's reload animation belongs to the soldier.
+    if (t->hideDuringFireTime > 0 && m_firstChild)
+        m_firstChild->updateFlags(0, 0x1);
+    if (m_zoomRestoreFov > 0)
+        setZoom(false);
+}
+
+bool FireArms::startedReloading()
+{
+    return std::fabs(timeToReloadFinished() - fullReloadTime()) <= 0.001f;
+}
+
+void FireArms::ReloadFinished()
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    // Chambering a round without a reload is the fire path's.
+    if (!bulletInChamber())
+        return;
+    if (t->type == 1)
+        return;
+    std::vector<std::int32_t>& m = mags();
+    if (t->numOfMag == -1) {
+        if (!m.empty())
+            m[0] = t->magSize;
+    } else if (m.size() >= 2) {
+        if (t->dropClipOnReload || m[0] == 0) {
+            m.erase(m.begin());
+        } else {
+            while (m.size() >= 2 && m[0] < t->magSize) {
+                const std::int32_t moved = std::min(m.back(), t->magSize - m[0]);
+                m[0] += moved;
+                m.back() -= moved;
+                if (m.back() <= 0)
+                    m.pop_back();
+            }
+        }
+    }
+    const std::int32_t active = m.empty() ? 0 : m[0];
+    if (active > 0)
+        m_clipLoaded = true;
+    m_outOfAmmo = active == 0;
+}
+
+bool FireArms::hasAutoReload()
+{
+    return fireArmsTemplate()->autoReload;
+}
+
+int FireArms::reloadAmmo(unsigned int rounds)
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    m_salvoFired = false;
+    long long r = rounds;
+    const bool unlimited = t->magSize == 0 || t->magSize == -1 || t->numOfMag == -1;
+    if (!unlimited) {
+        std::vector<std::int32_t>& m = mags();
+        if (r > 0) {
+            const long long size = t->magSize;
+            if (t->numOfMag == 1) {
+                if (m.empty())
+                    m.push_back(0);
+                const long long grown = m[0] + r;
+                r = grown > size ? grown - size : 0;
+                m[0] = static_cast<std::int32_t>(std::min(grown, size));
+            } else if (!t->dropClipOnReload) {
+                for (std::size_t i = 0; static_cast<long long>(i) < t->numOfMag; ++i) {
+                    if (i == m.size())
+                        m.push_back(0);
+                    if (i > 0 && m[i] != size) {
+                        const long long grown = m[i] + r;
+                        if (grown <= size) {
+                            m[i] = static_cast<std::int32_t>(grown);
+                            r = 0;
+                            break;
+                        }
+                        r = grown - size;
+                        m[i] = static_cast<std::int32_t>(size);
+                        if (r == 0)
+                            break;
+                    }
+                }
+            } else if (static_cast<long long>(m.size()) < t->numOfMag) {
+                long long loose = static_cast<long long>(m_looseRounds) + r;
+                while (static_cast<long long>(m.size()) < t->numOfMag && loose >= size) {
+                    m.push_back(static_cast<std::int32_t>(size));
+                    loose -= size;
+                }
+                if (static_cast<long long>(m.size()) >= t->numOfMag) {
+                    r = loose;
+                    loose = 0;
+                } else {
+                    r = 0;
+                }
+                m_looseRounds = static_cast<int>(std::min<long long>(loose, std::numeric_limits<int>::max()));
+            }
+            if (hasAutoReload() && timeToEjectClipFinished() <= 0 && timeToReloadFinished() <= 0 &&
+                timeToFireFinished() <= 0 && !m.empty() && m[0] == 0 && m_mags.size() >= 2) {
+                auto* parent = dynamic_cast<FireArms*>(m_parent);
+                IObject* target = (parent && parent->m_alternativeWeapon == this) || !m_parent ? this : m_parent;
+                target->handleMessage(static_cast<TemplateMessage>(9), nullptr);
+            }
+        }
+        checkIfToTriggerRefillSound();
+    }
+    const unsigned int left = static_cast<unsigned int>(std::clamp<long long>(r, 0, std::numeric_limits<int>::max()));
+    if (m_alternativeWeapon && m_alternativeWeapon != this)
+        return m_alternativeWeapon->reloadAmmo(left);
+    return static_cast<int>(left);
+}
+
+IPlayer* FireArms::occupyingPlayer() const
+{
+    IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this));
+    return pco ? pco->getOccupingPlayer() : nullptr;
+}
+
+void FireArms::checkIfToTriggerRefillSound()
+{
+    const int total = getTotalAmmo();
+    if (total <= m_lastTotalAmmo)
+        return;
+    if (IPlayer* player = occupyingPlayer()) {
+        auto* server =
+            qz::game ? static_cast<qz::IGameServer*>(qz::game->queryInterface(qz::IID_IGameServer)) : nullptr;
+        if (server)
+            server->triggerSpecialGameEvent(0, player->getId());
+    }
+    m_lastTotalAmmo = total;
 }
 
 } // namespace vorn::mox2::world

@@ -179,9 +179,30 @@ public:
     Mat4 getFireArmsTransformation() const;
     Vec3 getFireArmsPosition() const;
 
-    // Sets m_deviation to its floor; the full rule comes with the zoom and
-    // deviation rules.
-    virtual void updateDeviation(bool moving);
+    // Recovers the fire deviation once per call (not per second) and adds
+    // the floor and the AI's share, which lasts for this one update.
+    virtual void updateDeviation(bool misc);
+    void setAIDeviation(float value);
+    // Zoom in unless a timer runs, zoom out when zoomed.
+    void toggleZoom();
+    void handleFrameUpdate(float dt) override;
+
+    // Magazines and reload.
+    void EjectClip();
+    void Reload();
+    void ReloadFinished();
+    // Loads rounds by the magazine model; answers what did not fit.
+    virtual int reloadAmmo(unsigned int rounds);
+    bool startedEjecting() { return timeToEjectClipFinished() == fireArmsTemplate()->ejectClipTime; }
+    bool startedReloading();
+    virtual void checkIfToTriggerRefillSound();
+    // The template asks for automatic reloading; a soldier holder may too.
+    virtual bool hasAutoReload();
+    int looseRounds() const { return m_looseRounds; }
+    void setFireDeviation(float value) { m_fireDeviation = value; }
+    float fireDeviation() const { return m_fireDeviation; }
+    float zoomRestoreFov() const { return m_zoomRestoreFov; }
+    float zoomTargetFov() const { return m_zoomTargetFov; }
 
     // INetworkedFireArms
     int getMagSize() const override { return fireArmsTemplate()->magSize; }
@@ -215,6 +236,9 @@ protected:
     // found in the holder's inventory, or null.
     FireArms* resolveLink();
     FireArms* linkEnd();
+    float fullReloadTime();
+    // The player the refill signal and views belong to, or null.
+    IPlayer* occupyingPlayer() const;
 
     float m_timeToReloadFinished = 0;
     float m_timeToEjectClipFinished = 0;

@@ -11,6 +11,7 @@
 #include "BundleTestSupport.h"
 #include "NullGame.h"
 #include "engine/world/tests/CameraFakes.h"
+#include "engine/world/tests/PlayerFakes.h"
 #include "game/objects/FireArms.h"
 #include "game/objects/IItemObject.h"
 
@@ -279,7 +280,7 @@ TEST_F(FireArmsTest, RecoilCountFadesOverTwentyInputs)
 TEST_F(FireArmsTest, TheNetworkFaceIsTheMagazineList)
 {
     auto* t = makeTemplate<FireArmsTemplate>("gun");
-    t->magSize = 20, t->numOfMag = 4, t->dropClipOnReload = false;
+    t->magSize = 20, t->numOfMag = 4, t->dropClipOnReload = false, t->zoomFov = 0.5f;
     FireArms* w = weapon(t);
     auto* face = dynamic_cast<INetworkedFireArms*>(static_cast<IObject*>(w));
     ASSERT_NE(face, nullptr);
@@ -296,6 +297,224 @@ TEST_F(FireArmsTest, TheNetworkFaceIsTheMagazineList)
     face->setClipLoaded(false);
     EXPECT_TRUE(w->ejectRequested());
     EXPECT_FALSE(w->clipLoaded());
+}
+
+// A game server that records the special events it is asked for.
+class RefillServer : public gametest::NullGameServer {
+public:
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    void triggerSpecialGameEvent(int kind, int value) override { events.emplace_back(kind, value); }
+    std::vector<std::pair<int, int>> events;
+};
+
+// A game that answers the server face.
+class RefillGame : public InputGame {
+public:
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        if (iid == vorn::qz::IID_IGameServer)
+            return static_cast<vorn::qz::IGameServer*>(const_cast<RefillServer*>(&server));
+        return nullptr;
+    }
+    RefillServer server;
+};
+
+TEST_F(FireArmsTest, AFinishedReloadFollowsTheMagazineModel)
+{
+    struct Case {
+        const char* name;
+        bool dropClips;
+        int numOfMag;
+        std::vector<std::int32_t> before, after;
+        bool outOfAmmo;
+    };
+    const Case cases[] = {
+        {"drop clips", true, 3, {12, 30, 30}, {30, 30}, false},
+        {"keep clips", false, 3, {12, 30, 30}, {30, 30, 12}, false},
+        {"keep clips, empty active", false, 3, {0, 30}, {30}, false},
+        {"keep clips, reserve runs dry", false, 3, {10, 5, 6}, {21}, false},
+        {"single magazine", true, 3, {4}, {4}, false},
+        {"unlimited", true, -1, {3}, {30}, false},
+        {"empty left", true, 3, {5, 0}, {0}, true},
+    };
+    for (const Case& c : cases) {
+        auto* t = makeTemplate<FireArmsTemplate>("gun");
+        t->dropClipOnReload = c.dropClips, t->numOfMag = c.numOfMag;
+        FireArms* w = weapon(t);
+        w->mags() = c.before;
+        w->EjectClip();
+        w->ReloadFinished();
+        EXPECT_EQ(w->mags(), c.after) << c.name;
+        EXPECT_EQ(w->outOfAmmo(), c.outOfAmmo) << c.name;
+        EXPECT_EQ(w->clipLoaded(), c.after[0] > 0) << c.name;
+    }
+}
+
+TEST_F(FireArmsTest, ReloadAmmoLoadsByTheMagazineModel)
+{
+    struct Case {
+        const char* name;
+        bool dropClips;
+        int numOfMag, magSize;
+        std::vector<std::int32_t> before;
+        unsigned rounds;
+        std::vector<std::int32_t> after;
+        int answer, loose;
+    };
+    const Case cases[] = {
+        {"keep clips", false, 3, 30, {10}, 45, {10, 30, 15}, 0, 0},
+        {"keep clips, full", false, 3, 30, {10, 30, 30}, 45, {10, 30, 30}, 45, 0},
+        {"keep clips, overflow", false, 2, 30, {10, 20}, 45, {10, 30}, 35, 0},
+        {"drop clips", true, 3, 30, {10}, 45, {10, 30}, 0, 15},
+        {"drop clips, reaching the count", true, 3, 30, {10}, 75, {10, 30, 30}, 15, 0},
+        {"drop clips, full", true, 3, 30, {10, 30, 30}, 45, {10, 30, 30}, 45, 0},
+        {"one magazine", true, 1, 30, {25}, 9, {30}, 4, 0},
+        {"one magazine, none left", true, 1, 30, {}, 9, {9}, 0, 0},
+        {"unlimited", true, -1, 30, {30}, 5, {30}, 5, 0},
+        {"no magazine model", true, 3, 0, {0, 0, 0}, 5, {0, 0, 0}, 5, 0},
+        {"nothing", true, 3, 30, {10}, 0, {10}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto* t = makeTemplate<FireArmsTemplate>("gun");
+        t->dropClipOnReload = c.dropClips, t->numOfMag = c.numOfMag, t->magSize = c.magSize;
+        FireArms* w = weapon(t);
+        w->mags() = c.before;
+        EXPECT_EQ(w->reloadAmmo(c.rounds), c.answer) << c.name;
+        EXPECT_EQ(w->mags(), c.after) << c.name;
+        EXPECT_EQ(w->looseRounds(), c.loose) << c.name;
+    }
+}
+
+TEST_F(FireArmsTest, ReloadTimeAndTheStartedTests)
+{
+    auto* t = makeTemplate<FireArmsTemplate>("gun");
+    t->singleBulletReloadTime = 0.5f, t->reloadTime = 1.0f, t->magSize = 8, t->numOfMag = 2;
+    t->ejectClipTime = 0.3f;
+    FireArms* w = weapon(t);
+    w->mags() = {3, 7};
+    w->Reload();
+    EXPECT_FLOAT_EQ(w->getTimeToReloadFinished(), 3.5f);
+    EXPECT_TRUE(w->startedReloading());
+    w->timeToReloadFinished() -= 0.01f;
+    EXPECT_FALSE(w->startedReloading());
+
+    EXPECT_FALSE(w->startedEjecting());
+    w->EjectClip();
+    EXPECT_TRUE(w->startedEjecting());
+    EXPECT_FALSE(w->clipLoaded());
+    w->timeToEjectClipFinished() -= 1.0f / 60;
+    EXPECT_FALSE(w->startedEjecting());
+
+    // Whole-magazine reloads take reloadTime; refused reloads leave the timer.
+    struct Case {
+        const char* name;
+        int type, magSize;
+        bool emptyOnly;
+        float want;
+    };
+    const Case cases[] = {
+        {"whole magazine", 0, 30, false, 1.0f},
+        {"recharging", 1, 30, false, 0.0f},
+        {"no magazines", 0, 0, false, 0.0f},
+        {"empty clip only, one round in", 0, 30, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        auto* u = makeTemplate<FireArmsTemplate>("gun2");
+        u->type = c.type, u->magSize = c.magSize, u->allowReloadOnEmptyClipOnly = c.emptyOnly;
+        FireArms* v = weapon(u);
+        v->mags() = {1, 30};
+        v->Reload();
+        EXPECT_FLOAT_EQ(v->getTimeToReloadFinished(), c.want) << c.name;
+    }
+}
+
+TEST_F(FireArmsTest, RefillEventOnlyWhenTheTotalGrows)
+{
+    RefillGame game;
+    RefillServer& server = game.server;
+    vorn::qz::IGame* before = vorn::qz::game;
+    vorn::qz::game = &game;
+    auto* t = makeTemplate<FireArmsTemplate>("gun");
+    t->dropClipOnReload = false, t->startingMag = 10, t->numOfMag = 2;
+    TestHolder holder;
+    worldtest::FakePlayer player("p", 7);
+    holder.player = &player;
+    FireArms* w = weapon(t); // (10, 30): the last total is 40
+    holder.addChild(w);
+    w->mags()[0] = 2;
+    w->reloadAmmo(0);
+    EXPECT_TRUE(server.events.empty()) << "a total below the last one";
+    t->numOfMag = 3;
+    w->reloadAmmo(6);
+    EXPECT_TRUE(server.events.empty()) << "38 is still below 40";
+    w->reloadAmmo(15);
+    ASSERT_EQ(server.events.size(), 1u);
+    EXPECT_EQ(server.events[0], std::make_pair(0, 7));
+    w->mags()[0] = 0; // a shot
+    w->reloadAmmo(0);
+    EXPECT_EQ(server.events.size(), 1u);
+    holder.removeChild(w);
+    vorn::qz::game = before;
+}
+
+TEST_F(FireArmsTest, DeviationRecoversOncePerUpdate)
+{
+    auto* t = makeTemplate<FireArmsTemplate>("gun");
+    t->setFireDev(1.0f, 0.2f, 0.05f);
+    t->minDev = 0.1f;
+    FireArms* w = weapon(t);
+    w->setFireDeviation(0.6f); // three quick shots
+    w->updateDeviation(false);
+    w->updateDeviation(true);
+    EXPECT_FLOAT_EQ(w->fireDeviation(), 0.5f);
+    EXPECT_FLOAT_EQ(w->deviation(), 0.6f);
+    for (int i = 0; i < 30; ++i)
+        w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->deviation(), 0.1f);
+
+    w->setAIDeviation(0.3f);
+    EXPECT_FLOAT_EQ(w->deviation(), 0.4f);
+    w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->deviation(), 0.4f) << "counts in the next update too";
+    w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->deviation(), 0.1f);
+}
+
+TEST_F(FireArmsTest, ZoomStates)
+{
+    auto* none = makeTemplate<FireArmsTemplate>("plain");
+    FireArms* plain = weapon(none);
+    plain->setZoom(true);
+    EXPECT_FALSE(plain->isZoomed()) << "zoomFov -1 does not zoom";
+
+    auto* t = makeTemplate<FireArmsTemplate>("scope");
+    t->zoomFov = 0.5f;
+    FireArms* w = weapon(t);
+    w->toggleZoom();
+    EXPECT_TRUE(w->isZoomed());
+    EXPECT_EQ(w->zoomRestoreFov(), 10000.0f);
+    w->setZoom(true);
+    EXPECT_EQ(w->zoomRestoreFov(), 10000.0f);
+    w->toggleZoom();
+    EXPECT_FALSE(w->isZoomed());
+    EXPECT_EQ(w->zoomRestoreFov(), -1.0f);
+
+    // A running timer refuses a zoom in; a reload zooms out.
+    w->timeToReloadFinished() = 1.0f;
+    w->toggleZoom();
+    EXPECT_FALSE(w->isZoomed());
+    w->timeToReloadFinished() = 0.0f;
+    t->unZoomBetweenFireTime = 0.2f;
+    w->timeToFireFinished() = 0.1f;
+    w->toggleZoom();
+    EXPECT_FALSE(w->isZoomed());
+    w->timeToFireFinished() = 0.0f;
+    w->toggleZoom();
+    EXPECT_TRUE(w->isZoomed());
+    w->Reload();
+    EXPECT_FALSE(w->isZoomed());
 }
 
 } // namespace
