@@ -10,7 +10,10 @@
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayer.h"
 #include "engine/world/ObjectServices.h"
+#include "engine/world/IObjectManager.h"
+#include "game/objects/IEventLog.h"
 #include "game/objects/IGame.h"
+#include "game/objects/ISoldierSettings.h"
 #include "game/objects/IItemObject.h"
 #include "net/replication/Networkable.h"
 
@@ -419,7 +422,118 @@ void FireArms::ReloadFinished()
 
 bool FireArms::hasAutoReload()
 {
-    return fireArmsTemplate()->autoReload;
+    if (fireArmsTemplate()->autoReload)
+        return true;
+    IObject* holder = nullptr;
+    findPlayerControlObject(this, &holder);
+    if (!holder || !holder->m_template || holder->m_template->getClassID() != CID_QZSoldierTemplate)
+        return false;
+    auto* soldier = dynamic_cast<ISoldierSettings*>(holder);
+    return soldier && soldier->getAutoReload();
+}
+
+void FireArms::reloadWithObject(IObject* object)
+{
+    if (!object)
+        return;
+    if (qz::IEventLog* log = qz::eventLog()) {
+        if (IPlayer* player = occupyingPlayer()) {
+            log->beginEvent("undeployObject", player);
+            log->addEventParam("type", object->m_template ? object->m_template->getName() : std::string());
+            log->endEvent();
+        }
+    }
+    if (objectManager && object->queryInterface(IID_IPlayerControlObject)) {
+        objectManager->removePco(object);
+        if (auto* impl = static_cast<IObjectManagerForImpl*>(objectManager->queryInterface(IID_IObjectManagerForImpl)))
+            impl->unregisterObject(object);
+    }
+    reloadAmmo(1);
+    if (objectManager)
+        objectManager->postMessage(object, static_cast<TemplateMessage>(22), 0.0f);
+    object->updateFlags(0x1, 0x200);
+    m_storedObject = object;
+}
+
+bool FireArms::magazineReady()
+{
+    std::vector<std::int32_t>& m = mags();
+    return m.empty() || m[0] > 0 || m[0] == -1;
+}
+
+bool FireArms::isReadyToUse()
+{
+    if (m_alternativeWeapon && !m_alternativeWeapon->isReadyToUse())
+        return false;
+    if (m_waitForEnable || m_altFireBlocked || m_fireBlocked)
+        return false;
+    if (timeToEjectClipFinished() > 0 || timeToReloadFinished() > 0 || timeToOverHeatFinished() > 0)
+        return false;
+    const float fire = timeToFireFinished();
+    if ((fire > 0 && fire < m_fireInterval) || m_fireQueued)
+        return false;
+    return magazineReady();
+}
+
+bool FireArms::isReadyToUseFire()
+{
+    if (m_alternativeWeapon && !m_alternativeWeapon->isReadyToUseFire())
+        return false;
+    if (m_waitForEnable || m_fireBlocked)
+        return false;
+    if (timeToEjectClipFinished() > 0 || timeToReloadFinished() > 0 || timeToOverHeatFinished() > 0)
+        return false;
+    const float fire = timeToFireFinished();
+    if ((fire > 0 && fire < m_fireInterval) || m_fireQueued)
+        return false;
+    return magazineReady();
+}
+
+bool FireArms::isReadyToAim()
+{
+    if (m_alternativeWeapon && !m_alternativeWeapon->isReadyToAim())
+        return false;
+    if (m_waitForEnable || m_fireBlocked)
+        return false;
+    if (timeToEjectClipFinished() > 0 || timeToReloadFinished() > 0 || timeToOverHeatFinished() > 0)
+        return false;
+    const float fire = timeToFireFinished();
+    if ((fire > 0 && fire <= m_fireInterval) || m_fireQueued)
+        return false;
+    return isHeldBySoldier() || !m_altFireBlocked;
+}
+
+bool FireArms::isAnimationReadyToUse(bool checkAim)
+{
+    if (checkAim && m_alternativeWeapon && !m_alternativeWeapon->isReadyToAim())
+        return false;
+    if (m_waitForEnable || m_fireBlocked)
+        return false;
+    if (timeToEjectClipFinished() > 0 || timeToReloadFinished() > 0 || timeToOverHeatFinished() > 0)
+        return false;
+    const FireArmsTemplate* t = fireArmsTemplate();
+    if (t->fireOnce) {
+        if (m_fireQueued && t->fireDelay > m_fireDelayTimer)
+            return false;
+        const float fire = timeToFireFinished();
+        if (std::fabs(fire - m_fireInterval) <= 0.001f)
+            return true;
+        if (fire > 0 && fire < m_fireInterval)
+            return false;
+    }
+    return magazineReady();
+}
+
+bool FireArms::isAltFireAnimationReadyToUse()
+{
+    if (m_alternativeWeapon)
+        return m_alternativeWeapon->isAltFireAnimationReadyToUse();
+    if (m_altFireBlocked)
+        return false;
+    if (fireArmsTemplate()->inputFire == 23)
+        return isAnimationReadyToUse(true);
+    const float fire = timeToFireFinished();
+    return m_fireQueued || fire <= 0 || fire > m_fireInterval;
 }
 
 int FireArms::reloadAmmo(unsigned int rounds)

@@ -166,6 +166,11 @@ public:
     IObjectTemplate* getAlternateAmmoTemplate() const { return m_alternateAmmoTemplate; }
     IObjectTemplate* getProjectileTemplate() const { return m_projectileTemplate; }
     int getAmmoType() const { return fireArmsTemplate()->ammoType; }
+    // Builds a charge while the trigger is held and fires on release.
+    bool isChargeWeapon() const
+    {
+        return fireArmsTemplate()->velocityDependentOnHeat || fireArmsTemplate()->TTLDependentOnHeat;
+    }
     bool getHasHeat() const { return fireArmsTemplate()->heatAddWhenFire > fireArmsTemplate()->coolDownPerSec; }
     bool isZoomed() const override { return m_zoomRestoreFov >= 0.0f; }
     virtual float getDevMod() { return 1.0f; }
@@ -198,6 +203,15 @@ public:
     virtual void checkIfToTriggerRefillSound();
     // The template asks for automatic reloading; a soldier holder may too.
     virtual bool hasAutoReload();
+    // Takes a deployed object back into the weapon, which then owns it.
+    void reloadWithObject(IObject* object);
+
+    // Readiness (timers through the weapon link).
+    virtual bool isReadyToUse();
+    bool isReadyToUseFire();
+    bool isReadyToAim();
+    bool isAnimationReadyToUse(bool checkAim);
+    bool isAltFireAnimationReadyToUse();
     int looseRounds() const { return m_looseRounds; }
     void setFireDeviation(float value) { m_fireDeviation = value; }
     float fireDeviation() const { return m_fireDeviation; }
@@ -237,6 +251,8 @@ protected:
     FireArms* resolveLink();
     FireArms* linkEnd();
     float fullReloadTime();
+    // Ready by the magazines: none, rounds left, or unlimited.
+    bool magazineReady();
     // The player the refill signal and views belong to, or null.
     IPlayer* occupyingPlayer() const;
 
