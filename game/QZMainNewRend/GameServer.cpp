@@ -5,6 +5,7 @@
 
 #include "core/RenderView.h"
 #include "engine/world/WorldPref.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/objects/IEventLog.h"

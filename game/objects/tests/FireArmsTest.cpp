@@ -13,6 +13,9 @@
 #include "engine/world/tests/CameraFakes.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "game/objects/FireArms.h"
+#include "game/objects/HandFireArms.h"
+#include "game/objects/IEventLog.h"
+#include "game/objects/ISoldierSettings.h"
 #include "game/objects/IItemObject.h"
 
 namespace bundletest {
@@ -21,6 +24,7 @@ namespace {
 // A soldier stand-in: a player-control object whose inventory is a map.
 class TestHolder : public worldtest::FakePco, public IItemContainerObject {
 public:
+    using FakePco::FakePco;
     int addRef() override { return FakePco::addRef(); }
     int release() override { return FakePco::release(); }
     IBase* queryInterface(unsigned int iid) const override
@@ -515,6 +519,305 @@ TEST_F(FireArmsTest, ZoomStates)
     EXPECT_TRUE(w->isZoomed());
     w->Reload();
     EXPECT_FALSE(w->isZoomed());
+}
+
+// A soldier stand-in: the holder with the soldier's settings face.
+class TestSoldier : public TestHolder, public ISoldierSettings {
+public:
+    explicit TestSoldier(const IObjectTemplate* t) : TestHolder(t) {}
+    void setAutoReload(bool on) override { autoReload = on; }
+    bool getAutoReload() const override { return autoReload; }
+    int getPose() const override { return pose; }
+    const vorn::mox2::io::PlayerInput& getPlayerInput() const override { return input; }
+
+    bool autoReload = false;
+    int pose = 0;
+    vorn::mox2::io::PlayerInput input;
+};
+
+// Exposes the flags the message handling sets.
+class OpenFireArms : public FireArms {
+public:
+    using FireArms::FireArms;
+    using FireArms::m_altFireBlocked;
+    using FireArms::m_fireBlocked;
+    using FireArms::m_fireQueued;
+    using FireArms::m_waitForEnable;
+};
+
+TEST_F(FireArmsTest, ReadinessTests)
+{
+    auto* t = makeTemplate<FireArmsTemplate>("gun");
+    t->roundOfFire = 10.0f; // interval 0.1
+    t->fireOnce = true;
+    OpenFireArms w(t);
+    EXPECT_TRUE(w.isReadyToUse());
+    EXPECT_TRUE(w.isReadyToAim());
+
+    struct Case {
+        const char* name;
+        void (*apply)(OpenFireArms&);
+        bool use, useFire, aim, animation;
+    };
+    const Case cases[] = {
+        {"ready", [](OpenFireArms&) {}, true, true, true, true},
+        {"waiting for enable", [](OpenFireArms& f) { f.m_waitForEnable = true; }, false, false, false, false},
+        {"fire blocked", [](OpenFireArms& f) { f.m_fireBlocked = true; }, false, false, false, false},
+        {"alt fire blocked", [](OpenFireArms& f) { f.m_altFireBlocked = true; }, false, true, false, true},
+        {"reloading", [](OpenFireArms& f) { f.timeToReloadFinished() = 0.5f; }, false, false, false, false},
+        {"ejecting", [](OpenFireArms& f) { f.timeToEjectClipFinished() = 0.5f; }, false, false, false, false},
+        {"overheated", [](OpenFireArms& f) { f.timeToOverHeatFinished() = 0.5f; }, false, false, false, false},
+        {"shot this tick", [](OpenFireArms& f) { f.timeToFireFinished() = 0.1f; }, true, true, false, true},
+        {"between shots", [](OpenFireArms& f) { f.timeToFireFinished() = 0.05f; }, false, false, false, false},
+        {"queued", [](OpenFireArms& f) { f.m_fireQueued = true; }, false, false, false, true},
+        {"empty", [](OpenFireArms& f) { f.mags()[0] = 0; }, false, false, true, false},
+        {"unlimited", [](OpenFireArms& f) { f.mags()[0] = -1; }, true, true, true, true},
+        {"no magazines", [](OpenFireArms& f) { f.mags().clear(); }, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        OpenFireArms f(t);
+        c.apply(f);
+        EXPECT_EQ(f.isReadyToUse(), c.use) << c.name;
+        EXPECT_EQ(f.isReadyToUseFire(), c.useFire) << c.name;
+        EXPECT_EQ(f.isReadyToAim(), c.aim) << c.name;
+        EXPECT_EQ(f.isAnimationReadyToUse(false), c.animation) << c.name;
+    }
+}
+
+TEST_F(FireArmsTest, AutoReloadComesFromTheTemplateOrTheSoldier)
+{
+    worldtest::ClassTemplate soldierTemplate(CID_QZSoldierTemplate);
+    worldtest::ClassTemplate vehicleTemplate(38100);
+    auto* t = makeTemplate<FireArmsTemplate>("gun");
+    FireArms* w = weapon(t);
+    EXPECT_FALSE(w->hasAutoReload()) << "no holder";
+
+    TestSoldier soldier(&soldierTemplate);
+    soldier.addChild(w);
+    EXPECT_FALSE(w->hasAutoReload());
+    soldier.autoReload = true;
+    EXPECT_TRUE(w->hasAutoReload());
+    soldier.removeChild(w);
+
+    TestSoldier vehicle(&vehicleTemplate);
+    vehicle.autoReload = true;
+    vehicle.addChild(w);
+    EXPECT_FALSE(w->hasAutoReload()) << "only a soldier's setting counts";
+    t->autoReload = true;
+    EXPECT_TRUE(w->hasAutoReload());
+    vehicle.removeChild(w);
+}
+
+class RecordingLog : public vorn::qz::IEventLog {
+public:
+    void beginEvent(const std::string& name, IPlayer* player) override
+    {
+        lines.push_back("begin " + name + " " + std::to_string(player ? player->getId() : -1));
+    }
+    void addEventParam(const std::string& name, const std::string& text) override
+    {
+        lines.push_back(name + "=" + text);
+    }
+    void addEventParam(const std::string& name, int value) override
+    {
+        lines.push_back(name + "=" + std::to_string(value));
+    }
+    void addEventParam(const std::string& name, const Vec3&) override { lines.push_back(name + "=vec"); }
+    void endEvent() override { lines.push_back("end"); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(FireArmsTest, ADeployedObjectTakenBackIsLoggedAndCountsOneRound)
+{
+    RecordingLog log;
+    auto* t = makeTemplate<FireArmsTemplate>("charge");
+    t->numOfMag = 1, t->magSize = 1, t->startingMag = 0;
+    auto* placed = makeTemplate<AnimatedBundleTemplate>("placedCharge");
+    TestHolder holder;
+    worldtest::FakePlayer player("p", 3);
+    holder.player = &player;
+    FireArms* w = weapon(t);
+    holder.addChild(w);
+    IObject* object = placed->createObject();
+
+    w->reloadWithObject(object); // no log registered: nothing logged
+    vorn::qz::setEventLog(&log);
+    IObject* second = placed->createObject();
+    FireArms* other = weapon(t);
+    holder.addChild(other);
+    other->reloadWithObject(second);
+    vorn::qz::setEventLog(nullptr);
+
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"begin undeployObject 3", "type=placedCharge", "end"}));
+    EXPECT_EQ(w->getTotalAmmo(), 1);
+    EXPECT_EQ(w->mags(), std::vector<std::int32_t>{1});
+    EXPECT_TRUE(object->m_flags & 0x1) << "hidden while stored";
+    holder.removeChild(w);
+    holder.removeChild(other);
+    // The weapons own the objects now; without a game they are released here.
+    w->setStoredObject(nullptr);
+    other->setStoredObject(nullptr);
+    object->release();
+    second->release();
+}
+
+double fakeNow = 0.0;
+double fakeClock()
+{
+    return fakeNow;
+}
+
+class HandFireArmsTest : public FireArmsTest {
+protected:
+    void SetUp() override
+    {
+        FireArmsTest::SetUp();
+        fakeNow = 100.0;
+        HandFireArms::setClock(&fakeClock);
+    }
+    void TearDown() override
+    {
+        HandFireArms::setClock(nullptr);
+        FireArmsTest::TearDown();
+    }
+    HandFireArms* hand(HandFireArmsTemplate* t) { return static_cast<HandFireArms*>(weapon(t)); }
+};
+
+TEST_F(HandFireArmsTest, TemplateAndItemFace)
+{
+    auto* t = makeTemplate<HandFireArmsTemplate>("rifle");
+    EXPECT_EQ(t->delayToUse, 0.5f);
+    EXPECT_TRUE(t->getFlags() & 0x2);
+    EXPECT_EQ(t->queryImplementation(CID_FireArmsTemplate), static_cast<void*>(t));
+    EXPECT_EQ(t->queryImplementation(CID_HandFireArmsTemplate), static_cast<void*>(t));
+    EXPECT_NE(t->queryInterface(IID_IItemTemplate), nullptr);
+    t->setItemIndex(2);
+    t->itemType = 4;
+    HandFireArms* w = hand(t);
+    EXPECT_TRUE(w->waitsForEnable());
+    EXPECT_FALSE(w->isReadyToUse());
+    EXPECT_TRUE(w->isHeldBySoldier());
+    EXPECT_EQ(w->getItemIndex(), 2);
+    EXPECT_EQ(w->getItemType(), 4);
+    EXPECT_NE(w->queryInterface(IID_IItemObject), nullptr);
+
+    TestHolder holder;
+    worldtest::FakePlayer player("p", 9);
+    EXPECT_TRUE(w->handlePickup(&player, &holder));
+    EXPECT_EQ(w->getOwnerId(), 9);
+    EXPECT_EQ(holder.items.at(-1), w);
+    w->timeToReloadFinished() = 1.0f;
+    EXPECT_FALSE(w->handleDrop(&player, &holder)) << "the test container gives nothing back";
+    EXPECT_EQ(w->getOwnerId(), -1);
+    EXPECT_EQ(w->getTimeToReloadFinished(), 0.0f);
+}
+
+TEST_F(HandFireArmsTest, EnableAndDisable)
+{
+    auto* t = makeTemplate<HandFireArmsTemplate>("rifle");
+    t->fireOnce = true, t->altFireOnce = true, t->zoomFov = 0.5f;
+    HandFireArms* w = hand(t);
+    EXPECT_TRUE(w->enable());
+    EXPECT_FALSE(w->enable()) << "already enabled";
+    EXPECT_TRUE(w->fireBlocked()) << "the selecting press does not fire";
+    EXPECT_TRUE(w->altFireBlocked());
+    EXPECT_TRUE(w->waitsForEnable()) << "until message 23";
+    EXPECT_FALSE(w->m_flags & 0x1) << "shown";
+    w->setZoom(true);
+    w->timeToFireFinished() = 0.05f;
+    w->disable();
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(w->m_flags & 0x1) << "hidden";
+    EXPECT_FALSE(w->isZoomed());
+    EXPECT_EQ(w->getTimeToFireFinished(), 0.0f);
+    w->disable(); // not enabled: nothing
+    EXPECT_FALSE(w->isEnabled());
+
+    // No ammunition with cantSelectWhenNoAmmo, here or in the alternative weapon.
+    auto* empty = makeTemplate<HandFireArmsTemplate>("empty");
+    empty->cantSelectWhenNoAmmo = true, empty->numOfMag = 1, empty->startingMag = 0;
+    EXPECT_FALSE(hand(empty)->enable());
+    empty->cantSelectWhenNoAmmo = false;
+    EXPECT_TRUE(hand(empty)->enable());
+}
+
+TEST_F(HandFireArmsTest, ARechargingWeaponRefillsWhilePutAway)
+{
+    struct Case {
+        float reloadTime;
+        double away;
+        int start, want;
+    };
+    const Case cases[] = {
+        {0.1f, 10.0, 0, 30},  // 10 s x 0.1 x 30 ticks
+        {0.1f, 10.0, 80, 100}, // capped at magSize
+        {0.1f, 0.3, 5, 5},     // 0.9 truncates to nothing
+        {0.0f, 50.0, 7, 7},
+    };
+    for (const Case& c : cases) {
+        auto* t = makeTemplate<HandFireArmsTemplate>("pack");
+        t->type = 1, t->reloadTime = c.reloadTime, t->magSize = 100, t->numOfMag = 1;
+        HandFireArms* w = hand(t);
+        ASSERT_TRUE(w->enable());
+        w->disable();
+        w->mags()[0] = c.start;
+        fakeNow += c.away;
+        ASSERT_TRUE(w->enable());
+        EXPECT_EQ(w->getAmmoInActiveMag(), c.want) << c.reloadTime << " " << c.away;
+    }
+}
+
+TEST_F(HandFireArmsTest, DeviationByPoseMovementAndTurning)
+{
+    worldtest::ClassTemplate soldierTemplate(CID_QZSoldierTemplate);
+    TestSoldier soldier(&soldierTemplate);
+    auto* t = makeTemplate<HandFireArmsTemplate>("rifle");
+    t->setSpeedDev(1.0f, 0.2f, 0.0f, 0.1f);
+    t->setTurnDev(1.0f, 0.5f, 0.5f, 0.1f);
+    t->setMiscDev(1.0f, 0.3f, 0.1f);
+    t->setDevMod(1.0f, 0.8f, 0.5f, 1.0f);
+    t->setFireDev(1.0f, 0.2f, 0.05f);
+    t->minDev = 0.1f;
+    HandFireArms* w = hand(t);
+    soldier.addChild(w);
+
+    // Moving forward standing: +0.2 - 0.1 per update up to the cap of 1.
+    soldier.input.setEnabled(3, true);
+    soldier.input.setInput(static_cast<vorn::mox2::io::PlayerInputMap>(3), 1.0f);
+    w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->speedDeviation(), 0.1f);
+    for (int i = 0; i < 20; ++i)
+        w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->speedDeviation(), 1.0f);
+    // Standing still: every accumulator decays to 0, leaving minDev.
+    soldier.input.setInput(static_cast<vorn::mox2::io::PlayerInputMap>(3), 0.0f);
+    for (int i = 0; i < 20; ++i)
+        w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->deviation(), 0.1f);
+
+    // Lying (0.5): the cap halves, recovery doubles, growth is quartered.
+    soldier.pose = 2;
+    EXPECT_FLOAT_EQ(w->getDevMod(), 0.5f);
+    soldier.input.setInput(static_cast<vorn::mox2::io::PlayerInputMap>(3), 1.0f);
+    t->speedDevRecovery = 0.01f;
+    w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->speedDeviation(), 0.2f * 0.25f - 0.02f);
+    for (int i = 0; i < 100; ++i)
+        w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->speedDeviation(), 0.5f);
+
+    // A pose factor of 0: caps of 0 and recovery at once, never a division by 0.
+    t->devModLie = 0.0f;
+    w->setFireDeviation(0.7f);
+    w->updateDeviation(true);
+    EXPECT_FLOAT_EQ(w->deviation(), 0.1f);
+
+    // Without a soldier at the root the fire arm's rule holds.
+    soldier.removeChild(w);
+    w->setFireDeviation(0.5f);
+    w->updateDeviation(false);
+    EXPECT_FLOAT_EQ(w->deviation(), 0.55f);
+    EXPECT_EQ(w->getDevMod(), 1.0f);
 }
 
 } // namespace
