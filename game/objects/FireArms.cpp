@@ -12,7 +12,10 @@
 #include "engine/world/ObjectServices.h"
 #include "engine/world/IObjectManager.h"
 #include "game/objects/IEventLog.h"
+#include "core/RenderView.h"
+#include "engine/world/IPlayerManager.h"
 #include "game/objects/IGame.h"
+#include "game/objects/QZPlayer.h"
 #include "game/objects/ISoldierSettings.h"
 #include "game/objects/IItemObject.h"
 #include "net/replication/Networkable.h"
@@ -315,18 +318,63 @@ void FireArms::setAIDeviation(float value)
     m_aiDeviation = value;
 }
 
-// The server has no render view of its own: zooming records the state and
-// the holder's first-person view follows it on the clients. A zoom in is
-// therefore always one without a view change here.
+rend::IRenderView* FireArms::queuedPlayerView() const
+{
+    if (m_queuedPlayerId < 0 || !playerManager)
+        return nullptr;
+    IPlayer* player = playerManager->getPlayerFromId(m_queuedPlayerId);
+    qz::QZPlayer* record = player ? qz::getQZPlayer(player) : nullptr;
+    return record ? record->getRenderView() : nullptr;
+}
+
+float FireArms::currentFov() const
+{
+    if (rend::IRenderView* view = queuedPlayerView())
+        return view->getFieldOfView();
+    return rend::renderView ? rend::renderView->getFieldOfView() : 0.0f;
+}
+
+void FireArms::applyFov(float fov) const
+{
+    if (rend::IRenderView* view = queuedPlayerView())
+        view->setFieldOfView(fov);
+    if (rend::renderView)
+        rend::renderView->setFieldOfView(fov);
+}
+
 void FireArms::setZoom(bool on)
 {
-    if (fireArmsTemplate()->zoomFov < 0.0f)
+    const FireArmsTemplate* t = fireArmsTemplate();
+    if (t->zoomFov < 0.0f)
         return;
+    IObject* holder = nullptr;
+    findPlayerControlObject(this, &holder);
+    ISoldierSettings* soldier = holder && holder->m_template && holder->m_template->getClassID() == CID_QZSoldierTemplate
+                                    ? dynamic_cast<ISoldierSettings*>(holder)
+                                    : nullptr;
+    // The soldier's camera follows the zoom through its own update.
     if (!on) {
-        m_zoomTargetFov = -1.0f;
+        if (m_zoomRestoreFov > 0.0f && m_zoomRestoreFov < 10000.0f) {
+            if (!(m_flags & 0x1)) {
+                m_zoomTargetFov = m_zoomRestoreFov;
+                updateFlags(0x2800, 0);
+            } else {
+                m_zoomTargetFov = -1.0f;
+                applyFov(m_zoomRestoreFov);
+            }
+        } else if (m_zoomRestoreFov < 0.0f && m_zoomTargetFov > 0.0f) {
+            applyFov(m_zoomTargetFov);
+            m_zoomTargetFov = -1.0f;
+        }
         m_zoomRestoreFov = -1.0f;
     } else if (m_zoomRestoreFov == -1.0f) {
-        m_zoomRestoreFov = 10000.0f;
+        if (soldier && !soldier->isFirstPerson()) {
+            m_zoomRestoreFov = 10000.0f;
+        } else {
+            m_zoomRestoreFov = m_zoomTargetFov != -1.0f ? m_zoomTargetFov : currentFov();
+            m_zoomTargetFov = t->zoomFov;
+            updateFlags(0x2800, 0);
+        }
     }
     m_zoomed = m_zoomRestoreFov >= 0.0f;
 }
@@ -345,11 +393,23 @@ void FireArms::toggleZoom()
     setZoom(true);
 }
 
-void FireArms::handleFrameUpdate(float)
+void FireArms::handleFrameUpdate(float dt)
 {
-    // Without a view to move, a transition ends at once.
-    m_zoomTargetFov = -1.0f;
-    updateFlags(0, 0x2000);
+    if (m_zoomTargetFov == -1.0f) {
+        updateFlags(0, 0x2000);
+        return;
+    }
+    const float current = currentFov();
+    const float target = m_zoomTargetFov;
+    float next;
+    if (std::fabs(current - target) <= 0.001f) {
+        next = target;
+        m_zoomTargetFov = -1.0f;
+    } else {
+        const float step = 5.0f * dt;
+        next = current < target ? std::min(current + step, target) : std::max(current - step, target);
+    }
+    applyFov(next);
 }
 
 void FireArms::EjectClip()

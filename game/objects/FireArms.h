@@ -15,6 +15,10 @@
 #include "net/networkables/FireArmsFace.h"
 #include "reflection/ValueKinds.h"
 
+namespace vorn::mox2::rend {
+class IRenderView;
+} // namespace vorn::mox2::rend
+
 namespace vorn::mox2::world {
 
 class FireArms;
@@ -244,6 +248,8 @@ public:
     void recordRecoilInput(int inputIndex);
     // A deployed object held in the weapon; the weapon counts one round.
     void setStoredObject(IObject* object) { m_storedObject = object; }
+    // The player whose view the zoom changes.
+    void setQueuedPlayerId(int id) { m_queuedPlayerId = id; }
 
 protected:
     // One step of the link: the fire arm this weapon's template links to,
@@ -251,6 +257,10 @@ protected:
     FireArms* resolveLink();
     FireArms* linkEnd();
     float fullReloadTime();
+    // The view of the player whose shot waits, then the server's own view.
+    rend::IRenderView* queuedPlayerView() const;
+    float currentFov() const;
+    void applyFov(float fov) const;
     // Ready by the magazines: none, rounds left, or unlimited.
     bool magazineReady();
     // The player the refill signal and views belong to, or null.

@@ -15,6 +15,8 @@ public:
     virtual bool getAutoReload() const = 0;
     virtual int getPose() const = 0;
     virtual const io::PlayerInput& getPlayerInput() const = 0;
+    // A third-person soldier zooms without changing the view.
+    virtual bool isFirstPerson() const = 0;
 
 protected:
     ~ISoldierSettings() = default;

@@ -12,6 +12,7 @@
 #include "NullGame.h"
 #include "engine/world/tests/CameraFakes.h"
 #include "engine/world/tests/PlayerFakes.h"
+#include "core/RenderView.h"
 #include "game/objects/FireArms.h"
 #include "game/objects/HandFireArms.h"
 #include "game/objects/IEventLog.h"
@@ -55,6 +56,22 @@ public:
     int getItemContainerType() const override { return -1; }
 
     std::map<int, IObject*> items;
+};
+
+// A soldier stand-in: the holder with the soldier's settings face.
+class TestSoldier : public TestHolder, public ISoldierSettings {
+public:
+    explicit TestSoldier(const IObjectTemplate* t) : TestHolder(t) {}
+    void setAutoReload(bool on) override { autoReload = on; }
+    bool getAutoReload() const override { return autoReload; }
+    int getPose() const override { return pose; }
+    const vorn::mox2::io::PlayerInput& getPlayerInput() const override { return input; }
+    bool isFirstPerson() const override { return firstPerson; }
+    bool firstPerson = true;
+
+    bool autoReload = false;
+    int pose = 0;
+    vorn::mox2::io::PlayerInput input;
 };
 
 class InputGame : public gametest::NullGame {
@@ -486,8 +503,24 @@ TEST_F(FireArmsTest, DeviationRecoversOncePerUpdate)
     EXPECT_FLOAT_EQ(w->deviation(), 0.1f);
 }
 
-TEST_F(FireArmsTest, ZoomStates)
+// The server's render view, replaced for one test.
+class ScopedView {
+public:
+    explicit ScopedView(float fov) : m_before(vorn::mox2::rend::renderView)
+    {
+        view.setFieldOfView(fov);
+        vorn::mox2::rend::renderView = &view;
+    }
+    ~ScopedView() { vorn::mox2::rend::renderView = m_before; }
+    vorn::mox2::rend::RenderView view;
+
+private:
+    vorn::mox2::rend::IRenderView* m_before;
+};
+
+TEST_F(FireArmsTest, ZoomMovesTheViewOverFrames)
 {
+    ScopedView scoped(1.2f);
     auto* none = makeTemplate<FireArmsTemplate>("plain");
     FireArms* plain = weapon(none);
     plain->setZoom(true);
@@ -496,14 +529,55 @@ TEST_F(FireArmsTest, ZoomStates)
     auto* t = makeTemplate<FireArmsTemplate>("scope");
     t->zoomFov = 0.5f;
     FireArms* w = weapon(t);
+    w->updateFlags(0, 0x1); // shown
+    w->setZoom(true);
+    EXPECT_TRUE(w->isZoomed());
+    EXPECT_FLOAT_EQ(w->zoomRestoreFov(), 1.2f);
+    EXPECT_TRUE(w->m_flags & 0x2000);
+    for (int i = 0; i < 8; ++i)
+        w->handleFrameUpdate(1.0f / 60);
+    EXPECT_NEAR(scoped.view.getFieldOfView(), 1.2f - 8 * 5.0f / 60, 1e-4);
+    w->handleFrameUpdate(1.0f / 60);
+    EXPECT_FLOAT_EQ(scoped.view.getFieldOfView(), 0.5f) << "nine frames, never past the target";
+    w->setZoom(true);
+    EXPECT_FLOAT_EQ(w->zoomRestoreFov(), 1.2f) << "a second zoom in does nothing";
+    w->handleFrameUpdate(1.0f / 60);
+    EXPECT_EQ(w->zoomTargetFov(), -1.0f);
+    w->handleFrameUpdate(1.0f / 60);
+    EXPECT_FALSE(w->m_flags & 0x2000) << "no more frame updates";
+
+    w->setZoom(false);
+    EXPECT_FALSE(w->isZoomed());
+    for (int i = 0; i < 9; ++i)
+        w->handleFrameUpdate(1.0f / 60);
+    EXPECT_FLOAT_EQ(scoped.view.getFieldOfView(), 1.2f);
+
+    // Zooming out while hidden snaps the view back at once.
+    w->setZoom(true);
+    w->handleFrameUpdate(1.0f / 60);
+    w->updateFlags(0x1, 0);
+    w->setZoom(false);
+    EXPECT_FLOAT_EQ(scoped.view.getFieldOfView(), 1.2f);
+    EXPECT_EQ(w->zoomTargetFov(), -1.0f);
+}
+
+TEST_F(FireArmsTest, ZoomToggleAndThirdPerson)
+{
+    ScopedView scoped(1.0f);
+    auto* t = makeTemplate<FireArmsTemplate>("scope");
+    t->zoomFov = 0.5f;
+    worldtest::ClassTemplate soldierTemplate(CID_QZSoldierTemplate);
+    TestSoldier soldier(&soldierTemplate);
+    soldier.firstPerson = false;
+    FireArms* w = weapon(t);
+    soldier.addChild(w);
     w->toggleZoom();
     EXPECT_TRUE(w->isZoomed());
-    EXPECT_EQ(w->zoomRestoreFov(), 10000.0f);
-    w->setZoom(true);
-    EXPECT_EQ(w->zoomRestoreFov(), 10000.0f);
+    EXPECT_EQ(w->zoomRestoreFov(), 10000.0f) << "third person: no view change";
+    EXPECT_EQ(w->zoomTargetFov(), -1.0f);
     w->toggleZoom();
     EXPECT_FALSE(w->isZoomed());
-    EXPECT_EQ(w->zoomRestoreFov(), -1.0f);
+    EXPECT_FLOAT_EQ(scoped.view.getFieldOfView(), 1.0f);
 
     // A running timer refuses a zoom in; a reload zooms out.
     w->timeToReloadFinished() = 1.0f;
@@ -519,21 +593,8 @@ TEST_F(FireArmsTest, ZoomStates)
     EXPECT_TRUE(w->isZoomed());
     w->Reload();
     EXPECT_FALSE(w->isZoomed());
+    soldier.removeChild(w);
 }
-
-// A soldier stand-in: the holder with the soldier's settings face.
-class TestSoldier : public TestHolder, public ISoldierSettings {
-public:
-    explicit TestSoldier(const IObjectTemplate* t) : TestHolder(t) {}
-    void setAutoReload(bool on) override { autoReload = on; }
-    bool getAutoReload() const override { return autoReload; }
-    int getPose() const override { return pose; }
-    const vorn::mox2::io::PlayerInput& getPlayerInput() const override { return input; }
-
-    bool autoReload = false;
-    int pose = 0;
-    vorn::mox2::io::PlayerInput input;
-};
 
 // Exposes the flags the message handling sets.
 class OpenFireArms : public FireArms {
