@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 
@@ -13,6 +15,14 @@
 #include "engine/world/tests/CameraFakes.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "core/RenderView.h"
+#include "core/tests/TempDir.h"
+#include "io/IoModule.h"
+#include "engine/world/IObjectTemplate.h"
+#include "net/bitstream/BitStream.h"
+#include "net/networkables/FireArmsNetworkable.h"
+#include "net/networkables/ObjTemplNetworkModule.h"
+#include "net/replication/NetworkManager.h"
+#include "net/replication/NetworkableInfo.h"
 #include "game/objects/FireArms.h"
 #include "game/objects/HandFireArms.h"
 #include "game/objects/IEventLog.h"
@@ -879,6 +889,77 @@ TEST_F(HandFireArmsTest, DeviationByPoseMovementAndTurning)
     w->updateDeviation(false);
     EXPECT_FLOAT_EQ(w->deviation(), 0.55f);
     EXPECT_EQ(w->getDevMod(), 1.0f);
+}
+
+// The independent encoder of the fire arms record: "hex bits" per JSON line.
+std::string encodeFireArms(const std::string& json)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    if (!source)
+        return "";
+    TempDir::put("records.json", json + "\n");
+    const std::string command = std::string("python3 '") + source +
+                                "/net/networkables/tests/soldier_records.py' < records.json > records.hex";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string line = TempDir::get("records.hex");
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    return line;
+}
+
+std::string written(io::INetworkable* networkable, unsigned mask)
+{
+    auto* base = asNetworkableBase(networkable);
+    io::BitStream s(256);
+    if (!base || !base->getNetUpdate(s, nullptr, mask, io::StatePrecisionGhost))
+        return "refused";
+    std::string out;
+    for (unsigned i = 0; i < (s.getSizeBits() + 7) / 8; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
+        out += pair;
+    }
+    return out + " " + std::to_string(s.getSizeBits());
+}
+
+TEST_F(FireArmsTest, ARealFireArmReplicatesThroughTheFireArmsNetworkable)
+{
+    static ObjTemplNetworkModule* module = [] {
+        auto* m = new ObjTemplNetworkModule();
+        classManager->registerServer(m);
+        m->init();
+        return m;
+    }();
+    (void)module;
+    io::NetworkManager registry;
+    io::networkManager = &registry;
+    io::networkableInfoManager = static_cast<io::INetworkableInfoManager*>(
+        NetworkableInfoManager::create(io::IID_INetworkableInfoManager, nullptr));
+    io::INetworkableInfo* info =
+        io::networkableInfoManager->createNewInfo("FireArmsInfo");
+
+    auto* t = makeTemplate<FireArmsTemplate>("rifle");
+    t->setNetworkableInfo("FireArmsInfo");
+    t->startingMag = 12;
+    auto* w = build<FireArms>(t);
+    ASSERT_NE(dynamic_cast<FireArmsNetworkable*>(w->m_networkable), nullptr);
+    const std::string expected = encodeFireArms(
+        R"({"kind": "firearms", "mask": 35, "size": 30, "count_limit": 3, "first": 12, "last": 30, )"
+        R"("count": 3, "alt": null})");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(written(w->m_networkable, 0x23), expected);
+
+    // Without an info name the weapon stays without a networkable.
+    auto* quiet = build<FireArms>(makeTemplate<FireArmsTemplate>("quiet"));
+    EXPECT_EQ(quiet->m_networkable, nullptr);
+    quiet->release();
+
+    w->setComponent(io::IID_INetworkable, nullptr);
+    w->release();
+    io::networkableInfoManager->release();
+    io::networkableInfoManager = nullptr;
+    info->release();
+    io::networkManager = nullptr;
 }
 
 } // namespace
