@@ -347,11 +347,7 @@ void FireArms::setZoom(bool on)
     const FireArmsTemplate* t = fireArmsTemplate();
     if (t->zoomFov < 0.0f)
         return;
-    IObject* holder = nullptr;
-    findPlayerControlObject(this, &holder);
-    ISoldierSettings* soldier = holder && holder->m_template && holder->m_template->getClassID() == CID_QZSoldierTemplate
-                                    ? dynamic_cast<ISoldierSettings*>(holder)
-                                    : nullptr;
+    ISoldierSettings* soldier = soldierHolder();
     // The soldier's camera follows the zoom through its own update.
     if (!on) {
         if (m_zoomRestoreFov > 0.0f && m_zoomRestoreFov < 10000.0f) {
@@ -484,12 +480,17 @@ bool FireArms::hasAutoReload()
 {
     if (fireArmsTemplate()->autoReload)
         return true;
-    IObject* holder = nullptr;
-    findPlayerControlObject(this, &holder);
-    if (!holder || !holder->m_template || holder->m_template->getClassID() != CID_QZSoldierTemplate)
-        return false;
-    auto* soldier = dynamic_cast<ISoldierSettings*>(holder);
+    const ISoldierSettings* soldier = soldierHolder();
     return soldier && soldier->getAutoReload();
+}
+
+ISoldierSettings* FireArms::soldierHolder() const
+{
+    IObject* holder = nullptr;
+    findPlayerControlObject(const_cast<FireArms*>(this), &holder);
+    if (!holder || !holder->m_template || holder->m_template->getClassID() != CID_QZSoldierTemplate)
+        return nullptr;
+    return dynamic_cast<ISoldierSettings*>(holder);
 }
 
 void FireArms::reloadWithObject(IObject* object)

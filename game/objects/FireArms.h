@@ -22,6 +22,7 @@ class IRenderView;
 namespace vorn::mox2::world {
 
 class FireArms;
+class ISoldierSettings;
 
 class FireArmsTemplate : public AnimatedBundleTemplate {
 public:
@@ -257,6 +258,8 @@ protected:
     FireArms* resolveLink();
     FireArms* linkEnd();
     float fullReloadTime();
+    // The nearest player-control object when it is a soldier, else null.
+    ISoldierSettings* soldierHolder() const;
     // The view of the player whose shot waits, then the server's own view.
     rend::IRenderView* queuedPlayerView() const;
     float currentFov() const;
