@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/Vec.h"
+#include "game/objects/IEventLog.h"
 #include "io/File.h"
 
 namespace vorn::mox2::world {
@@ -23,7 +24,7 @@ namespace vorn::qz {
 // The namespace of the log's elements.
 inline constexpr const char* kEventLogNamespace = "urn:gamehost:eventlog:1";
 
-class EventLogger {
+class EventLogger : public IEventLog {
 public:
     explicit EventLogger(bool compression);
     ~EventLogger();
@@ -35,11 +36,11 @@ public:
     void endLog();
     void beginRound();
     void endRound();
-    void beginEvent(const std::string& name, mox2::world::IPlayer* player);
-    void addEventParam(const std::string& name, const std::string& text);
-    void addEventParam(const std::string& name, int value);
-    void addEventParam(const std::string& name, const mox2::Vec3& value);
-    void endEvent();
+    void beginEvent(const std::string& name, mox2::world::IPlayer* player) override;
+    void addEventParam(const std::string& name, const std::string& text) override;
+    void addEventParam(const std::string& name, int value) override;
+    void addEventParam(const std::string& name, const mox2::Vec3& value) override;
+    void endEvent() override;
     void logRoundStats(mox2::world::IPlayerManager* players);
     void closeFile();
 

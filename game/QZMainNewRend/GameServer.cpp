@@ -5,8 +5,10 @@
 
 #include "core/RenderView.h"
 #include "engine/world/WorldPref.h"
+#include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/IEventLog.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/GhostManager.h"
 #include "net/events/GameEvent.h"
@@ -43,6 +45,8 @@ GameServer::GameServer()
 
 GameServer::~GameServer()
 {
+    if (m_eventLogger && eventLog() == m_eventLogger)
+        setEventLog(nullptr);
     disconnect(0);
     for (auto& [id, client] : m_clientConnections)
         delete client;
@@ -126,12 +130,16 @@ bool GameServer::init()
         // The rounds, kills and chat go to the driver's event log, which outlives the game.
         if (!m_eventLogger)
             m_eventLogger = setup->m_eventLogger;
+        // Objects log their own events (a deployed object taken back).
+        setEventLog(m_eventLogger);
     }
     return true;
 }
 
 bool GameServer::close()
 {
+    if (eventLog() == m_eventLogger)
+        setEventLog(nullptr);
     Game::close();
     return true;
 }

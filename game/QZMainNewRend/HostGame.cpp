@@ -243,6 +243,8 @@ bool Setup::unloadWorld()
 bool Setup::closeWorld()
 {
     if (m_eventLogger) {
+        if (eventLog() == m_eventLogger)
+            setEventLog(nullptr);
         m_eventLogger->endLog();
         delete m_eventLogger;
         m_eventLogger = nullptr;

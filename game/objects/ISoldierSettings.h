@@ -3,11 +3,20 @@
 // its template's class id is CID_QZSoldierTemplate; the soldier implements
 // this face beside IObject.
 
+#include "io/PlayerInput.h"
+
 namespace vorn::mox2::world {
 
 class ISoldierSettings {
 public:
     virtual void setAutoReload(bool on) = 0;
+    // What the soldier's weapons read: the player's auto-reload choice, the
+    // pose (0 standing, 1 crouching, else lying) and the latest input.
+    virtual bool getAutoReload() const = 0;
+    virtual int getPose() const = 0;
+    virtual const io::PlayerInput& getPlayerInput() const = 0;
+    // A third-person soldier zooms without changing the view.
+    virtual bool isFirstPerson() const = 0;
 
 protected:
     ~ISoldierSettings() = default;

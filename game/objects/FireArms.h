@@ -1,0 +1,336 @@
+#pragma once
+// Every weapon of the world: an animated bundle with magazines, four timers,
+// heat, a deviation and an optional zoom, set up by its template. Magazines
+// may be shared with another weapon of the same holder (the weapon link).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Random.h"
+#include "game/objects/AnimatedBundle.h"
+#include "game/objects/GameTemplateIds.h"
+#include "net/networkables/FireArmsFace.h"
+#include "reflection/ValueKinds.h"
+
+namespace vorn::mox2::rend {
+class IRenderView;
+} // namespace vorn::mox2::rend
+
+namespace vorn::mox2::world {
+
+class FireArms;
+class ISoldierSettings;
+
+class FireArmsTemplate : public AnimatedBundleTemplate {
+public:
+    FireArmsTemplate() = default;
+
+    std::uint32_t getClassID() const override { return CID_FireArmsTemplate; }
+    void* queryImplementation(unsigned int classId) override;
+    IObject* createObject() const override;
+    bool preCache() const override;
+
+    void setFireDev(float maximum, float perShot, float recovery)
+    {
+        fireDevMaximum = maximum, fireDevPerShot = perShot, fireDevRecovery = recovery;
+    }
+    void addFireArmsPosition(const Vec3& position, const Vec3& rotation)
+    {
+        fireArmsPositions.push_back(position);
+        fireArmsRotations.push_back(rotation);
+    }
+    void setTracerTemplate(const std::string& name, const RandomDistribution& interval)
+    {
+        tracerTemplate = name;
+        tracerInterval = interval;
+    }
+    // Keeps the index unchanged while no state machine is active.
+    void setFireCameraShakeAnimationState(const std::string& name);
+    float getSoundOverlapTime() const { return soundOverlapTime; }
+    void setSoundOverlapTime(float v) { soundOverlapTime = v; }
+    bool getSpawnOverGroundOnly() const { return spawnOverGroundOnly; }
+    void setSpawnOverGroundOnly(bool v) { spawnOverGroundOnly = v; }
+
+    // Settings, filled by the template commands; seconds, degrees.
+    float DetectionTime = 4.0f;
+    bool noFireCloseToVehicle = false;
+    bool fireArmLimSet = false;
+    float leftAngle = 0, rightAngle = 0, upAngle = 0, downAngle = 0, lieUpAngle = 0, lieDownAngle = 0;
+    float fireDelay = 0;
+    float hideDuringFireTime = 0;
+    float recoilSpeed = 0;
+    float recoilSize = 1.0f;
+    bool changeWeaponWhenNoAmmo = false;
+    bool destroyVehicleWhenNoAmmo = false;
+    std::string alternateAmmoTemplate, projectileTemplate, projectile2Template, tracerTemplate,
+        visibleDummyProjectileTemplate, visibleBarrelTemplate;
+    Vec3 projectilePosition;
+    Vec3 fireInDofOffset;
+    std::vector<Vec3> fireArmsPositions;
+    std::vector<Vec3> fireArmsRotations;
+    int magSize = 30;
+    int startingMag = -1;
+    bool altFireAmmoPickup = false;
+    bool preservePickedUpProjectile = true;
+    int type = 0;
+    int numOfMag = 3;
+    int ammoType = 0;
+    float reloadTime = 1.0f;
+    float singleBulletReloadTime = 0;
+    float roundOfFire = 10.0f;
+    float exhaustRepairTime = 100.0f;
+    float delayToUse = 0;
+    RandomDistribution tracerInterval;
+    bool fireOnce = false, altFireOnce = false, autoReload = false, selfDestroy = false;
+    bool fireInCameraDof = false, fireInRootDof = false, deployOnGround = false, autoFire = false;
+    float unZoomBetweenFireTime = 0;
+    bool useScope = false;
+    float zoomFov = -1.0f;
+    float soldierZoomFov = -1.0f;
+    Vec3 soldierZoomPosition;
+    Vec3 soldierCameraPosition;
+    bool addRootSpeed = true;
+    bool createProjectilesOnDemand = false;
+    int GUIIndex = 0;
+    int hudAmmoType = 0;
+    std::string ammoIcon, ammoBar, ammoBarFill;
+    int ammoBarSize = 0, ammoBarPosX = 5, ammoBarPosY = -11, ammoBarTextPosX = 6, ammoBarTextPosY = 4;
+    bool hasMag = true;
+    int crossHairType = 0;
+    std::string crossHairIcon = "hk.tga", scopeIcon = "sniper.tga", sightIcon = "scout_ring_128x128.tga";
+    bool sniperSight = false;
+    int inputFire = 8;
+    int inputReload = 24;
+    Vec3 rotationalSpeed;
+    float velocity = 200.0f;
+    float fireingForce = 0;
+    float fireDevMaximum = 0, fireDevPerShot = 0, fireDevRecovery = 0;
+    float minDev = 0;
+    float startingHeat = 0, heatAddWhenFire = 0, coolDownPerSec = 0;
+    RandomDistribution recoilForceUp{CRDNone, 1.0f, 0.0f, false};
+    RandomDistribution recoilForceLeftRight{CRDNone, 0.0f, 0.0f, false};
+    bool hasRecoilForce = false;
+    bool goBackOnRecoil = true;
+    bool dropClipOnReload = true;
+    bool velocityDependentOnHeat = false, TTLDependentOnHeat = false;
+    float maxHeatTTL = 10.0f;
+    // Scripts that overheat set it; without one an overheat has no delay.
+    float timeDelayOnOverHeat = 0;
+    bool asynchronyFire = false;
+    float timeToNotAllowChange = -1.0f;
+    int weaponLink = -1;
+    float soundOverlapTime = 0.1f;
+    int fireCameraShakeState = -1;
+    bool blastAmmoCount = false;
+    std::string altWeapon, altWeapon2;
+    int altWeaponIndex = -1;
+    bool detonateAltWeapon = false;
+    bool allowReloadOnEmptyClipOnly = false;
+    bool disableWhenFired = false;
+    float ejectClipTime = 0;
+    bool isMedpack = false, isRepairpack = false;
+    bool disableAsynchronyFireOnAltFire = false;
+    bool spawnOverGroundOnly = false;
+};
+
+class FireArms : public AnimatedBundle, public INetworkedFireArms {
+public:
+    static constexpr std::int32_t kRandomSeed = 0x759dc150;
+
+    explicit FireArms(const FireArmsTemplate* t);
+    ~FireArms() override;
+
+    IBase* queryInterface(unsigned int iid) const override;
+    void init() override;
+    void initNetworkableComp() override;
+
+    const FireArmsTemplate* fireArmsTemplate() const { return static_cast<const FireArmsTemplate*>(m_template); }
+
+    // The magazines in use: this weapon's own or, through the weapon link,
+    // those of the weapon at the end of the chain. Element 0 is active.
+    std::vector<std::int32_t>& mags() override;
+    std::vector<std::int32_t>& getAmmo() { return mags(); }
+    // An empty magazine list reads an active magazine of 0.
+    int getAmmoInActiveMag();
+    void setAmmoInActiveMag(int rounds);
+    virtual int getTotalAmmo();
+
+    // Timers and the chamber of the weapon at the end of the cached link.
+    float& timeToReloadFinished() { return linkEnd()->m_timeToReloadFinished; }
+    float& timeToEjectClipFinished() { return linkEnd()->m_timeToEjectClipFinished; }
+    float& timeToFireFinished() { return linkEnd()->m_timeToFireFinished; }
+    float& timeToOverHeatFinished() { return linkEnd()->m_timeToOverHeatFinished; }
+    bool& bulletInChamber() { return linkEnd()->m_bulletInChamber; }
+    float getTimeToReloadFinished() { return timeToReloadFinished(); }
+    float getTimeToEjectClipFinished() { return timeToEjectClipFinished(); }
+    float getTimeToFireFinished() { return timeToFireFinished(); }
+
+    IObjectTemplate* getAlternateAmmoTemplate() const { return m_alternateAmmoTemplate; }
+    IObjectTemplate* getProjectileTemplate() const { return m_projectileTemplate; }
+    int getAmmoType() const { return fireArmsTemplate()->ammoType; }
+    // Builds a charge while the trigger is held and fires on release.
+    bool isChargeWeapon() const
+    {
+        return fireArmsTemplate()->velocityDependentOnHeat || fireArmsTemplate()->TTLDependentOnHeat;
+    }
+    bool getHasHeat() const { return fireArmsTemplate()->heatAddWhenFire > fireArmsTemplate()->coolDownPerSec; }
+    bool isZoomed() const override { return m_zoomRestoreFov >= 0.0f; }
+    virtual float getDevMod() { return 1.0f; }
+    virtual bool isHeldBySoldier() { return false; }
+    float getMenuCrossHairRadius() const { return m_deviation; }
+    float getMenuCrossHairSize() const { return m_deviation; }
+    void setFakeFire(bool on) { m_fakeFire = on; }
+    bool getFakeFire() const { return m_fakeFire; }
+    int getRecoilCnt() const;
+    float getTimeToNotAllowChange() const;
+    Mat4 getFireArmsTransformation() const;
+    Vec3 getFireArmsPosition() const;
+
+    // Recovers the fire deviation once per call (not per second) and adds
+    // the floor and the AI's share, which lasts for this one update.
+    virtual void updateDeviation(bool misc);
+    void setAIDeviation(float value);
+    // Zoom in unless a timer runs, zoom out when zoomed.
+    void toggleZoom();
+    void handleFrameUpdate(float dt) override;
+
+    // Magazines and reload.
+    void EjectClip();
+    void Reload();
+    void ReloadFinished();
+    // Loads rounds by the magazine model; answers what did not fit.
+    virtual int reloadAmmo(unsigned int rounds);
+    bool startedEjecting() { return timeToEjectClipFinished() == fireArmsTemplate()->ejectClipTime; }
+    bool startedReloading();
+    virtual void checkIfToTriggerRefillSound();
+    // The template asks for automatic reloading; a soldier holder may too.
+    virtual bool hasAutoReload();
+    // Takes a deployed object back into the weapon, which then owns it.
+    void reloadWithObject(IObject* object);
+
+    // Readiness (timers through the weapon link).
+    virtual bool isReadyToUse();
+    bool isReadyToUseFire();
+    bool isReadyToAim();
+    bool isAnimationReadyToUse(bool checkAim);
+    bool isAltFireAnimationReadyToUse();
+    int looseRounds() const { return m_looseRounds; }
+    void setFireDeviation(float value) { m_fireDeviation = value; }
+    float fireDeviation() const { return m_fireDeviation; }
+    float zoomRestoreFov() const { return m_zoomRestoreFov; }
+    float zoomTargetFov() const { return m_zoomTargetFov; }
+
+    // INetworkedFireArms
+    int getMagSize() const override { return fireArmsTemplate()->magSize; }
+    int getNumOfMag() const override { return fireArmsTemplate()->numOfMag; }
+    bool getDropClipOnReload() const override { return fireArmsTemplate()->dropClipOnReload; }
+    INetworkedFireArms* getAlternativeWeapon() override { return m_alternativeWeapon; }
+    void setZoom(bool zoomed) override;
+    void setEjectRequested(bool value) override { m_ejectRequested = value; }
+    void setClipLoaded(bool value) override { m_clipLoaded = value; }
+
+    // Read by tests and the fire path.
+    int tracerCountdown() const { return m_tracerCountdown; }
+    bool hasClusterRecords() const { return m_clusterRandom != nullptr; }
+    bool outOfAmmo() const { return m_outOfAmmo; }
+    int lastTotalAmmo() const { return m_lastTotalAmmo; }
+    float deviation() const { return m_deviation; }
+    float fireInterval() const { return m_fireInterval; }
+    bool ejectRequested() const { return m_ejectRequested; }
+    bool clipLoaded() const { return m_clipLoaded; }
+    FireArms* alternativeWeapon() const { return m_alternativeWeapon; }
+    // The weapon whose magazines and timers this one uses (itself without a
+    // link); the link is looked up again on each use.
+    FireArms* linkedWeapon();
+    // Records a recoiling shot at the game's input index.
+    void recordRecoilInput(int inputIndex);
+    // A deployed object held in the weapon; the weapon counts one round.
+    void setStoredObject(IObject* object) { m_storedObject = object; }
+    // The player whose view the zoom changes.
+    void setQueuedPlayerId(int id) { m_queuedPlayerId = id; }
+
+protected:
+    // One step of the link: the fire arm this weapon's template links to,
+    // found in the holder's inventory, or null.
+    FireArms* resolveLink();
+    FireArms* linkEnd();
+    float fullReloadTime();
+    // The nearest player-control object when it is a soldier, else null.
+    ISoldierSettings* soldierHolder() const;
+    // The view of the player whose shot waits, then the server's own view.
+    rend::IRenderView* queuedPlayerView() const;
+    float currentFov() const;
+    void applyFov(float fov) const;
+    // Ready by the magazines: none, rounds left, or unlimited.
+    bool magazineReady();
+    // The player the refill signal and views belong to, or null.
+    IPlayer* occupyingPlayer() const;
+
+    float m_timeToReloadFinished = 0;
+    float m_timeToEjectClipFinished = 0;
+    float m_timeToFireFinished = 0;
+    float m_timeToOverHeatFinished = 0;
+    std::vector<std::int32_t> m_mags;
+    float m_deviation = 0;
+    float m_fireDeviation = 0;
+    float m_aiDeviation = 0;
+    IObjectTemplate* m_alternateAmmoTemplate = nullptr;
+    IObjectTemplate* m_projectileTemplate = nullptr;
+    IObjectTemplate* m_projectile2Template = nullptr;
+    IObjectTemplate* m_tracerTemplate = nullptr;
+    IObjectTemplate* m_visibleDummyProjectileTemplate = nullptr;
+    IObjectTemplate* m_visibleBarrelTemplate = nullptr;
+    std::unique_ptr<Random> m_clusterRandom;
+    std::unique_ptr<Vec3> m_clusterFirePosition;
+    std::unique_ptr<Vec3> m_clusterFireDirection;
+    bool m_clusterFirePositionValid = false;
+    float m_clusterDepth = -1.0f;
+    int m_scoutCameraId = -1;
+    float m_zoomRestoreFov = -1.0f;
+    float m_zoomTargetFov = -1.0f;
+    // Players are kept by id and looked up when used.
+    int m_queuedPlayerId = -1;
+    int m_lastFiringPlayerId = -1;
+    float m_fireDelayTimer = 0;
+    float m_hideTimer = 0;
+    bool m_waitForEnable = false;
+    float m_clock = 0;
+    float m_lastFireInputTime = -1.0f;
+    float m_lastAltFireInputTime = 0;
+    bool m_fireBlocked = false;
+    bool m_altFireBlocked = false;
+    float m_keepAliveTimer = 0;
+    int m_tracerCountdown = 0;
+    bool m_fireRequested = false;
+    float m_fireInterval = 0;
+    float m_heat = 0;
+    Random m_random;
+    bool m_zoomed = false;
+    float m_recoilTimer = 0;
+    bool m_captureRecoilBase = true;
+    Vec3 m_recoilBase;
+    std::array<int, 10> m_recoilInputs{};
+    int m_recoilRingPos = 0;
+    int m_looseRounds = 0;
+    bool m_fireQueued = false;
+    bool m_fakeFire = false;
+    std::uint8_t m_nextBarrel = 0;
+    bool m_bulletInChamber = true;
+    int m_lastTotalAmmo = 0;
+    bool m_localHumanOperated = false;
+    bool m_ejectRequested = false;
+    bool m_clipLoaded = true;
+    bool m_salvoFired = false;
+    // Object id of the linked weapon, 0 while none was found.
+    std::uint32_t m_linkedWeaponId = 0;
+    FireArms* m_alternativeWeapon = nullptr;
+    bool m_continueFire = false;
+    bool m_fireInputSeen = false;
+    IObject* m_storedObject = nullptr;
+    bool m_outOfAmmo = false;
+};
+
+} // namespace vorn::mox2::world
