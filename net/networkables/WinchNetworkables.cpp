@@ -51,6 +51,11 @@ bool floatChanged(float a, float b)
     return !(a == b);
 }
 
+bool finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 bool usesPhysics(const io::INetworkableInfo* info)
 {
     return info && info->getPredictionMode() == io::PMUsePhysics;
@@ -222,8 +227,12 @@ bool WinchNetworkable::readRecord(io::BitStream& stream, WinchUpdate& r, unsigne
     }
     if (mask & kOffsets) {
         const Vec3 reference(0.0f, -linkLength, 0.0f);
-        for (int i = std::min(r.activeLinkCount, kMaxWinchLinks) - 1; i >= 0; --i)
+        for (int i = std::min(r.activeLinkCount, kMaxWinchLinks) - 1; i >= 0; --i) {
             stream.readHighCompressedVector(r.offsets[std::size_t(i)], reference, kOffsetPrecision);
+            // Raw floats may carry any bits: no link goes to a non-finite place.
+            if (!finite(r.offsets[std::size_t(i)]))
+                return false;
+        }
     }
     return true;
 }
@@ -297,6 +306,9 @@ void WinchNetworkable::apply(const WinchUpdate& r, unsigned mask, bool full)
                                      kMaxWinchLinks});
         for (int i = 0; i < placed; ++i) {
             at += r.offsets[std::size_t(i)];
+            // Huge offsets may add up past the float range: no link goes there.
+            if (!finite(at))
+                break;
             w.m_links[std::size_t(i)]->setAbsolutePosition(at);
         }
     }
@@ -446,6 +458,8 @@ void WireLinkNetworkable::readRecord(io::BitStream& stream, WireLinkUpdate& r, i
         r.rootNetworkId = std::uint16_t(stream.readUnsigned(16));
     if (m_lastReadMask & kActive)
         r.active = stream.readBool();
+    // Raw floats may carry any bits: such a record is dropped whole.
+    m_readFinite = finite(r.relativePosition) && finite(r.rotation);
 }
 
 void WireLinkNetworkable::takePlace(WireLink& l, const WireLinkUpdate& r, bool rotation)
@@ -462,7 +476,7 @@ void WireLinkNetworkable::setNetUpdate(io::BitStream& stream, float time, bool r
         return;
     WireLinkUpdate decoded;
     bool full = false;
-    if (!receiveAside(stream, time, reset, usesPhysicsPrediction(), nullptr, m_alwaysFinite, decoded, full))
+    if (!receiveAside(stream, time, reset, usesPhysicsPrediction(), nullptr, m_readFinite, decoded, full))
         return;
     WireLink* l = link();
     const unsigned mask = m_lastReadMask;

@@ -153,7 +153,8 @@ private:
     WireLink* link() const { return dynamic_cast<WireLink*>(m_owner); }
     void takePlace(WireLink& l, const WireLinkUpdate& record, bool rotation);
     unsigned m_lastReadMask = 0;
-    const bool m_alwaysFinite = true;
+    // False when the last record read put a link at a non-finite place.
+    bool m_readFinite = true;
 };
 
 // The network id of an object's networkable; 0 without one.
