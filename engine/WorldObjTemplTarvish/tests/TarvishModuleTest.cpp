@@ -201,10 +201,11 @@ TEST_F(TarvishModuleTest, TheTemplateCatalogueInTheTree)
     const WNodePtr globals(nullptr, vorn::WrapperBase::NoClassTypeId, false, nullptr, vorn::WrapperBase::NoClassTypeId);
     ASSERT_NE(vorn::wrapMan->wrapper(globals, "objectWrapperManager"), nullptr);
 
-    SimpleObjectTemplate crate;
-    crate.setName("crate");
+    auto* crate = new SimpleObjectTemplate();
+    crate->setName("crate");
+    crate->release(); // the registry keeps it
     OWM::SubGroup& sub = manager->findSubGroup("Objects/Vehicles/Air/Heli/");
-    sub.m_objectTemplates.push_back(&crate);
+    sub.m_objectTemplates.push_back(crate);
     sub.m_objectTemplates.push_back(nullptr);
     OWM::MainGroup* main = nullptr;
     for (OWM::MainGroup* g : manager->mainGroups())
@@ -255,7 +256,7 @@ TEST_F(TarvishModuleTest, TheTemplateCatalogueInTheTree)
         ASSERT_NE(subFile, nullptr);
         EXPECT_EQ(subFile->fileInfo()->filename(node(&s)), c.file);
     }
-    manager->removeObjectTemplate(&crate);
+    manager->removeObjectTemplate(crate);
     manager->removeObjectTemplate(nullptr);
     EXPECT_TRUE(sub.m_objectTemplates.empty());
 }

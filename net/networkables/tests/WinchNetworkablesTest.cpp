@@ -261,6 +261,7 @@ TEST(WinchNetworkable, TheReceiverTakesTheRopeResolvesLinksAndReleasesTheHook)
     EXPECT_TRUE(w.m_dropping);
     for (auto& l : clientLinks)
         l->m_owner = nullptr;
+    w.m_links.clear();
     io::networkManager = nullptr;
 }
 
