@@ -29,6 +29,37 @@ void eraseAll(std::vector<T*>& list, const T* item)
 
 } // namespace
 
+ObjectWrapperManager::MainGroup::~MainGroup()
+{
+    for (SubGroup* sub : m_subGroups)
+        delete sub;
+}
+
+ObjectWrapperManager::~ObjectWrapperManager()
+{
+    for (MainGroup* main : m_mainGroups)
+        delete main;
+}
+
+std::string ObjectWrapperManager::treeFileName(const std::string& groupName)
+{
+    std::string safe;
+    for (std::string::size_type i = 0; i < groupName.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(groupName[i]);
+        if (c == '.' && i + 1 < groupName.size() && groupName[i + 1] == '.') {
+            safe += '_';
+            ++i;
+        } else if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) {
+            safe += '_';
+        } else {
+            safe += static_cast<char>(c);
+        }
+    }
+    if (safe.empty() || safe == ".")
+        safe = "_";
+    return "wrapperTest/" + safe;
+}
+
 ObjectWrapperManager& ObjectWrapperManager::instance()
 {
     static ObjectWrapperManager manager;
@@ -62,13 +93,12 @@ ObjectWrapperManager::SubGroup& ObjectWrapperManager::findSubGroup(const std::st
     }
 
     auto main = std::find_if(m_mainGroups.begin(), m_mainGroups.end(),
-                             [&](const auto& g) { return sameName(g->name, mainName); });
-    MainGroup& group =
-        main != m_mainGroups.end() ? **main : *m_mainGroups.emplace_back(std::make_unique<MainGroup>(mainName));
+                             [&](const MainGroup* g) { return g && sameName(g->name, mainName); });
+    MainGroup& group = main != m_mainGroups.end() ? **main : *m_mainGroups.emplace_back(new MainGroup(mainName));
     auto sub = std::find_if(group.m_subGroups.begin(), group.m_subGroups.end(),
-                            [&](const auto& g) { return sameName(g->name, subName); });
+                            [&](const SubGroup* g) { return g && sameName(g->name, subName); });
     return sub != group.m_subGroups.end() ? **sub
-                                          : *group.m_subGroups.emplace_back(std::make_unique<SubGroup>(subName));
+                                          : *group.m_subGroups.emplace_back(new SubGroup(subName));
 }
 
 void ObjectWrapperManager::addObjectTemplate(IObjectTemplate* t, const std::string& path)
@@ -85,16 +115,18 @@ void ObjectWrapperManager::addGeometryTemplate(geom::IGeometryTemplate* t, const
 
 void ObjectWrapperManager::removeObjectTemplate(const IObjectTemplate* t)
 {
-    for (const auto& main : m_mainGroups)
-        for (const auto& sub : main->m_subGroups)
-            eraseAll(sub->m_objectTemplates, t);
+    for (MainGroup* main : m_mainGroups)
+        for (SubGroup* sub : main ? main->m_subGroups : std::vector<SubGroup*>())
+            if (sub)
+                eraseAll(sub->m_objectTemplates, t);
 }
 
 void ObjectWrapperManager::removeGeometryTemplate(const geom::IGeometryTemplate* t)
 {
-    for (const auto& main : m_mainGroups)
-        for (const auto& sub : main->m_subGroups)
-            eraseAll(sub->m_geometryTemplates, t);
+    for (MainGroup* main : m_mainGroups)
+        for (SubGroup* sub : main ? main->m_subGroups : std::vector<SubGroup*>())
+            if (sub)
+                eraseAll(sub->m_geometryTemplates, t);
 }
 
 } // namespace vorn::mox2::world

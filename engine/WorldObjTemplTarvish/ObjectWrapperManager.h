@@ -5,7 +5,6 @@
 // read by nothing in the simulation. Groups are never removed; templates
 // leave their sub group when their manager deletes them.
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@ class ObjectWrapperManager : public IObjectWrapperManager {
 public:
     class SubGroup {
     public:
+        SubGroup() = default;
         explicit SubGroup(std::string n) : name(std::move(n)) {}
         // The reflection lists call these before an item is added or
         // removed through the tree.
@@ -30,12 +30,23 @@ public:
         std::vector<geom::IGeometryTemplate*> m_geometryTemplates;
     };
 
+    // Groups own their sub groups; the reflection tree adds and removes
+    // groups through their creators, so the lists hold plain pointers.
     class MainGroup {
     public:
+        MainGroup() = default;
         explicit MainGroup(std::string n) : name(std::move(n)) {}
+        ~MainGroup();
+        MainGroup(const MainGroup&) = delete;
+        MainGroup& operator=(const MainGroup&) = delete;
         std::string name;
-        std::vector<std::unique_ptr<SubGroup>> m_subGroups;
+        std::vector<SubGroup*> m_subGroups;
     };
+
+    ObjectWrapperManager() = default;
+    ~ObjectWrapperManager();
+    ObjectWrapperManager(const ObjectWrapperManager&) = delete;
+    ObjectWrapperManager& operator=(const ObjectWrapperManager&) = delete;
 
     // The program's one catalogue; the edition module puts it into the slot.
     static ObjectWrapperManager& instance();
@@ -50,10 +61,15 @@ public:
     // Appends every part of path that a "/" follows, empty ones included.
     static void extractFolders(const std::string& path, std::vector<std::string>& folders);
 
-    const std::vector<std::unique_ptr<MainGroup>>& mainGroups() const { return m_mainGroups; }
+    const std::vector<MainGroup*>& mainGroups() const { return m_mainGroups; }
+    std::vector<MainGroup*>& mainGroups() { return m_mainGroups; }
+
+    // The tree file of a group: "wrapperTest/" and the group name, each
+    // character that could leave the folder made "_".
+    static std::string treeFileName(const std::string& groupName);
 
 private:
-    std::vector<std::unique_ptr<MainGroup>> m_mainGroups;
+    std::vector<MainGroup*> m_mainGroups;
 };
 
 } // namespace vorn::mox2::world

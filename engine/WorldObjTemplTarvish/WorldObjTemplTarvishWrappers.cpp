@@ -4,9 +4,11 @@
 
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
+#include "engine/WorldObjTemplTarvish/ObjectWrapperManager.h"
 #include "engine/WorldObjTemplTarvish/Turbulence.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "reflection/WrapperMan.h"
+#include "reflection/templates/FileHandling.h"
 #include "reflection/templates/FunctionWrappers.h"
 #include "reflection/templates/ListWrappers.h"
 #include "reflection/templates/ObjectCreators.h"
@@ -31,6 +33,111 @@ void addClass(const char* creator)
 void add(WrapperBase* w)
 {
     wrapMan->add(w);
+}
+
+using OWM = ObjectWrapperManager;
+
+// The catalogue the tree shows: the program's one, whether or not the
+// module has put it into the slot yet.
+OWM* boundWrapperManager = &OWM::instance();
+
+std::vector<OWM::MainGroup*>& mainGroupsOf(OWM* m)
+{
+    return m->mainGroups();
+}
+
+std::vector<OWM::SubGroup*>& subGroupsOf(OWM::MainGroup* g)
+{
+    return g->m_subGroups;
+}
+
+std::vector<IObjectTemplate*>& objectTemplatesOf(OWM::SubGroup* g)
+{
+    return g->m_objectTemplates;
+}
+
+std::vector<geom::IGeometryTemplate*>& geometryTemplatesOf(OWM::SubGroup* g)
+{
+    return g->m_geometryTemplates;
+}
+
+template <class G>
+std::string groupName(void*, std::vector<G*>&, typename std::vector<G*>::iterator it)
+{
+    return (*it)->name;
+}
+
+template <class T>
+std::string templateName(OWM::SubGroup*, std::vector<T*>&, typename std::vector<T*>::iterator it)
+{
+    return (*it)->getName();
+}
+
+std::string mainGroupFile(OWM::MainGroup* g)
+{
+    return OWM::treeFileName(g->name);
+}
+
+std::string subGroupFile(OWM::SubGroup* g)
+{
+    return OWM::treeFileName(g->name);
+}
+
+// A sub group's template list: the group hears of an item before it is
+// added or removed through the tree.
+template <class T>
+class TemplateList
+    : public StdSeqContWrapper<T*, OWM::SubGroup, std::vector<T*>,
+                               std::string (*)(OWM::SubGroup*, std::vector<T*>&, typename std::vector<T*>::iterator)> {
+    using NameFunc = std::string (*)(OWM::SubGroup*, std::vector<T*>&, typename std::vector<T*>::iterator);
+    using Base = StdSeqContWrapper<T*, OWM::SubGroup, std::vector<T*>, NameFunc>;
+
+public:
+    TemplateList(const char* name, std::vector<T*>& (*contFunc)(OWM::SubGroup*))
+        : Base(name, contFunc, &templateName<T>, nullptr, true)
+    {
+    }
+    using Base::addItem;
+    using Base::removeActiveItem;
+    bool addItem(OWM::SubGroup* owner, T* const& item) override
+    {
+        owner->willBeAdded(item);
+        return Base::addItem(owner, item);
+    }
+    bool removeActiveItem(OWM::SubGroup* owner) override
+    {
+        if (T** item = this->activeItem(owner))
+            owner->willBeRemoved(*item);
+        return Base::removeActiveItem(owner);
+    }
+};
+
+void addObjectWrapperManager()
+{
+    add(createVar("objectWrapperManager", &boundWrapperManager));
+    add(createNamePropList("mainGroups", &mainGroupsOf,
+                           static_cast<std::string (*)(OWM*, std::vector<OWM::MainGroup*>&,
+                                                       std::vector<OWM::MainGroup*>::iterator)>(
+                               [](OWM*, std::vector<OWM::MainGroup*>& c, std::vector<OWM::MainGroup*>::iterator it) {
+                                   return groupName<OWM::MainGroup>(nullptr, c, it);
+                               }))
+            ->setIsMutable());
+    add(createNamePropList("subGroups", &subGroupsOf,
+                           static_cast<std::string (*)(OWM::MainGroup*, std::vector<OWM::SubGroup*>&,
+                                                       std::vector<OWM::SubGroup*>::iterator)>(
+                               [](OWM::MainGroup*, std::vector<OWM::SubGroup*>& c,
+                                  std::vector<OWM::SubGroup*>::iterator it) {
+                                   return groupName<OWM::SubGroup>(nullptr, c, it);
+                               }))
+            ->setIsMutable());
+    add(createFileHandlingWrapper<OWM::MainGroup>(&mainGroupFile));
+    wrapMan->add(createObjCreator<OWM::MainGroup>("OWMMainGroup"));
+    add(createObjVarProp("name", &OWM::MainGroup::name));
+    add(createFileHandlingWrapper<OWM::SubGroup>(&subGroupFile));
+    wrapMan->add(createObjCreator<OWM::SubGroup>("OWMSubGroup"));
+    add(createObjVarProp("name", &OWM::SubGroup::name));
+    add((new TemplateList<IObjectTemplate>("objectTemplates", &objectTemplatesOf))->setIsMutable());
+    add((new TemplateList<geom::IGeometryTemplate>("geometryTemplates", &geometryTemplatesOf))->setIsMutable());
 }
 
 void addTemplates()
@@ -128,6 +235,7 @@ void addWrappers()
     if (registered)
         return;
     registered = true;
+    addObjectWrapperManager();
     addTemplates();
     addMusicManager();
     addMusicPlayerTemplate();

@@ -12,6 +12,7 @@
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/MusicPlayerNetworkable.h"
+#include "net/networkables/WinchNetworkables.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
@@ -140,11 +141,12 @@ void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
     list.push_back({CID_ControlPointNetworkable, "vorn.mox2.world.Networkable.ControlPoint",
                     &ControlPointNetworkable::create});
     list.push_back({CID_EngineNetworkable, "vorn.mox2.world.Networkable.Engine", &EngineNetworkable::create});
-    // CONNECT: 39016 "vorn.mox2.world.Networkable.WinchNetworkable"
-    // CONNECT: 39017 "vorn.mox2.world.Networkable.WireLinkNetworkable"
+    list.push_back({CID_WinchNetworkable, "vorn.mox2.world.Networkable.WinchNetworkable", &WinchNetworkable::create});
+    list.push_back({CID_WireLinkNetworkable, "vorn.mox2.world.Networkable.WireLinkNetworkable",
+                    &WireLinkNetworkable::create});
     list.push_back({CID_MusicPlayerNetworkable, "vorn.mox2.world.Networkable.MusicPlayerNetworkable",
                     &MusicPlayerNetworkable::create});
-    // CONNECT: 39018 "vorn.mox2.world.Networkable.HookNetworkable"
+    list.push_back({CID_HookNetworkable, "vorn.mox2.world.Networkable.HookNetworkable", &HookNetworkable::create});
 }
 
 bool ObjTemplNetworkModule::init()

@@ -23,7 +23,7 @@ std::string filedAs(Catalogue& c, const std::string& path)
     Catalogue::SubGroup& sub = c.findSubGroup(path);
     for (const auto& main : c.mainGroups())
         for (const auto& s : main->m_subGroups)
-            if (s.get() == &sub)
+            if (s == &sub)
                 return main->name + "/" + sub.name;
     return "lost";
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
 #include "reflection/Wrapper.h"
 #include "reflection/WrapperMan.h"
+#include "reflection/templates/FileHandling.h"
+#include "engine/geometry/ObjectWrapperManager.h"
 #include "WorldTestEnvironment.h"
 
 namespace {
@@ -188,6 +191,74 @@ TEST_F(TarvishModuleTest, BindingsAndTheMusicPlayerList)
     t->release();
     manager->clean();
     manager->removeGroup("US");
+}
+
+TEST_F(TarvishModuleTest, TheTemplateCatalogueInTheTree)
+{
+    using OWM = ObjectWrapperManager;
+    auto* manager = static_cast<OWM*>(objectWrapperManager);
+    ASSERT_EQ(manager, &OWM::instance());
+    const WNodePtr globals(nullptr, vorn::WrapperBase::NoClassTypeId, false, nullptr, vorn::WrapperBase::NoClassTypeId);
+    ASSERT_NE(vorn::wrapMan->wrapper(globals, "objectWrapperManager"), nullptr);
+
+    auto* crate = new SimpleObjectTemplate();
+    crate->setName("crate");
+    crate->release(); // the registry keeps it
+    OWM::SubGroup& sub = manager->findSubGroup("Objects/Vehicles/Air/Heli/");
+    sub.m_objectTemplates.push_back(crate);
+    sub.m_objectTemplates.push_back(nullptr);
+    OWM::MainGroup* main = nullptr;
+    for (OWM::MainGroup* g : manager->mainGroups())
+        if (g->name == "vehiclesAir")
+            main = g;
+    ASSERT_NE(main, nullptr);
+
+    auto names = [](vorn::ListWrapper* list, const WNodePtr& at) {
+        std::vector<std::string> out;
+        for (bool on = list->activateFirstItem(at); on; on = list->activateNextItem(at))
+            out.push_back(list->listItem()->name());
+        return out;
+    };
+    auto* groups = dynamic_cast<vorn::ListWrapper*>(vorn::wrapMan->wrapper(node(manager), "mainGroups"));
+    ASSERT_NE(groups, nullptr);
+    const std::vector<std::string> mainNames = names(groups, node(manager));
+    EXPECT_NE(std::find(mainNames.begin(), mainNames.end(), "vehiclesAir"), mainNames.end());
+    auto* subs = dynamic_cast<vorn::ListWrapper*>(vorn::wrapMan->wrapper(node(main), "subGroups"));
+    ASSERT_NE(subs, nullptr);
+    EXPECT_EQ(names(subs, node(main)), std::vector<std::string>{"heli"});
+    auto* templatesList = dynamic_cast<vorn::ListWrapper*>(vorn::wrapMan->wrapper(node(&sub), "objectTemplates"));
+    ASSERT_NE(templatesList, nullptr);
+    EXPECT_EQ(names(templatesList, node(&sub)), (std::vector<std::string>{"crate", "NULL"}));
+    EXPECT_NE(vorn::wrapMan->wrapper(node(&sub), "geometryTemplates"), nullptr);
+    EXPECT_EQ(read(main, "name"), "vehiclesAir");
+    EXPECT_NE(vorn::wrapMan->objectCreator("OWMMainGroup"), nullptr);
+    EXPECT_NE(vorn::wrapMan->objectCreator("OWMSubGroup"), nullptr);
+
+    // Each group keeps a tree file below "wrapperTest/", whatever its name.
+    auto* file = dynamic_cast<vorn::FileHandlingWrapper*>(vorn::wrapMan->wrapper(node(main), "FILE"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->fileInfo()->filename(node(main)), "wrapperTest/vehiclesAir");
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const std::vector<Case> cases = {
+        {"..", "wrapperTest/_"},         {"", "wrapperTest/_"},           {".", "wrapperTest/_"},
+        {"a/../b", "wrapperTest/a___b"}, {"..\\x", "wrapperTest/__x"},   {"t\x01" "ab\n", "wrapperTest/t_ab_"},
+        {"level", "wrapperTest/level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OWM::MainGroup g(c.name);
+        EXPECT_EQ(file->fileInfo()->filename(node(&g)), c.file);
+        OWM::SubGroup s(c.name);
+        auto* subFile = dynamic_cast<vorn::FileHandlingWrapper*>(vorn::wrapMan->wrapper(node(&s), "FILE"));
+        ASSERT_NE(subFile, nullptr);
+        EXPECT_EQ(subFile->fileInfo()->filename(node(&s)), c.file);
+    }
+    manager->removeObjectTemplate(crate);
+    manager->removeObjectTemplate(nullptr);
+    EXPECT_TRUE(sub.m_objectTemplates.empty());
 }
 
 } // namespace

@@ -87,7 +87,10 @@ TEST_F(ModuleTest, ListsTheInfoManagerAndTheKindsInTableOrder)
         {39009, "vorn.mox2.world.Networkable.FireArms"},
         {39010, "vorn.mox2.world.Networkable.ControlPoint"},
         {39011, "vorn.mox2.world.Networkable.Engine"},
+        {39016, "vorn.mox2.world.Networkable.WinchNetworkable"},
+        {39017, "vorn.mox2.world.Networkable.WireLinkNetworkable"},
         {39015, "vorn.mox2.world.Networkable.MusicPlayerNetworkable"},
+        {39018, "vorn.mox2.world.Networkable.HookNetworkable"},
     };
     EXPECT_EQ(got, expected);
     std::vector<SingletonRegInfo> singletons;

@@ -16,6 +16,12 @@ kit:        {"kind": "kit", "mask", "position", "owner", "enabled", "team"}
 control_point: {"kind": "control_point", "mask", "team", "held", "meter",
              "margin", "attacker"}
 music:      {"kind": "music", "mask", "playing", "song"}
+winch:      {"kind": "winch", "mask", "links" (the template's link count),
+             "hook_up_time", "link_length", "dropping", "count", "ids",
+             "delay", "timer", "rope", "towed", "offsets" (link 0 first)}
+hook:       {"kind": "hook", "mask", "hooked", "release"}
+wire_link:  {"kind": "wire_link", "mask", "position", "rotation", "root",
+             "active"}
 """
 import json
 import math
@@ -155,9 +161,78 @@ def music(r, w):
         sign_magnitude(w, r['song'], 8)
 
 
+HIGH_TABLE = (32, 12, 10, 8)
+
+
+def count_bits(links):
+    n = 1
+    while 2 ** n - 1 < links + 1:
+        n += 1
+    return n
+
+
+def fraction(value, span):
+    # A value beyond the span goes out clamped; an empty span as 0.
+    span = f32(span)
+    if span == 0:
+        return 0.0
+    return min(max(f32(f32(value) / span), -1.0), 1.0)
+
+
+def winch(r, w):
+    mask = r['mask'] & 0xFF
+    links = r['links']
+    length = f32(r['link_length'])
+    w.unsigned(mask, 8)
+    if mask & 0x40:
+        w.unsigned(r['dropping'], 1)
+    if mask & 0x10:
+        w.unsigned(r['count'], count_bits(links))
+    if mask & 0x04:
+        for i in range(links):
+            w.unsigned(r['ids'][i], 16)
+    if r['count'] != 0:
+        if mask & 0x20:
+            w.unsigned(1 if r['delay'] < 0 else 0, 1)
+            w.unsigned(min(abs(r['delay']), 15), 4)
+        if mask & 0x02:
+            normalised(w, fraction(r['timer'], r['hook_up_time']), 7)
+        if mask & 0x01:
+            span = f32(f32(length * links) * f32(1.25))
+            normalised(w, fraction(r['rope'], span), 7)
+        if mask & 0x80:
+            w.unsigned(r['towed'], 16)
+    if mask & 0x08:
+        for i in reversed(range(r['count'])):
+            compressed_vector(w, r['offsets'][i], [0.0, -length, 0.0], f32(0.01), HIGH_TABLE)
+
+
+def hook(r, w):
+    mask = r['mask'] & 0x7F
+    w.unsigned(mask, 7)
+    if mask & 0x20:
+        w.unsigned(r['hooked'], 1)
+    if mask & 0x40:
+        w.unsigned(r['release'], 1)
+
+
+def wire_link(r, w):
+    mask = r['mask'] & 0xF
+    w.unsigned(mask, 4)
+    if mask & 0x04:
+        compressed_vector(w, r['position'], [0.0, 0.0, 0.0], f32(0.01), HIGH_TABLE)
+    if mask & 0x08:
+        compressed_vector(w, r['rotation'], [0.0, 0.0, 0.0], f32(0.01), HIGH_TABLE)
+    if mask & 0x01:
+        w.unsigned(r['root'], 16)
+    if mask & 0x02:
+        w.unsigned(r['active'], 1)
+
+
 def encode(record, writer):
     {'projectile': projectile, 'item': item, 'kit': kit,
-     'control_point': control_point, 'music': music}[record['kind']](record, writer)
+     'control_point': control_point, 'music': music, 'winch': winch, 'hook': hook,
+     'wire_link': wire_link}[record['kind']](record, writer)
 
 
 if __name__ == '__main__':
