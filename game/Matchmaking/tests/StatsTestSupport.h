@@ -36,6 +36,8 @@ using namespace vorn::matchmaking;
 class Driver : public qz::IDriverServices {
 public:
     std::string getValidSaveSettingsDir(const std::string& path) override { return path; }
+    std::string getValidLoadSettingsDir(const std::string& path) override { return path; }
+    std::string getCurrentLevel() override { return level; }
     StatsRecorder* getStatsRecorder() override { return recorder; }
     std::string getRunningModName() override { return mod; }
     int getCurrentGamePlayMode() override { return mode; }
