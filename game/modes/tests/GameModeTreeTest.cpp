@@ -141,7 +141,6 @@ TEST_F(TreeTest, CustomCombatRoundTripTextAndBinary)
         ASSERT_EQ(us->m_skins.size(), 1u);
         EXPECT_EQ(us->m_skins[0]->getName(), "jungle");
         EXPECT_EQ(cc->getTeam(1)->getName(), "Viet");
-        std::string changed = "m48";
         ASSERT_EQ(cc->m_vehicleTypes.size(), 1u);
         ASSERT_EQ(cc->m_vehicleTypes[0]->m_vehicles.size(), 1u);
         vehicle = cc->m_vehicleTypes[0]->m_vehicles[0].get();
@@ -178,7 +177,8 @@ TEST_F(TreeTest, ShippedCustomCombatClassesAreFixed)
 
 TEST_F(TreeTest, EvolutionScenariosReloadWithoutDanglingDesignation)
 {
-    shipped("evolution.wst", R"(<gameMode nbrRoundsPlayed = "2" nextMap = "b" ticketsLeftTeam1 = "40" victoriesTeam2 = "1">
+    shipped("evolution.wst", R"(<gameMode nbrRoundsPlayed = "2" nextMap = "b"
+    ticketsLeftTeam1 = "40" victoriesTeam2 = "1">
   <evolutions>
     <evolution_><maps>
       <map_ name = "a" enabled = "true"></map_>
@@ -225,14 +225,16 @@ TEST_F(TreeTest, ChallengeRulesAreBuiltByTheirCreators)
 {
     shipped("defaultchallengemode.wst", R"(<gameMode><maps>
   <a name = "a"><challenges>
-    <challenge_ name = "first" enabled = "true" briefing = "go" insignia = "star" playerClass = "Engineer" playerKit = "2" playerTeam = "1">
+    <challenge_ name = "first" enabled = "true" briefing = "go" insignia = "star"
+        playerClass = "Engineer" playerKit = "2" playerTeam = "1">
       <subChallenges>
         <subChallenge_ TYPE = "TimeLimit" value = "300"></subChallenge_>
         <subChallenge_ TYPE = "NoSuchRule" value = "1"></subChallenge_>
         <subChallenge_ TYPE = "Kit" name = "x"></subChallenge_>
         <subChallenge_ TYPE = "BotTeamControlPoint" value = "2" secondValue = "bridge"></subChallenge_>
         <subChallenge_ TYPE = "ControlPointPossession" value = "hill" secondValue = "60"></subChallenge_>
-        <subChallenge_ TYPE = "MinVehicleDestroyedWithWeapon" value = "tank" secondValue = "3" thirdValue = "rpg"></subChallenge_>
+        <subChallenge_ TYPE = "MinVehicleDestroyedWithWeapon"
+          value = "tank" secondValue = "3" thirdValue = "rpg"></subChallenge_>
       </subChallenges>
     </challenge_>
   </challenges></a>
