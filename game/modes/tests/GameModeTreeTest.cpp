@@ -13,9 +13,9 @@
 #include "io/IoModule.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
-#include "reflection/InterfaceWrappers.h"
 #include "reflection/TreeFiles.h"
 #include "reflection/WrapperMan.h"
+#include "reflection/templates/ValueKindLayouts.h"
 
 using namespace vorn;
 using namespace vorn::qz;
@@ -30,7 +30,8 @@ protected:
         ModesTest::SetUp();
         static const bool bound = [] {
             addWrapperSystemWrappers();
-            mox2::addWrapperInterfaceWrappers();
+            // The one compound value type the modes use.
+            wrapMan->addType(new WTypeIntVec2("BaseVector2<int>", '/'));
             addCustomCombatWrappers();
             return true;
         }();
