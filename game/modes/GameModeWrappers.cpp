@@ -52,7 +52,9 @@ struct Ownership<std::shared_ptr<X>> {
 };
 
 // A child list over a vector of owning pointers: the tree sees the plain
-// pointers, the vector keeps owning them.
+// pointers, the vector keeps owning them. Its items are not assignable: an
+// element is replaced only by removing it and adding another, so no file can
+// have the tree destroy an element the vector still holds.
 template <class C, class Cont, class NameFunc>
 class OwningListWrapper : public ListWrapperBase<C, typename Cont::value_type::element_type*> {
 public:
@@ -62,7 +64,7 @@ public:
     using ContFunc = Cont& (*)(C*);
 
     OwningListWrapper(const char* name, ContFunc contFunc, NameFunc nameFunc, const char* prefix)
-        : Base(name, true), m_contFunc(contFunc), m_nameFunc(nameFunc), m_prefix(prefix)
+        : Base(name, false), m_contFunc(contFunc), m_nameFunc(nameFunc), m_prefix(prefix)
     {
     }
 
@@ -291,7 +293,7 @@ void GameModeWrappers::addWrappers()
     wrapMan->add(createFileHandlingWrapper<GameModeManager>("QzTarvish/game/GameModeSettings/GameModeSettings"));
     wrapMan->add(createMeth("setActiveGameMode", &GameModeManager::setActiveGameMode));
     // The four modes are fixed: a tree can only reach them by name.
-    setListItemDowncast(enumList("gameModes", &getGameModes, "gameMode", false));
+    enumList("gameModes", &getGameModes, "gameMode", false);
     wrapMan->addInheritance<GMEnableObject, TGMObject<int>>();
     enumList("prizeInsignias", &getInsigniaVec, "insignia_");
     creator<Insignia>("Insignia");

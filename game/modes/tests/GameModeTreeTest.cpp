@@ -296,3 +296,27 @@ TEST_F(TreeTest, ManagerKeepsItsFourModesAndItsInsignias)
     EXPECT_TRUE(m_modes.isInsigniaEnabled("bronze"));
     EXPECT_EQ(m_modes.getInsignia("silver")->m_team, 2);
 }
+
+TEST_F(TreeTest, FixedItemsCannotBeReplacedByAFile)
+{
+    // Read straight through the tree root, past the manager's own guard.
+    shipped("fixed.wst", R"(<gameModeSettings><gameModes>
+  <gameMode0 TYPE = "nil"></gameMode0>
+  <gameMode2 TYPE = "Evolution"></gameMode2>
+</gameModes></gameModeSettings>)");
+    GameMode* first = m_modes.getGameMode(0);
+    loadWrapTree("qztarvish/game/gamemodesettings/fixed.wst", true, nullptr, "gameModeSettings");
+    EXPECT_EQ(m_modes.getGameMode(0), first);
+    EXPECT_NE(m_modes.getCustomCombat(), nullptr);
+
+    shipped("classes.wst", R"(<gameMode><teams><A name = "A"><classes>
+  <Scout TYPE = "nil"></Scout><Assault TYPE = "Kit"></Assault>
+</classes></A></teams></gameMode>)");
+    m_modes.setActiveGameMode(GameModeManager::CustomCombatSlot);
+    loadWrapTree("qztarvish/game/gamemodesettings/classes.wst", true, nullptr, "gameMode");
+    ASSERT_EQ(m_modes.getCustomCombat()->m_teams.size(), 1u);
+    const auto& classes = m_modes.getCustomCombat()->m_teams[0]->m_classes;
+    ASSERT_EQ(classes.size(), 4u);
+    EXPECT_EQ(classes[0]->getName(), "Scout");
+    EXPECT_EQ(classes[1]->getName(), "Assault");
+}
