@@ -32,6 +32,16 @@ void* makeFor(Wrapper* c, const Wrapper* w) {
     if (!adjusted) creator->destroy(c->returnedNode(obj));
     return adjusted;
 }
+// Creator names need not be unique across classes: of those with the
+// saved name, the one that fits the slot builds the object.
+Wrapper* creatorFor(Wrapper* named, const Wrapper* w) {
+    if (!named || !w || wrapMan->derivesFrom(w->returnTypeId(), named->returnTypeId())) return named;
+    std::vector<Wrapper*> fitting;
+    wrapMan->objectCreators(w->returnTypeId(), fitting);
+    for (Wrapper* c : fitting)
+        if (c && strcasecmp(c->name(), named->name()) == 0) return c;
+    return named;
+}
 } // namespace
 
 ListWrapper* is_list(Wrapper* w) { return dynamic_cast<ListWrapper*>(w); }
@@ -275,7 +285,7 @@ bool WrapperBinaryTree::unflattenTree(Reader& in, const WNodePtr& owner, const W
         bool onItem = false;
         if (!noNameMatch && L->tryMatchName() && L->activateItem(listOwner, name)) onItem = true;
         if (!onItem && L->isMutable() && w) {
-            Wrapper* c = cIdx == kNil ? nullptr : findCachedWrap(cIdx, WNodePtr(), true);
+            Wrapper* c = cIdx == kNil ? nullptr : creatorFor(findCachedWrap(cIdx, WNodePtr(), true), w);
             void* made = c ? makeFor(c, w) : nullptr;
             onItem = made ? L->addItem(listOwner, &made) : L->addItem(listOwner, nullptr);
             if (!onItem && made) wrapMan->destroyObject(w->returnedNode(made));
@@ -307,7 +317,7 @@ bool WrapperBinaryTree::unflattenTree(Reader& in, const WNodePtr& owner, const W
                 obj = w->returnedObject();
             }
         } else if (settable && !justAdded && (!obj || w->m_flags.useDowncastOnReturn)) {
-            Wrapper* c = findCachedWrap(cIdx, WNodePtr(), true);
+            Wrapper* c = creatorFor(findCachedWrap(cIdx, WNodePtr(), true), w);
             const WNodePtr held = w->returnedNode(obj);
             if (c && !(obj && wrapMan->objectCreator(held) == c)) {
                 if (void* made = makeFor(c, w)) {

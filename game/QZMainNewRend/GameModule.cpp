@@ -4,6 +4,7 @@
 #include "core/ClassManager.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldIds.h"
+#include "game/modes/GameModeWrappers.h"
 #include "game/objects/QZPlayer.h"
 
 namespace vorn::qz {
@@ -35,7 +36,7 @@ bool Module::init()
     if (mox2::world::playerManager)
         mox2::world::playerManager->registerPlayerClass(mox2::world::CID_QZPlayer, kPlayerClassName);
     addQZMainNewRendWrappers();
-    // CONNECT: addCustomCombatWrappers() with the game modes.
+    addCustomCombatWrappers();
     return true;
 }
 

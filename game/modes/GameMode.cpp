@@ -1,6 +1,7 @@
 #include "game/modes/GameMode.h"
 
 #include "game/objects/DriverServices.h"
+#include "reflection/TreeFiles.h"
 
 namespace vorn::qz {
 
@@ -60,18 +61,18 @@ bool GameMode::isTeamEnabled(int, const std::string&)
     return true;
 }
 
-bool loadGameModeTree(const std::string&, const char*)
+bool loadGameModeTree(const std::string& path, const char* extra)
 {
-    // TREE: load the "gameMode" tree of the path into the active mode once
-    // the game-mode tree bindings are in.
-    return false;
+    if (path.empty())
+        return false;
+    return loadWrapTree(path.c_str(), true, extra, "gameMode");
 }
 
-bool saveGameModeTree(const std::string&, const char*, GameMode*, const char*)
+bool saveGameModeTree(const std::string& path, const char* rootName, GameMode* mode, const char* extra)
 {
-    // TREE: write the mode's tree under the root name (polymorphic for
-    // "gameMode") once the game-mode tree bindings are in.
-    return false;
+    if (path.empty() || !mode || !rootName)
+        return false;
+    return saveWrapTree(path.c_str(), mode, std::string(rootName) + "/", true, extra);
 }
 
 std::string validLoadSettingsPath(const std::string& path)

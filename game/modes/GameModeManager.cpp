@@ -2,6 +2,7 @@
 
 #include "game/objects/DriverServices.h"
 #include "game/objects/IGame.h"
+#include "reflection/TreeFiles.h"
 
 namespace vorn::qz {
 
@@ -23,18 +24,18 @@ std::string currentLevel()
     return driver ? driver->getCurrentLevel() : std::string();
 }
 
-// The manager's own tree. The tree bindings come later: until then nothing
-// is read (false) and nothing written (false).
-bool loadManagerTree(const std::string&)
+bool loadManagerTree(const std::string& path)
 {
-    // TREE: load the "gameModeSettings" tree of the path.
-    return false;
+    if (path.empty())
+        return false;
+    return loadWrapTree(path.c_str(), true, nullptr, "gameModeSettings");
 }
 
-bool saveManagerTree(const std::string&, GameModeManager*)
+bool saveManagerTree(const std::string& path, GameModeManager* manager)
 {
-    // TREE: write the manager's tree with the root name "gameModeSettings".
-    return false;
+    if (path.empty() || !manager)
+        return false;
+    return saveWrapTree(path.c_str(), manager, "gameModeSettings/", false, nullptr);
 }
 
 } // namespace
