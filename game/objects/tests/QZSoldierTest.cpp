@@ -462,6 +462,51 @@ TEST_F(SoldierTest, TheFirstPersonFovSkipsKitPartsAndANegativeModifierDoesNothin
     player->release();
 }
 
+// Records the first-person field of view the effect face hands on.
+class RecordingEffects : public IEffectServices {
+public:
+    bool getEffectBundleDistance(const IObjectTemplate*, float&) override { return false; }
+    void setFirstPersonFov(IObject* object, float fov) override { calls.emplace_back(object, fov); }
+    std::vector<std::pair<IObject*, float>> calls;
+};
+
+class EffectBundleTemplate : public BundleTemplate {
+public:
+    std::uint32_t getClassID() const override { return 38004; }
+};
+
+TEST_F(SoldierTest, EffectBundleChildrenGetTheFovThroughTheEffectFace)
+{
+    makeTemplate<SimpleObjectTemplate>("spark");
+    makeTemplate<SimpleObjectTemplate>("smoke");
+    auto* effectT = makeTemplate<EffectBundleTemplate>("muzzle");
+    effectT->addTemplate("spark");
+    effectT->addTemplate("smoke");
+    makeTemplate<SimpleObjectTemplate>("plain");
+    makeTemplate<SimpleObjectTemplate>("inner");
+    auto* plainT = makeTemplate<BundleTemplate>("plainParent");
+    plainT->addTemplate("inner");
+    IObject* effect = build<IObject>(effectT);
+    IObject* plain = build<IObject>(plainT);
+
+    RecordingEffects effects;
+    IEffectServices* saved = effectServices;
+    effectServices = &effects;
+    setFirstPersonFov(effect, 0.75f);
+    setFirstPersonFov(plain, 0.75f);
+    effectServices = nullptr;
+    setFirstPersonFov(effect, 0.5f); // no face: nothing reaches the children, no crash
+    effectServices = saved;
+
+    std::vector<IObject*> children = childrenOf(effect);
+    ASSERT_EQ(children.size(), 2u);
+    ASSERT_EQ(effects.calls.size(), 2u); // the plain object's child is no effect child
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(effects.calls[i].first, children[i]);
+        EXPECT_FLOAT_EQ(effects.calls[i].second, 0.75f);
+    }
+}
+
 // ---- animation driving, swimming, parachute ----------------------------------
 
 // Counts the statistics events of one player.
@@ -485,6 +530,8 @@ public:
     RecordingDriver() { vorn::qz::setDriverServices(this); }
     ~RecordingDriver() { vorn::qz::setDriverServices(nullptr); }
     std::string getValidSaveSettingsDir(const std::string&) override { return {}; }
+    std::string getValidLoadSettingsDir(const std::string&) override { return {}; }
+    std::string getCurrentLevel() override { return {}; }
     vorn::matchmaking::StatsRecorder* getStatsRecorder() override { return this; }
     vorn::matchmaking::PlayerStats* getPlayerStats(int id) override { return id == 4 ? &stats : nullptr; }
     CountingStats stats;
