@@ -522,6 +522,11 @@ void QZSoldier::setAnimationState(int half, int stateIndex)
     // CONNECT: [W25] upper body without a linked weapon state: the active item's bundle to "StopDummyState".
 }
 
+void QZSoldier::showAnimationStateInfo()
+{
+    (void)machine();
+}
+
 void QZSoldier::networkForceAnimationState(int half, int stateIndex)
 {
     if (half < 0 || half > 1)

@@ -663,6 +663,44 @@ TEST_F(AnimatedSoldierTest, StatesAreSetByNameWithOrWithoutForce)
     vorn::mox2::WorldPref::mWorldTime = 0.0;
 }
 
+TEST_F(AnimatedSoldierTest, TheObjectCommandsDriveTheActiveSoldier)
+{
+    QZSoldier* soldier = makeSoldier();
+    auto* player = new QZPlayer();
+    soldier->enter(player, false);
+    ASSERT_TRUE(soldier->isFirstPerson());
+    objectManager->setActiveObject(soldier);
+
+    // Forced: the current state is started again, a lower body of any name.
+    EXPECT_EQ(run("Object.setAnimationState 0 Lb_Lie").first, 0);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    EXPECT_EQ(run("Object.setAnimationState 0 no_such_state").first, 0);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    EXPECT_EQ(run("Object.setAnimationState 2 Lb_Idle").first, 0);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+
+    EXPECT_EQ(run("Object.setFirstPerson 0"), std::make_pair(0, std::string()));
+    EXPECT_FALSE(soldier->isFirstPerson());
+    EXPECT_EQ(run("Object.setFirstPerson 1").first, 0);
+    EXPECT_TRUE(soldier->isFirstPerson());
+
+    const int upperBefore = upper(soldier);
+    EXPECT_EQ(run("Object.showAnimationStateInfo"), std::make_pair(0, std::string()));
+    EXPECT_EQ(upper(soldier), upperBefore);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    // No armour: the damage entry has nothing to change.
+    EXPECT_EQ(run("Object.handleDamage 5").first, 0);
+
+    // Without a soldier as the active object none of them acts.
+    objectManager->setActiveObject(nullptr);
+    EXPECT_NE(run("Object.setFirstPerson 0").first, 0);
+    EXPECT_TRUE(soldier->isFirstPerson());
+    EXPECT_NE(run("Object.setAnimationState 0 Lb_Idle").first, 0);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    soldier->exit(false);
+    player->release();
+}
+
 TEST_F(AnimatedSoldierTest, SpeakClampsTheSignAndSpeakLineDoesNot)
 {
     QZSoldier* soldier = makeSoldier();
