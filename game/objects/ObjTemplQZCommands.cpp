@@ -18,6 +18,7 @@
 #include "game/objects/Item.h"
 #include "game/objects/ObjTemplQZModule.h"
 #include "game/objects/ObjectCommandTarget.h"
+#include "game/objects/QZSoldier.h"
 #include "game/objects/QZSoldierTemplate.h"
 #include "game/objects/TemplateConsoleTypes.h"
 
@@ -36,6 +37,7 @@ using enum vorn::mox2::ConsoleName;
 constexpr auto activeSoldier = consoleActiveTemplate<QZSoldierTemplate, CID_QZSoldierTemplate>;
 constexpr auto activeAnimatedBundle = consoleActiveTemplate<AnimatedBundleTemplate, CID_AnimatedBundleTemplate>;
 constexpr auto activeItem = consoleActiveTemplate<ItemTemplate, CID_ItemTemplate>;
+constexpr auto soldierObject = consoleActiveObjectOf<QZSoldier, CID_QZSoldierTemplate>;
 
 // A soldier template setting written by a one-value method.
 template <auto Field>
@@ -43,7 +45,20 @@ using SoldierSetter = ConsoleMethod<void(float), [](QZSoldierTemplate& t, float 
 
 SetConsoleClassDefaults ObjectfullAccessSetConsoleClassDefaults("Object", fullAccess);
 // CONNECT: [W32] the object spawner (CID_ObjectSpawnerTemplate): setTeam ... allowSpawningBelowGround, 7.
-// CONNECT: [W13] the soldier (CID_QZSoldierTemplate): handleDamage ... showAnimationStateInfo, 6.
+// The soldier (CID_QZSoldierTemplate). handleDamage goes through the
+// object's virtual damage entry.
+ConsoleMethod<void(float), [](QZSoldier& s, float amount) { s.handleDamage(amount); }, soldierObject>
+    cmdSoldierHandleDamage{objTemplQZList(), Dynamic, "handleDamage"};
+ConsoleMethod<void(bool), [](QZSoldier& s, bool firstPerson) { s.setFirstPerson(firstPerson, false, true, true); },
+              soldierObject>
+    cmdSoldierSetFirstPerson{objTemplQZList(), Dynamic, "setFirstPerson"};
+// CONNECT: [W25] addItem (std::string, int) and addKitByName (std::string), once the kit slots exist.
+ConsoleMethod<void(int, std::string),
+              [](QZSoldier& s, int half, const std::string& name) { s.setAnimationState(half, name, true); },
+              soldierObject>
+    cmdObjectSetAnimationState{objTemplQZList(), Dynamic, "setAnimationState"};
+ConsoleMethod<void(), &QZSoldier::showAnimationStateInfo, soldierObject> cmdShowAnimationStateInfo{
+    objTemplQZList(), Dynamic, "showAnimationStateInfo"};
 // CONNECT: [W24] the area object (CID_AreaObjectTemplate): addAbsolutePoint.
 // CONNECT: [W24] renderLines (AreaObject::m_render), always active.
 

@@ -86,7 +86,9 @@ void setFirstPersonFov(IObject* object, float fov)
         if (isKitPart(object))
             continue;
         if (object->m_template && object->m_template->getClassID() == kEffectBundleTemplateClass) {
-            // CONNECT: [W37] each child gets fov through the world's effect face beside lodServices.
+            if (effectServices)
+                for (IObject* child = object->getChild(); child; child = child->m_nextSibling)
+                    effectServices->setFirstPersonFov(child, fov);
         }
         if (auto* view = static_cast<geom::IViewModifier*>(object->queryComponent(geom::IID_IGeometry, geom::IID_IViewModifier)))
             view->setFieldOfView(fov);
@@ -518,6 +520,11 @@ void QZSoldier::setAnimationState(int half, int stateIndex)
         return;
     m_animationInstances[half].setCurrentState(stateIndex);
     // CONNECT: [W25] upper body without a linked weapon state: the active item's bundle to "StopDummyState".
+}
+
+void QZSoldier::showAnimationStateInfo()
+{
+    (void)machine();
 }
 
 void QZSoldier::networkForceAnimationState(int half, int stateIndex)

@@ -186,6 +186,8 @@ public:
     void setAnimationState(int half, const std::string& stateName, bool force);
     void setAnimationState(int half, int stateIndex);
     void networkForceAnimationState(int half, int stateIndex);
+    // The console's state info: fetches the global machine, shows nothing.
+    void showAnimationStateInfo();
     void triggerReloadAnimation(const std::string& suffix);
     void triggerFireAnimation();
     void triggerUbAnimation(const std::string& name, const std::string& lyingName);

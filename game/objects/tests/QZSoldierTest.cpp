@@ -462,6 +462,51 @@ TEST_F(SoldierTest, TheFirstPersonFovSkipsKitPartsAndANegativeModifierDoesNothin
     player->release();
 }
 
+// Records the first-person field of view the effect face hands on.
+class RecordingEffects : public IEffectServices {
+public:
+    bool getEffectBundleDistance(const IObjectTemplate*, float&) override { return false; }
+    void setFirstPersonFov(IObject* object, float fov) override { calls.emplace_back(object, fov); }
+    std::vector<std::pair<IObject*, float>> calls;
+};
+
+class EffectBundleTemplate : public BundleTemplate {
+public:
+    std::uint32_t getClassID() const override { return 38004; }
+};
+
+TEST_F(SoldierTest, EffectBundleChildrenGetTheFovThroughTheEffectFace)
+{
+    makeTemplate<SimpleObjectTemplate>("spark");
+    makeTemplate<SimpleObjectTemplate>("smoke");
+    auto* effectT = makeTemplate<EffectBundleTemplate>("muzzle");
+    effectT->addTemplate("spark");
+    effectT->addTemplate("smoke");
+    makeTemplate<SimpleObjectTemplate>("plain");
+    makeTemplate<SimpleObjectTemplate>("inner");
+    auto* plainT = makeTemplate<BundleTemplate>("plainParent");
+    plainT->addTemplate("inner");
+    IObject* effect = build<IObject>(effectT);
+    IObject* plain = build<IObject>(plainT);
+
+    RecordingEffects effects;
+    IEffectServices* saved = effectServices;
+    effectServices = &effects;
+    setFirstPersonFov(effect, 0.75f);
+    setFirstPersonFov(plain, 0.75f);
+    effectServices = nullptr;
+    setFirstPersonFov(effect, 0.5f); // no face: nothing reaches the children, no crash
+    effectServices = saved;
+
+    std::vector<IObject*> children = childrenOf(effect);
+    ASSERT_EQ(children.size(), 2u);
+    ASSERT_EQ(effects.calls.size(), 2u); // the plain object's child is no effect child
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(effects.calls[i].first, children[i]);
+        EXPECT_FLOAT_EQ(effects.calls[i].second, 0.75f);
+    }
+}
+
 // ---- animation driving, swimming, parachute ----------------------------------
 
 // Counts the statistics events of one player.
@@ -616,6 +661,44 @@ TEST_F(AnimatedSoldierTest, StatesAreSetByNameWithOrWithoutForce)
     soldier->triggerFallingAnimation();
     EXPECT_EQ(soldier->getFallStartTime(), 12.5);
     vorn::mox2::WorldPref::mWorldTime = 0.0;
+}
+
+TEST_F(AnimatedSoldierTest, TheObjectCommandsDriveTheActiveSoldier)
+{
+    QZSoldier* soldier = makeSoldier();
+    auto* player = new QZPlayer();
+    soldier->enter(player, false);
+    ASSERT_TRUE(soldier->isFirstPerson());
+    objectManager->setActiveObject(soldier);
+
+    // Forced: the current state is started again, a lower body of any name.
+    EXPECT_EQ(run("Object.setAnimationState 0 Lb_Lie").first, 0);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    EXPECT_EQ(run("Object.setAnimationState 0 no_such_state").first, 0);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    EXPECT_EQ(run("Object.setAnimationState 2 Lb_Idle").first, 0);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+
+    EXPECT_EQ(run("Object.setFirstPerson 0"), std::make_pair(0, std::string()));
+    EXPECT_FALSE(soldier->isFirstPerson());
+    EXPECT_EQ(run("Object.setFirstPerson 1").first, 0);
+    EXPECT_TRUE(soldier->isFirstPerson());
+
+    const int upperBefore = upper(soldier);
+    EXPECT_EQ(run("Object.showAnimationStateInfo"), std::make_pair(0, std::string()));
+    EXPECT_EQ(upper(soldier), upperBefore);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    // No armour: the damage entry has nothing to change.
+    EXPECT_EQ(run("Object.handleDamage 5").first, 0);
+
+    // Without a soldier as the active object none of them acts.
+    objectManager->setActiveObject(nullptr);
+    EXPECT_NE(run("Object.setFirstPerson 0").first, 0);
+    EXPECT_TRUE(soldier->isFirstPerson());
+    EXPECT_NE(run("Object.setAnimationState 0 Lb_Idle").first, 0);
+    EXPECT_EQ(lower(soldier), state("Lb_Lie"));
+    soldier->exit(false);
+    player->release();
 }
 
 TEST_F(AnimatedSoldierTest, SpeakClampsTheSignAndSpeakLineDoesNot)
