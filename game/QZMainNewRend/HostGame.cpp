@@ -11,6 +11,7 @@
 #include "engine/effects/Emitter.h"
 #include "engine/world/FreeCamera.h"
 #include "engine/world/IObjectManager.h"
+#include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldPref.h"
 #include "game/Matchmaking/Matchmaking.h"
@@ -20,6 +21,7 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/IGame.h"
+#include "game/objects/QZSoldier.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::qz {
@@ -354,6 +356,18 @@ IDriverGameServer* Setup::runningGameServer() const
         return m_gameServer;
     auto* server = dynamic_cast<GameServer*>(game);
     return server ? server->driverLink() : nullptr;
+}
+
+void Setup::debugShowFullSoldier(bool show)
+{
+    if (!mox2::world::playerManager)
+        return;
+    for (int id : m_showFullSoldierPlayers) {
+        mox2::world::IPlayer* player = mox2::world::playerManager->getPlayerFromId(id);
+        mox2::world::IObject* controlled = player ? player->getVehicle() : nullptr;
+        if (mox2::world::QZSoldier* soldier = mox2::world::findSoldier(controlled))
+            soldier->setFirstPerson(!show, false, true, true);
+    }
 }
 
 } // namespace vorn::qz

@@ -281,6 +281,9 @@ public:
     // dedicated server never fills it, a test host may.
     matchmaking::StatsRecorder* getStatsRecorder() const { return m_statsRecorder.get(); }
     void enableTaskSwitching(bool) {}
+    // Debugging: the soldier of every player listed in
+    // m_showFullSoldierPlayers shows its full body (third person) or not.
+    void debugShowFullSoldier(bool show);
 
     // ---- Server settings
     ServerSettings initServerSettings(ServerSettings settings);

@@ -16,6 +16,7 @@
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayerRecord.h"
 #include "engine/world/ObjectServices.h"
+#include "engine/world/SimpleObject.h"
 #include "engine/world/WorldUtils.h"
 #include "game/objects/GameTemplateIds.h"
 #include "game/objects/QZSoldierTemplate.h"
@@ -79,6 +80,16 @@ constexpr float kSwimLevel = 0.30f;
 constexpr std::uint32_t kEffectBundleTemplateClass = 38004;
 
 } // namespace
+
+QZSoldier* findSoldier(IObject* controlled)
+{
+    if (!controlled)
+        return nullptr;
+    IObject* found = controlled->m_template && controlled->m_template->getClassID() == CID_QZSoldierTemplate
+                         ? controlled
+                         : internalFindFirstChildOfCID(controlled->getChild(), CID_QZSoldierTemplate, 0);
+    return dynamic_cast<QZSoldier*>(found);
+}
 
 void setFirstPersonFov(IObject* object, float fov)
 {

@@ -42,6 +42,11 @@ void postInitCameras(IObject* object);
 // that take a first-person field of view; kit parts are left out.
 void setFirstPersonFov(IObject* object, float fov);
 
+class QZSoldier;
+// The soldier of a player's controlled object: the object itself when it is
+// one, else the first soldier below it; null when there is none.
+QZSoldier* findSoldier(IObject* controlled);
+
 class QZSoldier : public Bundle,
                   public IItemContainerObject,
                   public IPlayerControlObject,

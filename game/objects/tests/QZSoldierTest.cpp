@@ -923,5 +923,32 @@ TEST_F(AnimatedSoldierTest, SeatUseSetsTheStatesTheSeatAsksFor)
     }
 }
 
+// The soldier a player controls: the controlled object itself, or the first
+// soldier below it (a vehicle carrying one); none below a plain object.
+TEST_F(SoldierTest, TheSoldierOfAControlledObjectIsFoundBelowIt)
+{
+    QZSoldierTemplate* t = soldierTemplate(false);
+    auto* soldier = build<QZSoldier>(t);
+    EXPECT_EQ(findSoldier(soldier), soldier);
+    EXPECT_EQ(findSoldier(nullptr), nullptr);
+
+    auto* carrier = makeTemplate<AnimatedBundleTemplate>("carrier");
+    carrier->addTemplate("body");
+    carrier->addTemplate("soldier");
+    auto* vehicle = build<AnimatedBundle>(carrier);
+    QZSoldier* riding = findSoldier(vehicle);
+    ASSERT_NE(riding, nullptr);
+    EXPECT_NE(riding, soldier);
+    EXPECT_EQ(riding->m_parent, vehicle);
+
+    auto* empty = makeTemplate<AnimatedBundleTemplate>("empty");
+    empty->addTemplate("body");
+    EXPECT_EQ(findSoldier(build<AnimatedBundle>(empty)), nullptr);
+
+    soldier->destroy();
+    vehicle->destroy();
+    objectManager->destroyObjects();
+}
+
 } // namespace
 } // namespace bundletest
