@@ -41,7 +41,7 @@ void ObjTemplFxModule::getSingletonList(std::vector<SingletonRegInfo>&) {}
 
 bool ObjTemplFxModule::init()
 {
-    // The effect templates' reflection bindings are registered here first.
+    // The effect templates' reflection bindings belong here, ahead of the pools.
     Particle::initMemory();
     Emitter::initMemory();
     EffectBundle::initMemory();
