@@ -117,9 +117,8 @@ TEST(ObjTemplFxModule, ListsItsSevenClassesAndNoSingleton)
     EXPECT_EQ(module.queryInterface(IID_IModule), &module);
     EXPECT_EQ(module.queryInterface(40003), &module);
     EXPECT_EQ(module.queryInterface(40001), nullptr);
-    // init put the world face in place; close takes it away and leaves the
-    // commands registered.
-    EXPECT_NE(effectServices, nullptr);
+    // close takes the world face away and leaves the commands registered.
+    registerEffectServices();
     ObjTemplFxModule other;
     EXPECT_TRUE(other.close());
     EXPECT_EQ(effectServices, nullptr);

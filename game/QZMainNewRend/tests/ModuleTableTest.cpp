@@ -322,4 +322,5 @@ TEST(ModuleTable, EffectModuleFollowsTheBaseTemplatesAndNamesTheEffectTemplates)
     for (const char* name : {"EffectBundle", "Emitter", "LensFlare", "Light", "Particle", "SpriteParticle"})
         EXPECT_NE(world::objectTemplateManager->getClassIDFromTemplateClassName(name), 0u) << name;
     EXPECT_EQ(world::objectTemplateManager->getClassIDFromTemplateClassName("SpriteParticleNew"), 0u);
+    EXPECT_NE(world::effectServices, nullptr);
 }
