@@ -53,11 +53,23 @@ public:
     void setTexture(const std::string& name) { texture = name; }
     const std::string& getTexture() const { return texture; }
     void loadTexture() {}
-    void setNumAnimationFrames(int n) { numAnimationFrames = n; }
+    // A non-zero count turns animation on; 0 leaves the flags as they are.
+    void setNumAnimationFrames(int n)
+    {
+        numAnimationFrames = n;
+        if (n != 0) {
+            isAnimated = true;
+            animateFrames = true;
+        }
+    }
     int getNumAnimationFrames() const { return numAnimationFrames; }
     void setSrcBlendMode(rend::BlendMode mode) { srcBlendMode = mode; }
     void setDestBlendMode(rend::BlendMode mode) { destBlendMode = mode; }
-    void setUseUVRotation(bool on) { useUVRotation = on; }
+    void setUseUVRotation(bool on)
+    {
+        useUVRotation = on;
+        uvCount = on ? 4 : 1;
+    }
     bool getUseUVRotation() const { return useUVRotation; }
     void setUsePointSprites(bool on) { usePointSprites = on; }
     bool getUsePointSprites() const { return usePointSprites; }
@@ -95,6 +107,10 @@ public:
     OverTimeDistribution alphaTestRefOverTime{1.0f};
     bool hasStaticColor = false;
     bool isLooping = false;
+    // Set by setNumAnimationFrames and setUseUVRotation.
+    bool isAnimated = false;
+    bool animateFrames = false;
+    int uvCount = 1;
 
 private:
     std::vector<ParticleSystem*> m_instances; // not counted

@@ -11,6 +11,7 @@
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/WorldObjTemplTarvish/ObjTemplTarvishModule.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
+#include "engine/effects/ObjTemplFxModule.h"
 #include "engine/effects/ObjTemplLodModule.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
@@ -55,7 +56,7 @@ mox2::IModule* const* driverModules()
         new mox2::world::Module(),
         new mox2::world::ObjectModule(),
         new mox2::world::ObjTemplBaseModule(),
-        // CONNECT: 17 new vorn::mox2::world::ObjTemplFxModule
+        new mox2::world::ObjTemplFxModule(),
         new mox2::world::ObjTemplVehicleModule(),
         new mox2::world::ObjTemplNetworkModule(),
         new mox2::world::ObjTemplQZModule(),

@@ -48,11 +48,13 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
     EXPECT_EQ(objectTemplateManager->getClassNameFromTemplateClassID(CID_ObjectTemplateManager),
               "UnknownTemplateClass");
     // With the vehicle part module's five names, the game template module's,
-    // the LOD module's one and the edition module's five among them.
+    // the effect module's six, the LOD module's one and the edition module's
+    // five among them.
     EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
-              "Bundle\nCamera\nEngine\nEntryPoint\nFloatingBundle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
+              "Bundle\nCamera\nEffectBundle\nEmitter\nEngine\nEntryPoint\nFloatingBundle\nLensFlare\nLight\n"
+              "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "SpawnPoint\nFreeCamera\n"
-              "Item\nQZSoldier\nAnimatedBundle\nKitPart\n"
+              "Item\nQZSoldier\nAnimatedBundle\nSpriteParticle\nKitPart\n"
               "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
 }
 

@@ -37,6 +37,9 @@
 #include "console/OldConsole.h"
 #include "game/objects/ObjTemplQZModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
+#include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
+#include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
+#include "engine/effects/ObjTemplFxModule.h"
 #include "engine/effects/ObjTemplLodModule.h"
 #include "engine/tools/ObjectModule.h"
 #include "engine/tools/ToolBenchmark.h"
@@ -299,4 +302,25 @@ TEST(ModuleTable, EditionModuleRegistersTheFiveTemplateTypes)
     ASSERT_NE(vorn::mox2::world::objectTemplateManager, nullptr);
     for (const char* type : {"Winch", "Hook", "WireLink", "Turbulence", "MusicPlayer"})
         EXPECT_NE(vorn::mox2::world::objectTemplateManager->getClassIDFromTemplateClassName(type), 0u) << type;
+}
+
+TEST(ModuleTable, EffectModuleFollowsTheBaseTemplatesAndNamesTheEffectTemplates)
+{
+    IModule* const* table = vorn::qz::driverModules();
+    int base = -1, fx = -1, vehicle = -1;
+    for (int i = 0; table[i]; ++i) {
+        if (dynamic_cast<world::ObjTemplBaseModule*>(table[i]))
+            base = i;
+        if (dynamic_cast<world::ObjTemplFxModule*>(table[i]))
+            fx = i;
+        if (dynamic_cast<world::ObjTemplVehicleModule*>(table[i]))
+            vehicle = i;
+    }
+    EXPECT_EQ(fx, base + 1);
+    EXPECT_EQ(vehicle, fx + 1);
+    drivertest::startEngineOnce();
+    for (const char* name : {"EffectBundle", "Emitter", "LensFlare", "Light", "Particle", "SpriteParticle"})
+        EXPECT_NE(world::objectTemplateManager->getClassIDFromTemplateClassName(name), 0u) << name;
+    EXPECT_EQ(world::objectTemplateManager->getClassIDFromTemplateClassName("SpriteParticleNew"), 0u);
+    EXPECT_NE(world::effectServices, nullptr);
 }

@@ -53,6 +53,23 @@ CHECKS = [
     ("anim_sync_other_state", ["AnimationStateMachine.syncOtherState -> v_r"], "0"),
     ("anim_sync_other_state_set", ["AnimationStateMachine.syncOtherState 1",
                                    "AnimationStateMachine.syncOtherState -> v_r"], "1"),
+    # Effect templates: values stored as their setters store them, and read
+    # back in their text forms.
+    ("emitter_start_probability", ["ObjectTemplate.create Emitter TestEmitter",
+                                   "ObjectTemplate.startProbability 1.5",
+                                   "ObjectTemplate.startProbability -> v_r"], "1"),
+    ("emitter_force_host_play", ["ObjectTemplate.forceHostPlay 1", "ObjectTemplate.lodDistance 100",
+                                 "ObjectTemplate.lodDistance -> v_r"], "20000"),
+    ("emitter_time_to_live", ["ObjectTemplate.timeToLive CRD_UNIFORM/0.5/2/1",
+                              "ObjectTemplate.timeToLive -> v_r"], "CRD_UNIFORM/0.5/2/1"),
+    ("emitter_delay_kind_unknown", ["ObjectTemplate.delay crd_normal/0/1/0",
+                                    "ObjectTemplate.delay -> v_r"], "CRD_NONE/0/1/0"),
+    ("emitter_intensity_curve", ["ObjectTemplate.intensityOverTime 0/1|50/2",
+                                 "ObjectTemplate.intensityOverTime -> v_r"], "0/1|50/2"),
+    ("demo_emitter_template", ["ObjectTemplate.active DemoCampFireSmoke",
+                               "ObjectTemplate.forceHostPlay -> v_r"], "1"),
+    ("sprite_blend_mode", ["ObjectTemplate.create SpriteParticle TestSprite",
+                           "ObjectTemplate.srcBlendMode -> v_r"], "BMSourceAlpha"),
 ]
 
 # A lower-body state's third-person speed, tuned and written to the tweak
