@@ -52,7 +52,7 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
     EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
               "Bundle\nCamera\nEngine\nEntryPoint\nFloatingBundle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "SpawnPoint\nFreeCamera\n"
-              "Item\nQZSoldier\nAnimatedBundle\nKitPart\n"
+              "Item\nQZSoldier\nFireArms\nHandFireArms\nAnimatedBundle\nKitPart\n"
               "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
 }
 
