@@ -17,6 +17,7 @@
 #include "game/objects/AnimatedBundle.h"
 #include "game/objects/FireArms.h"
 #include "game/objects/HandFireArms.h"
+#include "game/objects/ObjTemplQZModule.h"
 #include "game/objects/Item.h"
 #include "game/objects/QZSoldierTemplate.h"
 
@@ -551,6 +552,36 @@ TEST_F(TemplateCommandLinesTest, HandFireArmsItemDeviationsAndPacks)
     // A plain fire arms template has none of the hand-held commands.
     activate<FireArmsTemplate>("cannon");
     EXPECT_EQ(line("ObjectTemplate.healFactor"), "Method is not active!");
+}
+
+TEST_F(TemplateCommandLinesTest, FireArmsCommandsCalledDirectlyIgnoreTextsBeyondTheirCount)
+{
+    auto* t = activate<FireArmsTemplate>("rifle");
+    auto command = [](const std::string& name) -> ConsoleObject* {
+        for (ConsoleObject* c : vorn::mox2::world::objTemplQZList())
+            if (c->getFunctionName() == name && c->isActive())
+                return c;
+        return nullptr;
+    };
+    ConsoleObject* magSize = command("magSize");
+    ConsoleObject* tracer = command("setTracerTemplate");
+    ASSERT_NE(magSize, nullptr);
+    ASSERT_NE(tracer, nullptr);
+
+    std::string texts[] = {"12", "40", "junk", "more"};
+    EXPECT_EQ(magSize->execute(texts, 2), "");
+    EXPECT_EQ(t->magSize, 30);
+    EXPECT_EQ(magSize->execute(texts, 1), "");
+    EXPECT_EQ(t->magSize, 12);
+    EXPECT_EQ(magSize->execute(texts, 0), "12");
+
+    std::string tracerTexts[] = {"Tracer", "CRD_NORMAL/2/0.5/0", "extra"};
+    EXPECT_EQ(tracer->execute(tracerTexts, 3), "");
+    EXPECT_EQ(t->tracerTemplate, "");
+    EXPECT_EQ(tracer->execute(tracerTexts, 2), "");
+    EXPECT_EQ(t->tracerTemplate, "Tracer");
+    EXPECT_EQ(t->tracerInterval.m_kind, CRDNormal);
+    EXPECT_FLOAT_EQ(t->tracerInterval.m_b, 0.5f);
 }
 
 } // namespace
