@@ -14,6 +14,8 @@
 
 #include "core/ConsoleClass.h"
 #include "game/objects/AnimatedBundle.h"
+#include "game/objects/FireArms.h"
+#include "game/objects/HandFireArms.h"
 #include "game/objects/GameTemplateIds.h"
 #include "game/objects/Item.h"
 #include "game/objects/ObjTemplQZModule.h"
@@ -38,6 +40,8 @@ constexpr auto activeSoldier = consoleActiveTemplate<QZSoldierTemplate, CID_QZSo
 constexpr auto activeAnimatedBundle = consoleActiveTemplate<AnimatedBundleTemplate, CID_AnimatedBundleTemplate>;
 constexpr auto activeItem = consoleActiveTemplate<ItemTemplate, CID_ItemTemplate>;
 constexpr auto soldierObject = consoleActiveObjectOf<QZSoldier, CID_QZSoldierTemplate>;
+constexpr auto activeFireArms = consoleActiveTemplate<FireArmsTemplate, CID_FireArmsTemplate>;
+constexpr auto activeHandFireArms = consoleActiveTemplate<HandFireArmsTemplate, CID_HandFireArmsTemplate>;
 
 // A soldier template setting written by a one-value method.
 template <auto Field>
@@ -181,9 +185,117 @@ ConsoleProperty<int, &ItemTemplate::getTeam, &ItemTemplate::setTeam, activeItem>
 ConsoleProperty<bool, &ItemTemplate::getTeamChange, &ItemTemplate::setTeamChange, activeItem> cmdTeamChange{
     objTemplQZList(), Dynamic, "teamChange"};
 
-// CONNECT: [W19] HandFireArmsTemplate: itemIndex ... healDistance, 13.
-// CONNECT: [W19] FireArmsTemplate: setTracerTemplate ... lieDownAngle, 102 (RandomDistribution:
-//          setTracerTemplate, setRecoilForceUp, setRecoilForceLeftRight).
+// The hand fire arms template; it answers the fire arms and animated
+// bundle commands below too. Its item slot and type go through the
+// template's virtual accessors.
+ConsoleProperty<int, &HandFireArmsTemplate::getItemIndex, &HandFireArmsTemplate::setItemIndex, activeHandFireArms>
+    cmdHandItemIndex{objTemplQZList(), Dynamic, "itemIndex"};
+ConsoleProperty<int, &HandFireArmsTemplate::getItemType, &HandFireArmsTemplate::setItemType, activeHandFireArms>
+    cmdHandItemType{objTemplQZList(), Dynamic, "itemType"};
+ConsoleProperty<bool, &HandFireArmsTemplate::cantSelectWhenNoAmmo, nullptr, activeHandFireArms> cmdHandCantSelectWhenNoAmmo{
+    objTemplQZList(), Dynamic, "cantSelectWhenNoAmmo"};
+ConsoleMethod<void(float, float, float, float), &HandFireArmsTemplate::setTurnDev, activeHandFireArms> cmdSetTurnDev{
+    objTemplQZList(), Dynamic, "setTurnDev"};
+ConsoleMethod<void(float, float, float, float), &HandFireArmsTemplate::setSpeedDev, activeHandFireArms>
+    cmdSetSpeedDev{objTemplQZList(), Dynamic, "setSpeedDev"};
+ConsoleMethod<void(float, float, float), &HandFireArmsTemplate::setMiscDev, activeHandFireArms> cmdSetMiscDev{
+    objTemplQZList(), Dynamic, "setMiscDev"};
+// Stand, crouch, lie and zoom multipliers of the deviation.
+ConsoleMethod<void(float, float, float, float),
+              [](HandFireArmsTemplate& t, float stand, float crouch, float lie, float zoom) {
+                  t.devModStand = stand;
+                  t.devModCrouch = crouch;
+                  t.devModLie = lie;
+                  t.devModZoom = zoom;
+              },
+              activeHandFireArms>
+    cmdSetDevMod{objTemplQZList(), Dynamic, "setDevMod"};
+ConsoleProperty<float, &HandFireArmsTemplate::healFactor, nullptr, activeHandFireArms> cmdHandHealFactor{
+    objTemplQZList(), Dynamic, "healFactor"};
+ConsoleProperty<float, &HandFireArmsTemplate::selfHealFactor, nullptr, activeHandFireArms> cmdHandSelfHealFactor{
+    objTemplQZList(), Dynamic, "selfHealFactor"};
+ConsoleProperty<float, &HandFireArmsTemplate::repairFactor, nullptr, activeHandFireArms> cmdHandRepairFactor{
+    objTemplQZList(), Dynamic, "repairFactor"};
+ConsoleProperty<float, &HandFireArmsTemplate::repairDistance, nullptr, activeHandFireArms> cmdHandRepairDistance{
+    objTemplQZList(), Dynamic, "repairDistance"};
+ConsoleProperty<float, &HandFireArmsTemplate::disarmMinesDistance, nullptr, activeHandFireArms> cmdHandDisarmMinesDistance{
+    objTemplQZList(), Dynamic, "disarmMinesDistance"};
+ConsoleProperty<float, &HandFireArmsTemplate::healDistance, nullptr, activeHandFireArms> cmdHandHealDistance{
+    objTemplQZList(), Dynamic, "healDistance"};
+
+// The fire arms template. Template names are kept as typed and looked up
+// when a weapon is made; values are stored as typed, never clamped.
+ConsoleMethod<void(std::string, RandomDistribution), &FireArmsTemplate::setTracerTemplate, activeFireArms>
+    cmdSetTracerTemplate{objTemplQZList(), Dynamic, "setTracerTemplate"};
+ConsoleProperty<std::string, &FireArmsTemplate::alternateAmmoTemplate, nullptr, activeFireArms> cmdFireAlternateAmmoTemplate{
+    objTemplQZList(), Dynamic, "alternateAmmoTemplate"};
+ConsoleProperty<std::string, &FireArmsTemplate::projectileTemplate, nullptr, activeFireArms> cmdFireProjectileTemplate{
+    objTemplQZList(), Dynamic, "projectileTemplate"};
+ConsoleProperty<std::string, &FireArmsTemplate::projectile2Template, nullptr, activeFireArms> cmdFireProjectile2Template{
+    objTemplQZList(), Dynamic, "projectile2Template"};
+ConsoleProperty<std::string, &FireArmsTemplate::visibleDummyProjectileTemplate, nullptr, activeFireArms> cmdFireVisibleDummyProjectileTemplate{
+    objTemplQZList(), Dynamic, "visibleDummyProjectileTemplate"};
+ConsoleProperty<std::string, &FireArmsTemplate::visibleBarrelTemplate, nullptr, activeFireArms> cmdFireVisibleBarrelTemplate{
+    objTemplQZList(), Dynamic, "visibleBarrelTemplate"};
+ConsoleProperty<Vec3, &FireArmsTemplate::projectilePosition, nullptr, activeFireArms> cmdFireProjectilePosition{
+    objTemplQZList(), Dynamic, "projectilePosition"};
+ConsoleProperty<Vec3, &FireArmsTemplate::fireInDofOffset, nullptr, activeFireArms> cmdFireInDofOffset{
+    objTemplQZList(), Dynamic, "fireInDofOffset"};
+ConsoleProperty<int, &FireArmsTemplate::weaponLink, nullptr, activeFireArms> cmdFireWeaponLink{
+    objTemplQZList(), Dynamic, "weaponLink"};
+ConsoleProperty<int, &FireArmsTemplate::magSize, nullptr, activeFireArms> cmdFireMagSize{
+    objTemplQZList(), Dynamic, "magSize"};
+ConsoleProperty<int, &FireArmsTemplate::startingMag, nullptr, activeFireArms> cmdFireStartingMag{
+    objTemplQZList(), Dynamic, "startingMag"};
+ConsoleProperty<bool, &FireArmsTemplate::altFireAmmoPickup, nullptr, activeFireArms> cmdFireAltFireAmmoPickup{
+    objTemplQZList(), Dynamic, "altFireAmmoPickup"};
+ConsoleProperty<bool, &FireArmsTemplate::preservePickedUpProjectile, nullptr, activeFireArms> cmdFirePreservePickedUpProjectile{
+    objTemplQZList(), Dynamic, "preservePickedUpProjectile"};
+ConsoleProperty<int, &FireArmsTemplate::type, nullptr, activeFireArms> cmdFireType{
+    objTemplQZList(), Dynamic, "type"};
+// The magazine model; "type" and "magType" are one field.
+ConsoleProperty<int, &FireArmsTemplate::type, nullptr, activeFireArms> cmdFireMagType{
+    objTemplQZList(), Dynamic, "magType"};
+ConsoleProperty<int, &FireArmsTemplate::ammoType, nullptr, activeFireArms> cmdFireAmmoType{
+    objTemplQZList(), Dynamic, "ammoType"};
+ConsoleProperty<int, &FireArmsTemplate::numOfMag, nullptr, activeFireArms> cmdFireNumOfMag{
+    objTemplQZList(), Dynamic, "numOfMag"};
+ConsoleProperty<float, &FireArmsTemplate::reloadTime, nullptr, activeFireArms> cmdFireReloadTime{
+    objTemplQZList(), Dynamic, "reloadTime"};
+ConsoleProperty<float, &FireArmsTemplate::singleBulletReloadTime, nullptr, activeFireArms> cmdFireSingleBulletReloadTime{
+    objTemplQZList(), Dynamic, "singleBulletReloadTime"};
+ConsoleProperty<float, &FireArmsTemplate::roundOfFire, nullptr, activeFireArms> cmdFireRoundOfFire{
+    objTemplQZList(), Dynamic, "roundOfFire"};
+ConsoleProperty<float, &FireArmsTemplate::exhaustRepairTime, nullptr, activeFireArms> cmdFireExhaustRepairTime{
+    objTemplQZList(), Dynamic, "exhaustRepairTime"};
+ConsoleProperty<int, &FireArmsTemplate::inputFire, nullptr, activeFireArms> cmdFireInputFire{
+    objTemplQZList(), Dynamic, "inputFire"};
+ConsoleProperty<int, &FireArmsTemplate::inputReload, nullptr, activeFireArms> cmdFireInputReload{
+    objTemplQZList(), Dynamic, "inputReload"};
+ConsoleProperty<bool, &FireArmsTemplate::autoReload, nullptr, activeFireArms> cmdFireAutoReload{
+    objTemplQZList(), Dynamic, "autoReload"};
+ConsoleProperty<bool, &FireArmsTemplate::selfDestroy, nullptr, activeFireArms> cmdFireSelfDestroy{
+    objTemplQZList(), Dynamic, "selfDestroy"};
+ConsoleProperty<bool, &FireArmsTemplate::fireInRootDof, nullptr, activeFireArms> cmdFireFireInRootDof{
+    objTemplQZList(), Dynamic, "fireInRootDof"};
+ConsoleProperty<bool, &FireArmsTemplate::deployOnGround, nullptr, activeFireArms> cmdFireDeployOnGround{
+    objTemplQZList(), Dynamic, "deployOnGround"};
+ConsoleProperty<bool, &FireArmsTemplate::fireInCameraDof, nullptr, activeFireArms> cmdFireFireInCameraDof{
+    objTemplQZList(), Dynamic, "fireInCameraDof"};
+ConsoleProperty<ConsoleVec3, &FireArmsTemplate::rotationalSpeed, nullptr, activeFireArms> cmdFireRotationalSpeed{
+    objTemplQZList(), Dynamic, "rotationalSpeed"};
+ConsoleProperty<float, &FireArmsTemplate::velocity, nullptr, activeFireArms> cmdFireVelocity{
+    objTemplQZList(), Dynamic, "velocity"};
+ConsoleProperty<float, &FireArmsTemplate::recoilSpeed, nullptr, activeFireArms> cmdFireRecoilSpeed{
+    objTemplQZList(), Dynamic, "recoilSpeed"};
+ConsoleProperty<float, &FireArmsTemplate::recoilSize, nullptr, activeFireArms> cmdFireRecoilSize{
+    objTemplQZList(), Dynamic, "recoilSize"};
+ConsoleProperty<bool, &FireArmsTemplate::autoFire, nullptr, activeFireArms> cmdFireAutoFire{
+    objTemplQZList(), Dynamic, "autoFire"};
+ConsoleProperty<float, &FireArmsTemplate::zoomFov, nullptr, activeFireArms> cmdFireZoomFov{
+    objTemplQZList(), Dynamic, "zoomFov"};
+// CONNECT: [W19] FireArmsTemplate: soldierZoomFov ... lieDownAngle, 68 (RandomDistribution:
+//          setRecoilForceUp, setRecoilForceLeftRight).
 // CONNECT: [W28] FireArmsBundleTemplate: numOfMag ... fireAllAtOnce, 6.
 // CONNECT: [W21] ClusterProjectileTemplate: iscluster ... MaxTimeToEffect, 28 (RandomDistribution:
 //          ClusterChildNum, ClusterRecDepth, YOffset, ZOffset).

@@ -5,6 +5,8 @@
 #include "engine/world/ConstantHelper.h"
 #include "engine/world/IObjectTemplate.h"
 #include "game/objects/AnimatedBundle.h"
+#include "game/objects/FireArms.h"
+#include "game/objects/HandFireArms.h"
 #include "game/objects/GameTemplateIds.h"
 #include "game/objects/Item.h"
 #include "game/objects/QZSoldierTemplate.h"
@@ -22,8 +24,10 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<AnimatedBundleTemplate>::create},
         {CID_QZSoldierTemplate, "QZSoldier", "vorn.mox2.world.ObjectTemplate.QZSoldier",
          &ClassFactory<QZSoldierTemplate>::create},
-        // CONNECT: [W19] "FireArms" CID_FireArmsTemplate FireArmsTemplate
-        // CONNECT: [W19] "HandFireArms" CID_HandFireArmsTemplate HandFireArmsTemplate
+        {CID_FireArmsTemplate, "FireArms", "vorn.mox2.world.ObjectTemplate.FireArms",
+         &ClassFactory<FireArmsTemplate>::create},
+        {CID_HandFireArmsTemplate, "HandFireArms", "vorn.mox2.world.ObjectTemplate.HandFireArms",
+         &ClassFactory<HandFireArmsTemplate>::create},
         // CONNECT: [W21] "Projectile" CID_ProjectileTemplate ProjectileTemplate
         // CONNECT: [W21] "ClusterProjectile" CID_ClusterProjectileTemplate ClusterProjectileTemplate
         // CONNECT: [W28] "FireArmsBundle" CID_FireArmsBundleTemplate FireArmsBundleTemplate

@@ -15,6 +15,9 @@
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "game/objects/AnimatedBundle.h"
+#include "game/objects/FireArms.h"
+#include "game/objects/HandFireArms.h"
+#include "game/objects/ObjTemplQZModule.h"
 #include "game/objects/Item.h"
 #include "game/objects/QZSoldierTemplate.h"
 
@@ -426,6 +429,159 @@ TEST_F(TemplateCommandLinesTest, CollisionLatencyAnswersWhateverIsActiveAndKeeps
         EXPECT_EQ(line("Admin.collisionLatency"), value);
     }
     QZSoldierTemplate::latency = before;
+}
+
+TEST_F(TemplateCommandLinesTest, FireArmsAndHandFireArmsDefaultsThroughTheConsole)
+{
+    const std::pair<const char*, const char*> defaults[] = {
+        {"magSize", "30"},        {"startingMag", "-1"}, {"preservePickedUpProjectile", "1"},
+        {"numOfMag", "3"},        {"reloadTime", "1"},   {"roundOfFire", "10"},
+        {"exhaustRepairTime", "100"}, {"inputFire", "8"}, {"inputReload", "24"},
+        {"velocity", "200"},      {"recoilSize", "1"},   {"zoomFov", "-1"},
+        {"type", "0"},            {"magType", "0"},      {"projectileTemplate", ""},
+    };
+    for (const bool hand : {false, true}) {
+        SCOPED_TRACE(hand);
+        if (hand)
+            activate<HandFireArmsTemplate>("pistol");
+        else
+            activate<FireArmsTemplate>("rifle");
+        for (const auto& [name, value] : defaults)
+            EXPECT_EQ(line(std::string("ObjectTemplate.") + name), value) << name;
+    }
+    // Only the hand fire arms has an item slot.
+    EXPECT_EQ(line("ObjectTemplate.itemIndex"), "-1");
+    EXPECT_EQ(line("ObjectTemplate.itemType"), "-1");
+    activate<FireArmsTemplate>("cannon");
+    EXPECT_EQ(line("ObjectTemplate.itemIndex"), "Method is not active!");
+}
+
+TEST_F(TemplateCommandLinesTest, FireArmsValuesAreStoredAsTypedThroughOneFieldForTypeAndMagType)
+{
+    auto* t = activate<FireArmsTemplate>("rifle");
+    const std::pair<const char*, const char*> answers[] = {
+        {"ObjectTemplate.magType 2", ""},
+        {"ObjectTemplate.type", "2"},
+        {"ObjectTemplate.inputFire 99", ""},
+        {"ObjectTemplate.inputFire", "99"},
+        {"ObjectTemplate.magSize 2.7", ""},
+        {"ObjectTemplate.magSize", "2"},
+        {"ObjectTemplate.magSize 12abc", ""},
+        {"ObjectTemplate.magSize", "12"},
+        {"ObjectTemplate.zoomFov -5", ""},
+        {"ObjectTemplate.zoomFov", "-5"},
+        {"ObjectTemplate.projectileTemplate NoSuchBullet", ""},
+        {"ObjectTemplate.projectileTemplate", "NoSuchBullet"},
+        {"ObjectTemplate.projectilePosition 0.1/0.2/1.5", ""},
+        {"ObjectTemplate.rotationalSpeed 0/0/30", ""},
+    };
+    for (const auto& [text, answer] : answers) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(line(text), answer);
+    }
+    // Unreadable numbers keep the command's previous argument: the last
+    // call's for magSize, the first-use zero for velocity.
+    line("ObjectTemplate.magSize 99999999999");
+    line("ObjectTemplate.velocity 1e50");
+    line("ObjectTemplate.autoFire true");
+    EXPECT_EQ(t->magSize, 12);
+    EXPECT_EQ(t->type, 2);
+    EXPECT_FLOAT_EQ(t->velocity, 0.0f);
+    EXPECT_FALSE(t->autoFire);
+    EXPECT_EQ(t->projectileTemplate, "NoSuchBullet");
+    EXPECT_FLOAT_EQ(t->projectilePosition.z, 1.5f);
+    EXPECT_FLOAT_EQ(t->rotationalSpeed.z, 30.0f);
+    // Numbers past a command's count are ignored.
+    EXPECT_EQ(line("ObjectTemplate.setZoomFov 0.5"), "");
+    EXPECT_FLOAT_EQ(t->zoomFov, 0.5f);
+    EXPECT_EQ(line("ObjectTemplate.getZoomFov"), "0.5");
+}
+
+TEST_F(TemplateCommandLinesTest, TracerTemplateKeepsUnreadDistributionFieldsFromItsLastCall)
+{
+    auto* t = activate<FireArmsTemplate>("rifle");
+    struct Step {
+        const char* line;
+        const char* name;
+        ContRandDist kind;
+        float a, b;
+        bool flag;
+    };
+    const Step steps[] = {
+        {"ObjectTemplate.setTracerTemplate Tracer CRD_UNIFORM/3/5/1", "Tracer", CRDUniform, 3, 5, true},
+        {"ObjectTemplate.setTracerTemplate Tracer2 CRD_NONE/4", "Tracer2", CRDNone, 4, 5, true},
+        {"ObjectTemplate.setTracerTemplate Tracer3 NOKIND", "Tracer3", CRDNone, 4, 5, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        line(step.line);
+        EXPECT_EQ(t->tracerTemplate, step.name);
+        EXPECT_EQ(t->tracerInterval.m_kind, step.kind);
+        EXPECT_FLOAT_EQ(t->tracerInterval.m_a, step.a);
+        EXPECT_FLOAT_EQ(t->tracerInterval.m_b, step.b);
+        EXPECT_EQ(t->tracerInterval.m_flag, step.flag);
+    }
+}
+
+TEST_F(TemplateCommandLinesTest, HandFireArmsItemDeviationsAndPacks)
+{
+    auto* t = activate<HandFireArmsTemplate>("pistol");
+    const std::pair<const char*, const char*> answers[] = {
+        {"ObjectTemplate.itemIndex 2", ""},      {"ObjectTemplate.itemIndex", "2"},
+        {"ObjectTemplate.itemType 7", ""},       {"ObjectTemplate.itemType", "7"},
+        {"ObjectTemplate.healFactor 25", ""},    {"ObjectTemplate.healFactor", "25"},
+        {"ObjectTemplate.setTurnDev 1 2 3 4", ""}, {"ObjectTemplate.setSpeedDev 5 6 7 8", ""},
+        {"ObjectTemplate.setMiscDev 9 10 11", ""}, {"ObjectTemplate.setDevMod 1.5 1 0.5 0.25", ""},
+        {"ObjectTemplate.magSize 8", ""},        {"ObjectTemplate.magSize", "8"},
+    };
+    for (const auto& [text, answer] : answers) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(line(text), answer);
+    }
+    EXPECT_EQ(t->getItemIndex(), 2);
+    EXPECT_EQ(t->getItemType(), 7);
+    EXPECT_FLOAT_EQ(t->healFactor, 25.0f);
+    EXPECT_FLOAT_EQ(t->turnDevMaximum, 1.0f);
+    EXPECT_FLOAT_EQ(t->turnDevRecovery, 4.0f);
+    EXPECT_FLOAT_EQ(t->speedDevPerThrottle, 6.0f);
+    EXPECT_FLOAT_EQ(t->miscDevRecovery, 11.0f);
+    EXPECT_FLOAT_EQ(t->devModStand, 1.5f);
+    EXPECT_FLOAT_EQ(t->devModZoom, 0.25f);
+    EXPECT_EQ(t->magSize, 8);
+
+    // A plain fire arms template has none of the hand-held commands.
+    activate<FireArmsTemplate>("cannon");
+    EXPECT_EQ(line("ObjectTemplate.healFactor"), "Method is not active!");
+}
+
+TEST_F(TemplateCommandLinesTest, FireArmsCommandsCalledDirectlyIgnoreTextsBeyondTheirCount)
+{
+    auto* t = activate<FireArmsTemplate>("rifle");
+    auto command = [](const std::string& name) -> ConsoleObject* {
+        for (ConsoleObject* c : vorn::mox2::world::objTemplQZList())
+            if (c->getFunctionName() == name && c->isActive())
+                return c;
+        return nullptr;
+    };
+    ConsoleObject* magSize = command("magSize");
+    ConsoleObject* tracer = command("setTracerTemplate");
+    ASSERT_NE(magSize, nullptr);
+    ASSERT_NE(tracer, nullptr);
+
+    std::string texts[] = {"12", "40", "junk", "more"};
+    EXPECT_EQ(magSize->execute(texts, 2), "");
+    EXPECT_EQ(t->magSize, 30);
+    EXPECT_EQ(magSize->execute(texts, 1), "");
+    EXPECT_EQ(t->magSize, 12);
+    EXPECT_EQ(magSize->execute(texts, 0), "12");
+
+    std::string tracerTexts[] = {"Tracer", "CRD_NORMAL/2/0.5/0", "extra"};
+    EXPECT_EQ(tracer->execute(tracerTexts, 3), "");
+    EXPECT_EQ(t->tracerTemplate, "");
+    EXPECT_EQ(tracer->execute(tracerTexts, 2), "");
+    EXPECT_EQ(t->tracerTemplate, "Tracer");
+    EXPECT_EQ(t->tracerInterval.m_kind, CRDNormal);
+    EXPECT_FLOAT_EQ(t->tracerInterval.m_b, 0.5f);
 }
 
 } // namespace
