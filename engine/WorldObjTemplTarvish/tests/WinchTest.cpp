@@ -39,6 +39,7 @@ public:
     {
     }
     void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override {}
+    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
     std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate* t, int count) override
     {
         batches.push_back(count);
