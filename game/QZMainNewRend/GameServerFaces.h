@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Vec.h"
+#include "game/objects/ProjectileFaces.h"
 
 namespace vorn::mox2::world {
 class IArmor;
@@ -108,34 +109,6 @@ protected:
 };
 void setGameSpawnGroups(IGameSpawnGroups* groups);
 IGameSpawnGroups* getGameSpawnGroups();
-
-// A projectile's values, beside its IObject.
-class IProjectileHit {
-public:
-    virtual int getOwnerPlayerId() = 0;
-    virtual int getTeam() = 0;
-    virtual int getWeaponTemplateId() = 0;
-    virtual mox2::Vec3 getStartPosition() = 0;
-    virtual float getDamage(int material, const mox2::Vec3& position) = 0;
-    virtual bool canTK() = 0;
-    virtual float getForceOnExplosion() = 0;
-
-protected:
-    ~IProjectileHit() = default;
-};
-
-// A projectile template's settings, beside its IObjectTemplate.
-class IProjectileTemplateRules {
-public:
-    virtual int getDamageType() const = 0;
-    virtual float getRadius() const = 0;
-    virtual bool getHasCollisionEffect() const = 0;
-    virtual int getMaterial2() const = 0;
-    virtual float getYModOnExplosion() const = 0;
-
-protected:
-    ~IProjectileTemplateRules() = default;
-};
 
 // The armour of an object or of its nearest ancestor that has one.
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object);

@@ -45,17 +45,6 @@ void visitUpdateChildren(IObject* object, bool all, Visit visit)
     }
 }
 
-// The children the freeze and reset walks visit: every child, or those that
-// are no player-control objects.
-template <class Visit>
-void visitPhysicsChildren(IObject* object, bool all, Visit visit)
-{
-    for (IObject* child = object->getChild(); child; child = child->m_nextSibling) {
-        if (all || !isControlObject(child))
-            visit(child);
-    }
-}
-
 // The soldier seated in a seat, when the object is a seat holding one.
 IObject* seatedSoldier(IObject* object)
 {
@@ -110,31 +99,6 @@ void performMobileCollisionUpdate(float dt, IObject* object, bool all)
     visitUpdateChildren(object, all, [&](IObject* child) { performMobileCollisionUpdate(dt, child, all); });
 }
 
-void disablePhysics(IObject* object, bool all)
-{
-    if (!object)
-        return;
-    if (object->m_physicsNode)
-        object->m_physicsNode->setHasSeparatePhysicsUpdate(true);
-    object->setUpdateFrequencyType(static_cast<mox2::world::UpdateFreqencyType>(kPhysicsDisabledFrequency));
-    visitPhysicsChildren(object, all, [&](IObject* child) { disablePhysics(child, all); });
-}
-
-void reenablePhysics(IObject* object, bool all)
-{
-    if (!object)
-        return;
-    if (object->m_physicsNode)
-        object->m_physicsNode->setHasSeparatePhysicsUpdate(false);
-    object->setUpdateFrequencyType(static_cast<mox2::world::UpdateFreqencyType>(kPhysicsEnabledFrequency));
-    visitPhysicsChildren(object, all, [&](IObject* child) { reenablePhysics(child, all); });
-}
-
-bool isPhysicsDisabled(IObject* object)
-{
-    return object && object->getUpdateFrequencyType() == kPhysicsDisabledFrequency;
-}
-
 void enableObject(IObject* object, bool)
 {
     if (object && (!object->m_parent || isControlObject(object)))
@@ -145,17 +109,6 @@ void disableObject(IObject* object, bool)
 {
     if (object && (!object->m_parent || isControlObject(object)))
         object->updateFlags(mox2::world::OF_DISABLED, 0);
-}
-
-void resetPhysics(IObject* object, bool all)
-{
-    if (!object)
-        return;
-    if (object->m_physicsNode)
-        object->m_physicsNode->reset();
-    if (object->m_responsePhysics)
-        object->m_responsePhysics->reset();
-    visitPhysicsChildren(object, all, [&](IObject* child) { resetPhysics(child, all); });
 }
 
 } // namespace vorn::qz

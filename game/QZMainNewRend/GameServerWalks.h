@@ -3,25 +3,19 @@
 // vehicle rules use to update, move, collide, freeze or reset what a player
 // controls, and the process-wide count of ticks the frame skipped.
 
+#include "game/objects/PhysicsSwitches.h"
+
 namespace vorn::mox2::world {
 class IObject;
 }
 
 namespace vorn::qz {
 
-// Update classes of an object whose physics runs with the rest / apart.
-inline constexpr int kPhysicsEnabledFrequency = 0;
-inline constexpr int kPhysicsDisabledFrequency = 10;
-
 void performHandleUpdate(float dt, mox2::world::IObject* object, unsigned int flags, bool all);
 void performMobilePhysicsUpdate(float dt, mox2::world::IObject* object, bool all, bool links);
 void performMobileCollisionUpdate(float dt, mox2::world::IObject* object, bool all);
-void disablePhysics(mox2::world::IObject* object, bool all);
-void reenablePhysics(mox2::world::IObject* object, bool all);
-bool isPhysicsDisabled(mox2::world::IObject* object);
 void enableObject(mox2::world::IObject* object, bool all);
 void disableObject(mox2::world::IObject* object, bool all);
-void resetPhysics(mox2::world::IObject* object, bool all);
 
 } // namespace vorn::qz
 

@@ -31,7 +31,6 @@ constexpr float kDt = 0.1f;
 class RecordingGame : public IObjectGame {
 public:
     bool getIsAiLevel() override { return false; }
-    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
     bool isGameServer() override { return server; }
     void giveDamage(IObject*, double, int, int, int, const Vec3&, int, bool, bool) override {}
     void destroyObject(IObject* object) override { destroyed.push_back(object->getName()); }
