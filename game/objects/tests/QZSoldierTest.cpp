@@ -485,6 +485,8 @@ public:
     RecordingDriver() { vorn::qz::setDriverServices(this); }
     ~RecordingDriver() { vorn::qz::setDriverServices(nullptr); }
     std::string getValidSaveSettingsDir(const std::string&) override { return {}; }
+    std::string getValidLoadSettingsDir(const std::string&) override { return {}; }
+    std::string getCurrentLevel() override { return {}; }
     vorn::matchmaking::StatsRecorder* getStatsRecorder() override { return this; }
     vorn::matchmaking::PlayerStats* getPlayerStats(int id) override { return id == 4 ? &stats : nullptr; }
     CountingStats stats;
