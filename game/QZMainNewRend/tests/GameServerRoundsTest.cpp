@@ -27,6 +27,7 @@
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/Item.h"
+#include "game/objects/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
 
 using namespace vorn;
@@ -514,6 +515,30 @@ TEST_F(Rounds, HitsOnOccupiedObjectsIndicateAndKillEnemies)
 
     server.setGameStatus(static_cast<qz::GameStatus>(3));
     EXPECT_FALSE(server.giveDamage(&jeep, 30.0f, 1, 1, 9, mox2::Vec3(), 3, true, true)) << "only while playing";
+}
+
+// A position whose template turns hit indicators off tells its occupant
+// nothing of the hit.
+TEST_F(Rounds, PositionTemplatesMaySilenceHitIndicators)
+{
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    addPlayer(1, 1);
+    qz::QZPlayer* driverPlayer = addPlayer(2, 2);
+    connect(1, true);
+    ClientConnection* driverClient = connect(2, true);
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off);
+        mox2::world::PlayerControlObjectTemplate position;
+        position.setDisableHitIndicators(off);
+        RoundObject tank(&position, 60, 2);
+        tank.occupant = driverPlayer;
+        tank.ownArmor.maxHitPoints = 200.0f;
+        tank.ownArmor.hitPoints = 200.0f;
+        const int before = queuedEvents(driverClient);
+        server.giveDamage(&tank, 30.0f, 1, 1, 9, mox2::Vec3(0, 0, 5), 3, true, true);
+        EXPECT_EQ(queuedEvents(driverClient) - before, off ? 0 : 1);
+        EXPECT_EQ(tank.ownArmor.lastHitPlayer, 1);
+    }
 }
 
 // The module's armour takes the hit record the damage rules give it; with
