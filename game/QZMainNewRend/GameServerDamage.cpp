@@ -25,7 +25,9 @@
 #include "game/objects/DriverServices.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/Setup.h"
+#include "game/objects/PlayerControlObjectTemplate.h"
 #include "game/objects/QZPlayer.h"
+#include "net/connection/GhostManager.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"
 
@@ -53,6 +55,11 @@ IPlayerControlObject* findControlObject(IObject* object)
         if (auto* pco = static_cast<IPlayerControlObject*>(o->queryInterface(mox2::world::IID_IPlayerControlObject)))
             return pco;
     return nullptr;
+}
+
+const mox2::world::PlayerControlObjectTemplate* controlTemplateOf(const IObject* object)
+{
+    return object ? dynamic_cast<const mox2::world::PlayerControlObjectTemplate*>(object->m_template) : nullptr;
 }
 
 bool isSoldier(const IObject* object)
@@ -232,6 +239,8 @@ void GameServer::_giveDamage(IObject* object, float damage, int attackerId, int,
         // A copy: deaths and exits below change the seats.
         const mox2::world::PcoMap seats = controlled->getPcos();
         const bool destroyedNow = armor->getHitPoints() - damage <= 0.001f;
+        const auto* settings = rounds::controlTemplateOf(object);
+        const bool indicatorsOff = settings && settings->getDisableHitIndicators();
         if (destroyedNow) {
             if (m_eventLogger) {
                 m_eventLogger->beginEvent("destroyVehicle", attacker);
@@ -253,7 +262,7 @@ void GameServer::_giveDamage(IObject* object, float damage, int attackerId, int,
                 else
                     killOccupant(occupant, attacker, object, controlled, weapon, hitMaterial, canTeamKill);
             }
-            if (occupant != local) {
+            if (!indicatorsOff && occupant != local) {
                 if (ClientConnection* client = clientOf(occupant->getId())) {
                     const int sector = rounds::hitSector(hitPosition, object->getAbsoluteTransformation());
                     rounds::queueEvent(client, HitFromPosEvent(static_cast<char>(sector), static_cast<char>(strength)));
@@ -312,13 +321,31 @@ void GameServer::killOccupant(QZPlayer* occupant, QZPlayer* attacker, IObject* o
     killPlayer(occupant, false);
 }
 
-void GameServer::exitAndPlaceCameraIfApplicable(IObject*, QZPlayer* player, IPlayerControlObject*)
+void GameServer::exitAndPlaceCameraIfApplicable(IObject* destroyed, QZPlayer* player, IPlayerControlObject* controlled)
 {
-    // The camera delay is a setting of the control object's template, whose
-    // library is not in the program yet: without it the delay is 0 and only
-    // the exit remains.
-    if (player)
-        exitVehicle(player, false);
+    if (!player)
+        return;
+    const int returnVehicle = player->getReturnVehicle();
+    exitVehicle(player, false);
+    const auto* settings = rounds::controlTemplateOf(dynamic_cast<IObject*>(controlled));
+    const float delay = settings ? settings->getCameraDelayTime() : 0.0f;
+    if (!(delay > 0.0f) || !destroyed)
+        return;
+    IObject* vehicle = player->getVehicle();
+    if (!vehicle || static_cast<int>(mox2::world::getRootParent(vehicle)->m_id) != returnVehicle)
+        return;
+    IPlayerControlObject* position = rounds::findControlObject(vehicle);
+    if (!position || position->getCameras().empty())
+        return;
+    mox2::Mat4 frame = destroyed->getAbsoluteTransformation();
+    frame.setRow(3, frame.getRow(3) - frame.getRow(2) * settings->getCameraDelayDistance());
+    position->getCameras().front()->setTemporaryTransformation(frame, delay);
+    ClientConnection* client = clientOf(player->getId());
+    if (rounds::databaseSent(client)) {
+        SetTempCameraEvent event;
+        event.m_cameraId = objectNetworkId(vehicle);
+        rounds::queueEvent(client, event);
+    }
 }
 
 bool GameServer::killPlayer(QZPlayer* player, bool noDeathMessage)

@@ -21,7 +21,6 @@ class IPlayerControlObject;
 namespace vorn::qz {
 
 inline constexpr std::uint32_t CID_KitTemplate = 38038;
-inline constexpr std::uint32_t CID_SeatObjectTemplate = 50374;
 inline constexpr std::uint32_t CID_SupplyDepotTemplate = 38052;
 
 // A soldier, beside its IObject.

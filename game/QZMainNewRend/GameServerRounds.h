@@ -104,6 +104,7 @@ bool makeReconnectPassword(std::string& password, std::string& reservedVariant);
 namespace vorn::mox2::world {
 class IArmor;
 class IPlayerControlObject;
+class PlayerControlObjectTemplate;
 } // namespace vorn::mox2::world
 
 namespace vorn::qz {
@@ -116,6 +117,8 @@ namespace rounds {
 mox2::world::IArmor* findArmor(mox2::world::IObject* object);
 // The first player-control object met walking up from the object.
 mox2::world::IPlayerControlObject* findControlObject(mox2::world::IObject* object);
+// The vehicle-position settings of the object's template, or null.
+const mox2::world::PlayerControlObjectTemplate* controlTemplateOf(const mox2::world::IObject* object);
 bool isSoldier(const mox2::world::IObject* object);
 // The driver's multiplayer role: 0 single-player (also without a driver).
 int multiplayerRole();

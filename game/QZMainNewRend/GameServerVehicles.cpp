@@ -24,6 +24,7 @@
 #include "engine/world/SimpleObject.h"
 #include "engine/world/WorldWrappers.h"
 #include "game/QZMainNewRend/EventLogger.h"
+#include "game/objects/GameTemplateIds.h"
 #include "game/QZMainNewRend/GameEnums.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/objects/DriverServices.h"
@@ -423,8 +424,9 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
         player->getReturnVehicle() == -1) {
         control->exitPlayer();
         forGood = true;
-        if (vehicle && !mox2::world::internalFindFirstChildOfCID(vehicle->getChild(), CID_SeatObjectTemplate,
-                                                                 mox2::world::CID_PlayerControlObjectTemplate)) {
+        if (vehicle &&
+            !mox2::world::internalFindFirstChildOfCID(vehicle->getChild(), mox2::world::CID_SeatObjectTemplate,
+                                                      mox2::world::CID_PlayerControlObjectTemplate)) {
             IObject* occupant = control->getOccupingObject();
             if (occupant && (occupant->m_flags & mox2::world::OF_DISABLED))
                 leftOccupant = occupant;

@@ -15,6 +15,7 @@
 #include "engine/world/PhysicsIds.h"
 #include "engine/world/ResponsePhysics.h"
 #include "engine/world/WorldIds.h"
+#include "net/networkables/SoldierFaces.h"
 
 namespace vorn::mox2::world {
 
@@ -38,7 +39,6 @@ inline constexpr std::uint32_t CID_AnimatedPlayerControlObjectTemplate = 50371;
 inline constexpr std::uint32_t IID_IPlayerControlObjectTemplate = 50372;
 inline constexpr std::uint32_t CID_SeatObjectTemplate = 50374;
 inline constexpr std::uint32_t IID_ISeatObjectTemplate = 50375;
-inline constexpr std::uint32_t IID_ISeatObject = 50376;
 inline constexpr std::uint32_t CID_SonarObjectTemplate = 50377;
 
 static_assert(CID_KitTemplate < CID_KitPartTemplate && CID_FlagTemplate < CID_FlagBaseTemplate &&

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/IBase.h"
+
 namespace vorn::mox2::world {
 
 class IObject;
@@ -51,13 +53,20 @@ public:
     virtual void enableItemForceNetwork(std::int8_t index) = 0;
 };
 
+class IPlayer;
+
+inline constexpr unsigned int IID_ISeatObject = 50376;
+
 // A seat a soldier can sit in.
-class ISeatObject {
+class ISeatObject : public IBase {
 public:
-    virtual ~ISeatObject() = default;
+    // Seats the player's soldier.
+    virtual void enter(IPlayer* player) = 0;
+    // Takes the occupant off the seat.
+    virtual void exit() = 0;
     // Bit 0x40: a seated soldier sends its look angles every frame and
     // takes only resets.
-    virtual unsigned getSeatFlags() const = 0;
+    virtual int getSeatFlags() const = 0;
 };
 
 } // namespace vorn::mox2::world

@@ -30,6 +30,7 @@ constexpr float kDt = 0.1f;
 // and the destroyed objects.
 class RecordingGame : public IObjectGame {
 public:
+    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
     bool getIsAiLevel() override { return false; }
     bool isGameServer() override { return server; }
     void giveDamage(IObject*, double, int, int, int, const Vec3&, int, bool, bool) override {}
@@ -39,7 +40,6 @@ public:
     {
     }
     void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override {}
-    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
     std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate* t, int count) override
     {
         batches.push_back(count);

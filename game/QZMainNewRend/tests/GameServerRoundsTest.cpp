@@ -27,6 +27,7 @@
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/Item.h"
+#include "game/objects/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
 
 using namespace vorn;
@@ -514,6 +515,79 @@ TEST_F(Rounds, HitsOnOccupiedObjectsIndicateAndKillEnemies)
 
     server.setGameStatus(static_cast<qz::GameStatus>(3));
     EXPECT_FALSE(server.giveDamage(&jeep, 30.0f, 1, 1, 9, mox2::Vec3(), 3, true, true)) << "only while playing";
+}
+
+// A position whose template turns hit indicators off tells its occupant
+// nothing of the hit.
+TEST_F(Rounds, PositionTemplatesMaySilenceHitIndicators)
+{
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    addPlayer(1, 1);
+    qz::QZPlayer* driverPlayer = addPlayer(2, 2);
+    connect(1, true);
+    ClientConnection* driverClient = connect(2, true);
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off);
+        mox2::world::PlayerControlObjectTemplate position;
+        position.setDisableHitIndicators(off);
+        RoundObject tank(&position, 60, 2);
+        tank.occupant = driverPlayer;
+        tank.ownArmor.maxHitPoints = 200.0f;
+        tank.ownArmor.hitPoints = 200.0f;
+        const int before = queuedEvents(driverClient);
+        server.giveDamage(&tank, 30.0f, 1, 1, 9, mox2::Vec3(0, 0, 5), 3, true, true);
+        EXPECT_EQ(queuedEvents(driverClient) - before, off ? 0 : 1);
+        EXPECT_EQ(tank.ownArmor.lastHitPlayer, 1);
+    }
+}
+
+// A remote position lost with a camera delay leaves the camera of the
+// position the player returns to looking from behind the lost object.
+TEST_F(Rounds, LostRemotePositionsPlaceTheReturnCameraWithTheTemplateDelay)
+{
+    class DelayCamera : public playertest::FakeCamera {
+    public:
+        void setTemporaryTransformation(const mox2::Mat4& m, float s) override
+        {
+            frame = m;
+            seconds = s;
+        }
+        mox2::Mat4 frame;
+        float seconds = -1.0f;
+    };
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    qz::QZPlayer* pilot = addPlayer(2, 2);
+    connect(2, true);
+    const struct {
+        float delay;
+        bool returnsToJeep;
+        bool placed;
+    } cases[] = {{2.0f, true, true}, {0.0f, true, false}, {2.0f, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay);
+        mox2::world::PlayerControlObjectTemplate remote;
+        remote.setCameraDelayTime(c.delay);
+        remote.setCameraDelayDistance(3.0f);
+        RoundObject drone(&remote, 70, 2);
+        drone.place(mox2::Vec3(10.0f, 20.0f, 30.0f));
+        drone.occupant = pilot;
+        drone.ownArmor.maxHitPoints = 10.0f;
+        drone.ownArmor.hitPoints = 10.0f;
+        RoundObject jeep(&m_vehicleTemplate, 71, 2);
+        DelayCamera camera;
+        jeep.cameras = {&camera};
+        pilot->setIsAlive(true);
+        pilot->setVehicle(&jeep, 0);
+        pilot->setReturnVehicle(c.returnsToJeep ? 71 : 99);
+        server.giveDamage(&drone, 50.0f, -1, -1, -1, mox2::Vec3(), -1, false, true);
+        if (c.placed) {
+            EXPECT_FLOAT_EQ(camera.seconds, 2.0f);
+            EXPECT_EQ(camera.frame.getPosition(), mox2::Vec3(10.0f, 20.0f, 27.0f)) << "back along the third axis";
+        } else {
+            EXPECT_EQ(camera.seconds, -1.0f);
+        }
+        pilot->setVehicle(nullptr, -1);
+    }
 }
 
 // The module's armour takes the hit record the damage rules give it; with

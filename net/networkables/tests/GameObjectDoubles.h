@@ -111,7 +111,12 @@ public:
         if (!mMat4MemoryPool)
             mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 1024, false, 0);
     }
-    unsigned getSeatFlags() const override { return seatFlags; }
+    int addRef() override { return SimpleObject::addRef(); }
+    int release() override { return SimpleObject::release(); }
+    IBase* queryInterface(unsigned int iid) const override { return SimpleObject::queryInterface(iid); }
+    void enter(IPlayer*) override {}
+    void exit() override {}
+    int getSeatFlags() const override { return int(seatFlags); }
 
     unsigned seatFlags;
 };
