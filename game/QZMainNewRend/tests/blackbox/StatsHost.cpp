@@ -6,20 +6,19 @@
 // input closes, then closes the world, which ends the recording.
 //
 //   stats_host <folder>
-#include <poll.h>
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
+#include "ServeOnLoopback.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldIds.h"
 #include "game/Matchmaking/StatsRecorder.h"
-#include "net/transport/tests/LoopbackEndpoint.h"
 
 using namespace vorn;
 
@@ -50,31 +49,8 @@ int main(int argc, char** argv)
         gametest::TestGameServer server;
         server.init();
         qz::game = static_cast<qz::IGame*>(&server);
-        const int port = static_cast<int>(vorn::network::freeLoopbackPort());
-        if (port == 0 || !server.startServer("127.0.0.1", port, "", 0)) {
-            std::fprintf(stderr, "cannot listen\n");
+        if (!hosttest::serveOnLoopback(server))
             return 1;
-        }
-        std::printf("PORT %d\n", port);
-        std::fflush(stdout);
-        for (;;) {
-            pollfd input{0, POLLIN, 0};
-            if (::poll(&input, 1, 10) > 0) {
-                char c;
-                if (::read(0, &c, 1) <= 0)
-                    break;
-            }
-            server.processReceivedPackets();
-            server.updateStateMasks();
-            server.updateConnections(0.01f);
-            server.processGameStateAndSendPackets(0.01f);
-        }
-        std::vector<int> ids;
-        for (mox2::world::IPlayer* player : mox2::world::playerManager->getPlayers())
-            ids.push_back(player->getId());
-        for (int id : ids)
-            server.destroyPlayer(id);
-        server.disconnect(0);
         qz::game = nullptr;
     }
     driver.closeWorld();
