@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationFiles.h"
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
@@ -33,6 +34,8 @@ using namespace vorn::anim;
 
 namespace {
 
+using namespace benchanim;
+
 constexpr int kBones = 60;
 constexpr int kFrames = 60;
 constexpr int kSoldiers = 64;
@@ -40,49 +43,6 @@ constexpr int kStatesPerHalf = 20;
 constexpr int kTransitions = 20;
 constexpr int kAnimationFiles = 4;
 constexpr float kTick = 1.0f / 30.0f;
-
-void put16(std::string& out, std::uint16_t v)
-{
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-void putFloat(std::string& out, float f)
-{
-    std::uint32_t bits;
-    __builtin_memcpy(&bits, &f, sizeof bits);
-    put32(out, bits);
-}
-
-void putName(std::string& out, int i)
-{
-    std::string name = "b";
-    name += std::to_string(i);
-    put16(out, static_cast<std::uint16_t>(name.size() + 1));
-    out += name;
-    out.push_back('\0');
-}
-
-// Version 2: a branching tree, bone i on bone (i - 1) / 2.
-std::string skeletonFile()
-{
-    std::string out;
-    put32(out, 2);
-    put32(out, kBones);
-    for (int i = 0; i < kBones; ++i) {
-        putName(out, i);
-        put16(out, i == 0 ? 0xffff : static_cast<std::uint16_t>((i - 1) / 2));
-        for (float f : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.3f, 0.0f})
-            putFloat(out, f);
-    }
-    return out;
-}
 
 std::uint16_t quantised(double v)
 {
@@ -190,7 +150,7 @@ struct Scene {
         buildMachine();
         io::IMemStream* stream = [] {
             auto* memory = new io::MemStream();
-            const std::string bytes = skeletonFile();
+            const std::string bytes = skeletonFile(kBones);
             memory->write(bytes.data(), static_cast<unsigned>(bytes.size()));
             memory->seek(io::SOBegin, 0);
             return static_cast<io::IMemStream*>(memory);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/AllocationRouting.h"
+#include "AnimationFiles.h"
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "engine/BoneAnimation/BoneAnimation.h"
@@ -24,51 +25,10 @@ using namespace vorn::anim;
 
 namespace {
 
+using namespace benchanim;
+
 constexpr int kBones = 80;
 constexpr int kFrames = 300;
-
-void put16(std::string& out, std::uint16_t v)
-{
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-void putFloat(std::string& out, float f)
-{
-    std::uint32_t bits;
-    __builtin_memcpy(&bits, &f, sizeof bits);
-    put32(out, bits);
-}
-
-void putName(std::string& out, int i)
-{
-    std::string name = "b";
-    name += std::to_string(i);
-    put16(out, static_cast<std::uint16_t>(name.size() + 1));
-    out += name;
-    out.push_back('\0');
-}
-
-// A branching tree: bone i hangs on bone (i - 1) / 2.
-std::string skeletonFile()
-{
-    std::string out;
-    put32(out, 2);
-    put32(out, kBones);
-    for (int i = 0; i < kBones; ++i) {
-        putName(out, i);
-        put16(out, i == 0 ? 0xffff : static_cast<std::uint16_t>((i - 1) / 2));
-        for (float f : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.3f, 0.0f})
-            putFloat(out, f);
-    }
-    return out;
-}
 
 std::int16_t quantised(double v)
 {
@@ -175,7 +135,7 @@ struct Scene {
     {
         startPools();
         bool ok = false;
-        io::IMemStream* s = streamOf(skeletonFile());
+        io::IMemStream* s = streamOf(skeletonFile(kBones));
         skeleton = new Skeleton("bench", ok, s);
         s->release();
         animation = new BoneAnimation("bench", ok, nullptr);
