@@ -7,21 +7,38 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Quat.h"
 #include "engine/WorldObjTemplTarvish/Turbulence.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
-#include "MaterialTableDouble.h"
+#include "engine/world/tests/MaterialTableDouble.h"
 #include "ObjectKindFakes.h"
 #include "PhysicsTestSupport.h"
 
 namespace {
 
 using namespace physicstest;
-using tarvishtest::EffectTable;
+// Answers effect templates from a map of (attacker material, target
+// material) pairs and records what was asked.
+class EffectTable : public worldtest::NullMaterialTable {
+public:
+    const IObjectTemplate* getEffectTemplate(std::uint32_t attacker, std::uint32_t target, float key) override
+    {
+        asked.push_back({attacker, target});
+        lastKey = key;
+        auto it = effects.find({attacker, target});
+        return it == effects.end() ? nullptr : it->second;
+    }
+
+    std::map<std::pair<std::uint32_t, std::uint32_t>, const IObjectTemplate*> effects;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> asked;
+    float lastKey = 0.0f;
+};
 
 constexpr unsigned kSingleTick = 3;
 

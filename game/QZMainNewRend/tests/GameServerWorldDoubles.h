@@ -21,6 +21,7 @@
 #include "net/events/ScoreEvents.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 #include "engine/world/tests/ArmorDouble.h"
+#include "engine/world/tests/MaterialTableDouble.h"
 
 namespace gametest {
 
@@ -146,29 +147,12 @@ public:
 
 // A material table that records each effect lookup and answers 1 for every
 // modifier and base damage; installed while it lives.
-class Materials : public vorn::mox2::RefCounted<vorn::mox2::world::IMaterialManager> {
+class Materials : public worldtest::NullMaterialTable {
 public:
-    using MMCell = vorn::mox2::world::MMCell;
-    using Material = vorn::mox2::world::Material;
     Materials() { vorn::mox2::world::materialManager = this; }
     ~Materials() override { vorn::mox2::world::materialManager = nullptr; }
-    IBase* queryInterface(unsigned int) const override { return nullptr; }
-    void setMaterial(std::uint32_t) override {}
-    std::uint32_t getMaterial() override { return 0; }
-    Material* getMaterialPtr(std::uint32_t) override { return nullptr; }
-    Material* getMaterialPtr() override { return nullptr; }
-    void setSpeedDamageMod(float) override {}
     float getSpeedDamageMod() override { return 0.1f; }
-    void setDefaultDamageMod(float) override {}
     float getDefaultDamageMod() override { return 1.0f; }
-    void setAttGroup(std::uint32_t) override {}
-    std::uint32_t getAttGroup() override { return 0; }
-    void setDefGroup(std::uint32_t) override {}
-    std::uint32_t getDefGroup() override { return 0; }
-    MMCell* getCreateCell(std::uint32_t, std::uint32_t) override { return nullptr; }
-    MMCell* getCreateCell() override { return nullptr; }
-    MMCell* getCell(std::uint32_t, std::uint32_t) override { return nullptr; }
-    MMCell* getCell() override { return nullptr; }
     // Records each lookup; no effect is shown on the server anyway.
     const vorn::mox2::world::IObjectTemplate* getEffectTemplate(std::uint32_t a, std::uint32_t b, float) override
     {
@@ -179,12 +163,7 @@ public:
     float getDamageMod(std::uint32_t, std::uint32_t) override { return 1.0f; }
     float getDamageForMaterial(std::uint32_t) override { return 1.0f; }
     float getFrictionForMaterial(std::uint32_t) override { return 1.0f; }
-    float getElasticityForMaterial(std::uint32_t) override { return 0.0f; }
     float getResistanceForMaterial(std::uint32_t) override { return 0.01f; }
-    void setCell(std::uint32_t, float) override {}
-    void setCell(std::uint32_t, float, const std::string&) override {}
-    void removeAll() override {}
-    void dumpMaterialList() override {}
 
     std::vector<std::string> asked;
 };

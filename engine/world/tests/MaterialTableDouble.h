@@ -1,22 +1,21 @@
 #pragma once
-// A material table that answers effect templates from a map of (attacker
-// material, target material) pairs and records what was asked.
+// A material table for tests that answers nothing: no materials, no cells,
+// no effects and 0 for every value. Doubles derive from it and answer what
+// their test reads.
 
-#include <map>
-#include <utility>
-#include <vector>
+#include <string>
 
 #include "core/RefCounted.h"
 #include "engine/world/IMaterialManager.h"
 
-namespace tarvishtest {
+namespace worldtest {
 
-using namespace vorn::mox2;
-using namespace vorn::mox2::world;
-
-class EffectTable : public RefCounted<IMaterialManager> {
+class NullMaterialTable : public vorn::mox2::RefCounted<vorn::mox2::world::IMaterialManager> {
 public:
-    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    using Material = vorn::mox2::world::Material;
+    using MMCell = vorn::mox2::world::MMCell;
+
+    vorn::mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
     void setMaterial(std::uint32_t) override {}
     std::uint32_t getMaterial() override { return 0; }
     Material* getMaterialPtr(std::uint32_t) override { return nullptr; }
@@ -34,12 +33,9 @@ public:
     MMCell* getCell(std::uint32_t, std::uint32_t) override { return nullptr; }
     MMCell* getCell() override { return nullptr; }
     float getDamageMod(std::uint32_t, std::uint32_t) override { return 0; }
-    const IObjectTemplate* getEffectTemplate(std::uint32_t attacker, std::uint32_t target, float key) override
+    const vorn::mox2::world::IObjectTemplate* getEffectTemplate(std::uint32_t, std::uint32_t, float) override
     {
-        asked.push_back({attacker, target});
-        lastKey = key;
-        auto it = effects.find({attacker, target});
-        return it == effects.end() ? nullptr : it->second;
+        return nullptr;
     }
     float getDamageForMaterial(std::uint32_t) override { return 0; }
     float getFrictionForMaterial(std::uint32_t) override { return 0; }
@@ -49,10 +45,6 @@ public:
     void setCell(std::uint32_t, float, const std::string&) override {}
     void removeAll() override {}
     void dumpMaterialList() override {}
-
-    std::map<std::pair<std::uint32_t, std::uint32_t>, const IObjectTemplate*> effects;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> asked;
-    float lastKey = 0.0f;
 };
 
-} // namespace tarvishtest
+} // namespace worldtest
