@@ -33,6 +33,11 @@ inline void startPools()
     (void)ready;
 }
 
+inline bool finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 inline bool finitePose(const Mat4& m)
 {
     for (const auto& row : m.m)

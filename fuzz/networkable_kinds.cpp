@@ -38,12 +38,8 @@ using namespace vorn::mox2::world;
 namespace {
 
 using networkablefuzz::finitePose;
+using networkablefuzz::finite;
 using networkablefuzz::readTwice;
-
-bool finite(const Vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 } // namespace
 
