@@ -21,6 +21,7 @@
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
 #include "reflection/Wrapper.h"
 #include "reflection/WrapperMan.h"
+#include "reflection/tests/WrapperAccess.h"
 #include "reflection/templates/FileHandling.h"
 #include "engine/geometry/ObjectWrapperManager.h"
 #include "WorldTestEnvironment.h"
@@ -30,6 +31,9 @@ namespace {
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
 using vorn::WNodePtr;
+using wrappertest::node;
+using wrappertest::read;
+using wrappertest::write;
 
 class TarvishModuleTest : public worldtest::WorldTest {
 protected:
@@ -46,29 +50,6 @@ protected:
     {
         module->close();
         WorldTest::TearDown();
-    }
-    template <class T>
-    static WNodePtr node(T* t)
-    {
-        return WNodePtr(t, typeid(T*), false, nullptr, typeid(T));
-    }
-    template <class T>
-    static std::string read(T* t, const char* name)
-    {
-        vorn::Wrapper* w = vorn::wrapMan->wrapper(node(t), name);
-        EXPECT_NE(w, nullptr) << name;
-        std::string answer;
-        if (w)
-            w->execute(0, node(t), &answer);
-        return answer;
-    }
-    template <class T>
-    static void write(T* t, const char* name, const std::string& value)
-    {
-        vorn::Wrapper* w = vorn::wrapMan->wrapper(node(t), name);
-        ASSERT_NE(w, nullptr) << name;
-        w->setArgs({value});
-        w->execute(1, node(t), nullptr);
     }
 
     // Each test registers a module of its own; the class manager keeps it.

@@ -12,6 +12,7 @@
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "reflection/WrapperMan.h"
+#include "reflection/tests/WrapperAccess.h"
 #include "reflection/templates/ValueKindLayouts.h"
 #include "PhysicsTestSupport.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 using namespace physicstest;
 using vorn::WNodePtr;
+using wrappertest::node;
+using wrappertest::read;
+using wrappertest::write;
 
 class VehicleModuleTest : public PhysicsTest {
 protected:
@@ -47,30 +51,6 @@ protected:
         std::string text;
         const int status = static_cast<io::OldConsole*>(io::mainConsole)->handleCommand(line, text, totalAccess);
         return {status, text};
-    }
-
-    template <class T>
-    static WNodePtr node(T* t)
-    {
-        return WNodePtr(t, typeid(T*), false, nullptr, typeid(T));
-    }
-    template <class T>
-    static std::string read(T* t, const char* name)
-    {
-        vorn::Wrapper* w = vorn::wrapMan->wrapper(node(t), name);
-        EXPECT_NE(w, nullptr) << name;
-        std::string answer;
-        if (w)
-            w->execute(0, node(t), &answer);
-        return answer;
-    }
-    template <class T>
-    static void write(T* t, const char* name, const std::string& value)
-    {
-        vorn::Wrapper* w = vorn::wrapMan->wrapper(node(t), name);
-        ASSERT_NE(w, nullptr) << name;
-        w->setArgs({value});
-        w->execute(1, node(t), nullptr);
     }
 };
 
