@@ -19,7 +19,7 @@
 #include "engine/world/IObjectManager.h"
 #include "engine/world/ObjectModule.h"
 #include "engine/world/ObjectTemplateManager.h"
-#include "game/objects/AnimatedBundle.h"
+#include "game/objects/items/AnimatedBundle.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
 #include "io/IoSingletons.h"

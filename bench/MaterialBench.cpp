@@ -17,7 +17,7 @@
 #include "engine/world/tests/TerrainFake.h"
 #include "game/QZMaterialSystem/Armor.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 #include "game/objects/tests/NullGame.h"
 
 using namespace vorn::mox2;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/bitstream/BitStream.h"
 
 using vorn::mox2::io::BitStream;

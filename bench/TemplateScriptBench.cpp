@@ -19,7 +19,7 @@
 #include "engine/world/Bundle.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/ObjectFlags.h"
-#include "game/objects/HandFireArms.h"
+#include "game/objects/weapons/HandFireArms.h"
 #include "game/QZMainNewRend/Setup.h"
 
 using namespace vorn;

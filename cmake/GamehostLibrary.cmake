@@ -1,11 +1,13 @@
 # One static library per folder, named after the folder. Sources are the
-# folder's own .cpp files; tests live in <folder>/tests and become one
-# GoogleTest executable, <name>_tests, discovered by CTest.
+# folder's .cpp files, also in subfolders that group them by concern; tests
+# live in <folder>/tests and become one GoogleTest
+# executable, <name>_tests, discovered by CTest.
 #
 #   gamehost_library(<name> [DEPS <targets...>] [TEST_DEPS <targets...>])
 function(gamehost_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
   if(NOT _sources)
     return() # folder not started yet
   endif()

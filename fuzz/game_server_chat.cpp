@@ -14,7 +14,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/Object.h"
 #include "engine/world/PlayerManager.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/ScoreEvents.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/bitstream/BitStream.h"
 
 using vorn::mox2::io::BitStream;

@@ -6,7 +6,7 @@
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/QZScoreSystem/IScoreManager.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 
 namespace vorn::matchmaking {
 

@@ -8,8 +8,8 @@
 #include "engine/world/WorldPref.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/StatsRecorder.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
 #include "io/Md5.h"
 
 namespace vorn::matchmaking {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/objects/DriverServices.h"
+#include "game/objects/services/DriverServices.h"
 
 namespace vorn::mox2::world {
 class IPlayer;

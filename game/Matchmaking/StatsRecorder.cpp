@@ -11,7 +11,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/PlayerStats.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 #include "io/System.h"
 #include "io/UnixFileSystem.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/Matchmaking/StatsKit.h"
-#include "game/objects/DriverServices.h"
+#include "game/objects/services/DriverServices.h"
 #include "io/File.h"
 
 namespace vorn::mox2::world {

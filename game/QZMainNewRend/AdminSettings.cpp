@@ -6,7 +6,7 @@
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 
 namespace vorn::qz {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 
 namespace vorn::qz {
 

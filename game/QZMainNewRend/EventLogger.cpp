@@ -11,7 +11,7 @@
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "io/FileSystem.h"
 #include "io/IoSingletons.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/Vec.h"
-#include "game/objects/IEventLog.h"
+#include "game/objects/services/IEventLog.h"
 #include "io/File.h"
 
 namespace vorn::mox2::world {

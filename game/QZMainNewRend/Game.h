@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 
 namespace vorn::qz {
 

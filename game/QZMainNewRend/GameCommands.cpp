@@ -18,7 +18,7 @@
 #include "game/QZMainNewRend/ModLevelCommands.h"
 #include "game/QZMainNewRend/ServerSettingsCommands.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "game/objects/SoldierSwitches.h"
+#include "game/objects/soldier/SoldierSwitches.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/GhostManager.h"
 

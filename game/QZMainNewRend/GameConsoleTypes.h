@@ -18,9 +18,9 @@
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/LevelChecksums.h"
 #include "game/QZMainNewRend/MapList.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZPlayer.h"
-#include "game/objects/TemplateConsoleTypes.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
+#include "game/objects/templates/TemplateConsoleTypes.h"
 #include "net/replication/NetworkManager.h"
 
 namespace vorn::mox2 {

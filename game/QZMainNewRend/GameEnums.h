@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/objects/GameTemplateEnums.h"
+#include "game/objects/templates/GameTemplateEnums.h"
 
 namespace vorn::qz {
 

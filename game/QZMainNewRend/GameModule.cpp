@@ -5,7 +5,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldIds.h"
 #include "game/modes/GameModeWrappers.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 
 namespace vorn::qz {
 

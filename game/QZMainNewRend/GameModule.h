@@ -10,7 +10,7 @@
 #include "core/IBase.h"
 #include "core/ModuleBase.h"
 #include "game/QZMainNewRend/GameServer.h" // CID_GameServer
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 
 namespace vorn::qz {
 

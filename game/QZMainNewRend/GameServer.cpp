@@ -8,7 +8,7 @@
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServerJoin.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "game/objects/IEventLog.h"
+#include "game/objects/services/IEventLog.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/GhostManager.h"
 #include "net/events/GameEvent.h"

@@ -10,7 +10,7 @@
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/ScoreEvents.h"
 

@@ -15,7 +15,7 @@
 #include "engine/world/PhysicsIds.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/GameServerFaces.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 
 namespace vorn::qz {
 

@@ -23,7 +23,7 @@
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/events/PlayerEvents.h"
 #include "net/replication/Networkable.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Vec.h"
-#include "game/objects/ProjectileFaces.h"
+#include "game/objects/weapons/ProjectileFaces.h"
 
 namespace vorn::mox2::world {
 class IArmor;

@@ -17,7 +17,7 @@
 #include "game/QZMainNewRend/GameServerFrameConnections.h"
 #include "game/QZMainNewRend/GameServerWalks.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/transport/INetServer.h"
 
 namespace vorn::qz {

@@ -31,7 +31,7 @@
 #include "engine/world/WorldWrappers.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServer.h"
-#include "game/objects/DriverServices.h"
+#include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/GameServerFaces.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
 #include "game/QZMainNewRend/MapList.h"

@@ -8,7 +8,7 @@
 
 #include "core/Mat4.h"
 #include "core/Vec.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/connection/GhostManager.h"
 
 namespace vorn::qz {

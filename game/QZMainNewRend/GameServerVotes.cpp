@@ -14,7 +14,7 @@
 #include "game/QZMainNewRend/GameServer.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/modes/GameModeManager.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/ScoreEvents.h"
 #include "net/transport/INetServer.h"

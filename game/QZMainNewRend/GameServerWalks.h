@@ -3,7 +3,7 @@
 // vehicle rules use to update, move, collide, freeze or reset what a player
 // controls, and the process-wide count of ticks the frame skipped.
 
-#include "game/objects/PhysicsSwitches.h"
+#include "game/objects/services/PhysicsSwitches.h"
 
 namespace vorn::mox2::world {
 class IObject;

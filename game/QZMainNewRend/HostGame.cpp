@@ -20,8 +20,8 @@
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/modes/GameModeManager.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZSoldier.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/soldier/QZSoldier.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::qz {

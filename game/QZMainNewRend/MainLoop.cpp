@@ -8,7 +8,7 @@
 #include "engine/geometry/IStandardMesh.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/ObjectTemplate.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 #include "net/replication/GameNetworked.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"

@@ -12,7 +12,7 @@
 #include "game/QZMainNewRend/SettingsScripts.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/modes/GameModeManager.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 #include "io/ArchiveChecksum.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"

@@ -26,7 +26,7 @@
 #include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "game/objects/ObjTemplQZModule.h"
+#include "game/objects/templates/ObjTemplQZModule.h"
 #include "io/IOFileModule.h"
 #include "io/IoModule.h"
 #include "io/ResourceManager.h"

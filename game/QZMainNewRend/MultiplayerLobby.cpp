@@ -9,8 +9,8 @@
 #include "game/QZMainNewRend/Game.h"
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
 #include "io/System.h"
 #include "net/replication/GameNetworked.h"
 

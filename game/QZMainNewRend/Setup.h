@@ -25,7 +25,7 @@
 #include "game/QZMainNewRend/MapList.h"
 #include "game/QZMainNewRend/ServerSettings.h"
 #include "game/Matchmaking/StatsRecorder.h"
-#include "game/objects/DriverServices.h"
+#include "game/objects/services/DriverServices.h"
 #include "io/File.h"
 #include "io/PathCheck.h"
 

@@ -11,7 +11,7 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/modes/GameModeManager.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::qz {

@@ -14,9 +14,9 @@
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/PhysicsIds.h"
-#include "game/objects/DriverServices.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/DriverServices.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
 
 namespace vorn::mox2::world {
 

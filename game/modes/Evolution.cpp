@@ -1,8 +1,8 @@
 #include "game/modes/Evolution.h"
 
 #include "engine/world/IPlayerManager.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
 
 namespace vorn::qz {
 

@@ -1,6 +1,6 @@
 #include "game/modes/GameMode.h"
 
-#include "game/objects/DriverServices.h"
+#include "game/objects/services/DriverServices.h"
 #include "reflection/TreeFiles.h"
 
 namespace vorn::qz {

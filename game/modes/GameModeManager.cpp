@@ -1,7 +1,7 @@
 #include "game/modes/GameModeManager.h"
 
-#include "game/objects/DriverServices.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/DriverServices.h"
+#include "game/objects/services/IGame.h"
 #include "reflection/TreeFiles.h"
 
 namespace vorn::qz {

@@ -11,7 +11,7 @@
 #include "game/modes/Evolution.h"
 #include "game/modes/GameMode.h"
 #include "game/modes/TourOfDuty.h"
-#include "game/objects/GameModeRules.h"
+#include "game/objects/services/GameModeRules.h"
 
 namespace vorn::qz {
 

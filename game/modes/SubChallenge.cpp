@@ -7,8 +7,8 @@
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
 
 namespace vorn::qz {
 

@@ -1,6 +1,6 @@
 #include "game/modes/TourOfDuty.h"
 
-#include "game/objects/DriverServices.h"
+#include "game/objects/services/DriverServices.h"
 
 namespace vorn::qz {
 

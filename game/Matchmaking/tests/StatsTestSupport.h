@@ -22,7 +22,7 @@
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/QZScoreSystem/ScoreManager.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "game/objects/tests/NullGame.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"

@@ -14,7 +14,7 @@
 #include "engine/world/CollisionSettings.h"
 #include "game/QZMainNewRend/GameModule.h"
 #include "game/QZMainNewRend/LevelChecksums.h"
-#include "game/objects/SoldierSwitches.h"
+#include "game/objects/soldier/SoldierSwitches.h"
 
 using namespace vorn;
 using drivertest::consoleTail;

@@ -10,7 +10,7 @@
 #include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "game/QZMainNewRend/EventLogger.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 
 using namespace vorn;
 using qz::EventLogger;

@@ -8,7 +8,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectTemplate.h"
 #include "game/QZMainNewRend/Game.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"

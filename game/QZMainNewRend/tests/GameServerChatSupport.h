@@ -14,7 +14,7 @@
 #include "GameServerDoubles.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/Object.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/bitstream/BitStream.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/GameEvent.h"

@@ -26,8 +26,8 @@
 #include "game/QZMainNewRend/Setup.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
-#include "game/objects/Item.h"
-#include "game/objects/PlayerControlObjectTemplate.h"
+#include "game/objects/items/Item.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
 
 using namespace vorn;

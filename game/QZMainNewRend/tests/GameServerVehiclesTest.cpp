@@ -17,8 +17,8 @@
 #include "engine/world/PointPhysicsNode.h"
 #include "game/QZMainNewRend/EventLogger.h"
 #include "game/QZMainNewRend/GameServerWalks.h"
-#include "game/objects/QZSoldier.h"
-#include "game/objects/QZSoldierTemplate.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 #include "net/replication/NetworkManager.h"
 
 using namespace vorn;

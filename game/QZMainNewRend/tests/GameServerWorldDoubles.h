@@ -16,7 +16,7 @@
 #include "engine/world/ObjectTemplateManager.h"
 #include "engine/world/PhysicsIds.h"
 #include "game/QZMainNewRend/GameServerFaces.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"
 #include "game/objects/tests/PlayerTestSupport.h"

@@ -15,7 +15,7 @@
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectTemplateManager.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 
 using namespace vorn;
 using gametest::CountingTemplate;

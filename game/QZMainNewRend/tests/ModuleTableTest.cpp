@@ -35,7 +35,7 @@
 #include "net/replication/NetworkModule.h"
 #include "net/transport/UDPSocket.h"
 #include "console/OldConsole.h"
-#include "game/objects/ObjTemplQZModule.h"
+#include "game/objects/templates/ObjTemplQZModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"

@@ -14,7 +14,7 @@
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/MultiplayerLobby.h"
 #include "game/QZMainNewRend/Setup.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 
 using namespace vorn;
 using matchmaking::ServerData;

@@ -29,7 +29,7 @@
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldPref.h"
 #include "game/QZMainNewRend/Restart.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "io/IoModule.h"
 #include "net/connection/ClientConnection.h"
 #include "net/transport/INetServer.h"

@@ -23,7 +23,7 @@
 #include "engine/world/PhysicsIds.h"
 #include "engine/world/PhysicsNode.h"
 #include "game/QZMainNewRend/GameServerRounds.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 #include "engine/world/tests/ArmorDouble.h"
 #include "net/transport/INetServer.h"

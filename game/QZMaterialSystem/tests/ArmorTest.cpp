@@ -13,8 +13,8 @@
 #include "engine/world/PlayerManager.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/QZMaterialSystem/Armor.h"
-#include "game/objects/DriverServices.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/DriverServices.h"
+#include "game/objects/services/QZPlayer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/Object.h"
 #include "engine/world/ObjectTemplate.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 #include "game/objects/tests/NullGame.h"
 
 namespace materialtest {

@@ -14,9 +14,9 @@
 #include "engine/world/ObjectTemplate.h"
 #include "engine/world/ObjectTemplateManager.h"
 #include "engine/world/PlayerManager.h"
-#include "game/objects/DriverServices.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/DriverServices.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
 #include "game/objects/tests/NullGame.h"
 
 namespace modestest {

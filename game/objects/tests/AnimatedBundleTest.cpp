@@ -9,7 +9,7 @@
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/world/IEngineDrive.h"
 #include "engine/world/PhysicsNode.h"
-#include "game/objects/AnimatedBundle.h"
+#include "game/objects/items/AnimatedBundle.h"
 
 namespace bundletest {
 namespace {

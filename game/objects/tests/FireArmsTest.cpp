@@ -23,11 +23,11 @@
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
-#include "game/objects/FireArms.h"
-#include "game/objects/HandFireArms.h"
-#include "game/objects/IEventLog.h"
-#include "game/objects/ISoldierSettings.h"
-#include "game/objects/IItemObject.h"
+#include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/services/IEventLog.h"
+#include "game/objects/soldier/ISoldierSettings.h"
+#include "game/objects/items/IItemObject.h"
 
 namespace bundletest {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/objects/GameTemplateEnums.h"
+#include "game/objects/templates/GameTemplateEnums.h"
 
 using namespace vorn::mox2::world;
 using vorn::qz::KitType;

@@ -13,7 +13,7 @@
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "io/IoModule.h"
-#include "game/objects/Item.h"
+#include "game/objects/items/Item.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ItemNetworkable.h"
 #include "net/networkables/ObjTemplNetworkModule.h"

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "core/RefCounted.h"
-#include "game/objects/IGame.h"
+#include "game/objects/services/IGame.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"

@@ -11,8 +11,8 @@
 #include "core/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/world/ConstantHelper.h"
-#include "game/objects/GameTemplateIds.h"
-#include "game/objects/ObjTemplQZModule.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/templates/ObjTemplQZModule.h"
 
 using namespace templatetest;
 

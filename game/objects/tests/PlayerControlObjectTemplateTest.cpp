@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/world/Bundle.h"
-#include "game/objects/PlayerControlObjectTemplate.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "console/OldConsole.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
-#include "game/objects/AnimatedBundle.h"
-#include "game/objects/QZSoldierTemplate.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 
 namespace bundletest {
 namespace {

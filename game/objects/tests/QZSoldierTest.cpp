@@ -17,13 +17,13 @@
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldPref.h"
 #include "engine/world/tests/TerrainFake.h"
-#include "game/objects/DriverServices.h"
+#include "game/objects/services/DriverServices.h"
 #include "engine/world/ObjectTemplateManager.h"
 #include "engine/world/WorldIds.h"
-#include "game/objects/Item.h"
-#include "game/objects/QZPlayer.h"
-#include "game/objects/QZSoldier.h"
-#include "game/objects/QZSoldierTemplate.h"
+#include "game/objects/items/Item.h"
+#include "game/objects/services/QZPlayer.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 
 namespace bundletest {
 namespace {

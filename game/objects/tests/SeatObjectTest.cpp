@@ -5,9 +5,9 @@
 
 #include "BundleTestSupport.h"
 #include "engine/world/tests/PlayerFakes.h"
-#include "game/objects/QZSoldier.h"
-#include "game/objects/QZSoldierTemplate.h"
-#include "game/objects/SeatObject.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 
 namespace bundletest {
 namespace {

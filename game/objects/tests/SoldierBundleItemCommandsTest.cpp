@@ -14,12 +14,12 @@
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/BoneManager.h"
-#include "game/objects/AnimatedBundle.h"
-#include "game/objects/FireArms.h"
-#include "game/objects/HandFireArms.h"
-#include "game/objects/ObjTemplQZModule.h"
-#include "game/objects/Item.h"
-#include "game/objects/QZSoldierTemplate.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/templates/ObjTemplQZModule.h"
+#include "game/objects/items/Item.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 
 namespace bundletest {
 namespace {

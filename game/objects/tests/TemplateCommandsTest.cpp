@@ -15,10 +15,10 @@
 #include "TemplateTestSupport.h"
 #include "core/ConsoleClass.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "game/objects/GameTemplateIds.h"
-#include "game/objects/ObjTemplQZModule.h"
-#include "game/objects/ObjectCommandTarget.h"
-#include "game/objects/TemplateConsoleTypes.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/templates/ObjTemplQZModule.h"
+#include "game/objects/commands/ObjectCommandTarget.h"
+#include "game/objects/templates/TemplateConsoleTypes.h"
 
 using namespace templatetest;
 

@@ -6,7 +6,7 @@
 #include "core/IMemoryPool.h"
 #include "engine/world/ObjectModule.h"
 #include "engine/world/ObjectTemplateManager.h"
-#include "game/objects/ObjTemplQZModule.h"
+#include "game/objects/templates/ObjTemplQZModule.h"
 
 namespace templatetest {
 

@@ -13,16 +13,16 @@
 // and written by the effect values' own codec (reflection/ValueKinds.h).
 
 #include "core/ConsoleClass.h"
-#include "game/objects/AnimatedBundle.h"
-#include "game/objects/FireArms.h"
-#include "game/objects/HandFireArms.h"
-#include "game/objects/GameTemplateIds.h"
-#include "game/objects/Item.h"
-#include "game/objects/ObjTemplQZModule.h"
-#include "game/objects/ObjectCommandTarget.h"
-#include "game/objects/QZSoldier.h"
-#include "game/objects/QZSoldierTemplate.h"
-#include "game/objects/TemplateConsoleTypes.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/items/Item.h"
+#include "game/objects/templates/ObjTemplQZModule.h"
+#include "game/objects/commands/ObjectCommandTarget.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/templates/TemplateConsoleTypes.h"
 
 namespace vorn::mox2::world {
 

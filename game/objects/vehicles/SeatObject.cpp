@@ -1,8 +1,8 @@
-#include "game/objects/SeatObject.h"
+#include "game/objects/vehicles/SeatObject.h"
 
 #include "core/Mat4.h"
 #include "engine/world/IPlayer.h"
-#include "game/objects/QZSoldier.h"
+#include "game/objects/soldier/QZSoldier.h"
 
 namespace vorn::mox2::world {
 

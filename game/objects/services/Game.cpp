@@ -1,6 +1,6 @@
-#include "game/objects/IGame.h"
-#include "game/objects/DriverServices.h"
-#include "game/objects/GameModeRules.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/DriverServices.h"
+#include "game/objects/services/GameModeRules.h"
 
 namespace vorn::qz {
 

@@ -1,15 +1,15 @@
-#include "game/objects/ObjTemplQZModule.h"
+#include "game/objects/templates/ObjTemplQZModule.h"
 
 #include "core/ClassFactory.h"
 #include "core/ConsoleObjects.h"
 #include "engine/world/ConstantHelper.h"
 #include "engine/world/IObjectTemplate.h"
-#include "game/objects/AnimatedBundle.h"
-#include "game/objects/FireArms.h"
-#include "game/objects/HandFireArms.h"
-#include "game/objects/GameTemplateIds.h"
-#include "game/objects/Item.h"
-#include "game/objects/QZSoldierTemplate.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/items/Item.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 
 namespace vorn::mox2::world {
 

@@ -1,4 +1,4 @@
-#include "game/objects/FireArms.h"
+#include "game/objects/weapons/FireArms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +11,13 @@
 #include "engine/world/IPlayer.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/IObjectManager.h"
-#include "game/objects/IEventLog.h"
+#include "game/objects/services/IEventLog.h"
 #include "core/RenderView.h"
 #include "engine/world/IPlayerManager.h"
-#include "game/objects/IGame.h"
-#include "game/objects/QZPlayer.h"
-#include "game/objects/ISoldierSettings.h"
-#include "game/objects/IItemObject.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
+#include "game/objects/soldier/ISoldierSettings.h"
+#include "game/objects/items/IItemObject.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

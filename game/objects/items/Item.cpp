@@ -1,4 +1,4 @@
-#include "game/objects/Item.h"
+#include "game/objects/items/Item.h"
 
 #include "core/MathUtils.h"
 #include "engine/BoneAnimation/BoneManager.h"

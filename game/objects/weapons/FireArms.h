@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/Random.h"
-#include "game/objects/AnimatedBundle.h"
-#include "game/objects/GameTemplateIds.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/templates/GameTemplateIds.h"
 #include "net/networkables/FireArmsFace.h"
 #include "reflection/ValueKinds.h"
 

@@ -1,4 +1,4 @@
-#include "game/objects/GameTemplateEnums.h"
+#include "game/objects/templates/GameTemplateEnums.h"
 
 #include <iterator>
 #include <string>

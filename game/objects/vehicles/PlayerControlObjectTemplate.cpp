@@ -1,4 +1,4 @@
-#include "game/objects/PlayerControlObjectTemplate.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 
 namespace vorn::mox2::world {
 

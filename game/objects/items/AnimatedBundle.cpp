@@ -1,5 +1,5 @@
-#include "game/objects/AnimatedBundle.h"
-#include "game/objects/QZSoldier.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/soldier/QZSoldier.h"
 
 #include <algorithm>
 #include <cstring>

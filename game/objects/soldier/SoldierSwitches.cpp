@@ -1,4 +1,4 @@
-#include "game/objects/SoldierSwitches.h"
+#include "game/objects/soldier/SoldierSwitches.h"
 
 bool g_animationTweakingEnabled = false;
 bool globalUseGrid = false;

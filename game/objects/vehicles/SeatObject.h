@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/world/Bundle.h"
-#include "game/objects/GameTemplateIds.h"
+#include "game/objects/templates/GameTemplateIds.h"
 #include "net/networkables/SoldierFaces.h"
 
 namespace vorn::mox2::world {

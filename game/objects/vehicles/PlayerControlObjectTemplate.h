@@ -9,8 +9,8 @@
 #include "engine/world/Bundle.h"
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/WorldIds.h"
-#include "game/objects/GameTemplateEnums.h"
-#include "game/objects/GameTemplateIds.h"
+#include "game/objects/templates/GameTemplateEnums.h"
+#include "game/objects/templates/GameTemplateIds.h"
 
 namespace vorn::mox2::world {
 

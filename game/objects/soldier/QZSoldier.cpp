@@ -1,4 +1,4 @@
-#include "game/objects/QZSoldier.h"
+#include "game/objects/soldier/QZSoldier.h"
 
 #include <algorithm>
 
@@ -11,15 +11,15 @@
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/WorldPref.h"
-#include "game/objects/IAnimatedBundle.h"
+#include "game/objects/items/IAnimatedBundle.h"
 #include "engine/world/CameraSupport.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayerRecord.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/SimpleObject.h"
 #include "engine/world/WorldUtils.h"
-#include "game/objects/GameTemplateIds.h"
-#include "game/objects/QZSoldierTemplate.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -12,7 +12,7 @@
 
 #include "core/ConsoleArgs.h"
 #include "core/Vec.h"
-#include "game/objects/GameTemplateEnums.h"
+#include "game/objects/templates/GameTemplateEnums.h"
 #include "io/IoConsoleValues.h"
 
 namespace vorn::mox2 {

@@ -18,10 +18,10 @@
 #include "engine/world/Bundle.h"
 #include "engine/world/ICameraObject.h"
 #include "engine/world/IPlayerControlObject.h"
-#include "game/objects/AnimatedBundle.h"
-#include "game/objects/DriverServices.h"
-#include "game/objects/IItemObject.h"
-#include "game/objects/ISoldierSettings.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/services/DriverServices.h"
+#include "game/objects/items/IItemObject.h"
+#include "game/objects/soldier/ISoldierSettings.h"
 #include "io/PlayerInput.h"
 
 namespace vorn::qz {

@@ -1,4 +1,4 @@
-#include "game/objects/PhysicsSwitches.h"
+#include "game/objects/services/PhysicsSwitches.h"
 
 #include "engine/world/IObject.h"
 #include "engine/world/IPlayerControlObject.h"

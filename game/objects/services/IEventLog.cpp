@@ -1,4 +1,4 @@
-#include "game/objects/IEventLog.h"
+#include "game/objects/services/IEventLog.h"
 
 namespace vorn::qz {
 

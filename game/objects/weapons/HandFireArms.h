@@ -4,8 +4,8 @@
 // recharges a recharging magazine while put away, and spreads more or less
 // by the soldier's pose, zoom, movement and turning.
 
-#include "game/objects/FireArms.h"
-#include "game/objects/IItemObject.h"
+#include "game/objects/weapons/FireArms.h"
+#include "game/objects/items/IItemObject.h"
 
 namespace vorn::mox2::world {
 

@@ -14,8 +14,8 @@
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/world/Bundle.h"
-#include "game/objects/GameTemplateIds.h"
-#include "game/objects/IAnimatedBundle.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/items/IAnimatedBundle.h"
 
 namespace vorn::mox2::world {
 

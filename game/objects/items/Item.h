@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/world/Bundle.h"
-#include "game/objects/GameTemplateIds.h"
-#include "game/objects/IItemObject.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/items/IItemObject.h"
 #include "net/networkables/ItemFace.h"
 
 namespace vorn::mox2::world {

@@ -1,5 +1,5 @@
-#include "game/objects/QZSoldierTemplate.h"
-#include "game/objects/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/soldier/QZSoldier.h"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/world/Bundle.h"
-#include "game/objects/AnimatedBundle.h"
-#include "game/objects/IItemObject.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/items/IItemObject.h"
 
 namespace vorn::mox2::world {
 

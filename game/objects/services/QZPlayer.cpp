@@ -1,4 +1,4 @@
-#include "game/objects/QZPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,9 +15,9 @@
 #include "engine/world/ObjectServices.h"
 #include "engine/world/PhysicsIds.h"
 #include "engine/world/WorldModule.h"
-#include "game/objects/DriverServices.h"
-#include "game/objects/IGame.h"
-#include "game/objects/ISoldierSettings.h"
+#include "game/objects/services/DriverServices.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/soldier/ISoldierSettings.h"
 #include "io/File.h"
 #include "io/PathCheck.h"
 #include "net/bitstream/BitStream.h"

@@ -1,4 +1,4 @@
-#include "game/objects/HandFireArms.h"
+#include "game/objects/weapons/HandFireArms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayer.h"
 #include "engine/world/IPlayerManager.h"
-#include "game/objects/IGame.h"
-#include "game/objects/ISoldierSettings.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/soldier/ISoldierSettings.h"
 #include "io/System.h"
 
 namespace vorn::mox2::world {
