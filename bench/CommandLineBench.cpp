@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 namespace {
 

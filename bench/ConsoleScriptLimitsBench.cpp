@@ -25,7 +25,7 @@
 #include "core/ClassManager.h"
 #include "core/Debug.h"
 #include "core/ModuleStartup.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"

@@ -11,7 +11,7 @@
 #include "console/Console.h"
 #include "core/ModuleStartup.h"
 #include "engine/world/IObjectTemplate.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn;
 using namespace vorn::mox2::world;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/RenderView.h"
-#include "game/QZMainNewRend/GameServerJoin.h"
+#include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 // The doubles override one of several overloads on purpose.
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"

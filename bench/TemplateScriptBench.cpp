@@ -20,7 +20,7 @@
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/ObjectFlags.h"
 #include "game/objects/weapons/HandFireArms.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn;
 using namespace vorn::mox2::world;

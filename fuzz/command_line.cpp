@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/QZMainNewRend/DebugChannel.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/DebugChannel.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,8 +12,8 @@
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldIds.h"
-#include "game/QZMainNewRend/GameServer.h"
-#include "game/QZMainNewRend/GameServerJoin.h"
+#include "game/QZMainNewRend/server/GameServer.h"
+#include "game/QZMainNewRend/server/GameServerJoin.h"
 // The doubles override one of several overloads on purpose.
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "game/QZMainNewRend/tests/GameServerDoubles.h"

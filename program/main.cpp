@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "game/QZMainNewRend/Restart.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Restart.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 int main(int argc, char** argv)
 {

@@ -16,9 +16,9 @@
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "engine/world/IPlayerManager.h"
-#include "game/QZMainNewRend/GameConsoleTypes.h"
-#include "game/QZMainNewRend/GameEnums.h"
-#include "game/QZMainNewRend/GameModule.h"
+#include "game/QZMainNewRend/commands/GameConsoleTypes.h"
+#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/events/AdmissionEvents.h"
 

@@ -15,7 +15,7 @@
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/world/FreeCamera.h"
 #include "engine/world/IObjectTemplate.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

@@ -12,8 +12,8 @@
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "engine/world/CollisionSettings.h"
-#include "game/QZMainNewRend/GameModule.h"
-#include "game/QZMainNewRend/LevelChecksums.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/objects/soldier/SoldierSwitches.h"
 
 using namespace vorn;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/QZMainNewRend/Setup.h"
-#include "game/QZMainNewRend/SimpleParser.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/driver/SimpleParser.h"
 
 using Driver = vorn::qz::Setup;
 using vorn::qz::SimpleParser;

@@ -5,7 +5,7 @@
 
 #include "core/ClassManager.h"
 #include "core/ModuleStartup.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 #include "reflection/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/tests/TempDir.h"
-#include "game/QZMainNewRend/DebugChannel.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/DebugChannel.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 namespace drivertest {
 

@@ -16,8 +16,8 @@
 #include "core/ConsoleClass.h"
 #include "core/Vec.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "game/QZMainNewRend/GameConsoleTypes.h"
-#include "game/QZMainNewRend/GameModule.h"
+#include "game/QZMainNewRend/commands/GameConsoleTypes.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
 
 using namespace vorn;
 

@@ -7,7 +7,7 @@
 
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectTemplate.h"
-#include "game/QZMainNewRend/Game.h"
+#include "game/QZMainNewRend/server/Game.h"
 #include "game/objects/services/QZPlayer.h"
 
 #pragma GCC diagnostic push

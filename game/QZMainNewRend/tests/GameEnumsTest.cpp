@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "game/QZMainNewRend/GameEnums.h"
+#include "game/QZMainNewRend/commands/GameEnums.h"
 
 using namespace vorn::qz;
 

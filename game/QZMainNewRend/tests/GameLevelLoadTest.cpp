@@ -13,7 +13,7 @@
 #include "DriverTestSupport.h"
 #include "LevelMount.h"
 #include "SettingsScriptSupport.h"
-#include "game/QZMainNewRend/LevelChecksums.h"
+#include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "GameDoubles.h"
 #include "console/Console.h"
 #include "core/ConsoleClass.h"

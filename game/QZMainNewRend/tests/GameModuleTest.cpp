@@ -11,8 +11,8 @@
 #include "core/ClassFactory.h"
 #include "core/ClassManager.h"
 #include "core/RefCounted.h"
-#include "game/QZMainNewRend/GameConsoleTypes.h"
-#include "game/QZMainNewRend/GameModule.h"
+#include "game/QZMainNewRend/commands/GameConsoleTypes.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/objects/tests/NullGame.h"
 
 using namespace vorn;

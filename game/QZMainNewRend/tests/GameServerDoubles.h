@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/QZMainNewRend/GameServer.h"
+#include "game/QZMainNewRend/server/GameServer.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"

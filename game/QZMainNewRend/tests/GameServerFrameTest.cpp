@@ -12,7 +12,7 @@
 #include "FrameConnections.h"
 #include "GameServerWorldDoubles.h"
 #include "engine/world/IPlayerManager.h"
-#include "game/QZMainNewRend/GameServerWalks.h"
+#include "game/QZMainNewRend/server/GameServerWalks.h"
 
 using namespace vorn;
 using gametest::Players;

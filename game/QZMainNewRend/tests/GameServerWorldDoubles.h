@@ -15,7 +15,7 @@
 #include "engine/world/ObjectServices.h"
 #include "engine/world/ObjectTemplateManager.h"
 #include "engine/world/PhysicsIds.h"
-#include "game/QZMainNewRend/GameServerFaces.h"
+#include "game/QZMainNewRend/server/GameServerFaces.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"

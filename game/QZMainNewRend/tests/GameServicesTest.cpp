@@ -10,7 +10,7 @@
 #include "SettingsScriptSupport.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/NullTerrain.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 #include "net/replication/NetworkManager.h"
 
 using namespace vorn;

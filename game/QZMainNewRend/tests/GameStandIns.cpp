@@ -1,8 +1,8 @@
 #include "GameStandIns.h"
 
 #include "core/ConsoleClass.h"
-#include "game/QZMainNewRend/GameConsoleTypes.h"
-#include "game/QZMainNewRend/SettingsScripts.h"
+#include "game/QZMainNewRend/commands/GameConsoleTypes.h"
+#include "game/QZMainNewRend/driver/SettingsScripts.h"
 
 using namespace vorn;
 using qz::Setup;

@@ -7,7 +7,7 @@
 #include <list>
 #include <string>
 
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 namespace standin {
 

@@ -17,10 +17,10 @@
 #include "engine/world/WorldPref.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/Matchmaking/tests/QueryClient.h"
-#include "game/QZMainNewRend/MultiplayerLobby.h"
+#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 // After the headers above: zlib names a macro after a frustum plane.
-#include "game/QZMainNewRend/EventLogger.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn;
 

@@ -6,7 +6,7 @@
 
 #include "SettingsScriptSupport.h"
 #include "console/Console.h"
-#include "game/QZMainNewRend/LevelChecksums.h"
+#include "game/QZMainNewRend/driver/LevelChecksums.h"
 
 using namespace vorn;
 using drivertest::golden;

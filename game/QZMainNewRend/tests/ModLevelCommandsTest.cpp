@@ -8,7 +8,7 @@
 
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "game/QZMainNewRend/GameModule.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
 
 using namespace vorn;
 using qz::campaign_desc_t;

@@ -22,7 +22,7 @@
 #include "core/FxModule.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/geometry/AnimationServices.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 #include "engine/world/IEngineDrive.h"
 #include "engine/world/IMaterialManager.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"

@@ -12,8 +12,8 @@
 #include "game/Matchmaking/ASEHost.h"
 #include "game/Matchmaking/GameSpyHost.h"
 #include "game/Matchmaking/Matchmaking.h"
-#include "game/QZMainNewRend/MultiplayerLobby.h"
-#include "game/QZMainNewRend/Setup.h"
+#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/services/QZPlayer.h"
 
 using namespace vorn;

@@ -25,7 +25,7 @@
 #include "core/tests/TempDir.h"
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/WorldIds.h"
-#include "game/QZMainNewRend/GameServerRounds.h"
+#include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"

@@ -28,7 +28,7 @@
 #include "engine/world/ObjectManager.h"
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldPref.h"
-#include "game/QZMainNewRend/Restart.h"
+#include "game/QZMainNewRend/driver/Restart.h"
 #include "game/objects/services/QZPlayer.h"
 #include "io/IoModule.h"
 #include "net/connection/ClientConnection.h"

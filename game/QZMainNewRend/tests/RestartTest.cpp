@@ -16,7 +16,7 @@
 
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "game/QZMainNewRend/Restart.h"
+#include "game/QZMainNewRend/driver/Restart.h"
 #include "io/File.h"
 #include "io/UnixFileSystem.h"
 

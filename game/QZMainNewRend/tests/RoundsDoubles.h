@@ -22,7 +22,7 @@
 #include "engine/world/ObjectTemplate.h"
 #include "engine/world/PhysicsIds.h"
 #include "engine/world/PhysicsNode.h"
-#include "game/QZMainNewRend/GameServerRounds.h"
+#include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 #include "engine/world/tests/ArmorDouble.h"

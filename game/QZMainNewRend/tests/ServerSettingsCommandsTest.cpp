@@ -9,7 +9,7 @@
 #include "SettingsScriptSupport.h"
 #include "core/SystemCalls.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "game/QZMainNewRend/GameModule.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
 
 using namespace vorn;
 using drivertest::WarningCapture;

@@ -7,7 +7,7 @@
 #include "SettingsScriptSupport.h"
 #include "core/ConsoleClass.h"
 #include "core/SystemCalls.h"
-#include "game/QZMainNewRend/SettingsScripts.h"
+#include "game/QZMainNewRend/driver/SettingsScripts.h"
 
 using namespace vorn;
 using drivertest::golden;

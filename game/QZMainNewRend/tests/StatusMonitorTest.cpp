@@ -11,8 +11,8 @@
 #include "GameServerDoubles.h"
 #include "console/Console.h"
 #include "engine/world/WorldPref.h"
-#include "game/QZMainNewRend/Setup.h"
-#include "game/QZMainNewRend/StatusMonitor.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/driver/StatusMonitor.h"
 
 using namespace vorn;
 using qz::StatusKeyPoll;

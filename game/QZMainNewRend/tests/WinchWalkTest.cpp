@@ -9,7 +9,7 @@
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/world/PhysicsNodeManager.h"
-#include "game/QZMainNewRend/GameServerWalks.h"
+#include "game/QZMainNewRend/server/GameServerWalks.h"
 
 namespace {
 

@@ -1,0 +1,764 @@
+// The game module's console commands in their registration order: ten group
+// markers, each followed by the commands of its group and access. The order
+// decides which of two equally named commands answers (the first active
+// one), so the commands still to come join at their places, marked below.
+// Every "game" command here acts on the driver and is active while it exists.
+
+#include <algorithm>
+#include <list>
+#include <string>
+
+#include "core/ConsoleClass.h"
+#include "engine/effects/Emitter.h"
+#include "engine/world/CollisionSettings.h"
+#include "game/QZMainNewRend/commands/EngineCommands.h"
+#include "game/QZMainNewRend/server/Game.h"
+#include "game/QZMainNewRend/commands/GameConsoleTypes.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/commands/ModLevelCommands.h"
+#include "game/QZMainNewRend/commands/ServerSettingsCommands.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/objects/soldier/SoldierSwitches.h"
+#include "net/connection/ClientConnection.h"
+#include "net/connection/GhostManager.h"
+
+namespace vorn::qz {
+
+std::list<mox2::ConsoleObject*>& myList()
+{
+    static std::list<mox2::ConsoleObject*> list;
+    return list;
+}
+
+namespace {
+
+using enum mox2::ConsoleName;
+using mox2::ConsoleMethod;
+using mox2::ConsoleProperty;
+using mox2::ConsoleReadOnly;
+using mox2::consolePointee;
+using mox2::SetConsoleClassDefaults;
+using Text = std::string;
+
+SetConsoleClassDefaults MD5fullAccessSetConsoleClassDefaults("MD5", mox2::fullAccess);
+// The level checksum table, filled by the mod's "LevelCheck.con".
+ConsoleMethod<void(Text, int, Text),
+              [](MD5Database& table, const Text& level, int ordinal, const Text& digest) {
+                  table.addChecksum(level, ordinal, digest);
+              },
+              checksumTable>
+    cmdAddChecksum{myList(), Dynamic, "addChecksum"};
+ConsoleMethod<void(Text), &MD5Database::writeToFile, checksumTable> cmdWriteToFile{myList(), Dynamic, "writeToFile"};
+
+SetConsoleClassDefaults DebugendUserAccessSetConsoleClassDefaults("Debug", mox2::endUserAccess);
+
+SetConsoleClassDefaults DebugfullAccessSetConsoleClassDefaults("Debug", mox2::fullAccess);
+ConsoleMethod<void(bool), [](bool on) { g_animationTweakingEnabled = on; }> cmdAnimationTweakingEnabled{
+    myList(), Dynamic, "animationTweakingEnabled"};
+ConsoleMethod<void(bool), [](bool on) { globalUseGrid = on; }> cmdUseFrustumGrid{myList(), Dynamic,
+                                                                                 "useFrustumGrid"};
+ConsoleMethod<void(bool), setDebugFreeCameraEnter, gameTarget> cmdSetDebugFreeCameraEnter{myList(), Dynamic,
+                                                                                          "setDebugFreeCameraEnter"};
+ConsoleProperty<bool, &Setup::m_profilerPrioritizeGame, nullptr, consolePointee<setup>> cmdProfilerPrioritizeGame{
+    myList(), Dynamic, "profilerPrioritizeGame"};
+
+SetConsoleClassDefaults GameendUserAccessSetConsoleClassDefaults("Game", mox2::endUserAccess);
+ConsoleMethod<void(Text), &Setup::sayAll, consolePointee<setup>> cmdSayAll{myList(), Dynamic, "sayAll"};
+// What a player does from the game's own interface. Votes, team-kill
+// decisions and renames act for the local human player, never for the caller.
+int localHumanPlayerId()
+{
+    mox2::world::IPlayer* local =
+        mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
+    return local ? local->getId() : -1;
+}
+ConsoleMethod<Text(), &IGame::listPlayers, gameTarget> cmdListPlayers{myList(), Dynamic, "listPlayers"};
+ConsoleMethod<Text(), &IGame::listMaps, gameTarget> cmdListMaps{myList(), Dynamic, "listMaps"};
+ConsoleMethod<bool(int), [](IGameServer& g, int map) { return g.voteMap(-1, map); }, networkedGameTarget>
+    cmdVoteMap{myList(), Dynamic, "voteMap"};
+ConsoleMethod<bool(int), [](IGameServer& g, int player) { return g.voteKickPlayer(player); }, networkedGameTarget>
+    cmdVoteKickPlayer{myList(), Dynamic, "voteKickPlayer"};
+ConsoleMethod<bool(int), [](IGameServer& g, int player) { return g.voteKickTeamPlayer(player); },
+              networkedGameTarget>
+    cmdVoteKickTeamPlayer{myList(), Dynamic, "voteKickTeamPlayer"};
+ConsoleMethod<void(), [](IGameServer& g) { g.TKForgive(localHumanPlayerId()); }, networkedGameTarget> cmdTKForgive{
+    myList(), Dynamic, "TKForgive"};
+ConsoleMethod<void(), [](IGameServer& g) { g.TKPunish(localHumanPlayerId()); }, networkedGameTarget> cmdTKPunish{
+    myList(), Dynamic, "TKPunish"};
+ConsoleMethod<bool(Text), &IGame::changePlayerName, gameTarget> cmdChangePlayerName{myList(), Dynamic,
+                                                                                    "changePlayerName"};
+ConsoleProperty<bool, &mox2::io::NetworkManager::m_dumpNetworkDebugStats, nullptr, networkManagerTarget>
+    cmdDumpNetworkDebugStats{myList(), Dynamic, "dumpNetworkDebugStats"};
+ConsoleProperty<bool, &Setup::m_debugCallbackDisabled, nullptr, consolePointee<setup>> cmdDebugCallbackDisabled{
+    myList(), Dynamic, "debugCallbackDisabled"};
+ConsoleMethod<void(Text), &Setup::setRemoteConsoleCurrentLine, consolePointee<setup>> cmdSetRemoteConsoleCurrentLine{
+    myList(), Dynamic, "setRemoteConsoleCurrentLine", Text()};
+
+SetConsoleClassDefaults GamefullAccessSetConsoleClassDefaults("Game", mox2::fullAccess);
+// Engine settings, each stored as given. The physics reads its collision
+// settings from the world's record, which these commands reach while the
+// driver exists.
+#define COLLISION_SETTING(Type, field, name)                                                                         \
+    ConsoleProperty<Type, [](const Setup&) { return mox2::world::collisionSettings.field; },                        \
+                    [](Setup&, Type value) { mox2::world::collisionSettings.field = value; }, consolePointee<setup>> \
+        cmd_##name { myList(), Dynamic, #name }
+ConsoleProperty<float, &Setup::getViewDistance, &Setup::setViewDistance, consolePointee<setup>> cmdViewDistance{
+    myList(), Dynamic, "viewDistance"};
+ConsoleProperty<bool, &Setup::m_isTunnelMap, nullptr, consolePointee<setup>> cmdIsTunnelMap{myList(), Dynamic,
+                                                                                           "isTunnelMap"};
+COLLISION_SETTING(float, maxCollVelSqr, maxCollVelSqr);
+COLLISION_SETTING(float, collisionFactor, collisionFactor);
+COLLISION_SETTING(int, maxCollInterval, maxCollInterval);
+COLLISION_SETTING(bool, useBelowGroundCulling, useBelowGroundCulling);
+COLLISION_SETTING(float, tunnelEntryRadius, entryPointRadius);
+COLLISION_SETTING(bool, debugEntryPoints, debugEntryPoints);
+#undef COLLISION_SETTING
+ConsoleProperty<float, &Setup::m_frameRateLimit, &Setup::setFrameRateLimit, consolePointee<setup>> cmdLockFps{
+    myList(), Dynamic, "lockFps"};
+ConsoleMethod<void(), showVersion> cmdShowVersion{myList(), Dynamic, "showVersion"};
+ConsoleMethod<void(), &Setup::showPorts, consolePointee<setup>> cmdShowPorts{myList(), Dynamic, "showPorts"};
+// The camera of players before they spawn, one per team: 0 and below is
+// team 1's, 3 and above team 2's.
+using Vec3Arg = mox2::ConsoleAs<mox2::Vec3, "Vec3">;
+ConsoleMethod<void(int, Vec3Arg), &Setup::setBeforeSpawnCameraPosition, consolePointee<setup>>
+    cmdSetBeforeSpawnCameraPosition{myList(), Dynamic, "setBeforeSpawnCameraPosition"};
+ConsoleMethod<void(int, Vec3Arg), &Setup::setBeforeSpawnCameraRotation, consolePointee<setup>>
+    cmdSetBeforeSpawnCameraRotation{myList(), Dynamic, "setBeforeSpawnCameraRotation"};
+
+// The restart state that the command line also sets: stored as given; the
+// server starts, joins and loads nothing for it.
+ConsoleMethod<void(Text, bool),
+              [](Setup& s, const Text& address, bool internet) {
+                  s.m_joinServerAddress = address;
+                  s.m_joinServer = true;
+                  s.m_joinInternet = internet;
+              },
+              consolePointee<setup>>
+    cmdJoinServer{myList(), Dynamic, "joinServer"};
+ConsoleMethod<void(bool), &Setup::hostServer, consolePointee<setup>> cmdHostServer{myList(), Dynamic, "hostServer"};
+ConsoleMethod<void(bool, Text, int, bool),
+              [](Setup& s, bool resume, const Text& profile, int id, bool fresh) {
+                  s.m_continueCampaign = resume;
+                  s.m_campaignProfile = profile;
+                  s.m_campaignId = id;
+                  s.m_newCampaign = fresh;
+              },
+              consolePointee<setup>>
+    cmdContinueCampaign{myList(), Dynamic, "continueCampaign"};
+ConsoleMethod<void(bool), [](Setup& s, bool resume) { s.m_continueSkirmish = resume; }, consolePointee<setup>>
+    cmdContinueSkirmish{myList(), Dynamic, "continueSkirmish"};
+ConsoleMethod<void(int), [](Setup& s, int screen) { s.m_goToInterface = screen; }, consolePointee<setup>>
+    cmdGoToInterface{myList(), Dynamic, "goToInterface"};
+
+// Mods, levels and game modes.
+ConsoleMethod<void(Text, Text, Text), &Setup::addLevel, consolePointee<setup>> cmdAddLevel{
+    myList(), Dynamic, "addLevel", currentGamePlayModeName, currentModName};
+ConsoleMethod<void(Text), &Setup::addSortedLevel, consolePointee<setup>> cmdAddSortedLevel{myList(), Dynamic,
+                                                                                          "addSortedLevel"};
+ConsoleMethod<void(Text), addModPathChecked, consolePointee<setup>> cmdAddModPath{myList(), Dynamic, "addModPath"};
+ConsoleProperty<Text, &Setup::getSettingsPath, setSettingsPathChecked, consolePointee<setup>> cmdSettingsPath{
+    myList(), Dynamic, "settingsPath"};
+ConsoleProperty<Text, &Setup::getCustomGameName, &Setup::setCustomGameName, consolePointee<setup>>
+    cmdCustomGameName{myList(), Dynamic, "customGameName"};
+ConsoleProperty<Text, &Setup::getCustomGameVersion, &Setup::setCustomGameVersion, consolePointee<setup>>
+    cmdCustomGameVersion{myList(), Dynamic, "customGameVersion"};
+ConsoleProperty<Text, &Setup::getCustomGameUrl, &Setup::setCustomGameUrl, consolePointee<setup>>
+    cmdCustomGameUrl{myList(), Dynamic, "customGameUrl"};
+ConsoleProperty<Text, &Setup::getCustomGameInfo, &Setup::setCustomGameInfo, consolePointee<setup>>
+    cmdCustomGameInfo{myList(), Dynamic, "customGameInfo"};
+ConsoleMethod<void(Text, Text), &Setup::addModServerInfoIcon, consolePointee<setup>> cmdAddModServerInfoIcon{
+    myList(), Dynamic, "addModServerInfoIcon"};
+ConsoleReadOnly<bool, &Setup::m_dedicatedServer, consolePointee<setup>> cmdDedicatedServer{myList(), Dynamic,
+                                                                                          "dedicatedServer"};
+ConsoleProperty<QZGameMode, &Setup::m_gameMode, nullptr, consolePointee<setup>> cmdGameMode{myList(), Dynamic,
+                                                                                           "gameMode"};
+ConsoleProperty<Text, &Setup::getGameLevelPath, setGameLevelPathChecked, consolePointee<setup>> cmdGameLevelPath{
+    myList(), Dynamic, "gameLevelPath"};
+ConsoleProperty<bool, &Setup::m_aiPathfindingDebuggingActive, nullptr, consolePointee<setup>>
+    cmdAiPathfindingDebuggingActive{myList(), Dynamic, "aiPathfindingDebuggingActive"};
+ConsoleProperty<bool, &Setup::m_aiSensingDebuggingActive, nullptr, consolePointee<setup>>
+    cmdAiSensingDebuggingActive{myList(), Dynamic, "aiSensingDebuggingActive"};
+ConsoleProperty<GamePlayMode, &Setup::m_currentGamePlayMode, nullptr, consolePointee<setup>> cmdGamePlayMode{
+    myList(), Dynamic, "gamePlayMode"};
+
+// The server settings: each a value of the driver's record, active while the
+// driver exists. Texts that the script writes between double quotes, and the
+// address it writes bare, are refused when the script could not read them back.
+constexpr int kMostPlayers = 64;
+#define SERVER_SETTING(Type, field, name)                                                                            \
+    ConsoleProperty<Type, &ServerSettings::field, nullptr, serverSettingsRecord> cmd_##name { myList(), Dynamic, #name }
+
+ConsoleProperty<Text, &ServerSettings::m_serverName,
+                [](ServerSettings& s, const Text& name) { setQuotedSetting(s.m_serverName, "server name", name); },
+                serverSettingsRecord>
+    cmdServerName{myList(), Dynamic, "serverName"};
+ConsoleReadOnly<bool, [](const Setup&) { return true; }, consolePointee<setup>> cmdServerDedicated{
+    myList(), Dynamic, "serverDedicated"};
+// Also the driver's play mode; the get answers only the record's.
+ConsoleProperty<GamePlayMode, [](const Setup& s) { return s.m_serverSettings.m_gamePlayMode; },
+                [](Setup& s, GamePlayMode mode) {
+                    s.m_serverSettings.m_gamePlayMode = mode;
+                    s.m_currentGamePlayMode = mode;
+                },
+                consolePointee<setup>>
+    cmdServerGamePlayMode{myList(), Dynamic, "serverGamePlayMode"};
+SERVER_SETTING(int, m_gameTime, serverGameTime);
+ConsoleProperty<int, &ServerSettings::m_maxPlayers,
+                [](ServerSettings& s, int players) { s.m_maxPlayers = std::min(players, kMostPlayers); },
+                serverSettingsRecord>
+    cmdServerMaxPlayers{myList(), Dynamic, "serverMaxPlayers"};
+SERVER_SETTING(int, m_scoreLimit, serverScoreLimit);
+SERVER_SETTING(bool, m_internet, serverInternet);
+SERVER_SETTING(int, m_numberOfRounds, serverNumberOfRounds);
+SERVER_SETTING(int, m_spawnTime, serverSpawnTime);
+SERVER_SETTING(int, m_spawnDelay, serverSpawnDelay);
+SERVER_SETTING(int, m_gameStartDelay, serverGameStartDelay);
+SERVER_SETTING(int, m_gameRoundStartDelay, serverGameRoundStartDelay);
+SERVER_SETTING(int, m_soldierFriendlyFire, serverSoldierFriendlyFire);
+SERVER_SETTING(int, m_vehicleFriendlyFire, serverVehicleFriendlyFire);
+SERVER_SETTING(int, m_ticketRatio, serverTicketRatio);
+
+// Teams, access and spectators.
+SERVER_SETTING(int, m_alliedTeamRatio, serverAlliedTeamRatio);
+SERVER_SETTING(int, m_axisTeamRatio, serverAxisTeamRatio);
+SERVER_SETTING(int, m_coopAiSkill, serverCoopAiSkill);
+SERVER_SETTING(int, m_coopCpu, serverCoopCpu);
+ConsoleProperty<Text, &ServerSettings::m_password,
+                [](ServerSettings& s, const Text& password) {
+                    setQuotedSetting(s.m_password, "server password", password);
+                },
+                serverSettingsRecord>
+    cmdServerPassword{myList(), Dynamic, "serverPassword"};
+ConsoleProperty<Text, &ServerSettings::m_reservedPassword,
+                [](ServerSettings& s, const Text& password) {
+                    setQuotedSetting(s.m_reservedPassword, "reserved slots password", password);
+                },
+                serverSettingsRecord>
+    cmdServerReservedPassword{myList(), Dynamic, "serverReservedPassword"};
+ConsoleProperty<int, &ServerSettings::m_numReservedSlots,
+                [](ServerSettings& s, int slots) { s.m_numReservedSlots = std::max(slots, 0); }, serverSettingsRecord>
+    cmdServerNumReservedSlots{myList(), Dynamic, "serverNumReservedSlots"};
+SERVER_SETTING(float, m_spectatorAllowSwitchTime, serverSpectatorAllowSwitchTime);
+SERVER_SETTING(bool, m_allowSpectatorVoting, serverAllowSpectatorVoting);
+ConsoleMethod<void(int, Text), &Setup::setServerWelcomeMessage, consolePointee<setup>> cmdSetServerWelcomeMessage{
+    myList(), Dynamic, "setServerWelcomeMessage"};
+ConsoleMethod<void(int), [](const Setup&, int) {}, consolePointee<setup>> cmdGetServerWelcomeMessage{
+    myList(), Dynamic, "getServerWelcomeMessage"};
+SERVER_SETTING(bool, m_autoBalanceTeams, serverAutoBalanceTeams);
+SERVER_SETTING(bool, m_autoSwitchTeams, serverAutoSwitchTeams);
+SERVER_SETTING(bool, m_ticketsCarryOver, serverTicketsCarryOver);
+SERVER_SETTING(bool, m_cpThreatIndicator, serverCPThreatIndicator);
+SERVER_SETTING(bool, m_allowSpectators, serverAllowSpectators);
+
+// Chat, clan tags (shared by every record), bandwidth and views.
+SERVER_SETTING(bool, m_allowSpectatorChat, serverAllowSpectatorChat);
+ConsoleProperty<Text, &ServerSettings::m_clanTagTeam1,
+                [](ServerSettings&, const Text& tag) {
+                    setQuotedSetting(ServerSettings::m_clanTagTeam1, "clan tag of team 1", tag);
+                },
+                serverSettingsRecord>
+    cmdServerClanTagTeam1{myList(), Dynamic, "serverClanTagTeam1"};
+ConsoleProperty<Text, &ServerSettings::m_clanTagTeam2,
+                [](ServerSettings&, const Text& tag) {
+                    setQuotedSetting(ServerSettings::m_clanTagTeam2, "clan tag of team 2", tag);
+                },
+                serverSettingsRecord>
+    cmdServerClanTagTeam2{myList(), Dynamic, "serverClanTagTeam2"};
+SERVER_SETTING(int, m_nameTagDistance, serverNameTagDistance);
+SERVER_SETTING(int, m_nameTagDistanceScope, serverNameTagDistanceScope);
+SERVER_SETTING(int, m_bandwidthChokeLimit, serverBandwidthChokeLimit);
+ConsoleProperty<ConnectionType, &Setup::getServerMaxAllowedConnectionType, &Setup::setServerMaxAllowedConnectionType,
+                consolePointee<setup>>
+    cmdServerMaxAllowedConnectionType{myList(), Dynamic, "serverMaxAllowedConnectionType"};
+SERVER_SETTING(bool, m_allowNoseCam, serverAllowNoseCam);
+SERVER_SETTING(bool, m_freeCamera, serverFreeCamera);
+SERVER_SETTING(bool, m_externalViews, serverExternalViews);
+SERVER_SETTING(float, m_kickBack, serverKickBack);
+SERVER_SETTING(float, m_kickBackOnSplash, serverKickBackOnSplash);
+SERVER_SETTING(int, m_soldierFriendlyFireOnSplash, serverSoldierFriendlyFireOnSplash);
+SERVER_SETTING(int, m_vehicleFriendlyFireOnSplash, serverVehicleFriendlyFireOnSplash);
+ConsoleProperty<Text, &ServerSettings::m_serverIP, setServerAddress, serverSettingsRecord> cmdServerIP{
+    myList(), Dynamic, "serverIP"};
+
+// Ports, indications and logging. The three query ports keep 0 while the
+// lobby uses its fallback ports.
+SERVER_SETTING(int, m_serverPort, serverPort);
+SERVER_SETTING(bool, m_hitIndication, serverHitIndication);
+SERVER_SETTING(bool, m_tkPunishMode, serverTKPunishMode);
+SERVER_SETTING(bool, m_crossHairCenterPoint, serverCrossHairCenterPoint);
+SERVER_SETTING(int, m_deathCameraType, serverDeathCameraType);
+SERVER_SETTING(bool, m_resetEvolData, serverResetEvolData);
+ConsoleProperty<bool, &Setup::m_serverStatusMonitor, &Setup::setServerStatusMonitor, consolePointee<setup>>
+    cmdServerStatusMonitor{myList(), Dynamic, "serverStatusMonitor"};
+SERVER_SETTING(bool, m_eventLogging, serverEventLogging);
+SERVER_SETTING(bool, m_eventLogCompression, serverEventLogCompression);
+SERVER_SETTING(int, m_gameSpyLANPort, gameSpyLANPort);
+SERVER_SETTING(int, m_gameSpyPort, gameSpyPort);
+SERVER_SETTING(int, m_asePort, ASEPort);
+#undef SERVER_SETTING
+
+// Players, teams and kits; the level, objects, the server start and driver
+// values. Commands of the game base reach the game as that base; those with
+// the server game's test reach it as the game while it is the server game.
+
+// The game as its base class, for the base's own operations.
+Game* gameBase()
+{
+    return dynamic_cast<Game*>(gameTarget());
+}
+// The game while it is the server game, for the game's operations.
+IGame* serverGameAsGame()
+{
+    return gameServerTarget() ? game : nullptr;
+}
+// The port the game listens on when none is given.
+constexpr int kDefaultGamePort = 15567;
+
+ConsoleProperty<float, &mox2::world::g_intensityScale, nullptr, consolePointee<setup>> cmdIntensityScale{
+    myList(), Dynamic, "intensityScale"};
+ConsoleProperty<bool, &Setup::m_mouseLook, nullptr, consolePointee<setup>> cmdMouseLook{myList(), Dynamic,
+                                                                                      "mouseLook"};
+ConsoleProperty<int, &IGame::getMaxNrOfPlayers, &IGame::setMaxNrOfPlayers, gameTarget> cmdMaxNrOfPlayers{
+    myList(), Dynamic, "maxNrOfPlayers"};
+ConsoleMethod<void(int), [](IGame& g, int connectionId) { g.spawnPlayer(connectionId); }, gameTarget>
+    cmdSpawnPlayer{myList(), Dynamic, "spawnPlayer"};
+ConsoleMethod<void(int), [](IGame& g, int playerId) { g.killPlayer(playerId); }, serverGameAsGame> cmdKillPlayer{
+    myList(), Dynamic, "killPlayer"};
+ConsoleMethod<void(int, Text), &IGame::spawnTemplateName, gameTarget> cmdSpawnTemplateName{myList(), Dynamic,
+                                                                                          "spawnTemplateName"};
+ConsoleMethod<void(int, int, Text), &IGame::setTeamSkin, gameTarget> cmdSetTeamSkin{myList(), Dynamic,
+                                                                                   "setTeamSkin"};
+ConsoleMethod<void(int, KitType, Text),
+              [](Game& g, int team, KitType kit, const Text& name) { g.setKit(team, static_cast<int>(kit), name); },
+              gameBase>
+    cmdSetKit{myList(), Dynamic, "setKit"};
+ConsoleMethod<void(int, Text), &IGame::setTeamInsignia, gameTarget> cmdSetTeamInsignia{myList(), Dynamic,
+                                                                                      "setTeamInsignia"};
+ConsoleMethod<void(int, Text), &IGame::setTeamInsigniaName, gameTarget> cmdSetTeamInsigniaName{
+    myList(), Dynamic, "setTeamInsigniaName"};
+ConsoleMethod<bool(), &Game::writePrecache, gameBase> cmdWritePrecache{myList(), Dynamic, "writePrecache"};
+ConsoleMethod<Text(), &IGame::getGameLevelPath, gameTarget> cmdGetGameLevelPath{myList(), Dynamic,
+                                                                               "getGameLevelPath"};
+ConsoleMethod<void(bool), &IGame::setUseActiveCombatArea, gameTarget> cmdSetUseActiveCombatArea{
+    myList(), Dynamic, "setUseActiveCombatArea"};
+ConsoleMethod<void(float, float, float, float), &IGame::setActiveCombatArea, gameTarget> cmdSetActiveCombatArea{
+    myList(), Dynamic, "setActiveCombatArea"};
+// The server has no local player: the answer is always 0.
+ConsoleMethod<bool(Text, int), [](Setup& s, const Text&, int) { return s.createLocalPlayer(); },
+              consolePointee<setup>>
+    cmdCreateLocalPlayer{myList(), Dynamic, "createLocalPlayer"};
+ConsoleMethod<void(Text, int, KitType, ConsoleVec3),
+              [](Game& g, const Text& name, int team, KitType kit, const mox2::Vec3& position) {
+                  g.createAIPlayer(name, team, static_cast<int>(kit), position);
+              },
+              gameBase>
+    cmdCreateAIPlayer{myList(), Dynamic, "createAIPlayer", mox2::Vec3()};
+ConsoleMethod<void(Text, int), [](IGame& g, const Text& name, int team) { g.createUnspawnedAIPlayer(name, team, 0); },
+              gameTarget>
+    cmdCreateUnspawnedAIPlayer{myList(), Dynamic, "createUnspawnedAIPlayer"};
+ConsoleMethod<void(), [](Setup& s) { s.restartExe("", "", false); }, consolePointee<setup>> cmdRestartExe{
+    myList(), Dynamic, "restartExe"};
+ConsoleMethod<void(int), [](Setup& s, int scores) { s.m_campaignScores = scores; }, consolePointee<setup>>
+    cmdSetCampaignScores{myList(), Dynamic, "setCampaignScores"};
+ConsoleMethod<void(float), [](Setup& s, float difficulty) { s.m_campaignDifficulty = difficulty; },
+              consolePointee<setup>>
+    cmdSetCampaignDifficulty{myList(), Dynamic, "setCampaignDifficulty"};
+// The server joins no other server: the answer is always 0, and a
+// reconnection does nothing.
+ConsoleMethod<bool(Text, Text), [](Setup& s, const Text&, const Text&) { return s.connectToServer(); },
+              consolePointee<setup>>
+    cmdConnectToServer{myList(), Dynamic, "connectToServer"};
+ConsoleMethod<void(), [](Setup& s) { s.reconnect(""); }, consolePointee<setup>> cmdReconnect{myList(), Dynamic,
+                                                                                            "reconnect"};
+ConsoleMethod<bool(Text, int),
+              [](IGameServer& g, const Text& address, int port) { return g.startServer(address, port, "", 0); },
+              gameServerTarget>
+    cmdStartServer{myList(), Dynamic, "startServer", "", kDefaultGamePort};
+ConsoleMethod<bool(Text, ConsoleVec3, ConsoleVec3),
+              [](IGame& g, const Text& name, const mox2::Vec3& position, const mox2::Vec3& rotation) {
+                  return g.spawnObject(name, position, rotation);
+              },
+              gameTarget>
+    cmdSpawnObjectAt{myList(), Dynamic, "spawnObjectAt"};
+ConsoleMethod<bool(Text), [](IGameServer& g, const Text& name) { return g.spawnObject(name); }, gameServerTarget>
+    cmdSpawnObject{myList(), Dynamic, "spawnObject"};
+
+// Traffic statistics, tickets and spawn rules of the server game. Ticket
+// commands act on teams 1 and 2 alone: a team number beyond int wraps to a
+// negative one, which the game ignores.
+ConsoleMethod<bool(int), &IGameServer::getStatsGatheringEnabled, gameServerTarget> cmdGetStatsGatheringEnabled{
+    myList(), Dynamic, "getStatsGatheringEnabled"};
+ConsoleMethod<void(int, bool), &IGameServer::setStatsGatheringEnabled, gameServerTarget> cmdSetStatsGatheringEnabled{
+    myList(), Dynamic, "setStatsGatheringEnabled"};
+ConsoleMethod<void(U32, float),
+              [](IGameServer& g, unsigned int team, float perMinute) {
+                  g.setTicketLostPerMin(static_cast<int>(team), perMinute);
+              },
+              gameServerTarget>
+    cmdSetTicketLostPerMin{myList(), Dynamic, "setTicketLostPerMin"};
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int tickets) {
+                  g.setNumberOfTickets(static_cast<int>(team), static_cast<int>(tickets));
+              },
+              gameServerTarget>
+    cmdSetNumberOfTickets{myList(), Dynamic, "setNumberOfTickets"};
+ConsoleProperty<bool, &IGameServer::getSpawnPlayers, &IGameServer::setSpawnPlayers, gameServerTarget> cmdSpawnPlayers{
+    myList(), Dynamic, "spawnPlayers"};
+ConsoleProperty<float, &IGameServer::getDamageForBeingOutSideWorld, &IGameServer::setDamageForBeingOutSideWorld,
+                gameServerTarget>
+    cmdDamageForBeingOutSideWorld{myList(), Dynamic, "damageForBeingOutSideWorld"};
+ConsoleProperty<bool, &IGameServer::getSpawnWaves, &IGameServer::setSpawnWaves, gameServerTarget> cmdSpawnWaves{
+    myList(), Dynamic, "spawnWaves"};
+ConsoleProperty<float, &IGameServer::getSpawnDelay, &IGameServer::setSpawnDelay, gameServerTarget> cmdSpawnDelay{
+    myList(), Dynamic, "spawnDelay"};
+// Debugging switches, the round's grading and explosions on soldiers. The
+// damage switch is a number to the console: any value but 0 sets it.
+ConsoleProperty<float, [](IGameServer& g) { return g.getDebugDamage() ? 1.0f : 0.0f; },
+                [](IGameServer& g, float on) { g.setDebugDamage(on != 0.0f); }, gameServerTarget>
+    cmdDebugDamage{myList(), Dynamic, "debugDamage"};
+ConsoleProperty<bool, &IGameServer::getForcePlayerToTeam, &IGameServer::setForcePlayerToTeam, gameServerTarget>
+    cmdForcePlayerToTeam{myList(), Dynamic, "forcePlayerToTeam"};
+ConsoleMethod<void(float, float), &IGameServer::setTeamRatio, gameServerTarget> cmdSetTeamRatio{myList(), Dynamic,
+                                                                                              "setTeamRatio"};
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int perPlayer) {
+                  g.setNumberOfTicketPerPlayer(static_cast<int>(team), static_cast<float>(perPlayer));
+              },
+              gameServerTarget>
+    cmdSetNumberOfTicketPerPlayer{myList(), Dynamic, "setNumberOfTicketPerPlayer"};
+// A count of 2^31 or more reads as negative, which stores no tickets.
+ConsoleMethod<void(U32, U32),
+              [](IGameServer& g, unsigned int team, unsigned int tickets) {
+                  g.setCurrentNumberOfTickets(static_cast<int>(team), static_cast<int>(tickets));
+              },
+              gameServerTarget>
+    cmdSetCurrentNumberOfTickets{myList(), Dynamic, "setCurrentNumberOfTickets"};
+ConsoleMethod<void(), &IGameServer::clearDebugLines, gameServerTarget> cmdClearDebugLines{myList(), Dynamic,
+                                                                                          "clearDebugLines"};
+ConsoleProperty<bool, &IGameServer::getDrawDebug, &IGameServer::setDrawDebug, gameServerTarget> cmdDrawDebug{
+    myList(), Dynamic, "drawDebug"};
+ConsoleProperty<U8, &IGameServer::getAssultTeam, &IGameServer::setAssultTeam, gameServerTarget> cmdAssultTeam{
+    myList(), Dynamic, "assultTeam"};
+ConsoleMethod<void(float, float), &IGameServer::setMaxNameTagDistance, gameServerTarget> cmdSetMaxNameTagDistance{
+    myList(), Dynamic, "setMaxNameTagDistance"};
+ConsoleMethod<void(bool), &IGameServer::setGodMode, gameServerTarget> cmdSetGodMode{myList(), Dynamic,
+                                                                                   "setGodMode"};
+ConsoleMethod<void(float), &IGameServer::setMinorVictory, gameServerTarget> cmdSetMinorVictory{myList(), Dynamic,
+                                                                                              "setMinorVictory"};
+ConsoleMethod<void(float), &IGameServer::setMajorVictory, gameServerTarget> cmdSetMajorVictory{myList(), Dynamic,
+                                                                                              "setMajorVictory"};
+ConsoleProperty<float, &IGameServer::getExpUpForceModifierOnSoldier, &IGameServer::setExpUpForceModifierOnSoldier,
+                gameServerTarget>
+    cmdExpUpForceModifierOnSoldier{myList(), Dynamic, "expUpForceModifierOnSoldier"};
+ConsoleProperty<float, &IGameServer::getExpRadiusCutOnSoldier, &IGameServer::setExpRadiusCutOnSoldier,
+                gameServerTarget>
+    cmdExpRadiusCutOnSoldier{myList(), Dynamic, "expRadiusCutOnSoldier"};
+// One count for every client, set before any game exists.
+ConsoleProperty<UInt, &GhostManager::m_numDeltasPerBaseLine> cmdNumDeltasPerBaseLine{myList(), Dynamic,
+                                                                                    "numDeltasPerBaseLine"};
+
+// Levels, the process restart and bot names. A level command given only a
+// level keeps the driver's game play mode and mod of the moment.
+ConsoleMethod<NoBool(Text, Text, Text),
+              [](Setup& s, const Text& level, const Text& mode, const Text& mod) { s.runLevel(level, mode, mod); },
+              consolePointee<setup>>
+    cmdRunLevel{myList(), Dynamic, "runLevel", currentGamePlayModeName, currentModName};
+ConsoleMethod<void(Text, Text, Text),
+              [](Setup& s, const Text& level, const Text& mode, const Text& mod) { s.setCurrentLevel(level, mode, mod); },
+              consolePointee<setup>>
+    cmdSetCurrentLevel{myList(), Dynamic, "setCurrentLevel", currentGamePlayModeName, currentModName};
+ConsoleProperty<bool, &Setup::m_exitAtRestart, nullptr, consolePointee<setup>> cmdExitAtRestart{myList(), Dynamic,
+                                                                                                "exitAtRestart"};
+ConsoleMethod<void(), &Setup::restartServer, consolePointee<setup>> cmdRestartServer{myList(), Dynamic,
+                                                                                    "restartServer"};
+ConsoleMethod<void(U32), [](Setup& s, unsigned int number) { s.m_missionNr = number; }, consolePointee<setup>>
+    cmdSetMissionNr{myList(), Dynamic, "setMissionNr"};
+// A team number beyond int wraps to a negative one, which the game ignores.
+ConsoleMethod<void(U32, Text),
+              [](IGame& g, unsigned int team, const Text& name) { g.addFirstNameOnTeam(static_cast<int>(team), name); },
+              gameTarget>
+    cmdAddFirstNameOnTeam{myList(), Dynamic, "addFirstNameOnTeam"};
+ConsoleMethod<void(U32, Text),
+              [](IGame& g, unsigned int team, const Text& name) { g.addSecondNameOnTeam(static_cast<int>(team), name); },
+              gameTarget>
+    cmdAddSecondNameOnTeam{myList(), Dynamic, "addSecondNameOnTeam"};
+ConsoleMethod<Text(U32), [](IGame& g, unsigned int team) { return g.getRandomNameForTeam(static_cast<int>(team)); },
+              gameTarget>
+    cmdGetRandomNameForTeam{myList(), Dynamic, "getRandomNameForTeam"};
+ConsoleProperty<bool, &IGame::getRandomNames, &IGame::setRandomNames, gameTarget> cmdRandomNames{myList(), Dynamic,
+                                                                                                 "randomNames"};
+ConsoleProperty<bool, &IGameServer::getAutoSpawnBots, &IGameServer::setAutoSpawnBots, gameServerTarget>
+    cmdAutoSpawnBots{myList(), Dynamic, "autoSpawnBots"};
+ConsoleProperty<int, &IGameServer::getMaxAILodNum, &IGameServer::setMaxAILodNum, gameServerTarget> cmdMaxAILodNum{
+    myList(), Dynamic, "maxAILodNum"};
+
+// Network timing and test aids, the level's flags, the driver's display
+// switches and how a level runs its object scripts. The server game has no
+// connection type of its own: it reads CTLanT1 and ignores a new one.
+Game* gameBaseTarget()
+{
+    return dynamic_cast<Game*>(gameTarget());
+}
+ConsoleProperty<U32, &mox2::io::NetworkManager::m_interpolationTime, nullptr, networkManagerTarget>
+    cmdInterpolationTime{myList(), Dynamic, "interpolationTime"};
+ConsoleProperty<U32, &mox2::io::NetworkManager::m_extrapolationTime, nullptr, networkManagerTarget>
+    cmdExtrapolationTime{myList(), Dynamic, "extrapolationTime"};
+ConsoleProperty<bool, &Setup::m_showAIStats, nullptr, consolePointee<setup>> cmdShowAIStats{myList(), Dynamic,
+                                                                                           "showAIStats"};
+ConsoleProperty<bool, &Setup::m_showAILOD, nullptr, consolePointee<setup>> cmdShowAILOD{myList(), Dynamic,
+                                                                                       "showAILOD"};
+ConsoleProperty<bool, &IGame::getIsAiLevel, &IGame::setIsAiLevel, gameTarget> cmdIsAiLevel{myList(), Dynamic,
+                                                                                          "isAiLevel"};
+ConsoleProperty<float, &Game::m_botSpawnFreq, nullptr, gameBaseTarget> cmdBotSpawnFreq{myList(), Dynamic,
+                                                                                     "botSpawnFreq"};
+ConsoleProperty<bool, &IGame::getIsNightLevel, &IGame::setIsNightLevel, gameTarget> cmdIsNightLevel{
+    myList(), Dynamic, "isNightLevel"};
+ConsoleMethod<bool(std::list<int>),
+              [](IGame& g, const std::list<int>& materials) {
+                  return g.hidableUndergrowthMaterials(std::list<std::uint32_t>(materials.begin(), materials.end()));
+              },
+              gameTarget>
+    cmdHidableUndergrowthMaterials{myList(), Dynamic, "hidableUndergrowthMaterials"};
+ConsoleMethod<NoBool(), [](IGameServer& g) { g.disconnect(0); }, networkedGameTarget> cmdDisconnect{
+    myList(), Dynamic, "disconnect"};
+ConsoleProperty<ConnectionType, &IGameServer::getConnectionType, &IGameServer::setConnectionType,
+                networkedGameTarget>
+    cmdConnectionType{myList(), Dynamic, "connectionType"};
+ConsoleProperty<float, &IGameServer::getPacketDropRatio, &IGameServer::setPacketDropRatio, networkedGameTarget>
+    cmdPacketDropRatio{myList(), Dynamic, "packetDropRatio"};
+ConsoleProperty<bool, &Setup::m_showNetworkInfo, nullptr, consolePointee<setup>> cmdShowNetworkInfo{
+    myList(), Dynamic, "showNetworkInfo"};
+ConsoleProperty<bool, &ClientConnection::m_useAutoPingAdjust> cmdUseAutoPingAdjust{myList(), Dynamic,
+                                                                                  "useAutoPingAdjust"};
+ConsoleProperty<bool, &Game::getSpawnAtCameraPosition, &Game::setSpawnAtCameraPosition, gameBaseTarget>
+    cmdSpawnAtCameraPosition{myList(), Dynamic, "spawnAtCameraPosition"};
+ConsoleProperty<bool, &Game::m_enableConFileCache> cmdEnableConFileCache{myList(), Dynamic, "enableConFileCache"};
+
+// Round flow and rules: the same operations in this group and, for remote
+// administrators, in the "admin" group below, each declared in both.
+using TogglePause = ConsoleMethod<void(), [](Setup& s) { s.toggleGamePause(true); }, consolePointee<setup>>;
+using TicketRatio = ConsoleMethod<void(float), &IGameServer::setTicketRatio, gameServerTarget>;
+using AutoBalanceTeam =
+    ConsoleProperty<bool, &IGameServer::getAutoBalanceTeam, &IGameServer::setAutoBalanceTeam, gameServerTarget>;
+// Written: the running countdown and the round delay; read: the countdown.
+using DelayBeforeStartingGame = ConsoleProperty<float, &IGameServer::getDelayBeforeStartingGame,
+                                                &IGameServer::setDelayBeforeStartingGame, gameServerTarget>;
+using RoundDelayBeforeStartingGame = ConsoleProperty<float, &IGameServer::getRoundDelayBeforeStartingGame,
+                                                     &IGameServer::setRoundDelayBeforeStartingGame, gameServerTarget>;
+using SoldierFFRatio =
+    ConsoleProperty<float, &IGameServer::getSoldierFFRatio, &IGameServer::setSoldierFFRatio, gameServerTarget>;
+using VehicleFFRatio =
+    ConsoleProperty<float, &IGameServer::getVehicleFFRatio, &IGameServer::setVehicleFFRatio, gameServerTarget>;
+using SoldierFFRatioOnSplash = ConsoleProperty<float, &IGameServer::getSoldierFFRatioOnSplash,
+                                               &IGameServer::setSoldierFFRatioOnSplash, gameServerTarget>;
+using VehicleFFRatioOnSplash = ConsoleProperty<float, &IGameServer::getVehicleFFRatioOnSplash,
+                                               &IGameServer::setVehicleFFRatioOnSplash, gameServerTarget>;
+using KickBack = ConsoleProperty<float, &IGameServer::getKickBack, &IGameServer::setKickBack, gameServerTarget>;
+using KickBackOnSplash =
+    ConsoleProperty<float, &IGameServer::getKickBackOnSplash, &IGameServer::setKickBackOnSplash, gameServerTarget>;
+// Through the game interface: the setter also tells every client the rules.
+using TimeLimit = ConsoleProperty<U32, &IGame::getTimeLimit, &IGame::setTimeLimit, gameTarget>;
+using ScoreLimit = ConsoleProperty<U32, &IGameServer::getScoreLimit, &IGameServer::setScoreLimit, gameServerTarget>;
+using RestartMap = ConsoleMethod<void(), &IGameServer::restartMap, gameServerTarget>;
+using RunNextLevel = ConsoleMethod<void(), &Setup::runNextLevel, consolePointee<setup>>;
+// The driver reports a refused level itself.
+using SetNextLevel = ConsoleMethod<void(Text, Text, Text),
+                                   [](Setup& s, const Text& level, const Text& mode, const Text& mod) {
+                                       s.setNextLevel(level, mode, mod);
+                                   },
+                                   consolePointee<setup>>;
+// Written: the time before restart and the running end-game countdown; read: the countdown.
+using TimeBeforeRestartMap = ConsoleProperty<float, &IGameServer::getTimeBeforeRestartMap,
+                                             &IGameServer::setTimeBeforeRestartMap, gameServerTarget>;
+// -1 leaves 4294967295 rounds: every round end restarts the map.
+using NrOfRounds = ConsoleMethod<void(int),
+                                 [](IGameServer& g, int rounds) { g.setNrOfRounds(static_cast<unsigned int>(rounds)); },
+                                 gameServerTarget>;
+using TimeToNextWave =
+    ConsoleProperty<float, &IGameServer::getTimeToNextWave, &IGameServer::setTimeToNextWave, gameServerTarget>;
+// Written: the wave time and the running wave countdown; read: the wave time.
+using SpawnWaveTime =
+    ConsoleProperty<float, &IGameServer::getSpawnWaveTime, &IGameServer::setSpawnWaveTime, gameServerTarget>;
+
+TogglePause cmdToggleGamePause{myList(), Dynamic, "toggleGamePause"};
+TicketRatio cmdSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
+AutoBalanceTeam cmdAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
+DelayBeforeStartingGame cmdDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
+RoundDelayBeforeStartingGame cmdRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
+SoldierFFRatio cmdSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
+VehicleFFRatio cmdVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
+SoldierFFRatioOnSplash cmdSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
+VehicleFFRatioOnSplash cmdVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
+KickBack cmdKickBack{myList(), Dynamic, "kickBack"};
+// Declared twice; the first always answers.
+KickBackOnSplash cmdKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash cmdKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
+TimeLimit cmdTimeLimit{myList(), Dynamic, "timeLimit"};
+ScoreLimit cmdScoreLimit{myList(), Dynamic, "scoreLimit"};
+RestartMap cmdRestartMap{myList(), Dynamic, "restartMap"};
+RunNextLevel cmdRunNextLevel{myList(), Dynamic, "runNextLevel"};
+SetNextLevel cmdSetNextLevel{myList(), Dynamic, "setNextLevel"};
+TimeBeforeRestartMap cmdTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
+NrOfRounds cmdSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
+// The one round-flow command that remote administrators do not have.
+ConsoleMethod<void(U32), &IGameServer::setMinNrOfPlayers, gameServerTarget> cmdSetMinNrOfPlayers{
+    myList(), Dynamic, "setMinNrOfPlayers"};
+TimeToNextWave cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
+SpawnWaveTime cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
+
+SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
+// Team-kill rules, the administrator's kill, and remote administration. The
+// accounts are checked where they are set (the driver and the game), since
+// they are written back into a script that runs with full access.
+ConsoleProperty<float, &IGameServer::getSpawnDelayPenaltyForTK, &IGameServer::setSpawnDelayPenaltyForTK,
+                gameServerTarget>
+    cmdSpawnDelayPenaltyForTK{myList(), Dynamic, "spawnDelayPenaltyForTK"};
+ConsoleProperty<float, &IGameServer::getNrOfTKToKick, &IGameServer::setNrOfTKToKick, gameServerTarget>
+    cmdNrOfTKToKick{myList(), Dynamic, "nrOfTKToKick"};
+ConsoleProperty<bool, &IGameServer::getBanPlayerOnTKKick, &IGameServer::setBanPlayerOnTKKick, gameServerTarget>
+    cmdBanPlayerOnTKKick{myList(), Dynamic, "banPlayerOnTKKick"};
+ConsoleProperty<bool, &IGameServer::getTKPunishMode, &IGameServer::setTKPunishMode, gameServerTarget>
+    cmdTKPunishMode{myList(), Dynamic, "TKPunishMode"};
+ConsoleMethod<void(int), [](IGameServer& g, int playerId) { g.admin_killPlayer(playerId); }, gameServerTarget>
+    cmdAdminKillPlayer{myList(), Dynamic, "admin_killPlayer"};
+// Whether the remote administration server listens, not whether it was asked to.
+ConsoleMethod<bool(), [](const Setup& s) { return s.m_remoteConsoleRunning; }, consolePointee<setup>>
+    cmdGetRemoteConsoleEnabled{myList(), Dynamic, "getRemoteConsoleEnabled"};
+ConsoleMethod<void(Text, Text, int), &Setup::enableRemoteConsole, consolePointee<setup>> cmdEnableRemoteConsole{
+    myList(), Dynamic, "enableRemoteConsole", 4711};
+ConsoleMethod<void(), [](Setup& s) { s.disableRemoteConsole(); }, consolePointee<setup>> cmdDisableRemoteConsole{
+    myList(), Dynamic, "disableRemoteConsole"};
+ConsoleMethod<void(), [](Setup& s) { s.m_consoleInfoServer.setEnabled(true); }, consolePointee<setup>>
+    cmdEnableConsoleInfoServer{myList(), Dynamic, "enableConsoleInfoServer"};
+ConsoleMethod<void(), [](Setup& s) { s.m_consoleInfoServer.setEnabled(false); }, consolePointee<setup>>
+    cmdDisableConsoleInfoServer{myList(), Dynamic, "disableConsoleInfoServer"};
+ConsoleProperty<ConnectionType, &IGameServer::getMaxAllowedConnectionType, &IGameServer::setMaxAllowedConnectionType,
+                gameServerTarget>
+    cmdMaxAllowedConnectionType{myList(), Dynamic, "maxAllowedConnectionType"};
+ConsoleMethod<void(Text), [](IGame& g, const Text& password) { g.enableRemoteAdmin(password); }, gameTarget>
+    cmdEnableRemoteAdmin{myList(), Dynamic, "enableRemoteAdmin"};
+ConsoleMethod<NoBool(), [](IGame& g) { g.disableRemoteAdmin(); }, gameTarget> cmdDisableRemoteAdmin{
+    myList(), Dynamic, "disableRemoteAdmin"};
+
+// Votes, kicks and bans. A ban time left out is the empty text: permanent.
+ConsoleProperty<float, &IGameServer::getVoteMapMajority, &IGameServer::setVoteMapMajority, gameServerTarget>
+    cmdVoteMapMajority{myList(), Dynamic, "voteMapMajority"};
+ConsoleProperty<float, &IGameServer::getVoteKickPlayerMajority, &IGameServer::setVoteKickPlayerMajority,
+                gameServerTarget>
+    cmdVoteKickPlayerMajority{myList(), Dynamic, "voteKickPlayerMajority"};
+ConsoleProperty<float, &IGameServer::getVoteKickTeamPlayerMajority, &IGameServer::setVoteKickTeamPlayerMajority,
+                gameServerTarget>
+    cmdVoteKickTeamPlayerMajority{myList(), Dynamic, "voteKickTeamPlayerMajority"};
+ConsoleProperty<bool, &IGameServer::getEnableMapVote, &IGameServer::setEnableMapVote, gameServerTarget>
+    cmdEnableMapVote{myList(), Dynamic, "enableMapVote"};
+ConsoleProperty<bool, &IGameServer::getEnableKickPlayerVote, &IGameServer::setEnableKickPlayerVote,
+                gameServerTarget>
+    cmdEnableKickPlayerVote{myList(), Dynamic, "enableKickPlayerVote"};
+ConsoleProperty<bool, &IGameServer::getEnableKickTeamPlayerVote, &IGameServer::setEnableKickTeamPlayerVote,
+                gameServerTarget>
+    cmdEnableKickTeamPlayerVote{myList(), Dynamic, "enableKickTeamPlayerVote"};
+ConsoleProperty<float, &IGameServer::getVotingTime, &IGameServer::setVotingTime, gameServerTarget> cmdVotingTime{
+    myList(), Dynamic, "votingTime"};
+ConsoleMethod<void(int), [](IGameServer& g, int player) { g.kickPlayer(player, false); }, gameServerTarget>
+    cmdKickPlayer{myList(), Dynamic, "kickPlayer"};
+ConsoleMethod<void(Text), &IGameServer::kickPlayerByName, gameServerTarget> cmdKickPlayerByName{myList(), Dynamic,
+                                                                                                "kickPlayerByName"};
+ConsoleMethod<void(int, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayer(player, time); },
+              gameServerTarget>
+    cmdBanPlayer{myList(), Dynamic, "banPlayer", Text()};
+ConsoleMethod<void(Text, Text),
+              [](IGameServer& g, const Text& address, const Text& time) { g.addAddressToBanList(address, time); },
+              gameServerTarget>
+    cmdAddAddressToBanList{myList(), Dynamic, "addAddressToBanList", Text()};
+ConsoleMethod<void(Text), [](IGameServer& g, const Text& address) { g.removeAddressFromBanList(address); },
+              gameServerTarget>
+    cmdRemoveAddressFromBanList{myList(), Dynamic, "removeAddressFromBanList"};
+ConsoleMethod<Text(), &IGameServer::listBannedAddresses, gameServerTarget> cmdListBannedAddresses{
+    myList(), Dynamic, "listBannedAddresses"};
+ConsoleMethod<void(), &IGameServer::clearBanList, gameServerTarget> cmdClearBanList{myList(), Dynamic,
+                                                                                   "clearBanList"};
+ConsoleMethod<void(int, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayerKey(player, time); },
+              gameServerTarget>
+    cmdBanPlayerKey{myList(), Dynamic, "banPlayerKey", Text()};
+ConsoleMethod<void(Text, Text), [](IGameServer& g, const Text& key, const Text& time) { g.addKeyToBanList(key, time); },
+              gameServerTarget>
+    cmdAddKeyToBanList{myList(), Dynamic, "addKeyToBanList", Text()};
+ConsoleMethod<void(Text), [](IGameServer& g, const Text& key) { g.removeKeyFromBanList(key); }, gameServerTarget>
+    cmdRemoveKeyFromBanList{myList(), Dynamic, "removeKeyFromBanList"};
+ConsoleMethod<Text(), &IGameServer::listBannedKeys, gameServerTarget> cmdListBannedKeys{myList(), Dynamic,
+                                                                                       "listBannedKeys"};
+
+// The level change, filled in from the driver's mode and mod at call time;
+// the map-list form is declared after it and so is never found.
+ConsoleMethod<void(Text, Text, Text),
+              [](IGameServer& g, const Text& map, const Text& mode, const Text& mod) { g.changeMap(map, mode, mod); },
+              gameServerTarget>
+    cmdChangeMap{myList(), Dynamic, "changeMap", currentGamePlayModeName, currentModName};
+ConsoleMethod<void(int), [](IGameServer& g, int position) { g.changeMap(position); }, gameServerTarget>
+    cmdChangeMapByPosition{myList(), Dynamic, "changeMap"};
+ConsoleProperty<int, &IGameServer::getTagPlayerId, &IGameServer::setTagPlayerId, gameServerTarget> cmdTagPlayerId{
+    myList(), Dynamic, "tagPlayerId"};
+ConsoleProperty<int, &IGameServer::getBandwidthChokeLimit, &IGameServer::setBandwidthChokeLimit, gameServerTarget>
+    cmdBandwidthChokeLimit{myList(), Dynamic, "bandwidthChokeLimit"};
+ConsoleProperty<bool, &IGameServer::getAllowNoseCam, &IGameServer::setAllowNoseCam, gameServerTarget>
+    cmdAllowNoseCam{myList(), Dynamic, "allowNoseCam"};
+ConsoleProperty<bool, &IGameServer::getExternalViews, &IGameServer::setExternalViews, gameServerTarget>
+    cmdExternalViews{myList(), Dynamic, "externalViews"};
+ConsoleProperty<bool, &IGameServer::getCrossHairCenterPoint, &IGameServer::setCrossHairCenterPoint,
+                gameServerTarget>
+    cmdCrossHairCenterPoint{myList(), Dynamic, "crossHairCenterPoint"};
+
+// The round flow, as in the "game" group, and the server's own messages.
+TogglePause cmdAdminToggleGamePause{myList(), Dynamic, "toggleGamePause"};
+TicketRatio cmdAdminSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
+AutoBalanceTeam cmdAdminAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
+DelayBeforeStartingGame cmdAdminDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
+RoundDelayBeforeStartingGame cmdAdminRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
+ConsoleMethod<void(Text), &IGameServer::serverMessage, gameServerTarget> cmdAdminServerMessage{myList(), Dynamic,
+                                                                                             "serverMessage"};
+SoldierFFRatio cmdAdminSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
+VehicleFFRatio cmdAdminVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
+SoldierFFRatioOnSplash cmdAdminSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
+VehicleFFRatioOnSplash cmdAdminVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
+KickBack cmdAdminKickBack{myList(), Dynamic, "kickBack"};
+KickBackOnSplash cmdAdminKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash cmdAdminKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
+TimeLimit cmdAdminTimeLimit{myList(), Dynamic, "timeLimit"};
+ScoreLimit cmdAdminScoreLimit{myList(), Dynamic, "scoreLimit"};
+RestartMap cmdAdminRestartMap{myList(), Dynamic, "restartMap"};
+RunNextLevel cmdAdminRunNextLevel{myList(), Dynamic, "runNextLevel"};
+SetNextLevel cmdAdminSetNextLevel{myList(), Dynamic, "setNextLevel"};
+TimeBeforeRestartMap cmdAdminTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
+NrOfRounds cmdAdminSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
+TimeToNextWave cmdAdminTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
+SpawnWaveTime cmdAdminSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
+
+SetConsoleClassDefaults RendererendUserAccessSetConsoleClassDefaults("Renderer", mox2::endUserAccess);
+
+SetConsoleClassDefaults ConsolefullAccessSetConsoleClassDefaults("Console", mox2::fullAccess);
+ConsoleProperty<float, &Setup::getEngineSpeed, &Setup::setEngineSpeed, consolePointee<setup>> cmdEngineSpeed{
+    myList(), Dynamic, "engineSpeed"};
+ConsoleProperty<int, &Setup::getWorldSize, &Setup::setWorldSize, consolePointee<setup>> cmdWorldsize{
+    myList(), Dynamic, "worldsize"};
+ConsoleProperty<bool, &Setup::m_debugOutputOnlyToFile, nullptr, consolePointee<setup>> cmdDebugOutputOnlyToFile{
+    myList(), Dynamic, "debugOutputOnlyToFile"};
+
+SetConsoleClassDefaults ConsoleendUserAccessSetConsoleClassDefaults("Console", mox2::endUserAccess);
+
+SetConsoleClassDefaults PlayerfullAccessSetConsoleClassDefaults("Player", mox2::fullAccess);
+// The player manager's active player at each call.
+ConsoleProperty<bool, &QZPlayer::isAlive, &QZPlayer::setIsAlive, activePlayerTarget> cmdIsAlive{myList(), Dynamic,
+                                                                                              "isAlive"};
+ConsoleProperty<int, &QZPlayer::getTeam, &QZPlayer::setTeam, activePlayerTarget> cmdTeam{myList(), Dynamic, "team"};
+ConsoleProperty<int, &QZPlayer::getSkin, &QZPlayer::setSkin, activePlayerTarget> cmdSkinSelection{
+    myList(), Dynamic, "skinSelection"};
+ConsoleProperty<int, &QZPlayer::getSpawnGroup, &QZPlayer::setSpawnGroup, activePlayerTarget> cmdSpawnGroup{
+    myList(), Dynamic, "spawnGroup"};
+ConsoleProperty<int, &QZPlayer::getKit, &QZPlayer::setKit, activePlayerTarget> cmdKit{myList(), Dynamic, "kit"};
+ConsoleProperty<float, &QZPlayer::getVehicleHp, &QZPlayer::setVehicleHp, activePlayerTarget> cmdVehicleHp{
+    myList(), Dynamic, "vehicleHp"};
+ConsoleMethod<void(), &QZPlayer::debugStats, activePlayerTarget> cmdDebugStats{myList(), Dynamic, "debugStats"};
+
+} // namespace
+
+} // namespace vorn::qz

@@ -1,0 +1,49 @@
+#include "game/QZMainNewRend/commands/GameModule.h"
+
+#include "core/ClassFactory.h"
+#include "core/ClassManager.h"
+#include "engine/world/IPlayerManager.h"
+#include "engine/world/WorldIds.h"
+#include "game/modes/GameModeWrappers.h"
+#include "game/objects/services/QZPlayer.h"
+
+namespace vorn::qz {
+
+IGame* setGame(unsigned int classId)
+{
+    // The old game goes first: at most one game exists at any time.
+    if (game) {
+        IGame* old = game;
+        game = nullptr;
+        old->release();
+    }
+    game = static_cast<IGame*>(mox2::classManager->createInstance(classId, IID_IGame, nullptr));
+    return game;
+}
+
+void addQZMainNewRendWrappers() {}
+
+void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
+{
+    list.push_back({CID_GameServer, "vorn.qz.gameServer", &mox2::ClassFactory<GameServer, IGame>::create});
+    list.push_back({mox2::world::CID_QZPlayer, CLASSNAME_QZPlayer,
+                    &mox2::ClassFactory<QZPlayer, mox2::world::IPlayer>::create});
+}
+
+bool Module::init()
+{
+    mox2::mainConsoleObjects().registerConsoleObjects(myList());
+    if (mox2::world::playerManager)
+        mox2::world::playerManager->registerPlayerClass(mox2::world::CID_QZPlayer, kPlayerClassName);
+    addQZMainNewRendWrappers();
+    addCustomCombatWrappers();
+    return true;
+}
+
+bool Module::close()
+{
+    mox2::mainConsoleObjects().unregisterConsoleObjects(myList());
+    return true;
+}
+
+} // namespace vorn::qz

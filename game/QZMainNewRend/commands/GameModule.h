@@ -1,0 +1,43 @@
+#pragma once
+// The game library's module: the classes it offers the class manager, its
+// console commands (filed with the registry at init) and the one current
+// game, which the driver replaces with setGame. The command list is built
+// during static initialisation (GameCommands.cpp) and lives until exit.
+
+#include <list>
+
+#include "core/ConsoleObjects.h"
+#include "core/IBase.h"
+#include "core/ModuleBase.h"
+#include "game/QZMainNewRend/server/GameServer.h" // CID_GameServer
+#include "game/objects/services/IGame.h"
+
+namespace vorn::qz {
+
+// Interface and class ids of the game library.
+inline constexpr unsigned int CID_Game = 121001;
+inline constexpr unsigned int CID_GameClient = 121003; // offered by no module of the server
+
+// The player record's dotted class name, and the name it is registered
+// under with the player manager.
+inline constexpr const char* CLASSNAME_QZPlayer = "vorn.qz.QZPlayer";
+inline constexpr const char* kPlayerClassName = "QZPlayer";
+
+// Releases the current game, then creates the class `classId` for IID_IGame
+// and keeps it as the current game (null when that fails). Answers it.
+IGame* setGame(unsigned int classId);
+
+// The game module's console commands in registration order.
+std::list<mox2::ConsoleObject*>& myList();
+
+// Reflection registrations of the game library's classes: none.
+void addQZMainNewRendWrappers();
+
+class Module : public mox2::ModuleBase {
+public:
+    void getClassList(std::vector<mox2::ClassRegInfo>& list) override;
+    bool init() override;
+    bool close() override;
+};
+
+} // namespace vorn::qz

@@ -1,0 +1,47 @@
+#include "game/QZMainNewRend/commands/ServerSettingsCommands.h"
+
+#include "game/QZMainNewRend/driver/SettingsScripts.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/driver/StatusMonitor.h"
+
+namespace vorn::qz {
+
+ServerSettings* serverSettingsRecord()
+{
+    return setup ? &setup->m_serverSettings : nullptr;
+}
+
+void setQuotedSetting(std::string& field, const char* setting, const std::string& text)
+{
+    if (checkQuotableSettingsText(setting, text))
+        field = text;
+}
+
+void setServerAddress(ServerSettings& settings, const std::string& address)
+{
+    if (isSettingsAddressText(address)) {
+        settings.m_serverIP = address;
+        return;
+    }
+    settingsWarning("Refused the server address: the settings script keeps only a non-empty text of letters, "
+                    "digits, '.', ':' and '-'");
+}
+
+} // namespace vorn::qz
+
+namespace vorn::qz {
+
+void Setup::setServerStatusMonitor(bool on)
+{
+    m_serverStatusMonitor = on;
+    if (on && !m_statusMonitor)
+        m_statusMonitor = new StatusMonitor();
+}
+
+void Setup::destroyStatusMonitor()
+{
+    delete m_statusMonitor;
+    m_statusMonitor = nullptr;
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,24 @@
+#pragma once
+// What the server settings commands of the "game" object share: the record
+// they act on and the checks of the texts they store. Every set only writes
+// the driver's record; the host game takes the values when it starts, and
+// the next save writes them into the server settings script.
+
+#include <string>
+
+#include "game/QZMainNewRend/driver/ServerSettings.h"
+
+namespace vorn::qz {
+
+// The driver's server settings record, or null while there is no driver.
+ServerSettings* serverSettingsRecord();
+
+// Stores `text` in `field` when it may stand between the script's double
+// quotes; otherwise keeps the field and warns, naming `setting` only.
+void setQuotedSetting(std::string& field, const char* setting, const std::string& text);
+
+// Stores the game's address when the script can write it back unquoted
+// (see isSettingsAddressText); otherwise keeps it and warns.
+void setServerAddress(ServerSettings& settings, const std::string& address);
+
+} // namespace vorn::qz

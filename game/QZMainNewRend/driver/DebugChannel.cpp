@@ -1,0 +1,157 @@
+#include "game/QZMainNewRend/driver/DebugChannel.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "console/Console.h"
+#include "core/StringUtils.h"
+#include "game/QZMainNewRend/driver/DriverFiles.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+
+namespace vorn::qz {
+
+
+namespace {
+
+void writeToStandardError(const std::string& text)
+{
+    writeAll(STDERR_FILENO, text);
+}
+
+ErrorSink errorSink = writeToStandardError;
+
+std::string scriptSuffix(mox2::io::Console* console)
+{
+    if (!console)
+        return std::string();
+    const std::string fileAndLine = console->getWorkingFileAndLine();
+    if (fileAndLine.empty())
+        return std::string();
+    return "Current con-file: " + fileAndLine + "  " + maskSecrets(console->getWorkingConsoleLine()) + "\n";
+}
+
+} // namespace
+
+ErrorSink setErrorSink(ErrorSink sink)
+{
+    ErrorSink previous = errorSink;
+    errorSink = sink ? sink : writeToStandardError;
+    return previous;
+}
+
+void writeError(const std::string& text)
+{
+    errorSink(text);
+}
+
+const char* debugKindName(int kind)
+{
+    static const char* const names[] = {"Debug", "Info", "Warning", "Assert", "Error", "Log"};
+    return kind >= 0 && kind < 6 ? names[kind] : "";
+}
+
+std::string maskSecrets(const std::string& scriptLine)
+{
+    // Commands whose arguments are a password or a remote-console login.
+    static const char* const secretCommands[] = {"enableremoteconsole", "enableremoteadmin", "password"};
+    size_t start = 0;
+    while (start < scriptLine.size() && std::isspace(static_cast<unsigned char>(scriptLine[start])))
+        ++start;
+    size_t end = start;
+    while (end < scriptLine.size() && !std::isspace(static_cast<unsigned char>(scriptLine[end])))
+        ++end;
+    const std::string command = mox2::getLowerCase(scriptLine.substr(start, end - start));
+    bool secret = false;
+    for (const char* word : secretCommands)
+        secret = secret || command.find(word) != std::string::npos;
+    // A statement further on the line ("a ; b") may carry one too.
+    const std::string lower = mox2::getLowerCase(scriptLine);
+    for (const char* word : secretCommands)
+        secret = secret || lower.find(word, end) != std::string::npos;
+    if (!secret)
+        return scriptLine;
+    return scriptLine.substr(0, end) + " ***";
+}
+
+void debugCallback(mox2::DebugType kind, const std::string& category, const std::string&, int line,
+                   const std::string& expression, const std::string& text, const std::string& path)
+{
+    const int k = static_cast<int>(kind);
+    if (setup && setup->m_debugCallbackDisabled && (k == 0 || k == 1 || k == 2 || k == 5))
+        return;
+
+    mox2::io::Console* console = mox2::io::mainConsole;
+    std::ostringstream message;
+    message << path << "(" << line << "): " << debugKindName(k) << ": " << category << ": ";
+    if (k == 3)
+        message << "(" << expression << ") ";
+    message << text << "\n";
+    const std::string suffix = scriptSuffix(console);
+    const std::string full = message.str() + suffix;
+
+    const bool onlyToFile = setup && setup->m_debugOutputOnlyToFile;
+    if (!onlyToFile) {
+        if (setup && setup->m_serverStatusMonitor && setup->m_statusMonitor && console) {
+            console->output(full);
+            console->output("\n");
+        } else if (k != 5) {
+            writeError(full + "\n");
+        }
+    }
+
+    if (setup) {
+        if (k != 5)
+            setup->addLogEntry(full);
+        else
+            setup->addPureLogEntry(text + "\n");
+    }
+
+    if (k == 1 && console) {
+        console->output(text + "\n");
+    } else if (k == 2 && console) {
+        console->output(std::string(debugKindName(k)) + "[" + category + "] : " + text + "\n");
+    } else if ((k == 3 || k == 4) && setup) {
+        std::ostringstream report;
+        report << "Debug asertion failed!\n\n"
+               << "Module: " << category << "\n"
+               << "File: " << path << "\n"
+               << "Line: " << line << "\n\n";
+        if (!expression.empty())
+            report << "Expression: " << expression << "\n";
+        if (!text.empty())
+            report << "Text: " << text << "\n";
+        report << "\n" << suffix;
+        setup->addPureLogEntry(report.str());
+    }
+}
+
+bool Setup::initDebugCallBack()
+{
+    for (mox2::DebugType kind : {mox2::DT_Debug, mox2::DT_Warning, mox2::DT_Assert, mox2::DT_Info, mox2::DT_Error,
+                                 mox2::DT_Log})
+        mox2::setDebugCallback(kind, debugCallback);
+    return true;
+}
+
+void Setup::addLogEntry(const std::string& text)
+{
+    // The second log file is never opened on the server, so this is dropped.
+    if (m_logFile.isOpen())
+        m_logFile.write(text);
+}
+
+void Setup::addPureLogEntry(const std::string& text)
+{
+    if (!m_engineLog.isOpen() || m_engineLog.write(text) || m_engineLogWarned)
+        return;
+    const int error = errno;
+    m_engineLogWarned = true; // set first: the warning itself passes through here
+    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+        << "The engine log " << m_engineLogPath << " cannot be written: " << std::strerror(error);
+}
+
+} // namespace vorn::qz

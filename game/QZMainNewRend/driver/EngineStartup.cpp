@@ -1,0 +1,496 @@
+// The two start-up phases of the driver, initEngine and initWorld, their
+// steps, the process id file and the matching close operations.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <climits>
+#include <ctime>
+#include <set>
+
+#include "console/Console.h"
+#include "core/ClassManager.h"
+#include "core/Debug.h"
+#include "core/Locale.h"
+#include "core/ModuleStartup.h"
+#include "core/Profiler.h"
+#include "core/RenderView.h"
+#include "core/StringUtils.h"
+#include "core/SystemCalls.h"
+#include "engine/GeomPatchTerrain/OverGrowthManager.h"
+#include "engine/world/WorldIds.h"
+#include "engine/geometry/GeometryIds.h"
+#include "engine/geometry/GeometryModule.h"
+#include "engine/world/IMaterialManager.h"
+#include "engine/world/IObjectTemplate.h"
+#include "game/Matchmaking/Matchmaking.h"
+#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZScoreSystem/IScoreManager.h"
+#include "game/modes/GameModeManager.h"
+#include "io/FileManager.h"
+#include "io/FlatArchive.h"
+#include "io/IoModule.h"
+#include "io/IoSingletons.h"
+#include "io/UnixFileSystem.h"
+#include "net/replication/NetworkManager.h"
+#include "reflection/InterfaceWrappers.h"
+#include "reflection/TestTypes.h"
+#include "reflection/WrapperMan.h"
+
+namespace vorn::qz {
+
+namespace {
+
+constexpr unsigned int IID_IMemoryPool = 40005, CID_MemoryPool = 40051;
+
+// The map list is read straight from the disk, before the file manager
+// exists; a larger file is not a map list.
+constexpr size_t kMaxMapListSize = 1 << 20;
+
+// Reads a regular file whole; otherwise the reason it could not, as the end
+// of a sentence that starts with the path.
+bool readWholeFile(const std::string& path, std::string& text, std::string& problem)
+{
+    // Non-blocking, so that a FIFO cannot stall the start-up in open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        problem = "is not a regular file";
+        return false;
+    }
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+        if (text.size() > kMaxMapListSize)
+            break;
+    }
+    ::close(fd);
+    return true;
+}
+
+void warnLine(const std::string& text)
+{
+    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << text;
+}
+
+// Paths on disk are lower-case, as the file system writes them.
+std::string diskPath(const std::string& path)
+{
+    return mox2::io::UnixFileSystem::fixFileName(path);
+}
+
+void logLine(const std::string& text)
+{
+    mox2::Debug(mox2::DT_Log, __FILE__, __LINE__, "") << text;
+}
+
+} // namespace
+
+bool Setup::readModFromMapList()
+{
+    // The names the game adds are lower case on disk; an overlay folder the
+    // operator named keeps its capitals.
+    const std::string path = mox2::io::UnixFileSystem::fixFileName(getSettingsPath() + "Settings/maplist.con");
+
+    std::string level, mode, mod;
+    std::string text, problem;
+    if (readWholeFile(path, text, problem)) {
+        std::vector<std::string> words;
+        size_t i = 0;
+        while (i < text.size()) {
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+            const size_t begin = i;
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+            if (i > begin)
+                words.push_back(text.substr(begin, i - begin));
+        }
+        for (size_t w = 0; w < words.size(); ++w) {
+            if (mox2::getLowerCase(words[w]) == "game.setcurrentlevel") {
+                level = w + 1 < words.size() ? words[w + 1] : "";
+                mode = w + 2 < words.size() ? words[w + 2] : "";
+                mod = w + 3 < words.size() ? words[w + 3] : "";
+                break;
+            }
+        }
+    }
+    m_currentGamePlayMode = stringToGpm(mode);
+    m_serverSettings.m_gamePlayMode = m_currentGamePlayMode;
+    m_mapListLevel = level;
+    m_customGame.id = mod;
+    m_currentModPath = "mods/" + mod + "/";
+    if (!problem.empty())
+        return reportStartupError("no mod to run: the map list " + mox2::printableText(path, PATH_MAX) + " " + problem);
+    if (mod.empty())
+        return reportStartupError("no mod to run: " + mox2::printableText(path, PATH_MAX) +
+                                  " has no \"game.setCurrentLevel <level> <mode> <mod>\" line");
+    return true;
+}
+
+bool Setup::initEngine()
+{
+    initDebugCallBack();
+    if (m_dedicatedServer) {
+        mox2::rend::useNullDeviceRenderer = true;
+        setFrameRateLimit(2.0f * g_simulationFps);
+        if (!readModFromMapList())
+            return false;
+    }
+    // A mod name becomes the folder "mods/<name>/" whose script runs with full
+    // access: it must be one plain path component.
+    if (!isValidPathName(m_customGame.id))
+        return reportStartupError("mod name \"" + mox2::printableText(m_customGame.id) +
+                                  "\" is not a plain folder name");
+    if (!m_mapListLevel.empty() && !isValidPathName(m_mapListLevel))
+        return reportStartupError("level name \"" + mox2::printableText(m_mapListLevel) +
+                                  "\" is not a plain folder name");
+
+    // Before the log is opened: a second server must not empty the first's.
+    if (!lockPidFile())
+        return false;
+    if (!initModules())
+        return false;
+    mox2::io::mainConsole->setUseRelativePaths(true);
+    if (!initMultiPlayer() || !initLocal() || !initFileSystem())
+        return false;
+    storePidToFile(false);
+    initCustomGames();
+    if (!isInstalledMod(m_customGame.id))
+        return reportStartupError("mod \"" + mox2::printableText(m_customGame.id) +
+                                  "\" is not installed below mods/");
+    if (!loadArchives(m_customGame.id))
+        return reportStartupError("cannot read the content archive " +
+                                  mox2::printableText(m_archiveError, PATH_MAX));
+    logLine("SystemInfo:");
+    logLine("-----------\n");
+    initInputDevices();
+    initConsole();
+    if (!m_multiplayerLobby)
+        m_multiplayerLobby = new QzMultiplayerLobby(nullptr);
+    if (!mox2::rend::renderView)
+        mox2::rend::renderView = new mox2::rend::RenderView();
+    return initTools();
+}
+
+bool Setup::initModules()
+{
+    vorn::addWrapperSystemWrappers();
+    mox2::addWrapperInterfaceWrappers();
+    static const mox2::DefaultClassSetting defaults[] = {
+        {mox2::world::IID_IObject, mox2::world::CID_Object},
+        {IID_IMemoryPool, CID_MemoryPool},
+        {mox2::world::IID_IObjectGrid, mox2::world::CID_ObjectGrid}};
+    static const mox2::SingletonClassSetting singletons[] = {{"HeightMap", mox2::geom::CID_GenericHeightMap}};
+    mox2::startModules(driverModules(), defaults, singletons);
+    m_modulesStarted = true;
+
+    // CONNECT: mox2::world::setSpawnPointManager(50312) once the game's spawn
+    // system offers its manager: called before, it would release the world's
+    // spawn point manager and leave the slot null.
+    mox2::world::setMaterialManager(mox2::world::CID_MaterialManager);
+    mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
+    if (mox2::profiler)
+        mox2::profiler->setEnable(false);
+    // After the modules: the object manager they make takes the overgrowth
+    // as its vegetation culler.
+    mox2::geom::createVegetationManagers();
+    return true;
+}
+
+bool Setup::initFileSystem()
+{
+    mox2::io::IFileManager* files = mox2::io::fileManager;
+    if (!files)
+        return reportStartupError("the file manager could not be created");
+    if (auto* base = static_cast<mox2::io::IFileSystem*>(mox2::classManager->createInstance(
+            mox2::io::CID_UnixFileSystem, mox2::io::IID_IFileSystem, nullptr))) {
+        files->setBaseSystem(base);
+        base->release();
+    }
+    if (auto* flat = static_cast<mox2::io::IArchiveHandler*>(mox2::classManager->createInstance(
+            mox2::io::CID_FlatArchiveHandler, mox2::io::IID_IArchiveHandler, nullptr))) {
+        files->addArchiveHandler(flat);
+        flat->release();
+    }
+
+    char name[4097] = {};
+    unsigned int size = sizeof name;
+    ::GetComputerName(name, &size);
+    m_computerName = name;
+    m_logFileName = "QzLog_" + m_computerName + ".log";
+    openEngineLog();
+
+    logLine(std::string("Version ") + getVersionNumber() + " " + qzVersion);
+    ::SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    logLine(mox2::formatString("Log created %04d/%02d/%02d:%02d.%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
+                               now.wMinute));
+    logLine("--------------------------\n");
+
+    // One separator between the parts, whatever the mod path ends with.
+    std::string script;
+    for (const char c : getCurrentModPath() + "/init.con")
+        if (c != '/' || script.empty() || script.back() != '/')
+            script += c;
+    if (!files->fileExists(script))
+        return reportStartupError("mod start-up script " + mox2::printableText(script, PATH_MAX) +
+                                  " not found");
+    mox2::io::mainConsole->run(script, false);
+    files->setModPaths(m_modPaths);
+    return true;
+}
+
+bool Setup::initMultiPlayer()
+{
+    // The one networked object registry, then the socket manager; both must exist.
+    if (!mox2::io::networkManager)
+        mox2::io::networkManager = new mox2::io::NetworkManager();
+    if (!mox2::io::setSocketManager())
+        return reportStartupError("the network socket manager cannot be created");
+    return true;
+}
+
+bool Setup::initLocal()
+{
+    mox2::locale.setLocale(getLanguageId());
+    return true;
+}
+
+bool Setup::initConsole()
+{
+    mox2::io::mainConsole->setExitCallBack(exitCallback);
+    mox2::io::remoteConsole->setExitCallBack(exitCallback);
+    return true;
+}
+
+bool Setup::initInputDevices()
+{
+    m_tickLength = 1.0f / g_simulationFps;
+    return true;
+}
+
+bool Setup::initTime()
+{
+    m_clock->reset();
+    return true;
+}
+
+void Setup::openEngineLog()
+{
+    m_engineLogPath = diskPath(getCurrentModPath() + "Logs/" + m_logFileName);
+    std::string reason;
+    const int folder =
+        openFolderBelow(diskPath(getCurrentModPath()), diskPath("Logs"), CreateFolders::All, reason, &m_createdFolders);
+    const int fd = folder < 0 ? -1 : openRegularFileAt(folder, diskPath(m_logFileName), m_engineLogPath, 0644, reason);
+    if (folder >= 0)
+        ::close(folder);
+    if (fd >= 0) {
+        m_engineLog.adopt(fd);
+        if (m_engineLog.replaceContent(""))
+            return;
+        reason = m_engineLogPath + " cannot be emptied: " + std::strerror(errno);
+        m_engineLog.close();
+    }
+    m_engineLogWarned = true;
+    warnLine("The engine log cannot be written, the server runs without it: " + reason);
+}
+
+bool Setup::lockPidFile()
+{
+    std::string name = "QZTARVISH.pid";
+    if (!m_overlayPath.empty())
+        name = m_overlayPath + "/" + name;
+    m_pidFilePath = diskPath(name);
+    for (size_t twice; (twice = m_pidFilePath.find("//")) != std::string::npos;)
+        m_pidFilePath.erase(twice, 1);
+    const size_t slash = m_pidFilePath.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? std::string() : m_pidFilePath.substr(0, slash + 1);
+    const std::string fileName = m_pidFilePath.substr(folderPath.size());
+
+    std::string reason;
+    const int folder = openFolderBelow(folderPath, "", CreateFolders::None, reason);
+    const int fd = folder < 0 ? -1 : openRegularFileAt(folder, fileName, m_pidFilePath, 0644, reason);
+    if (folder >= 0)
+        ::close(folder);
+    if (fd < 0) {
+        warnLine("The process id file cannot be written, nothing keeps a second server out: " + reason);
+        return true;
+    }
+    // Held for the life of the process; the system drops it when the
+    // process ends, however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char buffer[32] = {};
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer - 1, 0);
+        ::close(fd);
+        const std::string content = got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+        const std::string first = content.substr(0, content.find('\n'));
+        const bool isNumber = !first.empty() && first.find_first_not_of("-0123456789") == std::string::npos;
+        return reportStartupError("another server" + (isNumber ? " (process " + first + ")" : std::string()) +
+                                  " runs in this folder: " + m_pidFilePath + " is locked");
+    }
+    m_pidFile.adopt(fd);
+    return true;
+}
+
+bool Setup::storePidToFile(bool restarting)
+{
+    if (!m_pidFile.isOpen())
+        return false;
+    const std::string text = restarting ? std::string("-1")
+                                        : mox2::formatString("%d\n%d", static_cast<int>(::GetCurrentProcessId()),
+                                                             static_cast<int>(::GetCurrentThreadId()));
+    if (m_pidFile.replaceContent(text))
+        return true;
+    // No empty or partial file stays behind to mislead whoever reads it.
+    warnLine("The process id file " + m_pidFilePath + " cannot be written: " + std::strerror(errno));
+    ::unlink(m_pidFilePath.c_str());
+    m_pidFile.close();
+    return false;
+}
+
+void Setup::discardStartupFiles()
+{
+    m_engineLog.close();
+    for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder) {
+        if (m_engineLogPath.rfind(*folder + "/", 0) == 0)
+            ::unlink(m_engineLogPath.c_str());
+        ::rmdir(folder->c_str());
+    }
+    m_createdFolders.clear();
+    if (m_pidFile.isOpen()) {
+        ::unlink(m_pidFilePath.c_str());
+        m_pidFile.close();
+    }
+}
+
+bool Setup::initWorld()
+{
+    if (!loadPreStartUp())
+        return false;
+    // The game modes: custom combat and Evolution are read now, and
+    // Evolution stays the active mode.
+    if (gameModeManager == m_gameModes)
+        gameModeManager = nullptr;
+    delete m_gameModes;
+    m_gameModes = new GameModeManager("GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia");
+    gameModeManager = m_gameModes;
+    gameModeManager->init();
+    gameModeManager->initGameMode(GameModeManager::CustomCombatSlot);
+    gameModeManager->initGameMode(GameModeManager::EvolutionSlot);
+    initTime();
+    // CONNECT: levelManager = new LevelManager(); initLevels("QzTarvish/Levels/")
+    // when the level catalogue lands.
+    // With no game yet, a dedicated server reads its settings script, whose
+    // lines are the server settings commands.
+    // Its map list then names the level to play, which becomes current, and
+    // is written again at once naming the level after it.
+    if (!game && m_dedicatedServer) {
+        loadServerSettings();
+        if (mox2::io::mainConsole)
+            mox2::io::mainConsole->run(getValidLoadSettingsDir("Settings/maplist.con"), true, "", "", "", "", "", "",
+                                       "", "", mox2::io::Console::result_string);
+        if (m_currentGamePlayMode == GPM_EVOL) {
+            storeEvolMapList();
+        } else {
+            // A list without levels names the current one again rather than
+            // a last line that no later start could read.
+            const campaign_desc_t& next = nextLevelInMaplist(true);
+            if (next.levelName.empty() && !m_currentLevel.empty())
+                storeMaplist(campaign_desc_t{m_currentLevel, m_customGame.id, m_currentGamePlayMode});
+            else
+                storeMaplist(next);
+        }
+        const ServerSettings& s = m_serverSettings;
+        if (s.m_eventLogging && !m_eventLogger)
+            m_eventLogger = openEventLog(m_overlayPath.empty() ? m_currentModPath : m_overlayPath, s.m_serverPort,
+                                         s.m_eventLogCompression, std::time(nullptr));
+        // A server that cannot open its game port must not run on without one.
+        if (!startHostGame(s.m_serverName, s.m_maxPlayers, s.m_scoreLimit, s.m_gameTime,
+                           static_cast<float>(s.m_gameStartDelay), static_cast<float>(s.m_gameRoundStartDelay),
+                           static_cast<float>(s.m_soldierFriendlyFire) / 100.0f,
+                           static_cast<float>(s.m_vehicleFriendlyFire) / 100.0f,
+                           static_cast<float>(s.m_ticketRatio) / 100.0f, s.m_numberOfRounds, s.m_spawnTime,
+                           s.m_password, s.m_freeCamera))
+            return reportStartupError("cannot open the game port " + std::to_string(s.m_serverPort));
+    }
+    return true;
+}
+
+bool Setup::closeEngine(bool)
+{
+    if (mox2::profiler)
+        mox2::profiler->setEnable(false);
+    // CONNECT: delete the level catalogue (levelManager) when it lands.
+    if (m_multiplayerLobby && m_multiplayerLobby->getMatchmaking()) {
+        for (const char* host : {"gamespy", "ase", "lan"})
+            m_multiplayerLobby->getMatchmaking()->stopHost(host);
+    }
+    delete m_multiplayerLobby;
+    m_multiplayerLobby = nullptr;
+    if (mox2::world::objectTemplateManager)
+        mox2::world::objectTemplateManager->deleteAll();
+    if (mox2::geom::geometryTemplateManager)
+        mox2::geom::geometryTemplateManager->releasePreCreateInstances();
+    endServices();
+    if (mox2::world::scoreManager) {
+        mox2::world::scoreManager->release();
+        mox2::world::scoreManager = nullptr;
+    }
+    mox2::world::releaseMaterialManager();
+    if (m_modulesStarted) {
+        mox2::closeModules(driverModules());
+        m_modulesStarted = false;
+    }
+    m_engineLog.close();
+    m_logFile.close();
+    // The reflection set-up's self-test records have no other owner.
+    for (mox2::TestStruct* record : mox2::test_struct_vec)
+        delete record;
+    mox2::test_struct_vec.clear();
+    return true;
+}
+
+void loadAllConFiles(const std::string& directory)
+{
+    mox2::io::IFileManager* files = mox2::io::fileManager;
+    if (!files)
+        return;
+    mox2::io::FileInfoList list;
+    files->findFiles(directory, true, list);
+    std::set<std::string> scripts;
+    for (const mox2::io::FileInfo& entry : list) {
+        const std::string lower = mox2::getLowerCase(entry.name);
+        if (entry.size > 0 && entry.name.find(".con") != std::string::npos &&
+            lower.find("/ai/") == std::string::npos && lower.find("\\ai\\") == std::string::npos)
+            scripts.insert(directory + entry.name);
+    }
+    for (const std::string& script : scripts)
+        mox2::io::mainConsole->run(script, false);
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,373 @@
+// Bringing the hosted game up after the world start-up, tearing the world
+// and the engine down again, and the driver's smaller services: the game
+// pause, the world size, the language and the client-only entry points.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/Console.h"
+#include "core/Debug.h"
+#include "engine/effects/Emitter.h"
+#include "engine/world/FreeCamera.h"
+#include "engine/world/IObjectManager.h"
+#include "engine/world/IPlayerManager.h"
+#include "engine/world/WorldIds.h"
+#include "engine/world/WorldPref.h"
+#include "game/Matchmaking/Matchmaking.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/modes/GameModeManager.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "net/replication/GameNetworked.h"
+
+namespace vorn::qz {
+
+namespace {
+
+void logMessage(const std::string& text)
+{
+    mox2::Debug(mox2::DT_Log, __FILE__, __LINE__, "") << text;
+}
+
+IGameServer* gameServerOf(IGame* current)
+{
+    return current ? static_cast<IGameServer*>(current->queryInterface(IID_IGameServer)) : nullptr;
+}
+
+void runScript(const std::string& file, bool flag)
+{
+    if (mox2::io::mainConsole)
+        mox2::io::mainConsole->run(file, flag, "", "", "", "", "", "", "", "");
+}
+
+} // namespace
+
+bool Setup::loadPreStartUp()
+{
+    checkDefaultProfile();
+    checkSettingsFiles(getValidLoadSettingsDir("Settings/"));
+    checkSettingsFiles(getValidLoadSettingsDir("Settings/Restart/"));
+    runScript(getValidLoadSettingsDir("Settings/Default.con"), false);
+    runScript(getValidLoadSettingsDir("Settings/Profile.con"), false);
+    return true;
+}
+
+bool Setup::loadWorld(const std::string&)
+{
+    if (m_worldLoaded)
+        unloadWorld();
+    m_worldLoaded = true;
+    runScript("QzTarvish/Game/Init.con", false);
+    return true;
+}
+
+bool Setup::loadStartup(const std::string& name)
+{
+    runScript("Level/" + name, false);
+    return true;
+}
+
+bool Setup::loadCommandLine()
+{
+    if (!m_commandLine.empty())
+        runScript(m_commandLine, false);
+    return true;
+}
+
+bool Setup::initGame()
+{
+    if (m_gameMode == GMClient)
+        setGame(CID_GameClient);
+    else if (m_gameMode == GMSingle || m_gameMode == GMServer)
+        setGame(m_serverGameClass);
+    return true;
+}
+
+bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, int gameTime, float gameStartDelay,
+                          float, float soldierFFRatio, float vehicleFFRatio, float ticketRatio, int numberOfRounds,
+                          int spawnTime, std::string password, bool freeCamera)
+{
+    if (m_worldLoaded)
+        return true;
+    // Particle work stays off until "Debug.enableParticles 1".
+    mox2::world::Emitter::mDebugNoParticles = true;
+    loadWorld("");
+    m_gameMode = GMServer;
+    if (!setGame(m_serverGameClass) || !game->init())
+        return true;
+
+    IGameServer* server = gameServerOf(game);
+    if (server) {
+        const ServerSettings& s = m_serverSettings;
+        server->setGameInfo(static_cast<unsigned>(gameTime) * 60u, static_cast<unsigned>(scoreLimit), 2,
+                            static_cast<unsigned>(maxPlayers));
+        setGameLevelPath(m_gameLevelPath);
+        server->setGameLevelPath(m_gameLevelPath);
+        // CONNECT: make the level catalogue's entry named m_currentLevel (any
+        // case) its current entry when the catalogue lands.
+        server->setNrOfRounds(static_cast<unsigned>(numberOfRounds));
+        server->setTimeToNextWave(static_cast<float>(spawnTime));
+        server->setSpawnDelay(static_cast<float>(s.m_spawnDelay));
+        server->setSoldierFFRatio(soldierFFRatio);
+        server->setVehicleFFRatio(vehicleFFRatio);
+        server->setDelayBeforeStartingGame(gameStartDelay);
+        server->setTicketRatio(ticketRatio);
+        game->setReconnectPassword(m_reconnectPassword);
+        server->setNumReconnectSlots(m_reconnectSlots);
+        server->setTeamRatio(static_cast<float>(s.m_axisTeamRatio), static_cast<float>(s.m_alliedTeamRatio));
+        mox2::world::FreeCamera::m_enableFreeCamera = freeCamera;
+
+        // Without a level catalogue no level is known to offer co-op: it
+        // starts as conquest.
+        if (m_currentGamePlayMode == GPM_COOP)
+            m_currentGamePlayMode = GPM_CQ;
+        switch (m_currentGamePlayMode) {
+        case GPM_CTF:
+            server->setGameStartup("ctf.con");
+            game->setGamePlayMode(GPM_CTF);
+            break;
+        case GPM_CQ:
+            server->setGameStartup("conquest.con");
+            game->setGamePlayMode(GPM_CQ);
+            break;
+        case GPM_TDM:
+            server->setGameStartup("tdm.con");
+            game->setGamePlayMode(GPM_TDM);
+            break;
+        case GPM_COOP:
+            // CONNECT: the AI's bot skill (m_coopAiSkill) and system quotient
+            // (m_coopCpu) when the AI lands.
+            runScript("QzTarvish/Game/AIDefault.con", false);
+            runScript("QzTarvish/Game/AIBehaviours.con", false);
+            server->setGameStartup("coop.con");
+            game->setGamePlayMode(GPM_COOP);
+            break;
+        case GPM_CCOMBAT:
+        case GPM_EVOL:
+            server->setGameStartup("conquest.con");
+            game->setGamePlayMode(m_currentGamePlayMode);
+            // A restarted Evolution goes on from its saved state; a fresh one
+            // replaces it.
+            if (m_currentGamePlayMode == GPM_EVOL && gameModeManager) {
+                gameModeManager->setActiveGameMode(GameModeManager::EvolutionSlot);
+                if (m_restartFlag) {
+                    gameModeManager->loadData(GameModeManager::EvolutionSlot);
+                } else {
+                    gameModeManager->loadDefaultData(GameModeManager::EvolutionSlot);
+                    gameModeManager->getEvolution()->saveData();
+                }
+            }
+            break;
+        default:
+            break;
+        }
+
+        if (!server->startServer(s.m_serverIP, s.m_serverPort, "", 0))
+            return false;
+        server->setPassword(password);
+        if (s.m_numReservedSlots > 0)
+            server->setReservedPassword(s.m_reservedPassword, s.m_numReservedSlots);
+        if (m_multiplayerLobby) {
+            m_multiplayerLobby->host(s.m_serverIP);
+            matchmaking::HostMatchmaking* hosts = m_multiplayerLobby->getMatchmaking();
+            hosts->m_gamePort = s.m_serverPort;
+            if (s.m_internet) {
+                logMessage("Setting up the server-browser query and status query for internet game");
+                hosts->startHost("gamespy");
+                hosts->startHost("ase");
+                hosts->stopHost("lan");
+            } else {
+                logMessage("Setting up LAN host for local game");
+                hosts->stopHost("gamespy");
+                hosts->stopHost("ase");
+                hosts->startHost("lan");
+            }
+        }
+        server->setBandwidthChokeLimit(s.m_bandwidthChokeLimit);
+        server->setMaxAllowedConnectionType(static_cast<ConnectionType>(getServerMaxAllowedConnectionType()));
+        server->setAllowNoseCam(s.m_allowNoseCam);
+        server->setExternalViews(s.m_externalViews);
+        server->setMaxNameTagDistance(static_cast<float>(s.m_nameTagDistance),
+                                      static_cast<float>(s.m_nameTagDistanceScope));
+        // Automatic balancing is off while players are switched automatically.
+        server->setAutoBalanceTeam(s.m_autoBalanceTeams && !s.m_autoSwitchTeams);
+        server->setKickBack(s.m_kickBack);
+        server->setKickBackOnSplash(s.m_kickBackOnSplash);
+        server->setSoldierFFRatioOnSplash(static_cast<float>(s.m_soldierFriendlyFireOnSplash) / 100.0f);
+        server->setVehicleFFRatioOnSplash(static_cast<float>(s.m_vehicleFriendlyFireOnSplash) / 100.0f);
+        server->setTKPunishMode(s.m_tkPunishMode);
+        server->setCrossHairCenterPoint(s.m_crossHairCenterPoint);
+        server->setCPThreatIndicator(s.m_cpThreatIndicator);
+        server->setAllowSpectators(s.m_allowSpectators);
+        server->setAllowSpectatorChat(s.m_allowSpectatorChat);
+        server->setAllowSpectatorSwitchTime(s.m_spectatorAllowSwitchTime);
+        server->setAllowSpectatorVoting(s.m_allowSpectatorVoting);
+        logMessage("\nGameStart:");
+        logMessage("-----------");
+        logMessage("Starting host: " + s.m_serverName);
+        logMessage("Level: " + server->getGameLevelPath() + server->getGameStartup());
+        // Ban entries run with full access; each passes the address and key
+        // checks as it is added.
+        runScript(getValidLoadSettingsDir("Settings/banlist.con"), true);
+    }
+    if (mox2::world::objectManager)
+        mox2::world::objectManager->refreshTerrainSampling();
+    return true;
+}
+
+bool Setup::unloadWorld()
+{
+    if (!m_worldLoaded)
+        return false;
+    m_worldLoaded = false;
+    if (game)
+        game->unload();
+    if (mox2::world::objectManager) {
+        auto* impl = static_cast<mox2::world::IObjectManagerForImpl*>(
+            mox2::world::objectManager->queryInterface(mox2::world::IID_IObjectManagerForImpl));
+        if (impl)
+            impl->deleteAllRegisteredObjects();
+    }
+    if (game) {
+        IGame* old = game;
+        // Nothing may reach the released game through the global.
+        game = nullptr;
+        old->close();
+        old->release();
+    }
+    return true;
+}
+
+bool Setup::closeWorld()
+{
+    if (m_eventLogger) {
+        if (eventLog() == m_eventLogger)
+            setEventLog(nullptr);
+        m_eventLogger->endLog();
+        delete m_eventLogger;
+        m_eventLogger = nullptr;
+    }
+    destroyStatusMonitor();
+    if (m_statsRecorder) {
+        m_statsRecorder->endRecording();
+        m_statsRecorder.reset();
+    }
+    return true;
+}
+
+void Setup::toggleGamePause(bool value)
+{
+    static GameStatus lastGameStatus = static_cast<GameStatus>(1);
+    if (!gameServerOf(game) || game->getGameStatus() == 2)
+        return;
+    if (m_gameMode != GMSingle) {
+        if (!m_pauseRequested) {
+            m_pauseRequested = true;
+            m_pauseValue = value;
+            return;
+        }
+    } else if (!m_pauseRequested) {
+        return;
+    }
+    if (game->getGameStatus() == 3)
+        return;
+    m_pauseRequested = false;
+    const bool paused = game->getGameStatus() == 4;
+    if (m_eventLogger) {
+        m_eventLogger->beginEvent(paused ? "gameUnpaused" : "gamePaused", nullptr);
+        m_eventLogger->endEvent();
+    }
+    if (paused) {
+        game->setGameStatus(lastGameStatus);
+    } else {
+        lastGameStatus = game->getGameStatus();
+        game->setGameStatus(static_cast<GameStatus>(4));
+    }
+}
+
+void Setup::setWorldSize(int size)
+{
+    // The object grid cannot cover an empty or negative square.
+    if (size < 1) {
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << "Refused the world size " << size
+                                                              << ": it must be at least 1";
+        return;
+    }
+    mox2::WorldPref::mWorldMapIntSizeX = size;
+    mox2::WorldPref::mWorldMapIntSizeZ = size;
+    mox2::WorldPref::mWorldMapSizeX = static_cast<float>(size);
+    mox2::WorldPref::mWorldMapSizeZ = static_cast<float>(size);
+    if (mox2::world::objectManager)
+        mox2::world::objectManager->initGrid(mox2::Vec2{0.0f, 0.0f}, mox2::Vec2{static_cast<float>(size), static_cast<float>(size)},
+                                             7, mox2::Vec3{0.0f, 200.0f, 2000.0f});
+}
+
+int Setup::getWorldSize() const
+{
+    return static_cast<int>(mox2::WorldPref::mWorldMapSizeX);
+}
+
+mox2::LocaleId Setup::getLanguageId()
+{
+    if (m_languageId != mox2::LOCALE_NONE)
+        return m_languageId;
+    const char* value = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        value = std::getenv(name);
+        if (value)
+            break;
+    }
+    m_languageId = mox2::LOCALE_ENGLISH;
+    if (value) {
+        static const std::pair<const char*, mox2::LocaleId> kTests[] = {
+            {"en", mox2::LOCALE_ENGLISH}, {"fr", mox2::LOCALE_FRENCH},   {"it", mox2::LOCALE_ITALIAN},
+            {"de", mox2::LOCALE_GERMAN},  {"es", mox2::LOCALE_SPANISH},  {"ja", mox2::LOCALE_JAPANESE},
+            {"ko", mox2::LOCALE_KOREAN},  {"zh", mox2::LOCALE_CHINESE},
+        };
+        for (const auto& [part, id] : kTests) {
+            if (std::strstr(value, part)) {
+                m_languageId = id;
+                break;
+            }
+        }
+    }
+    return m_languageId;
+}
+
+void Setup::setLanguageId(mox2::LocaleId id)
+{
+    m_languageId = id;
+    mox2::locale.setLocale(id);
+}
+
+void Setup::displayErrorWindow(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::exit(1);
+}
+
+IDriverGameServer* Setup::runningGameServer() const
+{
+    if (m_gameServer)
+        return m_gameServer;
+    auto* server = dynamic_cast<GameServer*>(game);
+    return server ? server->driverLink() : nullptr;
+}
+
+void Setup::debugShowFullSoldier(bool show)
+{
+    if (!mox2::world::playerManager)
+        return;
+    for (int id : m_showFullSoldierPlayers) {
+        mox2::world::IPlayer* player = mox2::world::playerManager->getPlayerFromId(id);
+        mox2::world::IObject* controlled = player ? player->getVehicle() : nullptr;
+        if (mox2::world::QZSoldier* soldier = mox2::world::findSoldier(controlled))
+            soldier->setFirstPerson(!show, false, true, true);
+    }
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,271 @@
+#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/StringUtils.h"
+#include "engine/world/IPlayerManager.h"
+#include "game/Matchmaking/Matchmaking.h"
+#include "game/QZMainNewRend/server/Game.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZScoreSystem/IScoreManager.h"
+#include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
+#include "io/System.h"
+#include "net/replication/GameNetworked.h"
+
+namespace vorn::qz {
+
+const char* const GAMESPY_GAME_NAME = "qztarvish";
+const char* const GAMESPY_ENGINE_NAME = "qztarvish";
+QzMultiplayerLobby* multiplayerLobby = nullptr;
+
+namespace {
+
+using matchmaking::keyType;
+
+matchmaking::ServerData* storeOf(void* user)
+{
+    auto* lobby = static_cast<QzMultiplayerLobby*>(user);
+    return lobby && lobby->getMatchmaking() ? &lobby->getMatchmaking()->data() : nullptr;
+}
+
+IGameServer* gameServer()
+{
+    return game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
+}
+
+void put(matchmaking::ServerData& store, keyType section, const char* key, const std::string& value)
+{
+    store.addData(section, key, value.c_str());
+}
+
+std::string number(long value)
+{
+    return std::to_string(value);
+}
+
+std::string seconds(long value)
+{
+    return std::to_string(value) + "s";
+}
+
+std::string percent(long value)
+{
+    return std::to_string(value) + "%";
+}
+
+const char* onOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
+int humanPlayers()
+{
+    int count = 0;
+    if (mox2::world::playerManager)
+        for (mox2::world::IPlayer* player : mox2::world::playerManager->getPlayers())
+            count += player && !player->getIsAIPlayer();
+    return count;
+}
+
+int tickets(int team)
+{
+    if (!mox2::world::scoreManager)
+        return 0;
+    const mox2::world::TeamScore* score = mox2::world::scoreManager->getTeamScore(static_cast<std::uint32_t>(team));
+    return score ? score->m_tickets : 0;
+}
+
+std::string gameType(int mode)
+{
+    static const char* const kNames[] = {"ctf", "conquest", "tdm", "coop", "customcombat", "evolution"};
+    return mode >= 1 && mode <= 6 ? kNames[mode - 1] : "";
+}
+
+// Without a level catalogue the map's display name comes from the level's
+// own name: blanks for underscores, upper case.
+std::string mapName()
+{
+    std::string name = setup ? setup->getCurrentLevel() : std::string();
+    for (char& c : name)
+        c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+} // namespace
+
+std::string frameRateClass(float fps)
+{
+    if (fps <= 15.0f)
+        return "1";
+    if (fps <= 30.0f)
+        return "2";
+    if (fps <= 50.0f)
+        return "3";
+    return "4";
+}
+
+QzMultiplayerLobby::QzMultiplayerLobby(QzMenu* menu) : m_menu(menu)
+{
+    multiplayerLobby = this;
+}
+
+QzMultiplayerLobby::~QzMultiplayerLobby()
+{
+    m_matchmaking.reset();
+    if (multiplayerLobby == this)
+        multiplayerLobby = nullptr;
+}
+
+void QzMultiplayerLobby::update()
+{
+    if (m_matchmaking)
+        m_matchmaking->update();
+}
+
+void QzMultiplayerLobby::host(const std::string& address)
+{
+    if (m_matchmaking)
+        return;
+    m_matchmaking = std::make_unique<matchmaking::HostMatchmaking>(qzBasicCallback, qzInfoCallback, qzPlayersCallback,
+                                                                    qzTeamsCallback, qzRulesCallback, this,
+                                                                    GAMESPY_GAME_NAME, GAMESPY_ENGINE_NAME);
+    const ServerSettings& settings = setup->m_serverSettings;
+    const auto port = [](int setting, int fallback) { return static_cast<unsigned>(setting != 0 ? setting : fallback); };
+    m_matchmaking->addBackendService("gamespy", address, port(settings.m_gameSpyPort, 23000));
+    m_matchmaking->addBackendService("lan", address, port(settings.m_gameSpyLANPort, 22000));
+    m_matchmaking->addBackendService("ase", address, port(settings.m_asePort, settings.m_serverPort + 123));
+}
+
+void qzBasicCallback(void* user, void*)
+{
+    matchmaking::ServerData* store = storeOf(user);
+    if (!game || !store)
+        return;
+    put(*store, matchmaking::basic, "gamename", GAMESPY_GAME_NAME);
+    put(*store, matchmaking::basic, "gamever", Game::getVersionNumber());
+}
+
+void qzInfoCallback(void* user, void*)
+{
+    matchmaking::ServerData* store = storeOf(user);
+    IGameServer* server = gameServer();
+    if (!game || !store || !server || !setup)
+        return;
+    const ServerSettings& settings = setup->m_serverSettings;
+    const auto info = [store](const char* key, const std::string& value) { put(*store, matchmaking::info, key, value); };
+    info("hostname", settings.m_serverName);
+    info("hostport", number(server->getPort()));
+    info("mapname", mapName());
+    info("gametype", gameType(static_cast<int>(game->getGamePlayMode())));
+    const std::string players = number(humanPlayers());
+    const std::string maxPlayers = number(settings.m_maxPlayers);
+    info("numplayers", players);
+    info("maxplayers", maxPlayers);
+    std::string mode;
+    switch (static_cast<int>(game->getGameStatus())) {
+    case 1: mode = players == maxPlayers ? "closedplaying" : "openplaying"; break;
+    case 2: mode = "end"; break;
+    case 3: mode = "pre"; break;
+    case 4: mode = "pause"; break;
+    default: break;
+    }
+    info("gamemode", mode);
+    info("password", server->getPassword().empty() ? "0" : "1");
+    info("dedicated", "2");
+    info("status", frameRateClass(setup->getDedicatedAverageFPS()));
+    info("gamever", Game::getVersionNumber());
+    info("game_id", setup->getCurrentCustomGame().id);
+    info("map_id", setup->getMapId());
+    info("reservedslots", number(settings.m_numReservedSlots));
+    info("spectatorsallowed", settings.m_allowSpectators ? "1" : "0");
+}
+
+void qzPlayersCallback(void* user, void*)
+{
+    matchmaking::ServerData* store = storeOf(user);
+    if (!game || !store || !mox2::world::playerManager)
+        return;
+    unsigned index = 0;
+    for (mox2::world::IPlayer* engine : mox2::world::playerManager->getPlayers()) {
+        QZPlayer* player = engine && !engine->getIsAIPlayer() ? getQZPlayer(engine) : nullptr;
+        if (!player)
+            continue;
+        const auto row = [store, index](const char* key, const std::string& value) {
+            store->addData(matchmaking::players, index, key, value.c_str());
+        };
+        row("player_", player->getName());
+        row("kills_", number(player->getKills()));
+        row("deaths_", number(player->getDeaths()));
+        row("score_", number(player->getScore()));
+        row("ping_", number(player->getPing()));
+        row("team_", number(player->getTeam()));
+        ++index;
+    }
+}
+
+void qzTeamsCallback(void* user, void*)
+{
+    matchmaking::ServerData* store = storeOf(user);
+    if (!game || !store)
+        return;
+    store->addData(matchmaking::teams, 0, "team_t", "red");
+    store->addData(matchmaking::teams, 0, "tickets_t", number(tickets(1)).c_str());
+    store->addData(matchmaking::teams, 1, "team_t", "blue");
+    store->addData(matchmaking::teams, 1, "tickets_t", number(tickets(2)).c_str());
+}
+
+void qzRulesCallback(void* user, void*)
+{
+    matchmaking::ServerData* store = storeOf(user);
+    IGameServer* server = gameServer();
+    if (!game || !store || !server || !setup)
+        return;
+    const ServerSettings& s = setup->m_serverSettings;
+    const int mode = static_cast<int>(s.m_gamePlayMode);
+    const auto rule = [store](const char* key, const std::string& value) { put(*store, matchmaking::rules, key, value); };
+    const auto limit = [](int value) { return value == 0 ? std::string("unlimited") : number(value); };
+    rule("gamever", Game::getVersionNumber());
+    rule("game_id_name", setup->getCustomGameName());
+    rule("timelimit", limit(s.m_gameTime));
+    if (mode == 1 || mode == 3)
+        rule("fraglimit", limit(s.m_scoreLimit));
+    rule("password", server->getPassword().empty() ? "0" : "1");
+    rule("dedicated", "linux");
+    rule("number_of_rounds", number(s.m_numberOfRounds));
+    rule("spawn_wave_time", seconds(s.m_spawnTime));
+    rule("spawn_delay", seconds(static_cast<long>(server->getSpawnDelay())));
+    rule("soldier_friendly_fire", percent(s.m_soldierFriendlyFire));
+    rule("vehicle_friendly_fire", percent(s.m_vehicleFriendlyFire));
+    rule("game_start_delay", seconds(s.m_gameStartDelay));
+    if (mode == 2 || mode == 4 || mode == 5 || mode == 6)
+        rule("ticket_ratio", percent(s.m_ticketRatio));
+    rule("allow_nose_cam", s.m_allowNoseCam ? "yes" : "no");
+    rule("external_view", onOff(s.m_externalViews));
+    rule("us_team_ratio", number(s.m_alliedTeamRatio));
+    rule("zuv_team_ratio", number(s.m_axisTeamRatio));
+    rule("bandwidth_choke_limit", number(s.m_bandwidthChokeLimit));
+    rule("free_camera", onOff(s.m_freeCamera));
+    rule("auto_balance_teams", onOff(s.m_autoBalanceTeams));
+    rule("name_tag_distance", number(s.m_nameTagDistance));
+    rule("name_tag_distance_scope", number(s.m_nameTagDistanceScope));
+    rule("kickback", percent(static_cast<long>(s.m_kickBack * 100.0f)));
+    rule("kickback_on_splash", percent(static_cast<long>(s.m_kickBackOnSplash * 100.0f)));
+    rule("soldier_friendly_fire_on_splash", percent(s.m_soldierFriendlyFireOnSplash));
+    rule("vehicle_friendly_fire_on_splash", percent(s.m_vehicleFriendlyFireOnSplash));
+    rule("reservedslots", number(s.m_numReservedSlots));
+    rule("spectatorsallowed", s.m_allowSpectators ? "1" : "0");
+    rule("spectatorvoting", s.m_allowSpectatorVoting ? "1" : "0");
+    rule("spectatorswitchtime", seconds(static_cast<long>(s.m_spectatorAllowSwitchTime)));
+    mox2::io::System::getInfo();
+    rule("cpu", number(static_cast<long>(mox2::io::System::m_CPU_MHZ)));
+    if (mode == 4)
+        rule("bot_skill", percent(s.m_coopAiSkill));
+    std::string mods;
+    for (const std::string& name : setup->getActiveMods())
+        mods += (mods.empty() ? "" : ", ") + name;
+    rule("all_active_mods", mods);
+}
+
+} // namespace vorn::qz

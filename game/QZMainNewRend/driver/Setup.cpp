@@ -1,0 +1,298 @@
+// The driver object: its construction, the command line and the whole life
+// of the server that start() runs.
+
+#include "game/QZMainNewRend/driver/Setup.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/Random.h"
+#include "core/StringUtils.h"
+#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
+#include "game/QZMainNewRend/server/Game.h"
+#include "game/QZMainNewRend/driver/DebugChannel.h"
+#include "game/Matchmaking/GameSpyId.h"
+#include "game/QZMainNewRend/driver/Restart.h"
+#include "game/QZMainNewRend/driver/SimpleParser.h"
+#include "game/modes/GameModeManager.h"
+#include "io/System.h"
+#include "io/UnixFileSystem.h"
+
+const char* qzExecutableName = nullptr;
+const char* qzVersion = "QZTARVISH";
+const char* qzVersion_long = "QZTARVISH";
+int g_skippedSimulationFrames = 0;
+float g_phyUpdateTime = 0.0f;
+
+namespace vorn::qz {
+
+volatile std::sig_atomic_t signalled_p = 0;
+Setup* setup = nullptr;
+
+namespace {
+
+// What the game objects ask of the driver, answered by the current setup.
+class SetupServices final : public IDriverServices {
+public:
+    std::string getValidSaveSettingsDir(const std::string& path) override
+    {
+        return setup ? setup->getValidSaveSettingsDir(path) : path;
+    }
+    std::string getValidLoadSettingsDir(const std::string& path) override
+    {
+        return setup ? setup->getValidLoadSettingsDir(path) : path;
+    }
+    std::string getCurrentLevel() override { return setup ? setup->getCurrentLevel() : std::string(); }
+    matchmaking::StatsRecorder* getStatsRecorder() override { return setup ? setup->getStatsRecorder() : nullptr; }
+    std::string getRunningModName() override { return setup ? setup->getCurrentCustomGame().id : std::string(); }
+    int getCurrentGamePlayMode() override { return setup ? static_cast<int>(setup->m_currentGamePlayMode) : -1; }
+    std::string getServerName() override { return setup ? setup->m_serverSettings.m_serverName : std::string(); }
+    // CONNECT: [W35] the level catalogue's current level; none until then.
+};
+
+SetupServices g_setupServices;
+
+// The statistics ids walk the level load runs while a recorder exists.
+class SetupStatisticsIds final : public IStatisticsIds {
+public:
+    void attachGameSpyIdsToTemplates() override { matchmaking::attachGameSpyIdsToTemplates(); }
+};
+
+SetupStatisticsIds g_statisticsIdsWalk;
+
+} // namespace
+
+extern "C" void handler_sigint(int)
+{
+    signalled_p = 1;
+}
+
+const char* getVersionNumber()
+{
+    static const std::string version = Game::getVersionNumber();
+    return version.c_str();
+}
+
+namespace {
+
+class SystemClock : public DriverClock {
+public:
+    void reset() override { mox2::io::System::resetExactTime(); }
+    double now() override { return mox2::io::System::getExactTime(); }
+    void sleepUntil(double deadline) override { mox2::io::System::sleepUntilExactTime(deadline); }
+};
+
+// Key ids of the command line.
+enum Key {
+    kRestart = 0, kMakeArchive = 1, kRestoreFolder = 2, kExeInfo = 3, kJoinServer = 4, kIsInternet = 5,
+    kPlayerName = 6, kPassword = 7, kHostServer = 8, kContinueSkirmish = 9, kContinueChallenge = 10,
+    kChallengeId = 11, kChallengeClass = 12, kChallengeLevel = 13, kGoToInterface = 14,
+    kContinueCampaign = 15, kCampaignProfile = 16, kCampaignId = 17, kNewCampaign = 18, kConfig = 19,
+    kGame = 20, kReconnectPassword = 21, kReconnectSlots = 22, kNoDll = 23, kWorkingFolder = 28,
+    kMakeArchiveNoCompression = 29, kStatusMonitor = 32, kOverlayPath = 33,
+};
+
+const std::pair<int, const char*> keyTable[] = {
+    {kRestart, "restart"}, {kMakeArchive, "makeArchive"}, {kRestoreFolder, "restoreFolder"},
+    {kExeInfo, "exeInfo"}, {kJoinServer, "joinServer"}, {kIsInternet, "isInternet"},
+    {kPlayerName, "playerName"}, {kPassword, "password"}, {kHostServer, "hostServer"},
+    {kContinueSkirmish, "continueSkirmish"}, {kContinueChallenge, "continueChallenge"},
+    {kChallengeId, "challengeId"}, {kChallengeClass, "challengeClass"}, {kChallengeLevel, "challengeLevel"},
+    {kGoToInterface, "goToInterface"}, {kContinueCampaign, "continueCampaign"},
+    {kCampaignProfile, "campaignProfile"}, {kCampaignId, "campaignId"}, {kNewCampaign, "newCampaign"},
+    {kConfig, "config"}, {kGame, "game"}, {kReconnectPassword, "reconnectPassword"},
+    {kReconnectSlots, "reconnectSlots"}, {kNoDll, "NoDll"}, {kWorkingFolder, "workingFolder"},
+    {kMakeArchiveNoCompression, "makeArchiveNoCompression"}, {kStatusMonitor, "statusMonitor"},
+    {kOverlayPath, "overlayPath"},
+};
+
+int toInteger(const std::string& value)
+{
+    return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+}
+
+} // namespace
+
+struct DeferredKeys {
+    std::string joinServer;
+    bool isInternet = false;
+    bool hostServer = false;
+    bool continueSkirmish = false;
+    int goToInterface = -1;
+    bool continueCampaign = false;
+    std::string campaignProfile;
+    int campaignId = -1;
+    bool newCampaign = false;
+};
+
+DriverClock& systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+void exitCallback()
+{
+    if (setup)
+        setup->m_quitRequested = true;
+}
+
+Setup::Setup() : m_clock(&systemClock())
+{
+    m_customGame.id = "QZTARVISH";
+    setup = this;
+    setDriverServices(&g_setupServices);
+    setStatisticsIds(&g_statisticsIdsWalk);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+Setup::~Setup()
+{
+    // The server holds the console services, which end with the driver.
+    endServices();
+    destroyStatusMonitor();
+    delete m_multiplayerLobby;
+    m_multiplayerLobby = nullptr;
+    // The game modes live as long as the driver that made them.
+    if (gameModeManager == m_gameModes)
+        gameModeManager = nullptr;
+    delete m_gameModes;
+    m_gameModes = nullptr;
+    if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
+        mox2::io::UnixFileSystem::setAsGivenPrefix("");
+    if (setup == this) {
+        setDriverServices(nullptr);
+        setStatisticsIds(nullptr);
+        setup = nullptr;
+    }
+}
+
+bool Setup::reportStartupError(const std::string& reason)
+{
+    if (m_startupError.empty()) {
+        m_startupError = reason;
+        writeError("gamehost: " + reason + "\n");
+    }
+    return false;
+}
+
+void Setup::hostServer(bool on)
+{
+    m_hostServer = on;
+}
+
+void Setup::applyKey(int id, const std::string& value, DeferredKeys& deferred)
+{
+    const bool flag = value == "1";
+    switch (id) {
+    case kRestart: m_restartFlag = m_restartFlag || flag; break;
+    case kJoinServer: deferred.joinServer = value; break;
+    case kIsInternet: deferred.isInternet = deferred.isInternet || flag; break;
+    case kPlayerName: m_playerName = value; break;
+    case kPassword: m_playerPassword = value; break;
+    case kHostServer: deferred.hostServer = deferred.hostServer || flag; break;
+    case kContinueSkirmish: deferred.continueSkirmish = deferred.continueSkirmish || flag; break;
+    case kContinueChallenge: m_continueChallenge = m_continueChallenge || flag; break;
+    case kChallengeId: m_challengeId = toInteger(value); break;
+    case kChallengeClass: m_challengeClass = toInteger(value); break;
+    case kChallengeLevel: m_challengeLevel = value; break;
+    case kGoToInterface: deferred.goToInterface = toInteger(value); break;
+    case kContinueCampaign: deferred.continueCampaign = deferred.continueCampaign || flag; break;
+    case kCampaignProfile: deferred.campaignProfile = value; break;
+    case kCampaignId: deferred.campaignId = toInteger(value); break;
+    case kNewCampaign: deferred.newCampaign = deferred.newCampaign || flag; break;
+    case kConfig: m_serverSettingsFile = value; break;
+    case kGame:
+        m_customGame.id = value;
+        m_currentModPath = "mods/" + value + "/";
+        break;
+    case kReconnectPassword: m_reconnectPassword = value; break;
+    case kReconnectSlots: m_reconnectSlots = toInteger(value); break;
+    case kNoDll: m_noDll = m_noDll || flag; break;
+    case kWorkingFolder: m_workingFolder = value; break;
+    case kStatusMonitor: m_serverStatusMonitor = flag; break;
+    case kOverlayPath:
+        if (!value.empty() && value != "---")
+            m_overlayPath = value.back() == '/' ? value : value + "/";
+        break;
+    default: break; // recognised, no effect
+    }
+}
+
+void Setup::applyCommandLine(const std::string& commandLine)
+{
+    m_commandLine = commandLine;
+    if (commandLine.empty())
+        return;
+    SimpleParser parser;
+    parser.setPrefix('+');
+    for (const auto& [id, name] : keyTable)
+        parser.add(id, name);
+    SimpleParser::Result pairs;
+    if (!parser.parseString(commandLine, pairs))
+        return;
+    m_reconnectSlots = 0;
+    DeferredKeys deferred;
+    for (const auto& [id, value] : pairs)
+        applyKey(id, value, deferred);
+    // The overlay folder is the operator's own path: the file system keeps its
+    // capitals, as it lower-cases only the names below it.
+    mox2::io::UnixFileSystem::setAsGivenPrefix(m_overlayPath);
+
+    if (!deferred.joinServer.empty()) {
+        m_joinServerAddress = deferred.joinServer;
+        m_joinServer = true;
+        m_joinInternet = deferred.isInternet;
+    }
+    if (deferred.hostServer)
+        hostServer(true);
+    if (deferred.continueSkirmish)
+        m_continueSkirmish = true;
+    if (deferred.goToInterface != -1)
+        m_goToInterface = deferred.goToInterface;
+    if (deferred.continueCampaign) {
+        m_campaignProfile = deferred.campaignProfile;
+        m_continueCampaign = true;
+        m_campaignId = deferred.campaignId;
+        m_newCampaign = deferred.newCampaign;
+    }
+}
+
+bool Setup::start(const std::string& commandLine)
+{
+    mox2::Rand.mState = static_cast<std::int32_t>(std::time(nullptr) & 0x7fffffff);
+    applyCommandLine(commandLine);
+
+    if (!initEngine()) {
+        closeEngine(true);
+        discardStartupFiles();
+        return false;
+    }
+    if (!initWorld()) {
+        closeWorld();
+        closeEngine(true);
+        discardStartupFiles();
+        return false;
+    }
+    m_startupDone = true;
+    setServerStatusMonitor(m_serverStatusMonitor);
+
+    // The service manager stops a server with SIGTERM, a closed terminal
+    // sends SIGHUP: both end it as orderly as Ctrl-C.
+    catchStopSignals();
+
+    mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "")
+        << "Server running: mod " << m_customGame.id << ", up to " << m_frameRateLimit
+        << " frames per second. Press Ctrl-C to stop.";
+    while (mainLoop()) {
+    }
+    mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << "Server stopping.";
+
+    if (m_worldLoaded)
+        unloadWorld();
+    closeWorld();
+    closeEngine(true);
+    return true;
+}
+
+} // namespace vorn::qz

@@ -1,0 +1,640 @@
+// The server game's packet loop: receiving and decoding every client's
+// datagrams, closing the connections that failed, local input, changed
+// state, relevance by slot, pacing and sending.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/RenderView.h"
+#include "core/SimulationRate.h"
+#include "engine/world/ICameraObject.h"
+#include "engine/world/IObjectManager.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/IPlayerManager.h"
+#include "engine/world/Physics.h"
+#include "game/QZMainNewRend/server/GameServer.h"
+#include "game/QZMainNewRend/server/GameServerJoin.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/modes/GameModeManager.h"
+#include "net/connection/ClientConnection.h"
+#include "net/transport/INetServer.h"
+
+namespace vorn::qz {
+
+namespace {
+
+constexpr std::uint32_t kProjectileTemplateClass = 38037;
+constexpr std::uint32_t kKitTemplateClass = 38038;
+constexpr int kReasonTimeOut = 10;
+constexpr int kReasonDisconnect = 13;
+constexpr int kReasonSendFailed = 28;
+constexpr int kReasonReadFailed = 29;
+constexpr float kTimerSyncInterval = 10.0f;
+constexpr float kTeamMatePriority = 0.03f;
+
+bool cameraTransformation(QZPlayer* player, mox2::Mat4& out)
+{
+    mox2::world::ICameraObject* camera = player ? player->getCamera() : nullptr;
+    return camera && camera->getTransformation(0.0f, out);
+}
+
+float speedSquaredOf(const mox2::world::IObject* object)
+{
+    return object && object->m_physicsNode ? object->m_physicsNode->getPositionalSpeed().lengthSquared() : 0.0f;
+}
+
+mox2::world::IObject* rootOf(mox2::world::IObject* object)
+{
+    while (object && object->m_parent)
+        object = object->m_parent;
+    return object;
+}
+
+// The networkable's settings record's base priority, else its own factor.
+float basePriorityOf(const mox2::world::NetworkableBase* base)
+{
+    return base->m_networkableInfo ? base->m_networkableInfo->getBasePriority() : base->m_priority;
+}
+
+float viewThresholdOf(QZPlayer* player)
+{
+    mox2::rend::IRenderView* view = player ? player->getRenderView() : nullptr;
+    if (!view || view->getAspect() == 0.0f)
+        return 0.0f;
+    return view->getFieldOfView() * 0.5f / view->getAspect();
+}
+
+} // namespace
+
+float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float viewThreshold, float speedSquared,
+                    bool projectile, float basePriority, float maxDistance, float maxDistanceSquared)
+{
+    const mox2::Vec3 offset = position - camera.getRow(3);
+    const float distanceSquared = offset.lengthSquared();
+    if (distanceSquared > maxDistanceSquared)
+        return 0.0f;
+    float distance = std::sqrt(distanceSquared);
+    if (distance < 1.1920929e-7f)
+        distance = 0.001f;
+    const mox2::Vec3 direction = offset * (1.0f / distance);
+    const float distanceTerm = maxDistance > 0.0f ? 1.0f - distance / maxDistance : 0.0f;
+    const float viewTerm = direction.dot(camera.getRow(2)) >= viewThreshold ? 1.0f : 0.0f;
+    const float speedTerm = std::min(speedSquared / 1600.0f, 1.0f);
+    const float projectileTerm = projectile ? 0.3f : 0.0f;
+    return (viewTerm + distanceTerm + speedTerm + projectileTerm) * basePriority;
+}
+
+namespace {
+
+// The team records of game teams 1 and 2 and what each may use; a team
+// without a record is sent with no name and nothing enabled.
+CustomCombatEvent customCombatEvent()
+{
+    const CustomCombat* mode = gameModeManager ? gameModeManager->getCustomCombat() : nullptr;
+    const CustomCombat::Team* one = mode ? mode->getTeam(1) : nullptr;
+    const CustomCombat::Team* two = mode ? mode->getTeam(2) : nullptr;
+    const auto name = [](const CustomCombat::Team* team) { return team ? team->getName() : std::string(); };
+    const auto bits = [](const CustomCombat::Team* team, std::uint8_t (CustomCombat::Team::*get)() const) {
+        return team ? (team->*get)() : std::uint8_t{0};
+    };
+    return CustomCombatEvent(name(one), name(two), bits(one, &CustomCombat::Team::getEnabledKits),
+                             bits(two, &CustomCombat::Team::getEnabledKits),
+                             bits(one, &CustomCombat::Team::getEnabledSkins),
+                             bits(two, &CustomCombat::Team::getEnabledSkins),
+                             bits(one, &CustomCombat::Team::getEnabledWeapons),
+                             bits(two, &CustomCombat::Team::getEnabledWeapons));
+}
+
+} // namespace
+
+std::string GameServer::getClientIdentity(int connectionId) const
+{
+    const auto found = m_clientIdentities.find(static_cast<std::uint8_t>(connectionId));
+    return connectionId >= 0 && connectionId < 256 && found != m_clientIdentities.end() ? found->second
+                                                                                       : std::string();
+}
+
+// ---------------------------------------------------------------- receiving
+
+mox2::io::PResult GameServer::receive(int& connectionId)
+{
+    if (!m_netServer || m_packetBuffer.empty())
+        return mox2::io::PRNoPacket;
+    unsigned length = static_cast<unsigned>(m_packetBuffer.size());
+    const mox2::io::PResult result = m_netServer->receive(&connectionId, m_packetBuffer.data(), &length);
+    if (result != mox2::io::PROk)
+        return result;
+    ClientConnection* client = getClient(connectionId);
+    if (client && (length > m_packetBuffer.size() || !client->setReceivedPacket(m_packetBuffer.data(), length)))
+        return mox2::io::PRFailed;
+    return result;
+}
+
+void GameServer::processReceivedPackets()
+{
+    if (!m_netServer)
+        return;
+    for (;;) {
+        int connectionId = -1;
+        const mox2::io::PResult result = receive(connectionId);
+        if (result == mox2::io::PRNoPacket)
+            break;
+        switch (result) {
+        case mox2::io::PROk: {
+            ClientConnection* client = getClient(connectionId);
+            if (!client || !client->processReceivedPacket())
+                break;
+            const unsigned mask = client->lastHeader().sectionMask;
+            mox2::io::BitStream* stream = &client->receiveStream();
+            for (int id = 0; id < client->streamManagerCount(); ++id) {
+                if (!(mask & (1u << id)))
+                    continue;
+                IStreamManager* manager = client->getStreamManager(id);
+                if (!manager->processReceivedPacket(stream)) {
+                    queueDisconnect(connectionId, kReasonReadFailed);
+                    break;
+                }
+                if (manager == &client->gameEvents()) {
+                    while (GameEvent* event = client->gameEvents().getNextRcvdEvent()) {
+                        handleGameEventManagerEvent(connectionId, event);
+                        delete event;
+                        // A handler may have ended the connection's player but
+                        // never the connection itself.
+                    }
+                }
+            }
+            break;
+        }
+        case mox2::io::PRNewConnection: {
+            if (connectionId < 0 || connectionId > 255)
+                break;
+            // A live id means the transport gave it to a new connection: what
+            // the game still holds of the old one goes, without closing the
+            // new connection that now has the id.
+            if (getClient(connectionId)) {
+                endConnectionPlayer(connectionId);
+                delete detachClient(connectionId);
+            }
+            if (auto closing = m_closingConnections.find(static_cast<std::uint8_t>(connectionId));
+                closing != m_closingConnections.end()) {
+                delete closing->second.client;
+                m_closingConnections.erase(closing);
+            }
+            auto* client = new ClientConnection();
+            client->setConnectionId(connectionId);
+            client->m_updateSlot = calcSlotNbr();
+            m_clientConnections[static_cast<std::uint8_t>(connectionId)] = client;
+            // The driver keeps no map id (an expansion's name) yet: it is empty.
+            std::string gameId = setup ? setup->m_gameId : std::string();
+            std::string customGame = setup ? setup->getCustomGameName() : std::string();
+            std::string mapId;
+            client->gameEvents().addEvent(ServerInfoEvent(gameId, customGame, mapId));
+            client->gameEvents().addEvent(ServerInfoEvent2(setup ? setup->m_serverSettings.m_serverName : std::string()));
+            client->initChallengeString(nullptr);
+            std::string gameName = strcasecmp(mapId.c_str(), "xpack1") == 0 ? "xpack1" : "QzTarvish";
+            client->gameEvents().addEvent(ChallengeEvent(client->getChallenge(), gameName, m_levelCheckOrdinal, 0));
+            if (static_cast<int>(m_gamePlayMode) == 5)
+                client->gameEvents().addEvent(customCombatEvent());
+            setConnectionType(connectionId, ConnectionType{});
+            chokeBandwidth();
+            break;
+        }
+        case mox2::io::PRTimeOut:
+            queueDisconnect(connectionId, kReasonTimeOut);
+            break;
+        case mox2::io::PRDisconnect:
+            queueDisconnect(connectionId, kReasonDisconnect);
+            break;
+        default:
+            break;
+        }
+        if (!m_netServer)
+            return;
+    }
+    closeQueuedConnections();
+}
+
+void GameServer::closeQueuedConnections()
+{
+    std::vector<DisconnectType> queue;
+    queue.swap(m_disconnectQueue);
+    for (const DisconnectType& entry : queue) {
+        const int id = static_cast<int>(entry.m_connectionId);
+        if (!getClient(id)) {
+            // A connection being closed whose client left or went silent
+            // holds nothing up any longer.
+            if (isClosingConnection(id))
+                finishClose(static_cast<std::uint8_t>(id));
+            continue;
+        }
+        endConnectionPlayer(id);
+        closeClientConnection(id, static_cast<int>(entry.m_reason), std::string(), entry.m_deliverFirst);
+    }
+}
+
+void GameServer::endConnectionPlayer(int connectionId)
+{
+    ClientConnection* client = getClient(connectionId);
+    QZPlayer* player = getQZPlayerById(connectionId);
+    if (!client || !player || !client->getPlayer())
+        return;
+    if (player->isAlive())
+        static_cast<IGameServer*>(this)->killPlayer(player, false);
+    exitVehicle(player, false);
+    if (mox2::world::IObject* camera = player->getFreeCamera())
+        destroyObject(camera);
+    destroyPlayer(player);
+}
+
+bool GameServer::isClosingConnection(int connectionId) const
+{
+    return connectionId >= 0 && connectionId < 256 &&
+           m_closingConnections.count(static_cast<std::uint8_t>(connectionId)) > 0;
+}
+
+void GameServer::finishClose(std::uint8_t connectionId)
+{
+    const auto found = m_closingConnections.find(connectionId);
+    if (found == m_closingConnections.end())
+        return;
+    const ClosingConnection closing = found->second;
+    m_closingConnections.erase(found);
+    delete closing.client;
+    if (m_netServer)
+        m_netServer->closeConnection(connectionId, static_cast<unsigned>(closing.reason), closing.text);
+}
+
+void GameServer::updateClosingConnections()
+{
+    if (m_closingConnections.empty())
+        return;
+    const double now = m_closeClock();
+    std::vector<std::uint8_t> done;
+    for (auto& [id, closing] : m_closingConnections) {
+        ClientConnection* client = closing.client;
+        bool finished = !m_netServer || !(now < closing.deadline);
+        bool delivered = false;
+        while (!finished && m_netServer->getPacketDeliveryStatus(id, delivered))
+            finished = !client->handlePacketStatusNotification(delivered);
+        if (!finished && client->gameEvents().allDelivered())
+            finished = true;
+        // A packet leaves each frame, an empty one when nothing is new: the
+        // client's acknowledgement of a later packet shows a lost one.
+        if (!finished && !client->transmitMsgs())
+            finished = true;
+        if (!finished && client->sendStream().getSizeBits() > 0) {
+            const mox2::io::PResult buffered = m_netServer->bufferPacket(id, &client->sendStream(), 0);
+            // An id the transport no longer knows: the client is gone.
+            finished = buffered == mox2::io::PRInvalidParam;
+            client->m_sendBufferFull = buffered == mox2::io::PRSendBufferOverflow;
+            m_netServer->send(id);
+        }
+        if (finished)
+            done.push_back(id);
+    }
+    for (const std::uint8_t id : done)
+        finishClose(id);
+}
+
+void GameServer::processLocalPlayersInputs(int ticks)
+{
+    for (auto& [playerId, inputs] : m_playerInputs) {
+        QZPlayer* player = getQZPlayerById(playerId);
+        if (!player || player->getIsAIPlayer() || !player->getActionBuffer())
+            continue;
+        for (int tick = 0; tick < ticks; ++tick) {
+            mox2::io::PlayerInput input;
+            if (!inputs.empty()) {
+                input = inputs.back();
+                inputs.pop_back();
+            }
+            PlayerAction action;
+            action.set(input);
+            action.number = m_tickCount;
+            player->getActionBuffer()->pushBack(action);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- changed state
+
+void GameServer::updateStateMasks()
+{
+    if (m_clientConnections.empty())
+        return;
+    m_changedStates.clear();
+    m_scopableCandidates.clear();
+    m_candidateFactsValid = false;
+    mox2::io::NetworkManager* network = mox2::io::networkManager;
+    if (!network)
+        return;
+    auto collect = [&](mox2::io::NetworkableDescriptor* descriptor) {
+        mox2::io::NetworkableStateMask mask;
+        mask.clear(static_cast<int>(descriptor->m_properties.size()), 0);
+        network->updateStateMask(descriptor, &mask);
+        if (std::any_of(std::begin(mask.m_mask), std::end(mask.m_mask), [](std::uint32_t word) { return word; }))
+            m_changedStates.emplace_back(descriptor, mask);
+    };
+    for (auto& [id, descriptor] : network->getStaticDescriptors())
+        if (descriptor)
+            collect(descriptor);
+    for (auto& [id, descriptor] : network->getScopableDescriptors()) {
+        mox2::io::INetworkable* first = descriptor ? descriptor->first() : nullptr;
+        // The owner as the registry finds it, with one cast of each face.
+        const mox2::world::NetworkableBase* base = first ? mox2::world::asNetworkableBase(first) : nullptr;
+        const auto* face = base && base->m_networkableObject
+                               ? dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject)
+                               : nullptr;
+        mox2::world::IObject* object = face ? face->m_owner : nullptr;
+        if (!object)
+            continue;
+        const bool kit = object->m_template && object->m_template->getClassID() == kKitTemplateClass;
+        if (!kit && (object->m_flags & 1u))
+            continue;
+        collect(descriptor);
+        if (base->m_present && basePriorityOf(base) > 0.0f) {
+            ScopableCandidate& candidate = m_scopableCandidates.emplace_back();
+            candidate.descriptor = descriptor;
+            candidate.base = base;
+            candidate.face = face;
+        }
+    }
+    for (auto& [id, client] : m_clientConnections)
+        client->ghosts().updateStateMasks(m_changedStates);
+}
+
+// ---------------------------------------------------------------- upkeep and sending
+
+void GameServer::updateConnections(float frameTime)
+{
+    if (!m_netServer)
+        return;
+    m_nextTimerSync -= frameTime;
+    if (m_nextTimerSync <= 0.0f) {
+        TimerSyncEvent sync;
+        sync.m_timeLimit = m_timeLimit;
+        sync.m_worldTime = static_cast<std::uint32_t>(m_worldTime);
+        sendToReadyClients(sync);
+        m_nextTimerSync = kTimerSyncInterval;
+        chokeBandwidth();
+    }
+    for (auto& [id, client] : m_clientConnections) {
+        client->m_sendTimer -= frameTime;
+        int ping = 0;
+        if (m_netServer->getPing(id, &ping))
+            client->m_transportPing = ping;
+        bool delivered = false;
+        while (m_netServer->getPacketDeliveryStatus(id, delivered)) {
+            if (!client->handlePacketStatusNotification(delivered)) {
+                queueDisconnect(id, kReasonSendFailed);
+                break;
+            }
+        }
+    }
+}
+
+int GameServer::calcSlotNbr() const
+{
+    int best = 0;
+    for (int slot = 1; slot < static_cast<int>(m_slotCounters.size()); ++slot)
+        if (m_slotCounters[static_cast<std::size_t>(slot)] < m_slotCounters[static_cast<std::size_t>(best)])
+            best = slot;
+    return best;
+}
+
+void GameServer::processGameStateAndSendPackets(float)
+{
+    if (!m_netServer)
+        return;
+    m_sendingPackets = true;
+    m_candidateFactsValid = false;
+    const int slots = std::max(1, static_cast<int>(g_simulationFps * m_relevanceSpreadTime + 0.5f));
+    m_slotCounters.assign(static_cast<std::size_t>(slots), 0);
+    for (auto& [id, client] : m_clientConnections) {
+        if (client->m_updateSlot >= 0 && client->m_updateSlot < slots)
+            ++m_slotCounters[static_cast<std::size_t>(client->m_updateSlot)];
+        if (client->m_sendTimer > 0.0f)
+            continue;
+        const float interval = 1.0f / static_cast<float>(std::max(client->m_updateRate, 1));
+        const float steps = std::fabs(client->m_sendTimer) / interval;
+        const float fraction = steps - std::floor(steps);
+        const float wait = interval - interval * fraction;
+        client->m_sendTimer = client->m_sendTimer < -wait ? wait : client->m_sendTimer + wait;
+
+        if (client->isClientReady() && client->m_inSync) {
+            updatePlayerControlObject(client);
+            if (client->m_updateSlot == m_slotNbr)
+                updateGhostManager(client);
+            client->ghosts().update(static_cast<unsigned>(m_tickCount));
+        }
+        if (!client->transmitMsgs()) {
+            queueDisconnect(id, kReasonSendFailed);
+            continue;
+        }
+        if (client->sendStream().getSizeBits() > 0) {
+            const mox2::io::PResult buffered = m_netServer->bufferPacket(id, &client->sendStream(), 0);
+            if (buffered == mox2::io::PROk)
+                client->m_sendBufferFull = false;
+            else if (buffered == mox2::io::PRSendBufferOverflow)
+                client->m_sendBufferFull = true;
+            m_netServer->send();
+        }
+    }
+    m_slotNbr = (m_slotNbr + 1) % slots;
+    m_sendingPackets = false;
+    m_candidateFactsValid = false;
+}
+
+// ---------------------------------------------------------------- relevance
+
+int GameServer::updatePlayerControlObject(ClientConnection* connection)
+{
+    if (!connection || !connection->getPlayer() || m_tickCount <= 0)
+        return 0;
+    return connection->ghosts().updatePlayerControlObject(connection->getPlayer(), m_tickCount) ? 1 : 0;
+}
+
+void GameServer::updateGhostManager(ClientConnection* connection)
+{
+    if (!m_netServer || !connection)
+        return;
+    connection->ghosts().resetGhostStates();
+    auto* link = static_cast<ClientPlayerLink*>(connection->getPlayer());
+    mox2::Mat4 camera;
+    if (link && cameraTransformation(link->player(), camera))
+        getRelevantObjects(connection, camera, programViewDistance() + 20.0f);
+}
+
+int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat4& camera, float maxDistance)
+{
+    auto* link = connection ? static_cast<ClientPlayerLink*>(connection->getPlayer()) : nullptr;
+    if (!link)
+        return 0;
+    QZPlayer* player = link->player();
+    mox2::world::IObject* vehicleRoot = rootOf(player->getVehicle());
+    const mox2::Vec3 velocity = vehicleRoot && vehicleRoot->m_physicsNode
+                                    ? vehicleRoot->m_physicsNode->getPositionalSpeed()
+                                    : mox2::Vec3();
+    const float threshold = viewThresholdOf(player);
+    (void)velocity; // not weighed: the priority reads the object's own speed
+    if (!m_candidateFactsValid) {
+        readCandidateFacts();
+        m_candidateFactsValid = m_sendingPackets;
+    }
+    const int playerId = player->getId();
+    const float maxDistanceSquared = maxDistance * maxDistance;
+    // As calculateObjectPriority, with the object's part read once a pass.
+    for (const ScopableCandidate& candidate : m_scopableCandidates) {
+        if (!candidate.object || candidate.face->m_owningPlayerId == playerId)
+            continue;
+        const float priority = ghostPriority(candidate.position, camera, threshold, candidate.speedSquared,
+                                             candidate.projectile, candidate.basePriority, maxDistance,
+                                             maxDistanceSquared);
+        if (priority > 0.0f)
+            connection->ghosts().ghostObject(candidate.descriptor, priority, false);
+    }
+    if (mox2::world::playerManager && mox2::io::networkManager) {
+        for (mox2::world::IPlayer* record : mox2::world::playerManager->getPlayers()) {
+            QZPlayer* other = getQZPlayer(record);
+            if (!other || other == player || !other->isAlive())
+                continue;
+            if (other->getTeam() != player->getTeam() && other->getId() != m_tagPlayerId)
+                continue;
+            mox2::world::IObject* vehicle = other->getVehicle();
+            const mox2::world::NetworkableBase* base =
+                vehicle && vehicle->m_networkable ? mox2::world::asNetworkableBase(vehicle->m_networkable) : nullptr;
+            if (!base || !base->m_present || basePriorityOf(base) <= 0.0f)
+                continue;
+            if (mox2::io::NetworkableDescriptor* descriptor = mox2::io::networkManager->getDescriptor(base->m_networkId))
+                connection->ghosts().ghostObject(descriptor, kTeamMatePriority, true);
+        }
+    }
+    return 1;
+}
+
+void GameServer::readCandidateFacts()
+{
+    for (ScopableCandidate& candidate : m_scopableCandidates) {
+        mox2::world::IObject* object = candidate.face->m_owner;
+        candidate.object = object;
+        if (!object)
+            continue;
+        candidate.position = rootOf(object)->getAbsolutePosition();
+        candidate.speedSquared = speedSquaredOf(object);
+        candidate.projectile = object->m_template && object->m_template->getClassID() == kProjectileTemplateClass;
+        candidate.basePriority = basePriorityOf(candidate.base);
+    }
+}
+
+float GameServer::calculateObjectPriority(mox2::io::NetworkableDescriptor* descriptor, float viewThreshold,
+                                          QZPlayer* player, const mox2::Mat4& camera, const mox2::Vec3&,
+                                          float maxDistance, float maxDistanceSquared)
+{
+    mox2::io::INetworkable* first = descriptor ? descriptor->first() : nullptr;
+    const mox2::world::NetworkableBase* base = first ? mox2::world::asNetworkableBase(first) : nullptr;
+    // One cast for the owner and its player.
+    const auto* face = base && base->m_networkableObject
+                           ? dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject)
+                           : nullptr;
+    mox2::world::IObject* object = face ? face->m_owner : nullptr;
+    if (!object)
+        return 0.0f;
+    if (player && face->m_owningPlayerId == player->getId())
+        return 0.0f;
+    mox2::world::IObject* root = rootOf(object);
+    const bool projectile = object->m_template && object->m_template->getClassID() == kProjectileTemplateClass;
+    return ghostPriority(root->getAbsolutePosition(), camera, viewThreshold, speedSquaredOf(object), projectile,
+                         basePriorityOf(base), maxDistance, maxDistanceSquared);
+}
+
+// ---------------------------------------------------------------- ghost bookkeeping
+
+void GameServer::addStaticGhosts(ClientConnection* connection)
+{
+    if (!connection || !mox2::io::networkManager)
+        return;
+    for (auto& [id, descriptor] : mox2::io::networkManager->getStaticDescriptors())
+        if (descriptor)
+            connection->ghosts().ghostObject(descriptor, -1.0f, false);
+}
+
+void GameServer::addStaticGhost(mox2::io::NetworkableDescriptor* descriptor)
+{
+    if (!descriptor)
+        return;
+    for (auto& [id, client] : m_clientConnections)
+        if (client->m_databaseSent)
+            client->ghosts().ghostObject(descriptor, -1.0f, false);
+}
+
+void GameServer::removeGhost(mox2::io::NetworkableDescriptor* descriptor)
+{
+    if (!descriptor)
+        return;
+    for (auto& [id, client] : m_clientConnections)
+        client->ghosts().removeGhostObject(descriptor);
+}
+
+void GameServer::addScopableGhost(mox2::io::NetworkableDescriptor* descriptor)
+{
+    if (!descriptor)
+        return;
+    const float maxDistance = programViewDistance() + 50.0f;
+    for (auto& [id, client] : m_clientConnections) {
+        auto* link = static_cast<ClientPlayerLink*>(client->getPlayer());
+        mox2::Mat4 camera;
+        if (!client->m_databaseSent || !link || !cameraTransformation(link->player(), camera))
+            continue;
+        QZPlayer* player = link->player();
+        if (mox2::rend::IRenderView* view = player->getRenderView())
+            view->setTransformation(camera);
+        const float priority = calculateObjectPriority(descriptor, viewThresholdOf(player), player, camera,
+                                                       mox2::Vec3(), maxDistance, maxDistance * maxDistance);
+        if (priority > 0.0f)
+            client->ghosts().ghostObject(descriptor, priority, false);
+    }
+}
+
+void GameServer::updateGhostable(ClientConnection* connection, mox2::world::IObject* object, bool add)
+{
+    if (!connection || !object)
+        return;
+    if (const std::uint16_t id = objectNetworkId(object)) {
+        if (add)
+            connection->ghosts().addGhostable(id);
+        else
+            connection->ghosts().removeGhostable(id);
+    }
+    for (mox2::world::IObject* child = object->m_firstChild; child; child = child->m_nextSibling)
+        updateGhostable(connection, child, add);
+}
+
+void GameServer::confirmGhost(int connectionId, unsigned int networkId)
+{
+    ClientConnection* client = getClient(connectionId);
+    if (!client || !mox2::io::networkManager || networkId > 0xFFFFu)
+        return;
+    updateGhostable(client, mox2::io::networkManager->getObject(static_cast<std::uint16_t>(networkId)), true);
+}
+
+void GameServer::confirmReset(int connectionId)
+{
+    if (ClientConnection* client = getClient(connectionId))
+        client->m_inSync = true;
+}
+
+void GameServer::findNetworkableObjects()
+{
+    mox2::io::NetworkManager* network = mox2::io::networkManager;
+    mox2::world::IObjectManager* objects = mox2::world::objectManager;
+    if (!network || !objects)
+        return;
+    objects->destroyObjects();
+    for (const auto* grid : {&objects->getAllObjectsFromGrid(), &objects->getAllNoCollisionObjectsFromGrid()})
+        for (const auto& [id, object] : *grid)
+            if (object && object->m_networkable)
+                network->addObject(object);
+}
+
+} // namespace vorn::qz

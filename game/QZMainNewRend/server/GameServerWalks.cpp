@@ -1,0 +1,114 @@
+#include "game/QZMainNewRend/server/GameServerWalks.h"
+
+#include "engine/WorldObjTemplTarvish/Winch.h"
+#include "engine/world/IObject.h"
+#include "engine/world/IObjectTemplate.h"
+#include "engine/world/IPhysicsNodeManager.h"
+#include "engine/world/IPlayerControlObject.h"
+#include "engine/world/Physics.h"
+#include "engine/world/PhysicsIds.h"
+#include "engine/world/PhysicsUtil.h"
+#include "engine/world/WorldIds.h"
+
+namespace vorn::qz {
+
+namespace {
+
+using mox2::world::IObject;
+
+bool isControlTemplate(const IObject* object)
+{
+    return mox2::world::physics::hasTemplateClass(object, mox2::world::CID_PlayerControlObjectTemplate);
+}
+
+bool isSoldierTemplate(const IObject* object)
+{
+    return mox2::world::physics::isSoldier(object);
+}
+
+bool isControlObject(const IObject* object)
+{
+    return object->queryInterface(mox2::world::IID_IPlayerControlObject) != nullptr;
+}
+
+// The children the update, move and collide walks visit: never those taken
+// out of updates; seats and soldiers only when the whole tree is asked for.
+template <class Visit>
+void visitUpdateChildren(IObject* object, bool all, Visit visit)
+{
+    for (IObject* child = object->getChild(); child; child = child->m_nextSibling) {
+        if (child->m_flags & mox2::world::OF_DISABLED)
+            continue;
+        if (!all && (isControlTemplate(child) || isSoldierTemplate(child)))
+            continue;
+        visit(child);
+    }
+}
+
+// The soldier seated in a seat, when the object is a seat holding one.
+IObject* seatedSoldier(IObject* object)
+{
+    if (!isControlTemplate(object))
+        return nullptr;
+    auto* control = static_cast<mox2::world::IPlayerControlObject*>(
+        object->queryInterface(mox2::world::IID_IPlayerControlObject));
+    IObject* occupant = control ? control->getOccupingObject() : nullptr;
+    return isSoldierTemplate(occupant) ? occupant : nullptr;
+}
+
+} // namespace
+
+void performHandleUpdate(float dt, IObject* object, unsigned int flags, bool all)
+{
+    if (!object)
+        return;
+    if (object->m_flags & mox2::world::OF_HAS_UPDATE)
+        object->handleUpdate(dt, flags);
+    if (IObject* soldier = seatedSoldier(object))
+        performHandleUpdate(dt, soldier, flags, all);
+    visitUpdateChildren(object, all, [&](IObject* child) { performHandleUpdate(dt, child, flags, all); });
+}
+
+void performMobilePhysicsUpdate(float dt, IObject* object, bool all, bool links)
+{
+    if (!object || !object->m_physicsNode || !object->m_physicsNode->getIsMobile())
+        return;
+    visitUpdateChildren(object, all, [&](IObject* child) { performMobilePhysicsUpdate(dt, child, all, links); });
+    if (mox2::world::physicsNodeManager)
+        mox2::world::physicsNodeManager->update(dt, 0, object->m_physicsNode);
+    if (!links)
+        return;
+    if (auto* winch = dynamic_cast<mox2::world::Winch*>(object)) {
+        for (mox2::world::WireLink* link : winch->m_links) {
+            link->setInLocalPCO(true);
+            if (link->m_physicsNode && mox2::world::physicsNodeManager)
+                mox2::world::physicsNodeManager->update(dt, 0, link->m_physicsNode);
+        }
+    }
+}
+
+void performMobileCollisionUpdate(float dt, IObject* object, bool all)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode)
+        object->m_physicsNode->updateCollisionInterval();
+    if (object->m_responsePhysics && (object->m_flags & mox2::world::OF_HAS_COLLISION) &&
+        mox2::world::responsePhysicsManager)
+        mox2::world::responsePhysicsManager->update(dt, object);
+    visitUpdateChildren(object, all, [&](IObject* child) { performMobileCollisionUpdate(dt, child, all); });
+}
+
+void enableObject(IObject* object, bool)
+{
+    if (object && (!object->m_parent || isControlObject(object)))
+        object->updateFlags(0, mox2::world::OF_DISABLED);
+}
+
+void disableObject(IObject* object, bool)
+{
+    if (object && (!object->m_parent || isControlObject(object)))
+        object->updateFlags(mox2::world::OF_DISABLED, 0);
+}
+
+} // namespace vorn::qz
