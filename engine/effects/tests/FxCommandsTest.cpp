@@ -27,6 +27,8 @@
 #include "engine/geometry/ParticleSystem.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/WorldModule.h"
+#include "reflection/InterfaceWrappers.h"
+#include "reflection/WrapperMan.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
@@ -37,6 +39,9 @@ class FxModuleEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // The driver registers the reflection value types before any module.
+        vorn::addWrapperSystemWrappers();
+        addWrapperInterfaceWrappers();
         auto* module = new ObjTemplFxModule();
         classManager->registerServer(module);
         module->init();
