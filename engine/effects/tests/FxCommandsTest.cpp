@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EffectValueTypes.h"
 #include "WorldTestEnvironment.h"
 #include "core/ClassManager.h"
 #include "core/ConsoleObjects.h"
@@ -32,8 +33,6 @@
 #include "engine/world/IObjectManager.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/WorldModule.h"
-#include "reflection/InterfaceWrappers.h"
-#include "reflection/WrapperMan.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;
@@ -45,8 +44,7 @@ public:
     void SetUp() override
     {
         // The driver registers the reflection value types before any module.
-        vorn::addWrapperSystemWrappers();
-        addWrapperInterfaceWrappers();
+        fxtest::registerEffectValueTypes();
         auto* module = new ObjTemplFxModule();
         classManager->registerServer(module);
         module->init();

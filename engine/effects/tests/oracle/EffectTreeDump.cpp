@@ -13,8 +13,8 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/effects/WorldObjTemplFxWrappers.h"
+#include "engine/effects/tests/EffectValueTypes.h"
 #include "engine/geometry/ParticleSystem.h"
-#include "reflection/InterfaceWrappers.h"
 #include "reflection/TreeFiles.h"
 #include "reflection/WrapperMan.h"
 #include "reflection/templates/Templates.h"
@@ -92,14 +92,14 @@ int main(int argc, char** argv)
     }
     const std::string mode = argv[1];
     const std::string dir = argv[2];
-    vorn::addWrapperSystemWrappers();
-    addWrapperInterfaceWrappers();
+    fxtest::registerEffectValueTypes();
     addWorldObjTemplFxWrappers();
     vorn::wrapMan->add(vorn::createVar("fxEmitter", &fxEmitter));
     vorn::wrapMan->add(vorn::createVar("fxSprite", &fxSprite));
     vorn::setWrapperFileCallbacks(&saveFile, &loadFile, nullptr);
     fxEmitter = new EmitterTemplate;
     fxSprite = new SpriteParticleNewTemplate;
+    int status = 2;
 
     if (mode == "save") {
         fill();
@@ -107,15 +107,18 @@ int main(int argc, char** argv)
         const bool ok = vorn::saveWrapTree((dir + "/emitter").c_str(), fxEmitter, "fxEmitter/", false, nullptr) &&
                         vorn::saveWrapTree((dir + "/sprite").c_str(), fxSprite, "fxSprite/", false, nullptr);
         print();
-        return ok ? 0 : 1;
-    }
-    if (mode == "load") {
+        status = ok ? 0 : 1;
+    } else if (mode == "load") {
         vorn::setEnableBinaryLoad(true);
         const bool ok = vorn::loadWrapTree((dir + "/emitter").c_str(), false) &&
                         vorn::loadWrapTree((dir + "/sprite").c_str(), false);
         print();
         std::cout << "loaded=" << ok << vorn::loadResult << "\n";
-        return 0;
+        status = 0;
     }
-    return 2;
+    fxEmitter->release();
+    fxSprite->release();
+    fxEmitter = nullptr;
+    fxSprite = nullptr;
+    return status;
 }
