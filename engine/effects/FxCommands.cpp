@@ -2,7 +2,9 @@
 // is served only while the active object template is of its class, so the
 // names shared by several classes ("timeToLive", "size", ...) reach the
 // active template's own row. The sprite particle rows act on the template's
-// own particle system, all but "useMipMaps".
+// own particle system, all but "useMipMaps". The groups after the template
+// rows reach program-wide settings (the lens flare and skid-mark databases,
+// the particle debug switch) and the active object's lens flare geometry.
 
 #include <cstdint>
 #include <string>
@@ -244,6 +246,7 @@ ConsoleProperty<bool, &G::hasStaticColor, nullptr, activeSpriteParticleSystem>
     cmdSpriteHasStaticColor{objTempFxList(), Dynamic, "hasStaticColor"};
 ConsoleProperty<bool, &G::isLooping, nullptr, activeSpriteParticleSystem>
     cmdSpriteIsLooping{objTempFxList(), Dynamic, "isLooping"};
+
 // An effect bundle member is addressed by index; without one, by the member
 // that the last addTemplate or setActiveTemplate of any bundle left active.
 int activeMemberId()
