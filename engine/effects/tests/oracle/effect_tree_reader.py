@@ -180,6 +180,11 @@ def main():
         check(z[0] == 3.0 and z[100] == 7.0, "third channel %r %r" % (z[0], z[100]))
         check(len(sleaves["sizeOverTime"]) == 424, "sizeOverTime")
 
+        # The text tree names the modes.
+        text = open(os.path.join(d, 'sprite.wst')).read()
+        check('srcBlendMode = "BMDestAlpha"' in text and 'destBlendMode = "BMOne"' in text,
+              "blend modes in the text tree")
+
         # Values edited in the image reach the templates through the server's reader.
         edited = bytearray(data)
         at, n = find_leaf(data, table, root, "startProbability")
