@@ -9,6 +9,7 @@
 #include "engine/world/ICameraObject.h"
 #include "engine/world/IObjectManager.h"
 #include "engine/world/IPlayer.h"
+#include "engine/world/IPlayerRecord.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/Physics.h"
 #include "engine/world/PhysicsIds.h"
@@ -129,10 +130,11 @@ void PlayerControlObject::init()
 
     const Vec3& p = getAbsolutePosition();
     float height = 0.0f;
+    // The object itself and every descendant.
     if (terrainHeight(p.x, p.z, height) && height > p.y)
-        updateFlagsRecursive(kBelowTerrainFlag, 0);
+        world::updateFlagsRecursive(this, kBelowTerrainFlag, 0);
     else
-        updateFlagsRecursive(0, kBelowTerrainFlag);
+        world::updateFlagsRecursive(this, 0, kBelowTerrainFlag);
 }
 
 void PlayerControlObject::destroy()
@@ -231,7 +233,7 @@ void PlayerControlObject::enter(IPlayer* player, bool force)
     }
     m_occupied = true;
     // CONNECT: [W29] the soldier's physics off, the AI side and grid, spawn points off on enter.
-    const qz::QZPlayer* record = qz::getQZPlayer(player);
+    const IPlayerRecord* record = playerRecord(player);
     if (IPlayerControlObject* root = controlAtOrAbove(getRootParent(this)))
         root->setTeam(record ? record->getTeam() : 0);
     for (IObject* weapon : m_weapons)
