@@ -606,7 +606,7 @@ TEST_F(PcoTest, OnlyPositionsBelowARootGetThePositionNetworkable)
     io::networkManager = &registry;
     io::networkableInfoManager = static_cast<io::INetworkableInfoManager*>(
         NetworkableInfoManager::create(io::IID_INetworkableInfoManager, nullptr));
-    io::networkableInfoManager->createNewInfo("VehicleInfo");
+    io::INetworkableInfo* info = io::networkableInfoManager->createNewInfo("VehicleInfo");
 
     position("gunner")->setNetworkableInfo("VehicleInfo");
     position("quiet");
@@ -624,6 +624,7 @@ TEST_F(PcoTest, OnlyPositionsBelowARootGetThePositionNetworkable)
         p->setComponent(io::IID_INetworkable, nullptr);
     io::networkableInfoManager->release();
     io::networkableInfoManager = nullptr;
+    info->release();
     io::networkManager = nullptr;
 }
 
