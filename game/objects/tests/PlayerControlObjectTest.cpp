@@ -25,6 +25,8 @@
 #include "io/IoModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"
+#include "net/networkables/QZSoldierNetworkable.h"
+#include "net/networkables/tests/GameObjectDoubles.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
@@ -571,26 +573,49 @@ TEST_F(PcoTest, SeatsAndWinchesStopAtNestedPositionsHooksAndMusicDoNot)
     EXPECT_EQ(static_cast<IObject*>(crane->getSeat())->m_parent, crane);
 }
 
-TEST_F(PcoTest, ASeatedSoldierShowsItsWeaponsToItsNetworkable)
+TEST_F(PcoTest, TheSoldierNetworkableReadsTheRealSeatItSitsOn)
 {
-    makeTemplate<SeatObjectTemplate>("seat")->setSeatFlags(0x41);
-    position("gunner", {"seat"});
-    PlayerControlObject* gunner = vehicle("gunner");
-    IObject* soldier = build<QZSoldier>(makeTemplate<QZSoldierTemplate>("soldier"));
-    worldtest::FakePlayer player("p", 2);
-    player.vehicle = soldier;
-    gunner->enter(&player, false);
-    ASSERT_TRUE(gunner->isOccupied());
-    EXPECT_EQ(player.inputId, gunner->getPcoId());
-    // The soldier networkable casts the soldier's parent to the seat face.
-    const auto* face = dynamic_cast<const ISeatObject*>(soldier->m_parent);
-    ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->getSeatFlags() & 0x40, 0x40);
+    struct Case {
+        int seatFlags;
+        unsigned lookBits; // sent every frame while seated
+    };
+    const Case cases[] = {{0x41, 0x18}, {0x01, 0}, {0x40, 0x18}};
+    NetworkableBase::initMemory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seatFlags);
+        m_suffix = "#" + std::to_string(c.seatFlags);
+        makeTemplate<SeatObjectTemplate>("seat" + m_suffix)->setSeatFlags(c.seatFlags);
+        position("gunner", {"seat"});
+        PlayerControlObject* gunner = vehicle("gunner");
 
-    gunner->exit(false);
-    EXPECT_FALSE(gunner->isOccupied());
-    EXPECT_EQ(soldier->m_parent, nullptr);
-    soldier->release();
+        nettest::SoldierDouble soldier;
+        NetworkableInfo info;
+        auto* networkable = static_cast<QZSoldierNetworkable*>(
+            static_cast<NetworkableBase*>(QZSoldierNetworkable::create(io::IID_INetworkable, nullptr)));
+        networkable->m_networkableInfo = &info;
+        ASSERT_TRUE(networkable->init(&soldier));
+        auto sample = [networkable] {
+            unsigned mask = 0;
+            networkable->updateStateMask(&mask);
+            return mask;
+        };
+        sample();
+
+        worldtest::FakePlayer player("p", 2);
+        player.vehicle = &soldier;
+        gunner->enter(&player, false);
+        ASSERT_TRUE(gunner->isOccupied());
+        EXPECT_EQ(player.inputId, gunner->getPcoId());
+        ASSERT_EQ(soldier.m_parent, gunner->getSeat());
+        EXPECT_EQ(sample() & 0x18u, c.lookBits);
+        EXPECT_EQ(sample() & 0x18u, c.lookBits) << "every frame, the look unchanged";
+
+        gunner->exit(false);
+        EXPECT_FALSE(gunner->isOccupied());
+        EXPECT_EQ(soldier.m_parent, nullptr);
+        EXPECT_EQ(sample() & 0x18u, 0u);
+        static_cast<NetworkableBase*>(networkable)->release();
+    }
 }
 
 TEST_F(PcoTest, OnlyPositionsBelowARootGetThePositionNetworkable)
