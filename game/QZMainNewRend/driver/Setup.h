@@ -306,9 +306,12 @@ public:
     void setCurrentLevel(const campaign_desc_t& level);
     void setCurrentLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
     std::string getCurrentLevel() const { return m_currentLevel; }
-    // The map id of the current level. Without a level catalogue it is the
-    // mod the level comes from.
-    std::string getMapId() const { return m_customGame.id; }
+    // The map id of the catalogue's current level; the mod the level comes
+    // from when there is none or it names none.
+    std::string getMapId() const;
+    // The catalogue's current level as server browsers show it: its browser
+    // map name, else its display name; empty without a current level.
+    std::string getCurrentMapName() const;
     static std::string levelToPath(const std::string& level) { return "QzTarvish/levels/" + level + "/"; }
     void setGameLevelPath(const std::string& path);
     const std::string& getGameLevelPath() const { return m_gameLevelPath; }
