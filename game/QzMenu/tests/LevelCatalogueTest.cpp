@@ -49,7 +49,8 @@ mox2::ConsoleMethod<void(std::string), sortLevel> cmdAddSortedLevel{driverComman
 void registerCommands()
 {
     static const bool done = [] {
-        EXPECT_TRUE((new MenuModule())->init());
+        static MenuModule module;
+        EXPECT_TRUE(module.init());
         // Archived files are served as memory streams of the io module.
         mox2::classManager->registerServer(new mox2::io::IOFileModule());
         mox2::mainConsoleObjects().registerConsoleObjects(driverCommands());
