@@ -174,6 +174,9 @@ TEST_F(HostGame, CatalogueLevelDecidesCoopAndTheMapId)
         EXPECT_EQ(setup.m_currentGamePlayMode, c.mode) << c.level;
         EXPECT_EQ(levels.m_currentLevel, c.current) << c.level;
         EXPECT_EQ(setup.getMapId(), c.mapId) << c.level;
+        // A recorded round names the catalogue's level.
+        ASSERT_NE(qz::getDriverServices(), nullptr);
+        EXPECT_EQ(qz::getDriverServices()->getCatalogueLevel(), c.current ? c.current->m_name : "") << c.level;
         EXPECT_TRUE(setup.unloadWorld());
     }
 }
