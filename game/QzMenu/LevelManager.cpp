@@ -148,10 +148,10 @@ bool runRestrictedScript(const std::string& path, bool (*allowed)(const std::str
 
 bool LevelSorter::operator()(const std::wstring& a, const std::wstring& b) const
 {
-    const auto ia = m_table.find(a);
-    const auto ib = m_table.find(b);
-    const int va = ia == m_table.end() ? kUnlistedIndex : ia->second;
-    const int vb = ib == m_table.end() ? kUnlistedIndex : ib->second;
+    const auto ia = m_table->find(a);
+    const auto ib = m_table->find(b);
+    const int va = ia == m_table->end() ? kUnlistedIndex : ia->second;
+    const int vb = ib == m_table->end() ? kUnlistedIndex : ib->second;
     if (va != vb)
         return va < vb;
     return a < b;

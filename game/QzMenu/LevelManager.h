@@ -5,6 +5,7 @@
 // the level-description commands write the current level.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,12 @@ using SortTable = std::map<std::wstring, int>;
 // indices by character code.
 class LevelSorter {
 public:
-    explicit LevelSorter(SortTable table) : m_table(std::move(table)) {}
+    // One copy of the table, shared by the copies a sort makes of the sorter.
+    explicit LevelSorter(SortTable table) : m_table(std::make_shared<const SortTable>(std::move(table))) {}
     bool operator()(const std::wstring& a, const std::wstring& b) const;
 
 private:
-    SortTable m_table;
+    std::shared_ptr<const SortTable> m_table;
 };
 
 class LevelManager {
