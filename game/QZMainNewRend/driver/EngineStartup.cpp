@@ -404,9 +404,9 @@ bool Setup::initWorld()
     gameModeManager->initGameMode(GameModeManager::CustomCombatSlot);
     gameModeManager->initGameMode(GameModeManager::EvolutionSlot);
     // The level catalogue: the levels installed under the mod's levels folder.
-    delete menu::levelManager;
-    menu::levelManager = new menu::LevelManager();
-    menu::levelManager->initLevels("QzTarvish/Levels/");
+    deleteLevelCatalogue();
+    m_levels = new menu::LevelManager();
+    m_levels->initLevels("QzTarvish/Levels/");
     initTime();
     // With no game yet, a dedicated server reads its settings script, whose
     // lines are the server settings commands.
@@ -448,8 +448,7 @@ bool Setup::closeEngine(bool)
 {
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
-    delete menu::levelManager;
-    menu::levelManager = nullptr;
+    deleteLevelCatalogue();
     if (m_multiplayerLobby && m_multiplayerLobby->getMatchmaking()) {
         for (const char* host : {"gamespy", "ase", "lan"})
             m_multiplayerLobby->getMatchmaking()->stopHost(host);

@@ -163,6 +163,7 @@ Setup::~Setup()
         gameModeManager = nullptr;
     delete m_gameModes;
     m_gameModes = nullptr;
+    deleteLevelCatalogue();
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {
@@ -170,6 +171,13 @@ Setup::~Setup()
         setStatisticsIds(nullptr);
         setup = nullptr;
     }
+}
+
+void Setup::deleteLevelCatalogue()
+{
+    // Its destructor clears the global slot while the slot holds it.
+    delete m_levels;
+    m_levels = nullptr;
 }
 
 bool Setup::reportStartupError(const std::string& reason)

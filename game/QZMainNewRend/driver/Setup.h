@@ -60,6 +60,9 @@ const char* getVersionNumber();
 // place.
 class StatusMonitor;
 class GameModeManager;
+namespace menu {
+class LevelManager;
+}
 class EventLogger;
 class QzMultiplayerLobby;
 
@@ -209,6 +212,8 @@ public:
     // The failing start-up step's reason, also printed on standard error.
     const std::string& getStartupError() const { return m_startupError; }
     bool reportStartupError(const std::string& reason);
+    // Deletes the level catalogue this driver made, if any.
+    void deleteLevelCatalogue();
 
     // ---- Main loop
     bool mainLoop();
@@ -358,6 +363,8 @@ public:
     bool m_restartFlag = false;
     // The game modes this driver made at world start.
     GameModeManager* m_gameModes = nullptr;
+    // The level catalogue this driver made at world start.
+    menu::LevelManager* m_levels = nullptr;
     std::string m_playerName, m_playerPassword;
     bool m_joinServer = false, m_joinInternet = false;
     std::string m_joinServerAddress;
