@@ -6,12 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "ProjectileTestSupport.h"
 #include "PlayerTestSupport.h"
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/PhysicsIds.h"
 #include "game/objects/services/IAICollisionHandler.h"
+#include "core/ClassManager.h"
+#include "io/IoModule.h"
+#include "net/bitstream/BitStream.h"
+#include "net/networkables/ObjTemplNetworkModule.h"
+#include "net/networkables/ProjectileNetworkable.h"
+#include "net/replication/NetworkManager.h"
+#include "net/replication/NetworkableInfo.h"
 
 namespace projectiletest {
 namespace {
@@ -490,6 +500,81 @@ TEST_F(ProjectileTest, FacesReadByTheServerTheWorldAndTheNetworkable)
     EXPECT_EQ(face->getShooterId(), 6);
     EXPECT_EQ(face->getLaunchPosition(), Vec3(1, 2, 3));
     EXPECT_EQ(face->getActivationCounter(), 1);
+}
+
+// The record as the wire format gives it, from the Python writer; empty
+// when the writer cannot run.
+std::string encodeProjectileRecord(const std::string& json)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    if (!source)
+        return "";
+    const std::string command =
+        std::string("echo '") + json + "' | python3 '" + source + "/net/networkables/tests/game_object_record.py'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "";
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    pclose(pipe);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+TEST_F(ProjectileTest, TheProjectileNetworkableReadsARealProjectile)
+{
+    static ObjTemplNetworkModule* module = [] {
+        auto* m = new ObjTemplNetworkModule();
+        classManager->registerServer(m);
+        m->init();
+        return m;
+    }();
+    (void)module;
+    io::NetworkManager registry;
+    io::networkManager = &registry;
+    io::networkableInfoManager = static_cast<io::INetworkableInfoManager*>(
+        NetworkableInfoManager::create(io::IID_INetworkableInfoManager, nullptr));
+    io::INetworkableInfo* info = io::networkableInfoManager->createNewInfo("ShellInfo");
+
+    auto* t = makeTemplate<ProjectileTemplate>();
+    t->setNetworkableInfo("ShellInfo");
+    auto* p = make(t);
+    auto* networkable = dynamic_cast<ProjectileNetworkable*>(p->m_networkable);
+    ASSERT_NE(networkable, nullptr);
+    EXPECT_TRUE(p->isInactive()) << "a networked projectile starts dead";
+
+    p->activate();
+    p->setOwner(6);
+    p->setTeam(2);
+    unsigned changed = 0;
+    networkable->updateStateMask(&changed);
+    EXPECT_EQ(changed & 0x0A00u, 0x0A00u) << "the activation count and the team are flagged";
+    const unsigned mask = 0x0004 | 0x0008 | 0x0200 | 0x0400 | 0x0800;
+    io::BitStream s(256);
+    ASSERT_TRUE(networkable->getNetUpdate(s, nullptr, mask, io::StatePrecisionGhost));
+    std::string bits;
+    for (unsigned i = 0; i < (s.getSizeBits() + 7) / 8; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
+        bits += pair;
+    }
+    bits += " " + std::to_string(s.getSizeBits());
+    const std::string expected = encodeProjectileRecord(
+        R"({"kind": "projectile", "mask": 3596, "fields": 31615, "inactive": 0, "detonated": 0, "counter": 1, )"
+        R"("shooter": 6, "team": 2})");
+    if (expected.empty())
+        GTEST_SKIP() << "the record writer needs GAMEHOST_SOURCE_DIR and python3";
+    EXPECT_EQ(bits, expected);
+
+    p->resetProjectile();
+    p->setComponent(io::IID_INetworkable, nullptr);
+    io::networkableInfoManager->release();
+    io::networkableInfoManager = nullptr;
+    info->release();
+    io::networkManager = nullptr;
 }
 
 } // namespace
