@@ -437,6 +437,8 @@ TEST_F(ClusterTest, TheTrailKeepsBoundedBuffersAndAlwaysFinishesItsPass)
         t->setCEDamage(true);
         t->setCEframedamage(5.0f);
         t->setEffectSeperation(c.separation);
+        t->setDrawClusterDebugSpheres(true);
+        t->setEffectDissipationTime(0.5f);
         t->addScaleEffectTemplate("fx_trail", -1.0f, 1.0f, 0.5f);
         auto* p = fire(t, 1.0f, &weapon);
         p->setSpawnPosition(Vec3());
@@ -453,6 +455,13 @@ TEST_F(ClusterTest, TheTrailKeepsBoundedBuffersAndAlwaysFinishesItsPass)
         EXPECT_EQ(p->getPastPositions().back(), Vec3(58, 0, 0));
         EXPECT_EQ(p->getDamagePositions().front(), Vec3(38, 0, 0));
         EXPECT_FLOAT_EQ(p->getEffectTimer(), 10.0f - 0.03f);
+        // Each effect left a sphere, which fades out with its time.
+        ASSERT_FALSE(clustProjDebugMan.getSpheres().empty());
+        EXPECT_EQ(clustProjDebugMan.getSpheres().back().radius, 1.0f);
+        clustProjDebugMan.tick(0.4f);
+        EXPECT_FALSE(clustProjDebugMan.getSpheres().empty());
+        clustProjDebugMan.tick(0.2f);
+        EXPECT_TRUE(clustProjDebugMan.getSpheres().empty());
         p->resetProjectile();
         EXPECT_TRUE(p->getPastPositions().empty());
         EXPECT_TRUE(p->getDamagePositions().empty());

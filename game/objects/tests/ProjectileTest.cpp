@@ -12,6 +12,8 @@
 
 #include "ProjectileTestSupport.h"
 #include "PlayerTestSupport.h"
+#include "engine/WorldObjTemplVehicle/Engine.h"
+#include "engine/WorldObjTemplVehicle/VehicleServices.h"
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/PhysicsIds.h"
 #include "game/objects/services/IAICollisionHandler.h"
@@ -575,6 +577,53 @@ TEST_F(ProjectileTest, TheProjectileNetworkableReadsARealProjectile)
     io::networkableInfoManager = nullptr;
     info->release();
     io::networkManager = nullptr;
+}
+
+// Answers one heat source for every question.
+class OneHeatSource : public IHeatManager {
+public:
+    void addHeatSource(IObject*, float) override {}
+    void removeHeatSource(IObject*) override {}
+    void clearHeatSources() override {}
+    IObject* getHeatSource(const Vec3&) const override { return source; }
+    IObject* getHeatSource(const Vec3&, const Vec3&) const override { return source; }
+    IObject* source = nullptr;
+};
+
+TEST_F(ProjectileTest, HeatSeekersSteerHarderAtAirThanAtGroundEngines)
+{
+    struct Case {
+        int engineType;
+        bool engine;
+        float force;
+    };
+    // Bits 2 and 8: cars, tanks, ships, torpedoes.
+    const Case cases[] = {{2, true, 20.0f}, {8, true, 20.0f}, {10, true, 20.0f}, {1, true, 50.0f}, {0, false, 50.0f}};
+    OneHeatSource heat;
+    heatManager = &heat;
+    for (const Case& c : cases) {
+        auto* engine = makeTemplate<EngineTemplate>();
+        engine->setEngineType(c.engineType);
+        auto* plain = makeTemplate<KindTemplate>();
+        auto* source = new Object(c.engine ? static_cast<const IObjectTemplate*>(engine) : plain);
+        source->setAbsolutePosition(Vec3(10, 0, 0));
+        m_objects.push_back(source);
+        heat.source = source;
+
+        auto* t = makeTemplate<ProjectileTemplate>();
+        t->setIsHeatSeeking(true);
+        auto* p = make(t);
+        giveNetworkable(p);
+        p->activate();
+        EXPECT_TRUE(p->m_flags & OF_HAS_UPDATE);
+        p->m_physicsNode->setPositionalSpeed(Vec3(0, 0, 10));
+        p->m_physicsNode->setPositionalAcceleration(Vec3());
+        p->handleUpdate(0.03f, 3);
+        const Vec3 a = p->m_physicsNode->getPositionalAcceleration();
+        EXPECT_NEAR(a.x, c.force, 1e-4f) << c.engineType;
+        EXPECT_NEAR(a.z, 0.0f, 1e-4f);
+    }
+    heatManager = nullptr;
 }
 
 } // namespace
