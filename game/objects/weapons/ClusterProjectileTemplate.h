@@ -10,6 +10,15 @@
 
 namespace vorn::mox2::world {
 
+// A plain field with its getter and setter under the property's name.
+#define PROJECTILE_TEMPLATE_FIELD(Type, Name, field, initial)                                                      \
+public:                                                                                                            \
+    Type get##Name() const { return field; }                                                                       \
+    void set##Name(Type value) { field = value; }                                                                  \
+                                                                                                                   \
+private:                                                                                                           \
+    Type field = initial;
+
 class ClusterProjectileTemplate : public ProjectileTemplate {
 public:
     // Reflection name of the off-limits distance.
@@ -114,6 +123,6 @@ private:
     std::vector<int> m_colMatList;
 };
 
-#undef PROJECTILE_TEMPLATE_FIELD
-
 } // namespace vorn::mox2::world
+
+#undef PROJECTILE_TEMPLATE_FIELD

@@ -49,7 +49,7 @@ public:
     void updateComponents() override;
     void handleMessage(TemplateMessage message, IPlayer* player) override;
     void initNetworkableComp() override;
-    virtual void resetProjectile() override;
+    void resetProjectile() override;
 
     void activate() override;
     int detonate() override;

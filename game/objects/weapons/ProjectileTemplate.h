@@ -130,3 +130,5 @@ private:
 };
 
 } // namespace vorn::mox2::world
+
+#undef PROJECTILE_TEMPLATE_FIELD
