@@ -18,6 +18,7 @@
 #include "game/QZMainNewRend/server/GameServerWalks.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/weapons/FireManager.h"
 #include "net/transport/INetServer.h"
 
 namespace vorn::qz {
@@ -44,8 +45,8 @@ void GameServer::update(int ticks, float dt)
     }
     ticks = std::max(ticks, 0);
 
-    // The projectile debug and fire managers come with the weapons library;
-    // until then there is nothing to tick.
+    mox2::world::clustProjDebugMan.tick(dt);
+    mox2::world::fireManager.tick(dt);
 
     processLocalPlayersInputs(ticks);
     processReceivedPackets();
