@@ -12,11 +12,11 @@
 #include "engine/world/IPhysicsNodeManager.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/Physics.h"
-#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerFrameConnections.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
-#include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/transport/INetServer.h"
 
