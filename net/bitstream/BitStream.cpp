@@ -2,9 +2,19 @@
 
 #include <cstring>
 
+#include "io/IoModule.h"
+
 namespace vorn::mox2::io {
 
 bool BitStream::m_relativeCompressionEnabled = true;
+
+namespace {
+
+// The switch's console command sits in io's list, below this library.
+[[maybe_unused]] const bool kSwitchRegistered =
+    (setRelativeCompressionSwitch(&BitStream::m_relativeCompressionEnabled), true);
+
+} // namespace
 int32_t BitStream::m_compressionVectorBitTable[4] = {32, 20, 16, 12};
 int32_t BitStream::m_highCompressionVectorBitTable[4] = {32, 12, 10, 8};
 
