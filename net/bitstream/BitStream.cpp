@@ -7,18 +7,15 @@
 namespace vorn::mox2::io {
 
 bool BitStream::m_relativeCompressionEnabled = true;
-
-namespace {
-
-// The switch's console command sits in io's list, below this library.
-[[maybe_unused]] const bool kSwitchRegistered =
-    (setRelativeCompressionSwitch(&BitStream::m_relativeCompressionEnabled), true);
-
-} // namespace
 int32_t BitStream::m_compressionVectorBitTable[4] = {32, 20, 16, 12};
 int32_t BitStream::m_highCompressionVectorBitTable[4] = {32, 12, 10, 8};
 
 namespace {
+
+// The switch's console command is in io's command list, and io, below this
+// library, reaches the flag only through what is registered here.
+[[maybe_unused]] const bool kSwitchRegistered =
+    (setRelativeCompressionSwitch(&BitStream::m_relativeCompressionEnabled), true);
 
 constexpr unsigned char lowMask(unsigned bits)
 {
