@@ -83,11 +83,13 @@ void SonarObject::handleUpdate(float dt, unsigned int frameFlags)
     }
 }
 
-void SonarObject::rootsInReach(const Vec3& centre)
+ObjectVector& SonarObject::rootsInReach(const Vec3& centre)
 {
+    // The manager empties its scratch list whenever it is asked for it.
     ObjectVector& list = objectManager->getObjectTempVector();
     ObjectFlagPredicator roots(OF_ROOT);
     objectManager->getObjectsFromGrid(centre, sonarTemplate()->getDetectionRadius(), list, &roots);
+    return list;
 }
 
 void SonarObject::scanForEnemySonars()
@@ -96,11 +98,11 @@ void SonarObject::scanForEnemySonars()
         return;
     const Vec3 p = getAbsoluteTransformation().getPosition();
     const float radius = sonarTemplate()->getDetectionRadius();
-    rootsInReach(p);
+    ObjectVector& roots = rootsInReach(p);
     IObject* ownRoot = rootOf(this);
     IPlayerControlObject* ownControl = controlOf(ownRoot);
     const int ownTeam = ownControl ? ownControl->getTeam() : -1;
-    for (IObject* object : objectManager->getObjectTempVector()) {
+    for (IObject* object : roots) {
         if (!object || object == ownRoot || !hasArmor(object))
             continue;
         IObject* sonar = findSonarObject(object);
@@ -128,8 +130,7 @@ void SonarObject::getSensedObjects(SensedList& out)
         return;
     const Vec3 p = getAbsoluteTransformation().getPosition();
     const float radius = sonarTemplate()->getDetectionRadius();
-    rootsInReach(p);
-    for (IObject* object : objectManager->getObjectTempVector()) {
+    for (IObject* object : rootsInReach(p)) {
         if (!object || !hasArmor(object))
             continue;
         const Vec3& r = object->getAbsolutePosition();

@@ -50,7 +50,7 @@ public:
     const SonarObjectTemplate* sonarTemplate() const { return static_cast<const SonarObjectTemplate*>(m_template); }
 
 private:
-    void rootsInReach(const Vec3& centre);
+    ObjectVector& rootsInReach(const Vec3& centre);
 
     float m_scanTimer = 0.0f;
     float m_pingLevel = 0.0f;
