@@ -27,6 +27,7 @@
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
 
@@ -1051,6 +1052,29 @@ TEST_F(Rounds, SpawningEveryThirdFrameOnePlayerAtATime)
     EXPECT_LE(spawnFrames[0], 3);
     for (std::size_t i = 1; i < spawnFrames.size(); ++i)
         EXPECT_EQ(spawnFrames[i] - spawnFrames[i - 1], 3) << "a map restart keeps the pace";
+}
+
+TEST_F(Rounds, AMapRestartResetsEverySupplyDepot)
+{
+    auto* depotTemplate = new mox2::world::SupplyDepotTemplate();
+    depotTemplate->addAmmoType(1, 10.0f, 3.0f, 0.0f);
+    std::vector<mox2::world::SupplyDepot*> depots;
+    for (std::uint32_t id : {901u, 902u}) {
+        auto* depot = new mox2::world::SupplyDepot(depotTemplate);
+        depot->m_id = id;
+        objects->addSupplyDepot(depot);
+        depot->update(0.5f); // one unit due, a sixth of a second owed
+        ASSERT_NEAR(depot->giveTimers()[0], -1.0f / 6.0f, 1e-5f);
+        depots.push_back(depot);
+    }
+    server.restartMap();
+    for (mox2::world::SupplyDepot* depot : depots) {
+        EXPECT_EQ(depot->giveTimers(), std::vector<float>{0.0f});
+        EXPECT_EQ(depot->giveCounts(), std::vector<int>{1}) << "the give counts stay";
+        depot->release();
+    }
+    EXPECT_TRUE(objects->getSupplyDepotMap().empty());
+    depotTemplate->release();
 }
 
 TEST_F(Rounds, BlastQueuedDuringTheEndGameLandsInTheNextRound)
