@@ -64,7 +64,8 @@ private:
     std::vector<Supply> m_ammo;
     std::vector<std::string> m_vehicleTypes;
     std::vector<Supply> m_vehicles;
-    Supply m_health{-1.0f, -1.0f, 0.5f, 2.0f, 0.25f};
+    // Unlimited; the maximum has no value of its own until setHealth.
+    Supply m_health{-1.0f, 0.0f, 0.5f, 2.0f, 0.25f};
     float m_updateInterval = 0.5f;
 };
 
