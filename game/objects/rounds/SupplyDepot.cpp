@@ -13,6 +13,7 @@
 #include "engine/world/ObjectServices.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/vehicles/PlayerControlObject.h"
 #include "game/objects/weapons/FireArms.h"
 
 namespace vorn::mox2::world {
@@ -306,8 +307,10 @@ void SupplyDepot::workOnVehicles()
 
 void SupplyDepot::repair(IObject* vehicle)
 {
-    // CONNECT: [W27] a plain player-control object (50370) is repaired only
-    // while its unused-vehicle time to live is not 0; it has no getter yet.
+    // An abandoned vehicle whose unused time has run out waits for removal.
+    if (vehicle->m_template->getClassID() == CID_PlayerControlObjectTemplate)
+        if (auto* control = dynamic_cast<PlayerControlObject*>(vehicle); control && control->getTimeToLiveUnusedLeft() == 0.0f)
+            return;
     const int templateId = static_cast<int>(vehicle->m_template->getId());
     const auto& supplies = m_depotTemplate->getVehicleSupplies();
     for (std::size_t i = 0; i < supplies.size(); ++i) {

@@ -51,7 +51,7 @@ public:
     IPlayer* getOccupingPlayer() const override { return nullptr; }
     bool isOccupied() override { return false; }
     int getLastOccupidePlayer() override { return -1; }
-    float getLastOccupideTime() override { return 0; }
+    double getLastOccupideTime() override { return -1.0; }
     void enter(IPlayer*, bool) override {}
     void exit(bool) override {}
     bool exitPlayer() override { return false; }
@@ -70,9 +70,9 @@ public:
     IObject* getWeapon(int i) override { return weapons.at(static_cast<std::size_t>(i)); }
     void addPlayerInputObject(IObject*) override {}
     void removePlayerInputObject(IObject*) override {}
-    int getSubPos() override { return 0; }
-    int getSonarPos() override { return 0; }
-    int getArtPos() override { return 0; }
+    bool getSubPos() override { return false; }
+    bool getSonarPos() override { return false; }
+    bool getArtPos() override { return false; }
     void setParentCameraToTrackObject(IObject*) override {}
     IObject* getParentCameraToTrackObject() const override { return nullptr; }
     void setTeam(int t) override { team = t; }

@@ -5,6 +5,7 @@
 
 #include "RoundTestSupport.h"
 #include "game/objects/rounds/SupplyDepot.h"
+#include "game/objects/vehicles/PlayerControlObject.h"
 
 namespace roundtest {
 namespace {
@@ -205,6 +206,36 @@ TEST_F(SupplyDepotTest, VehiclesOfListedTypesAreRepairedAndReloaded)
     }
     EXPECT_FLOAT_EQ(d->vehicleStock()[1], 0.0f) << "3 then the 2 left";
     EXPECT_FLOAT_EQ(d->vehicleStock()[0], 100.0f);
+}
+
+TEST_F(SupplyDepotTest, AnAbandonedVehicleWhoseTimeRanOutIsNotRepaired)
+{
+    auto* boatTemplate = makeTemplate<PlayerControlObjectTemplate>("boat");
+    SupplyDepotTemplate* t = depotTemplate();
+    t->setWorkOnVehicles(true);
+    t->addVehicleType("boat", -1.0f, 4.0f, 0.0f);
+    SupplyDepot* d = depot(t);
+    struct Case {
+        const char* name;
+        float timeToLiveUnused; // < -1: never set
+        float hpAfter;
+    };
+    const Case cases[] = {
+        {"never abandoned", -2.0f, 54.0f},
+        {"time left", 30.0f, 54.0f},
+        {"time run out", 0.0f, 50.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* boat = own(static_cast<PlayerControlObject*>(boatTemplate->createObject()));
+        if (c.timeToLiveUnused >= -1.0f)
+            boat->setTimeToLiveUnused(c.timeToLiveUnused);
+        CappedArmor* a = armor(boat, 50.0f, 100.0f);
+        objectManager->addPco(boat);
+        d->update(0.5f);
+        EXPECT_FLOAT_EQ(a->getHitPoints(), c.hpAfter);
+        objectManager->removePco(boat);
+    }
 }
 
 TEST_F(SupplyDepotTest, ADestroyedDepotNeitherRefillsNorGives)
