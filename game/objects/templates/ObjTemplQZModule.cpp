@@ -9,6 +9,10 @@
 #include "game/objects/weapons/HandFireArms.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/items/Kit.h"
+#include "game/objects/rounds/Flag.h"
+#include "game/objects/rounds/SonarObject.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 
 namespace vorn::mox2::world {
@@ -19,7 +23,7 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
     // cannot create it.
     static const std::vector<GameTemplateClass> classes = {
         {CID_ItemTemplate, "Item", "vorn.mox2.world.ObjectTemplate.Item", &ClassFactory<ItemTemplate>::create},
-        // CONNECT: [W24] "Kit" CID_KitTemplate KitTemplate
+        {CID_KitTemplate, "Kit", "vorn.mox2.world.ObjectTemplate.Kit", &ClassFactory<KitTemplate>::create},
         {CID_AnimatedBundleTemplate, "AnimatedBundle", "vorn.mox2.world.ObjectTemplate.AnimatedBundle",
          &ClassFactory<AnimatedBundleTemplate>::create},
         {CID_QZSoldierTemplate, "QZSoldier", "vorn.mox2.world.ObjectTemplate.QZSoldier",
@@ -31,17 +35,20 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
         // CONNECT: [W21] "Projectile" CID_ProjectileTemplate ProjectileTemplate
         // CONNECT: [W21] "ClusterProjectile" CID_ClusterProjectileTemplate ClusterProjectileTemplate
         // CONNECT: [W28] "FireArmsBundle" CID_FireArmsBundleTemplate FireArmsBundleTemplate
-        // CONNECT: [W24] "Flag" CID_FlagTemplate FlagTemplate
+        {CID_FlagTemplate, "Flag", "vorn.mox2.world.ObjectTemplate.Flag", &ClassFactory<FlagTemplate>::create},
         // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
         // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
         // CONNECT: [W28] "PlayerControlObject" CID_PlayerControlObjectTemplate PlayerControlObjectTemplate
         // CONNECT: [W28] "SeatObject" CID_SeatObjectTemplate SeatObjectTemplate
         {CID_KitPartTemplate, "KitPart", "vorn.mox2.world.ObjectTemplate.KitPart",
          &ClassFactory<KitPartTemplate>::create},
-        // CONNECT: [W24] "SupplyDepot" CID_SupplyDepotTemplate SupplyDepotTemplate
+        {CID_SupplyDepotTemplate, "SupplyDepot", "vorn.mox2.world.ObjectTemplate.SupplyDepot",
+         &ClassFactory<SupplyDepotTemplate>::create},
         // CONNECT: [W32] "ControlPoint" CID_ControlPointTemplate ControlPointTemplate
-        // CONNECT: [W24] "SonarObject" CID_SonarObjectTemplate SonarObjectTemplate
-        // CONNECT: [W24] "Obstacle" CID_ObstacleTemplate ObstacleTemplate
+        {CID_SonarObjectTemplate, "SonarObject", "vorn.mox2.world.ObjectTemplate.SonarObject",
+         &ClassFactory<SonarObjectTemplate>::create},
+        {CID_ObstacleTemplate, "Obstacle", "vorn.mox2.world.ObjectTemplate.Obstacle",
+         &ClassFactory<ObstacleTemplate>::create},
         // CONNECT: [W24] "AreaObject" CID_AreaObjectTemplate AreaObjectTemplate
         // Each row: {CID_..., "Type", "vorn.mox2.world.ObjectTemplate.Type",
         // &ClassFactory<...Template>::create}.

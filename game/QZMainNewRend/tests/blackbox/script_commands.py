@@ -73,6 +73,18 @@ CHECKS = [
     ("hand_fire_arms_mag_size", ["ObjectTemplate.magSize -> v_r"], "30"),
     ("hand_fire_arms_heal_factor", ["ObjectTemplate.healFactor 25", "ObjectTemplate.healFactor -> v_r"], "25"),
     ("demo_rifle_defined", ["ObjectTemplate.create FireArms DemoRifle -> v_r"], "NoObjectTemplate"),
+    # The kit, supply depot, obstacle and sonar probes; the item commands act
+    # on kits too.
+    ("kit_time_to_live", ["ObjectTemplate.create Kit ProbeKit", "ObjectTemplate.timeToLiveAftherDeath -> v_r"], "30"),
+    ("kit_type", ["ObjectTemplate.type Engineer", "ObjectTemplate.type -> v_r"], "KTEngineer"),
+    ("kit_item_type", ["ObjectTemplate.itemType -> v_r"], "-1"),
+    ("depot_radius", ["ObjectTemplate.create SupplyDepot ProbeDepot", "ObjectTemplate.radius -> v_r"], "2"),
+    ("depot_work_on_soldiers", ["ObjectTemplate.workOnSoldiers -> v_r"], "1"),
+    ("obstacle_damage", ["ObjectTemplate.create Obstacle ProbeObstacle", "ObjectTemplate.damage -> v_r"], "5"),
+    ("sonar_detection_radius", ["ObjectTemplate.create SonarObject ProbeSonar",
+                                "ObjectTemplate.detectionRadius -> v_r"], "50"),
+    ("demo_kit_team1_defined", ["ObjectTemplate.create Kit DemoKitTeam1 -> v_r"], "NoObjectTemplate"),
+    ("demo_kit_team2_defined", ["ObjectTemplate.create Kit DemoKitTeam2 -> v_r"], "NoObjectTemplate"),
     ("build_skeleton", ["ObjectTemplate.create AnimatedBundle ProbeBones", "ObjectTemplate.addTemplate ProbeCrate",
                         "ObjectTemplate.position 1/2/3", "ObjectTemplate.useAsBone 0/0/0",
                         "ObjectTemplate.addTemplate ProbeCrate", "ObjectTemplate.position -4/0.5/6.25",
