@@ -13,6 +13,7 @@
 // and written by the effect values' own codec (reflection/ValueKinds.h).
 
 #include "core/ConsoleClass.h"
+#include "core/SimulationRate.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/HandFireArms.h"
@@ -294,8 +295,157 @@ ConsoleProperty<bool, &FireArmsTemplate::autoFire, nullptr, activeFireArms> cmdF
     objTemplQZList(), Dynamic, "autoFire"};
 ConsoleProperty<float, &FireArmsTemplate::zoomFov, nullptr, activeFireArms> cmdFireZoomFov{
     objTemplQZList(), Dynamic, "zoomFov"};
-// CONNECT: [W19] FireArmsTemplate: soldierZoomFov ... lieDownAngle, 68 (RandomDistribution:
-//          setRecoilForceUp, setRecoilForceLeftRight).
+// The zoom view and sights. The display settings are only kept: nothing
+// reads them on the server and they are not sent.
+ConsoleProperty<float, &FireArmsTemplate::soldierZoomFov, nullptr, activeFireArms> cmdFireSoldierZoomFov{
+    objTemplQZList(), Dynamic, "soldierZoomFov"};
+ConsoleProperty<ConsoleVec3, &FireArmsTemplate::soldierZoomPosition, nullptr, activeFireArms> cmdFireSoldierZoomPosition{
+    objTemplQZList(), Dynamic, "soldierZoomPosition"};
+ConsoleProperty<ConsoleVec3, &FireArmsTemplate::soldierCameraPosition, nullptr, activeFireArms> cmdFireSoldierCameraPosition{
+    objTemplQZList(), Dynamic, "soldierCameraPosition"};
+ConsoleProperty<bool, &FireArmsTemplate::useScope, nullptr, activeFireArms> cmdFireUseScope{
+    objTemplQZList(), Dynamic, "useScope"};
+ConsoleProperty<float, &FireArmsTemplate::unZoomBetweenFireTime, nullptr, activeFireArms> cmdFireUnZoomBetweenFireTime{
+    objTemplQZList(), Dynamic, "unZoomBetweenFireTime"};
+ConsoleProperty<int, &FireArmsTemplate::GUIIndex, nullptr, activeFireArms> cmdFireGUIIndex{
+    objTemplQZList(), Dynamic, "GUIIndex"};
+ConsoleProperty<std::string, &FireArmsTemplate::crossHairIcon, nullptr, activeFireArms> cmdFireCrossHairIcon{
+    objTemplQZList(), Dynamic, "crossHairIcon"};
+ConsoleProperty<std::string, &FireArmsTemplate::scopeIcon, nullptr, activeFireArms> cmdFireScopeIcon{
+    objTemplQZList(), Dynamic, "scopeIcon"};
+ConsoleProperty<std::string, &FireArmsTemplate::sightIcon, nullptr, activeFireArms> cmdFireSightIcon{
+    objTemplQZList(), Dynamic, "sightIcon"};
+ConsoleProperty<bool, &FireArmsTemplate::sniperSight, nullptr, activeFireArms> cmdFireSniperSight{
+    objTemplQZList(), Dynamic, "sniperSight"};
+ConsoleMethod<void(CrossHairType), [](FireArmsTemplate& t, CrossHairType v) { t.crossHairType = v; }, activeFireArms>
+    cmdFireCrossHairType{objTemplQZList(), Dynamic, "crossHairType"};
+ConsoleMethod<void(AmmoType), [](FireArmsTemplate& t, AmmoType v) { t.hudAmmoType = v; }, activeFireArms>
+    cmdFireHudAmmoType{objTemplQZList(), Dynamic, "hudAmmoType"};
+ConsoleProperty<std::string, &FireArmsTemplate::ammoIcon, nullptr, activeFireArms> cmdFireAmmoIcon{
+    objTemplQZList(), Dynamic, "ammoIcon"};
+ConsoleProperty<std::string, &FireArmsTemplate::ammoBar, nullptr, activeFireArms> cmdFireAmmoBar{
+    objTemplQZList(), Dynamic, "ammoBar"};
+ConsoleProperty<std::string, &FireArmsTemplate::ammoBarFill, nullptr, activeFireArms> cmdFireAmmoBarFill{
+    objTemplQZList(), Dynamic, "ammoBarFill"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarSize, nullptr, activeFireArms> cmdFireAmmoBarSize{
+    objTemplQZList(), Dynamic, "ammoBarSize"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarPosX, nullptr, activeFireArms> cmdFireAmmoBarPosX{
+    objTemplQZList(), Dynamic, "ammoBarPosX"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarPosY, nullptr, activeFireArms> cmdFireAmmoBarPosY{
+    objTemplQZList(), Dynamic, "ammoBarPosY"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarTextPosX, nullptr, activeFireArms> cmdFireAmmoBarTextPosX{
+    objTemplQZList(), Dynamic, "ammoBarTextPosX"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarTextPosY, nullptr, activeFireArms> cmdFireAmmoBarTextPosY{
+    objTemplQZList(), Dynamic, "ammoBarTextPosY"};
+ConsoleProperty<bool, &FireArmsTemplate::hasMag, nullptr, activeFireArms> cmdFireHasMag{
+    objTemplQZList(), Dynamic, "hasMag"};
+
+// Timing, heat, deviation and recoil.
+ConsoleProperty<float, &FireArmsTemplate::hideDuringFireTime, nullptr, activeFireArms> cmdFireHideDuringFireTime{
+    objTemplQZList(), Dynamic, "hideDuringFireTime"};
+ConsoleProperty<float, &FireArmsTemplate::fireDelay, nullptr, activeFireArms> cmdFireFireDelay{
+    objTemplQZList(), Dynamic, "fireDelay"};
+ConsoleProperty<float, &FireArmsTemplate::startingHeat, nullptr, activeFireArms> cmdFireStartingHeat{
+    objTemplQZList(), Dynamic, "startingHeat"};
+ConsoleProperty<float, &FireArmsTemplate::heatAddWhenFire, nullptr, activeFireArms> cmdFireHeatAddWhenFire{
+    objTemplQZList(), Dynamic, "heatAddWhenFire"};
+// Scripts give the cooling per second; the weapon takes it off per tick.
+// Both ways in float, so 3 is kept as 0.1f and reads back as 3.
+ConsoleProperty<float, [](FireArmsTemplate& t) { return t.coolDownPerTick * g_simulationFps; },
+                [](FireArmsTemplate& t, float perSecond) { t.coolDownPerTick = perSecond / g_simulationFps; },
+                activeFireArms>
+    cmdFireCoolDownPerSec{objTemplQZList(), Dynamic, "coolDownPerSec"};
+ConsoleProperty<bool, &FireArmsTemplate::fireOnce, nullptr, activeFireArms> cmdFireFireOnce{
+    objTemplQZList(), Dynamic, "fireOnce"};
+ConsoleProperty<bool, &FireArmsTemplate::altFireOnce, nullptr, activeFireArms> cmdFireAltFireOnce{
+    objTemplQZList(), Dynamic, "altFireOnce"};
+ConsoleProperty<float, &FireArmsTemplate::delayToUse, nullptr, activeFireArms> cmdFireDelayToUse{
+    objTemplQZList(), Dynamic, "delayToUse"};
+ConsoleProperty<bool, &FireArmsTemplate::addRootSpeed, nullptr, activeFireArms> cmdFireAddRootSpeed{
+    objTemplQZList(), Dynamic, "addRootSpeed"};
+ConsoleProperty<bool, &FireArmsTemplate::createProjectilesOnDemand, nullptr, activeFireArms>
+    cmdFireCreateProjectilesOnDemand{objTemplQZList(), Dynamic, "createProjectilesOnDemand"};
+ConsoleProperty<float, &FireArmsTemplate::fireingForce, nullptr, activeFireArms> cmdFireFireingForce{
+    objTemplQZList(), Dynamic, "fireingForce"};
+ConsoleProperty<bool, &FireArmsTemplate::asynchronyFire, nullptr, activeFireArms> cmdFireAsynchronyFire{
+    objTemplQZList(), Dynamic, "asynchronyFire"};
+ConsoleMethod<void(float, float, float), &FireArmsTemplate::setFireDev, activeFireArms> cmdFireSetFireDev{
+    objTemplQZList(), Dynamic, "setFireDev"};
+ConsoleMethod<void(float), &FireArmsTemplate::setMinDev, activeFireArms> cmdFireSetMinDev{objTemplQZList(), Dynamic,
+                                                                                          "setMinDev"};
+ConsoleProperty<float, &FireArmsTemplate::DetectionTime, nullptr, activeFireArms> cmdFireDetectionTime{
+    objTemplQZList(), Dynamic, "DetectionTime"};
+// Each keeps its own distribution argument: a text that stops early keeps
+// that command's earlier values for the rest.
+ConsoleMethod<void(RandomDistribution), [](FireArmsTemplate& t, const RandomDistribution& d) { t.recoilForceUp = d; },
+              activeFireArms>
+    cmdFireSetRecoilForceUp{objTemplQZList(), Dynamic, "setRecoilForceUp"};
+ConsoleMethod<void(RandomDistribution),
+              [](FireArmsTemplate& t, const RandomDistribution& d) { t.recoilForceLeftRight = d; }, activeFireArms>
+    cmdFireSetRecoilForceLeftRight{objTemplQZList(), Dynamic, "setRecoilForceLeftRight"};
+ConsoleMethod<void(bool), [](FireArmsTemplate& t, bool on) { t.hasRecoilForce = on; }, activeFireArms>
+    cmdFireSetHasRecoilForce{objTemplQZList(), Dynamic, "setHasRecoilForce"};
+ConsoleMethod<void(bool), [](FireArmsTemplate& t, bool on) { t.goBackOnRecoil = on; }, activeFireArms>
+    cmdFireSetGoBackOnRecoil{objTemplQZList(), Dynamic, "setGoBackOnRecoil"};
+ConsoleProperty<bool, &FireArmsTemplate::changeWeaponWhenNoAmmo, nullptr, activeFireArms> cmdFireChangeWeaponWhenNoAmmo{
+    objTemplQZList(), Dynamic, "changeWeaponWhenNoAmmo"};
+ConsoleProperty<bool, &FireArmsTemplate::destroyVehicleWhenNoAmmo, nullptr, activeFireArms>
+    cmdFireDestroyVehicleWhenNoAmmo{objTemplQZList(), Dynamic, "destroyVehicleWhenNoAmmo"};
+ConsoleProperty<bool, &FireArmsTemplate::velocityDependentOnHeat, nullptr, activeFireArms>
+    cmdFireVelocityDependentOnHeat{objTemplQZList(), Dynamic, "velocityDependentOnHeat"};
+ConsoleProperty<bool, &FireArmsTemplate::TTLDependentOnHeat, nullptr, activeFireArms> cmdFireTTLDependentOnHeat{
+    objTemplQZList(), Dynamic, "TTLDependentOnHeat"};
+ConsoleProperty<float, &FireArmsTemplate::maxHeatTTL, nullptr, activeFireArms> cmdFireMaxHeatTTL{
+    objTemplQZList(), Dynamic, "maxHeatTTL"};
+ConsoleProperty<float, &FireArmsTemplate::timeDelayOnOverHeat, nullptr, activeFireArms> cmdFireTimeDelayOnOverHeat{
+    objTemplQZList(), Dynamic, "timeDelayOnOverHeat"};
+ConsoleProperty<float, &FireArmsTemplate::timeToNotAllowChange, nullptr, activeFireArms> cmdFireTimeToNotAllowChange{
+    objTemplQZList(), Dynamic, "timeToNotAllowChange"};
+
+// Barrels, alternative weapons, reload and aim limits. A barrel is a
+// position and a rotation, kept in two lists of the same length.
+ConsoleMethod<void(Vec3, ConsoleVec3), &FireArmsTemplate::addFireArmsPosition, activeFireArms>
+    cmdFireAddFireArmsPosition{objTemplQZList(), Dynamic, "addFireArmsPosition"};
+ConsoleMethod<void(std::string), &FireArmsTemplate::setFireCameraShakeAnimationState, activeFireArms>
+    cmdFireSetFireCameraShakeAnimationState{objTemplQZList(), Dynamic, "setFireCameraShakeAnimationState"};
+ConsoleProperty<bool, &FireArmsTemplate::blastAmmoCount, nullptr, activeFireArms> cmdFireBlastAmmoCount{
+    objTemplQZList(), Dynamic, "blastAmmoCount"};
+ConsoleProperty<std::string, &FireArmsTemplate::altWeapon, nullptr, activeFireArms> cmdFireAltWeapon{
+    objTemplQZList(), Dynamic, "altWeapon"};
+ConsoleProperty<std::string, &FireArmsTemplate::altWeapon2, nullptr, activeFireArms> cmdFireAltWeapon2{
+    objTemplQZList(), Dynamic, "altWeapon2"};
+ConsoleProperty<int, &FireArmsTemplate::altWeaponIndex, nullptr, activeFireArms> cmdFireAltWeaponIndex{
+    objTemplQZList(), Dynamic, "altWeaponIndex"};
+ConsoleProperty<bool, &FireArmsTemplate::detonateAltWeapon, nullptr, activeFireArms> cmdFireDetonateAltWeapon{
+    objTemplQZList(), Dynamic, "detonateAltWeapon"};
+ConsoleProperty<bool, &FireArmsTemplate::dropClipOnReload, nullptr, activeFireArms> cmdFireDropClipOnReload{
+    objTemplQZList(), Dynamic, "dropClipOnReload"};
+ConsoleProperty<bool, &FireArmsTemplate::allowReloadOnEmptyClipOnly, nullptr, activeFireArms>
+    cmdFireAllowReloadOnEmptyClipOnly{objTemplQZList(), Dynamic, "allowReloadOnEmptyClipOnly"};
+ConsoleProperty<bool, &FireArmsTemplate::disableWhenFired, nullptr, activeFireArms> cmdFireDisableWhenFired{
+    objTemplQZList(), Dynamic, "disableWhenFired"};
+ConsoleProperty<float, &FireArmsTemplate::ejectClipTime, nullptr, activeFireArms> cmdFireEjectClipTime{
+    objTemplQZList(), Dynamic, "ejectClipTime"};
+ConsoleProperty<bool, &FireArmsTemplate::isMedpack, nullptr, activeFireArms> cmdFireIsMedpack{
+    objTemplQZList(), Dynamic, "isMedpack"};
+ConsoleProperty<bool, &FireArmsTemplate::isRepairpack, nullptr, activeFireArms> cmdFireIsRepairpack{
+    objTemplQZList(), Dynamic, "isRepairpack"};
+ConsoleProperty<bool, &FireArmsTemplate::disableAsynchronyFireOnAltFire, nullptr, activeFireArms>
+    cmdFireDisableAsynchronyFireOnAltFire{objTemplQZList(), Dynamic, "disableAsynchronyFireOnAltFire"};
+ConsoleProperty<bool, &FireArmsTemplate::fireArmLimSet, nullptr, activeFireArms> cmdFireFireArmLimSet{
+    objTemplQZList(), Dynamic, "fireArmLimSet"};
+ConsoleProperty<float, &FireArmsTemplate::leftAngle, nullptr, activeFireArms> cmdFireLeftAngle{
+    objTemplQZList(), Dynamic, "leftAngle"};
+ConsoleProperty<float, &FireArmsTemplate::rightAngle, nullptr, activeFireArms> cmdFireRightAngle{
+    objTemplQZList(), Dynamic, "rightAngle"};
+ConsoleProperty<float, &FireArmsTemplate::upAngle, nullptr, activeFireArms> cmdFireUpAngle{
+    objTemplQZList(), Dynamic, "upAngle"};
+ConsoleProperty<float, &FireArmsTemplate::downAngle, nullptr, activeFireArms> cmdFireDownAngle{
+    objTemplQZList(), Dynamic, "downAngle"};
+ConsoleProperty<float, &FireArmsTemplate::lieUpAngle, nullptr, activeFireArms> cmdFireLieUpAngle{
+    objTemplQZList(), Dynamic, "lieUpAngle"};
+ConsoleProperty<float, &FireArmsTemplate::lieDownAngle, nullptr, activeFireArms> cmdFireLieDownAngle{
+    objTemplQZList(), Dynamic, "lieDownAngle"};
 // CONNECT: [W28] FireArmsBundleTemplate: numOfMag ... fireAllAtOnce, 6.
 // CONNECT: [W21] ClusterProjectileTemplate: iscluster ... MaxTimeToEffect, 28 (RandomDistribution:
 //          ClusterChildNum, ClusterRecDepth, YOffset, ZOffset).
