@@ -19,6 +19,7 @@
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -107,8 +108,10 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
                             static_cast<unsigned>(maxPlayers));
         setGameLevelPath(m_gameLevelPath);
         server->setGameLevelPath(m_gameLevelPath);
-        // CONNECT: make the level catalogue's entry named m_currentLevel (any
-        // case) its current entry when the catalogue lands.
+        // The hosted level becomes the catalogue's current entry (none when
+        // no level folder carries its name).
+        if (menu::levelManager)
+            menu::levelManager->m_currentLevel = menu::levelManager->getLevel(m_currentLevel);
         server->setNrOfRounds(static_cast<unsigned>(numberOfRounds));
         server->setTimeToNextWave(static_cast<float>(spawnTime));
         server->setSpawnDelay(static_cast<float>(s.m_spawnDelay));
@@ -121,9 +124,10 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
         server->setTeamRatio(static_cast<float>(s.m_axisTeamRatio), static_cast<float>(s.m_alliedTeamRatio));
         mox2::world::FreeCamera::m_enableFreeCamera = freeCamera;
 
-        // Without a level catalogue no level is known to offer co-op: it
-        // starts as conquest.
-        if (m_currentGamePlayMode == GPM_COOP)
+        // A level that offers no co-op (or none without a catalogue) starts
+        // as conquest.
+        if (m_currentGamePlayMode == GPM_COOP &&
+            !(menu::levelManager && menu::levelManager->hasGamePlayMode(GPM_COOP, m_currentLevel)))
             m_currentGamePlayMode = GPM_CQ;
         switch (m_currentGamePlayMode) {
         case GPM_CTF:

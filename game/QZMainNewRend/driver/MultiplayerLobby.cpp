@@ -83,10 +83,15 @@ std::string gameType(int mode)
     return mode >= 1 && mode <= 6 ? kNames[mode - 1] : "";
 }
 
-// Without a level catalogue the map's display name comes from the level's
-// own name: blanks for underscores, upper case.
+// The catalogue's browser map name or display name of the current level;
+// without one, the level's own name: blanks for underscores, upper case.
 std::string mapName()
 {
+    if (setup) {
+        std::string shown = setup->getCurrentMapName();
+        if (!shown.empty())
+            return shown;
+    }
     std::string name = setup ? setup->getCurrentLevel() : std::string();
     for (char& c : name)
         c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -14,6 +14,7 @@
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/SimpleParser.h"
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "io/System.h"
 #include "io/UnixFileSystem.h"
@@ -47,7 +48,11 @@ public:
     std::string getRunningModName() override { return setup ? setup->getCurrentCustomGame().id : std::string(); }
     int getCurrentGamePlayMode() override { return setup ? static_cast<int>(setup->m_currentGamePlayMode) : -1; }
     std::string getServerName() override { return setup ? setup->m_serverSettings.m_serverName : std::string(); }
-    // CONNECT: [W35] the level catalogue's current level; none until then.
+    std::string getCatalogueLevel() override
+    {
+        const menu::LevelManager* levels = menu::levelManager;
+        return levels && levels->m_currentLevel ? levels->m_currentLevel->m_name : std::string();
+    }
 };
 
 SetupServices g_setupServices;
@@ -158,6 +163,7 @@ Setup::~Setup()
         gameModeManager = nullptr;
     delete m_gameModes;
     m_gameModes = nullptr;
+    deleteLevelCatalogue();
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {
@@ -165,6 +171,13 @@ Setup::~Setup()
         setStatisticsIds(nullptr);
         setup = nullptr;
     }
+}
+
+void Setup::deleteLevelCatalogue()
+{
+    // Its destructor clears the global slot while the slot holds it.
+    delete m_levels;
+    m_levels = nullptr;
 }
 
 bool Setup::reportStartupError(const std::string& reason)

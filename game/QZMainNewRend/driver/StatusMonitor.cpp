@@ -10,6 +10,7 @@
 #include "game/QZMainNewRend/server/Game.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
 #include "net/replication/GameNetworked.h"
@@ -145,8 +146,11 @@ void StatusMonitor::drawHeader(const Setup& driver, int)
     out(0, 0, "Frontstrike Tarvish Dedicated Server " + Game::getVersionNumber());
     out(1, 0, qzVersion_long);
     out(2, 0, "\"" + settings.m_serverName + "\"");
-    // Without a level catalogue the display name is the level's own name.
-    out(2, 41, "Map: " + driver.getCurrentLevel());
+    // The current level's browser map name, else the level's own name.
+    const menu::LevelManager* levels = menu::levelManager;
+    const bool browserName =
+        levels && levels->m_currentLevel && !levels->m_currentLevel->m_serverBrowserMapName.empty();
+    out(2, 41, "Map: " + (browserName ? levels->m_currentLevel->m_serverBrowserMapName : driver.getCurrentLevel()));
 
     std::string address = settings.m_serverIP;
     if (address == "0.0.0.0" && server)

@@ -149,7 +149,7 @@ bool Game::load(const std::string& levelPath, const std::string& startupName, co
     const bool generatingMD5 = setup && setup->isGeneratingMD5();
     // The map id of the current level: the mod it comes from.
     if (setup && !generatingMD5)
-        setup->loadArchives(setup->getCurrentCustomGame().id);
+        setup->loadArchives(setup->getMapId());
     {
         LoadScope scope;
         m_loadStartTime = mox2::getPreciseTime();
