@@ -1,8 +1,7 @@
 // fuzz-links: QzMenu io console core
 // A level's menu script and the level sorting script from a mod, the same
-// text for both, read while the level catalogue scans a levels folder: only
-// the level-description and sort lines run, anything else is refused, and
-// the catalogue answers its queries afterwards.
+// text for both, run while the level catalogue scans a levels folder; the
+// catalogue answers its queries afterwards.
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,6 +16,7 @@
 #include "game/QzMenu/LevelManager.h"
 #include "game/QzMenu/MenuModule.h"
 #include "io/FileManager.h"
+#include "io/ScriptFiles.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
 
@@ -47,6 +47,7 @@ void start()
     files->setBaseSystem(unix);
     mox2::io::fileManager = files;
     mox2::io::mainConsole = new mox2::io::OldConsole();
+    mox2::io::setScriptFileSource(mox2::io::fileManagerScripts());
     mox2::setConsoleWarningHook(nullptr);
     static MenuModule module;
     module.init();

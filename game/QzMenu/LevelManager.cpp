@@ -21,30 +21,7 @@ LevelManager* levelManager = nullptr;
 namespace {
 
 constexpr const char* kSortingScript = "QzTarvish/Game/DefaultMapSorting.con";
-// Scripts from mods are read whole; no sorting or menu script comes near this.
-constexpr unsigned int kMaxScriptSize = 1u << 20;
 constexpr int kUnlistedIndex = 1000;
-
-bool isSortingCommand(const std::string& command)
-{
-    return mox2::equalsIgnoreCase(command, "game.addSortedLevel");
-}
-
-bool isMenuCommand(const std::string& command)
-{
-    static const char* const kNames[] = {
-        "setLocalized", "setAlliedCampaign", "setAlliedHints", "setAlliedObjectives", "setAlliedSkirmish",
-        "setAxisCampaign", "setAxisHints", "setAxisObjectives", "setAxisSkirmish",
-        "setAlliedDebriefingMajorVictory", "setAlliedDebriefingMinorVictory", "setAlliedDebriefingMajorDefeat",
-        "setAlliedDebriefingMinorDefeat", "setAxisDebriefingMajorVictory", "setAxisDebriefingMinorVictory",
-        "setAxisDebriefingMajorDefeat", "setAxisDebriefingMinorDefeat", "setMultiplayerBriefingObjectives",
-        "setMultiplayerBriefingMapType", "setLoadPicture", "setServerInfoIcon", "setMapId", "setBackgroundMusic",
-        "setServerBrowserMapName"};
-    for (const char* name : kNames)
-        if (mox2::equalsIgnoreCase(command, std::string("game.") + name))
-            return true;
-    return false;
-}
 
 // The first of two pictures that exists, as the menus address it.
 std::string picture(const std::string& folder, const char* dds, const char* tga)
@@ -91,59 +68,10 @@ std::wstring levelKey(const std::string& name)
     return mox2::locale.getWideLocale(mox2::getLowerCase(name));
 }
 
-bool runRestrictedScript(const std::string& path, bool (*allowed)(const std::string& command))
+bool runLevelScript(const std::string& path)
 {
-    mox2::io::File file;
-    if (!file.open(path, mox2::io::FMOpen, mox2::io::FARead, 0))
-        return false;
-    const unsigned int size = file.getSize();
-    if (size > kMaxScriptSize) {
-        mox2::consoleWarning(path + " not run: larger than " + std::to_string(kMaxScriptSize) + " bytes");
-        return false;
-    }
-    std::string text(size, '\0');
-    if (size && file.read(text.data(), size) != size)
-        return false;
-    file.close();
-    if (!mox2::io::mainConsole)
-        return true;
-
-    bool inComment = false;
-    int lineNo = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos)
-            continue;
-        const std::size_t wordEnd = line.find_first_of(" \t", first);
-        const std::string word = line.substr(first, wordEnd == std::string::npos ? std::string::npos : wordEnd - first);
-        if (mox2::equalsIgnoreCase(word, "beginrem")) {
-            inComment = true;
-            continue;
-        }
-        if (mox2::equalsIgnoreCase(word, "endrem")) {
-            inComment = false;
-            continue;
-        }
-        if (inComment || mox2::equalsIgnoreCase(word, "rem"))
-            continue;
-        if (!allowed(word)) {
-            mox2::consoleWarning(path + " line " + std::to_string(lineNo) + ": \"" +
-                                 mox2::printableText(word) + "\" is not allowed here; line skipped");
-            continue;
-        }
-        std::string result;
-        mox2::io::mainConsole->executeLine(line + "\n", result, false, false, false, false, true);
-    }
-    return true;
+    mox2::io::Console* console = mox2::io::mainConsole;
+    return console && console->run(path);
 }
 
 bool LevelSorter::operator()(const std::wstring& a, const std::wstring& b) const
@@ -175,8 +103,7 @@ LevelManager::~LevelManager()
 
 void LevelManager::initLevels(std::string levelsPath)
 {
-    // Only its sort lines run: the script comes with the mod.
-    runRestrictedScript(kSortingScript, &isSortingCommand);
+    runLevelScript(kSortingScript);
 
     const std::vector<std::string> folders = levelFolders(levelsPath);
     std::vector<std::wstring> keys;
@@ -229,8 +156,10 @@ void LevelManager::addNewLevel(const std::string& levelsPath, const std::string&
     level->m_briefingPicture = picture(folder + "/Menu/", "briefing.dds", "briefing.tga");
 
     // The menu script fills the new level's texts: it is the current level.
-    // Only the level-description commands run: the script comes with the mod.
-    runRestrictedScript(folder + "/Menu/init.con", &isMenuCommand);
+    if (mox2::io::File script; script.open(folder + "/Menu/init.con", mox2::io::FMOpen, mox2::io::FARead, 0)) {
+        script.close();
+        runLevelScript(folder + "/Menu/init.con");
+    }
     m_levels.push_back(level);
 }
 

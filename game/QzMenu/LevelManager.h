@@ -81,10 +81,8 @@ public:
 // the loaded lexicons.
 std::wstring levelKey(const std::string& name);
 
-// Runs the script `path` line by line, keeping only the lines whose command
-// `allowed` accepts (comments and blank lines pass quietly); any other line
-// is refused with a warning. False when the script cannot be read.
-bool runRestrictedScript(const std::string& path, bool (*allowed)(const std::string& command));
+// Runs the script `path` on the main console with empty arguments.
+bool runLevelScript(const std::string& path);
 
 // The one catalogue, from world start-up to engine close.
 extern LevelManager* levelManager;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/Console.h"
+#include "core/ClassManager.h"
 #include "core/Debug.h"
 #include "engine/effects/Emitter.h"
 #include "engine/world/FreeCamera.h"
@@ -15,8 +16,8 @@
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldPref.h"
 #include "game/Matchmaking/Matchmaking.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
-#include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/driver/DriverGameServer.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QzMenu/LevelManager.h"
@@ -28,6 +29,8 @@
 namespace vorn::qz {
 
 namespace {
+
+DriverSideOfGame g_driverSideOfGame = nullptr;
 
 void logMessage(const std::string& text)
 {
@@ -354,12 +357,28 @@ void Setup::displayErrorWindow(const std::string& text)
     std::exit(1);
 }
 
+IGame* setGame(unsigned int classId)
+{
+    // The old game goes first: at most one game exists at any time.
+    if (game) {
+        IGame* old = game;
+        game = nullptr;
+        old->release();
+    }
+    game = static_cast<IGame*>(mox2::classManager->createInstance(classId, IID_IGame, nullptr));
+    return game;
+}
+
+void setDriverSideOfGame(DriverSideOfGame find)
+{
+    g_driverSideOfGame = find;
+}
+
 IDriverGameServer* Setup::runningGameServer() const
 {
     if (m_gameServer)
         return m_gameServer;
-    auto* server = dynamic_cast<GameServer*>(game);
-    return server ? server->driverLink() : nullptr;
+    return game && g_driverSideOfGame ? g_driverSideOfGame(game) : nullptr;
 }
 
 void Setup::debugShowFullSoldier(bool show)

@@ -8,7 +8,7 @@
 #include "core/ClassManager.h"
 #include "core/Debug.h"
 #include "core/StringUtils.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QzMenu/LevelManager.h"

@@ -8,10 +8,9 @@
 
 #include "core/Random.h"
 #include "core/StringUtils.h"
-#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
-#include "game/QZMainNewRend/server/Game.h"
-#include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/Matchmaking/GameSpyId.h"
+#include "game/QZMainNewRend/driver/DebugChannel.h"
+#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/SimpleParser.h"
 #include "game/QzMenu/LevelManager.h"
@@ -74,8 +73,21 @@ extern "C" void handler_sigint(int)
 
 const char* getVersionNumber()
 {
-    static const std::string version = Game::getVersionNumber();
+    static const std::string version = [] {
+        constexpr int digits[4] = {1, 2, 1, 0};
+        std::string text = "v" + std::to_string(digits[0]) + "." + std::to_string(digits[1]);
+        if (digits[2] != 0)
+            text += std::to_string(digits[2]);
+        if (digits[3] != 0)
+            text += std::to_string(digits[3]);
+        return text;
+    }();
     return version.c_str();
+}
+
+std::string getFullVersion()
+{
+    return std::string("QZTarvish ") + getVersionNumber();
 }
 
 namespace {

@@ -54,6 +54,8 @@ extern "C" void handler_sigint(int signalNumber);
 // The version text "-version" prints and the engine log starts with: the
 // game's own.
 const char* getVersionNumber();
+// The game's name with that version: "QZTarvish v1.21".
+std::string getFullVersion();
 
 // Time source of the start-up and the main loop: the precise clock of the io
 // library and a sleep to a deadline on it; tests put a scripted clock in its

@@ -7,7 +7,6 @@
 #include "core/StringUtils.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldPref.h"
-#include "game/QZMainNewRend/server/Game.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/QzMenu/LevelManager.h"
@@ -143,7 +142,7 @@ void StatusMonitor::drawHeader(const Setup& driver, int)
         game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
     auto out = [this](int row, int column, const std::string& text) { m_impl->outputString(column, row, text); };
 
-    out(0, 0, "Frontstrike Tarvish Dedicated Server " + Game::getVersionNumber());
+    out(0, 0, "Frontstrike Tarvish Dedicated Server " + std::string(getVersionNumber()));
     out(1, 0, qzVersion_long);
     out(2, 0, "\"" + settings.m_serverName + "\"");
     // The current level's browser map name, else the level's own name.

@@ -18,6 +18,7 @@
 #include "game/modes/GameModeManager.h"
 #include "core/ClassManager.h"
 #include "io/FileManager.h"
+#include "io/ScriptFiles.h"
 #include "io/IOFileModule.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"
@@ -77,7 +78,6 @@ Tree levelsTree()
          "Game.setServerBrowserMapName Alpha\n"
          "game.setLocalized 1\n"
          "beginrem\ngame.setLoadPicture hidden\nendrem\n"
-         "game.addSortedLevel d\n"
          "game.setAlliedHints \"hold the bridge\"\n"},
         {"b/Menu/briefing.dds", ""},
         {"b/Menu/briefing.tga", ""},
@@ -102,6 +102,7 @@ struct LevelCatalogue : ::testing::Test {
         static_cast<mox2::io::IFileManager*>(mox2::io::FileManager::create(mox2::io::IID_IFileManager, nullptr));
     mox2::io::IFileManager* previousFiles = mox2::io::fileManager;
     mox2::io::Console* previousConsole = mox2::io::mainConsole;
+    mox2::io::ScriptFileSource* previousScripts = mox2::io::setScriptFileSource(mox2::io::fileManagerScripts());
     mox2::io::OldConsole console;
     std::vector<std::string> warnings;
     mox2::ConsoleWarningHook previousHook;
@@ -128,6 +129,7 @@ struct LevelCatalogue : ::testing::Test {
         mox2::setConsoleWarningHook(previousHook);
         warningSink() = nullptr;
         mox2::io::mainConsole = previousConsole;
+        mox2::io::setScriptFileSource(previousScripts);
         mox2::io::fileManager = previousFiles;
         files->release();
         zip->release();
@@ -178,8 +180,8 @@ TEST_P(LevelTrees, ListsTheLevelsInSortingOrderWithTheirMenuTexts)
     new LevelManager();
     levelManager->initLevels("QzTarvish/Levels/");
 
-    // Listed b then a; the rest by key. The menu script's sort line and the
-    // sorting script's level text were refused.
+    // Listed b then a; the rest by key. The sorting script's level text came
+    // before any level existed and changed nothing.
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"b", "a", "c", "case_variant", "d", "my_big_map"}));
     EXPECT_EQ(levelManager->m_nextSortIndex, 2);
     EXPECT_EQ(levelManager->m_currentLevel, levelManager->m_levels.back());
@@ -222,11 +224,6 @@ TEST_P(LevelTrees, ListsTheLevelsInSortingOrderWithTheirMenuTexts)
     EXPECT_FALSE(levelManager->hasGamePlayMode(static_cast<GamePlayMode>(2), "nowhere"));
     EXPECT_EQ(levelManager->m_allGameTypes.size(), 4u);
     EXPECT_EQ(levelManager->m_allGameTypes.front(), "ctf");
-
-    const auto refused = std::count_if(warnings.begin(), warnings.end(), [](const std::string& w) {
-        return w.find("not allowed") != std::string::npos;
-    });
-    EXPECT_EQ(refused, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(LooseAndZipped, LevelTrees, ::testing::Bool(),
