@@ -16,7 +16,9 @@
 #include "core/SimulationRate.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/ClusterProjectileTemplate.h"
 #include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
@@ -43,6 +45,8 @@ constexpr auto activeItem = consoleActiveTemplate<ItemTemplate, CID_ItemTemplate
 constexpr auto soldierObject = consoleActiveObjectOf<QZSoldier, CID_QZSoldierTemplate>;
 constexpr auto activeFireArms = consoleActiveTemplate<FireArmsTemplate, CID_FireArmsTemplate>;
 constexpr auto activeHandFireArms = consoleActiveTemplate<HandFireArmsTemplate, CID_HandFireArmsTemplate>;
+constexpr auto activeProjectile = consoleActiveTemplate<ProjectileTemplate, CID_ProjectileTemplate>;
+constexpr auto activeCluster = consoleActiveTemplate<ClusterProjectileTemplate, CID_ClusterProjectileTemplate>;
 
 // A soldier template setting written by a one-value method.
 template <auto Field>
@@ -447,9 +451,151 @@ ConsoleProperty<float, &FireArmsTemplate::lieUpAngle, nullptr, activeFireArms> c
 ConsoleProperty<float, &FireArmsTemplate::lieDownAngle, nullptr, activeFireArms> cmdFireLieDownAngle{
     objTemplQZList(), Dynamic, "lieDownAngle"};
 // CONNECT: [W28] FireArmsBundleTemplate: numOfMag ... fireAllAtOnce, 6.
-// CONNECT: [W21] ClusterProjectileTemplate: iscluster ... MaxTimeToEffect, 28 (RandomDistribution:
-//          ClusterChildNum, ClusterRecDepth, YOffset, ZOffset).
-// CONNECT: [W21] ProjectileTemplate: timeToLive (a RandomDistribution) ... ProximityFusePrimer, 40.
+// The cluster projectile template; it answers the projectile commands
+// below too. Each distribution method keeps its own argument and replaces
+// the field whole; effect and flame names are kept as typed and looked up
+// by the template when its projectiles need them.
+ConsoleProperty<bool, &ClusterProjectileTemplate::getIscluster, &ClusterProjectileTemplate::setIscluster, activeCluster> cmdClusterIscluster{
+    objTemplQZList(), Dynamic, "iscluster"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getIsce, &ClusterProjectileTemplate::setIsce, activeCluster> cmdClusterIsce{
+    objTemplQZList(), Dynamic, "isce"};
+ConsoleMethod<void(RandomDistribution), &ClusterProjectileTemplate::setClusterChildNum, activeCluster> cmdClusterClusterChildNum{
+    objTemplQZList(), Dynamic, "ClusterChildNum"};
+ConsoleMethod<void(RandomDistribution), &ClusterProjectileTemplate::setClusterRecDepth, activeCluster> cmdClusterClusterRecDepth{
+    objTemplQZList(), Dynamic, "ClusterRecDepth"};
+// Name, distance, radius and spacing go to four lists of the same length.
+ConsoleMethod<void(std::string, float, float, float), &ClusterProjectileTemplate::addScaleEffectTemplate, activeCluster>
+    cmdClusterAddScaleEffectTemplate{objTemplQZList(), Dynamic, "addScaleEffectTemplate"};
+ConsoleMethod<void(std::string), &ClusterProjectileTemplate::setStickyFlameTemplate, activeCluster> cmdClusterStickyFlameTemplate{
+    objTemplQZList(), Dynamic, "StickyFlameTemplate"};
+ConsoleMethod<void(int), &ClusterProjectileTemplate::addToColMatList, activeCluster> cmdClusterAddToColMatList{
+    objTemplQZList(), Dynamic, "addToColMatList"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getIsSymmetrical, &ClusterProjectileTemplate::setIsSymmetrical, activeCluster> cmdClusterIsSymmetrical{
+    objTemplQZList(), Dynamic, "isSymmetrical"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getPassThrough, &ClusterProjectileTemplate::setPassThrough, activeCluster> cmdClusterPassThrough{
+    objTemplQZList(), Dynamic, "passThrough"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getCEDamage, &ClusterProjectileTemplate::setCEDamage, activeCluster> cmdClusterCEDamage{
+    objTemplQZList(), Dynamic, "CEDamage"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getStartDamageAfter, &ClusterProjectileTemplate::setStartDamageAfter, activeCluster> cmdClusterStartDamageAfter{
+    objTemplQZList(), Dynamic, "StartDamageAfter"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getRandZOff, &ClusterProjectileTemplate::setRandZOff, activeCluster> cmdClusterRandZOff{
+    objTemplQZList(), Dynamic, "randZOff"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getStickyFlame, &ClusterProjectileTemplate::setStickyFlame, activeCluster> cmdClusterStickyFlame{
+    objTemplQZList(), Dynamic, "stickyFlame"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getRandYOff, &ClusterProjectileTemplate::setRandYOff, activeCluster> cmdClusterRandYOff{
+    objTemplQZList(), Dynamic, "randYOff"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getFireStarter, &ClusterProjectileTemplate::setFireStarter, activeCluster> cmdClusterFireStarter{
+    objTemplQZList(), Dynamic, "fireStarter"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getFireRadius, &ClusterProjectileTemplate::setFireRadius, activeCluster> cmdClusterFireRadius{
+    objTemplQZList(), Dynamic, "fireRadius"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getFlameGround, &ClusterProjectileTemplate::setFlameGround, activeCluster> cmdClusterFlameGround{
+    objTemplQZList(), Dynamic, "flameGround"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getFireFrameDamage, &ClusterProjectileTemplate::setFireFrameDamage, activeCluster> cmdClusterFireFrameDamage{
+    objTemplQZList(), Dynamic, "fireFrameDamage"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getFireDuration, &ClusterProjectileTemplate::setFireDuration, activeCluster> cmdClusterFireDuration{
+    objTemplQZList(), Dynamic, "fireDuration"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getFireDurationAlt, &ClusterProjectileTemplate::setFireDurationAlt, activeCluster> cmdClusterFireDurationAlt{
+    objTemplQZList(), Dynamic, "fireDurationAlt"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getSpawnDistance, &ClusterProjectileTemplate::setSpawnDistance, activeCluster> cmdClusterSpawnDistance{
+    objTemplQZList(), Dynamic, "SpawnDistance"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getDistanceClustering, &ClusterProjectileTemplate::setDistanceClustering, activeCluster> cmdClusterDistanceClustering{
+    objTemplQZList(), Dynamic, "DistanceClustering"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getCEOnCollission, &ClusterProjectileTemplate::setCEOnCollission, activeCluster> cmdClusterCEOnCollission{
+    objTemplQZList(), Dynamic, "CEOnCollission"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getClusterAfterFirstCol, &ClusterProjectileTemplate::setClusterAfterFirstCol, activeCluster> cmdClusterClusterAfterFirstCol{
+    objTemplQZList(), Dynamic, "ClusterAfterFirstCol"};
+ConsoleMethod<void(RandomDistribution), &ClusterProjectileTemplate::setYOffset, activeCluster> cmdClusterYOffset{
+    objTemplQZList(), Dynamic, "YOffset"};
+ConsoleMethod<void(RandomDistribution), &ClusterProjectileTemplate::setZOffset, activeCluster> cmdClusterZOffset{
+    objTemplQZList(), Dynamic, "ZOffset"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getDrawClusterDebugSpheres, &ClusterProjectileTemplate::setDrawClusterDebugSpheres, activeCluster> cmdClusterDrawClusterDebugSpheres{
+    objTemplQZList(), Dynamic, "DrawClusterDebugSpheres"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getMaxTimeToEffect, &ClusterProjectileTemplate::setMaxTimeToEffect, activeCluster> cmdClusterMaxTimeToEffect{
+    objTemplQZList(), Dynamic, "MaxTimeToEffect"};
+
+// The projectile template, and the cluster projectile template built on it.
+// Its life time is a distribution, read and written whole.
+ConsoleProperty<RandomDistribution, &ProjectileTemplate::getTimeToLive, &ProjectileTemplate::setTimeToLive, activeProjectile> cmdProjectileTimeToLive{
+    objTemplQZList(), Dynamic, "timeToLive"};
+ConsoleProperty<float, &ProjectileTemplate::getExplodeNearEnemyDistance, &ProjectileTemplate::setExplodeNearEnemyDistance, activeProjectile> cmdProjectileExplodeNearEnemyDistance{
+    objTemplQZList(), Dynamic, "explodeNearEnemyDistance"};
+ConsoleProperty<bool, &ProjectileTemplate::getExplodeNearSoldiers, &ProjectileTemplate::setExplodeNearSoldiers, activeProjectile> cmdProjectileExplodeNearSoldiers{
+    objTemplQZList(), Dynamic, "explodeNearSoldiers"};
+ConsoleProperty<float, &ProjectileTemplate::getTimeUntilExplodeActive, &ProjectileTemplate::setTimeUntilExplodeActive, activeProjectile> cmdProjectileTimeUntilExplodeActive{
+    objTemplQZList(), Dynamic, "timeUntilExplodeActive"};
+ConsoleProperty<float, &ProjectileTemplate::getGravityModifier, &ProjectileTemplate::setGravityModifier, activeProjectile> cmdProjectileGravityModifier{
+    objTemplQZList(), Dynamic, "gravityModifier"};
+ConsoleProperty<std::string, &ProjectileTemplate::getEndEffectTemplate, &ProjectileTemplate::setEndEffectTemplate, activeProjectile> cmdProjectileEndEffectTemplate{
+    objTemplQZList(), Dynamic, "endEffectTemplate"};
+ConsoleProperty<std::string, &ProjectileTemplate::getStartEffectTemplate, &ProjectileTemplate::setStartEffectTemplate, activeProjectile> cmdProjectileStartEffectTemplate{
+    objTemplQZList(), Dynamic, "startEffectTemplate"};
+ConsoleProperty<bool, &ProjectileTemplate::getHasCollisionEffect, &ProjectileTemplate::setHasCollisionEffect, activeProjectile> cmdProjectileHasCollisionEffect{
+    objTemplQZList(), Dynamic, "hasCollisionEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getHasOnTimeEffect, &ProjectileTemplate::setHasOnTimeEffect, activeProjectile> cmdProjectileHasOnTimeEffect{
+    objTemplQZList(), Dynamic, "hasOnTimeEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getLargePool, &ProjectileTemplate::setLargePool, activeProjectile> cmdProjectileLargePool{
+    objTemplQZList(), Dynamic, "largePool"};
+ConsoleProperty<bool, &ProjectileTemplate::getInvisibleAtEndEffect, &ProjectileTemplate::setInvisibleAtEndEffect, activeProjectile> cmdProjectileInvisibleAtEndEffect{
+    objTemplQZList(), Dynamic, "invisibleAtEndEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getDieAfterColl, &ProjectileTemplate::setDieAfterColl, activeProjectile> cmdProjectileDieAfterColl{
+    objTemplQZList(), Dynamic, "dieAfterColl"};
+ConsoleProperty<bool, &ProjectileTemplate::getDieAtObjectHit, &ProjectileTemplate::setDieAtObjectHit, activeProjectile> cmdProjectileDieAtObjectHit{
+    objTemplQZList(), Dynamic, "dieAtObjectHit"};
+ConsoleProperty<bool, &ProjectileTemplate::getStopAtEndEffect, &ProjectileTemplate::setStopAtEndEffect, activeProjectile> cmdProjectileStopAtEndEffect{
+    objTemplQZList(), Dynamic, "stopAtEndEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getInvisible, &ProjectileTemplate::setInvisible, activeProjectile> cmdProjectileInvisible{
+    objTemplQZList(), Dynamic, "invisible"};
+ConsoleProperty<int, &ProjectileTemplate::getMaterial2, &ProjectileTemplate::setMaterial2, activeProjectile> cmdProjectileMaterial2{
+    objTemplQZList(), Dynamic, "material2"};
+ConsoleProperty<float, &ProjectileTemplate::getDistToStartLoseDamage, &ProjectileTemplate::setDistToStartLoseDamage, activeProjectile> cmdProjectileDistToStartLoseDamage{
+    objTemplQZList(), Dynamic, "distToStartLoseDamage"};
+ConsoleProperty<float, &ProjectileTemplate::getDistToMinDamage, &ProjectileTemplate::setDistToMinDamage, activeProjectile> cmdProjectileDistToMinDamage{
+    objTemplQZList(), Dynamic, "distToMinDamage"};
+ConsoleProperty<bool, &ProjectileTemplate::getIsSticky, &ProjectileTemplate::setIsSticky, activeProjectile> cmdProjectileIsSticky{
+    objTemplQZList(), Dynamic, "isSticky"};
+ConsoleProperty<bool, &ProjectileTemplate::getIsVehicleTrap, &ProjectileTemplate::setIsVehicleTrap, activeProjectile> cmdProjectileIsVehicleTrap{
+    objTemplQZList(), Dynamic, "isVehicleTrap"};
+ConsoleProperty<bool, &ProjectileTemplate::getDamageOwner, &ProjectileTemplate::setDamageOwner, activeProjectile> cmdProjectileDamageOwner{
+    objTemplQZList(), Dynamic, "damageOwner"};
+ConsoleProperty<bool, &ProjectileTemplate::getDetonateOnWaterCollision, &ProjectileTemplate::setDetonateOnWaterCollision, activeProjectile> cmdProjectileDetonateOnWaterCollision{
+    objTemplQZList(), Dynamic, "detonateOnWaterCollision"};
+ConsoleProperty<float, &ProjectileTemplate::getForceOnExplosion, &ProjectileTemplate::setForceOnExplosion, activeProjectile> cmdProjectileForceOnExplosion{
+    objTemplQZList(), Dynamic, "forceOnExplosion"};
+ConsoleProperty<float, &ProjectileTemplate::getTracerLength, &ProjectileTemplate::setTracerLength, activeProjectile> cmdProjectileTracerLength{
+    objTemplQZList(), Dynamic, "tracerLength"};
+ConsoleProperty<bool, &ProjectileTemplate::getIsHeatSeeking, &ProjectileTemplate::setIsHeatSeeking, activeProjectile> cmdProjectileIsHeatSeeking{
+    objTemplQZList(), Dynamic, "isHeatSeeking"};
+ConsoleProperty<float, &ProjectileTemplate::getHeatMaxTurnForce, &ProjectileTemplate::setHeatMaxTurnForce, activeProjectile> cmdProjectileHeatMaxTurnForce{
+    objTemplQZList(), Dynamic, "heatMaxTurnForce"};
+ConsoleProperty<float, &ProjectileTemplate::getHeatMaxTurnForceVsAir, &ProjectileTemplate::setHeatMaxTurnForceVsAir, activeProjectile> cmdProjectileHeatMaxTurnForceVsAir{
+    objTemplQZList(), Dynamic, "heatMaxTurnForceVsAir"};
+ConsoleProperty<float, &ProjectileTemplate::getDamageDelayTime, &ProjectileTemplate::setDamageDelayTime, activeProjectile> cmdProjectileDamageDelayTime{
+    objTemplQZList(), Dynamic, "damageDelayTime"};
+ConsoleProperty<bool, &ProjectileTemplate::getFadeOnDist, &ProjectileTemplate::setFadeOnDist, activeProjectile> cmdProjectileFadeOnDist{
+    objTemplQZList(), Dynamic, "fadeOnDist"};
+ConsoleProperty<float, &ProjectileTemplate::getMinDist, &ProjectileTemplate::setMinDist, activeProjectile> cmdProjectileMinDist{
+    objTemplQZList(), Dynamic, "minDist"};
+ConsoleProperty<float, &ProjectileTemplate::getMaxDist, &ProjectileTemplate::setMaxDist, activeProjectile> cmdProjectileMaxDist{
+    objTemplQZList(), Dynamic, "maxDist"};
+ConsoleProperty<float, &ProjectileTemplate::getMinDistAlpha, &ProjectileTemplate::setMinDistAlpha, activeProjectile> cmdProjectileMinDistAlpha{
+    objTemplQZList(), Dynamic, "minDistAlpha"};
+ConsoleProperty<float, &ProjectileTemplate::getMaxDistAlpha, &ProjectileTemplate::setMaxDistAlpha, activeProjectile> cmdProjectileMaxDistAlpha{
+    objTemplQZList(), Dynamic, "maxDistAlpha"};
+ConsoleProperty<float, &ProjectileTemplate::getYModOnExplosion, &ProjectileTemplate::setYModOnExplosion, activeProjectile> cmdProjectileYModOnExplosion{
+    objTemplQZList(), Dynamic, "YModOnExplosion"};
+ConsoleProperty<bool, &ProjectileTemplate::getUseMMOnEndEffect, &ProjectileTemplate::setUseMMOnEndEffect, activeProjectile> cmdProjectileUseMMOnEndEffect{
+    objTemplQZList(), Dynamic, "useMMOnEndEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getNoFFSound, &ProjectileTemplate::setNoFFSound, activeProjectile> cmdProjectileNoFFSound{
+    objTemplQZList(), Dynamic, "noFFSound"};
+ConsoleProperty<float, &ProjectileTemplate::getTimeToRemoveTK, &ProjectileTemplate::setTimeToRemoveTK, activeProjectile> cmdProjectileTimeToRemoveTK{
+    objTemplQZList(), Dynamic, "timeToRemoveTK"};
+ConsoleProperty<bool, &ProjectileTemplate::getAddToProjectileList, &ProjectileTemplate::setAddToProjectileList, activeProjectile> cmdProjectileAddToProjectileList{
+    objTemplQZList(), Dynamic, "addToProjectileList"};
+// A word that names no kind stores -1.
+ConsoleMethod<void(ProjectileType), &ProjectileTemplate::setProjectileType, activeProjectile> cmdProjectileProjectileType{
+    objTemplQZList(), Dynamic, "projectileType"};
+ConsoleProperty<float, &ProjectileTemplate::getProximityFusePrimer, &ProjectileTemplate::setProximityFusePrimer, activeProjectile> cmdProjectileProximityFusePrimer{
+    objTemplQZList(), Dynamic, "ProximityFusePrimer"};
 // CONNECT: [W32] ObjectSpawnerTemplate: setObjectTemplate ... teamOnVehicle, 19.
 // CONNECT: [W24] FlagTemplate: radius, timeToReSpawn.
 // CONNECT: [W32] FlagBaseTemplate: flagTemplate, radius, team, setFlagLocation.

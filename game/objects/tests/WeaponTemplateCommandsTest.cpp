@@ -1,8 +1,10 @@
-// The fire arms template's view, display, heat, deviation, recoil, barrel,
-// alternative weapon, reload and aim commands as script lines run them,
-// over fire arms and hand fire arms templates alike.
+// The weapon template commands as script lines run them: the fire arms
+// template's view, display, heat, deviation, recoil, barrel, alternative
+// weapon, reload and aim commands, over fire arms and hand fire arms
+// templates alike; the projectile and cluster projectile templates'.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -12,7 +14,9 @@
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/ClusterProjectileTemplate.h"
 #include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
 
 namespace {
 
@@ -68,6 +72,45 @@ protected:
         return activate<FireArmsTemplate>(name);
     }
     static std::string line(const std::string& text) { return run(text).second; }
+
+    // Each property writes its own field and reads it back unchanged: a set
+    // changes what that one property reads and nothing else the template
+    // answers. `activateNew` makes a new template of the kind under test.
+    void sweepProperties(const std::function<void(const std::string&)>& activateNew)
+    {
+        // A value of each type and the argument's start value.
+        const std::map<std::string, std::pair<std::string, std::string>> byType = {
+            {"float", {"2.5", "0"}},
+            {"int", {"7", "0"}},
+            {"Vec3", {"0.1/0.2/-0.3", "0/0/0"}},
+            {"Math::Vec3", {"0.1/0.2/-0.3", "0/0/0"}},
+            {"RandomDistribution", {"CRD_NORMAL/5/0.5/1", "CRD_NONE/1/0/0"}},
+            {"std::string", {"no_such_file.tga", ""}}};
+        activateNew("probe");
+        const std::vector<const ConsoleObject*> properties = activeProperties();
+        ASSERT_FALSE(properties.empty());
+        for (const ConsoleObject* c : properties) {
+            const std::string name = c->getFunctionName();
+            if (name == "type" || name == "magType") // one field under two names
+                continue;
+            SCOPED_TRACE(name);
+            activateNew("probe-" + name);
+            std::map<std::string, std::string> expected = readAll();
+            const std::string type = c->getReturnType();
+            std::string value;
+            if (type == "bool")
+                value = expected[name] == "1" ? "0" : "1";
+            else
+                value = byType.at(type).first;
+            EXPECT_EQ(line("ObjectTemplate." + name + " " + value), "");
+            expected[name] = value;
+            EXPECT_EQ(readAll(), expected);
+            // The argument keeps the value for the program's life: leave it
+            // at its start value, which other tests read as a first use.
+            if (type != "std::string")
+                line("ObjectTemplate." + name + " " + (type == "bool" ? "0" : byType.at(type).second));
+        }
+    }
 
     // The template properties that answer for the active template.
     static std::vector<const ConsoleObject*> activeProperties()
@@ -132,42 +175,11 @@ TEST_F(FireArmsCommandsTest, ANewTemplateReadsItsDefaults)
     }
 }
 
-// Each property writes its own field and reads it back unchanged: a set
-// changes what that one property reads and nothing else the template answers.
 TEST_F(FireArmsCommandsTest, EachPropertySetChangesOnlyWhatItReads)
 {
-    const std::map<std::string, std::string> byType = {
-        {"float", "2.5"},
-        {"int", "7"},
-        {"Vec3", "0.1/0.2/-0.3"},
-        {"Math::Vec3", "0.1/0.2/-0.3"},
-        {"std::string", "no_such_file.tga"}};
     for (const bool hand : {false, true}) {
         SCOPED_TRACE(hand ? "hand fire arms" : "fire arms");
-        activateKind(hand, "probe");
-        const std::vector<const ConsoleObject*> properties = activeProperties();
-        ASSERT_FALSE(properties.empty());
-        for (const ConsoleObject* c : properties) {
-            const std::string name = c->getFunctionName();
-            if (name == "type" || name == "magType") // one field under two names
-                continue;
-            SCOPED_TRACE(name);
-            activateKind(hand, "probe-" + name);
-            std::map<std::string, std::string> expected = readAll();
-            const std::string type = c->getReturnType();
-            std::string value;
-            if (type == "bool")
-                value = expected[name] == "1" ? "0" : "1";
-            else
-                value = byType.at(type);
-            EXPECT_EQ(line("ObjectTemplate." + name + " " + value), "");
-            expected[name] = value;
-            EXPECT_EQ(readAll(), expected);
-            // The argument keeps the value for the program's life: leave it
-            // at its start value, which other tests read as a first use.
-            if (type != "std::string")
-                line("ObjectTemplate." + name + (type == "Vec3" || type == "Math::Vec3" ? " 0/0/0" : " 0"));
-        }
+        sweepProperties([&](const std::string& name) { activateKind(hand, name); });
     }
 }
 
@@ -300,6 +312,124 @@ TEST_F(FireArmsCommandsTest, CrossHairAndAmmoDisplayTypesAreReadAsWords)
         EXPECT_EQ(t->crossHairType, c.crossHair);
         EXPECT_EQ(t->hudAmmoType, c.ammo);
     }
+}
+
+using ProjectileCommandsTest = FireArmsCommandsTest;
+
+TEST_F(ProjectileCommandsTest, ANewTemplateReadsItsDefaultsAndAClusterAnswersBothSets)
+{
+    const std::pair<const char*, const char*> projectile[] = {
+        {"timeToLive", "CRD_UNIFORM/3/0/0"}, {"ProximityFusePrimer", "-1"}, {"useMMOnEndEffect", "0"},
+        {"endEffectTemplate", ""},
+    };
+    const std::pair<const char*, const char*> cluster[] = {
+        {"flameGround", "1"}, {"MaxTimeToEffect", "10"}, {"fireRadius", "0"},
+        {"fireDuration", "0"}, {"fireDurationAlt", "0"}, {"iscluster", "0"},
+    };
+    for (const bool isCluster : {false, true}) {
+        SCOPED_TRACE(isCluster ? "cluster projectile" : "projectile");
+        if (isCluster)
+            activate<ClusterProjectileTemplate>("grenade");
+        else
+            activate<ProjectileTemplate>("bullet");
+        for (const auto& [name, value] : projectile)
+            EXPECT_EQ(line(std::string("ObjectTemplate.") + name), value) << name;
+        for (const auto& [name, value] : cluster)
+            EXPECT_EQ(line(std::string("ObjectTemplate.") + name), isCluster ? value : "Method is not active!")
+                << name;
+    }
+    // A fire arms command finds nothing to act on.
+    EXPECT_EQ(line("ObjectTemplate.leftAngle 30"), "Method is not active!");
+}
+
+TEST_F(ProjectileCommandsTest, EachPropertySetChangesOnlyWhatItReads)
+{
+    {
+        SCOPED_TRACE("projectile");
+        sweepProperties([&](const std::string& name) { activate<ProjectileTemplate>(name); });
+    }
+    SCOPED_TRACE("cluster projectile");
+    sweepProperties([&](const std::string& name) { activate<ClusterProjectileTemplate>(name); });
+}
+
+// Distributions over one command's history: a text that stops early keeps
+// that command's earlier values, an unknown kind word gives CRD_NONE.
+TEST_F(ProjectileCommandsTest, DistributionTextsOverACommandsHistory)
+{
+    auto* t = activate<ClusterProjectileTemplate>("grenade");
+    const std::pair<const char*, const char*> lifeTimes[] = {
+        {"CRD_NORMAL/5/0.5/1", "CRD_NORMAL/5/0.5/1"},
+        {"CRD_EXPONENTIAL", "CRD_EXPONENTIAL/5/0.5/1"},
+        {"crd_uniform/2/3/0", "CRD_NONE/2/3/0"},
+        {"30", "CRD_NONE/2/3/0"}, // a spawner's number is no distribution
+    };
+    for (const auto& [given, read] : lifeTimes) {
+        SCOPED_TRACE(given);
+        EXPECT_EQ(line(std::string("ObjectTemplate.timeToLive ") + given), "");
+        EXPECT_EQ(line("ObjectTemplate.timeToLive"), read);
+    }
+
+    struct Step {
+        const char* line;
+        const char* childNum; // the four fields afterwards
+        const char* recDepth;
+        const char* yOffset;
+        const char* zOffset;
+    };
+    const char* none = "CRD_NONE/1/0/0";
+    const Step steps[] = {
+        {"ClusterChildNum CRD_UNIFORM/2/5/1", "CRD_UNIFORM/2/5/1", none, none, none},
+        {"ClusterChildNum CRD_NORMAL/3/1", "CRD_NORMAL/3/1/1", none, none, none},
+        {"ZOffset CRD_UNIFORM/-0.5/0.5/1", "CRD_NORMAL/3/1/1", none, none, "CRD_UNIFORM/-0.5/0.5/1"},
+        {"ClusterRecDepth CRD_UNIFORM/1/2/0", "CRD_NORMAL/3/1/1", "CRD_UNIFORM/1/2/0", none, "CRD_UNIFORM/-0.5/0.5/1"},
+        {"YOffset CRD_NORMAL/0/0.2/1", "CRD_NORMAL/3/1/1", "CRD_UNIFORM/1/2/0", "CRD_NORMAL/0/0.2/1",
+         "CRD_UNIFORM/-0.5/0.5/1"},
+        {"ClusterChildNum crd_uniform/2/5/0", "CRD_NONE/2/5/0", "CRD_UNIFORM/1/2/0", "CRD_NORMAL/0/0.2/1",
+         "CRD_UNIFORM/-0.5/0.5/1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        EXPECT_EQ(line(std::string("ObjectTemplate.") + step.line), "");
+        EXPECT_EQ(text(t->getClusterChildNum()), step.childNum);
+        EXPECT_EQ(text(t->getClusterRecDepth()), step.recDepth);
+        EXPECT_EQ(text(t->getYOffset()), step.yOffset);
+        EXPECT_EQ(text(t->getZOffset()), step.zOffset);
+    }
+}
+
+TEST_F(ProjectileCommandsTest, ListsAppendAndNamesAreKeptAsTyped)
+{
+    auto* t = activate<ClusterProjectileTemplate>("grenade");
+    for (const char* text : {"ObjectTemplate.addScaleEffectTemplate NoSuchEffect 5 1 0.5",
+                             "ObjectTemplate.addScaleEffectTemplate NoSuchEffect 10 2 0.25",
+                             "ObjectTemplate.addToColMatList 3", "ObjectTemplate.addToColMatList 3",
+                             "ObjectTemplate.StickyFlameTemplate NoSuchFlame", "ObjectTemplate.stickyFlame 1",
+                             "ObjectTemplate.endEffectTemplate NoSuchExplosion"})
+        EXPECT_EQ(line(text), "") << text;
+    EXPECT_EQ(t->getScaleEffectNames(), (std::vector<std::string>{"NoSuchEffect", "NoSuchEffect"}));
+    EXPECT_EQ(t->getScaleEffectDistances(), (std::vector<float>{5, 10}));
+    EXPECT_EQ(t->getScaleEffectRadii(), (std::vector<float>{1, 2}));
+    EXPECT_EQ(t->getScaleEffectSpacings(), (std::vector<float>{0.5f, 0.25f}));
+    EXPECT_EQ(t->getColMatList(), (std::vector<int>{3, 3}));
+    EXPECT_EQ(t->getStickyFlameTemplate(), "NoSuchFlame");
+    EXPECT_TRUE(t->getStickyFlame());
+    EXPECT_EQ(line("ObjectTemplate.endEffectTemplate"), "NoSuchExplosion");
+    EXPECT_EQ(line("ObjectTemplate.addScaleEffectTemplate NoSuchEffect 5 1"), tooFew(4));
+    EXPECT_EQ(t->getScaleEffectNames().size(), 2u);
+}
+
+TEST_F(ProjectileCommandsTest, ProjectileTypeIsSetOnlyFromItsWords)
+{
+    auto* t = activate<ProjectileTemplate>("shell");
+    const std::pair<const char*, ProjectileType> cases[] = {
+        {"SmokeGrenade", PTSmokeGrenade}, {"AntiVehicle", PTAntiVehicle}, {"PTSmokeGrenade", PTSmokeGrenade},
+        {"smokegrenade", PTInvalid},      {"4", PTSmokeGrenade},          {"0", PTInvalid},
+    };
+    for (const auto& [word, type] : cases) {
+        EXPECT_EQ(line(std::string("ObjectTemplate.projectileType ") + word), "") << word;
+        EXPECT_EQ(t->getProjectileType(), type) << word;
+    }
+    EXPECT_EQ(line("ObjectTemplate.projectileType"), tooFew(1));
 }
 
 } // namespace
