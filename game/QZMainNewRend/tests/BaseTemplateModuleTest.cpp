@@ -54,8 +54,8 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "Bundle\nCamera\nEffectBundle\nEmitter\nEngine\nEntryPoint\nFloatingBundle\nLensFlare\nLight\n"
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "SpawnPoint\nFreeCamera\n"
-              "Item\nQZSoldier\nFireArms\nHandFireArms\nAnimatedBundle\nSpriteParticle\nKitPart\n"
-              "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
+              "Item\nQZSoldier\nFireArms\nProjectile\nHandFireArms\nAnimatedBundle\nSpriteParticle\nKitPart\n"
+              "LodObject\nLandingGear\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)
