@@ -206,9 +206,9 @@ bool QZSpawnPointManager::add(ISpawnPoint* point)
     const QZSpawnPoint* p = getQZSpawnPoint(point);
     if (m_group >= m_minRollingNbr && p && p->spawnTemplate()) {
         // A joiner moves the counter on as well; past what the record's
-        // 8-bit field holds it starts again from the lowest free number.
+        // 8-bit field holds it goes on with the lowest free number.
         ++m_rollingGroup;
-        if (m_rollingGroup > kMaxRollingGroup)
+        if (m_rollingGroup > kMaxRollingGroup || m_groups.count(static_cast<std::uint32_t>(m_rollingGroup)))
             m_rollingGroup = lowestFreeRollingNumber();
         group->m_team = p->spawnTemplate()->m_rollingSpawnTeam;
     }
@@ -226,7 +226,8 @@ std::int32_t QZSpawnPointManager::lowestFreeRollingNumber() const
 
 std::int32_t QZSpawnPointManager::takeRollingGroup()
 {
-    if (m_rollingGroup < m_minRollingNbr || m_rollingGroup > kMaxRollingGroup)
+    if (m_rollingGroup < m_minRollingNbr || m_rollingGroup > kMaxRollingGroup ||
+        m_groups.count(static_cast<std::uint32_t>(m_rollingGroup)))
         m_rollingGroup = lowestFreeRollingNumber();
     return m_rollingGroup;
 }
