@@ -9,6 +9,9 @@
 
 #include <vector>
 
+#include "core/ClassManager.h"
+#include "core/CoreModule.h"
+#include "core/IMemoryPool.h"
 #include "core/RefCounted.h"
 #include "engine/world/ISpawnPointManager.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
@@ -39,8 +42,20 @@ public:
     }
 };
 
+// The pools simple objects take their parts from.
+void startPools()
+{
+    static const bool started = [] {
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+        classManager->registerServer(new Module());
+        return true;
+    }();
+    (void)started;
+}
+
 void runFrames(benchmark::State& state, bool changeAll)
 {
+    startPools();
     auto* game = new ServerGame();
     vorn::qz::game = game;
     auto* manager = new QZSpawnPointManager();
