@@ -49,14 +49,17 @@ std::uint8_t positionByte(float value, float size)
     return static_cast<std::uint8_t>(scaled);
 }
 
+// A terrain without extent counts as none.
 float terrainSizeX()
 {
-    return geom::terrainBase ? geom::terrainBase->getSizeX() : 0.0f;
+    const float size = geom::terrainBase ? geom::terrainBase->getSizeX() : 0.0f;
+    return size > 0.0f ? size : 0.0f;
 }
 
 float terrainSizeZ()
 {
-    return geom::terrainBase ? geom::terrainBase->getSizeZ() : 0.0f;
+    const float size = geom::terrainBase ? geom::terrainBase->getSizeZ() : 0.0f;
+    return size > 0.0f ? size : 0.0f;
 }
 
 std::int64_t roomToWrite(const io::BitStream& stream)

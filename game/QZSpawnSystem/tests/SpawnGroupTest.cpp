@@ -348,6 +348,18 @@ TEST_F(SpawnTest, AClientUpdateKeepsLockedTeamsAndShutsPassedRollingGroups)
     EXPECT_EQ(manager().getSpawnGroup(7), nullptr) << "a cut group is not applied";
     EXPECT_FALSE(manager().getSpawnGroup(129)->m_active);
     EXPECT_TRUE(manager().getSpawnGroup(140)->m_active);
+
+    // A terrain without extent puts every group at 0.
+    m_terrain->sizeX = -1000.0f;
+    BitStream again(8);
+    again.writeUnsigned(0, 12);
+    again.writeUnsigned(1, 6);
+    for (auto [value, bits] : {std::pair{9u, 8}, {0u, 1}, {1u, 3}, {1u, 1}, {51u, 8}, {0u, 8}})
+        again.writeUnsigned(value, bits);
+    again.setMode(BSModeRead);
+    manager().setNetUpdate(again, 0.0f, false, nullptr);
+    ASSERT_NE(manager().getSpawnGroup(9), nullptr);
+    EXPECT_EQ(manager().getSpawnGroup(9)->m_pos.x, 0.0f);
 }
 
 } // namespace
