@@ -2,19 +2,29 @@
 // is served only while the active object template is of its class, so the
 // names shared by several classes ("timeToLive", "size", ...) reach the
 // active template's own row. The sprite particle rows act on the template's
-// own particle system, all but "useMipMaps".
+// own particle system, all but "useMipMaps". The groups after the template
+// rows reach program-wide settings (the lens flare and skid-mark databases,
+// the particle debug switch) and the active object's lens flare geometry.
 
+#include <cstdint>
 #include <string>
 
 #include "core/ConsoleClass.h"
 #include "core/Vec.h"
+#include "engine/effects/EffectBundle.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/Emitter.h"
+#include "engine/effects/LensFlare.h"
+#include "engine/effects/Light.h"
 #include "engine/effects/ObjTemplFxModule.h"
 #include "engine/effects/Particle.h"
 #include "engine/effects/SpriteParticle.h"
+#include "engine/effects/WheelTrack.h"
 #include "engine/geometry/BlendMode.h"
 #include "engine/geometry/ParticleSystem.h"
+#include "engine/world/Bundle.h"
+#include "engine/world/IObjectManager.h"
+#include "io/IoConsoleValues.h"
 #include "reflection/ValueKinds.h"
 
 namespace vorn::mox2::world {
@@ -27,6 +37,50 @@ using E = EmitterTemplate;
 using P = ParticleTemplate;
 using S = SpriteParticleNewTemplate;
 using G = geom::ParticleSystemTemplate;
+using B = EffectBundleTemplate;
+using L = LensFlareTemplate;
+using W = WheelTrackDB;
+using Uint = ConsoleAs<unsigned int, "uint">;
+using Vec2Arg = ConsoleAs<Vec2, "Vec2">;
+using Vec4Arg = ConsoleAs<Vec4, "Vec4">;
+
+LensFlareDB* lensFlareDB()
+{
+    return gLensFlareDB.get();
+}
+
+WheelTrackDB* wheelTrackDB()
+{
+    return gWheelTrackDB.get();
+}
+
+void setSkidMarksEnabled(W& db, bool on)
+{
+    db.setEnable(on ? 1 : 0);
+}
+
+// Read and written as the negation of the emitters' switch, which the driver
+// sets when it starts the hosted game.
+bool particlesEnabled()
+{
+    return !Emitter::mDebugNoParticles;
+}
+
+void enableParticles(bool on)
+{
+    Emitter::mDebugNoParticles = !on;
+}
+
+// The lens flare geometry of the console's active object. The flare's own
+// geometry slot is empty on this server, so the occlusion rows never run.
+LensFlareGeom* getLensFlareObject()
+{
+    IObject* active = objectManager ? objectManager->getActiveObject() : nullptr;
+    if (!active || !active->m_template || active->m_template->getClassID() != CID_LensFlareTemplate)
+        return nullptr;
+    auto* flare = dynamic_cast<LensFlare*>(active);
+    return flare ? dynamic_cast<LensFlareGeom*>(flare->getGeometry()) : nullptr;
+}
 
 // The sprite template keeps its texture from its particle system: a set is
 // accepted and changes nothing.
@@ -192,12 +246,139 @@ ConsoleProperty<bool, &G::hasStaticColor, nullptr, activeSpriteParticleSystem>
     cmdSpriteHasStaticColor{objTempFxList(), Dynamic, "hasStaticColor"};
 ConsoleProperty<bool, &G::isLooping, nullptr, activeSpriteParticleSystem>
     cmdSpriteIsLooping{objTempFxList(), Dynamic, "isLooping"};
-// Effect bundle, light and lens flare template rows follow here.
+
+// An effect bundle member is addressed by index; without one, by the member
+// that the last addTemplate or setActiveTemplate of any bundle left active.
+int activeMemberId()
+{
+    return BundleTemplate::mActiveMemberId;
+}
+
+// The effect bits travel as the script's signed number, stored as the same
+// 32-bit pattern, so -1 reads back as -1.
+void setStartOn(B& t, int bits, int index)
+{
+    t.setStartOnEffects(static_cast<std::uint32_t>(bits), index);
+}
+void setStopOn(B& t, int bits, int index)
+{
+    t.setStopOnEffects(static_cast<std::uint32_t>(bits), index);
+}
+int startOn(B& t, int index)
+{
+    return static_cast<int>(t.getStartOnEffects(index));
+}
+int stopOn(B& t, int index)
+{
+    return static_cast<int>(t.getStopOnEffects(index));
+}
+
+constexpr auto bundleActive = &consoleActiveTemplate<B, CID_EffectBundleTemplate>;
+constexpr auto lensFlareActive = &consoleActiveTemplate<L, CID_LensFlareTemplate>;
+
+ConsoleMethod<void(int, int), setStartOn, bundleActive>
+    cmdBundleStartOnEffects{objTempFxList(), Dynamic, "startOnEffects", activeMemberId};
+ConsoleMethod<void(int, int), setStopOn, bundleActive>
+    cmdBundleStopOnEffects{objTempFxList(), Dynamic, "stopOnEffects", activeMemberId};
+ConsoleMethod<int(int), startOn, bundleActive>
+    cmdBundleGetStartOnEffects{objTempFxList(), Dynamic, "getStartOnEffects", activeMemberId};
+ConsoleMethod<int(int), stopOn, bundleActive>
+    cmdBundleGetStopOnEffects{objTempFxList(), Dynamic, "getStopOnEffects", activeMemberId};
+ConsoleMethod<void(int), &B::addWorkOnMaterial, bundleActive>
+    cmdBundleAddWorkOnMaterial{objTempFxList(), Dynamic, "addWorkOnMaterial"};
+ConsoleProperty<RandomDistribution, &B::getTimeToLive, &B::setTimeToLive, bundleActive>
+    cmdBundleTimeToLive{objTempFxList(), Dynamic, "timeToLive"};
+ConsoleProperty<float, &B::getMinDistanceUnderWaterSurface, &B::setMinDistanceUnderWaterSurface, bundleActive>
+    cmdBundleMinDistanceUnderWaterSurface{objTempFxList(), Dynamic, "minDistanceUnderWaterSurface"};
+ConsoleProperty<float, &B::getMaxDistanceUnderWaterSurface, &B::setMaxDistanceUnderWaterSurface, bundleActive>
+    cmdBundleMaxDistanceUnderWaterSurface{objTempFxList(), Dynamic, "maxDistanceUnderWaterSurface"};
+
+ConsoleMethod<void(Vec3), &LightTemplate::setAmbient, consoleActiveTemplate<LightTemplate, CID_LightTemplate>>
+    cmdLightSetAmbient{objTempFxList(), Dynamic, "setAmbient"};
+
+ConsoleMethod<void(std::string, int), &L::setFlareTexture, lensFlareActive>
+    cmdLensFlareSetFlareTexture{objTempFxList(), Dynamic, "setFlareTexture"};
+ConsoleMethod<void(Vec2Arg, int), &L::setFlareSize, lensFlareActive>
+    cmdLensFlareSetFlareSize{objTempFxList(), Dynamic, "setFlareSize"};
+ConsoleMethod<void(Vec2Arg, int), &L::setFlareSize2, lensFlareActive>
+    cmdLensFlareSetFlareSize2{objTempFxList(), Dynamic, "setFlareSize2"};
+ConsoleMethod<void(float, int), &L::setFlareRot, lensFlareActive>
+    cmdLensFlareSetFlareRot{objTempFxList(), Dynamic, "setFlareRot"};
+ConsoleMethod<void(Vec4Arg, int), &L::setFlareColor, lensFlareActive>
+    cmdLensFlareSetFlareColor{objTempFxList(), Dynamic, "setFlareColor"};
+ConsoleMethod<void(Vec4Arg, int), &L::setFlareColor2, lensFlareActive>
+    cmdLensFlareSetFlareColor2{objTempFxList(), Dynamic, "setFlareColor2"};
+ConsoleMethod<void(float, int), &L::setFlareFadeAngleFactor, lensFlareActive>
+    cmdLensFlareSetFlareFadeAngleFactor{objTempFxList(), Dynamic, "setFlareFadeAngleFactor"};
+ConsoleMethod<void(std::string, int), &L::setCoronaTexture, lensFlareActive>
+    cmdLensFlareSetCoronaTexture{objTempFxList(), Dynamic, "setCoronaTexture"};
+ConsoleMethod<void(Vec2Arg, int), &L::setCoronaSize, lensFlareActive>
+    cmdLensFlareSetCoronaSize{objTempFxList(), Dynamic, "setCoronaSize"};
+ConsoleMethod<void(Vec2Arg, int), &L::setCoronaSize2, lensFlareActive>
+    cmdLensFlareSetCoronaSize2{objTempFxList(), Dynamic, "setCoronaSize2"};
+ConsoleMethod<void(float, int), &L::setCoronaRot, lensFlareActive>
+    cmdLensFlareSetCoronaRot{objTempFxList(), Dynamic, "setCoronaRot"};
+ConsoleMethod<void(Vec4Arg, int), &L::setCoronaColor, lensFlareActive>
+    cmdLensFlareSetCoronaColor{objTempFxList(), Dynamic, "setCoronaColor"};
+ConsoleMethod<void(Vec4Arg, int), &L::setCoronaColor2, lensFlareActive>
+    cmdLensFlareSetCoronaColor2{objTempFxList(), Dynamic, "setCoronaColor2"};
+ConsoleMethod<void(float, int), &L::setCoronaFadeAngleFactor, lensFlareActive>
+    cmdLensFlareSetCoronaFadeAngleFactor{objTempFxList(), Dynamic, "setCoronaFadeAngleFactor"};
+ConsoleMethod<void(int), &L::setLensFlareCount, lensFlareActive>
+    cmdLensFlareSetLensFlareCount{objTempFxList(), Dynamic, "setLensFlareCount"};
+ConsoleMethod<void(int), &L::setCoronaCount, lensFlareActive>
+    cmdLensFlareSetCoronaCount{objTempFxList(), Dynamic, "setCoronaCount"};
+ConsoleMethod<void(bool), &L::setIsSun, lensFlareActive>
+    cmdLensFlareSetIsSun{objTempFxList(), Dynamic, "setIsSun"};
+ConsoleMethod<int(), &L::getNumFlares, lensFlareActive>
+    cmdLensFlareGetNumFlares{objTempFxList(), Dynamic, "getNumFlares"};
+ConsoleMethod<int(), &L::getNumCoronas, lensFlareActive>
+    cmdLensFlareGetNumCoronas{objTempFxList(), Dynamic, "getNumCoronas"};
+ConsoleMethod<int(), &L::getTotSprites, lensFlareActive>
+    cmdLensFlareGetTotSprites{objTempFxList(), Dynamic, "getTotSprites"};
+ConsoleMethod<void(), &L::initLensFlares, lensFlareActive>
+    cmdLensFlareInitLensFlares{objTempFxList(), Dynamic, "initLensFlares"};
+ConsoleProperty<float, &L::getFlareScaleDistance, &L::setFlareScaleDistance, lensFlareActive>
+    cmdLensFlareFlareScaleDistance{objTempFxList(), Dynamic, "flareScaleDistance"};
+ConsoleProperty<bool, &L::getEnable, &L::setEnable, lensFlareActive>
+    cmdLensFlareEnable{objTempFxList(), Dynamic, "enable"};
 
 SetConsoleClassDefaults lensFlarefullAccessSetConsoleClassDefaults("lensFlare", fullAccess);
+ConsoleProperty<bool, &LensFlareDB::getEnable, &LensFlareDB::setEnable, lensFlareDB>
+    cmdLensFlareDBEnable{objTempFxList(), Dynamic, "enable"};
+
 SetConsoleClassDefaults skidMarkfullAccessSetConsoleClassDefaults("skidMark", fullAccess);
+// The count is shared by every wheel track, not kept per database.
+ConsoleProperty<Uint, &WheelTrackDB::mNumSkidMarks>
+    cmdSkidMarkNumSkidMarks{objTempFxList(), Dynamic, "numSkidMarks"};
+ConsoleProperty<float, &W::getPatchSize, &W::setPatchSize, wheelTrackDB>
+    cmdSkidMarkPatchSize{objTempFxList(), Dynamic, "patchSize"};
+ConsoleProperty<Uint, &W::getNumPatches, &W::setNumPatches, wheelTrackDB>
+    cmdSkidMarkNumPatches{objTempFxList(), Dynamic, "numPatches"};
+ConsoleProperty<bool, &W::getShowBump, &W::setShowBump, wheelTrackDB>
+    cmdSkidMarkShowBump{objTempFxList(), Dynamic, "showBump"};
+ConsoleMethod<void(std::string), &W::setTexture, wheelTrackDB>
+    cmdSkidMarkSetTexture{objTempFxList(), Dynamic, "setTexture"};
+ConsoleMethod<void(std::string), &W::setBumpTexture, wheelTrackDB>
+    cmdSkidMarkSetBumpTexture{objTempFxList(), Dynamic, "setBumpTexture"};
+ConsoleMethod<void(Uint, float), &W::setMaterialSkidMarkExtraWidth, wheelTrackDB>
+    cmdSkidMarkSetMaterialSkidMarkExtraWidth{objTempFxList(), Dynamic, "setMaterialSkidMarkExtraWidth"};
+ConsoleMethod<void(Uint, float, float, float, float), &W::setMaterialTrigLevels, wheelTrackDB>
+    cmdSkidMarkSetMaterialTrigLevels{objTempFxList(), Dynamic, "setMaterialTrigLevels"};
+ConsoleProperty<bool, &W::getEnable, setSkidMarksEnabled, wheelTrackDB>
+    cmdSkidMarkEnable{objTempFxList(), Dynamic, "enable"};
+
 SetConsoleClassDefaults DebugfullAccessSetConsoleClassDefaults("Debug", fullAccess);
+ConsoleProperty<bool, particlesEnabled, enableParticles>
+    cmdDebugEnableParticles{objTempFxList(), Dynamic, "enableParticles"};
+
 SetConsoleClassDefaults ObjectfullAccessSetConsoleClassDefaults("Object", fullAccess);
+ConsoleProperty<bool, &LensFlareGeom::getOcclusionQuadVisible, &LensFlareGeom::setOcclusionQuadVisible,
+                getLensFlareObject>
+    cmdObjectOcclusionQuadVisible{objTempFxList(), Dynamic, "occlusionQuadVisible"};
+ConsoleMethod<void(float, float), &LensFlareGeom::setOcclusionQuadWidthHeight, getLensFlareObject>
+    cmdObjectSetOcclusionQuadWidthHeight{objTempFxList(), Dynamic, "setOcclusionQuadWidthHeight"};
+
 
 } // namespace
 

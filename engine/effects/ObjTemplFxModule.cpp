@@ -11,6 +11,7 @@
 #include "engine/effects/Light.h"
 #include "engine/effects/Particle.h"
 #include "engine/effects/SpriteParticle.h"
+#include "engine/effects/WorldObjTemplFxWrappers.h"
 #include "engine/world/IObjectTemplate.h"
 
 namespace vorn::mox2::world {
@@ -41,7 +42,7 @@ void ObjTemplFxModule::getSingletonList(std::vector<SingletonRegInfo>&) {}
 
 bool ObjTemplFxModule::init()
 {
-    // The effect templates' reflection bindings belong here, ahead of the pools.
+    addWorldObjTemplFxWrappers();
     Particle::initMemory();
     Emitter::initMemory();
     EffectBundle::initMemory();

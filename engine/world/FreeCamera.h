@@ -80,7 +80,7 @@ public:
     IPlayer* getOccupingPlayer() const override { return m_player; }
     bool isOccupied() override { return true; }
     int getLastOccupidePlayer() override { return -1; }
-    float getLastOccupideTime() override { return -1.0f; }
+    double getLastOccupideTime() override { return -1.0f; }
     void enter(IPlayer* player, bool force) override;
     void exit(bool force) override;
     bool exitPlayer() override;
@@ -99,9 +99,9 @@ public:
     IObject* getWeapon(int) override { return nullptr; }
     void addPlayerInputObject(IObject*) override {}
     void removePlayerInputObject(IObject*) override {}
-    int getSubPos() override { return 0; }
-    int getSonarPos() override { return 0; }
-    int getArtPos() override { return 0; }
+    bool getSubPos() override { return 0; }
+    bool getSonarPos() override { return 0; }
+    bool getArtPos() override { return 0; }
     void setParentCameraToTrackObject(IObject*) override {}
     IObject* getParentCameraToTrackObject() const override { return nullptr; }
     void setTeam(int) override {}

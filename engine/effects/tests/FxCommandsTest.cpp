@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EffectValueTypes.h"
 #include "WorldTestEnvironment.h"
 #include "core/ClassManager.h"
 #include "core/ConsoleObjects.h"
@@ -19,12 +20,17 @@
 #include "engine/effects/EffectBundle.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectServices.h"
+#include "engine/effects/LensFlare.h"
+#include "engine/effects/Light.h"
+#include "engine/effects/WheelTrack.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ObjTemplFxModule.h"
 #include "engine/effects/ObjTemplLodModule.h"
 #include "engine/effects/Particle.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/geometry/ParticleSystem.h"
+#include "engine/world/Bundle.h"
+#include "engine/world/IObjectManager.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/WorldModule.h"
 
@@ -37,6 +43,8 @@ class FxModuleEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // The driver registers the reflection value types before any module.
+        fxtest::registerEffectValueTypes();
         auto* module = new ObjTemplFxModule();
         classManager->registerServer(module);
         module->init();
@@ -340,4 +348,215 @@ TEST(FxCommandMetadata, MatchesTheGoldenFile)
     std::stringstream golden;
     golden << file.rdbuf();
     EXPECT_EQ(text.str(), golden.str());
+}
+
+namespace {
+
+// One console line of a group and its answer.
+struct Line {
+    const char* group;
+    const char* function;
+    std::vector<std::string> args;
+    const char* answer;
+};
+
+void runLines(const std::vector<Line>& lines)
+{
+    vorn::mox2::testing::FakeConsoleCaller caller{mainConsoleObjects()};
+    for (const Line& l : lines) {
+        std::string text = std::string(l.group) + "." + l.function;
+        for (const auto& a : l.args)
+            text += " " + a;
+        EXPECT_EQ(caller.call(l.group, l.function, l.args), l.answer) << text;
+    }
+}
+
+constexpr const char* kInactive = "Method is not active!";
+
+} // namespace
+
+TEST_F(FxCommandsTest, BundleMemberBitsFollowTheActiveMember)
+{
+    auto* b = create<EffectBundleTemplate>("EffectBundle", "fx_bundle");
+    ASSERT_NE(b, nullptr);
+    for (const char* member : {"a", "b", "c"})
+        b->addTemplate(member); // the new member becomes the active one
+    runLines({
+        {"ObjectTemplate", "startOnEffects", {"5"}, ""},
+        {"ObjectTemplate", "getStartOnEffects", {}, "5"},
+        {"ObjectTemplate", "getStartOnEffects", {"1"}, "0"},
+        {"ObjectTemplate", "startOnEffects", {"9", "7"}, ""}, // no member 7: nothing changes
+        {"ObjectTemplate", "getStartOnEffects", {"7"}, "0"},
+        {"ObjectTemplate", "getStartOnEffects", {"-1"}, "0"},
+        {"ObjectTemplate", "startOnEffects", {"-1"}, ""},
+        {"ObjectTemplate", "getStartOnEffects", {}, "-1"},
+        {"ObjectTemplate", "stopOnEffects", {"8", "0"}, ""},
+        {"ObjectTemplate", "getStopOnEffects", {"0"}, "8"},
+        {"ObjectTemplate", "getStopOnEffects", {}, "0"},
+        {"ObjectTemplate", "startOnEffects", {}, "Too few arguments, the min no of arguments is 1!"},
+    });
+    EXPECT_EQ(b->getStartOnEffects(2), 0xFFFFFFFFu);
+    EXPECT_EQ(b->getStartOnEffects(1), 0u);
+    EXPECT_EQ(b->getStopOnEffects(0), 8u);
+
+    // The member index is the one any bundle template left active.
+    BundleTemplate other;
+    other.addTemplate("x");
+    ASSERT_EQ(BundleTemplate::mActiveMemberId, 0);
+    runLines({{"ObjectTemplate", "startOnEffects", {"3"}, ""}, {"ObjectTemplate", "getStartOnEffects", {}, "3"}});
+    EXPECT_EQ(b->getStartOnEffects(0), 3u);
+    EXPECT_EQ(b->getStartOnEffects(2), 0xFFFFFFFFu);
+}
+
+TEST_F(FxCommandsTest, BundleAndLightSettings)
+{
+    auto* b = create<EffectBundleTemplate>("EffectBundle", "fx_water");
+    ASSERT_NE(b, nullptr);
+    runLines({
+        {"ObjectTemplate", "addWorkOnMaterial", {"3"}, ""},
+        {"ObjectTemplate", "addWorkOnMaterial", {"3"}, ""},
+        {"ObjectTemplate", "addWorkOnMaterial", {"-2"}, ""},
+        {"ObjectTemplate", "timeToLive", {"CRD_UNIFORM/2/0.5/1"}, ""},
+        {"ObjectTemplate", "timeToLive", {}, "CRD_UNIFORM/2/0.5/1"},
+        {"ObjectTemplate", "minDistanceUnderWaterSurface", {}, "-1"},
+        {"ObjectTemplate", "minDistanceUnderWaterSurface", {"0.5"}, ""},
+        {"ObjectTemplate", "maxDistanceUnderWaterSurface", {"4"}, ""},
+        {"ObjectTemplate", "maxDistanceUnderWaterSurface", {}, "4"},
+        {"ObjectTemplate", "setAmbient", {"1/1/1"}, kInactive},
+    });
+    EXPECT_EQ(b->getWorkOnMaterials(), (std::vector<std::int32_t>{3, 3, -2}));
+    EXPECT_EQ(b->getTimeToLive().m_kind, CRDUniform);
+    EXPECT_FLOAT_EQ(b->getMinDistanceUnderWaterSurface(), 0.5f);
+
+    auto* light = create<LightTemplate>("Light", "fx_light");
+    ASSERT_NE(light, nullptr);
+    runLines({
+        {"ObjectTemplate", "setAmbient", {"0.5/0.25/1"}, ""},
+        {"ObjectTemplate", "startOnEffects", {"1"}, kInactive},
+        {"ObjectTemplate", "addWorkOnMaterial", {"1"}, kInactive},
+    });
+    EXPECT_EQ(light->getAmbient(), Vec3(0.5f, 0.25f, 1.0f));
+}
+
+TEST_F(FxCommandsTest, LensFlareCountsElementsAndSwitches)
+{
+    auto* t = create<LensFlareTemplate>("LensFlare", "fx_flare");
+    ASSERT_NE(t, nullptr);
+    runLines({
+        {"ObjectTemplate", "getNumFlares", {}, "0"},
+        {"ObjectTemplate", "getNumCoronas", {}, "0"},
+        {"ObjectTemplate", "getTotSprites", {}, "0"},
+        {"ObjectTemplate", "enable", {}, "1"},
+        {"ObjectTemplate", "flareScaleDistance", {}, "15"},
+        // With both counts 0 there is nothing to build and the distance stays.
+        {"ObjectTemplate", "flareScaleDistance", {"40"}, ""},
+        {"ObjectTemplate", "initLensFlares", {}, ""},
+        {"ObjectTemplate", "flareScaleDistance", {}, "40"},
+        {"ObjectTemplate", "setLensFlareCount", {"3"}, ""},
+        {"ObjectTemplate", "setCoronaCount", {"2"}, ""},
+        {"ObjectTemplate", "setLensFlareCount", {"4"}, ""}, // the first count stands
+        {"ObjectTemplate", "getNumFlares", {}, "3"},
+        {"ObjectTemplate", "getTotSprites", {}, "0"},
+        {"ObjectTemplate", "initLensFlares", {}, ""},
+        {"ObjectTemplate", "getTotSprites", {}, "5"},
+        {"ObjectTemplate", "getNumCoronas", {}, "2"},
+        {"ObjectTemplate", "flareScaleDistance", {}, "15"},
+        {"ObjectTemplate", "setCoronaSize", {"2/2", "0"}, ""},
+        {"ObjectTemplate", "setFlareSize", {"1/1", "3"}, ""}, // flare 3 does not exist
+        {"ObjectTemplate", "setCoronaColor", {"1/2/3/4", "1"}, ""},
+        {"ObjectTemplate", "setFlareRot", {"0.5", "0"}, ""},
+        {"ObjectTemplate", "setFlareTexture", {"flare one.dds", "99"}, ""},
+        {"ObjectTemplate", "setCoronaTexture", {"x", "0"}, ""},
+        {"ObjectTemplate", "setIsSun", {"1"}, ""},
+        {"ObjectTemplate", "enable", {"0"}, ""},
+        {"ObjectTemplate", "enable", {}, "0"},
+        {"ObjectTemplate", "setFlareSize", {"1/1"}, "Too few arguments, the min no of arguments is 2!"},
+        {"ObjectTemplate", "getNumFlares", {"1"}, "Too many arguments, the max no of arguments is 0!"},
+    });
+    const auto& e = t->getElements();
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[3]->size.x, 2.0f);
+    EXPECT_EQ(e[3]->size.y, 2.0f);
+    EXPECT_EQ(e[2]->size.x, 1.0f);
+    EXPECT_EQ(e[4]->color.y, 2.0f);
+    EXPECT_EQ(e[4]->color.w, 4.0f);
+    EXPECT_FLOAT_EQ(e[0]->rotation, 0.5f);
+    EXPECT_TRUE(t->getIsSun());
+    EXPECT_FALSE(t->getEnable());
+
+    // The lens flare rows serve lens flare templates only.
+    ASSERT_NE(create<EmitterTemplate>("Emitter", "fx_not_a_flare"), nullptr);
+    runLines({{"ObjectTemplate", "getTotSprites", {}, kInactive}, {"ObjectTemplate", "enable", {}, kInactive}});
+}
+
+TEST_F(FxCommandsTest, GlobalSwitchesServeWithoutAnActiveTemplate)
+{
+    ASSERT_EQ(templates().getActiveObjectTemplate(), nullptr);
+    const bool noParticles = Emitter::mDebugNoParticles;
+    const unsigned int skidMarks = WheelTrackDB::mNumSkidMarks;
+    const Vec4 levels = gWheelTrackDB->getMaterialTrigLevels(3);
+    Emitter::mDebugNoParticles = true; // as the driver leaves it
+    runLines({
+        {"Debug", "enableParticles", {}, "0"},
+        {"Debug", "enableParticles", {"1"}, ""},
+        {"Debug", "enableParticles", {}, "1"},
+    });
+    EXPECT_FALSE(Emitter::mDebugNoParticles);
+    runLines({{"Debug", "enableParticles", {"0"}, ""}});
+    EXPECT_TRUE(Emitter::mDebugNoParticles);
+
+    runLines({
+        {"skidMark", "numSkidMarks", {}, "20"},
+        {"skidMark", "numSkidMarks", {"7"}, ""},
+        {"skidMark", "numSkidMarks", {}, "7"},
+        {"skidMark", "enable", {}, "1"},
+        {"skidMark", "enable", {"0"}, ""},
+        {"skidMark", "enable", {}, "0"},
+        // No skid-mark geometry on the server: the writes go nowhere.
+        {"skidMark", "patchSize", {"3"}, ""},
+        {"skidMark", "patchSize", {}, "0"},
+        {"skidMark", "numPatches", {}, "0"},
+        {"skidMark", "showBump", {}, "0"},
+        {"skidMark", "setTexture", {"tracks.dds"}, ""},
+        {"skidMark", "setBumpTexture", {"tracks_bump.dds"}, ""},
+        {"skidMark", "setMaterialSkidMarkExtraWidth", {"3", "0.5"}, ""},
+        {"skidMark", "setMaterialTrigLevels", {"3", "0.1", "0.2", "0.3", "0.4"}, ""},
+        {"skidMark", "setMaterialTrigLevels", {"32", "1", "1", "1", "1"}, ""},
+        {"skidMark", "setMaterialTrigLevels", {"3", "1"}, "Too few arguments, the min no of arguments is 5!"},
+        {"lensFlare", "enable", {}, "1"},
+        {"lensFlare", "enable", {"0"}, ""},
+        {"lensFlare", "enable", {}, "0"},
+    });
+    EXPECT_EQ(WheelTrackDB::mNumSkidMarks, 7u);
+    EXPECT_FALSE(gWheelTrackDB->getEnable());
+    EXPECT_FLOAT_EQ(gWheelTrackDB->getMaterialTrigLevels(3).x, 0.1f);
+    EXPECT_FLOAT_EQ(gWheelTrackDB->getMaterialTrigLevels(3).w, 0.4f);
+    EXPECT_FALSE(gLensFlareDB->getEnable());
+
+    gLensFlareDB->setEnable(true);
+    gWheelTrackDB->setEnable(1);
+    gWheelTrackDB->setMaterialTrigLevels(3, levels.x, levels.y, levels.z, levels.w);
+    WheelTrackDB::mNumSkidMarks = skidMarks;
+    Emitter::mDebugNoParticles = noParticles;
+}
+
+TEST_F(FxCommandsTest, OcclusionQuadRowsNeverRunOnTheServer)
+{
+    runLines({
+        {"Object", "occlusionQuadVisible", {}, kInactive},
+        {"Object", "setOcclusionQuadWidthHeight", {"1", "1"}, kInactive},
+    });
+    // Not even with a lens flare as the active object: its geometry slot
+    // stays empty here.
+    auto* t = create<LensFlareTemplate>("LensFlare", "fx_quad");
+    ASSERT_NE(t, nullptr);
+    IObject* flare = t->createObject();
+    ASSERT_NE(flare, nullptr);
+    objectManager->setActiveObject(flare);
+    runLines({
+        {"Object", "occlusionQuadVisible", {"1"}, kInactive},
+        {"Object", "setOcclusionQuadWidthHeight", {"1", "1"}, kInactive},
+    });
+    objectManager->setActiveObject(nullptr);
+    flare->release();
 }

@@ -41,11 +41,95 @@ private:
     std::uint32_t m_classId;
 };
 
+// A position template: only the cockpit setting is read by the cameras.
 class PcoTemplate : public ClassTemplate, public IPlayerControlObjectTemplate {
 public:
     PcoTemplate() : ClassTemplate(38100) {}
+    int addRef() override { return ClassTemplate::addRef(); }
+    int release() override { return ClassTemplate::release(); }
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        if (iid == IID_IPlayerControlObjectTemplate)
+            return static_cast<IPlayerControlObjectTemplate*>(const_cast<PcoTemplate*>(this));
+        return ClassTemplate::queryInterface(iid);
+    }
     bool getShowPCOCockpit() const override { return showCockpit; }
     bool showCockpit = false;
+
+    void setPcoId(int) override {}
+    int getPcoId() const override { return {}; }
+    int setPcoFlags(int) override { return 0; }
+    int getPcoFlags() const override { return {}; }
+    void setGuiIndex(int) override {}
+    int getGuiIndex() const override { return {}; }
+    void setVehicleIcon(const std::string&) override {}
+    const std::string& getVehicleIcon() const override { return m_text; }
+    void setVehicleIconPos(const Vec2&) override {}
+    Vec2 getVehicleIconPos() const override { return {}; }
+    void setNumberOfWeaponIcons(int) override {}
+    int getNumberOfWeaponIcons() const override { return {}; }
+    void setPrimaryAmmoIcon(const std::string&) override {}
+    const std::string& getPrimaryAmmoIcon() const override { return m_text; }
+    void setPrimaryAmmoBar(AmmoBar) override {}
+    AmmoBar getPrimaryAmmoBar() const override { return {}; }
+    void setSecondaryAmmoIcon(const std::string&) override {}
+    const std::string& getSecondaryAmmoIcon() const override { return m_text; }
+    void setSecondaryAmmoBar(AmmoBar) override {}
+    AmmoBar getSecondaryAmmoBar() const override { return {}; }
+    void setHasTurretIcon(bool) override {}
+    bool getHasTurretIcon() const override { return {}; }
+    void setShowVehicleHealth(bool) override {}
+    bool getShowVehicleHealth() const override { return {}; }
+    void setHasGyroScope(bool) override {}
+    bool getHasGyroScope() const override { return {}; }
+    void setCrossHairType(CrossHairType) override {}
+    CrossHairType getCrossHairType() const override { return {}; }
+    void setCrossHairIcon(const std::string&) override {}
+    const std::string& getCrossHairIcon() const override { return m_text; }
+    void setVehicleCategory(VehicleCategory) override {}
+    VehicleCategory getVehicleCategory() const override { return {}; }
+    void setVehicleType(int) override {}
+    int getVehicleType() const override { return {}; }
+    void setToolTipType(int) override {}
+    int getToolTipType() const override { return {}; }
+    void setMinimapIcon(const std::string&) override {}
+    const std::string& getMinimapIcon() const override { return m_text; }
+    void setMinimapIconSize(int) override {}
+    int getMinimapIconSize() const override { return {}; }
+    void setIsMobileSpawn(bool) override {}
+    bool getIsMobileSpawn() const override { return {}; }
+    void setSoldierExitLocation(const Vec3&, const Vec3&) override {}
+    void setArtPos(bool) override {}
+    bool getArtPos() const override { return {}; }
+    void setSubPos(bool) override {}
+    bool getSubPos() const override { return {}; }
+    void setSonarPos(bool) override {}
+    bool getSonarPos() const override { return {}; }
+    void setDirBarXScale(float) override {}
+    float getDirBarXScale() const override { return {}; }
+    void setDirBarYScaleAbove(float) override {}
+    float getDirBarYScaleAbove() const override { return {}; }
+    void setDirBarYScaleBelow(float) override {}
+    float getDirBarYScaleBelow() const override { return {}; }
+    void setDirBarRotate(float) override {}
+    float getDirBarRotate() const override { return {}; }
+    void setDirBarYScaleMin(float) override {}
+    float getDirBarYScaleMin() const override { return {}; }
+    void setDirBarYScaleMax(float) override {}
+    float getDirBarYScaleMax() const override { return {}; }
+    void setNameTagOffset(const Vec3&) override {}
+    Vec3 getNameTagOffset() const override { return {}; }
+    void setRidingWithOffset(const Vec3&) override {}
+    Vec3 getRidingWithOffset() const override { return {}; }
+    void setVehicleCameraShake(int) override {}
+    int getVehicleCameraShake() const override { return {}; }
+    void setRidingWithDistMod(float) override {}
+    float getRidingWithDistMod() const override { return {}; }
+    void setParentCameraToTrackObject(IObject*) override {}
+    IObject* getParentCameraToTrackObject() const override { return {}; }
+
+private:
+    std::string m_text;
 };
 
 class FakePco : public Object, public IPlayerControlObject {
@@ -63,7 +147,7 @@ public:
     IObject* getOccupingObject() override { return occupant; }
     bool isOccupied() override { return player != nullptr; }
     int getLastOccupidePlayer() override { return -1; }
-    float getLastOccupideTime() override { return -1; }
+    double getLastOccupideTime() override { return -1; }
     void enter(IPlayer*, bool) override {}
     void exit(bool) override {}
     bool exitPlayer() override { return false; }
@@ -82,9 +166,9 @@ public:
     IObject* getWeapon(int) override { return nullptr; }
     void addPlayerInputObject(IObject*) override {}
     void removePlayerInputObject(IObject*) override {}
-    int getSubPos() override { return 0; }
-    int getSonarPos() override { return 0; }
-    int getArtPos() override { return 0; }
+    bool getSubPos() override { return 0; }
+    bool getSonarPos() override { return 0; }
+    bool getArtPos() override { return 0; }
     void setParentCameraToTrackObject(IObject* o) override { tracked = o; }
     IObject* getParentCameraToTrackObject() const override { return tracked; }
     void setTeam(int) override {}

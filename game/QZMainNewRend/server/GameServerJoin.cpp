@@ -29,7 +29,7 @@
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldUtils.h"
 #include "engine/world/WorldWrappers.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"

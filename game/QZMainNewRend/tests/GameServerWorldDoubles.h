@@ -83,7 +83,7 @@ public:
     IObject* getOccupingObject() override { return occupantObject; }
     bool isOccupied() override { return occupant != nullptr; }
     int getLastOccupidePlayer() override { return lastOccupant; }
-    float getLastOccupideTime() override { return lastOccupantTime; }
+    double getLastOccupideTime() override { return lastOccupantTime; }
     void enter(vorn::mox2::world::IPlayer* player, bool) override
     {
         worldLog().push_back(label + ".enter");
@@ -103,7 +103,7 @@ public:
     std::vector<int>& getPcoPosId() override { return allowedSeats; }
     vorn::mox2::world::IPlayerControlObject* getPreferredPco() override { return this; }
     int getTeam() override { return team; }
-    int getArtPos() override { return artPos; }
+    bool getArtPos() override { return artPos; }
 
     // Soldier.
     void setIsParachuting(bool on) override { parachuting = on; }

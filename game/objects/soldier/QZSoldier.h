@@ -89,7 +89,7 @@ public:
     IPlayer* getOccupingPlayer() const override { return m_occupant; }
     bool isOccupied() override { return m_isOccupied; }
     int getLastOccupidePlayer() override { return -1; }
-    float getLastOccupideTime() override { return -1.0f; }
+    double getLastOccupideTime() override { return -1.0f; }
     void enter(IPlayer* player, bool) override;
     void exit(bool) override;
     bool exitPlayer() override;
@@ -109,9 +109,9 @@ public:
     IObject* getWeapon(int index) override;
     void addPlayerInputObject(IObject* object) override;
     void removePlayerInputObject(IObject* object) override;
-    int getSubPos() override { return 0; }
-    int getSonarPos() override { return 0; }
-    int getArtPos() override { return 0; }
+    bool getSubPos() override { return 0; }
+    bool getSonarPos() override { return 0; }
+    bool getArtPos() override { return 0; }
     void setParentCameraToTrackObject(IObject*) override {}
     IObject* getParentCameraToTrackObject() const override { return nullptr; }
     void setTeam(int team) override { m_team = team; }

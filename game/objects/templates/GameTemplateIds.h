@@ -34,9 +34,9 @@ inline constexpr std::uint32_t CID_ControlPointTemplate = 38053;
 inline constexpr std::uint32_t CID_AreaObjectTemplate = 38067;
 
 // One block of consecutive ids, beginning with CID_PlayerControlObjectTemplate
-// (50370) and IID_IPlayerControlObject (50373), which the world defines.
+// (50370), IID_IPlayerControlObjectTemplate (50372) and IID_IPlayerControlObject
+// (50373), which the world defines.
 inline constexpr std::uint32_t CID_AnimatedPlayerControlObjectTemplate = 50371;
-inline constexpr std::uint32_t IID_IPlayerControlObjectTemplate = 50372;
 inline constexpr std::uint32_t CID_SeatObjectTemplate = 50374;
 inline constexpr std::uint32_t IID_ISeatObjectTemplate = 50375;
 inline constexpr std::uint32_t CID_SonarObjectTemplate = 50377;

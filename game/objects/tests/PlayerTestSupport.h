@@ -165,7 +165,7 @@ public:
     IPlayer* getOccupingPlayer() const override { return nullptr; }
     bool isOccupied() override { return false; }
     int getLastOccupidePlayer() override { return -1; }
-    float getLastOccupideTime() override { return 0; }
+    double getLastOccupideTime() override { return 0; }
     void enter(IPlayer* player, bool) override { entered = player; }
     void exit(bool) override {}
     bool exitPlayer() override { return false; }
@@ -184,9 +184,9 @@ public:
     IObject* getWeapon(int) override { return nullptr; }
     void addPlayerInputObject(IObject*) override {}
     void removePlayerInputObject(IObject*) override {}
-    int getSubPos() override { return 0; }
-    int getSonarPos() override { return 0; }
-    int getArtPos() override { return 0; }
+    bool getSubPos() override { return 0; }
+    bool getSonarPos() override { return 0; }
+    bool getArtPos() override { return 0; }
     void setParentCameraToTrackObject(IObject*) override {}
     IObject* getParentCameraToTrackObject() const override { return nullptr; }
     void setTeam(int) override {}

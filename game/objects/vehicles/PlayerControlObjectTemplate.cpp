@@ -4,10 +4,8 @@ namespace vorn::mox2::world {
 
 IBase* PlayerControlObjectTemplate::queryInterface(unsigned int iid) const
 {
-    // The position interface has no IBase of its own yet: callers cast the
-    // template they get back.
     if (iid == IID_IPlayerControlObjectTemplate)
-        return BundleTemplate::queryInterface(IID_IObjectTemplate);
+        return static_cast<IPlayerControlObjectTemplate*>(const_cast<PlayerControlObjectTemplate*>(this));
     return BundleTemplate::queryInterface(iid);
 }
 

@@ -21,76 +21,80 @@ public:
 
     PlayerControlObjectTemplate() = default;
 
+    // One count for all faces.
+    int addRef() override { return BundleTemplate::addRef(); }
+    int release() override { return BundleTemplate::release(); }
     IBase* queryInterface(unsigned int iid) const override;
     std::uint32_t getClassID() const override { return CID_PlayerControlObjectTemplate; }
     void* queryImplementation(unsigned int classId) override;
+    IObject* createObject() const override;
 
-    virtual void setPcoId(int id) { m_pcoId = id; }
-    virtual int getPcoId() const { return m_pcoId; }
+    void setPcoId(int id) override { m_pcoId = id; }
+    int getPcoId() const override { return m_pcoId; }
     // Bits are only ever added.
-    virtual int setPcoFlags(int bits) { return m_pcoFlags |= bits; }
-    virtual int getPcoFlags() const { return m_pcoFlags; }
-    virtual void setGuiIndex(int index) { m_guiIndex = index; }
-    virtual int getGuiIndex() const { return m_guiIndex; }
-    virtual void setVehicleIcon(const std::string& icon) { m_vehicleIcon = icon; }
-    virtual const std::string& getVehicleIcon() const { return m_vehicleIcon; }
-    virtual void setVehicleIconPos(const Vec2& pos) { m_vehicleIconPos = pos; }
-    virtual Vec2 getVehicleIconPos() const { return m_vehicleIconPos; }
-    virtual void setNumberOfWeaponIcons(int n) { m_numberOfWeaponIcons = n; }
-    virtual int getNumberOfWeaponIcons() const { return m_numberOfWeaponIcons; }
-    virtual void setPrimaryAmmoIcon(const std::string& icon) { m_primaryAmmoIcon = icon; }
-    virtual const std::string& getPrimaryAmmoIcon() const { return m_primaryAmmoIcon; }
-    virtual void setPrimaryAmmoBar(AmmoBar bar) { m_primaryAmmoBar = bar; }
-    virtual AmmoBar getPrimaryAmmoBar() const { return m_primaryAmmoBar; }
-    virtual void setSecondaryAmmoIcon(const std::string& icon) { m_secondaryAmmoIcon = icon; }
-    virtual const std::string& getSecondaryAmmoIcon() const { return m_secondaryAmmoIcon; }
-    virtual void setSecondaryAmmoBar(AmmoBar bar) { m_secondaryAmmoBar = bar; }
-    virtual AmmoBar getSecondaryAmmoBar() const { return m_secondaryAmmoBar; }
-    virtual void setHasTurretIcon(bool on) { m_hasTurretIcon = on; }
-    virtual bool getHasTurretIcon() const { return m_hasTurretIcon; }
-    virtual void setShowVehicleHealth(bool on) { m_showVehicleHealth = on; }
-    virtual bool getShowVehicleHealth() const { return m_showVehicleHealth; }
-    virtual void setHasGyroScope(bool on) { m_hasGyroScope = on; }
-    virtual bool getHasGyroScope() const { return m_hasGyroScope; }
-    virtual void setCrossHairType(CrossHairType type) { m_crossHairType = type; }
-    virtual CrossHairType getCrossHairType() const { return m_crossHairType; }
-    virtual void setCrossHairIcon(const std::string& icon) { m_crossHairIcon = icon; }
-    virtual const std::string& getCrossHairIcon() const { return m_crossHairIcon; }
-    virtual void setVehicleCategory(VehicleCategory c) { m_vehicleCategory = c; }
-    virtual VehicleCategory getVehicleCategory() const { return m_vehicleCategory; }
-    virtual void setVehicleType(int type) { m_vehicleType = type; }
-    virtual int getVehicleType() const { return m_vehicleType; }
-    virtual void setToolTipType(int type) { m_toolTipType = type; }
-    virtual int getToolTipType() const { return m_toolTipType; }
-    virtual void setMinimapIcon(const std::string& icon) { m_minimapIcon = icon; }
-    virtual const std::string& getMinimapIcon() const { return m_minimapIcon; }
-    virtual void setMinimapIconSize(int size) { m_minimapIconSize = size; }
-    virtual int getMinimapIconSize() const { return m_minimapIconSize; }
-    virtual void setIsMobileSpawn(bool on) { m_isMobileSpawn = on; }
-    virtual bool getIsMobileSpawn() const { return m_isMobileSpawn; }
-    virtual void setSoldierExitLocation(const Vec3& offset, const Vec3& rotation)
+    int setPcoFlags(int bits) override { return m_pcoFlags |= bits; }
+    int getPcoFlags() const override { return m_pcoFlags; }
+    void setGuiIndex(int index) override { m_guiIndex = index; }
+    int getGuiIndex() const override { return m_guiIndex; }
+    void setVehicleIcon(const std::string& icon) override { m_vehicleIcon = icon; }
+    const std::string& getVehicleIcon() const override { return m_vehicleIcon; }
+    void setVehicleIconPos(const Vec2& pos) override { m_vehicleIconPos = pos; }
+    Vec2 getVehicleIconPos() const override { return m_vehicleIconPos; }
+    void setNumberOfWeaponIcons(int n) override { m_numberOfWeaponIcons = n; }
+    int getNumberOfWeaponIcons() const override { return m_numberOfWeaponIcons; }
+    void setPrimaryAmmoIcon(const std::string& icon) override { m_primaryAmmoIcon = icon; }
+    const std::string& getPrimaryAmmoIcon() const override { return m_primaryAmmoIcon; }
+    void setPrimaryAmmoBar(AmmoBar bar) override { m_primaryAmmoBar = bar; }
+    AmmoBar getPrimaryAmmoBar() const override { return m_primaryAmmoBar; }
+    void setSecondaryAmmoIcon(const std::string& icon) override { m_secondaryAmmoIcon = icon; }
+    const std::string& getSecondaryAmmoIcon() const override { return m_secondaryAmmoIcon; }
+    void setSecondaryAmmoBar(AmmoBar bar) override { m_secondaryAmmoBar = bar; }
+    AmmoBar getSecondaryAmmoBar() const override { return m_secondaryAmmoBar; }
+    void setHasTurretIcon(bool on) override { m_hasTurretIcon = on; }
+    bool getHasTurretIcon() const override { return m_hasTurretIcon; }
+    void setShowVehicleHealth(bool on) override { m_showVehicleHealth = on; }
+    bool getShowVehicleHealth() const override { return m_showVehicleHealth; }
+    void setHasGyroScope(bool on) override { m_hasGyroScope = on; }
+    bool getHasGyroScope() const override { return m_hasGyroScope; }
+    void setCrossHairType(CrossHairType type) override { m_crossHairType = type; }
+    CrossHairType getCrossHairType() const override { return m_crossHairType; }
+    void setCrossHairIcon(const std::string& icon) override { m_crossHairIcon = icon; }
+    const std::string& getCrossHairIcon() const override { return m_crossHairIcon; }
+    void setVehicleCategory(VehicleCategory c) override { m_vehicleCategory = c; }
+    VehicleCategory getVehicleCategory() const override { return m_vehicleCategory; }
+    void setVehicleType(int type) override { m_vehicleType = type; }
+    int getVehicleType() const override { return m_vehicleType; }
+    void setToolTipType(int type) override { m_toolTipType = type; }
+    int getToolTipType() const override { return m_toolTipType; }
+    void setMinimapIcon(const std::string& icon) override { m_minimapIcon = icon; }
+    const std::string& getMinimapIcon() const override { return m_minimapIcon; }
+    void setMinimapIconSize(int size) override { m_minimapIconSize = size; }
+    int getMinimapIconSize() const override { return m_minimapIconSize; }
+    void setIsMobileSpawn(bool on) override { m_isMobileSpawn = on; }
+    bool getIsMobileSpawn() const override { return m_isMobileSpawn; }
+    void setSoldierExitLocation(const Vec3& offset, const Vec3& rotation) override
     {
         m_exitOffset = offset;
         m_exitRotation = rotation;
     }
-    virtual void setArtPos(bool on) { m_artPos = on; }
-    virtual bool getArtPos() const { return m_artPos; }
-    virtual void setSubPos(bool on) { m_subPos = on; }
-    virtual bool getSubPos() const { return m_subPos; }
-    virtual void setSonarPos(bool on) { m_sonarPos = on; }
-    virtual bool getSonarPos() const { return m_sonarPos; }
-    virtual void setDirBarXScale(float v) { m_dirBarXScale = v; }
-    virtual float getDirBarXScale() const { return m_dirBarXScale; }
-    virtual void setDirBarYScaleAbove(float v) { m_dirBarYScaleAbove = v; }
-    virtual float getDirBarYScaleAbove() const { return m_dirBarYScaleAbove; }
-    virtual void setDirBarYScaleBelow(float v) { m_dirBarYScaleBelow = v; }
-    virtual float getDirBarYScaleBelow() const { return m_dirBarYScaleBelow; }
-    virtual void setDirBarRotate(float v) { m_dirBarRotate = v; }
-    virtual float getDirBarRotate() const { return m_dirBarRotate; }
-    virtual void setDirBarYScaleMin(float v) { m_dirBarYScaleMin = v; }
-    virtual float getDirBarYScaleMin() const { return m_dirBarYScaleMin; }
-    virtual void setDirBarYScaleMax(float v) { m_dirBarYScaleMax = v; }
-    virtual float getDirBarYScaleMax() const { return m_dirBarYScaleMax; }
+    void setArtPos(bool on) override { m_artPos = on; }
+    bool getArtPos() const override { return m_artPos; }
+    void setSubPos(bool on) override { m_subPos = on; }
+    bool getSubPos() const override { return m_subPos; }
+    void setSonarPos(bool on) override { m_sonarPos = on; }
+    bool getSonarPos() const override { return m_sonarPos; }
+    void setDirBarXScale(float v) override { m_dirBarXScale = v; }
+    float getDirBarXScale() const override { return m_dirBarXScale; }
+    void setDirBarYScaleAbove(float v) override { m_dirBarYScaleAbove = v; }
+    float getDirBarYScaleAbove() const override { return m_dirBarYScaleAbove; }
+    void setDirBarYScaleBelow(float v) override { m_dirBarYScaleBelow = v; }
+    float getDirBarYScaleBelow() const override { return m_dirBarYScaleBelow; }
+    void setDirBarRotate(float v) override { m_dirBarRotate = v; }
+    float getDirBarRotate() const override { return m_dirBarRotate; }
+    void setDirBarYScaleMin(float v) override { m_dirBarYScaleMin = v; }
+    float getDirBarYScaleMin() const override { return m_dirBarYScaleMin; }
+    void setDirBarYScaleMax(float v) override { m_dirBarYScaleMax = v; }
+    float getDirBarYScaleMax() const override { return m_dirBarYScaleMax; }
     virtual void addPcoPosId(int id) { m_pcoPosIds.push_back(id); }
     // Oxygen use and refill per second, damage per second without air,
     // periscope depth, oxygen depth, maximum depth, damage per second below it.
@@ -100,19 +104,19 @@ public:
     virtual float getSubmarineHudDepthModifier() const { return m_subHudDepthModifier; }
     virtual void setSubmarineHudDirModifier(float v) { m_subHudDirModifier = v; }
     virtual float getSubmarineHudDirModifier() const { return m_subHudDirModifier; }
-    virtual void setNameTagOffset(const Vec3& v) { m_nameTagOffset = v; }
-    virtual Vec3 getNameTagOffset() const { return m_nameTagOffset; }
-    virtual void setRidingWithOffset(const Vec3& v) { m_ridingWithOffset = v; }
-    virtual Vec3 getRidingWithOffset() const { return m_ridingWithOffset; }
-    virtual void setRidingWithDistMod(float v) { m_ridingWithDistMod = v; }
-    virtual float getRidingWithDistMod() const { return m_ridingWithDistMod; }
-    virtual void setVehicleCameraShake(int trigger) { m_vehicleCameraShake = trigger; }
-    virtual int getVehicleCameraShake() const { return m_vehicleCameraShake; }
+    void setNameTagOffset(const Vec3& v) override { m_nameTagOffset = v; }
+    Vec3 getNameTagOffset() const override { return m_nameTagOffset; }
+    void setRidingWithOffset(const Vec3& v) override { m_ridingWithOffset = v; }
+    Vec3 getRidingWithOffset() const override { return m_ridingWithOffset; }
+    void setRidingWithDistMod(float v) override { m_ridingWithDistMod = v; }
+    float getRidingWithDistMod() const override { return m_ridingWithDistMod; }
+    void setVehicleCameraShake(int trigger) override { m_vehicleCameraShake = trigger; }
+    int getVehicleCameraShake() const override { return m_vehicleCameraShake; }
     virtual void setShowPCOCockpit(bool on) { m_showPCOCockpit = on; }
     bool getShowPCOCockpit() const override { return m_showPCOCockpit; }
     // Kept only while useParentCameraToTrackObject is on.
-    virtual void setParentCameraToTrackObject(IObject* object);
-    virtual IObject* getParentCameraToTrackObject() const { return m_parentCameraTrackObject; }
+    void setParentCameraToTrackObject(IObject* object) override;
+    IObject* getParentCameraToTrackObject() const override { return m_parentCameraTrackObject; }
     virtual void setVehicleSpawnRadius(float r) { m_vehicleSpawnRadius = r; }
     virtual float getVehicleSpawnRadius() const { return m_vehicleSpawnRadius; }
 

@@ -68,6 +68,18 @@ CHECKS = [
                                "ObjectTemplate.forceHostPlay -> v_r"], "1"),
     ("sprite_blend_mode", ["ObjectTemplate.create SpriteParticle TestSprite",
                            "ObjectTemplate.srcBlendMode -> v_r"], "BMSourceAlpha"),
+    ("lens_flare_sprites", ["ObjectTemplate.create LensFlare TestFlare", "ObjectTemplate.setLensFlareCount 3",
+                            "ObjectTemplate.setCoronaCount 2", "ObjectTemplate.setLensFlareCount 4",
+                            "ObjectTemplate.initLensFlares", "ObjectTemplate.getTotSprites -> v_r"], "5"),
+    ("effect_bundle_start_on_effects", ["ObjectTemplate.create EffectBundle TestBundle",
+                                        "ObjectTemplate.addTemplate TestEmitter",
+                                        "ObjectTemplate.startOnEffects -1",
+                                        "ObjectTemplate.getStartOnEffects -> v_r"], "-1"),
+    ("skid_mark_count", ["skidMark.numSkidMarks -> v_r"], "20"),
+    # The driver switched particle work off when it started the hosted game.
+    ("debug_particles_at_start", ["Debug.enableParticles -> v_r"], "0"),
+    ("debug_particles_enabled", ["Debug.enableParticles 1", "Debug.enableParticles -> v_r"], "1"),
+    ("debug_particles_off_again", ["Debug.enableParticles 0", "Debug.enableParticles -> v_r"], "0"),
 ]
 
 # A lower-body state's third-person speed, tuned and written to the tweak
