@@ -58,10 +58,11 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
     EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
               "Bundle\nCamera\nEffectBundle\nEmitter\nEngine\nEntryPoint\nFloatingBundle\nLensFlare\nLight\n"
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
-              "SpawnPoint\nFreeCamera\n"
-              "Item\nQZSoldier\nFireArms\nKit\nHandFireArms\nFlag\nAnimatedBundle\nSpriteParticle\nKitPart\n"
-              "SupplyDepot\nLodObject\nLandingGear\nObstacle\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
-              "SonarObject\n");
+              "FreeCamera\n"
+              // The spawn system takes the name over with its own class.
+              "Item\nQZSoldier\nFireArms\nProjectile\nKit\nHandFireArms\nFlag\nAnimatedBundle\nSpawnPoint\n"
+              "SpriteParticle\nKitPart\nSupplyDepot\nLodObject\nLandingGear\nObstacle\nClusterProjectile\nWinch\n"
+              "Hook\nWireLink\nMusicPlayer\nTurbulence\nSonarObject\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)

@@ -73,6 +73,23 @@ CHECKS = [
     ("hand_fire_arms_mag_size", ["ObjectTemplate.magSize -> v_r"], "30"),
     ("hand_fire_arms_heal_factor", ["ObjectTemplate.healFactor 25", "ObjectTemplate.healFactor -> v_r"], "25"),
     ("demo_rifle_defined", ["ObjectTemplate.create FireArms DemoRifle -> v_r"], "NoObjectTemplate"),
+    ("fire_arms_cool_down", ["ObjectTemplate.create FireArms ProbeHotRifle", "ObjectTemplate.coolDownPerSec 3",
+                             "ObjectTemplate.coolDownPerSec -> v_r"], "3"),
+    ("fire_arms_cross_hair_icon", ["ObjectTemplate.crossHairIcon -> v_r"], "hk.tga"),
+    ("demo_rifle_cool_down", ["ObjectTemplate.active DemoRifle", "ObjectTemplate.coolDownPerSec -> v_r"], "0.6"),
+    ("demo_rifle_fires_in_turn", ["ObjectTemplate.asynchronyFire -> v_r"], "1"),
+    # The projectile and cluster projectile probes, and the demo's bullet and grenade.
+    ("projectile_time_to_live", ["ObjectTemplate.create Projectile ProbeBullet", "ObjectTemplate.timeToLive -> v_r"],
+     "CRD_UNIFORM/3/0/0"),
+    ("projectile_time_to_live_set", ["ObjectTemplate.timeToLive CRD_NORMAL/5/0.5/1",
+                                     "ObjectTemplate.timeToLive -> v_r"], "CRD_NORMAL/5/0.5/1"),
+    ("projectile_fuse_primer", ["ObjectTemplate.ProximityFusePrimer -> v_r"], "-1"),
+    ("cluster_flame_ground", ["ObjectTemplate.create ClusterProjectile ProbeGrenade",
+                              "ObjectTemplate.flameGround -> v_r"], "1"),
+    ("cluster_is_sticky", ["ObjectTemplate.isSticky 1", "ObjectTemplate.isSticky -> v_r"], "1"),
+    ("demo_bullet_defined", ["ObjectTemplate.create Projectile DemoBullet -> v_r"], "NoObjectTemplate"),
+    ("demo_bullet_fall_off", ["ObjectTemplate.active DemoBullet", "ObjectTemplate.distToMinDamage -> v_r"], "200"),
+    ("demo_grenade_fire", ["ObjectTemplate.active DemoGrenade", "ObjectTemplate.fireDuration -> v_r"], "5"),
     # The kit, supply depot, obstacle and sonar probes; the item commands act
     # on kits too.
     ("kit_time_to_live", ["ObjectTemplate.create Kit ProbeKit", "ObjectTemplate.timeToLiveAftherDeath -> v_r"], "30"),
