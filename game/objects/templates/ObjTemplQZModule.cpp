@@ -5,7 +5,10 @@
 #include "engine/world/ConstantHelper.h"
 #include "engine/world/IObjectTemplate.h"
 #include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/Item.h"
@@ -30,12 +33,15 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<HandFireArmsTemplate>::create},
         // CONNECT: [W21] "Projectile" CID_ProjectileTemplate ProjectileTemplate
         // CONNECT: [W21] "ClusterProjectile" CID_ClusterProjectileTemplate ClusterProjectileTemplate
-        // CONNECT: [W28] "FireArmsBundle" CID_FireArmsBundleTemplate FireArmsBundleTemplate
+        {CID_FireArmsBundleTemplate, "FireArmsBundle", "vorn.mox2.world.ObjectTemplate.FireArmsBundle",
+         &ClassFactory<FireArmsBundleTemplate>::create},
         // CONNECT: [W24] "Flag" CID_FlagTemplate FlagTemplate
         // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
         // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
-        // CONNECT: [W28] "PlayerControlObject" CID_PlayerControlObjectTemplate PlayerControlObjectTemplate
-        // CONNECT: [W28] "SeatObject" CID_SeatObjectTemplate SeatObjectTemplate
+        {CID_PlayerControlObjectTemplate, "PlayerControlObject", "vorn.mox2.world.ObjectTemplate.PlayerControlObject",
+         &ClassFactory<PlayerControlObjectTemplate>::create},
+        {CID_SeatObjectTemplate, "SeatObject", "vorn.mox2.world.ObjectTemplate.SeatObject",
+         &ClassFactory<SeatObjectTemplate>::create},
         {CID_KitPartTemplate, "KitPart", "vorn.mox2.world.ObjectTemplate.KitPart",
          &ClassFactory<KitPartTemplate>::create},
         // CONNECT: [W24] "SupplyDepot" CID_SupplyDepotTemplate SupplyDepotTemplate
