@@ -11,6 +11,7 @@
 #include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
 #include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 
@@ -67,7 +68,7 @@ bool ObjTemplQZModule::init()
     mainConsoleObjects().registerConsoleObjects(objTemplQZList());
     registerTemplateTypes();
     addScriptConstants();
-    // CONNECT: [W28] addWorldObjTemplQZWrappers(), the templates' reflection bindings.
+    addWorldObjTemplQZWrappers();
     return true;
 }
 
