@@ -23,6 +23,7 @@
 #include "engine/world/PlayerManager.h"
 #include "engine/world/WorldModule.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
+#include "game/QzMenu/MenuModule.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/Setup.h"
@@ -45,7 +46,7 @@ mox2::IModule* const* driverModules()
         new mox2::MathModule(),
         new mox2::io::Module(),
         new mox2::io::IOFileModule(),
-        // CONNECT:  6 new vorn::qz::menu::MenuModule
+        new vorn::qz::menu::MenuModule(),
         new mox2::io::IOResourceModule(),
         new mox2::rend::Module(),
         new mox2::rend::MiscModule(),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Vec.h"
+#include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 
 namespace vorn::mox2::world {
@@ -20,8 +21,8 @@ class IPlayerControlObject;
 
 namespace vorn::qz {
 
-inline constexpr std::uint32_t CID_KitTemplate = 38038;
-inline constexpr std::uint32_t CID_SupplyDepotTemplate = 38052;
+using mox2::world::CID_KitTemplate;
+using mox2::world::CID_SupplyDepotTemplate;
 
 // A soldier, beside its IObject.
 class IGameSoldier {

@@ -20,8 +20,9 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/PhysicsIds.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/Setup.h"
@@ -779,6 +780,9 @@ void GameServer::restartMap()
         for (IObject* point : objects->getControlPointVector())
             if (auto* rules = dynamic_cast<IControlPointRules*>(point))
                 rules->reset();
+        for (const auto& [id, object] : objects->getSupplyDepotMap())
+            if (auto* depot = dynamic_cast<mox2::world::SupplyDepot*>(object))
+                depot->reset();
         std::vector<IObject*> projectiles;
         for (const auto& [id, object] : objects->getAllRegisteredObjects()) {
             auto* objectTemplate = object ? const_cast<mox2::world::IObjectTemplate*>(object->m_template) : nullptr;

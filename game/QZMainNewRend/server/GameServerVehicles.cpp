@@ -23,10 +23,11 @@
 #include "engine/world/PhysicsUtil.h"
 #include "engine/world/SimpleObject.h"
 #include "engine/world/WorldWrappers.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/objects/templates/GameTemplateIds.h"
-#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
@@ -767,7 +768,10 @@ void GameServer::clearDebugLines()
     m_debugLineStarts.clear();
     m_debugLineEnds.clear();
     m_debugLineColours.clear();
-    // Supply depots print their debug information with the weapons library.
+    if (auto* objects = mox2::world::objectManager)
+        for (const auto& [id, object] : objects->getSupplyDepotMap())
+            if (auto* depot = dynamic_cast<mox2::world::SupplyDepot*>(object))
+                depot->debugInfo();
 }
 
 } // namespace vorn::qz

@@ -15,7 +15,7 @@
 #include "engine/world/IObjectManager.h"
 #include "engine/world/ObjectManager.h"
 #include "engine/world/PointPhysicsNode.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"

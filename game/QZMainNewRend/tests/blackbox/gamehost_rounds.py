@@ -4,7 +4,7 @@ server program on a mod this script writes into a temporary folder: team
 deathmatch, two players, one-minute rounds, two rounds, 2 s delays, event
 log on.
 
-  gamehost_rounds.py <gamehost> [<loss>]
+  gamehost_rounds.py <gamehost> [<loss>] [evolution]
 
 With a loss ratio the server drops that share of the datagrams it sends
 ("game.packetDropRatio", set by the settings folder's ServerAutoexec.con
@@ -19,6 +19,10 @@ same process, its command line holding "+restart 1" but no password; with
 the password both clients join again and a third without it is refused.
 The first event log is XML holding the two rounds, each with one
 "roundInit" record of both teams' tickets.
+
+With "evolution" the mod plays its level as an Evolution scenario (mode 6,
+one round): after the first map the server has saved the Evolution's state
+to "save/GameModeSettings/Evolution.wst" and starts again.
 """
 import os
 import struct
@@ -47,14 +51,28 @@ def write(path, text):
         f.write(text)
 
 
-def make_mod(folder, loss):
-    """A mod with one team-deathmatch level, as an operator would write it."""
+EVOLUTION = (
+    '<?xml version="1.0"?>\n<WRAPPER_TREE VERS = "1.1">\n'
+    '  <gameMode nbrRoundsPlayed = "0" nextMap = "%s">\n'
+    '    <evolutions><evolution_><maps>\n'
+    '      <map_ name = "%s" enabled = "true"></map_>\n'
+    '    </maps></evolution_></evolutions>\n'
+    '  </gameMode>\n</WRAPPER_TREE>\n' % (LEVEL, LEVEL))
+
+
+def make_mod(folder, loss, evolution=False):
+    """A mod with one team-deathmatch level, as an operator would write it;
+    for Evolution, the level is also a conquest level and the one scenario."""
+    mode = 'gpm_evol' if evolution else 'gpm_tdm'
+    if evolution:
+        write(os.path.join(folder, 'content', 'QzTarvish', 'Game', 'GameModeSettings', 'DefaultEvolution.wst'),
+              EVOLUTION)
     if loss:
         write(os.path.join(folder, 'settings', 'serverautoexec.con'), 'game.packetDropRatio %s\n' % loss)
     write(os.path.join(folder, 'init.con'),
           'game.customGameName "E2E"\ngame.customGameVersion "1.0"\ngame.addModPath mods/%s/\n' % MOD)
     write(os.path.join(folder, 'settings', 'maplist.con'),
-          'game.setCurrentLevel %s gpm_tdm %s\ngame.addLevel %s gpm_tdm %s\n' % (LEVEL, MOD, LEVEL, MOD))
+          'game.setCurrentLevel %s %s %s\ngame.addLevel %s %s %s\n' % (LEVEL, mode, MOD, LEVEL, mode, MOD))
     write(os.path.join(folder, 'settings', 'serversettings.con'), '')
     write(os.path.join(folder, 'content', 'objects', 'cameras.con'),
           'ObjectTemplate.create FreeCamera MultiPlayerFreeCamera\nObjectTemplate.networkableInfo CamInfo\n')
@@ -62,6 +80,9 @@ def make_mod(folder, loss):
     write(os.path.join(level, 'Init.con'), 'rem The arena of the rounds check.\n')
     write(os.path.join(level, 'tdm.con'), 'rem Team deathmatch start-up.\n')
     write(os.path.join(level, 'GameTypes', 'tdm.con'), 'rem Team deathmatch is offered.\n')
+    if evolution:
+        write(os.path.join(level, 'conquest.con'), 'rem Conquest start-up.\n')
+        write(os.path.join(level, 'GameTypes', 'conquest.con'), 'rem Conquest is offered.\n')
 
 
 class RoundClient(GameClient):
@@ -216,16 +237,48 @@ def run(server, loss):
               'with both teams\' tickets: %s' % sorted(params))
 
 
+def saved_evolution(folder):
+    """The Evolution state files saved below the server's folder."""
+    return [os.path.join(root, f) for root, _, files in os.walk(folder) for f in files
+            if f.lower() == 'evolution.wst' and os.path.basename(root).lower() == 'gamemodesettings'
+            and os.path.basename(os.path.dirname(root)).lower() == 'save']
+
+
+def run_evolution(server):
+    a, _ = join(server.port, 'Alpha', client=RoundClient)
+    b, _ = join(server.port, 'Bravo', client=RoundClient)
+    clients = [a, b]
+    first_start = server.output.find('Server running')
+    check(pump_all(clients, lambda: all(c.closed is not None for c in clients) or
+                   server.output.find('Server running', first_start + 1) >= 0, 240),
+          'the Evolution map ends')
+    for c in clients:
+        c.close()
+    check(server.wait_for_output('Server running', 60, first_start + 1) >= 0, 'the server starts again')
+    saved = saved_evolution(server.folder)
+    check(len(saved) == 1, 'the Evolution is saved as save/GameModeSettings/Evolution.wst: %s' % saved)
+    text = open(saved[0], encoding='latin-1').read()
+    check('nbrRoundsPlayed' in text and 'nextMap' in text and LEVEL in text,
+          'holding its rounds, next map and scenario: %r' % text[:600])
+
+
 def main():
     exe = sys.argv[1]
     loss = float(sys.argv[2]) if len(sys.argv) > 2 else 0.0
+    evolution = len(sys.argv) > 3 and sys.argv[3] == 'evolution'
     source = tempfile.mkdtemp(prefix='e2e-mod-')
-    make_mod(source, loss)
-    server = Server(exe, source, MOD, SETTINGS)
+    make_mod(source, loss, evolution)
+    settings = dict(SETTINGS)
+    if evolution:
+        settings.update({'serverGamePlayMode': 'GPM_EVOL', 'serverNumberOfRounds': 1})
+    server = Server(exe, source, MOD, settings)
     ok = False
     try:
         check(server.wait_for_output('Server running') >= 0, 'the server starts on the test mod')
-        run(server, loss)
+        if evolution:
+            run_evolution(server)
+        else:
+            run(server, loss)
         ok = True
     finally:
         clean = server.stop()
