@@ -54,8 +54,9 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "Bundle\nCamera\nEffectBundle\nEmitter\nEngine\nEntryPoint\nFloatingBundle\nLensFlare\nLight\n"
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "SpawnPoint\nFreeCamera\n"
-              "Item\nQZSoldier\nFireArms\nHandFireArms\nAnimatedBundle\nSpriteParticle\nKitPart\n"
-              "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
+              "Item\nQZSoldier\nFireArms\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpriteParticle\nKitPart\n"
+              "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
+              "PlayerControlObject\nSeatObject\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)

@@ -3,9 +3,12 @@
 #include "engine/world/IObjectTemplate.h"
 #include "engine/world/IPlayerControlObject.h"
 #include "engine/world/SimpleObject.h"
+#include "game/objects/items/Kit.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/objects/weapons/ClusterProjectileTemplate.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
 #include "reflection/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
@@ -39,7 +42,11 @@ void addWrappers()
     add(createObjVarProp("freeFireYawHackFactor", &S::freeFireYawHackFactor));
     add(createObjVarProp("freeFirePitchHackFactor", &S::freeFirePitchHackFactor));
 
-    // CONNECT: [W23] the kit template: "speedFactor", "accelFactor".
+    using K = KitTemplate;
+    wrapMan->addInheritance<IObjectTemplate, K>();
+    // The console's setKitSpeedFactor and setKitAccelFactor write the same values.
+    add(createMethProp("speedFactor", &K::getKitSpeedFactor, &K::setKitSpeedFactor));
+    add(createMethProp("accelFactor", &K::getKitAccelFactor, &K::setKitAccelFactor));
 
     using P = PlayerControlObjectTemplate;
     wrapMan->addInheritance<IBase, IPlayerControlObjectTemplate>();
@@ -77,8 +84,35 @@ void addWrappers()
     add(createObjVarProp("LieUpAngle", &F::lieUpAngle));
     add(createObjVarProp("LieDownAngle", &F::lieDownAngle));
 
-    // CONNECT: [W20] the projectile template: "radius", "damageType", "minDamage".
-    // CONNECT: [W20] the cluster projectile template: "StickModifier" ... "SpreadAngle", 19.
+    // The projectile's values are also every cluster projectile's.
+    using R = ProjectileTemplate;
+    wrapMan->addInheritance<IObjectTemplate, R>();
+    add(createMethProp("radius", &R::getRadius, &R::setRadius));
+    add(createMethProp("damageType", &R::getDamageType, &R::setDamageType));
+    add(createMethProp("minDamage", &R::getMinDamage, &R::setMinDamage));
+
+    using C = ClusterProjectileTemplate;
+    wrapMan->addInheritance<R, C>();
+    add(createMethProp("StickModifier", &C::getStickModifier, &C::setStickModifier));
+    add(createMethProp("CEeffectRadius", &C::getCEeffectRadius, &C::setCEeffectRadius));
+    add(createMethProp("CEframedamage", &C::getCEframedamage, &C::setCEframedamage));
+    add(createMethProp("CEBufferSize", &C::getCEBufferSize, &C::setCEBufferSize));
+    add(createMethProp("MaxClusterNum", &C::getMaxClusterNum, &C::setMaxClusterNum));
+    add(createMethProp("speedmodifier", &C::getSpeedmodifier, &C::setSpeedmodifier));
+    add(createMethProp("TimeToSpawn", &C::getTimeToSpawn, &C::setTimeToSpawn));
+    add(createMethProp("HardColDotLimit", &C::getHardColDotLimit, &C::setHardColDotLimit));
+    add(createMethProp("HardColSpeedMinMagnitude", &C::getHardColSpeedMinMagnitude, &C::setHardColSpeedMinMagnitude));
+    add(createMethProp("EffectSeperation", &C::getEffectSeperation, &C::setEffectSeperation));
+    add(createMethProp("EffectDissipationTime", &C::getEffectDissipationTime, &C::setEffectDissipationTime));
+    add(createMethProp("DegenerationFactor", &C::getDegenerationFactor, &C::setDegenerationFactor));
+    add(createMethProp(C::kDistanceLimitName, &C::getDistanceLimit9, &C::setDistanceLimit9));
+    // These three are also the console's properties of the same names.
+    add(createMethProp("DrawClusterDebugSpheres", &C::getDrawClusterDebugSpheres, &C::setDrawClusterDebugSpheres));
+    add(createMethProp("MaxTimeToEffect", &C::getMaxTimeToEffect, &C::setMaxTimeToEffect));
+    add(createMethProp("FirstCollisionEffect", &C::getFirstCollisionEffect, &C::setFirstCollisionEffect));
+    add(createMethProp("XZAccelerationFactor", &C::getXZAccelerationFactor, &C::setXZAccelerationFactor));
+    add(createMethProp("SpawnDistance", &C::getSpawnDistance, &C::setSpawnDistance));
+    add(createMethProp("SpreadAngle", &C::getSpreadAngle, &C::setSpreadAngle));
 }
 
 } // namespace WorldObjTemplQZWrappers

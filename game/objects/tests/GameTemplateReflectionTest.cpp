@@ -17,9 +17,13 @@
 
 #include "TemplateTestSupport.h"
 #include "core/tests/TempDir.h"
+#include "game/objects/items/Kit.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/objects/weapons/ClusterProjectileTemplate.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
+#include "console/ConsoleHooks.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/TreeFiles.h"
 #include "reflection/Wrapper.h"
@@ -40,8 +44,33 @@ public:
     std::vector<bool> calls;
 };
 
+// The console's reflection front end, as the program installs it.
+class PathFrontEnd : public io::ConsoleReflection {
+public:
+    bool execute(const std::vector<std::string>& path, const std::vector<std::string>& arguments,
+                 std::string& result) override
+    {
+        return vorn::mox2::simpleWrapperMan().execute(path, arguments, result);
+    }
+    bool childrenOf(const std::vector<std::string>&, std::vector<io::ReflectionChild>&) override { return false; }
+    bool loadWrapTree(const std::string&) override { return false; }
+};
+
 class GameTemplateReflection : public TemplateTest {
 protected:
+    void SetUp() override
+    {
+        TemplateTest::SetUp();
+        previous = io::setConsoleReflection(&frontEnd);
+    }
+    void TearDown() override
+    {
+        io::setConsoleReflection(previous);
+        TemplateTest::TearDown();
+    }
+    PathFrontEnd frontEnd;
+    io::ConsoleReflection* previous = nullptr;
+
     template <class T>
     T* activate(const std::string& type, const std::string& name)
     {
@@ -170,6 +199,93 @@ TEST_F(GameTemplateReflection, SoldierAndFireArmsPropertiesShareMembersWithTheCo
     path("noFireCloseToVehicle", {"true"});
     EXPECT_FLOAT_EQ(rifle->getSoundOverlapTime(), 2.5f);
     EXPECT_TRUE(rifle->noFireCloseToVehicle);
+}
+
+TEST_F(GameTemplateReflection, ClusterProjectilesHaveTheirOwnAndTheProjectileProperties)
+{
+    ClusterProjectileTemplate cluster;
+    objectTemplateManager->setActiveObjectTemplate(&cluster);
+    const std::pair<const char*, const char*> rows[] = {
+        {"StickModifier", "1"},          {"CEeffectRadius", "0"},        {"CEframedamage", "0"},
+        {"CEBufferSize", "10"},          {"MaxClusterNum", "14"},        {"speedmodifier", "1"},
+        {"TimeToSpawn", "0"},            {"HardColDotLimit", "0"},       {"HardColSpeedMinMagnitude", "0"},
+        {"EffectSeperation", "0"},       {"EffectDissipationTime", "0"}, {"DegenerationFactor", "0"},
+        {"9DistanceLimit", "100"},       {"DrawClusterDebugSpheres", "false"}, {"MaxTimeToEffect", "10"},
+        {"FirstCollisionEffect", ""},    {"XZAccelerationFactor", "0"},  {"SpawnDistance", "0"},
+        {"SpreadAngle", "0"},
+        // Through the link to the projectile.
+        {"radius", "10"},                {"damageType", "0"},            {"minDamage", "1"},
+    };
+    for (const auto& [name, value] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(path(name), value);
+        vorn::Wrapper* w = binding(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->m_flags.bits(), 0x15);
+        EXPECT_TRUE(w->help() == nullptr || *w->help() == 0);
+    }
+    EXPECT_EQ(path("9distancelimit", {"250"}), "");
+    EXPECT_FLOAT_EQ(cluster.getDistanceLimit9(), 250.0f);
+    path("FirstCollisionEffect", {"Sparks"});
+    EXPECT_EQ(cluster.getFirstCollisionEffect(), "Sparks");
+    path("radius", {"-1e9"});
+    EXPECT_FLOAT_EQ(cluster.getRadius(), -1e9f);
+    path("SpawnDistance", {"4"});
+    EXPECT_FLOAT_EQ(cluster.getSpawnDistance(), 4.0f);
+
+    // A plain projectile has the three, not the cluster's.
+    ProjectileTemplate bullet;
+    objectTemplateManager->setActiveObjectTemplate(&bullet);
+    EXPECT_EQ(path("radius", {"3"}), "");
+    EXPECT_FLOAT_EQ(bullet.getRadius(), 3.0f);
+    EXPECT_EQ(path("damagetype", {"2"}), "");
+    EXPECT_EQ(bullet.getDamageType(), 2);
+    EXPECT_EQ(path("StickModifier"), "<failed>");
+    objectTemplateManager->setActiveObjectTemplate(nullptr);
+}
+
+TEST_F(GameTemplateReflection, KitFactors)
+{
+    KitTemplate kit;
+    objectTemplateManager->setActiveObjectTemplate(&kit);
+    EXPECT_EQ(path("speedFactor"), "1");
+    EXPECT_FLOAT_EQ(kit.getKitAccelFactor(), 999999.0f);
+    EXPECT_NE(binding("accelFactor"), nullptr);
+    path("speedFactor", {"0.75"});
+    path("ACCELFACTOR", {"2"});
+    EXPECT_FLOAT_EQ(kit.getKitSpeedFactor(), 0.75f);
+    EXPECT_FLOAT_EQ(kit.getKitAccelFactor(), 2.0f);
+    kit.setKitSpeedFactor(1.5f);
+    EXPECT_EQ(path("speedFactor"), "1.5");
+    objectTemplateManager->setActiveObjectTemplate(nullptr);
+}
+
+TEST_F(GameTemplateReflection, ScriptLinesWhoseCommandsSleepReachReflectedProperties)
+{
+    // No template: the vehicle's pcoId sleeps and nothing else takes the line.
+    EXPECT_EQ(run("ObjectTemplate.pcoId 1").second, "Method is not active!");
+    // A soldier has no such property either.
+    activate<QZSoldierTemplate>("QZSoldier", "walker");
+    EXPECT_EQ(run("ObjectTemplate.pcoId").second, "Method is not active!");
+    EXPECT_EQ(run("ObjectTemplate.baseAccel 90").second, "");
+    EXPECT_EQ(run("ObjectTemplate.baseAccel").second, "90");
+    // The vehicle's own command runs while a vehicle is active.
+    auto* vehicle = activate<PlayerControlObjectTemplate>("PlayerControlObject", "jeep");
+    EXPECT_EQ(run("ObjectTemplate.pcoId 4").second, "");
+    EXPECT_EQ(vehicle->getPcoId(), 4);
+    EXPECT_EQ(run("ObjectTemplate.regulateYaw 2/0.5").second, "");
+    EXPECT_EQ(run("ObjectTemplate.regulateYaw").second, "2/0.5");
+
+    ProjectileTemplate shell;
+    objectTemplateManager->setActiveObjectTemplate(&shell);
+    EXPECT_EQ(run("ObjectTemplate.radius 3").second, "");
+    EXPECT_EQ(run("ObjectTemplate.radius").second, "3");
+    EXPECT_FLOAT_EQ(shell.getRadius(), 3.0f);
+    // End-user lines never reach the reflection.
+    std::string text;
+    static_cast<io::OldConsole*>(io::mainConsole)->handleCommand("ObjectTemplate.pcoId 1", text, endUserAccess);
+    EXPECT_EQ(text, "Method is not active!");
+    objectTemplateManager->setActiveObjectTemplate(nullptr);
 }
 
 // Writes and reads the tree files in the current folder.
