@@ -77,6 +77,9 @@ protected:
         IObjectTemplate* made = objectTemplateManager->createTemplate(type, name);
         EXPECT_NE(made, nullptr) << type;
         objectTemplateManager->setActiveObjectTemplate(made);
+        // The registry keeps its own reference.
+        if (made)
+            made->release();
         return dynamic_cast<T*>(made);
     }
     // "objectTemplate.<name>" through the dotted-path front end; the answer,

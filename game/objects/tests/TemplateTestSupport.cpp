@@ -9,7 +9,7 @@
 #include "engine/world/SimpleObject.h"
 #include "engine/world/WorldWrappers.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
-#include "reflection/InterfaceWrappers.h"
+#include "reflection/templates/ValueKindLayouts.h"
 #include "reflection/WrapperMan.h"
 
 namespace templatetest {
@@ -36,7 +36,7 @@ public:
     void SetUp() override
     {
         vorn::addWrapperSystemWrappers();
-        addWrapperInterfaceWrappers();
+        vorn::wrapMan->addType(new vorn::WTypeVec2("Vec2", '/'));
         addWorldWrappers();
         // The base template module's links, which the vehicle template hangs below.
         vorn::wrapMan->addInheritance<IObjectTemplate, ObjectTemplate>();

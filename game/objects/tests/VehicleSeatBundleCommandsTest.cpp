@@ -29,6 +29,9 @@ protected:
         auto* t = dynamic_cast<T*>(made);
         EXPECT_NE(t, nullptr) << type;
         objectTemplateManager->setActiveObjectTemplate(made);
+        // The registry keeps its own reference.
+        if (made)
+            made->release();
         return t;
     }
     static std::string line(const std::string& text) { return run(text).second; }
