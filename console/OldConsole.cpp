@@ -932,8 +932,9 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
         resultText = answer;
     } else {
         // 7: a name whose bindings all sleep may still be a reflected
-        // property of the active object (a projectile's radius, a camera's
-        // pcoId); full access only, and not inside a skipped block.
+        // property on the same path (the active template's radius on a
+        // projectile, its pcoId on a camera); full access only, and nothing
+        // runs inside a skipped block.
         if (!object->isActive()) {
             if ((access & fullAccess) && mCurrentLevel->noExecutionDepth > 0)
                 return 1;
