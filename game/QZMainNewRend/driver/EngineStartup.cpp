@@ -28,11 +28,13 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/IMaterialManager.h"
 #include "engine/world/IObjectTemplate.h"
+#include "engine/world/WorldModule.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "io/FileManager.h"
@@ -209,9 +211,7 @@ bool Setup::initModules()
     mox2::startModules(driverModules(), defaults, singletons);
     m_modulesStarted = true;
 
-    // CONNECT: mox2::world::setSpawnPointManager(50312) once the game's spawn
-    // system offers its manager: called before, it would release the world's
-    // spawn point manager and leave the slot null.
+    mox2::world::setSpawnPointManager(vorn::qz::CID_QZSpawnPointManager);
     mox2::world::setMaterialManager(mox2::world::CID_MaterialManager);
     mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     if (mox2::profiler)

@@ -25,6 +25,7 @@
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 #include "game/QzMenu/MenuModule.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
+#include "game/QZSpawnSystem/QZSpawnSystemModule.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
@@ -75,7 +76,7 @@ mox2::IModule* const* driverModules()
         new mox2::world::QZMaterialSystemModule(),
         new mox2::world::ScoreSystemModule(),
         // CONNECT: 34 new vorn::qz::ai::Module
-        // CONNECT: 35 new vorn::qz::QZSpawnSystemModule
+        new vorn::qz::QZSpawnSystemModule(),
         nullptr,
     };
     return table;

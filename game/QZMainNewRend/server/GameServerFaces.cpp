@@ -9,7 +9,6 @@ namespace vorn::qz {
 namespace {
 
 IEntryPointSearch* g_entryPointSearch = nullptr;
-IGameSpawnGroups* g_spawnGroups = nullptr;
 
 } // namespace
 
@@ -21,16 +20,6 @@ void setEntryPointSearch(IEntryPointSearch* search)
 IEntryPointSearch* getEntryPointSearch()
 {
     return g_entryPointSearch;
-}
-
-void setGameSpawnGroups(IGameSpawnGroups* groups)
-{
-    g_spawnGroups = groups;
-}
-
-IGameSpawnGroups* getGameSpawnGroups()
-{
-    return g_spawnGroups;
 }
 
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object)

@@ -26,6 +26,7 @@
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/events/AdmissionEvents.h"
@@ -42,8 +43,6 @@ namespace {
 
 // The close reason that tells a client the server is restarting.
 constexpr int kReasonMapEnd = 25;
-
-ISpawnGroupRules* g_spawnGroupRules = nullptr;
 
 // Counts playing frames between spawns for the life of the process.
 int g_spawnCounter = 2;
@@ -114,16 +113,6 @@ mox2::Mat4 beforeSpawnCameraFrame(int team)
 }
 
 } // namespace
-
-void setSpawnGroupRules(ISpawnGroupRules* rules)
-{
-    g_spawnGroupRules = rules;
-}
-
-ISpawnGroupRules* getSpawnGroupRules()
-{
-    return g_spawnGroupRules;
-}
 
 namespace rounds {
 
@@ -564,13 +553,13 @@ void GameServer::bleedTickets(float dt)
     // Without the spawn system every team counts as holding a spawn group.
     int groups[2] = {1, 1};
     bool noSpawn[2] = {false, false};
-    if (g_spawnGroupRules) {
+    if (QZSpawnPointManager* spawns = getQZSpawnPointManager()) {
         const bool coop = static_cast<int>(m_gamePlayMode) == 4;
         for (int t = 0; t < 2; ++t) {
-            groups[t] = g_spawnGroupRules->getGroupsForTeam(t + 1, false);
+            groups[t] = static_cast<int>(spawns->getGroupsForTeam(t + 1, false).size());
             if (coop)
-                groups[t] += g_spawnGroupRules->getGroupsForTeam(t + 1, true);
-            noSpawn[t] = groups[t] == 0 && !g_spawnGroupRules->canTeamGetAnySpawnGroup(t + 1);
+                groups[t] += static_cast<int>(spawns->getGroupsForTeam(t + 1, true).size());
+            noSpawn[t] = groups[t] == 0 && !spawns->canTeamGetAnySpawnGroup(t + 1);
         }
     }
     bool allDead[2] = {true, true};

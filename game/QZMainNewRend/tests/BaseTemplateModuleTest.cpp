@@ -53,9 +53,10 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
     EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
               "Bundle\nCamera\nEffectBundle\nEmitter\nEngine\nEntryPoint\nFloatingBundle\nLensFlare\nLight\n"
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
-              "SpawnPoint\nFreeCamera\n"
-              "Item\nQZSoldier\nFireArms\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpriteParticle\nKitPart\n"
-              "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
+              "FreeCamera\n"
+              // The spawn system takes the name over with its own class.
+              "Item\nQZSoldier\nFireArms\nProjectile\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nKitPart\n"
+              "LodObject\nLandingGear\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
               "PlayerControlObject\nSeatObject\n");
 }
 

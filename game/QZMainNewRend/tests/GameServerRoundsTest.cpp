@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "DriverTestSupport.h"
+#include "GameServerWorldDoubles.h"
 #include "RoundsDoubles.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/FreeCamera.h"
@@ -717,11 +718,10 @@ TEST_F(Rounds, RoundStartsWithTicketsAndEndsWhenBothRunOut)
 TEST_F(Rounds, ATeamThatCannotSpawnBleedsAtTheEndRateAndLosesByTickets)
 {
     // Team 2 has no spawn group and cannot get one, and nobody of it lives.
-    struct Groups : qz::ISpawnGroupRules {
-        int getGroupsForTeam(int team, bool) override { return team == 1 ? 1 : 0; }
-        bool canTeamGetAnySpawnGroup(int team) override { return team == 1; }
-    } groups;
-    qz::setSpawnGroupRules(&groups);
+    gametest::SpawnGroups groups;
+    groups.addPoint(1, mox2::Vec3());
+    groups.group(1).m_team = 1;
+    groups.group(1).m_enableToChangeTeam = false;
     addPlayer(1, 1);
     addPlayer(2, 2, false);
     server.setNumberOfTickets(1, 100);
@@ -744,7 +744,6 @@ TEST_F(Rounds, ATeamThatCannotSpawnBleedsAtTheEndRateAndLosesByTickets)
     EXPECT_EQ(static_cast<int>(server.getGameStatus()), 2);
     EXPECT_EQ(team(2).m_tickets, 0);
     EXPECT_EQ(mox2::world::scoreManager->getWinner(), 1);
-    qz::setSpawnGroupRules(nullptr);
 }
 
 TEST_F(Rounds, TimeLimitMakesTheAssaultTeamLose)

@@ -8,8 +8,11 @@
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/ClusterProjectileTemplate.h"
 #include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/weapons/Projectile.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
@@ -32,8 +35,10 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<FireArmsTemplate>::create},
         {CID_HandFireArmsTemplate, "HandFireArms", "vorn.mox2.world.ObjectTemplate.HandFireArms",
          &ClassFactory<HandFireArmsTemplate>::create},
-        // CONNECT: [W21] "Projectile" CID_ProjectileTemplate ProjectileTemplate
-        // CONNECT: [W21] "ClusterProjectile" CID_ClusterProjectileTemplate ClusterProjectileTemplate
+        {CID_ProjectileTemplate, "Projectile", "vorn.mox2.world.ObjectTemplate.Projectile",
+         &ClassFactory<ProjectileTemplate>::create},
+        {CID_ClusterProjectileTemplate, "ClusterProjectile", "vorn.mox2.world.ObjectTemplate.ClusterProjectile",
+         &ClassFactory<ClusterProjectileTemplate>::create},
         {CID_FireArmsBundleTemplate, "FireArmsBundle", "vorn.mox2.world.ObjectTemplate.FireArmsBundle",
          &ClassFactory<FireArmsBundleTemplate>::create},
         // CONNECT: [W24] "Flag" CID_FlagTemplate FlagTemplate
@@ -64,7 +69,8 @@ void ObjTemplQZModule::getClassList(std::vector<ClassRegInfo>& list)
 
 bool ObjTemplQZModule::init()
 {
-    // CONNECT: [W21] Projectile::initMemory(), the projectiles' memory pool.
+    // Weapons build their projectiles from the pool once templates load.
+    Projectile::initMemory();
     mainConsoleObjects().registerConsoleObjects(objTemplQZList());
     registerTemplateTypes();
     addScriptConstants();
