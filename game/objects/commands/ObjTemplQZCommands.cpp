@@ -634,7 +634,8 @@ ConsoleProperty<float, &ProjectileTemplate::getProximityFusePrimer, &ProjectileT
 // The player control object template: every position of a vehicle or
 // weapon station. The enumerations, minimap icon and size and the mobile
 // spawn flag are only given by scripts, never read back.
-ConsoleProperty<int, &PlayerControlObjectTemplate::getPcoId, &PlayerControlObjectTemplate::setPcoId, activePco> cmdPco_pcoId{objTemplQZList(), Dynamic, "pcoId"};
+ConsoleProperty<int, &PlayerControlObjectTemplate::getPcoId, &PlayerControlObjectTemplate::setPcoId, activePco> cmdPco_pcoId{
+    objTemplQZList(), Dynamic, "pcoId"};
 // Bits are only added: 4 then 1 reads 5.
 ConsoleProperty<int, &PlayerControlObjectTemplate::getPcoFlags, [](PlayerControlObjectTemplate& t, int bits) { t.setPcoFlags(bits); }, activePco>
     cmdPco_pcoFlags{objTemplQZList(), Dynamic, "pcoFlags"};
@@ -642,64 +643,115 @@ ConsoleMethod<void(ConsoleVec3, ConsoleVec3), &PlayerControlObjectTemplate::setS
     objTemplQZList(), Dynamic, "setSoldierExitLocation"};
 ConsoleMethod<void(ConsoleVec3), &PlayerControlObjectTemplate::setAIExitOffset, activePco> cmdPco_setAIExitOffset{
     objTemplQZList(), Dynamic, "setAIExitOffset"};
-ConsoleProperty<int, &PlayerControlObjectTemplate::getGuiIndex, &PlayerControlObjectTemplate::setGuiIndex, activePco> cmdPco_GUIIndex{objTemplQZList(), Dynamic, "GUIIndex"};
-ConsoleProperty<std::string, &PlayerControlObjectTemplate::getVehicleIcon, &PlayerControlObjectTemplate::setVehicleIcon, activePco> cmdPco_vehicleIcon{objTemplQZList(), Dynamic, "vehicleIcon"};
-ConsoleProperty<ConsoleVec2, &PlayerControlObjectTemplate::getVehicleIconPos, &PlayerControlObjectTemplate::setVehicleIconPos, activePco> cmdPco_vehicleIconPos{objTemplQZList(), Dynamic, "vehicleIconPos"};
-ConsoleProperty<int, &PlayerControlObjectTemplate::getNumberOfWeaponIcons, &PlayerControlObjectTemplate::setNumberOfWeaponIcons, activePco> cmdPco_numberOfWeaponIcons{objTemplQZList(), Dynamic, "numberOfWeaponIcons"};
-ConsoleProperty<std::string, &PlayerControlObjectTemplate::getPrimaryAmmoIcon, &PlayerControlObjectTemplate::setPrimaryAmmoIcon, activePco> cmdPco_primaryAmmoIcon{objTemplQZList(), Dynamic, "primaryAmmoIcon"};
-ConsoleProperty<std::string, &PlayerControlObjectTemplate::getSecondaryAmmoIcon, &PlayerControlObjectTemplate::setSecondaryAmmoIcon, activePco> cmdPco_secondaryAmmoIcon{objTemplQZList(), Dynamic, "secondaryAmmoIcon"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getHasTurretIcon, &PlayerControlObjectTemplate::setHasTurretIcon, activePco> cmdPco_hasTurretIcon{objTemplQZList(), Dynamic, "hasTurretIcon"};
-ConsoleProperty<std::string, &PlayerControlObjectTemplate::getCrossHairIcon, &PlayerControlObjectTemplate::setCrossHairIcon, activePco> cmdPco_crossHairIcon{objTemplQZList(), Dynamic, "crossHairIcon"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getShowVehicleHealth, &PlayerControlObjectTemplate::setShowVehicleHealth, activePco> cmdPco_showVehicleHealth{objTemplQZList(), Dynamic, "showVehicleHealth"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getVehicleSpawnRadius, &PlayerControlObjectTemplate::setVehicleSpawnRadius, activePco> cmdPco_vehicleSpawnRadius{objTemplQZList(), Dynamic, "vehicleSpawnRadius"};
-ConsoleMethod<void(AmmoBar), &PlayerControlObjectTemplate::setPrimaryAmmoBar, activePco> cmdPco_primaryAmmoBar{objTemplQZList(), Dynamic, "primaryAmmoBar"};
-ConsoleMethod<void(AmmoBar), &PlayerControlObjectTemplate::setSecondaryAmmoBar, activePco> cmdPco_secondaryAmmoBar{objTemplQZList(), Dynamic, "secondaryAmmoBar"};
-ConsoleMethod<void(CrossHairType), &PlayerControlObjectTemplate::setCrossHairType, activePco> cmdPco_crossHairType{objTemplQZList(), Dynamic, "crossHairType"};
-ConsoleMethod<void(VehicleCategory), &PlayerControlObjectTemplate::setVehicleCategory, activePco> cmdPco_vehicleCategory{objTemplQZList(), Dynamic, "vehicleCategory"};
+ConsoleProperty<int, &PlayerControlObjectTemplate::getGuiIndex, &PlayerControlObjectTemplate::setGuiIndex, activePco> cmdPco_GUIIndex{
+    objTemplQZList(), Dynamic, "GUIIndex"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getVehicleIcon, &PlayerControlObjectTemplate::setVehicleIcon, activePco> cmdPco_vehicleIcon{
+    objTemplQZList(), Dynamic, "vehicleIcon"};
+ConsoleProperty<ConsoleVec2, &PlayerControlObjectTemplate::getVehicleIconPos, &PlayerControlObjectTemplate::setVehicleIconPos, activePco> cmdPco_vehicleIconPos{
+    objTemplQZList(), Dynamic, "vehicleIconPos"};
+ConsoleProperty<int, &PlayerControlObjectTemplate::getNumberOfWeaponIcons, &PlayerControlObjectTemplate::setNumberOfWeaponIcons, activePco> cmdPco_numberOfWeaponIcons{
+    objTemplQZList(), Dynamic, "numberOfWeaponIcons"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getPrimaryAmmoIcon, &PlayerControlObjectTemplate::setPrimaryAmmoIcon, activePco> cmdPco_primaryAmmoIcon{
+    objTemplQZList(), Dynamic, "primaryAmmoIcon"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getSecondaryAmmoIcon, &PlayerControlObjectTemplate::setSecondaryAmmoIcon, activePco> cmdPco_secondaryAmmoIcon{
+    objTemplQZList(), Dynamic, "secondaryAmmoIcon"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getHasTurretIcon, &PlayerControlObjectTemplate::setHasTurretIcon, activePco> cmdPco_hasTurretIcon{
+    objTemplQZList(), Dynamic, "hasTurretIcon"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getCrossHairIcon, &PlayerControlObjectTemplate::setCrossHairIcon, activePco> cmdPco_crossHairIcon{
+    objTemplQZList(), Dynamic, "crossHairIcon"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getShowVehicleHealth, &PlayerControlObjectTemplate::setShowVehicleHealth, activePco> cmdPco_showVehicleHealth{
+    objTemplQZList(), Dynamic, "showVehicleHealth"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getVehicleSpawnRadius, &PlayerControlObjectTemplate::setVehicleSpawnRadius, activePco> cmdPco_vehicleSpawnRadius{
+    objTemplQZList(), Dynamic, "vehicleSpawnRadius"};
+ConsoleMethod<void(AmmoBar), &PlayerControlObjectTemplate::setPrimaryAmmoBar, activePco> cmdPco_primaryAmmoBar{
+    objTemplQZList(), Dynamic, "primaryAmmoBar"};
+ConsoleMethod<void(AmmoBar), &PlayerControlObjectTemplate::setSecondaryAmmoBar, activePco> cmdPco_secondaryAmmoBar{
+    objTemplQZList(), Dynamic, "secondaryAmmoBar"};
+ConsoleMethod<void(CrossHairType), &PlayerControlObjectTemplate::setCrossHairType, activePco> cmdPco_crossHairType{
+    objTemplQZList(), Dynamic, "crossHairType"};
+ConsoleMethod<void(VehicleCategory), &PlayerControlObjectTemplate::setVehicleCategory, activePco> cmdPco_vehicleCategory{
+    objTemplQZList(), Dynamic, "vehicleCategory"};
 // The template keeps these two as plain numbers.
-ConsoleMethod<void(VehicleType), [](PlayerControlObjectTemplate& t, VehicleType v) { t.setVehicleType(v); }, activePco> cmdPco_vehicleType{objTemplQZList(), Dynamic, "vehicleType"};
-ConsoleMethod<void(ToolTipType), [](PlayerControlObjectTemplate& t, ToolTipType v) { t.setToolTipType(v); }, activePco> cmdPco_toolTipType{objTemplQZList(), Dynamic, "toolTipType"};
-ConsoleMethod<void(std::string), &PlayerControlObjectTemplate::setMinimapIcon, activePco> cmdPco_minimapIcon{objTemplQZList(), Dynamic, "minimapIcon"};
-ConsoleMethod<void(int), &PlayerControlObjectTemplate::setMinimapIconSize, activePco> cmdPco_minimapIconSize{objTemplQZList(), Dynamic, "minimapIconSize"};
-ConsoleMethod<void(bool), &PlayerControlObjectTemplate::setIsMobileSpawn, activePco> cmdPco_isMobileSpawn{objTemplQZList(), Dynamic, "isMobileSpawn"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getArtPos, &PlayerControlObjectTemplate::setArtPos, activePco> cmdPco_artPos{objTemplQZList(), Dynamic, "artPos"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarXScale, &PlayerControlObjectTemplate::setDirBarXScale, activePco> cmdPco_dirBarXScale{objTemplQZList(), Dynamic, "dirBarXScale"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleAbove, &PlayerControlObjectTemplate::setDirBarYScaleAbove, activePco> cmdPco_dirBarYScaleAbove{objTemplQZList(), Dynamic, "dirBarYScaleAbove"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleBelow, &PlayerControlObjectTemplate::setDirBarYScaleBelow, activePco> cmdPco_dirBarYScaleBelow{objTemplQZList(), Dynamic, "dirBarYScaleBelow"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarRotate, &PlayerControlObjectTemplate::setDirBarRotate, activePco> cmdPco_dirBarRotate{objTemplQZList(), Dynamic, "dirBarRotate"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleMin, &PlayerControlObjectTemplate::setDirBarYScaleMin, activePco> cmdPco_dirBarYScaleMin{objTemplQZList(), Dynamic, "dirBarYScaleMin"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleMax, &PlayerControlObjectTemplate::setDirBarYScaleMax, activePco> cmdPco_dirBarYScaleMax{objTemplQZList(), Dynamic, "dirBarYScaleMax"};
-ConsoleProperty<ConsoleVec3, &PlayerControlObjectTemplate::getNameTagOffset, &PlayerControlObjectTemplate::setNameTagOffset, activePco> cmdPco_nameTagOffset{objTemplQZList(), Dynamic, "nameTagOffset"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getHasRestrictedExit, &PlayerControlObjectTemplate::setHasRestrictedExit, activePco> cmdPco_hasRestrictedExit{objTemplQZList(), Dynamic, "hasRestrictedExit"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getAllowedToSpawnWhenPlayerClose, &PlayerControlObjectTemplate::setAllowedToSpawnWhenPlayerClose, activePco> cmdPco_allowedToSpawnWhenPlayerClose{objTemplQZList(), Dynamic, "allowedToSpawnWhenPlayerClose"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getDisableHitIndicators, &PlayerControlObjectTemplate::setDisableHitIndicators, activePco> cmdPco_disableHitIndicators{objTemplQZList(), Dynamic, "disableHitIndicators"};
-ConsoleProperty<ConsoleVec3, &PlayerControlObjectTemplate::getAltSoldierExitPosition, &PlayerControlObjectTemplate::setAltSoldierExitPosition, activePco> cmdPco_altSoldierExitPosition{objTemplQZList(), Dynamic, "altSoldierExitPosition"};
-ConsoleMethod<void(int), &PlayerControlObjectTemplate::addPcoPosId, activePco> cmdPco_addPcoPosId{objTemplQZList(), Dynamic, "addPcoPosId"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getSubPos, &PlayerControlObjectTemplate::setSubPos, activePco> cmdPco_subPos{objTemplQZList(), Dynamic, "subPos"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getSonarPos, &PlayerControlObjectTemplate::setSonarPos, activePco> cmdPco_sonarPos{objTemplQZList(), Dynamic, "sonarPos"};
+ConsoleMethod<void(VehicleType), [](PlayerControlObjectTemplate& t, VehicleType v) { t.setVehicleType(v); }, activePco> cmdPco_vehicleType{
+    objTemplQZList(), Dynamic, "vehicleType"};
+ConsoleMethod<void(ToolTipType), [](PlayerControlObjectTemplate& t, ToolTipType v) { t.setToolTipType(v); }, activePco> cmdPco_toolTipType{
+    objTemplQZList(), Dynamic, "toolTipType"};
+ConsoleMethod<void(std::string), &PlayerControlObjectTemplate::setMinimapIcon, activePco> cmdPco_minimapIcon{
+    objTemplQZList(), Dynamic, "minimapIcon"};
+ConsoleMethod<void(int), &PlayerControlObjectTemplate::setMinimapIconSize, activePco> cmdPco_minimapIconSize{
+    objTemplQZList(), Dynamic, "minimapIconSize"};
+ConsoleMethod<void(bool), &PlayerControlObjectTemplate::setIsMobileSpawn, activePco> cmdPco_isMobileSpawn{
+    objTemplQZList(), Dynamic, "isMobileSpawn"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getArtPos, &PlayerControlObjectTemplate::setArtPos, activePco> cmdPco_artPos{
+    objTemplQZList(), Dynamic, "artPos"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarXScale, &PlayerControlObjectTemplate::setDirBarXScale, activePco> cmdPco_dirBarXScale{
+    objTemplQZList(), Dynamic, "dirBarXScale"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleAbove, &PlayerControlObjectTemplate::setDirBarYScaleAbove, activePco> cmdPco_dirBarYScaleAbove{
+    objTemplQZList(), Dynamic, "dirBarYScaleAbove"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleBelow, &PlayerControlObjectTemplate::setDirBarYScaleBelow, activePco> cmdPco_dirBarYScaleBelow{
+    objTemplQZList(), Dynamic, "dirBarYScaleBelow"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarRotate, &PlayerControlObjectTemplate::setDirBarRotate, activePco> cmdPco_dirBarRotate{
+    objTemplQZList(), Dynamic, "dirBarRotate"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleMin, &PlayerControlObjectTemplate::setDirBarYScaleMin, activePco> cmdPco_dirBarYScaleMin{
+    objTemplQZList(), Dynamic, "dirBarYScaleMin"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleMax, &PlayerControlObjectTemplate::setDirBarYScaleMax, activePco> cmdPco_dirBarYScaleMax{
+    objTemplQZList(), Dynamic, "dirBarYScaleMax"};
+ConsoleProperty<ConsoleVec3, &PlayerControlObjectTemplate::getNameTagOffset, &PlayerControlObjectTemplate::setNameTagOffset, activePco> cmdPco_nameTagOffset{
+    objTemplQZList(), Dynamic, "nameTagOffset"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getHasRestrictedExit, &PlayerControlObjectTemplate::setHasRestrictedExit, activePco> cmdPco_hasRestrictedExit{
+    objTemplQZList(), Dynamic, "hasRestrictedExit"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getAllowedToSpawnWhenPlayerClose, &PlayerControlObjectTemplate::setAllowedToSpawnWhenPlayerClose, activePco> cmdPco_allowedToSpawnWhenPlayerClose{
+    objTemplQZList(), Dynamic, "allowedToSpawnWhenPlayerClose"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDisableHitIndicators, &PlayerControlObjectTemplate::setDisableHitIndicators, activePco> cmdPco_disableHitIndicators{
+    objTemplQZList(), Dynamic, "disableHitIndicators"};
+ConsoleProperty<ConsoleVec3, &PlayerControlObjectTemplate::getAltSoldierExitPosition, &PlayerControlObjectTemplate::setAltSoldierExitPosition, activePco> cmdPco_altSoldierExitPosition{
+    objTemplQZList(), Dynamic, "altSoldierExitPosition"};
+ConsoleMethod<void(int), &PlayerControlObjectTemplate::addPcoPosId, activePco> cmdPco_addPcoPosId{
+    objTemplQZList(), Dynamic, "addPcoPosId"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getSubPos, &PlayerControlObjectTemplate::setSubPos, activePco> cmdPco_subPos{
+    objTemplQZList(), Dynamic, "subPos"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getSonarPos, &PlayerControlObjectTemplate::setSonarPos, activePco> cmdPco_sonarPos{
+    objTemplQZList(), Dynamic, "sonarPos"};
 ConsoleMethod<void(float, float, float, float, float, float, float), &PlayerControlObjectTemplate::submarineData, activePco>
     cmdPco_submarineData{objTemplQZList(), Dynamic, "submarineData"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getSubmarineHudDepthModifier, &PlayerControlObjectTemplate::setSubmarineHudDepthModifier, activePco> cmdPco_submarineHudDepthModifier{objTemplQZList(), Dynamic, "submarineHudDepthModifier"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getSubmarineHudDirModifier, &PlayerControlObjectTemplate::setSubmarineHudDirModifier, activePco> cmdPco_submarineHudDirModifier{objTemplQZList(), Dynamic, "submarineHudDirModifier"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getExitSpeedMod, &PlayerControlObjectTemplate::setExitSpeedMod, activePco> cmdPco_exitSpeedMod{objTemplQZList(), Dynamic, "exitSpeedMod"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getDisableSpawnPointsOnEnter, &PlayerControlObjectTemplate::setDisableSpawnPointsOnEnter, activePco> cmdPco_disableSpawnPointsOnEnter{objTemplQZList(), Dynamic, "disableSpawnPointsOnEnter"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getDontClearTeamOnExit, &PlayerControlObjectTemplate::setDontClearTeamOnExit, activePco> cmdPco_dontClearTeamOnExit{objTemplQZList(), Dynamic, "dontClearTeamOnExit"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getDestroyOnExit, &PlayerControlObjectTemplate::setDestroyOnExit, activePco> cmdPco_destroyOnExit{objTemplQZList(), Dynamic, "destroyOnExit"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getDamageForBeingOutSideWorld, &PlayerControlObjectTemplate::setDamageForBeingOutSideWorld, activePco> cmdPco_damageForBeingOutSideWorld{objTemplQZList(), Dynamic, "damageForBeingOutSideWorld"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getCameraDelayTime, &PlayerControlObjectTemplate::setCameraDelayTime, activePco> cmdPco_cameraDelayTime{objTemplQZList(), Dynamic, "cameraDelayTime"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getCameraDelayDistance, &PlayerControlObjectTemplate::setCameraDelayDistance, activePco> cmdPco_cameraDelayDistance{objTemplQZList(), Dynamic, "cameraDelayDistance"};
-ConsoleProperty<float, &PlayerControlObjectTemplate::getForwardMod, &PlayerControlObjectTemplate::setForwardMod, activePco> cmdPco_forwardMod{objTemplQZList(), Dynamic, "forwardMod"};
-ConsoleProperty<bool, &PlayerControlObjectTemplate::getUseParentCameraToTrackObject, &PlayerControlObjectTemplate::setUseParentCameraToTrackObject, activePco> cmdPco_useParentCameraToTrackObject{objTemplQZList(), Dynamic, "useParentCameraToTrackObject"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getSubmarineHudDepthModifier, &PlayerControlObjectTemplate::setSubmarineHudDepthModifier, activePco> cmdPco_submarineHudDepthModifier{
+    objTemplQZList(), Dynamic, "submarineHudDepthModifier"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getSubmarineHudDirModifier, &PlayerControlObjectTemplate::setSubmarineHudDirModifier, activePco> cmdPco_submarineHudDirModifier{
+    objTemplQZList(), Dynamic, "submarineHudDirModifier"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getExitSpeedMod, &PlayerControlObjectTemplate::setExitSpeedMod, activePco> cmdPco_exitSpeedMod{
+    objTemplQZList(), Dynamic, "exitSpeedMod"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDisableSpawnPointsOnEnter, &PlayerControlObjectTemplate::setDisableSpawnPointsOnEnter, activePco> cmdPco_disableSpawnPointsOnEnter{
+    objTemplQZList(), Dynamic, "disableSpawnPointsOnEnter"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDontClearTeamOnExit, &PlayerControlObjectTemplate::setDontClearTeamOnExit, activePco> cmdPco_dontClearTeamOnExit{
+    objTemplQZList(), Dynamic, "dontClearTeamOnExit"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDestroyOnExit, &PlayerControlObjectTemplate::setDestroyOnExit, activePco> cmdPco_destroyOnExit{
+    objTemplQZList(), Dynamic, "destroyOnExit"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDamageForBeingOutSideWorld, &PlayerControlObjectTemplate::setDamageForBeingOutSideWorld, activePco> cmdPco_damageForBeingOutSideWorld{
+    objTemplQZList(), Dynamic, "damageForBeingOutSideWorld"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getCameraDelayTime, &PlayerControlObjectTemplate::setCameraDelayTime, activePco> cmdPco_cameraDelayTime{
+    objTemplQZList(), Dynamic, "cameraDelayTime"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getCameraDelayDistance, &PlayerControlObjectTemplate::setCameraDelayDistance, activePco> cmdPco_cameraDelayDistance{
+    objTemplQZList(), Dynamic, "cameraDelayDistance"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getForwardMod, &PlayerControlObjectTemplate::setForwardMod, activePco> cmdPco_forwardMod{
+    objTemplQZList(), Dynamic, "forwardMod"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getUseParentCameraToTrackObject, &PlayerControlObjectTemplate::setUseParentCameraToTrackObject, activePco> cmdPco_useParentCameraToTrackObject{
+    objTemplQZList(), Dynamic, "useParentCameraToTrackObject"};
 // The seat template. seatFlags only gains bits: 1 then 64 reads 65.
 ConsoleProperty<int, &SeatObjectTemplate::getSeatFlags, [](SeatObjectTemplate& t, int bits) { t.setSeatFlags(bits); },
                 activeSeat>
     cmdSeatFlags{objTemplQZList(), Dynamic, "seatFlags"};
-ConsoleProperty<std::string, &SeatObjectTemplate::getSeatAnimationUpperBody, &SeatObjectTemplate::setSeatAnimationUpperBody, activeSeat> cmdSeat_seatAnimationUpperBody{objTemplQZList(), Dynamic, "seatAnimationUpperBody"};
-ConsoleProperty<std::string, &SeatObjectTemplate::getSeatAnimationLowerBody, &SeatObjectTemplate::setSeatAnimationLowerBody, activeSeat> cmdSeat_seatAnimationLowerBody{objTemplQZList(), Dynamic, "seatAnimationLowerBody"};
-ConsoleProperty<float, &SeatObjectTemplate::getPassengerTurnLeftAngle, &SeatObjectTemplate::setPassengerTurnLeftAngle, activeSeat> cmdSeat_passengerTurnLeftAngle{objTemplQZList(), Dynamic, "passengerTurnLeftAngle"};
-ConsoleProperty<float, &SeatObjectTemplate::getPassengerTurnRightAngle, &SeatObjectTemplate::setPassengerTurnRightAngle, activeSeat> cmdSeat_passengerTurnRightAngle{objTemplQZList(), Dynamic, "passengerTurnRightAngle"};
-ConsoleProperty<float, &SeatObjectTemplate::getPassengerUpAngle, &SeatObjectTemplate::setPassengerUpAngle, activeSeat> cmdSeat_passengerUpAngle{objTemplQZList(), Dynamic, "passengerUpAngle"};
-ConsoleProperty<float, &SeatObjectTemplate::getPassengerDownAngle, &SeatObjectTemplate::setPassengerDownAngle, activeSeat> cmdSeat_passengerDownAngle{objTemplQZList(), Dynamic, "passengerDownAngle"};
+ConsoleProperty<std::string, &SeatObjectTemplate::getSeatAnimationUpperBody, &SeatObjectTemplate::setSeatAnimationUpperBody, activeSeat> cmdSeat_seatAnimationUpperBody{
+    objTemplQZList(), Dynamic, "seatAnimationUpperBody"};
+ConsoleProperty<std::string, &SeatObjectTemplate::getSeatAnimationLowerBody, &SeatObjectTemplate::setSeatAnimationLowerBody, activeSeat> cmdSeat_seatAnimationLowerBody{
+    objTemplQZList(), Dynamic, "seatAnimationLowerBody"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerTurnLeftAngle, &SeatObjectTemplate::setPassengerTurnLeftAngle, activeSeat> cmdSeat_passengerTurnLeftAngle{
+    objTemplQZList(), Dynamic, "passengerTurnLeftAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerTurnRightAngle, &SeatObjectTemplate::setPassengerTurnRightAngle, activeSeat> cmdSeat_passengerTurnRightAngle{
+    objTemplQZList(), Dynamic, "passengerTurnRightAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerUpAngle, &SeatObjectTemplate::setPassengerUpAngle, activeSeat> cmdSeat_passengerUpAngle{
+    objTemplQZList(), Dynamic, "passengerUpAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerDownAngle, &SeatObjectTemplate::setPassengerDownAngle, activeSeat> cmdSeat_passengerDownAngle{
+    objTemplQZList(), Dynamic, "passengerDownAngle"};
 // CONNECT: [W13] KitPartTemplate: boneName, copyLinksCount, setTeamGeometry.
 // CONNECT: [W24] KitTemplate: timeToLiveAftherDeath ... setKitActiveName, 10.
 // CONNECT: [W24] SupplyDepotTemplate: radius ... showOn3dMap, 8.

@@ -231,6 +231,8 @@ TEST_F(VehicleCommandsTest, SharedNamesRunTheBindingOfTheActiveClass)
     expectLines({
         {"ObjectTemplate.numOfMag 6", ""},
         {"ObjectTemplate.inputReload", "24"},
+        {"ObjectTemplate.crossHairIcon rifle.tga", ""},
+        {"ObjectTemplate.GUIIndex 2", ""},
     });
     EXPECT_EQ(rifle->numOfMag, 6);
 
@@ -241,8 +243,11 @@ TEST_F(VehicleCommandsTest, SharedNamesRunTheBindingOfTheActiveClass)
 
     auto* pco = create<PlayerControlObjectTemplate>("PlayerControlObject", "turret");
     EXPECT_EQ(line("ObjectTemplate.crossHairIcon turret.tga"), "");
+    EXPECT_EQ(line("ObjectTemplate.GUIIndex"), "0");
+    EXPECT_EQ(line("ObjectTemplate.crossHairType Icon"), "");
     EXPECT_EQ(pco->getCrossHairIcon(), "turret.tga");
-    EXPECT_EQ(rifle->crossHairIcon, "hk.tga");
+    EXPECT_EQ(pco->getCrossHairType(), CHTIcon);
+    EXPECT_EQ(rifle->crossHairIcon, "rifle.tga");
     // Commands of one class stay inactive for the others.
     EXPECT_EQ(line("ObjectTemplate.seatFlags"), "Method is not active!");
     EXPECT_EQ(line("ObjectTemplate.fireAllAtOnce"), "Method is not active!");
