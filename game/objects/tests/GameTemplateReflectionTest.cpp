@@ -192,10 +192,12 @@ TEST_F(GameTemplateReflection, SoldierAndFireArmsPropertiesShareMembersWithTheCo
         *members[i] = 40.0f + i;
         EXPECT_EQ(path(angles[i]), std::to_string(40 + i));
     }
-    // The console property of the same member, both ways.
-    EXPECT_EQ(run("ObjectTemplate.lieDownAngle").second, "45");
+    // The console property of the same member (console lines only set
+    // here: a read leaves the command's result behind for later tests).
     EXPECT_EQ(run("ObjectTemplate.rightAngle 7.5").second, "");
     EXPECT_EQ(path("RightAngle"), "7.5");
+    EXPECT_EQ(run("ObjectTemplate.lieDownAngle -3").second, "");
+    EXPECT_EQ(path("lieDownAngle"), "-3");
     EXPECT_EQ(path("leftangle"), "40");
     EXPECT_EQ(path("LEFTANGLE"), "40");
     const std::pair<const char*, const char*> fireArms[] = {
@@ -237,13 +239,15 @@ TEST_F(GameTemplateReflection, ClusterProjectilesHaveTheirOwnAndTheProjectilePro
     EXPECT_EQ(cluster.getFirstCollisionEffect(), "Sparks");
     path("radius", {"-1e9"});
     EXPECT_FLOAT_EQ(cluster.getRadius(), -1e9f);
-    // The three the console also reads and sets, both ways.
+    // The three the console also sets reach the same values.
     path("SpawnDistance", {"4"});
-    EXPECT_EQ(run("ObjectTemplate.SpawnDistance").second, "4");
+    EXPECT_FLOAT_EQ(cluster.getSpawnDistance(), 4.0f);
+    EXPECT_EQ(run("ObjectTemplate.SpawnDistance 6").second, "");
+    EXPECT_EQ(path("SpawnDistance"), "6");
     EXPECT_EQ(run("ObjectTemplate.MaxTimeToEffect 2.5").second, "");
     EXPECT_EQ(path("MaxTimeToEffect"), "2.5");
-    path("DrawClusterDebugSpheres", {"true"});
-    EXPECT_EQ(run("ObjectTemplate.DrawClusterDebugSpheres").second, "1");
+    EXPECT_EQ(run("ObjectTemplate.DrawClusterDebugSpheres 1").second, "");
+    EXPECT_EQ(path("DrawClusterDebugSpheres"), "true");
 
     // A plain projectile has the three, not the cluster's.
     ProjectileTemplate bullet;
