@@ -10,7 +10,7 @@
 
 #include "console/Console.h"
 #include "core/ModuleStartup.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn;

@@ -22,8 +22,8 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/GeometryTemplateManager.h"
 #include "engine/geometry/IStandardMesh.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/PhysicsNodeManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/physics/PhysicsNodeManager.h"
 #include "reflection/ValueKinds.h"
 
 using namespace vorn::mox2;

@@ -17,8 +17,8 @@
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/Particle.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

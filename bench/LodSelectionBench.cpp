@@ -18,8 +18,8 @@
 #include "engine/effects/LodObject.h"
 #include "engine/effects/LodSelectorTemplateManager.h"
 #include "engine/effects/ObjTemplLodModule.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

@@ -13,7 +13,7 @@
 
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
-#include "engine/world/Object.h"
+#include "engine/world/objects/Object.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/QZMaterialSystem/Armor.h"
 #include "game/QZMaterialSystem/MaterialManager.h"

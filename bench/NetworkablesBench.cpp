@@ -15,7 +15,7 @@
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "core/Quat.h"
-#include "engine/world/Object.h"
+#include "engine/world/objects/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/replication/NetworkManager.h"

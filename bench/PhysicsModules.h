@@ -5,9 +5,9 @@
 
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
-#include "engine/world/BasicPhysicsSystem.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/PhysicsModule.h"
+#include "engine/world/physics/BasicPhysicsSystem.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/physics/PhysicsModule.h"
 
 namespace bench {
 

@@ -13,7 +13,7 @@
 
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
-#include "engine/world/Object.h"
+#include "engine/world/objects/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/NetworkManager.h"
 

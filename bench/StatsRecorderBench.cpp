@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/PlayerManager.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/IGame.h"

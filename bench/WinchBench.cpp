@@ -15,8 +15,8 @@
 #include "core/IMemoryPool.h"
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
-#include "engine/world/Object.h"
-#include "engine/world/PhysicsNode.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/physics/PhysicsNode.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

@@ -12,9 +12,9 @@
 
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/ObjectModule.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

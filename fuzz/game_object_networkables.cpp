@@ -15,7 +15,7 @@
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "core/IMemoryPool.h"
-#include "engine/world/Object.h"
+#include "engine/world/objects/Object.h"
 #include "NetworkableFuzz.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ControlPointNetworkable.h"

@@ -6,8 +6,8 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/StandardMeshTemplate.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "io/File.h"
 
 namespace vorn::mox2::geom {

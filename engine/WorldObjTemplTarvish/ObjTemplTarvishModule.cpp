@@ -13,7 +13,7 @@
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/WorldObjTemplTarvish/WorldObjTemplTarvishWrappers.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 namespace vorn::mox2::world {
 

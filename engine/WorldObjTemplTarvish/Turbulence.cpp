@@ -8,8 +8,8 @@
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/ITerrain.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/ObjectFlags.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/objects/ObjectFlags.h"
 
 namespace vorn::mox2::world {
 

@@ -6,9 +6,9 @@
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/WorldObjTemplVehicle/WorldObjTemplVehicleWrappers.h"
-#include "engine/world/ConstantHelper.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/module/ConstantHelper.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/module/WorldIds.h"
 
 namespace vorn::mox2::world {
 

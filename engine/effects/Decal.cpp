@@ -1,6 +1,6 @@
 #include "engine/effects/Decal.h"
 
-#include "engine/world/WorldIds.h"
+#include "engine/world/module/WorldIds.h"
 #include "io/System.h"
 
 namespace vorn::mox2::world {

@@ -10,8 +10,8 @@
 
 #include "core/RefCounted.h"
 #include "core/Vec.h"
-#include "engine/world/IObject.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::rend {
 class IRenderView;

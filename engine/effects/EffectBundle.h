@@ -11,8 +11,8 @@
 
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/effects/EffectObject.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/PhysicsPool.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/physics/PhysicsPool.h"
 #include "reflection/ValueKinds.h"
 
 namespace vorn::mox2::world {

@@ -2,7 +2,7 @@
 
 #include "engine/effects/EffectBundle.h"
 #include "engine/effects/EffectObject.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::world {
 

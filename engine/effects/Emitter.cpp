@@ -8,9 +8,9 @@
 #include "engine/effects/EffectBundle.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/geometry/GeometryModule.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/WorldUtils.h"
-#include "engine/world/WorldWrappers.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/WorldUtils.h"
+#include "engine/world/module/WorldWrappers.h"
 
 namespace vorn::mox2::world {
 

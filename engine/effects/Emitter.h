@@ -15,8 +15,8 @@
 #include "engine/effects/ClipParams.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"
-#include "engine/world/PhysicsPool.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/physics/PhysicsPool.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "reflection/ValueKinds.h"
 
 namespace vorn::mox2::world {

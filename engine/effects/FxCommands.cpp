@@ -22,8 +22,8 @@
 #include "engine/effects/WheelTrack.h"
 #include "engine/geometry/BlendMode.h"
 #include "engine/geometry/ParticleSystem.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IObjectManager.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IObjectManager.h"
 #include "io/IoConsoleValues.h"
 #include "reflection/ValueKinds.h"
 

@@ -18,7 +18,7 @@
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"
 #include "engine/geometry/IGeometry.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/objects/SimpleObject.h"
 
 namespace vorn::mox2::world {
 

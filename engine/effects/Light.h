@@ -6,7 +6,7 @@
 #include "core/Vec.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/objects/SimpleObject.h"
 
 namespace vorn::mox2::world {
 

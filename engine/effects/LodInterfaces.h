@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/IBase.h"
-#include "engine/world/ILodObject.h"
+#include "engine/world/faces/ILodObject.h"
 
 namespace vorn::mox2::world {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/effects/LodInterfaces.h"
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 
 namespace vorn::mox2::world {
 

@@ -6,9 +6,9 @@
 #include "core/StringUtils.h"
 #include "engine/effects/LodSelectorTemplate.h"
 #include "engine/geometry/GeomWrappers.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 namespace vorn::mox2::world {
 

@@ -12,7 +12,7 @@
 
 #include "core/RefCounted.h"
 #include "engine/effects/LodInterfaces.h"
-#include "engine/world/PhysicsPool.h"
+#include "engine/world/physics/PhysicsPool.h"
 
 namespace vorn::mox2::world {
 

@@ -12,7 +12,7 @@
 #include "engine/effects/Particle.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/effects/WorldObjTemplFxWrappers.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 namespace vorn::mox2::world {
 

@@ -9,9 +9,9 @@
 #include "engine/effects/LodSelectorTemplateManager.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/IStandardMesh.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/objects/SimpleObject.h"
 
 namespace vorn::mox2::world {
 

@@ -5,8 +5,8 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/IStandardMesh.h"
-#include "engine/world/IPhysicsNodeManager.h"
-#include "engine/world/PointPhysicsNode.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
+#include "engine/world/physics/PointPhysicsNode.h"
 
 namespace vorn::mox2::world {
 

@@ -11,9 +11,9 @@
 #include "engine/effects/ClipParams.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
-#include "engine/world/PhysicsPool.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
+#include "engine/world/physics/PhysicsPool.h"
 #include "reflection/ValueKinds.h"
 
 namespace vorn::mox2::geom {

@@ -13,9 +13,9 @@
 #include "engine/effects/EffectObject.h"
 #include "engine/geometry/BlendMode.h"
 #include "engine/geometry/ParticleSystem.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
-#include "engine/world/PhysicsPool.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
+#include "engine/world/physics/PhysicsPool.h"
 #include "reflection/ValueKinds.h"
 
 namespace vorn::mox2::world {

@@ -6,9 +6,9 @@
 #include "core/Vec.h"
 #include "engine/tools/ObjectAdmin.h"
 #include "engine/tools/ObjectModule.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/WorldConsoleValues.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/module/WorldConsoleValues.h"
 #include "io/PathCheck.h"
 
 namespace vorn::mox2::tool {

@@ -5,7 +5,7 @@
 #include "core/ClassFactory.h"
 #include "engine/geometry/BSpline.h"
 #include "engine/tools/ExcelLexicon.h"
-#include "engine/world/IPlayer.h"
+#include "engine/world/faces/IPlayer.h"
 
 namespace vorn::mox2::tool {
 

@@ -6,9 +6,9 @@
 
 #include "console/Console.h"
 #include "core/StringUtils.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/objects/services/IGame.h"

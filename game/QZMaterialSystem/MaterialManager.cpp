@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/ClassFactory.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "io/File.h"
 
 namespace vorn::mox2::world {

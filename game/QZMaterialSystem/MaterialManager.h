@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/RefCounted.h"
-#include "engine/world/IMaterialManager.h"
+#include "engine/world/faces/IMaterialManager.h"
 
 namespace vorn::mox2::world {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ConsoleClass.h"
-#include "engine/world/IMaterialManager.h"
+#include "engine/world/faces/IMaterialManager.h"
 #include "game/QZMaterialSystem/Armor.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 

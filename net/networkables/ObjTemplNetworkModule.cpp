@@ -4,10 +4,10 @@
 
 #include "core/ClassManager.h"
 #include "core/ConsoleClass.h"
-#include "engine/world/IObject.h"
+#include "engine/world/faces/IObject.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "io/IoModule.h"
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"

@@ -10,7 +10,7 @@
 
 #include "core/ConsoleObjects.h"
 #include "core/ModuleBase.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::world {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/world/IObject.h"
+#include "engine/world/faces/IObject.h"
 #include "io/System.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/NetworkManager.h"

@@ -15,7 +15,7 @@
 
 #include "core/IMemoryPool.h"
 #include "core/RefCounted.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "io/INetworkable.h"
 #include "io/INetworkableInfo.h"
 

@@ -9,8 +9,8 @@
 #include "core/RefCounted.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "engine/world/tests/WorldFakes.h"
 

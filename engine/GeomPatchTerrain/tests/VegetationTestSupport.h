@@ -16,8 +16,8 @@
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
 #include "engine/geometry/GeometryTemplateManager.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "PlantFakes.h"
 
 namespace vegtest {

@@ -5,9 +5,9 @@
 #include "core/IMemoryPool.h"
 #include "core/ModuleStartup.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/PhysicsModule.h"
-#include "engine/world/WorldModule.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/physics/PhysicsModule.h"
+#include "engine/world/module/WorldModule.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 namespace templbasetest {

@@ -10,7 +10,7 @@
 
 #include "core/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "reflection/WrapperMan.h"
 
 namespace templbasetest {

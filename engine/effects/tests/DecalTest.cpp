@@ -6,7 +6,7 @@
 
 #include "core/ClassFactory.h"
 #include "engine/effects/Decal.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "io/System.h"
 #include "EffectFakes.h"
 

@@ -16,7 +16,7 @@
 #include "engine/geometry/GeometryTemplateManager.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/IStandardMesh.h"
-#include "engine/world/IPhysicsNodeManager.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
 #include "WorldTestEnvironment.h"
 
 namespace effectstest {

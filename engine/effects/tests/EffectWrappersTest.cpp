@@ -17,7 +17,7 @@
 #include "engine/effects/SpriteParticle.h"
 #include "engine/effects/WorldObjTemplFxWrappers.h"
 #include "engine/geometry/ParticleSystem.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "reflection/TypeNavMan.h"
 #include "reflection/WrapperMan.h"
 #include "reflection/tests/WrapperAccess.h"

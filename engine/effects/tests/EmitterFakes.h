@@ -10,7 +10,7 @@
 #include "engine/effects/EffectBundle.h"
 #include "engine/effects/EffectServices.h"
 #include "engine/effects/Emitter.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "EffectFakes.h"
 #include "TerrainFake.h"
 

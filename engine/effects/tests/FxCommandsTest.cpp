@@ -29,10 +29,10 @@
 #include "engine/effects/Particle.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/geometry/ParticleSystem.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/WorldModule.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/module/WorldModule.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

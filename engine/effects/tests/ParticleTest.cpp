@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/Particle.h"
-#include "engine/world/PointPhysicsNode.h"
+#include "engine/world/physics/PointPhysicsNode.h"
 #include "EffectFakes.h"
 
 namespace {

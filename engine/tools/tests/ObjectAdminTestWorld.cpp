@@ -7,9 +7,9 @@
 #include "core/ModuleBase.h"
 #include "engine/tools/ObjectAdmin.h"
 #include "engine/tools/ObjectModule.h"
-#include "engine/world/Camera.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 
 namespace tooltest {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/geometry/BSpline.h"
-#include "engine/world/FreeCamera.h"
+#include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/tests/PlayerFakes.h"
 
 using namespace vorn::mox2;

@@ -3,7 +3,7 @@
 // no rules of its own; tests derive from it and override what they watch.
 
 #include "core/RefCounted.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace worldtest {
 

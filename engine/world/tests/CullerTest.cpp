@@ -9,9 +9,9 @@
 
 #include "WorldTestEnvironment.h"
 #include "core/tests/TempDir.h"
-#include "engine/world/BinTreeCuller.h"
-#include "engine/world/ObjectPredicator.h"
-#include "engine/world/QuadTreeCuller.h"
+#include "engine/world/culling/BinTreeCuller.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "engine/world/culling/QuadTreeCuller.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"

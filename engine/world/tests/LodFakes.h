@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/RefCounted.h"
-#include "engine/world/ILodObject.h"
-#include "engine/world/Object.h"
+#include "engine/world/faces/ILodObject.h"
+#include "engine/world/objects/Object.h"
 
 namespace worldtest {
 

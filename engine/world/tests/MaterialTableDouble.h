@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/RefCounted.h"
-#include "engine/world/IMaterialManager.h"
+#include "engine/world/faces/IMaterialManager.h"
 
 namespace worldtest {
 

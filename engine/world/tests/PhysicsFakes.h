@@ -16,9 +16,9 @@
 #include "core/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/ITerrain.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/ObjectPredicator.h"
-#include "engine/world/PointResponsePhysics.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "engine/world/physics/PointResponsePhysics.h"
 
 namespace physicstest {
 

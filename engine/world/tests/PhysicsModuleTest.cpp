@@ -4,7 +4,7 @@
 #include "console/OldConsole.h"
 #include "core/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
-#include "engine/world/PhysicsModule.h"
+#include "engine/world/physics/PhysicsModule.h"
 #include "PhysicsTestSupport.h"
 
 namespace physicstest {

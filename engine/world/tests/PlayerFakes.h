@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/RefCounted.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerRecord.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerRecord.h"
 
 namespace worldtest {
 

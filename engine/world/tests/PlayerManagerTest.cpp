@@ -10,7 +10,7 @@
 #include "core/ClassManager.h"
 #include "core/ModuleBase.h"
 #include "core/tests/TempDir.h"
-#include "engine/world/PlayerManager.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 #include "io/UnixFileSystem.h"

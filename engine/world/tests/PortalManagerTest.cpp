@@ -11,8 +11,8 @@
 #include "console/OldConsole.h"
 #include "core/ClassManager.h"
 #include "engine/GeomCollision/PortalMesh.h"
-#include "engine/world/ObjTemplPortalModule.h"
-#include "engine/world/PortalManager.h"
+#include "engine/world/portals/ObjTemplPortalModule.h"
+#include "engine/world/portals/PortalManager.h"
 #include "PhysicsTestSupport.h"
 
 namespace physicstest {

@@ -9,8 +9,8 @@
 
 #include "core/RefCounted.h"
 #include "engine/geometry/IGeometry.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 
 namespace worldtest {
 

@@ -4,8 +4,8 @@
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "core/ModuleBase.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 
 namespace worldtest {
 

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "engine/world/WorldWrappers.h"
+#include "engine/world/module/WorldWrappers.h"
 #include "reflection/templates/ValueKindLayouts.h"
 #include "reflection/WrapperMan.h"
 #include "WorldTestEnvironment.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/tests/TempDir.h"
-#include "engine/world/ObjectTemplate.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/PlayerManager.h"
-#include "engine/world/WorldPref.h"
+#include "engine/world/templates/ObjectTemplate.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/Matchmaking/StatsRecorder.h"

@@ -10,7 +10,7 @@
 
 #include "core/ConsoleClass.h"
 #include "engine/effects/Emitter.h"
-#include "engine/world/CollisionSettings.h"
+#include "engine/world/physics/CollisionSettings.h"
 #include "game/QZMainNewRend/commands/EngineCommands.h"
 #include "game/QZMainNewRend/server/Game.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"

@@ -13,7 +13,7 @@
 
 #include "core/ConsoleArgs.h"
 #include "core/Vec.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/driver/LevelChecksums.h"

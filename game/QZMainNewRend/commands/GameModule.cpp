@@ -2,8 +2,8 @@
 
 #include "core/ClassFactory.h"
 #include "core/ClassManager.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/modes/GameModeWrappers.h"
 #include "game/objects/services/QZPlayer.h"
 

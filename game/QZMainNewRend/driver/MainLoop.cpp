@@ -6,8 +6,8 @@
 
 #include "console/Console.h"
 #include "engine/geometry/IStandardMesh.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectTemplate.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "game/objects/services/IGame.h"
 #include "net/replication/GameNetworked.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/StringUtils.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/RenderView.h"
-#include "engine/world/WorldPref.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"

@@ -13,7 +13,7 @@
 #include "core/Mat4.h"
 #include "core/PreciseClock.h"
 #include "game/QZMainNewRend/driver/DriverGameServer.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/QZMainNewRend/server/Game.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/server/GameServerChat.h"

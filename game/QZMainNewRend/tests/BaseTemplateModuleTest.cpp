@@ -13,8 +13,8 @@
 #include "console/Console.h"
 #include "core/ConsoleObjects.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn::mox2;

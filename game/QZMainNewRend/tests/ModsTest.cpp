@@ -9,9 +9,9 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/SpawnPoint.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/SpawnPoint.h"
+#include "engine/world/module/WorldIds.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"
 

@@ -12,7 +12,7 @@
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
-#include "engine/world/IObjectManager.h"
+#include "engine/world/faces/IObjectManager.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/WrapperMan.h"
 

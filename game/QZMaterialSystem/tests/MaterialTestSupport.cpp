@@ -3,10 +3,10 @@
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
 #include "core/IMemoryPool.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 
 namespace materialtest {

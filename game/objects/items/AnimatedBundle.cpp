@@ -11,12 +11,12 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IStandardMesh.h"
 #include "engine/geometry/StandardMeshTemplate.h"
-#include "engine/world/IConsoleSaveable.h"
-#include "engine/world/IEngineDrive.h"
-#include "engine/world/ILodObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/world/faces/IConsoleSaveable.h"
+#include "engine/world/faces/IEngineDrive.h"
+#include "engine/world/faces/ILodObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "io/PathCheck.h"
 
 namespace vorn::mox2::world {

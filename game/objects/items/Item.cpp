@@ -3,9 +3,9 @@
 #include "core/MathUtils.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/geometry/GeometryModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -2,8 +2,8 @@
 
 #include "core/ClassFactory.h"
 #include "core/ConsoleObjects.h"
-#include "engine/world/ConstantHelper.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/module/ConstantHelper.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/HandFireArms.h"

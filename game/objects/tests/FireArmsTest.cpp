@@ -17,7 +17,7 @@
 #include "core/RenderView.h"
 #include "core/tests/TempDir.h"
 #include "io/IoModule.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/FireArmsNetworkable.h"
 #include "net/networkables/ObjTemplNetworkModule.h"

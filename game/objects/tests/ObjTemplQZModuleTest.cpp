@@ -10,7 +10,7 @@
 #include "TemplateTestSupport.h"
 #include "core/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
-#include "engine/world/ConstantHelper.h"
+#include "engine/world/module/ConstantHelper.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
 

@@ -10,9 +10,9 @@
 
 #include "BundleTestSupport.h"
 #include "NullGame.h"
-#include "engine/world/Camera.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/WorldPref.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/module/WorldPref.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/objects/services/QZPlayer.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/RefCounted.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ObjectTemplate.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "io/PlayerInput.h"
 #include "net/replication/Networkable.h"
 

@@ -4,8 +4,8 @@
 #include "core/ConsoleClass.h"
 #include "core/CoreModule.h"
 #include "core/IMemoryPool.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
 
 namespace templatetest {

@@ -13,9 +13,9 @@
 
 #include "console/OldConsole.h"
 #include "core/ConsoleObjects.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 
 namespace templatetest {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Vec.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IPlayerControlObject.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IPlayerControlObject.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 
 namespace vorn::mox2::world {

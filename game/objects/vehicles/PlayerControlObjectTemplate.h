@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/Vec.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/objects/templates/GameTemplateEnums.h"
 #include "game/objects/templates/GameTemplateIds.h"
 

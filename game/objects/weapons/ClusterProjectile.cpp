@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "engine/geometry/GeometryModule.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/weapons/FireManager.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/Mat4.h"
 #include "core/Vec.h"
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 #include "game/objects/templates/GameTemplateIds.h"
 
 namespace vorn::mox2::world {

@@ -7,9 +7,9 @@
 
 #include "core/Mat4.h"
 #include "core/Vec.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IProjectileShooter.h"
-#include "engine/world/PhysicsPool.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IProjectileShooter.h"
+#include "engine/world/physics/PhysicsPool.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "net/networkables/ProjectileFace.h"

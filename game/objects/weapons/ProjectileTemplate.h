@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/world/Bundle.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/PhysicsIds.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 #include "reflection/ValueKinds.h"
 

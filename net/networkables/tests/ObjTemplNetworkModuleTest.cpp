@@ -10,7 +10,7 @@
 #include "console/Console.h"
 #include "core/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "io/IoModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "core/RefCounted.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "engine/world/tests/ArmorDouble.h"
-#include "engine/world/PointPhysicsNode.h"
+#include "engine/world/physics/PointPhysicsNode.h"
 #include "net/replication/Networkable.h"
 
 namespace nettest {

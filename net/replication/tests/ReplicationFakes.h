@@ -13,7 +13,7 @@
 
 #include "core/ClassManager.h"
 #include "core/CoreModule.h"
-#include "engine/world/IPlayer.h"
+#include "engine/world/faces/IPlayer.h"
 #include "engine/world/tests/CameraFakes.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "net/bitstream/BitStream.h"
