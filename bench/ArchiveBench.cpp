@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "io/FlatArchive.h"
 #include "io/IOFileModule.h"
 #include "io/UnixFileSystem.h"

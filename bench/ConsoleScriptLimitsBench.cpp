@@ -22,9 +22,9 @@
 
 #include "console/Console.h"
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/module/ModuleStartup.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"

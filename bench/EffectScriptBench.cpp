@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "core/ModuleStartup.h"
+#include "core/module/ModuleStartup.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 

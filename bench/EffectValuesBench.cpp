@@ -14,9 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "core/ClassManager.h"
-#include "core/Mat4.h"
-#include "core/RefCounted.h"
+#include "core/classes/ClassManager.h"
+#include "core/math/Mat4.h"
+#include "core/classes/RefCounted.h"
 #include "engine/effects/Particle.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/GeometryModule.h"

@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "core/ClassManager.h"
-#include "core/MemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/memory/MemoryPool.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/Particle.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "io/FileManager.h"
 #include "io/IOFileModule.h"

@@ -14,8 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/module/ObjectModule.h"

@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "core/AllocationRouting.h"
-#include "core/ClassManager.h"
+#include "core/memory/AllocationRouting.h"
+#include "core/classes/ClassManager.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/effects/LodObject.h"
 #include "engine/effects/LodSelectorTemplateManager.h"

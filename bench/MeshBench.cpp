@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/geometry/SkeletonCollisionMesh.h"
 #include "engine/geometry/StandardMesh.h"
 #include "engine/geometry/tests/FakeSkeleton.h"

@@ -13,8 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/physics/BasicPhysicsSystem.h"
 #include "engine/world/objects/Object.h"

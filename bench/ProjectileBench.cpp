@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/Random.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/math/Random.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/objects/SimpleObject.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "fuzz/MemoryFileSystem.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"

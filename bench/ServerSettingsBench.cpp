@@ -19,8 +19,8 @@
 #include <string>
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleStartup.h"
 #include "game/QZMainNewRend/driver/ServerSettings.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "io/FileManager.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/world/cameras/Camera.h"
 #include "engine/world/faces/IObjectManager.h"

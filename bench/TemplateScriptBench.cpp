@@ -15,7 +15,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "core/ModuleStartup.h"
+#include "core/module/ModuleStartup.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/ObjectFlags.h"

@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
-#include "core/ClassManager.h"
-#include "core/IMemoryPool.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/module/ModuleStartup.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/module/ObjectModule.h"

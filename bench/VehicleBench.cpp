@@ -14,8 +14,8 @@
 
 #include "bench/PhysicsModules.h"
 #include "bench/RollingHills.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "io/MemStream.h"
 
 namespace collision_fuzz {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "MemoryFileSystem.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "io/FlatArchive.h"
 #include "io/IOFileModule.h"
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/world/objects/Object.h"
 #include "NetworkableFuzz.h"
 #include "net/bitstream/BitStream.h"

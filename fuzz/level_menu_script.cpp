@@ -12,7 +12,7 @@
 #include <string>
 
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/QzMenu/MenuModule.h"
 #include "io/FileManager.h"

@@ -3,7 +3,7 @@
 // made by class id and reading its own block) and levels of detail; then
 // instances of whatever loaded sweep segments through every slot.
 #include "CollisionFuzz.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/GeomCollision/CollisionModule.h"
 #include "engine/geometry/StandardMesh.h"
 

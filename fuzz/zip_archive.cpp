@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MemoryFileSystem.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "io/IOFileModule.h"
 #include "io/ZipArchive.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "io/Md5.h"
 
 namespace vorn::mox2::io {

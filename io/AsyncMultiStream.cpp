@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 
 namespace vorn::mox2::io {
 

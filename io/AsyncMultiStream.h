@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "io/Streams.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 
 namespace vorn::mox2::io {
 

@@ -2,7 +2,7 @@
 // Result objects of positioned transfers that finished inside begin...():
 // already complete, carrying the outcome of the operation.
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "io/Streams.h"
 
 namespace vorn::mox2::io {

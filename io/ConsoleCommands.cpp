@@ -2,7 +2,7 @@
 // commands and the "InputDevices" / "controlMap" commands.
 #include <list>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "io/ControlMapManager.h"
 #include "io/IoModule.h"
 

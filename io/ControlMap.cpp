@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 
 namespace vorn::mox2::io {
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "core/IBase.h"
-#include "core/RefCounted.h"
+#include "core/classes/IBase.h"
+#include "core/classes/RefCounted.h"
 #include "io/InputDevices.h"
 
 namespace vorn::mox2::io {

@@ -1,7 +1,7 @@
 #include "io/ControlMapManager.h"
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
 
 namespace vorn::mox2::io {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Hash.h"
-#include "core/RefCounted.h"
+#include "core/strings/Hash.h"
+#include "core/classes/RefCounted.h"
 #include "io/ControlMap.h"
 
 namespace vorn::mox2::io {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/CompressedMap.h"
+#include "core/memory/CompressedMap.h"
 #include "io/Streams.h"
 
 namespace vorn::mox2::io {

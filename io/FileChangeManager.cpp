@@ -1,9 +1,9 @@
 #include "io/FileChangeManager.h"
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "io/IoSingletons.h"
 #include "io/System.h"
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 
 namespace vorn::mox2::io {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "io/FileSystem.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::io {
 

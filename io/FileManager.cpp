@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "core/StringUtils.h"
-#include "core/ClassFactory.h"
-#include "core/LoadStat.h"
+#include "core/strings/StringUtils.h"
+#include "core/classes/ClassFactory.h"
+#include "core/diagnostics/LoadStat.h"
 
 namespace vorn::mox2::io {
 

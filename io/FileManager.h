@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "io/FileSystem.h"
-#include "core/RefCounted.h"
-#include "core/StringUtils.h"
+#include "core/classes/RefCounted.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::io {
 

@@ -17,10 +17,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/StringUtils.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "io/BufferedStream.h"
 #include "io/FileManager.h"
 #include "io/FlatArchiveStream.h"

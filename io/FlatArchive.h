@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/StringUtils.h"
-#include "core/RefCounted.h"
+#include "core/strings/StringUtils.h"
+#include "core/classes/RefCounted.h"
 #include "io/FileSystem.h"
 
 namespace vorn::mox2::io {

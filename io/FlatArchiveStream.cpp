@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 
 namespace vorn::mox2::io {
 

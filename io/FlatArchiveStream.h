@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "io/FlatArchive.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "io/MemStream.h"
 
 namespace vorn::mox2::io {

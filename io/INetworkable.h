@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::mox2::io {
 

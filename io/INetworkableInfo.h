@@ -8,7 +8,7 @@
 #include <list>
 #include <string>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "io/INetworkable.h"
 
 namespace vorn::mox2::io {

@@ -4,7 +4,7 @@
 // archive handlers and the memory, buffered and batched stream classes.
 // The driver registers one instance with the class manager.
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2::io {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 
 namespace vorn::mox2::io {
 

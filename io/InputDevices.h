@@ -8,8 +8,8 @@
 #include <istream>
 #include <ostream>
 
-#include "core/IBase.h"
-#include "core/RefCounted.h"
+#include "core/classes/IBase.h"
+#include "core/classes/RefCounted.h"
 
 namespace vorn::mox2::io {
 

@@ -8,7 +8,7 @@
 
 #include "console/Console.h"
 #include "console/ConsoleExpressions.h"
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "io/ControlMapManager.h"
 #include "io/FileChangeManager.h"
 #include "io/FileSystem.h"

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "core/ConsoleArgs.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleArgs.h"
+#include "core/math/Vec.h"
 #include "io/InputDevices.h"
 
 namespace vorn::mox2 {

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "console/Console.h"
-#include "core/Encrypter.h"
-#include "core/Profiler.h"
+#include "core/strings/Encrypter.h"
+#include "core/diagnostics/Profiler.h"
 #include "io/AsyncMultiStream.h"
 #include "io/ControlMapManager.h"
 #include "io/File.h"

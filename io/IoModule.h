@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ConsoleObjects.h"
-#include "core/ModuleBase.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/module/ModuleBase.h"
 #include "io/INetworkableInfo.h"
 #include "io/InputDevices.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 
 namespace vorn::mox2::io {
 

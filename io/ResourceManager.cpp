@@ -2,7 +2,7 @@
 
 #include "io/IoSingletons.h"
 #include "io/System.h"
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 
 namespace vorn::mox2::io {
 

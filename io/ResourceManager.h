@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "io/FileSystem.h"
-#include "core/ModuleBase.h"
-#include "core/RefCounted.h"
+#include "core/module/ModuleBase.h"
+#include "core/classes/RefCounted.h"
 
 namespace vorn::mox2::io {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "io/Streams.h"
-#include "core/BoundingBox.h"
-#include "core/StringUtils.h"
+#include "core/math/BoundingBox.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::io {
 

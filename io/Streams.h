@@ -3,7 +3,7 @@
 // reference-counted stream behind these interfaces. Seekable streams share
 // calcSeek; asynchronous transfers here all complete inside begin...().
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::mox2::io {
 

@@ -10,8 +10,8 @@
 #define GAMEHOST_X86 1
 #endif
 
-#include "core/CpuFeatures.h"
-#include "core/PreciseClock.h"
+#include "core/system/CpuFeatures.h"
+#include "core/system/PreciseClock.h"
 
 namespace vorn::mox2::io {
 

@@ -14,11 +14,11 @@
 #include <set>
 #include <utility>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "io/BufferedStream.h"
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/LoadStat.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/LoadStat.h"
 #include "io/StreamIO.h"
 
 namespace vorn::mox2::io {

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "io/FileSystem.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 
 namespace vorn::mox2::io {
 

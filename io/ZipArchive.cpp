@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/StringUtils.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "io/MemStream.h"
 #include "io/ZipCrc32.h"
 #include "io/PathCheck.h"

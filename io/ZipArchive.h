@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "io/FileSystem.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 
 namespace vorn::mox2::io {
 

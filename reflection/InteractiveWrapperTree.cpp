@@ -1,6 +1,6 @@
 #include "reflection/InteractiveWrapperTree.h"
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 #include <algorithm>
 

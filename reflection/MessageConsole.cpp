@@ -1,6 +1,6 @@
 #include "reflection/MessageConsole.h"
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2 {
 

@@ -1,6 +1,6 @@
 #include "reflection/TestTypes.h"
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "reflection/TreeFiles.h"
 #include "reflection/templates/ValueKindLayouts.h"
 

@@ -1,6 +1,6 @@
 #include "reflection/TextTreeFile.h"
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "reflection/TreeFiles.h"
 
-#include "core/PreciseClock.h"
-#include "core/StringUtils.h"
+#include "core/system/PreciseClock.h"
+#include "core/strings/StringUtils.h"
 #include "reflection/WrapperBinaryTree.h"
 #include "reflection/templates/BindingHelpers.h"
 

@@ -5,9 +5,9 @@
 // fixed little-endian images are what settings trees store, so their layout
 // is fixed here and never dumped as host memory.
 
-#include "core/ConsoleArgs.h"
-#include "core/Random.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleArgs.h"
+#include "core/math/Random.h"
+#include "core/math/Vec.h"
 #include "reflection/BinaryForm.h"
 
 #include <cmath>

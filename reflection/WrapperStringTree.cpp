@@ -1,6 +1,6 @@
 #include "reflection/WrapperStringTree.h"
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 using vorn::mox2::formatString;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 #include "io/File.h"
 #include "io/PathCheck.h"
 

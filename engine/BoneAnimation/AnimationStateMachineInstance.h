@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/BoneAnimation/AnimationState.h"
 #include "io/PlayerInput.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/MemoryTrace.h"
+#include "core/memory/MemoryTrace.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/BoneAnimation/Skeleton.h"
 #include "io/File.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/geometry/CollisionMath.h"
 #include "io/StreamIO.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Vec.h"
-#include "core/RefCounted.h"
+#include "core/math/Vec.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
 #include "engine/geometry/CollisionMath.h"
 #include "io/StreamIO.h"

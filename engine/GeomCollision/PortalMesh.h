@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/BoundingBox.h"
+#include "core/math/BoundingBox.h"
 #include "engine/geometry/Bsp.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/IPortal.h"
 

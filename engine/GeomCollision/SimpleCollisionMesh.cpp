@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/geometry/CollisionMath.h"
 #include "io/StreamIO.h"
 

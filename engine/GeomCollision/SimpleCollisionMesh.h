@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/geometry/Bsp.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/MemoryTrace.h"
-#include "core/StringUtils.h"
+#include "core/memory/MemoryTrace.h"
+#include "core/strings/StringUtils.h"
 #include "engine/GeomPatchTerrain/TriangleLists.h"
 #include "engine/geometry/GeometryModule.h"
 #include "io/StreamIO.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/HeightMap.h"

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/BoundingBox.h"
-#include "core/CompressedMap.h"
+#include "core/math/BoundingBox.h"
+#include "core/memory/CompressedMap.h"
 #include "engine/GeomPatchTerrain/PatchCell.h"
 #include "engine/GeomPatchTerrain/WaterPatch.h"
 #include "engine/geometry/IGeometry.h"

@@ -1,6 +1,6 @@
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/GeomPatchTerrain/GeomUnderGrowthWrappers.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/geometry/GeometryModule.h"

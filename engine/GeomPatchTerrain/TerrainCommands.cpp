@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/GeomPatchTerrain/WaterPatch.h"

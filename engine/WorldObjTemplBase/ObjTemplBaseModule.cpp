@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleClass.h"
-#include "core/Vec.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleClass.h"
+#include "core/math/Vec.h"
 #include "engine/WorldObjTemplBase/WorldObjTemplBaseWrappers.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/cameras/Camera.h"

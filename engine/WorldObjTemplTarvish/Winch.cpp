@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/IObjectManager.h"

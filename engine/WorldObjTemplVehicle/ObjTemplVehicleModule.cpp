@@ -1,8 +1,8 @@
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleClass.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleClass.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/WorldObjTemplVehicle/WorldObjTemplVehicleWrappers.h"

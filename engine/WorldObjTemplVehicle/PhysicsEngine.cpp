@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/cameras/FreeCamera.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "core/Vec.h"
+#include "core/classes/RefCounted.h"
+#include "core/math/Vec.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/objects/ObjectServices.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "engine/effects/Emitter.h"
 #include "engine/geometry/GeometryModule.h"
 

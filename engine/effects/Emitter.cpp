@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
-#include "core/Random.h"
+#include "core/math/MathUtils.h"
+#include "core/math/Random.h"
 #include "engine/effects/EffectBundle.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/geometry/GeometryModule.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/effects/ClipParams.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"

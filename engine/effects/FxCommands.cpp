@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ConsoleClass.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleClass.h"
+#include "core/math/Vec.h"
 #include "engine/effects/EffectBundle.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/Emitter.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::world {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "core/Vec.h"
+#include "core/classes/RefCounted.h"
+#include "core/math/Vec.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"
 #include "engine/geometry/IGeometry.h"

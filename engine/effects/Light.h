@@ -3,7 +3,7 @@
 // template carries an ambient colour. The server lights nothing, so the
 // colour is only kept.
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"
 #include "engine/world/objects/SimpleObject.h"

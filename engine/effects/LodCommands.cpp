@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/effects/LodSelectorTemplateManager.h"
 #include "engine/effects/ObjTemplLodModule.h"
 

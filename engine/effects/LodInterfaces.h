@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "engine/world/faces/ILodObject.h"
 
 namespace vorn::mox2::world {

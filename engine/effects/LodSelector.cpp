@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/RenderView.h"
-#include "core/StringUtils.h"
+#include "core/math/RenderView.h"
+#include "core/strings/StringUtils.h"
 #include "engine/effects/LodSelectorTemplate.h"
 #include "engine/geometry/GeomWrappers.h"
 #include "engine/world/faces/IObject.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/effects/LodInterfaces.h"
 #include "engine/world/physics/PhysicsPool.h"
 

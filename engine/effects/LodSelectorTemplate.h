@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/effects/LodInterfaces.h"
 
 namespace vorn::mox2::world {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 
 namespace vorn::mox2::world {
 

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "core/ConsoleArgs.h"
-#include "core/RefCounted.h"
-#include "core/StringUtils.h"
+#include "core/console/ConsoleArgs.h"
+#include "core/classes/RefCounted.h"
+#include "core/strings/StringUtils.h"
 #include "engine/effects/LodInterfaces.h"
 
 namespace vorn::mox2::world {

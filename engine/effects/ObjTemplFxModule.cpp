@@ -1,7 +1,7 @@
 #include "engine/effects/ObjTemplFxModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/effects/Decal.h"
 #include "engine/effects/EffectBundle.h"
 #include "engine/effects/EffectIds.h"

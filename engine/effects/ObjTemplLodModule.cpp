@@ -1,8 +1,8 @@
 #include "engine/effects/ObjTemplLodModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/effects/LodObject.h"
 #include "engine/effects/LodSelector.h"
 #include "engine/effects/LodSelectorTemplate.h"

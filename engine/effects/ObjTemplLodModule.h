@@ -7,7 +7,7 @@
 #include <list>
 #include <string>
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 #include "engine/effects/LodInterfaces.h"
 
 namespace vorn::mox2 {

@@ -1,6 +1,6 @@
 #include "engine/effects/Particle.h"
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"

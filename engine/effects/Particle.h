@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/effects/ClipParams.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"

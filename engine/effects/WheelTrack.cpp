@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/SkidMark.h"
 

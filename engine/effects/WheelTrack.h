@@ -11,7 +11,7 @@
 #include <list>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/world/objects/SimpleObject.h"
 

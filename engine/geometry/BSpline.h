@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/CollisionMath.h"
 
 namespace vorn::mox2::geom {

@@ -1,7 +1,7 @@
 #include "engine/geometry/BaseModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/geometry/GeomWrappers.h"
 #include "engine/geometry/GeometryTemplateManager.h"
 #include "engine/geometry/HeightMap.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::rend {
 

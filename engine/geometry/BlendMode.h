@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/ConsoleArgs.h"
+#include "core/console/ConsoleArgs.h"
 
 namespace vorn::mox2::rend {
 

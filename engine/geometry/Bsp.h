@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/ICollisionMesh.h"
 #include "io/Streams.h"
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/ClassManager.h"
-#include "core/ConsoleClass.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/ISimpleGeom.h"

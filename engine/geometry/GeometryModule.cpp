@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/geometry/GeomWrappers.h"
 #include "engine/geometry/ISimpleGeom.h"
 #include "engine/geometry/NullTerrain.h"

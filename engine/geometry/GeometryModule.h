@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/ITerrain.h"
 

@@ -1,7 +1,7 @@
 #include "engine/geometry/GeometryTemplateManager.h"
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/geometry/ObjectWrapperManager.h"
 
 namespace vorn::mox2::world {

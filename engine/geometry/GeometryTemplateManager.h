@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "core/StringUtils.h"
+#include "core/classes/RefCounted.h"
+#include "core/strings/StringUtils.h"
 #include "engine/geometry/IGeometry.h"
 
 namespace vorn::mox2::geom {

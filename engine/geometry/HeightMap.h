@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/ITerrain.h"
 
 namespace vorn::mox2::geom {

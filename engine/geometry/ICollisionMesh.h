@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/BoundingBox.h"
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/math/BoundingBox.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/IGeometry.h"
 #include "io/Streams.h"
 

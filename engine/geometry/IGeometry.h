@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/BoundingBox.h"
-#include "core/IBase.h"
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/math/BoundingBox.h"
+#include "core/classes/IBase.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/GeometryIds.h"
 
 namespace vorn::mox2::rend {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "core/IBase.h"
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/GeometryIds.h"
 
 namespace vorn::mox2::geom {

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/IGeometry.h"
 
 namespace vorn::mox2::geom {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/IGeometry.h"
 
 namespace vorn::anim {

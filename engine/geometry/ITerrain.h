@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/GeometryIds.h"
 
 namespace vorn::mox2::geom {

@@ -3,7 +3,7 @@
 // loaded: flat ground at height 10 with water at 70, and an empty height map
 // that reports size and height -1.
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/ITerrain.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/IMemoryPool.h"
-#include "core/RefCounted.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/BlendMode.h"
 #include "engine/geometry/IGeometry.h"
 #include "reflection/ValueKinds.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <new>
 
-#include "core/IMemoryPool.h"
+#include "core/memory/IMemoryPool.h"
 
 namespace vorn::mox2::geom {
 

@@ -4,7 +4,7 @@
 #include <istream>
 #include <ostream>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::geom {
 

@@ -6,7 +6,7 @@
 #include <list>
 #include <string>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/ISimpleGeom.h"
 
 namespace vorn::mox2::geom {

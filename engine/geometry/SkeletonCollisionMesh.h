@@ -9,9 +9,9 @@
 #include <array>
 #include <string>
 
-#include "core/BoundingBox.h"
-#include "core/IMemoryPool.h"
-#include "core/RefCounted.h"
+#include "core/math/BoundingBox.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 
 namespace vorn::anim {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/IGeometry.h"
 
 namespace vorn::mox2::geom {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/MemoryTrace.h"
-#include "core/RenderView.h"
+#include "core/memory/MemoryTrace.h"
+#include "core/math/RenderView.h"
 #include "engine/geometry/AnimationServices.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/PoolBlock.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "core/IMemoryPool.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/geometry/StandardMeshTemplate.h"
 
 namespace vorn::mox2::rend {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/MemoryTrace.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/memory/MemoryTrace.h"
 #include "engine/geometry/AnimationServices.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/StandardMesh.h"

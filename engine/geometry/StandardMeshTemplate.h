@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BoundingBox.h"
+#include "core/math/BoundingBox.h"
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/IPortal.h"
 #include "engine/geometry/IStandardMesh.h"

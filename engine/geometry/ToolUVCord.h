@@ -9,7 +9,7 @@
 #include <list>
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::geom {
 

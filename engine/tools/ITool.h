@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "engine/tools/ToolIds.h"
 #include "io/PlayerInput.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "core/MathUtils.h"
-#include "core/StringUtils.h"
+#include "core/math/MathUtils.h"
+#include "core/strings/StringUtils.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"

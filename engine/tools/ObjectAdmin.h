@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/SmartItf.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/classes/SmartItf.h"
+#include "core/math/Vec.h"
 #include "io/MemStream.h"
 
 namespace vorn::mox2 {

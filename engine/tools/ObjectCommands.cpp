@@ -2,8 +2,8 @@
 // static group names, full access, always active. A left-out object or
 // template is the active one. Objects and templates are read and written
 // in the world's text form (a name, "id" and the id, "NoObject").
-#include "core/ConsoleClass.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleClass.h"
+#include "core/math/Vec.h"
 #include "engine/tools/ObjectAdmin.h"
 #include "engine/tools/ObjectModule.h"
 #include "engine/world/faces/IObjectManager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/geometry/BSpline.h"
 #include "engine/tools/ExcelLexicon.h"
 #include "engine/world/faces/IPlayer.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "console/Console.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerManager.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/IMemoryPool.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/ITerrain.h"
 #include "engine/world/cameras/CameraSupport.h"

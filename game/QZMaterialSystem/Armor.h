@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/objects/ObjectServices.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IMaterialManager.h"
 
 namespace vorn::mox2::world {

@@ -5,9 +5,9 @@
 #include <cwchar>
 
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
-#include "core/Locale.h"
-#include "core/StringUtils.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/strings/Locale.h"
+#include "core/strings/StringUtils.h"
 #include "game/modes/GameModeManager.h"
 #include "io/File.h"
 #include "io/FileSystem.h"

@@ -1,7 +1,7 @@
 #include "game/modes/GameModeWrappers.h"
 
-#include "core/ConsoleObjects.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/math/Vec.h"
 #include "reflection/TreeFiles.h"
 #include "reflection/WType.h"
 #include "reflection/WrapperMan.h"

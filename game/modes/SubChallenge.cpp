@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/Locale.h"
+#include "core/strings/Locale.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ClassManager.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleBase.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

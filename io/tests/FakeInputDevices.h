@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "io/InputDevices.h"
 
 namespace vorn::mox2::io::testing {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "ArchiveWriter.h"
-#include "core/CompressedMap.h"
+#include "core/memory/CompressedMap.h"
 #include "core/tests/TempDir.h"
 #include "io/IoModule.h"
 

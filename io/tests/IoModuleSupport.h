@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "io/IoModule.h"
 
 namespace vorn::mox2::io::testing {

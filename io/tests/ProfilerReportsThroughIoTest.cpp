@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/tests/TempDir.h"
-#include "core/Profiler.h"
+#include "core/diagnostics/Profiler.h"
 #include "io/FileManager.h"
 #include "io/IoModule.h"
 #include "io/IoSingletons.h"

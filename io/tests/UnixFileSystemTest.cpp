@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "core/tests/TempDir.h"
 #include "io/FileManager.h"
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <new>
 
-#include "core/Debug.h"
-#include "core/SimulationRate.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/SimulationRate.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/objects/WorldUtils.h"

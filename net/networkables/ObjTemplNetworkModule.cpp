@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/ClassManager.h"
-#include "core/ConsoleClass.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"

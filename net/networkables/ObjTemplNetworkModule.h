@@ -8,8 +8,8 @@
 
 #include <list>
 
-#include "core/ConsoleObjects.h"
-#include "core/ModuleBase.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/module/ModuleBase.h"
 #include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::world {

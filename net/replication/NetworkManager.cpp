@@ -5,7 +5,7 @@
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayer.h"
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "engine/world/objects/RotationalBundle.h"

@@ -13,8 +13,8 @@
 #include <new>
 #include <type_traits>
 
-#include "core/IMemoryPool.h"
-#include "core/RefCounted.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "io/INetworkable.h"
 #include "io/INetworkableInfo.h"

@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "core/ClassFactory.h"
-#include "core/Hash.h"
-#include "core/RefCounted.h"
+#include "core/classes/ClassFactory.h"
+#include "core/strings/Hash.h"
+#include "core/classes/RefCounted.h"
 #include "io/INetworkableInfo.h"
 
 namespace vorn::mox2::world {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <new>
 
-#include "core/ClassFactory.h"
-#include "core/Debug.h"
-#include "core/PreciseClock.h"
+#include "core/classes/ClassFactory.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/PreciseClock.h"
 #include "io/IoModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/transport/BanEntryCheck.h"

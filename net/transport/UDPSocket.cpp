@@ -14,7 +14,7 @@
 #include <ctime>
 #include <new>
 
-#include "core/SystemCalls.h"
+#include "core/system/SystemCalls.h"
 #include "io/IoModule.h"
 
 namespace vorn::network {

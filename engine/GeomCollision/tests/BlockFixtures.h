@@ -13,7 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
 #include "io/MemStream.h"

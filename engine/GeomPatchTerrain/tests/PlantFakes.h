@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/world/objects/Object.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/CompressedMap.h"
+#include "core/memory/CompressedMap.h"
 #include "core/tests/TempDir.h"
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"

@@ -1,8 +1,8 @@
 #include "VegetationTestSupport.h"
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleBase.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/templates/ObjectTemplateManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "reflection/WrapperMan.h"

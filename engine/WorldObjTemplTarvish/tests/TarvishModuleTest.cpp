@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/WorldObjTemplTarvish/HeatManager.h"
 #include "engine/WorldObjTemplTarvish/MusicManager.h"

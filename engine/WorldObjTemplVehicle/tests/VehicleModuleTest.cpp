@@ -6,7 +6,7 @@
 
 #include "console/Console.h"
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"

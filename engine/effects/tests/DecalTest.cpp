@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/effects/Decal.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "io/System.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/Random.h"
-#include "core/RefCounted.h"
+#include "core/math/Mat4.h"
+#include "core/math/Random.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/GeometryTemplateManager.h"

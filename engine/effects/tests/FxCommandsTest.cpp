@@ -13,8 +13,8 @@
 
 #include "EffectValueTypes.h"
 #include "WorldTestEnvironment.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/effects/EffectBundle.h"

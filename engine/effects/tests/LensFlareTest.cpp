@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "engine/effects/LensFlare.h"
 #include "engine/effects/Light.h"
 #include "EffectFakes.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "LodTestSupport.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/effects/LodObject.h"

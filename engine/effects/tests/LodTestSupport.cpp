@@ -1,7 +1,7 @@
 #include "LodTestSupport.h"
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/effects/ObjTemplLodModule.h"
 
 namespace lodtest {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "engine/effects/LodInterfaces.h"
 #include "engine/effects/LodSelector.h"
 #include "engine/geometry/GeomWrappers.h"

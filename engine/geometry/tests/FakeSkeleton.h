@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/geometry/AnimationServices.h"
 
 namespace vorn::anim {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/ClassFactory.h"
-#include "core/RefCounted.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/ITerrain.h"
 

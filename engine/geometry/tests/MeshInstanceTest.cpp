@@ -6,7 +6,7 @@
 
 #include "FakeSkeleton.h"
 #include "MeshFixtures.h"
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "engine/geometry/NullTerrain.h"
 #include "engine/geometry/StandardMesh.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/ITerrain.h"
 
 namespace geomtest {

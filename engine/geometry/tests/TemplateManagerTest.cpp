@@ -4,7 +4,7 @@
 
 #include "GeometryTestSupport.h"
 #include "console/OldConsole.h"
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/geometry/ObjectWrapperManager.h"
 #include "engine/geometry/ParticleSystem.h"
 #include "engine/geometry/SimpleGeom.h"

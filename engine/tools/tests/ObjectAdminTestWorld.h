@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "console/ConsoleHooks.h"
-#include "core/ConsoleObjects.h"
-#include "core/Mat4.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/math/Mat4.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/Object.h"

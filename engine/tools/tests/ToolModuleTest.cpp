@@ -9,10 +9,10 @@
 #include <string>
 
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
-#include "core/CoreModule.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/module/CoreModule.h"
+#include "core/module/ModuleStartup.h"
 #include "engine/geometry/BSpline.h"
 #include "engine/tools/ToolBenchmark.h"
 

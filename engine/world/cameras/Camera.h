@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <list>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/objects/RotationalBundle.h"
 

@@ -1,6 +1,6 @@
 #include "engine/world/cameras/CameraSupport.h"
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/geometry/GeometryModule.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The look-at frame shared by the cameras and the game server.
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 
 namespace vorn::mox2 {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <new>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/ObjectPredicator.h"

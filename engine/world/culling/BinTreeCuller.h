@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/IMemoryPool.h"
-#include "core/RefCounted.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/ICuller.h"
 
 namespace vorn::mox2::world {

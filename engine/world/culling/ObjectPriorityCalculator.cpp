@@ -1,7 +1,7 @@
 #include "engine/world/culling/ObjectPriorityCalculator.h"
 
-#include "core/ClassFactory.h"
-#include "core/RenderView.h"
+#include "core/classes/ClassFactory.h"
+#include "core/math/RenderView.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/world/faces/IObjectManager.h"
 

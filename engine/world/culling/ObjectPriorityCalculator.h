@@ -4,7 +4,7 @@
 // geometry's resource priority face. No geometry kind of the server offers
 // that face, and nothing in the server creates the calculator.
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/module/WorldIds.h"
 
 namespace vorn::mox2::io {

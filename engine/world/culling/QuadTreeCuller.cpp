@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/objects/ObjectPredicator.h"
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/IMemoryPool.h"
-#include "core/Mat4.h"
-#include "core/RefCounted.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/math/Mat4.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/ICuller.h"
 
 namespace vorn::mox2::world {

@@ -1,7 +1,7 @@
 #pragma once
 // An object that writes itself as console script lines to a stream.
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::mox2::io {
 class IStream;

@@ -2,7 +2,7 @@
 // What the free camera reads of a control point's template: where the
 // spectators' camera hangs relative to the control point.
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/Frustum.h"
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/math/Frustum.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "engine/world/module/WorldIds.h"
 
 namespace vorn::mox2::world {

@@ -1,7 +1,7 @@
 #pragma once
 // The place on a vehicle or weapon station through which a player enters it.
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "engine/world/module/WorldIds.h"
 
 namespace vorn::mox2::world {

@@ -4,7 +4,7 @@
 // before it goes. While none is registered the camera is not on a game
 // server, knows no death-camera type and no before-spawn position.
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "engine/world/module/WorldIds.h"
 
 namespace vorn::mox2::world {

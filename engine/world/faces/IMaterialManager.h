@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::mox2::world {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/IBase.h"
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/world/objects/ObjectFlags.h"
 #include "engine/world/physics/Physics.h"

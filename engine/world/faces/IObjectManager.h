@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Frustum.h"
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/math/Frustum.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/module/WorldIds.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "engine/world/module/WorldIds.h"
 
 namespace vorn::mox2::world {

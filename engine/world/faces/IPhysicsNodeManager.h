@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "engine/world/physics/PhysicsIds.h"
 
 namespace vorn::mox2::world {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "engine/world/physics/PhysicsIds.h"
 
 namespace vorn::mox2::world {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/module/WorldIds.h"
 #include "io/PlayerInput.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/module/WorldIds.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::mox2::world {
 

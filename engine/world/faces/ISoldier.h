@@ -4,7 +4,7 @@
 // template's class id is CID_QZSoldierTemplate; the soldier implements this
 // face beside IObject.
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/world/physics/PhysicsIds.h"
 
 namespace vorn::mox2::world {

@@ -1,7 +1,7 @@
 // The world object module's console command: "Terrain.refreshTerrainSampling"
 // (full access), active while the object manager exists. The module's init
 // registers the list.
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/module/ObjectModule.h"
 

@@ -1,6 +1,6 @@
 #include "engine/world/module/ObjectModule.h"
 
-#include "core/IMemoryPool.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/world/culling/BinTreeCuller.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/objects/ObjectManager.h"

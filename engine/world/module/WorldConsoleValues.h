@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/ConsoleArgs.h"
+#include "core/console/ConsoleArgs.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayer.h"

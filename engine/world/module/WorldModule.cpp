@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "core/ClassManager.h"
-#include "core/ConsoleClass.h"
-#include "core/Debug.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleClass.h"
+#include "core/diagnostics/Debug.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"

@@ -10,9 +10,9 @@
 #include <list>
 #include <string>
 
-#include "core/ConsoleObjects.h"
-#include "core/ModuleBase.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/module/ModuleBase.h"
+#include "core/math/Vec.h"
 #include "engine/world/faces/IPlayer.h"
 
 namespace vorn::mox2::world {
@@ -73,7 +73,7 @@ extern const Flag32Bits<IPlayer> PFIsAi;
 extern const Flag32Bits<IPlayer> PFIsNetwork;
 extern const Flag32Bits<IPlayer> PFHasUpdate;
 
-// Command targets (see core/ConsoleClass.h): null, and the command
+// Command targets (see core/console/ConsoleClass.h): null, and the command
 // inactive, while the registry or its active entry is missing. Singletons
 // are targets through consolePointee, the active template of one class
 // through consoleActiveTemplate.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectManager.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2 {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/Debug.h"
-#include "core/MathUtils.h"
-#include "core/StringUtils.h"
+#include "core/diagnostics/Debug.h"
+#include "core/math/MathUtils.h"
+#include "core/strings/StringUtils.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/module/WorldWrappers.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/world/objects/SimpleObject.h"
 
 namespace vorn::mox2::world {

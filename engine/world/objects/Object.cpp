@@ -4,7 +4,7 @@
 #include <new>
 #include <type_traits>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/geometry/GeometryIds.h"
 
 namespace vorn::mox2::world {

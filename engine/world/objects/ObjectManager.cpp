@@ -5,8 +5,8 @@
 #include <iterator>
 #include <map>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/ILodObject.h"

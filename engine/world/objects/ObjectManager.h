@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Hash.h"
-#include "core/RefCounted.h"
+#include "core/strings/Hash.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/ICuller.h"
 #include "engine/world/faces/IObjectManager.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "engine/world/faces/IPortalManager.h"
 #include "engine/world/module/WorldIds.h"
 

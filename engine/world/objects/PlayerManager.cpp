@@ -4,8 +4,8 @@
 #include <cmath>
 #include <strings.h>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
 #include "engine/world/faces/IConsoleSaveable.h"
 #include "engine/world/faces/IPlayerRecord.h"
 #include "io/FileSystem.h"

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "core/Hash.h"
-#include "core/ModuleBase.h"
-#include "core/RefCounted.h"
+#include "core/strings/Hash.h"
+#include "core/module/ModuleBase.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IPlayerManager.h"
 
 namespace vorn::mox2::world {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/world/cameras/CameraSupport.h"
 
 namespace vorn::mox2::io {

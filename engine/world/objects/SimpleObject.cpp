@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/SimulationRate.h"
-#include "core/StringUtils.h"
+#include "core/classes/ClassManager.h"
+#include "core/system/SimulationRate.h"
+#include "core/strings/StringUtils.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/ILodObject.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/cameras/CameraSupport.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/IPortal.h"

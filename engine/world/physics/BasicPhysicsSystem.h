@@ -1,7 +1,7 @@
 #pragma once
 // The global physics settings object.
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IPhysicsSystem.h"
 
 namespace vorn::mox2::world {

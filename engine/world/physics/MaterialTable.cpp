@@ -1,4 +1,4 @@
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/world/faces/IEngineDrive.h"
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/faces/IObjectTemplate.h"

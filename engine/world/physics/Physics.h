@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/IBase.h"
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 #include "engine/world/module/WorldIds.h"
 
 namespace vorn::mox2::geom {

@@ -1,6 +1,6 @@
 #include "engine/world/physics/PhysicsModule.h"
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/world/physics/BasicPhysicsSystem.h"
 #include "engine/world/module/ConstantHelper.h"
 #include "engine/world/physics/PhysicsNode.h"

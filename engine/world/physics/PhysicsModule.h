@@ -3,7 +3,7 @@
 // creates the pools of every body and collision response at start and
 // registers the grip flag constants.
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2::world {
 

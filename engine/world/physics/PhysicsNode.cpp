@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/world/physics/CollisionSettings.h"
 #include "engine/world/faces/IPhysicsSystem.h"
 #include "engine/world/physics/PhysicsUtil.h"

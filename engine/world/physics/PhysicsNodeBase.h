@@ -3,7 +3,7 @@
 // owner's placement read through it. A body that moves its owner sets the
 // placement only with finite values.
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/physics/PhysicsUtil.h"
 

@@ -2,7 +2,7 @@
 // Keeps the mobile physics bodies and steps them once per simulated tick,
 // the most recently added first. The list holds no references.
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
 #include "engine/world/physics/ManagedPhysicsNode.h"
 

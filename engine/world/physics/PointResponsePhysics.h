@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "engine/world/physics/PhysicsPool.h"

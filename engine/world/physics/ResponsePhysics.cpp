@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
-#include "core/SimulationRate.h"
+#include "core/math/MathUtils.h"
+#include "core/system/SimulationRate.h"
 #include "engine/geometry/GeometryIds.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/ICollisionMesh.h"

@@ -7,7 +7,7 @@
 // and a speed change, and applies static and sliding friction with the grip
 // of plain contact, rolling wheels and engine-driven wheels.
 
-#include "core/BoundingBox.h"
+#include "core/math/BoundingBox.h"
 #include "engine/world/faces/IEngineDrive.h"
 #include "engine/world/physics/PointResponsePhysics.h"
 

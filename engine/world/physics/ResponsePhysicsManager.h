@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/objects/ObjectPredicator.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/physics/PhysicsIds.h"

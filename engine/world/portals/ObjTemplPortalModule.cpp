@@ -1,8 +1,8 @@
 #include "engine/world/portals/ObjTemplPortalModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleClass.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleClass.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/portals/PortalManager.h"
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IPortalManager.h"
 
 namespace vorn::mox2::world {

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/ObjectFlags.h"
 

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "console/Console.h"
 #include "engine/geometry/ObjectWrapperManager.h"
 #include "engine/world/faces/IObject.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "core/Hash.h"
-#include "core/RefCounted.h"
+#include "core/strings/Hash.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IObjectTemplate.h"
 
 namespace vorn::mox2::world {

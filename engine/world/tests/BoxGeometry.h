@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/world/tests/WorldFakes.h"

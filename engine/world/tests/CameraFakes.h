@@ -11,7 +11,7 @@
 
 #include "LodFakes.h"
 #include "TerrainFake.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/faces/ISoldier.h"
 #include "engine/world/objects/Object.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/ILodObject.h"
 #include "engine/world/objects/Object.h"
 

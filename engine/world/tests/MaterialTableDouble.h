@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IMaterialManager.h"
 
 namespace worldtest {

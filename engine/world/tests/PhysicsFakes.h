@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/RefCounted.h"
+#include "core/math/Mat4.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/ITerrain.h"
 #include "engine/world/objects/ObjectManager.h"

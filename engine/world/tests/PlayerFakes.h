@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerRecord.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleBase.h"
 #include "core/tests/TempDir.h"
 #include "engine/world/objects/PlayerManager.h"
 #include "io/FileManager.h"

@@ -9,7 +9,7 @@
 
 #include "console/Console.h"
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/GeomCollision/PortalMesh.h"
 #include "engine/world/portals/ObjTemplPortalModule.h"
 #include "engine/world/portals/PortalManager.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/SimulationRate.h"
+#include "core/system/SimulationRate.h"
 #include "engine/world/faces/IWireLink.h"
 #include "engine/world/physics/ResponsePhysics.h"
 #include "PhysicsTestSupport.h"

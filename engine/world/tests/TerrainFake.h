@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/ITerrain.h"
 

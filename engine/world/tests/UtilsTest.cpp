@@ -6,7 +6,7 @@
 #include "GridFixtures.h"
 #include "LodFakes.h"
 #include "PlayerFakes.h"
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/world/objects/ObjectPredicator.h"
 #include "engine/world/objects/PlayerManager.h"
 #include "engine/world/module/WorldConsoleValues.h"

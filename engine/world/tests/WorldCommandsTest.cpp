@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/module/ModuleBase.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "core/tests/TempDir.h"
 #include "engine/world/physics/BasicPhysicsSystem.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/templates/ObjectTemplate.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleClass.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleClass.h"
+#include "core/module/CoreModule.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
 #include "engine/world/faces/IPhysicsSystem.h"

@@ -1,9 +1,9 @@
 #include "WorldTestEnvironment.h"
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/module/ModuleBase.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
 

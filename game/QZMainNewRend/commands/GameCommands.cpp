@@ -8,7 +8,7 @@
 #include <list>
 #include <string>
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/effects/Emitter.h"
 #include "engine/world/physics/CollisionSettings.h"
 #include "game/QZMainNewRend/commands/EngineCommands.h"

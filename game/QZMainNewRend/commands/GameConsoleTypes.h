@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/ConsoleArgs.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleArgs.h"
+#include "core/math/Vec.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"

@@ -1,6 +1,6 @@
 #include "game/QZMainNewRend/commands/ModLevelCommands.h"
 
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "io/PathCheck.h"
 
 namespace vorn::qz {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/Debug.h"
-#include "core/PreciseClock.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/PreciseClock.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerManager.h"

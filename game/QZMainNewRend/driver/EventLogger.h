@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "game/objects/services/IEventLog.h"
 #include "io/File.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
 #include "engine/effects/Emitter.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IObjectManager.h"

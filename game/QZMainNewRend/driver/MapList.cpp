@@ -5,9 +5,9 @@
 #include "game/QZMainNewRend/driver/MapList.h"
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/StringUtils.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "console/Console.h"
-#include "core/Debug.h"
-#include "core/Locale.h"
-#include "core/StringUtils.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/Locale.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "io/ArchiveChecksum.h"
 #include "io/FileManager.h"

@@ -1,10 +1,10 @@
 // The fixed module table of the server, in registration order. Modules of
 // subsystems that are not built yet keep their place as marked lines.
 
-#include "core/CoreModule.h"
-#include "core/FxModule.h"
-#include "core/MathModule.h"
-#include "core/RenderModule.h"
+#include "core/module/CoreModule.h"
+#include "core/module/FxModule.h"
+#include "core/module/MathModule.h"
+#include "core/module/RenderModule.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/GeomCollision/CollisionModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/Setup.h"

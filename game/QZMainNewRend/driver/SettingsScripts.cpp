@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 #include "io/File.h"
 #include "io/FileManager.h"
 #include "io/IoSingletons.h"

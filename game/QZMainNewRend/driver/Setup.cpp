@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/Random.h"
-#include "core/StringUtils.h"
+#include "core/math/Random.h"
+#include "core/strings/StringUtils.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"

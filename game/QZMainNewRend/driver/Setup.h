@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/RemoteAdminServer.h"
-#include "core/Locale.h"
-#include "core/Vec.h"
-#include "core/SimulationRate.h"
+#include "core/strings/Locale.h"
+#include "core/math/Vec.h"
+#include "core/system/SimulationRate.h"
 #include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/driver/CustomGame.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"

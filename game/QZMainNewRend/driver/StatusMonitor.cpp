@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/Console.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/module/WorldPref.h"
 #include "game/QZMainNewRend/driver/Setup.h"

@@ -8,10 +8,10 @@
 #include <set>
 
 #include "console/Console.h"
-#include "core/Locale.h"
-#include "core/MathUtils.h"
-#include "core/PreciseClock.h"
-#include "core/Profiler.h"
+#include "core/strings/Locale.h"
+#include "core/math/MathUtils.h"
+#include "core/system/PreciseClock.h"
+#include "core/diagnostics/Profiler.h"
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
 #include "engine/geometry/GeometryModule.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/PreciseClock.h"
+#include "core/system/PreciseClock.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IObject.h"

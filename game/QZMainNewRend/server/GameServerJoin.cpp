@@ -10,12 +10,12 @@
 #include <new>
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/Random.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/math/Random.h"
 #include "io/ArchiveChecksum.h"
-#include "core/PreciseClock.h"
-#include "core/RenderView.h"
+#include "core/system/PreciseClock.h"
+#include "core/math/RenderView.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/faces/IFreeCameraHost.h"
 #include "engine/world/faces/IObjectManager.h"

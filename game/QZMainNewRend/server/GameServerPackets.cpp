@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/RenderView.h"
-#include "core/SimulationRate.h"
+#include "core/math/RenderView.h"
+#include "core/system/SimulationRate.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "console/Console.h"
-#include "core/Debug.h"
-#include "core/MathUtils.h"
-#include "core/SimulationRate.h"
-#include "core/TrueRandom.h"
+#include "core/diagnostics/Debug.h"
+#include "core/math/MathUtils.h"
+#include "core/system/SimulationRate.h"
+#include "core/system/TrueRandom.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
-#include "core/PreciseClock.h"
+#include "core/math/MathUtils.h"
+#include "core/system/PreciseClock.h"
 #include "engine/world/cameras/Camera.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/ICameraObject.h"
@@ -33,7 +33,7 @@
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/GhostManager.h"
 #include "net/replication/NetworkManager.h"
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"
 

@@ -11,7 +11,7 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IObjectTemplate.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ClassManager.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleStartup.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
 #include "io/IoSingletons.h"

@@ -11,7 +11,7 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/physics/PointPhysicsNode.h"

@@ -10,8 +10,8 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
 #include "engine/effects/Emitter.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/module/WorldPref.h"

@@ -7,7 +7,7 @@
 
 #include "SettingsScriptSupport.h"
 #include "console/Console.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/tests/NullGame.h"
 #include "io/FileManager.h"

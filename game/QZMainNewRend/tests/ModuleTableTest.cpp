@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DriverTestSupport.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
@@ -19,7 +19,7 @@
 #include "engine/world/physics/Physics.h"
 #include "io/IoSingletons.h"
 #include "io/ResourceManager.h"
-#include "core/FxModule.h"
+#include "core/module/FxModule.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/geometry/AnimationServices.h"
 #include "game/QZMainNewRend/driver/Setup.h"
@@ -31,7 +31,7 @@
 #include "io/IoModule.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/Networkable.h"
-#include "core/IMemoryPool.h"
+#include "core/memory/IMemoryPool.h"
 #include "net/replication/NetworkModule.h"
 #include "net/transport/UDPSocket.h"
 #include "console/OldConsole.h"

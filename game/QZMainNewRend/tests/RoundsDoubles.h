@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "GameServerDoubles.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/ObjectPredicator.h"
 #include "engine/world/objects/ObjectServices.h"

@@ -14,7 +14,7 @@
 #include "DriverTestSupport.h"
 #include "GameStandIns.h"
 #include "console/Console.h"
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 #include "io/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 

@@ -10,7 +10,7 @@
 #include "MaterialTestSupport.h"
 #include "console/ConsoleHooks.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "core/tests/TempDir.h"
 #include "game/QZMaterialSystem/Armor.h"

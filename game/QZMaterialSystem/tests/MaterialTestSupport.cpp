@@ -1,8 +1,8 @@
 #include "MaterialTestSupport.h"
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/templates/ObjectTemplateManager.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/TempDir.h"
 #include "game/modes/GameModeManager.h"
 #include "game/modes/GameModeWrappers.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/templates/ObjectTemplate.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "engine/world/objects/PlayerManager.h"

@@ -12,7 +12,7 @@
 // have none. Types: TemplateConsoleTypes.h; "RandomDistribution" is read
 // and written by the effect values' own codec (reflection/ValueKinds.h).
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/HandFireArms.h"

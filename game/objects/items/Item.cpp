@@ -1,6 +1,6 @@
 #include "game/objects/items/Item.h"
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/cameras/FreeCamera.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "io/PlayerInput.h"
 #include "net/replication/GameNetworked.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "core/PreciseClock.h"
+#include "core/system/PreciseClock.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectManager.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/world/objects/Bundle.h"

@@ -1,7 +1,7 @@
 #include "game/objects/templates/ObjTemplQZModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/world/module/ConstantHelper.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/items/AnimatedBundle.h"

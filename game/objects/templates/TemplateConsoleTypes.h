@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/ConsoleArgs.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleArgs.h"
+#include "core/math/Vec.h"
 #include "game/objects/templates/GameTemplateEnums.h"
 #include "io/IoConsoleValues.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TemplateTestSupport.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "core/tests/TempDir.h"
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/geometry/IStandardMesh.h"

@@ -14,7 +14,7 @@
 #include "NullGame.h"
 #include "engine/world/tests/CameraFakes.h"
 #include "engine/world/tests/PlayerFakes.h"
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "core/tests/TempDir.h"
 #include "io/IoModule.h"
 #include "engine/world/faces/IObjectTemplate.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "BundleTestSupport.h"
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "io/IoModule.h"

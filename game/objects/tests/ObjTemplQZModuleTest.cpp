@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TemplateTestSupport.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/world/module/ConstantHelper.h"
 #include "game/objects/templates/GameTemplateIds.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayerControlObject.h"

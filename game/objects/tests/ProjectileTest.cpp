@@ -17,7 +17,7 @@
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/objects/services/IAICollisionHandler.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "io/IoModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ObjTemplNetworkModule.h"

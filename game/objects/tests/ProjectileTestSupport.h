@@ -14,7 +14,7 @@
 
 #include "NullGame.h"
 #include "TemplateTestSupport.h"
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/objects/SimpleObject.h"

@@ -1,9 +1,9 @@
 #include "TemplateTestSupport.h"
 
-#include "core/ClassManager.h"
-#include "core/ConsoleClass.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleClass.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "game/objects/templates/ObjTemplQZModule.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/templates/ObjectTemplate.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"

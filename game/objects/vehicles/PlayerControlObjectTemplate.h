@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/module/WorldIds.h"

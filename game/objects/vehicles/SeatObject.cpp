@@ -1,6 +1,6 @@
 #include "game/objects/vehicles/SeatObject.h"
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/world/faces/IPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 

@@ -12,7 +12,7 @@
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "game/objects/services/IEventLog.h"
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "net/networkables/FireArmsFace.h"

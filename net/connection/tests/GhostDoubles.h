@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/templates/ObjectTemplate.h"
 #include "net/connection/GhostManager.h"

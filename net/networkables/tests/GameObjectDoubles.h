@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Quat.h"
-#include "core/IMemoryPool.h"
+#include "core/math/Quat.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/SimpleObject.h"

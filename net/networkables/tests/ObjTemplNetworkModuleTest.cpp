@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "io/IoModule.h"

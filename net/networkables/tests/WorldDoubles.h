@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <new>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/tests/ArmorDouble.h"
 #include "engine/world/physics/PointPhysicsNode.h"

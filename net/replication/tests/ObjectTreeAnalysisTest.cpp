@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ReplicationFakes.h"
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 #include "engine/world/objects/RotationalBundle.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "net/replication/NetworkableInfo.h"
