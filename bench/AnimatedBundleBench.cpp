@@ -20,10 +20,10 @@
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "game/objects/items/AnimatedBundle.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

@@ -18,7 +18,7 @@
 #include "core/module/CoreModule.h"
 #include "engine/BoneAnimation/BoneAnimation.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 using namespace vorn::mox2;
 using namespace vorn::anim;

@@ -11,8 +11,8 @@
 
 #include "core/math/Vec.h"
 #include "fuzz/MemoryFileSystem.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 namespace bench {
 

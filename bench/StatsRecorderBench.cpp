@@ -17,9 +17,9 @@
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/math/Vec.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 namespace collision_fuzz {
 

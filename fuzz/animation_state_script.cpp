@@ -22,8 +22,8 @@
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 using namespace vorn::mox2;
 using namespace vorn::anim;

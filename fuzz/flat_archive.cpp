@@ -8,8 +8,8 @@
 
 #include "MemoryFileSystem.h"
 #include "core/classes/ClassManager.h"
-#include "io/FlatArchive.h"
-#include "io/IOFileModule.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IOFileModule.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -10,8 +10,8 @@
 
 #include "MemoryFileSystem.h"
 #include "engine/geometry/HeightMap.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

@@ -15,10 +15,10 @@
 #include "core/console/ConsoleObjects.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/QzMenu/MenuModule.h"
-#include "io/FileManager.h"
-#include "io/ScriptFiles.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/files/ScriptFiles.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn;
 using namespace vorn::qz::menu;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/strings/StringUtils.h"
-#include "io/MemStream.h"
-#include "io/StreamIO.h"
+#include "io/streams/MemStream.h"
+#include "io/streams/StreamIO.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -9,8 +9,8 @@
 
 #include "MemoryFileSystem.h"
 #include "core/classes/ClassManager.h"
-#include "io/IOFileModule.h"
-#include "io/ZipArchive.h"
+#include "io/module/IOFileModule.h"
+#include "io/archives/ZipArchive.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/diagnostics/Debug.h"
-#include "io/File.h"
-#include "io/PathCheck.h"
+#include "io/files/File.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::anim {
 

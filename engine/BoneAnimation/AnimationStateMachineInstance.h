@@ -13,7 +13,7 @@
 
 #include "core/math/Mat4.h"
 #include "engine/BoneAnimation/AnimationState.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::anim {
 

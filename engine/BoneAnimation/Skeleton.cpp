@@ -6,8 +6,8 @@
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/BoneAnimation/TwoBoneIk.h"
 #include "engine/geometry/PoolBlock.h"
-#include "io/File.h"
-#include "io/StreamIO.h"
+#include "io/files/File.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::anim {
 

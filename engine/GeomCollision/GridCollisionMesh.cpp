@@ -5,7 +5,7 @@
 
 #include "core/classes/ClassFactory.h"
 #include "engine/geometry/CollisionMath.h"
-#include "io/StreamIO.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {
 

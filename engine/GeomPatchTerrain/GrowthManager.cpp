@@ -8,7 +8,7 @@
 #include "engine/geometry/StandardMeshTemplate.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
-#include "io/File.h"
+#include "io/files/File.h"
 
 namespace vorn::mox2::geom {
 

@@ -8,7 +8,7 @@
 #include "core/strings/StringUtils.h"
 #include "engine/GeomPatchTerrain/TriangleLists.h"
 #include "engine/geometry/GeometryModule.h"
-#include "io/StreamIO.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {
 

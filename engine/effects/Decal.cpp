@@ -1,7 +1,7 @@
 #include "engine/effects/Decal.h"
 
 #include "engine/world/module/WorldIds.h"
-#include "io/System.h"
+#include "io/module/System.h"
 
 namespace vorn::mox2::world {
 

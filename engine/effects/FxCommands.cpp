@@ -24,7 +24,7 @@
 #include "engine/geometry/ParticleSystem.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/IObjectManager.h"
-#include "io/IoConsoleValues.h"
+#include "io/commands/IoConsoleValues.h"
 #include "reflection/ValueKinds.h"
 
 namespace vorn::mox2::world {

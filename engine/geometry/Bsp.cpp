@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "io/StreamIO.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {
 

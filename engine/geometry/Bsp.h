@@ -13,7 +13,7 @@
 
 #include "core/math/Vec.h"
 #include "engine/geometry/ICollisionMesh.h"
-#include "io/Streams.h"
+#include "io/streams/Streams.h"
 
 namespace vorn::mox2::geom {
 

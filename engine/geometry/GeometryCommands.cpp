@@ -16,7 +16,7 @@
 #include "engine/geometry/ISimpleGeom.h"
 #include "engine/geometry/IStandardMesh.h"
 #include "engine/geometry/ParticleSystem.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 namespace vorn::mox2 {
 

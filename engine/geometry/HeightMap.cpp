@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "io/File.h"
-#include "io/FileSystem.h"
-#include "io/IoSingletons.h"
+#include "io/files/File.h"
+#include "io/files/FileSystem.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::mox2::geom {
 

@@ -10,7 +10,7 @@
 #include "core/classes/IBase.h"
 #include "core/math/Vec.h"
 #include "engine/geometry/IGeometry.h"
-#include "io/Streams.h"
+#include "io/streams/Streams.h"
 
 namespace vorn::mox2::io {
 

@@ -9,9 +9,9 @@
 #include "engine/geometry/AnimationServices.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/StandardMesh.h"
-#include "io/FileSystem.h"
-#include "io/IoSingletons.h"
-#include "io/StreamIO.h"
+#include "io/files/FileSystem.h"
+#include "io/module/IoSingletons.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {
 

@@ -24,7 +24,7 @@
 #include "engine/geometry/ICollisionMesh.h"
 #include "engine/geometry/IPortal.h"
 #include "engine/geometry/IStandardMesh.h"
-#include "io/Streams.h"
+#include "io/streams/Streams.h"
 
 namespace vorn::anim {
 class Skin;

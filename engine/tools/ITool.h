@@ -8,7 +8,7 @@
 #include "core/classes/IBase.h"
 #include "core/math/Vec.h"
 #include "engine/tools/ToolIds.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::mox2 {
 namespace rend {

@@ -24,10 +24,10 @@
 #include "engine/world/module/WorldConsoleValues.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/objects/WorldUtils.h"
-#include "io/File.h"
-#include "io/FileSystem.h"
-#include "io/IoSingletons.h"
-#include "io/PathCheck.h"
+#include "io/files/File.h"
+#include "io/files/FileSystem.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::mox2::tool {
 

@@ -12,7 +12,7 @@
 #include "core/math/Mat4.h"
 #include "core/classes/SmartItf.h"
 #include "core/math/Vec.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 namespace vorn::mox2 {
 class IBase;

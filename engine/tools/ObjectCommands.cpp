@@ -9,7 +9,7 @@
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/module/WorldConsoleValues.h"
-#include "io/PathCheck.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::mox2::tool {
 

@@ -10,7 +10,7 @@
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/Md5.h"
+#include "io/archives/Md5.h"
 
 namespace vorn::matchmaking {
 

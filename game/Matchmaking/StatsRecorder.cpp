@@ -12,8 +12,8 @@
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/objects/services/IGame.h"
-#include "io/System.h"
-#include "io/UnixFileSystem.h"
+#include "io/module/System.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace vorn::matchmaking {
 

@@ -5,7 +5,7 @@
 
 #include "core/classes/ClassFactory.h"
 #include "engine/world/faces/IObjectTemplate.h"
-#include "io/File.h"
+#include "io/files/File.h"
 
 namespace vorn::mox2::world {
 

@@ -1,6 +1,6 @@
 // The control map manager: names with case, numbers in creation order,
 // the active map, and deletion that only forgets.
-#include "io/ControlMapManager.h"
+#include "io/input/ControlMapManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/strings/StringUtils.h"
-#include "io/FileSystem.h"
-#include "io/MemStream.h"
+#include "io/files/FileSystem.h"
+#include "io/streams/MemStream.h"
 #include "core/strings/StringUtils.h"
 
 namespace fake {

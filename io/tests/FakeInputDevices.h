@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/classes/RefCounted.h"
-#include "io/InputDevices.h"
+#include "io/input/InputDevices.h"
 
 namespace vorn::mox2::io::testing {
 

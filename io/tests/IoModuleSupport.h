@@ -8,7 +8,7 @@
 
 #include "console/OldConsole.h"
 #include "core/classes/ClassManager.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 
 namespace vorn::mox2::io::testing {
 

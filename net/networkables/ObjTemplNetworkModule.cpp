@@ -8,7 +8,7 @@
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/world/faces/IObjectTemplate.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/MusicPlayerNetworkable.h"

@@ -7,7 +7,7 @@
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/physics/Physics.h"
-#include "io/INetworkableInfo.h"
+#include "io/module/INetworkableInfo.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/NetworkManager.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/world/faces/IObject.h"
-#include "io/System.h"
+#include "io/module/System.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/NetworkManager.h"
 

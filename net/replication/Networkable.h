@@ -16,8 +16,8 @@
 #include "core/memory/IMemoryPool.h"
 #include "core/classes/RefCounted.h"
 #include "engine/world/objects/ObjectServices.h"
-#include "io/INetworkable.h"
-#include "io/INetworkableInfo.h"
+#include "io/module/INetworkable.h"
+#include "io/module/INetworkableInfo.h"
 
 namespace vorn::mox2::world {
 class IObject;

@@ -12,7 +12,7 @@
 #include "core/classes/ClassFactory.h"
 #include "core/strings/Hash.h"
 #include "core/classes/RefCounted.h"
-#include "io/INetworkableInfo.h"
+#include "io/module/INetworkableInfo.h"
 
 namespace vorn::mox2::world {
 

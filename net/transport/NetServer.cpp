@@ -10,7 +10,7 @@
 #include "core/classes/ClassFactory.h"
 #include "core/diagnostics/Debug.h"
 #include "core/system/PreciseClock.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/transport/BanEntryCheck.h"
 #include "net/transport/UDPSocket.h"

@@ -15,7 +15,7 @@
 #include <new>
 
 #include "core/system/SystemCalls.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 
 namespace vorn::network {
 

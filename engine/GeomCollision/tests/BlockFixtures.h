@@ -16,7 +16,7 @@
 #include "core/math/Mat4.h"
 #include "engine/geometry/IGeometry.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 namespace fixtures {
 

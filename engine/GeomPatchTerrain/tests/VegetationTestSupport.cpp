@@ -6,7 +6,7 @@
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"

@@ -7,7 +7,7 @@
 #include "core/classes/ClassFactory.h"
 #include "engine/effects/Decal.h"
 #include "engine/world/objects/SimpleObject.h"
-#include "io/System.h"
+#include "io/module/System.h"
 #include "EffectFakes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/geometry/Bsp.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

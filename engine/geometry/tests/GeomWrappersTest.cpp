@@ -9,7 +9,7 @@
 #include "MeshFixtures.h"
 #include "engine/geometry/GeomWrappers.h"
 #include "engine/geometry/StandardMeshTemplate.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/TreeFiles.h"
 #include "reflection/WrapperMan.h"

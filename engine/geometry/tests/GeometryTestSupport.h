@@ -11,11 +11,11 @@
 #include "engine/geometry/BaseModule.h"
 #include "engine/geometry/GeometryModule.h"
 #include "engine/geometry/GeometryTemplateManager.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IOFileModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IOFileModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace geomtest {
 

@@ -9,8 +9,8 @@
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/ObjectPredicator.h"
-#include "io/File.h"
-#include "io/StreamIO.h"
+#include "io/files/File.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::world {
 

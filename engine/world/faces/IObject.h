@@ -16,8 +16,8 @@
 #include "engine/world/objects/ObjectFlags.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/module/WorldIds.h"
-#include "io/INetworkable.h"
-#include "io/PlayerInput.h"
+#include "io/module/INetworkable.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::mox2::world {
 

@@ -10,7 +10,7 @@
 #include "core/classes/IBase.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/module/WorldIds.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::mox2 {
 

@@ -19,7 +19,7 @@
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "engine/world/module/WorldWrappers.h"
-#include "io/IoConsoleValues.h"
+#include "io/commands/IoConsoleValues.h"
 
 namespace vorn::mox2 {
 

@@ -8,10 +8,10 @@
 #include "core/classes/ClassManager.h"
 #include "engine/world/faces/IConsoleSaveable.h"
 #include "engine/world/faces/IPlayerRecord.h"
-#include "io/FileSystem.h"
-#include "io/IoSingletons.h"
-#include "io/PathCheck.h"
-#include "io/Streams.h"
+#include "io/files/FileSystem.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/PathCheck.h"
+#include "io/streams/Streams.h"
 
 namespace vorn::mox2::world {
 

@@ -13,7 +13,7 @@
 #include "engine/world/objects/RotationalBundle.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/objects/SpawnPoint.h"
-#include "io/INetworkable.h"
+#include "io/module/INetworkable.h"
 #include "ArmorDouble.h"
 #include "CameraFakes.h"
 #include "PhysicsTestSupport.h"

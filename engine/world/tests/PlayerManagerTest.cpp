@@ -11,9 +11,9 @@
 #include "core/module/ModuleBase.h"
 #include "core/tests/TempDir.h"
 #include "engine/world/objects/PlayerManager.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 #include "PlayerFakes.h"
 
 namespace worldtest {

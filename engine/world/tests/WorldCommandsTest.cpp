@@ -23,9 +23,9 @@
 #include "engine/world/objects/ObjectFlags.h"
 #include "engine/world/objects/PlayerManager.h"
 #include "engine/world/module/WorldModule.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 #include "PlayerFakes.h"
 #include "WorldTestEnvironment.h"
 

@@ -24,9 +24,9 @@
 #include "game/QZScoreSystem/ScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/tests/NullGame.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace statstest {
 

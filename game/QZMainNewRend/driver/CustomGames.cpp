@@ -4,8 +4,8 @@
 #include "console/Console.h"
 #include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

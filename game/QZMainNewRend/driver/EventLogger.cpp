@@ -11,8 +11,8 @@
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/FileSystem.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileSystem.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

@@ -12,7 +12,7 @@
 
 #include "core/math/Vec.h"
 #include "game/objects/services/IEventLog.h"
-#include "io/File.h"
+#include "io/files/File.h"
 
 namespace vorn::mox2::world {
 class IPlayer;

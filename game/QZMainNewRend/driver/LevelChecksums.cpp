@@ -3,7 +3,7 @@
 #include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/PathCheck.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::qz {
 

@@ -13,9 +13,9 @@
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
-#include "io/FileChangeManager.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileChangeManager.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

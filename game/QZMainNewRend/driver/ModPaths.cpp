@@ -9,10 +9,10 @@
 #include "core/strings/Locale.h"
 #include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/ArchiveChecksum.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
+#include "io/archives/ArchiveChecksum.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

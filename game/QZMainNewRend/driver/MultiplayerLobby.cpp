@@ -10,7 +10,7 @@
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/System.h"
+#include "io/module/System.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::qz {

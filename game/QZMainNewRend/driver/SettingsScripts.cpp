@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "core/diagnostics/Debug.h"
-#include "io/File.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/File.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

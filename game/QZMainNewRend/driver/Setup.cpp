@@ -15,8 +15,8 @@
 #include "game/QZMainNewRend/driver/SimpleParser.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
-#include "io/System.h"
-#include "io/UnixFileSystem.h"
+#include "io/module/System.h"
+#include "io/files/UnixFileSystem.h"
 
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";

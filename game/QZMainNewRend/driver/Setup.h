@@ -26,8 +26,8 @@
 #include "game/QZMainNewRend/driver/ServerSettings.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/DriverServices.h"
-#include "io/File.h"
-#include "io/PathCheck.h"
+#include "io/files/File.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::mox2 {
 class IModule;

@@ -37,9 +37,9 @@
 #include "game/objects/items/IItemObject.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/File.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/File.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 #include "net/replication/NetworkManager.h"
 
 namespace vorn::qz {

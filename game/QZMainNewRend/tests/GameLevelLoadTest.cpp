@@ -23,8 +23,8 @@
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "engine/world/objects/SimpleObject.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 
 using namespace vorn;

@@ -26,7 +26,7 @@
 #include "game/objects/tests/PlayerTestSupport.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/QZMainNewRend/driver/ServerSettings.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/tests/GhostDoubles.h"

@@ -10,8 +10,8 @@
 #include "core/classes/RefCounted.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/tests/NullGame.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 
 using namespace vorn;

@@ -12,8 +12,8 @@
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/SpawnPoint.h"
 #include "engine/world/module/WorldIds.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 using namespace vorn;
 using Driver = vorn::qz::Setup;

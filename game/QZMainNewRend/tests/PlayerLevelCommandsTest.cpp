@@ -30,7 +30,7 @@
 #include "engine/world/module/WorldPref.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "net/connection/ClientConnection.h"
 #include "net/transport/INetServer.h"
 #include "net/transport/UDPSocket.h"

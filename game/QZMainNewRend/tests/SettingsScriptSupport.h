@@ -15,7 +15,7 @@
 #include "GameStandIns.h"
 #include "console/Console.h"
 #include "core/diagnostics/Debug.h"
-#include "io/IoSingletons.h"
+#include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 
 namespace drivertest {

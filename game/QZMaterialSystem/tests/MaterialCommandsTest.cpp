@@ -16,10 +16,10 @@
 #include "game/QZMaterialSystem/Armor.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
-#include "io/File.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/File.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace {
 

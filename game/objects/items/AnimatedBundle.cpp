@@ -17,7 +17,7 @@
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/physics/PhysicsUtil.h"
 #include "engine/world/objects/WorldUtils.h"
-#include "io/PathCheck.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::mox2::world {
 

@@ -12,7 +12,7 @@
 
 #include "core/classes/IBase.h"
 #include "core/math/Vec.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::mox2::rend {

@@ -18,8 +18,8 @@
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/soldier/ISoldierSettings.h"
-#include "io/File.h"
-#include "io/PathCheck.h"
+#include "io/files/File.h"
+#include "io/files/PathCheck.h"
 #include "net/bitstream/BitStream.h"
 
 namespace vorn::qz {

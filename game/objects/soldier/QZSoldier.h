@@ -22,7 +22,7 @@
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/items/IItemObject.h"
 #include "game/objects/soldier/ISoldierSettings.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::qz {
 class Insignia;

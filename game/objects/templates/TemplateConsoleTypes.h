@@ -13,7 +13,7 @@
 #include "core/console/ConsoleArgs.h"
 #include "core/math/Vec.h"
 #include "game/objects/templates/GameTemplateEnums.h"
-#include "io/IoConsoleValues.h"
+#include "io/commands/IoConsoleValues.h"
 
 namespace vorn::mox2 {
 

@@ -16,7 +16,7 @@
 #include "engine/world/tests/PlayerFakes.h"
 #include "core/math/RenderView.h"
 #include "core/tests/TempDir.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/FireArmsNetworkable.h"

@@ -22,7 +22,7 @@
 #include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/FireArmsBundle.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"
 #include "net/networkables/QZSoldierNetworkable.h"

@@ -12,7 +12,7 @@
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/templates/ObjectTemplate.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 #include "net/replication/Networkable.h"
 
 namespace playertest {

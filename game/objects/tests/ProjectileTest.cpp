@@ -18,7 +18,7 @@
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/objects/services/IAICollisionHandler.h"
 #include "core/classes/ClassManager.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/ProjectileNetworkable.h"

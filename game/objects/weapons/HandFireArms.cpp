@@ -10,7 +10,7 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/soldier/ISoldierSettings.h"
-#include "io/System.h"
+#include "io/module/System.h"
 
 namespace vorn::mox2::world {
 

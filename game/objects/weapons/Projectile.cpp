@@ -18,7 +18,7 @@
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/PhysicsSwitches.h"
 #include "game/objects/weapons/ClusterProjectile.h"
-#include "io/System.h"
+#include "io/module/System.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -11,7 +11,7 @@
 #include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/world/objects/ObjectServices.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
