@@ -13,7 +13,7 @@
 
 #include "engine/GeomCollision/GridCollisionMesh.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
-#include "engine/geometry/CollisionMath.h"
+#include "engine/geometry/math/CollisionMath.h"
 #include "io/streams/MemStream.h"
 #include "io/streams/StreamIO.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/classes/ClassManager.h"
-#include "engine/geometry/SkeletonCollisionMesh.h"
-#include "engine/geometry/StandardMesh.h"
+#include "engine/geometry/meshes/SkeletonCollisionMesh.h"
+#include "engine/geometry/meshes/StandardMesh.h"
 #include "engine/geometry/tests/FakeSkeleton.h"
 #include "io/files/FileManager.h"
 #include "io/archives/FlatArchive.h"

@@ -15,7 +15,7 @@
 #include "bench/PhysicsModules.h"
 #include "core/classes/ClassManager.h"
 #include "core/module/CoreModule.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/physics/BasicPhysicsSystem.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/module/ObjectModule.h"

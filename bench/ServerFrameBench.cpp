@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/physics/PhysicsNode.h"

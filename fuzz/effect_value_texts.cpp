@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/effects/LodSelector.h"
-#include "engine/geometry/BlendMode.h"
+#include "engine/geometry/particles/BlendMode.h"
 #include "reflection/ValueKinds.h"
 
 using namespace vorn::mox2;

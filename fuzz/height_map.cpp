@@ -9,7 +9,7 @@
 #include <string>
 
 #include "MemoryFileSystem.h"
-#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/terrain/HeightMap.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"
 

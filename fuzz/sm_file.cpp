@@ -5,7 +5,7 @@
 #include "CollisionFuzz.h"
 #include "core/classes/ClassManager.h"
 #include "engine/GeomCollision/CollisionModule.h"
-#include "engine/geometry/StandardMesh.h"
+#include "engine/geometry/meshes/StandardMesh.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

@@ -5,7 +5,7 @@
 
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/BoneAnimation/TwoBoneIk.h"
-#include "engine/geometry/PoolBlock.h"
+#include "engine/geometry/meshes/PoolBlock.h"
 #include "io/files/File.h"
 #include "io/streams/StreamIO.h"
 

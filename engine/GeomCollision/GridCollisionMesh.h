@@ -9,7 +9,7 @@
 
 #include "core/math/Vec.h"
 #include "core/classes/RefCounted.h"
-#include "engine/geometry/ICollisionMesh.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {
 

@@ -7,7 +7,7 @@
 
 #include "core/classes/ClassFactory.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
-#include "engine/geometry/CollisionMath.h"
+#include "engine/geometry/math/CollisionMath.h"
 #include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {

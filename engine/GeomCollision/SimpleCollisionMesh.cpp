@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/classes/ClassFactory.h"
-#include "engine/geometry/CollisionMath.h"
+#include "engine/geometry/math/CollisionMath.h"
 #include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {

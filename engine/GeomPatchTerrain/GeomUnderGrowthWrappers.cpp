@@ -3,7 +3,7 @@
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
-#include "engine/geometry/GeomWrappers.h"
+#include "engine/geometry/module/GeomWrappers.h"
 #include "reflection/WrapperMan.h"
 #include "reflection/templates/FileHandling.h"
 #include "reflection/templates/FunctionWrappers.h"

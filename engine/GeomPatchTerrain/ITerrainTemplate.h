@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/math/Vec.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 
 namespace vorn::mox2::geom {
 

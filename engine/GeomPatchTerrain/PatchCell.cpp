@@ -7,7 +7,7 @@
 #include "core/memory/MemoryTrace.h"
 #include "core/strings/StringUtils.h"
 #include "engine/GeomPatchTerrain/TriangleLists.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {

@@ -5,8 +5,8 @@
 
 #include "core/classes/ClassManager.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/terrain/HeightMap.h"
 
 namespace vorn::mox2::geom {
 

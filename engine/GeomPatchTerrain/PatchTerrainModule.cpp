@@ -3,7 +3,7 @@
 #include "core/console/ConsoleObjects.h"
 #include "engine/GeomPatchTerrain/GeomUnderGrowthWrappers.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace vorn::mox2::geom {
 

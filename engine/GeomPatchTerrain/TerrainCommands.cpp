@@ -11,7 +11,7 @@
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/GeomPatchTerrain/WaterPatch.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace vorn::mox2::geom {
 

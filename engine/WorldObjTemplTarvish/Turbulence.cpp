@@ -6,8 +6,8 @@
 
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/objects/ObjectFlags.h"
 

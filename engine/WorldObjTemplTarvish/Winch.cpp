@@ -7,7 +7,7 @@
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
 #include "core/math/MathUtils.h"
-#include "engine/geometry/GeometryIds.h"
+#include "engine/geometry/faces/GeometryIds.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"

@@ -5,7 +5,7 @@
 
 #include "core/math/MathUtils.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/ILodObject.h"
 #include "engine/world/faces/IPhysicsSystem.h"

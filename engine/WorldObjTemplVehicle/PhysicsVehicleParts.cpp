@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IPhysicsSystem.h"
 #include "engine/world/physics/PhysicsUtil.h"
 #include "engine/world/objects/WorldUtils.h"

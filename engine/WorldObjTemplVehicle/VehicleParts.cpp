@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IEngineDrive.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
 #include "engine/world/objects/ObjectServices.h"

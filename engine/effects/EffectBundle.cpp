@@ -4,7 +4,7 @@
 
 #include "core/math/Random.h"
 #include "engine/effects/Emitter.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace vorn::mox2::world {
 

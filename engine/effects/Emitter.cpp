@@ -7,7 +7,7 @@
 #include "core/math/Random.h"
 #include "engine/effects/EffectBundle.h"
 #include "engine/effects/SpriteParticle.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "engine/world/module/WorldWrappers.h"

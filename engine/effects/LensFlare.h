@@ -17,7 +17,7 @@
 #include "core/math/Vec.h"
 #include "engine/effects/EffectIds.h"
 #include "engine/effects/EffectObject.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/objects/SimpleObject.h"
 
 namespace vorn::mox2::world {

@@ -5,7 +5,7 @@
 #include "core/math/RenderView.h"
 #include "core/strings/StringUtils.h"
 #include "engine/effects/LodSelectorTemplate.h"
-#include "engine/geometry/GeomWrappers.h"
+#include "engine/geometry/module/GeomWrappers.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"

@@ -1,10 +1,10 @@
 #include "engine/effects/Particle.h"
 
 #include "core/math/Random.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/IStandardMesh.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/faces/IStandardMesh.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 

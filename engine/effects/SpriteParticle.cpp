@@ -1,7 +1,7 @@
 #include "engine/effects/SpriteParticle.h"
 
 #include "engine/effects/Emitter.h"
-#include "engine/geometry/GeometryIds.h"
+#include "engine/geometry/faces/GeometryIds.h"
 
 namespace vorn::mox2::world {
 

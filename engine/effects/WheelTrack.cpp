@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/math/Mat4.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/SkidMark.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/particles/SkidMark.h"
 
 namespace vorn::mox2::world {
 

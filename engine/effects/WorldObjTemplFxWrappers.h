@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/geometry/BlendMode.h"
+#include "engine/geometry/particles/BlendMode.h"
 #include "reflection/WType.h"
 
 namespace vorn::mox2::world {

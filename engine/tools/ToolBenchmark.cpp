@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/classes/ClassFactory.h"
-#include "engine/geometry/BSpline.h"
+#include "engine/geometry/math/BSpline.h"
 #include "engine/tools/ExcelLexicon.h"
 #include "engine/world/faces/IPlayer.h"
 

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "core/memory/IMemoryPool.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"

@@ -17,7 +17,7 @@
 #include "core/console/ConsoleObjects.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
-#include "engine/geometry/AnimationServices.h"
+#include "engine/geometry/faces/AnimationServices.h"
 
 namespace animtest {
 namespace {

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "core/math/Mat4.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
 #include "io/streams/MemStream.h"
 

@@ -15,7 +15,7 @@
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/terrain/HeightMap.h"
 #include "engine/geometry/tests/GeometryTestSupport.h"
 #include "io/files/File.h"
 #include "io/files/FileManager.h"

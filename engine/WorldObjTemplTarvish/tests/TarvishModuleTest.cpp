@@ -23,7 +23,7 @@
 #include "reflection/WrapperMan.h"
 #include "reflection/tests/WrapperAccess.h"
 #include "reflection/templates/FileHandling.h"
-#include "engine/geometry/ObjectWrapperManager.h"
+#include "engine/geometry/module/ObjectWrapperManager.h"
 #include "WorldTestEnvironment.h"
 
 namespace {

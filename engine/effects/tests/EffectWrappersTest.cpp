@@ -16,7 +16,7 @@
 #include "engine/effects/Particle.h"
 #include "engine/effects/SpriteParticle.h"
 #include "engine/effects/WorldObjTemplFxWrappers.h"
-#include "engine/geometry/ParticleSystem.h"
+#include "engine/geometry/particles/ParticleSystem.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "reflection/TypeNavMan.h"
 #include "reflection/WrapperMan.h"

@@ -28,7 +28,7 @@
 #include "engine/effects/ObjTemplLodModule.h"
 #include "engine/effects/Particle.h"
 #include "engine/effects/SpriteParticle.h"
-#include "engine/geometry/ParticleSystem.h"
+#include "engine/geometry/particles/ParticleSystem.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/ObjectServices.h"

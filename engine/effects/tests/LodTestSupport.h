@@ -9,7 +9,7 @@
 #include "core/math/RenderView.h"
 #include "engine/effects/LodInterfaces.h"
 #include "engine/effects/LodSelector.h"
-#include "engine/geometry/GeomWrappers.h"
+#include "engine/geometry/module/GeomWrappers.h"
 #include "WorldTestEnvironment.h"
 
 namespace lodtest {

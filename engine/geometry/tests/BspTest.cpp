@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/geometry/Bsp.h"
+#include "engine/geometry/math/Bsp.h"
 #include "io/streams/MemStream.h"
 
 using namespace vorn::mox2;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/math/Mat4.h"
-#include "engine/geometry/AnimationServices.h"
+#include "engine/geometry/faces/AnimationServices.h"
 
 namespace vorn::anim {
 

@@ -7,8 +7,8 @@
 
 #include "GeometryTestSupport.h"
 #include "MeshFixtures.h"
-#include "engine/geometry/GeomWrappers.h"
-#include "engine/geometry/StandardMeshTemplate.h"
+#include "engine/geometry/module/GeomWrappers.h"
+#include "engine/geometry/meshes/StandardMeshTemplate.h"
 #include "io/module/IoModule.h"
 #include "reflection/SimpleWrapperMan.h"
 #include "reflection/TreeFiles.h"

@@ -2,8 +2,8 @@
 
 #include "core/classes/ClassFactory.h"
 #include "core/classes/RefCounted.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "core/classes/ClassManager.h"
 #include "core/module/CoreModule.h"
-#include "engine/geometry/BaseModule.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/GeometryTemplateManager.h"
+#include "engine/geometry/module/BaseModule.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/module/GeometryTemplateManager.h"
 #include "io/files/FileManager.h"
 #include "io/archives/FlatArchive.h"
 #include "io/module/IOFileModule.h"

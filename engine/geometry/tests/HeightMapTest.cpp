@@ -10,7 +10,7 @@
 #include "GeometryTestSupport.h"
 #include "RayOracle.h"
 #include "core/tests/TempDir.h"
-#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/terrain/HeightMap.h"
 #include "io/files/FileManager.h"
 #include "io/archives/FlatArchive.h"
 #include "io/module/IoSingletons.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/math/Vec.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace geomtest {
 

@@ -5,9 +5,9 @@
 #include "GeometryTestSupport.h"
 #include "console/OldConsole.h"
 #include "core/classes/ClassFactory.h"
-#include "engine/geometry/ObjectWrapperManager.h"
-#include "engine/geometry/ParticleSystem.h"
-#include "engine/geometry/SimpleGeom.h"
+#include "engine/geometry/module/ObjectWrapperManager.h"
+#include "engine/geometry/particles/ParticleSystem.h"
+#include "engine/geometry/meshes/SimpleGeom.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "ObjectAdminTestWorld.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/NullTerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/terrain/NullTerrain.h"
 #include "engine/tools/ObjectAdmin.h"
 #include "io/files/File.h"
 #include "io/files/FileManager.h"

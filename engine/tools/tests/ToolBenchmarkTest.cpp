@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/geometry/BSpline.h"
+#include "engine/geometry/math/BSpline.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/tests/PlayerFakes.h"
 

@@ -13,7 +13,7 @@
 #include "core/console/ConsoleObjects.h"
 #include "core/module/CoreModule.h"
 #include "core/module/ModuleStartup.h"
-#include "engine/geometry/BSpline.h"
+#include "engine/geometry/math/BSpline.h"
 #include "engine/tools/ToolBenchmark.h"
 
 using namespace vorn::mox2;

@@ -7,7 +7,7 @@
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/cameras/LookAt.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace vorn::mox2::world {
 

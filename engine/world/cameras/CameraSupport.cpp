@@ -2,7 +2,7 @@
 
 #include "core/math/MathUtils.h"
 #include "engine/world/faces/IObjectTemplate.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace vorn::mox2::world {
 

@@ -11,7 +11,7 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/faces/IPlayerRecord.h"
 #include "engine/world/cameras/LookAt.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace vorn::mox2::world {
 

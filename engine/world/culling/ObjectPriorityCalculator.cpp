@@ -2,7 +2,7 @@
 
 #include "core/classes/ClassFactory.h"
 #include "core/math/RenderView.h"
-#include "engine/geometry/GeometryIds.h"
+#include "engine/geometry/faces/GeometryIds.h"
 #include "engine/world/faces/IObjectManager.h"
 
 namespace vorn::mox2::world {

@@ -12,7 +12,7 @@
 #include "core/classes/IBase.h"
 #include "core/math/Mat4.h"
 #include "core/math/Vec.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/objects/ObjectFlags.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/module/WorldIds.h"

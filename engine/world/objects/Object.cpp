@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "core/classes/ClassFactory.h"
-#include "engine/geometry/GeometryIds.h"
+#include "engine/geometry/faces/GeometryIds.h"
 
 namespace vorn::mox2::world {
 

@@ -7,7 +7,7 @@
 
 #include "core/classes/ClassFactory.h"
 #include "core/classes/ClassManager.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/ILodObject.h"
 #include "engine/world/objects/Object.h"

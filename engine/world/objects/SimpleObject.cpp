@@ -6,7 +6,7 @@
 #include "core/classes/ClassManager.h"
 #include "core/system/SimulationRate.h"
 #include "core/strings/StringUtils.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/ILodObject.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"

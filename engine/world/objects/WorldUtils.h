@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/math/Vec.h"
-#include "engine/geometry/ICollisionMesh.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/IPortal.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/faces/IPortal.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IEntryPointObject.h"
 #include "engine/world/faces/ILodObject.h"

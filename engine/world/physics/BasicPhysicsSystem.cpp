@@ -1,6 +1,6 @@
 #include "engine/world/physics/BasicPhysicsSystem.h"
 
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/physics/CollisionSettings.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/math/Mat4.h"
 #include "core/math/Vec.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/physics/PhysicsIds.h"

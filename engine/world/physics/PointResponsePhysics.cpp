@@ -1,7 +1,7 @@
 #include "engine/world/physics/PointResponsePhysics.h"
 
-#include "engine/geometry/ICollisionMesh.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IProjectileShooter.h"
 #include "engine/world/faces/ISoldierLatency.h"

@@ -5,9 +5,9 @@
 
 #include "core/math/MathUtils.h"
 #include "core/system/SimulationRate.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ICollisionMesh.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/ILodObject.h"
 #include "engine/world/faces/IWireLink.h"

@@ -1,7 +1,7 @@
 #include "engine/world/physics/ResponsePhysicsManager.h"
 
-#include "engine/geometry/ICollisionMesh.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/physics/CollisionSettings.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"

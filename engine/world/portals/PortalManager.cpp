@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/geometry/IPortal.h"
+#include "engine/geometry/faces/IPortal.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/ObjectPredicator.h"

@@ -4,7 +4,7 @@
 
 #include "core/classes/ClassManager.h"
 #include "console/Console.h"
-#include "engine/geometry/ObjectWrapperManager.h"
+#include "engine/geometry/module/ObjectWrapperManager.h"
 #include "engine/world/faces/IObject.h"
 
 namespace vorn::mox2::world {

@@ -7,7 +7,7 @@
 
 #include "core/classes/RefCounted.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/tests/WorldFakes.h"
 
 namespace worldtest {

@@ -16,7 +16,7 @@
 #include "engine/world/faces/ISoldier.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/templates/ObjectTemplate.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace worldtest {
 

@@ -14,8 +14,8 @@
 
 #include "core/math/Mat4.h"
 #include "core/classes/RefCounted.h"
-#include "engine/geometry/ICollisionMesh.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
+#include "engine/geometry/faces/ITerrain.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/ObjectPredicator.h"
 #include "engine/world/physics/PointResponsePhysics.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/physics/BasicPhysicsSystem.h"
 #include "engine/world/physics/CollisionSettings.h"
 #include "engine/world/faces/IProjectileShooter.h"

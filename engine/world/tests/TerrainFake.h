@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/classes/RefCounted.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace worldtest {
 

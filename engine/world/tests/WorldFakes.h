@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/classes/RefCounted.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/templates/ObjectTemplate.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "console/Console.h"
-#include "engine/geometry/IStandardMesh.h"
+#include "engine/geometry/faces/IStandardMesh.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/templates/ObjectTemplate.h"
 #include "game/objects/services/IGame.h"

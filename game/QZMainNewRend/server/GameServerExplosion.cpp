@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/faces/ITerrain.h"
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IPlayerControlObject.h"

@@ -13,7 +13,7 @@
 
 #include "DriverTestSupport.h"
 #include "RoundsDoubles.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/faces/IMaterialManager.h"

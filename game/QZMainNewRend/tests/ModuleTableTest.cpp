@@ -21,7 +21,7 @@
 #include "io/files/ResourceManager.h"
 #include "core/module/FxModule.h"
 #include "engine/BoneAnimation/AnimModule.h"
-#include "engine/geometry/AnimationServices.h"
+#include "engine/geometry/faces/AnimationServices.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "engine/world/faces/IEngineDrive.h"
 #include "engine/world/faces/IMaterialManager.h"

@@ -2,7 +2,7 @@
 
 #include "core/math/MathUtils.h"
 #include "engine/BoneAnimation/BoneManager.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/objects/WorldUtils.h"

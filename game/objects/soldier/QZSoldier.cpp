@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/IStandardMesh.h"
-#include "engine/geometry/SkeletonCollisionMesh.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/faces/IStandardMesh.h"
+#include "engine/geometry/meshes/SkeletonCollisionMesh.h"
 #include "core/math/MathUtils.h"
 #include "core/math/RenderView.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/BoneManager.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/module/WorldPref.h"
 #include "game/objects/items/IAnimatedBundle.h"
 #include "engine/world/cameras/CameraSupport.h"

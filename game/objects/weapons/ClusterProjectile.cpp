@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/ObjectServices.h"

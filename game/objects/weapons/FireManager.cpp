@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/geometry/ICollisionMesh.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IPlayerControlObject.h"

@@ -6,7 +6,7 @@
 #include "core/math/Random.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
-#include "engine/geometry/GeometryIds.h"
+#include "engine/geometry/faces/GeometryIds.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerControlObject.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/weapons/Projectile.h"
 

@@ -14,7 +14,7 @@
 #include "engine/effects/SpriteParticle.h"
 #include "engine/effects/WorldObjTemplFxWrappers.h"
 #include "engine/effects/tests/EffectValueTypes.h"
-#include "engine/geometry/ParticleSystem.h"
+#include "engine/geometry/particles/ParticleSystem.h"
 #include "reflection/TreeFiles.h"
 #include "reflection/WrapperMan.h"
 #include "reflection/templates/Templates.h"
