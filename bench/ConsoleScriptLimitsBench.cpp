@@ -29,7 +29,7 @@
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"
 #include "io/files/UnixFileSystem.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 using namespace vorn;

@@ -24,7 +24,7 @@
 #include "engine/geometry/faces/IStandardMesh.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/physics/PhysicsNodeManager.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

@@ -20,7 +20,7 @@
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "engine/world/module/WorldModule.h"
-#include "reflection/TreeFiles.h"
+#include "reflection/trees/TreeFiles.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 using namespace vorn;

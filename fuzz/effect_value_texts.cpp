@@ -15,7 +15,7 @@
 
 #include "engine/effects/LodSelector.h"
 #include "engine/geometry/particles/BlendMode.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 using namespace vorn::mox2;
 

@@ -4,7 +4,7 @@
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
 #include "engine/geometry/module/GeomWrappers.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/FileHandling.h"
 #include "reflection/templates/FunctionWrappers.h"
 #include "reflection/templates/ListWrappers.h"

@@ -16,7 +16,7 @@
 #include "core/math/Mat4.h"
 #include "core/math/Random.h"
 #include "core/math/Vec.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 class IObject;

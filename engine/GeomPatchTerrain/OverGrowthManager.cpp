@@ -14,7 +14,7 @@
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/ObjectFlags.h"
 #include "engine/world/objects/ObjectPredicator.h"
-#include "reflection/TreeFiles.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace vorn::mox2::geom {
 

@@ -5,7 +5,7 @@
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "engine/world/objects/RotationalBundle.h"
 #include "engine/world/objects/SpawnPoint.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/FunctionWrappers.h"
 #include "reflection/templates/ListWrappers.h"
 #include "reflection/templates/ObjectCreators.h"

@@ -7,7 +7,7 @@
 
 #include "engine/world/faces/IEngineDrive.h"
 #include "engine/world/objects/RotationalBundle.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 

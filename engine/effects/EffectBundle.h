@@ -13,7 +13,7 @@
 #include "engine/effects/EffectObject.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/physics/PhysicsPool.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 

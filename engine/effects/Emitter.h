@@ -17,7 +17,7 @@
 #include "engine/effects/EffectObject.h"
 #include "engine/world/physics/PhysicsPool.h"
 #include "engine/world/objects/SimpleObject.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 

@@ -25,7 +25,7 @@
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "io/commands/IoConsoleValues.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 

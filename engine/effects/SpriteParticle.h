@@ -16,7 +16,7 @@
 #include "engine/world/objects/Object.h"
 #include "engine/world/templates/ObjectTemplate.h"
 #include "engine/world/physics/PhysicsPool.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 

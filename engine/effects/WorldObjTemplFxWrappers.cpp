@@ -6,9 +6,9 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/Particle.h"
 #include "engine/effects/SpriteParticle.h"
-#include "reflection/Navigation.h"
-#include "reflection/TypeNavMan.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/navigation/Navigation.h"
+#include "reflection/navigation/TypeNavMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 namespace vorn::mox2::world {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/geometry/particles/BlendMode.h"
-#include "reflection/WType.h"
+#include "reflection/values/WType.h"
 
 namespace vorn::mox2::world {
 

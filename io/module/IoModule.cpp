@@ -18,7 +18,7 @@
 
 // The reflection library's tree-file callbacks are installed when its setter
 // is part of the build.
-#include "reflection/TreeFiles.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace vorn::mox2::io {
 

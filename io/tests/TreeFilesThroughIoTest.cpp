@@ -11,8 +11,8 @@
 #include "io/module/IoModule.h"
 #include "io/module/IoSingletons.h"
 #include "io/files/UnixFileSystem.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 using namespace vorn;

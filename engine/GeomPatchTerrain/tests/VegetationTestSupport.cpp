@@ -7,8 +7,8 @@
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "io/module/IoModule.h"
-#include "reflection/SimpleWrapperMan.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 namespace vegtest {

@@ -11,7 +11,7 @@
 #include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "engine/world/faces/IObjectTemplate.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace templbasetest {
 

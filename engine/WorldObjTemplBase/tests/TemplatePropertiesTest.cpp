@@ -14,7 +14,7 @@
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "engine/world/objects/RotationalBundle.h"
 #include "engine/world/objects/SpawnPoint.h"
-#include "reflection/SimpleWrapperMan.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
 
 namespace templbasetest {
 namespace {

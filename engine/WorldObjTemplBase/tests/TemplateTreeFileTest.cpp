@@ -11,7 +11,7 @@
 #include "core/tests/TempDir.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
-#include "reflection/TreeFiles.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace templbasetest {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
-#include "reflection/TreeFiles.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace templbasetest {
 namespace {

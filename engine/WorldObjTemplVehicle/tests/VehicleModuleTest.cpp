@@ -11,7 +11,7 @@
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/tests/WrapperAccess.h"
 #include "reflection/templates/ValueKindLayouts.h"
 #include "PhysicsTestSupport.h"

@@ -18,8 +18,8 @@
 #include "engine/effects/WorldObjTemplFxWrappers.h"
 #include "engine/geometry/particles/ParticleSystem.h"
 #include "engine/world/faces/IObjectTemplate.h"
-#include "reflection/TypeNavMan.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/navigation/TypeNavMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/tests/WrapperAccess.h"
 
 using namespace vorn::mox2;

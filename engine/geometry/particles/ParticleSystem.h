@@ -12,7 +12,7 @@
 #include "core/classes/RefCounted.h"
 #include "engine/geometry/particles/BlendMode.h"
 #include "engine/geometry/faces/IGeometry.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::geom {
 

@@ -10,9 +10,9 @@
 #include "engine/geometry/module/GeomWrappers.h"
 #include "engine/geometry/meshes/StandardMeshTemplate.h"
 #include "io/module/IoModule.h"
-#include "reflection/SimpleWrapperMan.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ObjectCreators.h"
 #include "reflection/templates/ValueKindLayouts.h"
 

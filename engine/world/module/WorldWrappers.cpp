@@ -8,7 +8,7 @@
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/FunctionWrappers.h"
 
 namespace vorn::mox2 {

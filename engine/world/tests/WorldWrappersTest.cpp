@@ -7,7 +7,7 @@
 
 #include "engine/world/module/WorldWrappers.h"
 #include "reflection/templates/ValueKindLayouts.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "WorldTestEnvironment.h"
 
 namespace worldtest {

@@ -41,9 +41,9 @@
 #include "io/module/IoSingletons.h"
 #include "io/files/UnixFileSystem.h"
 #include "net/replication/NetworkManager.h"
-#include "reflection/InterfaceWrappers.h"
-#include "reflection/TestTypes.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/InterfaceWrappers.h"
+#include "reflection/wrappers/TestTypes.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace vorn::qz {
 

@@ -6,7 +6,7 @@
 #include "core/classes/ClassManager.h"
 #include "core/module/ModuleStartup.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 namespace drivertest {

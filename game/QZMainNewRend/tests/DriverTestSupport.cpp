@@ -10,7 +10,7 @@
 #include "io/module/IoSingletons.h"
 #include "io/files/UnixFileSystem.h"
 #include "reflection/templates/ValueKindLayouts.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace drivertest {
 

@@ -13,7 +13,7 @@
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "net/networkables/FireArmsFace.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::rend {
 class IRenderView;

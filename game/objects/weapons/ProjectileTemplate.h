@@ -11,7 +11,7 @@
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/objects/weapons/ProjectileFaces.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 

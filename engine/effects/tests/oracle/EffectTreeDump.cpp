@@ -15,8 +15,8 @@
 #include "engine/effects/WorldObjTemplFxWrappers.h"
 #include "engine/effects/tests/EffectValueTypes.h"
 #include "engine/geometry/particles/ParticleSystem.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 using namespace vorn::mox2;
