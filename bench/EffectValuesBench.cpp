@@ -17,7 +17,7 @@
 #include "core/classes/ClassManager.h"
 #include "core/math/Mat4.h"
 #include "core/classes/RefCounted.h"
-#include "engine/effects/Particle.h"
+#include "engine/effects/particles/Particle.h"
 #include "engine/geometry/faces/GeometryIds.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/module/GeometryTemplateManager.h"

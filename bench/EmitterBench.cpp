@@ -15,8 +15,8 @@
 #include "core/classes/ClassManager.h"
 #include "core/memory/MemoryPool.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/effects/Emitter.h"
-#include "engine/effects/Particle.h"
+#include "engine/effects/particles/Emitter.h"
+#include "engine/effects/particles/Particle.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 

@@ -15,9 +15,9 @@
 #include "core/memory/AllocationRouting.h"
 #include "core/classes/ClassManager.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/effects/LodObject.h"
-#include "engine/effects/LodSelectorTemplateManager.h"
-#include "engine/effects/ObjTemplLodModule.h"
+#include "engine/effects/lod/LodObject.h"
+#include "engine/effects/lod/LodSelectorTemplateManager.h"
+#include "engine/effects/lod/ObjTemplLodModule.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 

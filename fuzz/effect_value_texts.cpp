@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/effects/LodSelector.h"
+#include "engine/effects/lod/LodSelector.h"
 #include "engine/geometry/particles/BlendMode.h"
 #include "reflection/values/ValueKinds.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/classes/ClassFactory.h"
-#include "engine/effects/Decal.h"
+#include "engine/effects/scene/Decal.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "io/module/System.h"
 #include "EffectFakes.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "WorldTestEnvironment.h"
-#include "engine/effects/EffectBundle.h"
-#include "engine/effects/Emitter.h"
-#include "engine/effects/Particle.h"
-#include "engine/effects/SpriteParticle.h"
-#include "engine/effects/WorldObjTemplFxWrappers.h"
+#include "engine/effects/bundles/EffectBundle.h"
+#include "engine/effects/particles/Emitter.h"
+#include "engine/effects/particles/Particle.h"
+#include "engine/effects/particles/SpriteParticle.h"
+#include "engine/effects/module/WorldObjTemplFxWrappers.h"
 #include "engine/geometry/particles/ParticleSystem.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "reflection/navigation/TypeNavMan.h"

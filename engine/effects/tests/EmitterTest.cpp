@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "engine/effects/SpriteParticle.h"
+#include "engine/effects/particles/SpriteParticle.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "EmitterFakes.h"
 

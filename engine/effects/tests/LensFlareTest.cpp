@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "core/math/RenderView.h"
-#include "engine/effects/LensFlare.h"
-#include "engine/effects/Light.h"
+#include "engine/effects/scene/LensFlare.h"
+#include "engine/effects/scene/Light.h"
 #include "EffectFakes.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "EffectFakes.h"
 #include "LodTestSupport.h"
-#include "engine/effects/LodObject.h"
-#include "engine/effects/LodSelectorTemplate.h"
+#include "engine/effects/lod/LodObject.h"
+#include "engine/effects/lod/LodSelectorTemplate.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/WorldUtils.h"
 

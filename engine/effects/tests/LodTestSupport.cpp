@@ -2,7 +2,7 @@
 
 #include "core/classes/ClassManager.h"
 #include "core/module/CoreModule.h"
-#include "engine/effects/ObjTemplLodModule.h"
+#include "engine/effects/lod/ObjTemplLodModule.h"
 
 namespace lodtest {
 

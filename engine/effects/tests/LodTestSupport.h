@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/math/RenderView.h"
-#include "engine/effects/LodInterfaces.h"
-#include "engine/effects/LodSelector.h"
+#include "engine/effects/lod/LodInterfaces.h"
+#include "engine/effects/lod/LodSelector.h"
 #include "engine/geometry/module/GeomWrappers.h"
 #include "WorldTestEnvironment.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/effects/Particle.h"
+#include "engine/effects/particles/Particle.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "EffectFakes.h"
 

@@ -7,7 +7,7 @@
 #include <climits>
 #include <memory>
 
-#include "engine/effects/WheelTrack.h"
+#include "engine/effects/scene/WheelTrack.h"
 #include "engine/geometry/particles/SkidMark.h"
 #include "EffectFakes.h"
 

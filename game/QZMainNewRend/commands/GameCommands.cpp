@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/console/ConsoleClass.h"
-#include "engine/effects/Emitter.h"
+#include "engine/effects/particles/Emitter.h"
 #include "engine/world/physics/CollisionSettings.h"
 #include "game/QZMainNewRend/commands/EngineCommands.h"
 #include "game/QZMainNewRend/server/Game.h"

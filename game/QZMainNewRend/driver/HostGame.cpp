@@ -9,7 +9,7 @@
 #include "console/Console.h"
 #include "core/classes/ClassManager.h"
 #include "core/diagnostics/Debug.h"
-#include "engine/effects/Emitter.h"
+#include "engine/effects/particles/Emitter.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IPlayerManager.h"

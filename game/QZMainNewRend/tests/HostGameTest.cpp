@@ -12,7 +12,7 @@
 #include "GameServerDoubles.h"
 #include "core/classes/ClassFactory.h"
 #include "core/classes/ClassManager.h"
-#include "engine/effects/Emitter.h"
+#include "engine/effects/particles/Emitter.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/module/WorldPref.h"
 #include "game/Matchmaking/Matchmaking.h"

@@ -21,7 +21,7 @@
 #include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "engine/effects/Emitter.h"
+#include "engine/effects/particles/Emitter.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayerManager.h"
