@@ -8,20 +8,9 @@ namespace vorn::qz {
 
 namespace {
 
-IEntryPointSearch* g_entryPointSearch = nullptr;
 IGameSpawnGroups* g_spawnGroups = nullptr;
 
 } // namespace
-
-void setEntryPointSearch(IEntryPointSearch* search)
-{
-    g_entryPointSearch = search;
-}
-
-IEntryPointSearch* getEntryPointSearch()
-{
-    return g_entryPointSearch;
-}
 
 void setGameSpawnGroups(IGameSpawnGroups* groups)
 {

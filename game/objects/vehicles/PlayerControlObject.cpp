@@ -15,6 +15,11 @@
 #include "engine/world/PhysicsIds.h"
 #include "engine/world/WorldPref.h"
 #include "engine/world/WorldUtils.h"
+#include "engine/WorldObjTemplTarvish/Winch.h"
+#include "engine/effects/LodInterfaces.h"
+#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/ITerrain.h"
+#include "engine/world/ILodObject.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -35,6 +40,8 @@ constexpr std::uint32_t kQZSpawnPointClass = 38045;
 constexpr std::uint32_t kWinchClass = 38074;
 constexpr std::uint32_t kHookClass = 38075;
 constexpr std::uint32_t kMusicPlayerClass = 38077;
+constexpr std::uint32_t kSonarClass = 50377;
+constexpr unsigned kSeatedCollisionGroup = 3;
 
 // Material of a collision that destroys the position at once.
 constexpr int kDestroyingMaterial = 99;
@@ -208,17 +215,35 @@ void PlayerControlObject::initNetworkableComp()
         setNetworkableComp(this, CID_PlayerControlObjectNetworkable);
 }
 
-void PlayerControlObject::enter(IPlayer* player, bool force)
+bool PlayerControlObject::tryEnter(IPlayer* player, bool force)
 {
     if (!player || (m_occupied && !force))
-        return;
+        return false;
     m_occupyingPlayer = player;
     m_occupyingObject = player->getVehicle();
+    if (pcoTemplate()->getForwardMod() > 0.0f && m_physicsNode)
+        m_physicsNode->setPositionalSpeed(getRootParent(this)->getAbsoluteTransformation().getRow(2) *
+                                          pcoTemplate()->getForwardMod());
     auto* seat = static_cast<SeatObject*>(internalFindFirstChildOfCID(getChild(), CID_SeatObjectTemplate,
                                                                       CID_PlayerControlObjectTemplate));
+    // A refusal takes everything back: the soldier stays the player's, on foot and shown.
+    auto refuse = [&] {
+        if (seat) {
+            seat->exit();
+        } else if (m_occupyingObject) {
+            if (m_occupyingObject->m_parent == this)
+                removeChild(m_occupyingObject);
+            m_occupyingObject->updateFlags(0, 1);
+        }
+        m_occupyingPlayer = nullptr;
+        m_occupyingObject = nullptr;
+        return false;
+    };
     if (seat) {
-        if ((seat->getSeatFlags() & ISeatObjectTemplate::OnlyAI) && !player->getIsAIPlayer())
-            return;
+        if ((seat->getSeatFlags() & ISeatObjectTemplate::OnlyAI) && !player->getIsAIPlayer()) {
+            seat = nullptr; // nothing was seated yet
+            return refuse();
+        }
         seat->enter(player);
     } else if (m_occupyingObject) {
         addChild(m_occupyingObject);
@@ -226,27 +251,36 @@ void PlayerControlObject::enter(IPlayer* player, bool force)
             soldier->setUseSeat(0, "", "");
         m_occupyingObject->updateFlags(1, 0);
     }
-    // CONNECT: [W29] forward speed on enter, cockpit level of detail, winch wires, sonar update flag.
+    setLocalView(player, true);
+    setSonarUpdated(true);
     if (!player->setVehicle(this, m_pcoId)) {
-        m_occupyingPlayer = nullptr;
-        return;
+        setLocalView(player, false);
+        setSonarUpdated(false);
+        return refuse();
     }
     m_occupied = true;
-    // CONNECT: [W29] the soldier's physics off, the AI side and grid, spawn points off on enter.
+    if (m_occupyingObject)
+        disablePhysicsOnSoldier(m_occupyingObject);
+    // The AI object's side and grid entry come with the AI library.
     const IPlayerRecord* record = playerRecord(player);
     if (IPlayerControlObject* root = controlAtOrAbove(getRootParent(this)))
         root->setTeam(record ? record->getTeam() : 0);
+    if (pcoTemplate()->getDisableSpawnPointsOnEnter())
+        setSpawnPointsEnabled(false);
     for (IObject* weapon : m_weapons)
         if (auto* arms = dynamic_cast<FireArms*>(weapon))
             arms->setFakeFire(false);
+    return true;
 }
 
 void PlayerControlObject::exit(bool keepOccupied)
 {
+    IPlayer* player = m_occupyingPlayer;
     IObject* occupant = m_occupyingObject;
-    if (m_occupyingPlayer && occupant)
+    const bool ai = player && player->getIsAIPlayer();
+    if (player && occupant)
         if (IPlayerControlObject* own = controlAtOrAbove(occupant))
-            m_occupyingPlayer->setVehicle(occupant, own->getPcoId());
+            player->setVehicle(occupant, own->getPcoId());
     auto* seat = static_cast<SeatObject*>(internalFindFirstChildOfCID(getChild(), CID_SeatObjectTemplate,
                                                                       CID_PlayerControlObjectTemplate));
     if (seat) {
@@ -256,26 +290,57 @@ void PlayerControlObject::exit(bool keepOccupied)
             removeChild(occupant);
         occupant->updateFlags(0, 1);
     }
-    // CONNECT: [W29] the exit transformation, the soldier's physics back on, the AI grid, floating parts.
+    if (player)
+        setLocalView(player, false);
+    setSonarUpdated(false);
+
+    Vec3 offset = pcoTemplate()->getExitOffset();
+    if (ai)
+        offset = offset + pcoTemplate()->getAIExitOffset();
+    if (pcoTemplate()->getHasRestrictedExit() && m_useAltExit)
+        offset = m_altExitOffset;
     m_useAltExit = false;
-    if (m_occupyingPlayer) {
+    const Mat4 place = exitTransformation(offset);
+    if (occupant) {
+        occupant->setAbsoluteTransformation(place);
+        reenablePhysicsOnSoldier(occupant);
+        // The AI grid entry of the soldier comes back with the AI library.
+    }
+    if (player) {
         if (IPlayerControlObject* root = controlAtOrAbove(getRootParent(this)))
             root->clearTeam(keepOccupied);
-        m_lastOccupyingPlayer = m_occupyingPlayer->getId();
+        m_lastOccupyingPlayer = player->getId();
         m_lastOccupiedTime = WorldPref::mWorldTime;
         if (IPlayerControlObject* own = controlAtOrAbove(occupant))
-            own->enter(m_occupyingPlayer, false);
+            own->enter(player, false);
         if (!keepOccupied)
             m_occupyingPlayer = nullptr;
     }
+    if (auto* soldier = dynamic_cast<QZSoldier*>(occupant)) {
+        // CONNECT: [W25] the soldier's resetFireArms.
+        soldier->setExitedFromVehicle(getRootParent(this));
+        for (IObject* o = soldier; o; o = o->m_parent)
+            if (auto* armor = static_cast<IArmor*>(o->queryComponent(IID_IArmor, IID_IArmor))) {
+                armor->setLastCollisionHeight(place.getPosition().y);
+                break;
+            }
+    }
     m_occupied = keepOccupied;
     m_occupyingObject = nullptr;
+    if (pcoTemplate()->getDisableSpawnPointsOnEnter())
+        setSpawnPointsEnabled(true);
+    if (getSubPos() && serverGame())
+        resetFloatingParts();
+    if (pcoTemplate()->getDestroyOnExit())
+        if (qz::IGameServer* server = serverGame())
+            server->giveDamage(this, 1e10f, -1, -1, -1, Vec3(0.0f, 0.0f, 0.0f), -1, false, true);
 }
 
 bool PlayerControlObject::exitPlayer()
 {
     if (!m_occupyingPlayer)
         return m_occupyingObject != nullptr;
+    setLocalView(m_occupyingPlayer, false);
     if (IPlayerControlObject* own = controlAtOrAbove(m_occupyingObject))
         own->exitPlayer();
     m_lastOccupyingPlayer = m_occupyingPlayer->getId();
@@ -286,7 +351,102 @@ bool PlayerControlObject::exitPlayer()
         root->clearTeam(false);
     if (m_occupyingObject)
         m_occupyingObject->setUpdateFrequencyType(UpdateFreqencyType(0));
+    if (pcoTemplate()->getDisableSpawnPointsOnEnter())
+        setSpawnPointsEnabled(true);
+    if (getSubPos() && serverGame())
+        resetFloatingParts();
     return m_occupyingObject != nullptr;
+}
+
+bool PlayerControlObject::isAllowedToExit()
+{
+    const bool ai = m_occupyingPlayer && m_occupyingPlayer->getIsAIPlayer();
+    Vec3 offset = pcoTemplate()->getExitOffset() + Vec3(0.0f, 0.5f, 0.0f);
+    if (ai)
+        offset = offset + pcoTemplate()->getAIExitOffset();
+    const Vec3 exitPoint = exitTransformation(offset).getPosition();
+    const Vec3& here = getAbsolutePosition();
+    if (getSubPos() && geom::terrainBase && geom::terrainBase->getWaterLevel(here.x, here.z, 100.0f) > exitPoint.y)
+        return false;
+    if (!pcoTemplate()->getHasRestrictedExit())
+        return true;
+
+    PCOPredicator blocking(getRootParent(this), OF_HAS_COLLISION);
+    auto blocked = [&](const Vec3& start, const Vec3& delta) {
+        if (!objectManager)
+            return false;
+        IObject* hit = nullptr;
+        Vec3 point;
+        Vec3 normal;
+        int lod = 0;
+        return objectManager->intersectLine(hit, point, normal, lod, start, delta, &blocking, true, false);
+    };
+    const Vec3 down(0.0f, -0.9f, 0.0f);
+    if (!blocked(here, exitPoint - here) && !blocked(exitPoint, down))
+        return true;
+    offset.x = -offset.x;
+    if (m_altExitOffset == Vec3(0.0f, 0.0f, 0.0f))
+        m_altExitOffset = offset;
+    const Vec3 altPoint = exitTransformation(m_altExitOffset).getPosition();
+    if (blocked(here, altPoint - here) || blocked(altPoint, down))
+        return false;
+    m_useAltExit = true;
+    return true;
+}
+
+Mat4 PlayerControlObject::exitTransformation(const Vec3& offset) const
+{
+    Mat4 rotation;
+    rotation.setIdentity();
+    const Vec3 angles = pcoTemplate()->getExitRotation();
+    if (angles.x != 0.0f)
+        turnRows(rotation, angles.x, rotation.getRow(1));
+    if (angles.y != 0.0f)
+        turnRows(rotation, angles.y, rotation.getRow(0));
+    if (angles.z != 0.0f)
+        turnRows(rotation, angles.z, rotation.getRow(2));
+    rotation.setPosition(offset);
+    Mat4 place;
+    place.mult(rotation, getAbsoluteTransformation());
+    return place;
+}
+
+void PlayerControlObject::setLocalView(IPlayer* player, bool inside)
+{
+    if (!player || player->getIsRemote())
+        return;
+    IObject* holder = pcoTemplate()->getShowPCOCockpit() ? getRootParent(this) : static_cast<IObject*>(this);
+    if (ILodObject* cockpit =
+            findChildOfLodSelectorCID(holder, CID_LodObjectTemplate, CID_DistCompareLodSelector,
+                                      CID_PlayerControlObjectTemplate))
+        if (ILodSelector* selector = cockpit->getLodSelector())
+            selector->setLodSelectorCompareValue(inside ? 1.0f : 0.0f);
+    if (auto* winch = dynamic_cast<Winch*>(static_cast<IObject*>(getWinch()))) {
+        for (WireLink* link : winch->m_links) {
+            if (!link)
+                continue;
+            link->setInLocalPCO(inside);
+            if (inside)
+                link->deactivate();
+        }
+    }
+}
+
+void PlayerControlObject::setSonarUpdated(bool on)
+{
+    if (IObject* sonar = internalFindFirstChildOfCID(getChild(), kSonarClass, CID_PlayerControlObjectTemplate))
+        sonar->updateFlags(on ? OF_HAS_UPDATE : 0, on ? 0 : OF_HAS_UPDATE);
+}
+
+void PlayerControlObject::setSpawnPointsEnabled(bool on)
+{
+    // CONNECT: [W33] the enabled flag of every spawn point of m_spawnPoints.
+    (void)on;
+}
+
+void PlayerControlObject::resetFloatingParts()
+{
+    // The floating parts keep no offset of their own to reset yet.
 }
 
 void PlayerControlObject::setPcoId(int id)
@@ -424,6 +584,39 @@ void PlayerControlObject::getSubmarinePeriscopeDepth(float& periscope, float& ox
     const float* data = pcoTemplate()->getSubmarineData();
     periscope = data[3];
     oxygen = data[4];
+}
+
+bool PCOPredicator::predicate(IObject* object)
+{
+    if (!object || getRootParent(object) == m_root || classOf(object) == CID_QZSoldierTemplate)
+        return false;
+    return (object->m_flags & m_mask) == m_mask;
+}
+
+void disablePhysicsOnSoldier(IObject* object)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode)
+        object->m_physicsNode->setHasSeparatePhysicsUpdate(true);
+    if (object->m_responsePhysics)
+        object->m_responsePhysics->addToCollisionGroup(kSeatedCollisionGroup);
+    for (IObject* child = object->getChild(); child; child = child->m_nextSibling)
+        disablePhysicsOnSoldier(child);
+}
+
+void reenablePhysicsOnSoldier(IObject* object)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode) {
+        object->m_physicsNode->setHasSeparatePhysicsUpdate(false);
+        object->m_physicsNode->setIsAwake();
+    }
+    if (object->m_responsePhysics)
+        object->m_responsePhysics->removeFromCollisionGroup(kSeatedCollisionGroup);
+    for (IObject* child = object->getChild(); child; child = child->m_nextSibling)
+        reenablePhysicsOnSoldier(child);
 }
 
 void postInitPcoId(IObject* root)
