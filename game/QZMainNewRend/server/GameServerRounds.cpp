@@ -22,6 +22,8 @@
 #include "engine/world/PhysicsIds.h"
 #include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/rounds/ObjectSpawner.h"
+#include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/Setup.h"
@@ -782,6 +784,9 @@ void GameServer::restartMap()
         std::vector<IObject*> projectiles;
         for (const auto& [id, object] : objects->getAllRegisteredObjects()) {
             auto* objectTemplate = object ? const_cast<mox2::world::IObjectTemplate*>(object->m_template) : nullptr;
+            if (objectTemplate && objectTemplate->getClassID() == mox2::world::CID_ObjectSpawnerTemplate)
+                if (auto* spawner = dynamic_cast<mox2::world::ObjectSpawner*>(object))
+                    spawner->reset();
             if (objectTemplate && objectTemplate->queryImplementation(mox2::world::CID_ProjectileTemplate))
                 projectiles.push_back(object);
         }

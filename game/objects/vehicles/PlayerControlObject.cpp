@@ -1,6 +1,7 @@
 #include "game/objects/vehicles/PlayerControlObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -8,7 +9,9 @@
 #include "engine/world/CameraSupport.h"
 #include "engine/world/ICameraObject.h"
 #include "engine/world/IObjectManager.h"
+#include "engine/world/IPhysicsSystem.h"
 #include "engine/world/IPlayer.h"
+#include "engine/world/IPlayerManager.h"
 #include "engine/world/IPlayerRecord.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/Physics.h"
@@ -22,6 +25,7 @@
 #include "engine/world/ILodObject.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/vehicles/SeatObject.h"
@@ -203,6 +207,151 @@ void PlayerControlObject::handleMessage(TemplateMessage kind, IPlayer* player)
     if (player && player->getInputId() != m_pcoId && k != 21)
         return;
     Bundle::handleMessage(kind, player);
+}
+
+void PlayerControlObject::handlePlayerInput(IPlayer* player, const io::PlayerInput& input, float dt)
+{
+    if (m_occupyingObject)
+        m_occupyingObject->handlePlayerInput(player, input, dt);
+    if (m_destroyedState)
+        return;
+    for (IObject* weapon : m_weapons)
+        if (auto* arms = dynamic_cast<FireArms*>(weapon))
+            arms->updateDeviation(false);
+    io::PlayerInput copy = input;
+    if (m_inputRegulationOn)
+        regulateInput(copy, dt);
+    for (IObject* part : m_inputObjects)
+        part->handlePlayerInput(player, copy, dt);
+}
+
+void PlayerControlObject::regulateInput(io::PlayerInput& input, float dt)
+{
+    IObject* root = getRootParent(this);
+    IPhysicsNode* node = root->m_physicsNode;
+    if (!node)
+        return;
+    const PlayerControlObjectTemplate* t = pcoTemplate();
+    // Pitch, yaw, roll, vertical position; a number outside the record is no input.
+    int numbers[4] = {t->getRegulatePitchInput(), t->getRegulateYawInput(), t->getRegulateRollInput(),
+                      t->getRegulateVerticalPosInput()};
+    bool any = false;
+    for (int& n : numbers) {
+        if (!io::PlayerInput::isValid(n))
+            n = PlayerControlObjectTemplate::kNoRegulatedInput;
+        any = any || n != PlayerControlObjectTemplate::kNoRegulatedInput;
+    }
+    if (!any)
+        return;
+    const Vec2 coefficients[4] = {t->getRegulatePitch(), t->getRegulateYaw(), t->getRegulateRoll(),
+                                  t->getRegulateVerticalPos()};
+    auto regulate = [](const Vec2& c, float v, float a) { return std::clamp(c.x * (v + c.y * a), -1.0f, 1.0f); };
+
+    const Mat4& frame = root->getAbsoluteTransformation();
+    const Vec3 w = node->getRotationalSpeed();
+    // Without a time step there is no acceleration to measure.
+    const Vec3 wPerSecond = dt > 0.0f ? w * (1.0f / dt) : Vec3(0.0f, 0.0f, 0.0f);
+    float out[4];
+    for (int axis = 0; axis < 3; ++axis) {
+        const Vec3 row = frame.getRow(axis);
+        out[axis] = regulate(coefficients[axis], w.dot(row), wPerSecond.dot(row));
+    }
+    auto cosine = [](float degrees) {
+        return std::cos(std::clamp(degrees, -1000.0f, 1000.0f) * 2.0f * 3.14159265358979f / 360.0f);
+    };
+    const float up = frame.getRow(1).y;
+    const float noReg = cosine(t->getNoVertRegAngle());
+    const float fullReg = cosine(t->getMaxVertRegAngle());
+    out[3] = 0.0f;
+    if (up > noReg) {
+        const float gravity = basicPhysicsSystem ? basicPhysicsSystem->getGravity() : 0.0f;
+        const float a = node->getPositionalAcceleration().y - gravity * node->getGravityModifier();
+        out[3] = regulate(coefficients[3], node->getPositionalSpeed().y, a);
+        if (up < fullReg)
+            out[3] *= (up - noReg) / (fullReg - noReg);
+    }
+    for (int axis = 0; axis < 4; ++axis) {
+        const int n = numbers[axis];
+        if (n == PlayerControlObjectTemplate::kNoRegulatedInput)
+            continue;
+        float value = input.value(n);
+        // The regulator wins only where it pushes further the same way.
+        if ((out[axis] < value && value <= 0.0f) || (0.0f <= value && value < out[axis]))
+            value = out[axis];
+        input.setInput(static_cast<io::PlayerInputMap>(n), value);
+    }
+}
+
+void PlayerControlObject::handleUpdate(float dt, unsigned int frameFlags)
+{
+    Bundle::handleUpdate(dt, frameFlags);
+    if (m_parent)
+        return;
+    m_updateTime += dt;
+    if (m_updateTime < 0.5f)
+        return;
+    const float step = m_updateTime;
+    qz::IGameServer* server = serverGame();
+    auto damage = [server](IObject* object, float amount, const Vec3& at) {
+        if (server)
+            server->giveDamage(object, amount, -1, -1, -1, at, -1, false, true);
+    };
+    const Vec3 here = getAbsolutePosition();
+
+    if (server && m_abandonTimeLeft != -1.0f) {
+        const ObjectSpawnerTemplate* spawnerTemplate = nullptr;
+        float distance = 999999.0f;
+        if (IObject* spawner = objectManager ? objectManager->getObjectSpawner(m_objectSpawnerId) : nullptr) {
+            if (spawner->m_template && spawner->m_template->getClassID() == CID_ObjectSpawnerTemplate)
+                spawnerTemplate = static_cast<const ObjectSpawnerTemplate*>(spawner->m_template);
+            distance = std::sqrt((spawner->getAbsolutePosition() - here).lengthSquared());
+        }
+        bool nearSoldier = false;
+        if (playerManager) {
+            const float reach = getBoundingRadius();
+            for (IPlayer* player : playerManager->getPlayers()) {
+                const IPlayerRecord* record = playerRecord(player);
+                IObject* vehicle = player ? player->getVehicle() : nullptr;
+                if (!record || !record->isAlive() || classOf(vehicle) != CID_QZSoldierTemplate)
+                    continue;
+                if ((vehicle->getAbsolutePosition() - here).lengthSquared() < reach * reach) {
+                    nearSoldier = true;
+                    break;
+                }
+            }
+        }
+        bool occupied = (m_flags & 0x80000000u) != 0;
+        for (const auto& [id, pco] : m_pcos)
+            occupied = occupied || (pco && pco->isOccupied());
+        if (!occupied && !nearSoldier && qz::game && qz::game->isOutOfBounds(here))
+            damage(this, step * pcoTemplate()->getDamageForBeingOutSideWorld(), Vec3(0.0f, 0.0f, 0.0f));
+        if ((spawnerTemplate && distance <= spawnerTemplate->getDistance()) || nearSoldier || occupied) {
+            m_abandonTimeLeft = m_abandonTime;
+        } else if (m_abandonTimeLeft != 0.0f) {
+            m_abandonTimeLeft = std::max(0.0f, m_abandonTimeLeft - step);
+        } else {
+            damage(this, step * (spawnerTemplate ? spawnerTemplate->getDamageWhenLost() : 1.0f),
+                   Vec3(0.0f, 0.0f, 0.0f));
+        }
+    }
+
+    const float* sub = pcoTemplate()->getSubmarineData();
+    // oxygen use, refill, air-less damage, periscope depth, oxygen depth, maximum depth, depth damage
+    if (pcoTemplate()->getSubmarineMaxDepth() > 0.0f && m_physicsNode) {
+        const float depth = m_physicsNode->getUnderWater();
+        if (depth > pcoTemplate()->getSubmarineMaxDepth())
+            damage(this, step * sub[6], here);
+        if (depth > sub[4]) {
+            m_oxygenLevel -= step * sub[0];
+            if (m_oxygenLevel < 0.0f) {
+                m_oxygenLevel = 0.0f;
+                damageAllAttachedSoldiers(this, step * sub[2]);
+            }
+        } else {
+            m_oxygenLevel = std::min(1.0f, m_oxygenLevel + step * sub[1]);
+        }
+    }
+    m_updateTime = 0.0f;
 }
 
 void PlayerControlObject::initNetworkableComp()
@@ -617,6 +766,18 @@ void reenablePhysicsOnSoldier(IObject* object)
         object->m_responsePhysics->removeFromCollisionGroup(kSeatedCollisionGroup);
     for (IObject* child = object->getChild(); child; child = child->m_nextSibling)
         reenablePhysicsOnSoldier(child);
+}
+
+void damageAllAttachedSoldiers(IObject* object, float damage)
+{
+    qz::IGameServer* server = serverGame();
+    if (!server)
+        return;
+    for (; object; object = object->m_nextSibling) {
+        if (classOf(object) == CID_QZSoldierTemplate)
+            server->giveDamage(object, damage, -1, -1, -1, object->getAbsolutePosition(), -1, false, true);
+        damageAllAttachedSoldiers(object->getChild(), damage);
+    }
 }
 
 void postInitPcoId(IObject* root)

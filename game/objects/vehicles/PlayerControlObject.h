@@ -34,6 +34,13 @@ public:
                          int otherMaterial) override;
     void handleMessage(TemplateMessage kind, IPlayer* player) override;
     void initNetworkableComp() override;
+    // The soldier inside first, then the parts that move the vehicle.
+    void handlePlayerInput(IPlayer* player, const io::PlayerInput& input, float dt) override;
+    // Every half second on a vehicle root: abandoned, outside the combat
+    // area, below its depth, the submarine's air.
+    void handleUpdate(float dt, unsigned int frameFlags) override;
+    // Steadies the four regulated inputs from the vehicle's measured motion.
+    void regulateInput(io::PlayerInput& input, float dt);
 
     IPlayer* getOccupingPlayer() const override { return m_occupyingPlayer; }
     IObject* getOccupingObject() override { return m_occupyingObject; }
@@ -164,6 +171,9 @@ void internalCollect(IPlayerControlObject* pco, IObject* object);
 // does not collide with its own vehicle (collision group 3).
 void disablePhysicsOnSoldier(IObject* object);
 void reenablePhysicsOnSoldier(IObject* object);
+// Gives damage to every soldier of the tree of object and of its following
+// siblings; only the server game deals it.
+void damageAllAttachedSoldiers(IObject* object, float damage);
 
 // The exit line tests: what blocks a leaving soldier, neither its own vehicle
 // nor other soldiers.
