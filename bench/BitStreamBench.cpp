@@ -1,4 +1,4 @@
-// bench-links: io
+// bench-links: bitstream io
 // Each value kind of the bit stream encoded and decoded, 256 values per
 // iteration, against writing and reading the same values byte-aligned
 // through a memory stream with the typed stream writers. Compare the

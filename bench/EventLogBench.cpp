@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/ClassManager.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "io/FileManager.h"
 #include "io/IOFileModule.h"
 #include "io/IoSingletons.h"

@@ -1,14 +1,16 @@
-// fuzz-links: modes
+// fuzz-links: modes QzMenu
 // A game-mode settings file from a mod loaded onto the live modes: the first
 // byte chooses the manager's tree ("gameModeSettings") or the tree of one of
 // the four modes ("gameMode"); the rest is the file. Any file either loads or
-// is refused, never a crash, and the modes answer their queries afterwards.
+// is refused, never a crash, and the modes (and the level catalogue's
+// Evolution query) answer their queries afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/modes/GameModeWrappers.h"
 #include "reflection/InterfaceWrappers.h"
@@ -66,6 +68,9 @@ void query(GameModeManager& manager) {
         cc->getTeam(1);
         cc->getTeam(2);
     }
+    menu::LevelManager levels;
+    levels.hasGamePlayMode(static_cast<GamePlayMode>(6), "a");
+    levels.hasGamePlayMode(static_cast<GamePlayMode>(4), "a");
     if (TourOfDuty* tod = manager.getTourOfDuty()) {
         tod->getLastUnlockedCampaign(1);
         tod->getLastUnlockedCampaign(2);

@@ -196,6 +196,21 @@ int FileManager::findFiles(const std::string& directory, bool recursive, FileInf
         mBaseSystem->findFiles(listed, recursive, entries);
         list.insert(list.end(), entries.begin(), entries.end());
     }
+    // An archive mounted one folder below (a level's own archive) is a folder
+    // of the listing, though nothing on disk carries its name.
+    for (const auto& [key, archives] : mArchives) {
+        if (archives.empty() || key.size() <= listed.size() || !equalsIgnoreCase(key, listed, static_cast<int>(listed.size())))
+            continue;
+        const std::string name = key.substr(listed.size());
+        if (name.find('/') != std::string::npos || !names.insert(name).second)
+            continue;
+        if (std::any_of(list.begin(), list.end(), [&](const FileInfo& e) { return e.name == name; }))
+            continue;
+        FileInfo folder;
+        folder.name = name;
+        folder.isDirectory = true;
+        list.push_back(folder);
+    }
     return static_cast<int>(list.size());
 }
 

@@ -1,7 +1,8 @@
 // The io module's console commands, one declaration each, in the order they
 // are registered: "Console" and "Utils", then "InputDevices", "ControlMap",
-// "FileManager", "FileChangeManager", "ResourceManager" and "BitStream".
-// All need full access. The module's init registers the list.
+// "FileManager", "FileChangeManager", "ResourceManager" and "BitStream" (the
+// bit stream registers the flag of that last one). All need full access.
+// The module's init registers the list.
 #include <climits>
 #include <string>
 
@@ -16,7 +17,6 @@
 #include "io/IoSingletons.h"
 #include "io/PathCheck.h"
 #include "io/ResourceManager.h"
-#include "net/bitstream/BitStream.h"
 
 namespace vorn::mox2::io {
 
@@ -282,10 +282,21 @@ ConsoleMethod<void(), &IResourceManager::tempPrintPriorityList, consolePointee<r
     consoleObject419{myList(), Dynamic, "tempPrintPriorityList"};
 
 // ---- BitStream
+bool* g_relativeCompression = nullptr;
+bool* relativeCompressionTarget()
+{
+    return g_relativeCompression;
+}
 SetConsoleClassDefaults BitStreamfullAccessSetConsoleClassDefaults("BitStream", fullAccess);
-ConsoleProperty<bool, &BitStream::m_relativeCompressionEnabled> consoleObject425{myList(), Dynamic,
-                                                                                 "relativeCompressionEnabled"};
+ConsoleProperty<bool, [](const bool& on) { return on; }, [](bool& on, bool value) { on = value; },
+                relativeCompressionTarget>
+    consoleObject425{myList(), Dynamic, "relativeCompressionEnabled"};
 
 } // namespace
+
+void setRelativeCompressionSwitch(bool* flag)
+{
+    g_relativeCompression = flag;
+}
 
 } // namespace vorn::mox2::io

@@ -52,6 +52,12 @@ public:
 // initialisation; the module's init registers them.
 std::list<ConsoleObject*>& ioConsoleObjects();
 
+// The bit stream's relative compression switch, which the last command of
+// that list ("bitStream.relativeCompressionEnabled") reads and sets. The bit
+// stream registers its flag; while none is registered the command is not
+// active.
+void setRelativeCompressionSwitch(bool* flag);
+
 // Publishes the io console constants (names and value texts in order).
 struct IoConstant {
     const char* name;

@@ -1,6 +1,6 @@
 // Script files for the console's run and include: read whole through the
 // virtual file system, so mounted archives are searched before loose files.
-#include "console/ConsoleHooks.h"
+#include "io/ScriptFiles.h"
 
 #include <string>
 
@@ -39,5 +39,10 @@ FileManagerScripts g_scripts;
 [[maybe_unused]] const bool g_registered = (setScriptFileSource(&g_scripts), true);
 
 } // namespace
+
+ScriptFileSource* fileManagerScripts()
+{
+    return &g_scripts;
+}
 
 } // namespace vorn::mox2::io

@@ -1,5 +1,6 @@
 #include "game/modes/GameModeWrappers.h"
 
+#include "core/ConsoleObjects.h"
 #include "core/Vec.h"
 #include "reflection/TreeFiles.h"
 #include "reflection/WType.h"
@@ -103,8 +104,12 @@ public:
     }
     bool addItem(C* owner, X* const& item) override
     {
-        if (!item)
+        if (!item) {
+            // The file names a class this list cannot hold (or none known).
+            mox2::consoleWarning(std::string("Game-mode settings: an item of \"") + this->name() +
+                                 "\" was skipped: its class is unknown or does not belong in this list");
             return false;
+        }
         Cont& c = cont(owner);
         c.push_back(Own::adopt(item));
         m_owner = owner;

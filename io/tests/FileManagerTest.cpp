@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "FakeArchive.h"
 #include "core/tests/TempDir.h"
 
@@ -183,6 +186,18 @@ TEST_F(Vfs, MergeDirectoriesAndArchiveReleaseOrder)
     EXPECT_TRUE(fm->addMergeDirectory("mod/archives", "qztarvish/levels/", ""));
     EXPECT_EQ(read("qztarvish/levels/other/y.con"), "y");
     EXPECT_FALSE(fm->removeMergeDirectory("mod/archives"));
+    // The level archives are the folders of the levels listing, beside a
+    // loose one; a loose folder of an archive's name is listed once.
+    TempDir::put("qztarvish/levels/loose/z.con", "");
+    TempDir::put("qztarvish/levels/other/z.con", "");
+    FileInfoList levels;
+    EXPECT_EQ(fm->findFiles("QzTarvish/Levels/", false, levels), 3);
+    std::vector<std::string> folders;
+    for (const FileInfo& entry : levels)
+        if (entry.isDirectory)
+            folders.push_back(entry.name);
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"foo", "loose", "other"}));
 
     // A stream outlives clearArchives; the manager drops its references.
     INonlinearStream* s = fm->open("qztarvish/levels/foo/foo/x.con", FMOpen, FARead, 0);

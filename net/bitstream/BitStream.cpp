@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "io/IoModule.h"
+
 namespace vorn::mox2::io {
 
 bool BitStream::m_relativeCompressionEnabled = true;
@@ -9,6 +11,11 @@ int32_t BitStream::m_compressionVectorBitTable[4] = {32, 20, 16, 12};
 int32_t BitStream::m_highCompressionVectorBitTable[4] = {32, 12, 10, 8};
 
 namespace {
+
+// The switch's console command is in io's command list, and io, below this
+// library, reaches the flag only through what is registered here.
+[[maybe_unused]] const bool kSwitchRegistered =
+    (setRelativeCompressionSwitch(&BitStream::m_relativeCompressionEnabled), true);
 
 constexpr unsigned char lowMask(unsigned bits)
 {

@@ -9,18 +9,6 @@
 
 namespace vorn::qz {
 
-IGame* setGame(unsigned int classId)
-{
-    // The old game goes first: at most one game exists at any time.
-    if (game) {
-        IGame* old = game;
-        game = nullptr;
-        old->release();
-    }
-    game = static_cast<IGame*>(mox2::classManager->createInstance(classId, IID_IGame, nullptr));
-    return game;
-}
-
 void addQZMainNewRendWrappers() {}
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)

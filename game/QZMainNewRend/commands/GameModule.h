@@ -1,7 +1,7 @@
 #pragma once
 // The game library's module: the classes it offers the class manager, its
-// console commands (filed with the registry at init) and the one current
-// game, which the driver replaces with setGame. The command list is built
+// console commands (filed with the registry at init); the driver makes the
+// current game from these classes with setGame. The command list is built
 // during static initialisation (GameCommands.cpp) and lives until exit.
 
 #include <list>
@@ -9,23 +9,20 @@
 #include "core/ConsoleObjects.h"
 #include "core/IBase.h"
 #include "core/ModuleBase.h"
+#include "game/QZMainNewRend/driver/DriverGameServer.h"
 #include "game/QZMainNewRend/server/GameServer.h" // CID_GameServer
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz {
 
-// Interface and class ids of the game library.
+// Interface and class ids of the game library (CID_GameClient and setGame,
+// with which the driver replaces the current game: DriverGameServer.h).
 inline constexpr unsigned int CID_Game = 121001;
-inline constexpr unsigned int CID_GameClient = 121003; // offered by no module of the server
 
 // The player record's dotted class name, and the name it is registered
 // under with the player manager.
 inline constexpr const char* CLASSNAME_QZPlayer = "vorn.qz.QZPlayer";
 inline constexpr const char* kPlayerClassName = "QZPlayer";
-
-// Releases the current game, then creates the class `classId` for IID_IGame
-// and keeps it as the current game (null when that fails). Answers it.
-IGame* setGame(unsigned int classId);
 
 // The game module's console commands in registration order.
 std::list<mox2::ConsoleObject*>& myList();

@@ -3,7 +3,6 @@
 // remote console.
 
 #include "console/Console.h"
-#include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/services/IGame.h"

@@ -28,12 +28,14 @@
 #include "engine/geometry/GeometryModule.h"
 #include "engine/world/IMaterialManager.h"
 #include "engine/world/IObjectTemplate.h"
+#include "engine/world/WorldModule.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
-#include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "io/FileManager.h"
 #include "io/FlatArchive.h"
@@ -209,9 +211,7 @@ bool Setup::initModules()
     mox2::startModules(driverModules(), defaults, singletons);
     m_modulesStarted = true;
 
-    // CONNECT: mox2::world::setSpawnPointManager(50312) once the game's spawn
-    // system offers its manager: called before, it would release the world's
-    // spawn point manager and leave the slot null.
+    mox2::world::setSpawnPointManager(vorn::qz::CID_QZSpawnPointManager);
     mox2::world::setMaterialManager(mox2::world::CID_MaterialManager);
     mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     if (mox2::profiler)
@@ -402,9 +402,11 @@ bool Setup::initWorld()
     gameModeManager->init();
     gameModeManager->initGameMode(GameModeManager::CustomCombatSlot);
     gameModeManager->initGameMode(GameModeManager::EvolutionSlot);
+    // The level catalogue: the levels installed under the mod's levels folder.
+    deleteLevelCatalogue();
+    m_levels = new menu::LevelManager();
+    m_levels->initLevels("QzTarvish/Levels/");
     initTime();
-    // CONNECT: levelManager = new LevelManager(); initLevels("QzTarvish/Levels/")
-    // when the level catalogue lands.
     // With no game yet, a dedicated server reads its settings script, whose
     // lines are the server settings commands.
     // Its map list then names the level to play, which becomes current, and
@@ -445,7 +447,7 @@ bool Setup::closeEngine(bool)
 {
     if (mox2::profiler)
         mox2::profiler->setEnable(false);
-    // CONNECT: delete the level catalogue (levelManager) when it lands.
+    deleteLevelCatalogue();
     if (m_multiplayerLobby && m_multiplayerLobby->getMatchmaking()) {
         for (const char* host : {"gamespy", "ase", "lan"})
             m_multiplayerLobby->getMatchmaking()->stopHost(host);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/Console.h"
+#include "core/ClassManager.h"
 #include "core/Debug.h"
 #include "engine/effects/Emitter.h"
 #include "engine/world/FreeCamera.h"
@@ -15,10 +16,11 @@
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldPref.h"
 #include "game/Matchmaking/Matchmaking.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
-#include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/driver/DriverGameServer.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -27,6 +29,8 @@
 namespace vorn::qz {
 
 namespace {
+
+DriverSideOfGame g_driverSideOfGame = nullptr;
 
 void logMessage(const std::string& text)
 {
@@ -107,8 +111,10 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
                             static_cast<unsigned>(maxPlayers));
         setGameLevelPath(m_gameLevelPath);
         server->setGameLevelPath(m_gameLevelPath);
-        // CONNECT: make the level catalogue's entry named m_currentLevel (any
-        // case) its current entry when the catalogue lands.
+        // The hosted level becomes the catalogue's current entry (none when
+        // no level folder carries its name).
+        if (menu::levelManager)
+            menu::levelManager->m_currentLevel = menu::levelManager->getLevel(m_currentLevel);
         server->setNrOfRounds(static_cast<unsigned>(numberOfRounds));
         server->setTimeToNextWave(static_cast<float>(spawnTime));
         server->setSpawnDelay(static_cast<float>(s.m_spawnDelay));
@@ -121,9 +127,10 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
         server->setTeamRatio(static_cast<float>(s.m_axisTeamRatio), static_cast<float>(s.m_alliedTeamRatio));
         mox2::world::FreeCamera::m_enableFreeCamera = freeCamera;
 
-        // Without a level catalogue no level is known to offer co-op: it
-        // starts as conquest.
-        if (m_currentGamePlayMode == GPM_COOP)
+        // A level that offers no co-op (or none without a catalogue) starts
+        // as conquest.
+        if (m_currentGamePlayMode == GPM_COOP &&
+            !(menu::levelManager && menu::levelManager->hasGamePlayMode(GPM_COOP, m_currentLevel)))
             m_currentGamePlayMode = GPM_CQ;
         switch (m_currentGamePlayMode) {
         case GPM_CTF:
@@ -350,12 +357,28 @@ void Setup::displayErrorWindow(const std::string& text)
     std::exit(1);
 }
 
+IGame* setGame(unsigned int classId)
+{
+    // The old game goes first: at most one game exists at any time.
+    if (game) {
+        IGame* old = game;
+        game = nullptr;
+        old->release();
+    }
+    game = static_cast<IGame*>(mox2::classManager->createInstance(classId, IID_IGame, nullptr));
+    return game;
+}
+
+void setDriverSideOfGame(DriverSideOfGame find)
+{
+    g_driverSideOfGame = find;
+}
+
 IDriverGameServer* Setup::runningGameServer() const
 {
     if (m_gameServer)
         return m_gameServer;
-    auto* server = dynamic_cast<GameServer*>(game);
-    return server ? server->driverLink() : nullptr;
+    return game && g_driverSideOfGame ? g_driverSideOfGame(game) : nullptr;
 }
 
 void Setup::debugShowFullSoldier(bool show)

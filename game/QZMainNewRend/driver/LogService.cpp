@@ -7,9 +7,9 @@
 
 #include <limits>
 
-#include "game/QZMainNewRend/server/EventLogger.h"
-#include "game/QZMainNewRend/commands/GameConsoleTypes.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/objects/services/IGame.h"
 
 namespace vorn::qz {
 
@@ -70,7 +70,7 @@ void Setup::showPorts()
 
 void Setup::sayAll(const std::string& text)
 {
-    if (IGameServer* server = gameServerTarget())
+    if (auto* server = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr)
         server->say(-1, text, false, false);
     if (m_eventLogger) {
         m_eventLogger->beginEvent("sayAll", nullptr);

@@ -8,9 +8,10 @@
 #include "core/ClassManager.h"
 #include "core/Debug.h"
 #include "core/StringUtils.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
 #include "io/ArchiveChecksum.h"
@@ -125,12 +126,35 @@ void Setup::addLevel(const std::string& level, const std::string& gpmWord, const
     m_activeMods.insert(mod);
 }
 
-void Setup::addSortedLevel(const std::string&)
+void Setup::addSortedLevel(const std::string& level)
 {
-    // CONNECT: with the level catalogue, the level's sort key (its lower-cased
-    // name through the lexicons) takes the catalogue's next rank. Until the
-    // catalogue exists (and before it is made, from a mod's "init.con") the
-    // call is ignored.
+    // The level's sort key takes the catalogue's next rank; a name given
+    // again keeps its later rank. Without a catalogue the call is ignored.
+    menu::LevelManager* levels = menu::levelManager;
+    if (!levels)
+        return;
+    levels->m_sortTable[menu::levelKey(level)] = levels->m_nextSortIndex;
+    ++levels->m_nextSortIndex;
+}
+
+std::string Setup::getMapId() const
+{
+    // A level that names no map id keeps the mod it comes from: an empty id
+    // would mount no archive.
+    const menu::LevelManager* levels = menu::levelManager;
+    if (levels && levels->m_currentLevel && !levels->m_currentLevel->m_mapId.empty())
+        return levels->m_currentLevel->m_mapId;
+    return m_customGame.id;
+}
+
+std::string Setup::getCurrentMapName() const
+{
+    const menu::LevelManager* levels = menu::levelManager;
+    if (levels && levels->m_currentLevel) {
+        const menu::Level& level = *levels->m_currentLevel;
+        return level.m_serverBrowserMapName.empty() ? level.m_name : level.m_serverBrowserMapName;
+    }
+    return {};
 }
 
 void Setup::storeMaplist(const campaign_desc_t& level)

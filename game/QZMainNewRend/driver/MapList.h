@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 
 namespace vorn::qz {
 

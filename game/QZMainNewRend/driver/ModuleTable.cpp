@@ -23,7 +23,9 @@
 #include "engine/world/PlayerManager.h"
 #include "engine/world/WorldModule.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
+#include "game/QzMenu/MenuModule.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
+#include "game/QZSpawnSystem/QZSpawnSystemModule.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
@@ -45,7 +47,7 @@ mox2::IModule* const* driverModules()
         new mox2::MathModule(),
         new mox2::io::Module(),
         new mox2::io::IOFileModule(),
-        // CONNECT:  6 new vorn::qz::menu::MenuModule
+        new vorn::qz::menu::MenuModule(),
         new mox2::io::IOResourceModule(),
         new mox2::rend::Module(),
         new mox2::rend::MiscModule(),
@@ -74,7 +76,7 @@ mox2::IModule* const* driverModules()
         new mox2::world::QZMaterialSystemModule(),
         new mox2::world::ScoreSystemModule(),
         // CONNECT: 34 new vorn::qz::ai::Module
-        // CONNECT: 35 new vorn::qz::QZSpawnSystemModule
+        new vorn::qz::QZSpawnSystemModule(),
         nullptr,
     };
     return table;

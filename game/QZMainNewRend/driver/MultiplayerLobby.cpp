@@ -6,7 +6,6 @@
 #include "core/StringUtils.h"
 #include "engine/world/IPlayerManager.h"
 #include "game/Matchmaking/Matchmaking.h"
-#include "game/QZMainNewRend/server/Game.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/IGame.h"
@@ -83,10 +82,15 @@ std::string gameType(int mode)
     return mode >= 1 && mode <= 6 ? kNames[mode - 1] : "";
 }
 
-// Without a level catalogue the map's display name comes from the level's
-// own name: blanks for underscores, upper case.
+// The catalogue's browser map name or display name of the current level;
+// without one, the level's own name: blanks for underscores, upper case.
 std::string mapName()
 {
+    if (setup) {
+        std::string shown = setup->getCurrentMapName();
+        if (!shown.empty())
+            return shown;
+    }
     std::string name = setup ? setup->getCurrentLevel() : std::string();
     for (char& c : name)
         c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -144,7 +148,7 @@ void qzBasicCallback(void* user, void*)
     if (!game || !store)
         return;
     put(*store, matchmaking::basic, "gamename", GAMESPY_GAME_NAME);
-    put(*store, matchmaking::basic, "gamever", Game::getVersionNumber());
+    put(*store, matchmaking::basic, "gamever", std::string(getVersionNumber()));
 }
 
 void qzInfoCallback(void* user, void*)
@@ -175,7 +179,7 @@ void qzInfoCallback(void* user, void*)
     info("password", server->getPassword().empty() ? "0" : "1");
     info("dedicated", "2");
     info("status", frameRateClass(setup->getDedicatedAverageFPS()));
-    info("gamever", Game::getVersionNumber());
+    info("gamever", std::string(getVersionNumber()));
     info("game_id", setup->getCurrentCustomGame().id);
     info("map_id", setup->getMapId());
     info("reservedslots", number(settings.m_numReservedSlots));
@@ -226,7 +230,7 @@ void qzRulesCallback(void* user, void*)
     const int mode = static_cast<int>(s.m_gamePlayMode);
     const auto rule = [store](const char* key, const std::string& value) { put(*store, matchmaking::rules, key, value); };
     const auto limit = [](int value) { return value == 0 ? std::string("unlimited") : number(value); };
-    rule("gamever", Game::getVersionNumber());
+    rule("gamever", std::string(getVersionNumber()));
     rule("game_id_name", setup->getCustomGameName());
     rule("timelimit", limit(s.m_gameTime));
     if (mode == 1 || mode == 3)

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 
 namespace vorn::qz {
 

@@ -8,12 +8,12 @@
 
 #include "core/Random.h"
 #include "core/StringUtils.h"
-#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
-#include "game/QZMainNewRend/server/Game.h"
-#include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/Matchmaking/GameSpyId.h"
+#include "game/QZMainNewRend/driver/DebugChannel.h"
+#include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/SimpleParser.h"
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "io/System.h"
 #include "io/UnixFileSystem.h"
@@ -47,7 +47,11 @@ public:
     std::string getRunningModName() override { return setup ? setup->getCurrentCustomGame().id : std::string(); }
     int getCurrentGamePlayMode() override { return setup ? static_cast<int>(setup->m_currentGamePlayMode) : -1; }
     std::string getServerName() override { return setup ? setup->m_serverSettings.m_serverName : std::string(); }
-    // CONNECT: [W35] the level catalogue's current level; none until then.
+    std::string getCatalogueLevel() override
+    {
+        const menu::LevelManager* levels = menu::levelManager;
+        return levels && levels->m_currentLevel ? levels->m_currentLevel->m_name : std::string();
+    }
 };
 
 SetupServices g_setupServices;
@@ -69,8 +73,21 @@ extern "C" void handler_sigint(int)
 
 const char* getVersionNumber()
 {
-    static const std::string version = Game::getVersionNumber();
+    static const std::string version = [] {
+        constexpr int digits[4] = {1, 2, 1, 0};
+        std::string text = "v" + std::to_string(digits[0]) + "." + std::to_string(digits[1]);
+        if (digits[2] != 0)
+            text += std::to_string(digits[2]);
+        if (digits[3] != 0)
+            text += std::to_string(digits[3]);
+        return text;
+    }();
     return version.c_str();
+}
+
+std::string getFullVersion()
+{
+    return std::string("QZTarvish ") + getVersionNumber();
 }
 
 namespace {
@@ -158,6 +175,7 @@ Setup::~Setup()
         gameModeManager = nullptr;
     delete m_gameModes;
     m_gameModes = nullptr;
+    deleteLevelCatalogue();
     if (!m_overlayPath.empty() && mox2::io::UnixFileSystem::getAsGivenPrefix() == m_overlayPath)
         mox2::io::UnixFileSystem::setAsGivenPrefix("");
     if (setup == this) {
@@ -165,6 +183,13 @@ Setup::~Setup()
         setStatisticsIds(nullptr);
         setup = nullptr;
     }
+}
+
+void Setup::deleteLevelCatalogue()
+{
+    // Its destructor clears the global slot while the slot holds it.
+    delete m_levels;
+    m_levels = nullptr;
 }
 
 bool Setup::reportStartupError(const std::string& reason)

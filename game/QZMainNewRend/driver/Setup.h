@@ -54,12 +54,17 @@ extern "C" void handler_sigint(int signalNumber);
 // The version text "-version" prints and the engine log starts with: the
 // game's own.
 const char* getVersionNumber();
+// The game's name with that version: "QZTarvish v1.21".
+std::string getFullVersion();
 
 // Time source of the start-up and the main loop: the precise clock of the io
 // library and a sleep to a deadline on it; tests put a scripted clock in its
 // place.
 class StatusMonitor;
 class GameModeManager;
+namespace menu {
+class LevelManager;
+}
 class EventLogger;
 class QzMultiplayerLobby;
 
@@ -209,6 +214,8 @@ public:
     // The failing start-up step's reason, also printed on standard error.
     const std::string& getStartupError() const { return m_startupError; }
     bool reportStartupError(const std::string& reason);
+    // Deletes the level catalogue this driver made, if any.
+    void deleteLevelCatalogue();
 
     // ---- Main loop
     bool mainLoop();
@@ -306,9 +313,12 @@ public:
     void setCurrentLevel(const campaign_desc_t& level);
     void setCurrentLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
     std::string getCurrentLevel() const { return m_currentLevel; }
-    // The map id of the current level. Without a level catalogue it is the
-    // mod the level comes from.
-    std::string getMapId() const { return m_customGame.id; }
+    // The map id of the catalogue's current level; the mod the level comes
+    // from when there is none or it names none.
+    std::string getMapId() const;
+    // The catalogue's current level as server browsers show it: its browser
+    // map name, else its display name; empty without a current level.
+    std::string getCurrentMapName() const;
     static std::string levelToPath(const std::string& level) { return "QzTarvish/levels/" + level + "/"; }
     void setGameLevelPath(const std::string& path);
     const std::string& getGameLevelPath() const { return m_gameLevelPath; }
@@ -355,6 +365,8 @@ public:
     bool m_restartFlag = false;
     // The game modes this driver made at world start.
     GameModeManager* m_gameModes = nullptr;
+    // The level catalogue this driver made at world start.
+    menu::LevelManager* m_levels = nullptr;
     std::string m_playerName, m_playerPassword;
     bool m_joinServer = false, m_joinInternet = false;
     std::string m_joinServerAddress;

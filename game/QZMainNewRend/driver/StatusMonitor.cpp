@@ -7,9 +7,9 @@
 #include "core/StringUtils.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/WorldPref.h"
-#include "game/QZMainNewRend/server/Game.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
 #include "net/replication/GameNetworked.h"
@@ -142,11 +142,14 @@ void StatusMonitor::drawHeader(const Setup& driver, int)
         game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
     auto out = [this](int row, int column, const std::string& text) { m_impl->outputString(column, row, text); };
 
-    out(0, 0, "Frontstrike Tarvish Dedicated Server " + Game::getVersionNumber());
+    out(0, 0, "Frontstrike Tarvish Dedicated Server " + std::string(getVersionNumber()));
     out(1, 0, qzVersion_long);
     out(2, 0, "\"" + settings.m_serverName + "\"");
-    // Without a level catalogue the display name is the level's own name.
-    out(2, 41, "Map: " + driver.getCurrentLevel());
+    // The current level's browser map name, else the level's own name.
+    const menu::LevelManager* levels = menu::levelManager;
+    const bool browserName =
+        levels && levels->m_currentLevel && !levels->m_currentLevel->m_serverBrowserMapName.empty();
+    out(2, 41, "Map: " + (browserName ? levels->m_currentLevel->m_serverBrowserMapName : driver.getCurrentLevel()));
 
     std::string address = settings.m_serverIP;
     if (address == "0.0.0.0" && server)

@@ -29,7 +29,7 @@
 #include "engine/world/Physics.h"
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/world/WorldIds.h"
-#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/QZMainNewRend/driver/MapList.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
@@ -149,7 +149,7 @@ bool Game::load(const std::string& levelPath, const std::string& startupName, co
     const bool generatingMD5 = setup && setup->isGeneratingMD5();
     // The map id of the current level: the mod it comes from.
     if (setup && !generatingMD5)
-        setup->loadArchives(setup->getCurrentCustomGame().id);
+        setup->loadArchives(setup->getMapId());
     {
         LoadScope scope;
         m_loadStartTime = mox2::getPreciseTime();
@@ -673,7 +673,6 @@ namespace vorn::qz {
 namespace {
 
 constexpr int kOutOfBoundsMaterial = 7;
-constexpr int kVersionDigits[4] = {1, 2, 1, 0};
 constexpr std::size_t kRemoteAdminPasswordLimit = 8;
 
 } // namespace
@@ -818,17 +817,12 @@ void Game::disableRemoteAdmin()
 
 std::string Game::getVersionNumber()
 {
-    std::string text = "v" + std::to_string(kVersionDigits[0]) + "." + std::to_string(kVersionDigits[1]);
-    if (kVersionDigits[2] != 0)
-        text += std::to_string(kVersionDigits[2]);
-    if (kVersionDigits[3] != 0)
-        text += std::to_string(kVersionDigits[3]);
-    return text;
+    return qz::getVersionNumber();
 }
 
 std::string Game::getFullVersion()
 {
-    return "QZTarvish " + getVersionNumber();
+    return qz::getFullVersion();
 }
 
 } // namespace vorn::qz

@@ -12,20 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "game/QZMainNewRend/driver/DriverGameServer.h" // IStatisticsIds
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz {
-
-// The statistics identifiers of the templates, when the statistics library
-// is in: attached after a level's object scripts ran.
-class IStatisticsIds {
-public:
-    virtual void attachGameSpyIdsToTemplates() = 0;
-
-protected:
-    ~IStatisticsIds() = default;
-};
-void setStatisticsIds(IStatisticsIds* ids);
 
 // The random numbers of the bot names: the C library's by default.
 using RandomSource = int (*)();

@@ -5,9 +5,9 @@
 
 #include "core/RenderView.h"
 #include "engine/world/WorldPref.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
-#include "game/QZMainNewRend/server/GameServerJoin.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/objects/services/IEventLog.h"
 #include "game/objects/services/VehicleFaces.h"
 #include "game/objects/vehicles/EntryPointSearch.h"
@@ -20,6 +20,15 @@
 namespace vorn::qz {
 
 namespace {
+
+// A game made but not started has not registered with the driver yet; the
+// driver still finds its side through this.
+IDriverGameServer* driverSideOf(IGame* current)
+{
+    auto* server = dynamic_cast<GameServer*>(current);
+    return server ? server->driverLink() : nullptr;
+}
+[[maybe_unused]] const bool kDriverSideFound = (setDriverSideOfGame(&driverSideOf), true);
 
 // The event makers and the ghost record pools are set up once per process,
 // by the first game server.

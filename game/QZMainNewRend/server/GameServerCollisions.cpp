@@ -270,8 +270,7 @@ void GameServer::handleCollisionForProjectile(IObject* projectile, IObject* othe
                                               int otherMaterial)
 {
     auto* shot = dynamic_cast<IProjectileHit*>(projectile);
-    // Projectile values come with the weapons library; without them a hit
-    // has no owner, damage or blast to work out.
+    // Only projectiles carry an owner, damage and blast to work out.
     if (!shot)
         return;
     const Vec3 hit = projectile->getAbsolutePosition() + point;

@@ -20,7 +20,7 @@
 #include "engine/world/Physics.h"
 #include "engine/world/SimpleObject.h"
 #include "engine/world/WorldUtils.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"

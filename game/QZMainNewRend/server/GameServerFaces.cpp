@@ -6,22 +6,6 @@
 
 namespace vorn::qz {
 
-namespace {
-
-IGameSpawnGroups* g_spawnGroups = nullptr;
-
-} // namespace
-
-void setGameSpawnGroups(IGameSpawnGroups* groups)
-{
-    g_spawnGroups = groups;
-}
-
-IGameSpawnGroups* getGameSpawnGroups()
-{
-    return g_spawnGroups;
-}
-
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object)
 {
     for (; object; object = object->m_parent) {

@@ -12,12 +12,13 @@
 #include "engine/world/IPhysicsNodeManager.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/Physics.h"
-#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerFrameConnections.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
-#include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/weapons/FireManager.h"
 #include "net/transport/INetServer.h"
 
 namespace vorn::qz {
@@ -44,8 +45,8 @@ void GameServer::update(int ticks, float dt)
     }
     ticks = std::max(ticks, 0);
 
-    // The projectile debug and fire managers come with the weapons library;
-    // until then there is nothing to tick.
+    mox2::world::clustProjDebugMan.tick(dt);
+    mox2::world::fireManager.tick(dt);
 
     processLocalPlayersInputs(ticks);
     processReceivedPackets();

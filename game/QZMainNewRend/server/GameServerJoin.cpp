@@ -29,8 +29,9 @@
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldUtils.h"
 #include "engine/world/WorldWrappers.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/items/Kit.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
@@ -589,12 +590,14 @@ ObjectVector& GameServer::spawnMultipleObjects(const mox2::world::IObjectTemplat
             networkable->m_applySuppression = true;
         // A music player registers by its networkable, which for an object's
         // networkable is the same one registration: both would give it two
-        // ids. Kits' weapons register with their own kind, which this
-        // program does not have yet.
-        if (object->m_template && object->m_template->getClassID() == mox2::world::CID_MusicPlayerTemplate)
+        // ids. A kit's weapons register beside the kit itself.
+        if (object->m_template && object->m_template->getClassID() == mox2::world::CID_MusicPlayerTemplate) {
             mox2::io::networkManager->addNetworkable(object->m_networkable);
-        else
+        } else {
             mox2::io::networkManager->addObject(object);
+            if (auto* kit = dynamic_cast<mox2::world::Kit*>(object))
+                kit->addWeaponsToNetworkManager();
+        }
         m_spawnedObjects.push_back(object);
     }
     // The clients make runs of consecutive ids, at most 15 a message.

@@ -185,10 +185,9 @@ void GameServer::processReceivedPackets()
             client->setConnectionId(connectionId);
             client->m_updateSlot = calcSlotNbr();
             m_clientConnections[static_cast<std::uint8_t>(connectionId)] = client;
-            // The driver keeps no map id (an expansion's name) yet: it is empty.
             std::string gameId = setup ? setup->m_gameId : std::string();
             std::string customGame = setup ? setup->getCustomGameName() : std::string();
-            std::string mapId;
+            std::string mapId = setup ? setup->getMapId() : std::string();
             client->gameEvents().addEvent(ServerInfoEvent(gameId, customGame, mapId));
             client->gameEvents().addEvent(ServerInfoEvent2(setup ? setup->m_serverSettings.m_serverName : std::string()));
             client->initChallengeString(nullptr);

@@ -20,13 +20,15 @@
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/PhysicsIds.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/objects/rounds/ObjectSpawner.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/events/AdmissionEvents.h"
@@ -43,8 +45,6 @@ namespace {
 
 // The close reason that tells a client the server is restarting.
 constexpr int kReasonMapEnd = 25;
-
-ISpawnGroupRules* g_spawnGroupRules = nullptr;
 
 // Counts playing frames between spawns for the life of the process.
 int g_spawnCounter = 2;
@@ -115,16 +115,6 @@ mox2::Mat4 beforeSpawnCameraFrame(int team)
 }
 
 } // namespace
-
-void setSpawnGroupRules(ISpawnGroupRules* rules)
-{
-    g_spawnGroupRules = rules;
-}
-
-ISpawnGroupRules* getSpawnGroupRules()
-{
-    return g_spawnGroupRules;
-}
 
 namespace rounds {
 
@@ -565,13 +555,13 @@ void GameServer::bleedTickets(float dt)
     // Without the spawn system every team counts as holding a spawn group.
     int groups[2] = {1, 1};
     bool noSpawn[2] = {false, false};
-    if (g_spawnGroupRules) {
+    if (QZSpawnPointManager* spawns = getQZSpawnPointManager()) {
         const bool coop = static_cast<int>(m_gamePlayMode) == 4;
         for (int t = 0; t < 2; ++t) {
-            groups[t] = g_spawnGroupRules->getGroupsForTeam(t + 1, false);
+            groups[t] = static_cast<int>(spawns->getGroupsForTeam(t + 1, false).size());
             if (coop)
-                groups[t] += g_spawnGroupRules->getGroupsForTeam(t + 1, true);
-            noSpawn[t] = groups[t] == 0 && !g_spawnGroupRules->canTeamGetAnySpawnGroup(t + 1);
+                groups[t] += static_cast<int>(spawns->getGroupsForTeam(t + 1, true).size());
+            noSpawn[t] = groups[t] == 0 && !spawns->canTeamGetAnySpawnGroup(t + 1);
         }
     }
     bool allDead[2] = {true, true};
@@ -781,6 +771,9 @@ void GameServer::restartMap()
         for (IObject* point : objects->getControlPointVector())
             if (auto* rules = dynamic_cast<IControlPointRules*>(point))
                 rules->reset();
+        for (const auto& [id, object] : objects->getSupplyDepotMap())
+            if (auto* depot = dynamic_cast<mox2::world::SupplyDepot*>(object))
+                depot->reset();
         std::vector<IObject*> projectiles;
         for (const auto& [id, object] : objects->getAllRegisteredObjects()) {
             auto* objectTemplate = object ? const_cast<mox2::world::IObjectTemplate*>(object->m_template) : nullptr;

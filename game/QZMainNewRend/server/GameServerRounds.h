@@ -48,18 +48,6 @@ protected:
     ~IControlPointRules() = default;
 };
 
-// The spawn groups of the teams, registered by the spawn system.
-class ISpawnGroupRules {
-public:
-    virtual int getGroupsForTeam(int team, bool includeCapturable) = 0;
-    virtual bool canTeamGetAnySpawnGroup(int team) = 0;
-
-protected:
-    ~ISpawnGroupRules() = default;
-};
-void setSpawnGroupRules(ISpawnGroupRules* rules);
-ISpawnGroupRules* getSpawnGroupRules();
-
 namespace rounds {
 
 // Start tickets of a team: trunc(base x ratio x players x 0.0625).

@@ -17,8 +17,8 @@
 #include "core/tests/FakeConsoleCaller.h"
 #include "engine/world/IPlayerManager.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"
-#include "game/QZMainNewRend/commands/GameEnums.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/events/AdmissionEvents.h"
 

@@ -53,8 +53,9 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
     EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
               "Bundle\nCamera\nEffectBundle\nEmitter\nEngine\nEntryPoint\nFloatingBundle\nLensFlare\nLight\n"
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
-              "SpawnPoint\nFreeCamera\n"
-              "Item\nQZSoldier\nFireArms\nHandFireArms\nAnimatedBundle\nSpriteParticle\nKitPart\n"
+              "FreeCamera\n"
+              // The spawn system takes the name over with its own class.
+              "Item\nQZSoldier\nFireArms\nHandFireArms\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nKitPart\n"
               "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
 }
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 
 using namespace vorn::qz;
 

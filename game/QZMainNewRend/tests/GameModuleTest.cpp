@@ -1,5 +1,6 @@
 // The game module: the interfaces it answers, its class list, its command
-// list in the registry (also after close) and the one current game.
+// list in the registry (also after close), the one current game and how the
+// driver finds the server game.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "core/RefCounted.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/tests/NullGame.h"
 
 using namespace vorn;
@@ -185,6 +187,21 @@ TEST_F(GameModule, TheServerGameIsMadeThroughItsClass)
     ASSERT_NE(qz::game, nullptr);
     EXPECT_NE(dynamic_cast<qz::GameServer*>(qz::game), nullptr);
     EXPECT_NE((qz::currentGameAs<qz::IID_IGameServer>()), nullptr);
+}
+
+TEST_F(GameModule, TheDriverFindsAServerGameThatHasNotRegisteredYet)
+{
+    qz::Setup driver;
+    EXPECT_EQ(driver.runningGameServer(), nullptr);
+    ASSERT_NE(qz::setGame(qz::CID_GameServer), nullptr);
+    auto* server = dynamic_cast<qz::GameServer*>(qz::game);
+    ASSERT_NE(server, nullptr);
+    // Made, not started: only the hook the server game registers finds it.
+    EXPECT_EQ(driver.getGameServer(), nullptr);
+    EXPECT_EQ(driver.runningGameServer(), server->driverLink());
+    // A game of another class has no driver side.
+    ASSERT_NE(qz::setGame(kTestGameClass), nullptr);
+    EXPECT_EQ(driver.runningGameServer(), nullptr);
 }
 
 TEST_F(GameModule, CommandsAreFiledAtInitAndStayAfterClose)

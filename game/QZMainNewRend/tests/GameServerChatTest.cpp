@@ -11,7 +11,7 @@
 
 #include "GameServerChatSupport.h"
 #include "SettingsScriptSupport.h"
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 
 using namespace vorn;
 using chattest::ChatServer;

@@ -13,6 +13,7 @@
 #include "GameServerWorldDoubles.h"
 #include "engine/world/IPlayerManager.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
+#include "game/objects/weapons/FireManager.h"
 
 using namespace vorn;
 using gametest::Players;
@@ -126,6 +127,27 @@ TEST_F(ServerFrame, AnUpdateRunsItsStepsInOrderEvenWithoutTicks)
     EXPECT_EQ(server.calls, (std::vector<std::string>{"processLocalPlayersInputs", "processReceivedPackets",
                                                       "updateStateMasks", "updateVoteSystem", "updateBanList",
                                                       "updateConnections", "processGameStateAndSendPackets"}));
+}
+
+TEST_F(ServerFrame, EveryUpdateAgesTheFlamesAndTheTrailSpheres)
+{
+    using mox2::world::clustProjDebugMan;
+    using mox2::world::fireManager;
+    vorn::qz::IGame* saved = vorn::qz::game;
+    vorn::qz::game = &server;
+    fireManager.clear();
+    clustProjDebugMan.clear();
+    fireManager.addToFireManager(mox2::Vec3(), 1.0f, 0.5f, 1, 1, 1.0f, 1, 1, nullptr);
+    clustProjDebugMan.addSphere(mox2::Vec3(), 1.0f, 0.5f);
+    // Even an update without due ticks counts its time.
+    server.update(0, 0.3f);
+    EXPECT_EQ(fireManager.getFlames().size(), 1u);
+    EXPECT_EQ(clustProjDebugMan.getSpheres().size(), 1u);
+    server.update(1, 0.3f);
+    EXPECT_TRUE(fireManager.getFlames().empty());
+    EXPECT_TRUE(clustProjDebugMan.getSpheres().empty());
+    fireManager.clear();
+    vorn::qz::game = saved;
 }
 
 TEST_F(ServerFrame, StatusFourFreezesTheWorldButNotTheFrame)

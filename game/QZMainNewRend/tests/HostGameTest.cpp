@@ -19,8 +19,9 @@
 #include "game/Matchmaking/tests/QueryClient.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 // After the headers above: zlib names a macro after a frustum plane.
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QzMenu/LevelManager.h"
 
 using namespace vorn;
 
@@ -138,6 +139,45 @@ TEST_F(HostGame, ModeTableGivesEachModeItsScript)
         EXPECT_EQ(RecordingServer::last->startPort, 15567);
         EXPECT_TRUE(setup.unloadWorld());
         EXPECT_EQ(qz::game, nullptr);
+    }
+}
+
+TEST_F(HostGame, CatalogueLevelDecidesCoopAndTheMapId)
+{
+    qz::menu::LevelManager levels;
+    auto* coop = new qz::menu::Level("GPM COOP", "gpm_coop", "QzTarvish/Levels/", "");
+    coop->m_gameTypes = {"conquest", "Coop"};
+    coop->m_mapId = "xpack1";
+    auto* plain = new qz::menu::Level("PLAIN", "plain", "QzTarvish/Levels/", "");
+    plain->m_gameTypes = {"conquest"};
+    levels.m_levels = {coop, plain};
+    setup.m_customGame.id = "demo";
+
+    struct Case {
+        const char* level;
+        const char* script;
+        qz::GamePlayMode mode;
+        qz::menu::Level* current;
+        const char* mapId;
+    };
+    // The hosted level becomes current by name in any case; one that no
+    // folder carries leaves none, and a level without a map id keeps the mod.
+    const std::vector<Case> table = {
+        {"GPM_Coop", "coop.con", qz::GPM_COOP, coop, "xpack1"},
+        {"plain", "conquest.con", qz::GPM_CQ, plain, "demo"},
+        {"elsewhere", "conquest.con", qz::GPM_CQ, nullptr, "demo"},
+    };
+    for (const Case& c : table) {
+        setup.m_currentLevel = c.level;
+        ASSERT_TRUE(start(qz::GPM_COOP)) << c.level;
+        EXPECT_EQ(RecordingServer::last->startup, c.script) << c.level;
+        EXPECT_EQ(setup.m_currentGamePlayMode, c.mode) << c.level;
+        EXPECT_EQ(levels.m_currentLevel, c.current) << c.level;
+        EXPECT_EQ(setup.getMapId(), c.mapId) << c.level;
+        // A recorded round names the catalogue's level.
+        ASSERT_NE(qz::getDriverServices(), nullptr);
+        EXPECT_EQ(qz::getDriverServices()->getCatalogueLevel(), c.current ? c.current->m_name : "") << c.level;
+        EXPECT_TRUE(setup.unloadWorld());
     }
 }
 

@@ -11,7 +11,7 @@
 #include "core/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 // Last: zlib names a macro after a frustum plane.
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 
 using namespace vorn;
 using drivertest::consoleTail;

@@ -9,6 +9,7 @@
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
+#include "game/QzMenu/LevelManager.h"
 
 using namespace vorn;
 using qz::campaign_desc_t;
@@ -132,6 +133,13 @@ TEST_F(ModLevelCommands, DescriptionsIconsAndSortingGoToTheDriver)
     // Without a level catalogue the sort order has nowhere to go.
     EXPECT_EQ(game("addSortedLevel", {"b"}), "");
     EXPECT_EQ(game("addSortedLevel", {"a"}), "");
+    // With one, each line takes the next rank; a name given again (in any
+    // case) keeps its later rank.
+    qz::menu::LevelManager levels;
+    for (const char* name : {"b", "a", "B"})
+        game("addSortedLevel", {name});
+    EXPECT_EQ(levels.m_sortTable, (qz::menu::SortTable{{L"a", 1}, {L"b", 2}}));
+    EXPECT_EQ(levels.m_nextSortIndex, 3);
 }
 
 TEST_F(ModLevelCommands, DriverFieldsReadAndSetDirectly)

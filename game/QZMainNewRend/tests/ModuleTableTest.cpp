@@ -13,6 +13,7 @@
 #include "engine/world/IPhysicsSystem.h"
 #include "engine/world/IPlayerManager.h"
 #include "engine/world/ISpawnPointManager.h"
+#include "engine/world/WorldModule.h"
 #include "engine/world/Object.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/ObjectTemplate.h"
@@ -28,6 +29,9 @@
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
+#include "game/QZSpawnSystem/QZSpawnPoint.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
+#include "game/QZSpawnSystem/QZSpawnSystemModule.h"
 #include "io/IoModule.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/Networkable.h"
@@ -198,6 +202,31 @@ TEST(ModuleTable, MaterialSystemStandsBeforeTheScoreSystemAndMakesTheTable)
     EXPECT_EQ(world::setMaterialManager(12345), nullptr);
     EXPECT_EQ(world::materialManager, nullptr);
     EXPECT_EQ(world::materialPhysics, nullptr);
+}
+
+TEST(ModuleTable, SpawnSystemIsLastAndTakesOverSpawnPointsAndTheirManager)
+{
+    drivertest::startEngineOnce();
+    IModule* const* table = vorn::qz::driverModules();
+    int last = -1;
+    for (int i = 0; table[i]; ++i)
+        last = i;
+    ASSERT_GE(last, 0);
+    EXPECT_NE(dynamic_cast<vorn::qz::QZSpawnSystemModule*>(table[last]), nullptr);
+    // Its init ran after the base templates': the script name is the game's.
+    ASSERT_NE(world::objectTemplateManager, nullptr);
+    EXPECT_EQ(world::objectTemplateManager->getClassIDFromTemplateClassName("SpawnPoint"),
+              vorn::qz::CID_QZSpawnPointTemplate);
+    EXPECT_NE(mainConsoleObjects().getConsoleObject("spawnPointManager", "listSpawnPoints"), nullptr);
+
+    // As the start-up does once the modules run.
+    world::setSpawnPointManager(vorn::qz::CID_QZSpawnPointManager);
+    ASSERT_NE(vorn::qz::getQZSpawnPointManager(), nullptr);
+    EXPECT_NE(world::spawnPointManager->queryInterface(io::IID_INetworkable), nullptr);
+    EXPECT_EQ(vorn::qz::getSpawnPointManagerFace(), vorn::qz::getQZSpawnPointManager());
+    world::setSpawnPointManager(world::CID_SpawnPointManager);
+    EXPECT_EQ(vorn::qz::getQZSpawnPointManager(), nullptr);
+    EXPECT_EQ(vorn::qz::getSpawnPointManagerFace(), nullptr);
 }
 
 TEST(ModuleTable, NetworkablesModuleGivesTheInfoManagerAndRealNetworkables)

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/QzMenu/LevelManager.h"
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
 #include "engine/world/IPlayerManager.h"
@@ -178,6 +179,22 @@ TEST_F(Lobby, InfoValues)
     qz::qzInfoCallback(&lobby, nullptr);
     EXPECT_EQ(store.getStringData(matchmaking::info, "password"), "1");
     EXPECT_EQ(store.getStringData(matchmaking::info, "gamemode"), "pause");
+}
+
+TEST_F(Lobby, MapNameComesFromTheCatalogueLevel)
+{
+    setup.m_currentLevel = "gulf_of_oman";
+    ServerData& store = hostAndFill(qz::qzInfoCallback);
+    qz::menu::LevelManager levels;
+    auto* level = new qz::menu::Level("GULF OF OMAN 2", "gulf_of_oman", "QzTarvish/Levels/", "");
+    levels.m_levels.push_back(level);
+    levels.m_currentLevel = level;
+    const std::vector<std::pair<const char*, const char*>> table = {{"Oman", "Oman"}, {"", "GULF OF OMAN 2"}};
+    for (const auto& [browserName, shown] : table) {
+        level->m_serverBrowserMapName = browserName;
+        qz::qzInfoCallback(&lobby, nullptr);
+        EXPECT_EQ(store.getStringData(matchmaking::info, "mapname"), shown) << browserName;
+    }
 }
 
 TEST_F(Lobby, FrameRateClassesPutTheBoundariesLow)

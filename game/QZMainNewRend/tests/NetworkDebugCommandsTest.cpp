@@ -329,13 +329,8 @@ TEST(NetworkDebugCommands, SpawnAtTheCameraWithoutALocalPlayerSpawnsNobody)
     server.setTeamSkin(1, 1, kSoldier);
     gametest::sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldier);
     gametest::SpawnGroups groups;
-    gametest::SpawnGroup group;
-    gametest::SpawnPoint point;
-    gametest::Thing pointObject{"point",
-                                gametest::sharedTemplate(mox2::world::CID_SpawnPointTemplate, "CameraSpawnPoint")};
-    point.object = &pointObject;
-    group.point = &point;
-    groups.groups[4] = &group;
+    groups.addPoint(4, mox2::Vec3());
+    groups.group(4).m_team = 1;
     gametest::Players players;
     qz::QZPlayer* player = players.add(1);
     player->setTeam(1);

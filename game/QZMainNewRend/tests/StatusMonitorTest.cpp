@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/QzMenu/LevelManager.h"
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
 #include "console/Console.h"
@@ -187,6 +188,25 @@ TEST_F(StatusScreen, HeaderWithoutAGame)
     EXPECT_EQ(t.at(7, 0), "<none>");
     EXPECT_EQ(t.at(7, 41), "[unknown]");
     EXPECT_EQ(t.at(8, 0), std::string(79, '-'));
+}
+
+TEST_F(StatusScreen, MapIsTheCatalogueBrowserNameElseTheLevelName)
+{
+    setup.m_currentLevel = "gulf_of_oman";
+    setup.m_customGame.id = "demo";
+    qz::menu::LevelManager levels;
+    auto* level = new qz::menu::Level("GULF OF OMAN", "gulf_of_oman", "QzTarvish/Levels/", "");
+    levels.m_levels.push_back(level);
+    levels.m_currentLevel = level;
+    const std::vector<std::pair<const char*, const char*>> table = {{"Oman", "Map: Oman"}, {"", "Map: gulf_of_oman"}};
+    for (const auto& [browserName, shown] : table) {
+        level->m_serverBrowserMapName = browserName;
+        RecordingTerminal& t = draw();
+        EXPECT_EQ(t.at(2, 41), shown) << browserName;
+        EXPECT_EQ(t.at(3, 59), "Map mod: demo");
+    }
+    level->m_mapId = "xpack1";
+    EXPECT_EQ(draw().at(3, 59), "Map mod: xpack1");
 }
 
 TEST_F(StatusScreen, HeaderWithAGameServer)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/ConsoleObjects.h"
 #include "core/tests/TempDir.h"
 #include "game/modes/GameModeManager.h"
 #include "game/modes/GameModeWrappers.h"
@@ -242,7 +243,16 @@ TEST_F(TreeTest, ChallengeRulesAreBuiltByTheirCreators)
 </maps></gameMode>)");
     m_modes.setActiveGameMode(GameModeManager::ChallengeSlot);
     ChallengeMode* cm = m_modes.getChallengeMode();
-    ASSERT_TRUE(cm->loadDefaultData());
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const auto previousHook = mox2::setConsoleWarningHook([](const std::string& m) { warnings.push_back(m); });
+    const bool loaded = cm->loadDefaultData();
+    mox2::setConsoleWarningHook(previousHook);
+    ASSERT_TRUE(loaded);
+    // Each item left out is reported, naming its list.
+    ASSERT_EQ(warnings.size(), 2u);
+    for (const std::string& w : warnings)
+        EXPECT_NE(w.find("\"subChallenges\" was skipped"), std::string::npos) << w;
     ASSERT_EQ(cm->m_maps.size(), 1u);
     ASSERT_EQ(cm->m_maps[0]->m_challenges.size(), 1u);
     const ChallengeMode::Challenge& c = *cm->m_maps[0]->m_challenges[0];

@@ -16,6 +16,7 @@
 #include "game/objects/services/GameModeRules.h"
 #include "game/objects/services/IEventLog.h"
 #include "game/objects/services/IGame.h"
+#include "game/objects/services/SpawnPointManagerFace.h"
 #include "game/objects/templates/GameTemplateIds.h"
 
 namespace vorn::mox2::world {
@@ -156,7 +157,9 @@ void ObjectSpawner::unregister()
     if (m_registered && objectManager)
         objectManager->removeObjectSpawner(this);
     m_registered = false;
-    // CONNECT: [W33] removeObjectSpawner from the spawn point manager when m_osId is not -1.
+    if (m_osId != -1)
+        if (qz::ISpawnPointManagerFace* manager = qz::getSpawnPointManagerFace())
+            manager->removeObjectSpawner(this);
     for (int& slot : m_slots) {
         if (IObject* object = objectById(slot))
             if (object->m_physicsNode)
@@ -347,7 +350,9 @@ void ObjectSpawner::setTeam(int team)
 
 void ObjectSpawner::setOSId(int id)
 {
-    // CONNECT: [W33] id > 0: addObjectSpawner(id, this) on the spawn point manager.
+    if (id > 0)
+        if (qz::ISpawnPointManagerFace* manager = qz::getSpawnPointManagerFace())
+            manager->addObjectSpawner(static_cast<std::uint32_t>(id), this);
     m_osId = id;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/world/ObjectServices.h"
 #include "engine/world/Physics.h"
 #include "engine/world/PhysicsIds.h"
+#include "engine/world/SpawnPoint.h"
 #include "engine/world/WorldPref.h"
 #include "engine/world/WorldUtils.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
@@ -25,6 +26,7 @@
 #include "engine/world/ILodObject.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/services/SpawnPointManagerFace.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/templates/GameTemplateIds.h"
@@ -589,8 +591,12 @@ void PlayerControlObject::setSonarUpdated(bool on)
 
 void PlayerControlObject::setSpawnPointsEnabled(bool on)
 {
-    // CONNECT: [W33] the enabled flag of every spawn point of m_spawnPoints.
-    (void)on;
+    qz::ISpawnPointManagerFace* manager = qz::getSpawnPointManagerFace();
+    if (!manager)
+        return;
+    for (IObject* point : m_spawnPoints)
+        if (auto* spawnPoint = dynamic_cast<ISpawnPoint*>(point))
+            manager->setSpawnPointEnabled(spawnPoint, on);
 }
 
 void PlayerControlObject::resetFloatingParts()

@@ -242,6 +242,9 @@ public:
     bool ejectRequested() const { return m_ejectRequested; }
     bool clipLoaded() const { return m_clipLoaded; }
     FireArms* alternativeWeapon() const { return m_alternativeWeapon; }
+    // The kit slot of the alternative weapon; -1 for none.
+    int getAlternativeWeaponIndex() const { return m_alternativeWeaponIndex; }
+    void setAlternativeWeaponIndex(int index) { m_alternativeWeaponIndex = index; }
     // The weapon whose magazines and timers this one uses (itself without a
     // link); the link is looked up again on each use.
     FireArms* linkedWeapon();
@@ -327,6 +330,7 @@ protected:
     // Object id of the linked weapon, 0 while none was found.
     std::uint32_t m_linkedWeaponId = 0;
     FireArms* m_alternativeWeapon = nullptr;
+    int m_alternativeWeaponIndex = -1;
     bool m_continueFire = false;
     bool m_fireInputSeen = false;
     IObject* m_storedObject = nullptr;

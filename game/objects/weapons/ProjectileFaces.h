@@ -34,4 +34,14 @@ protected:
     ~IProjectileTemplateRules() = default;
 };
 
+// A soldier told of a projectile that hit it (the shooter's team), beside
+// its IObject.
+class IProjectileHitReceiver {
+public:
+    virtual void projectileHit(int shooterTeam) = 0;
+
+protected:
+    ~IProjectileHitReceiver() = default;
+};
+
 } // namespace vorn::qz

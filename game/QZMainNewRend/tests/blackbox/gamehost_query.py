@@ -10,13 +10,15 @@ keys each name and value NUL-terminated and one closing NUL. Status query:
 the byte "s"; the answer starts "EYE1", then fields of one length byte
 (text length + 1) and the text: game name, game port, server name, game
 type, map, version, password flag, player count, player limit. Where the
-qstat package is installed, quakestat must list the server too.
+qstat package is installed, quakestat must list the server too. A level
+asked to run co-op runs it only when its game types offer it, else conquest.
 """
 import os
 import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, Server, free_udp_port  # noqa: E402
@@ -62,6 +64,46 @@ def status_fields(answer, count=9):
     return out
 
 
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        f.write(text)
+
+
+def coop_mod(folder, level):
+    """A mod with two levels, only gpm_coop offering co-op; `level` is played."""
+    write(os.path.join(folder, 'init.con'), 'game.customGameName "Coop"\ngame.addModPath mods/coop/\n')
+    write(os.path.join(folder, 'settings', 'maplist.con'),
+          'game.setCurrentLevel %s gpm_coop coop\ngame.addLevel %s gpm_coop coop\n' % (level, level))
+    write(os.path.join(folder, 'settings', 'serversettings.con'), '')
+    write(os.path.join(folder, 'content', 'objects', 'cameras.con'),
+          'ObjectTemplate.create FreeCamera MultiPlayerFreeCamera\nObjectTemplate.networkableInfo CamInfo\n')
+    for name, types in (('gpm_coop', ('coop', 'conquest')), ('plain', ('conquest',))):
+        base = os.path.join(folder, 'content', 'QzTarvish', 'Levels', name)
+        write(os.path.join(base, 'Init.con'), 'rem %s\n' % name)
+        for t in types:
+            write(os.path.join(base, t + '.con'), 'rem %s start-up\n' % t)
+            write(os.path.join(base, 'GameTypes', t + '.con'), 'rem %s is offered\n' % t)
+
+
+def game_type_played(exe, level):
+    """The "gametype" a server playing `level` in co-op mode answers."""
+    source = tempfile.mkdtemp(prefix='coop-mod-')
+    coop_mod(source, level)
+    key_port = free_udp_port()
+    server = Server(exe, source, 'coop', {'serverGamePlayMode': 'GPM_COOP', 'serverInternet': 1,
+                                          'gameSpyPort': key_port})
+    shutil.rmtree(source, ignore_errors=True)
+    try:
+        if server.wait_for_output('Server running', 60.0) < 0:
+            raise AssertionError('the server did not start on %s:\n%s' % (level, server.output[-4000:]))
+        ident = b'\x05\x06\x07\x08'
+        return server_keys(ask(key_port, b'\xfe\xfd\x00' + ident + b'\xff\x00\x00'), ident).get('gametype')
+    finally:
+        server.stop()
+        server.remove()
+
+
 def main():
     exe = sys.argv[1]
     key_port, status_port = free_udp_port(), free_udp_port()
@@ -76,8 +118,9 @@ def main():
         keys = server_keys(ask(key_port, b'\xfe\xfd\x00' + ident + b'\xff\x00\x00'), ident)
         if SERVER_NAME.replace('_', ' ') not in keys.values():
             failures.append('server name missing from %r' % keys)
-        if not any('training' in v.lower() for v in keys.values()):
-            failures.append('map missing from %r' % keys)
+        # The level's menu script names it for server browsers.
+        if keys.get('mapname') != 'TrainingGrounds':
+            failures.append('map name is not the level\'s browser name: %r' % keys)
         if ask(key_port, b'\xfe\xfd\x01' + ident + b'\xff\x00\x00', timeout=0.5, tries=1) is not None:
             failures.append('a malformed key-value query was answered')
         fields = status_fields(ask(status_port, b's'))
@@ -98,6 +141,11 @@ def main():
         if not server.stop():
             failures.append('the server did not end with status 0')
         server.remove()
+    # Co-op is played only on a level whose game types offer it.
+    for level, expected in (('gpm_coop', 'coop'), ('plain', 'conquest')):
+        played = game_type_played(exe, level)
+        if played != expected:
+            failures.append('%s is played as %r, not %r' % (level, played, expected))
     for failure in failures:
         print('FAIL:', failure)
     print('ok' if not failures else '%d failures' % len(failures))

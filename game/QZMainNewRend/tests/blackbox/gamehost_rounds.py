@@ -4,7 +4,7 @@ server program on a mod this script writes into a temporary folder: team
 deathmatch, two players, one-minute rounds, two rounds, 2 s delays, event
 log on.
 
-  gamehost_rounds.py <gamehost> [<loss>]
+  gamehost_rounds.py <gamehost> [<loss>] [evolution]
 
 With a loss ratio the server drops that share of the datagrams it sends
 ("game.packetDropRatio", set by the settings folder's ServerAutoexec.con
@@ -18,7 +18,14 @@ connections closed with reason 25. The server replaces its program in the
 same process, its command line holding "+restart 1" but no password; with
 the password both clients join again and a third without it is refused.
 The first event log is XML holding the two rounds, each with one
-"roundInit" record of both teams' tickets.
+"roundInit" record of both teams' tickets. The level gives each team a spawn
+group of two points; the clients ask for their team's group, and every
+"spawnEvent" of the log places its player within 1 m (x and z) of a point of
+the player's team.
+
+With "evolution" the mod plays its level as an Evolution scenario (mode 6,
+one round): after the first map the server has saved the Evolution's state
+to "save/GameModeSettings/Evolution.wst" and starts again.
 """
 import os
 import struct
@@ -29,10 +36,12 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import Server  # noqa: E402
-from join_client import GameClient, check, join  # noqa: E402
+from join_client import BitWriter, GameClient, check, join  # noqa: E402
 
 MOD = 'e2e'
 LEVEL = 'arena'
+# The spawn points of each team's group (x, z), as the level places them.
+POINTS = {1: [(10.0, 10.0), (14.0, 10.0)], 2: [(40.0, 40.0), (44.0, 40.0)]}
 SETTINGS = {
     'serverName': 'RoundsCheck', 'serverGamePlayMode': 'GPM_TDM', 'serverGameTime': 1, 'serverMaxPlayers': 2,
     'serverScoreLimit': 0, 'serverNumberOfRounds': 2, 'serverSpawnTime': 2, 'serverSpawnDelay': 2,
@@ -47,21 +56,45 @@ def write(path, text):
         f.write(text)
 
 
-def make_mod(folder, loss):
-    """A mod with one team-deathmatch level, as an operator would write it."""
+EVOLUTION = (
+    '<?xml version="1.0"?>\n<WRAPPER_TREE VERS = "1.1">\n'
+    '  <gameMode nbrRoundsPlayed = "0" nextMap = "%s">\n'
+    '    <evolutions><evolution_><maps>\n'
+    '      <map_ name = "%s" enabled = "true"></map_>\n'
+    '    </maps></evolution_></evolutions>\n'
+    '  </gameMode>\n</WRAPPER_TREE>\n' % (LEVEL, LEVEL))
+
+
+def make_mod(folder, loss, evolution=False):
+    """A mod with one team-deathmatch level, as an operator would write it;
+    for Evolution, the level is also a conquest level and the one scenario."""
+    mode = 'gpm_evol' if evolution else 'gpm_tdm'
+    if evolution:
+        write(os.path.join(folder, 'content', 'QzTarvish', 'Game', 'GameModeSettings', 'DefaultEvolution.wst'),
+              EVOLUTION)
     if loss:
         write(os.path.join(folder, 'settings', 'serverautoexec.con'), 'game.packetDropRatio %s\n' % loss)
     write(os.path.join(folder, 'init.con'),
           'game.customGameName "E2E"\ngame.customGameVersion "1.0"\ngame.addModPath mods/%s/\n' % MOD)
     write(os.path.join(folder, 'settings', 'maplist.con'),
-          'game.setCurrentLevel %s gpm_tdm %s\ngame.addLevel %s gpm_tdm %s\n' % (LEVEL, MOD, LEVEL, MOD))
+          'game.setCurrentLevel %s %s %s\ngame.addLevel %s %s %s\n' % (LEVEL, mode, MOD, LEVEL, mode, MOD))
     write(os.path.join(folder, 'settings', 'serversettings.con'), '')
     write(os.path.join(folder, 'content', 'objects', 'cameras.con'),
-          'ObjectTemplate.create FreeCamera MultiPlayerFreeCamera\nObjectTemplate.networkableInfo CamInfo\n')
+          'ObjectTemplate.create FreeCamera MultiPlayerFreeCamera\nObjectTemplate.networkableInfo CamInfo\n'
+          'ObjectTemplate.create QZSoldier E2ESoldier\n')
     level = os.path.join(folder, 'content', 'QzTarvish', 'Levels', LEVEL)
-    write(os.path.join(level, 'Init.con'), 'rem The arena of the rounds check.\n')
+    spawns = ['rem The arena of the rounds check: a spawn group of two points for each team.',
+              'game.setTeamSkin 1 1 E2ESoldier', 'game.setTeamSkin 2 1 E2ESoldier']
+    for team, points in POINTS.items():
+        spawns += ['ObjectTemplate.create SpawnPoint E2ESpawn%d' % team, 'ObjectTemplate.setGroup %d' % team,
+                   'SpawnPointManager.group %d' % team, 'SpawnPointManager.groupTeam %d' % team]
+        spawns += ['game.spawnObjectAt E2ESpawn%d %g/0/%g 0/0/0' % (team, x, z) for x, z in points]
+    write(os.path.join(level, 'Init.con'), '\n'.join(spawns) + '\n')
     write(os.path.join(level, 'tdm.con'), 'rem Team deathmatch start-up.\n')
     write(os.path.join(level, 'GameTypes', 'tdm.con'), 'rem Team deathmatch is offered.\n')
+    if evolution:
+        write(os.path.join(level, 'conquest.con'), 'rem Conquest start-up.\n')
+        write(os.path.join(level, 'GameTypes', 'conquest.con'), 'rem Conquest is offered.\n')
 
 
 class RoundClient(GameClient):
@@ -114,6 +147,11 @@ def rounds_seen(sequence):
             set(sequence[end + 6:]) <= {2, 5})
 
 
+def spawn_request(group):
+    """A client's spawn request (type 47): the group and the kit, 8 bits each."""
+    return BitWriter().u(47, 7).u(group, 8).u(0, 8)
+
+
 def pump_all(clients, until, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -131,9 +169,13 @@ def cmdline(pid):
 
 
 def run(server, loss):
-    a, _ = join(server.port, 'Alpha', client=RoundClient)
-    b, _ = join(server.port, 'Bravo', client=RoundClient)
+    a, a_record = join(server.port, 'Alpha', client=RoundClient)
+    b, b_record = join(server.port, 'Bravo', client=RoundClient)
     clients = [a, b]
+    teams = {a_record[4]: a_record[0], b_record[4]: b_record[0]}
+    # Each asks for its team's group; the server spawns it there once the round runs.
+    for c, record in ((a, a_record), (b, b_record)):
+        c.send([spawn_request(record[0])])
 
     def seen(c, status, count=1):
         return sum(1 for s, _ in c.statuses() if s == status) >= count
@@ -207,6 +249,14 @@ def run(server, loss):
     rounds = [e for e in root if e.tag.endswith('}round') or e.tag == 'round']
     check(len(rounds) == 2 + early_rounds, 'the first event log is XML holding two rounds (%d, %d cut short)'
           % (len(rounds), early_rounds))
+    spawned = [e for e in root.iter() if e.tag.endswith('}event') and e.get('name') == 'spawnEvent']
+    check(spawned, 'players spawned in the first map')
+    for event in spawned:
+        params = {p.get('name'): p.text for p in event if p.tag.endswith('}param')}
+        team = teams.get(int(params.get('player_id', -1)))
+        x, _, z = (float(v) for v in params.get('player_location', '0/0/0').split('/'))
+        check(any(abs(x - px) <= 1.0 and abs(z - pz) <= 1.0 for px, pz in POINTS.get(team, [])),
+              'a spawn of team %s lies at one of its points: %s' % (team, params))
     for number, element in enumerate(rounds, 1):
         starts = [e for e in element if e.tag.endswith('}event') and e.get('name') == 'roundInit']
         check(len(starts) == 1, 'round %d holds one "roundInit" (%d)' % (number, len(starts)))
@@ -216,16 +266,48 @@ def run(server, loss):
               'with both teams\' tickets: %s' % sorted(params))
 
 
+def saved_evolution(folder):
+    """The Evolution state files saved below the server's folder."""
+    return [os.path.join(root, f) for root, _, files in os.walk(folder) for f in files
+            if f.lower() == 'evolution.wst' and os.path.basename(root).lower() == 'gamemodesettings'
+            and os.path.basename(os.path.dirname(root)).lower() == 'save']
+
+
+def run_evolution(server):
+    a, _ = join(server.port, 'Alpha', client=RoundClient)
+    b, _ = join(server.port, 'Bravo', client=RoundClient)
+    clients = [a, b]
+    first_start = server.output.find('Server running')
+    check(pump_all(clients, lambda: all(c.closed is not None for c in clients) or
+                   server.output.find('Server running', first_start + 1) >= 0, 240),
+          'the Evolution map ends')
+    for c in clients:
+        c.close()
+    check(server.wait_for_output('Server running', 60, first_start + 1) >= 0, 'the server starts again')
+    saved = saved_evolution(server.folder)
+    check(len(saved) == 1, 'the Evolution is saved as save/GameModeSettings/Evolution.wst: %s' % saved)
+    text = open(saved[0], encoding='latin-1').read()
+    check('nbrRoundsPlayed' in text and 'nextMap' in text and LEVEL in text,
+          'holding its rounds, next map and scenario: %r' % text[:600])
+
+
 def main():
     exe = sys.argv[1]
     loss = float(sys.argv[2]) if len(sys.argv) > 2 else 0.0
+    evolution = len(sys.argv) > 3 and sys.argv[3] == 'evolution'
     source = tempfile.mkdtemp(prefix='e2e-mod-')
-    make_mod(source, loss)
-    server = Server(exe, source, MOD, SETTINGS)
+    make_mod(source, loss, evolution)
+    settings = dict(SETTINGS)
+    if evolution:
+        settings.update({'serverGamePlayMode': 'GPM_EVOL', 'serverNumberOfRounds': 1})
+    server = Server(exe, source, MOD, settings)
     ok = False
     try:
         check(server.wait_for_output('Server running') >= 0, 'the server starts on the test mod')
-        run(server, loss)
+        if evolution:
+            run_evolution(server)
+        else:
+            run(server, loss)
         ok = True
     finally:
         clean = server.stop()

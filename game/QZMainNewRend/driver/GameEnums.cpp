@@ -1,4 +1,4 @@
-#include "game/QZMainNewRend/commands/GameEnums.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 
 #include "core/StringUtils.h"
 

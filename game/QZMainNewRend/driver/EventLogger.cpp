@@ -1,4 +1,4 @@
-#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
 
 #include <cstdio>
 
@@ -7,8 +7,7 @@
 #include "engine/world/IObject.h"
 #include "engine/world/IPlayer.h"
 #include "engine/world/IPlayerManager.h"
-#include "game/QZMainNewRend/commands/GameEnums.h"
-#include "game/QZMainNewRend/server/Game.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
@@ -131,7 +130,7 @@ void EventLogger::beginLog(const std::string& timeText)
     if (!m_file.isOpen())
         return;
     m_logOpen = true;
-    writeCompressed("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<qz:log engine=\"" + Game::getFullVersion() +
+    writeCompressed("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<qz:log engine=\"" + getFullVersion() +
                     "\" timestamp=\"" + timeText + "\" xmlns:qz=\"" + kEventLogNamespace + "\">\n");
 }
 
