@@ -16,6 +16,8 @@
 #include "engine/world/ObjectManager.h"
 #include "engine/world/SpawnPoint.h"
 #include "engine/world/tests/ArmorDouble.h"
+#include "engine/WorldObjTemplTarvish/Winch.h"
+#include "game/objects/services/SpawnPointManagerFace.h"
 #include "engine/world/ObjectServices.h"
 #include "engine/world/WorldPref.h"
 #include "engine/world/tests/PlayerFakes.h"
@@ -1131,6 +1133,99 @@ TEST_F(EntryPointSearchTest, ThePositionsOwnEntryPointNotANestedOne)
             hullDoor = c->getChild();
     EXPECT_EQ(getEntryPoint(tank), hullDoor);
     EXPECT_EQ(getEntryPoint(turret), turret->getChild());
+}
+
+TEST_F(VehicleEntryTest, OnlyALocalPlayerTakesTheWinchRopeOver)
+{
+    makeTemplate<WinchTemplate>("winch");
+    position("crane", {"winch"});
+    PlayerControlObject* crane = vehicle("crane");
+    auto* winch = dynamic_cast<Winch*>(static_cast<IObject*>(crane->getWinch()));
+    ASSERT_NE(winch, nullptr);
+    auto* linkTemplate = makeTemplate<WireLinkTemplate>("link");
+    std::vector<WireLink*> links;
+    for (int i = 0; i < 2; ++i) {
+        links.push_back(static_cast<WireLink*>(linkTemplate->createObject()));
+        links.back()->active = true;
+        winch->m_links.push_back(links.back());
+    }
+    for (bool remote : {true, false}) {
+        SCOPED_TRACE(remote ? "remote" : "local");
+        auto player = onFoot(2, 1);
+        player->remote = remote;
+        ASSERT_TRUE(crane->tryEnter(player.get(), false));
+        for (WireLink* link : links) {
+            EXPECT_EQ(link->isInLocalPCO(), !remote);
+            EXPECT_EQ(link->active, remote) << "the local rope is switched off";
+        }
+        crane->exit(false);
+        for (WireLink* link : links)
+            EXPECT_FALSE(link->isInLocalPCO());
+    }
+    winch->m_links.clear();
+    for (WireLink* link : links)
+        link->release();
+}
+
+// The spawn points carried by a vehicle close while someone is in it.
+class SpawnPointSwitches : public vorn::qz::ISpawnPointManagerFace {
+public:
+    vorn::qz::QZSpawnGroup* getSpawnGroup(std::int32_t) override { return nullptr; }
+    std::int32_t getSpawnGroupTeam(const vorn::qz::QZSpawnGroup*) const override { return 0; }
+    void setSpawnGroupTeam(vorn::qz::QZSpawnGroup*, std::int32_t) override {}
+    bool getSpawnGroupEnableToChangeTeam(const vorn::qz::QZSpawnGroup*) const override { return false; }
+    ObjectSpawnerList* getObjectSpawner(std::uint32_t) override { return nullptr; }
+    void addObjectSpawner(std::uint32_t, ObjectSpawner*) override {}
+    void removeObjectSpawner(ObjectSpawner*) override {}
+    bool getSpawnPointEnabled(const ISpawnPoint* point) const override
+    {
+        auto it = enabled.find(point);
+        return it == enabled.end() || it->second;
+    }
+    void setSpawnPointEnabled(ISpawnPoint* point, bool on) override { enabled[point] = on; }
+    std::map<const ISpawnPoint*, bool> enabled;
+};
+
+class SpawnPointObject : public RecordingPart, public ISpawnPoint {
+public:
+    using RecordingPart::RecordingPart;
+    int addRef() override { return RecordingPart::addRef(); }
+    int release() override { return RecordingPart::release(); }
+    IBase* queryInterface(unsigned int iid) const override { return RecordingPart::queryInterface(iid); }
+    int getSpawnId() const override { return 0; }
+    bool spawn(IObject*, float) override { return false; }
+    bool isOccupied(float) const override { return false; }
+    void setAIMovingSpawn(bool) override {}
+    bool getAIMovingSpawn() const override { return false; }
+    void setAISpawnIfVehicles(bool) override {}
+    bool getAISpawnIfVehicles() const override { return false; }
+};
+
+TEST_F(VehicleEntryTest, SpawnPointsCloseWhileTheVehicleIsTakenWhenAsked)
+{
+    SpawnPointSwitches switches;
+    vorn::qz::setSpawnPointManagerFace(&switches);
+    for (bool disable : {true, false}) {
+        SCOPED_TRACE(disable);
+        m_suffix = disable ? "#closing" : "#open";
+        class PointTemplate : public PartTemplate {
+        public:
+            using PartTemplate::PartTemplate;
+            IObject* createObject() const override { return new SpawnPointObject(this); }
+        };
+        part<PointTemplate>("point", kQZSpawnPointClassForTest);
+        position("truck", {"point"})->setDisableSpawnPointsOnEnter(disable);
+        PlayerControlObject* truck = vehicle("truck");
+        ASSERT_EQ(truck->getSpawnPoints().size(), 1u);
+        auto* point = dynamic_cast<ISpawnPoint*>(truck->getSpawnPoints().front());
+        ASSERT_NE(point, nullptr);
+        auto player = onFoot(1, 1);
+        ASSERT_TRUE(truck->tryEnter(player.get(), false));
+        EXPECT_EQ(switches.getSpawnPointEnabled(point), !disable);
+        truck->exit(false);
+        EXPECT_TRUE(switches.getSpawnPointEnabled(point));
+    }
+    vorn::qz::setSpawnPointManagerFace(nullptr);
 }
 
 } // namespace
