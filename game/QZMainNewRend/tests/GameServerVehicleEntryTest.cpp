@@ -53,13 +53,14 @@ protected:
         drivertest::startEngineOnce();
         server.init();
         server.setStatus(1);
+        // The level's grid, as a level load lays it out.
+        objectManager->initGrid(mox2::Vec2(-1024.0f, -1024.0f), mox2::Vec2(1024.0f, 1024.0f), 0, Vec3());
     }
     void TearDown() override
     {
-        for (IObject* o : made) {
-            o->destroy();
-            o->release();
-        }
+        // Each with its children, at once.
+        for (IObject* o : made)
+            o->immediateDestroy();
         server.close();
     }
     template <class O>
@@ -93,7 +94,8 @@ TEST_F(ServerVehicles, TheUseKeyEntersTheNearestPositionAndLeavesIt)
     PlayerControlObject* near = nullptr;
     for (float x : {2.0f, 2.5f}) {
         auto* jeep = make<PlayerControlObject>(jeepTemplate);
-        jeep->setAbsolutePosition(Vec3(x, 0.0f, 0.0f));
+        // Above 0: the grid takes only placed objects.
+        jeep->setAbsolutePosition(Vec3(x, 1.0f, 0.0f));
         jeep->updateFlags(OF_HAS_COLLISION | OF_IN_GRID, 0);
         jeep->getChild()->updateFlags(0x200, 0);
         jeep->getChild()->handleUpdate(0.0f, 3); // links the entry point
@@ -103,6 +105,7 @@ TEST_F(ServerVehicles, TheUseKeyEntersTheNearestPositionAndLeavesIt)
     objectManager->updateObjectsInGrid(); // as every frame does
     auto* soldier = make<QZSoldier>(namedTemplate<QZSoldierTemplate>("UseKeySoldier"));
     qz::QZPlayer* player = players.add(3);
+    soldier->setAbsolutePosition(Vec3(0.0f, 1.0f, 0.0f));
     player->setTeam(1);
     player->setVehicle(soldier, 0);
     player->setDefaultVehicle(soldier);
