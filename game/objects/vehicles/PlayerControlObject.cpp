@@ -491,7 +491,7 @@ bool PlayerControlObject::exitPlayer()
 {
     if (!m_occupyingPlayer)
         return m_occupyingObject != nullptr;
-    setLocalView(m_occupyingPlayer, false);
+    setLocalView(m_occupyingPlayer, false, false);
     if (IPlayerControlObject* own = controlAtOrAbove(m_occupyingObject))
         own->exitPlayer();
     m_lastOccupyingPlayer = m_occupyingPlayer->getId();
@@ -562,7 +562,7 @@ Mat4 PlayerControlObject::exitTransformation(const Vec3& offset) const
     return place;
 }
 
-void PlayerControlObject::setLocalView(IPlayer* player, bool inside)
+void PlayerControlObject::setLocalView(IPlayer* player, bool inside, bool rope)
 {
     if (!player || player->getIsRemote())
         return;
@@ -572,6 +572,8 @@ void PlayerControlObject::setLocalView(IPlayer* player, bool inside)
                                       CID_PlayerControlObjectTemplate))
         if (ILodSelector* selector = cockpit->getLodSelector())
             selector->setLodSelectorCompareValue(inside ? 1.0f : 0.0f);
+    if (!rope)
+        return;
     if (auto* winch = dynamic_cast<Winch*>(static_cast<IObject*>(getWinch()))) {
         for (WireLink* link : winch->m_links) {
             if (!link)

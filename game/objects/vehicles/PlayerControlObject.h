@@ -124,7 +124,7 @@ public:
 private:
     // The cockpit model shown to a local player inside, and the winch rope
     // left to the local simulation.
-    void setLocalView(IPlayer* player, bool inside);
+    void setLocalView(IPlayer* player, bool inside, bool rope = true);
     void setSonarUpdated(bool on);
     void setSpawnPointsEnabled(bool on);
     void resetFloatingParts();
