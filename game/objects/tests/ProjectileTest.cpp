@@ -58,7 +58,7 @@ TEST_F(ProjectileTest, TemplateDefaultsAndConstructorFlags)
     EXPECT_EQ(t->getTimeToRemoveTK(), -1.0f);
     EXPECT_EQ(t->getForceOnExplosion(), 150.0f);
     EXPECT_EQ(t->getProximityFusePrimer(), -1.0f);
-    EXPECT_EQ(t->getProjectileType(), PTNone);
+    EXPECT_EQ(t->getProjectileType(), PTInvalid);
     EXPECT_TRUE(t->getDieAfterColl());
     EXPECT_TRUE(t->getDetonateOnWaterCollision());
     EXPECT_FALSE(t->getUseMMOnEndEffect());

@@ -306,7 +306,7 @@ Vec3 FireArms::getFireArmsPosition() const
 void FireArms::updateDeviation(bool)
 {
     const FireArmsTemplate* t = fireArmsTemplate();
-    m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevRecovery);
+    m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevSub);
     m_deviation = m_fireDeviation + t->minDev + m_aiDeviation;
     m_aiDeviation = 0;
 }

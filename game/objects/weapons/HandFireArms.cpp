@@ -137,7 +137,7 @@ void HandFireArms::updateDeviation(bool jumping)
         accumulate(m_speedDeviation, s, t->speedDevMaximum * p, t->speedDevRecovery * q, p);
         accumulate(m_turnDeviation, turn, t->turnDevMaximum * p, t->turnDevRecovery * q, p);
         accumulate(m_miscDeviation, misc, t->miscDevMaximum * p, t->miscDevRecovery * q, p);
-        m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevRecovery * q);
+        m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevSub * q);
     }
     m_deviation =
         m_miscDeviation + m_fireDeviation + t->minDev + m_speedDeviation + m_turnDeviation + m_aiDeviation;
