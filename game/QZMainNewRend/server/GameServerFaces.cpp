@@ -1,26 +1,10 @@
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::qz {
-
-namespace {
-
-IEntryPointSearch* g_entryPointSearch = nullptr;
-
-} // namespace
-
-void setEntryPointSearch(IEntryPointSearch* search)
-{
-    g_entryPointSearch = search;
-}
-
-IEntryPointSearch* getEntryPointSearch()
-{
-    return g_entryPointSearch;
-}
 
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object)
 {

@@ -10,19 +10,21 @@
 #include <cstring>
 
 #include "console/Console.h"
-#include "core/Debug.h"
-#include "core/MathUtils.h"
-#include "core/SimulationRate.h"
-#include "core/TrueRandom.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsIds.h"
+#include "core/diagnostics/Debug.h"
+#include "core/math/MathUtils.h"
+#include "core/system/SimulationRate.h"
+#include "core/system/TrueRandom.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/rounds/SupplyDepot.h"
+#include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/Setup.h"
@@ -775,6 +777,9 @@ void GameServer::restartMap()
         std::vector<IObject*> projectiles;
         for (const auto& [id, object] : objects->getAllRegisteredObjects()) {
             auto* objectTemplate = object ? const_cast<mox2::world::IObjectTemplate*>(object->m_template) : nullptr;
+            if (objectTemplate && objectTemplate->getClassID() == mox2::world::CID_ObjectSpawnerTemplate)
+                if (auto* spawner = dynamic_cast<mox2::world::ObjectSpawner*>(object))
+                    spawner->reset();
             if (objectTemplate && objectTemplate->queryImplementation(mox2::world::CID_ProjectileTemplate))
                 projectiles.push_back(object);
         }

@@ -6,23 +6,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
-#include "core/PreciseClock.h"
-#include "engine/world/Camera.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ISoldier.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/Physics.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/WorldWrappers.h"
+#include "core/math/MathUtils.h"
+#include "core/system/PreciseClock.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/faces/ISoldier.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/module/WorldWrappers.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
@@ -36,7 +36,7 @@
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/GhostManager.h"
 #include "net/replication/NetworkManager.h"
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"
 
@@ -508,8 +508,7 @@ void GameServer::toggleEntryPoint(QZPlayer* player, bool search)
     auto* soldierRules = dynamic_cast<IGameSoldier*>(vehicle);
     if (soldierRules && !soldierRules->isNotFireingOrHaveRecoil())
         return;
-    // The entry point search comes with the soldiers' library; until then
-    // there is nothing to enter.
+    // The search is installed while the server game is initialised.
     IEntryPointSearch* finder = getEntryPointSearch();
     if (!finder)
         return;

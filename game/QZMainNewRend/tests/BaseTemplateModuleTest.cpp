@@ -11,11 +11,11 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
-#include "core/StringUtils.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/strings/StringUtils.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/SonarObject.h"
@@ -60,9 +60,9 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "FreeCamera\n"
               // The spawn system takes the name over with its own class.
-              "Item\nQZSoldier\nFireArms\nProjectile\nKit\nHandFireArms\nFlag\nAnimatedBundle\nSpawnPoint\n"
-              "SpriteParticle\nKitPart\nSupplyDepot\nLodObject\nLandingGear\nObstacle\nClusterProjectile\nWinch\n"
-              "Hook\nWireLink\nMusicPlayer\nTurbulence\nSonarObject\n");
+              "Item\nQZSoldier\nFireArms\nProjectile\nKit\nHandFireArms\nFireArmsBundle\nFlag\nAnimatedBundle\nSpawnPoint\n"
+              "SpriteParticle\nKitPart\nSupplyDepot\nLodObject\nLandingGear\nObstacle\nClusterProjectile\nWinch\nHook\n"
+              "WireLink\nMusicPlayer\nTurbulence\nPlayerControlObject\nSeatObject\nSonarObject\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)

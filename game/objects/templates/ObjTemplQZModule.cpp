@@ -1,16 +1,20 @@
 #include "game/objects/templates/ObjTemplQZModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleObjects.h"
-#include "engine/world/ConstantHelper.h"
-#include "engine/world/IObjectTemplate.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleObjects.h"
+#include "engine/world/module/ConstantHelper.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/ClusterProjectileTemplate.h"
+#include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
 #include "game/objects/weapons/Projectile.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/Flag.h"
@@ -39,12 +43,15 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<ProjectileTemplate>::create},
         {CID_ClusterProjectileTemplate, "ClusterProjectile", "vorn.mox2.world.ObjectTemplate.ClusterProjectile",
          &ClassFactory<ClusterProjectileTemplate>::create},
-        // CONNECT: [W28] "FireArmsBundle" CID_FireArmsBundleTemplate FireArmsBundleTemplate
+        {CID_FireArmsBundleTemplate, "FireArmsBundle", "vorn.mox2.world.ObjectTemplate.FireArmsBundle",
+         &ClassFactory<FireArmsBundleTemplate>::create},
         {CID_FlagTemplate, "Flag", "vorn.mox2.world.ObjectTemplate.Flag", &ClassFactory<FlagTemplate>::create},
         // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
         // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
-        // CONNECT: [W28] "PlayerControlObject" CID_PlayerControlObjectTemplate PlayerControlObjectTemplate
-        // CONNECT: [W28] "SeatObject" CID_SeatObjectTemplate SeatObjectTemplate
+        {CID_PlayerControlObjectTemplate, "PlayerControlObject", "vorn.mox2.world.ObjectTemplate.PlayerControlObject",
+         &ClassFactory<PlayerControlObjectTemplate>::create},
+        {CID_SeatObjectTemplate, "SeatObject", "vorn.mox2.world.ObjectTemplate.SeatObject",
+         &ClassFactory<SeatObjectTemplate>::create},
         {CID_KitPartTemplate, "KitPart", "vorn.mox2.world.ObjectTemplate.KitPart",
          &ClassFactory<KitPartTemplate>::create},
         {CID_SupplyDepotTemplate, "SupplyDepot", "vorn.mox2.world.ObjectTemplate.SupplyDepot",
@@ -74,7 +81,7 @@ bool ObjTemplQZModule::init()
     mainConsoleObjects().registerConsoleObjects(objTemplQZList());
     registerTemplateTypes();
     addScriptConstants();
-    // CONNECT: [W28] addWorldObjTemplQZWrappers(), the templates' reflection bindings.
+    addWorldObjTemplQZWrappers();
     return true;
 }
 

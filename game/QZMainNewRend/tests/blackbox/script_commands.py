@@ -90,6 +90,27 @@ CHECKS = [
     ("demo_bullet_defined", ["ObjectTemplate.create Projectile DemoBullet -> v_r"], "NoObjectTemplate"),
     ("demo_bullet_fall_off", ["ObjectTemplate.active DemoBullet", "ObjectTemplate.distToMinDamage -> v_r"], "200"),
     ("demo_grenade_fire", ["ObjectTemplate.active DemoGrenade", "ObjectTemplate.fireDuration -> v_r"], "5"),
+    # Vehicle positions, seats and fire arms bundles; a full-access line
+    # whose commands all sleep still reaches a reflected property.
+    ("pco_id", ["ObjectTemplate.create PlayerControlObject ProbeDriver", "ObjectTemplate.pcoId -> v_r"], "-1"),
+    ("pco_flags", ["ObjectTemplate.pcoFlags 4", "ObjectTemplate.pcoFlags 1", "ObjectTemplate.pcoFlags -> v_r"], "5"),
+    ("pco_regulate_yaw_input", ["objectTemplate.regulateYawInput -> v_r"], "55"),
+    ("seat_flags", ["ObjectTemplate.create SeatObject ProbeSeat", "ObjectTemplate.seatFlags 1",
+                    "ObjectTemplate.seatFlags -> v_r"], "1"),
+    ("seat_flags_merged", ["ObjectTemplate.seatFlags 64", "ObjectTemplate.seatFlags -> v_r"], "65"),
+    ("bundle_num_of_mag", ["ObjectTemplate.create FireArmsBundle ProbeGuns", "ObjectTemplate.numOfMag -> v_r"], "3"),
+    ("bundle_input_reload", ["ObjectTemplate.inputReload -> v_r"], "9"),
+    ("camera_pco_id", ["ObjectTemplate.create Camera ProbeCamera", "ObjectTemplate.pcoId 1",
+                       "ObjectTemplate.pcoId -> v_r"], "1"),
+    ("projectile_radius", ["ObjectTemplate.create Projectile ProbeShell", "ObjectTemplate.radius 3",
+                           "ObjectTemplate.radius -> v_r"], "3"),
+    ("demo_vehicle_defined", ["ObjectTemplate.create PlayerControlObject DemoScoutCar -> v_r"], "NoObjectTemplate"),
+    ("demo_vehicle_pco_id", ["ObjectTemplate.active DemoScoutCar", "ObjectTemplate.pcoId -> v_r"], "1"),
+    ("demo_vehicle_seat", ["ObjectTemplate.active DemoScoutCarSeat", "ObjectTemplate.seatFlags -> v_r"], "1"),
+    ("demo_vehicle_guns", ["ObjectTemplate.active DemoScoutCarGuns", "ObjectTemplate.getTemplate -> v_r"],
+     "DemoRifle"),
+    ("demo_vehicle_gun_rate", ["ObjectTemplate.roundOfFire -> v_r"], "8"),
+    ("demo_vehicle_made", ["Object.create DemoScoutCar", "ObjectTemplate.type -> v_r"], "PlayerControlObject"),
     # The kit, supply depot, obstacle and sonar probes; the item commands act
     # on kits too.
     ("kit_time_to_live", ["ObjectTemplate.create Kit ProbeKit", "ObjectTemplate.timeToLiveAftherDeath -> v_r"], "30"),
