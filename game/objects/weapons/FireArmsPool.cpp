@@ -98,10 +98,10 @@ void FireArms::initProjectilePool()
             return static_cast<int>(std::min<long long>(c, kMaxPool));
         };
         // The rate formula needs a reload time; without one the magazine rules.
-        const auto byRate = [&](double factor, double add, int& out) {
+        const auto byRate = [&](float factor, float add, int& out) {
             if (!(t->reloadTime > 0))
                 return false;
-            const double value = factor * t->roundOfFire / t->reloadTime + add;
+            const float value = factor * t->roundOfFire / t->reloadTime + add;
             if (!std::isfinite(value))
                 return false;
             out = truncatedCount(value);
@@ -116,16 +116,16 @@ void FireArms::initProjectilePool()
                 count = poolCount + 1;
             } else {
                 int c = t->magSize;
-                if (byRate(2.0 * ttl.m_a, 0.5, c))
+                if (byRate(2.0f * ttl.m_a, 0.5f, c))
                     c += 1;
                 count = clampCount(c) + 1;
             }
         } else {
             int c = t->magSize;
             if (ttl.m_kind == CRDNone)
-                byRate(ttl.m_a, 1.5, c);
+                byRate(ttl.m_a, 1.5f, c);
             else if (ttl.m_kind == CRDUniform)
-                byRate(ttl.m_b, 1.5, c);
+                byRate(ttl.m_b, 1.5f, c);
             count = clampCount(c) + 1;
         }
     }
@@ -181,7 +181,7 @@ int FireArms::getNumAliveProjectiles()
     int alive = 0;
     for (int i = 0; i < size; ++i) {
         auto* p = dynamic_cast<Projectile*>(m_projectilePool[static_cast<std::size_t>(i)]);
-        if (p && !p->isDead())
+        if (p && p->isActive() && !p->isDead())
             ++alive;
     }
     return alive;
