@@ -3,7 +3,9 @@
 // projectiles, fire for 30 ticks (one second) at 10 rounds a second, and the
 // object manager moves the projectiles. The time is per burst and per shot
 // against the 33.3 ms tick; heap_requests counts the C heap requests of one
-// burst after a warm-up burst (the pools are made once, so none is expected).
+// burst after a warm-up burst (the pools are made once), heap_requests_firing
+// those of the weapons' updates alone. With timed_lifetime each shot also
+// posts the projectile's end to the object manager's message queue.
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +73,7 @@ public:
 };
 
 struct Burst {
-    Burst()
+    explicit Burst(bool timedLifetime)
     {
         static bool classes = [] {
             classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
@@ -102,7 +104,8 @@ struct Burst {
         shell->setName("bullet");
         shell->release();
         shell->setNetworkableInfo("BulletInfo");
-        shell->setTimeToLive({CRDNone, 1.5f, 0.0f, false});
+        // A lifetime posts a timed message to the projectile at each shot.
+        shell->setTimeToLive({CRDNone, timedLifetime ? 1.5f : 0.0f, 0.0f, false});
         rifle = new FireArmsTemplate();
         rifle->setName("rifle");
         rifle->release();
@@ -112,11 +115,10 @@ struct Burst {
         rifle->numOfMag = -1;
         rifle->fireDevPerShot = 0.05f;
         rifle->fireDevMaximum = 0.5f;
-        rifle->heatAddWhenFire = 0.01f;
-        rifle->coolDownPerSec = 0.005f;
         for (int i = 0; i < kWeapons; ++i) {
             auto* w = static_cast<FireArms*>(rifle->createObject());
             w->setAbsolutePosition(Vec3(static_cast<float>(i % 8) * 10.0f, 2.0f, static_cast<float>(i / 8) * 10.0f));
+            w->mags()[0] = -1; // an unlimited magazine: the burst never runs dry
             weapons.push_back(w);
         }
     }
@@ -143,11 +145,13 @@ struct Burst {
         long shots = 0;
         for (int tick = 0; tick < kTicks; ++tick) {
             ++game.inputIndex;
+            const unsigned before = g_memAllocatedCnt.load();
             for (FireArms* w : weapons) {
                 w->handleUpdate(kTick, 3);
                 // A shot this tick leaves the whole interval to run.
                 shots += w->getTimeToFireFinished() == w->fireInterval() ? 1 : 0;
             }
+            weaponRequests += g_memAllocatedCnt.load() - before;
             manager->updateObjects(kTick, UFT_DEFAULT, 3);
         }
         return shots;
@@ -160,24 +164,29 @@ struct Burst {
     PoolGame game;
     FireArmsTemplate* rifle = nullptr;
     std::vector<FireArms*> weapons;
+    // Heap requests made by the weapons' updates alone (the shots).
+    unsigned long weaponRequests = 0;
 };
 
 void BM_AutomaticFireBurst64(benchmark::State& state)
 {
-    Burst burst;
+    Burst burst(state.range(0) != 0);
     burst.run(); // warm-up: the grid and the update lists take their memory
     long shots = 0;
+    burst.weaponRequests = 0;
     const unsigned before = g_memAllocatedCnt.load();
     for (auto _ : state)
         shots += burst.run();
     const double bursts = static_cast<double>(state.iterations());
     state.counters["heap_requests"] =
         benchmark::Counter(static_cast<double>(g_memAllocatedCnt.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["heap_requests_firing"] =
+        benchmark::Counter(static_cast<double>(burst.weaponRequests), benchmark::Counter::kAvgIterations);
     state.counters["shots_per_burst"] = static_cast<double>(shots) / bursts;
     state.counters["time_per_shot"] = benchmark::Counter(static_cast<double>(shots),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["routing_built"] = kAllocationRoutingBuilt ? 1 : 0;
 }
-BENCHMARK(BM_AutomaticFireBurst64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutomaticFireBurst64)->Arg(1)->Arg(0)->ArgName("timed_lifetime")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -196,6 +196,9 @@ FireArms* FireArms::linkEnd()
 {
     // Follows only links found before, each checked again against the
     // holder's inventory; a chain that comes back stops where it closes.
+    // Unlinked weapons (nearly all) answer without the walk's bookkeeping.
+    if (m_linkedWeaponId == 0)
+        return this;
     FireArms* current = this;
     std::vector<const FireArms*> visited{this};
     while (current->m_linkedWeaponId != 0) {
@@ -212,6 +215,8 @@ FireArms* FireArms::linkEnd()
 
 std::vector<std::int32_t>& FireArms::mags()
 {
+    if (fireArmsTemplate()->weaponLink == -1)
+        return m_mags;
     FireArms* current = this;
     std::vector<const FireArms*> visited{this};
     for (;;) {
