@@ -55,7 +55,7 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "SpawnPoint\nFreeCamera\n"
               "Item\nQZSoldier\nFireArms\nHandFireArms\nAnimatedBundle\nSpriteParticle\nKitPart\n"
-              "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
+              "LodObject\nLandingGear\nAreaObject\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)
