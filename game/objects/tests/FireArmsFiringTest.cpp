@@ -51,7 +51,26 @@ public:
         return true;
     }
     int getCurrentInputIndex() override { return inputIndex; }
+    IObject* spawnObject(const IObjectTemplate* t, Vec3 position, Vec3) override
+    {
+        spawnedAt.push_back(position);
+        return t == launchedTemplate ? launched : nullptr;
+    }
+    bool exitVehicle(IPlayer*, bool force) override
+    {
+        calls.push_back(force ? "exit forced" : "exit");
+        return true;
+    }
+    bool enterVehicle(IPlayer*, IObject* vehicle, int) override
+    {
+        calls.push_back(vehicle == launched ? "enter launched" : "enter other");
+        return true;
+    }
 
+    const IObjectTemplate* launchedTemplate = nullptr;
+    IObject* launched = nullptr;
+    std::vector<Vec3> spawnedAt;
+    std::vector<std::string> calls;
     int limit = 1000;
     int inputIndex = 0;
     qz::ObjectVector spawned;
@@ -530,6 +549,36 @@ TEST_F(FireArmsFiringTest, LaunchVelocityHeatAndSmallDeviation)
             EXPECT_LE(std::fabs(v.x), 0.4f + 1e-5f);
         }
     }
+}
+
+TEST_F(FireArmsFiringTest, AVehicleLauncherOnlyLaunchesItsOwnVehiclesDriver)
+{
+    ClassTemplate vehicleTemplate(CID_PlayerControlObjectTemplate);
+    vehicleTemplate.setName("glider");
+    worldtest::FakePco glider(&vehicleTemplate);
+    firing.launchedTemplate = &vehicleTemplate;
+    firing.launched = &glider;
+    OpenFireArmsTemplate* t = weaponTemplate("catapult", "glider");
+    t->projectilePosition = Vec3(0, 0, 5);
+    OpenFireArms* w = weapon(t);
+    EXPECT_EQ(w->projectilePoolSize(), 0) << "a vehicle template has no pool";
+    EXPECT_EQ(w->getNumProjectiles(), 0);
+
+    worldtest::FakePco carrier(&vehicleTemplate);
+    carrier.addChild(w);
+    worldtest::FakePco elsewhere(&vehicleTemplate);
+    worldtest::FakePlayer pilot("pilot", 3);
+    for (IObject* seat : {static_cast<IObject*>(&elsewhere), static_cast<IObject*>(nullptr),
+                          static_cast<IObject*>(&carrier)}) {
+        pilot.vehicle = seat;
+        Mat4 m = w->getAbsoluteTransformation();
+        w->fireBarrel(&pilot, m, -1);
+    }
+    ASSERT_EQ(firing.spawnedAt.size(), 1u) << "only from the vehicle that carries the weapon";
+    EXPECT_EQ(firing.spawnedAt[0], Vec3(0, 0, 5));
+    EXPECT_EQ(firing.calls, (std::vector<std::string>{"exit forced", "enter launched"}));
+    EXPECT_EQ(glider.getAbsolutePosition(), Vec3(0, 0, 5));
+    carrier.removeChild(w);
 }
 
 TEST_F(FireArmsFiringTest, AutomaticFireAndTheContinueFireOfASoldier)
