@@ -14,36 +14,38 @@
 #include <set>
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/Locale.h"
-#include "core/ModuleStartup.h"
-#include "core/Profiler.h"
-#include "core/RenderView.h"
-#include "core/StringUtils.h"
-#include "core/SystemCalls.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/Locale.h"
+#include "core/module/ModuleStartup.h"
+#include "core/diagnostics/Profiler.h"
+#include "core/math/RenderView.h"
+#include "core/strings/StringUtils.h"
+#include "core/system/SystemCalls.h"
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
-#include "engine/world/WorldIds.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/module/WorldModule.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 #include "net/replication/NetworkManager.h"
-#include "reflection/InterfaceWrappers.h"
-#include "reflection/TestTypes.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/InterfaceWrappers.h"
+#include "reflection/wrappers/TestTypes.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace vorn::qz {
 
@@ -209,9 +211,7 @@ bool Setup::initModules()
     mox2::startModules(driverModules(), defaults, singletons);
     m_modulesStarted = true;
 
-    // CONNECT: mox2::world::setSpawnPointManager(50312) once the game's spawn
-    // system offers its manager: called before, it would release the world's
-    // spawn point manager and leave the slot null.
+    mox2::world::setSpawnPointManager(vorn::qz::CID_QZSpawnPointManager);
     mox2::world::setMaterialManager(mox2::world::CID_MaterialManager);
     mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     if (mox2::profiler)

@@ -1,36 +1,37 @@
 // The fixed module table of the server, in registration order. Modules of
 // subsystems that are not built yet keep their place as marked lines.
 
-#include "core/CoreModule.h"
-#include "core/FxModule.h"
-#include "core/MathModule.h"
-#include "core/RenderModule.h"
+#include "core/module/CoreModule.h"
+#include "core/module/FxModule.h"
+#include "core/module/MathModule.h"
+#include "core/module/RenderModule.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/GeomCollision/CollisionModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/WorldObjTemplTarvish/ObjTemplTarvishModule.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
-#include "engine/effects/ObjTemplFxModule.h"
-#include "engine/effects/ObjTemplLodModule.h"
-#include "engine/geometry/BaseModule.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/effects/module/ObjTemplFxModule.h"
+#include "engine/effects/lod/ObjTemplLodModule.h"
+#include "engine/geometry/module/BaseModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/tools/ObjectModule.h"
 #include "engine/tools/ToolBenchmark.h"
-#include "engine/world/ObjTemplPortalModule.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/PhysicsModule.h"
-#include "engine/world/PlayerManager.h"
-#include "engine/world/WorldModule.h"
+#include "engine/world/portals/ObjTemplPortalModule.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/physics/PhysicsModule.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "engine/world/module/WorldModule.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 #include "game/QzMenu/MenuModule.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
+#include "game/QZSpawnSystem/QZSpawnSystemModule.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
-#include "io/IOFileModule.h"
-#include "io/IoModule.h"
-#include "io/ResourceManager.h"
+#include "io/module/IOFileModule.h"
+#include "io/module/IoModule.h"
+#include "io/files/ResourceManager.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/replication/NetworkModule.h"
 #include "net/transport/ProtocolModule.h"
@@ -75,7 +76,7 @@ mox2::IModule* const* driverModules()
         new mox2::world::QZMaterialSystemModule(),
         new mox2::world::ScoreSystemModule(),
         // CONNECT: 34 new vorn::qz::ai::Module
-        // CONNECT: 35 new vorn::qz::QZSpawnSystemModule
+        new vorn::qz::QZSpawnSystemModule(),
         nullptr,
     };
     return table;

@@ -1,15 +1,14 @@
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::qz {
 
 namespace {
 
 IEntryPointSearch* g_entryPointSearch = nullptr;
-IGameSpawnGroups* g_spawnGroups = nullptr;
 
 } // namespace
 
@@ -21,16 +20,6 @@ void setEntryPointSearch(IEntryPointSearch* search)
 IEntryPointSearch* getEntryPointSearch()
 {
     return g_entryPointSearch;
-}
-
-void setGameSpawnGroups(IGameSpawnGroups* groups)
-{
-    g_spawnGroups = groups;
-}
-
-IGameSpawnGroups* getGameSpawnGroups()
-{
-    return g_spawnGroups;
 }
 
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object)

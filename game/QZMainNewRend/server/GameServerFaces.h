@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
+#include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 
 namespace vorn::mox2::world {
@@ -20,8 +21,8 @@ class IPlayerControlObject;
 
 namespace vorn::qz {
 
-inline constexpr std::uint32_t CID_KitTemplate = 38038;
-inline constexpr std::uint32_t CID_SupplyDepotTemplate = 38052;
+using mox2::world::CID_KitTemplate;
+using mox2::world::CID_SupplyDepotTemplate;
 
 // A soldier, beside its IObject.
 class IGameSoldier {
@@ -73,41 +74,6 @@ public:
 protected:
     ~IGameObjectSpawner() = default;
 };
-
-// A spawn point as spawning reads it, with its template's settings.
-class IGameSpawnPoint {
-public:
-    virtual mox2::world::IObject* getObject() = 0;
-    // Three angles in degrees: about up, then the first, then the third axis.
-    virtual mox2::Vec3 getRotation() = 0;
-    virtual bool getSpawnAsParaTroper() = 0;
-    virtual bool getEnterOnSpawn() = 0;
-    virtual bool getAIEnterOnSpawn() = 0;
-
-protected:
-    ~IGameSpawnPoint() = default;
-};
-
-class IGameSpawnGroup {
-public:
-    virtual bool getActive(bool ai, int unused) = 0;
-    // 1 or 2, or 0 for a group open to both teams.
-    virtual int getTeam() = 0;
-    virtual IGameSpawnPoint* getSpawnPoint(bool ai) = 0;
-
-protected:
-    ~IGameSpawnGroup() = default;
-};
-
-class IGameSpawnGroups {
-public:
-    virtual IGameSpawnGroup* getSpawnGroup(int group) = 0;
-
-protected:
-    ~IGameSpawnGroups() = default;
-};
-void setGameSpawnGroups(IGameSpawnGroups* groups);
-IGameSpawnGroups* getGameSpawnGroups();
 
 // The armour of an object or of its nearest ancestor that has one.
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object);

@@ -10,27 +10,28 @@
 #include <new>
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/Random.h"
-#include "io/ArchiveChecksum.h"
-#include "core/PreciseClock.h"
-#include "core/RenderView.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/math/Random.h"
+#include "io/archives/ArchiveChecksum.h"
+#include "core/system/PreciseClock.h"
+#include "core/math/RenderView.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
-#include "engine/world/IFreeCameraHost.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/ISpawnPointManager.h"
-#include "engine/world/WorldIds.h"
-#include "engine/world/WorldUtils.h"
-#include "engine/world/WorldWrappers.h"
+#include "engine/world/faces/IFreeCameraHost.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/faces/ISpawnPointManager.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/objects/WorldUtils.h"
+#include "engine/world/module/WorldWrappers.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/items/Kit.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
@@ -589,12 +590,14 @@ ObjectVector& GameServer::spawnMultipleObjects(const mox2::world::IObjectTemplat
             networkable->m_applySuppression = true;
         // A music player registers by its networkable, which for an object's
         // networkable is the same one registration: both would give it two
-        // ids. Kits' weapons register with their own kind, which this
-        // program does not have yet.
-        if (object->m_template && object->m_template->getClassID() == mox2::world::CID_MusicPlayerTemplate)
+        // ids. A kit's weapons register beside the kit itself.
+        if (object->m_template && object->m_template->getClassID() == mox2::world::CID_MusicPlayerTemplate) {
             mox2::io::networkManager->addNetworkable(object->m_networkable);
-        else
+        } else {
             mox2::io::networkManager->addObject(object);
+            if (auto* kit = dynamic_cast<mox2::world::Kit*>(object))
+                kit->addWeaponsToNetworkManager();
+        }
         m_spawnedObjects.push_back(object);
     }
     // The clients make runs of consecutive ids, at most 15 a message.

@@ -10,21 +10,23 @@
 #include <cstring>
 
 #include "console/Console.h"
-#include "core/Debug.h"
-#include "core/MathUtils.h"
-#include "core/SimulationRate.h"
-#include "core/TrueRandom.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsIds.h"
+#include "core/diagnostics/Debug.h"
+#include "core/math/MathUtils.h"
+#include "core/system/SimulationRate.h"
+#include "core/system/TrueRandom.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/events/AdmissionEvents.h"
@@ -41,8 +43,6 @@ namespace {
 
 // The close reason that tells a client the server is restarting.
 constexpr int kReasonMapEnd = 25;
-
-ISpawnGroupRules* g_spawnGroupRules = nullptr;
 
 // Counts playing frames between spawns for the life of the process.
 int g_spawnCounter = 2;
@@ -113,16 +113,6 @@ mox2::Mat4 beforeSpawnCameraFrame(int team)
 }
 
 } // namespace
-
-void setSpawnGroupRules(ISpawnGroupRules* rules)
-{
-    g_spawnGroupRules = rules;
-}
-
-ISpawnGroupRules* getSpawnGroupRules()
-{
-    return g_spawnGroupRules;
-}
 
 namespace rounds {
 
@@ -563,13 +553,13 @@ void GameServer::bleedTickets(float dt)
     // Without the spawn system every team counts as holding a spawn group.
     int groups[2] = {1, 1};
     bool noSpawn[2] = {false, false};
-    if (g_spawnGroupRules) {
+    if (QZSpawnPointManager* spawns = getQZSpawnPointManager()) {
         const bool coop = static_cast<int>(m_gamePlayMode) == 4;
         for (int t = 0; t < 2; ++t) {
-            groups[t] = g_spawnGroupRules->getGroupsForTeam(t + 1, false);
+            groups[t] = static_cast<int>(spawns->getGroupsForTeam(t + 1, false).size());
             if (coop)
-                groups[t] += g_spawnGroupRules->getGroupsForTeam(t + 1, true);
-            noSpawn[t] = groups[t] == 0 && !g_spawnGroupRules->canTeamGetAnySpawnGroup(t + 1);
+                groups[t] += static_cast<int>(spawns->getGroupsForTeam(t + 1, true).size());
+            noSpawn[t] = groups[t] == 0 && !spawns->canTeamGetAnySpawnGroup(t + 1);
         }
     }
     bool allDead[2] = {true, true};
@@ -779,6 +769,9 @@ void GameServer::restartMap()
         for (IObject* point : objects->getControlPointVector())
             if (auto* rules = dynamic_cast<IControlPointRules*>(point))
                 rules->reset();
+        for (const auto& [id, object] : objects->getSupplyDepotMap())
+            if (auto* depot = dynamic_cast<mox2::world::SupplyDepot*>(object))
+                depot->reset();
         std::vector<IObject*> projectiles;
         for (const auto& [id, object] : objects->getAllRegisteredObjects()) {
             auto* objectTemplate = object ? const_cast<mox2::world::IObjectTemplate*>(object->m_template) : nullptr;

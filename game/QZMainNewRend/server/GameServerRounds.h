@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 
 namespace vorn::mox2::world {
@@ -47,18 +47,6 @@ public:
 protected:
     ~IControlPointRules() = default;
 };
-
-// The spawn groups of the teams, registered by the spawn system.
-class ISpawnGroupRules {
-public:
-    virtual int getGroupsForTeam(int team, bool includeCapturable) = 0;
-    virtual bool canTeamGetAnySpawnGroup(int team) = 0;
-
-protected:
-    ~ISpawnGroupRules() = default;
-};
-void setSpawnGroupRules(ISpawnGroupRules* rules);
-ISpawnGroupRules* getSpawnGroupRules();
 
 namespace rounds {
 

@@ -6,34 +6,37 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
-#include "core/PreciseClock.h"
-#include "engine/world/Camera.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ISoldier.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/Physics.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/WorldWrappers.h"
+#include "core/math/MathUtils.h"
+#include "core/system/PreciseClock.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/faces/ISoldier.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/module/WorldWrappers.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
+#include "game/QZSpawnSystem/QZSpawnPoint.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/GhostManager.h"
 #include "net/replication/NetworkManager.h"
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"
 
@@ -86,20 +89,16 @@ IObject* findInGrids(std::uint32_t id)
 
 // The spawn point of the player's chosen group when the group is active
 // and open to the player's team; otherwise null, and the choice is cleared
-// so that the client chooses again. Spawn groups come with the spawn rules'
-// library; without it there is no group.
-IGameSpawnPoint* chosenSpawnPoint(QZPlayer* player)
+// so that the client chooses again. Without the spawn system there is no
+// group.
+QZSpawnPoint* chosenSpawnPoint(QZPlayer* player)
 {
     const bool ai = player->getIsAIPlayer();
-    const int team = player->getTeam();
-    IGameSpawnGroups* groups = getGameSpawnGroups();
-    IGameSpawnGroup* group = groups ? groups->getSpawnGroup(player->getSpawnGroup()) : nullptr;
-    IGameSpawnPoint* point = nullptr;
-    if (group && group->getActive(ai, 0)) {
-        const int groupTeam = group->getTeam();
-        if (groupTeam == team || (groupTeam == 0 && (team == 1 || team == 2)))
-            point = group->getSpawnPoint(ai);
-    }
+    QZSpawnPointManager* manager = getQZSpawnPointManager();
+    QZSpawnGroup* group = manager ? manager->getSpawnGroup(player->getSpawnGroup()) : nullptr;
+    QZSpawnPoint* point = nullptr;
+    if (group && group->getActive(ai, 0) && group->serves(player->getTeam()))
+        point = getQZSpawnPoint(group->getSpawnPoint(ai));
     if (!point)
         player->setSpawnGroup(0);
     return point;
@@ -109,16 +108,19 @@ IGameSpawnPoint* chosenSpawnPoint(QZPlayer* player)
 // falling with their parachutes, enter-on-spawn points seat it at once.
 // False when the point does neither.
 template <class Enter>
-bool startFromSpawnPoint(IObject* soldier, IGameSpawnPoint& point, bool ai, Enter enter)
+bool startFromSpawnPoint(IObject* soldier, const QZSpawnPoint& point, bool ai, Enter enter)
 {
-    if (point.getSpawnAsParaTroper()) {
+    const QZSpawnPointTemplate* settings = point.spawnTemplate();
+    if (!settings)
+        return false;
+    if (settings->m_spawnAsParaTroper) {
         if (soldier->m_physicsNode)
             soldier->m_physicsNode->setPositionalSpeed(Vec3(0.0f, kParatrooperFallSpeed, 0.0f));
         if (auto* face = dynamic_cast<IGameSoldier*>(soldier))
             face->setIsParachuting(true);
         return true;
     }
-    if (point.getEnterOnSpawn() || (point.getAIEnterOnSpawn() && ai)) {
+    if (settings->m_enterOnSpawn || (settings->m_aiEnterOnSpawn && ai)) {
         enter();
         return true;
     }
@@ -201,13 +203,13 @@ bool GameServer::spawnPlayer(QZPlayer* player)
         player->setSpawnGroup(0);
         return false;
     };
-    IGameSpawnPoint* point = chosenSpawnPoint(player);
+    QZSpawnPoint* point = chosenSpawnPoint(player);
     if (!point)
         return false;
 
-    IObject* pointObject = point->getObject();
+    IObject* pointObject = point;
     Vec3 position;
-    Vec3 rotation = point->getRotation();
+    Vec3 rotation = point->getSpawnRotation();
     Vec3 initialSpeed;
     if (m_spawnAtCameraPosition) {
         mox2::world::IPlayer* local =
@@ -294,8 +296,8 @@ bool GameServer::reSpawnPlayer(QZPlayer* player)
     if (!player || !player->isAlive() || player->getSpawnGroup() == 0)
         return false;
     const bool ai = player->getIsAIPlayer();
-    IGameSpawnPoint* point = chosenSpawnPoint(player);
-    IObject* pointObject = point ? point->getObject() : nullptr;
+    QZSpawnPoint* point = chosenSpawnPoint(player);
+    IObject* pointObject = point;
     if (!pointObject) {
         player->setSpawnGroup(0);
         return false;
@@ -313,7 +315,7 @@ bool GameServer::reSpawnPlayer(QZPlayer* player)
         const Vec3 kept = transformation.getPosition();
         transformation.setIdentity();
         transformation.setPosition(kept);
-        const Vec3 angles = point->getRotation();
+        const Vec3 angles = point->getSpawnRotation();
         mox2::rotateAboutLine(transformation, transformation.getRow(1), angles.x);
         mox2::rotateAboutLine(transformation, transformation.getRow(0), angles.y);
         mox2::rotateAboutLine(transformation, transformation.getRow(2), angles.z);
@@ -767,7 +769,10 @@ void GameServer::clearDebugLines()
     m_debugLineStarts.clear();
     m_debugLineEnds.clear();
     m_debugLineColours.clear();
-    // Supply depots print their debug information with the weapons library.
+    if (auto* objects = mox2::world::objectManager)
+        for (const auto& [id, object] : objects->getSupplyDepotMap())
+            if (auto* depot = dynamic_cast<mox2::world::SupplyDepot*>(object))
+                depot->debugInfo();
 }
 
 } // namespace vorn::qz

@@ -11,10 +11,10 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn::mox2;
@@ -53,9 +53,11 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
     EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
               "Bundle\nCamera\nEffectBundle\nEmitter\nEngine\nEntryPoint\nFloatingBundle\nLensFlare\nLight\n"
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
-              "SpawnPoint\nFreeCamera\n"
-              "Item\nQZSoldier\nFireArms\nHandFireArms\nAnimatedBundle\nSpriteParticle\nKitPart\n"
-              "LodObject\nLandingGear\nAreaObject\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
+              "FreeCamera\n"
+              // The spawn system takes the name over with its own class.
+              "Item\nQZSoldier\nFireArms\nProjectile\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nKitPart\n"
+              "LodObject\nLandingGear\nAreaObject\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
+              "PlayerControlObject\nSeatObject\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)

@@ -1,7 +1,7 @@
 #include "FiringSupport.h"
 
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/Physics.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/physics/Physics.h"
 #include "game/objects/weapons/Projectile.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 

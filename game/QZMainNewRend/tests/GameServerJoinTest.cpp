@@ -16,23 +16,25 @@
 #include "ScriptedNetServer.h"
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/Object.h"
-#include "engine/world/WorldIds.h"
-#include "engine/world/WorldUtils.h"
-#include "engine/world/PhysicsIds.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/objects/WorldUtils.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
+#include "game/objects/items/Kit.h"
+#include "game/objects/weapons/FireArms.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/QZMainNewRend/driver/ServerSettings.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/events/PlayerEvents.h"
 #include "FiringSupport.h"
-#include "engine/world/IPhysicsNodeManager.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
 #include "game/objects/weapons/FireArms.h"
 
 using namespace vorn;
@@ -919,6 +921,46 @@ TEST_F(GameServerJoin, SpawnedMusicPlayersRegisterOnceByTheirNetworkable)
     mox2::io::networkManager = previous;
     music.clean();
     mox2::world::musicManager = nullptr;
+}
+
+TEST_F(GameServerJoin, ASpawnedKitsWeaponsRegisterUnderIdsOfTheirOwn)
+{
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+    ASSERT_NE(mox2::io::networkableInfoManager, nullptr);
+    mox2::io::networkableInfoManager->createNewInfo("JoinKitInfo");
+    // The template manager keeps both templates.
+    auto* rifle = new mox2::world::FireArmsTemplate();
+    rifle->setName("JoinKitRifle");
+    rifle->setNetworkableInfo("JoinKitInfo");
+    rifle->release();
+    auto* kitTemplate = new mox2::world::KitTemplate();
+    kitTemplate->setName("JoinKit");
+    kitTemplate->setNetworkableInfo("JoinKitInfo");
+    kitTemplate->addTemplate("JoinKitRifle");
+    kitTemplate->release();
+    Peer peer;
+    join(1, peer, "Viewer");
+    peer.drain(client(1));
+
+    const qz::ObjectVector made = server->spawnMultipleObjects(kitTemplate, 1);
+    ASSERT_EQ(made.size(), 1u);
+    mox2::world::IObject* kit = made.front();
+    mox2::world::IObject* weapon = kit->getChild();
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_NE(weapon->m_networkable, nullptr);
+    const std::uint16_t kitId = mox2::world::asNetworkableBase(kit->m_networkable)->m_networkId;
+    const std::uint16_t weaponId = mox2::world::asNetworkableBase(weapon->m_networkable)->m_networkId;
+    EXPECT_NE(kitId, 0);
+    EXPECT_NE(weaponId, 0);
+    EXPECT_NE(weaponId, kitId);
+    EXPECT_EQ(registry.getObject(weaponId), weapon);
+
+    server->destroyObject(kit);
+    destroyPlayers();
+    registry.clear();
+    mox2::io::networkManager = previous;
 }
 
 } // namespace

@@ -12,11 +12,12 @@
 #include <sstream>
 
 #include "DriverTestSupport.h"
+#include "GameServerWorldDoubles.h"
 #include "RoundsDoubles.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/IMaterialManager.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
@@ -27,6 +28,8 @@
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/rounds/Flag.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
 
@@ -715,11 +718,10 @@ TEST_F(Rounds, RoundStartsWithTicketsAndEndsWhenBothRunOut)
 TEST_F(Rounds, ATeamThatCannotSpawnBleedsAtTheEndRateAndLosesByTickets)
 {
     // Team 2 has no spawn group and cannot get one, and nobody of it lives.
-    struct Groups : qz::ISpawnGroupRules {
-        int getGroupsForTeam(int team, bool) override { return team == 1 ? 1 : 0; }
-        bool canTeamGetAnySpawnGroup(int team) override { return team == 1; }
-    } groups;
-    qz::setSpawnGroupRules(&groups);
+    gametest::SpawnGroups groups;
+    groups.addPoint(1, mox2::Vec3());
+    groups.group(1).m_team = 1;
+    groups.group(1).m_enableToChangeTeam = false;
     addPlayer(1, 1);
     addPlayer(2, 2, false);
     server.setNumberOfTickets(1, 100);
@@ -742,7 +744,6 @@ TEST_F(Rounds, ATeamThatCannotSpawnBleedsAtTheEndRateAndLosesByTickets)
     EXPECT_EQ(static_cast<int>(server.getGameStatus()), 2);
     EXPECT_EQ(team(2).m_tickets, 0);
     EXPECT_EQ(mox2::world::scoreManager->getWinner(), 1);
-    qz::setSpawnGroupRules(nullptr);
 }
 
 TEST_F(Rounds, TimeLimitMakesTheAssaultTeamLose)
@@ -1053,6 +1054,29 @@ TEST_F(Rounds, SpawningEveryThirdFrameOnePlayerAtATime)
         EXPECT_EQ(spawnFrames[i] - spawnFrames[i - 1], 3) << "a map restart keeps the pace";
 }
 
+TEST_F(Rounds, AMapRestartResetsEverySupplyDepot)
+{
+    auto* depotTemplate = new mox2::world::SupplyDepotTemplate();
+    depotTemplate->addAmmoType(1, 10.0f, 3.0f, 0.0f);
+    std::vector<mox2::world::SupplyDepot*> depots;
+    for (std::uint32_t id : {901u, 902u}) {
+        auto* depot = new mox2::world::SupplyDepot(depotTemplate);
+        depot->m_id = id;
+        objects->addSupplyDepot(depot);
+        depot->update(0.5f); // one unit due, a sixth of a second owed
+        ASSERT_NEAR(depot->giveTimers()[0], -1.0f / 6.0f, 1e-5f);
+        depots.push_back(depot);
+    }
+    server.restartMap();
+    for (mox2::world::SupplyDepot* depot : depots) {
+        EXPECT_EQ(depot->giveTimers(), std::vector<float>{0.0f});
+        EXPECT_EQ(depot->giveCounts(), std::vector<int>{1}) << "the give counts stay";
+        depot->release();
+    }
+    EXPECT_TRUE(objects->getSupplyDepotMap().empty());
+    depotTemplate->release();
+}
+
 TEST_F(Rounds, BlastQueuedDuringTheEndGameLandsInTheNextRound)
 {
     qz::QZPlayer* attacker = addPlayer(3, 2);
@@ -1341,6 +1365,51 @@ TEST_F(Blasts, FlagPickUpAndDropTellReadyClients)
     server.handleDrop(&flag, holder, nullptr, false);
     EXPECT_EQ(queuedEvents(ready), 2);
     EXPECT_EQ(queuedEvents(joining), 0);
+}
+
+// A flag base that only keeps the at-home state.
+struct FieldBase : mox2::world::IFlagHome {
+    bool isFlagAtHome() const override { return atHome; }
+    void setFlagAtHome(bool home) override { atHome = home; }
+    void reSpawnFlag() override { atHome = true; }
+    bool atHome = false;
+};
+
+TEST_F(Blasts, AnEnemyPicksUpAFieldFlagThroughTheServerGame)
+{
+    TempDir folder;
+    qz::EventLogger log(false);
+    ASSERT_TRUE(log.openFile("ev.xml"));
+    log.beginLog("20260101_0000");
+    driver.m_eventLogger = &log;
+    server.setEventLogger(nullptr);
+    server.init();
+    qz::game = static_cast<qz::IGame*>(&server);
+
+    auto* flagTemplate = new mox2::world::FlagTemplate();
+    flagTemplate->setTeam(1);
+    flagTemplate->setRadius(4.0f);
+    flagTemplate->setTimeToReSpawn(60.0f);
+    auto* flag = static_cast<mox2::world::Flag*>(flagTemplate->createObject());
+    FieldBase base;
+    flag->setFlagBase(&base);
+    qz::QZPlayer* enemy = addPlayer(6, 2);
+    RoundSoldier& soldier = soldierOf(enemy);
+    soldier.place(mox2::Vec3(0.0f, 0.0f, 3.0f));
+    ASSERT_TRUE(enemy->setVehicle(&soldier, 0));
+    flag->handleUpdate(1.0f / 30.0f, 3);
+
+    EXPECT_TRUE(enemy->getHasFlag());
+    EXPECT_FALSE(base.atHome);
+    EXPECT_EQ(flag->getOwnerId(), enemy->getId());
+    log.endLog();
+    EXPECT_NE(TempDir::get("ev.xml").find("pickupFlag"), std::string::npos);
+
+    qz::game = nullptr;
+    driver.m_eventLogger = nullptr;
+    server.setEventLogger(nullptr);
+    flag->release();
+    flagTemplate->release();
 }
 
 } // namespace

@@ -11,10 +11,10 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
-#include "core/RenderView.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/PointPhysicsNode.h"
+#include "core/math/RenderView.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/physics/PointPhysicsNode.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -56,21 +56,17 @@ protected:
         sharedTemplate(qz::CID_KitTemplate, kKitTemplate);
         server.setKit(1, 0, kKitTemplate);
         server.setKit(2, 0, kKitTemplate);
-        point.object = &pointObject;
-        group.point = &point;
-        groups.groups[4] = &group;
+        point = groups.addPoint(4, Vec3(10.0f, 20.0f, 30.0f));
+        groups.group(4).m_team = 1;
         player = players.add(1);
         player->setTeam(1);
         player->setSpawnGroup(4);
         player->setDefaultCamera(&freeCamera);
-        pointObject.position = Vec3(10.0f, 20.0f, 30.0f);
     }
 
     RecordingServer server;
     gametest::SpawnGroups groups;
-    gametest::SpawnGroup group;
-    gametest::SpawnPoint point;
-    Thing pointObject{"point", sharedTemplate(mox2::world::CID_SpawnPointTemplate, "SpawnTestPoint")};
+    qz::QZSpawnPoint* point = nullptr;
     Thing freeCamera{"camera", nullptr, true};
     Players players;
     qz::QZPlayer* player = nullptr;
@@ -83,7 +79,7 @@ TEST_F(Spawning, RefusalsAndWhetherTheChosenGroupIsKept)
         int status;
         bool ai;
         int team;
-        int groupTeam;
+        int groupTeam; // 0: open to both teams
         bool active;
         bool hasPoint;
         bool groupKept;
@@ -102,17 +98,19 @@ TEST_F(Spawning, RefusalsAndWhetherTheChosenGroupIsKept)
         player->setIsAIPlayer(c.ai);
         player->setTeam(c.team);
         player->setSpawnGroup(4);
-        group.team = c.groupTeam;
-        group.active = c.active;
-        group.point = c.hasPoint ? &point : nullptr;
+        groups.group(4).m_team = c.groupTeam;
+        groups.group(4).m_anyTeam = c.groupTeam == 0;
+        groups.group(4).m_active = c.active;
+        groups.only(4, c.hasPoint ? point : nullptr);
         EXPECT_FALSE(server.spawnPlayer(player)) << c.what;
         EXPECT_EQ(player->getSpawnGroup(), c.groupKept ? 4 : 0) << c.what;
         EXPECT_FALSE(player->isAlive()) << c.what;
     }
 
     // A player at the team-kill limit is kicked instead.
-    group = gametest::SpawnGroup();
-    group.point = &point;
+    groups.group(4) = qz::QZSpawnGroup();
+    groups.group(4).m_team = 1;
+    groups.only(4, point);
     player->setTeam(1);
     player->setSpawnGroup(4);
     server.created.clear();
@@ -129,11 +127,8 @@ TEST_F(Spawning, ASoldierStartsAboveThePointWithTheCarriersSpeed)
         auto* carrierNode = new mox2::world::PointPhysicsNode();
         carrierNode->setPositionalSpeed(Vec3(4.0f, 0.0f, 0.0f));
         carrier.m_physicsNode = carrierNode;
-        Thing onDeck("deck point", sharedTemplate(mox2::world::CID_SpawnPointTemplate, "SpawnTestPoint"));
-        onDeck.position = Vec3(1.0f, 2.0f, 3.0f);
-        carrier.adopt(onDeck);
-        point.object = &onDeck;
-        group.team = 0; // open to both teams
+        groups.addPoint(4, Vec3(1.0f, 2.0f, 3.0f), &carrier);
+        groups.group(4).m_anyTeam = true;
 
         Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
         soldier.m_physicsNode = new mox2::world::PointPhysicsNode();
@@ -163,12 +158,12 @@ TEST_F(Spawning, ASoldierStartsAboveThePointWithTheCarriersSpeed)
         soldier.m_physicsNode = nullptr;
         player->setVehicle(nullptr, -1);
     }
-    point.object = &pointObject;
+    groups.only(4, point);
 }
 
 TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)
 {
-    point.paratroopers = true;
+    groups.settings->m_spawnAsParaTroper = true;
     Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
     soldier.m_physicsNode = new mox2::world::PointPhysicsNode();
     server.toCreate = {&soldier};
@@ -216,7 +211,7 @@ TEST_F(Spawning, SpawnsAndVehicleMovesOfLivingPlayersAreLogged)
     server.toCreate = {&soldier, &kit};
     player->setTeam(2);
     player->setSpawnGroup(4);
-    group.team = 2;
+    groups.group(4).m_team = 2;
     EXPECT_TRUE(server.spawnPlayer(player)); // entering the soldier comes before it lives
     server.enterVehicle(player, &seat, false, false);
     server.exitVehicle(player, false);
@@ -257,7 +252,7 @@ TEST_F(Spawning, ARealSoldierIsCreatedEnteredAndTakesThePlayersAutoReload)
     server.toCreate = {soldier};
     server.events.clear();
     player->setAutoReload(true);
-    group.team = 1;
+    groups.group(4).m_team = 1;
 
     // No kit object is made here: the spawn says so but the soldier is in play.
     EXPECT_FALSE(server.spawnPlayer(player));
@@ -312,7 +307,8 @@ TEST_F(Spawning, AtTheCameraASoldierTakesTheCamerasPlaceAndHeading)
     holder.enter(local, false);
     ASSERT_EQ(local->getCamera(), &camera);
     mox2::world::playerManager->setLocalHumanPlayer(local);
-    point.rotation = Vec3(10.0f, 20.0f, 30.0f);
+    groups.settings->m_spawnRotation = Vec3(10.0f, 20.0f, 30.0f);
+    point = groups.addPoint(4, Vec3(10.0f, 20.0f, 30.0f));
     server.setSpawnAtCameraPosition(true);
 
     Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);

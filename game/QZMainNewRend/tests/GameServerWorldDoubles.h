@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "GameServerDoubles.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/PhysicsIds.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
+#include "game/QZSpawnSystem/QZSpawnPoint.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"
@@ -168,40 +170,57 @@ public:
     std::vector<std::string> asked;
 };
 
-// Spawn groups of one spawn point each.
-class SpawnPoint : public vorn::qz::IGameSpawnPoint {
+// The game's spawn system for one test: its spawn point manager in the
+// world's slot, groups of real spawn points made from one template whose
+// settings the test chooses.
+class SpawnGroups {
 public:
-    IObject* getObject() override { return object; }
-    Vec3 getRotation() override { return rotation; }
-    bool getSpawnAsParaTroper() override { return paratroopers; }
-    bool getEnterOnSpawn() override { return enterOnSpawn; }
-    bool getAIEnterOnSpawn() override { return false; }
-    IObject* object = nullptr;
-    Vec3 rotation;
-    bool paratroopers = false;
-    bool enterOnSpawn = false;
-};
-
-class SpawnGroup : public vorn::qz::IGameSpawnGroup {
-public:
-    bool getActive(bool, int) override { return active; }
-    int getTeam() override { return team; }
-    vorn::qz::IGameSpawnPoint* getSpawnPoint(bool) override { return point; }
-    bool active = true;
-    int team = 1;
-    SpawnPoint* point = nullptr;
-};
-
-class SpawnGroups : public vorn::qz::IGameSpawnGroups {
-public:
-    SpawnGroups() { vorn::qz::setGameSpawnGroups(this); }
-    ~SpawnGroups() { vorn::qz::setGameSpawnGroups(nullptr); }
-    vorn::qz::IGameSpawnGroup* getSpawnGroup(int group) override
+    SpawnGroups()
     {
-        const auto found = groups.find(group);
-        return found == groups.end() ? nullptr : found->second;
+        vorn::mox2::world::spawnPointManager = manager;
     }
-    std::map<int, SpawnGroup*> groups;
+    ~SpawnGroups()
+    {
+        for (vorn::qz::QZSpawnPoint* point : points)
+            point->release();
+        vorn::mox2::world::spawnPointManager = previous;
+        static_cast<vorn::mox2::world::ISpawnPointManager*>(manager)->release();
+        vorn::qz::setSpawnPointManagerFace(vorn::qz::getQZSpawnPointManager());
+        settings->release();
+    }
+    SpawnGroups(const SpawnGroups&) = delete;
+    SpawnGroups& operator=(const SpawnGroups&) = delete;
+
+    // Group n, made when new.
+    vorn::qz::QZSpawnGroup& group(int n)
+    {
+        manager->setGroup(static_cast<std::uint32_t>(n));
+        return *manager->getSpawnGroup(n);
+    }
+    // A spawn point with the template's present settings at position, on
+    // parent when given; group n's only member.
+    vorn::qz::QZSpawnPoint* addPoint(int n, const Vec3& position, IObject* parent = nullptr)
+    {
+        auto* point = static_cast<vorn::qz::QZSpawnPoint*>(settings->createObject());
+        // Placed first: the carrier double keeps no transformation for it.
+        point->setAbsolutePosition(position);
+        point->setParent(parent);
+        points.push_back(point);
+        only(n, point);
+        return point;
+    }
+    // Group n holds point alone, or nothing.
+    void only(int n, vorn::qz::QZSpawnPoint* point)
+    {
+        group(n).m_spawnPoints.clear();
+        if (point)
+            group(n).addSpawnPoint(point);
+    }
+
+    vorn::mox2::world::ISpawnPointManager* previous = vorn::mox2::world::spawnPointManager;
+    vorn::qz::QZSpawnPointManager* manager = new vorn::qz::QZSpawnPointManager();
+    vorn::qz::QZSpawnPointTemplate* settings = new vorn::qz::QZSpawnPointTemplate();
+    std::vector<vorn::qz::QZSpawnPoint*> points;
 };
 
 class EntryPoints : public vorn::qz::IEntryPointSearch {

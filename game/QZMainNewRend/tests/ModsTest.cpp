@@ -9,11 +9,12 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/SpawnPoint.h"
-#include "engine/world/WorldIds.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/SpawnPoint.h"
+#include "engine/world/module/WorldIds.h"
+#include "game/QZSpawnSystem/QZSpawnPoint.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 using namespace vorn;
 using Driver = vorn::qz::Setup;
@@ -212,10 +213,11 @@ TEST_F(Mods, DemoModScoreSettingsComeFromItsGameArchive)
     EXPECT_NE(mox2::world::objectTemplateManager->getTemplate("MultiPlayerFreeCamera", mox2::world::CID_FreeCameraTemplate),
               nullptr);
     for (int team : {1, 2}) {
-        auto* spawn = static_cast<mox2::world::SpawnPointTemplate*>(mox2::world::objectTemplateManager->getTemplate(
-            "TrainingSpawnTeam" + std::to_string(team), mox2::world::CID_SpawnPointTemplate));
+        auto* spawn = static_cast<qz::QZSpawnPointTemplate*>(mox2::world::objectTemplateManager->getTemplate(
+            "TrainingSpawnTeam" + std::to_string(team), qz::CID_QZSpawnPointTemplate));
         ASSERT_NE(spawn, nullptr) << team;
-        EXPECT_EQ(spawn->getSpawnId(), team);
+        EXPECT_EQ(spawn->m_spawnId, static_cast<std::uint32_t>(team));
+        EXPECT_EQ(spawn->m_group, team);
     }
     mox2::io::fileManager->clearArchives();
 }

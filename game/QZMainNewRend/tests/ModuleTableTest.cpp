@@ -5,33 +5,37 @@
 #include <gtest/gtest.h>
 
 #include "DriverTestSupport.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPhysicsNodeManager.h"
-#include "engine/world/IPhysicsSystem.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ISpawnPointManager.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/ObjectTemplate.h"
-#include "engine/world/Physics.h"
-#include "io/IoSingletons.h"
-#include "io/ResourceManager.h"
-#include "core/FxModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
+#include "engine/world/faces/IPhysicsSystem.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/faces/ISpawnPointManager.h"
+#include "engine/world/module/WorldModule.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/templates/ObjectTemplate.h"
+#include "engine/world/physics/Physics.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/ResourceManager.h"
+#include "core/module/FxModule.h"
 #include "engine/BoneAnimation/AnimModule.h"
-#include "engine/geometry/AnimationServices.h"
+#include "engine/geometry/faces/AnimationServices.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "engine/world/IEngineDrive.h"
-#include "engine/world/IMaterialManager.h"
+#include "engine/world/faces/IEngineDrive.h"
+#include "engine/world/faces/IMaterialManager.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
-#include "io/IoModule.h"
+#include "game/QZSpawnSystem/QZSpawnPoint.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
+#include "game/QZSpawnSystem/QZSpawnSystemModule.h"
+#include "io/module/IoModule.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/Networkable.h"
-#include "core/IMemoryPool.h"
+#include "core/memory/IMemoryPool.h"
 #include "net/replication/NetworkModule.h"
 #include "net/transport/UDPSocket.h"
 #include "console/OldConsole.h"
@@ -39,8 +43,8 @@
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
-#include "engine/effects/ObjTemplFxModule.h"
-#include "engine/effects/ObjTemplLodModule.h"
+#include "engine/effects/module/ObjTemplFxModule.h"
+#include "engine/effects/lod/ObjTemplLodModule.h"
 #include "engine/tools/ObjectModule.h"
 #include "engine/tools/ToolBenchmark.h"
 #include "engine/tools/ToolIds.h"
@@ -198,6 +202,31 @@ TEST(ModuleTable, MaterialSystemStandsBeforeTheScoreSystemAndMakesTheTable)
     EXPECT_EQ(world::setMaterialManager(12345), nullptr);
     EXPECT_EQ(world::materialManager, nullptr);
     EXPECT_EQ(world::materialPhysics, nullptr);
+}
+
+TEST(ModuleTable, SpawnSystemIsLastAndTakesOverSpawnPointsAndTheirManager)
+{
+    drivertest::startEngineOnce();
+    IModule* const* table = vorn::qz::driverModules();
+    int last = -1;
+    for (int i = 0; table[i]; ++i)
+        last = i;
+    ASSERT_GE(last, 0);
+    EXPECT_NE(dynamic_cast<vorn::qz::QZSpawnSystemModule*>(table[last]), nullptr);
+    // Its init ran after the base templates': the script name is the game's.
+    ASSERT_NE(world::objectTemplateManager, nullptr);
+    EXPECT_EQ(world::objectTemplateManager->getClassIDFromTemplateClassName("SpawnPoint"),
+              vorn::qz::CID_QZSpawnPointTemplate);
+    EXPECT_NE(mainConsoleObjects().getConsoleObject("spawnPointManager", "listSpawnPoints"), nullptr);
+
+    // As the start-up does once the modules run.
+    world::setSpawnPointManager(vorn::qz::CID_QZSpawnPointManager);
+    ASSERT_NE(vorn::qz::getQZSpawnPointManager(), nullptr);
+    EXPECT_NE(world::spawnPointManager->queryInterface(io::IID_INetworkable), nullptr);
+    EXPECT_EQ(vorn::qz::getSpawnPointManagerFace(), vorn::qz::getQZSpawnPointManager());
+    world::setSpawnPointManager(world::CID_SpawnPointManager);
+    EXPECT_EQ(vorn::qz::getQZSpawnPointManager(), nullptr);
+    EXPECT_EQ(vorn::qz::getSpawnPointManagerFace(), nullptr);
 }
 
 TEST(ModuleTable, NetworkablesModuleGivesTheInfoManagerAndRealNetworkables)

@@ -19,16 +19,16 @@
 #include "GameDoubles.h"
 #include "GameServerWorldDoubles.h"
 #include "ScriptedNetServer.h"
-#include "core/ConsoleClass.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleClass.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "core/tests/TempDir.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZScoreSystem/IScoreManager.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/GhostManager.h"
@@ -329,13 +329,8 @@ TEST(NetworkDebugCommands, SpawnAtTheCameraWithoutALocalPlayerSpawnsNobody)
     server.setTeamSkin(1, 1, kSoldier);
     gametest::sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldier);
     gametest::SpawnGroups groups;
-    gametest::SpawnGroup group;
-    gametest::SpawnPoint point;
-    gametest::Thing pointObject{"point",
-                                gametest::sharedTemplate(mox2::world::CID_SpawnPointTemplate, "CameraSpawnPoint")};
-    point.object = &pointObject;
-    group.point = &point;
-    groups.groups[4] = &group;
+    groups.addPoint(4, mox2::Vec3());
+    groups.group(4).m_team = 1;
     gametest::Players players;
     qz::QZPlayer* player = players.add(1);
     player->setTeam(1);

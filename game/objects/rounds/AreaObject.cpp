@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::world {
 

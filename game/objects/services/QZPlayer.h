@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerRecord.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerRecord.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/connection/PlayerAction.h"
 #include "net/replication/Networkable.h"
@@ -208,6 +208,8 @@ public:
     float getSpawnDelay() const { return m_spawnDelay; }
     void setSpawnDelay(float seconds) { m_spawnDelay = seconds; }
     void setIsAlive(bool alive) { m_alive = alive; }
+    bool getHasFlag() const { return m_hasFlag; }
+    void setHasFlag(bool carries) { m_hasFlag = carries; }
     float getTimeOutsideWorld() const { return m_timeOutsideWorld; }
     void setTimeOutsideWorld(float seconds) { m_timeOutsideWorld = seconds; }
     float getHitIndicationTime() const { return m_hitIndicationTime; }
@@ -297,6 +299,7 @@ private:
     mox2::world::IObject* m_returnVehicleCache = nullptr;
     bool m_ai = false;
     bool m_alive = false;
+    bool m_hasFlag = false;
     bool m_remote = false;
     bool m_connected = false;
     double m_connectTime = -1.0;

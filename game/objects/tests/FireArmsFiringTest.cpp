@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "ProjectileTestSupport.h"
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
-#include "engine/world/PlayerManager.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "engine/world/tests/CameraFakes.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "game/objects/rounds/AreaObject.h"
@@ -19,8 +19,8 @@
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/RandomSeeds.h"
 #include "game/objects/weapons/VehicleFilter.h"
-#include "core/ClassManager.h"
-#include "io/IoModule.h"
+#include "core/classes/ClassManager.h"
+#include "io/module/IoModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/CameraSupport.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/Physics.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/VehicleFilter.h"

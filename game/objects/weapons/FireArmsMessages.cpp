@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/world/CameraSupport.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/weapons/FireArms.h"
 

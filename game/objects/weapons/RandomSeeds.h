@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 
 namespace vorn::mox2::world {
 

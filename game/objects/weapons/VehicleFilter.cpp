@@ -1,8 +1,8 @@
 #include "game/objects/weapons/VehicleFilter.h"
 
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/WorldUtils.h"
 
 namespace vorn::mox2::world {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/world/ObjectPredicator.h"
+#include "engine/world/objects/ObjectPredicator.h"
 
 namespace vorn::mox2::world {
 

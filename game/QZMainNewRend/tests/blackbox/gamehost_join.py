@@ -44,6 +44,8 @@ class Client(GameClient):
         self.event_bits = {}  # event name -> bits its last copy took
         self.ticks = []
         self.ghost_updates = set()
+        # Each ghost's update records, as lists of bits.
+        self.ghost_records = {}
         self.ghost_faults = []
         self.disconnect_reason = None
         self.withhold = False
@@ -126,8 +128,7 @@ class Client(GameClient):
             if action == 1:
                 r.u(1)
                 bits = r.u(11)
-                for _ in range(bits):
-                    r.u(1)
+                self.ghost_records.setdefault(net_id, []).append([r.u(1) for _ in range(bits)])
                 self.ghost_updates.add(net_id)
             elif action != 3:
                 raise ValueError('ghost action %d' % action)
@@ -145,6 +146,22 @@ class Client(GameClient):
                 return False
             self.take(d)
         return True
+
+
+def spawn_groups(bits):
+    """The groups of a spawn group record: 12-bit lowest rolling group,
+    6-bit count, then per group the number (8), team sign (1) and magnitude
+    (3), active (1), x and z bytes; answers {group: (team, active)}."""
+    def take(count):
+        value = sum(bits.pop(0) << i for i in range(count))
+        return value
+    take(12)
+    groups = {}
+    for _ in range(take(6)):
+        number, negative, magnitude, active = take(8), take(1), take(3), take(1)
+        take(16)
+        groups[number] = (-magnitude if negative else magnitude, active)
+    return groups
 
 
 def download_section(name, data):
@@ -201,6 +218,12 @@ def run(server):
     record = 2 * own[4] + 1
     check(c.wait_until(lambda: record in c.ghost_updates, 15.0),
           'ghost sections carry an update of its player record (network id %d)' % record)
+    spawns = next(v for e, v in c.history if e == 'DataBaseComplete')[0]
+    check(spawns != 0, 'the world database names the spawn point manager (network id %d)' % spawns)
+    check(c.wait_until(lambda: spawns in c.ghost_records, 15.0), 'its group record comes as a ghost update')
+    groups = spawn_groups(list(c.ghost_records[spawns][0]))
+    check(groups.get(1, (None,))[0] == 1 and groups.get(2, (None,))[0] == 2,
+          'the demo level\'s groups 1 and 2 belong to teams 1 and 2: %s' % groups)
     c.pump(1.0)
     check(len(c.ticks) > 1, 'ghost sections keep coming (%d)' % len(c.ticks))
     check(not c.ghost_faults, 'every ghost section reads exactly, its tick never going back: %s' % c.ghost_faults)

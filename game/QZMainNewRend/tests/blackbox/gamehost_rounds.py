@@ -18,7 +18,10 @@ connections closed with reason 25. The server replaces its program in the
 same process, its command line holding "+restart 1" but no password; with
 the password both clients join again and a third without it is refused.
 The first event log is XML holding the two rounds, each with one
-"roundInit" record of both teams' tickets.
+"roundInit" record of both teams' tickets. The level gives each team a spawn
+group of two points; the clients ask for their team's group, and every
+"spawnEvent" of the log places its player within 1 m (x and z) of a point of
+the player's team.
 
 With "evolution" the mod plays its level as an Evolution scenario (mode 6,
 one round): after the first map the server has saved the Evolution's state
@@ -33,10 +36,12 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import Server  # noqa: E402
-from join_client import GameClient, check, join  # noqa: E402
+from join_client import BitWriter, GameClient, check, join  # noqa: E402
 
 MOD = 'e2e'
 LEVEL = 'arena'
+# The spawn points of each team's group (x, z), as the level places them.
+POINTS = {1: [(10.0, 10.0), (14.0, 10.0)], 2: [(40.0, 40.0), (44.0, 40.0)]}
 SETTINGS = {
     'serverName': 'RoundsCheck', 'serverGamePlayMode': 'GPM_TDM', 'serverGameTime': 1, 'serverMaxPlayers': 2,
     'serverScoreLimit': 0, 'serverNumberOfRounds': 2, 'serverSpawnTime': 2, 'serverSpawnDelay': 2,
@@ -75,9 +80,16 @@ def make_mod(folder, loss, evolution=False):
           'game.setCurrentLevel %s %s %s\ngame.addLevel %s %s %s\n' % (LEVEL, mode, MOD, LEVEL, mode, MOD))
     write(os.path.join(folder, 'settings', 'serversettings.con'), '')
     write(os.path.join(folder, 'content', 'objects', 'cameras.con'),
-          'ObjectTemplate.create FreeCamera MultiPlayerFreeCamera\nObjectTemplate.networkableInfo CamInfo\n')
+          'ObjectTemplate.create FreeCamera MultiPlayerFreeCamera\nObjectTemplate.networkableInfo CamInfo\n'
+          'ObjectTemplate.create QZSoldier E2ESoldier\n')
     level = os.path.join(folder, 'content', 'QzTarvish', 'Levels', LEVEL)
-    write(os.path.join(level, 'Init.con'), 'rem The arena of the rounds check.\n')
+    spawns = ['rem The arena of the rounds check: a spawn group of two points for each team.',
+              'game.setTeamSkin 1 1 E2ESoldier', 'game.setTeamSkin 2 1 E2ESoldier']
+    for team, points in POINTS.items():
+        spawns += ['ObjectTemplate.create SpawnPoint E2ESpawn%d' % team, 'ObjectTemplate.setGroup %d' % team,
+                   'SpawnPointManager.group %d' % team, 'SpawnPointManager.groupTeam %d' % team]
+        spawns += ['game.spawnObjectAt E2ESpawn%d %g/0/%g 0/0/0' % (team, x, z) for x, z in points]
+    write(os.path.join(level, 'Init.con'), '\n'.join(spawns) + '\n')
     write(os.path.join(level, 'tdm.con'), 'rem Team deathmatch start-up.\n')
     write(os.path.join(level, 'GameTypes', 'tdm.con'), 'rem Team deathmatch is offered.\n')
     if evolution:
@@ -135,6 +147,11 @@ def rounds_seen(sequence):
             set(sequence[end + 6:]) <= {2, 5})
 
 
+def spawn_request(group):
+    """A client's spawn request (type 47): the group and the kit, 8 bits each."""
+    return BitWriter().u(47, 7).u(group, 8).u(0, 8)
+
+
 def pump_all(clients, until, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -152,9 +169,13 @@ def cmdline(pid):
 
 
 def run(server, loss):
-    a, _ = join(server.port, 'Alpha', client=RoundClient)
-    b, _ = join(server.port, 'Bravo', client=RoundClient)
+    a, a_record = join(server.port, 'Alpha', client=RoundClient)
+    b, b_record = join(server.port, 'Bravo', client=RoundClient)
     clients = [a, b]
+    teams = {a_record[4]: a_record[0], b_record[4]: b_record[0]}
+    # Each asks for its team's group; the server spawns it there once the round runs.
+    for c, record in ((a, a_record), (b, b_record)):
+        c.send([spawn_request(record[0])])
 
     def seen(c, status, count=1):
         return sum(1 for s, _ in c.statuses() if s == status) >= count
@@ -228,6 +249,14 @@ def run(server, loss):
     rounds = [e for e in root if e.tag.endswith('}round') or e.tag == 'round']
     check(len(rounds) == 2 + early_rounds, 'the first event log is XML holding two rounds (%d, %d cut short)'
           % (len(rounds), early_rounds))
+    spawned = [e for e in root.iter() if e.tag.endswith('}event') and e.get('name') == 'spawnEvent']
+    check(spawned, 'players spawned in the first map')
+    for event in spawned:
+        params = {p.get('name'): p.text for p in event if p.tag.endswith('}param')}
+        team = teams.get(int(params.get('player_id', -1)))
+        x, _, z = (float(v) for v in params.get('player_location', '0/0/0').split('/'))
+        check(any(abs(x - px) <= 1.0 and abs(z - pz) <= 1.0 for px, pz in POINTS.get(team, [])),
+              'a spawn of team %s lies at one of its points: %s' % (team, params))
     for number, element in enumerate(rounds, 1):
         starts = [e for e in element if e.tag.endswith('}event') and e.get('name') == 'roundInit']
         check(len(starts) == 1, 'round %d holds one "roundInit" (%d)' % (number, len(starts)))
