@@ -113,8 +113,8 @@ struct Burst {
         rifle->autoFire = true;
         rifle->roundOfFire = 10.0f;
         rifle->numOfMag = -1;
-        rifle->fireDevPerShot = 0.05f;
-        rifle->fireDevMaximum = 0.5f;
+        rifle->fireDevAdd = 0.05f;
+        rifle->fireDevMax = 0.5f;
         for (int i = 0; i < kWeapons; ++i) {
             auto* w = static_cast<FireArms*>(rifle->createObject());
             w->setAbsolutePosition(Vec3(static_cast<float>(i % 8) * 10.0f, 2.0f, static_cast<float>(i / 8) * 10.0f));

@@ -362,8 +362,8 @@ TEST_F(FireArmsFiringTest, WhatAShotDoesBesideTheProjectile)
     projectileTemplate("shell");
     OpenFireArmsTemplate* t = weaponTemplate("gun", "shell");
     t->heatAddWhenFire = 0.25f;
-    t->fireDevPerShot = 0.3f;
-    t->fireDevMaximum = 0.5f;
+    t->fireDevAdd = 0.3f;
+    t->fireDevMax = 0.5f;
     t->recoilSpeed = 31.4f;
 
     // Fake fire: rounds, heat, deviation and callbacks, but no projectile.
@@ -675,7 +675,7 @@ TEST_F(FireArmsFiringTest, FireOnceChargeCoolingAndKeepAlive)
 
     // Cooling is per update: 0.1 over 30 updates removes 3.0.
     OpenFireArmsTemplate* hot = weaponTemplate("mg", "shell");
-    hot->coolDownPerSec = 0.1f;
+    hot->coolDownPerTick = 0.1f;
     OpenFireArms* h = weapon(hot);
     h->m_heat = 5.0f;
     tick(h, 30);

@@ -173,7 +173,7 @@ void FireArms::Fire(IPlayer* player)
         }
 
         // 12.
-        m_fireDeviation = std::min(m_fireDeviation + t->fireDevPerShot, t->fireDevMaximum);
+        m_fireDeviation = std::min(m_fireDeviation + t->fireDevAdd, t->fireDevMax);
         if (isChargeWeapon())
             m_heat = t->startingHeat;
         else

@@ -434,7 +434,7 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
     // 22. Heat: cooling once per update, or a charge built while held.
     if (!isChargeWeapon()) {
         if (timeToFireFinished() <= 0 && timeToOverHeatFinished() <= 0)
-            m_heat = std::max(0.0f, m_heat - t->coolDownPerSec);
+            m_heat = std::max(0.0f, m_heat - t->coolDownPerTick);
     } else if (!m_fireQueued && timeToFireFinished() <= 0 && timeToReloadFinished() <= 0) {
         if (m_fireRequested) {
             if (m_heat > 0) {
