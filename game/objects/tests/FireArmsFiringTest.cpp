@@ -553,10 +553,12 @@ TEST_F(FireArmsFiringTest, LaunchVelocityHeatAndSmallDeviation)
 
 TEST_F(FireArmsFiringTest, AVehicleLauncherOnlyLaunchesItsOwnVehiclesDriver)
 {
-    ClassTemplate vehicleTemplate(CID_PlayerControlObjectTemplate);
-    vehicleTemplate.setName("glider");
-    worldtest::FakePco glider(&vehicleTemplate);
-    firing.launchedTemplate = &vehicleTemplate;
+    // Kept by the template manager: the weapon outlives this scope.
+    auto* vehicleTemplate = new ClassTemplate(CID_PlayerControlObjectTemplate);
+    vehicleTemplate->setName("glider");
+    vehicleTemplate->release();
+    worldtest::FakePco glider(vehicleTemplate);
+    firing.launchedTemplate = vehicleTemplate;
     firing.launched = &glider;
     OpenFireArmsTemplate* t = weaponTemplate("catapult", "glider");
     t->projectilePosition = Vec3(0, 0, 5);
@@ -564,9 +566,9 @@ TEST_F(FireArmsFiringTest, AVehicleLauncherOnlyLaunchesItsOwnVehiclesDriver)
     EXPECT_EQ(w->projectilePoolSize(), 0) << "a vehicle template has no pool";
     EXPECT_EQ(w->getNumProjectiles(), 0);
 
-    worldtest::FakePco carrier(&vehicleTemplate);
+    worldtest::FakePco carrier(vehicleTemplate);
     carrier.addChild(w);
-    worldtest::FakePco elsewhere(&vehicleTemplate);
+    worldtest::FakePco elsewhere(vehicleTemplate);
     worldtest::FakePlayer pilot("pilot", 3);
     for (IObject* seat : {static_cast<IObject*>(&elsewhere), static_cast<IObject*>(nullptr),
                           static_cast<IObject*>(&carrier)}) {
