@@ -27,6 +27,7 @@
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
+#include "game/objects/rounds/AreaObject.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
@@ -79,8 +80,11 @@ ConsoleMethod<void(int, std::string),
     cmdObjectSetAnimationState{objTemplQZList(), Dynamic, "setAnimationState"};
 ConsoleMethod<void(), &QZSoldier::showAnimationStateInfo, soldierObject> cmdShowAnimationStateInfo{
     objTemplQZList(), Dynamic, "showAnimationStateInfo"};
-// CONNECT: [W24] the area object (CID_AreaObjectTemplate): addAbsolutePoint.
-// CONNECT: [W24] renderLines (AreaObject::m_render), always active.
+// The area object (CID_AreaObjectTemplate): an outline point where the
+// camera stands; renderLines is one switch for all area objects.
+ConsoleMethod<void(), &AreaObject::addAbsolutePoint, consoleActiveObjectOf<AreaObject, CID_AreaObjectTemplate>>
+    cmdAddAbsolutePoint{objTemplQZList(), Dynamic, "addAbsolutePoint"};
+ConsoleProperty<bool, &AreaObject::m_render> cmdRenderLines{objTemplQZList(), Dynamic, "renderLines"};
 
 SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectTemplate", fullAccess);
 
@@ -841,7 +845,13 @@ constexpr auto activeObstacle = consoleActiveTemplate<ObstacleTemplate, CID_Obst
 ConsoleProperty<float, &ObstacleTemplate::getDamage, &ObstacleTemplate::setDamage, activeObstacle> cmdDamage{
     objTemplQZList(), Dynamic, "damage"};
 
-// CONNECT: [W24] AreaObjectTemplate: addLinePoint, triggerRadius.
+// The area object template: its outline and trigger radius only ever widen
+// its bounds.
+constexpr auto activeArea = consoleActiveTemplate<AreaObjectTemplate, CID_AreaObjectTemplate>;
+ConsoleMethod<void(ConsoleVec2), &AreaObjectTemplate::addLinePoint, activeArea> cmdAddLinePoint{
+    objTemplQZList(), Dynamic, "addLinePoint"};
+ConsoleProperty<float, &AreaObjectTemplate::getTriggerRadius, &AreaObjectTemplate::setTriggerRadius, activeArea>
+    cmdTriggerRadius{objTemplQZList(), Dynamic, "triggerRadius"};
 // CONNECT: [W32] ControlPointTemplate: radius ... setAnimationState, 28.
 
 SetConsoleClassDefaults AdminfullAccessSetConsoleClassDefaults("Admin", fullAccess);

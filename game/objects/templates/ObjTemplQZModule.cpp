@@ -17,6 +17,7 @@
 #include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
+#include "game/objects/rounds/AreaObject.h"
 #include "game/objects/rounds/Flag.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/rounds/SupplyDepot.h"
@@ -61,7 +62,8 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<SonarObjectTemplate>::create},
         {CID_ObstacleTemplate, "Obstacle", "vorn.mox2.world.ObjectTemplate.Obstacle",
          &ClassFactory<ObstacleTemplate>::create},
-        // CONNECT: [W24] "AreaObject" CID_AreaObjectTemplate AreaObjectTemplate
+        {CID_AreaObjectTemplate, "AreaObject", "vorn.mox2.world.ObjectTemplate.AreaObject",
+         &ClassFactory<AreaObjectTemplate>::create},
         // Each row: {CID_..., "Type", "vorn.mox2.world.ObjectTemplate.Type",
         // &ClassFactory<...Template>::create}.
     };

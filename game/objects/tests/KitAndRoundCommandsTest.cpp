@@ -1,5 +1,5 @@
-// The template commands of kit parts, kits, supply depots, sonars and
-// obstacles as script lines run them: templates made by their type names,
+// The template commands of kit parts, kits, supply depots, sonars,
+// obstacles and areas as script lines run them: templates made by their type names,
 // then read and set through the console, with the program-wide bone
 // name registry and kit text tables they write to.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "engine/BoneAnimation/BoneManager.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
+#include "game/objects/rounds/AreaObject.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/rounds/SupplyDepot.h"
 
@@ -251,6 +252,41 @@ TEST_F(KitAndRoundCommands, SonarAndObstacleDefaultsAndValues)
                    {"ObjectTemplate.damage", "12.5"},
                    {"ObjectTemplate.detectionRadius", "Method is not active!"}});
     EXPECT_EQ(obstacle->getDamage(), 12.5f);
+}
+
+TEST_F(KitAndRoundCommands, AreaBoundsGrowByTheRadiusInForceAtEachCallAndNeverShrink)
+{
+    AreaObjectTemplate* area = create<AreaObjectTemplate>("AreaObject", "Zone");
+    ASSERT_NE(area, nullptr);
+    // No radius yet: a point widens the bounds by itself only.
+    expectAnswers({{"ObjectTemplate.triggerRadius", "0"}, {"ObjectTemplate.addLinePoint 3/-2", ""}});
+    EXPECT_EQ(area->getBounds().max.x, 3.0f);
+    EXPECT_EQ(area->getBounds().min.z, -2.0f);
+    // The radius is kept without its sign and widens all three axes by twice it.
+    expectAnswers({{"ObjectTemplate.triggerRadius -3", ""}, {"ObjectTemplate.triggerRadius", "3"}});
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_LE(area->getBounds().min[axis], -6.0f) << axis;
+        EXPECT_GE(area->getBounds().max[axis], 6.0f) << axis;
+    }
+
+    AreaObjectTemplate* fence = create<AreaObjectTemplate>("AreaObject", "Fence");
+    ASSERT_NE(fence, nullptr);
+    // A point is pushed outward, away from 0 on each ground axis, by twice
+    // the radius in force; a later, smaller radius takes nothing back.
+    expectAnswers({{"ObjectTemplate.triggerRadius 1", ""},
+                   {"ObjectTemplate.addLinePoint 10/-4", ""},
+                   {"ObjectTemplate.triggerRadius 0.5", ""},
+                   {"ObjectTemplate.triggerRadius", "0.5"},
+                   {"ObjectTemplate.addLinePoint", "Too few arguments, the min no of arguments is 1!"}});
+    const LocalBoundingBox& box = fence->getBounds();
+    EXPECT_EQ(box.max.x, 12.0f);
+    EXPECT_EQ(box.min.z, -6.0f);
+    EXPECT_LE(box.min.y, 0.0f);
+    EXPECT_GE(box.max.y, 0.0f);
+    ASSERT_EQ(fence->getLinePoints().size(), 1u);
+    EXPECT_EQ(fence->getLinePoints()[0].x, 10.0f);
+    EXPECT_EQ(fence->getLinePoints()[0].y, -4.0f);
+    EXPECT_EQ(area->getLinePoints().size(), 1u);
 }
 
 } // namespace

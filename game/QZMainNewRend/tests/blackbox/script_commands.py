@@ -111,8 +111,8 @@ CHECKS = [
      "DemoRifle"),
     ("demo_vehicle_gun_rate", ["ObjectTemplate.roundOfFire -> v_r"], "8"),
     ("demo_vehicle_made", ["Object.create DemoScoutCar", "ObjectTemplate.type -> v_r"], "PlayerControlObject"),
-    # The kit, supply depot, obstacle and sonar probes; the item commands act
-    # on kits too.
+    # The kit, supply depot, obstacle, sonar and area probes; the item
+    # commands act on kits too.
     ("kit_time_to_live", ["ObjectTemplate.create Kit ProbeKit", "ObjectTemplate.timeToLiveAftherDeath -> v_r"], "30"),
     ("kit_type", ["ObjectTemplate.type Engineer", "ObjectTemplate.type -> v_r"], "KTEngineer"),
     ("kit_item_type", ["ObjectTemplate.itemType -> v_r"], "-1"),
@@ -121,6 +121,8 @@ CHECKS = [
     ("obstacle_damage", ["ObjectTemplate.create Obstacle ProbeObstacle", "ObjectTemplate.damage -> v_r"], "5"),
     ("sonar_detection_radius", ["ObjectTemplate.create SonarObject ProbeSonar",
                                 "ObjectTemplate.detectionRadius -> v_r"], "50"),
+    ("area_trigger_radius", ["ObjectTemplate.create AreaObject ProbeArea", "ObjectTemplate.triggerRadius -3",
+                             "ObjectTemplate.triggerRadius -> v_r"], "3"),
     ("demo_kit_team1_defined", ["ObjectTemplate.create Kit DemoKitTeam1 -> v_r"], "NoObjectTemplate"),
     ("demo_kit_team2_defined", ["ObjectTemplate.create Kit DemoKitTeam2 -> v_r"], "NoObjectTemplate"),
     ("build_skeleton", ["ObjectTemplate.create AnimatedBundle ProbeBones", "ObjectTemplate.addTemplate ProbeCrate",
