@@ -20,20 +20,6 @@ class IObject;
 
 namespace vorn::qz {
 
-// What the rules use of a soldier beside its world object and
-// mox2::world::ISoldier.
-class ISoldierRules {
-public:
-    // 0 standing, 1 crouching, 2 lying.
-    virtual int getPose() = 0;
-    virtual std::uint32_t getKitId() = 0;
-    virtual void dropKit() = 0;
-    virtual void triggerFallingAnimation() = 0;
-
-protected:
-    ~ISoldierRules() = default;
-};
-
 // A control point as the ticket bleed and the map restart see it, beside
 // its world object.
 class IControlPointRules {

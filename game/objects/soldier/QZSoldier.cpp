@@ -20,6 +20,8 @@
 #include "engine/world/WorldUtils.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/weapons/HandFireArms.h"
+#include "engine/world/IObjectTemplate.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {
@@ -189,7 +191,17 @@ QZSoldier::QZSoldier(const QZSoldierTemplate* t) : Bundle(t)
 
     t->init();
     setDefaultAnimationStates();
-    // CONNECT: [W25] t's kit item names: create, init, addKitPart when CID_KitPartTemplate.
+    // The template's kit parts; unknown names are skipped.
+    for (const std::string& name : t->getKitItems()) {
+        const IObjectTemplate* partTemplate = objectTemplateManager ? objectTemplateManager->getTemplate(name) : nullptr;
+        if (!partTemplate || partTemplate->getClassID() != CID_KitPartTemplate)
+            continue;
+        if (IObject* part = partTemplate->createObject()) {
+            part->init();
+            if (!addKitPart(part))
+                part->release();
+        }
+    }
 }
 
 QZSoldier::~QZSoldier()
@@ -210,6 +222,8 @@ IBase* QZSoldier::queryInterface(unsigned int iid) const
         return static_cast<IItemContainerObject*>(self);
     if (iid == IID_IPlayerControlObject)
         return static_cast<IPlayerControlObject*>(self);
+    if (iid == IID_ISoldierLatency)
+        return static_cast<ISoldierLatency*>(self);
     return nullptr;
 }
 
@@ -236,9 +250,9 @@ void QZSoldier::init()
     const Vec3& p = getAbsolutePosition();
     float height = 0.0f;
     if (terrainHeight(p.x, p.z, height) && height > p.y)
-        updateFlagsRecursive(0x1000000, 0);
+        world::updateFlagsRecursive(this, 0x1000000, 0);
     else
-        updateFlagsRecursive(0, 0x1000000);
+        world::updateFlagsRecursive(this, 0, 0x1000000);
 
     applyFovModifier(1.0f);
     resetSkeleton();
@@ -274,33 +288,6 @@ void QZSoldier::initNetworkableComp()
         setNetworkableComp(this, CID_QZSoldierNetworkable);
 }
 
-bool QZSoldier::isAddItemOk(IObject*, int)
-{
-    // CONNECT: [W25] the kit slots.
-    return false;
-}
-
-bool QZSoldier::addItem(IObject*, int)
-{
-    // CONNECT: [W25] the kit slots.
-    return false;
-}
-
-IObject* QZSoldier::getItem(int)
-{
-    return nullptr;
-}
-
-IObject* QZSoldier::removeItem(int)
-{
-    return nullptr;
-}
-
-IObject* QZSoldier::removeItem(IObject*)
-{
-    return nullptr;
-}
-
 void QZSoldier::enter(IPlayer* player, bool)
 {
     if (!player)
@@ -309,7 +296,14 @@ void QZSoldier::enter(IPlayer* player, bool)
     player->setVehicle(this, getPcoId());
     player->setSoldierVehicle(this);
     forceHideWeapons(false);
-    // CONNECT: [W25] the active hand fire arm enabled, reselected when empty.
+    if (auto* hand = dynamic_cast<HandFireArms*>(getActiveItem())) {
+        hand->enable();
+        const FireArms* alternative = hand->alternativeWeapon();
+        if ((hand->getTotalAmmo() == 0 && hand->fireArmsTemplate()->changeWeaponWhenNoAmmo) ||
+            (alternative && const_cast<FireArms*>(alternative)->getTotalAmmo() == 0 &&
+             alternative->fireArmsTemplate()->changeWeaponWhenNoAmmo))
+            selectBestLoadedWeapon();
+    }
     resetSkeleton();
     setDefaultAnimationStates();
     setFirstPerson(true, true, true, true);
@@ -339,7 +333,8 @@ bool QZSoldier::exitPlayer()
     m_occupant->setVehicle(record ? record->getFreeCamera() : nullptr, -1);
     m_occupant = nullptr;
     setFirstPerson(false, false, true, true);
-    // CONNECT: [W25] the item of the active slot disabled.
+    if (m_activeItemIndex != -1)
+        disableItem(m_activeItemIndex);
     return false;
 }
 
@@ -430,7 +425,12 @@ void QZSoldier::setFirstPerson(bool firstPerson, bool force, bool resetCamera, b
         applyFovModifier(-1.0f);
         updateFlags(0x2, 0x1);
     }
-    // CONNECT: [W25] the active item disabled and enabled again.
+    if (m_activeItemIndex != -1)
+        if (auto* face = static_cast<IItemObject*>(getActiveItem() ? getActiveItem()->queryInterface(IID_IItemObject)
+                                                                   : nullptr)) {
+            face->disable();
+            face->enable();
+        }
     updateVisibleSets();
     if (firstPerson && !m_cameras.empty())
         m_cameras.front()->setViewMode(CVM_INSIDE, nullptr, false);
@@ -545,7 +545,10 @@ void QZSoldier::networkForceAnimationState(int half, int stateIndex)
     const bool climbing = !isNotClimbing();
     setAnimationState(half, stateIndex);
     if (climbing != !isNotClimbing()) {
-        // CONNECT: [W25] startClimbing when 0x10 came on, stopClimbing when it went off.
+        if (climbing)
+            stopClimbing();
+        else
+            startClimbing();
     }
 }
 
@@ -899,7 +902,8 @@ void QZSoldier::setUseSeat(int flags, const std::string& lowerBodyState, const s
 {
     const QZSoldierTemplate* t = soldierTemplate();
     m_cameraShakeMatrix.setIdentity();
-    // CONNECT: [W25] stopClimbing() while climbing.
+    if (!isNotClimbing())
+        stopClimbing();
     setIsParachuting(false);
     if (m_skeleton)
         m_skeleton->resetDisableBoneTree();
