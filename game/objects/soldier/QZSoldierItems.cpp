@@ -496,8 +496,11 @@ bool QZSoldier::dropKitObject()
     const Vec3 p = own.getPosition();
     float height = p.y;
     Vec3 normal(0.0f, 1.0f, 0.0f);
-    if (geom::ITerrain* terrain = geom::terrainBase; terrain && terrain->getSizeX() != -1.0f)
+    bool onTerrain = false;
+    if (geom::ITerrain* terrain = geom::terrainBase; terrain && terrain->getSizeX() != -1.0f) {
         height = terrain->getHeightAndNormal(p.x, p.z, normal);
+        onTerrain = true;
+    }
     if (objectManager) {
         IObject* hit = nullptr;
         Vec3 hitPoint, hitNormal;
@@ -505,7 +508,7 @@ bool QZSoldier::dropKitObject()
         ObjectDropKitPredicator filter(0x400100);
         if (objectManager->intersectLine(hit, hitPoint, hitNormal, hitMaterial, p, Vec3(0.0f, -500.0f, 0.0f), &filter,
                                          true, false) &&
-            hit && std::fabs(p.y - hitPoint.y) < std::fabs(p.y - height)) {
+            hit && (!onTerrain || std::fabs(p.y - hitPoint.y) < std::fabs(p.y - height))) {
             height = hitPoint.y;
             normal = hitNormal;
         }
