@@ -12,6 +12,7 @@
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/world/ObjectManager.h"
 #include "engine/world/WorldPref.h"
+#include "engine/world/tests/TerrainFake.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/services/IEventLog.h"
@@ -651,14 +652,177 @@ TEST_F(SoldierKitTest, TheLatencyPositionReadsTheHistoryThePingAndLatencyPointAt
 
 // ---- ladders ---------------------------------------------------------------------
 
-TEST_F(SoldierKitTest, TheLadderPositionIsHeldInsideItsSidesAndTakenOnce)
+// A geometry of a given box: the ladder's climbing frame.
+class BoxGeometry : public RefCounted<geom::IGeometry> {
+public:
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == geom::IID_IGeometry ? const_cast<BoxGeometry*>(this) : nullptr;
+    }
+    void draw(rend::IRenderView*, geom::IRenderContext*) override {}
+    int getSortMode() override { return 0; }
+    bool isSupported(geom::IRenderContext*) override { return false; }
+    geom::IGeometryTemplate* getTemplate() override { return nullptr; }
+    const LocalBoundingBox& getBoundingBox() override { return box; }
+    float getRadius() override { return 0.0f; }
+    void setTransformation(const Mat4&) override {}
+    void setIntensity(float, float) override {}
+    LocalBoundingBox box;
+};
+
+class LadderTest : public SoldierKitTest {
+protected:
+    // A ladder 2 wide (x -1..1) and 5 high (y -1..4) standing at (0, 1, 0),
+    // facing +z.
+    IObject* ladder()
+    {
+        IObject* l = own(makeTemplate<SimpleObjectTemplate>("ladder")->createObject());
+        auto* g = new BoxGeometry();
+        g->box.min = Vec3(-1.0f, -1.0f, -0.1f);
+        g->box.max = Vec3(1.0f, 4.0f, 0.1f);
+        l->setComponent(geom::IID_IGeometry, g);
+        g->release();
+        l->setAbsolutePosition(Vec3(0.0f, 1.0f, 0.0f));
+        return l;
+    }
+    io::PlayerInput input(float throttle, float action = 0.0f)
+    {
+        io::PlayerInput in;
+        in.setEnabled(io::PIThrottle, true);
+        in.setEnabled(io::PIAction, true);
+        in.setInput(io::PIThrottle, throttle);
+        in.setInput(io::PIAction, action);
+        return in;
+    }
+    // Touches the ladder and pushes in direction with the throttle.
+    void walkInto(QZSoldier* s, IObject* l, const Vec3& position, Vec3 direction, float throttle = 1.0f)
+    {
+        s->setAbsolutePosition(position);
+        s->handleCollision(l, Vec3(), Vec3(0.0f, 0.0f, -1.0f), Vec3(), 0, 194);
+        io::PlayerInput in = input(throttle);
+        s->handleClimbAction(in, direction);
+    }
+    bool climbing(QZSoldier* s) { return !s->isNotClimbing(); }
+};
+
+TEST_F(LadderTest, TheLadderPositionIsHeldInsideItsSidesAndTakenOnce)
 {
-    auto* ladderT = makeTemplate<SimpleObjectTemplate>("ladder");
-    Body* ladder = body(ladderT, Vec3(0.0f, 0.0f, 0.0f));
+    IObject* l = ladder();
     float lateral = -4711.0f;
-    EXPECT_EQ(getLadderClosestPosition(Vec3(1.0f, 2.0f, 3.0f), lateral, ladder).x, 0.0f)
-        << "no geometry: the origin";
+    Vec3 p = getLadderClosestPosition(Vec3(3.0f, 2.5f, -2.0f), lateral, l);
+    EXPECT_FLOAT_EQ(lateral, 0.6f) << "at least 0.4 inside the side";
+    EXPECT_FLOAT_EQ(p.x, 0.6f);
+    EXPECT_FLOAT_EQ(p.y, 2.5f) << "at the soldier's height";
+    EXPECT_FLOAT_EQ(p.z, -0.48f) << "0.48 in front";
+    p = getLadderClosestPosition(Vec3(-3.0f, 3.0f, -2.0f), lateral, l);
+    EXPECT_FLOAT_EQ(p.x, 0.6f) << "the lateral position is kept while climbing";
+
+    Body* bare = body(&vehicleTemplate, Vec3(5.0f, 5.0f, 5.0f));
+    lateral = -4711.0f;
+    p = getLadderClosestPosition(Vec3(1.0f, 2.0f, 3.0f), lateral, bare);
+    EXPECT_FLOAT_EQ(p.length(), 0.0f) << "no geometry: the origin";
     EXPECT_FLOAT_EQ(lateral, -4711.0f);
+}
+
+TEST_F(LadderTest, WalkingIntoTheLadderFromBelowOrOntoItFromAboveGrabsIt)
+{
+    worldtest::FakeTerrain terrain(-50.0f);
+    struct Case {
+        const char* what;
+        Vec3 position;
+        Vec3 direction;
+        float water;
+        bool grabs;
+        float y;
+    };
+    const Case cases[] = {
+        {"below, walking in", Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, 1.0f), -1000.0f, true, 0.5f},
+        {"below, 45 degrees off", Vec3(0.0f, 0.5f, -1.0f), Vec3(0.707f, 0.0f, 0.707f), -1000.0f, false, 0.5f},
+        {"below, walking away", Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, -1.0f), -1000.0f, false, -1.5f},
+        {"above, walking onto it", Vec3(0.0f, 4.5f, -1.0f), Vec3(0.0f, 0.0f, -1.0f), -1000.0f, true, 2.5f},
+        {"below, in deep water", Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, 1.0f), 1.0f, false, 0.5f},
+        {"below, in shallow water", Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, 1.0f), 0.9f, true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrain.water = c.water;
+        IObject* l = ladder();
+        QZSoldier* s = soldier(1);
+        walkInto(s, l, c.position, c.direction);
+        EXPECT_EQ(climbing(s), c.grabs);
+        EXPECT_EQ(s->getLadder(), c.grabs ? l : nullptr) << "a ladder touched and not grabbed is forgotten";
+        EXPECT_NEAR(s->getAbsolutePosition().y, c.y, 1e-4);
+        EXPECT_EQ(s->getLadderMaterial(), 0);
+        if (c.grabs)
+            EXPECT_NEAR(s->getAbsolutePosition().z, -0.48f, 1e-4) << "held on the climbing line";
+    }
+}
+
+TEST_F(LadderTest, ClimbingFollowsTheAimAndEndsAtTheBottomOverTheTopOrInWater)
+{
+    worldtest::FakeTerrain terrain(-50.0f);
+    IObject* l = ladder();
+    QZSoldier* s = soldier(1);
+    walkInto(s, l, Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(climbing(s));
+
+    // Looking down while pushing forward climbs down.
+    s->setAbsolutePosition(Vec3(0.0f, 2.5f, -0.48f));
+    s->setAimPitch(-10.0f);
+    io::PlayerInput in = input(1.0f);
+    Vec3 direction(0.0f, 0.0f, 1.0f);
+    s->handleClimbAction(in, direction);
+    EXPECT_FLOAT_EQ(in.m_values[io::PIThrottle], -1.0f);
+    EXPECT_FLOAT_EQ(direction.y, 1.0f) << "the movement follows the ladder's up axis";
+    EXPECT_TRUE(climbing(s));
+
+    // Near the bottom, climbing down steps off: a push down, no lift.
+    s->setAbsolutePosition(Vec3(0.0f, 0.5f, -0.48f));
+    in = input(1.0f);
+    direction = Vec3(0.0f, 0.0f, 1.0f);
+    s->handleClimbAction(in, direction);
+    EXPECT_FALSE(climbing(s));
+    EXPECT_EQ(s->getLadder(), nullptr);
+    EXPECT_FLOAT_EQ(s->getClimbReleaseTime(), 1.0f);
+    EXPECT_FLOAT_EQ(s->getAbsolutePosition().y, 0.5f);
+    EXPECT_FLOAT_EQ(direction.z, 1.0f) << "the direction given back";
+
+    // Over the top: lifted 2.0 and one unit forward.
+    s->setAimPitch(10.0f);
+    walkInto(s, l, Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(climbing(s));
+    s->setAbsolutePosition(Vec3(0.0f, 4.5f, -0.48f));
+    in = input(1.0f);
+    s->handleClimbAction(in, direction);
+    EXPECT_FALSE(climbing(s));
+    EXPECT_NEAR(s->getAbsolutePosition().y, 6.5f, 1e-4);
+    EXPECT_NEAR(s->getAbsolutePosition().z, 0.52f, 1e-4);
+
+    // Climbing down into water deeper than 0.5 lets go.
+    s->setAimPitch(0.0f);
+    walkInto(s, l, Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(climbing(s));
+    s->setAimPitch(-10.0f);
+    s->setAbsolutePosition(Vec3(0.0f, 3.0f, -0.48f));
+    terrain.water = 3.6f;
+    in = input(1.0f);
+    s->handleClimbAction(in, direction);
+    EXPECT_FALSE(climbing(s));
+
+    // Letting go, and a blast while climbing, end the climb too.
+    terrain.water = -1000.0f;
+    s->setAimPitch(0.0f);
+    walkInto(s, l, Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(climbing(s));
+    in = input(0.0f, 1.0f);
+    s->handleClimbAction(in, direction);
+    EXPECT_FALSE(climbing(s));
+    EXPECT_FLOAT_EQ(in.m_values[io::PIAction], 0.0f) << "letting go is used up";
+    walkInto(s, l, Vec3(0.0f, 0.5f, -1.0f), Vec3(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(climbing(s));
+    armor(s, 100.0f, 100.0f);
+    s->handleDamage(10.0f);
+    EXPECT_FALSE(climbing(s));
 }
 
 } // namespace
