@@ -67,6 +67,7 @@ public:
 struct RealTemplates {
     QZSoldierTemplate* soldier = nullptr;
     HandFireArmsTemplate* rifle = nullptr;
+    IObjectManager* manager = nullptr;
 };
 
 RealTemplates& realTemplates()
@@ -78,6 +79,8 @@ RealTemplates& realTemplates()
         classManager->registerServer(objects);
         objects->init();
         objectTemplateManager = new ObjectTemplateManager();
+        t.manager = static_cast<IObjectManager*>(
+            classManager->createInstance(CID_ObjectManager, IID_IObjectManager, nullptr));
         static fuzzing::MemoryFileSystem fs;
         fs.bytes = animation_fuzz::skeletonBytes(22);
         auto* files = new io::FileManager();
@@ -146,9 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io::networkManager = &registry;
     if (!(flags & 1) && variant && plain) {
         RealTemplates& t = realTemplates();
-        // A manager of its own per input: releasing it deletes the objects.
-        objectManager = static_cast<IObjectManager*>(
-            classManager->createInstance(CID_ObjectManager, IID_IObjectManager, nullptr));
+        // The objects live in the manager for this input only.
+        objectManager = t.manager;
         Object::mObjectManagerImpl =
             static_cast<IObjectManagerForImpl*>(objectManager->queryInterface(IID_IObjectManagerForImpl));
         auto* soldier = static_cast<QZSoldier*>(t.soldier->createObject());
@@ -170,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         soldier->updateAnimations(1.0f / 30.0f);
         if (!finitePose(soldier->getAbsoluteTransformation()))
             __builtin_trap();
-        objectManager->release();
+        Object::mObjectManagerImpl->deleteAllRegisteredObjects();
         objectManager = nullptr;
         Object::mObjectManagerImpl = nullptr;
     } else if (!(flags & 1)) {
