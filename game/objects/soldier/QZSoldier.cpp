@@ -530,7 +530,12 @@ void QZSoldier::setAnimationState(int half, int stateIndex)
     if (half < 0 || half > 3)
         return;
     m_animationInstances[half].setCurrentState(stateIndex);
-    // CONNECT: [W25] upper body without a linked weapon state: the active item's bundle to "StopDummyState".
+    if (half == 1 && m_animationInstances[1].getOtherState(1) < 0)
+        if (IAnimatedBundle* bundle = animatedBundleOf(getActiveItem())) {
+            const int stop = findState("StopDummyState");
+            if (stop >= 0)
+                bundle->setAnimationState(stop, false);
+        }
 }
 
 void QZSoldier::showAnimationStateInfo()
@@ -672,17 +677,36 @@ void QZSoldier::updateAnimations(float dt)
     const int mask = !follow && m_cameraDistance > 100.0f ? 0x10004 : -1;
     m_lastBoneMask = mask;
 
+    IObject* item = getActiveItem();
+    const std::string group = item && item->m_template ? item->m_template->getName() : std::string("DefaultMulti");
+    int weaponState = -1;
+    float weaponFrame = -1.0f;
     for (int half = 0; half < 2; ++half) {
         anim::AnimationStateMachineInstance& instance = m_animationInstances[half];
         if (m_rememberedUpperState != -1 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
             m_rememberedUpperState = -1;
-        if (instance.getOtherState(1) >= 0 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
-            m_rememberedUpperState = m_animationInstances[1].getCurrentState();
-        // CONNECT: [W25] the linked weapon state and frame noted for the active item.
+        if (instance.getOtherState(1) >= 0) {
+            if (m_animationInstances[1].getCurrentState() != m_rememberedUpperState) {
+                m_rememberedUpperState = m_animationInstances[1].getCurrentState();
+                weaponState = instance.getOtherState(1);
+            }
+            if (instance.getSyncOtherState())
+                weaponFrame = instance.getFrame();
+        }
         const int slot = half == 0 && m_firstPerson ? anim::AnimationStateMachineInstance::kSlotByCount : 1;
-        instance.updateState(dt, slot, "DefaultMulti");
+        instance.updateState(dt, slot, group);
     }
-    // CONNECT: [W25] the active item's bundle forced to the noted weapon state and frame.
+    if (IAnimatedBundle* bundle = animatedBundleOf(item)) {
+        auto* arms = dynamic_cast<FireArms*>(item);
+        FireArms* alternative = arms ? arms->alternativeWeapon() : nullptr;
+        const bool spent = alternative && alternative->getTotalAmmo() == 0 && arms->getTotalAmmo() == 0;
+        const int outOfAmmo = findState("WeaponOutOfAmmo" + group);
+        const bool busy = arms && (arms->getTimeToReloadFinished() > 0.0f || arms->getTimeToEjectClipFinished() > 0.0f);
+        if (weaponState >= 0 && (!spent || busy || weaponState == outOfAmmo))
+            bundle->setAnimationState(weaponState, true);
+        if (weaponFrame >= 0.0f)
+            bundle->setFrame(weaponFrame);
+    }
 
     if (!m_firstPerson)
         m_animationInstances[0].updateAnimations(*m_skeleton, follow ? 1 : 0, mask);
@@ -731,9 +755,14 @@ void QZSoldier::updateAnimations(float dt)
         } else {
             if (flags & 0x08)
                 pitch = 0.0f;
-            if (flags & 0x40)
-                // CONNECT: [W25] the active fire arm's lying limits when its template sets them.
-                pitch = std::clamp(pitch, t->liePointDownAngle, t->liePointUpAngle);
+            if (flags & 0x40) {
+                const auto* arms = dynamic_cast<FireArms*>(item);
+                const FireArmsTemplate* limits = arms ? arms->fireArmsTemplate() : nullptr;
+                if (limits && limits->fireArmLimSet)
+                    pitch = std::clamp(pitch, std::min(limits->lieDownAngle, limits->lieUpAngle), limits->lieUpAngle);
+                else
+                    pitch = std::clamp(pitch, t->liePointDownAngle, t->liePointUpAngle);
+            }
             poseAimBones(pitch, yaw);
             if (m_strafeTwist != 0.0f) {
                 Mat4 turn, turned;
@@ -745,7 +774,14 @@ void QZSoldier::updateAnimations(float dt)
         }
         m_skeleton->transform(&root, -1);
     }
-    // CONNECT: [W25] the active item on the right hand bone, its flag 0x1000 cleared, its visual update.
+    if (item) {
+        const int hand = t->rightHandBone();
+        if (IAnimatedBundle* bundle = animatedBundleOf(item); bundle && m_skeleton->isValidBone(hand))
+            bundle->setRelativeBoneTransform(0, m_skeleton->bone(hand).absolute);
+        if (item->m_flags & 0x1000)
+            item->updateFlags(0, 0x1000);
+        item->handleVisualUpdate(dt, m_cameraDistance);
+    }
     poseCarriedChildren(dt);
 }
 
