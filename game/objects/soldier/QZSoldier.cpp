@@ -467,6 +467,9 @@ void QZSoldier::updateVisibleSets()
     if ((m_stateBits & 0x10) && m_parachute)
         m_parachute->updateFlags(m_firstPerson ? 0 : 0x2, m_firstPerson ? 0x2 : 0);
 
+    IObject* active = getActiveItem();
+    auto* activeArms = dynamic_cast<FireArms*>(active);
+    const bool scoped = activeArms && activeArms->isZoomed() && activeArms->fireArmsTemplate()->useScope;
     const auto& infos = soldierTemplate()->getPartInfos();
     int i = 0;
     for (IObject* child = getChild(); child; child = child->m_nextSibling, ++i) {
@@ -478,13 +481,25 @@ void QZSoldier::updateVisibleSets()
             else
                 child->updateFlags(0x40, 0);
         }
-        // CONNECT: [W25] the active item shown or hidden with its first child.
+        if (child == active) {
+            const bool firing = activeArms && activeArms->getTimeToFireFinished() > 0.0f;
+            IObject* first = child->getChild();
+            if (m_firstPerson && (scoped || firing)) {
+                child->updateFlags(0, 0x2);
+                if (first)
+                    first->updateFlags(seatShowsWeapons ? 0x1 : 0, 0x2);
+            } else {
+                child->updateFlags(0x2, 0);
+                if (first)
+                    first->updateFlags(0x2, seatShowsWeapons ? 0x1 : 0);
+            }
+        }
         if (i >= static_cast<int>(infos.size()))
             continue;
         const SoldierPartInfo& info = infos[static_cast<std::size_t>(i)];
         bool shown;
         if (m_firstPerson && seatShowsWeapons)
-            shown = info.firstPerson == 1; // CONNECT: [W25] hidden while zoomed with a scope.
+            shown = info.firstPerson == 1 && !scoped;
         else if (m_firstPerson)
             shown = info.firstPerson == 1 && !m_parent;
         else if (info.lodValue < 0.0f)
