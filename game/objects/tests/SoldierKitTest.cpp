@@ -223,6 +223,24 @@ protected:
     animationTools::AnimModule module;
 };
 
+TEST_F(SoldierKitTest, ASoldierStartingBelowTheTerrainIsMarkedOnItsWholeTree)
+{
+    worldtest::FakeTerrain terrain(10.0f);
+    for (const float y : {0.0f, 20.0f}) {
+        SCOPED_TRACE(y);
+        auto* s = static_cast<QZSoldier*>(soldierT->createObject());
+        IObject* body = s->getChild();
+        ASSERT_NE(body, nullptr);
+        auto* grandchild = own(makeTemplate<SimpleObjectTemplate>("patch" + std::to_string(int(y)))->createObject());
+        body->addChild(grandchild);
+        s->setAbsolutePosition(Vec3(0.0f, y, 0.0f));
+        s->init();
+        const bool below = y < 10.0f;
+        for (IObject* o : {static_cast<IObject*>(s), body, grandchild})
+            EXPECT_EQ((o->m_flags & 0x1000000) != 0, below);
+    }
+}
+
 // ---- slots and selection ------------------------------------------------------
 
 TEST_F(SoldierKitTest, SlotsTakeItemsByTheirOwnIndexAndSelectionSwitchesToTheAlternative)
