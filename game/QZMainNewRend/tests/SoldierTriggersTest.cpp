@@ -11,6 +11,7 @@
 #include "engine/world/ObjectManager.h"
 #include "engine/world/SimpleObject.h"
 #include "game/objects/items/Kit.h"
+#include "game/objects/services/IEventLog.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/weapons/HandFireArms.h"
@@ -64,6 +65,8 @@ protected:
     void SetUp() override
     {
         drivertest::startEngineOnce();
+        // A logger an earlier test of this program registered is gone by now.
+        qz::setEventLog(nullptr);
         server.init();
         server.setStatus(1);
         server.setWorldTime(100.0f);
