@@ -46,7 +46,10 @@ public:
             return static_cast<vorn::qz::IGameServer*>(self);
         return iid == IID_IBase || iid == vorn::qz::IID_IGame ? static_cast<vorn::qz::IGame*>(self) : nullptr;
     }
-    vorn::qz::GameStatus getGameStatus() override { return static_cast<vorn::qz::GameStatus>(vorn::qz::kStatusPlaying); }
+    vorn::qz::GameStatus getGameStatus() override
+    {
+        return static_cast<vorn::qz::GameStatus>(vorn::qz::kStatusPlaying);
+    }
 };
 
 struct World {

@@ -36,7 +36,10 @@ public:
     {
         lines.push_back(name + " " + std::to_string(player ? player->getId() : -1));
     }
-    void addEventParam(const std::string& name, const std::string& text) override { lines.push_back(name + "=" + text); }
+    void addEventParam(const std::string& name, const std::string& text) override
+    {
+        lines.push_back(name + "=" + text);
+    }
     void addEventParam(const std::string& name, int value) override
     {
         lines.push_back(name + "=" + std::to_string(value));

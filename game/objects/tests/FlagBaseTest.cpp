@@ -178,7 +178,8 @@ TEST_F(FlagBaseTest, TheNearestEnemySoldierStrictlyInsideTakesTheFlagFromHome)
         ASSERT_NE(b->getFlag(), nullptr);
         std::vector<qz::QZPlayer*> people;
         for (const Someone& s : c.people) {
-            IObject* body = s.onFoot ? static_cast<IObject*>(soldierAt(s.x)) : this->body(&vehicleTemplate, Vec3(100.0f + s.x, 0, 0));
+            IObject* body = s.onFoot ? static_cast<IObject*>(soldierAt(s.x))
+                                     : this->body(&vehicleTemplate, Vec3(100.0f + s.x, 0, 0));
             people.push_back(player(s.team, body, s.alive));
         }
         baseGame.pickups.clear();
