@@ -11,10 +11,10 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn::mox2;
@@ -55,8 +55,9 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "FreeCamera\n"
               // The spawn system takes the name over with its own class.
-              "Item\nQZSoldier\nFireArms\nHandFireArms\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nKitPart\n"
-              "LodObject\nLandingGear\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n");
+              "Item\nQZSoldier\nFireArms\nProjectile\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nKitPart\n"
+              "LodObject\nLandingGear\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
+              "PlayerControlObject\nSeatObject\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)

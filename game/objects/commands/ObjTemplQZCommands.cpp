@@ -10,12 +10,20 @@
 // binds consoleActiveObjectOf<T, CID_...> (the active object, when its
 // template's class id is exactly that one); renderLines and collisionLatency
 // have none. Types: TemplateConsoleTypes.h; "RandomDistribution" is read
-// and written by the effect values' own codec (reflection/ValueKinds.h).
+// and written by the effect values' own codec (reflection/values/ValueKinds.h).
 
-#include "core/ConsoleClass.h"
+#include <limits>
+
+#include "core/console/ConsoleClass.h"
+#include "core/system/SimulationRate.h"
 #include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/ClusterProjectileTemplate.h"
+#include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
@@ -42,6 +50,11 @@ constexpr auto activeItem = consoleActiveTemplate<ItemTemplate, CID_ItemTemplate
 constexpr auto soldierObject = consoleActiveObjectOf<QZSoldier, CID_QZSoldierTemplate>;
 constexpr auto activeFireArms = consoleActiveTemplate<FireArmsTemplate, CID_FireArmsTemplate>;
 constexpr auto activeHandFireArms = consoleActiveTemplate<HandFireArmsTemplate, CID_HandFireArmsTemplate>;
+constexpr auto activeFireArmsBundle = consoleActiveTemplate<FireArmsBundleTemplate, CID_FireArmsBundleTemplate>;
+constexpr auto activePco = consoleActiveTemplate<PlayerControlObjectTemplate, CID_PlayerControlObjectTemplate>;
+constexpr auto activeSeat = consoleActiveTemplate<SeatObjectTemplate, CID_SeatObjectTemplate>;
+constexpr auto activeProjectile = consoleActiveTemplate<ProjectileTemplate, CID_ProjectileTemplate>;
+constexpr auto activeCluster = consoleActiveTemplate<ClusterProjectileTemplate, CID_ClusterProjectileTemplate>;
 
 // A soldier template setting written by a one-value method.
 template <auto Field>
@@ -294,17 +307,451 @@ ConsoleProperty<bool, &FireArmsTemplate::autoFire, nullptr, activeFireArms> cmdF
     objTemplQZList(), Dynamic, "autoFire"};
 ConsoleProperty<float, &FireArmsTemplate::zoomFov, nullptr, activeFireArms> cmdFireZoomFov{
     objTemplQZList(), Dynamic, "zoomFov"};
-// CONNECT: [W19] FireArmsTemplate: soldierZoomFov ... lieDownAngle, 68 (RandomDistribution:
-//          setRecoilForceUp, setRecoilForceLeftRight).
-// CONNECT: [W28] FireArmsBundleTemplate: numOfMag ... fireAllAtOnce, 6.
-// CONNECT: [W21] ClusterProjectileTemplate: iscluster ... MaxTimeToEffect, 28 (RandomDistribution:
-//          ClusterChildNum, ClusterRecDepth, YOffset, ZOffset).
-// CONNECT: [W21] ProjectileTemplate: timeToLive (a RandomDistribution) ... ProximityFusePrimer, 40.
+// The zoom view and sights. The display settings are only kept: nothing
+// reads them on the server and they are not sent.
+ConsoleProperty<float, &FireArmsTemplate::soldierZoomFov, nullptr, activeFireArms> cmdFireSoldierZoomFov{
+    objTemplQZList(), Dynamic, "soldierZoomFov"};
+ConsoleProperty<ConsoleVec3, &FireArmsTemplate::soldierZoomPosition, nullptr, activeFireArms> cmdFireSoldierZoomPosition{
+    objTemplQZList(), Dynamic, "soldierZoomPosition"};
+ConsoleProperty<ConsoleVec3, &FireArmsTemplate::soldierCameraPosition, nullptr, activeFireArms> cmdFireSoldierCameraPosition{
+    objTemplQZList(), Dynamic, "soldierCameraPosition"};
+ConsoleProperty<bool, &FireArmsTemplate::useScope, nullptr, activeFireArms> cmdFireUseScope{
+    objTemplQZList(), Dynamic, "useScope"};
+ConsoleProperty<float, &FireArmsTemplate::unZoomBetweenFireTime, nullptr, activeFireArms> cmdFireUnZoomBetweenFireTime{
+    objTemplQZList(), Dynamic, "unZoomBetweenFireTime"};
+ConsoleProperty<int, &FireArmsTemplate::GUIIndex, nullptr, activeFireArms> cmdFireGUIIndex{
+    objTemplQZList(), Dynamic, "GUIIndex"};
+ConsoleProperty<std::string, &FireArmsTemplate::crossHairIcon, nullptr, activeFireArms> cmdFireCrossHairIcon{
+    objTemplQZList(), Dynamic, "crossHairIcon"};
+ConsoleProperty<std::string, &FireArmsTemplate::scopeIcon, nullptr, activeFireArms> cmdFireScopeIcon{
+    objTemplQZList(), Dynamic, "scopeIcon"};
+ConsoleProperty<std::string, &FireArmsTemplate::sightIcon, nullptr, activeFireArms> cmdFireSightIcon{
+    objTemplQZList(), Dynamic, "sightIcon"};
+ConsoleProperty<bool, &FireArmsTemplate::sniperSight, nullptr, activeFireArms> cmdFireSniperSight{
+    objTemplQZList(), Dynamic, "sniperSight"};
+ConsoleMethod<void(CrossHairType), [](FireArmsTemplate& t, CrossHairType v) { t.crossHairType = v; }, activeFireArms>
+    cmdFireCrossHairType{objTemplQZList(), Dynamic, "crossHairType"};
+ConsoleMethod<void(AmmoType), [](FireArmsTemplate& t, AmmoType v) { t.hudAmmoType = v; }, activeFireArms>
+    cmdFireHudAmmoType{objTemplQZList(), Dynamic, "hudAmmoType"};
+ConsoleProperty<std::string, &FireArmsTemplate::ammoIcon, nullptr, activeFireArms> cmdFireAmmoIcon{
+    objTemplQZList(), Dynamic, "ammoIcon"};
+ConsoleProperty<std::string, &FireArmsTemplate::ammoBar, nullptr, activeFireArms> cmdFireAmmoBar{
+    objTemplQZList(), Dynamic, "ammoBar"};
+ConsoleProperty<std::string, &FireArmsTemplate::ammoBarFill, nullptr, activeFireArms> cmdFireAmmoBarFill{
+    objTemplQZList(), Dynamic, "ammoBarFill"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarSize, nullptr, activeFireArms> cmdFireAmmoBarSize{
+    objTemplQZList(), Dynamic, "ammoBarSize"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarPosX, nullptr, activeFireArms> cmdFireAmmoBarPosX{
+    objTemplQZList(), Dynamic, "ammoBarPosX"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarPosY, nullptr, activeFireArms> cmdFireAmmoBarPosY{
+    objTemplQZList(), Dynamic, "ammoBarPosY"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarTextPosX, nullptr, activeFireArms> cmdFireAmmoBarTextPosX{
+    objTemplQZList(), Dynamic, "ammoBarTextPosX"};
+ConsoleProperty<int, &FireArmsTemplate::ammoBarTextPosY, nullptr, activeFireArms> cmdFireAmmoBarTextPosY{
+    objTemplQZList(), Dynamic, "ammoBarTextPosY"};
+ConsoleProperty<bool, &FireArmsTemplate::hasMag, nullptr, activeFireArms> cmdFireHasMag{
+    objTemplQZList(), Dynamic, "hasMag"};
+
+// Timing, heat, deviation and recoil.
+ConsoleProperty<float, &FireArmsTemplate::hideDuringFireTime, nullptr, activeFireArms> cmdFireHideDuringFireTime{
+    objTemplQZList(), Dynamic, "hideDuringFireTime"};
+ConsoleProperty<float, &FireArmsTemplate::fireDelay, nullptr, activeFireArms> cmdFireFireDelay{
+    objTemplQZList(), Dynamic, "fireDelay"};
+ConsoleProperty<float, &FireArmsTemplate::startingHeat, nullptr, activeFireArms> cmdFireStartingHeat{
+    objTemplQZList(), Dynamic, "startingHeat"};
+ConsoleProperty<float, &FireArmsTemplate::heatAddWhenFire, nullptr, activeFireArms> cmdFireHeatAddWhenFire{
+    objTemplQZList(), Dynamic, "heatAddWhenFire"};
+// Scripts give the cooling per second; the weapon takes it off per tick.
+// Both ways in float, so 3 is kept as 0.1f and reads back as 3.
+ConsoleProperty<float, [](FireArmsTemplate& t) { return t.coolDownPerTick * g_simulationFps; },
+                [](FireArmsTemplate& t, float perSecond) { t.coolDownPerTick = perSecond / g_simulationFps; },
+                activeFireArms>
+    cmdFireCoolDownPerSec{objTemplQZList(), Dynamic, "coolDownPerSec"};
+ConsoleProperty<bool, &FireArmsTemplate::fireOnce, nullptr, activeFireArms> cmdFireFireOnce{
+    objTemplQZList(), Dynamic, "fireOnce"};
+ConsoleProperty<bool, &FireArmsTemplate::altFireOnce, nullptr, activeFireArms> cmdFireAltFireOnce{
+    objTemplQZList(), Dynamic, "altFireOnce"};
+ConsoleProperty<float, &FireArmsTemplate::delayToUse, nullptr, activeFireArms> cmdFireDelayToUse{
+    objTemplQZList(), Dynamic, "delayToUse"};
+ConsoleProperty<bool, &FireArmsTemplate::addRootSpeed, nullptr, activeFireArms> cmdFireAddRootSpeed{
+    objTemplQZList(), Dynamic, "addRootSpeed"};
+ConsoleProperty<bool, &FireArmsTemplate::createProjectilesOnDemand, nullptr, activeFireArms>
+    cmdFireCreateProjectilesOnDemand{objTemplQZList(), Dynamic, "createProjectilesOnDemand"};
+ConsoleProperty<float, &FireArmsTemplate::fireingForce, nullptr, activeFireArms> cmdFireFireingForce{
+    objTemplQZList(), Dynamic, "fireingForce"};
+ConsoleProperty<bool, &FireArmsTemplate::asynchronyFire, nullptr, activeFireArms> cmdFireAsynchronyFire{
+    objTemplQZList(), Dynamic, "asynchronyFire"};
+ConsoleMethod<void(float, float, float), &FireArmsTemplate::setFireDev, activeFireArms> cmdFireSetFireDev{
+    objTemplQZList(), Dynamic, "setFireDev"};
+ConsoleMethod<void(float), &FireArmsTemplate::setMinDev, activeFireArms> cmdFireSetMinDev{objTemplQZList(), Dynamic,
+                                                                                          "setMinDev"};
+ConsoleProperty<float, &FireArmsTemplate::DetectionTime, nullptr, activeFireArms> cmdFireDetectionTime{
+    objTemplQZList(), Dynamic, "DetectionTime"};
+// Each keeps its own distribution argument: a text that stops early keeps
+// that command's earlier values for the rest.
+ConsoleMethod<void(RandomDistribution), [](FireArmsTemplate& t, const RandomDistribution& d) { t.recoilForceUp = d; },
+              activeFireArms>
+    cmdFireSetRecoilForceUp{objTemplQZList(), Dynamic, "setRecoilForceUp"};
+ConsoleMethod<void(RandomDistribution),
+              [](FireArmsTemplate& t, const RandomDistribution& d) { t.recoilForceLeftRight = d; }, activeFireArms>
+    cmdFireSetRecoilForceLeftRight{objTemplQZList(), Dynamic, "setRecoilForceLeftRight"};
+ConsoleMethod<void(bool), [](FireArmsTemplate& t, bool on) { t.hasRecoilForce = on; }, activeFireArms>
+    cmdFireSetHasRecoilForce{objTemplQZList(), Dynamic, "setHasRecoilForce"};
+ConsoleMethod<void(bool), [](FireArmsTemplate& t, bool on) { t.goBackOnRecoil = on; }, activeFireArms>
+    cmdFireSetGoBackOnRecoil{objTemplQZList(), Dynamic, "setGoBackOnRecoil"};
+ConsoleProperty<bool, &FireArmsTemplate::changeWeaponWhenNoAmmo, nullptr, activeFireArms> cmdFireChangeWeaponWhenNoAmmo{
+    objTemplQZList(), Dynamic, "changeWeaponWhenNoAmmo"};
+ConsoleProperty<bool, &FireArmsTemplate::destroyVehicleWhenNoAmmo, nullptr, activeFireArms>
+    cmdFireDestroyVehicleWhenNoAmmo{objTemplQZList(), Dynamic, "destroyVehicleWhenNoAmmo"};
+ConsoleProperty<bool, &FireArmsTemplate::velocityDependentOnHeat, nullptr, activeFireArms>
+    cmdFireVelocityDependentOnHeat{objTemplQZList(), Dynamic, "velocityDependentOnHeat"};
+ConsoleProperty<bool, &FireArmsTemplate::TTLDependentOnHeat, nullptr, activeFireArms> cmdFireTTLDependentOnHeat{
+    objTemplQZList(), Dynamic, "TTLDependentOnHeat"};
+ConsoleProperty<float, &FireArmsTemplate::maxHeatTTL, nullptr, activeFireArms> cmdFireMaxHeatTTL{
+    objTemplQZList(), Dynamic, "maxHeatTTL"};
+ConsoleProperty<float, &FireArmsTemplate::timeDelayOnOverHeat, nullptr, activeFireArms> cmdFireTimeDelayOnOverHeat{
+    objTemplQZList(), Dynamic, "timeDelayOnOverHeat"};
+ConsoleProperty<float, &FireArmsTemplate::timeToNotAllowChange, nullptr, activeFireArms> cmdFireTimeToNotAllowChange{
+    objTemplQZList(), Dynamic, "timeToNotAllowChange"};
+
+// Barrels, alternative weapons, reload and aim limits. A barrel is a
+// position and a rotation, kept in two lists of the same length.
+ConsoleMethod<void(Vec3, ConsoleVec3), &FireArmsTemplate::addFireArmsPosition, activeFireArms>
+    cmdFireAddFireArmsPosition{objTemplQZList(), Dynamic, "addFireArmsPosition"};
+ConsoleMethod<void(std::string), &FireArmsTemplate::setFireCameraShakeAnimationState, activeFireArms>
+    cmdFireSetFireCameraShakeAnimationState{objTemplQZList(), Dynamic, "setFireCameraShakeAnimationState"};
+ConsoleProperty<bool, &FireArmsTemplate::blastAmmoCount, nullptr, activeFireArms> cmdFireBlastAmmoCount{
+    objTemplQZList(), Dynamic, "blastAmmoCount"};
+ConsoleProperty<std::string, &FireArmsTemplate::altWeapon, nullptr, activeFireArms> cmdFireAltWeapon{
+    objTemplQZList(), Dynamic, "altWeapon"};
+ConsoleProperty<std::string, &FireArmsTemplate::altWeapon2, nullptr, activeFireArms> cmdFireAltWeapon2{
+    objTemplQZList(), Dynamic, "altWeapon2"};
+ConsoleProperty<int, &FireArmsTemplate::altWeaponIndex, nullptr, activeFireArms> cmdFireAltWeaponIndex{
+    objTemplQZList(), Dynamic, "altWeaponIndex"};
+ConsoleProperty<bool, &FireArmsTemplate::detonateAltWeapon, nullptr, activeFireArms> cmdFireDetonateAltWeapon{
+    objTemplQZList(), Dynamic, "detonateAltWeapon"};
+ConsoleProperty<bool, &FireArmsTemplate::dropClipOnReload, nullptr, activeFireArms> cmdFireDropClipOnReload{
+    objTemplQZList(), Dynamic, "dropClipOnReload"};
+ConsoleProperty<bool, &FireArmsTemplate::allowReloadOnEmptyClipOnly, nullptr, activeFireArms>
+    cmdFireAllowReloadOnEmptyClipOnly{objTemplQZList(), Dynamic, "allowReloadOnEmptyClipOnly"};
+ConsoleProperty<bool, &FireArmsTemplate::disableWhenFired, nullptr, activeFireArms> cmdFireDisableWhenFired{
+    objTemplQZList(), Dynamic, "disableWhenFired"};
+ConsoleProperty<float, &FireArmsTemplate::ejectClipTime, nullptr, activeFireArms> cmdFireEjectClipTime{
+    objTemplQZList(), Dynamic, "ejectClipTime"};
+ConsoleProperty<bool, &FireArmsTemplate::isMedpack, nullptr, activeFireArms> cmdFireIsMedpack{
+    objTemplQZList(), Dynamic, "isMedpack"};
+ConsoleProperty<bool, &FireArmsTemplate::isRepairpack, nullptr, activeFireArms> cmdFireIsRepairpack{
+    objTemplQZList(), Dynamic, "isRepairpack"};
+ConsoleProperty<bool, &FireArmsTemplate::disableAsynchronyFireOnAltFire, nullptr, activeFireArms>
+    cmdFireDisableAsynchronyFireOnAltFire{objTemplQZList(), Dynamic, "disableAsynchronyFireOnAltFire"};
+ConsoleProperty<bool, &FireArmsTemplate::fireArmLimSet, nullptr, activeFireArms> cmdFireFireArmLimSet{
+    objTemplQZList(), Dynamic, "fireArmLimSet"};
+ConsoleProperty<float, &FireArmsTemplate::leftAngle, nullptr, activeFireArms> cmdFireLeftAngle{
+    objTemplQZList(), Dynamic, "leftAngle"};
+ConsoleProperty<float, &FireArmsTemplate::rightAngle, nullptr, activeFireArms> cmdFireRightAngle{
+    objTemplQZList(), Dynamic, "rightAngle"};
+ConsoleProperty<float, &FireArmsTemplate::upAngle, nullptr, activeFireArms> cmdFireUpAngle{
+    objTemplQZList(), Dynamic, "upAngle"};
+ConsoleProperty<float, &FireArmsTemplate::downAngle, nullptr, activeFireArms> cmdFireDownAngle{
+    objTemplQZList(), Dynamic, "downAngle"};
+ConsoleProperty<float, &FireArmsTemplate::lieUpAngle, nullptr, activeFireArms> cmdFireLieUpAngle{
+    objTemplQZList(), Dynamic, "lieUpAngle"};
+ConsoleProperty<float, &FireArmsTemplate::lieDownAngle, nullptr, activeFireArms> cmdFireLieDownAngle{
+    objTemplQZList(), Dynamic, "lieDownAngle"};
+// The fire arms bundle template. numOfMag is kept as a float; a read
+// saturates at the int range instead of overflowing.
+ConsoleProperty<int,
+                [](FireArmsBundleTemplate& t) {
+                    constexpr float kTop = 2147483648.0f; // 2^31, the first float past INT_MAX
+                    if (!(t.numOfMag == t.numOfMag))
+                        return 0;
+                    if (t.numOfMag >= kTop)
+                        return std::numeric_limits<int>::max();
+                    if (t.numOfMag < -kTop)
+                        return std::numeric_limits<int>::min();
+                    return static_cast<int>(t.numOfMag);
+                },
+                [](FireArmsBundleTemplate& t, int v) { t.numOfMag = static_cast<float>(v); }, activeFireArmsBundle>
+    cmdBundleNumOfMag{objTemplQZList(), Dynamic, "numOfMag"};
+ConsoleProperty<int, &FireArmsBundleTemplate::inputFire, nullptr, activeFireArmsBundle> cmdBundleInputFire{
+    objTemplQZList(), Dynamic, "inputFire"};
+ConsoleProperty<int, &FireArmsBundleTemplate::inputReload, nullptr, activeFireArmsBundle> cmdBundleInputReload{
+    objTemplQZList(), Dynamic, "inputReload"};
+ConsoleProperty<float, &FireArmsBundleTemplate::reloadTime, nullptr, activeFireArmsBundle> cmdBundleReloadTime{
+    objTemplQZList(), Dynamic, "reloadTime"};
+ConsoleProperty<float, &FireArmsBundleTemplate::roundOfFire, nullptr, activeFireArmsBundle> cmdBundleRoundOfFire{
+    objTemplQZList(), Dynamic, "roundOfFire"};
+ConsoleProperty<bool, &FireArmsBundleTemplate::fireAllAtOnce, nullptr, activeFireArmsBundle> cmdBundleFireAllAtOnce{
+    objTemplQZList(), Dynamic, "fireAllAtOnce"};
+// The cluster projectile template; it answers the projectile commands
+// below too. Each distribution method keeps its own argument and replaces
+// the field whole; effect and flame names are kept as typed and looked up
+// by the template when its projectiles need them.
+ConsoleProperty<bool, &ClusterProjectileTemplate::getIscluster, &ClusterProjectileTemplate::setIscluster, activeCluster> cmdClusterIscluster{
+    objTemplQZList(), Dynamic, "iscluster"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getIsce, &ClusterProjectileTemplate::setIsce, activeCluster> cmdClusterIsce{
+    objTemplQZList(), Dynamic, "isce"};
+ConsoleMethod<void(RandomDistribution), &ClusterProjectileTemplate::setClusterChildNum, activeCluster> cmdClusterClusterChildNum{
+    objTemplQZList(), Dynamic, "ClusterChildNum"};
+ConsoleMethod<void(RandomDistribution), &ClusterProjectileTemplate::setClusterRecDepth, activeCluster> cmdClusterClusterRecDepth{
+    objTemplQZList(), Dynamic, "ClusterRecDepth"};
+// Name, distance, radius and spacing go to four lists of the same length.
+ConsoleMethod<void(std::string, float, float, float), &ClusterProjectileTemplate::addScaleEffectTemplate, activeCluster>
+    cmdClusterAddScaleEffectTemplate{objTemplQZList(), Dynamic, "addScaleEffectTemplate"};
+ConsoleMethod<void(std::string), &ClusterProjectileTemplate::setStickyFlameTemplate, activeCluster> cmdClusterStickyFlameTemplate{
+    objTemplQZList(), Dynamic, "StickyFlameTemplate"};
+ConsoleMethod<void(int), &ClusterProjectileTemplate::addToColMatList, activeCluster> cmdClusterAddToColMatList{
+    objTemplQZList(), Dynamic, "addToColMatList"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getIsSymmetrical, &ClusterProjectileTemplate::setIsSymmetrical, activeCluster> cmdClusterIsSymmetrical{
+    objTemplQZList(), Dynamic, "isSymmetrical"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getPassThrough, &ClusterProjectileTemplate::setPassThrough, activeCluster> cmdClusterPassThrough{
+    objTemplQZList(), Dynamic, "passThrough"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getCEDamage, &ClusterProjectileTemplate::setCEDamage, activeCluster> cmdClusterCEDamage{
+    objTemplQZList(), Dynamic, "CEDamage"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getStartDamageAfter, &ClusterProjectileTemplate::setStartDamageAfter, activeCluster> cmdClusterStartDamageAfter{
+    objTemplQZList(), Dynamic, "StartDamageAfter"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getRandZOff, &ClusterProjectileTemplate::setRandZOff, activeCluster> cmdClusterRandZOff{
+    objTemplQZList(), Dynamic, "randZOff"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getStickyFlame, &ClusterProjectileTemplate::setStickyFlame, activeCluster> cmdClusterStickyFlame{
+    objTemplQZList(), Dynamic, "stickyFlame"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getRandYOff, &ClusterProjectileTemplate::setRandYOff, activeCluster> cmdClusterRandYOff{
+    objTemplQZList(), Dynamic, "randYOff"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getFireStarter, &ClusterProjectileTemplate::setFireStarter, activeCluster> cmdClusterFireStarter{
+    objTemplQZList(), Dynamic, "fireStarter"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getFireRadius, &ClusterProjectileTemplate::setFireRadius, activeCluster> cmdClusterFireRadius{
+    objTemplQZList(), Dynamic, "fireRadius"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getFlameGround, &ClusterProjectileTemplate::setFlameGround, activeCluster> cmdClusterFlameGround{
+    objTemplQZList(), Dynamic, "flameGround"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getFireFrameDamage, &ClusterProjectileTemplate::setFireFrameDamage, activeCluster> cmdClusterFireFrameDamage{
+    objTemplQZList(), Dynamic, "fireFrameDamage"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getFireDuration, &ClusterProjectileTemplate::setFireDuration, activeCluster> cmdClusterFireDuration{
+    objTemplQZList(), Dynamic, "fireDuration"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getFireDurationAlt, &ClusterProjectileTemplate::setFireDurationAlt, activeCluster> cmdClusterFireDurationAlt{
+    objTemplQZList(), Dynamic, "fireDurationAlt"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getSpawnDistance, &ClusterProjectileTemplate::setSpawnDistance, activeCluster> cmdClusterSpawnDistance{
+    objTemplQZList(), Dynamic, "SpawnDistance"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getDistanceClustering, &ClusterProjectileTemplate::setDistanceClustering, activeCluster> cmdClusterDistanceClustering{
+    objTemplQZList(), Dynamic, "DistanceClustering"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getCEOnCollission, &ClusterProjectileTemplate::setCEOnCollission, activeCluster> cmdClusterCEOnCollission{
+    objTemplQZList(), Dynamic, "CEOnCollission"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getClusterAfterFirstCol, &ClusterProjectileTemplate::setClusterAfterFirstCol, activeCluster> cmdClusterClusterAfterFirstCol{
+    objTemplQZList(), Dynamic, "ClusterAfterFirstCol"};
+ConsoleMethod<void(RandomDistribution), &ClusterProjectileTemplate::setYOffset, activeCluster> cmdClusterYOffset{
+    objTemplQZList(), Dynamic, "YOffset"};
+ConsoleMethod<void(RandomDistribution), &ClusterProjectileTemplate::setZOffset, activeCluster> cmdClusterZOffset{
+    objTemplQZList(), Dynamic, "ZOffset"};
+ConsoleProperty<bool, &ClusterProjectileTemplate::getDrawClusterDebugSpheres, &ClusterProjectileTemplate::setDrawClusterDebugSpheres, activeCluster> cmdClusterDrawClusterDebugSpheres{
+    objTemplQZList(), Dynamic, "DrawClusterDebugSpheres"};
+ConsoleProperty<float, &ClusterProjectileTemplate::getMaxTimeToEffect, &ClusterProjectileTemplate::setMaxTimeToEffect, activeCluster> cmdClusterMaxTimeToEffect{
+    objTemplQZList(), Dynamic, "MaxTimeToEffect"};
+
+// The projectile template, and the cluster projectile template built on it.
+// Its life time is a distribution, read and written whole.
+ConsoleProperty<RandomDistribution, &ProjectileTemplate::getTimeToLive, &ProjectileTemplate::setTimeToLive, activeProjectile> cmdProjectileTimeToLive{
+    objTemplQZList(), Dynamic, "timeToLive"};
+ConsoleProperty<float, &ProjectileTemplate::getExplodeNearEnemyDistance, &ProjectileTemplate::setExplodeNearEnemyDistance, activeProjectile> cmdProjectileExplodeNearEnemyDistance{
+    objTemplQZList(), Dynamic, "explodeNearEnemyDistance"};
+ConsoleProperty<bool, &ProjectileTemplate::getExplodeNearSoldiers, &ProjectileTemplate::setExplodeNearSoldiers, activeProjectile> cmdProjectileExplodeNearSoldiers{
+    objTemplQZList(), Dynamic, "explodeNearSoldiers"};
+ConsoleProperty<float, &ProjectileTemplate::getTimeUntilExplodeActive, &ProjectileTemplate::setTimeUntilExplodeActive, activeProjectile> cmdProjectileTimeUntilExplodeActive{
+    objTemplQZList(), Dynamic, "timeUntilExplodeActive"};
+ConsoleProperty<float, &ProjectileTemplate::getGravityModifier, &ProjectileTemplate::setGravityModifier, activeProjectile> cmdProjectileGravityModifier{
+    objTemplQZList(), Dynamic, "gravityModifier"};
+ConsoleProperty<std::string, &ProjectileTemplate::getEndEffectTemplate, &ProjectileTemplate::setEndEffectTemplate, activeProjectile> cmdProjectileEndEffectTemplate{
+    objTemplQZList(), Dynamic, "endEffectTemplate"};
+ConsoleProperty<std::string, &ProjectileTemplate::getStartEffectTemplate, &ProjectileTemplate::setStartEffectTemplate, activeProjectile> cmdProjectileStartEffectTemplate{
+    objTemplQZList(), Dynamic, "startEffectTemplate"};
+ConsoleProperty<bool, &ProjectileTemplate::getHasCollisionEffect, &ProjectileTemplate::setHasCollisionEffect, activeProjectile> cmdProjectileHasCollisionEffect{
+    objTemplQZList(), Dynamic, "hasCollisionEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getHasOnTimeEffect, &ProjectileTemplate::setHasOnTimeEffect, activeProjectile> cmdProjectileHasOnTimeEffect{
+    objTemplQZList(), Dynamic, "hasOnTimeEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getLargePool, &ProjectileTemplate::setLargePool, activeProjectile> cmdProjectileLargePool{
+    objTemplQZList(), Dynamic, "largePool"};
+ConsoleProperty<bool, &ProjectileTemplate::getInvisibleAtEndEffect, &ProjectileTemplate::setInvisibleAtEndEffect, activeProjectile> cmdProjectileInvisibleAtEndEffect{
+    objTemplQZList(), Dynamic, "invisibleAtEndEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getDieAfterColl, &ProjectileTemplate::setDieAfterColl, activeProjectile> cmdProjectileDieAfterColl{
+    objTemplQZList(), Dynamic, "dieAfterColl"};
+ConsoleProperty<bool, &ProjectileTemplate::getDieAtObjectHit, &ProjectileTemplate::setDieAtObjectHit, activeProjectile> cmdProjectileDieAtObjectHit{
+    objTemplQZList(), Dynamic, "dieAtObjectHit"};
+ConsoleProperty<bool, &ProjectileTemplate::getStopAtEndEffect, &ProjectileTemplate::setStopAtEndEffect, activeProjectile> cmdProjectileStopAtEndEffect{
+    objTemplQZList(), Dynamic, "stopAtEndEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getInvisible, &ProjectileTemplate::setInvisible, activeProjectile> cmdProjectileInvisible{
+    objTemplQZList(), Dynamic, "invisible"};
+ConsoleProperty<int, &ProjectileTemplate::getMaterial2, &ProjectileTemplate::setMaterial2, activeProjectile> cmdProjectileMaterial2{
+    objTemplQZList(), Dynamic, "material2"};
+ConsoleProperty<float, &ProjectileTemplate::getDistToStartLoseDamage, &ProjectileTemplate::setDistToStartLoseDamage, activeProjectile> cmdProjectileDistToStartLoseDamage{
+    objTemplQZList(), Dynamic, "distToStartLoseDamage"};
+ConsoleProperty<float, &ProjectileTemplate::getDistToMinDamage, &ProjectileTemplate::setDistToMinDamage, activeProjectile> cmdProjectileDistToMinDamage{
+    objTemplQZList(), Dynamic, "distToMinDamage"};
+ConsoleProperty<bool, &ProjectileTemplate::getIsSticky, &ProjectileTemplate::setIsSticky, activeProjectile> cmdProjectileIsSticky{
+    objTemplQZList(), Dynamic, "isSticky"};
+ConsoleProperty<bool, &ProjectileTemplate::getIsVehicleTrap, &ProjectileTemplate::setIsVehicleTrap, activeProjectile> cmdProjectileIsVehicleTrap{
+    objTemplQZList(), Dynamic, "isVehicleTrap"};
+ConsoleProperty<bool, &ProjectileTemplate::getDamageOwner, &ProjectileTemplate::setDamageOwner, activeProjectile> cmdProjectileDamageOwner{
+    objTemplQZList(), Dynamic, "damageOwner"};
+ConsoleProperty<bool, &ProjectileTemplate::getDetonateOnWaterCollision, &ProjectileTemplate::setDetonateOnWaterCollision, activeProjectile> cmdProjectileDetonateOnWaterCollision{
+    objTemplQZList(), Dynamic, "detonateOnWaterCollision"};
+ConsoleProperty<float, &ProjectileTemplate::getForceOnExplosion, &ProjectileTemplate::setForceOnExplosion, activeProjectile> cmdProjectileForceOnExplosion{
+    objTemplQZList(), Dynamic, "forceOnExplosion"};
+ConsoleProperty<float, &ProjectileTemplate::getTracerLength, &ProjectileTemplate::setTracerLength, activeProjectile> cmdProjectileTracerLength{
+    objTemplQZList(), Dynamic, "tracerLength"};
+ConsoleProperty<bool, &ProjectileTemplate::getIsHeatSeeking, &ProjectileTemplate::setIsHeatSeeking, activeProjectile> cmdProjectileIsHeatSeeking{
+    objTemplQZList(), Dynamic, "isHeatSeeking"};
+ConsoleProperty<float, &ProjectileTemplate::getHeatMaxTurnForce, &ProjectileTemplate::setHeatMaxTurnForce, activeProjectile> cmdProjectileHeatMaxTurnForce{
+    objTemplQZList(), Dynamic, "heatMaxTurnForce"};
+ConsoleProperty<float, &ProjectileTemplate::getHeatMaxTurnForceVsAir, &ProjectileTemplate::setHeatMaxTurnForceVsAir, activeProjectile> cmdProjectileHeatMaxTurnForceVsAir{
+    objTemplQZList(), Dynamic, "heatMaxTurnForceVsAir"};
+ConsoleProperty<float, &ProjectileTemplate::getDamageDelayTime, &ProjectileTemplate::setDamageDelayTime, activeProjectile> cmdProjectileDamageDelayTime{
+    objTemplQZList(), Dynamic, "damageDelayTime"};
+ConsoleProperty<bool, &ProjectileTemplate::getFadeOnDist, &ProjectileTemplate::setFadeOnDist, activeProjectile> cmdProjectileFadeOnDist{
+    objTemplQZList(), Dynamic, "fadeOnDist"};
+ConsoleProperty<float, &ProjectileTemplate::getMinDist, &ProjectileTemplate::setMinDist, activeProjectile> cmdProjectileMinDist{
+    objTemplQZList(), Dynamic, "minDist"};
+ConsoleProperty<float, &ProjectileTemplate::getMaxDist, &ProjectileTemplate::setMaxDist, activeProjectile> cmdProjectileMaxDist{
+    objTemplQZList(), Dynamic, "maxDist"};
+ConsoleProperty<float, &ProjectileTemplate::getMinDistAlpha, &ProjectileTemplate::setMinDistAlpha, activeProjectile> cmdProjectileMinDistAlpha{
+    objTemplQZList(), Dynamic, "minDistAlpha"};
+ConsoleProperty<float, &ProjectileTemplate::getMaxDistAlpha, &ProjectileTemplate::setMaxDistAlpha, activeProjectile> cmdProjectileMaxDistAlpha{
+    objTemplQZList(), Dynamic, "maxDistAlpha"};
+ConsoleProperty<float, &ProjectileTemplate::getYModOnExplosion, &ProjectileTemplate::setYModOnExplosion, activeProjectile> cmdProjectileYModOnExplosion{
+    objTemplQZList(), Dynamic, "YModOnExplosion"};
+ConsoleProperty<bool, &ProjectileTemplate::getUseMMOnEndEffect, &ProjectileTemplate::setUseMMOnEndEffect, activeProjectile> cmdProjectileUseMMOnEndEffect{
+    objTemplQZList(), Dynamic, "useMMOnEndEffect"};
+ConsoleProperty<bool, &ProjectileTemplate::getNoFFSound, &ProjectileTemplate::setNoFFSound, activeProjectile> cmdProjectileNoFFSound{
+    objTemplQZList(), Dynamic, "noFFSound"};
+ConsoleProperty<float, &ProjectileTemplate::getTimeToRemoveTK, &ProjectileTemplate::setTimeToRemoveTK, activeProjectile> cmdProjectileTimeToRemoveTK{
+    objTemplQZList(), Dynamic, "timeToRemoveTK"};
+ConsoleProperty<bool, &ProjectileTemplate::getAddToProjectileList, &ProjectileTemplate::setAddToProjectileList, activeProjectile> cmdProjectileAddToProjectileList{
+    objTemplQZList(), Dynamic, "addToProjectileList"};
+// A word that names no kind stores -1.
+ConsoleMethod<void(ProjectileType), &ProjectileTemplate::setProjectileType, activeProjectile> cmdProjectileProjectileType{
+    objTemplQZList(), Dynamic, "projectileType"};
+ConsoleProperty<float, &ProjectileTemplate::getProximityFusePrimer, &ProjectileTemplate::setProximityFusePrimer, activeProjectile> cmdProjectileProximityFusePrimer{
+    objTemplQZList(), Dynamic, "ProximityFusePrimer"};
 // CONNECT: [W32] ObjectSpawnerTemplate: setObjectTemplate ... teamOnVehicle, 19.
 // CONNECT: [W24] FlagTemplate: radius, timeToReSpawn.
 // CONNECT: [W32] FlagBaseTemplate: flagTemplate, radius, team, setFlagLocation.
-// CONNECT: [W28] PlayerControlObjectTemplate: pcoId ... useParentCameraToTrackObject, 50.
-// CONNECT: [W28] SeatObjectTemplate: seatFlags ... passengerDownAngle, 7.
+// The player control object template: every position of a vehicle or
+// weapon station. The enumerations, minimap icon and size and the mobile
+// spawn flag are only given by scripts, never read back.
+ConsoleProperty<int, &PlayerControlObjectTemplate::getPcoId, &PlayerControlObjectTemplate::setPcoId, activePco> cmdPco_pcoId{
+    objTemplQZList(), Dynamic, "pcoId"};
+// Bits are only added: 4 then 1 reads 5.
+ConsoleProperty<int, &PlayerControlObjectTemplate::getPcoFlags, [](PlayerControlObjectTemplate& t, int bits) { t.setPcoFlags(bits); }, activePco>
+    cmdPco_pcoFlags{objTemplQZList(), Dynamic, "pcoFlags"};
+ConsoleMethod<void(ConsoleVec3, ConsoleVec3), &PlayerControlObjectTemplate::setSoldierExitLocation, activePco> cmdPco_setSoldierExitLocation{
+    objTemplQZList(), Dynamic, "setSoldierExitLocation"};
+ConsoleMethod<void(ConsoleVec3), &PlayerControlObjectTemplate::setAIExitOffset, activePco> cmdPco_setAIExitOffset{
+    objTemplQZList(), Dynamic, "setAIExitOffset"};
+ConsoleProperty<int, &PlayerControlObjectTemplate::getGuiIndex, &PlayerControlObjectTemplate::setGuiIndex, activePco> cmdPco_GUIIndex{
+    objTemplQZList(), Dynamic, "GUIIndex"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getVehicleIcon, &PlayerControlObjectTemplate::setVehicleIcon, activePco> cmdPco_vehicleIcon{
+    objTemplQZList(), Dynamic, "vehicleIcon"};
+ConsoleProperty<ConsoleVec2, &PlayerControlObjectTemplate::getVehicleIconPos, &PlayerControlObjectTemplate::setVehicleIconPos, activePco> cmdPco_vehicleIconPos{
+    objTemplQZList(), Dynamic, "vehicleIconPos"};
+ConsoleProperty<int, &PlayerControlObjectTemplate::getNumberOfWeaponIcons, &PlayerControlObjectTemplate::setNumberOfWeaponIcons, activePco> cmdPco_numberOfWeaponIcons{
+    objTemplQZList(), Dynamic, "numberOfWeaponIcons"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getPrimaryAmmoIcon, &PlayerControlObjectTemplate::setPrimaryAmmoIcon, activePco> cmdPco_primaryAmmoIcon{
+    objTemplQZList(), Dynamic, "primaryAmmoIcon"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getSecondaryAmmoIcon, &PlayerControlObjectTemplate::setSecondaryAmmoIcon, activePco> cmdPco_secondaryAmmoIcon{
+    objTemplQZList(), Dynamic, "secondaryAmmoIcon"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getHasTurretIcon, &PlayerControlObjectTemplate::setHasTurretIcon, activePco> cmdPco_hasTurretIcon{
+    objTemplQZList(), Dynamic, "hasTurretIcon"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getCrossHairIcon, &PlayerControlObjectTemplate::setCrossHairIcon, activePco> cmdPco_crossHairIcon{
+    objTemplQZList(), Dynamic, "crossHairIcon"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getShowVehicleHealth, &PlayerControlObjectTemplate::setShowVehicleHealth, activePco> cmdPco_showVehicleHealth{
+    objTemplQZList(), Dynamic, "showVehicleHealth"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getVehicleSpawnRadius, &PlayerControlObjectTemplate::setVehicleSpawnRadius, activePco> cmdPco_vehicleSpawnRadius{
+    objTemplQZList(), Dynamic, "vehicleSpawnRadius"};
+ConsoleMethod<void(AmmoBar), &PlayerControlObjectTemplate::setPrimaryAmmoBar, activePco> cmdPco_primaryAmmoBar{
+    objTemplQZList(), Dynamic, "primaryAmmoBar"};
+ConsoleMethod<void(AmmoBar), &PlayerControlObjectTemplate::setSecondaryAmmoBar, activePco> cmdPco_secondaryAmmoBar{
+    objTemplQZList(), Dynamic, "secondaryAmmoBar"};
+ConsoleMethod<void(CrossHairType), &PlayerControlObjectTemplate::setCrossHairType, activePco> cmdPco_crossHairType{
+    objTemplQZList(), Dynamic, "crossHairType"};
+ConsoleMethod<void(VehicleCategory), &PlayerControlObjectTemplate::setVehicleCategory, activePco> cmdPco_vehicleCategory{
+    objTemplQZList(), Dynamic, "vehicleCategory"};
+// The template keeps these two as plain numbers.
+ConsoleMethod<void(VehicleType), [](PlayerControlObjectTemplate& t, VehicleType v) { t.setVehicleType(v); }, activePco> cmdPco_vehicleType{
+    objTemplQZList(), Dynamic, "vehicleType"};
+ConsoleMethod<void(ToolTipType), [](PlayerControlObjectTemplate& t, ToolTipType v) { t.setToolTipType(v); }, activePco> cmdPco_toolTipType{
+    objTemplQZList(), Dynamic, "toolTipType"};
+ConsoleMethod<void(std::string), &PlayerControlObjectTemplate::setMinimapIcon, activePco> cmdPco_minimapIcon{
+    objTemplQZList(), Dynamic, "minimapIcon"};
+ConsoleMethod<void(int), &PlayerControlObjectTemplate::setMinimapIconSize, activePco> cmdPco_minimapIconSize{
+    objTemplQZList(), Dynamic, "minimapIconSize"};
+ConsoleMethod<void(bool), &PlayerControlObjectTemplate::setIsMobileSpawn, activePco> cmdPco_isMobileSpawn{
+    objTemplQZList(), Dynamic, "isMobileSpawn"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getArtPos, &PlayerControlObjectTemplate::setArtPos, activePco> cmdPco_artPos{
+    objTemplQZList(), Dynamic, "artPos"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarXScale, &PlayerControlObjectTemplate::setDirBarXScale, activePco> cmdPco_dirBarXScale{
+    objTemplQZList(), Dynamic, "dirBarXScale"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleAbove, &PlayerControlObjectTemplate::setDirBarYScaleAbove, activePco> cmdPco_dirBarYScaleAbove{
+    objTemplQZList(), Dynamic, "dirBarYScaleAbove"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleBelow, &PlayerControlObjectTemplate::setDirBarYScaleBelow, activePco> cmdPco_dirBarYScaleBelow{
+    objTemplQZList(), Dynamic, "dirBarYScaleBelow"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarRotate, &PlayerControlObjectTemplate::setDirBarRotate, activePco> cmdPco_dirBarRotate{
+    objTemplQZList(), Dynamic, "dirBarRotate"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleMin, &PlayerControlObjectTemplate::setDirBarYScaleMin, activePco> cmdPco_dirBarYScaleMin{
+    objTemplQZList(), Dynamic, "dirBarYScaleMin"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleMax, &PlayerControlObjectTemplate::setDirBarYScaleMax, activePco> cmdPco_dirBarYScaleMax{
+    objTemplQZList(), Dynamic, "dirBarYScaleMax"};
+ConsoleProperty<ConsoleVec3, &PlayerControlObjectTemplate::getNameTagOffset, &PlayerControlObjectTemplate::setNameTagOffset, activePco> cmdPco_nameTagOffset{
+    objTemplQZList(), Dynamic, "nameTagOffset"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getHasRestrictedExit, &PlayerControlObjectTemplate::setHasRestrictedExit, activePco> cmdPco_hasRestrictedExit{
+    objTemplQZList(), Dynamic, "hasRestrictedExit"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getAllowedToSpawnWhenPlayerClose, &PlayerControlObjectTemplate::setAllowedToSpawnWhenPlayerClose, activePco> cmdPco_allowedToSpawnWhenPlayerClose{
+    objTemplQZList(), Dynamic, "allowedToSpawnWhenPlayerClose"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDisableHitIndicators, &PlayerControlObjectTemplate::setDisableHitIndicators, activePco> cmdPco_disableHitIndicators{
+    objTemplQZList(), Dynamic, "disableHitIndicators"};
+ConsoleProperty<ConsoleVec3, &PlayerControlObjectTemplate::getAltSoldierExitPosition, &PlayerControlObjectTemplate::setAltSoldierExitPosition, activePco> cmdPco_altSoldierExitPosition{
+    objTemplQZList(), Dynamic, "altSoldierExitPosition"};
+ConsoleMethod<void(int), &PlayerControlObjectTemplate::addPcoPosId, activePco> cmdPco_addPcoPosId{
+    objTemplQZList(), Dynamic, "addPcoPosId"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getSubPos, &PlayerControlObjectTemplate::setSubPos, activePco> cmdPco_subPos{
+    objTemplQZList(), Dynamic, "subPos"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getSonarPos, &PlayerControlObjectTemplate::setSonarPos, activePco> cmdPco_sonarPos{
+    objTemplQZList(), Dynamic, "sonarPos"};
+ConsoleMethod<void(float, float, float, float, float, float, float), &PlayerControlObjectTemplate::submarineData, activePco>
+    cmdPco_submarineData{objTemplQZList(), Dynamic, "submarineData"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getSubmarineHudDepthModifier, &PlayerControlObjectTemplate::setSubmarineHudDepthModifier, activePco> cmdPco_submarineHudDepthModifier{
+    objTemplQZList(), Dynamic, "submarineHudDepthModifier"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getSubmarineHudDirModifier, &PlayerControlObjectTemplate::setSubmarineHudDirModifier, activePco> cmdPco_submarineHudDirModifier{
+    objTemplQZList(), Dynamic, "submarineHudDirModifier"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getExitSpeedMod, &PlayerControlObjectTemplate::setExitSpeedMod, activePco> cmdPco_exitSpeedMod{
+    objTemplQZList(), Dynamic, "exitSpeedMod"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDisableSpawnPointsOnEnter, &PlayerControlObjectTemplate::setDisableSpawnPointsOnEnter, activePco> cmdPco_disableSpawnPointsOnEnter{
+    objTemplQZList(), Dynamic, "disableSpawnPointsOnEnter"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDontClearTeamOnExit, &PlayerControlObjectTemplate::setDontClearTeamOnExit, activePco> cmdPco_dontClearTeamOnExit{
+    objTemplQZList(), Dynamic, "dontClearTeamOnExit"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDestroyOnExit, &PlayerControlObjectTemplate::setDestroyOnExit, activePco> cmdPco_destroyOnExit{
+    objTemplQZList(), Dynamic, "destroyOnExit"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDamageForBeingOutSideWorld, &PlayerControlObjectTemplate::setDamageForBeingOutSideWorld, activePco> cmdPco_damageForBeingOutSideWorld{
+    objTemplQZList(), Dynamic, "damageForBeingOutSideWorld"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getCameraDelayTime, &PlayerControlObjectTemplate::setCameraDelayTime, activePco> cmdPco_cameraDelayTime{
+    objTemplQZList(), Dynamic, "cameraDelayTime"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getCameraDelayDistance, &PlayerControlObjectTemplate::setCameraDelayDistance, activePco> cmdPco_cameraDelayDistance{
+    objTemplQZList(), Dynamic, "cameraDelayDistance"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getForwardMod, &PlayerControlObjectTemplate::setForwardMod, activePco> cmdPco_forwardMod{
+    objTemplQZList(), Dynamic, "forwardMod"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getUseParentCameraToTrackObject, &PlayerControlObjectTemplate::setUseParentCameraToTrackObject, activePco> cmdPco_useParentCameraToTrackObject{
+    objTemplQZList(), Dynamic, "useParentCameraToTrackObject"};
+// The seat template. seatFlags only gains bits: 1 then 64 reads 65.
+ConsoleProperty<int, &SeatObjectTemplate::getSeatFlags, [](SeatObjectTemplate& t, int bits) { t.setSeatFlags(bits); },
+                activeSeat>
+    cmdSeatFlags{objTemplQZList(), Dynamic, "seatFlags"};
+ConsoleProperty<std::string, &SeatObjectTemplate::getSeatAnimationUpperBody, &SeatObjectTemplate::setSeatAnimationUpperBody, activeSeat> cmdSeat_seatAnimationUpperBody{
+    objTemplQZList(), Dynamic, "seatAnimationUpperBody"};
+ConsoleProperty<std::string, &SeatObjectTemplate::getSeatAnimationLowerBody, &SeatObjectTemplate::setSeatAnimationLowerBody, activeSeat> cmdSeat_seatAnimationLowerBody{
+    objTemplQZList(), Dynamic, "seatAnimationLowerBody"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerTurnLeftAngle, &SeatObjectTemplate::setPassengerTurnLeftAngle, activeSeat> cmdSeat_passengerTurnLeftAngle{
+    objTemplQZList(), Dynamic, "passengerTurnLeftAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerTurnRightAngle, &SeatObjectTemplate::setPassengerTurnRightAngle, activeSeat> cmdSeat_passengerTurnRightAngle{
+    objTemplQZList(), Dynamic, "passengerTurnRightAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerUpAngle, &SeatObjectTemplate::setPassengerUpAngle, activeSeat> cmdSeat_passengerUpAngle{
+    objTemplQZList(), Dynamic, "passengerUpAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerDownAngle, &SeatObjectTemplate::setPassengerDownAngle, activeSeat> cmdSeat_passengerDownAngle{
+    objTemplQZList(), Dynamic, "passengerDownAngle"};
 // CONNECT: [W13] KitPartTemplate: boneName, copyLinksCount, setTeamGeometry.
 // CONNECT: [W24] KitTemplate: timeToLiveAftherDeath ... setKitActiveName, 10.
 // CONNECT: [W24] SupplyDepotTemplate: radius ... showOn3dMap, 8.

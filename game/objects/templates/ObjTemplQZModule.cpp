@@ -1,13 +1,20 @@
 #include "game/objects/templates/ObjTemplQZModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleObjects.h"
-#include "engine/world/ConstantHelper.h"
-#include "engine/world/IObjectTemplate.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleObjects.h"
+#include "engine/world/module/ConstantHelper.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/ClusterProjectileTemplate.h"
+#include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/weapons/Projectile.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 
@@ -28,14 +35,19 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<FireArmsTemplate>::create},
         {CID_HandFireArmsTemplate, "HandFireArms", "vorn.mox2.world.ObjectTemplate.HandFireArms",
          &ClassFactory<HandFireArmsTemplate>::create},
-        // CONNECT: [W21] "Projectile" CID_ProjectileTemplate ProjectileTemplate
-        // CONNECT: [W21] "ClusterProjectile" CID_ClusterProjectileTemplate ClusterProjectileTemplate
-        // CONNECT: [W28] "FireArmsBundle" CID_FireArmsBundleTemplate FireArmsBundleTemplate
+        {CID_ProjectileTemplate, "Projectile", "vorn.mox2.world.ObjectTemplate.Projectile",
+         &ClassFactory<ProjectileTemplate>::create},
+        {CID_ClusterProjectileTemplate, "ClusterProjectile", "vorn.mox2.world.ObjectTemplate.ClusterProjectile",
+         &ClassFactory<ClusterProjectileTemplate>::create},
+        {CID_FireArmsBundleTemplate, "FireArmsBundle", "vorn.mox2.world.ObjectTemplate.FireArmsBundle",
+         &ClassFactory<FireArmsBundleTemplate>::create},
         // CONNECT: [W24] "Flag" CID_FlagTemplate FlagTemplate
         // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
         // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
-        // CONNECT: [W28] "PlayerControlObject" CID_PlayerControlObjectTemplate PlayerControlObjectTemplate
-        // CONNECT: [W28] "SeatObject" CID_SeatObjectTemplate SeatObjectTemplate
+        {CID_PlayerControlObjectTemplate, "PlayerControlObject", "vorn.mox2.world.ObjectTemplate.PlayerControlObject",
+         &ClassFactory<PlayerControlObjectTemplate>::create},
+        {CID_SeatObjectTemplate, "SeatObject", "vorn.mox2.world.ObjectTemplate.SeatObject",
+         &ClassFactory<SeatObjectTemplate>::create},
         {CID_KitPartTemplate, "KitPart", "vorn.mox2.world.ObjectTemplate.KitPart",
          &ClassFactory<KitPartTemplate>::create},
         // CONNECT: [W24] "SupplyDepot" CID_SupplyDepotTemplate SupplyDepotTemplate
@@ -57,11 +69,12 @@ void ObjTemplQZModule::getClassList(std::vector<ClassRegInfo>& list)
 
 bool ObjTemplQZModule::init()
 {
-    // CONNECT: [W21] Projectile::initMemory(), the projectiles' memory pool.
+    // Weapons build their projectiles from the pool once templates load.
+    Projectile::initMemory();
     mainConsoleObjects().registerConsoleObjects(objTemplQZList());
     registerTemplateTypes();
     addScriptConstants();
-    // CONNECT: [W28] addWorldObjTemplQZWrappers(), the templates' reflection bindings.
+    addWorldObjTemplQZWrappers();
     return true;
 }
 

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "TemplateTestSupport.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
-#include "engine/world/ConstantHelper.h"
+#include "engine/world/module/ConstantHelper.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
+#include "game/objects/weapons/Projectile.h"
 
 using namespace templatetest;
 
@@ -172,4 +173,11 @@ TEST_F(TemplateTest, CommandsStayFiledAfterClose)
         EXPECT_NE(mainConsoleObjects().getConsoleObject(command->getObjectName(), command->getFunctionName()),
                   nullptr)
             << command->getFunctionName();
+}
+
+TEST_F(TemplateTest, InitMakesTheProjectilePoolBeforeAnyWeaponNeedsIt)
+{
+    // The environment's init is the only one this process ran.
+    ASSERT_NE(Projectile::mMemoryPool.pool(), nullptr);
+    EXPECT_TRUE(Projectile::mMemoryPool.init()); // made once: a second init keeps it
 }

@@ -14,11 +14,11 @@
 #include "PlayerTestSupport.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/PhysicsIds.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/objects/services/IAICollisionHandler.h"
-#include "core/ClassManager.h"
-#include "io/IoModule.h"
+#include "core/classes/ClassManager.h"
+#include "io/module/IoModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/ProjectileNetworkable.h"
@@ -58,7 +58,7 @@ TEST_F(ProjectileTest, TemplateDefaultsAndConstructorFlags)
     EXPECT_EQ(t->getTimeToRemoveTK(), -1.0f);
     EXPECT_EQ(t->getForceOnExplosion(), 150.0f);
     EXPECT_EQ(t->getProximityFusePrimer(), -1.0f);
-    EXPECT_EQ(t->getProjectileType(), PTNone);
+    EXPECT_EQ(t->getProjectileType(), PTInvalid);
     EXPECT_TRUE(t->getDieAfterColl());
     EXPECT_TRUE(t->getDetonateOnWaterCollision());
     EXPECT_FALSE(t->getUseMMOnEndEffect());

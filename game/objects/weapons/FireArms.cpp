@@ -5,15 +5,15 @@
 #include <limits>
 
 #include "engine/BoneAnimation/AnimationStateMachine.h"
-#include "engine/world/CameraSupport.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/IObjectManager.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/faces/IObjectManager.h"
 #include "game/objects/services/IEventLog.h"
-#include "core/RenderView.h"
-#include "engine/world/IPlayerManager.h"
+#include "core/math/RenderView.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/ISoldierSettings.h"
@@ -306,7 +306,7 @@ Vec3 FireArms::getFireArmsPosition() const
 void FireArms::updateDeviation(bool)
 {
     const FireArmsTemplate* t = fireArmsTemplate();
-    m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevRecovery);
+    m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevSub);
     m_deviation = m_fireDeviation + t->minDev + m_aiDeviation;
     m_aiDeviation = 0;
 }

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/templates/GameTemplateEnums.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "net/networkables/FireArmsFace.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::rend {
 class IRenderView;
@@ -33,10 +34,12 @@ public:
     IObject* createObject() const override;
     bool preCache() const override;
 
-    void setFireDev(float maximum, float perShot, float recovery)
+    // Given as maximum, added per shot, taken off per update.
+    void setFireDev(float maximum, float added, float takenOff)
     {
-        fireDevMaximum = maximum, fireDevPerShot = perShot, fireDevRecovery = recovery;
+        fireDevAdd = added, fireDevSub = takenOff, fireDevMax = maximum;
     }
+    void setMinDev(float value) { minDev = value; }
     void addFireArmsPosition(const Vec3& position, const Vec3& rotation)
     {
         fireArmsPositions.push_back(position);
@@ -95,11 +98,11 @@ public:
     bool addRootSpeed = true;
     bool createProjectilesOnDemand = false;
     int GUIIndex = 0;
-    int hudAmmoType = 0;
+    AmmoType hudAmmoType = ATNone;
     std::string ammoIcon, ammoBar, ammoBarFill;
     int ammoBarSize = 0, ammoBarPosX = 5, ammoBarPosY = -11, ammoBarTextPosX = 6, ammoBarTextPosY = 4;
     bool hasMag = true;
-    int crossHairType = 0;
+    CrossHairType crossHairType = CHTNone;
     std::string crossHairIcon = "hk.tga", scopeIcon = "sniper.tga", sightIcon = "scout_ring_128x128.tga";
     bool sniperSight = false;
     int inputFire = 8;
@@ -107,9 +110,11 @@ public:
     Vec3 rotationalSpeed;
     float velocity = 200.0f;
     float fireingForce = 0;
-    float fireDevMaximum = 0, fireDevPerShot = 0, fireDevRecovery = 0;
+    float fireDevAdd = 0, fireDevSub = 0, fireDevMax = 0;
     float minDev = 0;
-    float startingHeat = 0, heatAddWhenFire = 0, coolDownPerSec = 0;
+    float startingHeat = 0, heatAddWhenFire = 0;
+    // Heat taken off per simulation tick; scripts give it per second.
+    float coolDownPerTick = 0;
     RandomDistribution recoilForceUp{CRDNone, 1.0f, 0.0f, false};
     RandomDistribution recoilForceLeftRight{CRDNone, 0.0f, 0.0f, false};
     bool hasRecoilForce = false;
@@ -176,7 +181,7 @@ public:
     {
         return fireArmsTemplate()->velocityDependentOnHeat || fireArmsTemplate()->TTLDependentOnHeat;
     }
-    bool getHasHeat() const { return fireArmsTemplate()->heatAddWhenFire > fireArmsTemplate()->coolDownPerSec; }
+    bool getHasHeat() const { return fireArmsTemplate()->heatAddWhenFire > fireArmsTemplate()->coolDownPerTick; }
     bool isZoomed() const override { return m_zoomRestoreFov >= 0.0f; }
     virtual float getDevMod() { return 1.0f; }
     virtual bool isHeldBySoldier() { return false; }

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/world/CameraSupport.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/soldier/ISoldierSettings.h"
-#include "io/System.h"
+#include "io/module/System.h"
 
 namespace vorn::mox2::world {
 
@@ -137,7 +137,7 @@ void HandFireArms::updateDeviation(bool jumping)
         accumulate(m_speedDeviation, s, t->speedDevMaximum * p, t->speedDevRecovery * q, p);
         accumulate(m_turnDeviation, turn, t->turnDevMaximum * p, t->turnDevRecovery * q, p);
         accumulate(m_miscDeviation, misc, t->miscDevMaximum * p, t->miscDevRecovery * q, p);
-        m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevRecovery * q);
+        m_fireDeviation = std::max(0.0f, m_fireDeviation - t->fireDevSub * q);
     }
     m_deviation =
         m_miscDeviation + m_fireDeviation + t->minDev + m_speedDeviation + m_turnDeviation + m_aiDeviation;

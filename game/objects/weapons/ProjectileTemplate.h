@@ -7,21 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/world/Bundle.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/PhysicsIds.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/physics/PhysicsIds.h"
+#include "game/objects/templates/GameTemplateEnums.h"
 #include "game/objects/weapons/ProjectileFaces.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
-
-enum ProjectileType : int {
-    PTNone = -1,
-    PTAntiVehicle = 1,
-    PTAntiPersonnel = 2,
-    PTAntiVehicleAndPersonnel = 3,
-    PTSmokeGrenade = 4,
-};
 
 // A plain field with its getter and setter under the property's name.
 #define PROJECTILE_TEMPLATE_FIELD(Type, Name, field, initial)                                                      \
@@ -104,7 +97,7 @@ public:
     PROJECTILE_TEMPLATE_FIELD(float, HeatMaxTurnForceVsAir, m_heatMaxTurnForceVsAir, 50.0f)
     PROJECTILE_TEMPLATE_FIELD(float, DamageDelayTime, m_damageDelayTime, 0.0f)
     PROJECTILE_TEMPLATE_FIELD(bool, AddToProjectileList, m_addToProjectileList, false)
-    PROJECTILE_TEMPLATE_FIELD(ProjectileType, ProjectileType, m_projectileType, PTNone)
+    PROJECTILE_TEMPLATE_FIELD(ProjectileType, ProjectileType, m_projectileType, PTInvalid)
     PROJECTILE_TEMPLATE_FIELD(float, ProximityFusePrimer, m_proximityFusePrimer, -1.0f)
 
 public:
