@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/objects/items/IAnimatedBundle.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Vec.h"
-#include "engine/world/IControlPointTemplate.h"
+#include "core/math/Vec.h"
+#include "engine/world/faces/IControlPointTemplate.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/rounds/ControlPointRules.h"
 #include "game/objects/templates/GameTemplateIds.h"

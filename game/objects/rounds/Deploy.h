@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 
 namespace vorn::mox2::world {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/Vec.h"
-#include "engine/world/SimpleObject.h"
+#include "core/math/Vec.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "game/objects/rounds/Flag.h"
 #include "game/objects/templates/GameTemplateIds.h"
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/ITerrain.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/ObjectPredicator.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/objects/ObjectPredicator.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/weapons/Projectile.h"

@@ -4,7 +4,7 @@
 // lets his side see through it. The weapon keeps the id of its last camera
 // and sets off the old one when it places a new one.
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 
 namespace vorn::mox2::world {
 

@@ -3,8 +3,8 @@
 // may happen and where the object goes, and the deploy's log line.
 #include <gtest/gtest.h>
 
-#include "RoundTestSupport.h"
-#include "engine/world/WorldWrappers.h"
+#include "game/objects/tests/RoundTestSupport.h"
+#include "engine/world/module/WorldWrappers.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/objects/rounds/Deploy.h"
 #include "game/objects/rounds/ScoutCamera.h"

@@ -4,8 +4,8 @@
 // flag only while it is home.
 #include <gtest/gtest.h>
 
-#include "RoundTestSupport.h"
-#include "core/MathUtils.h"
+#include "game/objects/tests/RoundTestSupport.h"
+#include "core/math/MathUtils.h"
 #include "game/objects/rounds/FlagBase.h"
 
 namespace roundtest {
