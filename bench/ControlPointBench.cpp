@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "core/classes/ClassManager.h"
-#include "core/module/CoreModule.h"
-#include "core/memory/IMemoryPool.h"
 #include "core/classes/RefCounted.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/module/CoreModule.h"
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/module/ObjectModule.h"
-#include "engine/world/templates/ObjectTemplateManager.h"
 #include "engine/world/objects/PlayerManager.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 #include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/tests/NullGame.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerManager.h"

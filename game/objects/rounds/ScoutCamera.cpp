@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/geometry/faces/GeometryIds.h"
-#include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/faces/IGeometry.h"
 #include "engine/geometry/faces/ITerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/objects/ObjectPredicator.h"

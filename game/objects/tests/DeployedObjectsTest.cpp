@@ -3,7 +3,6 @@
 // may happen and where the object goes, and the deploy's log line.
 #include <gtest/gtest.h>
 
-#include "game/objects/tests/RoundTestSupport.h"
 #include "engine/world/module/WorldWrappers.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/objects/rounds/Deploy.h"
@@ -11,6 +10,7 @@
 #include "game/objects/services/IEventLog.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/tests/RoundTestSupport.h"
 #include "game/objects/weapons/Projectile.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 

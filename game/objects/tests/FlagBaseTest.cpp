@@ -4,9 +4,9 @@
 // flag only while it is home.
 #include <gtest/gtest.h>
 
-#include "game/objects/tests/RoundTestSupport.h"
 #include "core/math/MathUtils.h"
 #include "game/objects/rounds/FlagBase.h"
+#include "game/objects/tests/RoundTestSupport.h"
 
 namespace roundtest {
 namespace {
