@@ -4,11 +4,19 @@
 // holder, area values, reset, and the template's settings.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "RoundTestSupport.h"
 #include "SpawnFaceDouble.h"
 #include "game/objects/rounds/ControlPoint.h"
+#include "io/module/IoModule.h"
+#include "net/bitstream/BitStream.h"
+#include "net/networkables/ControlPointNetworkable.h"
+#include "net/networkables/ObjTemplNetworkModule.h"
+#include "net/replication/NetworkManager.h"
+#include "net/replication/NetworkableInfo.h"
 
 namespace roundtest {
 namespace {
@@ -363,6 +371,76 @@ TEST_F(ControlPointTest, ThePointJoinsTheManagersListAndShowsItsTeamOnItsFirstCh
 
     p->destroy();
     EXPECT_EQ(std::find(list.begin(), list.end(), p), list.end());
+}
+
+// The control point record as the independent encoder writes it: "hex bits".
+std::string encodeRecord(const std::string& json)
+{
+    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+    if (!source)
+        return "";
+    TempDir::put("records.json", json + "\n");
+    const std::string command = std::string("python3 '") + source +
+                                "/net/networkables/tests/game_object_record.py' < records.json > records.hex";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string line = TempDir::get("records.hex");
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    return line;
+}
+
+std::string written(io::INetworkable* networkable, unsigned mask)
+{
+    auto* base = asNetworkableBase(networkable);
+    io::BitStream s(256);
+    if (!base || !base->getNetUpdate(s, nullptr, mask, io::StatePrecisionGhost))
+        return "refused";
+    std::string out;
+    for (unsigned i = 0; i < (s.getSizeBits() + 7) / 8; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
+        out += pair;
+    }
+    return out + " " + std::to_string(s.getSizeBits());
+}
+
+TEST_F(ControlPointTest, ACapturedPointReplicatesThroughTheControlPointNetworkable)
+{
+    static ObjTemplNetworkModule* module = [] {
+        auto* m = new ObjTemplNetworkModule();
+        classManager->registerServer(m);
+        m->init();
+        return m;
+    }();
+    (void)module;
+    io::NetworkManager registry;
+    io::networkManager = &registry;
+    io::networkableInfoManager = static_cast<io::INetworkableInfoManager*>(
+        NetworkableInfoManager::create(io::IID_INetworkableInfoManager, nullptr));
+    io::INetworkableInfo* info = io::networkableInfoManager->createNewInfo("ControlPointInfo");
+
+    ControlPoint* p = point(0, [](ControlPointTemplate& t) { t.setNetworkableInfo("ControlPointInfo"); });
+    ASSERT_NE(dynamic_cast<ControlPointNetworkable*>(p->m_networkable), nullptr);
+    soldierAt(1, 1.0f);
+    soldierAt(1, 2.0f);
+    soldierAt(2, 3.0f);
+    run(p, 17, 0.25f);
+    ASSERT_EQ(p->getTeam(), 1);
+    ASSERT_EQ(p->getUnderAttack(), 1); // cleared only by a later frame the owner leads
+    unsigned mask = 0;
+    asNetworkableBase(p->m_networkable)->updateStateMask(&mask);
+    const std::string expected = encodeRecord(
+        R"({"kind": "control_point", "mask": 31, "team": 1, "held": 1, "meter": -4.0, "margin": 1, "attacker": 1})");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(written(p->m_networkable, 0x1F), expected);
+
+    EXPECT_EQ(point(0)->m_networkable, nullptr); // no info name, no networkable
+
+    p->setComponent(io::IID_INetworkable, nullptr);
+    io::networkableInfoManager->release();
+    io::networkableInfoManager = nullptr;
+    info->release();
+    io::networkManager = nullptr;
 }
 
 } // namespace
