@@ -9,15 +9,11 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "game/objects/items/IAnimatedBundle.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/services/SpawnPointManagerFace.h"
 #include "net/replication/Networkable.h"
-
-#if __has_include("game/objects/rounds/ObjectSpawner.h")
-#include "game/objects/rounds/ObjectSpawner.h"
-#define GAMEHOST_HAS_OBJECT_SPAWNER 1
-#endif
 
 namespace vorn::mox2::world {
 
@@ -264,15 +260,10 @@ void ControlPoint::handSpawners(bool active)
     qz::ISpawnPointManagerFace::ObjectSpawnerList* list = spawns->getObjectSpawner(static_cast<std::uint32_t>(id));
     if (!list)
         return;
-#ifdef GAMEHOST_HAS_OBJECT_SPAWNER
     for (ObjectSpawner* spawner : *list) {
         spawner->setTeam(m_team);
         spawner->setActive(active);
     }
-#else
-    // CONNECT: [W29] the spawners take the point's team and active state.
-    (void)active;
-#endif
 }
 
 void ControlPoint::control(int disable)

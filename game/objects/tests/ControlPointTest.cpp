@@ -11,6 +11,7 @@
 #include "RoundTestSupport.h"
 #include "SpawnFaceDouble.h"
 #include "game/objects/rounds/ControlPoint.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "io/module/IoModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ControlPointNetworkable.h"
@@ -325,6 +326,37 @@ TEST_F(ControlPointTest, NothingMovesOutsidePlayAndOnlyTheServerMovesTheMeter)
     EXPECT_EQ(p->getUnderAttack(), 1);
     EXPECT_EQ(p->getCaptureMeter(), 0.0f);
     EXPECT_EQ(p->getTeam(), 0);
+}
+
+TEST_F(ControlPointTest, TheObjectSpawnersOfThePointFollowItsHolder)
+{
+    auto* spawnerTemplate = makeTemplate<ObjectSpawnerTemplate>("jeeps");
+    std::vector<ObjectSpawner*> spawners;
+    for (int i = 0; i < 2; ++i) {
+        auto* spawner = build<ObjectSpawner>(spawnerTemplate);
+        spawner->setOSId(5);
+        spawners.push_back(spawner);
+    }
+    auto* other = build<ObjectSpawner>(spawnerTemplate);
+    other->setOSId(6);
+    auto state = [&] {
+        std::vector<std::pair<int, bool>> out;
+        for (ObjectSpawner* spawner : spawners)
+            out.emplace_back(spawner->getTeam(), spawner->getActive());
+        return out;
+    };
+    using State = std::vector<std::pair<int, bool>>;
+
+    ControlPoint* p = point(2, [](ControlPointTemplate& t) { t.setObjectSpawnerId(5); });
+    EXPECT_EQ(state(), (State{{2, true}, {2, true}}));
+    soldierAt(1, 1.0f);
+    run(p, 16, 0.25f);
+    ASSERT_EQ(p->getTeam(), 0);
+    EXPECT_EQ(state(), (State{{0, false}, {0, false}})); // team 0 set before they are let go
+    run(p, 17, 0.25f);
+    ASSERT_EQ(p->getTeam(), 1);
+    EXPECT_EQ(state(), (State{{1, true}, {1, true}}));
+    EXPECT_EQ(other->getTeam(), 0); // registered under another id
 }
 
 TEST_F(ControlPointTest, ResetReturnsToTheTemplateTeamAndHandsTheGroupsOver)
