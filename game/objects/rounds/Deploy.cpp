@@ -100,4 +100,23 @@ void logDeploy(IObject* weapon, const std::string& name)
     log->endEvent();
 }
 
+bool FireArms::checkDeploy(const Mat4& fire) const
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    return canDeploy(this, *t, deployPoint(fire, t->projectilePosition), true);
+}
+
+void FireArms::deploy()
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    const Mat4 fire = fireTransformation(lastFiringPlayer());
+    const Vec3 point = deployPoint(fire, t->projectilePosition);
+    // A failed check leaves the weapon as it was: no object, no round used.
+    if (!canDeploy(this, *t, point, false))
+        return;
+    const std::string name = deployObject(*t, m_projectileTemplate, m_storedObject, fire, point);
+    consumeAmmo();
+    logDeploy(this, name);
+}
+
 } // namespace vorn::mox2::world

@@ -11,6 +11,7 @@
 #include "engine/world/objects/ObjectPredicator.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/Projectile.h"
 
 namespace vorn::mox2::world {
@@ -124,6 +125,18 @@ void aimScoutCamera(IObject* camera, const Mat4& fire, IPlayer* player)
     }
     if (qz::game)
         qz::game->placeScoutCamera(camera);
+}
+
+void FireArms::placeScoutCamera(IPlayer* player)
+{
+    if (scoutCameraBlocked(player))
+        return;
+    detonateScoutCamera(m_scoutCameraId);
+    IObject* camera = createProjectile(m_projectileTemplate);
+    if (!camera)
+        return;
+    m_scoutCameraId = static_cast<int>(camera->m_id);
+    aimScoutCamera(camera, getFireArmsTransformation(), player);
 }
 
 } // namespace vorn::mox2::world

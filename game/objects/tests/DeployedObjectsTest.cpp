@@ -10,6 +10,7 @@
 #include "game/objects/services/IEventLog.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/weapons/FireArms.h"
 #include "game/objects/tests/RoundTestSupport.h"
 #include "game/objects/weapons/Projectile.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
@@ -253,6 +254,84 @@ TEST_F(DeployedObjectsTest, TheDeployIsLoggedForThePlayerInTheWeaponsPosition)
     const std::string id = std::to_string(sapper->getId());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"deployObject " + id, "type=mine", "end", "deployObject " + id,
                                                   "type=unknown", "end"}));
+}
+
+TEST_F(DeployedObjectsTest, AScoutCameraWeaponPutsUpOneCameraAShotAndSetsOffTheLastOne)
+{
+    makeTemplate<ProjectileTemplate>("scoutCam");
+    auto* t = makeTemplate<FireArmsTemplate>("binoculars");
+    t->type = 2;
+    t->projectileTemplate = "scoutCam";
+    auto* weapon = build<FireArms>(t);
+    Mat4 aimedDown;
+    aimedDown.setRow(1, Vec3(0, 0.6f, 0.8f));
+    aimedDown.setRow(2, Vec3(0, -0.8f, 0.6f));
+    aimedDown.setPosition(Vec3(0, 20, 0));
+    weapon->setAbsoluteTransformation(aimedDown);
+    const int rounds = weapon->getAmmoInActiveMag();
+    ASSERT_GT(rounds, 1);
+
+    weapon->Fire(nullptr); // nobody's camera
+    EXPECT_EQ(weapon->getScoutCameraId(), -1);
+    EXPECT_EQ(weapon->getAmmoInActiveMag(), rounds);
+
+    qz::QZPlayer* scout = player(1, body(&soldierTemplate, Vec3()));
+    weapon->Fire(scout);
+    ASSERT_EQ(deployGame.cameras.size(), 1u);
+    auto* first = dynamic_cast<Projectile*>(deployGame.cameras[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(weapon->getScoutCameraId(), static_cast<int>(first->m_id));
+    EXPECT_EQ(first->getOwner(), scout->getId());
+    EXPECT_EQ(weapon->getAmmoInActiveMag(), rounds - 1);
+    EXPECT_EQ(weapon->getTimeToFireFinished(), weapon->fireInterval());
+
+    weapon->fireFinished();
+    weapon->Fire(scout);
+    EXPECT_TRUE(first->isDetonated());
+    ASSERT_EQ(deployGame.cameras.size(), 2u);
+    EXPECT_EQ(weapon->getScoutCameraId(), static_cast<int>(deployGame.cameras[1]->m_id));
+}
+
+TEST_F(DeployedObjectsTest, ADeployWeaponArmsWhenItMayAndPutsTheObjectDownWhenTheShotEnds)
+{
+    makeTemplate<ProjectileTemplate>("mine");
+    auto* t = makeTemplate<FireArmsTemplate>("mines");
+    t->type = 3;
+    t->projectileTemplate = "mine";
+    t->projectilePosition = Vec3(0, 0, 1);
+    auto* soldier = build<QZSoldier>(makeTemplate<QZSoldierTemplate>("soldier"));
+    soldier->setAbsolutePosition(Vec3(10, 0, 10));
+    auto* weapon = build<FireArms>(t);
+    soldier->addChild(weapon);
+    qz::QZPlayer* sapper = player(1, nullptr);
+    soldier->enter(sapper, false);
+    const int rounds = weapon->getAmmoInActiveMag();
+
+    soldier->setStateBits(0x10); // parachuting
+    weapon->Fire(sapper);
+    EXPECT_EQ(weapon->getTimeToFireFinished(), 0.0f);
+    soldier->setStateBits(0);
+    weapon->Fire(sapper);
+    ASSERT_GT(weapon->getTimeToFireFinished(), 0.0f);
+    EXPECT_TRUE(deployGame.spawned.empty()); // put down only when the shot ends
+    EXPECT_EQ(weapon->getAmmoInActiveMag(), rounds);
+
+    weapon->fireFinished();
+    ASSERT_EQ(deployGame.spawned.size(), 1u);
+    EXPECT_EQ(std::get<0>(deployGame.spawned[0]), "mine");
+    const Vec3 point = deployPoint(weapon->getAbsoluteTransformation(), Vec3(0, 0, 1));
+    EXPECT_TRUE(near(std::get<1>(deployGame.spawned[0]), point));
+    EXPECT_TRUE(near(point, Vec3(10, 1, 11)));
+    EXPECT_EQ(weapon->getAmmoInActiveMag(), rounds - 1);
+    const std::string id = std::to_string(sapper->getId());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"deployObject " + id, "type=mine", "end"}));
+
+    // Dropped by the soldier before the shot ends: nothing is put down.
+    weapon->Fire(sapper);
+    soldier->removeChild(weapon);
+    weapon->fireFinished();
+    EXPECT_EQ(deployGame.spawned.size(), 1u);
+    EXPECT_EQ(weapon->getAmmoInActiveMag(), rounds - 1);
 }
 
 } // namespace
