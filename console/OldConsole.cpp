@@ -904,23 +904,24 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
 
     // 5
     ConsoleObject* object = mainConsoleObjects().getConsoleObject(objectName, functionName);
+    const auto runReflectionPath = [&](std::string& answer) {
+        std::vector<std::string> path;
+        get_funcs(word.c_str(), path);
+        const std::vector<std::string> pathArguments(arguments, arguments + n);
+        ConsoleReflection* reflection = consoleReflection();
+        if (reflection)
+            return reflection->execute(path, pathArguments, answer);
+        answer = "Error unknown function " + (path.empty() ? std::string() : path[0]);
+        return false;
+    };
     // 6: reflection paths, for full access only
     if (!object) {
         if (!(access & fullAccess)) {
             resultText = "Unauthorized method!";
             return 2;
         }
-        std::vector<std::string> path;
-        get_funcs(word.c_str(), path);
-        const std::vector<std::string> pathArguments(arguments, arguments + n);
         std::string answer;
-        ConsoleReflection* reflection = consoleReflection();
-        bool ran = false;
-        if (reflection)
-            ran = reflection->execute(path, pathArguments, answer);
-        else
-            answer = "Error unknown function " + (path.empty() ? std::string() : path[0]);
-        if (!ran) {
+        if (!runReflectionPath(answer)) {
             resultText = "Unknown object or method or: " + answer;
             return 2;
         }
@@ -930,10 +931,24 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
             return 2;
         resultText = answer;
     } else {
-        // 7
+        // 7: a name whose bindings all sleep may still be a reflected
+        // property on the same path (the active template's radius on a
+        // projectile, its pcoId on a camera); full access only, and nothing
+        // runs inside a skipped block.
         if (!object->isActive()) {
-            resultText = "Method is not active!";
-            return 2;
+            if ((access & fullAccess) && mCurrentLevel->noExecutionDepth > 0)
+                return 1;
+            std::string answer;
+            if (!(access & fullAccess) || !runReflectionPath(answer)) {
+                resultText = "Method is not active!";
+                return 2;
+            }
+            if (!fitsValue(answer.size(), resultText))
+                return 2;
+            if (!resultVariable.empty())
+                setVariable(resultVariable, answer);
+            resultText = std::move(answer);
+            return 0;
         }
         // 8
         const unsigned int needed = object->getAccess();

@@ -81,6 +81,58 @@ TEST_F(ConsoleTest, UnknownPathWithNoReflectionRegistered)
               (std::pair<int, std::string>{2, "Unknown object or method or: Error unknown function Nothing"}));
 }
 
+// Takes Test.speed as a reflected property of its own: what a sleeping
+// command of that name leaves to the reflection front end.
+struct SpeedReflection : FakeReflection {
+    std::vector<std::string> given;
+    bool execute(const std::vector<std::string>& path, const std::vector<std::string>& arguments,
+                 std::string& result) override
+    {
+        if (path != std::vector<std::string>{"Test", "speed"})
+            return FakeReflection::execute(path, arguments, result);
+        given.insert(given.end(), arguments.begin(), arguments.end());
+        result = arguments.empty() ? "reflected" : "";
+        return true;
+    }
+};
+
+TEST_F(ConsoleTest, SleepingCommandLeavesFullAccessLinesToTheReflection)
+{
+    SpeedReflection reflected;
+    setConsoleReflection(&reflected);
+    setSpeedTargetPresent(false);
+    ASSERT_TRUE(console.incDepth());
+    console.addVariable("v_a", "");
+    const std::pair<const char*, std::pair<int, std::string>> cases[] = {
+        {"Test.speed 3", {0, ""}},
+        {"Test.speed", {0, "reflected"}},
+        {"Test.speed -> v_a", {0, "reflected"}},
+        {"v_a", {0, "reflected"}},
+    };
+    for (const auto& [line, answer] : cases)
+        EXPECT_EQ(statement(line), answer) << line;
+    EXPECT_EQ(reflected.given, (std::vector<std::string>{"3"}));
+
+    // End-user lines never reach it.
+    EXPECT_EQ(statement("Test.speed 5", endUserAccess), (std::pair<int, std::string>{2, "Method is not active!"}));
+    // Nothing taken by the reflection: refused as before.
+    setConsoleReflection(&reflection);
+    EXPECT_EQ(statement("Test.speed 5"), (std::pair<int, std::string>{2, "Method is not active!"}));
+    setConsoleReflection(nullptr);
+    EXPECT_EQ(statement("Test.speed"), (std::pair<int, std::string>{2, "Method is not active!"}));
+    // A skipped block runs nothing.
+    setConsoleReflection(&reflected);
+    EXPECT_EQ(statement("beginNoExecution").first, 1);
+    EXPECT_EQ(statement("Test.speed 6").first, 1);
+    EXPECT_EQ(reflected.given, (std::vector<std::string>{"3"}));
+    // An active binding still runs itself.
+    setSpeedTargetPresent(true);
+    EXPECT_EQ(statement("endNoExecution").first, 1);
+    EXPECT_EQ(statement("Test.speed 7"), (std::pair<int, std::string>{0, ""}));
+    EXPECT_EQ(reflected.given.size(), 1u);
+    setSpeedTargetPresent(false);
+}
+
 TEST_F(ConsoleTest, NoExecutionBlockTestsCommandsWithoutRunningThem)
 {
     ASSERT_TRUE(console.incDepth());

@@ -12,11 +12,16 @@
 // have none. Types: TemplateConsoleTypes.h; "RandomDistribution" is read
 // and written by the effect values' own codec (reflection/ValueKinds.h).
 
+#include <limits>
+
 #include "core/ConsoleClass.h"
 #include "core/SimulationRate.h"
 #include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/ClusterProjectileTemplate.h"
+#include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
@@ -45,6 +50,9 @@ constexpr auto activeItem = consoleActiveTemplate<ItemTemplate, CID_ItemTemplate
 constexpr auto soldierObject = consoleActiveObjectOf<QZSoldier, CID_QZSoldierTemplate>;
 constexpr auto activeFireArms = consoleActiveTemplate<FireArmsTemplate, CID_FireArmsTemplate>;
 constexpr auto activeHandFireArms = consoleActiveTemplate<HandFireArmsTemplate, CID_HandFireArmsTemplate>;
+constexpr auto activeFireArmsBundle = consoleActiveTemplate<FireArmsBundleTemplate, CID_FireArmsBundleTemplate>;
+constexpr auto activePco = consoleActiveTemplate<PlayerControlObjectTemplate, CID_PlayerControlObjectTemplate>;
+constexpr auto activeSeat = consoleActiveTemplate<SeatObjectTemplate, CID_SeatObjectTemplate>;
 constexpr auto activeProjectile = consoleActiveTemplate<ProjectileTemplate, CID_ProjectileTemplate>;
 constexpr auto activeCluster = consoleActiveTemplate<ClusterProjectileTemplate, CID_ClusterProjectileTemplate>;
 
@@ -450,7 +458,31 @@ ConsoleProperty<float, &FireArmsTemplate::lieUpAngle, nullptr, activeFireArms> c
     objTemplQZList(), Dynamic, "lieUpAngle"};
 ConsoleProperty<float, &FireArmsTemplate::lieDownAngle, nullptr, activeFireArms> cmdFireLieDownAngle{
     objTemplQZList(), Dynamic, "lieDownAngle"};
-// CONNECT: [W28] FireArmsBundleTemplate: numOfMag ... fireAllAtOnce, 6.
+// The fire arms bundle template. numOfMag is kept as a float; a read
+// saturates at the int range instead of overflowing.
+ConsoleProperty<int,
+                [](FireArmsBundleTemplate& t) {
+                    constexpr float kTop = 2147483648.0f; // 2^31, the first float past INT_MAX
+                    if (!(t.numOfMag == t.numOfMag))
+                        return 0;
+                    if (t.numOfMag >= kTop)
+                        return std::numeric_limits<int>::max();
+                    if (t.numOfMag < -kTop)
+                        return std::numeric_limits<int>::min();
+                    return static_cast<int>(t.numOfMag);
+                },
+                [](FireArmsBundleTemplate& t, int v) { t.numOfMag = static_cast<float>(v); }, activeFireArmsBundle>
+    cmdBundleNumOfMag{objTemplQZList(), Dynamic, "numOfMag"};
+ConsoleProperty<int, &FireArmsBundleTemplate::inputFire, nullptr, activeFireArmsBundle> cmdBundleInputFire{
+    objTemplQZList(), Dynamic, "inputFire"};
+ConsoleProperty<int, &FireArmsBundleTemplate::inputReload, nullptr, activeFireArmsBundle> cmdBundleInputReload{
+    objTemplQZList(), Dynamic, "inputReload"};
+ConsoleProperty<float, &FireArmsBundleTemplate::reloadTime, nullptr, activeFireArmsBundle> cmdBundleReloadTime{
+    objTemplQZList(), Dynamic, "reloadTime"};
+ConsoleProperty<float, &FireArmsBundleTemplate::roundOfFire, nullptr, activeFireArmsBundle> cmdBundleRoundOfFire{
+    objTemplQZList(), Dynamic, "roundOfFire"};
+ConsoleProperty<bool, &FireArmsBundleTemplate::fireAllAtOnce, nullptr, activeFireArmsBundle> cmdBundleFireAllAtOnce{
+    objTemplQZList(), Dynamic, "fireAllAtOnce"};
 // The cluster projectile template; it answers the projectile commands
 // below too. Each distribution method keeps its own argument and replaces
 // the field whole; effect and flame names are kept as typed and looked up
@@ -599,8 +631,127 @@ ConsoleProperty<float, &ProjectileTemplate::getProximityFusePrimer, &ProjectileT
 // CONNECT: [W32] ObjectSpawnerTemplate: setObjectTemplate ... teamOnVehicle, 19.
 // CONNECT: [W24] FlagTemplate: radius, timeToReSpawn.
 // CONNECT: [W32] FlagBaseTemplate: flagTemplate, radius, team, setFlagLocation.
-// CONNECT: [W28] PlayerControlObjectTemplate: pcoId ... useParentCameraToTrackObject, 50.
-// CONNECT: [W28] SeatObjectTemplate: seatFlags ... passengerDownAngle, 7.
+// The player control object template: every position of a vehicle or
+// weapon station. The enumerations, minimap icon and size and the mobile
+// spawn flag are only given by scripts, never read back.
+ConsoleProperty<int, &PlayerControlObjectTemplate::getPcoId, &PlayerControlObjectTemplate::setPcoId, activePco> cmdPco_pcoId{
+    objTemplQZList(), Dynamic, "pcoId"};
+// Bits are only added: 4 then 1 reads 5.
+ConsoleProperty<int, &PlayerControlObjectTemplate::getPcoFlags, [](PlayerControlObjectTemplate& t, int bits) { t.setPcoFlags(bits); }, activePco>
+    cmdPco_pcoFlags{objTemplQZList(), Dynamic, "pcoFlags"};
+ConsoleMethod<void(ConsoleVec3, ConsoleVec3), &PlayerControlObjectTemplate::setSoldierExitLocation, activePco> cmdPco_setSoldierExitLocation{
+    objTemplQZList(), Dynamic, "setSoldierExitLocation"};
+ConsoleMethod<void(ConsoleVec3), &PlayerControlObjectTemplate::setAIExitOffset, activePco> cmdPco_setAIExitOffset{
+    objTemplQZList(), Dynamic, "setAIExitOffset"};
+ConsoleProperty<int, &PlayerControlObjectTemplate::getGuiIndex, &PlayerControlObjectTemplate::setGuiIndex, activePco> cmdPco_GUIIndex{
+    objTemplQZList(), Dynamic, "GUIIndex"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getVehicleIcon, &PlayerControlObjectTemplate::setVehicleIcon, activePco> cmdPco_vehicleIcon{
+    objTemplQZList(), Dynamic, "vehicleIcon"};
+ConsoleProperty<ConsoleVec2, &PlayerControlObjectTemplate::getVehicleIconPos, &PlayerControlObjectTemplate::setVehicleIconPos, activePco> cmdPco_vehicleIconPos{
+    objTemplQZList(), Dynamic, "vehicleIconPos"};
+ConsoleProperty<int, &PlayerControlObjectTemplate::getNumberOfWeaponIcons, &PlayerControlObjectTemplate::setNumberOfWeaponIcons, activePco> cmdPco_numberOfWeaponIcons{
+    objTemplQZList(), Dynamic, "numberOfWeaponIcons"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getPrimaryAmmoIcon, &PlayerControlObjectTemplate::setPrimaryAmmoIcon, activePco> cmdPco_primaryAmmoIcon{
+    objTemplQZList(), Dynamic, "primaryAmmoIcon"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getSecondaryAmmoIcon, &PlayerControlObjectTemplate::setSecondaryAmmoIcon, activePco> cmdPco_secondaryAmmoIcon{
+    objTemplQZList(), Dynamic, "secondaryAmmoIcon"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getHasTurretIcon, &PlayerControlObjectTemplate::setHasTurretIcon, activePco> cmdPco_hasTurretIcon{
+    objTemplQZList(), Dynamic, "hasTurretIcon"};
+ConsoleProperty<std::string, &PlayerControlObjectTemplate::getCrossHairIcon, &PlayerControlObjectTemplate::setCrossHairIcon, activePco> cmdPco_crossHairIcon{
+    objTemplQZList(), Dynamic, "crossHairIcon"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getShowVehicleHealth, &PlayerControlObjectTemplate::setShowVehicleHealth, activePco> cmdPco_showVehicleHealth{
+    objTemplQZList(), Dynamic, "showVehicleHealth"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getVehicleSpawnRadius, &PlayerControlObjectTemplate::setVehicleSpawnRadius, activePco> cmdPco_vehicleSpawnRadius{
+    objTemplQZList(), Dynamic, "vehicleSpawnRadius"};
+ConsoleMethod<void(AmmoBar), &PlayerControlObjectTemplate::setPrimaryAmmoBar, activePco> cmdPco_primaryAmmoBar{
+    objTemplQZList(), Dynamic, "primaryAmmoBar"};
+ConsoleMethod<void(AmmoBar), &PlayerControlObjectTemplate::setSecondaryAmmoBar, activePco> cmdPco_secondaryAmmoBar{
+    objTemplQZList(), Dynamic, "secondaryAmmoBar"};
+ConsoleMethod<void(CrossHairType), &PlayerControlObjectTemplate::setCrossHairType, activePco> cmdPco_crossHairType{
+    objTemplQZList(), Dynamic, "crossHairType"};
+ConsoleMethod<void(VehicleCategory), &PlayerControlObjectTemplate::setVehicleCategory, activePco> cmdPco_vehicleCategory{
+    objTemplQZList(), Dynamic, "vehicleCategory"};
+// The template keeps these two as plain numbers.
+ConsoleMethod<void(VehicleType), [](PlayerControlObjectTemplate& t, VehicleType v) { t.setVehicleType(v); }, activePco> cmdPco_vehicleType{
+    objTemplQZList(), Dynamic, "vehicleType"};
+ConsoleMethod<void(ToolTipType), [](PlayerControlObjectTemplate& t, ToolTipType v) { t.setToolTipType(v); }, activePco> cmdPco_toolTipType{
+    objTemplQZList(), Dynamic, "toolTipType"};
+ConsoleMethod<void(std::string), &PlayerControlObjectTemplate::setMinimapIcon, activePco> cmdPco_minimapIcon{
+    objTemplQZList(), Dynamic, "minimapIcon"};
+ConsoleMethod<void(int), &PlayerControlObjectTemplate::setMinimapIconSize, activePco> cmdPco_minimapIconSize{
+    objTemplQZList(), Dynamic, "minimapIconSize"};
+ConsoleMethod<void(bool), &PlayerControlObjectTemplate::setIsMobileSpawn, activePco> cmdPco_isMobileSpawn{
+    objTemplQZList(), Dynamic, "isMobileSpawn"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getArtPos, &PlayerControlObjectTemplate::setArtPos, activePco> cmdPco_artPos{
+    objTemplQZList(), Dynamic, "artPos"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarXScale, &PlayerControlObjectTemplate::setDirBarXScale, activePco> cmdPco_dirBarXScale{
+    objTemplQZList(), Dynamic, "dirBarXScale"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleAbove, &PlayerControlObjectTemplate::setDirBarYScaleAbove, activePco> cmdPco_dirBarYScaleAbove{
+    objTemplQZList(), Dynamic, "dirBarYScaleAbove"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleBelow, &PlayerControlObjectTemplate::setDirBarYScaleBelow, activePco> cmdPco_dirBarYScaleBelow{
+    objTemplQZList(), Dynamic, "dirBarYScaleBelow"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarRotate, &PlayerControlObjectTemplate::setDirBarRotate, activePco> cmdPco_dirBarRotate{
+    objTemplQZList(), Dynamic, "dirBarRotate"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleMin, &PlayerControlObjectTemplate::setDirBarYScaleMin, activePco> cmdPco_dirBarYScaleMin{
+    objTemplQZList(), Dynamic, "dirBarYScaleMin"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDirBarYScaleMax, &PlayerControlObjectTemplate::setDirBarYScaleMax, activePco> cmdPco_dirBarYScaleMax{
+    objTemplQZList(), Dynamic, "dirBarYScaleMax"};
+ConsoleProperty<ConsoleVec3, &PlayerControlObjectTemplate::getNameTagOffset, &PlayerControlObjectTemplate::setNameTagOffset, activePco> cmdPco_nameTagOffset{
+    objTemplQZList(), Dynamic, "nameTagOffset"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getHasRestrictedExit, &PlayerControlObjectTemplate::setHasRestrictedExit, activePco> cmdPco_hasRestrictedExit{
+    objTemplQZList(), Dynamic, "hasRestrictedExit"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getAllowedToSpawnWhenPlayerClose, &PlayerControlObjectTemplate::setAllowedToSpawnWhenPlayerClose, activePco> cmdPco_allowedToSpawnWhenPlayerClose{
+    objTemplQZList(), Dynamic, "allowedToSpawnWhenPlayerClose"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDisableHitIndicators, &PlayerControlObjectTemplate::setDisableHitIndicators, activePco> cmdPco_disableHitIndicators{
+    objTemplQZList(), Dynamic, "disableHitIndicators"};
+ConsoleProperty<ConsoleVec3, &PlayerControlObjectTemplate::getAltSoldierExitPosition, &PlayerControlObjectTemplate::setAltSoldierExitPosition, activePco> cmdPco_altSoldierExitPosition{
+    objTemplQZList(), Dynamic, "altSoldierExitPosition"};
+ConsoleMethod<void(int), &PlayerControlObjectTemplate::addPcoPosId, activePco> cmdPco_addPcoPosId{
+    objTemplQZList(), Dynamic, "addPcoPosId"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getSubPos, &PlayerControlObjectTemplate::setSubPos, activePco> cmdPco_subPos{
+    objTemplQZList(), Dynamic, "subPos"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getSonarPos, &PlayerControlObjectTemplate::setSonarPos, activePco> cmdPco_sonarPos{
+    objTemplQZList(), Dynamic, "sonarPos"};
+ConsoleMethod<void(float, float, float, float, float, float, float), &PlayerControlObjectTemplate::submarineData, activePco>
+    cmdPco_submarineData{objTemplQZList(), Dynamic, "submarineData"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getSubmarineHudDepthModifier, &PlayerControlObjectTemplate::setSubmarineHudDepthModifier, activePco> cmdPco_submarineHudDepthModifier{
+    objTemplQZList(), Dynamic, "submarineHudDepthModifier"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getSubmarineHudDirModifier, &PlayerControlObjectTemplate::setSubmarineHudDirModifier, activePco> cmdPco_submarineHudDirModifier{
+    objTemplQZList(), Dynamic, "submarineHudDirModifier"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getExitSpeedMod, &PlayerControlObjectTemplate::setExitSpeedMod, activePco> cmdPco_exitSpeedMod{
+    objTemplQZList(), Dynamic, "exitSpeedMod"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDisableSpawnPointsOnEnter, &PlayerControlObjectTemplate::setDisableSpawnPointsOnEnter, activePco> cmdPco_disableSpawnPointsOnEnter{
+    objTemplQZList(), Dynamic, "disableSpawnPointsOnEnter"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDontClearTeamOnExit, &PlayerControlObjectTemplate::setDontClearTeamOnExit, activePco> cmdPco_dontClearTeamOnExit{
+    objTemplQZList(), Dynamic, "dontClearTeamOnExit"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getDestroyOnExit, &PlayerControlObjectTemplate::setDestroyOnExit, activePco> cmdPco_destroyOnExit{
+    objTemplQZList(), Dynamic, "destroyOnExit"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getDamageForBeingOutSideWorld, &PlayerControlObjectTemplate::setDamageForBeingOutSideWorld, activePco> cmdPco_damageForBeingOutSideWorld{
+    objTemplQZList(), Dynamic, "damageForBeingOutSideWorld"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getCameraDelayTime, &PlayerControlObjectTemplate::setCameraDelayTime, activePco> cmdPco_cameraDelayTime{
+    objTemplQZList(), Dynamic, "cameraDelayTime"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getCameraDelayDistance, &PlayerControlObjectTemplate::setCameraDelayDistance, activePco> cmdPco_cameraDelayDistance{
+    objTemplQZList(), Dynamic, "cameraDelayDistance"};
+ConsoleProperty<float, &PlayerControlObjectTemplate::getForwardMod, &PlayerControlObjectTemplate::setForwardMod, activePco> cmdPco_forwardMod{
+    objTemplQZList(), Dynamic, "forwardMod"};
+ConsoleProperty<bool, &PlayerControlObjectTemplate::getUseParentCameraToTrackObject, &PlayerControlObjectTemplate::setUseParentCameraToTrackObject, activePco> cmdPco_useParentCameraToTrackObject{
+    objTemplQZList(), Dynamic, "useParentCameraToTrackObject"};
+// The seat template. seatFlags only gains bits: 1 then 64 reads 65.
+ConsoleProperty<int, &SeatObjectTemplate::getSeatFlags, [](SeatObjectTemplate& t, int bits) { t.setSeatFlags(bits); },
+                activeSeat>
+    cmdSeatFlags{objTemplQZList(), Dynamic, "seatFlags"};
+ConsoleProperty<std::string, &SeatObjectTemplate::getSeatAnimationUpperBody, &SeatObjectTemplate::setSeatAnimationUpperBody, activeSeat> cmdSeat_seatAnimationUpperBody{
+    objTemplQZList(), Dynamic, "seatAnimationUpperBody"};
+ConsoleProperty<std::string, &SeatObjectTemplate::getSeatAnimationLowerBody, &SeatObjectTemplate::setSeatAnimationLowerBody, activeSeat> cmdSeat_seatAnimationLowerBody{
+    objTemplQZList(), Dynamic, "seatAnimationLowerBody"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerTurnLeftAngle, &SeatObjectTemplate::setPassengerTurnLeftAngle, activeSeat> cmdSeat_passengerTurnLeftAngle{
+    objTemplQZList(), Dynamic, "passengerTurnLeftAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerTurnRightAngle, &SeatObjectTemplate::setPassengerTurnRightAngle, activeSeat> cmdSeat_passengerTurnRightAngle{
+    objTemplQZList(), Dynamic, "passengerTurnRightAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerUpAngle, &SeatObjectTemplate::setPassengerUpAngle, activeSeat> cmdSeat_passengerUpAngle{
+    objTemplQZList(), Dynamic, "passengerUpAngle"};
+ConsoleProperty<float, &SeatObjectTemplate::getPassengerDownAngle, &SeatObjectTemplate::setPassengerDownAngle, activeSeat> cmdSeat_passengerDownAngle{
+    objTemplQZList(), Dynamic, "passengerDownAngle"};
 // CONNECT: [W13] KitPartTemplate: boneName, copyLinksCount, setTeamGeometry.
 // CONNECT: [W24] KitTemplate: timeToLiveAftherDeath ... setKitActiveName, 10.
 // CONNECT: [W24] SupplyDepotTemplate: radius ... showOn3dMap, 8.

@@ -127,6 +127,12 @@ public:
     float hitRecoveryTime = 1.0f;
     float zoomedSpeedFactor = 1.0f;
     float zoomedAccelFactor = 1.0f;
+    // Settings files only (reflection): movement acceleration, seconds a
+    // hit paralyses, and the free-fire aim factors.
+    float baseAccel = 100.0f;
+    float hitParalyzeTime = 1.0f;
+    float freeFireYawHackFactor = 0.5f;
+    float freeFirePitchHackFactor = 0.5f;
     const std::vector<std::string>& getKitItems() const { return m_kitItems; }
 
 private:

@@ -5,12 +5,16 @@
 #include "engine/world/ConstantHelper.h"
 #include "engine/world/IObjectTemplate.h"
 #include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/ClusterProjectileTemplate.h"
+#include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
 #include "game/objects/weapons/Projectile.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 
@@ -35,12 +39,15 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<ProjectileTemplate>::create},
         {CID_ClusterProjectileTemplate, "ClusterProjectile", "vorn.mox2.world.ObjectTemplate.ClusterProjectile",
          &ClassFactory<ClusterProjectileTemplate>::create},
-        // CONNECT: [W28] "FireArmsBundle" CID_FireArmsBundleTemplate FireArmsBundleTemplate
+        {CID_FireArmsBundleTemplate, "FireArmsBundle", "vorn.mox2.world.ObjectTemplate.FireArmsBundle",
+         &ClassFactory<FireArmsBundleTemplate>::create},
         // CONNECT: [W24] "Flag" CID_FlagTemplate FlagTemplate
         // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
         // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
-        // CONNECT: [W28] "PlayerControlObject" CID_PlayerControlObjectTemplate PlayerControlObjectTemplate
-        // CONNECT: [W28] "SeatObject" CID_SeatObjectTemplate SeatObjectTemplate
+        {CID_PlayerControlObjectTemplate, "PlayerControlObject", "vorn.mox2.world.ObjectTemplate.PlayerControlObject",
+         &ClassFactory<PlayerControlObjectTemplate>::create},
+        {CID_SeatObjectTemplate, "SeatObject", "vorn.mox2.world.ObjectTemplate.SeatObject",
+         &ClassFactory<SeatObjectTemplate>::create},
         {CID_KitPartTemplate, "KitPart", "vorn.mox2.world.ObjectTemplate.KitPart",
          &ClassFactory<KitPartTemplate>::create},
         // CONNECT: [W24] "SupplyDepot" CID_SupplyDepotTemplate SupplyDepotTemplate
@@ -67,7 +74,7 @@ bool ObjTemplQZModule::init()
     mainConsoleObjects().registerConsoleObjects(objTemplQZList());
     registerTemplateTypes();
     addScriptConstants();
-    // CONNECT: [W28] addWorldObjTemplQZWrappers(), the templates' reflection bindings.
+    addWorldObjTemplQZWrappers();
     return true;
 }
 

@@ -6,7 +6,11 @@
 #include "core/IMemoryPool.h"
 #include "engine/world/ObjectModule.h"
 #include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/SimpleObject.h"
+#include "engine/world/WorldWrappers.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
+#include "reflection/templates/ValueKindLayouts.h"
+#include "reflection/WrapperMan.h"
 
 namespace templatetest {
 
@@ -24,12 +28,19 @@ using enum ConsoleName;
 SetConsoleClassDefaults ProbefullAccessSetConsoleClassDefaults("ObjectTemplate", fullAccess);
 ConsoleProperty<bool, &probeValue> cmdProbe{probeList(), Dynamic, "templateModuleProbe"};
 
-// As the driver does: the world's classes, then the template module, whose
+// As the driver does: the reflection's value types and the world's
+// reflection entries, the world's classes, then the template module, whose
 // init runs once, with the probe at the end of its list for that one run.
 class TemplateModuleEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        vorn::addWrapperSystemWrappers();
+        vorn::wrapMan->addType(new vorn::WTypeVec2("Vec2", '/'));
+        addWorldWrappers();
+        // The base template module's links, which the vehicle template hangs below.
+        vorn::wrapMan->addInheritance<IObjectTemplate, ObjectTemplate>();
+        vorn::wrapMan->addInheritance<ObjectTemplate, SimpleObjectTemplate>();
         classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
         classManager->registerServer(new Module());
         auto* objects = new ObjectModule();
