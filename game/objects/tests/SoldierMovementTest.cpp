@@ -21,6 +21,9 @@
 #include "engine/world/WorldIds.h"
 #include "engine/world/WorldPref.h"
 #include "engine/world/tests/TerrainFake.h"
+#include "game/objects/items/AnimatedBundle.h"
+#include "game/objects/soldier/SoldierSwitches.h"
+#include "io/InputDevices.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
@@ -99,7 +102,7 @@ protected:
             {"Lb_ParachuteFall", 0}, {"Ub_ParachuteFall", 0}, {"Lb_ParachuteHitGround", 0},
             {"Ub_ParachuteHitGround", 0}, {"Lb_ParachuteOpen", 0}, {"Ub_ParachuteOpen", 0},
             {"Lb_ExplosionForward", 0}, {"Ub_ExplosionForward", 0}, {"Lb_ExplosionBackward", 0},
-            {"Ub_ExplosionBackward", 0}, {"Lb_StartSwim", 0}, {"Ub_StartSwim", 0}};
+            {"Ub_ExplosionBackward", 0}, {"Lb_StartSwim", 0}, {"Ub_StartSwim", 0}, {"FaceLook", 0}};
         for (const auto& [name, flag] : states) {
             script += std::string("AnimationStateMachine.createState ") + name + "\n";
             if (flag)
@@ -130,9 +133,12 @@ protected:
     QZSoldier* makeSoldier()
     {
         makeTemplate<SimpleObjectTemplate>("body");
+        makeTemplate<AnimatedBundleTemplate>("face");
         auto* t = makeTemplate<QZSoldierTemplate>("soldier");
         t->createSkeleton("soldier.skl");
         t->addTemplate("body");
+        t->addTemplate("face");
+        t->bindToSkeletonPart("Bip01_R_Hand", 1);
         t->setAnimationState(0, "Lb_Idle");
         t->setAnimationState(1, "Ub_Idle");
         t->turnLeftAngle = t->turnRightAngle = 30.0f;
@@ -529,6 +535,77 @@ TEST_F(SoldierMovementTest, TheHitSkeletonIsRefreshedAtARandomPhase)
     s->handleUpdate(0.5f, 3);
     EXPECT_NEAR(s->getCollisionSkeletonTime(), 0.5f, 1e-5f);
     QZSoldier::setRandomSource(nullptr);
+}
+
+// A keyboard whose keys 63 to 66 can be held; it notes what it was asked.
+class Keyboard : public RefCounted<vorn::mox2::io::IInputDevice> {
+public:
+    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    vorn::mox2::io::InputDeviceTypes getType() const override { return vorn::mox2::io::IDTUndefined; }
+    bool isKeyDown(vorn::mox2::io::InputDeviceKeys key) const override
+    {
+        asked.push_back(key);
+        return key == held;
+    }
+    bool isKeyPressed(vorn::mox2::io::InputDeviceKeys) const override { return false; }
+    bool isButtonDown(vorn::mox2::io::InputDeviceButtons) const override { return false; }
+    bool isButtonPressed(vorn::mox2::io::InputDeviceButtons) const override { return false; }
+    void setInvertAxis(vorn::mox2::io::InputDeviceAxes, bool) override {}
+    void setAxisScale(vorn::mox2::io::InputDeviceAxes, float) override {}
+    int held = -1;
+    mutable std::vector<int> asked;
+};
+
+class KeyboardManager : public vorn::mox2::io::NullInputDeviceManager {
+public:
+    vorn::mox2::io::IInputDevice* getInputDevice(vorn::mox2::io::InputDeviceFlags flag) override
+    {
+        return flag == 2 ? &keyboard : nullptr;
+    }
+    Keyboard keyboard;
+};
+
+TEST_F(SoldierMovementTest, FaceLookPlaysOnceWhenTheFaceTimerRunsOut)
+{
+    QZSoldier* s = makeSoldier();
+    IObject* face = s->getSkeletonParts().empty() ? nullptr : s->getSkeletonParts().front().child;
+    auto* bundle = dynamic_cast<AnimatedBundle*>(face);
+    ASSERT_NE(bundle, nullptr);
+    auto faceState = [&] { return bundle->getInstance() ? bundle->getInstance()->getCurrentState() : -1; };
+
+    bundle->setAnimationState(state("Lb_Idle"), false); // away from the start's face
+    s->setFaceTimer(0.375f);
+    s->handleFrameUpdate(0.25f);
+    EXPECT_EQ(faceState(), state("Lb_Idle"));
+    s->handleFrameUpdate(0.125f);
+    EXPECT_EQ(faceState(), state("FaceLook"));
+    bundle->setAnimationState(state("Lb_Idle"), false);
+    s->handleFrameUpdate(0.5f); // the timer stays at 0 until set anew
+    EXPECT_EQ(faceState(), state("Lb_Idle"));
+}
+
+TEST_F(SoldierMovementTest, AnimationTweakingKeysAreReadOnlyWhenSwitchedOnAndADeviceExists)
+{
+    QZSoldier* s = makeSoldier();
+    KeyboardManager devices;
+    vorn::mox2::io::IInputDeviceManager* before = vorn::mox2::io::inputDeviceManager;
+    vorn::mox2::io::inputDeviceManager = &devices;
+
+    g_animationTweakingEnabled = false;
+    s->handleFrameUpdate(dt);
+    EXPECT_TRUE(devices.keyboard.asked.empty());
+
+    g_animationTweakingEnabled = true;
+    devices.keyboard.held = 65;
+    s->handleFrameUpdate(dt);
+    EXPECT_EQ(devices.keyboard.asked, (std::vector<int>{63, 64, 65, 66}));
+
+    // The server's manager offers no device: the step does nothing.
+    vorn::mox2::io::NullInputDeviceManager none;
+    vorn::mox2::io::inputDeviceManager = &none;
+    s->handleFrameUpdate(dt);
+    g_animationTweakingEnabled = false;
+    vorn::mox2::io::inputDeviceManager = before;
 }
 
 } // namespace
