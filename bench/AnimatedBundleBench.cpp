@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 #include "game/objects/items/AnimatedBundle.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

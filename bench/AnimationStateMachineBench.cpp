@@ -18,16 +18,16 @@
 #include <vector>
 
 #include "AnimationFiles.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "io/FileManager.h"
-#include "io/IOFileModule.h"
-#include "io/IoSingletons.h"
-#include "io/MemStream.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IOFileModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/streams/MemStream.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn::mox2;
 using namespace vorn::anim;

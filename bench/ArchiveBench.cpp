@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "io/FlatArchive.h"
-#include "io/IOFileModule.h"
-#include "io/UnixFileSystem.h"
-#include "io/ZipArchive.h"
+#include "core/classes/ClassManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IOFileModule.h"
+#include "io/files/UnixFileSystem.h"
+#include "io/archives/ZipArchive.h"
 #include "io/tests/ArchiveWriter.h"
 
 using namespace vorn::mox2;

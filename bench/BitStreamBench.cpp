@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "io/MemStream.h"
-#include "io/StreamIO.h"
+#include "io/streams/MemStream.h"
+#include "io/streams/StreamIO.h"
 #include "net/bitstream/BitStream.h"
 
 using namespace vorn::mox2;

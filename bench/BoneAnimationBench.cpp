@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/AllocationRouting.h"
+#include "core/memory/AllocationRouting.h"
 #include "AnimationFiles.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/BoneAnimation/BoneAnimation.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 using namespace vorn::mox2;
 using namespace vorn::anim;

@@ -13,9 +13,9 @@
 
 #include "engine/GeomCollision/GridCollisionMesh.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
-#include "engine/geometry/CollisionMath.h"
-#include "io/MemStream.h"
-#include "io/StreamIO.h"
+#include "engine/geometry/math/CollisionMath.h"
+#include "io/streams/MemStream.h"
+#include "io/streams/StreamIO.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

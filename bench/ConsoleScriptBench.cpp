@@ -19,8 +19,8 @@
 
 #include "console/ConsoleHooks.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleClass.h"
-#include "core/Debug.h"
+#include "core/console/ConsoleClass.h"
+#include "core/diagnostics/Debug.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -1,5 +1,5 @@
 // bench-links: QZMainNewRend io console core
-// bench-sources: io/ScriptFiles.cpp
+// bench-sources: io/files/ScriptFiles.cpp
 // How long a broken mod start-up script takes to stop, for each of the two
 // runs the start-up makes of it: the current mod's own run (the driver's
 // file-system step) and the scan of the installed mods, which runs it again
@@ -22,14 +22,14 @@
 
 #include "console/Console.h"
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/module/ModuleStartup.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
-#include "reflection/WrapperMan.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 using namespace vorn;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/Console.h"
-#include "core/ModuleStartup.h"
-#include "engine/world/IObjectTemplate.h"
+#include "core/module/ModuleStartup.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn;

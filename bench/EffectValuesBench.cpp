@@ -14,17 +14,17 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "core/ClassManager.h"
-#include "core/Mat4.h"
-#include "core/RefCounted.h"
-#include "engine/effects/Particle.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/GeometryTemplateManager.h"
-#include "engine/geometry/IStandardMesh.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/PhysicsNodeManager.h"
-#include "reflection/ValueKinds.h"
+#include "core/classes/ClassManager.h"
+#include "core/math/Mat4.h"
+#include "core/classes/RefCounted.h"
+#include "engine/effects/particles/Particle.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/module/GeometryTemplateManager.h"
+#include "engine/geometry/faces/IStandardMesh.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/physics/PhysicsNodeManager.h"
+#include "reflection/values/ValueKinds.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

@@ -12,13 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "core/ClassManager.h"
-#include "core/MemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/memory/MemoryPool.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/effects/Emitter.h"
-#include "engine/effects/Particle.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/effects/particles/Emitter.h"
+#include "engine/effects/particles/Particle.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

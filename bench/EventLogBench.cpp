@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
-#include "io/FileManager.h"
-#include "io/IOFileModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IOFileModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn;
 using namespace vorn::mox2;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/QZMainNewRend/tests/RoundsDoubles.h"
 

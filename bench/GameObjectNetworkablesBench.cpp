@@ -13,8 +13,8 @@
 
 #include "NetworkableBench.h"
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ControlPointNetworkable.h"
 #include "net/networkables/ProjectileNetworkable.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/RenderView.h"
+#include "core/math/RenderView.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 // The doubles override one of several overloads on purpose.

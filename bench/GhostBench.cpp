@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "net/bitstream/BitStream.h"
 #include "net/connection/GhostManager.h"
 #include "net/replication/NetworkManager.h"

@@ -14,13 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectPredicator.h"
-#include "engine/world/WorldUtils.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "engine/world/tests/BoxGeometry.h"
 
 using namespace vorn::mox2;

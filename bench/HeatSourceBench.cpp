@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/WorldObjTemplTarvish/HeatManager.h"
-#include "engine/world/Object.h"
+#include "engine/world/objects/Object.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/RollingHills.h"
-#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/terrain/HeightMap.h"
 #include "engine/geometry/tests/RayOracle.h"
 
 using namespace vorn::mox2;

@@ -12,14 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "core/AllocationRouting.h"
-#include "core/ClassManager.h"
+#include "core/memory/AllocationRouting.h"
+#include "core/classes/ClassManager.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/effects/LodObject.h"
-#include "engine/effects/LodSelectorTemplateManager.h"
-#include "engine/effects/ObjTemplLodModule.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/effects/lod/LodObject.h"
+#include "engine/effects/lod/LodSelectorTemplateManager.h"
+#include "engine/effects/lod/ObjTemplLodModule.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

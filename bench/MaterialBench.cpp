@@ -11,9 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/world/Object.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/objects/Object.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/QZMaterialSystem/Armor.h"
 #include "game/QZMaterialSystem/MaterialManager.h"

@@ -1,10 +1,10 @@
 // Cost per call of the math and culling primitives on the hot paths of
 // the world, physics and cullers.
 
-#include "core/BoundingBox.h"
-#include "core/Frustum.h"
-#include "core/MathUtils.h"
-#include "core/Quat.h"
+#include "core/math/BoundingBox.h"
+#include "core/math/Frustum.h"
+#include "core/math/MathUtils.h"
+#include "core/math/Quat.h"
 
 #include <benchmark/benchmark.h>
 

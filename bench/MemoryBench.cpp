@@ -3,9 +3,9 @@
 // BM_CHeap* patterns call malloc/free, so bench/allocators.py runs them again
 // with other allocators preloaded and prints the ratios side by side.
 
-#include "core/AllocationRouting.h"
-#include "core/CoreModule.h"
-#include "core/Malloc.h"
+#include "core/memory/AllocationRouting.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/Malloc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "engine/geometry/SkeletonCollisionMesh.h"
-#include "engine/geometry/StandardMesh.h"
+#include "core/classes/ClassManager.h"
+#include "engine/geometry/meshes/SkeletonCollisionMesh.h"
+#include "engine/geometry/meshes/StandardMesh.h"
 #include "engine/geometry/tests/FakeSkeleton.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IOFileModule.h"
-#include "io/IoSingletons.h"
-#include "io/StreamIO.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IOFileModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/streams/StreamIO.h"
+#include "io/files/UnixFileSystem.h"
 #include "io/tests/ArchiveWriter.h"
 
 using namespace vorn::mox2;

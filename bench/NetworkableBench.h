@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/Networkable.h"
 

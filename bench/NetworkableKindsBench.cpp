@@ -12,12 +12,12 @@
 
 #include "NetworkableBench.h"
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/RotationalBundle.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/objects/RotationalBundle.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"

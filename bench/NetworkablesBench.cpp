@@ -12,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/Quat.h"
-#include "engine/world/Object.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/math/Quat.h"
+#include "engine/world/objects/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/replication/NetworkManager.h"

@@ -13,18 +13,18 @@
 
 #include "console/Console.h"
 #include "console/ConsoleHooks.h"
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/module/ModuleBase.h"
 #include "engine/tools/ObjectAdmin.h"
 #include "engine/tools/ObjectModule.h"
-#include "engine/world/Camera.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/WorldWrappers.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/module/WorldWrappers.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

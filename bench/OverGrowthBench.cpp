@@ -10,16 +10,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/tests/PlantFakes.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/GeometryTemplateManager.h"
-#include "engine/world/BinTreeCuller.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/module/GeometryTemplateManager.h"
+#include "engine/world/culling/BinTreeCuller.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

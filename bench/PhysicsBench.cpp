@@ -13,17 +13,17 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/BasicPhysicsSystem.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/PhysicsModule.h"
-#include "engine/world/PhysicsNode.h"
-#include "engine/world/PointPhysicsNode.h"
-#include "engine/world/PhysicsNodeManager.h"
-#include "engine/world/ResponsePhysicsManager.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/physics/BasicPhysicsSystem.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/physics/PhysicsModule.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/physics/PointPhysicsNode.h"
+#include "engine/world/physics/PhysicsNodeManager.h"
+#include "engine/world/physics/ResponsePhysicsManager.h"
 #include "engine/world/tests/PhysicsFakes.h"
 
 using namespace vorn::mox2;

@@ -3,11 +3,11 @@
 // and physics modules with their classes and pools, and the physics
 // settings object.
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/world/BasicPhysicsSystem.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/PhysicsModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/physics/BasicPhysicsSystem.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/physics/PhysicsModule.h"
 
 namespace bench {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/vehicles/PlayerControlObject.h"
 #include "game/objects/weapons/FireArms.h"

@@ -11,12 +11,12 @@
 #include <random>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/Random.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/SimpleObject.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/math/Random.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "engine/world/tests/ArmorDouble.h"
 #include "engine/world/tests/BoxGeometry.h"
 #include "engine/world/tests/MaterialTableDouble.h"

@@ -11,9 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/world/Object.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/objects/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/NetworkManager.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "fuzz/MemoryFileSystem.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 namespace bench {
 

@@ -11,14 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/PhysicsNode.h"
-#include "engine/world/PhysicsNodeManager.h"
-#include "engine/world/PlayerManager.h"
-#include "engine/world/PointPhysicsNode.h"
-#include "engine/world/ResponsePhysicsManager.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/physics/PhysicsNodeManager.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "engine/world/physics/PointPhysicsNode.h"
+#include "engine/world/physics/ResponsePhysicsManager.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"

@@ -1,5 +1,5 @@
 // bench-links: QZMainNewRend
-// bench-sources: io/ScriptFiles.cpp
+// bench-sources: io/files/ScriptFiles.cpp
 // (ScriptFiles.cpp gives the console its script files; nothing else pulls it in.)
 // The server settings script, which every map end saves and the next start
 // reads back: its 55 lines run by the console through the settings commands
@@ -19,13 +19,13 @@
 #include <string>
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleStartup.h"
 #include "game/QZMainNewRend/driver/ServerSettings.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn;
 

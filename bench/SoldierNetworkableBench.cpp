@@ -12,8 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/QZSoldierNetworkable.h"
 #include "net/networkables/tests/GameObjectDoubles.h"

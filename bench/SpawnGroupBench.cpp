@@ -9,11 +9,11 @@
 
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
-#include "core/RefCounted.h"
-#include "engine/world/ISpawnPointManager.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/ISpawnPointManager.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/objects/tests/NullGame.h"

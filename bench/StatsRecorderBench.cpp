@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/PlayerManager.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn;
 

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "console/Console.h"
-#include "core/ModuleStartup.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/ObjectFlags.h"
+#include "core/module/ModuleStartup.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/ObjectFlags.h"
 #include "game/objects/weapons/HandFireArms.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 

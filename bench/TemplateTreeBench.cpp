@@ -12,15 +12,15 @@
 #include <map>
 #include <string>
 
-#include "core/ClassManager.h"
-#include "core/IMemoryPool.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/module/ModuleStartup.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/WorldModule.h"
-#include "reflection/TreeFiles.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/module/WorldModule.h"
+#include "reflection/trees/TreeFiles.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 using namespace vorn;

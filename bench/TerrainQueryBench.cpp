@@ -18,8 +18,8 @@
 #include "bench/RollingHills.h"
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/terrain/HeightMap.h"
 #include "engine/geometry/tests/RayOracle.h"
 
 using namespace vorn::mox2;

@@ -10,13 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
-#include "engine/world/Object.h"
-#include "engine/world/PhysicsNode.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/physics/PhysicsNode.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

@@ -10,11 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/ObjectModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::world;

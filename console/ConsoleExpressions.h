@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::io {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "reflection/SimpleWrapperMan.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/Wrapper.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/Wrapper.h"
 
 namespace vorn::mox2::io {
 

@@ -2,7 +2,7 @@
 // process's two consoles and the hooks that upper libraries register.
 
 #include "console/OldConsole.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::io {
 

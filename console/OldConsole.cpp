@@ -6,8 +6,8 @@
 #include <strings.h>
 
 #include "console/ConsoleExpressions.h"
-#include "core/Debug.h"
-#include "core/StringUtils.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::io {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 
 namespace vorn::mox2::io {
 

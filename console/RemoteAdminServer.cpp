@@ -10,10 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "core/Debug.h"
-#include "core/PreciseClock.h"
-#include "core/SystemCalls.h"
-#include "core/TrueRandom.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/PreciseClock.h"
+#include "core/system/SystemCalls.h"
+#include "core/system/TrueRandom.h"
 
 namespace vorn::mox2::io {
 

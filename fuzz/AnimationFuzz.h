@@ -6,8 +6,8 @@
 #include <string>
 
 #include "InputStream.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
 #include "engine/BoneAnimation/Skeleton.h"
 
 namespace animation_fuzz {

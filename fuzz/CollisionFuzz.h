@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Vec.h"
-#include "io/MemStream.h"
+#include "core/math/Vec.h"
+#include "io/streams/MemStream.h"
 
 namespace collision_fuzz {
 

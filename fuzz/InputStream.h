@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 namespace fuzzing {
 

@@ -3,8 +3,8 @@
 // open gives a fresh memory stream over the input bytes.
 #include <string>
 
-#include "io/FileSystem.h"
-#include "io/MemStream.h"
+#include "io/files/FileSystem.h"
+#include "io/streams/MemStream.h"
 
 namespace fuzzing {
 

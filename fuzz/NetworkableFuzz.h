@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
-#include "engine/world/Object.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
+#include "engine/world/objects/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/Networkable.h"

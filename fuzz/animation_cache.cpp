@@ -3,7 +3,7 @@
 // up (no file system: every file read fails) and written back.
 #include "AnimationFuzz.h"
 #include "engine/BoneAnimation/AnimationManager.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 using namespace vorn::anim;
 

@@ -16,14 +16,14 @@
 #include "AnimationFuzz.h"
 #include "MemoryFileSystem.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
-#include "core/Debug.h"
-#include "core/StringUtils.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 using namespace vorn::mox2;
 using namespace vorn::anim;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CollisionFuzz.h"
-#include "engine/geometry/Bsp.h"
+#include "engine/geometry/math/Bsp.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "io/ControlMap.h"
-#include "io/IoConsoleValues.h"
-#include "io/PlayerInput.h"
+#include "io/input/ControlMap.h"
+#include "io/commands/IoConsoleValues.h"
+#include "io/input/PlayerInput.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/effects/LodSelector.h"
-#include "engine/geometry/BlendMode.h"
-#include "reflection/ValueKinds.h"
+#include "engine/effects/lod/LodSelector.h"
+#include "engine/geometry/particles/BlendMode.h"
+#include "reflection/values/ValueKinds.h"
 
 using namespace vorn::mox2;
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "MemoryFileSystem.h"
-#include "core/ClassManager.h"
-#include "io/FlatArchive.h"
-#include "io/IOFileModule.h"
+#include "core/classes/ClassManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IOFileModule.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

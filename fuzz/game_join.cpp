@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 // The doubles override one of several overloads on purpose.

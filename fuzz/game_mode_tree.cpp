@@ -13,10 +13,10 @@
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/modes/GameModeWrappers.h"
-#include "reflection/InterfaceWrappers.h"
-#include "reflection/TestTypes.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/InterfaceWrappers.h"
+#include "reflection/wrappers/TestTypes.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 using namespace vorn;
 using namespace vorn::qz;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ConnectionSections.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/Object.h"
-#include "engine/world/PlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/ScoreEvents.h"

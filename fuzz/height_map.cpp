@@ -9,9 +9,9 @@
 #include <string>
 
 #include "MemoryFileSystem.h"
-#include "engine/geometry/HeightMap.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "engine/geometry/terrain/HeightMap.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/QzMenu/MenuModule.h"
-#include "io/FileManager.h"
-#include "io/ScriptFiles.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/files/ScriptFiles.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn;
 using namespace vorn::qz::menu;

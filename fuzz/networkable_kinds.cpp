@@ -12,16 +12,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/Object.h"
-#include "engine/world/RotationalBundle.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/objects/RotationalBundle.h"
 #include "NetworkableFuzz.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/EngineNetworkable.h"

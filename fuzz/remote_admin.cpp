@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "console/RemoteAdminServer.h"
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

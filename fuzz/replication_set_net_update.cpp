@@ -12,10 +12,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
-#include "engine/world/Object.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
+#include "engine/world/objects/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/networkables/tests/WorldDoubles.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "reflection/InterfaceWrappers.h"
-#include "reflection/TestTypes.h"
-#include "reflection/TextTreeFile.h"
-#include "reflection/TreeFiles.h"
+#include "reflection/wrappers/InterfaceWrappers.h"
+#include "reflection/wrappers/TestTypes.h"
+#include "reflection/trees/TextTreeFile.h"
+#include "reflection/trees/TreeFiles.h"
 
 using namespace vorn;
 using namespace vorn::mox2;

@@ -3,9 +3,9 @@
 // made by class id and reading its own block) and levels of detail; then
 // instances of whatever loaded sweep segments through every slot.
 #include "CollisionFuzz.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/GeomCollision/CollisionModule.h"
-#include "engine/geometry/StandardMesh.h"
+#include "engine/geometry/meshes/StandardMesh.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "NetworkableFuzz.h"
-#include "engine/world/Object.h"
+#include "engine/world/objects/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/FireArmsNetworkable.h"
 #include "net/networkables/NetworkableSupport.h"

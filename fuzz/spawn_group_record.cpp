@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "net/bitstream/BitStream.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/StringUtils.h"
-#include "io/MemStream.h"
-#include "io/StreamIO.h"
+#include "core/strings/StringUtils.h"
+#include "io/streams/MemStream.h"
+#include "io/streams/StreamIO.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

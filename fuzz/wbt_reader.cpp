@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "reflection/InterfaceWrappers.h"
-#include "reflection/TestTypes.h"
-#include "reflection/WrapperBinaryTree.h"
+#include "reflection/wrappers/InterfaceWrappers.h"
+#include "reflection/wrappers/TestTypes.h"
+#include "reflection/trees/WrapperBinaryTree.h"
 #include "reflection/templates/Templates.h"
 
 using namespace vorn;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "reflection/TextTreeFile.h"
+#include "reflection/trees/TextTreeFile.h"
 
 using namespace vorn;
 

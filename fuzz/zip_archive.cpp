@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "MemoryFileSystem.h"
-#include "core/ClassManager.h"
-#include "io/IOFileModule.h"
-#include "io/ZipArchive.h"
+#include "core/classes/ClassManager.h"
+#include "io/module/IOFileModule.h"
+#include "io/archives/ZipArchive.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

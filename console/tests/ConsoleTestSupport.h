@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/OldConsole.h"
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 
 namespace vorn::mox2::io::testing {
 

@@ -1,7 +1,7 @@
 // Full-access lines that name no command reach the real reflected tree.
 #include "ConsoleTestSupport.h"
 
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 namespace vorn::mox2::io::testing {

@@ -26,7 +26,7 @@
 #include "console/RemoteAdminServer.h"
 #include "console/RemoteConsoleServices.h"
 #include "console/tests/RemoteAdminWire.h"
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -2,7 +2,7 @@
 
 #include "ConsoleTestSupport.h"
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 
 namespace vorn::mox2::io::testing {
 

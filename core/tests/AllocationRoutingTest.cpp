@@ -1,6 +1,6 @@
-#include "core/AllocationRouting.h"
-#include "core/CoreModule.h"
-#include "core/MemoryPool.h"
+#include "core/memory/AllocationRouting.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/MemoryPool.h"
 
 #include <gtest/gtest.h>
 

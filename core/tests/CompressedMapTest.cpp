@@ -1,4 +1,4 @@
-#include "core/CompressedMap.h"
+#include "core/memory/CompressedMap.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // defaults, properties over fields, variables and accessors, targets (global
 // services and the active template), and the refusal of excess arguments.
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The console's number readings and texts against a string stream's, which
 // they replace: every text and value must come out the same.
 
-#include "core/ConsoleArgs.h"
+#include "core/console/ConsoleArgs.h"
 
 #include <gtest/gtest.h>
 

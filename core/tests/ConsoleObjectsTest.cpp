@@ -1,8 +1,8 @@
 // The registry: lookup by object and function name, the set/get fallback,
 // group markers, type conversions, and the interpreter's view of a lookup.
 
-#include "core/ConsoleClass.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleClass.h"
+#include "core/console/ConsoleObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The engine core's console commands, run as the interpreter runs them:
 // looked up in the registry the core module fills, checked, then executed.
 
-#include "core/AllocationRouting.h"
-#include "core/ConsoleClass.h"
-#include "core/CoreModule.h"
-#include "core/Debug.h"
-#include "core/LoadStat.h"
-#include "core/MemoryPool.h"
-#include "core/MemoryReport.h"
-#include "core/MemoryTrace.h"
-#include "core/Profiler.h"
-#include "core/Vec.h"
+#include "core/memory/AllocationRouting.h"
+#include "core/console/ConsoleClass.h"
+#include "core/module/CoreModule.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/LoadStat.h"
+#include "core/memory/MemoryPool.h"
+#include "core/memory/MemoryReport.h"
+#include "core/memory/MemoryTrace.h"
+#include "core/diagnostics/Profiler.h"
+#include "core/math/Vec.h"
 
 #include <gtest/gtest.h>
 

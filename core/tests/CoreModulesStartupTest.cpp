@@ -1,11 +1,11 @@
 // The core's own module shells go through the same start-up as the driver's
 // table: registration, default classes, singletons, init, close.
-#include "core/ClassManager.h"
-#include "core/FxModule.h"
-#include "core/MathModule.h"
-#include "core/ModuleStartup.h"
-#include "core/RenderModule.h"
-#include "core/RenderView.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/FxModule.h"
+#include "core/module/MathModule.h"
+#include "core/module/ModuleStartup.h"
+#include "core/module/RenderModule.h"
+#include "core/math/RenderView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 
 namespace vorn::mox2::testing {
 

@@ -1,7 +1,7 @@
 #include "MathTestHelpers.h"
 
-#include "core/Frustum.h"
-#include "core/MathUtils.h"
+#include "core/math/Frustum.h"
+#include "core/math/MathUtils.h"
 
 #include <limits>
 

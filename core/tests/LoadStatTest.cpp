@@ -1,4 +1,4 @@
-#include "core/LoadStat.h"
+#include "core/diagnostics/LoadStat.h"
 
 #include <gtest/gtest.h>
 

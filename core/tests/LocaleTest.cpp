@@ -1,5 +1,5 @@
-#include "core/Locale.h"
-#include "core/RefCounted.h"
+#include "core/strings/Locale.h"
+#include "core/classes/RefCounted.h"
 
 #include <gtest/gtest.h>
 

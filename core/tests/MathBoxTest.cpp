@@ -1,8 +1,8 @@
 #include "MathTestHelpers.h"
 
-#include "core/BoundingBox.h"
-#include "core/Frustum.h"
-#include "core/MathUtils.h"
+#include "core/math/BoundingBox.h"
+#include "core/math/Frustum.h"
+#include "core/math/MathUtils.h"
 
 using namespace vorn::mox2;
 using mathtest::vecNear;

@@ -1,6 +1,6 @@
 #include "MathTestHelpers.h"
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 
 using namespace vorn::mox2;
 using mathtest::matNear;

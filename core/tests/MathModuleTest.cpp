@@ -1,6 +1,6 @@
-#include "core/CpuFeatures.h"
-#include "core/MathModule.h"
-#include "core/MathUtils.h"
+#include "core/system/CpuFeatures.h"
+#include "core/module/MathModule.h"
+#include "core/math/MathUtils.h"
 
 #include <gtest/gtest.h>
 

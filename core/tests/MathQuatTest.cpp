@@ -1,6 +1,6 @@
 #include "MathTestHelpers.h"
 
-#include "core/Quat.h"
+#include "core/math/Quat.h"
 
 using namespace vorn::mox2;
 using mathtest::quatNear;

@@ -1,8 +1,8 @@
 #pragma once
 // Tolerant comparisons of math results for the core math tests.
 
-#include "core/Mat4.h"
-#include "core/Quat.h"
+#include "core/math/Mat4.h"
+#include "core/math/Quat.h"
 
 #include <gtest/gtest.h>
 

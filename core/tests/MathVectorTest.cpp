@@ -1,6 +1,6 @@
 #include "MathTestHelpers.h"
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 using namespace vorn::mox2;
 using mathtest::vecNear;

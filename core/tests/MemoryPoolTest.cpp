@@ -1,8 +1,8 @@
-#include "core/AllocationRouting.h"
-#include "core/Malloc.h"
-#include "core/MemoryPool.h"
-#include "core/MemoryPoolIndexable.h"
-#include "core/MemoryPoolNull.h"
+#include "core/memory/AllocationRouting.h"
+#include "core/memory/Malloc.h"
+#include "core/memory/MemoryPool.h"
+#include "core/memory/MemoryPoolIndexable.h"
+#include "core/memory/MemoryPoolNull.h"
 
 #include <gtest/gtest.h>
 

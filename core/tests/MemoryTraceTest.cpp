@@ -1,7 +1,7 @@
-#include "core/Malloc.h"
-#include "core/MemoryReport.h"
-#include "core/MemoryTrace.h"
-#include "core/StringUtils.h"
+#include "core/memory/Malloc.h"
+#include "core/memory/MemoryReport.h"
+#include "core/memory/MemoryTrace.h"
+#include "core/strings/StringUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/FxModule.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/FxModule.h"
+#include "core/module/ModuleStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace moduletest {
 

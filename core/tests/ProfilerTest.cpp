@@ -1,4 +1,4 @@
-#include "core/Profiler.h"
+#include "core/diagnostics/Profiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Regulator.h"
+#include "core/system/Regulator.h"
 
 #include <gtest/gtest.h>
 

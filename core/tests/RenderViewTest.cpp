@@ -1,9 +1,9 @@
 #include "MathTestHelpers.h"
 
-#include "core/MathUtils.h"
-#include "core/MemBlocks.h"
-#include "core/RenderModule.h"
-#include "core/RenderView.h"
+#include "core/math/MathUtils.h"
+#include "core/memory/MemBlocks.h"
+#include "core/module/RenderModule.h"
+#include "core/math/RenderView.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "core/Hash.h"
-#include "core/StringUtils.h"
+#include "core/strings/Hash.h"
+#include "core/strings/StringUtils.h"
 
 #include <gtest/gtest.h>
 

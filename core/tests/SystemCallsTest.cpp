@@ -1,5 +1,5 @@
-#include "core/PreciseClock.h"
-#include "core/SystemCalls.h"
+#include "core/system/PreciseClock.h"
+#include "core/system/SystemCalls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/Mutex.h"
-#include "core/PreciseClock.h"
-#include "core/Thread.h"
+#include "core/system/Mutex.h"
+#include "core/system/PreciseClock.h"
+#include "core/system/Thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/Encrypter.h"
-#include "core/Timer.h"
-#include "core/TrueRandom.h"
+#include "core/strings/Encrypter.h"
+#include "core/system/Timer.h"
+#include "core/system/TrueRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/BoneAnimation/AnimationServices.h"
 #include "engine/BoneAnimation/Skeleton.h"
 

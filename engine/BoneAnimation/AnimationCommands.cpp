@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 

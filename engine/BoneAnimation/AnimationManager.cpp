@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "io/File.h"
-#include "io/StreamIO.h"
+#include "io/files/File.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::anim {
 

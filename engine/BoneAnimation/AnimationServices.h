@@ -5,7 +5,7 @@
 // part), and skins read from their files. The animation module installs one
 // instance with geom::setAnimationServices when it starts.
 
-#include "engine/geometry/AnimationServices.h"
+#include "engine/geometry/faces/AnimationServices.h"
 
 namespace vorn::anim {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/BoneAnimation/AnimationManager.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::anim {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "core/Debug.h"
-#include "io/File.h"
-#include "io/PathCheck.h"
+#include "core/diagnostics/Debug.h"
+#include "io/files/File.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::anim {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "engine/BoneAnimation/AnimationManager.h"
 #include "engine/BoneAnimation/AnimationState.h"
 

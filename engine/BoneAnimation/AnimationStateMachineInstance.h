@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/BoneAnimation/AnimationState.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::anim {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Quat.h"
-#include "core/Vec.h"
+#include "core/math/Quat.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::io {
 class IStream;

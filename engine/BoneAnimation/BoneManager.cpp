@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::anim {
 

@@ -5,9 +5,9 @@
 
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/BoneAnimation/TwoBoneIk.h"
-#include "engine/geometry/PoolBlock.h"
-#include "io/File.h"
-#include "io/StreamIO.h"
+#include "engine/geometry/meshes/PoolBlock.h"
+#include "io/files/File.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::anim {
 

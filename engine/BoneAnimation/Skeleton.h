@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/IMemoryPool.h"
-#include "core/Mat4.h"
-#include "core/Quat.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/math/Mat4.h"
+#include "core/math/Quat.h"
 
 namespace vorn::mox2::io {
 class IStream;

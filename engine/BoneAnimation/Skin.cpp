@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "core/MemoryTrace.h"
+#include "core/memory/MemoryTrace.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "io/File.h"
-#include "io/StreamIO.h"
+#include "io/files/File.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::anim {
 

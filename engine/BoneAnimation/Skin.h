@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::io {
 class IStream;

@@ -6,7 +6,7 @@
 // chain along the line towards it. Rotations are world-space and turn about
 // their own joint: the middle one first, then the start one.
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 
 namespace vorn::anim::ik {
 

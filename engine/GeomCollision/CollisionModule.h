@@ -3,7 +3,7 @@
 // portal collision mesh classes, so that a mesh file's collision slots can
 // create them by class id. No singletons, commands or bindings.
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2::geom {
 

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cmath>
 
-#include "core/ClassFactory.h"
-#include "engine/geometry/CollisionMath.h"
-#include "io/StreamIO.h"
+#include "core/classes/ClassFactory.h"
+#include "engine/geometry/math/CollisionMath.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {
 

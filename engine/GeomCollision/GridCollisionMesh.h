@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Vec.h"
-#include "core/RefCounted.h"
-#include "engine/geometry/ICollisionMesh.h"
+#include "core/math/Vec.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {
 

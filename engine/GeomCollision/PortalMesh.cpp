@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
-#include "engine/geometry/CollisionMath.h"
-#include "io/StreamIO.h"
+#include "engine/geometry/math/CollisionMath.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {
 

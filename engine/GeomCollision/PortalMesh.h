@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/BoundingBox.h"
-#include "engine/geometry/Bsp.h"
-#include "core/RefCounted.h"
-#include "engine/geometry/ICollisionMesh.h"
-#include "engine/geometry/IPortal.h"
+#include "core/math/BoundingBox.h"
+#include "engine/geometry/math/Bsp.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
+#include "engine/geometry/faces/IPortal.h"
 
 namespace vorn::mox2::geom {
 

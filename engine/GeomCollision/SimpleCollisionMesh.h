@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/geometry/Bsp.h"
-#include "core/RefCounted.h"
-#include "engine/geometry/ICollisionMesh.h"
+#include "engine/geometry/math/Bsp.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
 
 namespace vorn::mox2::geom {
 

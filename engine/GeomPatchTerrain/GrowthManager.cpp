@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/StandardMeshTemplate.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectTemplate.h"
-#include "io/File.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/meshes/StandardMeshTemplate.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "io/files/File.h"
 
 namespace vorn::mox2::geom {
 

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/CompressedMap.h"
-#include "core/Mat4.h"
-#include "core/Random.h"
-#include "core/Vec.h"
-#include "reflection/ValueKinds.h"
+#include "core/memory/CompressedMap.h"
+#include "core/math/Mat4.h"
+#include "core/math/Random.h"
+#include "core/math/Vec.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 class IObject;

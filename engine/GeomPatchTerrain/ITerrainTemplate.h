@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/Vec.h"
-#include "engine/geometry/IGeometry.h"
+#include "core/math/Vec.h"
+#include "engine/geometry/faces/IGeometry.h"
 
 namespace vorn::mox2::geom {
 

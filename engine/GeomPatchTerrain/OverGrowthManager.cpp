@@ -6,15 +6,15 @@
 #include <strings.h>
 
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/ObjectPredicator.h"
-#include "reflection/TreeFiles.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace vorn::mox2::geom {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/GeomPatchTerrain/GrowthManager.h"
-#include "engine/world/BinTreeCuller.h"
+#include "engine/world/culling/BinTreeCuller.h"
 
 namespace vorn::mox2::geom {
 

@@ -4,11 +4,11 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/MemoryTrace.h"
-#include "core/StringUtils.h"
+#include "core/memory/MemoryTrace.h"
+#include "core/strings/StringUtils.h"
 #include "engine/GeomPatchTerrain/TriangleLists.h"
-#include "engine/geometry/GeometryModule.h"
-#include "io/StreamIO.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "io/streams/StreamIO.h"
 
 namespace vorn::mox2::geom {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/BoundingBox.h"
-#include "core/Vec.h"
+#include "core/math/BoundingBox.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::io {
 class IStream;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/terrain/HeightMap.h"
 
 namespace vorn::mox2::geom {
 

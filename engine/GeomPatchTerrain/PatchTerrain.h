@@ -14,12 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/BoundingBox.h"
-#include "core/CompressedMap.h"
+#include "core/math/BoundingBox.h"
+#include "core/memory/CompressedMap.h"
 #include "engine/GeomPatchTerrain/PatchCell.h"
 #include "engine/GeomPatchTerrain/WaterPatch.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace vorn::mox2::geom {
 

@@ -1,9 +1,9 @@
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/GeomPatchTerrain/GeomUnderGrowthWrappers.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace vorn::mox2::geom {
 

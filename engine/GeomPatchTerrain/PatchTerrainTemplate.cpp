@@ -1,6 +1,6 @@
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
 
 namespace vorn::mox2::geom {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/GeomPatchTerrain/ITerrainTemplate.h"
 
 namespace vorn::mox2::geom {

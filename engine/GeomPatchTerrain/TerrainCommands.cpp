@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/GeomPatchTerrain/WaterPatch.h"
-#include "engine/geometry/ITerrain.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace vorn::mox2::geom {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/geometry/GeometryModule.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace vorn::mox2::geom {
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::geom {
 

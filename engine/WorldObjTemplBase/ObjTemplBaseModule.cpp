@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleClass.h"
-#include "core/Vec.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleClass.h"
+#include "core/math/Vec.h"
 #include "engine/WorldObjTemplBase/WorldObjTemplBaseWrappers.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/Camera.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/RotationalBundle.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/SpawnPoint.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/objects/RotationalBundle.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/objects/SpawnPoint.h"
 
 namespace vorn::mox2::world {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/Bundle.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/SimpleObject.h"
 
 namespace vorn::mox2::world {
 

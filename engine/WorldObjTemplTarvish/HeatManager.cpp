@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/world/IObject.h"
+#include "engine/world/faces/IObject.h"
 
 namespace vorn::mox2::world {
 

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
 
 namespace vorn::mox2::world {

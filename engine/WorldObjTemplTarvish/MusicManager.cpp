@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 
 namespace vorn::mox2::world {

@@ -1,11 +1,11 @@
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/WorldUtils.h"
-#include "engine/world/IPlayerControlObject.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/objects/WorldUtils.h"
+#include "engine/world/faces/IPlayerControlObject.h"
 
 namespace vorn::mox2::world {
 

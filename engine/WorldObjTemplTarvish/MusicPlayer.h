@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/WorldObjTemplTarvish/TarvishIds.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/objects/SimpleObject.h"
 
 namespace vorn::mox2::world {
 

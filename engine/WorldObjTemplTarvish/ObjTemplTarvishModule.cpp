@@ -2,9 +2,9 @@
 
 #include <list>
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleClass.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleClass.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/WorldObjTemplTarvish/HeatManager.h"
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
@@ -13,7 +13,7 @@
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/WorldObjTemplTarvish/WorldObjTemplTarvishWrappers.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 namespace vorn::mox2::world {
 

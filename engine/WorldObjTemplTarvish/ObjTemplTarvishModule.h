@@ -4,7 +4,7 @@
 // type names, adds their reflection bindings and puts the heat, object
 // wrapper and music managers into their slots for the engine's life.
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2::world {
 

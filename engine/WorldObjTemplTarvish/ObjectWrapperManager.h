@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/geometry/ObjectWrapperManager.h"
+#include "engine/geometry/module/ObjectWrapperManager.h"
 
 namespace vorn::mox2::world {
 

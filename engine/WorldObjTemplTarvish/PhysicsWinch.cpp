@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/WorldObjTemplTarvish/Winch.h"
-#include "engine/world/CameraSupport.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::world {
 

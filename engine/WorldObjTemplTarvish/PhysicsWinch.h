@@ -5,7 +5,7 @@
 // along the rope and, while the rope is taut, pulls carrier and load
 // towards each other. It moves nothing itself.
 
-#include "engine/world/PhysicsNode.h"
+#include "engine/world/physics/PhysicsNode.h"
 
 namespace vorn::mox2::world {
 

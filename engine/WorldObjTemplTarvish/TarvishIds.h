@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::world {
 

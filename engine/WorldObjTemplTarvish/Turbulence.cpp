@@ -6,10 +6,10 @@
 
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/ObjectFlags.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/objects/ObjectFlags.h"
 
 namespace vorn::mox2::world {
 

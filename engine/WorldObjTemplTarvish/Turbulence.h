@@ -6,7 +6,7 @@
 // server plays none; the timing and the choice are the same everywhere.
 
 #include "engine/WorldObjTemplTarvish/TarvishIds.h"
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 
 namespace vorn::mox2::world {
 

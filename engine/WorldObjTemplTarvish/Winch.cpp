@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
-#include "engine/world/IPhysicsNodeManager.h"
-#include "core/MathUtils.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/world/CameraSupport.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsNode.h"
-#include "engine/world/WorldWrappers.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
+#include "core/math/MathUtils.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/module/WorldWrappers.h"
 
 namespace vorn::mox2::world {
 

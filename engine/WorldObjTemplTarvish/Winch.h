@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/WorldObjTemplTarvish/TarvishIds.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IWireLink.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IWireLink.h"
 
 namespace vorn::mox2::world {
 

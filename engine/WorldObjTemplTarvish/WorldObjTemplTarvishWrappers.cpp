@@ -7,7 +7,7 @@
 #include "engine/WorldObjTemplTarvish/ObjectWrapperManager.h"
 #include "engine/WorldObjTemplTarvish/Turbulence.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/FileHandling.h"
 #include "reflection/templates/FunctionWrappers.h"
 #include "reflection/templates/ListWrappers.h"

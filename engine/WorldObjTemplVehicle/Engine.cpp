@@ -5,10 +5,10 @@
 
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
-#include "engine/world/IPhysicsNodeManager.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsUtil.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsUtil.h"
 
 namespace vorn::mox2::world {
 

@@ -5,9 +5,9 @@
 // angle, and writes them into its physics node, which drives the vehicle.
 // It runs while its vehicle is occupied and not critically damaged.
 
-#include "engine/world/IEngineDrive.h"
-#include "engine/world/RotationalBundle.h"
-#include "reflection/ValueKinds.h"
+#include "engine/world/faces/IEngineDrive.h"
+#include "engine/world/objects/RotationalBundle.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 

@@ -1,14 +1,14 @@
 #include "engine/WorldObjTemplVehicle/ObjTemplVehicleModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleClass.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleClass.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/WorldObjTemplVehicle/WorldObjTemplVehicleWrappers.h"
-#include "engine/world/ConstantHelper.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/module/ConstantHelper.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/module/WorldIds.h"
 
 namespace vorn::mox2::world {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/ILodObject.h"
-#include "engine/world/IPhysicsSystem.h"
-#include "engine/world/PhysicsUtil.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/ILodObject.h"
+#include "engine/world/faces/IPhysicsSystem.h"
+#include "engine/world/physics/PhysicsUtil.h"
 
 namespace vorn::mox2::world {
 

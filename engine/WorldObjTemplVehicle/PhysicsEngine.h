@@ -6,8 +6,8 @@
 // per-side engine speed and keeps the mean of the loads they report. It
 // never moves itself: its step replaces the rigid body's.
 
-#include "engine/world/IEngineDrive.h"
-#include "engine/world/PhysicsNode.h"
+#include "engine/world/faces/IEngineDrive.h"
+#include "engine/world/physics/PhysicsNode.h"
 
 namespace vorn::mox2::world {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/IPhysicsSystem.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/faces/IPhysicsSystem.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/objects/WorldUtils.h"
 
 namespace vorn::mox2::world {
 

@@ -4,7 +4,7 @@
 // and the spring puts its wheel back at its rest place. A node whose owner
 // has no parent node has nothing to push and does nothing.
 
-#include "engine/world/PhysicsNode.h"
+#include "engine/world/physics/PhysicsNode.h"
 
 namespace vorn::mox2::world {
 

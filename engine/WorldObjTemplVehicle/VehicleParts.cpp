@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/IEngineDrive.h"
-#include "engine/world/IPhysicsNodeManager.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsUtil.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/faces/IEngineDrive.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsUtil.h"
 
 namespace vorn::mox2::world {
 

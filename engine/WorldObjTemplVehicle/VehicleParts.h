@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/world/ResponsePhysics.h"
-#include "engine/world/RotationalBundle.h"
+#include "engine/world/physics/ResponsePhysics.h"
+#include "engine/world/objects/RotationalBundle.h"
 
 namespace vorn::mox2::world {
 

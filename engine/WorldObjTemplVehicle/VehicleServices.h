@@ -3,7 +3,7 @@
 // heat-seeking weapons look for. The edition library fills the slot; while
 // it is empty an engine registers nowhere.
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 

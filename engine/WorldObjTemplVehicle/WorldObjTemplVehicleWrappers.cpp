@@ -2,7 +2,7 @@
 
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 namespace vorn::mox2::world {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/tools/ToolIds.h"
 
 namespace vorn::mox2::tool {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Lexicon.h"
-#include "core/RefCounted.h"
+#include "core/strings/Lexicon.h"
+#include "core/classes/RefCounted.h"
 
 namespace vorn::mox2::tool {
 
@@ -53,7 +53,7 @@ public:
     const std::string& getLanguage() const { return m_language; }
 
     static IBase* create(unsigned int iid, IBase* outer);
-    // The locale's factory (core/Lexicon.h).
+    // The locale's factory (core/strings/Lexicon.h).
     static ILexicon* createForLocale();
 
 private:

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 #include "engine/tools/ToolIds.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::mox2 {
 namespace rend {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/SmartItf.h"
-#include "core/Vec.h"
-#include "io/MemStream.h"
+#include "core/math/Mat4.h"
+#include "core/classes/SmartItf.h"
+#include "core/math/Vec.h"
+#include "io/streams/MemStream.h"
 
 namespace vorn::mox2 {
 class IBase;

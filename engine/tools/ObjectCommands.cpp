@@ -2,14 +2,14 @@
 // static group names, full access, always active. A left-out object or
 // template is the active one. Objects and templates are read and written
 // in the world's text form (a name, "id" and the id, "NoObject").
-#include "core/ConsoleClass.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleClass.h"
+#include "core/math/Vec.h"
 #include "engine/tools/ObjectAdmin.h"
 #include "engine/tools/ObjectModule.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/WorldConsoleValues.h"
-#include "io/PathCheck.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/module/WorldConsoleValues.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::mox2::tool {
 

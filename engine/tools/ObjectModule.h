@@ -6,8 +6,8 @@
 
 #include <list>
 
-#include "core/ConsoleObjects.h"
-#include "core/ModuleBase.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2::tool {
 

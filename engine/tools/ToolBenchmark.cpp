@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/ClassFactory.h"
-#include "engine/geometry/BSpline.h"
+#include "core/classes/ClassFactory.h"
+#include "engine/geometry/math/BSpline.h"
 #include "engine/tools/ExcelLexicon.h"
-#include "engine/world/IPlayer.h"
+#include "engine/world/faces/IPlayer.h"
 
 namespace vorn::mox2::tool {
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "core/ModuleBase.h"
-#include "core/RefCounted.h"
+#include "core/module/ModuleBase.h"
+#include "core/classes/RefCounted.h"
 #include "engine/tools/ITool.h"
 
 namespace vorn::mox2::geom {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/ConsoleClass.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleClass.h"
+#include "core/math/Vec.h"
 #include "engine/tools/ExcelLexicon.h"
 
 namespace vorn::mox2::tool {

@@ -2,13 +2,13 @@
 // The tools library's own module: registers the lexicon class by name,
 // declares the benchmark singleton "ToolBenchmark" and files the nine
 // "ToolBenchmark" console commands. The server's module table does not list
-// it (the locale makes lexicons through core/Lexicon.h instead), so there
+// it (the locale makes lexicons through core/strings/Lexicon.h instead), so there
 // the singleton stays null and the commands are never filed; a host that
 // lists it gets all three.
 
 #include <list>
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 #include "engine/tools/ITool.h"
 
 namespace vorn::mox2 {

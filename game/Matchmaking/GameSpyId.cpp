@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/QZScoreSystem/IScoreManager.h"

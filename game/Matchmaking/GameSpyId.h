@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::matchmaking {
 

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/WorldPref.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/Md5.h"
+#include "io/archives/Md5.h"
 
 namespace vorn::matchmaking {
 

@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "console/Console.h"
-#include "core/StringUtils.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
+#include "core/strings/StringUtils.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/objects/services/IGame.h"
-#include "io/System.h"
-#include "io/UnixFileSystem.h"
+#include "io/module/System.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace vorn::matchmaking {
 

@@ -13,7 +13,7 @@
 
 #include "game/Matchmaking/StatsKit.h"
 #include "game/objects/services/DriverServices.h"
-#include "io/File.h"
+#include "io/files/File.h"
 
 namespace vorn::mox2::world {
 class IPlayer;

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/world/IObject.h"
-#include "engine/world/ObjectServices.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::world {
 

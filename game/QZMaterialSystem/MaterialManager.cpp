@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/ClassFactory.h"
-#include "engine/world/IObjectTemplate.h"
-#include "io/File.h"
+#include "core/classes/ClassFactory.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "io/files/File.h"
 
 namespace vorn::mox2::world {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/RefCounted.h"
-#include "engine/world/IMaterialManager.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/IMaterialManager.h"
 
 namespace vorn::mox2::world {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/ConsoleClass.h"
-#include "engine/world/IMaterialManager.h"
+#include "core/console/ConsoleClass.h"
+#include "engine/world/faces/IMaterialManager.h"
 #include "game/QZMaterialSystem/Armor.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 

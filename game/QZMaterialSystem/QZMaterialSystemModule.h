@@ -6,7 +6,7 @@
 
 #include <list>
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2 {
 class ConsoleObject;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::mox2::world {
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <new>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "net/bitstream/BitStream.h"
 
 namespace vorn::mox2::world {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/replication/Networkable.h"
 

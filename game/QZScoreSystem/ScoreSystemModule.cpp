@@ -1,6 +1,6 @@
 #include "game/QZScoreSystem/ScoreSystemModule.h"
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "game/QZScoreSystem/ScoreManager.h"
 
 namespace vorn::mox2::world {

@@ -1,13 +1,13 @@
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 
-#include "core/ClassFactory.h"
-#include "core/Debug.h"
-#include "engine/world/CameraSupport.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/WorldIds.h"
-#include "engine/world/WorldPref.h"
-#include "engine/world/WorldUtils.h"
+#include "core/classes/ClassFactory.h"
+#include "core/diagnostics/Debug.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/module/WorldPref.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
 
 namespace vorn::qz {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/Vec.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/SpawnPoint.h"
+#include "core/math/Vec.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/objects/SpawnPoint.h"
 
 namespace vorn::qz {
 

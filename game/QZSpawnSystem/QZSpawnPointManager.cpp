@@ -5,13 +5,13 @@
 #include <new>
 #include <sstream>
 
-#include "core/Debug.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/WorldIds.h"
-#include "engine/world/WorldUtils.h"
+#include "core/diagnostics/Debug.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "game/objects/services/IGame.h"
 #include "net/bitstream/BitStream.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassFactory.h"
-#include "core/Vec.h"
-#include "engine/world/SpawnPoint.h"
+#include "core/classes/ClassFactory.h"
+#include "core/math/Vec.h"
+#include "engine/world/objects/SpawnPoint.h"
 #include "game/objects/services/SpawnPointManagerFace.h"
 #include "net/replication/Networkable.h"
 

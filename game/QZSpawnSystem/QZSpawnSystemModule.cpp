@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/ConsoleClass.h"
-#include "core/Vec.h"
-#include "engine/world/IObjectTemplate.h"
+#include "core/console/ConsoleClass.h"
+#include "core/math/Vec.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
 

@@ -5,14 +5,14 @@
 #include <cwchar>
 
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
-#include "core/Locale.h"
-#include "core/StringUtils.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/strings/Locale.h"
+#include "core/strings/StringUtils.h"
 #include "game/modes/GameModeManager.h"
-#include "io/File.h"
-#include "io/FileSystem.h"
-#include "io/IoSingletons.h"
-#include "io/PathCheck.h"
+#include "io/files/File.h"
+#include "io/files/FileSystem.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::qz::menu {
 

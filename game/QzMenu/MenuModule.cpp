@@ -1,6 +1,6 @@
 #include "game/QzMenu/MenuModule.h"
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "game/QzMenu/LevelManager.h"
 
 namespace vorn::qz::menu {

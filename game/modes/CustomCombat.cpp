@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 
 namespace vorn::qz {
 

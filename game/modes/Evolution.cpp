@@ -1,6 +1,6 @@
 #include "game/modes/Evolution.h"
 
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 

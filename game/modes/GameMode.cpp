@@ -1,7 +1,7 @@
 #include "game/modes/GameMode.h"
 
 #include "game/objects/services/DriverServices.h"
-#include "reflection/TreeFiles.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace vorn::qz {
 

@@ -2,7 +2,7 @@
 
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/services/IGame.h"
-#include "reflection/TreeFiles.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace vorn::qz {
 

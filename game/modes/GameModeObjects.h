@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::qz {
 

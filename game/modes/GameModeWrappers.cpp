@@ -1,10 +1,10 @@
 #include "game/modes/GameModeWrappers.h"
 
-#include "core/ConsoleObjects.h"
-#include "core/Vec.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WType.h"
-#include "reflection/WrapperMan.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/math/Vec.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/values/WType.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 #include <memory>

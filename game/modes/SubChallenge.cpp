@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/Locale.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
+#include "core/strings/Locale.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"

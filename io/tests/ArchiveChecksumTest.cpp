@@ -1,6 +1,6 @@
-#include "io/ArchiveChecksum.h"
-#include "io/MemStream.h"
-#include "io/Md5.h"
+#include "io/archives/ArchiveChecksum.h"
+#include "io/streams/MemStream.h"
+#include "io/archives/Md5.h"
 
 #include <gtest/gtest.h>
 

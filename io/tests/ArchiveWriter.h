@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "io/FlatArchive.h"
+#include "io/archives/FlatArchive.h"
 
 namespace fixture {
 

@@ -1,11 +1,11 @@
 // The control map manager: names with case, numbers in creation order,
 // the active map, and deletion that only forgets.
-#include "io/ControlMapManager.h"
+#include "io/input/ControlMapManager.h"
 
 #include <gtest/gtest.h>
 
-#include "core/ClassManager.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleBase.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

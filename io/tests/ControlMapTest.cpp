@@ -1,6 +1,6 @@
 // Control maps: slots and entries, ramps, direction pads, repeat triggers
 // and the idle reading without devices. Devices are scripted fakes.
-#include "io/ControlMap.h"
+#include "io/input/ControlMap.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "core/StringUtils.h"
-#include "io/FileSystem.h"
-#include "io/MemStream.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
+#include "io/files/FileSystem.h"
+#include "io/streams/MemStream.h"
+#include "core/strings/StringUtils.h"
 
 namespace fake {
 

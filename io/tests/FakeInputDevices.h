@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "core/RefCounted.h"
-#include "io/InputDevices.h"
+#include "core/classes/RefCounted.h"
+#include "io/input/InputDevices.h"
 
 namespace vorn::mox2::io::testing {
 

@@ -1,7 +1,7 @@
-#include "io/FileChangeManager.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileChangeManager.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 #include <sys/time.h>
 

@@ -1,5 +1,5 @@
-#include "io/FileManager.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/files/UnixFileSystem.h"
 
 #include <gtest/gtest.h>
 

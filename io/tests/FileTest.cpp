@@ -1,19 +1,19 @@
-#include "io/Crc32.h"
-#include "io/File.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IOFileModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/archives/Crc32.h"
+#include "io/files/File.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IOFileModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "ArchiveWriter.h"
-#include "core/CompressedMap.h"
+#include "core/memory/CompressedMap.h"
 #include "core/tests/TempDir.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -1,5 +1,5 @@
-#include "io/FlatArchiveStream.h"
-#include "io/UnixFileSystem.h"
+#include "io/archives/FlatArchiveStream.h"
+#include "io/files/UnixFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "io/FlatArchive.h"
-#include "io/FileManager.h"
-#include "io/UnixFileSystem.h"
+#include "io/archives/FlatArchive.h"
+#include "io/files/FileManager.h"
+#include "io/files/UnixFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Text forms of the device enumerations (script arguments are outside input:
 // unknown words give defaults, never a failure) and the null device manager.
-#include "io/InputDevices.h"
+#include "io/input/InputDevices.h"
 
 #include <gtest/gtest.h>
 

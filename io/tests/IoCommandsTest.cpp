@@ -7,13 +7,13 @@
 #include "FakeInputDevices.h"
 #include "IoModuleSupport.h"
 #include "core/tests/TempDir.h"
-#include "io/ControlMapManager.h"
-#include "io/FileChangeManager.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/ResourceManager.h"
+#include "io/input/ControlMapManager.h"
+#include "io/files/FileChangeManager.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/ResourceManager.h"
 #include "net/bitstream/BitStream.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

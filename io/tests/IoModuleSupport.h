@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
-#include "io/IoModule.h"
+#include "core/classes/ClassManager.h"
+#include "io/module/IoModule.h"
 
 namespace vorn::mox2::io::testing {
 

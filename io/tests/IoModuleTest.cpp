@@ -1,6 +1,6 @@
 // The io module: its class and singleton lists, the constants its init
 // publishes in both consoles, its command list, and the tree-file callbacks.
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 
 #include "IoModuleSupport.h"
 #include "core/tests/TempDir.h"
-#include "io/AsyncMultiStream.h"
-#include "io/ControlMapManager.h"
-#include "io/FileChangeManager.h"
-#include "io/ResourceManager.h"
+#include "io/streams/AsyncMultiStream.h"
+#include "io/input/ControlMapManager.h"
+#include "io/files/FileChangeManager.h"
+#include "io/files/ResourceManager.h"
 #include <strings.h>
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

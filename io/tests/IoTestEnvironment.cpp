@@ -1,7 +1,7 @@
 // The io tests run with the file classes registered, as the server has them
 // after start-up (the file systems create their buffered streams by class id).
-#include "core/ClassManager.h"
-#include "io/IOFileModule.h"
+#include "core/classes/ClassManager.h"
+#include "io/module/IOFileModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "io/Md5.h"
+#include "io/archives/Md5.h"
 #include "io/tests/Md5Suite.h"
 
 #include <gtest/gtest.h>

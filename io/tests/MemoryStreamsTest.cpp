@@ -1,6 +1,6 @@
-#include "io/AsyncMultiStream.h"
-#include "io/BufferedStream.h"
-#include "io/MemStream.h"
+#include "io/streams/AsyncMultiStream.h"
+#include "io/streams/BufferedStream.h"
+#include "io/streams/MemStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "io/PathCheck.h"
+#include "io/files/PathCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The input records: writes only where the mask allows, and filling from a
 // control map.
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "FakeInputDevices.h"
-#include "io/ControlMap.h"
+#include "io/input/ControlMap.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/tests/TempDir.h"
-#include "core/Profiler.h"
-#include "io/FileManager.h"
-#include "io/IoModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "core/diagnostics/Profiler.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

@@ -1,8 +1,8 @@
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/MemStream.h"
-#include "io/ResourceManager.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/streams/MemStream.h"
+#include "io/files/ResourceManager.h"
+#include "io/files/UnixFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "ArchiveWriter.h"
 #include "core/tests/TempDir.h"
 #include "console/OldConsole.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

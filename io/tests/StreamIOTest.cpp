@@ -1,5 +1,5 @@
-#include "io/MemStream.h"
-#include "io/StreamIO.h"
+#include "io/streams/MemStream.h"
+#include "io/streams/StreamIO.h"
 
 #include <gtest/gtest.h>
 

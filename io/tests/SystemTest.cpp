@@ -1,4 +1,4 @@
-#include "io/System.h"
+#include "io/module/System.h"
 
 #include <gtest/gtest.h>
 

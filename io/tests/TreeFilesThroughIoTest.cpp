@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/tests/TempDir.h"
-#include "io/FileManager.h"
-#include "io/IoModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WrapperMan.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 using namespace vorn;

@@ -1,5 +1,5 @@
-#include "io/BufferedStream.h"
-#include "io/UnixFileSystem.h"
+#include "io/streams/BufferedStream.h"
+#include "io/files/UnixFileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "core/tests/TempDir.h"
-#include "io/FileManager.h"
+#include "io/files/FileManager.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;

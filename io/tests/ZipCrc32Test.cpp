@@ -1,7 +1,7 @@
 // The folded CRC-32 against zlib's over every length around the fold sizes,
 // unaligned starts and continued sums.
 
-#include "io/ZipCrc32.h"
+#include "io/archives/ZipCrc32.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

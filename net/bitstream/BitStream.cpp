@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 
 namespace vorn::mox2::io {
 

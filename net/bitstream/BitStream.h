@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/Quat.h"
-#include "core/Vec.h"
+#include "core/math/Quat.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::io {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/Debug.h"
-#include "core/PreciseClock.h"
-#include "core/SimulationRate.h"
-#include "core/TrueRandom.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/PreciseClock.h"
+#include "core/system/SimulationRate.h"
+#include "core/system/TrueRandom.h"
 #include "net/events/ScoreEvents.h"
 #include "net/replication/NetworkManager.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/IoSingletons.h"
-#include "io/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/FileManager.h"
 
 namespace vorn::qz {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "net/connection/StreamManager.h"
 #include "net/events/GameEvent.h"
 

@@ -6,11 +6,11 @@
 #include <mutex>
 #include <new>
 
-#include "core/Debug.h"
-#include "core/SimulationRate.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IObject.h"
-#include "engine/world/WorldUtils.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/SimulationRate.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::qz {

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/IMemoryPool.h"
-#include "core/Mat4.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/math/Mat4.h"
 #include "net/connection/PlayerAction.h"
 #include "net/connection/StreamManager.h"
 #include "net/replication/Networkable.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <list>
 
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 #include "net/connection/StreamManager.h"
 
 namespace vorn::qz {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "net/bitstream/BitStream.h"
 
 namespace vorn::qz {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/PreciseClock.h"
+#include "core/system/PreciseClock.h"
 #include "net/events/ScoreEvents.h"
 #include "net/replication/GameNetworked.h"
 

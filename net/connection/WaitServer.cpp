@@ -1,6 +1,6 @@
 #include "net/connection/WaitServer.h"
 
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "net/transport/UDPSocket.h"
 
 namespace vorn::qz {

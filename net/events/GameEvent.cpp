@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/IMemoryPool.h"
+#include "core/memory/IMemoryPool.h"
 #include "net/events/AdmissionEvents.h"
 #include "net/events/PlayerEvents.h"
 #include "net/events/ScoreEvents.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "net/events/StreamableEvents.h"
 
 namespace vorn::qz {

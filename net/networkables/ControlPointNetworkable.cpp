@@ -1,6 +1,6 @@
 #include "net/networkables/ControlPointNetworkable.h"
 
-#include "engine/world/IObject.h"
+#include "engine/world/faces/IObject.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ControlPointFace.h"
 #include "net/networkables/NetworkableSupport.h"

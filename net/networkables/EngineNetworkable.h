@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/world/IObject.h"
+#include "engine/world/faces/IObject.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/FireArmsFace.h"
 

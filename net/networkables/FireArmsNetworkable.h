@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "net/networkables/CarryingHistoryNetworkable.h"
 #include "net/replication/Networkable.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/world/FreeCamera.h"
+#include "engine/world/cameras/FreeCamera.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/replication/NetworkManager.h"

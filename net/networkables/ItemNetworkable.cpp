@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/world/IObject.h"
+#include "engine/world/faces/IObject.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ItemFace.h"
 #include "net/networkables/NetworkableSupport.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "net/bitstream/BitStream.h"
 
 namespace vorn::mox2::world::networkables {
@@ -176,7 +176,7 @@ bool findEmbracingRecords2(const Update* history, int count, int oldest, int new
 
 } // namespace vorn::mox2::world::networkables
 
-#include "core/Quat.h"
+#include "core/math/Quat.h"
 
 namespace vorn::mox2::world::networkables {
 

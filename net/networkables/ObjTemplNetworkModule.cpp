@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "core/ClassManager.h"
-#include "core/ConsoleClass.h"
-#include "engine/world/IObject.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleClass.h"
+#include "engine/world/faces/IObject.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
-#include "engine/world/IObjectTemplate.h"
-#include "io/IoModule.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "io/module/IoModule.h"
 #include "net/networkables/EngineNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/MusicPlayerNetworkable.h"

@@ -8,9 +8,9 @@
 
 #include <list>
 
-#include "core/ConsoleObjects.h"
-#include "core/ModuleBase.h"
-#include "engine/world/ObjectServices.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/module/ModuleBase.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::mox2::world {
 

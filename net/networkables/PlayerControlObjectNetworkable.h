@@ -3,8 +3,8 @@
 // a player can occupy): it gives the part a network id and an owning player
 // and sends nothing; the part moves with the parent that carries it.
 
-#include "core/ClassFactory.h"
-#include "core/RefCounted.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/RefCounted.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/world/IObject.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/Physics.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/networkables/ProjectileFace.h"

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "core/ClassFactory.h"
-#include "core/Quat.h"
-#include "core/Vec.h"
+#include "core/classes/ClassFactory.h"
+#include "core/math/Quat.h"
+#include "core/math/Vec.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

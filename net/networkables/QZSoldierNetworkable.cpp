@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/world/IObject.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/networkables/SoldierFaces.h"

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "core/ClassFactory.h"
-#include "core/Quat.h"
-#include "core/Vec.h"
+#include "core/classes/ClassFactory.h"
+#include "core/math/Quat.h"
+#include "core/math/Vec.h"
 #include "net/networkables/CarryingHistoryNetworkable.h"
 #include "net/replication/Networkable.h"
 

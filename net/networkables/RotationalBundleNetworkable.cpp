@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/world/RotationalBundle.h"
+#include "engine/world/objects/RotationalBundle.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/replication/NetworkManager.h"

@@ -5,8 +5,8 @@
 // player move them. A receiver writes them into the bundle and lets it
 // rebuild its transformation.
 
-#include "core/ClassFactory.h"
-#include "core/Vec.h"
+#include "core/classes/ClassFactory.h"
+#include "core/math/Vec.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/world/IObject.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/replication/NetworkManager.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::mox2::world {
 

@@ -4,8 +4,8 @@
 // places the spring only when an update arrives as a reset, and only while
 // the class-wide switch (the "networkableInfo.enableSpringFix" command) is on.
 
-#include "core/ClassFactory.h"
-#include "core/Vec.h"
+#include "core/classes/ClassFactory.h"
+#include "core/math/Vec.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/world/CameraSupport.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/Physics.h"
-#include "io/INetworkableInfo.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/physics/Physics.h"
+#include "io/module/INetworkableInfo.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/NetworkManager.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "net/replication/Networkable.h"
 

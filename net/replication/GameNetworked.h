@@ -5,7 +5,7 @@
 // a hook when it becomes the running game; while none is registered, every
 // step that tells the game something is skipped.
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 
 namespace vorn::mox2::io {
 struct NetworkableDescriptor;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayer.h"
-#include "core/Debug.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/PhysicsIds.h"
-#include "engine/world/RotationalBundle.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayer.h"
+#include "core/diagnostics/Debug.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/physics/PhysicsIds.h"
+#include "engine/world/objects/RotationalBundle.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/GameNetworked.h"
 

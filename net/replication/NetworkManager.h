@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "io/INetworkable.h"
+#include "io/module/INetworkable.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2::io {
 

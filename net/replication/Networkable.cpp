@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/world/IObject.h"
-#include "io/System.h"
+#include "engine/world/faces/IObject.h"
+#include "io/module/System.h"
 #include "net/bitstream/BitStream.h"
 #include "net/replication/NetworkManager.h"
 

@@ -13,11 +13,11 @@
 #include <new>
 #include <type_traits>
 
-#include "core/IMemoryPool.h"
-#include "core/RefCounted.h"
-#include "engine/world/ObjectServices.h"
-#include "io/INetworkable.h"
-#include "io/INetworkableInfo.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "io/module/INetworkable.h"
+#include "io/module/INetworkableInfo.h"
 
 namespace vorn::mox2::world {
 class IObject;

@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-#include "core/ClassFactory.h"
-#include "core/Hash.h"
-#include "core/RefCounted.h"
-#include "io/INetworkableInfo.h"
+#include "core/classes/ClassFactory.h"
+#include "core/strings/Hash.h"
+#include "core/classes/RefCounted.h"
+#include "io/module/INetworkableInfo.h"
 
 namespace vorn::mox2::world {
 

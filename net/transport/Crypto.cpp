@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/TrueRandom.h"
+#include "core/system/TrueRandom.h"
 #include "net/transport/BlowfishTables.h"
 
 namespace vorn::network {

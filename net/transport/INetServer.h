@@ -7,7 +7,7 @@
 #include <list>
 #include <string>
 
-#include "core/IBase.h"
+#include "core/classes/IBase.h"
 #include "net/transport/Datagrams.h"
 #include "net/transport/SWConnection.h"
 

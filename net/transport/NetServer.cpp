@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <new>
 
-#include "core/ClassFactory.h"
-#include "core/Debug.h"
-#include "core/PreciseClock.h"
-#include "io/IoModule.h"
+#include "core/classes/ClassFactory.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/PreciseClock.h"
+#include "io/module/IoModule.h"
 #include "net/bitstream/BitStream.h"
 #include "net/transport/BanEntryCheck.h"
 #include "net/transport/UDPSocket.h"

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Debug.h"
-#include "core/Mutex.h"
-#include "core/RefCounted.h"
-#include "core/Thread.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/Mutex.h"
+#include "core/classes/RefCounted.h"
+#include "core/system/Thread.h"
 #include "net/transport/BanList.h"
 #include "net/transport/INetServer.h"
 #include "net/transport/SourceLimits.h"

@@ -2,7 +2,7 @@
 // The transport library's module: publishes the transport server class, which
 // the game server creates by its class id. No singletons or commands.
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2::io {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/TrueRandom.h"
+#include "core/system/TrueRandom.h"
 
 namespace vorn::network {
 

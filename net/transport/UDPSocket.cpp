@@ -14,8 +14,8 @@
 #include <ctime>
 #include <new>
 
-#include "core/SystemCalls.h"
-#include "io/IoModule.h"
+#include "core/system/SystemCalls.h"
+#include "io/module/IoModule.h"
 
 namespace vorn::network {
 

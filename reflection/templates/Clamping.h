@@ -2,7 +2,7 @@
 // Optional inclusive bounds of a property. They take effect only when both
 // are present; what clamping means is the value descriptor's business.
 
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 #include <type_traits>
 

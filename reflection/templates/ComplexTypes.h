@@ -5,7 +5,7 @@
 // concatenates their images and clamps them one by one. Parts are reached
 // through ComplexLayout<T>, never through byte offsets.
 
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 #include <cstring>
 #include <string>

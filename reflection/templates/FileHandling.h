@@ -4,7 +4,7 @@
 // file information, on which the tree-file commands run. File names come
 // from a fixed text or from a function of the root object.
 
-#include "reflection/WrapperTreeFileInfo.h"
+#include "reflection/trees/WrapperTreeFileInfo.h"
 #include "reflection/templates/VariableWrappers.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 // class through a single cursor that each walk positions first. Factories:
 // createNamePropList, createNameList, createEnumPropList, createEnumList.
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "reflection/templates/VariableWrappers.h"
 
 #include <cstdlib>

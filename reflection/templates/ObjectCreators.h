@@ -4,7 +4,7 @@
 // removes. The registry files a creator under the pointer type T*; tree files
 // name polymorphic children by the creator's name.
 
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // inheritance records (Wrapper_Man::addInheritance), compound value types,
 // child lists and the "FILE" member of tree-file roots.
 
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Clamping.h"
 #include "reflection/templates/ComplexTypes.h"
 #include "reflection/templates/FileHandling.h"

@@ -2,7 +2,7 @@
 // How the compound descriptors reach the parts of the engine's compound
 // value types, in the order of their text form.
 
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 #include "reflection/templates/ComplexTypes.h"
 
 namespace vorn {

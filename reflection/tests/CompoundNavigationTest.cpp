@@ -1,6 +1,6 @@
-#include "reflection/CompoundNavigation.h"
-#include "reflection/NumberNavigation.h"
-#include "reflection/TestTypes.h"
+#include "reflection/navigation/CompoundNavigation.h"
+#include "reflection/navigation/NumberNavigation.h"
+#include "reflection/wrappers/TestTypes.h"
 #include "reflection/templates/ValueKindLayouts.h"
 #include "TreeFixture.h"
 

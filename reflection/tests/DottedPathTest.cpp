@@ -1,6 +1,6 @@
 #include "TestBindings.h"
 
-#include "reflection/SimpleWrapperMan.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
 
 using namespace vorn;
 using namespace vorn::mox2;

@@ -3,7 +3,7 @@
 // key setting, clearing and regeneration of the curves, the curve read, and
 // the text forms that scripts and console results use.
 
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 #include <gtest/gtest.h>
 

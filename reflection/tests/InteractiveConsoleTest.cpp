@@ -1,4 +1,4 @@
-#include "reflection/InteractiveConsole.h"
+#include "reflection/consoles/InteractiveConsole.h"
 
 #include <gtest/gtest.h>
 

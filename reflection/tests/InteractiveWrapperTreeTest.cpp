@@ -1,7 +1,7 @@
 #include "TestBindings.h"
 
-#include "reflection/InteractiveWrapperTree.h"
-#include "reflection/NavigationRegistrations.h"
+#include "reflection/consoles/InteractiveWrapperTree.h"
+#include "reflection/navigation/NavigationRegistrations.h"
 
 #include <string>
 #include <vector>

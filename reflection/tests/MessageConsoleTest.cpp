@@ -1,4 +1,4 @@
-#include "reflection/MessageConsole.h"
+#include "reflection/consoles/MessageConsole.h"
 
 #include <gtest/gtest.h>
 

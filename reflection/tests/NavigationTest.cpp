@@ -1,4 +1,4 @@
-#include "reflection/NumberNavigation.h"
+#include "reflection/navigation/NumberNavigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reflection/OutlineView.h"
+#include "reflection/consoles/OutlineView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestBindings.h"
 
-#include "reflection/WrapperStringTree.h"
+#include "reflection/trees/WrapperStringTree.h"
 
 using namespace vorn;
 using namespace rtest;

@@ -3,7 +3,7 @@
 // with plain members, a clamped property, a method, an enum, a pointer
 // property, a child list of parts, and derived classes of both.
 
-#include "reflection/TypeNavMan.h"
+#include "reflection/navigation/TypeNavMan.h"
 #include "reflection/templates/Templates.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
 
-#include "reflection/TextTreeFile.h"
+#include "reflection/trees/TextTreeFile.h"
 
 using namespace vorn;
 

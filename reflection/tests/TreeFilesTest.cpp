@@ -1,7 +1,7 @@
 #include "TreeFixture.h"
 
-#include "reflection/SimpleWrapperMan.h"
-#include "reflection/WrapperBinaryTree.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
+#include "reflection/trees/WrapperBinaryTree.h"
 #include "reflection/templates/BindingHelpers.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
 
-#include "core/Encrypter.h"
+#include "core/strings/Encrypter.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // temporary folder.
 
 #include "TestBindings.h"
-#include "reflection/InterfaceWrappers.h"
-#include "reflection/TestTypes.h"
-#include "reflection/TreeFiles.h"
+#include "reflection/wrappers/InterfaceWrappers.h"
+#include "reflection/wrappers/TestTypes.h"
+#include "reflection/trees/TreeFiles.h"
 
 #include <set>
 #include <string>

@@ -7,8 +7,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "reflection/Wrapper.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/Wrapper.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace wrappertest {
 

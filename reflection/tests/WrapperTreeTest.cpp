@@ -1,6 +1,6 @@
 #include "TestBindings.h"
 
-#include "reflection/WrapperTree.h"
+#include "reflection/trees/WrapperTree.h"
 
 #include <algorithm>
 #include <set>

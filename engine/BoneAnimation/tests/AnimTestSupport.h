@@ -11,7 +11,7 @@
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/geometry/tests/GeometryTestSupport.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 namespace animtest {
 

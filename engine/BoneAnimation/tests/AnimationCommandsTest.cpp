@@ -14,10 +14,10 @@
 
 #include "StateMachineSupport.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
-#include "engine/geometry/AnimationServices.h"
+#include "engine/geometry/faces/AnimationServices.h"
 
 namespace animtest {
 namespace {

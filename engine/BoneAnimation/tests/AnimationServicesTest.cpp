@@ -6,8 +6,8 @@
 #include "engine/BoneAnimation/AnimationServices.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/BoneAnimation/Skin.h"
-#include "engine/geometry/SkeletonCollisionMesh.h"
-#include "engine/geometry/StandardMeshTemplate.h"
+#include "engine/geometry/meshes/SkeletonCollisionMesh.h"
+#include "engine/geometry/meshes/StandardMeshTemplate.h"
 
 namespace {
 

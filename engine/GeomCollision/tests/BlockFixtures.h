@@ -13,10 +13,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/Mat4.h"
-#include "engine/geometry/IGeometry.h"
+#include "core/math/Mat4.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 namespace fixtures {
 

@@ -4,7 +4,7 @@
 
 #include "BlockFixtures.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
-#include "engine/geometry/CollisionMath.h"
+#include "engine/geometry/math/CollisionMath.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "VegetationTestSupport.h"
-#include "engine/geometry/StandardMeshTemplate.h"
+#include "engine/geometry/meshes/StandardMeshTemplate.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
 
 namespace vegtest {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "VegetationTestSupport.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/ObjectPredicator.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/objects/ObjectPredicator.h"
 
 namespace vegtest {
 namespace {

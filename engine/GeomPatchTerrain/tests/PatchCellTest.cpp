@@ -7,7 +7,7 @@
 
 #include "engine/GeomPatchTerrain/PatchCell.h"
 #include "engine/GeomPatchTerrain/TriangleLists.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "core/RefCounted.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "engine/world/tests/WorldFakes.h"
 

@@ -8,7 +8,7 @@
 
 #include "TerrainTestSupport.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "io/tests/ArchiveWriter.h"
 
 namespace {

@@ -10,18 +10,18 @@
 #include <functional>
 #include <string>
 
-#include "core/CompressedMap.h"
+#include "core/memory/CompressedMap.h"
 #include "core/tests/TempDir.h"
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
 #include "engine/GeomPatchTerrain/PatchTerrainModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/geometry/HeightMap.h"
+#include "engine/geometry/terrain/HeightMap.h"
 #include "engine/geometry/tests/GeometryTestSupport.h"
-#include "io/File.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/File.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace terraintest {
 

@@ -1,14 +1,14 @@
 #include "VegetationTestSupport.h"
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/ModuleBase.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "io/IoModule.h"
-#include "reflection/SimpleWrapperMan.h"
-#include "reflection/WrapperMan.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleBase.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "io/module/IoModule.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 namespace vegtest {

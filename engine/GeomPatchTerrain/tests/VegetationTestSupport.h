@@ -15,9 +15,9 @@
 #include "engine/GeomPatchTerrain/GeomUnderGrowthWrappers.h"
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
-#include "engine/geometry/GeometryTemplateManager.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/geometry/module/GeometryTemplateManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "PlantFakes.h"
 
 namespace vegtest {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "VegetationTestSupport.h"
-#include "reflection/Wrapper.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/Wrapper.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/FileHandling.h"
 
 namespace vegtest {

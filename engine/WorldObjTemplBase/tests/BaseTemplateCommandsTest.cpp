@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "TemplBaseTestSupport.h"
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/FreeCamera.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/cameras/FreeCamera.h"
 
 namespace templbasetest {
 namespace {

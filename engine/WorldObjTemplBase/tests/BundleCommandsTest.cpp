@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "TemplBaseTestSupport.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/SpawnPoint.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/objects/SpawnPoint.h"
 
 namespace templbasetest {
 namespace {

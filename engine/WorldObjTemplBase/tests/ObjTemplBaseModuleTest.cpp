@@ -5,8 +5,8 @@
 
 #include "TemplBaseTestSupport.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/FreeCamera.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/cameras/FreeCamera.h"
 
 namespace templbasetest {
 namespace {

@@ -1,13 +1,13 @@
 #include "TemplBaseTestSupport.h"
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/module/ModuleStartup.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/PhysicsModule.h"
-#include "engine/world/WorldModule.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/physics/PhysicsModule.h"
+#include "engine/world/module/WorldModule.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 namespace templbasetest {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "engine/world/IObjectTemplate.h"
-#include "reflection/WrapperMan.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace templbasetest {
 

@@ -9,9 +9,9 @@
 
 #include "TemplBaseTestSupport.h"
 #include "core/tests/TempDir.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "reflection/TreeFiles.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace templbasetest {
 namespace {

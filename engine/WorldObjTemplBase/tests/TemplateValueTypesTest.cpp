@@ -9,12 +9,12 @@
 
 #include "TemplBaseTestSupport.h"
 #include "engine/WorldObjTemplBase/WorldObjTemplBaseWrappers.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/Camera.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/RotationalBundle.h"
-#include "engine/world/SpawnPoint.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/objects/RotationalBundle.h"
+#include "engine/world/objects/SpawnPoint.h"
 
 namespace templbasetest {
 namespace {

@@ -10,10 +10,10 @@
 #include "TemplBaseTestSupport.h"
 #include "core/tests/TempDir.h"
 #include "engine/WorldObjTemplBase/WorldObjTemplBaseWrappers.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "reflection/TreeFiles.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "reflection/trees/TreeFiles.h"
 
 namespace templbasetest {
 namespace {

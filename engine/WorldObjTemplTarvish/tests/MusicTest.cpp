@@ -12,7 +12,7 @@
 
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
-#include "engine/world/ObjectFlags.h"
+#include "engine/world/objects/ObjectFlags.h"
 #include "ObjectKindFakes.h"
 #include "WorldTestEnvironment.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
 #include "engine/WorldObjTemplTarvish/HeatManager.h"
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
@@ -19,11 +19,11 @@
 #include "engine/WorldObjTemplTarvish/Turbulence.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
-#include "reflection/Wrapper.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/Wrapper.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/tests/WrapperAccess.h"
 #include "reflection/templates/FileHandling.h"
-#include "engine/geometry/ObjectWrapperManager.h"
+#include "engine/geometry/module/ObjectWrapperManager.h"
 #include "WorldTestEnvironment.h"
 
 namespace {

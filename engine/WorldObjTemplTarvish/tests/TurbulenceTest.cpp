@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Quat.h"
+#include "core/math/Quat.h"
 #include "engine/WorldObjTemplTarvish/Turbulence.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"

@@ -12,10 +12,10 @@
 #include "GridFixtures.h"
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsNode.h"
-#include "engine/world/PhysicsNodeManager.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/physics/PhysicsNodeManager.h"
 
 namespace {
 

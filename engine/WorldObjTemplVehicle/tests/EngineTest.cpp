@@ -14,8 +14,8 @@
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
-#include "engine/world/ILodObject.h"
-#include "engine/world/ResponsePhysics.h"
+#include "engine/world/faces/ILodObject.h"
+#include "engine/world/physics/ResponsePhysics.h"
 #include "PhysicsTestSupport.h"
 
 namespace {

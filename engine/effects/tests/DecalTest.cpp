@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ClassFactory.h"
-#include "engine/effects/Decal.h"
-#include "engine/world/SimpleObject.h"
-#include "io/System.h"
+#include "core/classes/ClassFactory.h"
+#include "engine/effects/scene/Decal.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "io/module/System.h"
 #include "EffectFakes.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "core/Frustum.h"
+#include "core/math/Frustum.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "EmitterFakes.h"
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/Random.h"
-#include "core/RefCounted.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/GeometryTemplateManager.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/IStandardMesh.h"
-#include "engine/world/IPhysicsNodeManager.h"
+#include "core/math/Mat4.h"
+#include "core/math/Random.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/module/GeometryTemplateManager.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/faces/IStandardMesh.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
 #include "WorldTestEnvironment.h"
 
 namespace effectstest {

@@ -3,8 +3,8 @@
 // driver does before any module starts (without the library's self-test
 // bindings, which stay for the whole run).
 
-#include "reflection/ValueKinds.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/values/ValueKinds.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 namespace fxtest {

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "WorldTestEnvironment.h"
-#include "engine/effects/EffectBundle.h"
-#include "engine/effects/Emitter.h"
-#include "engine/effects/Particle.h"
-#include "engine/effects/SpriteParticle.h"
-#include "engine/effects/WorldObjTemplFxWrappers.h"
-#include "engine/geometry/ParticleSystem.h"
-#include "engine/world/IObjectTemplate.h"
-#include "reflection/TypeNavMan.h"
-#include "reflection/WrapperMan.h"
+#include "engine/effects/bundles/EffectBundle.h"
+#include "engine/effects/particles/Emitter.h"
+#include "engine/effects/particles/Particle.h"
+#include "engine/effects/particles/SpriteParticle.h"
+#include "engine/effects/module/WorldObjTemplFxWrappers.h"
+#include "engine/geometry/particles/ParticleSystem.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "reflection/navigation/TypeNavMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/tests/WrapperAccess.h"
 
 using namespace vorn::mox2;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/effects/EffectBundle.h"
-#include "engine/effects/EffectServices.h"
-#include "engine/effects/Emitter.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/effects/bundles/EffectBundle.h"
+#include "engine/effects/bundles/EffectServices.h"
+#include "engine/effects/particles/Emitter.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "EffectFakes.h"
 #include "TerrainFake.h"
 

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "engine/effects/SpriteParticle.h"
-#include "engine/world/PointPhysicsNode.h"
+#include "engine/effects/particles/SpriteParticle.h"
+#include "engine/world/physics/PointPhysicsNode.h"
 #include "EmitterFakes.h"
 
 namespace {

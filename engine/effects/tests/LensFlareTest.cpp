@@ -7,9 +7,9 @@
 #include <cmath>
 #include <functional>
 
-#include "core/RenderView.h"
-#include "engine/effects/LensFlare.h"
-#include "engine/effects/Light.h"
+#include "core/math/RenderView.h"
+#include "engine/effects/scene/LensFlare.h"
+#include "engine/effects/scene/Light.h"
 #include "EffectFakes.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "LodTestSupport.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "core/tests/ModuleTestHelpers.h"
-#include "engine/effects/LodObject.h"
-#include "engine/effects/LodSelectorTemplate.h"
-#include "engine/effects/LodSelectorTemplateManager.h"
-#include "engine/effects/ObjTemplLodModule.h"
+#include "engine/effects/lod/LodObject.h"
+#include "engine/effects/lod/LodSelectorTemplate.h"
+#include "engine/effects/lod/LodSelectorTemplateManager.h"
+#include "engine/effects/lod/ObjTemplLodModule.h"
 
 using namespace lodtest;
 

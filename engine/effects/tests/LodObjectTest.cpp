@@ -8,10 +8,10 @@
 
 #include "EffectFakes.h"
 #include "LodTestSupport.h"
-#include "engine/effects/LodObject.h"
-#include "engine/effects/LodSelectorTemplate.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/effects/lod/LodObject.h"
+#include "engine/effects/lod/LodSelectorTemplate.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/objects/WorldUtils.h"
 
 using namespace lodtest;
 using worldtest::RecordingObject;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "LodTestSupport.h"
-#include "engine/effects/LodObject.h"
-#include "engine/effects/LodSelectorTemplate.h"
+#include "engine/effects/lod/LodObject.h"
+#include "engine/effects/lod/LodSelectorTemplate.h"
 
 using namespace lodtest;
 using worldtest::RecordingObject;

@@ -1,8 +1,8 @@
 #include "LodTestSupport.h"
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/effects/ObjTemplLodModule.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/effects/lod/ObjTemplLodModule.h"
 
 namespace lodtest {
 

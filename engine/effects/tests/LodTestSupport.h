@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "core/RenderView.h"
-#include "engine/effects/LodInterfaces.h"
-#include "engine/effects/LodSelector.h"
-#include "engine/geometry/GeomWrappers.h"
+#include "core/math/RenderView.h"
+#include "engine/effects/lod/LodInterfaces.h"
+#include "engine/effects/lod/LodSelector.h"
+#include "engine/geometry/module/GeomWrappers.h"
 #include "WorldTestEnvironment.h"
 
 namespace lodtest {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/effects/Particle.h"
-#include "engine/world/PointPhysicsNode.h"
+#include "engine/effects/particles/Particle.h"
+#include "engine/world/physics/PointPhysicsNode.h"
 #include "EffectFakes.h"
 
 namespace {

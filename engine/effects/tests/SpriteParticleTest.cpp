@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "engine/effects/SpriteParticle.h"
+#include "engine/effects/particles/SpriteParticle.h"
 #include "EffectFakes.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <climits>
 #include <memory>
 
-#include "engine/effects/WheelTrack.h"
-#include "engine/geometry/SkidMark.h"
+#include "engine/effects/scene/WheelTrack.h"
+#include "engine/geometry/particles/SkidMark.h"
 #include "EffectFakes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/geometry/BSpline.h"
+#include "engine/geometry/math/BSpline.h"
 
 namespace {
 

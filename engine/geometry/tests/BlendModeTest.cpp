@@ -1,7 +1,7 @@
 // Blend modes by name: read without regard to case, written from the
 // table, nothing for a value that is no single mode.
 
-#include "engine/geometry/BlendMode.h"
+#include "engine/geometry/particles/BlendMode.h"
 
 #include <gtest/gtest.h>
 

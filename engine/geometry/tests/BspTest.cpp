@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/geometry/Bsp.h"
-#include "io/MemStream.h"
+#include "engine/geometry/math/Bsp.h"
+#include "io/streams/MemStream.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

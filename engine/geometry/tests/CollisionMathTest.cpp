@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/geometry/CollisionMath.h"
+#include "engine/geometry/math/CollisionMath.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;

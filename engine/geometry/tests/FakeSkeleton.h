@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "engine/geometry/AnimationServices.h"
+#include "core/math/Mat4.h"
+#include "engine/geometry/faces/AnimationServices.h"
 
 namespace vorn::anim {
 

@@ -7,12 +7,12 @@
 
 #include "GeometryTestSupport.h"
 #include "MeshFixtures.h"
-#include "engine/geometry/GeomWrappers.h"
-#include "engine/geometry/StandardMeshTemplate.h"
-#include "io/IoModule.h"
-#include "reflection/SimpleWrapperMan.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WrapperMan.h"
+#include "engine/geometry/module/GeomWrappers.h"
+#include "engine/geometry/meshes/StandardMeshTemplate.h"
+#include "io/module/IoModule.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ObjectCreators.h"
 #include "reflection/templates/ValueKindLayouts.h"
 

@@ -4,9 +4,9 @@
 
 #include "MeshFixtures.h"
 #include "console/OldConsole.h"
-#include "engine/geometry/ParticleSystem.h"
-#include "engine/geometry/SimpleGeom.h"
-#include "engine/geometry/StandardMesh.h"
+#include "engine/geometry/particles/ParticleSystem.h"
+#include "engine/geometry/meshes/SimpleGeom.h"
+#include "engine/geometry/meshes/StandardMesh.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/ClassFactory.h"
-#include "core/RefCounted.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/geometry/ITerrain.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace {
 

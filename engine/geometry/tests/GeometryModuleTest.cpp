@@ -3,11 +3,11 @@
 #include <sstream>
 
 #include "GeometryTestSupport.h"
-#include "engine/geometry/NullTerrain.h"
-#include "engine/geometry/ParticleSystem.h"
-#include "engine/geometry/SimpleGeom.h"
-#include "engine/geometry/SkeletonCollisionMesh.h"
-#include "engine/geometry/StandardMesh.h"
+#include "engine/geometry/terrain/NullTerrain.h"
+#include "engine/geometry/particles/ParticleSystem.h"
+#include "engine/geometry/meshes/SimpleGeom.h"
+#include "engine/geometry/meshes/SkeletonCollisionMesh.h"
+#include "engine/geometry/meshes/StandardMesh.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/geometry/BaseModule.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/GeometryTemplateManager.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IOFileModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/geometry/module/BaseModule.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/module/GeometryTemplateManager.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IOFileModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace geomtest {
 

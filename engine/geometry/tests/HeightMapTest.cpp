@@ -10,11 +10,11 @@
 #include "GeometryTestSupport.h"
 #include "RayOracle.h"
 #include "core/tests/TempDir.h"
-#include "engine/geometry/HeightMap.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "engine/geometry/terrain/HeightMap.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "WrittenFixtures.h"
 #include "core/tests/TempDir.h"
 #include "engine/GeomCollision/CollisionModule.h"
-#include "io/MemStream.h"
+#include "io/streams/MemStream.h"
 #include "io/tests/ArchiveWriter.h"
 
 namespace meshfixtures {

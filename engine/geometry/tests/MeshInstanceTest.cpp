@@ -6,9 +6,9 @@
 
 #include "FakeSkeleton.h"
 #include "MeshFixtures.h"
-#include "core/RenderView.h"
-#include "engine/geometry/NullTerrain.h"
-#include "engine/geometry/StandardMesh.h"
+#include "core/math/RenderView.h"
+#include "engine/geometry/terrain/NullTerrain.h"
+#include "engine/geometry/meshes/StandardMesh.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "MeshFixtures.h"
-#include "engine/geometry/StandardMesh.h"
+#include "engine/geometry/meshes/StandardMesh.h"
 
 namespace {
 

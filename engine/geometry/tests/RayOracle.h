@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Vec.h"
-#include "engine/geometry/ITerrain.h"
+#include "core/math/Vec.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace geomtest {
 

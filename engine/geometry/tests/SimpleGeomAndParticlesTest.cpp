@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "GeometryTestSupport.h"
-#include "engine/geometry/ParticleSystem.h"
-#include "engine/geometry/SimpleGeom.h"
+#include "engine/geometry/particles/ParticleSystem.h"
+#include "engine/geometry/meshes/SimpleGeom.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "FakeSkeleton.h"
 #include "GeometryTestSupport.h"
-#include "engine/geometry/SkeletonCollisionMesh.h"
+#include "engine/geometry/meshes/SkeletonCollisionMesh.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GeometryTestSupport.h"
-#include "engine/geometry/SkidMark.h"
+#include "engine/geometry/particles/SkidMark.h"
 
 namespace {
 

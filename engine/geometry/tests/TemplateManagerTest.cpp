@@ -4,10 +4,10 @@
 
 #include "GeometryTestSupport.h"
 #include "console/OldConsole.h"
-#include "core/ClassFactory.h"
-#include "engine/geometry/ObjectWrapperManager.h"
-#include "engine/geometry/ParticleSystem.h"
-#include "engine/geometry/SimpleGeom.h"
+#include "core/classes/ClassFactory.h"
+#include "engine/geometry/module/ObjectWrapperManager.h"
+#include "engine/geometry/particles/ParticleSystem.h"
+#include "engine/geometry/meshes/SimpleGeom.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/geometry/ToolUVCord.h"
+#include "engine/geometry/meshes/ToolUVCord.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "LexiconFiles.h"
-#include "core/Locale.h"
+#include "core/strings/Locale.h"
 #include "engine/tools/ToolBenchmark.h"
 #include "engine/tools/ToolIds.h"
 

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include "ObjectAdminTestWorld.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/NullTerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/terrain/NullTerrain.h"
 #include "engine/tools/ObjectAdmin.h"
-#include "io/File.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/File.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace tooltest {
 namespace {

@@ -1,15 +1,15 @@
 #include "ObjectAdminTestWorld.h"
 
 #include "console/OldConsole.h"
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/module/ModuleBase.h"
 #include "engine/tools/ObjectAdmin.h"
 #include "engine/tools/ObjectModule.h"
-#include "engine/world/Camera.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 
 namespace tooltest {
 

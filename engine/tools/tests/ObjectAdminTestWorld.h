@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "console/ConsoleHooks.h"
-#include "core/ConsoleObjects.h"
-#include "core/Mat4.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/math/Mat4.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 
 namespace tooltest {
 

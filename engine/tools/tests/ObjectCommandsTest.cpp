@@ -7,8 +7,8 @@
 
 #include "ObjectAdminTestWorld.h"
 #include "console/Console.h"
-#include "core/ConsoleClass.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleClass.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/tools/ObjectAdmin.h"
 #include "engine/tools/ObjectModule.h"
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/geometry/BSpline.h"
-#include "engine/world/FreeCamera.h"
+#include "engine/geometry/math/BSpline.h"
+#include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/tests/PlayerFakes.h"
 
 using namespace vorn::mox2;

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
-#include "core/ConsoleObjects.h"
-#include "core/CoreModule.h"
-#include "core/ModuleStartup.h"
-#include "engine/geometry/BSpline.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/module/CoreModule.h"
+#include "core/module/ModuleStartup.h"
+#include "engine/geometry/math/BSpline.h"
 #include "engine/tools/ToolBenchmark.h"
 
 using namespace vorn::mox2;

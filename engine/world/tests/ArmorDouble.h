@@ -2,8 +2,8 @@
 // An armour double that stores what it is given and answers it back, with
 // no rules of its own; tests derive from it and override what they watch.
 
-#include "core/RefCounted.h"
-#include "engine/world/ObjectServices.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace worldtest {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
-#include "engine/geometry/IGeometry.h"
+#include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/tests/WorldFakes.h"
 
 namespace worldtest {

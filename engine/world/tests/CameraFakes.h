@@ -11,12 +11,12 @@
 
 #include "LodFakes.h"
 #include "TerrainFake.h"
-#include "core/RefCounted.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ISoldier.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
-#include "engine/geometry/GeometryModule.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/faces/ISoldier.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
+#include "engine/geometry/module/GeometryModule.h"
 
 namespace worldtest {
 

@@ -2,8 +2,8 @@
 // the player's input turns, settles back while mouse look is released,
 // builds the children its template lists and passes messages on; the free
 // camera is a bundle with its own replication part.
-#include "engine/world/Camera.h"
-#include "engine/world/FreeCamera.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/cameras/FreeCamera.h"
 #include "ObjectKindFakes.h"
 #include "PlayerFakes.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "CameraFakes.h"
-#include "engine/world/Camera.h"
-#include "engine/world/LookAt.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/cameras/LookAt.h"
 #include "PlayerFakes.h"
 #include "WorldTestEnvironment.h"
 

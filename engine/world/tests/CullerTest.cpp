@@ -9,12 +9,12 @@
 
 #include "WorldTestEnvironment.h"
 #include "core/tests/TempDir.h"
-#include "engine/world/BinTreeCuller.h"
-#include "engine/world/ObjectPredicator.h"
-#include "engine/world/QuadTreeCuller.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "engine/world/culling/BinTreeCuller.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "engine/world/culling/QuadTreeCuller.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace worldtest {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "CameraFakes.h"
-#include "engine/world/Camera.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IControlPointTemplate.h"
-#include "engine/world/IFreeCameraHost.h"
-#include "engine/world/PlayerManager.h"
+#include "engine/world/cameras/Camera.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IControlPointTemplate.h"
+#include "engine/world/faces/IFreeCameraHost.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "PlayerFakes.h"
 #include "WorldTestEnvironment.h"
 

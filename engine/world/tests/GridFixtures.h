@@ -7,7 +7,7 @@
 #include "BoxGeometry.h"
 #include "TerrainFake.h"
 #include "WorldTestEnvironment.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 
 namespace worldtest {
 

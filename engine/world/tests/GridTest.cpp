@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "GridFixtures.h"
-#include "engine/world/ObjectPredicator.h"
+#include "engine/world/objects/ObjectPredicator.h"
 
 namespace worldtest {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GridFixtures.h"
-#include "engine/world/ObjectPredicator.h"
+#include "engine/world/objects/ObjectPredicator.h"
 
 namespace worldtest {
 namespace {

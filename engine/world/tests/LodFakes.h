@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/world/ILodObject.h"
-#include "engine/world/Object.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/ILodObject.h"
+#include "engine/world/objects/Object.h"
 
 namespace worldtest {
 

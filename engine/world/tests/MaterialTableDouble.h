@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/RefCounted.h"
-#include "engine/world/IMaterialManager.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/IMaterialManager.h"
 
 namespace worldtest {
 

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/world/Bundle.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/RotationalBundle.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/SpawnPoint.h"
-#include "io/INetworkable.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/objects/RotationalBundle.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/objects/SpawnPoint.h"
+#include "io/module/INetworkable.h"
 #include "ArmorDouble.h"
 #include "CameraFakes.h"
 #include "PhysicsTestSupport.h"

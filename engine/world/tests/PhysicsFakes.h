@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/RefCounted.h"
-#include "engine/geometry/ICollisionMesh.h"
-#include "engine/geometry/ITerrain.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/ObjectPredicator.h"
-#include "engine/world/PointResponsePhysics.h"
+#include "core/math/Mat4.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "engine/world/physics/PointResponsePhysics.h"
 
 namespace physicstest {
 

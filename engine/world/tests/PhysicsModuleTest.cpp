@@ -2,9 +2,9 @@
 
 #include "console/Console.h"
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
-#include "engine/world/PhysicsModule.h"
+#include "engine/world/physics/PhysicsModule.h"
 #include "PhysicsTestSupport.h"
 
 namespace physicstest {

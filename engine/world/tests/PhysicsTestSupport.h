@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/BasicPhysicsSystem.h"
-#include "engine/world/CollisionSettings.h"
-#include "engine/world/IProjectileShooter.h"
-#include "engine/world/ISoldierLatency.h"
-#include "engine/world/PhysicsNode.h"
-#include "engine/world/PhysicsNodeManager.h"
-#include "engine/world/PointPhysicsNode.h"
-#include "engine/world/ResponsePhysicsManager.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/physics/BasicPhysicsSystem.h"
+#include "engine/world/physics/CollisionSettings.h"
+#include "engine/world/faces/IProjectileShooter.h"
+#include "engine/world/faces/ISoldierLatency.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/physics/PhysicsNodeManager.h"
+#include "engine/world/physics/PointPhysicsNode.h"
+#include "engine/world/physics/ResponsePhysicsManager.h"
 #include "PhysicsFakes.h"
 #include "WorldTestEnvironment.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/RefCounted.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerRecord.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerRecord.h"
 
 namespace worldtest {
 

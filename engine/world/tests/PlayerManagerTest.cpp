@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/ModuleBase.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleBase.h"
 #include "core/tests/TempDir.h"
-#include "engine/world/PlayerManager.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 #include "PlayerFakes.h"
 
 namespace worldtest {

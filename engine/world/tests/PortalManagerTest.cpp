@@ -9,10 +9,10 @@
 
 #include "console/Console.h"
 #include "console/OldConsole.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "engine/GeomCollision/PortalMesh.h"
-#include "engine/world/ObjTemplPortalModule.h"
-#include "engine/world/PortalManager.h"
+#include "engine/world/portals/ObjTemplPortalModule.h"
+#include "engine/world/portals/PortalManager.h"
 #include "PhysicsTestSupport.h"
 
 namespace physicstest {

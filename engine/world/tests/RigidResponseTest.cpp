@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/SimulationRate.h"
-#include "engine/world/IWireLink.h"
-#include "engine/world/ResponsePhysics.h"
+#include "core/system/SimulationRate.h"
+#include "engine/world/faces/IWireLink.h"
+#include "engine/world/physics/ResponsePhysics.h"
 #include "PhysicsTestSupport.h"
 
 namespace {

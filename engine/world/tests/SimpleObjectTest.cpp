@@ -4,7 +4,7 @@
 
 #include "CameraFakes.h"
 #include "ObjectKindFakes.h"
-#include "engine/world/ILodObject.h"
+#include "engine/world/faces/ILodObject.h"
 
 namespace kindtest {
 namespace {

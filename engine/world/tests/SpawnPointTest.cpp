@@ -1,7 +1,7 @@
 #include "CameraFakes.h"
 #include "ObjectKindFakes.h"
 #include "PlayerFakes.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 
 namespace kindtest {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "WorldTestEnvironment.h"
 
 namespace worldtest {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "core/RefCounted.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
 
 namespace worldtest {
 

@@ -6,12 +6,12 @@
 #include "GridFixtures.h"
 #include "LodFakes.h"
 #include "PlayerFakes.h"
-#include "core/ConsoleClass.h"
-#include "engine/world/ObjectPredicator.h"
-#include "engine/world/PlayerManager.h"
-#include "engine/world/WorldConsoleValues.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/WorldUtils.h"
+#include "core/console/ConsoleClass.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "engine/world/module/WorldConsoleValues.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/objects/WorldUtils.h"
 
 namespace worldtest {
 namespace {

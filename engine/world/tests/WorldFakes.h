@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/geometry/IGeometry.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 
 namespace worldtest {
 

@@ -1,11 +1,11 @@
 #include "WorldTestEnvironment.h"
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/ModuleBase.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/module/ModuleBase.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 
 namespace worldtest {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/ObjectManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "WorldFakes.h"
 
 namespace worldtest {

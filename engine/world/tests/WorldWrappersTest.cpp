@@ -5,9 +5,9 @@
 #include <regex>
 #include <string>
 
-#include "engine/world/WorldWrappers.h"
+#include "engine/world/module/WorldWrappers.h"
 #include "reflection/templates/ValueKindLayouts.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "WorldTestEnvironment.h"
 
 namespace worldtest {

@@ -1,7 +1,7 @@
 #include "StatsTestSupport.h"
 
 #include "console/OldConsole.h"
-#include "io/Md5.h"
+#include "io/archives/Md5.h"
 
 namespace statstest {
 namespace {

@@ -14,19 +14,19 @@
 #include <vector>
 
 #include "core/tests/TempDir.h"
-#include "engine/world/ObjectTemplate.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/PlayerManager.h"
-#include "engine/world/WorldPref.h"
+#include "engine/world/templates/ObjectTemplate.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/PlayerStats.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/QZScoreSystem/ScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/tests/NullGame.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace statstest {
 

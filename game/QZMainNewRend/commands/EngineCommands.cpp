@@ -1,7 +1,7 @@
 #include "game/QZMainNewRend/commands/EngineCommands.h"
 
 #include "console/Console.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/server/Game.h"
 
 namespace vorn::qz {

@@ -8,9 +8,9 @@
 #include <list>
 #include <string>
 
-#include "core/ConsoleClass.h"
-#include "engine/effects/Emitter.h"
-#include "engine/world/CollisionSettings.h"
+#include "core/console/ConsoleClass.h"
+#include "engine/effects/particles/Emitter.h"
+#include "engine/world/physics/CollisionSettings.h"
 #include "game/QZMainNewRend/commands/EngineCommands.h"
 #include "game/QZMainNewRend/server/Game.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/ConsoleArgs.h"
-#include "core/Vec.h"
-#include "engine/world/IPlayerManager.h"
+#include "core/console/ConsoleArgs.h"
+#include "core/math/Vec.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/driver/LevelChecksums.h"

@@ -1,9 +1,9 @@
 #include "game/QZMainNewRend/commands/GameModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/WorldIds.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/modes/GameModeWrappers.h"
 #include "game/objects/services/QZPlayer.h"
 

@@ -6,9 +6,9 @@
 
 #include <list>
 
-#include "core/ConsoleObjects.h"
-#include "core/IBase.h"
-#include "core/ModuleBase.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/classes/IBase.h"
+#include "core/module/ModuleBase.h"
 #include "game/QZMainNewRend/driver/DriverGameServer.h"
 #include "game/QZMainNewRend/server/GameServer.h" // CID_GameServer
 #include "game/objects/services/IGame.h"

@@ -1,7 +1,7 @@
 #include "game/QZMainNewRend/commands/ModLevelCommands.h"
 
-#include "core/ConsoleObjects.h"
-#include "io/PathCheck.h"
+#include "core/console/ConsoleObjects.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::qz {
 

@@ -2,10 +2,10 @@
 // name, the server-info icons and the compatibility test of two mods.
 
 #include "console/Console.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

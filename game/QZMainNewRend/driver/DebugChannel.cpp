@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "console/Console.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 
 namespace vorn::qz {
 

@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "core/Debug.h"
-#include "core/PreciseClock.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/system/PreciseClock.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/FileSystem.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileSystem.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

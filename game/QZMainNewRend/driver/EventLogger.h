@@ -10,9 +10,9 @@
 #include <ctime>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "game/objects/services/IEventLog.h"
-#include "io/File.h"
+#include "io/files/File.h"
 
 namespace vorn::mox2::world {
 class IPlayer;

@@ -1,6 +1,6 @@
 #include "game/QZMainNewRend/driver/GameEnums.h"
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::qz {
 

@@ -1,9 +1,9 @@
 #include "game/QZMainNewRend/driver/LevelChecksums.h"
 
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/PathCheck.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::qz {
 

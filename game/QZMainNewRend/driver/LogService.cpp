@@ -2,7 +2,7 @@
 // statistics and connection-type guard.
 
 #include "game/QZMainNewRend/driver/LogService.h"
-#include "core/StringUtils.h"
+#include "core/strings/StringUtils.h"
 #include "console/Console.h"
 
 #include <limits>

@@ -5,17 +5,17 @@
 #include <algorithm>
 
 #include "console/Console.h"
-#include "engine/geometry/IStandardMesh.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectTemplate.h"
+#include "engine/geometry/faces/IStandardMesh.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "game/objects/services/IGame.h"
 #include "net/replication/GameNetworked.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
-#include "io/FileChangeManager.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileChangeManager.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

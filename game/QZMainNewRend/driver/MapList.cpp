@@ -5,20 +5,20 @@
 #include "game/QZMainNewRend/driver/MapList.h"
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
-#include "core/Debug.h"
-#include "core/StringUtils.h"
+#include "core/classes/ClassManager.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
-#include "io/ArchiveChecksum.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/archives/ArchiveChecksum.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace vorn::qz {
 

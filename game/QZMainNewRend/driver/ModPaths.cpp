@@ -5,14 +5,14 @@
 #include <set>
 
 #include "console/Console.h"
-#include "core/Debug.h"
-#include "core/Locale.h"
-#include "core/StringUtils.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/Locale.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/ArchiveChecksum.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
+#include "io/archives/ArchiveChecksum.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

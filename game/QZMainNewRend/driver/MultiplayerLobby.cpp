@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/StringUtils.h"
-#include "engine/world/IPlayerManager.h"
+#include "core/strings/StringUtils.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
-#include "io/System.h"
+#include "io/module/System.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::qz {

@@ -18,7 +18,7 @@
 #include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace vorn::qz {
 

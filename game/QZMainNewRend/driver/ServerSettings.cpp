@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "console/Console.h"
-#include "core/StringUtils.h"
-#include "core/SystemCalls.h"
+#include "core/strings/StringUtils.h"
+#include "core/system/SystemCalls.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 

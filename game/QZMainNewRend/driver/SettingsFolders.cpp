@@ -8,9 +8,9 @@
 
 #include "game/QZMainNewRend/driver/DriverFiles.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace vorn::qz {
 

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "core/Debug.h"
-#include "io/File.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "core/diagnostics/Debug.h"
+#include "io/files/File.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
 

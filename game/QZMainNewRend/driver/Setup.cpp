@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/Random.h"
-#include "core/StringUtils.h"
+#include "core/math/Random.h"
+#include "core/strings/StringUtils.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
@@ -15,8 +15,8 @@
 #include "game/QZMainNewRend/driver/SimpleParser.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
-#include "io/System.h"
-#include "io/UnixFileSystem.h"
+#include "io/module/System.h"
+#include "io/files/UnixFileSystem.h"
 
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/RemoteAdminServer.h"
-#include "core/Locale.h"
-#include "core/Vec.h"
-#include "core/SimulationRate.h"
+#include "core/strings/Locale.h"
+#include "core/math/Vec.h"
+#include "core/system/SimulationRate.h"
 #include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/driver/CustomGame.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"
@@ -26,8 +26,8 @@
 #include "game/QZMainNewRend/driver/ServerSettings.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/DriverServices.h"
-#include "io/File.h"
-#include "io/PathCheck.h"
+#include "io/files/File.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::mox2 {
 class IModule;

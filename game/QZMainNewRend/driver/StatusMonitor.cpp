@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "console/Console.h"
-#include "core/StringUtils.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/WorldPref.h"
+#include "core/strings/StringUtils.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/QzMenu/LevelManager.h"

@@ -6,7 +6,7 @@
 
 #include "console/Console.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
-#include "io/System.h"
+#include "io/module/System.h"
 
 namespace vorn::qz {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/RenderView.h"
-#include "engine/world/WorldPref.h"
+#include "core/math/RenderView.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"

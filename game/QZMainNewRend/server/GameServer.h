@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/PreciseClock.h"
+#include "core/math/Mat4.h"
+#include "core/system/PreciseClock.h"
 #include "game/QZMainNewRend/driver/DriverGameServer.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/QZMainNewRend/server/Game.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/server/GameServerChat.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "console/Console.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::qz {
 

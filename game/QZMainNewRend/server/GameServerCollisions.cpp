@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/Physics.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/PhysicsIds.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 #include "game/objects/services/QZPlayer.h"

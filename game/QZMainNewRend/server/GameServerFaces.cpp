@@ -1,8 +1,8 @@
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace vorn::qz {
 

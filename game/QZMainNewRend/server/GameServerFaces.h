@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "core/PreciseClock.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPhysicsNodeManager.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/Physics.h"
+#include "core/system/PreciseClock.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/physics/Physics.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"

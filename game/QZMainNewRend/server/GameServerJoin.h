@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/GhostManager.h"
 

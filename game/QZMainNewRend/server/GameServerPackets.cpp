@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/RenderView.h"
-#include "core/SimulationRate.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/Physics.h"
+#include "core/math/RenderView.h"
+#include "core/system/SimulationRate.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/physics/Physics.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/QZMainNewRend/driver/Setup.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 
 namespace vorn::mox2::world {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/QZMainNewRend/driver/ServerSettings.h"

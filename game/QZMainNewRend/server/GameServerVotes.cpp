@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "console/Console.h"
-#include "core/PreciseClock.h"
-#include "core/StringUtils.h"
-#include "engine/world/IPlayerManager.h"
+#include "core/system/PreciseClock.h"
+#include "core/strings/StringUtils.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/modes/GameModeManager.h"

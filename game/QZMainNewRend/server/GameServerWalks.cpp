@@ -1,14 +1,14 @@
 #include "game/QZMainNewRend/server/GameServerWalks.h"
 
 #include "engine/WorldObjTemplTarvish/Winch.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPhysicsNodeManager.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/Physics.h"
-#include "engine/world/PhysicsIds.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/physics/PhysicsIds.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/module/WorldIds.h"
 
 namespace vorn::qz {
 

@@ -15,7 +15,7 @@
 #include "RoundsDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"

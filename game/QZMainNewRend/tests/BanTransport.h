@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "net/transport/INetServer.h"
 
 namespace chattest {

@@ -11,10 +11,10 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn::mox2;

@@ -11,7 +11,7 @@
 #include "GameServerWorldDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
-#include "engine/world/CollisionSettings.h"
+#include "engine/world/physics/CollisionSettings.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/objects/soldier/SoldierSwitches.h"

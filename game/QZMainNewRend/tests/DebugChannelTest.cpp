@@ -10,8 +10,8 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "core/ConsoleClass.h"
-#include "core/Debug.h"
+#include "core/console/ConsoleClass.h"
+#include "core/diagnostics/Debug.h"
 
 using namespace vorn;
 using drivertest::ErrorCapture;

@@ -3,10 +3,10 @@
 // or file systems: for test programs and fuzz targets that need the world's
 // singletons.
 
-#include "core/ClassManager.h"
-#include "core/ModuleStartup.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleStartup.h"
 #include "game/QZMainNewRend/driver/Setup.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 namespace drivertest {

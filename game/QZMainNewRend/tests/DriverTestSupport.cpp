@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ClassManager.h"
-#include "core/ModuleStartup.h"
-#include "io/FileManager.h"
-#include "io/FlatArchive.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/ModuleStartup.h"
+#include "io/files/FileManager.h"
+#include "io/archives/FlatArchive.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 #include "reflection/templates/ValueKindLayouts.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace drivertest {
 

@@ -16,7 +16,7 @@
 #include "AdminClient.h"
 #include "GameServerChatSupport.h"
 #include "SettingsScriptSupport.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "net/replication/NetworkManager.h"
 #include "net/transport/NetServer.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "game/QZMainNewRend/server/Game.h"
 #include "game/objects/services/QZPlayer.h"
 

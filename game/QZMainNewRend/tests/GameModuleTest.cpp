@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
-#include "core/ClassFactory.h"
-#include "core/ClassManager.h"
-#include "core/RefCounted.h"
+#include "core/classes/ClassFactory.h"
+#include "core/classes/ClassManager.h"
+#include "core/classes/RefCounted.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 #include "game/QZMainNewRend/driver/Setup.h"

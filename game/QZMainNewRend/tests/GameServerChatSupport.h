@@ -12,8 +12,8 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/Object.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/Object.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/bitstream/BitStream.h"
 #include "net/connection/ClientConnection.h"

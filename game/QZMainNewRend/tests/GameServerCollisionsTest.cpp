@@ -6,8 +6,8 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/PointPhysicsNode.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/physics/PointPhysicsNode.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 
 using namespace vorn;

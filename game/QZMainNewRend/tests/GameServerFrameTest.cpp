@@ -11,7 +11,7 @@
 #include "DriverTestSupport.h"
 #include "FrameConnections.h"
 #include "GameServerWorldDoubles.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
 #include "game/objects/weapons/FireManager.h"
 

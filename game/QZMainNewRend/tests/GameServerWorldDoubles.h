@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "GameServerDoubles.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/PhysicsIds.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"

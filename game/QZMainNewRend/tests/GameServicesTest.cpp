@@ -8,8 +8,8 @@
 
 #include "GameDoubles.h"
 #include "SettingsScriptSupport.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/NullTerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/terrain/NullTerrain.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "net/replication/NetworkManager.h"
 

@@ -1,6 +1,6 @@
 #include "GameStandIns.h"
 
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 

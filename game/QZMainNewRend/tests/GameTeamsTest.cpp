@@ -12,9 +12,9 @@
 #include "CustomCombatSupport.h"
 #include "DriverTestSupport.h"
 #include "GameDoubles.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectTemplateManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
 #include "game/objects/services/QZPlayer.h"
 
 using namespace vorn;

@@ -8,7 +8,7 @@
 #include "GameDoubles.h"
 #include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 // Last: zlib names a macro after a frustum plane.
 #include "game/QZMainNewRend/driver/EventLogger.h"

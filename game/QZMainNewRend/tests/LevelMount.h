@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/tests/TempDir.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 
 namespace drivertest {

@@ -7,11 +7,11 @@
 
 #include "SettingsScriptSupport.h"
 #include "console/Console.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/tests/NullGame.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 
 using namespace vorn;

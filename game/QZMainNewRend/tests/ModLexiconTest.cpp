@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "DriverTestSupport.h"
-#include "core/Locale.h"
+#include "core/strings/Locale.h"
 #include "engine/tools/tests/LexiconFiles.h"
 
 using namespace vorn;

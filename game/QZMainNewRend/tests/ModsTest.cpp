@@ -9,12 +9,12 @@
 
 #include "DriverTestSupport.h"
 #include "console/Console.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/SpawnPoint.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/SpawnPoint.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 
 using namespace vorn;
 using Driver = vorn::qz::Setup;

@@ -9,7 +9,7 @@
 #include "game/QzMenu/LevelManager.h"
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/ASEHost.h"
 #include "game/Matchmaking/GameSpyHost.h"
 #include "game/Matchmaking/Matchmaking.h"

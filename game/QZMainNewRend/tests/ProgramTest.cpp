@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
-#include "core/StringUtils.h"
-#include "core/SystemCalls.h"
+#include "core/strings/StringUtils.h"
+#include "core/system/SystemCalls.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 
 #include "AdminClient.h"
 #include "DriverTestSupport.h"
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 
 using namespace vorn;
 using drivertest::AdminClient;

@@ -17,8 +17,8 @@
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "game/QZMainNewRend/driver/Restart.h"
-#include "io/File.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/File.h"
+#include "io/files/UnixFileSystem.h"
 
 using namespace vorn;
 

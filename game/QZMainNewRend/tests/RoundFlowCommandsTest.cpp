@@ -16,7 +16,7 @@
 #include "RoundsDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 

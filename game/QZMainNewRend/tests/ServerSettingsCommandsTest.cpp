@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SettingsScriptSupport.h"
-#include "core/SystemCalls.h"
+#include "core/system/SystemCalls.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
 

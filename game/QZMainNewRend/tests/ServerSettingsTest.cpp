@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "SettingsScriptSupport.h"
-#include "core/ConsoleClass.h"
-#include "core/SystemCalls.h"
+#include "core/console/ConsoleClass.h"
+#include "core/system/SystemCalls.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
 
 using namespace vorn;

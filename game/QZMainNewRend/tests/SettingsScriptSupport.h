@@ -14,8 +14,8 @@
 #include "DriverTestSupport.h"
 #include "GameStandIns.h"
 #include "console/Console.h"
-#include "core/Debug.h"
-#include "io/IoSingletons.h"
+#include "core/diagnostics/Debug.h"
+#include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 
 namespace drivertest {

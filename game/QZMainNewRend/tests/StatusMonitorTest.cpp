@@ -11,7 +11,7 @@
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
 #include "console/Console.h"
-#include "engine/world/WorldPref.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
 

@@ -12,9 +12,9 @@
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
-#include "engine/world/IObjectManager.h"
-#include "reflection/SimpleWrapperMan.h"
-#include "reflection/WrapperMan.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 using namespace vorn::mox2;
 

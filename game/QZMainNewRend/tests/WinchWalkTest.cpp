@@ -8,7 +8,7 @@
 
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
-#include "engine/world/PhysicsNodeManager.h"
+#include "engine/world/physics/PhysicsNodeManager.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "MaterialTestSupport.h"
-#include "engine/world/ISoldier.h"
-#include "engine/world/PhysicsIds.h"
-#include "engine/world/PlayerManager.h"
+#include "engine/world/faces/ISoldier.h"
+#include "engine/world/physics/PhysicsIds.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/QZMaterialSystem/Armor.h"
 #include "game/objects/services/DriverServices.h"

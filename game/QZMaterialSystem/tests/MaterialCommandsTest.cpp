@@ -10,16 +10,16 @@
 #include "MaterialTestSupport.h"
 #include "console/ConsoleHooks.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "core/tests/TempDir.h"
 #include "game/QZMaterialSystem/Armor.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
-#include "io/File.h"
-#include "io/FileManager.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
+#include "io/files/File.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "MaterialTestSupport.h"
-#include "engine/world/IEngineDrive.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/faces/IEngineDrive.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "MaterialTestSupport.h"
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/WorldIds.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 
 namespace materialtest {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/tests/NullGame.h"
 

@@ -9,7 +9,7 @@
 
 #include "ScoreFakes.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "game/QZScoreSystem/ScoreManager.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"

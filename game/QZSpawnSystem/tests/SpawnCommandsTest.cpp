@@ -6,10 +6,10 @@
 
 #include "SpawnTestSupport.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/ObjectTemplate.h"
+#include "core/console/ConsoleObjects.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "game/QZSpawnSystem/QZSpawnSystemModule.h"
 
 namespace {

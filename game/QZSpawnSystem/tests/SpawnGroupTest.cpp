@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SpawnTestSupport.h"
-#include "engine/world/ObjectFlags.h"
+#include "engine/world/objects/ObjectFlags.h"
 #include "net/bitstream/tests/GoldenRecords.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "SpawnTestSupport.h"
-#include "engine/world/ObjectFlags.h"
-#include "engine/world/WorldIds.h"
-#include "engine/world/WorldPref.h"
+#include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/module/WorldPref.h"
 #include "engine/world/tests/ArmorDouble.h"
 
 namespace {

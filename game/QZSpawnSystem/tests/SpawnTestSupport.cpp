@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/WorldIds.h"
-#include "engine/world/WorldModule.h"
-#include "engine/world/WorldPref.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/module/WorldModule.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/QZSpawnSystem/QZSpawnSystemModule.h"
 
 namespace spawntest {

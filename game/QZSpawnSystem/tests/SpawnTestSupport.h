@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/Object.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/Object.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"

@@ -10,19 +10,19 @@
 
 #include "ArchiveWriter.h"
 #include "console/OldConsole.h"
-#include "core/ConsoleClass.h"
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleClass.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/TempDir.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/QzMenu/MenuModule.h"
 #include "game/modes/GameModeManager.h"
-#include "core/ClassManager.h"
-#include "io/FileManager.h"
-#include "io/ScriptFiles.h"
-#include "io/IOFileModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
-#include "io/ZipArchive.h"
+#include "core/classes/ClassManager.h"
+#include "io/files/FileManager.h"
+#include "io/files/ScriptFiles.h"
+#include "io/module/IOFileModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
+#include "io/archives/ZipArchive.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "game/modes/CustomCombat.h"
 
 namespace {

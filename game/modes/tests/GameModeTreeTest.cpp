@@ -5,17 +5,17 @@
 #include <fstream>
 #include <string>
 
-#include "core/ConsoleObjects.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/tests/TempDir.h"
 #include "game/modes/GameModeManager.h"
 #include "game/modes/GameModeWrappers.h"
 #include "game/modes/tests/ModesTestSupport.h"
-#include "io/FileManager.h"
-#include "io/IoModule.h"
-#include "io/IoSingletons.h"
-#include "io/UnixFileSystem.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WrapperMan.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoModule.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/ValueKindLayouts.h"
 
 using namespace vorn;

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/world/ObjectTemplate.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/PlayerManager.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/templates/ObjectTemplate.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"

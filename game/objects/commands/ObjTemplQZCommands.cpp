@@ -10,12 +10,12 @@
 // binds consoleActiveObjectOf<T, CID_...> (the active object, when its
 // template's class id is exactly that one); renderLines and collisionLatency
 // have none. Types: TemplateConsoleTypes.h; "RandomDistribution" is read
-// and written by the effect values' own codec (reflection/ValueKinds.h).
+// and written by the effect values' own codec (reflection/values/ValueKinds.h).
 
 #include <limits>
 
-#include "core/ConsoleClass.h"
-#include "core/SimulationRate.h"
+#include "core/console/ConsoleClass.h"
+#include "core/system/SimulationRate.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/objects/vehicles/SeatObject.h"

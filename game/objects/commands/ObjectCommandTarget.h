@@ -2,9 +2,9 @@
 // The target of the game's "Object" commands: the world's active object,
 // while its template is of exactly the class the command is bound to.
 
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 namespace vorn::mox2::world {
 

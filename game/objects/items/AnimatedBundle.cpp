@@ -7,17 +7,17 @@
 
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/BoneManager.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/IStandardMesh.h"
-#include "engine/geometry/StandardMeshTemplate.h"
-#include "engine/world/IConsoleSaveable.h"
-#include "engine/world/IEngineDrive.h"
-#include "engine/world/ILodObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/WorldUtils.h"
-#include "io/PathCheck.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/IStandardMesh.h"
+#include "engine/geometry/meshes/StandardMeshTemplate.h"
+#include "engine/world/faces/IConsoleSaveable.h"
+#include "engine/world/faces/IEngineDrive.h"
+#include "engine/world/faces/ILodObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/objects/WorldUtils.h"
+#include "io/files/PathCheck.h"
 
 namespace vorn::mox2::world {
 

@@ -13,7 +13,7 @@
 
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/IAnimatedBundle.h"
 

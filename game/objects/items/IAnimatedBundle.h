@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/IBase.h"
-#include "core/Mat4.h"
+#include "core/classes/IBase.h"
+#include "core/math/Mat4.h"
 
 namespace vorn::mox2::world {
 

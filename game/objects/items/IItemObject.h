@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 

@@ -1,11 +1,11 @@
 #include "game/objects/items/Item.h"
 
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/BoneAnimation/BoneManager.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/FreeCamera.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

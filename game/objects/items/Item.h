@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/IItemObject.h"
 #include "net/networkables/ItemFace.h"

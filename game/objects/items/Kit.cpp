@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/services/GameModeRules.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/weapons/FireArms.h"

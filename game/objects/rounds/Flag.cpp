@@ -1,10 +1,10 @@
 #include "game/objects/rounds/Flag.h"
 
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectPredicator.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 
 namespace vorn::mox2::world {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 #include "game/objects/templates/GameTemplateIds.h"
 
 namespace vorn::mox2::world {

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "core/Debug.h"
-#include "core/Random.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectServices.h"
+#include "core/diagnostics/Debug.h"
+#include "core/math/Random.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/vehicles/PlayerControlObject.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/SimpleObject.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "game/objects/templates/GameTemplateIds.h"
 
 namespace vorn::mox2::world {

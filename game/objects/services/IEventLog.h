@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 class IPlayer;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/IBase.h"
-#include "core/Vec.h"
-#include "io/PlayerInput.h"
+#include "core/classes/IBase.h"
+#include "core/math/Vec.h"
+#include "io/input/PlayerInput.h"
 #include "net/replication/GameNetworked.h"
 
 namespace vorn::mox2::rend {

@@ -1,9 +1,9 @@
 #include "game/objects/services/PhysicsSwitches.h"
 
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/Physics.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/physics/Physics.h"
+#include "engine/world/module/WorldIds.h"
 
 namespace vorn::qz {
 

@@ -5,21 +5,21 @@
 #include <limits>
 #include <new>
 
-#include "core/PreciseClock.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsIds.h"
-#include "engine/world/WorldModule.h"
+#include "core/system/PreciseClock.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsIds.h"
+#include "engine/world/module/WorldModule.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/soldier/ISoldierSettings.h"
-#include "io/File.h"
-#include "io/PathCheck.h"
+#include "io/files/File.h"
+#include "io/files/PathCheck.h"
 #include "net/bitstream/BitStream.h"
 
 namespace vorn::qz {

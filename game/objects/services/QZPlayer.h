@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerRecord.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerRecord.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/connection/PlayerAction.h"
 #include "net/replication/Networkable.h"

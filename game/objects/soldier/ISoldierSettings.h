@@ -3,7 +3,7 @@
 // its template's class id is CID_QZSoldierTemplate; the soldier implements
 // this face beside IObject.
 
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::mox2::world {
 

@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "core/Mat4.h"
+#include "core/math/Mat4.h"
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IPlayerControlObject.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/items/IItemObject.h"
 #include "game/objects/soldier/ISoldierSettings.h"
-#include "io/PlayerInput.h"
+#include "io/input/PlayerInput.h"
 
 namespace vorn::qz {
 class Insignia;

@@ -5,7 +5,7 @@
 
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/BoneManager.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 
 namespace vorn::mox2::world {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/BoneAnimation/Skeleton.h"
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/items/IItemObject.h"
 

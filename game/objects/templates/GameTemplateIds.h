@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsIds.h"
-#include "engine/world/ResponsePhysics.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsIds.h"
+#include "engine/world/physics/ResponsePhysics.h"
+#include "engine/world/module/WorldIds.h"
 #include "net/networkables/SoldierFaces.h"
 
 namespace vorn::mox2::world {

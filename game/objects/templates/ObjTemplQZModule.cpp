@@ -1,9 +1,9 @@
 #include "game/objects/templates/ObjTemplQZModule.h"
 
-#include "core/ClassFactory.h"
-#include "core/ConsoleObjects.h"
-#include "engine/world/ConstantHelper.h"
-#include "engine/world/IObjectTemplate.h"
+#include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleObjects.h"
+#include "engine/world/module/ConstantHelper.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/objects/vehicles/SeatObject.h"

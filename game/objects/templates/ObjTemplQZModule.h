@@ -10,7 +10,7 @@
 #include <list>
 #include <vector>
 
-#include "core/ModuleBase.h"
+#include "core/module/ModuleBase.h"
 
 namespace vorn::mox2 {
 class ConsoleObject;

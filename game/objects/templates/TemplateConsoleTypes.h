@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "core/ConsoleArgs.h"
-#include "core/Vec.h"
+#include "core/console/ConsoleArgs.h"
+#include "core/math/Vec.h"
 #include "game/objects/templates/GameTemplateEnums.h"
-#include "io/IoConsoleValues.h"
+#include "io/commands/IoConsoleValues.h"
 
 namespace vorn::mox2 {
 

@@ -1,15 +1,15 @@
 #include "game/objects/templates/WorldObjTemplQZWrappers.h"
 
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/objects/weapons/ClusterProjectileTemplate.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 namespace vorn::mox2::world {

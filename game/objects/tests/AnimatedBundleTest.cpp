@@ -7,8 +7,8 @@
 
 #include "BundleTestSupport.h"
 #include "engine/BoneAnimation/BoneManager.h"
-#include "engine/world/IEngineDrive.h"
-#include "engine/world/PhysicsNode.h"
+#include "engine/world/faces/IEngineDrive.h"
+#include "engine/world/physics/PhysicsNode.h"
 #include "game/objects/items/AnimatedBundle.h"
 
 namespace bundletest {

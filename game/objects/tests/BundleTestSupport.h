@@ -7,10 +7,10 @@
 #include <string>
 
 #include "TemplateTestSupport.h"
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "core/tests/TempDir.h"
 #include "engine/BoneAnimation/Skeleton.h"
-#include "engine/geometry/IStandardMesh.h"
+#include "engine/geometry/faces/IStandardMesh.h"
 #include "engine/geometry/tests/GeometryTestSupport.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
 

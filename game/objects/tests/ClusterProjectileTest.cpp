@@ -7,7 +7,7 @@
 
 #include "PlayerTestSupport.h"
 #include "ProjectileTestSupport.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "engine/world/tests/PhysicsFakes.h"
 
 namespace projectiletest {

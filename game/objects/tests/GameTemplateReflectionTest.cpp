@@ -24,10 +24,10 @@
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "console/ConsoleHooks.h"
-#include "reflection/SimpleWrapperMan.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/Wrapper.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/SimpleWrapperMan.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/Wrapper.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 using namespace templatetest;
 

@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "BundleTestSupport.h"
-#include "core/MathUtils.h"
+#include "core/math/MathUtils.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/world/tests/PlayerFakes.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "game/objects/items/Item.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ItemNetworkable.h"

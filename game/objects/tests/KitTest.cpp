@@ -9,7 +9,7 @@
 
 #include "RoundTestSupport.h"
 #include "game/objects/items/Kit.h"
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "game/objects/weapons/HandFireArms.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/ItemNetworkable.h"

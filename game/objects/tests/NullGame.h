@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "game/objects/services/IGame.h"
 
 #pragma GCC diagnostic push

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "TemplateTestSupport.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
-#include "engine/world/ConstantHelper.h"
+#include "engine/world/module/ConstantHelper.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
 #include "game/objects/weapons/Projectile.h"

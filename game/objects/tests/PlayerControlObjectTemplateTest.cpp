@@ -2,7 +2,7 @@
 // submarine data order, and the parent-camera track object guard.
 #include <gtest/gtest.h>
 
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/world/ICameraObject.h"
-#include "engine/world/IObject.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/ObjectTemplate.h"
-#include "io/PlayerInput.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/templates/ObjectTemplate.h"
+#include "io/input/PlayerInput.h"
 #include "net/replication/Networkable.h"
 
 namespace playertest {

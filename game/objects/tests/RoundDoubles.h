@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "engine/world/tests/ArmorDouble.h"
 #include "game/objects/weapons/FireArms.h"
 

@@ -11,7 +11,7 @@
 #include "BundleTestSupport.h"
 #include "NullGame.h"
 #include "RoundDoubles.h"
-#include "engine/world/PlayerManager.h"
+#include "engine/world/objects/PlayerManager.h"
 #include "game/objects/services/GameModeRules.h"
 #include "game/objects/services/QZPlayer.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RoundTestSupport.h"
-#include "engine/world/ObjectManager.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TemplateTestSupport.h"
-#include "core/ConsoleClass.h"
+#include "core/console/ConsoleClass.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/templates/ObjTemplQZModule.h"

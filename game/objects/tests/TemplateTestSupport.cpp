@@ -1,16 +1,16 @@
 #include "TemplateTestSupport.h"
 
-#include "core/ClassManager.h"
-#include "core/ConsoleClass.h"
-#include "core/CoreModule.h"
-#include "core/IMemoryPool.h"
-#include "engine/world/ObjectModule.h"
-#include "engine/world/ObjectTemplateManager.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/WorldWrappers.h"
+#include "core/classes/ClassManager.h"
+#include "core/console/ConsoleClass.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/module/WorldWrappers.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
 #include "reflection/templates/ValueKindLayouts.h"
-#include "reflection/WrapperMan.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace templatetest {
 

@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "console/OldConsole.h"
-#include "core/ConsoleObjects.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "core/console/ConsoleObjects.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 
 namespace templatetest {
 

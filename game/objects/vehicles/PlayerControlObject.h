@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "core/Vec.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IPlayerControlObject.h"
+#include "core/math/Vec.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IPlayerControlObject.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 
 namespace vorn::mox2::world {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Vec.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/WorldIds.h"
+#include "core/math/Vec.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/objects/templates/GameTemplateEnums.h"
 #include "game/objects/templates/GameTemplateIds.h"
 

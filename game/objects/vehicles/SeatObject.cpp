@@ -1,7 +1,7 @@
 #include "game/objects/vehicles/SeatObject.h"
 
-#include "core/Mat4.h"
-#include "engine/world/IPlayer.h"
+#include "core/math/Mat4.h"
+#include "engine/world/faces/IPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 
 namespace vorn::mox2::world {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/world/Bundle.h"
+#include "engine/world/objects/Bundle.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "net/networkables/SoldierFaces.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/ObjectServices.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/weapons/FireManager.h"
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "game/objects/weapons/ClusterProjectileTemplate.h"
 #include "game/objects/weapons/Projectile.h"
 #include "game/objects/weapons/ProjectileWeapon.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/world/IObjectTemplate.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/weapons/ClusterProjectile.h"
 
 namespace vorn::mox2::world {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/ResponsePhysics.h"
+#include "engine/world/physics/ResponsePhysics.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 
 namespace vorn::mox2::world {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/templates/GameTemplateEnums.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "net/networkables/FireArmsFace.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::rend {
 class IRenderView;

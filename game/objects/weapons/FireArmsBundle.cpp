@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/world/ObjectServices.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/objects/weapons/FireArms.h"
 
 namespace vorn::mox2::world {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
-#include "engine/world/Bundle.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
+#include "engine/world/objects/Bundle.h"
 #include "game/objects/templates/GameTemplateIds.h"
 
 namespace vorn::mox2::world {

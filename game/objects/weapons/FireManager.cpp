@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/geometry/ICollisionMesh.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/ResponsePhysics.h"
-#include "engine/world/SimpleObject.h"
-#include "engine/world/WorldUtils.h"
+#include "engine/geometry/faces/ICollisionMesh.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/physics/ResponsePhysics.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/weapons/Projectile.h"
 #include "game/objects/weapons/ProjectileWeapon.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 

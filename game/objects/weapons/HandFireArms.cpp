@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/world/CameraSupport.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/soldier/ISoldierSettings.h"
-#include "io/System.h"
+#include "io/module/System.h"
 
 namespace vorn::mox2::world {
 

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Random.h"
+#include "core/math/Random.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
-#include "engine/geometry/GeometryIds.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/IPlayerControlObject.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PhysicsUtil.h"
-#include "engine/world/WorldPref.h"
+#include "engine/geometry/faces/GeometryIds.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PhysicsUtil.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/objects/services/IAICollisionHandler.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/PhysicsSwitches.h"
 #include "game/objects/weapons/ClusterProjectile.h"
-#include "io/System.h"
+#include "io/module/System.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "core/Mat4.h"
-#include "core/Vec.h"
-#include "engine/world/Bundle.h"
-#include "engine/world/IProjectileShooter.h"
-#include "engine/world/PhysicsPool.h"
+#include "core/math/Mat4.h"
+#include "core/math/Vec.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IProjectileShooter.h"
+#include "engine/world/physics/PhysicsPool.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "net/networkables/ProjectileFace.h"

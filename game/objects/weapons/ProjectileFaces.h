@@ -2,7 +2,7 @@
 // What the game server's projectile hits read from a projectile and its
 // template, found beside their IObject / IObjectTemplate by a cast.
 
-#include "core/Vec.h"
+#include "core/math/Vec.h"
 
 namespace vorn::qz {
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "engine/geometry/GeometryModule.h"
-#include "engine/world/IObjectTemplate.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/weapons/Projectile.h"
 
 namespace vorn::mox2::world {

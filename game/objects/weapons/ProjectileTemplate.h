@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/world/Bundle.h"
-#include "engine/world/IMaterialManager.h"
-#include "engine/world/PhysicsIds.h"
+#include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/objects/templates/GameTemplateEnums.h"
 #include "game/objects/weapons/ProjectileFaces.h"
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 namespace vorn::mox2::world {
 

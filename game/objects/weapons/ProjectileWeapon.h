@@ -4,9 +4,9 @@
 // fire arms implement it; a projectile or flame without a weapon skips
 // every step that needs one.
 
-#include "core/Mat4.h"
-#include "core/Random.h"
-#include "core/Vec.h"
+#include "core/math/Mat4.h"
+#include "core/math/Random.h"
+#include "core/math/Vec.h"
 
 namespace vorn::mox2::world {
 

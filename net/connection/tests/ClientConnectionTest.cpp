@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GhostTestSupport.h"
-#include "core/SimulationRate.h"
+#include "core/system/SimulationRate.h"
 #include "net/connection/ClientConnection.h"
 
 using namespace ghosttest;

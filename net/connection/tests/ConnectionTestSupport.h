@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "net/bitstream/BitStream.h"
 #include "net/connection/StreamManager.h"
 #include "net/connection/StringManager.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GhostTestSupport.h"
-#include "engine/world/FreeCamera.h"
+#include "engine/world/cameras/FreeCamera.h"
 #include "net/connection/GhostManager.h"
 
 using namespace ghosttest;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/RefCounted.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectTemplate.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/templates/ObjectTemplate.h"
 #include "net/connection/GhostManager.h"
 #include "net/replication/Networkable.h"
 

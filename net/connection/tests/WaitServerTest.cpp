@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 #include "net/connection/WaitServer.h"
 #include "net/transport/UDPSocket.h"
 

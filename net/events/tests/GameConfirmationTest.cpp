@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/RefCounted.h"
+#include "core/classes/RefCounted.h"
 #include "net/events/AdmissionEvents.h"
 #include "net/events/NetworkedGame.h"
 #include "net/events/PlayerEvents.h"

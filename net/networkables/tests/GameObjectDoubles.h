@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Quat.h"
-#include "core/IMemoryPool.h"
-#include "engine/world/Object.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/SimpleObject.h"
+#include "core/math/Quat.h"
+#include "core/memory/IMemoryPool.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/FireArmsFace.h"
 #include "net/networkables/SoldierFaces.h"

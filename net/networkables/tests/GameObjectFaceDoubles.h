@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/SimpleObject.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "net/networkables/ControlPointFace.h"
 #include "net/networkables/ItemFace.h"
 #include "net/networkables/ProjectileFace.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "NetworkablesFakes.h"
-#include "engine/world/ObjectFlags.h"
+#include "engine/world/objects/ObjectFlags.h"
 #include "net/networkables/ControlPointNetworkable.h"
 #include "net/networkables/ItemNetworkable.h"
 #include "net/networkables/ProjectileNetworkable.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/tests/TempDir.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/PointPhysicsNode.h"
-#include "engine/world/SimpleObject.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/physics/PointPhysicsNode.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/networkables/SimpleObjectNetworkable.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "console/Console.h"
-#include "core/ClassManager.h"
+#include "core/classes/ClassManager.h"
 #include "core/tests/ModuleTestHelpers.h"
-#include "engine/world/ObjectServices.h"
-#include "io/IoModule.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "io/module/IoModule.h"
 #include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/PlayerControlObjectNetworkable.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"

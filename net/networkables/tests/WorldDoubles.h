@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <new>
 
-#include "core/RefCounted.h"
-#include "engine/world/ObjectServices.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "engine/world/tests/ArmorDouble.h"
-#include "engine/world/PointPhysicsNode.h"
+#include "engine/world/physics/PointPhysicsNode.h"
 #include "net/replication/Networkable.h"
 
 namespace nettest {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ReplicationFakes.h"
-#include "core/ClassFactory.h"
+#include "core/classes/ClassFactory.h"
 #include "net/replication/NetworkableInfo.h"
 
 using namespace repltest;

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "ReplicationFakes.h"
-#include "core/Debug.h"
-#include "engine/world/RotationalBundle.h"
-#include "engine/world/PhysicsIds.h"
+#include "core/diagnostics/Debug.h"
+#include "engine/world/objects/RotationalBundle.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "net/replication/NetworkableInfo.h"
 
 using namespace repltest;

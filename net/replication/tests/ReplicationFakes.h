@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/world/IPlayer.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/faces/IPlayer.h"
 #include "engine/world/tests/CameraFakes.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "net/bitstream/BitStream.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ServerFixture.h"
-#include "core/Debug.h"
+#include "core/diagnostics/Debug.h"
 
 using namespace transport_test;
 

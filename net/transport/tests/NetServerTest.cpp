@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ServerFixture.h"
-#include "core/ClassFactory.h"
-#include "core/Debug.h"
+#include "core/classes/ClassFactory.h"
+#include "core/diagnostics/Debug.h"
 #include "net/transport/ProtocolModule.h"
 
 using namespace transport_test;

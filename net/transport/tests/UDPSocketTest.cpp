@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "io/IoModule.h"
+#include "io/module/IoModule.h"
 
 using namespace vorn::network;
 

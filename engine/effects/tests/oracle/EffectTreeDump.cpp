@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "engine/effects/Emitter.h"
-#include "engine/effects/SpriteParticle.h"
-#include "engine/effects/WorldObjTemplFxWrappers.h"
+#include "engine/effects/particles/Emitter.h"
+#include "engine/effects/particles/SpriteParticle.h"
+#include "engine/effects/module/WorldObjTemplFxWrappers.h"
 #include "engine/effects/tests/EffectValueTypes.h"
-#include "engine/geometry/ParticleSystem.h"
-#include "reflection/TreeFiles.h"
-#include "reflection/WrapperMan.h"
+#include "engine/geometry/particles/ParticleSystem.h"
+#include "reflection/trees/TreeFiles.h"
+#include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
 using namespace vorn::mox2;

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "reflection/ValueKinds.h"
+#include "reflection/values/ValueKinds.h"
 
 using namespace vorn::mox2;
 

@@ -10,9 +10,9 @@
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
 #include "ServeOnLoopback.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldIds.h"
 
 using namespace vorn;
 

@@ -17,10 +17,10 @@
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
 #include "console/Console.h"
-#include "core/ConsoleObjects.h"
-#include "engine/world/IObjectTemplate.h"
-#include "engine/world/IPlayerManager.h"
-#include "engine/world/WorldIds.h"
+#include "core/console/ConsoleObjects.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldIds.h"
 #include "net/transport/tests/LoopbackEndpoint.h"
 
 using namespace vorn;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "GameServerDoubles.h"
-#include "engine/world/IPlayerManager.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "net/transport/tests/LoopbackEndpoint.h"
 
 namespace hosttest {

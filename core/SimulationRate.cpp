@@ -1,3 +1,0 @@
-#include "core/SimulationRate.h"
-
-float g_simulationFps = 30.0f;

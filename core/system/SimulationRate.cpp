@@ -1,0 +1,3 @@
+#include "core/system/SimulationRate.h"
+
+float g_simulationFps = 30.0f;

@@ -1,0 +1,86 @@
+#pragma once
+// The terrain's elevation grid: a square, power-of-two grid (1 to 2048 a
+// side) of unsigned 16-bit samples, loaded from headerless raw files,
+// read by integer sample coordinates that wrap, intersected with rays and
+// deformed by brush maps. x and z count samples; y is the raw sample value.
+// The patch terrain reads and loads it through the "HeightMap" singleton.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/classes/RefCounted.h"
+#include "engine/geometry/faces/ITerrain.h"
+
+namespace vorn::mox2::geom {
+
+class IHeightMapDeformable : public IBase {
+public:
+    // "<name>.raw" (and "<name>_d.raw" beside an 8-bit file) through the
+    // virtual file system; false leaves the map empty.
+    virtual bool load(const std::string& name) = 0;
+    // Whole 16-bit little-endian, or split into a high-byte file and (with
+    // withDetail) a low-byte detail file.
+    virtual bool save(const std::string& name, bool split, bool withDetail) = 0;
+    virtual void addArea(float x, float z, const IHeightMap& brush) = 0;
+    virtual void addArea(float x, float z, const IHeightMap& brush, float factor) = 0;
+    virtual void subArea(float x, float z, const IHeightMap& brush) = 0;
+    virtual void subArea(float x, float z, const IHeightMap& brush, float factor) = 0;
+    virtual void setArea(float x, float z, float width, float depth, float value) = 0;
+    virtual void setArea(float x, float z, const IHeightMap& brush, float value) = 0;
+    virtual void smoothArea(float x, float z, IHeightMap& brush, float factor) = 0;
+};
+
+class HeightMap : public RefCounted<IHeightMap>, public IHeightMapDeformable {
+public:
+    static constexpr int kMaxShift = 11; // 2048 samples a side
+
+    int addRef() override { return RefCounted<IHeightMap>::addRef(); }
+    int release() override { return RefCounted<IHeightMap>::release(); }
+    IBase* queryInterface(unsigned int iid) const override;
+
+    // Every operation on an empty map does nothing; its queries answer 0 or
+    // no hit.
+    void clear() override;
+    bool intersectRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec3& out) override;
+    int getSizeX() const override { return m_sizeX; }
+    int getSizeZ() const override { return m_sizeZ; }
+    int getHeight(int x, int z) const override
+    {
+        return m_samples ? m_samples[((z & m_mask) << m_shift) + (x & m_mask)] : 0;
+    }
+    const std::uint16_t* getDataPtr() const override { return m_samples.get(); }
+
+    bool load(const std::string& name) override;
+    bool save(const std::string& name, bool split, bool withDetail) override;
+    void addArea(float x, float z, const IHeightMap& brush) override;
+    void addArea(float x, float z, const IHeightMap& brush, float factor) override;
+    void subArea(float x, float z, const IHeightMap& brush) override;
+    void subArea(float x, float z, const IHeightMap& brush, float factor) override;
+    void setArea(float x, float z, float width, float depth, float value) override;
+    void setArea(float x, float z, const IHeightMap& brush, float value) override;
+    void smoothArea(float x, float z, IHeightMap& brush, float factor) override;
+
+    // Copies the width x depth rectangle of source at (x, z), which must lie
+    // inside it, into this map; only square power-of-two sides succeed.
+    bool createFromRect(int x, int z, int width, int depth, const IHeightMap& source);
+
+private:
+    // Side exponent and depth of a raw file from its size; false for any
+    // size that is not N^2 (8-bit) or 2 N^2 (16-bit) with N = 1..2048.
+    static bool sizeToShift(std::uint64_t size, int& shift, bool& sixteenBit);
+    void allocate(int shift);
+    // Calls op(sample, brushValue, column, row) for every brush sample
+    // placed at (x, z), columns and rows wrapped by the mask.
+    template <typename Op>
+    void applyBrush(float x, float z, const IHeightMap& brush, Op op);
+    bool cellTest(int cx, int cz, const Vec3& start, const Vec3& dir, Vec3& out, bool& answered) const;
+
+    int m_sizeX = 0;
+    int m_sizeZ = 0;
+    int m_shift = 0;
+    int m_mask = 0;
+    std::unique_ptr<std::uint16_t[]> m_samples;
+};
+
+} // namespace vorn::mox2::geom

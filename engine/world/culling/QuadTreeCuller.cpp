@@ -1,0 +1,425 @@
+#include "engine/world/culling/QuadTreeCuller.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/classes/ClassFactory.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/objects/ObjectPredicator.h"
+
+namespace vorn::mox2::world {
+
+namespace {
+
+// The pools every quad-tree culler shares: made by the first initQuadTree,
+// released with the last culler.
+IMemoryPool* g_nodePool = nullptr;
+IMemoryPool* g_objectPool = nullptr;
+int g_cullers = 0;
+
+template <typename T>
+T* poolNew(IMemoryPool* pool)
+{
+    void* block = pool ? pool->alloc(sizeof(T)) : ::operator new(sizeof(T));
+    return new (block) T();
+}
+
+template <typename T>
+void poolDelete(IMemoryPool* pool, T* p)
+{
+    p->~T();
+    if (pool)
+        pool->free(p);
+    else
+        ::operator delete(p);
+}
+
+IObject* objectOf(CullerEntryId id)
+{
+    return reinterpret_cast<IObject*>(id);
+}
+
+const Vec3& freshCullCentre(IObject* object)
+{
+    if (object->m_flags & OF_CULL_PARAMS_STALE)
+        object->updateCullParams();
+    return object->m_cullCenter;
+}
+
+float groundDistanceSquared(const Vec3& a, float x, float z)
+{
+    const float dx = a.x - x;
+    const float dz = a.z - z;
+    return dx * dx + dz * dz;
+}
+
+} // namespace
+
+QuadTreeCuller::QuadTreeCuller()
+{
+    ++g_cullers;
+}
+
+QuadTreeCuller::~QuadTreeCuller()
+{
+    while (m_live)
+        freeObject(m_live);
+    freeTree(m_root);
+    if (--g_cullers == 0) {
+        for (IMemoryPool** pool : {&g_nodePool, &g_objectPool}) {
+            if (*pool)
+                (*pool)->release();
+            *pool = nullptr;
+        }
+    }
+}
+
+IBase* QuadTreeCuller::create(unsigned int iid, IBase* outer)
+{
+    return ClassFactory<QuadTreeCuller>::create(iid, outer);
+}
+
+IBase* QuadTreeCuller::queryInterface(unsigned int iid) const
+{
+    if (iid == IID_IBase || iid == IID_ICuller)
+        return const_cast<QuadTreeCuller*>(this);
+    return nullptr;
+}
+
+QuadTreeCuller::Node* QuadTreeCuller::allocNode()
+{
+    return poolNew<Node>(g_nodePool);
+}
+
+void QuadTreeCuller::freeTree(Node* node)
+{
+    if (!node)
+        return;
+    for (Node* child : node->children)
+        freeTree(child);
+    poolDelete(g_nodePool, node);
+}
+
+void QuadTreeCuller::buildNode(Node* node, const Vec3& centre, float offset, float radius)
+{
+    node->centre = Vec3(centre.x, 0.0f, centre.z);
+    node->radius = radius;
+    if (!(m_minRadius < radius))
+        return;
+    static constexpr float kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        Node* child = allocNode();
+        child->parent = node;
+        node->children[i] = child;
+        buildNode(child, Vec3(centre.x + kSigns[i][0] * offset, 0.0f, centre.z + kSigns[i][1] * offset),
+                  offset / 2.0f, radius / 2.0f);
+    }
+}
+
+void QuadTreeCuller::initQuadTree(const Vec3& centre, float, float minRadius, float size)
+{
+    if (!g_nodePool)
+        g_nodePool = createMemoryPool("QuadTreeCullerNode", sizeof(Node), 180224, false, 0);
+    if (!g_objectPool)
+        g_objectPool = createMemoryPool("QuadTreeCullerObject", sizeof(QuadTreeObject), 4096, false, 0);
+    // A second call replaces the tree; the entries keep their handles and
+    // are registered again in the new one.
+    for (QuadTreeObject* object = m_live; object; object = object->next)
+        object->registrations.clear();
+    freeTree(m_root);
+    m_minRadius = minRadius;
+    m_root = allocNode();
+    const float r = size + 2.0f;
+    const float h = std::sqrt(r * r * 0.5f) * 0.5f;
+    buildNode(m_root, centre, h, r);
+    for (QuadTreeObject* object = m_live; object; object = object->next) {
+        IObject* world = objectOf(object->id);
+        registerAt(m_root, object, object->position, world ? world->m_cullRadius : 0.0f);
+    }
+}
+
+int QuadTreeCuller::registerAt(Node* node, QuadTreeObject* object, const Vec3& position, float radius)
+{
+    const float reach = radius + node->radius;
+    if (groundDistanceSquared(position, node->centre.x, node->centre.z) > reach * reach)
+        return 0;
+    int added = 0;
+    if (!node->children[0] || !(node->radius > radius)) {
+        node->objects.push_front(object);
+        object->registrations.push_back({node, node->objects.begin()});
+        added = 1;
+    } else {
+        for (Node* child : node->children)
+            added += registerAt(child, object, position, radius);
+    }
+    node->count += added;
+    return added;
+}
+
+void QuadTreeCuller::unregister(QuadTreeObject* object)
+{
+    for (const NodeObject& registration : object->registrations) {
+        registration.node->objects.erase(registration.position);
+        for (Node* n = registration.node; n; n = n->parent)
+            --n->count;
+    }
+    object->registrations.clear();
+}
+
+void QuadTreeCuller::freeObject(QuadTreeObject* object)
+{
+    unregister(object);
+    if (object->prev)
+        object->prev->next = object->next;
+    else
+        m_live = object->next;
+    if (object->next)
+        object->next->prev = object->prev;
+    poolDelete(g_objectPool, object);
+}
+
+CullerHandle QuadTreeCuller::createObject(const Vec3& position, float radius, CullerEntryId id)
+{
+    // An object still at height 0 has not been placed yet.
+    if (!m_root || position.y == 0.0f)
+        return CULLER_NO_HANDLE;
+    auto* object = poolNew<QuadTreeObject>(g_objectPool);
+    object->position = position;
+    object->id = id;
+    object->next = m_live;
+    if (m_live)
+        m_live->prev = object;
+    m_live = object;
+    if (registerAt(m_root, object, position, radius) == 0) {
+        freeObject(object);
+        return CULLER_NO_HANDLE;
+    }
+    return reinterpret_cast<CullerHandle>(object);
+}
+
+void QuadTreeCuller::destroyObject(CullerHandle handle)
+{
+    if (handle == CULLER_NO_HANDLE)
+        return;
+    freeObject(reinterpret_cast<QuadTreeObject*>(handle));
+}
+
+CullerHandle QuadTreeCuller::updateObject(CullerHandle handle, const Vec3& position, float radius)
+{
+    auto* entry = reinterpret_cast<QuadTreeObject*>(handle);
+    IObject* object = objectOf(entry->id);
+    const Vec3& centre = freshCullCentre(object);
+    if ((entry->position - centre).lengthSquared() < 1.0f)
+        return CULLER_KEEP_HANDLE;
+    if (radius < 0.0f)
+        radius = object->m_cullRadius;
+    // Entered again as createObject would, in the same block: the handle
+    // stays, or is 0 when the object is no longer entered.
+    unregister(entry);
+    entry->position = position;
+    entry->stamp = 0;
+    if (position.y == 0.0f || registerAt(m_root, entry, position, radius) == 0) {
+        freeObject(entry);
+        return CULLER_NO_HANDLE;
+    }
+    return handle;
+}
+
+bool QuadTreeCuller::takeStamp(QuadTreeObject* object) const
+{
+    if (object->stamp == m_stamp)
+        return false;
+    object->stamp = m_stamp;
+    return true;
+}
+
+// Sphere queries.
+
+void QuadTreeCuller::visitSphere(Node* node)
+{
+    const float reach = m_queryRadius + node->radius;
+    if (groundDistanceSquared(m_queryCentre, node->centre.x, node->centre.z) > reach * reach)
+        return;
+    for (QuadTreeObject* entry : node->objects) {
+        if (!takeStamp(entry))
+            continue;
+        IObject* object = objectOf(entry->id);
+        if (m_predicator && !m_predicator->predicate(object))
+            continue;
+        const float touch = m_queryRadius + object->m_cullRadius;
+        if ((freshCullCentre(object) - m_queryCentre).lengthSquared() < touch * touch)
+            m_ids->push_back(entry->id);
+    }
+    for (Node* child : node->children)
+        if (child && child->count != 0)
+            visitSphere(child);
+}
+
+void QuadTreeCuller::getObjects(const Vec3& centre, float radius, std::vector<CullerEntryId>& ids,
+                                ObjectPredicator* predicator)
+{
+    if (!m_root)
+        return;
+    ++m_stamp;
+    appendGetObjects(centre, radius, ids, predicator);
+}
+
+void QuadTreeCuller::appendGetObjects(const Vec3& centre, float radius, std::vector<CullerEntryId>& ids,
+                                      ObjectPredicator* predicator)
+{
+    if (!m_root)
+        return;
+    CullerQueryScope scope(m_querying);
+    m_queryCentre = centre;
+    m_queryRadius = radius;
+    m_predicator = predicator;
+    m_ids = &ids;
+    visitSphere(m_root);
+}
+
+// Frustum query.
+
+bool QuadTreeCuller::frustumAccepts(QuadTreeObject* entry)
+{
+    IObject* object = objectOf(entry->id);
+    if (m_visibleVariant) {
+        if (!(object->m_flags & OF_VISIBLE))
+            return false;
+        return takeStamp(entry);
+    }
+    if (!takeStamp(entry))
+        return false;
+    return m_predicator->predicate(object);
+}
+
+void QuadTreeCuller::collectSubtree(Node* node, const Node* reference)
+{
+    for (QuadTreeObject* entry : node->objects) {
+        if (!frustumAccepts(entry))
+            continue;
+        IObject* object = objectOf(entry->id);
+        const Vec3& centre = freshCullCentre(object);
+        const float reach = reference->radius + object->m_cullRadius;
+        const bool inside = entry->registrations.size() == 1 ||
+                            groundDistanceSquared(centre, reference->centre.x, reference->centre.z) < reach * reach;
+        (inside ? m_ids : m_partial)->push_back(entry->id);
+    }
+    for (Node* child : node->children)
+        if (child && child->count != 0)
+            collectSubtree(child, reference);
+}
+
+void QuadTreeCuller::visitFrustum(Node* node)
+{
+    bool centreInside = false;
+    if (!insideFrustum(m_frustum, Vec3(node->centre.x, m_frameHeight, node->centre.z), node->radius, centreInside))
+        return;
+    if (centreInside) {
+        collectSubtree(node, node);
+        return;
+    }
+    for (QuadTreeObject* entry : node->objects)
+        if (frustumAccepts(entry))
+            m_partial->push_back(entry->id);
+    for (Node* child : node->children)
+        if (child && child->count != 0)
+            visitFrustum(child);
+}
+
+void QuadTreeCuller::getObjects(const Frustum& frustum, std::vector<CullerEntryId>& inside,
+                                std::vector<CullerEntryId>& partial, ObjectPredicator* predicator)
+{
+    if (!m_root)
+        return;
+    CullerQueryScope scope(m_querying);
+    ++m_stamp;
+    // An upright frame: turning the view up or down changes nothing.
+    Mat4 frame = frustum.getTransformation();
+    const Vec3 up(0.0f, 1.0f, 0.0f);
+    Vec3 forward = frame.getRow(2);
+    forward.normalize();
+    const Vec3 side = up.cross(forward);
+    forward = side.cross(up);
+    frame.setRow(0, side);
+    frame.setRow(1, up);
+    frame.setRow(2, forward);
+    m_frustum = frustum;
+    m_frustum.transform(frame);
+    m_frameHeight = frame.getPosition().y;
+    m_predicator = predicator;
+    m_visibleVariant = !predicator || (predicator->getFlags() & OF_VISIBLE);
+    m_ids = &inside;
+    m_partial = &partial;
+    visitFrustum(m_root);
+}
+
+// Segment query.
+
+void QuadTreeCuller::visitSegment(Node* node)
+{
+    if (m_half2 != 0.0f) {
+        const float nx = node->centre.x;
+        const float nz = node->centre.z;
+        const float r = node->radius;
+        const float mx = m_midX - nx;
+        const float mz = m_midZ - nz;
+        if ((r + m_half2) * (r + m_half2) < mx * mx + mz * mz)
+            return;
+        const float t = m_unit2X * (nx - m_groundX) + m_unit2Z * (nz - m_groundZ);
+        const float px = m_groundX + m_unit2X * t - nx;
+        const float pz = m_groundZ + m_unit2Z * t - nz;
+        if (r * r < px * px + pz * pz)
+            return;
+        if (t < 0.0f && r * r < groundDistanceSquared(node->centre, m_groundX, m_groundZ))
+            return;
+        if (t > m_length2 && r * r < groundDistanceSquared(node->centre, m_end.x, m_end.z))
+            return;
+    }
+    for (QuadTreeObject* entry : node->objects) {
+        if (!takeStamp(entry))
+            continue;
+        IObject* object = objectOf(entry->id);
+        const Vec3& centre = freshCullCentre(object);
+        const float r2 = object->m_cullRadius * object->m_cullRadius;
+        const Vec3 a = centre - m_start;
+        const Vec3 b = centre - m_end;
+        const float t = m_unit.dot(a);
+        if (a.lengthSquared() < r2 || b.lengthSquared() < r2) {
+            m_hits->push_back({t, object});
+        } else if (t >= 0.0f && (m_start + m_unit * t - centre).lengthSquared() < r2) {
+            m_hits->push_back({t, object});
+        }
+    }
+    for (Node* child : node->children)
+        if (child && child->count != 0)
+            visitSegment(child);
+}
+
+void QuadTreeCuller::getObjects(const Vec3& start, const Vec3& direction,
+                                std::vector<std::pair<float, IObject*>>& hits)
+{
+    if (!m_root)
+        return;
+    const float length = direction.length();
+    if (length < 0.001f)
+        return;
+    CullerQueryScope scope(m_querying);
+    m_start = start;
+    m_end = start + direction;
+    m_unit = direction * (1.0f / length);
+    m_groundX = start.x;
+    m_groundZ = start.z;
+    m_length2 = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    m_half2 = m_length2 / 2.0f;
+    if (m_half2 != 0.0f) {
+        m_unit2X = direction.x / m_length2;
+        m_unit2Z = direction.z / m_length2;
+        m_midX = start.x + m_unit2X * m_half2;
+        m_midZ = start.z + m_unit2Z * m_half2;
+    }
+    m_hits = &hits;
+    ++m_stamp;
+    visitSegment(m_root);
+}
+
+} // namespace vorn::mox2::world

@@ -1,0 +1,115 @@
+#pragma once
+// The culler of moving objects: a complete quad tree over the level's
+// ground plane, built once, in which an object is registered in every node
+// its circle overlaps, down to nodes no larger than the object. Queries
+// report each object once through a per-query stamp and test candidates
+// against the object's current cull sphere.
+
+#include <cstdint>
+#include <list>
+#include <utility>
+#include <vector>
+
+#include "core/memory/IMemoryPool.h"
+#include "core/math/Mat4.h"
+#include "core/classes/RefCounted.h"
+#include "engine/world/faces/ICuller.h"
+
+namespace vorn::mox2::world {
+
+class QuadTreeCuller : public RefCounted<ICuller> {
+public:
+    struct Node;
+    struct QuadTreeObject;
+    using ObjectList = std::list<QuadTreeObject*>;
+
+    // A registration: the node and the object's place in its list.
+    struct NodeObject {
+        Node* node;
+        ObjectList::iterator position;
+    };
+
+    struct QuadTreeObject {
+        Vec3 position; // at entry
+        CullerEntryId id = 0;
+        int stamp = 0;
+        std::vector<NodeObject> registrations;
+        // Every live entry of the culler, so a rebuilt tree keeps them.
+        QuadTreeObject* prev = nullptr;
+        QuadTreeObject* next = nullptr;
+    };
+
+    struct Node {
+        int count = 0; // registrations here and below
+        Node* parent = nullptr;
+        // (-x, -z), (+x, -z), (+x, +z), (-x, +z); all null in a leaf.
+        Node* children[4] = {nullptr, nullptr, nullptr, nullptr};
+        Vec3 centre;
+        float radius = 0.0f;
+        ObjectList objects; // newest first
+    };
+
+    QuadTreeCuller();
+    ~QuadTreeCuller() override;
+
+    static IBase* create(unsigned int iid, IBase* outer);
+
+    IBase* queryInterface(unsigned int iid) const override;
+    unsigned int getClassID() const override { return CID_QuadTreeCuller; }
+
+    CullerHandle createObject(const Vec3& position, float radius, CullerEntryId id) override;
+    void initQuadTree(const Vec3& centre, float, float minRadius, float size) override;
+    void destroyObject(CullerHandle handle) override;
+    CullerHandle updateObject(CullerHandle handle, const Vec3& position, float radius) override;
+    void optimize() override {}
+    void clear() override {}
+    void getAllObjects(std::vector<CullerEntryId>&) override {}
+    void getObjects(const Vec3& start, const Vec3& direction,
+                    std::vector<std::pair<float, IObject*>>& hits) override;
+    void getObjects(const Vec3& centre, float radius, std::vector<CullerEntryId>& ids,
+                    ObjectPredicator* predicator) override;
+    void getObjects(const Frustum& frustum, std::vector<CullerEntryId>& inside, std::vector<CullerEntryId>& partial,
+                    ObjectPredicator* predicator) override;
+    void clearGetObjects() override { ++m_stamp; }
+    void appendGetObjects(const Vec3& centre, float radius, std::vector<CullerEntryId>& ids,
+                          ObjectPredicator* predicator) override;
+
+    const Node* getRoot() const { return m_root; }
+
+private:
+    Node* allocNode();
+    void freeTree(Node* node);
+    void buildNode(Node* node, const Vec3& centre, float offset, float radius);
+    int registerAt(Node* node, QuadTreeObject* object, const Vec3& position, float radius);
+    void unregister(QuadTreeObject* object);
+    void freeObject(QuadTreeObject* object);
+    bool takeStamp(QuadTreeObject* object) const;
+
+    void visitSphere(Node* node);
+    void visitFrustum(Node* node);
+    void collectSubtree(Node* node, const Node* reference);
+    bool frustumAccepts(QuadTreeObject* object);
+    void visitSegment(Node* node);
+
+    Node* m_root = nullptr;
+    float m_minRadius = 0.0f;
+    int m_stamp = 0;
+    QuadTreeObject* m_live = nullptr;
+    bool m_querying = false;
+
+    // The query under way.
+    ObjectPredicator* m_predicator = nullptr;
+    bool m_visibleVariant = false;
+    Vec3 m_queryCentre;
+    float m_queryRadius = 0.0f;
+    Frustum m_frustum;
+    float m_frameHeight = 0.0f;
+    std::vector<CullerEntryId>* m_ids = nullptr;
+    std::vector<CullerEntryId>* m_partial = nullptr;
+    std::vector<std::pair<float, IObject*>>* m_hits = nullptr;
+    Vec3 m_start, m_end, m_unit;
+    float m_groundX = 0.0f, m_groundZ = 0.0f, m_unit2X = 0.0f, m_unit2Z = 0.0f;
+    float m_midX = 0.0f, m_midZ = 0.0f, m_half2 = 0.0f, m_length2 = 0.0f;
+};
+
+} // namespace vorn::mox2::world
