@@ -18,12 +18,12 @@
 #pragma clang diagnostic ignored "-Woverloaded-virtual"
 #include "game/QZMainNewRend/tests/GameServerWorldDoubles.h"
 #pragma clang diagnostic pop
-#include "core/ClassManager.h"
-#include "core/CoreModule.h"
-#include "engine/world/IObjectManager.h"
-#include "engine/world/PhysicsNode.h"
-#include "engine/world/PointResponsePhysics.h"
-#include "engine/world/WorldIds.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/physics/PointResponsePhysics.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 

@@ -5,10 +5,10 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
-#include "engine/world/ObjectManager.h"
-#include "engine/world/PhysicsNode.h"
-#include "engine/world/PointResponsePhysics.h"
-#include "engine/world/WorldIds.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/physics/PointResponsePhysics.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MathUtils.h"
-#include "core/SimulationRate.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
-#include "engine/world/ResponsePhysics.h"
-#include "engine/world/WorldIds.h"
-#include "engine/world/WorldUtils.h"
+#include "core/math/MathUtils.h"
+#include "core/system/SimulationRate.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/world/physics/ResponsePhysics.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"

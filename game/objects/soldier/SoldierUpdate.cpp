@@ -6,15 +6,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/MathUtils.h"
-#include "core/SimulationRate.h"
+#include "core/math/MathUtils.h"
+#include "core/system/SimulationRate.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
-#include "engine/geometry/GeometryModule.h"
-#include "engine/geometry/ITerrain.h"
-#include "engine/geometry/SkeletonCollisionMesh.h"
-#include "engine/world/IPlayer.h"
-#include "engine/world/ObjectServices.h"
-#include "engine/world/WorldPref.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/geometry/meshes/SkeletonCollisionMesh.h"
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/objects/items/IAnimatedBundle.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/services/IEventLog.h"
@@ -22,7 +22,7 @@
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/soldier/SoldierSwitches.h"
 #include "game/objects/weapons/FireArms.h"
-#include "io/InputDevices.h"
+#include "io/input/InputDevices.h"
 
 namespace vorn::mox2::world {
 
