@@ -38,6 +38,8 @@ float filtered(float v)
     return std::isfinite(v) && a >= 0.001f && a <= 99999.0f ? v : 0.0f;
 }
 
+float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
 void suppress(io::PlayerInput& input, io::PlayerInputMap which)
 {
     if (input.value(which) != 0.0f)
@@ -151,12 +153,11 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
 
     // 8.
     auto digital = [](float v) { return v > 0.1f ? 1.0f : (v < -0.1f ? -1.0f : v); };
-    throttle = filtered(digital(filtered(throttle)));
-    strafe = filtered(digital(filtered(strafe)));
+    throttle = filtered(digital(finiteOrZero(throttle)));
+    strafe = filtered(digital(finiteOrZero(strafe)));
     lookX = filtered(lookX);
     lookY = filtered(lookY);
-    if (!std::isfinite(jump))
-        jump = 0.0f;
+    jump = finiteOrZero(jump);
 
     // 9.
     if ((flags & 0x60) || !(m_stateBits & 0x40) || getSoundTrigger() == 4)
@@ -283,7 +284,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     // 16.
     float f1 = 0.0f, f2 = 0.0f, f3 = 0.0f;
     m_animationInstances[0].checkTransitions(work, f1, f2, f3);
-    if (lowerBodyFlags() & 0x18) {
+    if (flags & 0x18) {
         throttle *= f1;
         strafe *= f3;
     }
@@ -315,8 +316,8 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
         slowDown = t->slowDownMod;
     }
 
-    // 22. Forward speed.
-    const std::uint32_t now = lowerBodyFlags();
+    // 22. Forward speed, from the flags the frame started with.
+    const std::uint32_t now = flags;
     const int row = (pose == 0 && work.value(PIWalk) > 0.0f) ? 1 : pose;
     const int backward = m_throttleRamp <= 0 ? 1 : 0;
     float s = directionalSpeed[backward + 2 * row];
