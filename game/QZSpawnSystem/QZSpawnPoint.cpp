@@ -9,6 +9,7 @@
 #include "engine/world/module/WorldPref.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
+#include "game/objects/vehicles/EntryPointSearch.h"
 
 namespace vorn::qz {
 
@@ -20,11 +21,11 @@ namespace {
 constexpr unsigned int kReenableFlag = 0x200;
 constexpr unsigned int kTowedFlag = 0x80000000u;
 
-// The free entry point of a vehicle of team (or of no team) within radius.
-// The entry-point search of the soldiers is not in yet, so none is found.
-IObject* findEntryPoint(const Vec3&, float, std::int32_t)
+// The free position of a vehicle of team (or of no team) within radius.
+IObject* findEntryPoint(const Vec3& position, float radius, std::int32_t team)
 {
-    return nullptr;
+    IPlayerControlObject* found = QZfindEntryPoint(position, radius, team, false, nullptr, false);
+    return found ? static_cast<IObject*>(found->queryInterface(IID_IObject)) : nullptr;
 }
 
 } // namespace

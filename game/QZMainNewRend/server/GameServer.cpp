@@ -9,6 +9,8 @@
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/objects/services/IEventLog.h"
+#include "game/objects/services/VehicleFaces.h"
+#include "game/objects/vehicles/EntryPointSearch.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/GhostManager.h"
 #include "net/events/GameEvent.h"
@@ -56,6 +58,8 @@ GameServer::~GameServer()
 {
     if (m_eventLogger && eventLog() == m_eventLogger)
         setEventLog(nullptr);
+    if (getEntryPointSearch() == &mox2::world::entryPointSearch())
+        setEntryPointSearch(nullptr);
     disconnect(0);
     for (auto& [id, client] : m_clientConnections)
         delete client;
@@ -142,6 +146,7 @@ bool GameServer::init()
         // Objects log their own events (a deployed object taken back).
         setEventLog(m_eventLogger);
     }
+    setEntryPointSearch(&mox2::world::entryPointSearch());
     return true;
 }
 
@@ -149,6 +154,8 @@ bool GameServer::close()
 {
     if (eventLog() == m_eventLogger)
         setEventLog(nullptr);
+    if (getEntryPointSearch() == &mox2::world::entryPointSearch())
+        setEntryPointSearch(nullptr);
     Game::close();
     return true;
 }

@@ -6,22 +6,6 @@
 
 namespace vorn::qz {
 
-namespace {
-
-IEntryPointSearch* g_entryPointSearch = nullptr;
-
-} // namespace
-
-void setEntryPointSearch(IEntryPointSearch* search)
-{
-    g_entryPointSearch = search;
-}
-
-IEntryPointSearch* getEntryPointSearch()
-{
-    return g_entryPointSearch;
-}
-
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object)
 {
     for (; object; object = object->m_parent) {

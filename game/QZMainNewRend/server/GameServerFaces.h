@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/math/Vec.h"
+#include "game/objects/services/VehicleFaces.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 
@@ -37,42 +38,6 @@ public:
 
 protected:
     ~IGameSoldier() = default;
-};
-
-// A player-control object's own rules, beside its IObject.
-class IGameControlObject {
-public:
-    virtual bool isAllowedToExit() = 0;
-    // The template's "exitSpeedMod".
-    virtual float getExitSpeedMod() = 0;
-
-protected:
-    ~IGameControlObject() = default;
-};
-
-// The entry point search of the soldiers' library.
-class IEntryPointSearch {
-public:
-    // The nearest entry point within radius usable by team, or null; the
-    // control object that blocked the search, if any, in blocker.
-    virtual mox2::world::IObject* findEntryPoint(const mox2::Vec3& position, float radius, int team, bool humans,
-                                                 mox2::world::IPlayerControlObject** blocker, bool search) = 0;
-
-protected:
-    ~IEntryPointSearch() = default;
-};
-void setEntryPointSearch(IEntryPointSearch* search);
-IEntryPointSearch* getEntryPointSearch();
-
-// An object spawner's use button, beside its IObject.
-class IGameObjectSpawner {
-public:
-    virtual float getUseButtonRadius() = 0;
-    // Asks a spawner with a use button to spawn at its next update.
-    virtual void setUseRequested(bool on) = 0;
-
-protected:
-    ~IGameObjectSpawner() = default;
 };
 
 // The armour of an object or of its nearest ancestor that has one.

@@ -22,7 +22,9 @@
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/rounds/SupplyDepot.h"
+#include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/Setup.h"
@@ -775,6 +777,9 @@ void GameServer::restartMap()
         std::vector<IObject*> projectiles;
         for (const auto& [id, object] : objects->getAllRegisteredObjects()) {
             auto* objectTemplate = object ? const_cast<mox2::world::IObjectTemplate*>(object->m_template) : nullptr;
+            if (objectTemplate && objectTemplate->getClassID() == mox2::world::CID_ObjectSpawnerTemplate)
+                if (auto* spawner = dynamic_cast<mox2::world::ObjectSpawner*>(object))
+                    spawner->reset();
             if (objectTemplate && objectTemplate->queryImplementation(mox2::world::CID_ProjectileTemplate))
                 projectiles.push_back(object);
         }

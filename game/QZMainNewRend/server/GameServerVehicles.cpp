@@ -508,8 +508,7 @@ void GameServer::toggleEntryPoint(QZPlayer* player, bool search)
     auto* soldierRules = dynamic_cast<IGameSoldier*>(vehicle);
     if (soldierRules && !soldierRules->isNotFireingOrHaveRecoil())
         return;
-    // The entry point search comes with the soldiers' library; until then
-    // there is nothing to enter.
+    // The search is installed while the server game is initialised.
     IEntryPointSearch* finder = getEntryPointSearch();
     if (!finder)
         return;

@@ -149,6 +149,9 @@ public:
 
     // The soldier sits down in a seat or a player-control object, or leaves it.
     void setUseSeat(int flags, const std::string& lowerBodyState, const std::string& upperBodyState);
+    // The vehicle (root) the soldier just left.
+    void setExitedFromVehicle(IObject* vehicle) { m_exitedVehicle = vehicle; }
+    IObject* getExitedFromVehicle() const { return m_exitedVehicle; }
 
     void setAutoReload(bool on) override { m_autoReload = on; }
     bool getAutoReload() const { return m_autoReload; }

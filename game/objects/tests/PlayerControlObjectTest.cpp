@@ -4,6 +4,7 @@
 // seats, winches and hooks, and the networkable a position gets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "BundleTestSupport.h"
 #include "NullGame.h"
 #include "engine/world/cameras/Camera.h"
+#include "engine/world/cameras/CameraSupport.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/objects/SpawnPoint.h"
+#include "engine/world/tests/ArmorDouble.h"
+#include "engine/WorldObjTemplTarvish/Winch.h"
+#include "game/objects/services/SpawnPointManagerFace.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/module/WorldPref.h"
 #include "engine/world/tests/PlayerFakes.h"
@@ -18,6 +25,7 @@
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/vehicles/EntryPointSearch.h"
 #include "game/objects/vehicles/PlayerControlObject.h"
 #include "game/objects/vehicles/SeatObject.h"
 #include "game/objects/weapons/FireArms.h"
@@ -701,6 +709,523 @@ TEST(PlayerControlObjectTemplate, TheTemplateFaceReachesEverySetting)
     t->setUseParentCameraToTrackObject(false);
     p->release();
     t->release();
+}
+
+// The object manager with the grid and the line tests answered from a scan
+// of every registered object and a wall the test draws.
+class SceneManager : public ObjectManager {
+public:
+    using ObjectManager::getObjectsFromGrid;
+    void getObjectsFromGrid(const Vec3& centre, float radius, ObjectVector& out, ObjectPredicator* filter) override
+    {
+        out.clear();
+        for (const auto& [id, object] : getAllRegisteredObjects())
+            if ((!filter || filter->predicate(object)) &&
+                (object->getAbsolutePosition() - centre).lengthSquared() <= radius * radius)
+                out.push_back(object);
+    }
+    bool intersectLine(IObject*& hit, Vec3&, Vec3&, int&, const Vec3& start, const Vec3& delta,
+                       ObjectPredicator* filter, bool, bool) override
+    {
+        lines.emplace_back(start, start + delta);
+        if (!wallObject || !blocks || !blocks(start, start + delta))
+            return false;
+        if (filter && !filter->predicate(wallObject))
+            return false;
+        hit = wallObject;
+        return true;
+    }
+    std::vector<std::pair<Vec3, Vec3>> lines;
+    std::function<bool(const Vec3&, const Vec3&)> blocks;
+    IObject* wallObject = nullptr;
+};
+
+// A player whose record may refuse the vehicle it is handed.
+class PickyPlayer : public worldtest::FakePlayer {
+public:
+    using FakePlayer::FakePlayer;
+    bool setVehicle(IObject* object, int input) override
+    {
+        if (refuse && object != soldier)
+            return false;
+        return FakePlayer::setVehicle(object, input);
+    }
+    bool refuse = false;
+};
+
+bool near(const Vec3& a, const Vec3& b)
+{
+    return (a - b).lengthSquared() < 1e-6f;
+}
+
+class VehicleEntryTest : public PcoTest {
+protected:
+    void SetUp() override
+    {
+        PcoTest::SetUp();
+        objectManager->release();
+        scene = new SceneManager();
+        objectManager = scene;
+        soldierTemplate = makeTemplate<QZSoldierTemplate>("soldier");
+    }
+    void TearDown() override
+    {
+        for (IObject* o : m_loose)
+            o->release();
+        PcoTest::TearDown();
+    }
+    QZSoldier* soldier()
+    {
+        auto* s = build<QZSoldier>(soldierTemplate);
+        m_loose.push_back(s);
+        return s;
+    }
+    // A player on foot, its soldier at the origin.
+    std::unique_ptr<PickyPlayer> onFoot(int id, int team)
+    {
+        auto player = std::make_unique<PickyPlayer>("p", id, team);
+        player->soldier = soldier();
+        player->setVehicle(player->soldier, 0);
+        return player;
+    }
+    worldtest::BasicArmor* armour(IObject* object)
+    {
+        auto* a = new worldtest::BasicArmor();
+        object->setComponent(IID_IArmor, a);
+        a->release();
+        return a;
+    }
+
+    SceneManager* scene = nullptr;
+    QZSoldierTemplate* soldierTemplate = nullptr;
+    std::vector<IObject*> m_loose;
+};
+
+TEST_F(VehicleEntryTest, EnteringSeatsTheSoldierAndLeavingPutsItAtTheExit)
+{
+    auto* t = position("jeep");
+    t->setSoldierExitLocation(Vec3(2.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f));
+    PlayerControlObject* jeep = vehicle("jeep");
+    // Turned a quarter about up: the position's right is the world's -z or +z.
+    Mat4 place;
+    place.setIdentity();
+    turnRows(place, 90.0f, Vec3(0.0f, 1.0f, 0.0f));
+    place.setPosition(Vec3(10.0f, 1.0f, 20.0f));
+    jeep->setAbsoluteTransformation(place);
+    auto player = onFoot(4, 2);
+    IObject* body = player->soldier;
+
+    ASSERT_TRUE(jeep->tryEnter(player.get(), false));
+    EXPECT_TRUE(jeep->isOccupied());
+    EXPECT_EQ(body->m_parent, jeep);
+    EXPECT_TRUE(body->m_flags & 1) << "hidden inside";
+    EXPECT_EQ(player->vehicle, jeep);
+    EXPECT_EQ(player->inputId, jeep->getPcoId());
+    EXPECT_EQ(jeep->getTeam(), 2);
+    EXPECT_FALSE(jeep->tryEnter(onFoot(5, 2).get(), false)) << "taken";
+
+    EXPECT_TRUE(jeep->isAllowedToExit());
+    jeep->exit(false);
+    EXPECT_FALSE(jeep->isOccupied());
+    EXPECT_EQ(jeep->getOccupingPlayer(), nullptr);
+    EXPECT_EQ(body->m_parent, nullptr);
+    EXPECT_FALSE(body->m_flags & 1);
+    EXPECT_EQ(player->vehicle, body);
+    EXPECT_EQ(jeep->getLastOccupidePlayer(), 4);
+    EXPECT_EQ(jeep->getTeam(), 0);
+    EXPECT_EQ(static_cast<QZSoldier*>(body)->getExitedFromVehicle(), jeep);
+    // 2 m along the position's own right, without the test's lift.
+    const Vec3 expected = place.transformPoint(Vec3(2.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(near(body->getAbsolutePosition(), expected))
+        << body->getAbsolutePosition().x << " " << body->getAbsolutePosition().z;
+}
+
+TEST_F(VehicleEntryTest, ARefusedEntryLeavesNothingBehind)
+{
+    struct Case {
+        const char* name;
+        int seatFlags; // -1: no seat
+        bool ai;
+        bool playerRefuses;
+        bool entered;
+    };
+    const Case cases[] = {
+        {"AI-only seat, human", ISeatObjectTemplate::OnlyAI, false, false, false},
+        {"AI-only seat, bot", ISeatObjectTemplate::OnlyAI, true, false, true},
+        {"the player refuses, seat", 0, false, true, false},
+        {"the player refuses, no seat", -1, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_suffix = std::string("#") + c.name;
+        if (c.seatFlags >= 0) {
+            makeTemplate<SeatObjectTemplate>("seat" + m_suffix)->setSeatFlags(c.seatFlags);
+            position("gun", {"seat"});
+        } else {
+            position("gun");
+        }
+        PlayerControlObject* gun = vehicle("gun");
+        auto player = onFoot(3, 1);
+        player->bot = c.ai;
+        player->refuse = c.playerRefuses;
+        IObject* body = player->soldier;
+
+        EXPECT_EQ(gun->tryEnter(player.get(), false), c.entered);
+        EXPECT_EQ(gun->isOccupied(), c.entered);
+        if (c.entered) {
+            gun->exit(false);
+            continue;
+        }
+        EXPECT_EQ(gun->getOccupingPlayer(), nullptr);
+        EXPECT_EQ(gun->getOccupingObject(), nullptr);
+        EXPECT_EQ(body->m_parent, nullptr);
+        EXPECT_FALSE(body->m_flags & 1) << "shown again";
+        EXPECT_EQ(player->vehicle, body);
+        EXPECT_EQ(gun->getTeam(), 0);
+    }
+}
+
+TEST_F(VehicleEntryTest, KeepingThePlayerAndDestroyingOnExit)
+{
+    position("gun")->setDestroyOnExit(true);
+    PlayerControlObject* gun = vehicle("gun");
+    auto player = onFoot(7, 1);
+    ASSERT_TRUE(gun->tryEnter(player.get(), false));
+    gun->exit(true);
+    EXPECT_TRUE(gun->isOccupied());
+    EXPECT_EQ(gun->getOccupingPlayer(), player.get());
+    EXPECT_EQ(gun->getTeam(), 1) << "keep passed to clearTeam";
+    EXPECT_EQ(game.server.damaged, std::vector<IObject*>{gun});
+    EXPECT_EQ(game.server.lastDamage, 1e10f);
+}
+
+TEST_F(VehicleEntryTest, TheExitTestMirrorsABlockedExitAndKeepsTheMirror)
+{
+    struct Case {
+        const char* name;
+        bool restricted;
+        const char* blockedSide; // "", "right", "both"
+        Vec3 configuredAlt;
+        bool ai;
+        bool allowed;
+        bool usesAlt;
+        Vec3 exitAt; // where exit then puts the soldier, relative to the position
+    };
+    const Vec3 none(0.0f, 0.0f, 0.0f);
+    const Vec3 aiOffset(0.0f, 0.0f, 1.0f);
+    const Case cases[] = {
+        {"free exit", true, "", none, false, true, false, Vec3(2.0f, 0.0f, 0.0f)},
+        {"unrestricted ignores walls", false, "both", none, false, true, false, Vec3(2.0f, 0.0f, 0.0f)},
+        {"right blocked: the mirror with its lift", true, "right", none, false, true, true,
+         Vec3(-2.0f, 0.5f, 0.0f)},
+        {"right blocked: the configured alternative", true, "right", Vec3(-3.0f, 0.0f, 0.0f), false, true, true,
+         Vec3(-3.0f, 0.0f, 0.0f)},
+        {"both blocked", true, "both", none, false, false, false, Vec3(2.0f, 0.0f, 0.0f)},
+        {"bot: the AI offset in the test and the exit", true, "", none, true, true, false,
+         Vec3(2.0f, 0.0f, 1.0f)},
+    };
+    auto* wall = build<Bundle>(part("wall", CID_BundleTemplate));
+    m_loose.push_back(wall);
+    wall->updateFlags(OF_HAS_COLLISION, 0);
+    scene->wallObject = wall;
+    const Vec3 at(50.0f, 0.0f, 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_suffix = std::string("#") + c.name;
+        auto* t = position("hatch");
+        t->setSoldierExitLocation(Vec3(2.0f, 0.0f, 0.0f), none);
+        t->setAIExitOffset(aiOffset);
+        t->setHasRestrictedExit(c.restricted);
+        t->setAltSoldierExitPosition(c.configuredAlt);
+        PlayerControlObject* hatch = vehicle("hatch");
+        hatch->setAbsolutePosition(at);
+        const std::string side = c.blockedSide;
+        scene->blocks = [&](const Vec3& from, const Vec3& to) {
+            const float x = (from == at ? to.x : from.x) - at.x;
+            return side == "both" || (side == "right" && x > 0.0f);
+        };
+        scene->lines.clear();
+        auto player = onFoot(1, 1);
+        player->bot = c.ai;
+        ASSERT_TRUE(hatch->tryEnter(player.get(), false));
+
+        EXPECT_EQ(hatch->isAllowedToExit(), c.allowed);
+        EXPECT_EQ(hatch->getUseAltExit(), c.usesAlt);
+        if (c.restricted) {
+            ASSERT_GE(scene->lines.size(), 1u);
+            // The first test runs to the exit 0.5 m up, and then 0.9 m down from there.
+            const Vec3 tested = at + Vec3(2.0f, 0.5f, 0.0f) + (c.ai ? aiOffset : none);
+            EXPECT_TRUE(near(scene->lines[0].second, tested));
+            if (side.empty()) {
+                ASSERT_EQ(scene->lines.size(), 2u);
+                EXPECT_TRUE(near(scene->lines[1].second - scene->lines[1].first, Vec3(0.0f, -0.9f, 0.0f)));
+            }
+        } else {
+            EXPECT_TRUE(scene->lines.empty());
+        }
+        if (c.usesAlt && c.configuredAlt == none)
+            EXPECT_TRUE(near(hatch->getAltExitOffset(), Vec3(-2.0f, 0.5f, 0.0f))) << "kept for good";
+        IObject* body = player->soldier;
+        hatch->exit(false);
+        EXPECT_TRUE(near(body->getAbsolutePosition(), at + c.exitAt))
+            << body->getAbsolutePosition().x << " " << body->getAbsolutePosition().y;
+        EXPECT_FALSE(hatch->getUseAltExit()) << "used once";
+    }
+}
+
+TEST_F(VehicleEntryTest, ASubmarineCannotBeLeftBelowTheWater)
+{
+    worldtest::FakeTerrain terrain(-100.0f);
+    position("sub")->setSubPos(true);
+    PlayerControlObject* sub = vehicle("sub");
+    sub->setAbsolutePosition(Vec3(0.0f, 5.0f, 0.0f));
+    for (float water : {5.4f, 5.6f}) {
+        terrain.water = water;
+        // The exit point lies 0.5 m above the position.
+        EXPECT_EQ(sub->isAllowedToExit(), water < 5.5f) << water;
+    }
+}
+
+TEST_F(VehicleEntryTest, ExitLinesIgnoreTheOwnVehicleAndSoldiers)
+{
+    part("hull", CID_BundleTemplate);
+    position("tank", {"hull"});
+    PlayerControlObject* tank = vehicle("tank");
+    auto* rock = build<Bundle>(part("rock", CID_BundleTemplate));
+    m_loose.push_back(rock);
+    IObject* body = soldier();
+    for (IObject* o : std::vector<IObject*>{tank->getChild(), rock, body})
+        o->updateFlags(OF_HAS_COLLISION, 0);
+    auto* bare = build<Bundle>(part("bare", CID_BundleTemplate));
+    m_loose.push_back(bare);
+    bare->updateFlags(0, OF_HAS_COLLISION);
+
+    PCOPredicator filter(tank, OF_HAS_COLLISION);
+    EXPECT_FALSE(filter.predicate(tank->getChild()));
+    EXPECT_FALSE(filter.predicate(body));
+    EXPECT_TRUE(filter.predicate(rock));
+    EXPECT_FALSE(filter.predicate(bare));
+    EXPECT_EQ(filter.getFlags(), 0x100u);
+}
+
+class EntryPointSearchTest : public VehicleEntryTest {
+protected:
+    // A vehicle of team with one entry point at x on the x axis.
+    PlayerControlObject* car(const std::string& name, float x, int team = 0, float entryRadius = 3.0f)
+    {
+        m_suffix = "#" + name;
+        makeTemplate<EntryPointTemplate>("door" + m_suffix)->setEntryRadius(entryRadius);
+        position("car", {"door"});
+        PlayerControlObject* car = vehicle("car");
+        car->setAbsolutePosition(Vec3(x, 0.0f, 0.0f));
+        IObject* door = car->getChild();
+        door->updateFlags(0x200, 0);
+        door->handleUpdate(0.0f, 0);
+        armour(car);
+        if (team)
+            car->setTeam(team);
+        return car;
+    }
+};
+
+TEST_F(EntryPointSearchTest, TheNearestFreePositionInCentimetres)
+{
+    struct Case {
+        const char* name;
+        bool firstKeepsTies;
+        int winner; // 0 or 1
+    };
+    for (const Case& c : {Case{"the later wins a tie", false, 1}, Case{"the flag keeps the earlier", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        PlayerControlObject* cars[2] = {car(std::string("a") + c.name, 102.004f), car(std::string("b") + c.name, 102.001f)};
+        if (c.firstKeepsTies)
+            const_cast<IObjectTemplate*>(cars[0]->m_template)->updateFlags(1, 0);
+        EXPECT_EQ(QZfindEntryPoint(Vec3(100.0f, 0.0f, 0.0f), 3.0f, 1, true, nullptr, false),
+                  static_cast<IPlayerControlObject*>(cars[c.winner]));
+        for (PlayerControlObject* p : cars)
+            p->setAbsolutePosition(Vec3(-1000.0f, 0.0f, 0.0f));
+    }
+}
+
+TEST_F(EntryPointSearchTest, RangeTeamAndStateDecide)
+{
+    struct Case {
+        const char* name;
+        float distance;
+        float searchRadius;
+        bool useEntryRadius;
+        int vehicleTeam;
+        bool destroyed;
+        bool found;
+    };
+    const Case cases[] = {
+        {"within the entry radius", 2.5f, 3.0f, true, 0, false, true},
+        {"at the entry radius", 3.0f, 3.0f, true, 0, false, false},
+        {"within the search radius", 4.0f, 5.0f, false, 0, false, true},
+        {"below one metre the square rules", 0.4f, 0.5f, false, 0, false, false},
+        {"own team", 1.0f, 3.0f, true, 1, false, true},
+        {"other team", 1.0f, 3.0f, true, 2, false, false},
+        {"destroyed", 1.0f, 3.0f, true, 0, true, false},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 1000.0f;
+        PlayerControlObject* found = car(c.name, x, c.vehicleTeam);
+        static_cast<worldtest::BasicArmor*>(found->queryComponent(IID_IArmor, IID_IArmor))->destroyed = c.destroyed;
+        EXPECT_EQ(QZfindEntryPoint(Vec3(x - c.distance, 0.0f, 0.0f), c.searchRadius, 1, c.useEntryRadius, nullptr,
+                                   false) != nullptr,
+                  c.found);
+    }
+}
+
+TEST_F(EntryPointSearchTest, OccupiedPositionsAreReportedButNeverAnswered)
+{
+    PlayerControlObject* taken = car("taken", 1.0f);
+    PlayerControlObject* farTaken = car("far taken", 1.5f);
+    PlayerControlObject* free = car("free", 2.0f);
+    auto a = onFoot(1, 1);
+    auto b = onFoot(2, 1);
+    ASSERT_TRUE(taken->tryEnter(a.get(), false));
+    ASSERT_TRUE(farTaken->tryEnter(b.get(), false));
+    IPlayerControlObject* occupied = free;
+    EXPECT_EQ(QZfindEntryPoint(Vec3(0.0f, 0.0f, 0.0f), 3.0f, 1, true, &occupied, false),
+              static_cast<IPlayerControlObject*>(free));
+    EXPECT_EQ(occupied, static_cast<IPlayerControlObject*>(taken));
+    // Through the server game's slot the answer is the position's object.
+    EXPECT_EQ(entryPointSearch().findEntryPoint(Vec3(0.0f, 0.0f, 0.0f), 3.0f, 1, true, nullptr, false),
+              static_cast<IObject*>(free));
+    taken->exit(false);
+    farTaken->exit(false);
+}
+
+TEST_F(EntryPointSearchTest, ValidatingMeasuresFromTheObjectGiven)
+{
+    PlayerControlObject* tank = car("tank", 100.0f, 0, 3.0f);
+    IObject* door = getEntryPoint(tank);
+    ASSERT_EQ(door, tank->getChild());
+    EXPECT_FALSE(hasSeatObject(tank));
+    // From the tank at x = 100, not from its door.
+    EXPECT_EQ(validateQZEntryPoint(tank, Vec3(114.0f, 0.0f, 0.0f), 15.0f, false), static_cast<IPlayerControlObject*>(tank));
+    EXPECT_EQ(validateQZEntryPoint(tank, Vec3(116.0f, 0.0f, 0.0f), 15.0f, false), nullptr);
+    EXPECT_EQ(validateQZEntryPoint(tank, Vec3(102.0f, 0.0f, 0.0f), 15.0f, true), static_cast<IPlayerControlObject*>(tank));
+    EXPECT_EQ(validateQZEntryPoint(tank, Vec3(104.0f, 0.0f, 0.0f), 15.0f, true), nullptr);
+
+    m_suffix = "#bare";
+    makeTemplate<EntryPointTemplate>("door" + m_suffix);
+    position("bare", {"door"});
+    PlayerControlObject* bare = vehicle("bare");
+    EXPECT_EQ(validateQZEntryPoint(bare, Vec3(0.0f, 0.0f, 0.0f), 15.0f, false), nullptr) << "no armour";
+}
+
+TEST_F(EntryPointSearchTest, ThePositionsOwnEntryPointNotANestedOne)
+{
+    m_suffix = "#nested";
+    makeTemplate<EntryPointTemplate>("door" + m_suffix);
+    position("turret", {"door"});
+    part("hull", CID_BundleTemplate, {"door"});
+    position("tank", {"turret", "hull"});
+    PlayerControlObject* tank = vehicle("tank");
+    PlayerControlObject* turret = pcoNamed(tank, "turret");
+    IObject* hullDoor = nullptr;
+    for (IObject* c = tank->getChild(); c; c = c->m_nextSibling)
+        if (c != turret)
+            hullDoor = c->getChild();
+    EXPECT_EQ(getEntryPoint(tank), hullDoor);
+    EXPECT_EQ(getEntryPoint(turret), turret->getChild());
+}
+
+TEST_F(VehicleEntryTest, OnlyALocalPlayerTakesTheWinchRopeOver)
+{
+    makeTemplate<WinchTemplate>("winch");
+    position("crane", {"winch"});
+    PlayerControlObject* crane = vehicle("crane");
+    auto* winch = dynamic_cast<Winch*>(static_cast<IObject*>(crane->getWinch()));
+    ASSERT_NE(winch, nullptr);
+    auto* linkTemplate = makeTemplate<WireLinkTemplate>("link");
+    std::vector<WireLink*> links;
+    for (int i = 0; i < 2; ++i) {
+        links.push_back(static_cast<WireLink*>(linkTemplate->createObject()));
+        links.back()->active = true;
+        winch->m_links.push_back(links.back());
+    }
+    for (bool remote : {true, false}) {
+        SCOPED_TRACE(remote ? "remote" : "local");
+        auto player = onFoot(2, 1);
+        player->remote = remote;
+        ASSERT_TRUE(crane->tryEnter(player.get(), false));
+        for (WireLink* link : links) {
+            EXPECT_EQ(link->isInLocalPCO(), !remote);
+            EXPECT_EQ(link->active, remote) << "the local rope is switched off";
+        }
+        crane->exit(false);
+        for (WireLink* link : links)
+            EXPECT_FALSE(link->isInLocalPCO());
+    }
+    winch->m_links.clear();
+    for (WireLink* link : links)
+        link->release();
+}
+
+// The spawn points carried by a vehicle close while someone is in it.
+class SpawnPointSwitches : public vorn::qz::ISpawnPointManagerFace {
+public:
+    vorn::qz::QZSpawnGroup* getSpawnGroup(std::int32_t) override { return nullptr; }
+    std::int32_t getSpawnGroupTeam(const vorn::qz::QZSpawnGroup*) const override { return 0; }
+    void setSpawnGroupTeam(vorn::qz::QZSpawnGroup*, std::int32_t) override {}
+    bool getSpawnGroupEnableToChangeTeam(const vorn::qz::QZSpawnGroup*) const override { return false; }
+    ObjectSpawnerList* getObjectSpawner(std::uint32_t) override { return nullptr; }
+    void addObjectSpawner(std::uint32_t, ObjectSpawner*) override {}
+    void removeObjectSpawner(ObjectSpawner*) override {}
+    bool getSpawnPointEnabled(const ISpawnPoint* point) const override
+    {
+        auto it = enabled.find(point);
+        return it == enabled.end() || it->second;
+    }
+    void setSpawnPointEnabled(ISpawnPoint* point, bool on) override { enabled[point] = on; }
+    std::map<const ISpawnPoint*, bool> enabled;
+};
+
+class SpawnPointObject : public RecordingPart, public ISpawnPoint {
+public:
+    using RecordingPart::RecordingPart;
+    int addRef() override { return RecordingPart::addRef(); }
+    int release() override { return RecordingPart::release(); }
+    IBase* queryInterface(unsigned int iid) const override { return RecordingPart::queryInterface(iid); }
+    int getSpawnId() const override { return 0; }
+    bool spawn(IObject*, float) override { return false; }
+    bool isOccupied(float) const override { return false; }
+    void setAIMovingSpawn(bool) override {}
+    bool getAIMovingSpawn() const override { return false; }
+    void setAISpawnIfVehicles(bool) override {}
+    bool getAISpawnIfVehicles() const override { return false; }
+};
+
+TEST_F(VehicleEntryTest, SpawnPointsCloseWhileTheVehicleIsTakenWhenAsked)
+{
+    SpawnPointSwitches switches;
+    vorn::qz::setSpawnPointManagerFace(&switches);
+    for (bool disable : {true, false}) {
+        SCOPED_TRACE(disable);
+        m_suffix = disable ? "#closing" : "#open";
+        class PointTemplate : public PartTemplate {
+        public:
+            using PartTemplate::PartTemplate;
+            IObject* createObject() const override { return new SpawnPointObject(this); }
+        };
+        part<PointTemplate>("point", kQZSpawnPointClassForTest);
+        position("truck", {"point"})->setDisableSpawnPointsOnEnter(disable);
+        PlayerControlObject* truck = vehicle("truck");
+        ASSERT_EQ(truck->getSpawnPoints().size(), 1u);
+        auto* point = dynamic_cast<ISpawnPoint*>(truck->getSpawnPoints().front());
+        ASSERT_NE(point, nullptr);
+        auto player = onFoot(1, 1);
+        ASSERT_TRUE(truck->tryEnter(player.get(), false));
+        EXPECT_EQ(switches.getSpawnPointEnabled(point), !disable);
+        truck->exit(false);
+        EXPECT_TRUE(switches.getSpawnPointEnabled(point));
+    }
+    vorn::qz::setSpawnPointManagerFace(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/objects/vehicles/PlayerControlObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -8,15 +9,25 @@
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPhysicsSystem.h"
 #include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/faces/IPlayerRecord.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/physics/PhysicsIds.h"
+#include "engine/world/objects/SpawnPoint.h"
 #include "engine/world/module/WorldPref.h"
 #include "engine/world/objects/WorldUtils.h"
+#include "engine/WorldObjTemplTarvish/Winch.h"
+#include "engine/effects/lod/LodInterfaces.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/world/faces/ILodObject.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/services/SpawnPointManagerFace.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/vehicles/SeatObject.h"
@@ -35,6 +46,8 @@ constexpr std::uint32_t kQZSpawnPointClass = 38045;
 constexpr std::uint32_t kWinchClass = 38074;
 constexpr std::uint32_t kHookClass = 38075;
 constexpr std::uint32_t kMusicPlayerClass = 38077;
+constexpr std::uint32_t kSonarClass = 50377;
+constexpr unsigned kSeatedCollisionGroup = 3;
 
 // Material of a collision that destroys the position at once.
 constexpr int kDestroyingMaterial = 99;
@@ -198,6 +211,151 @@ void PlayerControlObject::handleMessage(TemplateMessage kind, IPlayer* player)
     Bundle::handleMessage(kind, player);
 }
 
+void PlayerControlObject::handlePlayerInput(IPlayer* player, const io::PlayerInput& input, float dt)
+{
+    if (m_occupyingObject)
+        m_occupyingObject->handlePlayerInput(player, input, dt);
+    if (m_destroyedState)
+        return;
+    for (IObject* weapon : m_weapons)
+        if (auto* arms = dynamic_cast<FireArms*>(weapon))
+            arms->updateDeviation(false);
+    io::PlayerInput copy = input;
+    if (m_inputRegulationOn)
+        regulateInput(copy, dt);
+    for (IObject* part : m_inputObjects)
+        part->handlePlayerInput(player, copy, dt);
+}
+
+void PlayerControlObject::regulateInput(io::PlayerInput& input, float dt)
+{
+    IObject* root = getRootParent(this);
+    IPhysicsNode* node = root->m_physicsNode;
+    if (!node)
+        return;
+    const PlayerControlObjectTemplate* t = pcoTemplate();
+    // Pitch, yaw, roll, vertical position; a number outside the record is no input.
+    int numbers[4] = {t->getRegulatePitchInput(), t->getRegulateYawInput(), t->getRegulateRollInput(),
+                      t->getRegulateVerticalPosInput()};
+    bool any = false;
+    for (int& n : numbers) {
+        if (!io::PlayerInput::isValid(n))
+            n = PlayerControlObjectTemplate::kNoRegulatedInput;
+        any = any || n != PlayerControlObjectTemplate::kNoRegulatedInput;
+    }
+    if (!any)
+        return;
+    const Vec2 coefficients[4] = {t->getRegulatePitch(), t->getRegulateYaw(), t->getRegulateRoll(),
+                                  t->getRegulateVerticalPos()};
+    auto regulate = [](const Vec2& c, float v, float a) { return std::clamp(c.x * (v + c.y * a), -1.0f, 1.0f); };
+
+    const Mat4& frame = root->getAbsoluteTransformation();
+    const Vec3 w = node->getRotationalSpeed();
+    // Without a time step there is no acceleration to measure.
+    const Vec3 wPerSecond = dt > 0.0f ? w * (1.0f / dt) : Vec3(0.0f, 0.0f, 0.0f);
+    float out[4];
+    for (int axis = 0; axis < 3; ++axis) {
+        const Vec3 row = frame.getRow(axis);
+        out[axis] = regulate(coefficients[axis], w.dot(row), wPerSecond.dot(row));
+    }
+    auto cosine = [](float degrees) {
+        return std::cos(std::clamp(degrees, -1000.0f, 1000.0f) * 2.0f * 3.14159265358979f / 360.0f);
+    };
+    const float up = frame.getRow(1).y;
+    const float noReg = cosine(t->getNoVertRegAngle());
+    const float fullReg = cosine(t->getMaxVertRegAngle());
+    out[3] = 0.0f;
+    if (up > noReg) {
+        const float gravity = basicPhysicsSystem ? basicPhysicsSystem->getGravity() : 0.0f;
+        const float a = node->getPositionalAcceleration().y - gravity * node->getGravityModifier();
+        out[3] = regulate(coefficients[3], node->getPositionalSpeed().y, a);
+        if (up < fullReg)
+            out[3] *= (up - noReg) / (fullReg - noReg);
+    }
+    for (int axis = 0; axis < 4; ++axis) {
+        const int n = numbers[axis];
+        if (n == PlayerControlObjectTemplate::kNoRegulatedInput)
+            continue;
+        float value = input.value(n);
+        // The regulator wins only where it pushes further the same way.
+        if ((out[axis] < value && value <= 0.0f) || (0.0f <= value && value < out[axis]))
+            value = out[axis];
+        input.setInput(static_cast<io::PlayerInputMap>(n), value);
+    }
+}
+
+void PlayerControlObject::handleUpdate(float dt, unsigned int frameFlags)
+{
+    Bundle::handleUpdate(dt, frameFlags);
+    if (m_parent)
+        return;
+    m_updateTime += dt;
+    if (m_updateTime < 0.5f)
+        return;
+    const float step = m_updateTime;
+    qz::IGameServer* server = serverGame();
+    auto damage = [server](IObject* object, float amount, const Vec3& at) {
+        if (server)
+            server->giveDamage(object, amount, -1, -1, -1, at, -1, false, true);
+    };
+    const Vec3 here = getAbsolutePosition();
+
+    if (server && m_abandonTimeLeft != -1.0f) {
+        const ObjectSpawnerTemplate* spawnerTemplate = nullptr;
+        float distance = 999999.0f;
+        if (IObject* spawner = objectManager ? objectManager->getObjectSpawner(m_objectSpawnerId) : nullptr) {
+            if (spawner->m_template && spawner->m_template->getClassID() == CID_ObjectSpawnerTemplate)
+                spawnerTemplate = static_cast<const ObjectSpawnerTemplate*>(spawner->m_template);
+            distance = std::sqrt((spawner->getAbsolutePosition() - here).lengthSquared());
+        }
+        bool nearSoldier = false;
+        if (playerManager) {
+            const float reach = getBoundingRadius();
+            for (IPlayer* player : playerManager->getPlayers()) {
+                const IPlayerRecord* record = playerRecord(player);
+                IObject* vehicle = player ? player->getVehicle() : nullptr;
+                if (!record || !record->isAlive() || classOf(vehicle) != CID_QZSoldierTemplate)
+                    continue;
+                if ((vehicle->getAbsolutePosition() - here).lengthSquared() < reach * reach) {
+                    nearSoldier = true;
+                    break;
+                }
+            }
+        }
+        bool occupied = (m_flags & 0x80000000u) != 0;
+        for (const auto& [id, pco] : m_pcos)
+            occupied = occupied || (pco && pco->isOccupied());
+        if (!occupied && !nearSoldier && qz::game && qz::game->isOutOfBounds(here))
+            damage(this, step * pcoTemplate()->getDamageForBeingOutSideWorld(), Vec3(0.0f, 0.0f, 0.0f));
+        if ((spawnerTemplate && distance <= spawnerTemplate->getDistance()) || nearSoldier || occupied) {
+            m_abandonTimeLeft = m_abandonTime;
+        } else if (m_abandonTimeLeft != 0.0f) {
+            m_abandonTimeLeft = std::max(0.0f, m_abandonTimeLeft - step);
+        } else {
+            damage(this, step * (spawnerTemplate ? spawnerTemplate->getDamageWhenLost() : 1.0f),
+                   Vec3(0.0f, 0.0f, 0.0f));
+        }
+    }
+
+    const float* sub = pcoTemplate()->getSubmarineData();
+    // oxygen use, refill, air-less damage, periscope depth, oxygen depth, maximum depth, depth damage
+    if (pcoTemplate()->getSubmarineMaxDepth() > 0.0f && m_physicsNode) {
+        const float depth = m_physicsNode->getUnderWater();
+        if (depth > pcoTemplate()->getSubmarineMaxDepth())
+            damage(this, step * sub[6], here);
+        if (depth > sub[4]) {
+            m_oxygenLevel -= step * sub[0];
+            if (m_oxygenLevel < 0.0f) {
+                m_oxygenLevel = 0.0f;
+                damageAllAttachedSoldiers(this, step * sub[2]);
+            }
+        } else {
+            m_oxygenLevel = std::min(1.0f, m_oxygenLevel + step * sub[1]);
+        }
+    }
+    m_updateTime = 0.0f;
+}
+
 void PlayerControlObject::initNetworkableComp()
 {
     if (!m_parent) {
@@ -208,17 +366,35 @@ void PlayerControlObject::initNetworkableComp()
         setNetworkableComp(this, CID_PlayerControlObjectNetworkable);
 }
 
-void PlayerControlObject::enter(IPlayer* player, bool force)
+bool PlayerControlObject::tryEnter(IPlayer* player, bool force)
 {
     if (!player || (m_occupied && !force))
-        return;
+        return false;
     m_occupyingPlayer = player;
     m_occupyingObject = player->getVehicle();
+    if (pcoTemplate()->getForwardMod() > 0.0f && m_physicsNode)
+        m_physicsNode->setPositionalSpeed(getRootParent(this)->getAbsoluteTransformation().getRow(2) *
+                                          pcoTemplate()->getForwardMod());
     auto* seat = static_cast<SeatObject*>(internalFindFirstChildOfCID(getChild(), CID_SeatObjectTemplate,
                                                                       CID_PlayerControlObjectTemplate));
+    // A refusal takes everything back: the soldier stays the player's, on foot and shown.
+    auto refuse = [&] {
+        if (seat) {
+            seat->exit();
+        } else if (m_occupyingObject) {
+            if (m_occupyingObject->m_parent == this)
+                removeChild(m_occupyingObject);
+            m_occupyingObject->updateFlags(0, 1);
+        }
+        m_occupyingPlayer = nullptr;
+        m_occupyingObject = nullptr;
+        return false;
+    };
     if (seat) {
-        if ((seat->getSeatFlags() & ISeatObjectTemplate::OnlyAI) && !player->getIsAIPlayer())
-            return;
+        if ((seat->getSeatFlags() & ISeatObjectTemplate::OnlyAI) && !player->getIsAIPlayer()) {
+            seat = nullptr; // nothing was seated yet
+            return refuse();
+        }
         seat->enter(player);
     } else if (m_occupyingObject) {
         addChild(m_occupyingObject);
@@ -226,27 +402,36 @@ void PlayerControlObject::enter(IPlayer* player, bool force)
             soldier->setUseSeat(0, "", "");
         m_occupyingObject->updateFlags(1, 0);
     }
-    // CONNECT: [W29] forward speed on enter, cockpit level of detail, winch wires, sonar update flag.
+    setLocalView(player, true);
+    setSonarUpdated(true);
     if (!player->setVehicle(this, m_pcoId)) {
-        m_occupyingPlayer = nullptr;
-        return;
+        setLocalView(player, false);
+        setSonarUpdated(false);
+        return refuse();
     }
     m_occupied = true;
-    // CONNECT: [W29] the soldier's physics off, the AI side and grid, spawn points off on enter.
+    if (m_occupyingObject)
+        disablePhysicsOnSoldier(m_occupyingObject);
+    // The AI object's side and grid entry come with the AI library.
     const IPlayerRecord* record = playerRecord(player);
     if (IPlayerControlObject* root = controlAtOrAbove(getRootParent(this)))
         root->setTeam(record ? record->getTeam() : 0);
+    if (pcoTemplate()->getDisableSpawnPointsOnEnter())
+        setSpawnPointsEnabled(false);
     for (IObject* weapon : m_weapons)
         if (auto* arms = dynamic_cast<FireArms*>(weapon))
             arms->setFakeFire(false);
+    return true;
 }
 
 void PlayerControlObject::exit(bool keepOccupied)
 {
+    IPlayer* player = m_occupyingPlayer;
     IObject* occupant = m_occupyingObject;
-    if (m_occupyingPlayer && occupant)
+    const bool ai = player && player->getIsAIPlayer();
+    if (player && occupant)
         if (IPlayerControlObject* own = controlAtOrAbove(occupant))
-            m_occupyingPlayer->setVehicle(occupant, own->getPcoId());
+            player->setVehicle(occupant, own->getPcoId());
     auto* seat = static_cast<SeatObject*>(internalFindFirstChildOfCID(getChild(), CID_SeatObjectTemplate,
                                                                       CID_PlayerControlObjectTemplate));
     if (seat) {
@@ -256,26 +441,57 @@ void PlayerControlObject::exit(bool keepOccupied)
             removeChild(occupant);
         occupant->updateFlags(0, 1);
     }
-    // CONNECT: [W29] the exit transformation, the soldier's physics back on, the AI grid, floating parts.
+    if (player)
+        setLocalView(player, false);
+    setSonarUpdated(false);
+
+    Vec3 offset = pcoTemplate()->getExitOffset();
+    if (ai)
+        offset = offset + pcoTemplate()->getAIExitOffset();
+    if (pcoTemplate()->getHasRestrictedExit() && m_useAltExit)
+        offset = m_altExitOffset;
     m_useAltExit = false;
-    if (m_occupyingPlayer) {
+    const Mat4 place = exitTransformation(offset);
+    if (occupant) {
+        occupant->setAbsoluteTransformation(place);
+        reenablePhysicsOnSoldier(occupant);
+        // The AI grid entry of the soldier comes back with the AI library.
+    }
+    if (player) {
         if (IPlayerControlObject* root = controlAtOrAbove(getRootParent(this)))
             root->clearTeam(keepOccupied);
-        m_lastOccupyingPlayer = m_occupyingPlayer->getId();
+        m_lastOccupyingPlayer = player->getId();
         m_lastOccupiedTime = WorldPref::mWorldTime;
         if (IPlayerControlObject* own = controlAtOrAbove(occupant))
-            own->enter(m_occupyingPlayer, false);
+            own->enter(player, false);
         if (!keepOccupied)
             m_occupyingPlayer = nullptr;
     }
+    if (auto* soldier = dynamic_cast<QZSoldier*>(occupant)) {
+        // CONNECT: [W25] the soldier's resetFireArms.
+        soldier->setExitedFromVehicle(getRootParent(this));
+        for (IObject* o = soldier; o; o = o->m_parent)
+            if (auto* armor = static_cast<IArmor*>(o->queryComponent(IID_IArmor, IID_IArmor))) {
+                armor->setLastCollisionHeight(place.getPosition().y);
+                break;
+            }
+    }
     m_occupied = keepOccupied;
     m_occupyingObject = nullptr;
+    if (pcoTemplate()->getDisableSpawnPointsOnEnter())
+        setSpawnPointsEnabled(true);
+    if (getSubPos() && serverGame())
+        resetFloatingParts();
+    if (pcoTemplate()->getDestroyOnExit())
+        if (qz::IGameServer* server = serverGame())
+            server->giveDamage(this, 1e10f, -1, -1, -1, Vec3(0.0f, 0.0f, 0.0f), -1, false, true);
 }
 
 bool PlayerControlObject::exitPlayer()
 {
     if (!m_occupyingPlayer)
         return m_occupyingObject != nullptr;
+    setLocalView(m_occupyingPlayer, false, false);
     if (IPlayerControlObject* own = controlAtOrAbove(m_occupyingObject))
         own->exitPlayer();
     m_lastOccupyingPlayer = m_occupyingPlayer->getId();
@@ -286,7 +502,108 @@ bool PlayerControlObject::exitPlayer()
         root->clearTeam(false);
     if (m_occupyingObject)
         m_occupyingObject->setUpdateFrequencyType(UpdateFreqencyType(0));
+    if (pcoTemplate()->getDisableSpawnPointsOnEnter())
+        setSpawnPointsEnabled(true);
+    if (getSubPos() && serverGame())
+        resetFloatingParts();
     return m_occupyingObject != nullptr;
+}
+
+bool PlayerControlObject::isAllowedToExit()
+{
+    const bool ai = m_occupyingPlayer && m_occupyingPlayer->getIsAIPlayer();
+    Vec3 offset = pcoTemplate()->getExitOffset() + Vec3(0.0f, 0.5f, 0.0f);
+    if (ai)
+        offset = offset + pcoTemplate()->getAIExitOffset();
+    const Vec3 exitPoint = exitTransformation(offset).getPosition();
+    const Vec3& here = getAbsolutePosition();
+    if (getSubPos() && geom::terrainBase && geom::terrainBase->getWaterLevel(here.x, here.z, 100.0f) > exitPoint.y)
+        return false;
+    if (!pcoTemplate()->getHasRestrictedExit())
+        return true;
+
+    PCOPredicator blocking(getRootParent(this), OF_HAS_COLLISION);
+    auto blocked = [&](const Vec3& start, const Vec3& delta) {
+        if (!objectManager)
+            return false;
+        IObject* hit = nullptr;
+        Vec3 point;
+        Vec3 normal;
+        int lod = 0;
+        return objectManager->intersectLine(hit, point, normal, lod, start, delta, &blocking, true, false);
+    };
+    const Vec3 down(0.0f, -0.9f, 0.0f);
+    if (!blocked(here, exitPoint - here) && !blocked(exitPoint, down))
+        return true;
+    offset.x = -offset.x;
+    if (m_altExitOffset == Vec3(0.0f, 0.0f, 0.0f))
+        m_altExitOffset = offset;
+    const Vec3 altPoint = exitTransformation(m_altExitOffset).getPosition();
+    if (blocked(here, altPoint - here) || blocked(altPoint, down))
+        return false;
+    m_useAltExit = true;
+    return true;
+}
+
+Mat4 PlayerControlObject::exitTransformation(const Vec3& offset) const
+{
+    Mat4 rotation;
+    rotation.setIdentity();
+    const Vec3 angles = pcoTemplate()->getExitRotation();
+    if (angles.x != 0.0f)
+        turnRows(rotation, angles.x, rotation.getRow(1));
+    if (angles.y != 0.0f)
+        turnRows(rotation, angles.y, rotation.getRow(0));
+    if (angles.z != 0.0f)
+        turnRows(rotation, angles.z, rotation.getRow(2));
+    rotation.setPosition(offset);
+    Mat4 place;
+    place.mult(rotation, getAbsoluteTransformation());
+    return place;
+}
+
+void PlayerControlObject::setLocalView(IPlayer* player, bool inside, bool rope)
+{
+    if (!player || player->getIsRemote())
+        return;
+    IObject* holder = pcoTemplate()->getShowPCOCockpit() ? getRootParent(this) : static_cast<IObject*>(this);
+    if (ILodObject* cockpit =
+            findChildOfLodSelectorCID(holder, CID_LodObjectTemplate, CID_DistCompareLodSelector,
+                                      CID_PlayerControlObjectTemplate))
+        if (ILodSelector* selector = cockpit->getLodSelector())
+            selector->setLodSelectorCompareValue(inside ? 1.0f : 0.0f);
+    if (!rope)
+        return;
+    if (auto* winch = dynamic_cast<Winch*>(static_cast<IObject*>(getWinch()))) {
+        for (WireLink* link : winch->m_links) {
+            if (!link)
+                continue;
+            link->setInLocalPCO(inside);
+            if (inside)
+                link->deactivate();
+        }
+    }
+}
+
+void PlayerControlObject::setSonarUpdated(bool on)
+{
+    if (IObject* sonar = internalFindFirstChildOfCID(getChild(), kSonarClass, CID_PlayerControlObjectTemplate))
+        sonar->updateFlags(on ? OF_HAS_UPDATE : 0, on ? 0 : OF_HAS_UPDATE);
+}
+
+void PlayerControlObject::setSpawnPointsEnabled(bool on)
+{
+    qz::ISpawnPointManagerFace* manager = qz::getSpawnPointManagerFace();
+    if (!manager)
+        return;
+    for (IObject* point : m_spawnPoints)
+        if (auto* spawnPoint = dynamic_cast<ISpawnPoint*>(point))
+            manager->setSpawnPointEnabled(spawnPoint, on);
+}
+
+void PlayerControlObject::resetFloatingParts()
+{
+    // The floating parts keep no offset of their own to reset yet.
 }
 
 void PlayerControlObject::setPcoId(int id)
@@ -424,6 +741,51 @@ void PlayerControlObject::getSubmarinePeriscopeDepth(float& periscope, float& ox
     const float* data = pcoTemplate()->getSubmarineData();
     periscope = data[3];
     oxygen = data[4];
+}
+
+bool PCOPredicator::predicate(IObject* object)
+{
+    if (!object || getRootParent(object) == m_root || classOf(object) == CID_QZSoldierTemplate)
+        return false;
+    return (object->m_flags & m_mask) == m_mask;
+}
+
+void disablePhysicsOnSoldier(IObject* object)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode)
+        object->m_physicsNode->setHasSeparatePhysicsUpdate(true);
+    if (object->m_responsePhysics)
+        object->m_responsePhysics->addToCollisionGroup(kSeatedCollisionGroup);
+    for (IObject* child = object->getChild(); child; child = child->m_nextSibling)
+        disablePhysicsOnSoldier(child);
+}
+
+void reenablePhysicsOnSoldier(IObject* object)
+{
+    if (!object)
+        return;
+    if (object->m_physicsNode) {
+        object->m_physicsNode->setHasSeparatePhysicsUpdate(false);
+        object->m_physicsNode->setIsAwake();
+    }
+    if (object->m_responsePhysics)
+        object->m_responsePhysics->removeFromCollisionGroup(kSeatedCollisionGroup);
+    for (IObject* child = object->getChild(); child; child = child->m_nextSibling)
+        reenablePhysicsOnSoldier(child);
+}
+
+void damageAllAttachedSoldiers(IObject* object, float damage)
+{
+    qz::IGameServer* server = serverGame();
+    if (!server)
+        return;
+    for (; object; object = object->m_nextSibling) {
+        if (classOf(object) == CID_QZSoldierTemplate)
+            server->giveDamage(object, damage, -1, -1, -1, object->getAbsolutePosition(), -1, false, true);
+        damageAllAttachedSoldiers(object->getChild(), damage);
+    }
 }
 
 void postInitPcoId(IObject* root)

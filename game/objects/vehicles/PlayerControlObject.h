@@ -9,11 +9,13 @@
 #include "core/math/Vec.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "game/objects/services/VehicleFaces.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 
 namespace vorn::mox2::world {
 
-class PlayerControlObject : public Bundle, public IPlayerControlObject {
+class PlayerControlObject : public Bundle, public IPlayerControlObject, public qz::IGameControlObject {
 public:
     explicit PlayerControlObject(const PlayerControlObjectTemplate* t);
     ~PlayerControlObject() override;
@@ -32,14 +34,30 @@ public:
                          int otherMaterial) override;
     void handleMessage(TemplateMessage kind, IPlayer* player) override;
     void initNetworkableComp() override;
+    // The soldier inside first, then the parts that move the vehicle.
+    void handlePlayerInput(IPlayer* player, const io::PlayerInput& input, float dt) override;
+    // Every half second on a vehicle root: abandoned, outside the combat
+    // area, below its depth, the submarine's air.
+    void handleUpdate(float dt, unsigned int frameFlags) override;
+    // Steadies the four regulated inputs from the vehicle's measured motion.
+    void regulateInput(io::PlayerInput& input, float dt);
 
     IPlayer* getOccupingPlayer() const override { return m_occupyingPlayer; }
     IObject* getOccupingObject() override { return m_occupyingObject; }
     bool isOccupied() override { return m_occupied; }
     int getLastOccupidePlayer() override { return m_lastOccupyingPlayer; }
     double getLastOccupideTime() override { return m_lastOccupiedTime; }
-    void enter(IPlayer* player, bool force) override;
+    void enter(IPlayer* player, bool force) override { tryEnter(player, force); }
+    // Enters and tells whether the player now holds the position; a refusal
+    // leaves the position and the soldier as they were.
+    bool tryEnter(IPlayer* player, bool force);
     void exit(bool keepOccupied) override;
+    // Whether the exit, or its mirror, is free; the mirror is kept for the exit.
+    bool isAllowedToExit() override;
+    float getExitSpeedMod() override { return pcoTemplate()->getExitSpeedMod(); }
+    // The exit offset carried into the world: rotated by the template's exit
+    // rotation, in this position's axes.
+    Mat4 exitTransformation(const Vec3& offset) const;
     bool exitPlayer() override;
     int getPcoId() const override { return m_pcoId; }
     // Takes the id only while none is assigned.
@@ -100,8 +118,17 @@ public:
     bool getInputRegulationOn() const { return m_inputRegulationOn; }
     float getTimeToLiveUnusedLeft() const { return m_abandonTimeLeft; }
     const Vec3& getAltExitOffset() const { return m_altExitOffset; }
+    bool getUseAltExit() const { return m_useAltExit; }
+    float getUpdateTime() const { return m_updateTime; }
 
 private:
+    // The cockpit model shown to a local player inside, and the winch rope
+    // left to the local simulation.
+    void setLocalView(IPlayer* player, bool inside, bool rope = true);
+    void setSonarUpdated(bool on);
+    void setSpawnPointsEnabled(bool on);
+    void resetFloatingParts();
+
     bool m_occupied = false;
     int m_lastOccupyingPlayer = -1;
     double m_lastOccupiedTime = -1.0;
@@ -140,5 +167,26 @@ void findPlayerInputObjects(IObject* object, std::vector<IObject*>& out);
 // Refills the position's weapons from its subtree, not entering nested positions.
 void collectWeapons(IPlayerControlObject* pco);
 void internalCollect(IPlayerControlObject* pco, IObject* object);
+// A seated soldier rides with the vehicle: its physics runs apart and it
+// does not collide with its own vehicle (collision group 3).
+void disablePhysicsOnSoldier(IObject* object);
+void reenablePhysicsOnSoldier(IObject* object);
+// Gives damage to every soldier of the tree of object and of its following
+// siblings; only the server game deals it.
+void damageAllAttachedSoldiers(IObject* object, float damage);
+
+// The exit line tests: what blocks a leaving soldier, neither its own vehicle
+// nor other soldiers.
+class PCOPredicator : public ObjectPredicator {
+public:
+    PCOPredicator(IObject* vehicleRoot, unsigned int mask) : m_root(vehicleRoot), m_mask(mask) {}
+    bool predicate(IObject* object) override;
+    unsigned int getFlags() const override { return m_mask; }
+    bool performCulling(IObject*) override { return true; }
+
+private:
+    IObject* m_root;
+    unsigned int m_mask;
+};
 
 } // namespace vorn::mox2::world
