@@ -3,8 +3,8 @@
 // and strafing with mouse look), its tick update and its frame update; the
 // hit-test skeletons are refreshed at their random phases (every 0.5 to
 // 1.5 s, a full animation evaluation each). One pass over all 64 against
-// the 1/30 s simulation tick ("tick_share" is the share of a tick a pass
-// takes).
+// the 1/30 s simulation tick: "tick_share" is the share of a tick one pass
+// takes, printed with an SI prefix (2m is 0.2 %).
 
 #include <benchmark/benchmark.h>
 
@@ -197,7 +197,7 @@ void BM_SoldierTick64(benchmark::State& state)
         benchmark::DoNotOptimize(b.soldiers.front()->getCollisionSkeleton());
     }
     state.counters["tick_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / kTick,
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTick,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SoldierTick64)->Unit(benchmark::kMicrosecond);
