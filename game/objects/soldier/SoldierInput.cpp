@@ -103,7 +103,12 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
 
     // 3.
     PlayerInput work = input;
-    m_playerInput = input;
+    // A value from a client that is not finite counts as 0, here and for
+    // everyone who reads the stored copy.
+    for (int i = 0; i < kPlayerInputCount; ++i)
+        if (!std::isfinite(work.value(i)))
+            work.setInput(static_cast<PlayerInputMap>(i), 0.0f);
+    m_playerInput = work;
     const Mat4& own = getAbsoluteTransformation();
     Vec3 d = own.getRow(2);
 

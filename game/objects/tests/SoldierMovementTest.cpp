@@ -293,6 +293,9 @@ TEST_F(SoldierMovementTest, InputsThatAreNotUsableCountAsZero)
                              dt);
         EXPECT_EQ(s->getThrottleRamp(), c.ramp);
         EXPECT_EQ(s->getStrafeRamp(), c.ramp);
+        // The stored copy, which weapons and the animation read, holds no such value.
+        EXPECT_TRUE(std::isfinite(s->getPlayerInput().value(pi::PIMouseLookX)));
+        EXPECT_TRUE(std::isfinite(s->getPlayerInput().value(pi::PIThrottle)));
         EXPECT_EQ(s->getAimPitch(), 0.0f);
         EXPECT_EQ(s->getAimYaw(), 0.0f);
         for (int r = 0; r < 4; ++r)
