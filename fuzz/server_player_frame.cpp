@@ -74,6 +74,9 @@ void checkPhysics(mox2::world::QZSoldier* soldier, mox2::world::PhysicsNode* nod
         !std::isfinite(node->getGravityModifier()) || !std::isfinite(soldier->getAimPitch()) ||
         !std::isfinite(soldier->getAimYaw()))
         __builtin_trap();
+    for (int i = 0; i < mox2::io::kPlayerInputCount; ++i)
+        if (!std::isfinite(soldier->getPlayerInput().value(i)))
+            __builtin_trap();
 }
 
 } // namespace
