@@ -102,7 +102,8 @@ protected:
             {"Lb_ParachuteFall", 0}, {"Ub_ParachuteFall", 0}, {"Lb_ParachuteHitGround", 0},
             {"Ub_ParachuteHitGround", 0}, {"Lb_ParachuteOpen", 0}, {"Ub_ParachuteOpen", 0},
             {"Lb_ExplosionForward", 0}, {"Ub_ExplosionForward", 0}, {"Lb_ExplosionBackward", 0},
-            {"Ub_ExplosionBackward", 0}, {"Lb_StartSwim", 0}, {"Ub_StartSwim", 0}, {"FaceLook", 0}};
+            {"Ub_ExplosionBackward", 0}, {"Lb_StartSwim", 0}, {"Ub_StartSwim", 0}, {"FaceLook", 0},
+            {"Ub_StandAim", 0},    {"Ub_Crouch", 0},      {"Ub_Lie", 0},         {"Ub_Floating", 0}};
         for (const auto& [name, flag] : states) {
             script += std::string("AnimationStateMachine.createState ") + name + "\n";
             if (flag)
@@ -544,6 +545,27 @@ TEST_F(SoldierMovementTest, TheHitSkeletonIsRefreshedAtARandomPhase)
     s->handleUpdate(0.5f, 3);
     EXPECT_NEAR(s->getCollisionSkeletonTime(), 0.5f, 1e-5f);
     QZSoldier::setRandomSource(nullptr);
+}
+
+TEST_F(SoldierMovementTest, TheFirstFrameUpdatePicksTheUpperBodyStateOfThePose)
+{
+    struct Case {
+        const char* lowerState;
+        const char* upperState;
+    };
+    for (const Case& c : {Case{"Lb_Idle", "Ub_StandAim"}, Case{"Lb_Crouch", "Ub_Crouch"}, Case{"Lb_Lie", "Ub_Lie"},
+                          Case{"Lb_Swim", "Ub_Floating"}}) {
+        SCOPED_TRACE(c.lowerState);
+        QZSoldier* s = makeSoldier();
+        lower(s, c.lowerState);
+        s->handleFrameUpdate(dt);
+        EXPECT_EQ(s->animationInstance(1).getCurrentState(), state(c.upperState));
+        // Without an aiming weapon the choice is made once.
+        s->setAnimationState(1, "Ub_Idle", true);
+        lower(s, "Lb_Lie");
+        s->handleFrameUpdate(dt);
+        EXPECT_EQ(s->animationInstance(1).getCurrentState(), state("Ub_Idle"));
+    }
 }
 
 // A keyboard whose keys 63 to 66 can be held; it notes what it was asked.
