@@ -384,15 +384,12 @@ public:
     void handleUpdate(float dt, unsigned int updateFlags) override;
     void handleFrameUpdate(float dt) override;
     void handleVisualUpdate(float dt, float distance) override;
-    std::int8_t getThrottleRamp() const { return m_throttleRamp; }
-    std::int8_t getStrafeRamp() const { return m_strafeRamp; }
     const Vec3& getPositionHistory(int i) const { return m_positionHistory[i & 15]; }
     int getPositionHistoryIndex() const { return m_positionHistoryIndex; }
     void setGroundNormal(const Vec3& normal, bool isTerrain) { m_groundNormal = normal, m_groundIsTerrain = isTerrain; }
     void setTouchedObstacle() { m_touchedObstacle = true; }
     void setRepairProgress(float progress) { m_repairProgress = progress; }
     float getRepairProgressShown() const { return m_repairProgressShown; }
-    float getRepairProgress() const { return m_repairProgress; }
     void setFaceTimer(float t) { m_faceTimer = t; }
     void setFallStartTime(double t) { m_fallStartTime = t; }
     void setKitSpeedFactor(float f) { m_kitSpeedFactor = f; }
@@ -501,7 +498,6 @@ private:
     // Input and update helpers.
     static int (*s_random)();
     int m_wantedUpperState = -1;
-    IObject* activeItem();
     void turnBody(float degrees);
     void blastReaction(bool turnBody);
     void closePackUses();

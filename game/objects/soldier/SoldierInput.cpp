@@ -64,8 +64,6 @@ void applyMovementFactors(float input, std::int8_t step, std::int8_t decay, std:
     value = static_cast<std::int8_t>(v);
 }
 
-IObject* QZSoldier::activeItem() { return m_activeItemIndex >= 0 ? getItem(m_activeItemIndex) : nullptr; }
-
 void QZSoldier::turnBody(float degrees)
 {
     const bool relative = m_parent != nullptr;
@@ -112,8 +110,10 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     const Mat4& own = getAbsoluteTransformation();
     Vec3 d = own.getRow(2);
 
-    // 4. CONNECT: [W25] handleClimbAction(work, d) before swimming.
+    // 4.
+    handleClimbAction(work, d);
     handleSwimAction(work, d);
+    IObject* const ladder = getLadder();
 
     // 5.
     if (seated && (flags & 0x04)) {
@@ -188,7 +188,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
 
     // 12. The weapon.
     float left = t->turnLeftAngle, right = t->turnRightAngle, up = t->pointUpAngle, down = t->pointDownAngle;
-    IObject* item = activeItem();
+    IObject* item = getActiveItem();
     FireArms* weapon = fireArmsOf(item);
     if (item && (!seated || armedSeat)) {
         forceHideWeapons(false);
@@ -212,8 +212,23 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
                 lookY *= wt->zoomFov;
                 work.setInput(PIWalk, 1.0f);
             }
-            // CONNECT: [W25] recoil (yawRecoil, pitchRecoil, m_recoilStep) and the
-            // out-of-ammunition suppression with isNotFiring and selectBestLoadedWeapon.
+            if (m_recoilStep != 0) {
+                lookX += yawRecoil();
+                lookY += pitchRecoil();
+                --m_recoilStep;
+            }
+            if (weapon->getTotalAmmo() == 0 && isNotFiring()) {
+                suppress(work, PIFire);
+                if (wt->changeWeaponWhenNoAmmo)
+                    selectBestLoadedWeapon();
+            }
+            if (FireArms* alternative = weapon->alternativeWeapon()) {
+                if (alternative->getTotalAmmo() == 0 && isNotFiring()) {
+                    suppress(work, PIAltFire);
+                    if (alternative->fireArmsTemplate()->changeWeaponWhenNoAmmo)
+                        selectBestLoadedWeapon();
+                }
+            }
             if (wt->fireArmLimSet) {
                 left = wt->leftAngle;
                 right = wt->rightAngle;
@@ -362,7 +377,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
         v = Vec3();
 
     // 26. Pushes.
-    if (!m_ladder) {
+    if (!ladder) {
         m_physicsNode->setGravityModifier(1.0f);
         if (jump == 0.0f) {
             auto* response = dynamic_cast<ResponsePhysics*>(m_responsePhysics);
@@ -395,7 +410,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
         m_stateBits &= static_cast<std::uint16_t>(~0xFu);
 
     // 28.
-    if (!m_ladder) {
+    if (!ladder) {
         if (m_responsePhysics)
             m_responsePhysics->setSurfacePositionalSpeed(v);
     } else {
@@ -405,7 +420,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     // 29, 30.
     m_stateBits &= static_cast<std::uint16_t>(~0x40u);
     if (weapon && item->m_template && item->m_template->getClassID() == CID_HandFireArmsTemplate)
-        weapon->updateDeviation(!m_ladder && jump != 0.0f);
+        weapon->updateDeviation(!ladder && jump != 0.0f);
 }
 
 } // namespace vorn::mox2::world

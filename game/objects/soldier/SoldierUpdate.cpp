@@ -76,9 +76,8 @@ void QZSoldier::blastReaction(bool turn)
             setUpright(m, m.getRow(1), backward ? -speed : speed);
             setAbsoluteTransformation(m);
         }
-    } else if (m_ladder) {
-        // CONNECT: [W25] stopClimbing() before the ladder is forgotten.
-        m_ladder = nullptr;
+    } else if (getLadder()) {
+        stopClimbing();
     }
 }
 
@@ -88,7 +87,7 @@ void QZSoldier::closePackUses()
     qz::IEventLog* log = qz::eventLog();
     if (!(driver && driver->getStatsRecorder()) && !log)
         return;
-    auto* weapon = dynamic_cast<FireArms*>(activeItem());
+    auto* weapon = dynamic_cast<FireArms*>(getActiveItem());
     const bool hasStatus = weapon != nullptr;
     const int status = hasStatus ? weapon->getAmmoInActiveMag() : 0;
     auto close = [&](float& start, void (matchmaking::PlayerStats::*stat)(int), const char* event,
@@ -132,7 +131,14 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
     if (!m_parent) {
         if (auto* mesh = static_cast<geom::ISkeletonCollisionMesh*>(m_skeletonCollisionMesh))
             mesh->setState(getPose());
-        // CONNECT: [W25] a ladder whose root's armour is destroyed or critical is let go.
+        if (IObject* ladder = getLadder()) {
+            IObject* root = ladder;
+            while (root->m_parent)
+                root = root->m_parent;
+            auto* armor = static_cast<IArmor*>(root->queryComponent(IID_IArmor, IID_IArmor));
+            if (armor && (armor->getHitPoints() <= 0.0f || armor->getHitPoints() <= armor->getCriticalDamage()))
+                stopClimbing();
+        }
         Mat4 m = m_physicsNode->getAbsoluteTransformation();
         Vec3 u = m.getRow(1);
         const Vec3 worldUp(0.0f, 1.0f, 0.0f);
@@ -148,10 +154,10 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
         }
         setUpright(m, u, m.getRow(2));
         m_physicsNode->setAbsoluteTransformation(m);
-        // CONNECT: [W25] updateClimbing(dt) while on a ladder.
-    } else if (m_ladder) {
-        // CONNECT: [W25] stopClimbing() before the ladder is forgotten.
-        m_ladder = nullptr;
+        if (getLadder())
+            updateClimbing(dt);
+    } else if (getLadder()) {
+        stopClimbing();
     }
 
     // 4. Parachute landing.
@@ -282,7 +288,8 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
 
 void QZSoldier::handleFrameUpdate(float dt)
 {
-    // 1. CONNECT: [W25] updateCameraShake(dt) in first person.
+    if (m_firstPerson)
+        updateCameraShake(dt);
 
     // 2. Animation tweaking keys; the server has no input device.
     if (g_animationTweakingEnabled && io::inputDeviceManager) {
@@ -327,7 +334,7 @@ void QZSoldier::handleFrameUpdate(float dt)
     }
 
     // 5, 6. Upper-body aim state.
-    IObject* item = activeItem();
+    IObject* item = getActiveItem();
     auto* weapon = dynamic_cast<FireArms*>(item);
     const bool aiming = weapon && weapon->isReadyToAim() && !hideWeapons();
     const bool zoomed = aiming && weapon->isZoomed();
@@ -342,12 +349,11 @@ void QZSoldier::handleFrameUpdate(float dt)
             candidate = t->namedState(zoomed ? S::UbLieZoomAimWeapon : S::UbLie);
         if (flags & 0x08)
             candidate = m->findState("Ub_Floating");
-        if (m_ladder)
+        if (getLadder())
             candidate = m->findState("Ub_ClimbLadder1");
         const int previous = m_wantedUpperState;
         m_wantedUpperState = candidate;
-        // CONNECT: [W25] only while isNotFiring().
-        if (candidate != previous && candidate >= 0)
+        if (candidate != previous && candidate >= 0 && isNotFiring())
             setAnimationState(1, candidate);
     }
 
@@ -424,7 +430,7 @@ void QZSoldier::handleVisualUpdate(float dt, float distance)
     // client's presentation; the server keeps no level-of-detail selectors.
 
     if (m_firstPerson) {
-        auto* weapon = dynamic_cast<FireArms*>(activeItem());
+        auto* weapon = dynamic_cast<FireArms*>(getActiveItem());
         if (weapon && !weapon->alternativeWeapon() && weapon->getTimeToEjectClipFinished() <= 0.0f &&
             weapon->getTimeToReloadFinished() <= 0.0f && weapon->fireArmsTemplate()->magSize > 0 &&
             (weapon->mags().empty() || weapon->mags().front() < 1))
