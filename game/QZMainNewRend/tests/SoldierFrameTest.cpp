@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/physics/PhysicsNode.h"
 #include "engine/world/physics/PointResponsePhysics.h"
 #include "engine/world/module/WorldIds.h"
+#include "game/objects/items/Item.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 
@@ -28,6 +31,18 @@ public:
     void setSurfacePositionalSpeed(const Vec3& v) override { surface = v; }
     const Vec3& getSurfacePositionalSpeed() override { return surface; }
     Vec3 surface;
+};
+
+// An item in the soldier's hands that notes the messages it is given.
+class RecordingItem : public mox2::world::Item {
+public:
+    using Item::Item;
+    void handleMessage(mox2::world::TemplateMessage kind, mox2::world::IPlayer* player) override
+    {
+        messages.push_back(static_cast<int>(kind));
+        Item::handleMessage(kind, player);
+    }
+    std::vector<int> messages;
 };
 
 // An action as a client sends it: six 12-bit axes (2047.5 is centre) and buttons.
@@ -57,6 +72,10 @@ TEST(SoldierFrame, ThrottleActionsMoveTheSoldierAndFireReachesIt)
     made->setName("FrameTestSoldier");
     made->release(); // the template manager holds it
     made->turnLeftAngle = made->turnRightAngle = 30.0f;
+    made->setInventorySize(3);
+    auto* itemTemplate = new mox2::world::ItemTemplate();
+    itemTemplate->setName("FrameTestItem");
+    itemTemplate->release();
     auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
     ASSERT_NE(soldier, nullptr);
     soldier->init();
@@ -68,6 +87,11 @@ TEST(SoldierFrame, ThrottleActionsMoveTheSoldierAndFireReachesIt)
     soldier->setComponent(mox2::world::IID_IResponsePhysics, response);
     response->release();
     soldier->setAbsolutePosition(Vec3(3.0f, 1.0f, 4.0f));
+    auto* item = new RecordingItem(itemTemplate);
+    item->init();
+    ASSERT_TRUE(soldier->addItem(item, 1));
+    soldier->enableItem(1);
+    ASSERT_EQ(soldier->getActiveItem(), item);
     soldier->enter(player, false);
     player->setDefaultVehicle(soldier);
     ASSERT_EQ(player->getVehicle(), soldier);
@@ -80,6 +104,8 @@ TEST(SoldierFrame, ThrottleActionsMoveTheSoldierAndFireReachesIt)
         EXPECT_EQ(soldier->getPlayerInput().value(mox2::io::PIFire), 1.0f) << frame;
     }
     EXPECT_EQ(soldier->getThrottleRamp(), 127);
+    // Fire reached the weapon in the soldier's hands, once per frame.
+    EXPECT_EQ(std::count(item->messages.begin(), item->messages.end(), 6), 6);
     EXPECT_NEAR(response->surface.z, 6.0f, 1e-3f);
     EXPECT_EQ(soldier->getStateBits() & 0x1, 0x1);
     // The soldier's tick ran with each frame and kept its history.
