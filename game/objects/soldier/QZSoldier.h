@@ -23,6 +23,7 @@
 #include "engine/world/objects/ObjectPredicator.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/soldier/GameSoldierFaces.h"
+#include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 #include "net/networkables/SoldierFaces.h"
 #include "game/objects/items/AnimatedBundle.h"
@@ -85,6 +86,7 @@ class QZSoldier : public Bundle,
                   public ISoldierLatency,
                   public INetworkedSoldier,
                   public IKitCarrier,
+                  public IFireArmsHolder,
                   public qz::IProjectileHitReceiver,
                   public qz::IGameSoldier,
                   public qz::ISoldierRules {
@@ -317,8 +319,8 @@ public:
     // The console's state info: fetches the global machine, shows nothing.
     void showAnimationStateInfo();
     void triggerReloadAnimation(const std::string& suffix);
-    void triggerFireAnimation();
-    void triggerUbAnimation(const std::string& name, const std::string& lyingName);
+    void triggerFireAnimation() override;
+    void triggerUbAnimation(const std::string& name, const std::string& lyingName) override;
     void triggerFallbackAnimation();
     void playFaceAnimation(int index);
     void playFaceAnimation(const std::string& name);
