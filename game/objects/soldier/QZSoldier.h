@@ -194,6 +194,8 @@ public:
     bool pickupKitObject(IObject* kit);
     void dropKit() override { dropKitObject(); }
     bool dropKitObject();
+    // Re-arms the active item, e.g. after leaving a vehicle.
+    void resetFireArms();
     std::uint32_t getKitId() override { return static_cast<std::uint32_t>(m_kitId); }
     float getKitSpeedFactor() override { return m_kitSpeedFactor; }
     float getKitAccelFactor() const { return m_kitAccelFactor; }

@@ -288,6 +288,25 @@ TEST_F(SoldierKitTest, SlotsTakeItemsByTheirOwnIndexAndSelectionSwitchesToTheAlt
     EXPECT_TRUE(s->isAddItemOk(k, 6));
 }
 
+TEST_F(SoldierKitTest, AKitWalkedOverArmsTheSoldierAndAResetShowsTheWeaponAgain)
+{
+    auto* rifleT = hand("rifle", 3);
+    rifleT->addTemplate("body"); // the weapon's model
+    Kit* k = kit("kit", {"rifle"});
+    QZSoldier* s = soldier(1);
+    EXPECT_FALSE(k->handlePickup(nullptr, body(&vehicleTemplate, Vec3()))) << "only soldiers take kits";
+    ASSERT_TRUE(k->handlePickup(nullptr, s));
+    ASSERT_EQ(s->getActiveItemIndex(), 3);
+    IObject* model = s->getActiveItem()->getChild();
+    ASSERT_NE(model, nullptr);
+
+    // As a vehicle leaves it after an exit: hidden, without its presentation flag.
+    model->updateFlags(0x1, 0x2);
+    s->resetFireArms();
+    EXPECT_EQ(model->m_flags & 0x3, 0x2u);
+    EXPECT_EQ(s->getActiveItemIndex(), 3);
+}
+
 TEST_F(SoldierKitTest, SelectionsFromTheNetworkPutTheItemAwayOutsideTheKit)
 {
     hand("pistol", 2);
