@@ -304,6 +304,8 @@ public:
     void applyFovModifier(float modifier);
     // Camera distance times field of view over the LOD distance, 0..1.
     float getLevelOfDetail();
+    // Seated on a seat that shows the weapons (c_SeatShowWeapons).
+    bool parentSeatShowsWeapons() const;
     void updateVisibleSets();
     float getFovModifier() const { return m_fovModifier; }
     float getFovModifierTarget() const { return m_fovModifierTarget; }

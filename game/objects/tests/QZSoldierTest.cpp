@@ -24,6 +24,7 @@
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 
 namespace bundletest {
 namespace {
@@ -438,6 +439,46 @@ TEST_F(SoldierTest, VisibleSetsFollowTheLevelOfDetailOfEachPart)
         // The parachute is never touched by the level of detail.
         EXPECT_FALSE(children[1]->m_flags & 0x1);
     }
+}
+
+TEST_F(SoldierTest, SeatedInFirstPersonTheHandsShowOnlyOnSeatsThatShowWeapons)
+{
+    for (const char* name : {"body", "hands"})
+        makeTemplate<SimpleObjectTemplate>(name);
+    auto* t = makeTemplate<QZSoldierTemplate>("soldier");
+    t->addTemplate("body");
+    t->addTemplate("hands");
+    t->setIsFirstPersonPart(1);
+    auto* soldier = build<QZSoldier>(t);
+    IObject* hands = childrenOf(soldier).back();
+    auto* player = new QZPlayer(); // a local human
+    soldier->enter(player, false);
+    ASSERT_TRUE(soldier->isFirstPerson());
+
+    struct Case {
+        const char* where;
+        int seatFlags; // -1: on foot
+        bool hands;
+    };
+    for (const Case& c : {Case{"on foot", -1, true}, Case{"seat showing weapons", 0x41, true},
+                          Case{"plain seat", 0x01, false}}) {
+        SCOPED_TRACE(c.where);
+        SeatObject* seat = nullptr;
+        if (c.seatFlags >= 0) {
+            auto* seatTemplate = makeTemplate<SeatObjectTemplate>(std::string("seat ") + c.where);
+            seatTemplate->setSeatFlags(c.seatFlags);
+            seat = build<SeatObject>(seatTemplate);
+            seat->addChild(soldier);
+        }
+        EXPECT_EQ(soldier->parentSeatShowsWeapons(), c.seatFlags > 0 && (c.seatFlags & 0x40));
+        hands->updateFlags(0, 0x1);
+        soldier->updateVisibleSets();
+        EXPECT_EQ(!(hands->m_flags & 0x1), c.hands);
+        if (seat)
+            seat->removeChild(soldier);
+    }
+    soldier->exit(false);
+    player->release();
 }
 
 TEST_F(SoldierTest, TheFirstPersonFovSkipsKitPartsAndANegativeModifierDoesNothing)
