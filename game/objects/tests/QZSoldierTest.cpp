@@ -25,6 +25,7 @@
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/vehicles/SeatObject.h"
+#include "game/objects/weapons/HandFireArms.h"
 
 namespace bundletest {
 namespace {
@@ -740,6 +741,45 @@ TEST_F(AnimatedSoldierTest, TheObjectCommandsDriveTheActiveSoldier)
     EXPECT_EQ(lower(soldier), state("Lb_Lie"));
     soldier->exit(false);
     player->release();
+}
+
+TEST_F(AnimatedSoldierTest, TheItemCommandsArmTheActiveSoldierByTemplateName)
+{
+    for (const auto& [name, index] : {std::pair<const char*, int>{"rifle", 3}, {"pistol", 2}, {"knife", 1}})
+        makeTemplate<HandFireArmsTemplate>(name)->setItemIndex(index);
+    makeTemplate<KitTemplate>("assault")->addTemplate("rifle");
+    makeTemplate<KitTemplate>("scout")->addTemplate("knife");
+    QZSoldierTemplate* t = soldierTemplate(true);
+    t->setInventorySize(12);
+    auto* soldier = build<QZSoldier>(t);
+    objectManager->setActiveObject(soldier);
+
+    struct Step {
+        const char* line;
+        int active;       // the active slot afterwards
+        const char* item; // the template in that slot, null for none
+    };
+    const Step steps[] = {
+        {"Object.addKitByName assault", 3, "rifle"},
+        {"Object.addKitByName no_such_kit", 3, "rifle"},
+        {"Object.addItem pistol 2", 2, "pistol"},
+        {"Object.addItem no_such_item 5", 2, "pistol"},
+        {"Object.addKitByName scout", 1, "knife"}, // the old kit goes with its items
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        EXPECT_EQ(run(step.line).first, 0);
+        EXPECT_EQ(soldier->getActiveItemIndex(), step.active);
+        IObject* item = soldier->getActiveItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->m_template->getName(), step.item);
+    }
+    EXPECT_EQ(soldier->getItem(5), nullptr);
+    EXPECT_EQ(soldier->getItem(3), nullptr) << "the dropped kit took the rifle";
+
+    objectManager->setActiveObject(nullptr);
+    EXPECT_NE(run("Object.addItem pistol 4").first, 0);
+    EXPECT_EQ(soldier->getItem(4), nullptr);
 }
 
 TEST_F(AnimatedSoldierTest, SpeakClampsTheSignAndSpeakLineDoesNot)
