@@ -133,6 +133,63 @@ protected:
         return o;
     }
     static int state(const char* name) { return anim::activeAnimationStateMachine->findState(name); }
+    // A hand weapon of the kits, firing the networked test shell.
+    HandFireArmsTemplate* weapon(const std::string& name, int index, bool shoots = true)
+    {
+        ensureShell();
+        auto* t = namedTemplate<HandFireArmsTemplate>(name);
+        t->setItemIndex(index);
+        if (shoots)
+            t->projectileTemplate = "FiringShell";
+        t->velocity = 100.0f;
+        return t;
+    }
+    static void ensureShell()
+    {
+        if (!mox2::io::networkableInfoManager->getInfo("FiringShellInfo"))
+            mox2::io::networkableInfoManager->createNewInfo("FiringShellInfo");
+        firingtest::makeShellTemplate("FiringShell", "FiringShellInfo", 3.0f);
+    }
+    KitTemplate* kitTemplate(const std::string& name, std::initializer_list<const char*> items)
+    {
+        auto* t = namedTemplate<KitTemplate>(name);
+        if (t->getNoTemplates() == 0)
+            for (const char* item : items)
+                t->addTemplate(item);
+        return t;
+    }
+    // Spawns the player of team 1 as a fresh soldier with armour, given the kit.
+    QZSoldier* spawn(qz::QZPlayer* player, const KitTemplate* kitT, IObject*& kit)
+    {
+        auto* soldierT = namedTemplate<QZSoldierTemplate>("KillSoldier");
+        soldierT->setInventorySize(12);
+        soldierT->setAnimationState(0, "Lb_Idle");
+        soldierT->setAnimationState(1, "Ub_Idle");
+        server.setTeamSkin(1, 1, soldierT->getName());
+        server.setKit(1, 0, kitT->getName());
+        auto* soldier = static_cast<QZSoldier*>(make(soldierT));
+        kit = make(kitT);
+        auto* armor = new SoldierArmor();
+        armor->setMaxHitPoints(100.0f);
+        armor->setHitPoints(100.0f);
+        soldier->setComponent(IID_IArmor, armor);
+        armor->release();
+        server.toCreate = {soldier, kit};
+        groups.addPoint(4, Vec3(10.0f, 20.0f, 30.0f));
+        groups.group(4).m_team = 1;
+        player->setTeam(1);
+        player->setSpawnGroup(4);
+        EXPECT_TRUE(server.spawnPlayer(player));
+        EXPECT_EQ(player->getVehicle(), soldier);
+        return soldier;
+    }
+    // The timed messages come due: a drawn weapon takes the fire key.
+    static void drawn()
+    {
+        auto* manager = dynamic_cast<ObjectManager*>(objectManager);
+        ASSERT_NE(manager, nullptr);
+        manager->checkMessages(0.5f);
+    }
 
     SoldierServer server;
     gametest::SpawnGroups groups;
@@ -152,46 +209,17 @@ TEST_F(ServerSoldier, ASpawnedKitFiresAndTheServersDamageKillsDropsTheKitAndScor
     ASSERT_TRUE(log.openFile(path));
     server.m_eventLogger = &log;
 
-    ASSERT_NE(mox2::io::networkableInfoManager, nullptr);
-    if (!mox2::io::networkableInfoManager->getInfo("FiringShellInfo"))
-        mox2::io::networkableInfoManager->createNewInfo("FiringShellInfo");
-    firingtest::makeShellTemplate("FiringShell", "FiringShellInfo", 3.0f);
-    auto* rifleT = namedTemplate<HandFireArmsTemplate>("KillRifle");
-    rifleT->setItemIndex(3);
-    rifleT->projectileTemplate = "FiringShell";
-    rifleT->velocity = 100.0f;
+    HandFireArmsTemplate* rifleT = weapon("KillRifle", 3);
     rifleT->hasRecoilForce = true;
     rifleT->recoilForceUp = {mox2::CRDUniform, 1.0f, 1.0f, false};
-    auto* kitT = namedTemplate<KitTemplate>("KillKit");
-    if (kitT->getNoTemplates() == 0)
-        kitT->addTemplate(rifleT->getName());
-    auto* soldierT = namedTemplate<QZSoldierTemplate>("KillSoldier");
-    soldierT->setInventorySize(12);
-    soldierT->setAnimationState(0, "Lb_Idle");
-    soldierT->setAnimationState(1, "Ub_Idle");
-    server.setTeamSkin(1, 1, soldierT->getName());
-    server.setKit(1, 0, kitT->getName());
-
-    auto* soldier = static_cast<QZSoldier*>(make(soldierT));
-    IObject* kit = make(kitT);
-    auto* armor = new SoldierArmor();
-    armor->setMaxHitPoints(100.0f);
-    armor->setHitPoints(100.0f);
-    soldier->setComponent(IID_IArmor, armor);
-    armor->release();
-    server.toCreate = {soldier, kit};
-
-    groups.addPoint(4, Vec3(10.0f, 20.0f, 30.0f));
-    groups.group(4).m_team = 1;
     qz::QZPlayer* victim = players.add(1);
-    victim->setTeam(1);
-    victim->setSpawnGroup(4);
     qz::QZPlayer* killer = players.add(2);
     killer->setTeam(2);
+    IObject* kit = nullptr;
+    QZSoldier* soldier = spawn(victim, kitTemplate("KillKit", {"KillRifle"}), kit);
+    ASSERT_NE(soldier, nullptr);
 
     // The spawn's kit fills the rifle's slot and arms it.
-    ASSERT_TRUE(server.spawnPlayer(victim));
-    ASSERT_EQ(victim->getVehicle(), soldier);
     EXPECT_EQ(soldier->getKitId(), kit->m_id);
     EXPECT_EQ(soldier->getActiveItemIndex(), 3);
     auto* rifle = dynamic_cast<FireArms*>(soldier->getActiveItem());
@@ -199,9 +227,7 @@ TEST_F(ServerSoldier, ASpawnedKitFiresAndTheServersDamageKillsDropsTheKitAndScor
     EXPECT_EQ(rifle->m_template, rifleT);
 
     // Drawn (its timed message), the fire key reaches the weapon through the soldier.
-    auto* manager = dynamic_cast<ObjectManager*>(objectManager);
-    ASSERT_NE(manager, nullptr);
-    manager->checkMessages(0.5f);
+    drawn();
     const int loaded = rifle->getAmmoInActiveMag();
     soldier->handleMessage(static_cast<TemplateMessage>(6), victim);
     EXPECT_EQ(rifle->getAmmoInActiveMag(), loaded - 1);
@@ -232,6 +258,36 @@ TEST_F(ServerSoldier, ASpawnedKitFiresAndTheServersDamageKillsDropsTheKitAndScor
     std::remove(path.c_str());
     victim->setVehicle(nullptr, -1);
     victim->setDefaultVehicle(nullptr);
+}
+
+// A detonator fired from its slot sets off the charges laid by the weapon
+// of its alternative slot.
+TEST_F(ServerSoldier, TheDetonatorSetsOffTheChargesOfItsAlternativeSlot)
+{
+    weapon("KillCharges", 5);
+    weapon("KillDetonator", 4, false)->detonateAltWeapon = true;
+    namedTemplate<HandFireArmsTemplate>("KillDetonator")->altWeapon = "KillCharges";
+    qz::QZPlayer* player = players.add(1);
+    IObject* kit = nullptr;
+    QZSoldier* soldier = spawn(player, kitTemplate("KillSapperKit", {"KillCharges", "KillDetonator"}), kit);
+    ASSERT_NE(soldier, nullptr);
+    auto* charges = dynamic_cast<FireArms*>(soldier->getItem(5));
+    auto* detonator = dynamic_cast<FireArms*>(soldier->getItem(4));
+    ASSERT_NE(charges, nullptr);
+    ASSERT_NE(detonator, nullptr);
+    ASSERT_EQ(detonator->getAlternativeWeaponIndex(), 5);
+
+    soldier->enableItem(5);
+    drawn();
+    soldier->handleMessage(static_cast<TemplateMessage>(6), player);
+    ASSERT_EQ(charges->getNumAliveProjectiles(), 1) << "a charge is laid";
+
+    soldier->enableItem(4);
+    drawn();
+    soldier->handleMessage(static_cast<TemplateMessage>(6), player);
+    EXPECT_EQ(charges->getNumAliveProjectiles(), 0);
+    player->setVehicle(nullptr, -1);
+    player->setDefaultVehicle(nullptr);
 }
 
 } // namespace
