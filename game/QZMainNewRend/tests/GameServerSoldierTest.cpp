@@ -286,6 +286,7 @@ TEST_F(ServerSoldier, TheDetonatorSetsOffTheChargesOfItsAlternativeSlot)
     drawn();
     soldier->handleMessage(static_cast<TemplateMessage>(6), player);
     EXPECT_EQ(charges->getNumAliveProjectiles(), 0);
+    soldier->dropKit(); // as a death does; the kit then takes its weapons with it
     player->setVehicle(nullptr, -1);
     player->setDefaultVehicle(nullptr);
 }
