@@ -11,7 +11,9 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/Matchmaking/PlayerStats.h"
+#include "game/objects/items/Kit.h"
 #include "game/objects/services/IGame.h"
+#include "game/objects/templates/GameTemplateIds.h"
 #include "io/module/System.h"
 #include "io/files/UnixFileSystem.h"
 
@@ -100,9 +102,12 @@ void setStatsIdentifierRows(const StatsIdRow* weapons, const StatsIdRow* levels)
 
 StatsRecorderImpl::StatsRecorderImpl()
     : m_clock([] { return mox2::io::System::getExactTime(); }),
-      // CONNECT: [W23] the kit template's `type`. Until kit templates exist
-      // no template is one, so the kit timers never run.
-      m_kitType([](const mox2::world::IObjectTemplate*) { return 9; })
+      // Anything but a kit template has no kit type (9: no kit timer runs).
+      m_kitType([](const mox2::world::IObjectTemplate* t) {
+          if (!t || t->getClassID() != mox2::world::CID_KitTemplate)
+              return 9;
+          return static_cast<int>(static_cast<const mox2::world::KitTemplate*>(t)->getType());
+      })
 {
 }
 

@@ -13,6 +13,7 @@
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/services/IGame.h"
 #include "net/bitstream/BitStream.h"
 
@@ -331,14 +332,16 @@ void QZSpawnPointManager::addObjectSpawner(std::uint32_t id, ObjectSpawner* spaw
 
 void QZSpawnPointManager::removeObjectSpawner(ObjectSpawner* spawner)
 {
-    // The spawner's own id is not readable here, so its first listing goes.
-    for (auto& [id, list] : m_objectSpawners) {
-        auto it = std::find(list.begin(), list.end(), spawner);
-        if (it != list.end()) {
-            list.erase(it);
-            return;
-        }
-    }
+    if (!spawner)
+        return;
+    auto list = m_objectSpawners.find(static_cast<std::uint32_t>(spawner->getOSId()));
+    if (list == m_objectSpawners.end())
+        return;
+    // Matched by identity, the same as by object id for live spawners, so a
+    // stale entry left under another id is never read.
+    auto it = std::find(list->second.begin(), list->second.end(), spawner);
+    if (it != list->second.end())
+        list->second.erase(it);
 }
 
 void QZSpawnPointManager::setSpawnGroupTeam(QZSpawnGroup* group, std::int32_t team)

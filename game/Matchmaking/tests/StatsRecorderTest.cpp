@@ -1,6 +1,7 @@
 #include "StatsTestSupport.h"
 
 #include "console/OldConsole.h"
+#include "game/objects/items/Kit.h"
 #include "io/archives/Md5.h"
 
 namespace statstest {
@@ -154,6 +155,19 @@ TEST_F(RecordedRound, TextValuesKeepTheLineForm)
     newLines();
     stats->setPlayerName("Eve\nGame: 0, Name: rplayed, Op: 1, Value: 9, index: 1");
     EXPECT_EQ(newLines(), Lines{line("player", "EveGame: 0, Name: rplayed, Op: 1, Value: 9, index: 1", 1, 0)});
+}
+
+TEST(StatsRecorderKits, TheKitTypeIsReadFromKitTemplatesOnly)
+{
+    StatsRecorderImpl recorder;
+    mox2::world::KitTemplate engineer;
+    engineer.setType(qz::KTEngineer);
+    mox2::world::KitTemplate plain;
+    mox2::world::KitPartTemplate part; // not a kit itself
+    EXPECT_EQ(recorder.kitTypeOf(&engineer), 3);
+    EXPECT_EQ(recorder.kitTypeOf(&plain), 9);
+    EXPECT_EQ(recorder.kitTypeOf(&part), 9);
+    EXPECT_EQ(recorder.kitTypeOf(nullptr), 9);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "SpawnTestSupport.h"
 #include "engine/world/objects/ObjectFlags.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "net/bitstream/tests/GoldenRecords.h"
 
 namespace {
@@ -133,17 +134,27 @@ TEST_F(SpawnTest, RegistrationRefusalsPositionsAndObjectSpawners)
     q->setAbsolutePosition(Vec3(6.0f, 2.0f, 8.0f));
     EXPECT_EQ(g.getPos(), Vec3(4.0f, 1.0f, 6.0f));
 
-    auto* s1 = reinterpret_cast<ObjectSpawner*>(0x10);
-    auto* s2 = reinterpret_cast<ObjectSpawner*>(0x20);
+    // Spawners list themselves under their object-spawner id and leave only
+    // that list.
+    ObjectSpawnerTemplate spawnerTemplate;
+    auto* s1 = new ObjectSpawner(&spawnerTemplate);
+    auto* s2 = new ObjectSpawner(&spawnerTemplate);
     EXPECT_EQ(manager().getObjectSpawner(5), nullptr);
-    manager().addObjectSpawner(5, s1);
-    manager().addObjectSpawner(5, s2);
-    manager().addObjectSpawner(6, s1);
+    s1->setOSId(5);
+    s2->setOSId(5);
+    manager().addObjectSpawner(6, s1); // listed elsewhere too
     ASSERT_NE(manager().getObjectSpawner(5), nullptr);
     EXPECT_EQ(*manager().getObjectSpawner(5), (std::list<ObjectSpawner*>{s1, s2}));
-    manager().removeObjectSpawner(s1);
-    EXPECT_EQ(*manager().getObjectSpawner(5), (std::list<ObjectSpawner*>{s2}));
-    EXPECT_EQ(*manager().getObjectSpawner(6), (std::list<ObjectSpawner*>{s1}));
+    manager().removeObjectSpawner(s2);
+    EXPECT_EQ(*manager().getObjectSpawner(5), (std::list<ObjectSpawner*>{s1}));
+    s1->release(); // leaves its own list on the way out
+    EXPECT_TRUE(manager().getObjectSpawner(5)->empty());
+    EXPECT_EQ(*manager().getObjectSpawner(6), (std::list<ObjectSpawner*>{s1})) << "not its own id: kept";
+    manager().getObjectSpawner(6)->clear();
+    s2->setOSId(0); // no list for 0: nothing happens
+    manager().removeObjectSpawner(s2);
+    manager().removeObjectSpawner(nullptr);
+    s2->release();
 
     // The objects' face: team changes respect the group's lock.
     vorn::qz::ISpawnPointManagerFace* face = vorn::qz::getSpawnPointManagerFace();

@@ -213,7 +213,6 @@ bool Kit::handlePickup(IPlayer*, IObject* object)
         return false;
     if (isServer() && objectManager)
         objectManager->removeAllMessagesTo(this);
-    // CONNECT: [W25] the soldier implements IKitCarrier (pickupKit).
     if (auto* carrier = dynamic_cast<IKitCarrier*>(object)) {
         carrier->pickupKit(this);
         return true;

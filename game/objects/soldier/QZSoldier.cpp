@@ -458,11 +458,16 @@ float QZSoldier::getLevelOfDetail()
     return std::clamp(d / lodDistance, 0.0f, 1.0f);
 }
 
+bool QZSoldier::parentSeatShowsWeapons() const
+{
+    const auto* seat = m_parent ? static_cast<const ISeatObject*>(m_parent->queryInterface(IID_ISeatObject)) : nullptr;
+    return seat && (seat->getSeatFlags() & c_SeatShowWeapons);
+}
+
 void QZSoldier::updateVisibleSets()
 {
     m_levelOfDetail = getLevelOfDetail();
-    // CONNECT: [W28] the parent as seat object, for its c_SeatShowWeapons flag.
-    const bool seatShowsWeapons = false;
+    const bool seatShowsWeapons = parentSeatShowsWeapons();
 
     if ((m_stateBits & 0x10) && m_parachute)
         m_parachute->updateFlags(m_firstPerson ? 0 : 0x2, m_firstPerson ? 0x2 : 0);
@@ -687,8 +692,8 @@ void QZSoldier::updateAnimations(float dt)
     if ((flags & 0x04) && !m_firstPerson)
         pitch = yaw = 0.0f;
 
-    // CONNECT: [W28] seated first-person soldiers follow the camera only on seats with c_SeatShowWeapons.
-    const bool follow = m_firstPerson && !m_parent;
+    // Seated, the body follows the camera only where the seat shows the weapons.
+    const bool follow = m_firstPerson && (!m_parent || parentSeatShowsWeapons());
     const int mask = !follow && m_cameraDistance > 100.0f ? 0x10004 : -1;
     m_lastBoneMask = mask;
 

@@ -24,6 +24,7 @@
 #include "engine/world/objects/ObjectPredicator.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/soldier/GameSoldierFaces.h"
+#include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 #include "net/networkables/SoldierFaces.h"
 #include "game/objects/items/AnimatedBundle.h"
@@ -90,6 +91,7 @@ class QZSoldier : public Bundle,
                   public ISoldierLatency,
                   public INetworkedSoldier,
                   public IKitCarrier,
+                  public IFireArmsHolder,
                   public qz::IProjectileHitReceiver,
                   public qz::IGameSoldier,
                   public qz::ISoldierRules {
@@ -197,6 +199,8 @@ public:
     bool pickupKitObject(IObject* kit);
     void dropKit() override { dropKitObject(); }
     bool dropKitObject();
+    // Re-arms the active item, e.g. after leaving a vehicle.
+    void resetFireArms();
     std::uint32_t getKitId() override { return static_cast<std::uint32_t>(m_kitId); }
     float getKitSpeedFactor() override { return m_kitSpeedFactor; }
     float getKitAccelFactor() const { return m_kitAccelFactor; }
@@ -305,6 +309,8 @@ public:
     void applyFovModifier(float modifier);
     // Camera distance times field of view over the LOD distance, 0..1.
     float getLevelOfDetail();
+    // Seated on a seat that shows the weapons (c_SeatShowWeapons).
+    bool parentSeatShowsWeapons() const;
     void updateVisibleSets();
     float getFovModifier() const { return m_fovModifier; }
     float getFovModifierTarget() const { return m_fovModifierTarget; }
@@ -322,8 +328,8 @@ public:
     // The console's state info: fetches the global machine, shows nothing.
     void showAnimationStateInfo();
     void triggerReloadAnimation(const std::string& suffix);
-    void triggerFireAnimation();
-    void triggerUbAnimation(const std::string& name, const std::string& lyingName);
+    void triggerFireAnimation() override;
+    void triggerUbAnimation(const std::string& name, const std::string& lyingName) override;
     void triggerFallbackAnimation();
     void playFaceAnimation(int index);
     void playFaceAnimation(const std::string& name);

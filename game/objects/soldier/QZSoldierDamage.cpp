@@ -214,7 +214,8 @@ void QZSoldier::handleDamage(float amount)
         if (auto* face = static_cast<IItemObject*>(item->queryInterface(IID_IItemObject))) {
             face->disable();
             face->enable();
-            // CONNECT: [W22] the fire arm recomputes its out-of-ammunition flag.
+            if (auto* arms = dynamic_cast<FireArms*>(item))
+                arms->resyncOutOfAmmo();
         }
     if (upper >= 0)
         setAnimationState(1, upper);
@@ -349,7 +350,13 @@ void QZSoldier::handleMessage(TemplateMessage message, IPlayer* player)
             if (destroyed)
                 return;
             if (arms && arms->fireArmsTemplate()->detonateAltWeapon && arms->getAlternativeWeaponIndex() != -1) {
-                // CONNECT: [W22] the alternative slot's fire arm detonates its projectiles when ready to fire.
+                auto* remote = dynamic_cast<FireArms*>(getItem(arms->getAlternativeWeaponIndex()));
+                if (remote && arms->isReadyToUseFire()) {
+                    if (const int live = remote->getNumAliveProjectiles(); live > 0 && player)
+                        if (matchmaking::PlayerStats* stats = qz::recordedPlayerStats(player->getId()))
+                            stats->detonatedExplosives(remote->m_template, live);
+                    remote->detonateProjectiles();
+                }
             } else if (auto* hand = dynamic_cast<HandFireArms*>(item); hand && steady) {
                 const HandFireArmsTemplate* t = hand->handTemplate();
                 const bool loaded = hand->getAmmoInActiveMag() > static_cast<int>(t->reloadTime);

@@ -286,6 +286,19 @@ void QZSoldier::activateItem(bool fromNetwork)
         setFirstPerson(m_firstPerson, true, false, false);
 }
 
+void QZSoldier::resetFireArms()
+{
+    if (IObject* item = getActiveItem()) {
+        if (auto* face = static_cast<IItemObject*>(item->queryInterface(IID_IItemObject))) {
+            face->disable();
+            face->enable();
+        }
+        if (IObject* first = item->getChild())
+            first->updateFlags(0x2, 0x1);
+    }
+    setFirstPerson(m_firstPerson, true, true, true);
+}
+
 void QZSoldier::disableItem(int slot)
 {
     if (slot < 1 || slot >= getItemCount() || m_itemSlots[static_cast<std::size_t>(slot)] == -1)

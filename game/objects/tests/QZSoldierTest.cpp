@@ -24,6 +24,8 @@
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
+#include "game/objects/weapons/HandFireArms.h"
 
 namespace bundletest {
 namespace {
@@ -440,6 +442,46 @@ TEST_F(SoldierTest, VisibleSetsFollowTheLevelOfDetailOfEachPart)
     }
 }
 
+TEST_F(SoldierTest, SeatedInFirstPersonTheHandsShowOnlyOnSeatsThatShowWeapons)
+{
+    for (const char* name : {"body", "hands"})
+        makeTemplate<SimpleObjectTemplate>(name);
+    auto* t = makeTemplate<QZSoldierTemplate>("soldier");
+    t->addTemplate("body");
+    t->addTemplate("hands");
+    t->setIsFirstPersonPart(1);
+    auto* soldier = build<QZSoldier>(t);
+    IObject* hands = childrenOf(soldier).back();
+    auto* player = new QZPlayer(); // a local human
+    soldier->enter(player, false);
+    ASSERT_TRUE(soldier->isFirstPerson());
+
+    struct Case {
+        const char* where;
+        int seatFlags; // -1: on foot
+        bool hands;
+    };
+    for (const Case& c : {Case{"on foot", -1, true}, Case{"seat showing weapons", 0x41, true},
+                          Case{"plain seat", 0x01, false}}) {
+        SCOPED_TRACE(c.where);
+        SeatObject* seat = nullptr;
+        if (c.seatFlags >= 0) {
+            auto* seatTemplate = makeTemplate<SeatObjectTemplate>(std::string("seat ") + c.where);
+            seatTemplate->setSeatFlags(c.seatFlags);
+            seat = build<SeatObject>(seatTemplate);
+            seat->addChild(soldier);
+        }
+        EXPECT_EQ(soldier->parentSeatShowsWeapons(), c.seatFlags > 0 && (c.seatFlags & 0x40));
+        hands->updateFlags(0, 0x1);
+        soldier->updateVisibleSets();
+        EXPECT_EQ(!(hands->m_flags & 0x1), c.hands);
+        if (seat)
+            seat->removeChild(soldier);
+    }
+    soldier->exit(false);
+    player->release();
+}
+
 TEST_F(SoldierTest, TheFirstPersonFovSkipsKitPartsAndANegativeModifierDoesNothing)
 {
     QZSoldierTemplate* t = soldierTemplate(false);
@@ -699,6 +741,45 @@ TEST_F(AnimatedSoldierTest, TheObjectCommandsDriveTheActiveSoldier)
     EXPECT_EQ(lower(soldier), state("Lb_Lie"));
     soldier->exit(false);
     player->release();
+}
+
+TEST_F(AnimatedSoldierTest, TheItemCommandsArmTheActiveSoldierByTemplateName)
+{
+    for (const auto& [name, index] : {std::pair<const char*, int>{"rifle", 3}, {"pistol", 2}, {"knife", 1}})
+        makeTemplate<HandFireArmsTemplate>(name)->setItemIndex(index);
+    makeTemplate<KitTemplate>("assault")->addTemplate("rifle");
+    makeTemplate<KitTemplate>("scout")->addTemplate("knife");
+    QZSoldierTemplate* t = soldierTemplate(true);
+    t->setInventorySize(12);
+    auto* soldier = build<QZSoldier>(t);
+    objectManager->setActiveObject(soldier);
+
+    struct Step {
+        const char* line;
+        int active;       // the active slot afterwards
+        const char* item; // the template in that slot, null for none
+    };
+    const Step steps[] = {
+        {"Object.addKitByName assault", 3, "rifle"},
+        {"Object.addKitByName no_such_kit", 3, "rifle"},
+        {"Object.addItem pistol 2", 2, "pistol"},
+        {"Object.addItem no_such_item 5", 2, "pistol"},
+        {"Object.addKitByName scout", 1, "knife"}, // the old kit goes with its items
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        EXPECT_EQ(run(step.line).first, 0);
+        EXPECT_EQ(soldier->getActiveItemIndex(), step.active);
+        IObject* item = soldier->getActiveItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->m_template->getName(), step.item);
+    }
+    EXPECT_EQ(soldier->getItem(5), nullptr);
+    EXPECT_EQ(soldier->getItem(3), nullptr) << "the dropped kit took the rifle";
+
+    objectManager->setActiveObject(nullptr);
+    EXPECT_NE(run("Object.addItem pistol 4").first, 0);
+    EXPECT_EQ(soldier->getItem(4), nullptr);
 }
 
 TEST_F(AnimatedSoldierTest, SpeakClampsTheSignAndSpeakLineDoesNot)

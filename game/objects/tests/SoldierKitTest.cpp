@@ -288,6 +288,25 @@ TEST_F(SoldierKitTest, SlotsTakeItemsByTheirOwnIndexAndSelectionSwitchesToTheAlt
     EXPECT_TRUE(s->isAddItemOk(k, 6));
 }
 
+TEST_F(SoldierKitTest, AKitWalkedOverArmsTheSoldierAndAResetShowsTheWeaponAgain)
+{
+    auto* rifleT = hand("rifle", 3);
+    rifleT->addTemplate("body"); // the weapon's model
+    Kit* k = kit("kit", {"rifle"});
+    QZSoldier* s = soldier(1);
+    EXPECT_FALSE(k->handlePickup(nullptr, body(&vehicleTemplate, Vec3()))) << "only soldiers take kits";
+    ASSERT_TRUE(k->handlePickup(nullptr, s));
+    ASSERT_EQ(s->getActiveItemIndex(), 3);
+    IObject* model = s->getActiveItem()->getChild();
+    ASSERT_NE(model, nullptr);
+
+    // As a vehicle leaves it after an exit: hidden, without its presentation flag.
+    model->updateFlags(0x1, 0x2);
+    s->resetFireArms();
+    EXPECT_EQ(model->m_flags & 0x3, 0x2u);
+    EXPECT_EQ(s->getActiveItemIndex(), 3);
+}
+
 TEST_F(SoldierKitTest, SelectionsFromTheNetworkPutTheItemAwayOutsideTheKit)
 {
     hand("pistol", 2);
@@ -507,6 +526,35 @@ TEST_F(SoldierKitTest, RecoilIsDrawnFromTheInputIndexAndPlaysItsCurve)
     EXPECT_TRUE(s->isNotFireingOrHaveRecoil());
 }
 
+TEST_F(SoldierKitTest, TheWeaponReachesItsHolderThroughTheFireArmsFace)
+{
+    auto* rifleT = hand("rifle", 3);
+    rifleT->hasRecoilForce = true;
+    rifleT->recoilForceUp = {CRDUniform, 1.0f, 1.0f, false};
+    QZSoldier* s = soldier(1);
+    s->pickupKit(kit("kit", {"rifle"}));
+    // The weapons find their holder by casting the root object.
+    auto* holder = dynamic_cast<IFireArmsHolder*>(static_cast<IObject*>(s));
+    ASSERT_NE(holder, nullptr);
+    holder->calcRecoil();
+    EXPECT_EQ(s->getRecoilStep(), 20);
+    EXPECT_FLOAT_EQ(s->getPitchRecoilForce(), 1.0f);
+
+    for (const char* extra : {"Ub_Fire", "Ub_LieFire", "Ub_Prefire", "Ub_LiePreFire"}) {
+        std::string result;
+        console.handleCommand(std::string("AnimationStateMachine.createState ") + extra, result, totalAccess);
+    }
+    holder->triggerFireAnimation();
+    EXPECT_EQ(upper(s), state("Ub_Fire"));
+    holder->triggerUbAnimation("Ub_Prefire", "Ub_LiePreFire");
+    EXPECT_EQ(upper(s), state("Ub_Prefire"));
+    s->setAnimationState(0, "Lb_Lie", true);
+    holder->triggerFireAnimation();
+    EXPECT_EQ(upper(s), state("Ub_LieFire"));
+    holder->triggerUbAnimation("Ub_Prefire", "Ub_LiePreFire");
+    EXPECT_EQ(upper(s), state("Ub_LiePreFire"));
+}
+
 TEST_F(SoldierKitTest, TheStateWordMirrorsTheWeaponsInhibit)
 {
     hand("rifle", 3);
@@ -570,7 +618,13 @@ TEST_F(SoldierKitTest, HitsHoldFireBackAndHealingIsNotAnimated)
     EXPECT_EQ(upper(s), state("Ub_Idle")) << "healing plays nothing";
     EXPECT_FLOAT_EQ(s->getHitRecoveryTime(), 0.0f);
 
+    // A hit re-reads the weapon's empty magazine.
+    auto* rifle = dynamic_cast<FireArms*>(s->getActiveItem());
+    ASSERT_NE(rifle, nullptr);
+    rifle->getAmmo().assign(1, 0);
+    ASSERT_FALSE(rifle->outOfAmmo());
     s->handleDamage(5.0f);
+    EXPECT_TRUE(rifle->outOfAmmo());
     EXPECT_FLOAT_EQ(a->hitPoints, 95.0f);
     EXPECT_EQ(upper(s), state("Ub_HitChestStand"));
     EXPECT_EQ(s->animationInstance(2).getCurrentState(), state("HitShake"));

@@ -468,7 +468,7 @@ void PlayerControlObject::exit(bool keepOccupied)
             m_occupyingPlayer = nullptr;
     }
     if (auto* soldier = dynamic_cast<QZSoldier*>(occupant)) {
-        // CONNECT: [W25] the soldier's resetFireArms.
+        soldier->resetFireArms();
         soldier->setExitedFromVehicle(getRootParent(this));
         for (IObject* o = soldier; o; o = o->m_parent)
             if (auto* armor = static_cast<IArmor*>(o->queryComponent(IID_IArmor, IID_IArmor))) {
