@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Plays the demo level on the real server program, seen from outside:
+two clients (play_client.py), one per team, join over loopback, ask to
+spawn in their team's group and keep sending player actions.
+
+  gamehost_play.py <gamehost> [<loss>]
+
+With a loss ratio the server drops that share of the datagrams it sends
+("game.packetDropRatio", set once the game port is open).
+
+Checks, each waiting on events with a generous bound: both players spawn
+and both clients are told of both spawns (score event of kind 7); the
+event log places every spawn within 1 m (x and z) of a spawn point of the
+player's team, as the level's own script places them; the clients stay
+joined while their actions flow and read every packet exactly.
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamehost_run import REPO, Server  # noqa: E402
+from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
+                         set_player_name)
+from play_client import SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
+
+WAIT = 60.0
+LEVEL = os.path.join('content', 'QzTarvish', 'Levels', 'training_grounds')
+SETTINGS = {
+    'serverName': 'PlayCheck', 'serverMaxPlayers': 4, 'serverGameTime': 10, 'serverScoreLimit': 0,
+    'serverSpawnTime': 2, 'serverSpawnDelay': 1, 'serverGameStartDelay': 1, 'serverGameRoundStartDelay': 1,
+    'serverEventLogging': 1, 'serverEventLogCompression': 0, 'serverInternet': 0,
+}
+
+
+def spawn_points(mod):
+    """{team: [(x, z)]} from the level's own "game.spawnObjectAt" lines; a
+    spawn point template's team is the group it names."""
+    groups, points = {}, {}
+    template = None
+    for root, _, files in os.walk(os.path.join(mod, LEVEL)):
+        for f in sorted(files):
+            for line in open(os.path.join(root, f), encoding='latin-1'):
+                words = line.split()
+                if len(words) >= 3 and words[0].lower() == 'objecttemplate.create' and words[1] == 'SpawnPoint':
+                    template = words[2]
+                elif len(words) >= 2 and words[0].lower() == 'objecttemplate.setgroup' and template:
+                    groups[template] = int(words[1])
+                elif len(words) >= 3 and words[0].lower() == 'game.spawnobjectat' and words[1] in groups:
+                    x, _, z = (float(v) for v in words[2].split('/'))
+                    points.setdefault(groups[words[1]], []).append((x, z))
+    return points
+
+
+def join(port, name, team):
+    c = PlayClient(port, name)
+    check(c.connect(), '%s is accepted by the transport' % name)
+    challenge = c.wait_for('Challenge')
+    check(challenge is not None, '%s gets a challenge' % name)
+    c.send([challenge_response(challenge[0]), connection_type(5)])
+    check(c.wait_for('GameRules') is not None, '%s receives the world database and the rules' % name)
+    c.send([create_player(name, team)])
+    own = c.wait_for('CreatePlayer', lambda v: name_of(v) == name and v[3] == 0)
+    check(own is not None and own[0] == team, '%s is created on team %d' % (name, team))
+    c.send([database_ack()])
+    check(c.wait_for('Simulation', lambda v: v[0] == 1) is not None, '%s is told the simulation runs' % name)
+    return c, own[4]
+
+
+def event_log_spawns(server):
+    """(player id, x, z) of every "spawnEvent" the event log holds so far."""
+    out = []
+    for root, _, files in os.walk(server.mod_dir):
+        for f in files:
+            if not (f.startswith('ev_') and f.endswith('.xml')):
+                continue
+            text = open(os.path.join(root, f), encoding='latin-1').read()
+            for event in re.findall(r'<qz:event name="spawnEvent".*?</qz:event>', text, re.S):
+                params = dict(re.findall(r'name="([a-z_]+)">([^<]*)<', event))
+                try:
+                    x, _, z = (float(v) for v in params['player_location'].split('/'))
+                    out.append((int(params['player_id']), x, z))
+                except (KeyError, ValueError):
+                    pass
+    return out
+
+
+def run(server, mod, loss):
+    points = spawn_points(mod)
+    check(len(points.get(1, [])) >= 2 and len(points.get(2, [])) >= 2,
+          'the level places at least two spawn points per team: %s' % points)
+    a, a_id = join(server.port, 'Alpha', 1)
+    b, b_id = join(server.port, 'Bravo', 2)
+    clients = [a, b]
+    teams = {a_id: 1, b_id: 2}
+    for c, team in ((a, 1), (b, 2)):
+        c.playing = True
+        c.send([spawn_request(team)])
+
+    def told(c):
+        return {v[1] for v in c.scores(SCORE_SPAWNED)} >= {a_id, b_id}
+
+    check(pump_all(clients, lambda: all(told(c) for c in clients), WAIT),
+          'both players spawn, and each client is told of both spawns')
+
+    def logged():
+        return {p for p, _, _ in event_log_spawns(server)} >= {a_id, b_id}
+
+    check(pump_all(clients, logged, WAIT), 'the event log records both spawns')
+    for player, x, z in event_log_spawns(server):
+        team = teams.get(player)
+        check(any(abs(x - px) <= 1.0 and abs(z - pz) <= 1.0 for px, pz in points.get(team, [])),
+              'player %d of team %s spawns at one of its team\'s points: %g/%g' % (player, team, x, z))
+
+    # Actions flow for a while: walking forward, then standing.
+    a.set_input(axes={THROTTLE: 1.0})
+    pump_all(clients, lambda: False, 1.5)
+    a.set_input(axes={})
+    pump_all(clients, lambda: False, 0.5)
+    # An event riding behind the action section is read: the section's length is right.
+    a.send([set_player_name('Alpha2')])
+    check(pump_all(clients, lambda: any(e == 'SetPlayerName' and v[0].startswith(b'Alpha2') for e, v in b.history),
+                   WAIT), 'an event sent behind the player actions reaches the other client')
+    check(all(c.closed is None for c in clients), 'both clients stay joined while their actions flow')
+    if loss:
+        check(any(c.lost > 0 for c in clients), 'the server really loses datagrams')
+    faults = a.faults + b.faults
+    check(not faults, 'every packet reads exactly: %s' % faults[:5])
+    for c in clients:
+        c.close()
+
+
+def main():
+    exe = sys.argv[1]
+    loss = float(sys.argv[2]) if len(sys.argv) > 2 else 0.0
+    source = tempfile.mkdtemp(prefix='gamehost-play-')
+    mod = os.path.join(source, 'demo')
+    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+    if loss:
+        with open(os.path.join(mod, 'settings', 'serverautoexec.con'), 'w') as f:
+            f.write('game.packetDropRatio %s\n' % loss)
+    server = Server(exe, mod, 'demo', SETTINGS)
+    ok = False
+    try:
+        check(server.wait_for_output('Server running') >= 0, 'the server starts on the demo mod')
+        run(server, mod, loss)
+        ok = True
+    finally:
+        clean = server.stop()
+        if not ok or not clean:
+            print(server.output[-6000:])
+        server.remove()
+        shutil.rmtree(source, ignore_errors=True)
+    check(clean, 'the server stops cleanly on SIGINT')
+    print('1 passed, 0 failed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
