@@ -56,7 +56,7 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "FreeCamera\n"
               // The spawn system takes the name over with its own class.
               "Item\nQZSoldier\nFireArms\nProjectile\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nKitPart\n"
-              "LodObject\nLandingGear\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
+              "LodObject\nLandingGear\nAreaObject\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
               "PlayerControlObject\nSeatObject\n");
 }
 
