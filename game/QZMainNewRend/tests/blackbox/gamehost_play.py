@@ -11,8 +11,11 @@ With a loss ratio the server drops that share of the datagrams it sends
 Checks, each waiting on events with a generous bound: both players spawn
 and both clients are told of both spawns (score event of kind 7); the
 event log places every spawn within 1 m (x and z) of a spawn point of the
-player's team, as the level's own script places them; the clients stay
-joined while their actions flow and read every packet exactly.
+player's team, as the level's own script places them; both clients are
+told each player's soldier, each controls its own (control-object state)
+and sees the other's ghost, both at a point of the soldier's team; the
+server applies the client's actions by their numbers; an event behind the
+actions is read; the clients stay joined and read every packet exactly.
 """
 import os
 import re
@@ -24,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, Server  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
                          set_player_name)
-from play_client import SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
+from play_client import SCORE_SPAWNED, PlayClient, pump_all, spawn_request  # noqa: E402
 
 WAIT = 60.0
 LEVEL = os.path.join('content', 'QzTarvish', 'Levels', 'training_grounds')
@@ -87,6 +90,34 @@ def event_log_spawns(server):
     return out
 
 
+def see_soldiers(a, b, a_id, b_id, points):
+    """Both clients learn the soldier of each player, control their own
+    and see the other's as a ghost; each stands at a point of its team."""
+    def named():
+        return all(c.vehicles.get(a_id) and c.vehicles.get(b_id) for c in (a, b))
+
+    check(pump_all([a, b], named, WAIT), 'both clients are told which soldier each player has')
+    soldiers = a.vehicles[a_id], a.vehicles[b_id]
+    check((b.vehicles[a_id], b.vehicles[b_id]) == soldiers and soldiers[0] != soldiers[1],
+          'both name the same two soldiers: %s' % (soldiers,))
+
+    def controlled():
+        return (a.control and a.control[2] == soldiers[0] and b.control and b.control[2] == soldiers[1]
+                and a.control[1] and b.control[1])
+
+    check(pump_all([a, b], controlled, WAIT), 'each client controls its own soldier')
+    check(pump_all([a, b], lambda: soldiers[1] in a.positions and soldiers[0] in b.positions, WAIT),
+          'each sees the other\'s soldier with its position')
+    for c, team, other, seen_by in ((a, 1, soldiers[0], b), (b, 2, soldiers[1], a)):
+        x, _, z = c.control[1]
+        check(any(abs(x - px) <= 1.0 and abs(z - pz) <= 1.0 for px, pz in points[team]),
+              '%s stands at a point of team %d: %.2f/%.2f' % (c.name, team, x, z))
+        gx, _, gz = seen_by.positions[other]
+        check(abs(gx - x) <= 1.0 and abs(gz - z) <= 1.0,
+              'and the other client sees it there: %.2f/%.2f' % (gx, gz))
+    return soldiers
+
+
 def run(server, mod, loss):
     points = spawn_points(mod)
     check(len(points.get(1, [])) >= 2 and len(points.get(2, [])) >= 2,
@@ -114,11 +145,13 @@ def run(server, mod, loss):
         check(any(abs(x - px) <= 1.0 and abs(z - pz) <= 1.0 for px, pz in points.get(team, [])),
               'player %d of team %s spawns at one of its team\'s points: %g/%g' % (player, team, x, z))
 
-    # Actions flow for a while: walking forward, then standing.
-    a.set_input(axes={THROTTLE: 1.0})
-    pump_all(clients, lambda: False, 1.5)
-    a.set_input(axes={})
-    pump_all(clients, lambda: False, 0.5)
+    soldiers = see_soldiers(a, b, a_id, b_id, points)
+
+    # The server applies the actions as numbered: the control state names the last one applied.
+    applied = a.control[0]
+    check(pump_all(clients, lambda: a.control[0] >= applied + 30, WAIT) and a.control[0] < a.next_number,
+          'the server applies the client\'s actions in their numbers: %d of %d' % (a.control[0], a.next_number))
+    check(a.control[2] == soldiers[0], 'the first client still controls its soldier')
     # An event riding behind the action section is read: the section's length is right.
     a.send([set_player_name('Alpha2')])
     check(pump_all(clients, lambda: any(e == 'SetPlayerName' and v[0].startswith(b'Alpha2') for e, v in b.history),

@@ -113,11 +113,14 @@ class PlayClient(GameClient):
             self.buttons = buttons
 
     def action_section(self):
+        # One action per tick of the client's rate, whenever the packets go.
         now = time.monotonic()
-        if now >= self.next_action or not self.actions:
+        if not self.actions or now - self.next_action > 3.0 / self.rate:
+            self.next_action = now
+        while now >= self.next_action:
             self.actions = (self.actions + [(self.next_number, action_bits(self.axes, self.buttons))])[-3:]
             self.next_number += 1
-            self.next_action = now + 1.0 / self.rate
+            self.next_action += 1.0 / self.rate
         first = self.actions[0][0]
         w = BitWriter().u(len(self.actions), 4).flag(first < 0).u(abs(first), 31)
         for _, bits in self.actions:
