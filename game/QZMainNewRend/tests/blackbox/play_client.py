@@ -101,6 +101,7 @@ class PlayClient(GameClient):
         self.positions = {}  # network id -> last position read from its ghost record
         self.updated = {}  # network id -> when its last record with a position came
         self.removed = set()
+        self.ghost_sections = 0
         self.vehicles = {}  # player id -> network id of the object it controls
 
     # Sending.
@@ -187,6 +188,7 @@ class PlayClient(GameClient):
             self.expected_block = (self.expected_block + 1) & 31
 
     def read_ghosts(self, r):
+        self.ghost_sections += 1
         r.u(32)
         count, control = r.u(8), r.u(1)
         reference = None
