@@ -8,8 +8,10 @@ spawn in their team's group and keep sending player actions.
 With a loss ratio the server drops that share of the datagrams it sends
 ("game.packetDropRatio", set once the game port is open).
 
-Checks, each waiting on events with a generous bound: both players spawn
-and both clients are told of both spawns (score event of kind 7); the
+The test's copy of the demo mod keeps one spawn point of each team, 20 m
+apart and facing each other. Checks, each waiting on events with a
+generous bound: both players spawn with the rifle kit and both clients
+are told of both spawns (score event of kind 7) and kits; the
 event log places every spawn within 1 m (x and z) of a spawn point of the
 player's team, as the level's own script places them; both clients are
 told each player's soldier, each controls its own (control-object state)
@@ -30,6 +32,7 @@ from join_client import (challenge_response, check, connection_type, create_play
 from play_client import SCORE_SPAWNED, PlayClient, pump_all, spawn_request  # noqa: E402
 
 WAIT = 60.0
+RIFLE_KIT = 1  # the kit index that hands out the rifle
 LEVEL = os.path.join('content', 'QzTarvish', 'Levels', 'training_grounds')
 SETTINGS = {
     'serverName': 'PlayCheck', 'serverMaxPlayers': 4, 'serverGameTime': 10, 'serverScoreLimit': 0,
@@ -118,17 +121,37 @@ def see_soldiers(a, b, a_id, b_id, points):
     return soldiers
 
 
+def face_to_face(mod):
+    """Keeps one spawn point of each team, the two 20 m apart facing each
+    other, so that both soldiers stand face to face."""
+    path = os.path.join(mod, LEVEL, 'StaticObjects.con')
+    lines = open(path, encoding='latin-1').read().splitlines()
+    kept, seen = [], set()
+    for line in lines:
+        words = line.split()
+        if len(words) >= 2 and words[0].lower() == 'game.spawnobjectat' and words[1].startswith('TrainingSpawnTeam'):
+            if words[1] in seen:
+                continue
+            seen.add(words[1])
+            line = {'TrainingSpawnTeam1': 'game.spawnObjectAt TrainingSpawnTeam1 30/2/50 90/0/0',
+                    'TrainingSpawnTeam2': 'game.spawnObjectAt TrainingSpawnTeam2 50/2/50 -90/0/0'}[words[1]]
+        kept.append(line)
+    with open(path, 'w', encoding='latin-1') as f:
+        f.write('\n'.join(kept) + '\n')
+
+
 def run(server, mod, loss):
+    level = spawn_points(os.path.join(REPO, 'mods', 'demo'))
+    check(len(level.get(1, [])) >= 2 and len(level.get(2, [])) >= 2,
+          'the demo level places at least two spawn points per team: %s' % level)
     points = spawn_points(mod)
-    check(len(points.get(1, [])) >= 2 and len(points.get(2, [])) >= 2,
-          'the level places at least two spawn points per team: %s' % points)
     a, a_id = join(server.port, 'Alpha', 1)
     b, b_id = join(server.port, 'Bravo', 2)
     clients = [a, b]
     teams = {a_id: 1, b_id: 2}
     for c, team in ((a, 1), (b, 2)):
         c.playing = True
-        c.send([spawn_request(team)])
+        c.send([spawn_request(team, RIFLE_KIT)])
 
     def told(c):
         return {v[1] for v in c.scores(SCORE_SPAWNED)} >= {a_id, b_id}
@@ -140,6 +163,9 @@ def run(server, mod, loss):
         return {p for p, _, _ in event_log_spawns(server)} >= {a_id, b_id}
 
     check(pump_all(clients, logged, WAIT), 'the event log records both spawns')
+    check(pump_all(clients, lambda: all({v[0] for e, v in c.history if e == 'HandlePickup'} >= {a_id, b_id}
+                                        for c in clients), WAIT),
+          'each soldier picks up its kit, and both clients are told')
     for player, x, z in event_log_spawns(server):
         team = teams.get(player)
         check(any(abs(x - px) <= 1.0 and abs(z - pz) <= 1.0 for px, pz in points.get(team, [])),
@@ -171,6 +197,7 @@ def main():
     source = tempfile.mkdtemp(prefix='gamehost-play-')
     mod = os.path.join(source, 'demo')
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+    face_to_face(mod)
     if loss:
         with open(os.path.join(mod, 'settings', 'serverautoexec.con'), 'w') as f:
             f.write('game.packetDropRatio %s\n' % loss)
