@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""Plays the demo level on the real server program, seen from outside:
+two clients (play_client.py), one per team, join over loopback, ask to
+spawn in their team's group and keep sending player actions.
+
+  gamehost_play.py <gamehost> [<loss>]
+
+With a loss ratio the server drops that share of the datagrams it sends
+("game.packetDropRatio", set once the game port is open).
+
+The test's copy of the demo mod keeps one spawn point of each team, 20 m
+apart and facing each other. Checks, each waiting on events with a
+generous bound: both players spawn with the rifle kit and both clients
+are told of both spawns (score event of kind 7) and kits; the
+event log places every spawn within 1 m (x and z) of a spawn point of the
+player's team, as the level's own script places them; both clients are
+told each player's soldier, each controls its own (control-object state)
+and sees the other's ghost, both at a point of the soldier's team; the
+server applies the client's actions by their numbers; an event behind the
+actions is read; the clients stay joined and read every packet exactly.
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamehost_run import REPO, Server  # noqa: E402
+from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
+                         set_player_name)
+from play_client import SCORE_SPAWNED, PlayClient, pump_all, spawn_request  # noqa: E402
+
+WAIT = 60.0
+RIFLE_KIT = 1  # the kit index that hands out the rifle
+LEVEL = os.path.join('content', 'QzTarvish', 'Levels', 'training_grounds')
+SETTINGS = {
+    'serverName': 'PlayCheck', 'serverMaxPlayers': 4, 'serverGameTime': 10, 'serverScoreLimit': 0,
+    'serverSpawnTime': 2, 'serverSpawnDelay': 1, 'serverGameStartDelay': 1, 'serverGameRoundStartDelay': 1,
+    'serverEventLogging': 1, 'serverEventLogCompression': 0, 'serverInternet': 0,
+}
+
+
+def spawn_points(mod):
+    """{team: [(x, z)]} from the level's own "game.spawnObjectAt" lines; a
+    spawn point template's team is the group it names."""
+    groups, points = {}, {}
+    template = None
+    for root, _, files in os.walk(os.path.join(mod, LEVEL)):
+        for f in sorted(files):
+            for line in open(os.path.join(root, f), encoding='latin-1'):
+                words = line.split()
+                if len(words) >= 3 and words[0].lower() == 'objecttemplate.create' and words[1] == 'SpawnPoint':
+                    template = words[2]
+                elif len(words) >= 2 and words[0].lower() == 'objecttemplate.setgroup' and template:
+                    groups[template] = int(words[1])
+                elif len(words) >= 3 and words[0].lower() == 'game.spawnobjectat' and words[1] in groups:
+                    x, _, z = (float(v) for v in words[2].split('/'))
+                    points.setdefault(groups[words[1]], []).append((x, z))
+    return points
+
+
+def join(port, name, team):
+    c = PlayClient(port, name)
+    check(c.connect(), '%s is accepted by the transport' % name)
+    challenge = c.wait_for('Challenge')
+    check(challenge is not None, '%s gets a challenge' % name)
+    c.send([challenge_response(challenge[0]), connection_type(5)])
+    check(c.wait_for('GameRules') is not None, '%s receives the world database and the rules' % name)
+    c.send([create_player(name, team)])
+    own = c.wait_for('CreatePlayer', lambda v: name_of(v) == name and v[3] == 0)
+    check(own is not None and own[0] == team, '%s is created on team %d' % (name, team))
+    c.send([database_ack()])
+    check(c.wait_for('Simulation', lambda v: v[0] == 1) is not None, '%s is told the simulation runs' % name)
+    return c, own[4]
+
+
+def event_log_spawns(server):
+    """(player id, x, z) of every "spawnEvent" the event log holds so far."""
+    out = []
+    for root, _, files in os.walk(server.mod_dir):
+        for f in files:
+            if not (f.startswith('ev_') and f.endswith('.xml')):
+                continue
+            text = open(os.path.join(root, f), encoding='latin-1').read()
+            for event in re.findall(r'<qz:event name="spawnEvent".*?</qz:event>', text, re.S):
+                params = dict(re.findall(r'name="([a-z_]+)">([^<]*)<', event))
+                try:
+                    x, _, z = (float(v) for v in params['player_location'].split('/'))
+                    out.append((int(params['player_id']), x, z))
+                except (KeyError, ValueError):
+                    pass
+    return out
+
+
+def see_soldiers(a, b, a_id, b_id, points):
+    """Both clients learn the soldier of each player, control their own
+    and see the other's as a ghost; each stands at a point of its team."""
+    def named():
+        return all(c.vehicles.get(a_id) and c.vehicles.get(b_id) for c in (a, b))
+
+    check(pump_all([a, b], named, WAIT), 'both clients are told which soldier each player has')
+    soldiers = a.vehicles[a_id], a.vehicles[b_id]
+    check((b.vehicles[a_id], b.vehicles[b_id]) == soldiers and soldiers[0] != soldiers[1],
+          'both name the same two soldiers: %s' % (soldiers,))
+
+    def controlled():
+        return (a.control and a.control[2] == soldiers[0] and b.control and b.control[2] == soldiers[1]
+                and a.control[1] and b.control[1])
+
+    check(pump_all([a, b], controlled, WAIT), 'each client controls its own soldier')
+    check(pump_all([a, b], lambda: soldiers[1] in a.positions and soldiers[0] in b.positions, WAIT),
+          'each sees the other\'s soldier with its position')
+    for c, team, other, seen_by in ((a, 1, soldiers[0], b), (b, 2, soldiers[1], a)):
+        x, _, z = c.control[1]
+        check(any(abs(x - px) <= 1.0 and abs(z - pz) <= 1.0 for px, pz in points[team]),
+              '%s stands at a point of team %d: %.2f/%.2f' % (c.name, team, x, z))
+        gx, _, gz = seen_by.positions[other]
+        check(abs(gx - x) <= 1.0 and abs(gz - z) <= 1.0,
+              'and the other client sees it there: %.2f/%.2f' % (gx, gz))
+    return soldiers
+
+
+def face_to_face(mod):
+    """Keeps one spawn point of each team, the two 20 m apart facing each
+    other, so that both soldiers stand face to face."""
+    path = os.path.join(mod, LEVEL, 'StaticObjects.con')
+    lines = open(path, encoding='latin-1').read().splitlines()
+    kept, seen = [], set()
+    for line in lines:
+        words = line.split()
+        if len(words) >= 2 and words[0].lower() == 'game.spawnobjectat' and words[1].startswith('TrainingSpawnTeam'):
+            if words[1] in seen:
+                continue
+            seen.add(words[1])
+            line = {'TrainingSpawnTeam1': 'game.spawnObjectAt TrainingSpawnTeam1 30/2/50 90/0/0',
+                    'TrainingSpawnTeam2': 'game.spawnObjectAt TrainingSpawnTeam2 50/2/50 -90/0/0'}[words[1]]
+        kept.append(line)
+    with open(path, 'w', encoding='latin-1') as f:
+        f.write('\n'.join(kept) + '\n')
+
+
+def run(server, mod, loss):
+    level = spawn_points(os.path.join(REPO, 'mods', 'demo'))
+    check(len(level.get(1, [])) >= 2 and len(level.get(2, [])) >= 2,
+          'the demo level places at least two spawn points per team: %s' % level)
+    points = spawn_points(mod)
+    a, a_id = join(server.port, 'Alpha', 1)
+    b, b_id = join(server.port, 'Bravo', 2)
+    clients = [a, b]
+    teams = {a_id: 1, b_id: 2}
+    for c, team in ((a, 1), (b, 2)):
+        c.playing = True
+        c.send([spawn_request(team, RIFLE_KIT)])
+
+    def told(c):
+        return {v[1] for v in c.scores(SCORE_SPAWNED)} >= {a_id, b_id}
+
+    check(pump_all(clients, lambda: all(told(c) for c in clients), WAIT),
+          'both players spawn, and each client is told of both spawns')
+
+    def logged():
+        return {p for p, _, _ in event_log_spawns(server)} >= {a_id, b_id}
+
+    check(pump_all(clients, logged, WAIT), 'the event log records both spawns')
+    check(pump_all(clients, lambda: all({v[0] for e, v in c.history if e == 'HandlePickup'} >= {a_id, b_id}
+                                        for c in clients), WAIT),
+          'each soldier picks up its kit, and both clients are told')
+    for player, x, z in event_log_spawns(server):
+        team = teams.get(player)
+        check(any(abs(x - px) <= 1.0 and abs(z - pz) <= 1.0 for px, pz in points.get(team, [])),
+              'player %d of team %s spawns at one of its team\'s points: %g/%g' % (player, team, x, z))
+
+    soldiers = see_soldiers(a, b, a_id, b_id, points)
+
+    # The server applies the actions as numbered: the control state names the last one applied.
+    applied = a.control[0]
+    check(pump_all(clients, lambda: a.control[0] >= applied + 30, WAIT) and a.control[0] < a.next_number,
+          'the server applies the client\'s actions in their numbers: %d of %d' % (a.control[0], a.next_number))
+    check(a.control[2] == soldiers[0], 'the first client still controls its soldier')
+    # An event riding behind the action section is read: the section's length is right.
+    a.send([set_player_name('Alpha2')])
+    check(pump_all(clients, lambda: any(e == 'SetPlayerName' and v[0].startswith(b'Alpha2') for e, v in b.history),
+                   WAIT), 'an event sent behind the player actions reaches the other client')
+    check(all(c.closed is None for c in clients), 'both clients stay joined while their actions flow')
+    if loss:
+        check(any(c.lost > 0 for c in clients), 'the server really loses datagrams')
+    faults = a.faults + b.faults
+    check(not faults, 'every packet reads exactly: %s' % faults[:5])
+    for c in clients:
+        c.close()
+
+
+def main():
+    exe = sys.argv[1]
+    loss = float(sys.argv[2]) if len(sys.argv) > 2 else 0.0
+    source = tempfile.mkdtemp(prefix='gamehost-play-')
+    mod = os.path.join(source, 'demo')
+    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+    face_to_face(mod)
+    if loss:
+        with open(os.path.join(mod, 'settings', 'serverautoexec.con'), 'w') as f:
+            f.write('game.packetDropRatio %s\n' % loss)
+    server = Server(exe, mod, 'demo', SETTINGS)
+    ok = False
+    try:
+        check(server.wait_for_output('Server running') >= 0, 'the server starts on the demo mod')
+        run(server, mod, loss)
+        ok = True
+    finally:
+        clean = server.stop()
+        if not ok or not clean:
+            print(server.output[-6000:])
+        server.remove()
+        shutil.rmtree(source, ignore_errors=True)
+    check(clean, 'the server stops cleanly on SIGINT')
+    print('1 passed, 0 failed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

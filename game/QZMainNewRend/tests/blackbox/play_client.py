@@ -1,0 +1,245 @@
+"""A black-box client that plays: it asks to spawn, sends player actions
+and reads the ghost section, written from the wire formats alone.
+
+Player-action section (section bit 0, ahead of the events): a 4-bit count
+n (1 to 3), the first action's number as a sign bit and 31-bit magnitude,
+then n actions of six 12-bit axes and a 32-bit button word; action i has
+number first + i. An axis v packs to trunc((clamp(v / 16, -1, 1) + 1) / 2
+* 4095), so 0 is 2047. Every packet repeats the last three actions.
+
+Ghost section (section bit 2): 32-bit tick, 8-bit record count, a control
+flag; the control-object state is a 12-bit length, the last applied action
+(sign and 31 bits), a special-event bit, the controlled object's position
+(2-bit index 0 and three 32-bit floats), its 16-bit network id, then its
+state. That position is the reference of the records that follow: 2-bit
+action (1 update, 3 remove), 16-bit id; an update adds a new flag and an
+11-bit length of its state bits. A soldier's state starts with a 14-bit
+mask, a moving-support bit, an 8-bit stance (mask 0x2000) and its position
+(mask 0x0001) as a compressed vector: a 2-bit index k, k 0 three raw
+floats, else three signed components of 20, 16 or 12 bits (k 1, 2, 3) in
+thousandths, relative to the reference.
+"""
+import struct
+import time
+
+from join_client import F, SERVER_EVENTS, U, BitReader, BitWriter, GameClient, header, read_event
+
+# Events of play, besides those of the join.
+SERVER_EVENTS.setdefault(9, ('SetDefaultVehicle', [(U, 8), (U, 16)]))
+SERVER_EVENTS.setdefault(30, ('FlagHolder', [(F,), (U, 8)]))
+SERVER_EVENTS.setdefault(31, ('SetTempCamera', [(U, 16)]))
+SERVER_EVENTS.setdefault(35, ('HandlePickup', [(U, 8), (U, 16)]))
+SERVER_EVENTS.setdefault(37, ('ControlPointCaptured', [(U, 8), (U, 8)]))
+SERVER_EVENTS.setdefault(58, ('RadioMessage', [(U, 16), (F,), (U, 8)]))
+SERVER_EVENTS.setdefault(59, ('TriggerObjectSpawner', [(U, 8)]))
+SERVER_EVENTS.setdefault(60, ('HitFromPos', [(U, 3), (U, 8)]))
+
+SCORE_SPAWNED = 7
+SCORE_KILL = 3
+
+# Inputs 0-5 are the axes; buttons are inputs 8 and up, bit k holding input k + 8.
+YAW, PITCH, ROLL, THROTTLE, MOUSE_X, MOUSE_Y = range(6)
+FIRE, ACTION, USE = 1 << 0, 1 << 1, 1 << 2
+
+VECTOR_BITS = (32, 20, 16, 12)
+SOLDIER_POSITION = 0x0001
+SOLDIER_STANCE = 0x2000
+
+
+def pack_axis(value):
+    e = max(-1.0, min(1.0, value / 16.0))
+    return int((e + 1.0) * 0.5 * 4095)
+
+
+def action_bits(axes, buttons):
+    w = BitWriter()
+    for value in axes:
+        w.u(pack_axis(value), 12)
+    return w.u(buttons & 0xFFFFFFFF, 32)
+
+
+def read_vector(r, reference, precision):
+    """A compressed vector; None when it is relative and there is no reference."""
+    k = r.u(2)
+    if k == 0:
+        return tuple(r.f() for _ in range(3))
+    d = [r.s(VECTOR_BITS[k]) * precision for _ in range(3)]
+    if reference is None:
+        return None
+    return tuple(b + v for b, v in zip(reference, d))
+
+
+def soldier_position(bits, reference):
+    """The position at the start of a soldier record, or None when the
+    record does not carry one."""
+    r = BitReader(bytes(sum(b << i for i, b in enumerate(bits[j:j + 8])) for j in range(0, len(bits), 8)))
+    mask = r.u(14)
+    r.u(1)
+    if mask & SOLDIER_STANCE:
+        r.u(8)
+    if not mask & SOLDIER_POSITION:
+        return None
+    return read_vector(r, reference, 0.001)
+
+
+class PlayClient(GameClient):
+    """Reads events and ghosts; sends its current input as player actions
+    with every packet, a new action every 1 / rate seconds."""
+
+    def __init__(self, port, name, source='127.0.0.1', rate=30.0):
+        super().__init__(port, name, source)
+        self.rate = rate
+        self.axes = [0.0] * 6
+        self.buttons = 0
+        self.playing = False
+        self.actions = []  # (number, bits) of the last three actions
+        self.next_number = 0
+        self.next_action = 0.0
+        self.closed = None
+        self.faults = []
+        self.control = None  # (applied action, position, network id) of the last control-object state
+        self.positions = {}  # network id -> last position read from its ghost record
+        self.updated = {}  # network id -> when its last record with a position came
+        self.removed = set()
+        self.ghost_sections = 0
+        self.vehicles = {}  # player id -> network id of the object it controls
+
+    # Sending.
+    def set_input(self, axes=None, buttons=None):
+        if axes is not None:
+            self.axes = [0.0] * 6
+            for index, value in axes.items():
+                self.axes[index] = value
+        if buttons is not None:
+            self.buttons = buttons
+
+    def action_section(self):
+        # One action per tick of the client's rate, whenever the packets go.
+        now = time.monotonic()
+        if not self.actions or now - self.next_action > 3.0 / self.rate:
+            self.next_action = now
+        while now >= self.next_action:
+            self.actions = (self.actions + [(self.next_number, action_bits(self.axes, self.buttons))])[-3:]
+            self.next_number += 1
+            self.next_action += 1.0 / self.rate
+        first = self.actions[0][0]
+        w = BitWriter().u(len(self.actions), 4).flag(first < 0).u(abs(first), 31)
+        for _, bits in self.actions:
+            w.append(bits)
+        return w
+
+    def send(self, events):
+        if not self.playing:
+            return super().send(events)
+        w = BitWriter().u(1 | (2 if events else 0), 6).append(self.action_section())
+        if events:
+            w.u(len(events), 8).u(self.block & 31, 5).u(0, 1)
+            for event in events:
+                w.append(event)
+            self.block += 1
+        payload = w.bytes()
+        self.seq = (self.seq + 1) & 0x3F
+        self.s.sendto(header(self.conn, 0xF, self.seq, self.last, self.mask) + struct.pack('<H', len(payload)) +
+                      payload, self.server)
+
+    # Receiving.
+    def take(self, d):
+        if len(d) == 524 and d[2] >> 4 == 0x5:
+            self.closed = struct.unpack_from('<i', d, 8)[0]
+            return
+        if len(d) == 13 and d[2] >> 4 == 0x7 and self.conn is not None:
+            self.answer_ping(d)
+            return
+        if len(d) < 9 or d[0] != self.conn or d[2] >> 4 != 0xF:
+            return
+        s = d[1] & 0x3F
+        gap = (s - self.last) & 0x3F
+        if 1 <= gap <= 31:
+            self.lost += gap - 1
+            self.mask = ((self.mask << gap) | 1) & 0xFFFFFFFF
+            self.last = s
+        length = struct.unpack_from('<H', d, 7)[0]
+        r = BitReader(d[9:9 + length])
+        try:
+            sections = r.u(6)
+            if sections & 1:
+                raise ValueError('a player-action section from the server')
+            if sections & 2:
+                self.read_events(r)
+            if sections & 4:
+                self.read_ghosts(r)
+        except (EOFError, ValueError) as error:
+            self.faults.append('%s: packet not read: %s' % (self.name, error))
+        self.send([])
+
+    def read_events(self, r):
+        count, index = r.u(8), r.u(5)
+        r.u(1)
+        events = [read_event(r) for _ in range(count)]
+        if (index - self.expected_block) & 31 < 16:
+            self.pending.setdefault(index, events)
+        while self.expected_block in self.pending:
+            ready = self.pending.pop(self.expected_block)
+            for name, values in ready:
+                if name in ('SetVehicle', 'SetDefaultVehicle'):
+                    self.vehicles[values[0]] = values[1]
+            self.events += ready
+            self.history += ready
+            self.expected_block = (self.expected_block + 1) & 31
+
+    def read_ghosts(self, r):
+        self.ghost_sections += 1
+        r.u(32)
+        count, control = r.u(8), r.u(1)
+        reference = None
+        if control:
+            length = r.u(12)
+            end = r.at + length
+            negative, magnitude = r.u(1), r.u(31)
+            r.u(1)
+            reference = read_vector(r, None, 1.0)
+            self.control = (-magnitude if negative else magnitude, reference, r.u(16))
+            r.at = end
+        now = time.monotonic()
+        for _ in range(count):
+            action, net_id = r.u(2), r.u(16)
+            if action == 1:
+                r.u(1)
+                bits = [r.u(1) for _ in range(r.u(11))]
+                self.removed.discard(net_id)
+                if net_id in self.vehicles.values() or (self.control and net_id == self.control[2]):
+                    try:
+                        position = soldier_position(bits, reference)
+                    except EOFError:
+                        position = None
+                    if position is not None:
+                        self.positions[net_id] = position
+                        self.updated[net_id] = now
+            elif action == 3:
+                self.removed.add(net_id)
+            else:
+                raise ValueError('ghost action %d' % action)
+
+    # Driving.
+    def scores(self, kind):
+        return [v for e, v in self.history if e == 'ScoreMsg' and v[0] == kind]
+
+
+def spawn_request(group, kit=0):
+    """A spawn request (type 47): the spawn group and the kit, 8 bits each."""
+    return BitWriter().u(47, 7).u(group, 8).u(kit, 8)
+
+
+def pump_all(clients, until, timeout):
+    """Reads and answers every client's datagrams until `until()` holds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for c in clients:
+            if c.closed is None:
+                c.pump(0.02)
+                if c.playing:
+                    c.send([])
+        if until():
+            return True
+    return False
+
