@@ -182,7 +182,9 @@ def run(server, loss):
 
     check(pump_all(clients, lambda: all(seen(c, 1) for c in clients), 30), 'with two players the round starts (1)')
     started = time.monotonic()
-    check(pump_all(clients, lambda: all(seen(c, 2) for c in clients), 120), 'the round ends (2)')
+    check(pump_all(clients, lambda: all(seen(c, 2) for c in clients), 120),
+          'the round ends (2): %s' % '; '.join('%s closed %s, lost %d, statuses %s, last events %s' % (
+              c.name, c.closed, c.lost, c.statuses(), [e for e, _ in c.history][-12:]) for c in clients))
     check(time.monotonic() - started > 50, 'at the time limit of one minute, not before')
     if loss:
         check(all(c.lost > 0 for c in clients),
