@@ -26,6 +26,8 @@
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/rounds/Flag.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
 #include "game/objects/commands/ObjectCommandTarget.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -55,13 +57,31 @@ constexpr auto activePco = consoleActiveTemplate<PlayerControlObjectTemplate, CI
 constexpr auto activeSeat = consoleActiveTemplate<SeatObjectTemplate, CID_SeatObjectTemplate>;
 constexpr auto activeProjectile = consoleActiveTemplate<ProjectileTemplate, CID_ProjectileTemplate>;
 constexpr auto activeCluster = consoleActiveTemplate<ClusterProjectileTemplate, CID_ClusterProjectileTemplate>;
+constexpr auto activeSpawner = consoleActiveTemplate<ObjectSpawnerTemplate, CID_ObjectSpawnerTemplate>;
+constexpr auto activeFlag = consoleActiveTemplate<FlagTemplate, CID_FlagTemplate>;
+constexpr auto spawnerObject = consoleActiveObjectOf<ObjectSpawner, CID_ObjectSpawnerTemplate>;
 
 // A soldier template setting written by a one-value method.
 template <auto Field>
 using SoldierSetter = ConsoleMethod<void(float), [](QZSoldierTemplate& t, float v) { t.*Field = v; }, activeSoldier>;
 
 SetConsoleClassDefaults ObjectfullAccessSetConsoleClassDefaults("Object", fullAccess);
-// CONNECT: [W32] the object spawner (CID_ObjectSpawnerTemplate): setTeam ... allowSpawningBelowGround, 7.
+// The placed object spawner (CID_ObjectSpawnerTemplate). team writes the
+// start team too and leaves the delay alone; setTeam is the spawner's own.
+ConsoleMethod<void(int), &ObjectSpawner::setTeam, spawnerObject> cmdSpawnerSetTeam{objTemplQZList(), Dynamic,
+                                                                                  "setTeam"};
+ConsoleProperty<int, &ObjectSpawner::getStartTeam, &ObjectSpawner::setStartTeam, spawnerObject> cmdSpawnerTeam{
+    objTemplQZList(), Dynamic, "team"};
+ConsoleMethod<void(bool), &ObjectSpawner::setActive, spawnerObject> cmdSpawnerSetActive{objTemplQZList(), Dynamic,
+                                                                                       "setActive"};
+ConsoleMethod<void(int), &ObjectSpawner::setOSId, spawnerObject> cmdSpawnerSetOSId{objTemplQZList(), Dynamic,
+                                                                                  "setOSId"};
+ConsoleMethod<int(), &ObjectSpawner::getOSId, spawnerObject> cmdSpawnerGetOSId{objTemplQZList(), Dynamic, "getOSId"};
+ConsoleProperty<ConsoleVec3, &ObjectSpawner::getSpawnOffset, &ObjectSpawner::setSpawnOffset, spawnerObject>
+    cmdSpawnerSpawnOffset{objTemplQZList(), Dynamic, "spawnOffset"};
+ConsoleProperty<bool, &ObjectSpawner::getAllowSpawningBelowGround, &ObjectSpawner::setAllowSpawningBelowGround,
+                spawnerObject>
+    cmdSpawnerAllowSpawningBelowGround{objTemplQZList(), Dynamic, "allowSpawningBelowGround"};
 // The soldier (CID_QZSoldierTemplate). handleDamage goes through the
 // object's virtual damage entry.
 ConsoleMethod<void(float), [](QZSoldier& s, float amount) { s.handleDamage(amount); }, soldierObject>
@@ -628,8 +648,73 @@ ConsoleMethod<void(ProjectileType), &ProjectileTemplate::setProjectileType, acti
     objTemplQZList(), Dynamic, "projectileType"};
 ConsoleProperty<float, &ProjectileTemplate::getProximityFusePrimer, &ProjectileTemplate::setProximityFusePrimer, activeProjectile> cmdProjectileProximityFusePrimer{
     objTemplQZList(), Dynamic, "ProximityFusePrimer"};
-// CONNECT: [W32] ObjectSpawnerTemplate: setObjectTemplate ... teamOnVehicle, 19.
-// CONNECT: [W24] FlagTemplate: radius, timeToReSpawn.
+// The object spawner template. The team key is typed signed and kept
+// unsigned, so -1 sorts after every team; the first name of a team stays.
+ConsoleMethod<void(int, std::string),
+              [](ObjectSpawnerTemplate& t, int team, const std::string& name) {
+                  t.setObjectTemplate(static_cast<unsigned int>(team), name);
+              },
+              activeSpawner>
+    cmdSpawnerSetObjectTemplate{objTemplQZList(), Dynamic, "setObjectTemplate"};
+// Both bounds at once: a fixed delay.
+ConsoleMethod<void(float), &ObjectSpawnerTemplate::setSpawnDelay, activeSpawner> cmdSpawnerSetSpawnDelay{
+    objTemplQZList(), Dynamic, "setSpawnDelay"};
+ConsoleMethod<void(float), &ObjectSpawnerTemplate::setSpawnDelay, activeSpawner> cmdSpawnerSpawnDelay{
+    objTemplQZList(), Dynamic, "spawnDelay"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getSpawnDelayAtStart, &ObjectSpawnerTemplate::setSpawnDelayAtStart,
+                activeSpawner>
+    cmdSpawnerSpawnDelayAtStart{objTemplQZList(), Dynamic, "spawnDelayAtStart"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getTimeToLive, &ObjectSpawnerTemplate::setTimeToLive, activeSpawner>
+    cmdSpawnerTimeToLive{objTemplQZList(), Dynamic, "timeToLive"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getDistance, &ObjectSpawnerTemplate::setDistance, activeSpawner>
+    cmdSpawnerDistance{objTemplQZList(), Dynamic, "distance"};
+// Typed unsigned, used signed by the spawner.
+ConsoleProperty<U32, [](ObjectSpawnerTemplate& t) { return static_cast<unsigned int>(t.getTeam()); },
+                [](ObjectSpawnerTemplate& t, unsigned int team) { t.setTeam(static_cast<int>(team)); }, activeSpawner>
+    cmdSpawnerTemplateTeam{objTemplQZList(), Dynamic, "team"};
+// Set: team 0's name; get: every team's name, each ended by a line feed.
+ConsoleProperty<std::string, [](ObjectSpawnerTemplate& t) { return t.getObjectTemplate(); },
+                [](ObjectSpawnerTemplate& t, const std::string& name) { t.setObjectTemplate(name); }, activeSpawner>
+    cmdSpawnerObjectTemplate{objTemplQZList(), Dynamic, "objectTemplate"};
+ConsoleProperty<int, &ObjectSpawnerTemplate::getNrOfObjectToSpawn, &ObjectSpawnerTemplate::setNrOfObjectToSpawn,
+                activeSpawner>
+    cmdSpawnerNrOfObjectToSpawn{objTemplQZList(), Dynamic, "nrOfObjectToSpawn"};
+ConsoleProperty<U32, [](ObjectSpawnerTemplate& t) { return static_cast<unsigned int>(t.getMaxNrOfObjectSpawned()); },
+                [](ObjectSpawnerTemplate& t, unsigned int n) { t.setMaxNrOfObjectSpawned(static_cast<int>(n)); },
+                activeSpawner>
+    cmdSpawnerMaxNrOfObjectSpawned{objTemplQZList(), Dynamic, "maxNrOfObjectSpawned"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getRadius, &ObjectSpawnerTemplate::setRadius, activeSpawner>
+    cmdSpawnerRadius{objTemplQZList(), Dynamic, "radius"};
+// No check that the minimum stays below the maximum.
+ConsoleProperty<float, &ObjectSpawnerTemplate::getMaxSpawnDelay, &ObjectSpawnerTemplate::setMaxSpawnDelay,
+                activeSpawner>
+    cmdSpawnerMaxSpawnDelay{objTemplQZList(), Dynamic, "maxSpawnDelay"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getMinSpawnDelay, &ObjectSpawnerTemplate::setMinSpawnDelay,
+                activeSpawner>
+    cmdSpawnerMinSpawnDelay{objTemplQZList(), Dynamic, "minSpawnDelay"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getUseButtonRadius, &ObjectSpawnerTemplate::setUseButtonRadius,
+                activeSpawner>
+    cmdSpawnerUseButtonRadius{objTemplQZList(), Dynamic, "useButtonRadius"};
+ConsoleProperty<std::string, &ObjectSpawnerTemplate::getEffectOnSpawn, &ObjectSpawnerTemplate::setEffectOnSpawn,
+                activeSpawner>
+    cmdSpawnerEffectOnSpawn{objTemplQZList(), Dynamic, "effectOnSpawn"};
+ConsoleProperty<ConsoleVec3, &ObjectSpawnerTemplate::getSpawnOffset, &ObjectSpawnerTemplate::setSpawnOffset,
+                activeSpawner>
+    cmdSpawnerTemplateSpawnOffset{objTemplQZList(), Dynamic, "spawnOffset"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getDamageWhenLost, &ObjectSpawnerTemplate::setDamageWhenLost,
+                activeSpawner>
+    cmdSpawnerDamageWhenLost{objTemplQZList(), Dynamic, "damageWhenLost"};
+ConsoleProperty<bool, &ObjectSpawnerTemplate::getHoldObject, &ObjectSpawnerTemplate::setHoldObject, activeSpawner>
+    cmdSpawnerHoldObject{objTemplQZList(), Dynamic, "holdObject"};
+ConsoleProperty<bool, &ObjectSpawnerTemplate::getTeamOnVehicle, &ObjectSpawnerTemplate::setTeamOnVehicle,
+                activeSpawner>
+    cmdSpawnerTeamOnVehicle{objTemplQZList(), Dynamic, "teamOnVehicle"};
+// The flag template; as an item template it also answers the item's
+// commands, team among them.
+ConsoleProperty<float, &FlagTemplate::getRadius, &FlagTemplate::setRadius, activeFlag> cmdFlagRadius{
+    objTemplQZList(), Dynamic, "radius"};
+ConsoleProperty<float, &FlagTemplate::getTimeToReSpawn, &FlagTemplate::setTimeToReSpawn, activeFlag>
+    cmdFlagTimeToReSpawn{objTemplQZList(), Dynamic, "timeToReSpawn"};
 // CONNECT: [W32] FlagBaseTemplate: flagTemplate, radius, team, setFlagLocation.
 // The player control object template: every position of a vehicle or
 // weapon station. The enumerations, minimap icon and size and the mobile

@@ -16,6 +16,7 @@
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 
 namespace vorn::mox2::world {
@@ -43,7 +44,8 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<FireArmsBundleTemplate>::create},
         // CONNECT: [W24] "Flag" CID_FlagTemplate FlagTemplate
         // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
-        // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
+        {CID_ObjectSpawnerTemplate, "ObjectSpawner", "vorn.mox2.world.ObjectTemplate.ObjectSpawner",
+         &ClassFactory<ObjectSpawnerTemplate>::create},
         {CID_PlayerControlObjectTemplate, "PlayerControlObject", "vorn.mox2.world.ObjectTemplate.PlayerControlObject",
          &ClassFactory<PlayerControlObjectTemplate>::create},
         {CID_SeatObjectTemplate, "SeatObject", "vorn.mox2.world.ObjectTemplate.SeatObject",
