@@ -111,6 +111,12 @@ CHECKS = [
      "DemoRifle"),
     ("demo_vehicle_gun_rate", ["ObjectTemplate.roundOfFire -> v_r"], "8"),
     ("demo_vehicle_made", ["Object.create DemoScoutCar", "ObjectTemplate.type -> v_r"], "PlayerControlObject"),
+    # Object spawners: a probe template and a placed demo spawner.
+    ("spawner_delay", ["ObjectTemplate.create ObjectSpawner ProbeSpawner", "ObjectTemplate.spawnDelay 12",
+                       "ObjectTemplate.minSpawnDelay -> v_r"], "12"),
+    ("demo_spawner_id", ["game.spawnObjectAt DemoScoutCarSpawnerTeam1 10/0/10 0/0/0", "Object.getOSId -> v_r"], "-1"),
+    ("demo_spawner_team", ["Object.team 2", "Object.team -> v_r"], "2"),
+    ("demo_spawner_ground", ["Object.allowSpawningBelowGround -> v_r"], "0"),
     ("build_skeleton", ["ObjectTemplate.create AnimatedBundle ProbeBones", "ObjectTemplate.addTemplate ProbeCrate",
                         "ObjectTemplate.position 1/2/3", "ObjectTemplate.useAsBone 0/0/0",
                         "ObjectTemplate.addTemplate ProbeCrate", "ObjectTemplate.position -4/0.5/6.25",
