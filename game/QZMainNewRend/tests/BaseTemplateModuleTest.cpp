@@ -55,8 +55,8 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "FreeCamera\n"
               // The spawn system takes the name over with its own class.
-              "Item\nQZSoldier\nFireArms\nProjectile\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nKitPart\n"
-              "LodObject\nLandingGear\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
+              "Item\nQZSoldier\nFireArms\nProjectile\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nObjectSpawner\nKitPart\n"
+              "LodObject\nLandingGear\nAreaObject\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
               "PlayerControlObject\nSeatObject\n");
 }
 

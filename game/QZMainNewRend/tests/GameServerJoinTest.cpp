@@ -33,6 +33,9 @@
 #include "net/connection/ClientConnection.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/events/PlayerEvents.h"
+#include "FiringSupport.h"
+#include "engine/world/faces/IPhysicsNodeManager.h"
+#include "game/objects/weapons/FireArms.h"
 
 using namespace vorn;
 using gametest::ScriptedNetServer;
@@ -1093,6 +1096,85 @@ TEST_F(GameServerJoin, PlayerRecordsCarrySkinZeroAndTheNetworkIdOfTheSoldiersKit
         it->first->setDefaultVehicle(it->second);
     grid->removeObjectFromGrid(&kit);
     kit.m_networkable = nullptr;
+}
+
+// A fire arm made in code: its pool is made on the ready clients, a fire
+// message launches a pooled projectile that flies, and the server's
+// projectile hit gives the target's armour its damage.
+TEST_F(GameServerJoin, AFireArmsShotIsMadeOnTheClientsFliesAndHitsArmour)
+{
+    ASSERT_NE(mox2::io::networkableInfoManager, nullptr);
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+    qz::IGame* previousGame = qz::game;
+    qz::game = server.get();
+    gametest::Materials materials;
+    if (!mox2::io::networkableInfoManager->getInfo("FiringShellInfo"))
+        mox2::io::networkableInfoManager->createNewInfo("FiringShellInfo");
+    auto* templates = mox2::world::objectTemplateManager;
+    if (!templates->getTemplate("FiringRifle")) {
+        firingtest::makeShellTemplate("FiringShell", "FiringShellInfo", 3.0f);
+        auto* rifle = new mox2::world::FireArmsTemplate();
+        rifle->setName("FiringRifle");
+        rifle->release();
+        rifle->projectileTemplate = "FiringShell";
+        rifle->velocity = 100.0f;
+        rifle->addRootSpeed = false;
+        // The template's first object pre-caches it.
+        mox2::world::IObject* first = rifle->createObject();
+        first->release();
+    }
+
+    Peer peer;
+    qz::QZPlayer* shooter = join(1, peer, "Shooter");
+    ASSERT_NE(shooter, nullptr);
+    peer.drain(client(1));
+    auto* weapon = static_cast<mox2::world::FireArms*>(templates->getTemplate("FiringRifle")->createObject());
+    ASSERT_EQ(weapon->projectilePoolSize(), 16);
+    for (mox2::world::IObject* o : weapon->projectilePool())
+        EXPECT_NE(o->m_networkable, nullptr);
+    // 16 projectiles: in runs of at most 15.
+    EXPECT_GE(count(peer.drain(client(1)), qz::GECreateMultipleObjects), 2);
+
+    weapon->setAbsolutePosition(mox2::Vec3(0.0f, 1.0f, 0.0f));
+    weapon->handleMessage(static_cast<mox2::world::TemplateMessage>(6), shooter);
+    EXPECT_EQ(weapon->getAmmoInActiveMag(), 29);
+    mox2::world::IObject* shot = weapon->projectilePool()[static_cast<std::size_t>(weapon->lastPoolIndex())];
+    const firingtest::ShotState state = firingtest::shotState(shot);
+    ASSERT_TRUE(state.projectile);
+    EXPECT_TRUE(state.active);
+    EXPECT_FALSE(state.dead);
+    EXPECT_EQ(state.owner, shooter->getId());
+    EXPECT_EQ(state.team, shooter->getTeam());
+    ASSERT_TRUE(state.moving);
+    EXPECT_FLOAT_EQ(state.speedZ, 100.0f);
+    const float startZ = shot->getAbsolutePosition().z;
+    // The server frame's physics step moves it.
+    ASSERT_NE(mox2::world::physicsNodeManager, nullptr);
+    for (int tick = 0; tick < 3; ++tick)
+        mox2::world::physicsNodeManager->update(1.0f / 30.0f, 0, nullptr);
+    EXPECT_GT(shot->getAbsolutePosition().z, startZ + 5.0f) << "the projectile flies";
+
+    gametest::Thing target("target");
+    target.m_flags |= mox2::world::OF_ROOT;
+    gametest::Armor armor(&target);
+    target.armor = &armor;
+    armor.setMaxHitPoints(100.0f);
+    armor.setHitPoints(100.0f);
+    const qz::GameStatus status = server->getGameStatus();
+    server->setGameStatus(static_cast<qz::GameStatus>(qz::kStatusPlaying));
+    server->handleCollisionForProjectile(shot, &target, mox2::Vec3(0.0f, 0.0f, -100.0f), mox2::Vec3(0.0f, 0.0f, 1.0f),
+                                         mox2::Vec3(0.0f, 0.0f, 0.5f), 8, 3);
+    // The damage reached the armour, blamed on the shooter.
+    EXPECT_EQ(armor.getLastHitPlayer(), shooter->getId());
+    server->setGameStatus(status);
+
+    weapon->release();
+    destroyPlayers();
+    registry.clear();
+    mox2::io::networkManager = previous;
+    qz::game = previousGame;
 }
 
 } // namespace

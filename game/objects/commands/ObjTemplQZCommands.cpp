@@ -26,6 +26,7 @@
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/rounds/AreaObject.h"
 #include "game/objects/rounds/Flag.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
@@ -60,6 +61,7 @@ constexpr auto activeCluster = consoleActiveTemplate<ClusterProjectileTemplate, 
 constexpr auto activeSpawner = consoleActiveTemplate<ObjectSpawnerTemplate, CID_ObjectSpawnerTemplate>;
 constexpr auto activeFlag = consoleActiveTemplate<FlagTemplate, CID_FlagTemplate>;
 constexpr auto spawnerObject = consoleActiveObjectOf<ObjectSpawner, CID_ObjectSpawnerTemplate>;
+constexpr auto areaObject = consoleActiveObjectOf<AreaObject, CID_AreaObjectTemplate>;
 
 // A soldier template setting written by a one-value method.
 template <auto Field>
@@ -96,8 +98,12 @@ ConsoleMethod<void(int, std::string),
     cmdObjectSetAnimationState{objTemplQZList(), Dynamic, "setAnimationState"};
 ConsoleMethod<void(), &QZSoldier::showAnimationStateInfo, soldierObject> cmdShowAnimationStateInfo{
     objTemplQZList(), Dynamic, "showAnimationStateInfo"};
-// CONNECT: [W24] the area object (CID_AreaObjectTemplate): addAbsolutePoint.
-// CONNECT: [W24] renderLines (AreaObject::m_render), always active.
+// The area object (CID_AreaObjectTemplate): a point of its outline where
+// the camera is.
+ConsoleMethod<void(), &AreaObject::addAbsolutePoint, areaObject> cmdAddAbsolutePoint{objTemplQZList(), Dynamic,
+                                                                                    "addAbsolutePoint"};
+// The area objects' line drawing, whatever is active.
+ConsoleProperty<bool, &AreaObject::m_render> cmdRenderLines{objTemplQZList(), Dynamic, "renderLines"};
 
 SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectTemplate", fullAccess);
 

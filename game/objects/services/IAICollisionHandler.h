@@ -1,6 +1,6 @@
 #pragma once
-// The AI's view of projectiles that end: the AI library registers its handler
-// in the slot; while the slot is empty the projectiles tell no one.
+// The AI's view of projectiles that start and end: the AI library registers
+// its handler in the slot; while the slot is empty no one is told.
 
 namespace vorn::mox2::world {
 class IObject;
@@ -12,6 +12,8 @@ class IAICollisionHandler {
 public:
     // The projectile has ended its flight (detonated or reset).
     virtual void handleProjectileTimeout(mox2::world::IObject* projectile) = 0;
+    // A weapon has just launched the projectile.
+    virtual void handleProjectileFire(mox2::world::IObject* projectile) = 0;
     // The projectile is being destroyed.
     virtual void removeBotProjectile(mox2::world::IObject* projectile) = 0;
 

@@ -16,6 +16,7 @@
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/rounds/AreaObject.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 
@@ -56,7 +57,8 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
         // CONNECT: [W32] "ControlPoint" CID_ControlPointTemplate ControlPointTemplate
         // CONNECT: [W24] "SonarObject" CID_SonarObjectTemplate SonarObjectTemplate
         // CONNECT: [W24] "Obstacle" CID_ObstacleTemplate ObstacleTemplate
-        // CONNECT: [W24] "AreaObject" CID_AreaObjectTemplate AreaObjectTemplate
+        {CID_AreaObjectTemplate, "AreaObject", "vorn.mox2.world.ObjectTemplate.AreaObject",
+         &ClassFactory<AreaObjectTemplate>::create},
         // Each row: {CID_..., "Type", "vorn.mox2.world.ObjectTemplate.Type",
         // &ClassFactory<...Template>::create}.
     };

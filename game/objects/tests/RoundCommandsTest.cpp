@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "NullGame.h"
+#include "engine/world/module/WorldIds.h"
 #include "TemplateTestSupport.h"
+#include "game/objects/rounds/AreaObject.h"
 #include "game/objects/rounds/Flag.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/services/GameModeRules.h"
@@ -57,6 +59,12 @@ public:
     bool getSpawnPointEnabled(const ISpawnPoint*) const override { return false; }
     void setSpawnPointEnabled(ISpawnPoint*, bool) override {}
     std::vector<std::pair<std::uint32_t, ObjectSpawner*>> added;
+};
+
+class CameraTemplate : public ClassTemplate {
+public:
+    CameraTemplate() : ClassTemplate(CID_CameraTemplate) {}
+    IObject* createObject() const override { return new Object(this); }
 };
 
 struct Line {
@@ -300,6 +308,35 @@ TEST_F(RoundCommandsTest, SpawnerCommandsNeedASpawnerAsTheActiveObject)
             EXPECT_EQ(run(line).second, "Method is not active!") << line << " on " << t->getClassID();
         objectManager->setActiveObject(nullptr);
     }
+}
+
+TEST_F(RoundCommandsTest, AreaOutlinesFollowTheCameraAndTheirLinesAnswerWithoutATarget)
+{
+    const bool before = AreaObject::m_render;
+    expectLines({{"Object.renderLines", "0"}, {"Object.renderLines 1", ""}, {"Object.renderLines", "1"}});
+    EXPECT_TRUE(AreaObject::m_render);
+    AreaObject::m_render = before;
+
+    auto* t = create<AreaObjectTemplate>("AreaObject", "area");
+    IObject* area = t->createObject();
+    placed.push_back(area);
+    area->setAbsolutePosition(Vec3(10, 0, 10));
+    // The world's camera, from the template it looks for.
+    objectTemplateManager->registerTemplateClass(CID_CameraTemplate, "Camera");
+    auto* cameraTemplate = new CameraTemplate();
+    cameraTemplate->setName("ObjectManagerCamera");
+    cameraTemplate->release();
+    IObject* camera = objectManager->getCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setAbsolutePosition(Vec3(13, 5, 6));
+    EXPECT_EQ(run("Object.addAbsolutePoint").second, "Method is not active!");
+    objectManager->setActiveObject(area);
+    EXPECT_EQ(run("Object.addAbsolutePoint").second, "");
+    // Without a "DirectionArrow" template the point is still kept: x and z
+    // from the area to the camera.
+    ASSERT_EQ(t->getLinePoints().size(), 1u);
+    EXPECT_EQ(t->getLinePoints()[0].x, 3.0f);
+    EXPECT_EQ(t->getLinePoints()[0].y, -4.0f);
 }
 
 } // namespace

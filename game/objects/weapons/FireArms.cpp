@@ -18,6 +18,8 @@
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/ISoldierSettings.h"
 #include "game/objects/items/IItemObject.h"
+#include "game/objects/weapons/ClusterProjectile.h"
+#include "game/objects/weapons/FireManager.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {
@@ -112,7 +114,7 @@ FireArms::FireArms(const FireArmsTemplate* t) : AnimatedBundle(t)
         m_clusterFirePosition = std::make_unique<Vec3>(0.0f, 0.0f, 0.0f);
         m_clusterFireDirection = std::make_unique<Vec3>(0.0f, 0.0f, 0.0f);
     }
-    // The projectile pool is the fire path's, built with it.
+    initProjectilePool();
 
     m_fireDelayTimer = t->fireDelay;
     m_fireInterval = 1.0f / t->roundOfFire;
@@ -126,6 +128,12 @@ FireArms::FireArms(const FireArmsTemplate* t) : AnimatedBundle(t)
 
 FireArms::~FireArms()
 {
+    // Flames and cluster projectiles outlive the weapon; they forget it.
+    fireManager.forgetWeapon(this);
+    for (IObject* o : m_projectilePool)
+        if (auto* cluster = dynamic_cast<ClusterProjectile*>(o); cluster && cluster->getWeapon() == this)
+            cluster->setWeapon(nullptr);
+    releaseProjectilePool();
     if (m_storedObject) {
         if (qz::game)
             qz::game->destroyObject(m_storedObject);
@@ -141,7 +149,10 @@ IBase* FireArms::queryInterface(unsigned int iid) const
 void FireArms::init()
 {
     AnimatedBundle::init();
-    // Dummy projectiles and visible barrels are the fire path's.
+    if (m_visibleDummyProjectileTemplate)
+        createAllDummyProjectiles();
+    if (m_visibleBarrelTemplate)
+        createAllBarrels();
     if (m_template && m_template->getClassID() == CID_HandFireArmsTemplate) {
         for (IObject* c = m_firstChild; c; c = c->m_nextSibling) {
             const IObjectTemplate* ct = c->m_template;
@@ -185,6 +196,9 @@ FireArms* FireArms::linkEnd()
 {
     // Follows only links found before, each checked again against the
     // holder's inventory; a chain that comes back stops where it closes.
+    // Unlinked weapons (nearly all) answer without the walk's bookkeeping.
+    if (m_linkedWeaponId == 0)
+        return this;
     FireArms* current = this;
     std::vector<const FireArms*> visited{this};
     while (current->m_linkedWeaponId != 0) {
@@ -201,6 +215,8 @@ FireArms* FireArms::linkEnd()
 
 std::vector<std::int32_t>& FireArms::mags()
 {
+    if (fireArmsTemplate()->weaponLink == -1)
+        return m_mags;
     FireArms* current = this;
     std::vector<const FireArms*> visited{this};
     for (;;) {
@@ -448,9 +464,11 @@ bool FireArms::startedReloading()
 void FireArms::ReloadFinished()
 {
     const FireArmsTemplate* t = fireArmsTemplate();
-    // Chambering a round without a reload is the fire path's.
-    if (!bulletInChamber())
+    // An empty chamber only takes a round.
+    if (!bulletInChamber()) {
+        fireFinished();
         return;
+    }
     if (t->type == 1)
         return;
     std::vector<std::int32_t>& m = mags();

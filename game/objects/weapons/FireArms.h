@@ -13,6 +13,7 @@
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/templates/GameTemplateEnums.h"
 #include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/weapons/ProjectileWeapon.h"
 #include "net/networkables/FireArmsFace.h"
 #include "reflection/values/ValueKinds.h"
 
@@ -24,6 +25,27 @@ namespace vorn::mox2::world {
 
 class FireArms;
 class ISoldierSettings;
+
+// Told of every shot of a fire arm; the AI's weapon records register one.
+class FireArmsCallback {
+public:
+    virtual void fire() = 0;
+
+protected:
+    ~FireArmsCallback() = default;
+};
+
+// What a weapon asks of the soldier that holds it on a shot; the soldier
+// implements it, and a holder without it is left alone.
+class IFireArmsHolder {
+public:
+    virtual void triggerUbAnimation(const std::string& standing, const std::string& lying) = 0;
+    virtual void triggerFireAnimation() = 0;
+    virtual void calcRecoil() = 0;
+
+protected:
+    ~IFireArmsHolder() = default;
+};
 
 class FireArmsTemplate : public AnimatedBundleTemplate {
 public:
@@ -141,7 +163,7 @@ public:
     bool spawnOverGroundOnly = false;
 };
 
-class FireArms : public AnimatedBundle, public INetworkedFireArms {
+class FireArms : public AnimatedBundle, public INetworkedFireArms, public IProjectileWeapon {
 public:
     static constexpr std::int32_t kRandomSeed = 0x759dc150;
 
@@ -151,6 +173,53 @@ public:
     IBase* queryInterface(unsigned int iid) const override;
     void init() override;
     void initNetworkableComp() override;
+    void handleMessage(TemplateMessage kind, IPlayer* player) override;
+    void handleUpdate(float dt, unsigned int frameFlags) override;
+
+    // One shot; the player may be none (automatic or AI fire).
+    void Fire(IPlayer* player);
+    void consumeAmmo();
+    void fireFinished();
+    void resyncOutOfAmmo();
+    // Whether a vehicle other than the weapon's own blocks the muzzle or
+    // stands below it within distance.
+    bool isSpawnCloseToVehicle(float distance, IPlayer* player);
+    void addFireCallback(FireArmsCallback* callback) { m_fireCallbacks.push_back(callback); }
+
+    // The projectile pool, spawned once through the game and reused.
+    void initProjectilePool();
+    void releaseProjectilePool();
+    void detonateProjectiles();
+    int getNumProjectiles();
+    int getNumAliveProjectiles();
+    IObject* createProjectile(IObjectTemplate* projectileTemplate);
+    void createAllDummyProjectiles();
+    void createAllBarrels();
+    const std::vector<IObject*>& projectilePool() const { return m_projectilePool; }
+    const std::vector<IObject*>& flameProjectilePool() const { return m_flameProjectilePool; }
+    int projectilePoolSize() const { return m_projectilePoolSize; }
+    int lastPoolIndex() const { return m_lastPoolIndex; }
+    const std::vector<IObject*>& barrels() const { return m_barrels; }
+    const std::vector<IObject*>& dummyProjectiles() const { return m_dummyProjectiles; }
+
+    // Launches the projectile of one barrel; -1 without fire positions.
+    void fireBarrel(IPlayer* player, Mat4& transformation, int barrel);
+    // A projectile carried by the weapon until its next shot.
+    void setAttachedProjectile(IObject* projectile) { m_attachedProjectile = projectile; }
+
+    // IProjectileWeapon
+    float getStartingGeneration() const override { return m_clusterDepth; }
+    bool getHasFirstCollision() const override { return m_clusterFirstCollision; }
+    void setHasFirstCollision(bool on) override { m_clusterFirstCollision = on; }
+    bool getHasFirstCollisionPoint() const override { return m_clusterFirePositionValid; }
+    const Vec3& getFirstCollisionPoint() const override;
+    void setFirstCollisionPoint(const Vec3& point) override;
+    Vec3 getWeaponPosition() const override { return getAbsolutePosition(); }
+    Vec3 getAimingVector() const override;
+    bool hasNetworkedProjectiles() const override;
+    void fireClusterShot(const Mat4& transformation, const Vec3& velocity, float generation, float effectRadius,
+                         bool fixedAngle, bool mirrored, bool zOffset, bool yOffset) override;
+    IObject* createFlameProjectile(const Vec3& position, float value) override;
 
     const FireArmsTemplate* fireArmsTemplate() const { return static_cast<const FireArmsTemplate*>(m_template); }
 
@@ -315,6 +384,7 @@ protected:
     bool m_fireRequested = false;
     float m_fireInterval = 0;
     float m_heat = 0;
+    // The random state of the last spread, seeded from the input index.
     Random m_random;
     bool m_zoomed = false;
     float m_recoilTimer = 0;
@@ -340,6 +410,35 @@ protected:
     bool m_fireInputSeen = false;
     IObject* m_storedObject = nullptr;
     bool m_outOfAmmo = false;
+
+    // Fire path.
+    std::vector<FireArmsCallback*> m_fireCallbacks;
+    std::vector<IObject*> m_projectilePool;
+    std::vector<IObject*> m_flameProjectilePool;
+    int m_projectilePoolSize = 0;
+    int m_nextPoolIndex = 0;
+    int m_lastPoolIndex = 0;
+    int m_nextFlameIndex = 0;
+    std::vector<IObject*> m_barrels;
+    std::vector<IObject*> m_dummyProjectiles;
+    IObject* m_attachedProjectile = nullptr;
+    bool m_clusterFirstCollision = false;
+
+    // Fire-path helpers.
+    bool isVehicleProjectileTemplate() const;
+    IPlayer* lastFiringPlayer() const;
+    IPlayer* queuedPlayer() const;
+    // The nearest player-control object when it is a soldier, else null.
+    IObject* soldierObject() const;
+    void sendReload(IPlayer* player);
+    Mat4 fireTransformation(IPlayer* player);
+    // The firing clause shared by fire and alternative fire.
+    void tryFire(IPlayer* player);
+    void chargeRequest(IPlayer* player);
+    void recordOwnership(IObject* projectile, IPlayer* player, const Vec3& launch, float speed);
+    // Messages arrive between updates and carry the clock of the next one.
+    bool fireMessageThisUpdate() const { return m_lastFireInputTime == m_clock; }
+    bool altFireThisUpdate() const { return m_lastAltFireInputTime == m_clock; }
 };
 
 } // namespace vorn::mox2::world

@@ -169,7 +169,8 @@ bool HandFireArms::handlePickup(IPlayer* player, IObject* container)
 bool HandFireArms::handleDrop(IPlayer*, IObject* container)
 {
     timeToReloadFinished() = 0;
-    // A shot in progress is finished by the fire path.
+    if (timeToFireFinished() > 0)
+        fireFinished();
     setOwnerId(-1);
     auto* items = dynamic_cast<IItemContainerObject*>(container);
     return items && items->removeItem(this) != nullptr;

@@ -117,6 +117,7 @@ CHECKS = [
     ("demo_spawner_id", ["game.spawnObjectAt DemoScoutCarSpawnerTeam1 10/0/10 0/0/0", "Object.getOSId -> v_r"], "-1"),
     ("demo_spawner_team", ["Object.team 2", "Object.team -> v_r"], "2"),
     ("demo_spawner_ground", ["Object.allowSpawningBelowGround -> v_r"], "0"),
+    ("render_lines", ["Object.renderLines 1", "Object.renderLines -> v_r"], "1"),
     ("build_skeleton", ["ObjectTemplate.create AnimatedBundle ProbeBones", "ObjectTemplate.addTemplate ProbeCrate",
                         "ObjectTemplate.position 1/2/3", "ObjectTemplate.useAsBone 0/0/0",
                         "ObjectTemplate.addTemplate ProbeCrate", "ObjectTemplate.position -4/0.5/6.25",
