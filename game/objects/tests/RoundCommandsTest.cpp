@@ -118,6 +118,8 @@ protected:
     }
 
     ModeGame game;
+    // Outlives the spawners, which leave it when they go.
+    SpawnerRegistry registry;
     std::vector<IObject*> placed;
     std::vector<IObjectTemplate*> made;
 };
@@ -252,7 +254,6 @@ TEST_F(RoundCommandsTest, OneLineReachesTheMemberOfTheActiveClass)
 
 TEST_F(RoundCommandsTest, PlacedSpawnerTeamsIdsOffsetsAndGround)
 {
-    SpawnerRegistry registry;
     qz::setSpawnPointManagerFace(&registry);
     auto* t = create<ObjectSpawnerTemplate>("ObjectSpawner", "placed");
     expectLines({{"ObjectTemplate.team 1", ""}, {"ObjectTemplate.spawnOffset 1/0/1", ""}});
