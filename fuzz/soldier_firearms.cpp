@@ -1,20 +1,32 @@
-// fuzz-links: networkables replication WorldObjTemplVehicle world bitstream io console core
+// fuzz-links: objects BoneAnimation networkables QZScoreSystem connection replication WorldObjTemplVehicle world geometry bitstream io console core
 // The soldier and fire arms readers over arbitrary bytes, each behind the
 // registry on a descriptor of its own, with and without a client baseline.
 // Byte 0 chooses: bit 0 the kind (0 soldier, 1 fire arm), bit 1 a reset,
 // bit 2 a baseline, bit 3 a reference point, bits 4-5 the prediction mode,
 // bit 6 a seat with flag 0x40 (soldier) or an alternative weapon (fire arm),
 // bit 7 a soldier without node and armour or magazines without a size and
-// count. The rest is the record, read three times; a soldier is then
-// predicted. Nothing may read outside the buffers, leave a non-finite pose
-// or look angle, reach an animation state the machine lacks, or leave a
-// magazine list larger than its template allows.
+// count; bits 6 and 7 together on a soldier: a real soldier holding a real
+// fire arm with recoil in slot 3. The rest is the record, read three times;
+// a soldier is then predicted, a real one also fires, reads its recoil down
+// and poses. Nothing may read outside the buffers, leave a non-finite pose,
+// look angle or recoil, reach an animation state the machine lacks, or leave
+// a magazine list larger than its template allows.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "AnimationFuzz.h"
+#include "MemoryFileSystem.h"
 #include "NetworkableFuzz.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/weapons/HandFireArms.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 #include "engine/world/objects/Object.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/FireArmsNetworkable.h"
@@ -49,6 +61,47 @@ public:
         SoldierDouble::setCurrentState(instance, state);
     }
 };
+
+// The templates of the real soldier and its rifle, made once: a skeleton of
+// 22 bones from memory, twelve slots, a rifle with a random-sign recoil.
+struct RealTemplates {
+    QZSoldierTemplate* soldier = nullptr;
+    HandFireArmsTemplate* rifle = nullptr;
+    IObjectManager* manager = nullptr;
+};
+
+RealTemplates& realTemplates()
+{
+    static RealTemplates made = [] {
+        RealTemplates t;
+        vorn::anim::Skeleton::initMemory();
+        auto* objects = new ObjectModule();
+        classManager->registerServer(objects);
+        objects->init();
+        objectTemplateManager = new ObjectTemplateManager();
+        t.manager = static_cast<IObjectManager*>(
+            classManager->createInstance(CID_ObjectManager, IID_IObjectManager, nullptr));
+        static fuzzing::MemoryFileSystem fs;
+        fs.bytes = animation_fuzz::skeletonBytes(22);
+        auto* files = new io::FileManager();
+        files->setBaseSystem(&fs);
+        io::fileManager = files;
+        t.soldier = new QZSoldierTemplate();
+        t.soldier->setName("FuzzSoldier");
+        t.soldier->release();
+        t.soldier->createSkeleton("soldier.skl");
+        t.soldier->setInventorySize(12);
+        t.rifle = new HandFireArmsTemplate();
+        t.rifle->setName("FuzzRifle");
+        t.rifle->release();
+        t.rifle->setItemIndex(3);
+        t.rifle->hasRecoilForce = true;
+        t.rifle->recoilForceUp = {CRDUniform, 1.0f, 3.0f, true};
+        t.rifle->recoilForceLeftRight = {CRDExponential, 0.5f, 0.0f, true};
+        return t;
+    }();
+    return made;
+}
 
 void readThrice(io::NetworkManager& registry, io::INetworkable* networkable, const std::uint8_t* data,
                 size_t size, bool reset, bool withBaseline, bool reference)
@@ -94,7 +147,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     info.setPredictionMode(io::PredictionMode((flags >> 4) & 3));
     io::NetworkManager registry;
     io::networkManager = &registry;
-    if (!(flags & 1)) {
+    if (!(flags & 1) && variant && plain) {
+        RealTemplates& t = realTemplates();
+        // The objects live in the manager for this input only.
+        objectManager = t.manager;
+        Object::mObjectManagerImpl =
+            static_cast<IObjectManagerForImpl*>(objectManager->queryInterface(IID_IObjectManagerForImpl));
+        auto* soldier = static_cast<QZSoldier*>(t.soldier->createObject());
+        soldier->init();
+        IObject* rifle = t.rifle->createObject();
+        rifle->init();
+        soldier->addItem(rifle, 3);
+        soldier->enableItem(3);
+        auto* n = nettest::attachNetworkable<QZSoldierNetworkable>(soldier, &info);
+        readThrice(registry, n, data, size, reset, withBaseline, reference);
+        soldier->calcRecoil();
+        for (int frame = 0; frame < 40; ++frame) {
+            const float pitch = soldier->pitchRecoil(), yaw = soldier->yawRecoil();
+            if (!std::isfinite(pitch) || !std::isfinite(yaw) || ((soldier->getStateBits() >> 8) & 0x1f) > 31)
+                __builtin_trap();
+            if (soldier->getRecoilStep() > 0)
+                soldier->setRecoilStep(soldier->getRecoilStep() - 1);
+        }
+        soldier->updateAnimations(1.0f / 30.0f);
+        if (!finitePose(soldier->getAbsoluteTransformation()))
+            __builtin_trap();
+        Object::mObjectManagerImpl->deleteAllRegisteredObjects();
+        objectManager = nullptr;
+        Object::mObjectManagerImpl = nullptr;
+    } else if (!(flags & 1)) {
         nettest::SeatDouble seat(0x40);
         CheckedSoldier soldier(!plain);
         if (variant)

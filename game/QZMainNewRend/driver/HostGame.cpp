@@ -393,4 +393,16 @@ void Setup::debugShowFullSoldier(bool show)
     }
 }
 
+void Setup::debugAddWeaponToSoldier(const std::string& name)
+{
+    if (!mox2::world::playerManager)
+        return;
+    for (int id : m_showFullSoldierPlayers) {
+        mox2::world::IPlayer* player = mox2::world::playerManager->getPlayerFromId(id);
+        mox2::world::IObject* controlled = player ? player->getVehicle() : nullptr;
+        if (mox2::world::QZSoldier* soldier = mox2::world::findSoldier(controlled))
+            soldier->debugAddWeapon(name);
+    }
+}
+
 } // namespace vorn::qz

@@ -291,6 +291,7 @@ public:
     // Debugging: the soldier of every player listed in
     // m_showFullSoldierPlayers shows its full body (third person) or not.
     void debugShowFullSoldier(bool show);
+    void debugAddWeaponToSoldier(const std::string& name);
 
     // ---- Server settings
     ServerSettings initServerSettings(ServerSettings settings);

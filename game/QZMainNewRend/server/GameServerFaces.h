@@ -10,6 +10,7 @@
 
 #include "core/math/Vec.h"
 #include "game/objects/services/VehicleFaces.h"
+#include "game/objects/soldier/GameSoldierFaces.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/weapons/ProjectileFaces.h"
 
@@ -24,21 +25,6 @@ namespace vorn::qz {
 
 using mox2::world::CID_KitTemplate;
 using mox2::world::CID_SupplyDepotTemplate;
-
-// A soldier, beside its IObject.
-class IGameSoldier {
-public:
-    virtual void setIsParachuting(bool on) = 0;
-    virtual bool isNotFireingOrHaveRecoil() = 0;
-    virtual bool isNotClimbing() = 0;
-    // The speed factor of the kit it carries; 1 without one.
-    virtual float getKitSpeedFactor() = 0;
-    virtual std::uint32_t getKitId() = 0;
-    virtual void selectBestLoadedWeapon() = 0;
-
-protected:
-    ~IGameSoldier() = default;
-};
 
 // The armour of an object or of its nearest ancestor that has one.
 mox2::world::IArmor* findArmorUp(mox2::world::IObject* object);

@@ -16,23 +16,10 @@
 
 namespace vorn::mox2::world {
 class IObject;
+class QZSoldier;
 }
 
 namespace vorn::qz {
-
-// What the rules use of a soldier beside its world object and
-// mox2::world::ISoldier.
-class ISoldierRules {
-public:
-    // 0 standing, 1 crouching, 2 lying.
-    virtual int getPose() = 0;
-    virtual std::uint32_t getKitId() = 0;
-    virtual void dropKit() = 0;
-    virtual void triggerFallingAnimation() = 0;
-
-protected:
-    ~ISoldierRules() = default;
-};
 
 // A control point as the ticket bleed and the map restart see it, beside
 // its world object.
@@ -138,6 +125,14 @@ struct MatchTemplateCID {
 // Fills the object manager's shared temporary list.
 mox2::world::IObject* findObjectNear(const mox2::Vec3& position, float radius,
                                      bool (*accept)(mox2::world::IObject*, const void*), const void* context);
+
+// Loose ammunition a soldier's weapons can take: not destroyed, not a
+// manned position, a template that converts to ammunition, and a fire arm
+// of the soldier that names it and has room in its active magazine.
+struct LiveAmmoConvertable {
+    mox2::world::QZSoldier* soldier = nullptr;
+    bool isValid(mox2::world::IObject* object) const;
+};
 
 template <class Predicate>
 mox2::world::IObject* findObject(const Predicate& predicate, const mox2::Vec3& position, float radius)

@@ -3,6 +3,8 @@
 // frame's input into those moves, into messages to the controlled object
 // and into camera changes.
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +36,10 @@
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/weapons/FireArms.h"
+#include "net/networkables/ProjectileFace.h"
+#include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "net/connection/GhostManager.h"
 #include "net/replication/NetworkManager.h"
 #include "core/math/RenderView.h"
@@ -533,6 +539,58 @@ void GameServer::toggleEntryPoint(QZPlayer* player, bool search)
         player->setLastEntryToggleTime(m_worldTime);
 }
 
+namespace {
+
+// Item actions (ammunition, kit swaps) within this reach, this often.
+constexpr float kItemReach = 2.0f;
+constexpr float kItemActionInterval = 2.0f;
+
+bool namesAmmunition(mox2::world::FireArms* arms, mox2::world::IObject* ammo)
+{
+    if (!ammo->m_template)
+        return false;
+    const std::string& name = ammo->m_template->getName();
+    const mox2::world::FireArmsTemplate* t = arms->fireArmsTemplate();
+    return strcasecmp(t->projectileTemplate.c_str(), name.c_str()) == 0 ||
+           strcasecmp(t->alternateAmmoTemplate.c_str(), name.c_str()) == 0;
+}
+
+void takeAmmunition(mox2::world::FireArms* arms, mox2::world::IObject* ammo)
+{
+    if (arms->fireArmsTemplate()->preservePickedUpProjectile) {
+        arms->reloadWithObject(ammo);
+        return;
+    }
+    arms->reloadAmmo(1);
+    if (auto* projectile = dynamic_cast<mox2::world::IProjectileFace*>(ammo))
+        projectile->resetProjectile();
+}
+
+} // namespace
+
+bool LiveAmmoConvertable::isValid(IObject* object) const
+{
+    if (!soldier || !object || !object->m_template)
+        return false;
+    IObject* root = object;
+    while (root->m_parent)
+        root = root->m_parent;
+    auto* armor = static_cast<mox2::world::IArmor*>(root->queryComponent(mox2::world::IID_IArmor, mox2::world::IID_IArmor));
+    if (armor && armor->isDestroyed())
+        return false;
+    if (auto* pco = static_cast<IPlayerControlObject*>(object->queryInterface(mox2::world::IID_IPlayerControlObject));
+        pco && pco->getOccupingPlayer())
+        return false;
+    if (!object->m_template->getCanConvertToAmmo())
+        return false;
+    for (int slot = 0; slot < soldier->getItemCount(); ++slot) {
+        auto* arms = dynamic_cast<mox2::world::FireArms*>(soldier->getItem(slot));
+        if (arms && namesAmmunition(arms, object) && arms->getAmmoInActiveMag() < arms->fireArmsTemplate()->magSize)
+            return true;
+    }
+    return false;
+}
+
 void GameServer::checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput input)
 {
     if (!player)
@@ -549,16 +607,42 @@ void GameServer::checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput inp
         sendMessage(vehicle, kMessageFire, player);
     player->setFireHeld(fire);
 
+    auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(vehicle);
+    const bool itemActionDue =
+        soldier && soldier->isNotFireingOrHaveRecoil() &&
+        m_worldTime - static_cast<float>(player->getLastItemActionTime()) > kItemActionInterval;
     const bool altFire = input.isPressed(PIAltFire);
     if (altFire) {
-        // Picking up live ammunition needs the fire arms of the weapons
-        // library; until then only the message goes out.
-        sendMessage(vehicle, kMessageAltFire, player);
+        if (itemActionDue) {
+            LiveAmmoConvertable ammo{soldier};
+            if (IObject* found = findObject(ammo, soldier->getAbsolutePosition(), kItemReach)) {
+                auto* arms = dynamic_cast<mox2::world::FireArms*>(soldier->getActiveItem());
+                if (arms && arms->fireArmsTemplate()->altFireAmmoPickup && namesAmmunition(arms, found))
+                    takeAmmunition(arms, found);
+            }
+        }
+        if (vehicle)
+            sendMessage(vehicle, kMessageAltFire, player);
     }
     player->setAltFireHeld(altFire);
 
-    // Dropping for a kit or ammunition nearby needs the items of the weapons
-    // library; until then the drop input does nothing.
+    if (input.isPressed(PIDrop) && itemActionDue && soldier->isNotClimbing()) {
+        const mox2::Vec3 at = soldier->getAbsolutePosition();
+        if (IObject* kit = findObject(MatchTemplateCID<CID_KitTemplate>{}, at, kItemReach)) {
+            auto* item = static_cast<mox2::world::IItemObject*>(kit->queryInterface(mox2::world::IID_IItemObject));
+            if (item && item->getItemType() == soldier->getItemContainerType()) {
+                handlePickup(kit, player, vehicle, true);
+                player->setLastItemActionTime(m_worldTime);
+            }
+        } else if (IObject* found = findObject(LiveAmmoConvertable{soldier}, at, kItemReach)) {
+            for (int slot = 0; slot < soldier->getItemCount(); ++slot) {
+                auto* arms = dynamic_cast<mox2::world::FireArms*>(soldier->getItem(slot));
+                if (arms && namesAmmunition(arms, found) &&
+                    arms->getAmmoInActiveMag() < arms->fireArmsTemplate()->magSize)
+                    takeAmmunition(arms, found);
+            }
+        }
+    }
 
     if (input.isPressed(PIReload))
         sendMessage(vehicle, kMessageReload, player);

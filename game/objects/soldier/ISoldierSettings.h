@@ -17,6 +17,8 @@ public:
     virtual const io::PlayerInput& getPlayerInput() const = 0;
     // A third-person soldier zooms without changing the view.
     virtual bool isFirstPerson() const = 0;
+    // A shot of the active weapon starts its recoil.
+    virtual void calcRecoil() = 0;
 
 protected:
     ~ISoldierSettings() = default;

@@ -20,6 +20,8 @@
 #include "engine/world/objects/WorldUtils.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/weapons/HandFireArms.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {
@@ -189,7 +191,17 @@ QZSoldier::QZSoldier(const QZSoldierTemplate* t) : Bundle(t)
 
     t->init();
     setDefaultAnimationStates();
-    // CONNECT: [W25] t's kit item names: create, init, addKitPart when CID_KitPartTemplate.
+    // The template's kit parts; unknown names are skipped.
+    for (const std::string& name : t->getKitItems()) {
+        const IObjectTemplate* partTemplate = objectTemplateManager ? objectTemplateManager->getTemplate(name) : nullptr;
+        if (!partTemplate || partTemplate->getClassID() != CID_KitPartTemplate)
+            continue;
+        if (IObject* part = partTemplate->createObject()) {
+            part->init();
+            if (!addKitPart(part))
+                part->release();
+        }
+    }
 }
 
 QZSoldier::~QZSoldier()
@@ -210,6 +222,8 @@ IBase* QZSoldier::queryInterface(unsigned int iid) const
         return static_cast<IItemContainerObject*>(self);
     if (iid == IID_IPlayerControlObject)
         return static_cast<IPlayerControlObject*>(self);
+    if (iid == IID_ISoldierLatency)
+        return static_cast<ISoldierLatency*>(self);
     return nullptr;
 }
 
@@ -236,9 +250,9 @@ void QZSoldier::init()
     const Vec3& p = getAbsolutePosition();
     float height = 0.0f;
     if (terrainHeight(p.x, p.z, height) && height > p.y)
-        updateFlagsRecursive(0x1000000, 0);
+        world::updateFlagsRecursive(this, 0x1000000, 0);
     else
-        updateFlagsRecursive(0, 0x1000000);
+        world::updateFlagsRecursive(this, 0, 0x1000000);
 
     applyFovModifier(1.0f);
     resetSkeleton();
@@ -274,33 +288,6 @@ void QZSoldier::initNetworkableComp()
         setNetworkableComp(this, CID_QZSoldierNetworkable);
 }
 
-bool QZSoldier::isAddItemOk(IObject*, int)
-{
-    // CONNECT: [W25] the kit slots.
-    return false;
-}
-
-bool QZSoldier::addItem(IObject*, int)
-{
-    // CONNECT: [W25] the kit slots.
-    return false;
-}
-
-IObject* QZSoldier::getItem(int)
-{
-    return nullptr;
-}
-
-IObject* QZSoldier::removeItem(int)
-{
-    return nullptr;
-}
-
-IObject* QZSoldier::removeItem(IObject*)
-{
-    return nullptr;
-}
-
 void QZSoldier::enter(IPlayer* player, bool)
 {
     if (!player)
@@ -309,7 +296,14 @@ void QZSoldier::enter(IPlayer* player, bool)
     player->setVehicle(this, getPcoId());
     player->setSoldierVehicle(this);
     forceHideWeapons(false);
-    // CONNECT: [W25] the active hand fire arm enabled, reselected when empty.
+    if (auto* hand = dynamic_cast<HandFireArms*>(getActiveItem())) {
+        hand->enable();
+        const FireArms* alternative = hand->alternativeWeapon();
+        if ((hand->getTotalAmmo() == 0 && hand->fireArmsTemplate()->changeWeaponWhenNoAmmo) ||
+            (alternative && const_cast<FireArms*>(alternative)->getTotalAmmo() == 0 &&
+             alternative->fireArmsTemplate()->changeWeaponWhenNoAmmo))
+            selectBestLoadedWeapon();
+    }
     resetSkeleton();
     setDefaultAnimationStates();
     setFirstPerson(true, true, true, true);
@@ -339,7 +333,8 @@ bool QZSoldier::exitPlayer()
     m_occupant->setVehicle(record ? record->getFreeCamera() : nullptr, -1);
     m_occupant = nullptr;
     setFirstPerson(false, false, true, true);
-    // CONNECT: [W25] the item of the active slot disabled.
+    if (m_activeItemIndex != -1)
+        disableItem(m_activeItemIndex);
     return false;
 }
 
@@ -430,7 +425,12 @@ void QZSoldier::setFirstPerson(bool firstPerson, bool force, bool resetCamera, b
         applyFovModifier(-1.0f);
         updateFlags(0x2, 0x1);
     }
-    // CONNECT: [W25] the active item disabled and enabled again.
+    if (m_activeItemIndex != -1)
+        if (auto* face = static_cast<IItemObject*>(getActiveItem() ? getActiveItem()->queryInterface(IID_IItemObject)
+                                                                   : nullptr)) {
+            face->disable();
+            face->enable();
+        }
     updateVisibleSets();
     if (firstPerson && !m_cameras.empty())
         m_cameras.front()->setViewMode(CVM_INSIDE, nullptr, false);
@@ -467,6 +467,9 @@ void QZSoldier::updateVisibleSets()
     if ((m_stateBits & 0x10) && m_parachute)
         m_parachute->updateFlags(m_firstPerson ? 0 : 0x2, m_firstPerson ? 0x2 : 0);
 
+    IObject* active = getActiveItem();
+    auto* activeArms = dynamic_cast<FireArms*>(active);
+    const bool scoped = activeArms && activeArms->isZoomed() && activeArms->fireArmsTemplate()->useScope;
     const auto& infos = soldierTemplate()->getPartInfos();
     int i = 0;
     for (IObject* child = getChild(); child; child = child->m_nextSibling, ++i) {
@@ -478,13 +481,25 @@ void QZSoldier::updateVisibleSets()
             else
                 child->updateFlags(0x40, 0);
         }
-        // CONNECT: [W25] the active item shown or hidden with its first child.
+        if (child == active) {
+            const bool firing = activeArms && activeArms->getTimeToFireFinished() > 0.0f;
+            IObject* first = child->getChild();
+            if (m_firstPerson && (scoped || firing)) {
+                child->updateFlags(0, 0x2);
+                if (first)
+                    first->updateFlags(seatShowsWeapons ? 0x1 : 0, 0x2);
+            } else {
+                child->updateFlags(0x2, 0);
+                if (first)
+                    first->updateFlags(0x2, seatShowsWeapons ? 0x1 : 0);
+            }
+        }
         if (i >= static_cast<int>(infos.size()))
             continue;
         const SoldierPartInfo& info = infos[static_cast<std::size_t>(i)];
         bool shown;
         if (m_firstPerson && seatShowsWeapons)
-            shown = info.firstPerson == 1; // CONNECT: [W25] hidden while zoomed with a scope.
+            shown = info.firstPerson == 1 && !scoped;
         else if (m_firstPerson)
             shown = info.firstPerson == 1 && !m_parent;
         else if (info.lodValue < 0.0f)
@@ -530,7 +545,12 @@ void QZSoldier::setAnimationState(int half, int stateIndex)
     if (half < 0 || half > 3)
         return;
     m_animationInstances[half].setCurrentState(stateIndex);
-    // CONNECT: [W25] upper body without a linked weapon state: the active item's bundle to "StopDummyState".
+    if (half == 1 && m_animationInstances[1].getOtherState(1) < 0)
+        if (IAnimatedBundle* bundle = animatedBundleOf(getActiveItem())) {
+            const int stop = findState("StopDummyState");
+            if (stop >= 0)
+                bundle->setAnimationState(stop, false);
+        }
 }
 
 void QZSoldier::showAnimationStateInfo()
@@ -545,7 +565,10 @@ void QZSoldier::networkForceAnimationState(int half, int stateIndex)
     const bool climbing = !isNotClimbing();
     setAnimationState(half, stateIndex);
     if (climbing != !isNotClimbing()) {
-        // CONNECT: [W25] startClimbing when 0x10 came on, stopClimbing when it went off.
+        if (climbing)
+            stopClimbing();
+        else
+            startClimbing();
     }
 }
 
@@ -669,17 +692,36 @@ void QZSoldier::updateAnimations(float dt)
     const int mask = !follow && m_cameraDistance > 100.0f ? 0x10004 : -1;
     m_lastBoneMask = mask;
 
+    IObject* item = getActiveItem();
+    const std::string group = item && item->m_template ? item->m_template->getName() : std::string("DefaultMulti");
+    int weaponState = -1;
+    float weaponFrame = -1.0f;
     for (int half = 0; half < 2; ++half) {
         anim::AnimationStateMachineInstance& instance = m_animationInstances[half];
         if (m_rememberedUpperState != -1 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
             m_rememberedUpperState = -1;
-        if (instance.getOtherState(1) >= 0 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
-            m_rememberedUpperState = m_animationInstances[1].getCurrentState();
-        // CONNECT: [W25] the linked weapon state and frame noted for the active item.
+        if (instance.getOtherState(1) >= 0) {
+            if (m_animationInstances[1].getCurrentState() != m_rememberedUpperState) {
+                m_rememberedUpperState = m_animationInstances[1].getCurrentState();
+                weaponState = instance.getOtherState(1);
+            }
+            if (instance.getSyncOtherState())
+                weaponFrame = instance.getFrame();
+        }
         const int slot = half == 0 && m_firstPerson ? anim::AnimationStateMachineInstance::kSlotByCount : 1;
-        instance.updateState(dt, slot, "DefaultMulti");
+        instance.updateState(dt, slot, group);
     }
-    // CONNECT: [W25] the active item's bundle forced to the noted weapon state and frame.
+    if (IAnimatedBundle* bundle = animatedBundleOf(item)) {
+        auto* arms = dynamic_cast<FireArms*>(item);
+        FireArms* alternative = arms ? arms->alternativeWeapon() : nullptr;
+        const bool spent = alternative && alternative->getTotalAmmo() == 0 && arms->getTotalAmmo() == 0;
+        const int outOfAmmo = findState("WeaponOutOfAmmo" + group);
+        const bool busy = arms && (arms->getTimeToReloadFinished() > 0.0f || arms->getTimeToEjectClipFinished() > 0.0f);
+        if (weaponState >= 0 && (!spent || busy || weaponState == outOfAmmo))
+            bundle->setAnimationState(weaponState, true);
+        if (weaponFrame >= 0.0f)
+            bundle->setFrame(weaponFrame);
+    }
 
     if (!m_firstPerson)
         m_animationInstances[0].updateAnimations(*m_skeleton, follow ? 1 : 0, mask);
@@ -728,9 +770,14 @@ void QZSoldier::updateAnimations(float dt)
         } else {
             if (flags & 0x08)
                 pitch = 0.0f;
-            if (flags & 0x40)
-                // CONNECT: [W25] the active fire arm's lying limits when its template sets them.
-                pitch = std::clamp(pitch, t->liePointDownAngle, t->liePointUpAngle);
+            if (flags & 0x40) {
+                const auto* arms = dynamic_cast<FireArms*>(item);
+                const FireArmsTemplate* limits = arms ? arms->fireArmsTemplate() : nullptr;
+                if (limits && limits->fireArmLimSet)
+                    pitch = std::clamp(pitch, std::min(limits->lieDownAngle, limits->lieUpAngle), limits->lieUpAngle);
+                else
+                    pitch = std::clamp(pitch, t->liePointDownAngle, t->liePointUpAngle);
+            }
             poseAimBones(pitch, yaw);
             if (m_strafeTwist != 0.0f) {
                 Mat4 turn, turned;
@@ -742,7 +789,14 @@ void QZSoldier::updateAnimations(float dt)
         }
         m_skeleton->transform(&root, -1);
     }
-    // CONNECT: [W25] the active item on the right hand bone, its flag 0x1000 cleared, its visual update.
+    if (item) {
+        const int hand = t->rightHandBone();
+        if (IAnimatedBundle* bundle = animatedBundleOf(item); bundle && m_skeleton->isValidBone(hand))
+            bundle->setRelativeBoneTransform(0, m_skeleton->bone(hand).absolute);
+        if (item->m_flags & 0x1000)
+            item->updateFlags(0, 0x1000);
+        item->handleVisualUpdate(dt, m_cameraDistance);
+    }
     poseCarriedChildren(dt);
 }
 
@@ -899,7 +953,8 @@ void QZSoldier::setUseSeat(int flags, const std::string& lowerBodyState, const s
 {
     const QZSoldierTemplate* t = soldierTemplate();
     m_cameraShakeMatrix.setIdentity();
-    // CONNECT: [W25] stopClimbing() while climbing.
+    if (!isNotClimbing())
+        stopClimbing();
     setIsParachuting(false);
     if (m_skeleton)
         m_skeleton->resetDisableBoneTree();

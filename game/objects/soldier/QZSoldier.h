@@ -18,6 +18,13 @@
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/faces/ISoldier.h"
+#include "engine/world/faces/ISoldierLatency.h"
+#include "engine/world/objects/ObjectPredicator.h"
+#include "game/objects/items/Kit.h"
+#include "game/objects/soldier/GameSoldierFaces.h"
+#include "game/objects/weapons/ProjectileFaces.h"
+#include "net/networkables/SoldierFaces.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/items/IItemObject.h"
@@ -31,6 +38,29 @@ class Insignia;
 namespace vorn::mox2::world {
 
 class QZSoldierTemplate;
+class FireArms;
+class HandFireArms;
+
+// Drops kits onto what carries them: the flag mask, minus every
+// player-control object.
+class ObjectDropKitPredicator : public ObjectPredicator {
+public:
+    explicit ObjectDropKitPredicator(std::uint32_t mask) : m_mask(mask) {}
+    bool predicate(IObject* object) override;
+    unsigned int getFlags() const override { return m_mask; }
+    bool performCulling(IObject*) override { return true; }
+
+private:
+    std::uint32_t m_mask;
+};
+
+// The recoil curves, played from the last step down to 0.
+extern const float recoilTabel[21];
+extern const float recoilTabel2[9];
+
+// The point on the ladder's climbing line nearest to position; lateral is
+// taken once (-4711.0: not yet) and then kept.
+Vec3 getLadderClosestPosition(const Vec3& position, float& lateral, IObject* ladder);
 
 // Every player-control object of root's tree by its pco id; the first one
 // found keeps an id.
@@ -50,7 +80,14 @@ QZSoldier* findSoldier(IObject* controlled);
 class QZSoldier : public Bundle,
                   public IItemContainerObject,
                   public IPlayerControlObject,
-                  public ISoldierSettings {
+                  public ISoldierSettings,
+                  public ISoldier,
+                  public ISoldierLatency,
+                  public INetworkedSoldier,
+                  public IKitCarrier,
+                  public qz::IProjectileHitReceiver,
+                  public qz::IGameSoldier,
+                  public qz::ISoldierRules {
 public:
     // What a seat asks of the soldier sitting in it.
     enum SeatFlags : int {
@@ -75,7 +112,7 @@ public:
     void immediateDestroy() override;
     void initNetworkableComp() override;
 
-    // Item container; the slots hold nothing until items come to soldiers.
+    // Item container: slots 1..size-1 hold object ids, -1 empty.
     bool isAddItemOk(IObject* item, int slot) override;
     bool addItem(IObject* item, int slot) override;
     IObject* getItem(int slot) override;
@@ -137,25 +174,110 @@ public:
     void setMenuVisibleForTeam(int) {}
     int getMenuVisibleForTeam() const { return 0; }
 
-    // Items carried by soldiers come with the kit slots:
-    // CONNECT: [W25] addItem(templateName, slot), addKitByName, debugAddWeapon,
-    // selectBestLoadedWeapon, resetFireArms, the Object.addItem and
-    // Object.addKitByName commands, climbing start and stop.
+    // Items, kits and packs.
+    void enableItem(int slot);
+    void enableItemForceNetwork(std::int8_t slot) override { enableItemForceNetworkSlot(slot); }
+    void enableItemForceNetworkSlot(int slot);
+    void disableItem(int slot);
+    IObject* getActiveItem();
+    IObject* getWeaponFromId(std::uint32_t id);
+    bool addPart(IObject* object, int boneNameIndex, int boneCount);
+    bool removePart(IObject* object);
+    bool addKitPart(IObject* object);
+    // Unknown names do nothing.
+    void addItem(const std::string& templateName, int slot);
+    void addKitByName(const std::string& templateName);
+    void debugAddWeapon(const std::string& templateName);
+    void pickupKit(Kit* kit) override { pickupKitObject(kit); }
+    bool pickupKitObject(IObject* kit);
+    void dropKit() override { dropKitObject(); }
+    bool dropKitObject();
+    std::uint32_t getKitId() override { return static_cast<std::uint32_t>(m_kitId); }
+    float getKitSpeedFactor() override { return m_kitSpeedFactor; }
+    float getKitAccelFactor() const { return m_kitAccelFactor; }
+    int getKitIndex() const { return m_kitIndex; }
+    void selectBestLoadedWeapon() override;
+    bool getHasMedpack();
+    bool getHasRepairpack();
+    bool useMedPack();
+    bool useRepairPack();
+    float getHealProgress() const { return m_healProgress; }
+    float getRepairProgress() const { return m_repairProgress; }
+    // The pack clock and the end of use periods, from the update.
+    void advancePackClock(float dt);
+
+    // State bits, recoil, zoom and camera shake.
+    std::uint16_t getStateBits() const override;
+    void setStateBits(std::uint16_t bits) override;
+    void setIsZoomed(bool on);
+    bool getIsZoomed();
+    bool getInhibtAltFire();
+    void setInhibtAltFire(bool on);
+    void getRecoilState();
+    void calcRecoil() override;
+    float yawRecoil();
+    float pitchRecoil();
+    int getRecoilStep() const { return m_recoilStep; }
+    void setRecoilStep(int step) { m_recoilStep = step; }
+    float getPitchRecoilForce() const { return m_pitchRecoilForce; }
+    float getYawRecoilForce() const { return m_yawRecoilForce; }
+    bool isNotFiring();
+    bool isNotFireingOrHaveRecoil() override;
+    void triggerCameraShake(int trigger, float, float) override;
+    void triggerCameraShake(int state);
+    void updateCameraShake(float dt) override;
+    void readAccelerationShake(float) {}
+    void triggerRefillAmmoSound() {}
+    const Mat4& getCameraTransformation() const override;
+    bool isSwimming() override { return (lowerBodyFlags() & 0x08) != 0; }
+
+    // Damage, collisions, messages and lag compensation.
+    void handleDamage(float amount) override;
+    bool handleCollision(IObject* other, const Vec3& velocity, const Vec3& normal, const Vec3& point, int material,
+                         int otherMaterial) override;
+    void handleMessage(TemplateMessage message, IPlayer* player) override;
+    Vec3 getLatencyPosition(IPlayer* player) override;
+    void projectileHit(int team) override;
+    void setExitedFromVehicle(IObject* vehicle);
+    IObject* getExitedVehicle() const;
+    double getLastOwnTeamHitTime() const { return m_lastOwnTeamHitTime; }
+    float getHitRecoveryTime() const { return m_hitRecoveryTime; }
+    void setHitRecoveryTime(float seconds) { m_hitRecoveryTime = seconds; }
+    // One tick's position into the history the lag compensation reads.
+    void recordPositionHistory();
+    Vec3 getGroundNormal() const { return m_groundNormal; }
+    bool getGroundIsTerrain() const { return m_groundIsTerrain; }
+    bool getTouchedObstacle() const { return m_touchedObstacle; }
+    void setCarrierHoldOff(float seconds) { m_carrierHoldOff = seconds; }
+    // The input frame starts without ground contacts.
+    void clearGroundContacts();
+    float getRecoilPitchOffset() const { return m_recoilPitchOffset; }
+    float getRecoilYawOffset() const { return m_recoilYawOffset; }
+    void setRecoilOffsets(float pitch, float yaw) { m_recoilPitchOffset = pitch, m_recoilYawOffset = yaw; }
+    // The slow death of one in four; tests replace the draw.
+    using DeathDraw = int (*)();
+    static void setDeathDraw(DeathDraw draw);
+
+    // Climbing and ladders.
+    void startClimbing();
+    void stopClimbing();
+    void updateClimbing(float dt);
+    void handleClimbAction(io::PlayerInput& input, Vec3& direction);
+    IObject* getLadder() const;
+    int getLadderMaterial() const { return m_ladderMaterial; }
+    float getLadderLateral() const { return m_ladderLateral; }
+    float getClimbReleaseTime() const { return m_climbReleaseTime; }
 
     // The soldier sits down in a seat or a player-control object, or leaves it.
     void setUseSeat(int flags, const std::string& lowerBodyState, const std::string& upperBodyState);
-    // The vehicle (root) the soldier just left.
-    void setExitedFromVehicle(IObject* vehicle) { m_exitedVehicle = vehicle; }
-    IObject* getExitedFromVehicle() const { return m_exitedVehicle; }
 
     void setAutoReload(bool on) override { m_autoReload = on; }
-    bool getAutoReload() const { return m_autoReload; }
+    bool getAutoReload() const override { return m_autoReload; }
 
     void setInsignia(qz::Insignia* insignia) { m_insignia = insignia; }
     qz::Insignia* getInsignia() const { return m_insignia; }
-    int getKitId() const { return m_kitId; }
-    int getActiveItemIndex() const { return m_activeItemIndex; }
-    const io::PlayerInput& getPlayerInput() const { return m_playerInput; }
+    int getActiveItemIndex() const override { return m_activeItemIndex; }
+    const io::PlayerInput& getPlayerInput() const override { return m_playerInput; }
     const Mat4& getCameraShakeMatrix() const { return m_cameraShakeMatrix; }
 
     const QZSoldierTemplate* soldierTemplate() const
@@ -169,13 +291,11 @@ public:
     const std::vector<ChildToSkeleton>& getSkeletonParts() const { return m_skeletonParts; }
     const std::vector<int>& getItemSlots() const { return m_itemSlots; }
     const std::list<IObject*>& getPlayerInputObjects() const { return m_playerInputObjects; }
-    float getAimPitch() const { return m_aimPitch; }
-    float getAimYaw() const { return m_aimYaw; }
     void setAim(float pitch, float yaw) { m_aimPitch = pitch, m_aimYaw = yaw; }
-    bool isFirstPerson() const { return m_firstPerson; }
+    bool isFirstPerson() const override { return m_firstPerson; }
     // Only a local human occupant gets first person; remote and AI
     // occupants, and no occupant, keep third person.
-    void setFirstPerson(bool firstPerson, bool force, bool resetCamera, bool resetAnimations);
+    void setFirstPerson(bool firstPerson, bool force, bool resetCamera, bool resetAnimations) override;
     // A negative modifier does nothing.
     void applyFovModifier(float modifier);
     // Camera distance times field of view over the LOD distance, 0..1.
@@ -200,7 +320,6 @@ public:
     void triggerFireAnimation();
     void triggerUbAnimation(const std::string& name, const std::string& lyingName);
     void triggerFallbackAnimation();
-    void triggerFallingAnimation();
     void playFaceAnimation(int index);
     void playFaceAnimation(const std::string& name);
     // The sign is clamped to 0..6; the queue starts again with text.
@@ -211,15 +330,18 @@ public:
     bool hideWeapons() const;
     void forceHideWeapons(bool hide) { m_weaponsForcedHidden = hide; }
     bool isNotClimbing() const { return !(lowerBodyFlags() & 0x10); }
+    bool isNotClimbing() override { return !(lowerBodyFlags() & 0x10); }
     // The lower-body swimming states, which the armour reads.
     bool isSwimming() const { return (lowerBodyFlags() & 0x08) != 0; }
     // 0 standing, 1 crouching, 2 lying.
-    int getPose() const;
+    int getPose() const override;
+    int getPose() override { return static_cast<const QZSoldier*>(this)->getPose(); }
+    void triggerFallingAnimation() override;
     Vec3 getPoseCameraPosition(int pose) const;
     void updateAnimations(float dt);
-    float getStrafeTwist() const { return m_strafeTwist; }
-    void setStateBits(std::uint16_t bits) { m_stateBits = bits; }
-    std::uint16_t getStateBits() const { return m_stateBits; }
+    float getStrafeTwist() const override { return m_strafeTwist; }
+    std::uint16_t rawStateBits() const { return m_stateBits; }
+    void setRawStateBits(std::uint16_t bits) { m_stateBits = bits; }
     const std::list<int>& getFaceQueue() const { return m_faceQueue; }
     double getFallStartTime() const { return m_fallStartTime; }
     // The bone mask of the last pose: -1 all bones, 0x10004 far away.
@@ -231,10 +353,25 @@ public:
     void setIsSwimming(bool swimming);
     bool getIsSwimming() const { return m_isSwimming; }
     // Only a change of the parachute state bit does anything.
-    void setIsParachuting(bool open);
+    void setIsParachuting(bool open) override;
     bool isParachuting() const { return (m_stateBits & 0x10) != 0; }
     void setDead(bool dead) { m_isDead = dead; }
-    bool isDead() const { return m_isDead; }
+    bool isDead() const override { return m_isDead; }
+
+    // The network's view of the soldier.
+    float getAimPitch() const override { return m_aimPitch; }
+    void setAimPitch(float degrees) override { m_aimPitch = degrees; }
+    float getAimYaw() const override { return m_aimYaw; }
+    void setAimYaw(float degrees) override { m_aimYaw = degrees; }
+    std::int8_t getStrafeRamp() const override { return m_strafeRamp; }
+    void setStrafeRamp(std::int8_t value) override { m_strafeRamp = value; }
+    std::int8_t getThrottleRamp() const override { return m_throttleRamp; }
+    void setThrottleRamp(std::int8_t value) override { m_throttleRamp = value; }
+    void setStrafeTwist(float value) override { m_strafeTwist = value; }
+    IObject* getCarrier() const override;
+    int getCurrentState(int instance) const override;
+    void setCurrentState(int instance, int state) override;
+    int getActiveStateCount() const override;
     bool isThirdPerson() const { return m_thirdPerson; }
 
 private:
@@ -243,6 +380,11 @@ private:
     void poseAimBones(float pitch, float yaw);
     void poseCarriedChildren(float dt);
     void recordStatistic(void (matchmaking::PlayerStats::*event)());
+    // The chosen slot's item made active: child, views, raise state.
+    void activateItem(bool fromNetwork);
+    // Step 4 of a selection; false when no item became active.
+    bool enableSlot(int slot, bool withAlternative, int& chosen);
+    void placeOnLadder(IObject* ladder, const Vec3& position);
 
     // Drops post-absolute transforms and IK and poses the skeleton from
     // its bones' own transforms.
@@ -284,7 +426,7 @@ private:
     float m_strafeTwist = 0.0f;
     float m_strafeTwistTarget = 0.0f;
     int m_ladderMaterial = 0;
-    IObject* m_ladder = nullptr;
+    std::uint32_t m_ladderId = 0;
     float m_ladderLateral = -4711.0f;
     Vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     bool m_groundIsTerrain = false;
@@ -307,12 +449,18 @@ private:
     float m_yawRecoilForce = 0.0f;
     float m_faceTimer = 0.0f;
     std::list<int> m_faceQueue;
-    IObject* m_carrier = nullptr;
+    // Kept by id: the object may be gone when it is looked at again.
+    std::uint32_t m_carrierId = 0;
+    float m_carrierHoldOff = 0.0f;
+    int m_groundContacts = 0;
+    Vec3 m_rememberedNormal{0.0f, 1.0f, 0.0f};
+    float m_recoilPitchOffset = 0.0f;
+    float m_recoilYawOffset = 0.0f;
     float m_climbReleaseTime = 0.0f;
-    float m_lastOwnTeamHitTime = 0.0f;
+    double m_lastOwnTeamHitTime = 0.0;
     bool m_touchedObstacle = false;
     float m_collisionSkeletonTime = 0.0f;
-    IObject* m_exitedVehicle = nullptr;
+    std::uint32_t m_exitedVehicleId = 0;
     double m_fallStartTime = -1.0;
     float m_hitRecoveryTime = 0.0f;
     float m_packClock = 0.0f;

@@ -77,7 +77,9 @@ public:
     int getPose() const override { return pose; }
     const vorn::mox2::io::PlayerInput& getPlayerInput() const override { return input; }
     bool isFirstPerson() const override { return firstPerson; }
+    void calcRecoil() override { ++recoils; }
     bool firstPerson = true;
+    int recoils = 0;
 
     bool autoReload = false;
     int pose = 0;

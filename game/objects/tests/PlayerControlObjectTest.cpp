@@ -833,7 +833,7 @@ TEST_F(VehicleEntryTest, EnteringSeatsTheSoldierAndLeavingPutsItAtTheExit)
     EXPECT_EQ(player->vehicle, body);
     EXPECT_EQ(jeep->getLastOccupidePlayer(), 4);
     EXPECT_EQ(jeep->getTeam(), 0);
-    EXPECT_EQ(static_cast<QZSoldier*>(body)->getExitedFromVehicle(), jeep);
+    EXPECT_EQ(static_cast<QZSoldier*>(body)->getExitedVehicle(), jeep);
     // 2 m along the position's own right, without the test's lift.
     const Vec3 expected = place.transformPoint(Vec3(2.0f, 0.0f, 0.0f));
     EXPECT_TRUE(near(body->getAbsolutePosition(), expected))

@@ -252,6 +252,16 @@ public:
     }
     bool getHasHeat() const { return fireArmsTemplate()->heatAddWhenFire > fireArmsTemplate()->coolDownPerTick; }
     bool isZoomed() const override { return m_zoomRestoreFov >= 0.0f; }
+    // The alternative fire held back; with an alternative weapon either one's.
+    bool getInhibtAltFire() const
+    {
+        return m_altFireBlocked || (m_alternativeWeapon && m_alternativeWeapon->getInhibtAltFire());
+    }
+    void setInhibtAltFire(bool on)
+    {
+        m_altFireBlocked = on;
+        m_lastAltFireInputTime = on ? m_clock : 0.0f;
+    }
     virtual float getDevMod() { return 1.0f; }
     virtual bool isHeldBySoldier() { return false; }
     float getMenuCrossHairRadius() const { return m_deviation; }
