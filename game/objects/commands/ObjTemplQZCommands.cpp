@@ -91,7 +91,12 @@ ConsoleMethod<void(float), [](QZSoldier& s, float amount) { s.handleDamage(amoun
 ConsoleMethod<void(bool), [](QZSoldier& s, bool firstPerson) { s.setFirstPerson(firstPerson, false, true, true); },
               soldierObject>
     cmdSoldierSetFirstPerson{objTemplQZList(), Dynamic, "setFirstPerson"};
-// CONNECT: [W25] addItem (std::string, int) and addKitByName (std::string), once the kit slots exist.
+// A template name that names nothing changes nothing.
+ConsoleMethod<void(std::string, int),
+              [](QZSoldier& s, const std::string& name, int slot) { s.addItem(name, slot); }, soldierObject>
+    cmdSoldierAddItem{objTemplQZList(), Dynamic, "addItem"};
+ConsoleMethod<void(std::string), &QZSoldier::addKitByName, soldierObject> cmdSoldierAddKitByName{
+    objTemplQZList(), Dynamic, "addKitByName"};
 ConsoleMethod<void(int, std::string),
               [](QZSoldier& s, int half, const std::string& name) { s.setAnimationState(half, name, true); },
               soldierObject>
