@@ -95,7 +95,7 @@ void BM_VisualUpdate64Bundles(benchmark::State& state)
         benchmark::DoNotOptimize(bench.bundles.front()->getSkeleton()->bone(kParts - 1).absolute);
     }
     state.counters["tick_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / kTick,
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTick,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_VisualUpdate64Bundles)->Unit(benchmark::kMicrosecond);

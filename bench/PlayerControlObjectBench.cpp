@@ -112,7 +112,7 @@ void BM_Tick64FourPositionVehiclesFiring(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["tick_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / kTick,
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTick,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Tick64FourPositionVehiclesFiring)->Unit(benchmark::kMicrosecond);

@@ -178,7 +178,7 @@ void run(benchmark::State& state, float distance, int expectedMask)
         benchmark::DoNotOptimize(b.soldiers.front()->getSkeleton()->bone(6).absolute);
     }
     state.counters["tick_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / kTick,
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTick,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

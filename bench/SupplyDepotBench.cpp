@@ -140,7 +140,7 @@ void depotPass(benchmark::State& state, bool inReach)
         w.depot->update(0.5f);
         benchmark::DoNotOptimize(w.depot->ammoStock().data());
     }
-    state.counters["tick_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / kTick,
+    state.counters["tick_share"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTick,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

@@ -13,6 +13,7 @@
 #include "core/math/Mat4.h"
 #include "core/math/Vec.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
+#include "game/objects/rounds/ControlPointRules.h"
 
 namespace vorn::mox2::world {
 class IObject;
@@ -20,20 +21,6 @@ class QZSoldier;
 }
 
 namespace vorn::qz {
-
-// A control point as the ticket bleed and the map restart see it, beside
-// its world object.
-class IControlPointRules {
-public:
-    // The owning team, 0 when nobody holds it.
-    virtual int getTeam() = 0;
-    virtual int getAreaValueTeam1() = 0;
-    virtual int getAreaValueTeam2() = 0;
-    virtual void reset() = 0;
-
-protected:
-    ~IControlPointRules() = default;
-};
 
 namespace rounds {
 

@@ -12,9 +12,14 @@
 #include "DriverTestSupport.h"
 #include "console/Console.h"
 #include "core/console/ConsoleObjects.h"
+#include "core/strings/StringUtils.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IObjectTemplate.h"
+#include "game/objects/items/Item.h"
+#include "game/objects/items/Kit.h"
+#include "game/objects/rounds/SonarObject.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 
 using namespace vorn::mox2;
@@ -55,9 +60,10 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
               "FreeCamera\n"
               // The spawn system takes the name over with its own class.
-              "Item\nQZSoldier\nFireArms\nProjectile\nHandFireArms\nFireArmsBundle\nAnimatedBundle\nSpawnPoint\nSpriteParticle\nObjectSpawner\nKitPart\n"
-              "LodObject\nLandingGear\nAreaObject\nClusterProjectile\nWinch\nHook\nWireLink\nMusicPlayer\nTurbulence\n"
-              "PlayerControlObject\nSeatObject\n");
+              "Item\nQZSoldier\nFireArms\nProjectile\nKit\nHandFireArms\nFireArmsBundle\nFlag\nAnimatedBundle\nSpawnPoint\n"
+              "SpriteParticle\nObjectSpawner\nKitPart\nSupplyDepot\nLodObject\nLandingGear\nObstacle\nAreaObject\nClusterProjectile\nWinch\n"
+              "Hook\n"
+              "WireLink\nMusicPlayer\nTurbulence\nPlayerControlObject\nSeatObject\nSonarObject\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)
@@ -116,4 +122,46 @@ TEST_F(BaseTemplateModule, DemoModObjectScriptDefinesTheFreeCamera)
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->getClassID(), CID_FreeCameraTemplate);
     EXPECT_EQ(camera->getNetworkableInfo(), "CamInfo");
+}
+
+TEST(DemoModObjects, KitsPerTeamKitPartsOnBonesADepotAndAnObstacle)
+{
+    drivertest::startEngineOnce();
+    std::ifstream in(std::string(GAMEHOST_REPO_DIR) + "/mods/demo/content/objects/demo.con");
+    ASSERT_TRUE(in);
+    std::stringstream script;
+    script << in.rdbuf();
+    std::string result;
+    io::mainConsole->executeLine(script.str(), result, false, false, false, true, true);
+
+    for (int team : {1, 2}) {
+        SCOPED_TRACE(team);
+        auto* kit = static_cast<KitTemplate*>(
+            objectTemplateManager->getTemplate("DemoKitTeam" + std::to_string(team), CID_KitTemplate));
+        ASSERT_NE(kit, nullptr);
+        EXPECT_EQ(kit->getTeam(), team);
+        EXPECT_EQ(kit->getType(), team == 1 ? vorn::qz::KTAssault : vorn::qz::KTAssaultAlt);
+        EXPECT_EQ(kit->getKitIndex(), static_cast<int>(kit->getType()));
+        EXPECT_FALSE(kit->getKitIcon().empty());
+        EXPECT_EQ(kit->getWeaponIcons().size(), 3u);
+        ASSERT_EQ(kit->getNoTemplates(), 3);
+        EXPECT_EQ(kit->getTemplate(0), "DemoRifle");
+        EXPECT_EQ(kit->getTemplate(1), "DemoPistol");
+        EXPECT_EQ(kit->getTemplate(2), "DemoMedicPack");
+    }
+    for (const auto& [name, bone] : {std::pair{"DemoSoldierHead", "head"}, std::pair{"DemoSoldierBody", "spine"}}) {
+        auto* part = static_cast<KitPartTemplate*>(objectTemplateManager->getTemplate(name, CID_KitPartTemplate));
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_EQ(getLowerCase(part->getBoneName()), bone);
+        EXPECT_EQ(part->getTeamGeometries().size(), 2u) << name;
+    }
+    auto* depot = static_cast<SupplyDepotTemplate*>(
+        objectTemplateManager->getTemplate("DemoSupplyDepot", CID_SupplyDepotTemplate));
+    ASSERT_NE(depot, nullptr);
+    EXPECT_EQ(depot->getAmmoSupplies().size(), 1u);
+    EXPECT_GT(depot->getHealRate(), 0.0f);
+    auto* wire = static_cast<ObstacleTemplate*>(objectTemplateManager->getTemplate("DemoBarbedWire", CID_ObstacleTemplate));
+    ASSERT_NE(wire, nullptr);
+    EXPECT_EQ(wire->getDamage(), 10.0f);
+    objectTemplateManager->deleteAll();
 }

@@ -29,6 +29,7 @@
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/rounds/Flag.h"
+#include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
@@ -1075,6 +1076,29 @@ TEST_F(Rounds, AMapRestartResetsEverySupplyDepot)
     }
     EXPECT_TRUE(objects->getSupplyDepotMap().empty());
     depotTemplate->release();
+}
+
+TEST_F(Rounds, AMapRestartGivesEveryControlPointBackToItsStartingTeam)
+{
+    auto* pointTemplate = new mox2::world::ControlPointTemplate();
+    pointTemplate->setTeam(1);
+    pointTemplate->setAreaValueTeam1(150);
+    auto* point = new mox2::world::ControlPoint(pointTemplate);
+    point->m_id = 903;
+    objects->addControlPoint(point);
+    point->setTeam(2); // taken by the other team and let go
+    point->setCaptureMeter(2.5f);
+    point->setUnderAttack(1);
+    ASSERT_EQ(point->getAreaValueTeam1(), 0);
+    server.restartMap();
+    EXPECT_EQ(point->getTeam(), 1);
+    EXPECT_TRUE(point->isHeld());
+    EXPECT_EQ(point->getCaptureMeter(), -4.0f);
+    EXPECT_EQ(point->getUnderAttack(), 0);
+    EXPECT_EQ(point->getAreaValueTeam1(), 150);
+    objects->removeControlPoint(point);
+    point->release();
+    pointTemplate->release();
 }
 
 TEST_F(Rounds, BlastQueuedDuringTheEndGameLandsInTheNextRound)

@@ -26,9 +26,12 @@
 #include "game/objects/weapons/ProjectileTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/items/Kit.h"
 #include "game/objects/rounds/AreaObject.h"
 #include "game/objects/rounds/Flag.h"
 #include "game/objects/rounds/ObjectSpawner.h"
+#include "game/objects/rounds/SonarObject.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
 #include "game/objects/commands/ObjectCommandTarget.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -61,7 +64,6 @@ constexpr auto activeCluster = consoleActiveTemplate<ClusterProjectileTemplate, 
 constexpr auto activeSpawner = consoleActiveTemplate<ObjectSpawnerTemplate, CID_ObjectSpawnerTemplate>;
 constexpr auto activeFlag = consoleActiveTemplate<FlagTemplate, CID_FlagTemplate>;
 constexpr auto spawnerObject = consoleActiveObjectOf<ObjectSpawner, CID_ObjectSpawnerTemplate>;
-constexpr auto areaObject = consoleActiveObjectOf<AreaObject, CID_AreaObjectTemplate>;
 
 // A soldier template setting written by a one-value method.
 template <auto Field>
@@ -103,11 +105,10 @@ ConsoleMethod<void(int, std::string),
     cmdObjectSetAnimationState{objTemplQZList(), Dynamic, "setAnimationState"};
 ConsoleMethod<void(), &QZSoldier::showAnimationStateInfo, soldierObject> cmdShowAnimationStateInfo{
     objTemplQZList(), Dynamic, "showAnimationStateInfo"};
-// The area object (CID_AreaObjectTemplate): a point of its outline where
-// the camera is.
-ConsoleMethod<void(), &AreaObject::addAbsolutePoint, areaObject> cmdAddAbsolutePoint{objTemplQZList(), Dynamic,
-                                                                                    "addAbsolutePoint"};
-// The area objects' line drawing, whatever is active.
+// The area object (CID_AreaObjectTemplate): an outline point where the
+// camera stands; renderLines is one switch for all area objects.
+ConsoleMethod<void(), &AreaObject::addAbsolutePoint, consoleActiveObjectOf<AreaObject, CID_AreaObjectTemplate>>
+    cmdAddAbsolutePoint{objTemplQZList(), Dynamic, "addAbsolutePoint"};
 ConsoleProperty<bool, &AreaObject::m_render> cmdRenderLines{objTemplQZList(), Dynamic, "renderLines"};
 
 SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectTemplate", fullAccess);
@@ -853,7 +854,94 @@ ConsoleProperty<float, &SeatObjectTemplate::getPassengerDownAngle, &SeatObjectTe
 // CONNECT: [W24] SupplyDepotTemplate: radius ... showOn3dMap, 8.
 // CONNECT: [W24] SonarObjectTemplate: detectionRadius, scanForEnemySonars, scanOnlyBelow.
 // CONNECT: [W24] ObstacleTemplate: damage.
-// CONNECT: [W24] AreaObjectTemplate: addLinePoint, triggerRadius.
+
+// The kit part template. The bone name goes into the program-wide bone
+// name registry; a read answers the registry's first spelling.
+constexpr auto activeKitPart = consoleActiveTemplate<KitPartTemplate, CID_KitPartTemplate>;
+ConsoleProperty<std::string, &KitPartTemplate::getBoneName, &KitPartTemplate::setBoneName, activeKitPart> cmdBoneName{
+    objTemplQZList(), Dynamic, "boneName"};
+ConsoleProperty<int, &KitPartTemplate::getCopyLinksCount, &KitPartTemplate::setCopyLinksCount, activeKitPart>
+    cmdCopyLinksCount{objTemplQZList(), Dynamic, "copyLinksCount"};
+ConsoleMethod<void(int, std::string), &KitPartTemplate::setTeamGeometry, activeKitPart> cmdKitPartSetTeamGeometry{
+    objTemplQZList(), Dynamic, "setTeamGeometry"};
+
+// The kit template; the item commands above act on it too. The three kit
+// texts go into tables all kit templates share, the first text per number
+// staying.
+constexpr auto activeKit = consoleActiveTemplate<KitTemplate, CID_KitTemplate>;
+ConsoleProperty<float, &KitTemplate::getTimeToLiveAftherDeath, &KitTemplate::setTimeToLiveAftherDeath, activeKit>
+    cmdTimeToLiveAftherDeath{objTemplQZList(), Dynamic, "timeToLiveAftherDeath"};
+ConsoleProperty<ConsoleKitType, &KitTemplate::getType, &KitTemplate::setType, activeKit> cmdKitType{
+    objTemplQZList(), Dynamic, "type"};
+ConsoleProperty<std::string, &KitTemplate::getHealthBarIcon, &KitTemplate::setHealthBarIcon, activeKit>
+    cmdHealthBarIcon{objTemplQZList(), Dynamic, "healthBarIcon"};
+ConsoleProperty<std::string, &KitTemplate::getHealthBarFullIcon, &KitTemplate::setHealthBarFullIcon, activeKit>
+    cmdHealthBarFullIcon{objTemplQZList(), Dynamic, "healthBarFullIcon"};
+ConsoleMethod<void(float), &KitTemplate::setKitSpeedFactor, activeKit> cmdSetKitSpeedFactor{
+    objTemplQZList(), Dynamic, "setKitSpeedFactor"};
+ConsoleMethod<void(float), &KitTemplate::setKitAccelFactor, activeKit> cmdSetKitAccelFactor{
+    objTemplQZList(), Dynamic, "setKitAccelFactor"};
+ConsoleMethod<void(std::string), &KitTemplate::addWeaponIcon, activeKit> cmdAddWeaponIcon{objTemplQZList(), Dynamic,
+                                                                                          "addWeaponIcon"};
+ConsoleMethod<void(int, std::string), &KitTemplate::setKitIcon, activeKit> cmdSetKitIcon{objTemplQZList(), Dynamic,
+                                                                                         "setKitIcon"};
+ConsoleMethod<void(int, std::string), &KitTemplate::setKitName, activeKit> cmdSetKitName{objTemplQZList(), Dynamic,
+                                                                                         "setKitName"};
+ConsoleMethod<void(int, std::string), &KitTemplate::setKitActiveName, activeKit> cmdSetKitActiveName{
+    objTemplQZList(), Dynamic, "setKitActiveName"};
+
+// The supply depot template. Stocks are given as whole numbers and kept
+// as floats, -1 meaning unlimited.
+constexpr auto activeDepot = consoleActiveTemplate<SupplyDepotTemplate, CID_SupplyDepotTemplate>;
+ConsoleProperty<float, &SupplyDepotTemplate::getRadius, &SupplyDepotTemplate::setRadius, activeDepot> cmdDepotRadius{
+    objTemplQZList(), Dynamic, "radius"};
+ConsoleProperty<int, &SupplyDepotTemplate::getTeam, &SupplyDepotTemplate::setTeam, activeDepot> cmdDepotTeam{
+    objTemplQZList(), Dynamic, "team"};
+ConsoleMethod<void(int, int, float, float),
+              [](SupplyDepotTemplate& t, int type, int stock, float rate, float regeneration) {
+                  t.addAmmoType(type, static_cast<float>(stock), rate, regeneration);
+              },
+              activeDepot>
+    cmdAddAmmoType{objTemplQZList(), Dynamic, "addAmmoType"};
+ConsoleMethod<void(std::string, int, float, float),
+              [](SupplyDepotTemplate& t, const std::string& name, int stock, float rate, float regeneration) {
+                  t.addVehicleType(name, static_cast<float>(stock), rate, regeneration);
+              },
+              activeDepot>
+    cmdAddVehicleType{objTemplQZList(), Dynamic, "addVehicleType"};
+ConsoleMethod<void(int, float, float),
+              [](SupplyDepotTemplate& t, int stock, float rate, float regeneration) {
+                  t.setHealth(static_cast<float>(stock), rate, regeneration);
+              },
+              activeDepot>
+    cmdSetHealth{objTemplQZList(), Dynamic, "setHealth"};
+ConsoleProperty<bool, &SupplyDepotTemplate::getWorkOnVehicles, &SupplyDepotTemplate::setWorkOnVehicles, activeDepot>
+    cmdWorkOnVehicles{objTemplQZList(), Dynamic, "workOnVehicles"};
+ConsoleProperty<bool, &SupplyDepotTemplate::getWorkOnSoldiers, &SupplyDepotTemplate::setWorkOnSoldiers, activeDepot>
+    cmdWorkOnSoldiers{objTemplQZList(), Dynamic, "workOnSoldiers"};
+ConsoleProperty<bool, &SupplyDepotTemplate::getShowOn3dMap, &SupplyDepotTemplate::setShowOn3dMap, activeDepot>
+    cmdShowOn3dMap{objTemplQZList(), Dynamic, "showOn3dMap"};
+
+// The sonar object and obstacle templates.
+constexpr auto activeSonar = consoleActiveTemplate<SonarObjectTemplate, CID_SonarObjectTemplate>;
+ConsoleProperty<float, &SonarObjectTemplate::getDetectionRadius, &SonarObjectTemplate::setDetectionRadius, activeSonar>
+    cmdDetectionRadius{objTemplQZList(), Dynamic, "detectionRadius"};
+ConsoleProperty<bool, &SonarObjectTemplate::getScanForEnemySonars, &SonarObjectTemplate::setScanForEnemySonars,
+                activeSonar>
+    cmdScanForEnemySonars{objTemplQZList(), Dynamic, "scanForEnemySonars"};
+ConsoleProperty<bool, &SonarObjectTemplate::getScanOnlyBelow, &SonarObjectTemplate::setScanOnlyBelow, activeSonar>
+    cmdScanOnlyBelow{objTemplQZList(), Dynamic, "scanOnlyBelow"};
+constexpr auto activeObstacle = consoleActiveTemplate<ObstacleTemplate, CID_ObstacleTemplate>;
+ConsoleProperty<float, &ObstacleTemplate::getDamage, &ObstacleTemplate::setDamage, activeObstacle> cmdDamage{
+    objTemplQZList(), Dynamic, "damage"};
+
+// The area object template: its outline and trigger radius only ever widen
+// its bounds.
+constexpr auto activeArea = consoleActiveTemplate<AreaObjectTemplate, CID_AreaObjectTemplate>;
+ConsoleMethod<void(ConsoleVec2), &AreaObjectTemplate::addLinePoint, activeArea> cmdAddLinePoint{
+    objTemplQZList(), Dynamic, "addLinePoint"};
+ConsoleProperty<float, &AreaObjectTemplate::getTriggerRadius, &AreaObjectTemplate::setTriggerRadius, activeArea>
+    cmdTriggerRadius{objTemplQZList(), Dynamic, "triggerRadius"};
 // CONNECT: [W32] ControlPointTemplate: radius ... setAnimationState, 28.
 
 SetConsoleClassDefaults AdminfullAccessSetConsoleClassDefaults("Admin", fullAccess);

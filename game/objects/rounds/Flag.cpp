@@ -75,7 +75,6 @@ void Flag::init()
 
 void Flag::reSpawn()
 {
-    // CONNECT: [W30] the flag base puts the flag back at its flag position.
     if (m_flagBase)
         m_flagBase->reSpawnFlag();
     m_reSpawnTimer = flagTemplate()->getTimeToReSpawn();

@@ -84,7 +84,9 @@ IObject* SupplyDepotTemplate::createObject() const
 void SupplyDepotTemplate::addAmmoType(int type, float amount, float rate, float refill)
 {
     m_ammoTypes.push_back(type);
-    m_ammo.push_back({amount, amount, rate, rate != 0.0f ? 1.0f / rate : 0.0f, refill});
+    // Plain float division: a rate of 0 gives an infinite interval and the
+    // entry hands out nothing. Only the health supply answers 0 there.
+    m_ammo.push_back({amount, amount, rate, 1.0f / rate, refill});
 }
 
 void SupplyDepotTemplate::setHealth(float amount, float rate, float refill)
@@ -95,7 +97,7 @@ void SupplyDepotTemplate::setHealth(float amount, float rate, float refill)
 void SupplyDepotTemplate::addVehicleType(const std::string& name, float amount, float rate, float refill)
 {
     m_vehicleTypes.push_back(name);
-    m_vehicles.push_back({amount, amount, rate, rate != 0.0f ? 1.0f / rate : 0.0f, refill});
+    m_vehicles.push_back({amount, amount, rate, 1.0f / rate, refill});
 }
 
 bool SupplyDepotTemplate::hasAmmoType(int type) const

@@ -7,6 +7,7 @@
 // vehicle, so the soldier answers the player-control face too.
 
 #include <cstdint>
+#include <cstdlib>
 #include <list>
 #include <map>
 #include <string>
@@ -71,6 +72,10 @@ void postInitCameras(IObject* object);
 // Hands fov (-1.0: none) to object, its later siblings and all below them
 // that take a first-person field of view; kit parts are left out.
 void setFirstPersonFov(IObject* object, float fov);
+
+// Advances a movement ramp (-127..127) by step toward the sign of input, or
+// lets it decay toward 0 without input; a reversal restarts from 0.
+void applyMovementFactors(float input, std::int8_t step, std::int8_t decay, std::int8_t& value);
 
 class QZSoldier;
 // The soldier of a player's controlled object: the object itself when it is
@@ -374,6 +379,24 @@ public:
     int getActiveStateCount() const override;
     bool isThirdPerson() const { return m_thirdPerson; }
 
+    // Input, movement and the updates (SoldierInput.cpp, SoldierUpdate.cpp).
+    void handlePlayerInput(IPlayer* player, const io::PlayerInput& input, float dt) override;
+    void handleUpdate(float dt, unsigned int updateFlags) override;
+    void handleFrameUpdate(float dt) override;
+    void handleVisualUpdate(float dt, float distance) override;
+    const Vec3& getPositionHistory(int i) const { return m_positionHistory[i & 15]; }
+    int getPositionHistoryIndex() const { return m_positionHistoryIndex; }
+    void setGroundNormal(const Vec3& normal, bool isTerrain) { m_groundNormal = normal, m_groundIsTerrain = isTerrain; }
+    void setTouchedObstacle() { m_touchedObstacle = true; }
+    void setRepairProgress(float progress) { m_repairProgress = progress; }
+    float getRepairProgressShown() const { return m_repairProgressShown; }
+    void setFaceTimer(float t) { m_faceTimer = t; }
+    void setFallStartTime(double t) { m_fallStartTime = t; }
+    void setKitSpeedFactor(float f) { m_kitSpeedFactor = f; }
+    float getCollisionSkeletonTime() const { return m_collisionSkeletonTime; }
+    // The random source of the collision-skeleton phase; rand() by default.
+    static void setRandomSource(int (*source)()) { s_random = source ? source : &std::rand; }
+
 private:
     std::uint32_t lowerBodyFlags() const { return m_animationInstances[0].getCurrentStateFlags(); }
     void forceStates(const char* lower, const char* upper);
@@ -472,6 +495,12 @@ private:
     bool m_autoReload = false;
     float m_speechProgress = 0.0f;
     int m_lastBoneMask = -1;
+    // Input and update helpers.
+    static int (*s_random)();
+    int m_wantedUpperState = -1;
+    void turnBody(float degrees);
+    void blastReaction(bool turnBody);
+    void closePackUses();
 };
 
 } // namespace vorn::mox2::world

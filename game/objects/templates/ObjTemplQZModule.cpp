@@ -16,8 +16,12 @@
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/templates/WorldObjTemplQZWrappers.h"
 #include "game/objects/items/Item.h"
+#include "game/objects/items/Kit.h"
 #include "game/objects/rounds/AreaObject.h"
+#include "game/objects/rounds/Flag.h"
 #include "game/objects/rounds/ObjectSpawner.h"
+#include "game/objects/rounds/SonarObject.h"
+#include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 
 namespace vorn::mox2::world {
@@ -28,7 +32,7 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
     // cannot create it.
     static const std::vector<GameTemplateClass> classes = {
         {CID_ItemTemplate, "Item", "vorn.mox2.world.ObjectTemplate.Item", &ClassFactory<ItemTemplate>::create},
-        // CONNECT: [W24] "Kit" CID_KitTemplate KitTemplate
+        {CID_KitTemplate, "Kit", "vorn.mox2.world.ObjectTemplate.Kit", &ClassFactory<KitTemplate>::create},
         {CID_AnimatedBundleTemplate, "AnimatedBundle", "vorn.mox2.world.ObjectTemplate.AnimatedBundle",
          &ClassFactory<AnimatedBundleTemplate>::create},
         {CID_QZSoldierTemplate, "QZSoldier", "vorn.mox2.world.ObjectTemplate.QZSoldier",
@@ -43,7 +47,7 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<ClusterProjectileTemplate>::create},
         {CID_FireArmsBundleTemplate, "FireArmsBundle", "vorn.mox2.world.ObjectTemplate.FireArmsBundle",
          &ClassFactory<FireArmsBundleTemplate>::create},
-        // CONNECT: [W24] "Flag" CID_FlagTemplate FlagTemplate
+        {CID_FlagTemplate, "Flag", "vorn.mox2.world.ObjectTemplate.Flag", &ClassFactory<FlagTemplate>::create},
         // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
         {CID_ObjectSpawnerTemplate, "ObjectSpawner", "vorn.mox2.world.ObjectTemplate.ObjectSpawner",
          &ClassFactory<ObjectSpawnerTemplate>::create},
@@ -53,10 +57,13 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<SeatObjectTemplate>::create},
         {CID_KitPartTemplate, "KitPart", "vorn.mox2.world.ObjectTemplate.KitPart",
          &ClassFactory<KitPartTemplate>::create},
-        // CONNECT: [W24] "SupplyDepot" CID_SupplyDepotTemplate SupplyDepotTemplate
+        {CID_SupplyDepotTemplate, "SupplyDepot", "vorn.mox2.world.ObjectTemplate.SupplyDepot",
+         &ClassFactory<SupplyDepotTemplate>::create},
         // CONNECT: [W32] "ControlPoint" CID_ControlPointTemplate ControlPointTemplate
-        // CONNECT: [W24] "SonarObject" CID_SonarObjectTemplate SonarObjectTemplate
-        // CONNECT: [W24] "Obstacle" CID_ObstacleTemplate ObstacleTemplate
+        {CID_SonarObjectTemplate, "SonarObject", "vorn.mox2.world.ObjectTemplate.SonarObject",
+         &ClassFactory<SonarObjectTemplate>::create},
+        {CID_ObstacleTemplate, "Obstacle", "vorn.mox2.world.ObjectTemplate.Obstacle",
+         &ClassFactory<ObstacleTemplate>::create},
         {CID_AreaObjectTemplate, "AreaObject", "vorn.mox2.world.ObjectTemplate.AreaObject",
          &ClassFactory<AreaObjectTemplate>::create},
         // Each row: {CID_..., "Type", "vorn.mox2.world.ObjectTemplate.Type",

@@ -184,6 +184,12 @@ public:
     // Whether a vehicle other than the weapon's own blocks the muzzle or
     // stands below it within distance.
     bool isSpawnCloseToVehicle(float distance, IPlayer* player);
+    // Magazine kind 2: a scout camera instead of a shot.
+    void placeScoutCamera(IPlayer* player);
+    int getScoutCameraId() const { return m_scoutCameraId; }
+    // Magazine kind 3: checked when the shot starts, put down when it ends.
+    bool checkDeploy(const Mat4& fire) const;
+    void deploy();
     void addFireCallback(FireArmsCallback* callback) { m_fireCallbacks.push_back(callback); }
 
     // The projectile pool, spawned once through the game and reused.

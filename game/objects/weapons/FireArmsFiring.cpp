@@ -12,6 +12,7 @@
 #include "engine/world/physics/Physics.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/VehicleFilter.h"
 
@@ -101,9 +102,18 @@ void FireArms::Fire(IPlayer* player)
         m[0] = left < 0 ? -truncated(t->exhaustRepairTime) : static_cast<std::int32_t>(left);
         return;
     }
-    if (t->type == 2 || t->type == 3) {
-        // Scout cameras and deployed objects are not built yet: such a
-        // weapon does not fire.
+    if (t->type == 2) {
+        if (!qz::getQZPlayer(player))
+            return;
+        placeScoutCamera(player);
+        consumeAmmo();
+        timeToFireFinished() = m_fireInterval;
+        return;
+    }
+    if (t->type == 3) {
+        // The object itself is put down when the shot ends.
+        if (checkDeploy(transformation))
+            timeToFireFinished() = m_fireInterval;
         return;
     }
 
@@ -238,7 +248,8 @@ void FireArms::consumeAmmo()
 void FireArms::fireFinished()
 {
     const FireArmsTemplate* t = fireArmsTemplate();
-    // Kind 3 places its deployed object here once deploying exists.
+    if (t->type == 3)
+        deploy();
     resyncOutOfAmmo();
     timeToFireFinished() = 0;
     if (t->disableWhenFired) {

@@ -1,0 +1,205 @@
+// bench-links: objects BoneAnimation WorldObjTemplBase world geometry io core
+// A full server tick of 64 soldiers: each takes a player's input (running
+// and strafing with mouse look), its tick update and its frame update; the
+// hit-test skeletons are refreshed at their random phases (every 0.5 to
+// 1.5 s, a full animation evaluation each). One pass over all 64 against
+// the 1/30 s simulation tick: "tick_share" is the share of a tick one pass
+// takes, printed with an SI prefix (2m is 0.2 %).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AnimationFiles.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "core/memory/IMemoryPool.h"
+#include "core/system/SimulationRate.h"
+#include "engine/BoneAnimation/AnimationStateMachine.h"
+#include "engine/BoneAnimation/Skeleton.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/physics/PointResponsePhysics.h"
+#include "engine/world/module/WorldIds.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+#include "io/files/UnixFileSystem.h"
+
+using namespace vorn::mox2;
+using namespace vorn::mox2::world;
+using namespace benchanim;
+
+namespace {
+
+constexpr int kSoldiers = 64;
+constexpr int kBones = 22;
+constexpr int kFrames = 60;
+constexpr float kTick = 1.0f / 30.0f;
+
+std::uint16_t quantised(double v)
+{
+    return static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0)));
+}
+
+// Version 3: per frame a small swing of every bone, constant translations.
+std::string animationFile(int variant)
+{
+    std::string out;
+    put32(out, 3);
+    put16(out, kBones);
+    for (int i = 0; i < kBones; ++i)
+        putName(out, i);
+    put32(out, kFrames);
+    out.push_back(15);
+    for (int bone = 0; bone < kBones; ++bone) {
+        std::vector<std::vector<std::uint16_t>> channels(7);
+        for (int f = 0; f < kFrames; ++f) {
+            const double a = 0.3 * std::sin(0.1 * f + bone + variant);
+            const double n = std::sqrt(a * a + 1.0);
+            const double q[4] = {0.0, a / n, 0.0, 1.0 / n};
+            for (int c = 0; c < 4; ++c)
+                channels[c].push_back(quantised(q[c]));
+        }
+        for (int c = 0; c < 4; ++c)
+            channels[c].insert(channels[c].begin(), static_cast<std::uint16_t>(kFrames | ((kFrames + 1) << 8)));
+        for (int c = 4; c < 7; ++c)
+            channels[c] = {static_cast<std::uint16_t>(kFrames | 0x80 | (2 << 8)), quantised(c == 5 ? 0.3 : 0.0)};
+        std::size_t total = 0;
+        for (const auto& c : channels)
+            total += c.size();
+        put16(out, static_cast<std::uint16_t>(total));
+        for (const auto& c : channels) {
+            put16(out, static_cast<std::uint16_t>(c.size()));
+            for (std::uint16_t w : c)
+                put16(out, w);
+        }
+    }
+    return out;
+}
+
+// The server game, as far as the soldiers ask.
+class ServerGame : public IObjectGame {
+public:
+    bool getIsAiLevel() override { return false; }
+    bool isGameServer() override { return true; }
+    void giveDamage(IObject*, double, int, int, int, const Vec3&, int, bool, bool) override {}
+    void destroyObject(IObject*) override {}
+    void handleCollision(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void handleCollisionForProjectile(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override {}
+    std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate*, int) override { return none; }
+    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
+    std::vector<IObject*> none;
+};
+
+struct Bench {
+    Bench()
+    {
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+        classManager->registerServer(new Module());
+        auto* objects = new ObjectModule();
+        classManager->registerServer(objects);
+        objects->init();
+        vorn::anim::Skeleton::initMemory();
+        objectManager =
+            static_cast<IObjectManager*>(classManager->createInstance(CID_ObjectManager, IID_IObjectManager, nullptr));
+        objectTemplateManager = new ObjectTemplateManager();
+        objectGame = &game;
+        g_simulationFps = 30.0f;
+
+        auto* unix = static_cast<io::IFileSystem*>(io::UnixFileSystem::create(io::IID_IFileSystem, nullptr));
+        io::fileManager = static_cast<io::IFileManager*>(io::FileManager::create(io::IID_IFileManager, nullptr));
+        io::fileManager->setBaseSystem(unix);
+
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("gamehost-soldier-tick-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder / "animations");
+        std::filesystem::current_path(folder);
+        std::ofstream("soldier.skl", std::ios::binary) << skeletonFile(kBones);
+        for (int i = 0; i < 2; ++i)
+            std::ofstream("animations/a" + std::to_string(i) + ".baf", std::ios::binary) << animationFile(i);
+
+        vorn::anim::AnimationStateMachine::init();
+        vorn::anim::AnimationStateMachine& m = *vorn::anim::AnimationStateMachine::getActiveAnimationStateMachine();
+        m.createState("Lb_Run");
+        m.getActiveState()->addAnimation("animations/a0.baf", 1.0f, true);
+        m.createState("Ub_Run");
+        m.getActiveState()->addAnimation("animations/a1.baf", 1.0f, true);
+
+        auto* t = new QZSoldierTemplate();
+        t->setName("soldier");
+        t->release();
+        t->createSkeleton("soldier.skl");
+        if (!t->getSkeleton())
+            throw std::runtime_error("the skeleton was not read");
+        t->setAnimationState(0, "Lb_Run");
+        t->setAnimationState(1, "Ub_Run");
+        t->turnLeftAngle = t->turnRightAngle = 45.0f;
+        t->pointUpAngle = t->pointDownAngle = 30.0f;
+        std::srand(1);
+        for (int i = 0; i < kSoldiers; ++i) {
+            auto* soldier = static_cast<QZSoldier*>(t->createObject());
+            soldier->init();
+            auto* node = new PhysicsNode();
+            node->setCompositeObject(soldier);
+            soldier->setComponent(IID_IPhysicsNode, node);
+            node->release();
+            auto* response = new StaticResponsePhysics();
+            soldier->setComponent(IID_IResponsePhysics, response);
+            response->release();
+            soldier->setAbsolutePosition(Vec3(static_cast<float>(i) * 3.0f, 1.0f, 0.0f));
+            soldiers.push_back(soldier);
+        }
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::remove_all(folder);
+
+        for (int i = 0; i < 55; ++i)
+            input.setEnabled(i, true);
+        input.setInput(io::PIThrottle, 1.0f);
+        input.setInput(io::PIYaw, 1.0f);
+        input.setInput(io::PIMouseLookX, 0.05f);
+        input.setInput(io::PIMouseLookY, 0.02f);
+    }
+
+    ServerGame game;
+    io::PlayerInput input;
+    std::vector<QZSoldier*> soldiers;
+};
+
+Bench& bench()
+{
+    static Bench b;
+    return b;
+}
+
+void BM_SoldierTick64(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        for (QZSoldier* soldier : b.soldiers) {
+            soldier->handlePlayerInput(nullptr, b.input, kTick);
+            soldier->handleUpdate(kTick, 3);
+            soldier->handleFrameUpdate(kTick);
+        }
+        benchmark::DoNotOptimize(b.soldiers.front()->getCollisionSkeleton());
+    }
+    state.counters["tick_share"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTick,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SoldierTick64)->Unit(benchmark::kMicrosecond);
+
+} // namespace

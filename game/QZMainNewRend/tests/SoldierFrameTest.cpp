@@ -1,0 +1,134 @@
+// A client's actions through the server's player frame drive a real
+// soldier: throttle moves it, look turns it, fire reaches its input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DriverTestSupport.h"
+#include "GameServerWorldDoubles.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/physics/PhysicsNode.h"
+#include "engine/world/physics/PointResponsePhysics.h"
+#include "engine/world/module/WorldIds.h"
+#include "game/objects/items/Item.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+
+using namespace vorn;
+using gametest::Players;
+using gametest::RecordingServer;
+using gametest::Thing;
+using mox2::Vec3;
+
+namespace {
+
+// Keeps the surface speed the soldier asks for.
+class SurfaceResponse : public mox2::world::StaticResponsePhysics {
+public:
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* p) { ::operator delete(p); }
+    void setSurfacePositionalSpeed(const Vec3& v) override { surface = v; }
+    const Vec3& getSurfacePositionalSpeed() override { return surface; }
+    Vec3 surface;
+};
+
+// An item in the soldier's hands that notes the messages it is given.
+class RecordingItem : public mox2::world::Item {
+public:
+    using Item::Item;
+    void handleMessage(mox2::world::TemplateMessage kind, mox2::world::IPlayer* player) override
+    {
+        messages.push_back(static_cast<int>(kind));
+        Item::handleMessage(kind, player);
+    }
+    std::vector<int> messages;
+};
+
+// An action as a client sends it: six 12-bit axes (2047.5 is centre) and buttons.
+qz::PlayerAction action(int throttleAxis, int lookXAxis, std::uint32_t buttons)
+{
+    qz::PlayerAction a;
+    for (auto& axis : a.axes)
+        axis = 2048;
+    a.axes[3] = static_cast<std::uint16_t>(throttleAxis);
+    a.axes[4] = static_cast<std::uint16_t>(lookXAxis);
+    a.buttons = buttons;
+    return a;
+}
+
+TEST(SoldierFrame, ThrottleActionsMoveTheSoldierAndFireReachesIt)
+{
+    drivertest::startEngineOnce();
+    RecordingServer server;
+    server.init();
+    server.setStatus(1);
+    Players players;
+    qz::QZPlayer* player = players.add(1);
+    Thing freeCamera{"camera", nullptr, true};
+    player->setDefaultCamera(&freeCamera);
+
+    auto* made = new mox2::world::QZSoldierTemplate();
+    made->setName("FrameTestSoldier");
+    made->release(); // the template manager holds it
+    made->turnLeftAngle = made->turnRightAngle = 30.0f;
+    made->setInventorySize(3);
+    auto* itemTemplate = new mox2::world::ItemTemplate();
+    itemTemplate->setName("FrameTestItem");
+    itemTemplate->release();
+    auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+    ASSERT_NE(soldier, nullptr);
+    soldier->init();
+    auto* node = new mox2::world::PhysicsNode();
+    node->setCompositeObject(soldier);
+    soldier->setComponent(mox2::world::IID_IPhysicsNode, node);
+    node->release();
+    auto* response = new SurfaceResponse();
+    soldier->setComponent(mox2::world::IID_IResponsePhysics, response);
+    response->release();
+    soldier->setAbsolutePosition(Vec3(3.0f, 1.0f, 4.0f));
+    auto* item = new RecordingItem(itemTemplate);
+    item->init();
+    ASSERT_TRUE(soldier->addItem(item, 1));
+    soldier->enableItem(1);
+    ASSERT_EQ(soldier->getActiveItem(), item);
+    soldier->enter(player, false);
+    player->setDefaultVehicle(soldier);
+    ASSERT_EQ(player->getVehicle(), soldier);
+
+    // Six frames of full throttle with fire held: the ramp reaches 127 and
+    // the soldier is pushed forward at full speed.
+    for (int frame = 0; frame < 6; ++frame) {
+        ASSERT_TRUE(player->getActionBuffer()->pushBack(action(4095, 2048, 0x1)));
+        server.simulatePlayerUpdate(player, 1.0f / 30.0f, 3);
+        EXPECT_EQ(soldier->getPlayerInput().value(mox2::io::PIFire), 1.0f) << frame;
+    }
+    EXPECT_EQ(soldier->getThrottleRamp(), 127);
+    // Fire reached the weapon in the soldier's hands, once per frame.
+    EXPECT_EQ(std::count(item->messages.begin(), item->messages.end(), 6), 6);
+    EXPECT_NEAR(response->surface.z, 6.0f, 1e-3f);
+    EXPECT_EQ(soldier->getStateBits() & 0x1, 0x1);
+    // The soldier's tick ran with each frame and kept its history.
+    EXPECT_EQ(soldier->getPositionHistoryIndex(), 6);
+    EXPECT_EQ(soldier->getPositionHistory(5), Vec3(3.0f, 1.0f, 4.0f));
+
+    // Without new actions the player stands still: the ramp falls away.
+    for (int frame = 0; frame < 6; ++frame)
+        server.simulatePlayerUpdate(player, 1.0f / 30.0f, 3);
+    EXPECT_EQ(soldier->getThrottleRamp(), 0);
+    EXPECT_EQ(soldier->getPlayerInput().value(mox2::io::PIFire), 0.0f);
+
+    // Mouse look at rest turns the aim only.
+    ASSERT_TRUE(player->getActionBuffer()->pushBack(action(2048, 2200, 0)));
+    server.simulatePlayerUpdate(player, 1.0f / 30.0f, 3);
+    EXPECT_LT(soldier->getAimYaw(), 0.0f);
+    EXPECT_NEAR(soldier->getAbsoluteTransformation().getRow(2).z, 1.0f, 1e-6f);
+
+    soldier->exit(false);
+    player->setVehicle(nullptr, -1);
+    player->setDefaultVehicle(nullptr);
+    soldier->destroy();
+    mox2::world::objectManager->destroyObjects();
+}
+
+} // namespace
