@@ -28,7 +28,9 @@
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/AreaObject.h"
+#include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/rounds/Flag.h"
+#include "game/objects/rounds/FlagBase.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/rounds/SupplyDepot.h"
@@ -63,6 +65,8 @@ constexpr auto activeProjectile = consoleActiveTemplate<ProjectileTemplate, CID_
 constexpr auto activeCluster = consoleActiveTemplate<ClusterProjectileTemplate, CID_ClusterProjectileTemplate>;
 constexpr auto activeSpawner = consoleActiveTemplate<ObjectSpawnerTemplate, CID_ObjectSpawnerTemplate>;
 constexpr auto activeFlag = consoleActiveTemplate<FlagTemplate, CID_FlagTemplate>;
+constexpr auto activeFlagBase = consoleActiveTemplate<FlagBaseTemplate, CID_FlagBaseTemplate>;
+constexpr auto activeControlPoint = consoleActiveTemplate<ControlPointTemplate, CID_ControlPointTemplate>;
 constexpr auto spawnerObject = consoleActiveObjectOf<ObjectSpawner, CID_ObjectSpawnerTemplate>;
 
 // A soldier template setting written by a one-value method.
@@ -727,7 +731,16 @@ ConsoleProperty<float, &FlagTemplate::getRadius, &FlagTemplate::setRadius, activ
     objTemplQZList(), Dynamic, "radius"};
 ConsoleProperty<float, &FlagTemplate::getTimeToReSpawn, &FlagTemplate::setTimeToReSpawn, activeFlag>
     cmdFlagTimeToReSpawn{objTemplQZList(), Dynamic, "timeToReSpawn"};
-// CONNECT: [W32] FlagBaseTemplate: flagTemplate, radius, team, setFlagLocation.
+// The flag base template: where and how its flag stands (an offset along
+// the world axes, angles in degrees); neither vector reads back.
+ConsoleProperty<std::string, &FlagBaseTemplate::getFlagTemplate, &FlagBaseTemplate::setFlagTemplate, activeFlagBase>
+    cmdFlagBaseFlagTemplate{objTemplQZList(), Dynamic, "flagTemplate"};
+ConsoleProperty<float, &FlagBaseTemplate::getRadius, &FlagBaseTemplate::setRadius, activeFlagBase> cmdFlagBaseRadius{
+    objTemplQZList(), Dynamic, "radius"};
+ConsoleProperty<int, &FlagBaseTemplate::getTeam, &FlagBaseTemplate::setTeam, activeFlagBase> cmdFlagBaseTeam{
+    objTemplQZList(), Dynamic, "team"};
+ConsoleMethod<void(ConsoleVec3, ConsoleVec3), &FlagBaseTemplate::setFlagLocation, activeFlagBase>
+    cmdFlagBaseSetFlagLocation{objTemplQZList(), Dynamic, "setFlagLocation"};
 // The player control object template: every position of a vehicle or
 // weapon station. The enumerations, minimap icon and size and the mobile
 // spawn flag are only given by scripts, never read back.
@@ -942,7 +955,78 @@ ConsoleMethod<void(ConsoleVec2), &AreaObjectTemplate::addLinePoint, activeArea> 
     objTemplQZList(), Dynamic, "addLinePoint"};
 ConsoleProperty<float, &AreaObjectTemplate::getTriggerRadius, &AreaObjectTemplate::setTriggerRadius, activeArea>
     cmdTriggerRadius{objTemplQZList(), Dynamic, "triggerRadius"};
-// CONNECT: [W32] ControlPointTemplate: radius ... setAnimationState, 28.
+// The control point template. Its eleven animated bundle commands repeat
+// the animated bundle's, which, registered earlier, answer first.
+using CP = ControlPointTemplate;
+ConsoleProperty<float, &CP::getRadius, &CP::setRadius, activeControlPoint> cmdCpRadius{objTemplQZList(), Dynamic,
+                                                                                       "radius"};
+ConsoleProperty<int, &CP::getTeam, &CP::setTeam, activeControlPoint> cmdCpTeam{objTemplQZList(), Dynamic, "team"};
+// Set appends; get answers the first id, -1 while there is none.
+ConsoleProperty<int, &CP::getSpawnGroupId, &CP::setSpawnGroupId, activeControlPoint> cmdCpSpawnGroupId{
+    objTemplQZList(), Dynamic, "spawnGroupId"};
+ConsoleMethod<void(int), &CP::addSpawnGroupId, activeControlPoint> cmdCpAddSpawnGroupId{objTemplQZList(), Dynamic,
+                                                                                       "addSpawnGroupId"};
+ConsoleProperty<int, &CP::getObjectSpawnerId, &CP::setObjectSpawnerId, activeControlPoint> cmdCpObjectSpawnerId{
+    objTemplQZList(), Dynamic, "objectSpawnerId"};
+// The team numbers and area values are typed unsigned and kept as the
+// point's signed members.
+ConsoleProperty<U32, [](CP& t) { return static_cast<unsigned int>(t.getAreaValueTeam1()); },
+                [](CP& t, unsigned int v) { t.setAreaValueTeam1(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpAreaValueTeam1{objTemplQZList(), Dynamic, "areaValueTeam1"};
+ConsoleProperty<U32, [](CP& t) { return static_cast<unsigned int>(t.getAreaValueTeam2()); },
+                [](CP& t, unsigned int v) { t.setAreaValueTeam2(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpAreaValueTeam2{objTemplQZList(), Dynamic, "areaValueTeam2"};
+// Both teams at once.
+ConsoleMethod<void(U32), [](CP& t, unsigned int v) { t.setAreaValue(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpSetAreaValue{objTemplQZList(), Dynamic, "setAreaValue"};
+ConsoleMethod<void(U32), [](CP& t, unsigned int v) { t.setAreaValue(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpAreaValue{objTemplQZList(), Dynamic, "areaValue"};
+ConsoleProperty<U32, [](CP& t) { return static_cast<unsigned int>(t.getOnlyAffectedByTeam()); },
+                [](CP& t, unsigned int v) { t.setOnlyAffectedByTeam(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpOnlyAffectedByTeam{objTemplQZList(), Dynamic, "onlyAffectedByTeam"};
+ConsoleProperty<U32, [](CP& t) { return static_cast<unsigned int>(t.getOnlyTakeableByTeam()); },
+                [](CP& t, unsigned int v) { t.setOnlyTakeableByTeam(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpOnlyTakeableByTeam{objTemplQZList(), Dynamic, "onlyTakeableByTeam"};
+ConsoleProperty<std::string, &CP::getControlPointName, &CP::setControlPointName, activeControlPoint>
+    cmdCpControlPointName{objTemplQZList(), Dynamic, "controlPointName"};
+// Read by setTeamGeometry when it runs: set it first.
+ConsoleProperty<bool, &CP::getUseWallHangingAsCustomCombatFlag, &CP::setUseWallHangingAsCustomCombatFlag,
+                activeControlPoint>
+    cmdCpUseWallHanging{objTemplQZList(), Dynamic, "useWallHangingAsCustomCombatFlag"};
+// Reads the capture meter's limit, one below what was set.
+ConsoleProperty<float, [](CP& t) { return t.getConversionTime() - 1.0f; }, &CP::setConversionTime,
+                activeControlPoint>
+    cmdCpConversionTime{objTemplQZList(), Dynamic, "conversionTime"};
+ConsoleProperty<float, &CP::getFlagHeightOn3dMap, &CP::setFlagHeightOn3dMap, activeControlPoint>
+    cmdCpFlagHeightOn3dMap{objTemplQZList(), Dynamic, "flagHeightOn3dMap"};
+ConsoleProperty<ConsoleVec3, [](CP& t) { return t.getFreeCamOffset(); }, &CP::setFreeCamOffset, activeControlPoint>
+    cmdCpFreeCamOffset{objTemplQZList(), Dynamic, "freeCamOffset"};
+ConsoleMethod<void(int, std::string), &CP::setTeamGeometry, activeControlPoint> cmdCpSetTeamGeometry{
+    objTemplQZList(), Dynamic, "setTeamGeometry"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::createSkeleton, activeControlPoint> cmdCpCreateSkeleton{
+    objTemplQZList(), Dynamic, "createSkeleton"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::bindToSkeletonPart, activeControlPoint>
+    cmdCpBindToSkeletonPart{objTemplQZList(), Dynamic, "bindToSkeletonPart"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::useSkeletonPartAsMain, activeControlPoint>
+    cmdCpUseSkeletonPartAsMain{objTemplQZList(), Dynamic, "useSkeletonPartAsMain"};
+ConsoleMethod<void(std::string, std::string), &AnimatedBundleTemplate::buildSkin, activeControlPoint> cmdCpBuildSkin{
+    objTemplQZList(), Dynamic, "buildSkin"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::buildSkeleton, activeControlPoint> cmdCpBuildSkeleton{
+    objTemplQZList(), Dynamic, "buildSkeleton"};
+ConsoleMethod<void(ConsoleVec3), &AnimatedBundleTemplate::useAsBone, activeControlPoint> cmdCpUseAsBone{
+    objTemplQZList(), Dynamic, "useAsBone"};
+ConsoleMethod<void(float), &AnimatedBundleTemplate::setCheckBoneDistance, activeControlPoint>
+    cmdCpSetCheckBoneDistance{objTemplQZList(), Dynamic, "setCheckBoneDistance"};
+ConsoleMethod<void(ConsoleVec3), &AnimatedBundleTemplate::setBoneOriginOffset, activeControlPoint>
+    cmdCpSetBoneOriginOffset{objTemplQZList(), Dynamic, "setBoneOriginOffset"};
+ConsoleMethod<void(ConsoleVec2),
+              [](AnimatedBundleTemplate& t, const Vec2& speed) { t.setAnimatedTextureSpeed(speed.x, speed.y); },
+              activeControlPoint>
+    cmdCpSetAnimatedTextureSpeed{objTemplQZList(), Dynamic, "setAnimatedTextureSpeed"};
+ConsoleMethod<void(std::string, ConsoleVec3, ConsoleVec3), &AnimatedBundleTemplate::addSkeletonIK, activeControlPoint>
+    cmdCpAddSkeletonIK{objTemplQZList(), Dynamic, "addSkeletonIK"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::setAnimationState, activeControlPoint>
+    cmdCpSetAnimationState{objTemplQZList(), Dynamic, "setAnimationState"};
 
 SetConsoleClassDefaults AdminfullAccessSetConsoleClassDefaults("Admin", fullAccess);
 // The lag compensation's fixed latency, seconds, for every soldier; stored

@@ -10,7 +10,9 @@
 #include "engine/world/module/WorldIds.h"
 #include "TemplateTestSupport.h"
 #include "game/objects/rounds/AreaObject.h"
+#include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/rounds/Flag.h"
+#include "game/objects/rounds/FlagBase.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/services/GameModeRules.h"
 #include "game/objects/services/SpawnPointManagerFace.h"
@@ -309,6 +311,119 @@ TEST_F(RoundCommandsTest, SpawnerCommandsNeedASpawnerAsTheActiveObject)
             EXPECT_EQ(run(line).second, "Method is not active!") << line << " on " << t->getClassID();
         objectManager->setActiveObject(nullptr);
     }
+}
+
+TEST_F(RoundCommandsTest, ControlPointSpawnGroupsAreaValuesAndConversionTime)
+{
+    auto* t = create<ControlPointTemplate>("ControlPoint", "hill");
+    expectLines({
+        {"ObjectTemplate.conversionTime", "4"},
+        {"ObjectTemplate.spawnGroupId", "-1"},
+        {"ObjectTemplate.radius", "10"},
+        {"ObjectTemplate.objectSpawnerId", "-1"},
+        {"ObjectTemplate.flagHeightOn3dMap", "8.7"},
+        {"ObjectTemplate.freeCamOffset", "15/25/15"},
+        {"ObjectTemplate.spawnGroupId 3", ""},
+        {"ObjectTemplate.spawnGroupId 5", ""},
+        {"ObjectTemplate.spawnGroupId", "3"},
+        {"ObjectTemplate.addSpawnGroupId 3", ""},
+        {"ObjectTemplate.setAreaValue 200", ""},
+        {"ObjectTemplate.areaValueTeam1", "200"},
+        {"ObjectTemplate.areaValueTeam2", "200"},
+        {"ObjectTemplate.areaValueTeam1 50", ""},
+        {"ObjectTemplate.areaValue 70", ""},
+        {"ObjectTemplate.areaValueTeam2 -1", ""},
+        {"ObjectTemplate.areaValueTeam2", "4294967295"},
+        {"ObjectTemplate.conversionTime 10", ""},
+        {"ObjectTemplate.conversionTime", "9"},
+        {"ObjectTemplate.onlyTakeableByTeam 2", ""},
+        {"ObjectTemplate.onlyAffectedByTeam 1", ""},
+        {"ObjectTemplate.controlPointName Hill_1", ""},
+        {"ObjectTemplate.controlPointName", "Hill_1"},
+        {"ObjectTemplate.team 2", ""},
+        {"ObjectTemplate.radius 3", ""},
+        {"ObjectTemplate.objectSpawnerId 4", ""},
+    });
+    EXPECT_EQ(t->getSpawnGroupIds(), (std::vector<int>{3, 5, 3}));
+    EXPECT_EQ(t->getAreaValueTeam1(), 70);
+    EXPECT_FLOAT_EQ(t->getConversionTime(), 10.0f); // stored as set
+    EXPECT_EQ(t->getOnlyTakeableByTeam(), 2);
+    EXPECT_EQ(t->getOnlyAffectedByTeam(), 1);
+    EXPECT_EQ(t->getTeam(), 2);
+    EXPECT_FLOAT_EQ(t->getRadius(), 3.0f);
+    EXPECT_EQ(t->getObjectSpawnerId(), 4);
+}
+
+TEST_F(RoundCommandsTest, ControlPointTeamGeometriesKeepTheFirstAndCustomCombatShowsFixedFlags)
+{
+    struct Case {
+        int mode;
+        const char* wallHanging; // set before the geometries
+        const char* team1;
+        const char* team2;
+    };
+    const Case cases[] = {
+        {1, "0", "cp_blue", "cp_red"},
+        {kCustomCombat, "0", "o_blueflag_m1", "o_redflag_m1"},
+        {kCustomCombat, "1", "O_tunnel_flag_red_m1", "O_tunnel_flag_blue_m1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        game.mode = c.mode;
+        auto* t = create<ControlPointTemplate>("ControlPoint", "cp" + std::to_string(n++));
+        expectLines({
+            {(std::string("ObjectTemplate.useWallHangingAsCustomCombatFlag ") + c.wallHanging).c_str(), ""},
+            {"ObjectTemplate.setTeamGeometry 1 cp_blue", ""},
+            {"ObjectTemplate.setTeamGeometry 1 cp_other", ""},
+            {"ObjectTemplate.setTeamGeometry 2 cp_red", ""},
+            {"ObjectTemplate.setTeamGeometry 3 cp_neutral", ""},
+            // A later switch leaves the stored names.
+            {"ObjectTemplate.useWallHangingAsCustomCombatFlag 1", ""},
+        });
+        ASSERT_NE(t->getTeamGeometry(1), nullptr);
+        ASSERT_NE(t->getTeamGeometry(2), nullptr);
+        ASSERT_NE(t->getTeamGeometry(3), nullptr);
+        EXPECT_EQ(*t->getTeamGeometry(1), c.team1);
+        EXPECT_EQ(*t->getTeamGeometry(2), c.team2);
+        EXPECT_EQ(*t->getTeamGeometry(3), "cp_neutral");
+    }
+}
+
+TEST_F(RoundCommandsTest, ControlPointBundleCommandsActAsOnAnAnimatedBundle)
+{
+    auto* t = create<ControlPointTemplate>("ControlPoint", "animated");
+    expectLines({
+        {"ObjectTemplate.setAnimationState Raise", ""},
+        {"ObjectTemplate.setCheckBoneDistance 2", ""},
+        {"ObjectTemplate.setAnimatedTextureSpeed 1/2", ""},
+        {"ObjectTemplate.useSkeletonPartAsMain anything", ""},
+        {"ObjectTemplate.setBoneOriginOffset 1/1/1", ""}, // no bone yet: nothing
+    });
+    EXPECT_EQ(t->getAnimationState(), "Raise");
+    EXPECT_FLOAT_EQ(t->getCheckBoneDistance(), 2.0f);
+}
+
+TEST_F(RoundCommandsTest, FlagBaseKeepsItsFlagTemplateRadiusTeamAndFlagPlace)
+{
+    auto* t = create<FlagBaseTemplate>("FlagBase", "base");
+    expectLines({
+        {"ObjectTemplate.radius", "0"},
+        {"ObjectTemplate.team", "0"},
+        {"ObjectTemplate.flagTemplate", ""},
+        {"ObjectTemplate.flagTemplate NoSuchFlag", ""},
+        {"ObjectTemplate.flagTemplate", "NoSuchFlag"},
+        {"ObjectTemplate.radius 3", ""},
+        {"ObjectTemplate.team -2", ""},
+        {"ObjectTemplate.team", "-2"},
+        {"ObjectTemplate.setFlagLocation 0/2/0 90/0/0", ""},
+        {"ObjectTemplate.setFlagLocation 1/1/1", "Too few arguments, the min no of arguments is 2!"},
+    });
+    EXPECT_FLOAT_EQ(t->getRadius(), 3.0f);
+    EXPECT_EQ(t->getFlagOffset().y, 2.0f);
+    EXPECT_EQ(t->getFlagOffset().x, 0.0f);
+    EXPECT_EQ(t->getFlagRotation().x, 90.0f);
+    EXPECT_EQ(t->getFlagRotation().y, 0.0f);
 }
 
 TEST_F(RoundCommandsTest, AreaOutlinesFollowTheCameraAndTheirLinesAnswerWithoutATarget)
