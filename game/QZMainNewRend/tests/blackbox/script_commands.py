@@ -126,6 +126,8 @@ CHECKS = [
      "NoObjectTemplate"),
     ("demo_control_point_name", ["ObjectTemplate.active DemoControlPoint",
                                  "ObjectTemplate.controlPointName -> v_r"], "Crossroads"),
+    ("demo_flag_radius", ["ObjectTemplate.active DemoFlagTeam1", "ObjectTemplate.radius -> v_r"], "2"),
+    ("demo_flag_team", ["ObjectTemplate.team -> v_r"], "1"),
     ("demo_flag_base_team", ["ObjectTemplate.active DemoFlagBaseTeam2", "ObjectTemplate.team -> v_r"], "2"),
     ("render_lines", ["Object.renderLines 1", "Object.renderLines -> v_r"], "1"),
     # The kit, supply depot, obstacle, sonar and area probes; the item
