@@ -61,7 +61,7 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "FreeCamera\n"
               // The spawn system takes the name over with its own class.
               "Item\nQZSoldier\nFireArms\nProjectile\nKit\nHandFireArms\nFireArmsBundle\nFlag\nAnimatedBundle\nSpawnPoint\n"
-              "SpriteParticle\nKitPart\nSupplyDepot\nLodObject\nLandingGear\nObstacle\nAreaObject\nClusterProjectile\nWinch\n"
+              "SpriteParticle\nObjectSpawner\nFlagBase\nKitPart\nSupplyDepot\nControlPoint\nLodObject\nLandingGear\nObstacle\nAreaObject\nClusterProjectile\nWinch\n"
               "Hook\n"
               "WireLink\nMusicPlayer\nTurbulence\nPlayerControlObject\nSeatObject\nSonarObject\n");
 }

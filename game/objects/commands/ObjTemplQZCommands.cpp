@@ -28,6 +28,10 @@
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/AreaObject.h"
+#include "game/objects/rounds/ControlPoint.h"
+#include "game/objects/rounds/Flag.h"
+#include "game/objects/rounds/FlagBase.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/templates/ObjTemplQZModule.h"
@@ -59,13 +63,33 @@ constexpr auto activePco = consoleActiveTemplate<PlayerControlObjectTemplate, CI
 constexpr auto activeSeat = consoleActiveTemplate<SeatObjectTemplate, CID_SeatObjectTemplate>;
 constexpr auto activeProjectile = consoleActiveTemplate<ProjectileTemplate, CID_ProjectileTemplate>;
 constexpr auto activeCluster = consoleActiveTemplate<ClusterProjectileTemplate, CID_ClusterProjectileTemplate>;
+constexpr auto activeSpawner = consoleActiveTemplate<ObjectSpawnerTemplate, CID_ObjectSpawnerTemplate>;
+constexpr auto activeFlag = consoleActiveTemplate<FlagTemplate, CID_FlagTemplate>;
+constexpr auto activeFlagBase = consoleActiveTemplate<FlagBaseTemplate, CID_FlagBaseTemplate>;
+constexpr auto activeControlPoint = consoleActiveTemplate<ControlPointTemplate, CID_ControlPointTemplate>;
+constexpr auto spawnerObject = consoleActiveObjectOf<ObjectSpawner, CID_ObjectSpawnerTemplate>;
 
 // A soldier template setting written by a one-value method.
 template <auto Field>
 using SoldierSetter = ConsoleMethod<void(float), [](QZSoldierTemplate& t, float v) { t.*Field = v; }, activeSoldier>;
 
 SetConsoleClassDefaults ObjectfullAccessSetConsoleClassDefaults("Object", fullAccess);
-// CONNECT: [W32] the object spawner (CID_ObjectSpawnerTemplate): setTeam ... allowSpawningBelowGround, 7.
+// The placed object spawner (CID_ObjectSpawnerTemplate). team writes the
+// start team too and leaves the delay alone; setTeam is the spawner's own.
+ConsoleMethod<void(int), &ObjectSpawner::setTeam, spawnerObject> cmdSpawnerSetTeam{objTemplQZList(), Dynamic,
+                                                                                  "setTeam"};
+ConsoleProperty<int, &ObjectSpawner::getStartTeam, &ObjectSpawner::setStartTeam, spawnerObject> cmdSpawnerTeam{
+    objTemplQZList(), Dynamic, "team"};
+ConsoleMethod<void(bool), &ObjectSpawner::setActive, spawnerObject> cmdSpawnerSetActive{objTemplQZList(), Dynamic,
+                                                                                       "setActive"};
+ConsoleMethod<void(int), &ObjectSpawner::setOSId, spawnerObject> cmdSpawnerSetOSId{objTemplQZList(), Dynamic,
+                                                                                  "setOSId"};
+ConsoleMethod<int(), &ObjectSpawner::getOSId, spawnerObject> cmdSpawnerGetOSId{objTemplQZList(), Dynamic, "getOSId"};
+ConsoleProperty<ConsoleVec3, &ObjectSpawner::getSpawnOffset, &ObjectSpawner::setSpawnOffset, spawnerObject>
+    cmdSpawnerSpawnOffset{objTemplQZList(), Dynamic, "spawnOffset"};
+ConsoleProperty<bool, &ObjectSpawner::getAllowSpawningBelowGround, &ObjectSpawner::setAllowSpawningBelowGround,
+                spawnerObject>
+    cmdSpawnerAllowSpawningBelowGround{objTemplQZList(), Dynamic, "allowSpawningBelowGround"};
 // The soldier (CID_QZSoldierTemplate). handleDamage goes through the
 // object's virtual damage entry.
 ConsoleMethod<void(float), [](QZSoldier& s, float amount) { s.handleDamage(amount); }, soldierObject>
@@ -639,9 +663,83 @@ ConsoleMethod<void(ProjectileType), &ProjectileTemplate::setProjectileType, acti
     objTemplQZList(), Dynamic, "projectileType"};
 ConsoleProperty<float, &ProjectileTemplate::getProximityFusePrimer, &ProjectileTemplate::setProximityFusePrimer, activeProjectile> cmdProjectileProximityFusePrimer{
     objTemplQZList(), Dynamic, "ProximityFusePrimer"};
-// CONNECT: [W32] ObjectSpawnerTemplate: setObjectTemplate ... teamOnVehicle, 19.
-// CONNECT: [W24] FlagTemplate: radius, timeToReSpawn.
-// CONNECT: [W32] FlagBaseTemplate: flagTemplate, radius, team, setFlagLocation.
+// The object spawner template. The team key is typed signed and kept
+// unsigned, so -1 sorts after every team; the first name of a team stays.
+ConsoleMethod<void(int, std::string),
+              [](ObjectSpawnerTemplate& t, int team, const std::string& name) {
+                  t.setObjectTemplate(static_cast<unsigned int>(team), name);
+              },
+              activeSpawner>
+    cmdSpawnerSetObjectTemplate{objTemplQZList(), Dynamic, "setObjectTemplate"};
+// Both bounds at once: a fixed delay.
+ConsoleMethod<void(float), &ObjectSpawnerTemplate::setSpawnDelay, activeSpawner> cmdSpawnerSetSpawnDelay{
+    objTemplQZList(), Dynamic, "setSpawnDelay"};
+ConsoleMethod<void(float), &ObjectSpawnerTemplate::setSpawnDelay, activeSpawner> cmdSpawnerSpawnDelay{
+    objTemplQZList(), Dynamic, "spawnDelay"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getSpawnDelayAtStart, &ObjectSpawnerTemplate::setSpawnDelayAtStart,
+                activeSpawner>
+    cmdSpawnerSpawnDelayAtStart{objTemplQZList(), Dynamic, "spawnDelayAtStart"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getTimeToLive, &ObjectSpawnerTemplate::setTimeToLive, activeSpawner>
+    cmdSpawnerTimeToLive{objTemplQZList(), Dynamic, "timeToLive"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getDistance, &ObjectSpawnerTemplate::setDistance, activeSpawner>
+    cmdSpawnerDistance{objTemplQZList(), Dynamic, "distance"};
+// Typed unsigned, used signed by the spawner.
+ConsoleProperty<U32, [](ObjectSpawnerTemplate& t) { return static_cast<unsigned int>(t.getTeam()); },
+                [](ObjectSpawnerTemplate& t, unsigned int team) { t.setTeam(static_cast<int>(team)); }, activeSpawner>
+    cmdSpawnerTemplateTeam{objTemplQZList(), Dynamic, "team"};
+// Set: team 0's name; get: every team's name, each ended by a line feed.
+ConsoleProperty<std::string, [](ObjectSpawnerTemplate& t) { return t.getObjectTemplate(); },
+                [](ObjectSpawnerTemplate& t, const std::string& name) { t.setObjectTemplate(name); }, activeSpawner>
+    cmdSpawnerObjectTemplate{objTemplQZList(), Dynamic, "objectTemplate"};
+ConsoleProperty<int, &ObjectSpawnerTemplate::getNrOfObjectToSpawn, &ObjectSpawnerTemplate::setNrOfObjectToSpawn,
+                activeSpawner>
+    cmdSpawnerNrOfObjectToSpawn{objTemplQZList(), Dynamic, "nrOfObjectToSpawn"};
+ConsoleProperty<U32, [](ObjectSpawnerTemplate& t) { return static_cast<unsigned int>(t.getMaxNrOfObjectSpawned()); },
+                [](ObjectSpawnerTemplate& t, unsigned int n) { t.setMaxNrOfObjectSpawned(static_cast<int>(n)); },
+                activeSpawner>
+    cmdSpawnerMaxNrOfObjectSpawned{objTemplQZList(), Dynamic, "maxNrOfObjectSpawned"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getRadius, &ObjectSpawnerTemplate::setRadius, activeSpawner>
+    cmdSpawnerRadius{objTemplQZList(), Dynamic, "radius"};
+// No check that the minimum stays below the maximum.
+ConsoleProperty<float, &ObjectSpawnerTemplate::getMaxSpawnDelay, &ObjectSpawnerTemplate::setMaxSpawnDelay,
+                activeSpawner>
+    cmdSpawnerMaxSpawnDelay{objTemplQZList(), Dynamic, "maxSpawnDelay"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getMinSpawnDelay, &ObjectSpawnerTemplate::setMinSpawnDelay,
+                activeSpawner>
+    cmdSpawnerMinSpawnDelay{objTemplQZList(), Dynamic, "minSpawnDelay"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getUseButtonRadius, &ObjectSpawnerTemplate::setUseButtonRadius,
+                activeSpawner>
+    cmdSpawnerUseButtonRadius{objTemplQZList(), Dynamic, "useButtonRadius"};
+ConsoleProperty<std::string, &ObjectSpawnerTemplate::getEffectOnSpawn, &ObjectSpawnerTemplate::setEffectOnSpawn,
+                activeSpawner>
+    cmdSpawnerEffectOnSpawn{objTemplQZList(), Dynamic, "effectOnSpawn"};
+ConsoleProperty<ConsoleVec3, &ObjectSpawnerTemplate::getSpawnOffset, &ObjectSpawnerTemplate::setSpawnOffset,
+                activeSpawner>
+    cmdSpawnerTemplateSpawnOffset{objTemplQZList(), Dynamic, "spawnOffset"};
+ConsoleProperty<float, &ObjectSpawnerTemplate::getDamageWhenLost, &ObjectSpawnerTemplate::setDamageWhenLost,
+                activeSpawner>
+    cmdSpawnerDamageWhenLost{objTemplQZList(), Dynamic, "damageWhenLost"};
+ConsoleProperty<bool, &ObjectSpawnerTemplate::getHoldObject, &ObjectSpawnerTemplate::setHoldObject, activeSpawner>
+    cmdSpawnerHoldObject{objTemplQZList(), Dynamic, "holdObject"};
+ConsoleProperty<bool, &ObjectSpawnerTemplate::getTeamOnVehicle, &ObjectSpawnerTemplate::setTeamOnVehicle,
+                activeSpawner>
+    cmdSpawnerTeamOnVehicle{objTemplQZList(), Dynamic, "teamOnVehicle"};
+// The flag template; as an item template it also answers the item's
+// commands, team among them.
+ConsoleProperty<float, &FlagTemplate::getRadius, &FlagTemplate::setRadius, activeFlag> cmdFlagRadius{
+    objTemplQZList(), Dynamic, "radius"};
+ConsoleProperty<float, &FlagTemplate::getTimeToReSpawn, &FlagTemplate::setTimeToReSpawn, activeFlag>
+    cmdFlagTimeToReSpawn{objTemplQZList(), Dynamic, "timeToReSpawn"};
+// The flag base template: where and how its flag stands (an offset along
+// the world axes, angles in degrees); neither vector reads back.
+ConsoleProperty<std::string, &FlagBaseTemplate::getFlagTemplate, &FlagBaseTemplate::setFlagTemplate, activeFlagBase>
+    cmdFlagBaseFlagTemplate{objTemplQZList(), Dynamic, "flagTemplate"};
+ConsoleProperty<float, &FlagBaseTemplate::getRadius, &FlagBaseTemplate::setRadius, activeFlagBase> cmdFlagBaseRadius{
+    objTemplQZList(), Dynamic, "radius"};
+ConsoleProperty<int, &FlagBaseTemplate::getTeam, &FlagBaseTemplate::setTeam, activeFlagBase> cmdFlagBaseTeam{
+    objTemplQZList(), Dynamic, "team"};
+ConsoleMethod<void(ConsoleVec3, ConsoleVec3), &FlagBaseTemplate::setFlagLocation, activeFlagBase>
+    cmdFlagBaseSetFlagLocation{objTemplQZList(), Dynamic, "setFlagLocation"};
 // The player control object template: every position of a vehicle or
 // weapon station. The enumerations, minimap icon and size and the mobile
 // spawn flag are only given by scripts, never read back.
@@ -856,7 +954,78 @@ ConsoleMethod<void(ConsoleVec2), &AreaObjectTemplate::addLinePoint, activeArea> 
     objTemplQZList(), Dynamic, "addLinePoint"};
 ConsoleProperty<float, &AreaObjectTemplate::getTriggerRadius, &AreaObjectTemplate::setTriggerRadius, activeArea>
     cmdTriggerRadius{objTemplQZList(), Dynamic, "triggerRadius"};
-// CONNECT: [W32] ControlPointTemplate: radius ... setAnimationState, 28.
+// The control point template. Its eleven animated bundle commands repeat
+// the animated bundle's, which, registered earlier, answer first.
+using CP = ControlPointTemplate;
+ConsoleProperty<float, &CP::getRadius, &CP::setRadius, activeControlPoint> cmdCpRadius{objTemplQZList(), Dynamic,
+                                                                                       "radius"};
+ConsoleProperty<int, &CP::getTeam, &CP::setTeam, activeControlPoint> cmdCpTeam{objTemplQZList(), Dynamic, "team"};
+// Set appends; get answers the first id, -1 while there is none.
+ConsoleProperty<int, &CP::getSpawnGroupId, &CP::setSpawnGroupId, activeControlPoint> cmdCpSpawnGroupId{
+    objTemplQZList(), Dynamic, "spawnGroupId"};
+ConsoleMethod<void(int), &CP::addSpawnGroupId, activeControlPoint> cmdCpAddSpawnGroupId{objTemplQZList(), Dynamic,
+                                                                                       "addSpawnGroupId"};
+ConsoleProperty<int, &CP::getObjectSpawnerId, &CP::setObjectSpawnerId, activeControlPoint> cmdCpObjectSpawnerId{
+    objTemplQZList(), Dynamic, "objectSpawnerId"};
+// The team numbers and area values are typed unsigned and kept as the
+// point's signed members.
+ConsoleProperty<U32, [](CP& t) { return static_cast<unsigned int>(t.getAreaValueTeam1()); },
+                [](CP& t, unsigned int v) { t.setAreaValueTeam1(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpAreaValueTeam1{objTemplQZList(), Dynamic, "areaValueTeam1"};
+ConsoleProperty<U32, [](CP& t) { return static_cast<unsigned int>(t.getAreaValueTeam2()); },
+                [](CP& t, unsigned int v) { t.setAreaValueTeam2(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpAreaValueTeam2{objTemplQZList(), Dynamic, "areaValueTeam2"};
+// Both teams at once.
+ConsoleMethod<void(U32), [](CP& t, unsigned int v) { t.setAreaValue(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpSetAreaValue{objTemplQZList(), Dynamic, "setAreaValue"};
+ConsoleMethod<void(U32), [](CP& t, unsigned int v) { t.setAreaValue(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpAreaValue{objTemplQZList(), Dynamic, "areaValue"};
+ConsoleProperty<U32, [](CP& t) { return static_cast<unsigned int>(t.getOnlyAffectedByTeam()); },
+                [](CP& t, unsigned int v) { t.setOnlyAffectedByTeam(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpOnlyAffectedByTeam{objTemplQZList(), Dynamic, "onlyAffectedByTeam"};
+ConsoleProperty<U32, [](CP& t) { return static_cast<unsigned int>(t.getOnlyTakeableByTeam()); },
+                [](CP& t, unsigned int v) { t.setOnlyTakeableByTeam(static_cast<int>(v)); }, activeControlPoint>
+    cmdCpOnlyTakeableByTeam{objTemplQZList(), Dynamic, "onlyTakeableByTeam"};
+ConsoleProperty<std::string, &CP::getControlPointName, &CP::setControlPointName, activeControlPoint>
+    cmdCpControlPointName{objTemplQZList(), Dynamic, "controlPointName"};
+// Read by setTeamGeometry when it runs: set it first.
+ConsoleProperty<bool, &CP::getUseWallHangingAsCustomCombatFlag, &CP::setUseWallHangingAsCustomCombatFlag,
+                activeControlPoint>
+    cmdCpUseWallHanging{objTemplQZList(), Dynamic, "useWallHangingAsCustomCombatFlag"};
+// Reads the capture meter's limit, one below what was set.
+ConsoleProperty<float, [](CP& t) { return t.getConversionTime() - 1.0f; }, &CP::setConversionTime,
+                activeControlPoint>
+    cmdCpConversionTime{objTemplQZList(), Dynamic, "conversionTime"};
+ConsoleProperty<float, &CP::getFlagHeightOn3dMap, &CP::setFlagHeightOn3dMap, activeControlPoint>
+    cmdCpFlagHeightOn3dMap{objTemplQZList(), Dynamic, "flagHeightOn3dMap"};
+ConsoleProperty<ConsoleVec3, [](CP& t) { return t.getFreeCamOffset(); }, &CP::setFreeCamOffset, activeControlPoint>
+    cmdCpFreeCamOffset{objTemplQZList(), Dynamic, "freeCamOffset"};
+ConsoleMethod<void(int, std::string), &CP::setTeamGeometry, activeControlPoint> cmdCpSetTeamGeometry{
+    objTemplQZList(), Dynamic, "setTeamGeometry"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::createSkeleton, activeControlPoint> cmdCpCreateSkeleton{
+    objTemplQZList(), Dynamic, "createSkeleton"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::bindToSkeletonPart, activeControlPoint>
+    cmdCpBindToSkeletonPart{objTemplQZList(), Dynamic, "bindToSkeletonPart"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::useSkeletonPartAsMain, activeControlPoint>
+    cmdCpUseSkeletonPartAsMain{objTemplQZList(), Dynamic, "useSkeletonPartAsMain"};
+ConsoleMethod<void(std::string, std::string), &AnimatedBundleTemplate::buildSkin, activeControlPoint> cmdCpBuildSkin{
+    objTemplQZList(), Dynamic, "buildSkin"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::buildSkeleton, activeControlPoint> cmdCpBuildSkeleton{
+    objTemplQZList(), Dynamic, "buildSkeleton"};
+ConsoleMethod<void(ConsoleVec3), &AnimatedBundleTemplate::useAsBone, activeControlPoint> cmdCpUseAsBone{
+    objTemplQZList(), Dynamic, "useAsBone"};
+ConsoleMethod<void(float), &AnimatedBundleTemplate::setCheckBoneDistance, activeControlPoint>
+    cmdCpSetCheckBoneDistance{objTemplQZList(), Dynamic, "setCheckBoneDistance"};
+ConsoleMethod<void(ConsoleVec3), &AnimatedBundleTemplate::setBoneOriginOffset, activeControlPoint>
+    cmdCpSetBoneOriginOffset{objTemplQZList(), Dynamic, "setBoneOriginOffset"};
+ConsoleMethod<void(ConsoleVec2),
+              [](AnimatedBundleTemplate& t, const Vec2& speed) { t.setAnimatedTextureSpeed(speed.x, speed.y); },
+              activeControlPoint>
+    cmdCpSetAnimatedTextureSpeed{objTemplQZList(), Dynamic, "setAnimatedTextureSpeed"};
+ConsoleMethod<void(std::string, ConsoleVec3, ConsoleVec3), &AnimatedBundleTemplate::addSkeletonIK, activeControlPoint>
+    cmdCpAddSkeletonIK{objTemplQZList(), Dynamic, "addSkeletonIK"};
+ConsoleMethod<void(std::string), &AnimatedBundleTemplate::setAnimationState, activeControlPoint>
+    cmdCpSetAnimationState{objTemplQZList(), Dynamic, "setAnimationState"};
 
 SetConsoleClassDefaults AdminfullAccessSetConsoleClassDefaults("Admin", fullAccess);
 // The lag compensation's fixed latency, seconds, for every soldier; stored

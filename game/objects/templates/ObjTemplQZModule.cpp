@@ -18,7 +18,10 @@
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/AreaObject.h"
+#include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/rounds/Flag.h"
+#include "game/objects/rounds/FlagBase.h"
+#include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
@@ -47,8 +50,10 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
         {CID_FireArmsBundleTemplate, "FireArmsBundle", "vorn.mox2.world.ObjectTemplate.FireArmsBundle",
          &ClassFactory<FireArmsBundleTemplate>::create},
         {CID_FlagTemplate, "Flag", "vorn.mox2.world.ObjectTemplate.Flag", &ClassFactory<FlagTemplate>::create},
-        // CONNECT: [W32] "FlagBase" CID_FlagBaseTemplate FlagBaseTemplate
-        // CONNECT: [W32] "ObjectSpawner" CID_ObjectSpawnerTemplate ObjectSpawnerTemplate
+        {CID_FlagBaseTemplate, "FlagBase", "vorn.mox2.world.ObjectTemplate.FlagBase",
+         &ClassFactory<FlagBaseTemplate>::create},
+        {CID_ObjectSpawnerTemplate, "ObjectSpawner", "vorn.mox2.world.ObjectTemplate.ObjectSpawner",
+         &ClassFactory<ObjectSpawnerTemplate>::create},
         {CID_PlayerControlObjectTemplate, "PlayerControlObject", "vorn.mox2.world.ObjectTemplate.PlayerControlObject",
          &ClassFactory<PlayerControlObjectTemplate>::create},
         {CID_SeatObjectTemplate, "SeatObject", "vorn.mox2.world.ObjectTemplate.SeatObject",
@@ -57,7 +62,8 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<KitPartTemplate>::create},
         {CID_SupplyDepotTemplate, "SupplyDepot", "vorn.mox2.world.ObjectTemplate.SupplyDepot",
          &ClassFactory<SupplyDepotTemplate>::create},
-        // CONNECT: [W32] "ControlPoint" CID_ControlPointTemplate ControlPointTemplate
+        {CID_ControlPointTemplate, "ControlPoint", "vorn.mox2.world.ObjectTemplate.ControlPoint",
+         &ClassFactory<ControlPointTemplate>::create},
         {CID_SonarObjectTemplate, "SonarObject", "vorn.mox2.world.ObjectTemplate.SonarObject",
          &ClassFactory<SonarObjectTemplate>::create},
         {CID_ObstacleTemplate, "Obstacle", "vorn.mox2.world.ObjectTemplate.Obstacle",

@@ -24,8 +24,7 @@ struct ExpectedClass {
     const char* typeName;
 };
 
-// All twenty, in class-list order; the module offers those that exist, in
-// this order.
+// All twenty, in class-list order, as the module offers them.
 const ExpectedClass allClasses[] = {
     {38034, "Item"},         {38038, "Kit"},         {38044, "AnimatedBundle"}, {38035, "QZSoldier"},
     {38036, "FireArms"},     {38039, "HandFireArms"}, {38037, "Projectile"},    {38073, "ClusterProjectile"},
@@ -70,6 +69,7 @@ TEST(ObjTemplQZModule, ListsItsClassesInTableOrderBehindWhatTheListHolds)
     EXPECT_EQ(list[2].className, "third");
 
     const std::vector<GameTemplateClass>& offered = gameTemplateClasses();
+    ASSERT_EQ(offered.size(), std::size(allClasses));
     ASSERT_EQ(list.size(), 3 + offered.size());
     size_t at = 0;
     for (size_t i = 0; i < offered.size(); ++i) {

@@ -369,6 +369,27 @@ TEST_F(SoldierKitTest, ADroppedKitTakesItsItemsBackAndLiesWhereTheSoldierStands)
     EXPECT_FALSE(s->dropKitObject()) << "no kit: nothing to drop";
 }
 
+TEST_F(SoldierKitTest, ObjectCommandsGiveTheActiveSoldierItemsAndKitsByName)
+{
+    hand("rifle", 3);
+    makeTemplate<KitTemplate>("kit")->addTemplate("rifle");
+    QZSoldier* s = soldier(1);
+    objectManager->setActiveObject(s);
+    EXPECT_EQ(run("Object.addItem nothing 4"), std::make_pair(0, std::string()));
+    EXPECT_EQ(s->getItem(4), nullptr);
+    EXPECT_EQ(run("Object.addItem medpack 4"), std::make_pair(0, std::string()));
+    ASSERT_NE(s->getItem(4), nullptr);
+    EXPECT_EQ(s->getItem(4)->m_template->getName(), "medpack");
+    EXPECT_EQ(run("Object.addKitByName nothing").first, 0);
+    EXPECT_EQ(s->getKitId(), static_cast<std::uint32_t>(-1));
+    EXPECT_EQ(run("Object.addKitByName kit").first, 0);
+    EXPECT_NE(s->getKitId(), static_cast<std::uint32_t>(-1));
+    ASSERT_NE(s->getItem(3), nullptr);
+    EXPECT_EQ(s->getItem(3)->m_template->getName(), "rifle");
+    objectManager->setActiveObject(nullptr);
+    EXPECT_EQ(run("Object.addKitByName kit").second, "Method is not active!");
+}
+
 // ---- packs ----------------------------------------------------------------
 
 TEST_F(SoldierKitTest, TheMedicPackHealsTheFirstWoundedTeamMateInGridOrderElseItsUser)

@@ -112,13 +112,15 @@ TEST_F(TemplateTest, RegisteredCommandsKeepTheGoldenOrderAndRecords)
     const std::vector<GoldenRow> rows = goldenRows();
     const std::map<std::string, std::string> objectNames = {
         {"Object", "object"}, {"ObjectTemplate", "objectTemplate"}, {"Admin", "admin"}};
+    // Every row is registered: each command is the next row.
+    ASSERT_EQ(objTemplQZList().size(), rows.size());
     size_t at = 0;
     for (const ConsoleObject* command : objTemplQZList()) {
         const std::string name = command->getFunctionName();
-        while (at < rows.size() && !(objectNames.at(rows[at].group) == command->getObjectName() && rows[at].name == name))
-            ++at;
-        ASSERT_LT(at, rows.size()) << command->getObjectName() << "." << name << " is out of order or unknown";
+        ASSERT_LT(at, rows.size());
         const GoldenRow& row = rows[at++];
+        ASSERT_TRUE(objectNames.at(row.group) == command->getObjectName() && row.name == name)
+            << command->getObjectName() << "." << name << " is out of order or unknown";
         SCOPED_TRACE(row.group + "." + row.name);
         EXPECT_EQ(command->getAccess(), row.access);
         EXPECT_TRUE(command->isDynamic());

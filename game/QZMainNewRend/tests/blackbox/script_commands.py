@@ -111,6 +111,25 @@ CHECKS = [
      "DemoRifle"),
     ("demo_vehicle_gun_rate", ["ObjectTemplate.roundOfFire -> v_r"], "8"),
     ("demo_vehicle_made", ["Object.create DemoScoutCar", "ObjectTemplate.type -> v_r"], "PlayerControlObject"),
+    # Object spawners: a probe template and a placed demo spawner.
+    ("spawner_delay", ["ObjectTemplate.create ObjectSpawner ProbeSpawner", "ObjectTemplate.spawnDelay 12",
+                       "ObjectTemplate.minSpawnDelay -> v_r"], "12"),
+    ("demo_spawner_id", ["game.spawnObjectAt DemoScoutCarSpawnerTeam1 10/0/10 0/0/0", "Object.getOSId -> v_r"], "-1"),
+    ("demo_spawner_team", ["Object.team 2", "Object.team -> v_r"], "2"),
+    ("demo_spawner_ground", ["Object.allowSpawningBelowGround -> v_r"], "0"),
+    # Control points: a probe template and the demo's crossroads.
+    ("control_point_conversion", ["ObjectTemplate.create ControlPoint ProbePoint",
+                                  "ObjectTemplate.conversionTime -> v_r"], "4"),
+    ("control_point_spawn_groups", ["ObjectTemplate.spawnGroupId 3", "ObjectTemplate.spawnGroupId 5",
+                                    "ObjectTemplate.spawnGroupId -> v_r"], "3"),
+    ("demo_control_point_defined", ["ObjectTemplate.create ControlPoint DemoControlPoint -> v_r"],
+     "NoObjectTemplate"),
+    ("demo_control_point_name", ["ObjectTemplate.active DemoControlPoint",
+                                 "ObjectTemplate.controlPointName -> v_r"], "Crossroads"),
+    ("demo_flag_radius", ["ObjectTemplate.active DemoFlagTeam1", "ObjectTemplate.radius -> v_r"], "2"),
+    ("demo_flag_team", ["ObjectTemplate.team -> v_r"], "1"),
+    ("demo_flag_base_team", ["ObjectTemplate.active DemoFlagBaseTeam2", "ObjectTemplate.team -> v_r"], "2"),
+    ("render_lines", ["Object.renderLines 1", "Object.renderLines -> v_r"], "1"),
     # The kit, supply depot, obstacle, sonar and area probes; the item
     # commands act on kits too.
     ("kit_time_to_live", ["ObjectTemplate.create Kit ProbeKit", "ObjectTemplate.timeToLiveAftherDeath -> v_r"], "30"),
