@@ -861,11 +861,6 @@ ConsoleProperty<float, &SeatObjectTemplate::getPassengerUpAngle, &SeatObjectTemp
     objTemplQZList(), Dynamic, "passengerUpAngle"};
 ConsoleProperty<float, &SeatObjectTemplate::getPassengerDownAngle, &SeatObjectTemplate::setPassengerDownAngle, activeSeat> cmdSeat_passengerDownAngle{
     objTemplQZList(), Dynamic, "passengerDownAngle"};
-// CONNECT: [W13] KitPartTemplate: boneName, copyLinksCount, setTeamGeometry.
-// CONNECT: [W24] KitTemplate: timeToLiveAftherDeath ... setKitActiveName, 10.
-// CONNECT: [W24] SupplyDepotTemplate: radius ... showOn3dMap, 8.
-// CONNECT: [W24] SonarObjectTemplate: detectionRadius, scanForEnemySonars, scanOnlyBelow.
-// CONNECT: [W24] ObstacleTemplate: damage.
 
 // The kit part template. The bone name goes into the program-wide bone
 // name registry; a read answers the registry's first spelling.

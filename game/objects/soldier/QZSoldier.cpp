@@ -766,7 +766,7 @@ void QZSoldier::updateAnimations(float dt)
 
         Mat4 root = rotate90AroundX();
         if (follow && !m_cameras.empty()) {
-            // CONNECT: [W25] the first-person root from the camera and the hands offset.
+            // No first-person root from the camera here: the server sees third person only.
             if (auto* camera = dynamic_cast<IObject*>(m_cameras.front())) {
                 Mat4 placed;
                 placed.mult(rotate90AroundX(), camera->getRelativeTransformation());
