@@ -766,7 +766,7 @@ void QZSoldier::updateAnimations(float dt)
 
         Mat4 root = rotate90AroundX();
         if (follow && !m_cameras.empty()) {
-            // No first-person root from the camera here: the server sees third person only.
+            // Without the first-person hands offset: the server sees third person only.
             if (auto* camera = dynamic_cast<IObject*>(m_cameras.front())) {
                 Mat4 placed;
                 placed.mult(rotate90AroundX(), camera->getRelativeTransformation());
