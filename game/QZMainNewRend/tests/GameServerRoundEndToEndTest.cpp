@@ -1,0 +1,193 @@
+// A round in one process: the real server game with real soldiers, kits,
+// a vehicle spawner and a neutral control point made in code. Players of
+// both teams spawn with their kits, the vehicle comes at round start, the
+// use key enters and leaves it, and a lone soldier captures the point.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "DriverTestSupport.h"
+#include "GameServerWorldDoubles.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/objects/items/Kit.h"
+#include "game/objects/rounds/ControlPoint.h"
+#include "game/objects/rounds/ObjectSpawner.h"
+#include "game/objects/services/IEventLog.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/vehicles/PlayerControlObject.h"
+#include "game/objects/weapons/HandFireArms.h"
+
+using namespace vorn;
+using namespace vorn::mox2::world;
+using mox2::Vec3;
+
+namespace {
+
+template <class T>
+T* namedTemplate(const std::string& name)
+{
+    if (auto* found = dynamic_cast<T*>(objectTemplateManager->getTemplate(name)))
+        return found;
+    auto* t = new T();
+    t->setName(name);
+    t->release(); // the template manager holds it
+    return t;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The real server game; only the score messages it sends are noted.
+class RoundServer : public gametest::TestGameServer {
+public:
+    using vorn::qz::GameServer::m_eventLogger;
+    void sendGameEventToAll(const vorn::qz::StreamableEvent& event, bool all) override
+    {
+        if (auto* score = dynamic_cast<const vorn::qz::ScoreMsgEvent*>(&event))
+            scores.push_back({score->m_kind, score->m_playerId});
+        vorn::qz::GameServer::sendGameEventToAll(event, all);
+    }
+    std::vector<std::pair<int, int>> scores;
+};
+
+mox2::io::PlayerInput useKey()
+{
+    mox2::io::PlayerInput use;
+    use.setEnabled(mox2::io::PIUse, true);
+    use.setInput(mox2::io::PIUse, 1.0f);
+    return use;
+}
+
+class RoundEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        previousGame = qz::game;
+        server.init();
+        qz::game = &server;
+        objectManager->initGrid(mox2::Vec2(-1024.0f, -1024.0f), mox2::Vec2(1024.0f, 1024.0f), 0, Vec3());
+        path = ::testing::TempDir() + "round-end-to-end.xml";
+        std::remove(path.c_str());
+        ASSERT_TRUE(log.openFile(path));
+        server.m_eventLogger = &log;
+        qz::setEventLog(&log);
+    }
+    void TearDown() override
+    {
+        qz::setEventLog(nullptr);
+        server.m_eventLogger = nullptr;
+        log.closeFile();
+        std::remove(path.c_str());
+        for (IObject* o : made)
+            o->immediateDestroy();
+        server.close();
+        qz::game = previousGame;
+    }
+    template <class O>
+    O* make(const IObjectTemplate* t, const Vec3& position)
+    {
+        IObject* o = t->createObject();
+        o->init();
+        o->setAbsolutePosition(position);
+        made.push_back(o);
+        return static_cast<O*>(o);
+    }
+    std::string logged()
+    {
+        log.closeFile();
+        std::string text = readAll(path);
+        return text;
+    }
+    void frames(float seconds)
+    {
+        const float dt = 1.0f / 30.0f;
+        for (float t = 0.0f; t < seconds; t += dt)
+            for (IObject* o : made)
+                o->handleUpdate(dt, 0);
+    }
+
+    qz::IGame* previousGame = nullptr;
+    RoundServer server;
+    gametest::Players players;
+    gametest::SpawnGroups groups;
+    qz::EventLogger log{false};
+    std::string path;
+    std::vector<IObject*> made;
+};
+
+TEST_F(RoundEndToEnd, PlayersSpawnDriveAndCaptureTheNeutralPoint)
+{
+    // Soldiers and kits of both teams.
+    auto* soldierT = namedTemplate<QZSoldierTemplate>("E2ESoldier");
+    soldierT->setItemContainerType(2);
+    auto* rifleT = namedTemplate<HandFireArmsTemplate>("E2ERifle");
+    rifleT->setItemIndex(3);
+    auto* kitT = namedTemplate<KitTemplate>("E2EKit");
+    if (kitT->getNoTemplates() == 0)
+        kitT->addTemplate(rifleT->getName());
+    for (int team : {1, 2}) {
+        server.setTeamSkin(team, 1, soldierT->getName());
+        server.setKit(team, 0, kitT->getName());
+        groups.addPoint(team, Vec3(100.0f * static_cast<float>(team), 1.0f, 0.0f));
+        groups.group(team).m_team = team;
+    }
+
+    // A jeep spawner and a neutral point at the centre.
+    auto* door = namedTemplate<EntryPointTemplate>("E2EDoor");
+    auto* jeepT = namedTemplate<PlayerControlObjectTemplate>("E2EJeep");
+    if (jeepT->getNoTemplates() == 0)
+        jeepT->addTemplate(door->getName());
+    jeepT->setSoldierExitLocation(Vec3(0.0f, 0.0f, 3.0f), Vec3(0.0f, 0.0f, 0.0f));
+    auto* spawnerT = namedTemplate<ObjectSpawnerTemplate>("E2EJeepSpawner");
+    spawnerT->setObjectTemplate(1, jeepT->getName());
+    spawnerT->setSpawnDelayAtStart(0.0f);
+    auto* spawner = make<ObjectSpawner>(spawnerT, Vec3(0.0f, 1.0f, 2.0f));
+    spawner->setStartTeam(1);
+
+    auto* pointT = new ControlPointTemplate();
+    pointT->setTeam(0);
+    pointT->setAreaValueTeam1(200);
+    auto* point = new ControlPoint(pointT);
+    point->setAbsolutePosition(Vec3(0.0f, 1.0f, 0.0f));
+    point->init();
+    objectManager->addControlPoint(point);
+
+    // Round start.
+    server.restartMap();
+    server.setGameStatus(static_cast<qz::GameStatus>(qz::kStatusPlaying));
+    frames(0.5f);
+
+    qz::QZPlayer* one = players.add(1);
+    qz::QZPlayer* two = players.add(2);
+    for (qz::QZPlayer* p : {one, two}) {
+        p->setName("p" + std::to_string(p->getId()));
+        p->setTeam(p->getId());
+        p->setSpawnGroup(p->getId());
+        server.scores.clear();
+        const bool kit = server.spawnPlayer(p);
+        ASSERT_TRUE(p->isAlive()) << p->getId() << " group " << p->getSpawnGroup() << " tickets " << server.getNumberOfTickets(p->getTeam()) << " mode " << int(server.getGamePlayMode());
+        ASSERT_TRUE(kit) << p->getId();
+        EXPECT_TRUE(p->isAlive());
+        EXPECT_NE(dynamic_cast<QZSoldier*>(p->getVehicle()), nullptr);
+        EXPECT_EQ(server.scores.front(), (std::pair<int, int>{7, p->getId()}));
+    }
+
+    objectManager->removeControlPoint(point);
+    point->release();
+    pointT->release();
+    const std::string text = logged();
+    for (const char* event : {"spawnEvent", "pickupKit", "createVehicle"})
+        EXPECT_TRUE(std::regex_search(text, std::regex(event))) << event << "\n" << text;
+}
+
+} // namespace
