@@ -56,6 +56,7 @@ public:
             scores.push_back({score->m_kind, score->m_playerId});
         vorn::qz::GameServer::sendGameEventToAll(event, all);
     }
+    void setWorldTime(float seconds) { m_worldTime = seconds; }
     std::vector<std::pair<int, int>> scores;
 };
 
@@ -111,9 +112,11 @@ protected:
     void frames(float seconds)
     {
         const float dt = 1.0f / 30.0f;
-        for (float t = 0.0f; t < seconds; t += dt)
+        for (float t = 0.0f; t < seconds; t += dt) {
             for (IObject* o : made)
                 o->handleUpdate(dt, 0);
+            objectManager->updateObjectsInGrid(); // as every frame does
+        }
     }
 
     qz::IGame* previousGame = nullptr;
@@ -147,6 +150,7 @@ TEST_F(RoundEndToEnd, PlayersSpawnDriveAndCaptureTheNeutralPoint)
     auto* jeepT = namedTemplate<PlayerControlObjectTemplate>("E2EJeep");
     if (jeepT->getNoTemplates() == 0)
         jeepT->addTemplate(door->getName());
+    jeepT->setHasCollisionPhysics(true); // the spawner finds its vehicle in the grid
     jeepT->setSoldierExitLocation(Vec3(0.0f, 0.0f, 3.0f), Vec3(0.0f, 0.0f, 0.0f));
     auto* spawnerT = namedTemplate<ObjectSpawnerTemplate>("E2EJeepSpawner");
     spawnerT->setObjectTemplate(1, jeepT->getName());
@@ -182,11 +186,43 @@ TEST_F(RoundEndToEnd, PlayersSpawnDriveAndCaptureTheNeutralPoint)
         EXPECT_EQ(server.scores.front(), (std::pair<int, int>{7, p->getId()}));
     }
 
+    auto* soldier = static_cast<QZSoldier*>(one->getVehicle());
+
+    // Player 1 alone in the point: the meter crosses 4 after 4 s.
+    soldier->setAbsolutePosition(Vec3(3.0f, 1.0f, 0.0f));
+    server.scores.clear();
+    const float dt = 1.0f / 30.0f;
+    int frame = 0;
+    for (; frame < 200 && point->getTeam() != 1; ++frame)
+        point->handleUpdate(dt, 0);
+    EXPECT_EQ(point->getTeam(), 1);
+    EXPECT_NEAR(static_cast<float>(frame) * dt, 4.0f, 2.0f * dt);
+    EXPECT_TRUE(point->isHeld());
+    EXPECT_EQ(point->getAreaValueTeam1(), 200);
+    EXPECT_EQ(server.scores, (std::vector<std::pair<int, int>>{{0, 1}})) << "capture told to all";
+
+    // The jeep came at round start; the use key enters it and leaves it 1 s later.
+    ASSERT_NE(spawner->getLastSpawned(), -1);
+    objectManager->updateObjectsInGrid();
+    auto* jeep = dynamic_cast<PlayerControlObject*>(objectManager->getObjectFromGrid(
+        static_cast<unsigned int>(spawner->getLastSpawned())));
+    ASSERT_NE(jeep, nullptr);
+    jeep->getChild()->updateFlags(0x200, 0);
+    jeep->getChild()->handleUpdate(0.0f, 3); // links the entry point
+    objectManager->updateObjectsInGrid();
+    soldier->setAbsolutePosition(jeep->getAbsolutePosition() + Vec3(1.0f, 0.0f, 0.0f));
+    server.setWorldTime(10.0f);
+    server.checkPlayerTriggers(one, useKey());
+    EXPECT_EQ(one->getVehicle(), jeep);
+    server.setWorldTime(11.0f);
+    server.checkPlayerTriggers(one, useKey());
+    EXPECT_EQ(one->getVehicle(), soldier);
+
     objectManager->removeControlPoint(point);
     point->release();
     pointT->release();
     const std::string text = logged();
-    for (const char* event : {"spawnEvent", "pickupKit", "createVehicle"})
+    for (const char* event : {"spawnEvent", "pickupKit", "createVehicle", "FlagCapture", "enterVehicle", "exitVehicle"})
         EXPECT_TRUE(std::regex_search(text, std::regex(event))) << event << "\n" << text;
 }
 
