@@ -1,7 +1,8 @@
 // A round in one process: the real server game with real soldiers, kits,
-// a vehicle spawner and a neutral control point made in code. Players of
-// both teams spawn with their kits, the vehicle comes at round start, the
-// use key enters and leaves it, and a lone soldier captures the point.
+// hand fire arms, projectiles, armour, a vehicle spawner and a neutral
+// control point made in code. Players of both teams spawn with their kits,
+// one shoots the other dead, the vehicle comes at round start, the use key
+// enters and leaves it, and a lone soldier captures the point.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,12 @@
 #include <regex>
 
 #include "DriverTestSupport.h"
+#include "FiringSupport.h"
 #include "GameServerWorldDoubles.h"
 #include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "io/module/IoModule.h"
+#include "net/replication/NetworkManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/ControlPoint.h"
@@ -74,6 +79,9 @@ protected:
     {
         drivertest::startEngineOnce();
         previousGame = qz::game;
+        // Fire arms pool their projectiles as networked objects.
+        previousNetwork = mox2::io::networkManager;
+        mox2::io::networkManager = &network;
         server.init();
         qz::game = &server;
         objectManager->initGrid(mox2::Vec2(-1024.0f, -1024.0f), mox2::Vec2(1024.0f, 1024.0f), 0, Vec3());
@@ -92,6 +100,8 @@ protected:
         for (IObject* o : made)
             o->immediateDestroy();
         server.close();
+        network.clear();
+        mox2::io::networkManager = previousNetwork;
         qz::game = previousGame;
     }
     template <class O>
@@ -120,6 +130,9 @@ protected:
     }
 
     qz::IGame* previousGame = nullptr;
+    gametest::Materials materials; // every hit does 1 point
+    mox2::io::NetworkManager network;
+    mox2::io::NetworkManager* previousNetwork = nullptr;
     RoundServer server;
     gametest::Players players;
     gametest::SpawnGroups groups;
@@ -128,13 +141,20 @@ protected:
     std::vector<IObject*> made;
 };
 
-TEST_F(RoundEndToEnd, PlayersSpawnDriveAndCaptureTheNeutralPoint)
+TEST_F(RoundEndToEnd, PlayersSpawnKillDriveAndCaptureTheNeutralPoint)
 {
     // Soldiers and kits of both teams.
     auto* soldierT = namedTemplate<QZSoldierTemplate>("E2ESoldier");
     soldierT->setItemContainerType(2);
+    soldierT->setHasArmor(true);
+    if (!mox2::io::networkableInfoManager->getInfo("E2EShellInfo"))
+        mox2::io::networkableInfoManager->createNewInfo("E2EShellInfo");
+    firingtest::makeShellTemplate("E2EShell", "E2EShellInfo", 3.0f);
     auto* rifleT = namedTemplate<HandFireArmsTemplate>("E2ERifle");
     rifleT->setItemIndex(3);
+    rifleT->projectileTemplate = "E2EShell";
+    rifleT->velocity = 100.0f;
+    rifleT->createObject()->release(); // the template's first object pre-caches it
     auto* kitT = namedTemplate<KitTemplate>("E2EKit");
     if (kitT->getNoTemplates() == 0)
         kitT->addTemplate(rifleT->getName());
@@ -163,7 +183,6 @@ TEST_F(RoundEndToEnd, PlayersSpawnDriveAndCaptureTheNeutralPoint)
     pointT->setAreaValueTeam1(200);
     auto* point = new ControlPoint(pointT);
     point->setAbsolutePosition(Vec3(0.0f, 1.0f, 0.0f));
-    point->init();
     objectManager->addControlPoint(point);
 
     // Round start.
@@ -187,6 +206,33 @@ TEST_F(RoundEndToEnd, PlayersSpawnDriveAndCaptureTheNeutralPoint)
     }
 
     auto* soldier = static_cast<QZSoldier*>(one->getVehicle());
+    auto* target = static_cast<QZSoldier*>(two->getVehicle());
+
+    // Player 1 fires until player 2 dies.
+    auto* rifle = dynamic_cast<FireArms*>(soldier->getItem(3));
+    ASSERT_NE(rifle, nullptr) << "from the kit";
+    IArmor* targetArmor = static_cast<IArmor*>(target->queryComponent(IID_IArmor, IID_IArmor));
+    ASSERT_NE(targetArmor, nullptr);
+    targetArmor->setMaxHitPoints(5.0f);
+    targetArmor->setHitPoints(5.0f);
+    soldier->enableItem(3);
+    rifle->handleMessage(static_cast<TemplateMessage>(23), one); // drawn: ready to fire
+    server.scores.clear();
+    int shots = 0;
+    for (; shots < 20 && two->isAlive(); ++shots) {
+        rifle->setAbsolutePosition(target->getAbsolutePosition() + Vec3(0.0f, 0.0f, -2.0f));
+        rifle->handleMessage(static_cast<TemplateMessage>(6), one);
+        ASSERT_GT(rifle->lastPoolIndex() + 1, 0);
+        ASSERT_LT(static_cast<std::size_t>(rifle->lastPoolIndex()), rifle->projectilePool().size());
+        IObject* shot = rifle->projectilePool()[static_cast<std::size_t>(rifle->lastPoolIndex())];
+        ASSERT_TRUE(firingtest::shotState(shot).active) << shots;
+        server.handleCollisionForProjectile(shot, target, Vec3(0.0f, 0.0f, 100.0f), Vec3(0.0f, 0.0f, -1.0f),
+                                            Vec3(), 8, 3);
+        rifle->handleUpdate(0.5f, 0); // past the fire interval
+    }
+    EXPECT_FALSE(two->isAlive());
+    EXPECT_GT(shots, 1) << "the armour took several hits";
+    EXPECT_NE(std::find(server.scores.begin(), server.scores.end(), std::pair<int, int>{3, 1}), server.scores.end());
 
     // Player 1 alone in the point: the meter crosses 4 after 4 s.
     soldier->setAbsolutePosition(Vec3(3.0f, 1.0f, 0.0f));
@@ -220,10 +266,19 @@ TEST_F(RoundEndToEnd, PlayersSpawnDriveAndCaptureTheNeutralPoint)
 
     objectManager->removeControlPoint(point);
     point->release();
+    // The next round's start clears what the server made.
+    server.restartMap();
+    objectManager->destroyObjects();
+    for (qz::QZPlayer* p : {one, two})
+        p->setVehicle(nullptr, -1);
     pointT->release();
     const std::string text = logged();
-    for (const char* event : {"spawnEvent", "pickupKit", "createVehicle", "FlagCapture", "enterVehicle", "exitVehicle"})
+    for (const char* event : {"spawnEvent", "pickupKit", "createVehicle", "enterVehicle", "exitVehicle"})
         EXPECT_TRUE(std::regex_search(text, std::regex(event))) << event << "\n" << text;
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("score_type\">Kill</qz:param>\\s*<qz:param type=\"int\" name=\"victim_id\">2<")))
+        << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("score_type\">FlagCapture<"))) << text;
 }
 
 } // namespace
