@@ -13,6 +13,7 @@
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
+#include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/services/IGame.h"
 #include "net/bitstream/BitStream.h"
@@ -400,9 +401,21 @@ void QZSpawnPointManager::showObjectSpawner(bool on)
 
 void QZSpawnPointManager::createLines()
 {
-    // A control point's template names its spawn groups; control point
-    // templates are not in yet, so no control point yields a group and no
-    // line is drawn.
+    // Built afresh so that running it again draws no line twice.
+    m_lines.clear();
+    if (objectManager) {
+        for (IObject* point : objectManager->getControlPointVector()) {
+            const auto* t = point ? dynamic_cast<const ControlPointTemplate*>(point->m_template) : nullptr;
+            if (!t || t->getSpawnGroupIds().empty())
+                continue;
+            const QZSpawnGroup* group = getSpawnGroup(t->getSpawnGroupIds().front());
+            if (!group)
+                continue;
+            for (ISpawnPoint* member : group->m_spawnPoints)
+                if (auto* object = static_cast<IObject*>(member->queryInterface(IID_IObject)))
+                    m_lines.push_back(SPLine{&point->getAbsolutePosition(), &object->getAbsolutePosition(), 0xff0000u});
+        }
+    }
     m_linesCreated = true;
 }
 

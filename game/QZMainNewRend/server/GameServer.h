@@ -256,7 +256,8 @@ public:
                             mox2::Vec3 hitPosition, int hitMaterial, bool allowKickBack, bool canTeamKill) override;
     float calcDamage(mox2::world::IObject* object, float damage, int attackerTeam, bool splash);
     void handleScore(QZPlayer* player, mox2::world::ScoreMsg kind, QZPlayer* victim, int weapon, int hitMaterial);
-    using Game::handleScore;
+    // The game objects' form (control points, flags): by player ids, no weapon.
+    void handleScore(int playerId, int kind, int victimId) override;
     bool killPlayer(QZPlayer* player, bool noDeathMessage) override;
     bool killPlayer(int playerId) override;
     bool admin_killPlayer(int playerId) override;

@@ -494,6 +494,12 @@ void GameServer::suicide(int playerId)
         stats->suicide();
 }
 
+void GameServer::handleScore(int playerId, int kind, int victimId)
+{
+    handleScore(playerById(playerId), static_cast<ScoreMsg>(kind), victimId == -1 ? nullptr : playerById(victimId), -1,
+                -1);
+}
+
 void GameServer::handleScore(QZPlayer* player, ScoreMsg kind, QZPlayer* victim, int weapon, int hitMaterial)
 {
     if (!player)

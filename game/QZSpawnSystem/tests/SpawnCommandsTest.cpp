@@ -11,6 +11,7 @@
 #include "engine/world/objects/ObjectFlags.h"
 #include "engine/world/templates/ObjectTemplate.h"
 #include "game/QZSpawnSystem/QZSpawnSystemModule.h"
+#include "game/objects/rounds/ControlPoint.h"
 
 namespace {
 
@@ -240,10 +241,55 @@ TEST_F(SpawnCommands, ListingsAndDummies)
     EXPECT_FALSE(b->m_flags & OF_VISIBLE);
     EXPECT_FALSE(os->m_flags & OF_VISIBLE);
 
-    run("SpawnPointManager.createLines\nSpawnPointManager.createLines");
-    EXPECT_TRUE(manager().lines().empty()) << "no control point names a group yet";
+    run("SpawnPointManager.createLines");
+    EXPECT_TRUE(manager().lines().empty()) << "no control point is listed";
     cp->immediateDestroy();
     os->immediateDestroy();
+}
+
+TEST_F(SpawnCommands, LinesRunFromEachControlPointToTheMembersOfItsFirstGroup)
+{
+    using vorn::mox2::world::ControlPoint;
+    using vorn::mox2::world::ControlPointTemplate;
+    QZSpawnPoint* a = makePoint(makeTemplate(1), Vec3(10.0f, 0.0f, 0.0f));
+    QZSpawnPoint* b = makePoint(makeTemplate(1), Vec3(20.0f, 0.0f, 0.0f));
+    makePoint(makeTemplate(2), Vec3(30.0f, 0.0f, 0.0f));
+    ASSERT_NE(manager().getSpawnGroup(1), nullptr);
+
+    // First group 1 then 2: only the first counts. Then a point naming a
+    // missing group and one naming none.
+    struct Case {
+        std::vector<int> groups;
+    };
+    const Case cases[] = {{{1, 2}}, {{99}}, {{}}};
+    std::vector<ControlPointTemplate*> templates;
+    std::vector<ControlPoint*> points;
+    for (const Case& c : cases) {
+        auto* t = new ControlPointTemplate();
+        for (int g : c.groups)
+            t->addSpawnGroupId(g);
+        auto* point = new ControlPoint(t);
+        point->setAbsolutePosition(Vec3(0.0f, 0.0f, 5.0f * static_cast<float>(points.size())));
+        objectManager->addControlPoint(point);
+        templates.push_back(t);
+        points.push_back(point);
+    }
+
+    run("SpawnPointManager.createLines\nSpawnPointManager.createLines");
+    const auto& lines = manager().lines();
+    ASSERT_EQ(lines.size(), 2u) << "one line per member of group 1, drawn once";
+    EXPECT_EQ(lines[0].from, &points[0]->getAbsolutePosition());
+    EXPECT_EQ(lines[0].to, &a->getAbsolutePosition());
+    EXPECT_EQ(lines[1].to, &b->getAbsolutePosition());
+    for (const auto& line : lines)
+        EXPECT_EQ(line.colour, 0xff0000u);
+
+    for (ControlPoint* point : points) {
+        objectManager->removeControlPoint(point);
+        point->release();
+    }
+    for (ControlPointTemplate* t : templates)
+        t->release();
 }
 
 } // namespace

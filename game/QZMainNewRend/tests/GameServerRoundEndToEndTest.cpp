@@ -1,0 +1,284 @@
+// A round in one process: the real server game with real soldiers, kits,
+// hand fire arms, projectiles, armour, a vehicle spawner and a neutral
+// control point made in code. Players of both teams spawn with their kits,
+// one shoots the other dead, the vehicle comes at round start, the use key
+// enters and leaves it, and a lone soldier captures the point.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "DriverTestSupport.h"
+#include "FiringSupport.h"
+#include "GameServerWorldDoubles.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "io/module/IoModule.h"
+#include "net/replication/NetworkManager.h"
+#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/objects/items/Kit.h"
+#include "game/objects/rounds/ControlPoint.h"
+#include "game/objects/rounds/ObjectSpawner.h"
+#include "game/objects/services/IEventLog.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/vehicles/PlayerControlObject.h"
+#include "game/objects/weapons/HandFireArms.h"
+
+using namespace vorn;
+using namespace vorn::mox2::world;
+using mox2::Vec3;
+
+namespace {
+
+template <class T>
+T* namedTemplate(const std::string& name)
+{
+    if (auto* found = dynamic_cast<T*>(objectTemplateManager->getTemplate(name)))
+        return found;
+    auto* t = new T();
+    t->setName(name);
+    t->release(); // the template manager holds it
+    return t;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The real server game; only the score messages it sends are noted.
+class RoundServer : public gametest::TestGameServer {
+public:
+    using vorn::qz::GameServer::m_eventLogger;
+    void sendGameEventToAll(const vorn::qz::StreamableEvent& event, bool all) override
+    {
+        if (auto* score = dynamic_cast<const vorn::qz::ScoreMsgEvent*>(&event))
+            scores.push_back({score->m_kind, score->m_playerId});
+        vorn::qz::GameServer::sendGameEventToAll(event, all);
+    }
+    void setWorldTime(float seconds) { m_worldTime = seconds; }
+    std::vector<std::pair<int, int>> scores;
+};
+
+mox2::io::PlayerInput useKey()
+{
+    mox2::io::PlayerInput use;
+    use.setEnabled(mox2::io::PIUse, true);
+    use.setInput(mox2::io::PIUse, 1.0f);
+    return use;
+}
+
+class RoundEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        previousGame = qz::game;
+        // Fire arms pool their projectiles as networked objects.
+        previousNetwork = mox2::io::networkManager;
+        mox2::io::networkManager = &network;
+        server.init();
+        qz::game = &server;
+        objectManager->initGrid(mox2::Vec2(-1024.0f, -1024.0f), mox2::Vec2(1024.0f, 1024.0f), 0, Vec3());
+        path = ::testing::TempDir() + "round-end-to-end.xml";
+        std::remove(path.c_str());
+        ASSERT_TRUE(log.openFile(path));
+        server.m_eventLogger = &log;
+        qz::setEventLog(&log);
+    }
+    void TearDown() override
+    {
+        qz::setEventLog(nullptr);
+        server.m_eventLogger = nullptr;
+        log.closeFile();
+        std::remove(path.c_str());
+        for (IObject* o : made)
+            o->immediateDestroy();
+        server.close();
+        network.clear();
+        mox2::io::networkManager = previousNetwork;
+        qz::game = previousGame;
+    }
+    template <class O>
+    O* make(const IObjectTemplate* t, const Vec3& position)
+    {
+        IObject* o = t->createObject();
+        o->init();
+        o->setAbsolutePosition(position);
+        made.push_back(o);
+        return static_cast<O*>(o);
+    }
+    std::string logged()
+    {
+        log.closeFile();
+        std::string text = readAll(path);
+        return text;
+    }
+    void frames(float seconds)
+    {
+        const float dt = 1.0f / 30.0f;
+        for (float t = 0.0f; t < seconds; t += dt) {
+            for (IObject* o : made)
+                o->handleUpdate(dt, 0);
+            objectManager->updateObjectsInGrid(); // as every frame does
+        }
+    }
+
+    qz::IGame* previousGame = nullptr;
+    gametest::Materials materials; // every hit does 1 point
+    mox2::io::NetworkManager network;
+    mox2::io::NetworkManager* previousNetwork = nullptr;
+    RoundServer server;
+    gametest::Players players;
+    gametest::SpawnGroups groups;
+    qz::EventLogger log{false};
+    std::string path;
+    std::vector<IObject*> made;
+};
+
+TEST_F(RoundEndToEnd, PlayersSpawnKillDriveAndCaptureTheNeutralPoint)
+{
+    // Soldiers and kits of both teams.
+    auto* soldierT = namedTemplate<QZSoldierTemplate>("E2ESoldier");
+    soldierT->setItemContainerType(2);
+    soldierT->setHasArmor(true);
+    if (!mox2::io::networkableInfoManager->getInfo("E2EShellInfo"))
+        mox2::io::networkableInfoManager->createNewInfo("E2EShellInfo");
+    firingtest::makeShellTemplate("E2EShell", "E2EShellInfo", 3.0f);
+    auto* rifleT = namedTemplate<HandFireArmsTemplate>("E2ERifle");
+    rifleT->setItemIndex(3);
+    rifleT->projectileTemplate = "E2EShell";
+    rifleT->velocity = 100.0f;
+    rifleT->createObject()->release(); // the template's first object pre-caches it
+    auto* kitT = namedTemplate<KitTemplate>("E2EKit");
+    if (kitT->getNoTemplates() == 0)
+        kitT->addTemplate(rifleT->getName());
+    for (int team : {1, 2}) {
+        server.setTeamSkin(team, 1, soldierT->getName());
+        server.setKit(team, 0, kitT->getName());
+        groups.addPoint(team, Vec3(100.0f * static_cast<float>(team), 1.0f, 0.0f));
+        groups.group(team).m_team = team;
+    }
+
+    // A jeep spawner and a neutral point at the centre.
+    auto* door = namedTemplate<EntryPointTemplate>("E2EDoor");
+    auto* jeepT = namedTemplate<PlayerControlObjectTemplate>("E2EJeep");
+    if (jeepT->getNoTemplates() == 0)
+        jeepT->addTemplate(door->getName());
+    jeepT->setHasCollisionPhysics(true); // the spawner finds its vehicle in the grid
+    jeepT->setSoldierExitLocation(Vec3(0.0f, 0.0f, 3.0f), Vec3(0.0f, 0.0f, 0.0f));
+    auto* spawnerT = namedTemplate<ObjectSpawnerTemplate>("E2EJeepSpawner");
+    spawnerT->setObjectTemplate(1, jeepT->getName());
+    spawnerT->setSpawnDelayAtStart(0.0f);
+    auto* spawner = make<ObjectSpawner>(spawnerT, Vec3(0.0f, 1.0f, 2.0f));
+    spawner->setStartTeam(1);
+
+    auto* pointT = new ControlPointTemplate();
+    pointT->setTeam(0);
+    pointT->setAreaValueTeam1(200);
+    auto* point = new ControlPoint(pointT);
+    point->setAbsolutePosition(Vec3(0.0f, 1.0f, 0.0f));
+    objectManager->addControlPoint(point);
+
+    // Round start.
+    server.restartMap();
+    server.setGameStatus(static_cast<qz::GameStatus>(qz::kStatusPlaying));
+    frames(0.5f);
+
+    qz::QZPlayer* one = players.add(1);
+    qz::QZPlayer* two = players.add(2);
+    for (qz::QZPlayer* p : {one, two}) {
+        p->setName("p" + std::to_string(p->getId()));
+        p->setTeam(p->getId());
+        p->setSpawnGroup(p->getId());
+        server.scores.clear();
+        const bool kit = server.spawnPlayer(p);
+        ASSERT_TRUE(p->isAlive()) << p->getId() << " group " << p->getSpawnGroup() << " tickets " << server.getNumberOfTickets(p->getTeam()) << " mode " << int(server.getGamePlayMode());
+        ASSERT_TRUE(kit) << p->getId();
+        EXPECT_TRUE(p->isAlive());
+        EXPECT_NE(dynamic_cast<QZSoldier*>(p->getVehicle()), nullptr);
+        EXPECT_EQ(server.scores.front(), (std::pair<int, int>{7, p->getId()}));
+    }
+
+    auto* soldier = static_cast<QZSoldier*>(one->getVehicle());
+    auto* target = static_cast<QZSoldier*>(two->getVehicle());
+
+    // Player 1 fires until player 2 dies.
+    auto* rifle = dynamic_cast<FireArms*>(soldier->getItem(3));
+    ASSERT_NE(rifle, nullptr) << "from the kit";
+    IArmor* targetArmor = static_cast<IArmor*>(target->queryComponent(IID_IArmor, IID_IArmor));
+    ASSERT_NE(targetArmor, nullptr);
+    targetArmor->setMaxHitPoints(5.0f);
+    targetArmor->setHitPoints(5.0f);
+    soldier->enableItem(3);
+    rifle->handleMessage(static_cast<TemplateMessage>(23), one); // drawn: ready to fire
+    server.scores.clear();
+    int shots = 0;
+    for (; shots < 20 && two->isAlive(); ++shots) {
+        rifle->setAbsolutePosition(target->getAbsolutePosition() + Vec3(0.0f, 0.0f, -2.0f));
+        rifle->handleMessage(static_cast<TemplateMessage>(6), one);
+        ASSERT_GT(rifle->lastPoolIndex() + 1, 0);
+        ASSERT_LT(static_cast<std::size_t>(rifle->lastPoolIndex()), rifle->projectilePool().size());
+        IObject* shot = rifle->projectilePool()[static_cast<std::size_t>(rifle->lastPoolIndex())];
+        ASSERT_TRUE(firingtest::shotState(shot).active) << shots;
+        server.handleCollisionForProjectile(shot, target, Vec3(0.0f, 0.0f, 100.0f), Vec3(0.0f, 0.0f, -1.0f),
+                                            Vec3(), 8, 3);
+        rifle->handleUpdate(0.5f, 0); // past the fire interval
+    }
+    EXPECT_FALSE(two->isAlive());
+    EXPECT_GT(shots, 1) << "the armour took several hits";
+    EXPECT_NE(std::find(server.scores.begin(), server.scores.end(), std::pair<int, int>{3, 1}), server.scores.end());
+
+    // Player 1 alone in the point: the meter crosses 4 after 4 s.
+    soldier->setAbsolutePosition(Vec3(3.0f, 1.0f, 0.0f));
+    server.scores.clear();
+    const float dt = 1.0f / 30.0f;
+    int frame = 0;
+    for (; frame < 200 && point->getTeam() != 1; ++frame)
+        point->handleUpdate(dt, 0);
+    EXPECT_EQ(point->getTeam(), 1);
+    EXPECT_NEAR(static_cast<float>(frame) * dt, 4.0f, 2.0f * dt);
+    EXPECT_TRUE(point->isHeld());
+    EXPECT_EQ(point->getAreaValueTeam1(), 200);
+    EXPECT_EQ(server.scores, (std::vector<std::pair<int, int>>{{0, 1}})) << "capture told to all";
+
+    // The jeep came at round start; the use key enters it and leaves it 1 s later.
+    ASSERT_NE(spawner->getLastSpawned(), -1);
+    objectManager->updateObjectsInGrid();
+    auto* jeep = dynamic_cast<PlayerControlObject*>(objectManager->getObjectFromGrid(
+        static_cast<unsigned int>(spawner->getLastSpawned())));
+    ASSERT_NE(jeep, nullptr);
+    jeep->getChild()->updateFlags(0x200, 0);
+    jeep->getChild()->handleUpdate(0.0f, 3); // links the entry point
+    objectManager->updateObjectsInGrid();
+    soldier->setAbsolutePosition(jeep->getAbsolutePosition() + Vec3(1.0f, 0.0f, 0.0f));
+    server.setWorldTime(10.0f);
+    server.checkPlayerTriggers(one, useKey());
+    EXPECT_EQ(one->getVehicle(), jeep);
+    server.setWorldTime(11.0f);
+    server.checkPlayerTriggers(one, useKey());
+    EXPECT_EQ(one->getVehicle(), soldier);
+
+    objectManager->removeControlPoint(point);
+    point->release();
+    // The next round's start clears what the server made.
+    server.restartMap();
+    objectManager->destroyObjects();
+    for (qz::QZPlayer* p : {one, two})
+        p->setVehicle(nullptr, -1);
+    pointT->release();
+    const std::string text = logged();
+    for (const char* event : {"spawnEvent", "pickupKit", "createVehicle", "enterVehicle", "exitVehicle"})
+        EXPECT_TRUE(std::regex_search(text, std::regex(event))) << event << "\n" << text;
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("score_type\">Kill</qz:param>\\s*<qz:param type=\"int\" name=\"victim_id\">2<")))
+        << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("score_type\">FlagCapture<"))) << text;
+}
+
+} // namespace
