@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "RecordTestSupport.h"
 #include "RoundTestSupport.h"
 #include "SpawnFaceDouble.h"
 #include "game/objects/rounds/ControlPoint.h"
@@ -405,36 +406,12 @@ TEST_F(ControlPointTest, ThePointJoinsTheManagersListAndShowsItsTeamOnItsFirstCh
     EXPECT_EQ(std::find(list.begin(), list.end(), p), list.end());
 }
 
-// The control point record as the independent encoder writes it: "hex bits".
 std::string encodeRecord(const std::string& json)
 {
-    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
-    if (!source)
-        return "";
-    TempDir::put("records.json", json + "\n");
-    const std::string command = std::string("python3 '") + source +
-                                "/net/networkables/tests/game_object_record.py' < records.json > records.hex";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string line = TempDir::get("records.hex");
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    return line;
+    return recordtest::encodeRecord("game_object_record.py", json);
 }
 
-std::string written(io::INetworkable* networkable, unsigned mask)
-{
-    auto* base = asNetworkableBase(networkable);
-    io::BitStream s(256);
-    if (!base || !base->getNetUpdate(s, nullptr, mask, io::StatePrecisionGhost))
-        return "refused";
-    std::string out;
-    for (unsigned i = 0; i < (s.getSizeBits() + 7) / 8; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
-        out += pair;
-    }
-    return out + " " + std::to_string(s.getSizeBits());
-}
+using recordtest::written;
 
 TEST_F(ControlPointTest, ACapturedPointReplicatesThroughTheControlPointNetworkable)
 {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 
+#include "RecordTestSupport.h"
 #include "BundleTestSupport.h"
 #include "NullGame.h"
 #include "engine/world/tests/CameraFakes.h"
@@ -893,36 +894,12 @@ TEST_F(HandFireArmsTest, DeviationByPoseMovementAndTurning)
     EXPECT_EQ(w->getDevMod(), 1.0f);
 }
 
-// The independent encoder of the fire arms record: "hex bits" per JSON line.
 std::string encodeFireArms(const std::string& json)
 {
-    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
-    if (!source)
-        return "";
-    TempDir::put("records.json", json + "\n");
-    const std::string command = std::string("python3 '") + source +
-                                "/net/networkables/tests/soldier_records.py' < records.json > records.hex";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string line = TempDir::get("records.hex");
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    return line;
+    return recordtest::encodeRecord("soldier_records.py", json);
 }
 
-std::string written(io::INetworkable* networkable, unsigned mask)
-{
-    auto* base = asNetworkableBase(networkable);
-    io::BitStream s(256);
-    if (!base || !base->getNetUpdate(s, nullptr, mask, io::StatePrecisionGhost))
-        return "refused";
-    std::string out;
-    for (unsigned i = 0; i < (s.getSizeBits() + 7) / 8; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
-        out += pair;
-    }
-    return out + " " + std::to_string(s.getSizeBits());
-}
+using recordtest::written;
 
 TEST_F(FireArmsTest, ARealFireArmReplicatesThroughTheFireArmsNetworkable)
 {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "RecordTestSupport.h"
 #include "BundleTestSupport.h"
 #include "core/math/MathUtils.h"
 #include "engine/BoneAnimation/BoneManager.h"
@@ -222,36 +223,12 @@ TEST_F(ItemTest, KitPartsHangOnABoneAndShowTheirTeamsGeometry)
     EXPECT_TRUE(helmet->preCache());
 }
 
-// The independent encoder of the item record: "hex bits" per JSON line.
 std::string encodeItem(const std::string& json)
 {
-    const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
-    if (!source)
-        return "";
-    TempDir::put("records.json", json + "\n");
-    const std::string command = std::string("python3 '") + source +
-                                "/net/networkables/tests/game_object_record.py' < records.json > records.hex";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string line = TempDir::get("records.hex");
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    return line;
+    return recordtest::encodeRecord("game_object_record.py", json);
 }
 
-std::string written(io::INetworkable* networkable, unsigned mask)
-{
-    auto* base = asNetworkableBase(networkable);
-    io::BitStream s(256);
-    if (!base || !base->getNetUpdate(s, nullptr, mask, io::StatePrecisionGhost))
-        return "refused";
-    std::string out;
-    for (unsigned i = 0; i < (s.getSizeBits() + 7) / 8; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", s.getData()[i]);
-        out += pair;
-    }
-    return out + " " + std::to_string(s.getSizeBits());
-}
+using recordtest::written;
 
 TEST_F(ItemTest, ARealItemReplicatesThroughTheItemNetworkable)
 {
