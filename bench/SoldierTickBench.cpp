@@ -49,45 +49,9 @@ constexpr int kBones = 22;
 constexpr int kFrames = 60;
 constexpr float kTick = 1.0f / 30.0f;
 
-std::uint16_t quantised(double v)
-{
-    return static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0)));
-}
-
-// Version 3: per frame a small swing of every bone, constant translations.
 std::string animationFile(int variant)
 {
-    std::string out;
-    put32(out, 3);
-    put16(out, kBones);
-    for (int i = 0; i < kBones; ++i)
-        putName(out, i);
-    put32(out, kFrames);
-    out.push_back(15);
-    for (int bone = 0; bone < kBones; ++bone) {
-        std::vector<std::vector<std::uint16_t>> channels(7);
-        for (int f = 0; f < kFrames; ++f) {
-            const double a = 0.3 * std::sin(0.1 * f + bone + variant);
-            const double n = std::sqrt(a * a + 1.0);
-            const double q[4] = {0.0, a / n, 0.0, 1.0 / n};
-            for (int c = 0; c < 4; ++c)
-                channels[c].push_back(quantised(q[c]));
-        }
-        for (int c = 0; c < 4; ++c)
-            channels[c].insert(channels[c].begin(), static_cast<std::uint16_t>(kFrames | ((kFrames + 1) << 8)));
-        for (int c = 4; c < 7; ++c)
-            channels[c] = {static_cast<std::uint16_t>(kFrames | 0x80 | (2 << 8)), quantised(c == 5 ? 0.3 : 0.0)};
-        std::size_t total = 0;
-        for (const auto& c : channels)
-            total += c.size();
-        put16(out, static_cast<std::uint16_t>(total));
-        for (const auto& c : channels) {
-            put16(out, static_cast<std::uint16_t>(c.size()));
-            for (std::uint16_t w : c)
-                put16(out, w);
-        }
-    }
-    return out;
+    return swingAnimationFile(kBones, kFrames, variant);
 }
 
 // The server game, as far as the soldiers ask.
