@@ -920,7 +920,6 @@ void GameServer::handleCreatePlayerEvent(int connectionId, ClientConnection* cli
         queueDisconnect(connectionId, kReasonDisconnect, true);
         return;
     }
-    m_playerInputs[player->getId()];
     player->setAutoReload(event.m_autoReload);
     auto* view = new mox2::rend::RenderView();
     if (m_playerViews.count(player->getId()))

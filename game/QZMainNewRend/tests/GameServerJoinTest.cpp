@@ -270,6 +270,22 @@ TEST_F(GameServerJoin, JoinRunsFromChallengeToReadyAndEventsBeforeTheChallengeAr
     EXPECT_TRUE(server->isClientReady(4));
 }
 
+TEST_F(GameServerJoin, AClientsPlayerTakesOnlyTheActionsItsClientSends)
+{
+    // Local input is turned into actions for the server's own players; a
+    // client's player acts on its client's actions alone, so the frame must
+    // not slip still actions in among them.
+    Peer peer;
+    qz::QZPlayer* remote = join(1, peer, "Remote");
+    ASSERT_NE(remote, nullptr);
+    const int local = server->createPlayer("Local", 2, 1, nullptr, mox2::Vec3(), false);
+    ASSERT_NE(server->getQZPlayerById(local), nullptr);
+
+    server->processLocalPlayersInputs(3);
+    EXPECT_EQ(remote->getActionBuffer()->size(), 0u);
+    EXPECT_EQ(server->getQZPlayerById(local)->getActionBuffer()->size(), 3u);
+}
+
 TEST_F(GameServerJoin, GameModesFollowTheConnection)
 {
     qz::GameModeManager modes("GameModeSettings.wst", "DefaultGameModeSettings.wst", "Texture/insignia");
