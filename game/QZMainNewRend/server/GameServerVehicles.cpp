@@ -215,7 +215,7 @@ bool GameServer::spawnPlayer(QZPlayer* player)
 
     IObject* pointObject = point;
     Vec3 position;
-    Vec3 rotation = point->getSpawnRotation();
+    Vec3 rotation;
     Vec3 initialSpeed;
     if (m_spawnAtCameraPosition) {
         mox2::world::IPlayer* local =
@@ -229,6 +229,8 @@ bool GameServer::spawnPlayer(QZPlayer* player)
         if (!pointObject)
             return refuseGroup();
         position = pointObject->getAbsolutePosition();
+        // The soldier faces as the point itself is turned on the level.
+        rotation = mox2::getRotation<float>(pointObject->getAbsoluteTransformation());
         IObject* carrier = rootObject(pointObject);
         if (carrier->m_physicsNode)
             initialSpeed = carrier->m_physicsNode->getTangentSpeed(position);
@@ -321,7 +323,7 @@ bool GameServer::reSpawnPlayer(QZPlayer* player)
         const Vec3 kept = transformation.getPosition();
         transformation.setIdentity();
         transformation.setPosition(kept);
-        const Vec3 angles = point->getSpawnRotation();
+        const Vec3 angles = mox2::getRotation<float>(pointObject->getAbsoluteTransformation());
         mox2::rotateAboutLine(transformation, transformation.getRow(1), angles.x);
         mox2::rotateAboutLine(transformation, transformation.getRow(0), angles.y);
         mox2::rotateAboutLine(transformation, transformation.getRow(2), angles.z);

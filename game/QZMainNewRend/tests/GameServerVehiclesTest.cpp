@@ -279,6 +279,57 @@ TEST_F(Spawning, ARealSoldierIsCreatedEnteredAndTakesThePlayersAutoReload)
     mox2::world::objectManager->destroyObjects();
 }
 
+TEST_F(Spawning, SoldiersFaceTheWayTheirSpawnPointIsTurned)
+{
+    // The template's own spawn rotation turns what a point spawns by
+    // itself; a player's soldier takes the point's turn on the level, here a
+    // quarter about the up axis, so forward is +x.
+    groups.settings->m_spawnRotation = Vec3(10.0f, 20.0f, 30.0f);
+    point = groups.addPoint(4, Vec3(10.0f, 20.0f, 30.0f));
+    mox2::Mat4 turned;
+    turned.setIdentity();
+    turned.setRow(0, Vec3(0.0f, 0.0f, -1.0f));
+    turned.setRow(2, Vec3(1.0f, 0.0f, 0.0f));
+    turned.setPosition(point->getAbsolutePosition());
+    point->setAbsoluteTransformation(turned);
+
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    Thing kit("kit");
+    server.toCreate = {&soldier, &kit};
+    EXPECT_TRUE(server.spawnPlayer(player));
+    ASSERT_EQ(server.rotations.size(), 2u);
+    for (const Vec3& rotation : server.rotations) {
+        EXPECT_NEAR(rotation.x, 90.0f, 1e-3f);
+        EXPECT_NEAR(rotation.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(rotation.z, 0.0f, 1e-3f);
+    }
+    player->setVehicle(nullptr, -1);
+
+    // A living player moved to the point is turned the same way.
+    auto* made = new mox2::world::QZSoldierTemplate();
+    made->setName("SpawnTestTurnedSoldier");
+    made->release(); // the template manager holds it
+    auto* real = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+    ASSERT_NE(real, nullptr);
+    real->init();
+    real->enter(player, false);
+    player->setDefaultVehicle(real);
+    player->setIsAlive(true);
+    player->setSpawnGroup(4);
+    EXPECT_TRUE(server.reSpawnPlayer(player));
+    const mox2::Mat4& facing = real->getAbsoluteTransformation();
+    EXPECT_NEAR(facing.getRow(2).x, 1.0f, 1e-5f);
+    EXPECT_NEAR(facing.getRow(2).z, 0.0f, 1e-5f);
+    EXPECT_NEAR(facing.getRow(1).y, 1.0f, 1e-5f);
+    EXPECT_EQ(real->getAbsolutePosition(), point->getAbsolutePosition());
+
+    real->exit(false);
+    player->setVehicle(nullptr, -1);
+    player->setDefaultVehicle(nullptr);
+    real->destroy();
+    mox2::world::objectManager->destroyObjects();
+}
+
 // A camera that is also a world object, as a local player's free camera.
 class CameraThing : public Thing, public playertest::FakeCamera {
 public:
