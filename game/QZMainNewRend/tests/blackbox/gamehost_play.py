@@ -16,9 +16,13 @@ event log places every spawn within 1 m (x and z) of a spawn point of the
 player's team, as the level's own script places them; both clients are
 told each player's soldier, each controls its own (control-object state)
 and sees the other's ghost, both at a point of the soldier's team; the
-server applies the client's actions by their numbers; an event behind the
-actions is read; the clients stay joined and read every packet exactly.
+server applies the client's actions by their numbers; the soldiers face
+each other, and walking forward for 3 s moves the first 3 to 30 m that way
+on the ground as the other client sees it; the look axis turns a standing
+soldier; an event behind the actions is read; the clients stay joined and
+read every packet exactly.
 """
+import math
 import os
 import re
 import shutil
@@ -29,7 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, Server  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
                          set_player_name)
-from play_client import SCORE_SPAWNED, PlayClient, pump_all, spawn_request  # noqa: E402
+from play_client import MOUSE_X, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
 
 WAIT = 60.0
 RIFLE_KIT = 1  # the kit index that hands out the rifle
@@ -121,6 +125,49 @@ def see_soldiers(a, b, a_id, b_id, points):
     return soldiers
 
 
+def heading_apart(p, q):
+    """The smaller angle in degrees between two headings."""
+    return abs((p - q + 180.0) % 360.0 - 180.0)
+
+
+def walk(a, b, soldiers):
+    """The first client walks forward for 3 s of the server's time (90
+    actions applied at 30 a second): the other client sees its soldier,
+    turned towards the other at its spawn, go 3 to 30 m that way (+x) on the
+    ground."""
+    soldier, other = soldiers
+    check(pump_all([a, b], lambda: soldier in b.headings and other in a.headings, WAIT),
+          'each client sees where the other\'s soldier faces')
+    check(heading_apart(b.headings[soldier], a.headings[other]) > 170.0,
+          'the soldiers face each other: %.1f and %.1f' % (b.headings[soldier], a.headings[other]))
+    start = b.positions[soldier]
+    first = a.next_number
+    a.set_input(axes={THROTTLE: 1.0})
+    check(pump_all([a, b], lambda: a.control[0] >= first + 90, WAIT), 'the server applies 3 s of walking')
+    a.set_input(axes={})
+    last = a.next_number
+    sections = b.ghost_sections
+    check(pump_all([a, b], lambda: a.control[0] >= last + 10 and b.ghost_sections >= sections + 20, WAIT),
+          'the soldier stops and the other client hears of it')
+    end = b.positions[soldier]
+    moved = math.hypot(end[0] - start[0], end[2] - start[2])
+    check(3.0 <= moved <= 30.0, 'walking forward for 3 s moves the soldier 3-30 m as the other client sees it: %.2f'
+          % moved)
+    check(end[0] - start[0] >= 0.9 * moved, 'forward is the way the spawn point faces (+x): from %s to %s'
+          % (start, end))
+    check(abs(end[1] - start[1]) < 0.5, 'the soldier walks on the ground: height %.2f, then %.2f' % (start[1], end[1]))
+
+
+def turn(a, b, soldier):
+    """The first client's look axis, held past the aiming limit, turns its
+    standing soldier; the other client sees the heading change."""
+    before = b.headings[soldier]
+    a.set_input(axes={MOUSE_X: 4.0})
+    check(pump_all([a, b], lambda: heading_apart(b.headings[soldier], before) > 20.0, WAIT),
+          'the look axis turns the soldier: heading %.1f, then %.1f' % (before, b.headings[soldier]))
+    a.set_input(axes={})
+
+
 def face_to_face(mod):
     """Keeps one spawn point of each team, the two 20 m apart facing each
     other, so that both soldiers stand face to face."""
@@ -178,6 +225,8 @@ def run(server, mod, loss):
     check(pump_all(clients, lambda: a.control[0] >= applied + 30, WAIT) and a.control[0] < a.next_number,
           'the server applies the client\'s actions in their numbers: %d of %d' % (a.control[0], a.next_number))
     check(a.control[2] == soldiers[0], 'the first client still controls its soldier')
+    walk(a, b, soldiers)
+    turn(b, a, soldiers[1])
     # An event riding behind the action section is read: the section's length is right.
     a.send([set_player_name('Alpha2')])
     check(pump_all(clients, lambda: any(e == 'SetPlayerName' and v[0].startswith(b'Alpha2') for e, v in b.history),

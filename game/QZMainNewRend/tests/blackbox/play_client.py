@@ -17,8 +17,11 @@ action (1 update, 3 remove), 16-bit id; an update adds a new flag and an
 mask, a moving-support bit, an 8-bit stance (mask 0x2000) and its position
 (mask 0x0001) as a compressed vector: a 2-bit index k, k 0 three raw
 floats, else three signed components of 20, 16 or 12 bits (k 1, 2, 3) in
-thousandths, relative to the reference.
+thousandths, relative to the reference; then its rotation (mask 0x0004) as
+a unit quaternion: the sign of w, then x, y and z as 32-bit normalised
+floats (raw / (2^32 - 1) * 2 - 1), w rebuilt from them.
 """
+import math
 import struct
 import time
 
@@ -43,6 +46,7 @@ FIRE, ACTION, USE = 1 << 0, 1 << 1, 1 << 2
 
 VECTOR_BITS = (32, 20, 16, 12)
 SOLDIER_POSITION = 0x0001
+SOLDIER_ROTATION = 0x0004
 SOLDIER_STANCE = 0x2000
 
 
@@ -82,6 +86,25 @@ def soldier_position(bits, reference):
     return read_vector(r, reference, 0.001)
 
 
+def soldier_heading(bits, reference):
+    """The turn about the up axis in degrees (-180 to 180) of a soldier
+    record that carries its rotation, or None."""
+    r = BitReader(bytes(sum(b << i for i, b in enumerate(bits[j:j + 8])) for j in range(0, len(bits), 8)))
+    mask = r.u(14)
+    r.u(1)
+    if mask & SOLDIER_STANCE:
+        r.u(8)
+    if mask & SOLDIER_POSITION:
+        read_vector(r, reference, 0.001)
+    if not mask & SOLDIER_ROTATION:
+        return None
+    negative = r.u(1)
+    x, y, z = (r.u(32) / 4294967295.0 * 2.0 - 1.0 for _ in range(3))
+    w = math.sqrt(1.0 - min(x * x + y * y + z * z, 1.0))
+    angle = math.degrees(2.0 * math.atan2(y, -w if negative else w))
+    return (angle + 180.0) % 360.0 - 180.0
+
+
 class PlayClient(GameClient):
     """Reads events and ghosts; sends its current input as player actions
     with every packet, a new action every 1 / rate seconds."""
@@ -100,6 +123,7 @@ class PlayClient(GameClient):
         self.control = None  # (applied action, position, network id) of the last control-object state
         self.positions = {}  # network id -> last position read from its ghost record
         self.updated = {}  # network id -> when its last record with a position came
+        self.headings = {}  # network id -> last heading read from its ghost record
         self.removed = set()
         self.ghost_sections = 0
         self.vehicles = {}  # player id -> network id of the object it controls
@@ -215,6 +239,12 @@ class PlayClient(GameClient):
                     if position is not None:
                         self.positions[net_id] = position
                         self.updated[net_id] = now
+                    try:
+                        heading = soldier_heading(bits, reference)
+                    except EOFError:
+                        heading = None
+                    if heading is not None:
+                        self.headings[net_id] = heading
             elif action == 3:
                 self.removed.add(net_id)
             else:
