@@ -1,5 +1,7 @@
 // A client's actions through the server's player frame drive a real
-// soldier: throttle moves it, look turns it, fire reaches its input.
+// soldier: throttle moves it, look turns it, fire reaches its input; a
+// soldier with a body of his own stands on the ground and walks the way he
+// faces.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,10 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/world/module/WorldWrappers.h"
 #include "engine/world/objects/ObjectManager.h"
+#include "engine/world/tests/TerrainFake.h"
 #include "engine/world/physics/PhysicsNode.h"
 #include "engine/world/physics/PointResponsePhysics.h"
 #include "engine/world/module/WorldIds.h"
@@ -123,6 +128,68 @@ TEST(SoldierFrame, ThrottleActionsMoveTheSoldierAndFireReachesIt)
     server.simulatePlayerUpdate(player, 1.0f / 30.0f, 3);
     EXPECT_LT(soldier->getAimYaw(), 0.0f);
     EXPECT_NEAR(soldier->getAbsoluteTransformation().getRow(2).z, 1.0f, 1e-6f);
+
+    soldier->exit(false);
+    player->setVehicle(nullptr, -1);
+    player->setDefaultVehicle(nullptr);
+    soldier->destroy();
+    mox2::world::objectManager->destroyObjects();
+}
+
+TEST(SoldierFrame, ASoldierWithABodyOfHisOwnStandsOnTheGroundAndWalksTheWayHeFaces)
+{
+    drivertest::startEngineOnce();
+    worldtest::FakeTerrain ground(2.0f);
+    RecordingServer server;
+    server.init();
+    server.setStatus(1);
+    Players players;
+    qz::QZPlayer* player = players.add(1);
+    Thing freeCamera{"camera", nullptr, true};
+    player->setDefaultCamera(&freeCamera);
+
+    // Made as a level script makes its soldier: a moving body that collides,
+    // on the fixed figure of a skeleton collision mesh (feet 1 m below).
+    if (!mox2::geom::geometryTemplateManager->getTemplate("frame_walk_body"))
+        ASSERT_NE(mox2::geom::geometryTemplate_create("SkeletonCollisionMesh", "frame_walk_body"), nullptr);
+    auto* made = new mox2::world::QZSoldierTemplate();
+    made->setName("FrameWalkSoldier");
+    made->release(); // the template manager holds it
+    made->setGeometry("frame_walk_body");
+    made->setHasMobilePhysics(true);
+    made->setHasCollisionPhysics(true);
+    made->setMass(80.0f);
+    auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+    ASSERT_NE(soldier, nullptr);
+    soldier->setAbsolutePosition(Vec3(30.0f, 3.0f, 50.0f));
+    mox2::world::setRotation(soldier, Vec3(90.0f, 0.0f, 0.0f)); // facing +x
+    soldier->init();
+    server.enterVehicle(player, soldier, true, false);
+    ASSERT_EQ(player->getVehicle(), soldier);
+
+    const float dt = 1.0f / 30.0f;
+    auto frames = [&](int n, int throttleAxis) {
+        for (int frame = 0; frame < n; ++frame) {
+            if (throttleAxis != 0)
+                ASSERT_TRUE(player->getActionBuffer()->pushBack(action(throttleAxis, 2048, 0)));
+            server.simulateFrame(dt, 3);
+        }
+    };
+    frames(30, 0);
+    const Vec3 start = soldier->getAbsolutePosition();
+    EXPECT_NEAR(start.y, 3.0f, 0.05f) << "neither sinking nor floating";
+
+    frames(90, 4095); // 3 s of full throttle
+    frames(30, 0);
+    const Vec3 end = soldier->getAbsolutePosition();
+    const float moved = (end - start).length();
+    EXPECT_GT(moved, 3.0f);
+    EXPECT_LT(moved, 30.0f);
+    EXPECT_GT(end.x - start.x, 0.95f * moved) << "forward is +x";
+    EXPECT_NEAR(end.y, 3.0f, 0.05f);
+    // Without actions he stands where he stopped.
+    frames(30, 0);
+    EXPECT_LT((soldier->getAbsolutePosition() - end).length(), 0.05f);
 
     soldier->exit(false);
     player->setVehicle(nullptr, -1);
