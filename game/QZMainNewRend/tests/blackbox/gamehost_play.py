@@ -18,8 +18,8 @@ told each player's soldier, each controls its own (control-object state)
 and sees the other's ghost, both at a point of the soldier's team; the
 server applies the client's actions by their numbers; the soldiers face
 each other, and walking forward for 3 s moves the first 3 to 30 m that way
-on the ground as the other client sees it; the look axis turns a standing
-soldier; an event behind the actions is read; the clients stay joined and
+on the ground as the other client sees it, walking backward takes it back
+part of the way; the look axis turns a standing soldier; an event behind the actions is read; the clients stay joined and
 read every packet exactly.
 """
 import math
@@ -130,32 +130,42 @@ def heading_apart(p, q):
     return abs((p - q + 180.0) % 360.0 - 180.0)
 
 
-def walk(a, b, soldiers):
-    """The first client walks forward for 3 s of the server's time (90
-    actions applied at 30 a second): the other client sees its soldier,
-    turned towards the other at its spawn, go 3 to 30 m that way (+x) on the
-    ground."""
-    soldier, other = soldiers
-    check(pump_all([a, b], lambda: soldier in b.headings and other in a.headings, WAIT),
-          'each client sees where the other\'s soldier faces')
-    check(heading_apart(b.headings[soldier], a.headings[other]) > 170.0,
-          'the soldiers face each other: %.1f and %.1f' % (b.headings[soldier], a.headings[other]))
-    start = b.positions[soldier]
+def walk_for(a, b, soldier, throttle):
+    """Holds the throttle for 3 s of the server's time (90 actions applied
+    at 30 a second), then lets go; the soldier's position as the other
+    client sees it once it has stopped."""
     first = a.next_number
-    a.set_input(axes={THROTTLE: 1.0})
+    a.set_input(axes={THROTTLE: throttle})
     check(pump_all([a, b], lambda: a.control[0] >= first + 90, WAIT), 'the server applies 3 s of walking')
     a.set_input(axes={})
     last = a.next_number
     sections = b.ghost_sections
     check(pump_all([a, b], lambda: a.control[0] >= last + 10 and b.ghost_sections >= sections + 20, WAIT),
           'the soldier stops and the other client hears of it')
-    end = b.positions[soldier]
+    return b.positions[soldier]
+
+
+def walk(a, b, soldiers):
+    """The first client walks forward for 3 s: the other client sees its
+    soldier, turned towards the other at its spawn, go 3 to 30 m that way
+    (+x) on the ground; walking back as long takes it back part of the way,
+    so the two stand well apart again."""
+    soldier, other = soldiers
+    check(pump_all([a, b], lambda: soldier in b.headings and other in a.headings, WAIT),
+          'each client sees where the other\'s soldier faces')
+    check(heading_apart(b.headings[soldier], a.headings[other]) > 170.0,
+          'the soldiers face each other: %.1f and %.1f' % (b.headings[soldier], a.headings[other]))
+    start = b.positions[soldier]
+    end = walk_for(a, b, soldier, 1.0)
     moved = math.hypot(end[0] - start[0], end[2] - start[2])
     check(3.0 <= moved <= 30.0, 'walking forward for 3 s moves the soldier 3-30 m as the other client sees it: %.2f'
           % moved)
     check(end[0] - start[0] >= 0.9 * moved, 'forward is the way the spawn point faces (+x): from %s to %s'
           % (start, end))
     check(abs(end[1] - start[1]) < 0.5, 'the soldier walks on the ground: height %.2f, then %.2f' % (start[1], end[1]))
+    back = walk_for(a, b, soldier, -1.0)
+    check(end[0] - back[0] >= 3.0 and abs(back[2] - end[2]) < 1.0,
+          'walking backward for 3 s takes the soldier back towards its point: %s' % (back,))
 
 
 def turn(a, b, soldier):
