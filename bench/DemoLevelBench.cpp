@@ -4,6 +4,14 @@
 // loop with half of them walking and firing. Reports the frame's cost per
 // tick (mean, 99th percentile, worst) and the resident memory.
 //
+// Two cases: the players made in process (no client, so nothing is sent),
+// and the players of 32 clients connected over loopback UDP, which the
+// server replicates to every tick as to real clients (ghosts and events go
+// out to every client every tick; the clients acknowledge them between
+// frames, outside the timing).
+// The clients' case runs at 30 frames a second of real time, since the
+// server sends by the real clock.
+//
 // The checkout's mods folder is found from GAMEHOST_SOURCE_DIR, else above
 // the working folder or the program, else where the benchmark was built from.
 //
@@ -19,12 +27,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -33,7 +43,13 @@
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/objects/services/QZPlayer.h"
+#include "net/connection/ClientConnection.h"
 #include "net/connection/PlayerAction.h"
+#include "net/events/AdmissionEvents.h"
+#include "net/events/PlayerEvents.h"
+#include "net/transport/Datagrams.h"
+#include "net/transport/NetServer.h"
+#include "net/transport/tests/LoopbackEndpoint.h"
 
 extern char** environ;
 
@@ -49,6 +65,8 @@ constexpr int kRifleKit = 1;
 constexpr int kMaxWarmUpTicks = 3000;
 constexpr std::uint32_t kFire = 0x1;
 constexpr int kThrottleAxis = 3;
+constexpr std::uint8_t kLanConnection = 5;
+constexpr auto kTick = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
 
 bool isCheckout(const fs::path& root)
 {
@@ -115,6 +133,104 @@ int freePort()
     return port;
 }
 
+// A client over loopback UDP doing what the transport asks of a client: it
+// connects, acknowledges what arrived and answers pings. It sends one data
+// packet a tick (a real client sends its actions each tick); its game events
+// are handed to the server in process.
+class LoopbackClient {
+public:
+    explicit LoopbackClient(std::uint32_t host) : m_endpoint(host) {}
+
+    bool connect(unsigned port)
+    {
+        m_port = port;
+        mox2::io::ConnectRequestPacket request;
+        request.setProtocolVersion(mox2::io::NetServer::kProtocolVersion);
+        request.setGameVersion(static_cast<std::uint32_t>(qz::QZGameVersionNumber));
+        send(request.bytes, request.kSize);
+        const std::vector<unsigned char> accept =
+            m_endpoint.waitFor(mox2::io::ConnectAcceptPacket::kSize, std::chrono::seconds(10));
+        if (accept.empty() || mox2::io::packetType(accept.data()) != mox2::io::PTConnectAccept)
+            return false;
+        m_id = accept[8];
+        mox2::io::ConnectAcceptAckPacket ack;
+        ack.setConnectionId(static_cast<std::uint8_t>(m_id));
+        send(ack.bytes, ack.kSize);
+        return true;
+    }
+
+    // Takes all that came, answers pings, then sends this tick's data packet
+    // carrying the acknowledgement of every data packet seen.
+    void answer()
+    {
+        using namespace mox2::io;
+        unsigned char buffer[2048];
+        for (;;) {
+            const ssize_t got = ::recv(m_endpoint.fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got < 0)
+                break;
+            if (got < static_cast<ssize_t>(kHeaderSize))
+                continue;
+            const PacketHeader header = readHeader(buffer);
+            if (header.connectionId != m_id)
+                continue;
+            if (header.type == PTData) {
+                ++datagrams;
+                bytes += static_cast<std::size_t>(got);
+                seen(header.sequence, true);
+            } else if (header.type == PTPingRequest && got == PingRequestPacket::kSize) {
+                PingRequestPacket request;
+                request.assign(buffer, PingRequestPacket::kSize);
+                // The request names the server's last data packet.
+                if (request.hasSent())
+                    seen(header.sequence, false);
+                PingResponsePacket response;
+                writeHeader(response.bytes, PacketHeader{static_cast<std::uint8_t>(m_id),
+                                                         static_cast<std::uint8_t>(m_sequence & kSequenceMask),
+                                                         static_cast<std::uint8_t>(m_last), PTPingResponse, m_mask});
+                response.setRequestTime(request.time());
+                response.setResponderTime(static_cast<std::uint32_t>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                        .count()));
+                response.setHasSent(m_sequence != 0);
+                send(response.bytes, response.kSize);
+            }
+        }
+        // A game packet with no section.
+        const unsigned char payload = 0;
+        unsigned char packet[kDataHeaderSize + 1];
+        const unsigned size = frameDataPacket(packet, static_cast<std::uint8_t>(m_id), ++m_sequence, &payload, 1);
+        stampAcknowledgement(packet, m_last, m_mask);
+        send(packet, size);
+    }
+
+    int id() const { return m_id; }
+    std::size_t datagrams = 0;
+    std::size_t bytes = 0;
+
+private:
+    // A newer sequence moves the window; `arrived` marks it received.
+    void seen(unsigned sequence, bool arrived)
+    {
+        const unsigned gap = (sequence - m_last) & mox2::io::kSequenceMask;
+        if (gap >= 1 && gap <= 31) {
+            m_mask = (m_mask << gap) | (arrived ? 1u : 0u);
+            m_last = sequence;
+        }
+    }
+    void send(const unsigned char* data, unsigned size)
+    {
+        m_endpoint.sendTo(m_port, std::vector<unsigned char>(data, data + size));
+    }
+
+    network::LoopbackEndpoint m_endpoint;
+    unsigned m_port = 0;
+    int m_id = -1;
+    unsigned m_sequence = 0;
+    unsigned m_last = 0;
+    std::uint32_t m_mask = 0;
+};
+
 // The main loop's time moves one tick per frame, so every frame runs
 // exactly one tick and none waits; the frame itself is timed on the real clock.
 class TickClock : public qz::DriverClock {
@@ -148,9 +264,10 @@ struct Level {
         if (!runProgram({"python3", (checkout / "mods" / "make_archives.py").string(), (folder / "mods").string(),
                          (folder / "mods").string()}))
             throw std::runtime_error("packing the demo mod failed");
+        port = freePort();
         // Later lines win: loopback, a round longer than the run, quick spawns.
         std::ofstream(folder / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
-            << "game.serverIP 127.0.0.1\ngame.serverPort " << freePort()
+            << "game.serverIP 127.0.0.1\ngame.serverPort " << port
             << "\ngame.serverInternet 0\ngame.gameSpyLANPort 0\ngame.serverGameTime 60\n"
                "game.serverSpawnTime 1\ngame.serverSpawnDelay 0\ngame.serverGameStartDelay 1\n"
                "game.serverEventLogging 0\n";
@@ -165,7 +282,11 @@ struct Level {
         server = dynamic_cast<qz::GameServer*>(qz::game);
         if (!server)
             throw std::runtime_error("no game server runs");
+    }
 
+    // 32 players made in process, with no client.
+    void addLocalPlayers()
+    {
         for (int i = 0; i < kPlayers; ++i) {
             const int team = 1 + i % 2;
             auto* view = new mox2::rend::RenderView();
@@ -184,6 +305,66 @@ struct Level {
             player->setKit(kRifleKit);
             players.push_back(player);
         }
+        warmUp();
+    }
+
+    // 32 clients, each from its own loopback address, connect over UDP; the
+    // server gets the events a joining client sends, in the client's order.
+    void joinClients()
+    {
+        for (qz::QZPlayer* player : players) {
+            if (player->isAlive())
+                server->killPlayer(player, false);
+            server->destroyPlayer(player);
+        }
+        players.clear();
+        clients.reserve(kPlayers);
+        for (int i = 0; i < kPlayers; ++i) {
+            clients.emplace_back(0x7F000100u + 1 + static_cast<std::uint32_t>(i));
+            if (!clients.back().connect(port))
+                throw std::runtime_error("client " + std::to_string(i) + " was not accepted");
+        }
+        // The game takes the new connections in its next frame.
+        frame();
+        for (int i = 0; i < kPlayers; ++i) {
+            const int id = clients[static_cast<std::size_t>(i)].id();
+            qz::ClientConnection* connection = server->getClient(id);
+            if (!connection)
+                throw std::runtime_error("the game has no connection " + std::to_string(id));
+            const int team = 1 + i % 2;
+            const auto* challenge = reinterpret_cast<const unsigned char*>(connection->getChallenge());
+            qz::ChallengeResponseEvent response;
+            response.m_checksum1 = server->getServerCheckSum() ^
+                                   (challenge[0] | challenge[1] << 8 | challenge[2] << 16 |
+                                    static_cast<std::uint32_t>(challenge[3]) << 24);
+            response.m_value = -1;
+            qz::ConnectionTypeEvent type;
+            type.m_connectionType = kLanConnection;
+            qz::AckEvent levelCheck(server->getLevelCheck());
+            qz::CreatePlayerEvent create;
+            create.m_team = static_cast<std::uint8_t>(team);
+            create.m_skin = 1;
+            const std::string name = "Client" + std::to_string(i);
+            std::memcpy(create.m_name, name.c_str(), name.size());
+            qz::DatabaseCompleteAckEvent databaseAck;
+            qz::SpawnRequestEvent spawn;
+            spawn.m_spawnGroup = static_cast<std::uint8_t>(team);
+            spawn.m_kit = kRifleKit;
+            for (qz::GameEvent* event : std::initializer_list<qz::GameEvent*>{&response, &type, &levelCheck, &create,
+                                                                             &databaseAck, &spawn})
+                server->handleGameEventManagerEvent(id, event);
+            qz::QZPlayer* player = server->getQZPlayerById(id);
+            if (!player || !connection->isClientReady())
+                throw std::runtime_error("client " + std::to_string(i) + " did not join");
+            players.push_back(player);
+        }
+        // A packet to every client every tick (a LAN client's own rate is 20 a second).
+        server->setUpdateRate(30);
+        warmUp();
+    }
+
+    void warmUp()
+    {
         for (int tick = 0; tick < kMaxWarmUpTicks && alive() < kPlayers; ++tick)
             frame();
         if (alive() < kPlayers)
@@ -214,11 +395,28 @@ struct Level {
         ++tick;
     }
 
+    // With clients, a frame starts a tick after the last, as the server's.
+    void pace()
+    {
+        if (clients.empty())
+            return;
+        nextFrame = std::max(nextFrame + kTick, std::chrono::steady_clock::now());
+        std::this_thread::sleep_until(nextFrame);
+    }
+
+    void answerClients()
+    {
+        for (LoopbackClient& client : clients)
+            client.answer();
+    }
+
     void frame()
     {
+        pace();
         pushActions();
         clock.advance(1.0 / 30.0);
         setup->mainLoop();
+        answerClients();
     }
 
     fs::path folder;
@@ -226,6 +424,9 @@ struct Level {
     qz::Setup* setup = nullptr;
     qz::GameServer* server = nullptr;
     std::vector<qz::QZPlayer*> players;
+    std::vector<LoopbackClient> clients;
+    int port = 0;
+    std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
     int tick = 1;
 };
 
@@ -261,15 +462,23 @@ void report(benchmark::State& state, const char* name, std::vector<double> ms)
 // (not timed), then one pass of the server's main loop is timed. The wall
 // figures are the frame's; the thread CPU figures leave out the time the
 // thread waited for a core, which a busy shared machine adds to a few frames.
-void BM_DemoLevel32Players(benchmark::State& state)
+// With clients, they take and acknowledge what was sent after the frame, and
+// the next frame starts a tick after this one (both not timed).
+void timeTicks(benchmark::State& state, Level& w)
 {
-    Level& w = level();
     std::vector<double> wall;
     std::vector<double> cpu;
     wall.reserve(kTicks);
     cpu.reserve(kTicks);
     int aliveSum = 0;
+    std::size_t datagrams = 0;
+    std::size_t bytes = 0;
+    for (const LoopbackClient& client : w.clients) {
+        datagrams -= client.datagrams;
+        bytes -= client.bytes;
+    }
     for (auto _ : state) {
+        w.pace();
         w.pushActions();
         w.clock.advance(1.0 / 30.0);
         const double cpuStart = threadSeconds();
@@ -280,18 +489,50 @@ void BM_DemoLevel32Players(benchmark::State& state)
         state.SetIterationTime(spent.count());
         wall.push_back(spent.count() * 1000.0);
         aliveSum += w.alive();
+        w.answerClients();
     }
     report(state, "", wall);
     report(state, "cpu_", cpu);
     double sum = 0.0;
     for (const double each : wall)
         sum += each;
-    state.counters["tick_share"] = sum / static_cast<double>(wall.size()) / (1000.0 / 30.0);
-    state.counters["alive_avg"] = aliveSum / static_cast<double>(wall.size());
+    const auto ticks = static_cast<double>(wall.size());
+    state.counters["tick_share"] = sum / ticks / (1000.0 / 30.0);
+    state.counters["alive_avg"] = aliveSum / ticks;
     state.counters["rss_mib"] = static_cast<double>(residentKiB("VmRSS:")) / 1024.0;
     state.counters["rss_peak_mib"] = static_cast<double>(residentKiB("VmHWM:")) / 1024.0;
+    if (!w.clients.empty()) {
+        for (const LoopbackClient& client : w.clients) {
+            datagrams += client.datagrams;
+            bytes += client.bytes;
+        }
+        // What the clients received of the server, all of them together.
+        state.counters["datagrams_per_tick"] = static_cast<double>(datagrams) / ticks;
+        state.counters["kib_per_tick"] = static_cast<double>(bytes) / 1024.0 / ticks;
+    }
+}
+
+void BM_DemoLevel32Players(benchmark::State& state)
+{
+    Level& w = level();
+    if (!w.clients.empty()) {
+        state.SkipWithError("the players are clients' already: run this case first or alone");
+        return;
+    }
+    if (w.players.empty())
+        w.addLocalPlayers();
+    timeTicks(state, w);
 }
 BENCHMARK(BM_DemoLevel32Players)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DemoLevel32Clients(benchmark::State& state)
+{
+    Level& w = level();
+    if (w.clients.empty())
+        w.joinClients();
+    timeTicks(state, w);
+}
+BENCHMARK(BM_DemoLevel32Clients)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The folder the level was copied to goes with the process.
 struct RemoveFolder {
