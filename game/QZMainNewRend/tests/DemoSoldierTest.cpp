@@ -1,5 +1,6 @@
 // The demo mod's soldier as its packed archives make him: his skeleton is
-// the one the archive packer writes, his kit parts hang on its bones, and
+// the one the archive packer writes, his kit parts hang on its bones, the
+// rifle kit puts the rifle in his hands, and
 // shots at his head and body hit him where he stands while shots beside or
 // above him miss.
 
@@ -99,6 +100,28 @@ TEST_F(DemoSoldier, HisSkeletonComesFromTheArchiveAndHisKitPartsHangOnItsBones)
             worn.push_back(part.child->m_template->getName() + " on " + boneName(*skeleton, part.boneIndex));
     EXPECT_EQ(worn, (std::vector<std::string>{"DemoSoldierHead on bip01 head", "DemoSoldierBody on bip01 spine1"}));
     soldier->destroy();
+}
+
+TEST_F(DemoSoldier, EachTeamsRifleKitPutsTheRifleInHisHands)
+{
+    for (const char* kitName : {"DemoKitTeam1", "DemoKitTeam2"}) {
+        SCOPED_TRACE(kitName);
+        auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+        ASSERT_NE(soldier, nullptr);
+        soldier->init();
+        const auto* kitTemplate = mox2::world::objectTemplateManager->getTemplate(kitName);
+        ASSERT_NE(kitTemplate, nullptr);
+        mox2::world::IObject* kit = kitTemplate->createObject();
+        ASSERT_NE(kit, nullptr);
+        kit->init();
+        ASSERT_TRUE(soldier->pickupKitObject(kit));
+        mox2::world::IObject* held = soldier->getActiveItem();
+        ASSERT_NE(held, nullptr);
+        ASSERT_NE(held->m_template, nullptr);
+        EXPECT_EQ(held->m_template->getName(), "DemoHandRifle");
+        soldier->destroy();
+        kit->destroy();
+    }
 }
 
 TEST_F(DemoSoldier, ShotsAtHisHeadAndBodyHitHimWhereHeStandsAndOthersMiss)

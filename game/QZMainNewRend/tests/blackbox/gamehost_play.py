@@ -41,6 +41,7 @@ from play_client import MOUSE_X, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient
 
 WAIT = 60.0
 RIFLE_KIT = 1  # the kit index that hands out the rifle
+RIFLE = 'DemoHandRifle'  # the rifle it puts in the soldier's hands
 LEVEL = os.path.join('content', 'QzTarvish', 'Levels', 'training_grounds')
 SETTINGS = {
     'serverName': 'PlayCheck', 'serverMaxPlayers': 4, 'serverGameTime': 10, 'serverScoreLimit': 0,
@@ -243,7 +244,7 @@ def run(server, mod, loss):
     turn(b, a, soldiers[1])
     points = score_points(mod)
     check(points.get(SCORE_KILL, 0) > 0, 'the test mod gives points for a kill: %s' % points)
-    killed_at = fire_until_killed(server, a, b, a_id, b_id, points)
+    killed_at = fire_until_killed(server, a, b, a_id, b_id, points, RIFLE)
     respawn(server, b, [a], b_id, 2, RIFLE_KIT, killed_at, SETTINGS['serverSpawnTime'])
     # An event riding behind the action section is read: the section's length is right.
     a.send([set_player_name('Alpha2')])

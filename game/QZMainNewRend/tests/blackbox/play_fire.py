@@ -71,11 +71,12 @@ def logged_kills(server, killer, victim):
             and p.get('victim_id') == str(victim)]
 
 
-def fire_until_killed(server, a, b, a_id, b_id, points):
+def fire_until_killed(server, a, b, a_id, b_id, points, weapon):
     """The first client holds fire at the other's soldier, which stands in
     front of its own, until that soldier dies: both clients are told of the
     kill, the killer's score rises on both, and the event log records the
-    kill with both players. Returns the kill's time in the event log."""
+    kill with both players and the weapon the killer holds. Returns the
+    kill's time in the event log."""
     clients = [a, b]
     before = [client_score(c, a_id, points) for c in clients]
     a.set_input(buttons=FIRE)
@@ -85,9 +86,13 @@ def fire_until_killed(server, a, b, a_id, b_id, points):
     for c, was in zip(clients, before):
         check(client_score(c, a_id, points) > was,
               '%s sees the killer\'s score rise: %d, then %d' % (c.name, was, client_score(c, a_id, points)))
+    told = [kills(c, a_id, b_id)[0] for c in clients]
+    check(told[0] == told[1], 'both clients are told the same kill: %s' % told)
     check(pump_all(clients, lambda: logged_kills(server, a_id, b_id), WAIT),
           'the event log records the kill with the killer and the dead player')
-    return logged_kills(server, a_id, b_id)[0][0]
+    stamp, params = logged_kills(server, a_id, b_id)[0]
+    check(params.get('weapon') == weapon, 'the kill is made with %s: %s' % (weapon, params.get('weapon')))
+    return stamp
 
 
 def respawn(server, b, others, b_id, team, kit, killed_at, spawn_time):
