@@ -1,6 +1,7 @@
 // The demo mod's soldier as its packed archives make him: his skeleton is
 // the one the archive packer writes, his kit parts hang on its bones, the
-// rifle kit puts the rifle in his hands, and
+// rifle kit puts the rifle in his hands, his upper body plays its
+// animation, and
 // shots at his head and body hit him where he stands while shots beside or
 // above him miss.
 
@@ -14,6 +15,8 @@
 #include "GameServerWorldDoubles.h"
 #include "console/Console.h"
 #include "core/strings/StringUtils.h"
+#include "engine/BoneAnimation/AnimationState.h"
+#include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/geometry/faces/IGeometry.h"
@@ -51,6 +54,8 @@ protected:
         setup.applyCommandLine("+game demo");
         setup.initCustomGames();
         ASSERT_TRUE(setup.loadArchives("demo"));
+        // In the order a level load runs them: animation states, then templates.
+        ASSERT_TRUE(mox2::io::mainConsole->run("Animations/AnimationStates.con", false));
         ASSERT_TRUE(mox2::io::mainConsole->run("objects/demo.con", false));
         made = static_cast<mox2::world::QZSoldierTemplate*>(
             mox2::world::objectTemplateManager->getTemplate("DemoSoldier", mox2::world::CID_QZSoldierTemplate));
@@ -146,6 +151,16 @@ TEST_F(DemoSoldier, ShotsAtHisHeadAndBodyHitHimWhereHeStandsAndOthersMiss)
         server.simulateFrame(1.0f / 30.0f, 3);
     const Vec3 centre = soldier->getAbsolutePosition();
     ASSERT_NEAR(centre.y, 3.0f, 0.05f);
+    // His upper body plays the animation the packer wrote for its state.
+    const anim::AnimationStateMachine* machine = anim::AnimationStateMachine::getActiveAnimationStateMachine();
+    ASSERT_NE(machine, nullptr);
+    const int aiming = machine->findState("Ub_StandAim");
+    ASSERT_GE(aiming, 0);
+    EXPECT_EQ(soldier->animationInstance(1).getCurrentState(), aiming);
+    const auto& playing = machine->getState(aiming)->getAnimations();
+    ASSERT_FALSE(playing.empty());
+    ASSERT_NE(playing[0].animation, nullptr);
+    EXPECT_NE(playing[0].animation->animation, nullptr) << playing[0].animation->name;
 
     auto* collider = dynamic_cast<mox2::geom::IVectorCollider*>(soldier->getSkeletonCollisionMesh());
     ASSERT_NE(collider, nullptr);
