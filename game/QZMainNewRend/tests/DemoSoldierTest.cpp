@@ -1,9 +1,8 @@
 // The demo mod's soldier as its packed archives make him: his skeleton is
 // the one the archive packer writes, his kit parts hang on its bones, the
 // rifle kit puts the rifle in his hands, his upper body plays its
-// animation, and
-// shots at his head and body hit him where he stands while shots beside or
-// above him miss.
+// animation, and shots at his head and body hit him where he stands while
+// shots beside or above him miss.
 
 #include <gtest/gtest.h>
 
