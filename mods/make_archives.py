@@ -15,6 +15,7 @@ import struct
 import sys
 
 import bone_animations
+import skeletons
 
 ACCEPT = 0x4D584131  # the first of the reader's two header acceptance values
 HEADER = 156
@@ -52,6 +53,7 @@ def pack(folder, name, archive):
             with open(full, "rb") as f:
                 entries.append((name + "/" + inside, f.read()))
     entries += bone_animations.missing_animations(entries)
+    entries += skeletons.missing_skeletons(entries)
     os.makedirs(os.path.dirname(archive), exist_ok=True)
     with open(archive, "wb") as f:
         f.write(flat_archive(entries))

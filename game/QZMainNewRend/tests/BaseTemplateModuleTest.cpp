@@ -145,11 +145,11 @@ TEST(DemoModObjects, KitsPerTeamKitPartsOnBonesADepotAndAnObstacle)
         EXPECT_FALSE(kit->getKitIcon().empty());
         EXPECT_EQ(kit->getWeaponIcons().size(), 3u);
         ASSERT_EQ(kit->getNoTemplates(), 3);
-        EXPECT_EQ(kit->getTemplate(0), "DemoRifle");
+        EXPECT_EQ(kit->getTemplate(0), "DemoHandRifle");
         EXPECT_EQ(kit->getTemplate(1), "DemoPistol");
         EXPECT_EQ(kit->getTemplate(2), "DemoMedicPack");
     }
-    for (const auto& [name, bone] : {std::pair{"DemoSoldierHead", "head"}, std::pair{"DemoSoldierBody", "spine"}}) {
+    for (const auto& [name, bone] : {std::pair{"DemoSoldierHead", "bip01 head"}, std::pair{"DemoSoldierBody", "bip01 spine1"}}) {
         auto* part = static_cast<KitPartTemplate*>(objectTemplateManager->getTemplate(name, CID_KitPartTemplate));
         ASSERT_NE(part, nullptr) << name;
         EXPECT_EQ(getLowerCase(part->getBoneName()), bone);

@@ -19,7 +19,10 @@ and sees the other's ghost, both at a point of the soldier's team; the
 server applies the client's actions by their numbers; the soldiers face
 each other, and walking forward for 3 s moves the first 3 to 30 m that way
 on the ground as the other client sees it, walking backward takes it back
-part of the way; the look axis turns a standing soldier; an event behind the actions is read; the clients stay joined and
+part of the way; the look axis turns a standing soldier; the first fires
+until the second dies (play_fire.py): both clients are told of the kill,
+the killer's score rises as they book it, the event log records it, and
+the dead player spawns again after the spawn time; an event behind the actions is read; the clients stay joined and
 read every packet exactly.
 """
 import math
@@ -33,10 +36,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, Server  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
                          set_player_name)
-from play_client import MOUSE_X, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
+from play_fire import fire_until_killed, respawn, score_points  # noqa: E402
+from play_client import MOUSE_X, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
 
 WAIT = 60.0
 RIFLE_KIT = 1  # the kit index that hands out the rifle
+RIFLE = 'DemoHandRifle'  # the rifle it puts in the soldier's hands
 LEVEL = os.path.join('content', 'QzTarvish', 'Levels', 'training_grounds')
 SETTINGS = {
     'serverName': 'PlayCheck', 'serverMaxPlayers': 4, 'serverGameTime': 10, 'serverScoreLimit': 0,
@@ -237,6 +242,10 @@ def run(server, mod, loss):
     check(a.control[2] == soldiers[0], 'the first client still controls its soldier')
     walk(a, b, soldiers)
     turn(b, a, soldiers[1])
+    points = score_points(mod)
+    check(points.get(SCORE_KILL, 0) > 0, 'the test mod gives points for a kill: %s' % points)
+    killed_at = fire_until_killed(server, a, b, a_id, b_id, points, RIFLE)
+    respawn(server, b, [a], b_id, 2, RIFLE_KIT, killed_at, SETTINGS['serverSpawnTime'])
     # An event riding behind the action section is read: the section's length is right.
     a.send([set_player_name('Alpha2')])
     check(pump_all(clients, lambda: any(e == 'SetPlayerName' and v[0].startswith(b'Alpha2') for e, v in b.history),

@@ -1,0 +1,216 @@
+// The demo mod's soldier as its packed archives make him: his skeleton is
+// the one the archive packer writes, his kit parts hang on its bones, the
+// rifle kit puts the rifle in his hands, his upper body plays its
+// animation, and shots at his head and body hit him where he stands while
+// shots beside or above him miss.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "DriverTestSupport.h"
+#include "GameServerWorldDoubles.h"
+#include "console/Console.h"
+#include "core/strings/StringUtils.h"
+#include "engine/BoneAnimation/AnimationState.h"
+#include "engine/BoneAnimation/AnimationStateMachine.h"
+#include "engine/BoneAnimation/BoneManager.h"
+#include "engine/BoneAnimation/Skeleton.h"
+#include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/meshes/SkeletonCollisionMesh.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/module/WorldWrappers.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/world/tests/TerrainFake.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
+
+using namespace vorn;
+using gametest::Players;
+using gametest::RecordingServer;
+using gametest::Thing;
+using mox2::Vec3;
+
+namespace {
+
+class DemoSoldier : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivertest::startEngineOnce();
+        setup.initDebugCallBack();
+        const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        std::filesystem::copy(std::filesystem::path(source) / "mods", "mods",
+                              std::filesystem::copy_options::recursive);
+        const std::string pack = std::string("python3 '") + source + "/mods/make_archives.py' mods mods";
+        ASSERT_EQ(std::system(pack.c_str()), 0);
+        setup.applyCommandLine("+game demo");
+        setup.initCustomGames();
+        ASSERT_TRUE(setup.loadArchives("demo"));
+        // In the order a level load runs them: animation states, then templates.
+        ASSERT_TRUE(mox2::io::mainConsole->run("Animations/AnimationStates.con", false));
+        ASSERT_TRUE(mox2::io::mainConsole->run("objects/demo.con", false));
+        made = static_cast<mox2::world::QZSoldierTemplate*>(
+            mox2::world::objectTemplateManager->getTemplate("DemoSoldier", mox2::world::CID_QZSoldierTemplate));
+        ASSERT_NE(made, nullptr);
+    }
+    void TearDown() override
+    {
+        mox2::world::objectManager->destroyObjects();
+        mox2::world::objectTemplateManager->deleteAll();
+        mox2::io::fileManager->clearArchives();
+        drivertest::restoreDefaultDebugCallbacks();
+    }
+
+    static std::string boneName(const anim::Skeleton& s, int bone)
+    {
+        return mox2::getLowerCase(anim::BoneManager::getInstance().getBoneName(s.bone(bone).nameIndex));
+    }
+
+    TempDir dir;
+    qz::Setup setup;
+    mox2::world::QZSoldierTemplate* made = nullptr;
+};
+
+TEST_F(DemoSoldier, HisSkeletonComesFromTheArchiveAndHisKitPartsHangOnItsBones)
+{
+    const anim::Skeleton* skeleton = made->getSkeleton();
+    ASSERT_NE(skeleton, nullptr) << "the packer wrote the skeleton the script names";
+    EXPECT_GE(skeleton->getBoneCount(), 15);
+    // Every collision bone the script names is found, each with a parent.
+    std::vector<std::string> hit;
+    for (int bone : skeleton->getCollisionBones()) {
+        hit.push_back(boneName(*skeleton, bone));
+        EXPECT_GE(skeleton->bone(bone).parent, 0) << hit.back();
+        EXPECT_GT(skeleton->bone(bone).collisionRadius, 0.0f) << hit.back();
+    }
+    for (const char* needed : {"bip01 headtop", "bip01 spine1", "bip01 l calf", "bip01 r forearm"})
+        EXPECT_NE(std::find(hit.begin(), hit.end(), needed), hit.end()) << needed;
+    EXPECT_EQ(hit.size(), 13u);
+
+    // The kit parts he wears are bound to the bones they name.
+    auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+    ASSERT_NE(soldier, nullptr);
+    soldier->init();
+    std::vector<std::string> worn;
+    for (const auto& part : soldier->getSkeletonParts())
+        if (part.child && part.child->m_template)
+            worn.push_back(part.child->m_template->getName() + " on " + boneName(*skeleton, part.boneIndex));
+    EXPECT_EQ(worn, (std::vector<std::string>{"DemoSoldierHead on bip01 head", "DemoSoldierBody on bip01 spine1"}));
+    soldier->destroy();
+}
+
+TEST_F(DemoSoldier, EachTeamsRifleKitPutsTheRifleInHisHands)
+{
+    for (const char* kitName : {"DemoKitTeam1", "DemoKitTeam2"}) {
+        SCOPED_TRACE(kitName);
+        auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+        ASSERT_NE(soldier, nullptr);
+        soldier->init();
+        const auto* kitTemplate = mox2::world::objectTemplateManager->getTemplate(kitName);
+        ASSERT_NE(kitTemplate, nullptr);
+        mox2::world::IObject* kit = kitTemplate->createObject();
+        ASSERT_NE(kit, nullptr);
+        kit->init();
+        ASSERT_TRUE(soldier->pickupKitObject(kit));
+        mox2::world::IObject* held = soldier->getActiveItem();
+        ASSERT_NE(held, nullptr);
+        ASSERT_NE(held->m_template, nullptr);
+        EXPECT_EQ(held->m_template->getName(), "DemoHandRifle");
+        soldier->destroy();
+        kit->destroy();
+    }
+}
+
+TEST_F(DemoSoldier, ShotsAtHisHeadAndBodyHitHimWhereHeStandsAndOthersMiss)
+{
+    worldtest::FakeTerrain ground(2.0f);
+    RecordingServer server;
+    server.init();
+    server.setStatus(1);
+    Players players;
+    qz::QZPlayer* player = players.add(2);
+    Thing freeCamera{"camera", nullptr, true};
+    player->setDefaultCamera(&freeCamera);
+
+    // Where the level's team 2 point puts him: centre 1 m above 2 m ground, facing -x.
+    auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+    ASSERT_NE(soldier, nullptr);
+    soldier->setAbsolutePosition(Vec3(50.0f, 3.0f, 50.0f));
+    mox2::world::setRotation(soldier, Vec3(-90.0f, 0.0f, 0.0f));
+    soldier->init();
+    server.enterVehicle(player, soldier, true, false);
+    for (int frame = 0; frame < 60; ++frame) // past the first refresh of his hit skeleton
+        server.simulateFrame(1.0f / 30.0f, 3);
+    const Vec3 centre = soldier->getAbsolutePosition();
+    ASSERT_NEAR(centre.y, 3.0f, 0.05f);
+    // His upper body plays the animation the packer wrote for its state.
+    const anim::AnimationStateMachine* machine = anim::AnimationStateMachine::getActiveAnimationStateMachine();
+    ASSERT_NE(machine, nullptr);
+    const int aiming = machine->findState("Ub_StandAim");
+    ASSERT_GE(aiming, 0);
+    EXPECT_EQ(soldier->animationInstance(1).getCurrentState(), aiming);
+    const auto& playing = machine->getState(aiming)->getAnimations();
+    ASSERT_FALSE(playing.empty());
+    ASSERT_NE(playing[0].animation, nullptr);
+    EXPECT_NE(playing[0].animation->animation, nullptr) << playing[0].animation->name;
+
+    auto* collider = dynamic_cast<mox2::geom::IVectorCollider*>(soldier->getSkeletonCollisionMesh());
+    ASSERT_NE(collider, nullptr);
+    const anim::Skeleton* bones = soldier->getCollisionSkeleton();
+    ASSERT_NE(bones, nullptr);
+
+    // Shots along +x from 20 m before him (the other team's point), at a
+    // height above the ground and a sideways offset.
+    struct Shot {
+        const char* what;
+        float height;
+        float side;
+        bool hits;
+        const char* bone;
+    };
+    const Shot shots[] = {
+        {"at the eyes of a soldier facing him", 1.6f, 0.0f, true, "bip01 headtop"},
+        {"at his chest", 1.3f, 0.0f, true, nullptr},
+        {"at his knees", 0.5f, 0.1f, true, nullptr},
+        {"half a metre beside his head", 1.6f, 0.5f, false, nullptr},
+        {"a metre beside his chest", 1.3f, -1.0f, false, nullptr},
+        {"over his head", 2.2f, 0.0f, false, nullptr},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.what);
+        const Vec3 from(30.0f, 2.0f + shot.height, 50.0f + shot.side);
+        Vec3 normal, point;
+        float dot = 0.0f, end = 0.0f, distance = 0.0f;
+        int material = -1;
+        const bool hit = collider->getDistanceToGeometry(false, soldier->getAbsoluteTransformation(), from,
+                                                         Vec3(40.0f, 0.0f, 0.0f), normal, point, dot, end,
+                                                         distance, &material);
+        ASSERT_EQ(hit, shot.hits);
+        if (!hit)
+            continue;
+        EXPECT_EQ(material, 10) << "hit as the soldier's material";
+        // The bone reported stands where the shot passed him.
+        EXPECT_NEAR(point.x, 50.0f, 0.5f);
+        EXPECT_NEAR(point.y, from.y, 0.5f);
+        int bone = -1;
+        dynamic_cast<mox2::geom::ISkeletonCollisionMesh*>(soldier->getSkeletonCollisionMesh())
+            ->getLatestCollision(bone);
+        ASSERT_TRUE(bones->isValidBone(bone));
+        if (shot.bone)
+            EXPECT_EQ(boneName(*bones, bone), shot.bone);
+    }
+
+    soldier->exit(false);
+    player->setVehicle(nullptr, -1);
+    player->setDefaultVehicle(nullptr);
+    soldier->destroy();
+}
+
+} // namespace
