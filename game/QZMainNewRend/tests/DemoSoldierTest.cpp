@@ -1,6 +1,6 @@
 // The demo mod's soldier as its packed archives make him: his skeleton is
-// the one the archive packer writes, his kit parts hang on its bones, the
-// rifle kit puts the rifle in his hands, his upper body plays its
+// the one the archive packer writes, his kit parts hang on its bones,
+// each kit puts its own weapon in his hands, his upper body plays its
 // animation, and shots at his head and body hit him where he stands while
 // shots beside or above him miss.
 
@@ -106,9 +106,14 @@ TEST_F(DemoSoldier, HisSkeletonComesFromTheArchiveAndHisKitPartsHangOnItsBones)
     soldier->destroy();
 }
 
-TEST_F(DemoSoldier, EachTeamsRifleKitPutsTheRifleInHisHands)
+TEST_F(DemoSoldier, EachKitPutsItsOwnWeaponInHisHands)
 {
-    for (const char* kitName : {"DemoKitTeam1", "DemoKitTeam2"}) {
+    const std::pair<const char*, const char*> kits[] = {
+        {"DemoKitTeam1", "DemoHandRifle"},       {"DemoKitTeam2", "DemoHandRifle"},
+        {"DemoScoutKitTeam1", "DemoShotgun"},    {"DemoScoutKitTeam2", "DemoShotgun"},
+        {"DemoGrenadierKitTeam1", "DemoHandGrenade"}, {"DemoGrenadierKitTeam2", "DemoHandGrenade"},
+    };
+    for (const auto& [kitName, weapon] : kits) {
         SCOPED_TRACE(kitName);
         auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
         ASSERT_NE(soldier, nullptr);
@@ -122,7 +127,7 @@ TEST_F(DemoSoldier, EachTeamsRifleKitPutsTheRifleInHisHands)
         mox2::world::IObject* held = soldier->getActiveItem();
         ASSERT_NE(held, nullptr);
         ASSERT_NE(held->m_template, nullptr);
-        EXPECT_EQ(held->m_template->getName(), "DemoHandRifle");
+        EXPECT_EQ(held->m_template->getName(), weapon);
         soldier->destroy();
         kit->destroy();
     }
