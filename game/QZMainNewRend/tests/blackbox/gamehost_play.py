@@ -19,7 +19,10 @@ and sees the other's ghost, both at a point of the soldier's team; the
 server applies the client's actions by their numbers; the soldiers face
 each other, and walking forward for 3 s moves the first 3 to 30 m that way
 on the ground as the other client sees it, walking backward takes it back
-part of the way; the look axis turns a standing soldier; an event behind the actions is read; the clients stay joined and
+part of the way; the look axis turns a standing soldier; standing within a
+control point's radius takes it for the first soldier's team (its record
+and the event log), and the other team's tickets bleed as both clients
+see them; an event behind the actions is read; the clients stay joined and
 read every packet exactly.
 """
 import math
@@ -34,6 +37,7 @@ from gamehost_run import REPO, Server  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
                          set_player_name)
 from play_client import MOUSE_X, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
+from play_capture import capture, quick_capture  # noqa: E402
 
 WAIT = 60.0
 RIFLE_KIT = 1  # the kit index that hands out the rifle
@@ -237,6 +241,7 @@ def run(server, mod, loss):
     check(a.control[2] == soldiers[0], 'the first client still controls its soldier')
     walk(a, b, soldiers)
     turn(b, a, soldiers[1])
+    capture(server, mod, a, b, a_id, soldiers[0])
     # An event riding behind the action section is read: the section's length is right.
     a.send([set_player_name('Alpha2')])
     check(pump_all(clients, lambda: any(e == 'SetPlayerName' and v[0].startswith(b'Alpha2') for e, v in b.history),
@@ -257,6 +262,7 @@ def main():
     mod = os.path.join(source, 'demo')
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
     face_to_face(mod)
+    quick_capture(mod)
     if loss:
         with open(os.path.join(mod, 'settings', 'serverautoexec.con'), 'w') as f:
             f.write('game.packetDropRatio %s\n' % loss)
