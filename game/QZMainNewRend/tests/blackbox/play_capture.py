@@ -13,7 +13,7 @@ import os
 import re
 
 from join_client import check
-from play_client import MOUSE_X, THROTTLE, control_point_state, pump_all
+from play_client import THROTTLE, YAW, control_point_state, pump_all
 
 WAIT = 60.0
 POINT = 'DemoControlPoint'  # the point the first soldier takes
@@ -63,70 +63,48 @@ def quick_capture(mod):
         f.write(text)
 
 
-def heading_to(frm, to):
-    """The heading (degrees, as the soldier records give it) from one
-    position towards another: 0 along +z, 90 along +x."""
-    return math.degrees(math.atan2(to[0] - frm[0], to[2] - frm[2]))
-
-
-def off(p, q):
-    """Signed smallest turn from heading q to heading p, -180 to 180."""
-    return (p - q + 180.0) % 360.0 - 180.0
-
-
 def flat(p, q):
     return math.hypot(p[0] - q[0], p[2] - q[2])
 
 
 def go_to(a, b, soldier, target, within):
-    """Turns the first client's soldier towards the target with the look
-    axis and walks it there, legs at a time, until it stands within the
-    given distance of it as its own control state tells."""
+    """Walks the first client's soldier to the target without turning him:
+    forward or back along the way he faces, then sideways, each until he
+    is within 2.5 m of the target along that line, as his own control
+    state tells. The side a positive strafe axis takes him is learnt from
+    the first steps."""
     clients = [a, b]
+    # A soldier record's heading turns the other way round the up axis:
+    # -90 faces +x.
+    h = math.radians(b.headings[soldier])
+    lines = ((THROTTLE, (-math.sin(h), math.cos(h))), (YAW, (math.cos(h), math.sin(h))))
+    sign = {THROTTLE: 1.0, YAW: None}
 
-    def where():
-        return a.control[1]
+    def along(line):
+        p = a.control[1]
+        return (target[0] - p[0]) * line[0] + (target[2] - p[2]) * line[1]
 
-    turn_sign = None  # which way a positive look axis turns the heading
-    for leg in range(12):
-        if flat(where(), target) <= within:
-            return True
-        # Turn until he faces the target within 10 degrees.
-        for _ in range(8):
-            error = off(heading_to(where(), target), b.headings[soldier])
-            if abs(error) <= 10.0:
-                break
-            start = b.headings[soldier]
-            if turn_sign is None:
-                a.set_input(axes={MOUSE_X: 4.0})
-                turned = pump_all(clients, lambda: abs(off(b.headings[soldier], start)) >= 5.0, WAIT)
-            else:
-                way = 1.0 if error > 0 else -1.0
-                a.set_input(axes={MOUSE_X: 4.0 * turn_sign * way})
-                turned = pump_all(clients, lambda: way * off(heading_to(where(), target), b.headings[soldier]) <= 5.0,
-                                  WAIT)
-            a.set_input(axes={})
-            check(turned, 'the look axis turns the soldier towards the point')
-            if turn_sign is None:
-                turn_sign = 1.0 if off(b.headings[soldier], start) > 0 else -1.0
-            # Let the turn settle before the heading is read again.
-            settled = b.ghost_sections
-            pump_all(clients, lambda: b.ghost_sections >= settled + 10, WAIT)
-        # Walk until there or until he stops closing in.
-        best = [flat(where(), target)]
-
-        def arrived_or_past():
-            d = flat(where(), target)
-            best[0] = min(best[0], d)
-            return d <= within or d > best[0] + 1.0
-
-        first = a.next_number
-        a.set_input(axes={THROTTLE: 1.0})
-        pump_all(clients, lambda: a.control[0] > first and arrived_or_past(), WAIT)
+    for axis, line in lines * 2:
+        error = along(line)
+        if abs(error) <= 2.5:
+            continue
+        way = 1.0 if error > 0 else -1.0
+        start = a.control[1]
+        if sign[axis] is None:
+            # Learn the side: push one way until he has moved a metre.
+            a.set_input(axes={axis: 1.0})
+            check(pump_all(clients, lambda: flat(a.control[1], start) >= 1.0, WAIT),
+                  'the strafe axis moves the soldier')
+            sign[axis] = 1.0 if along(line) < error else -1.0
+            error = along(line)
+            way = 1.0 if error > 0 else -1.0
+        a.set_input(axes={axis: way * sign[axis]})
+        check(pump_all(clients, lambda: way * along(line) <= 1.0, WAIT),
+              'the soldier closes in on the point: %s, the point at %s' % (a.control[1], target))
         a.set_input(axes={})
         last = a.next_number
         check(pump_all(clients, lambda: a.control[0] >= last + 10, WAIT), 'the soldier stops')
-    return flat(where(), target) <= within
+    return flat(a.control[1], target) <= within
 
 
 def event_log_captures(server):
