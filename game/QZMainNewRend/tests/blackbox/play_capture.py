@@ -4,9 +4,9 @@ team holds it; both clients see the point's team change in its records,
 the event log names him with the capture, and the losing team's tickets
 bleed as both clients see them while the winning team's stay.
 
-The control points and their radius are read from the test mod's own
-scripts; the clients find each point's record by the position the server
-created it at.
+The control points and their radius, and the flags on their bases, are
+read from the test mod's own scripts; the clients find each point's record
+by the position the server created it at, and are told of both flags.
 """
 import math
 import os
@@ -44,6 +44,22 @@ def control_points(mod):
             elif len(words) >= 3 and words[0].lower() == 'game.spawnobjectat':
                 placed.setdefault(words[1], tuple(float(v) for v in words[2].split('/')))
     return {t: (placed[t], r) for t, r in radius.items() if t in placed}
+
+
+def flags(mod):
+    """Where the mod's flag bases set their flags: base position plus the
+    base template's flag location."""
+    offset, placed, template = {}, [], None
+    for path in _scripts(mod):
+        for line in open(path, encoding='latin-1'):
+            words = line.split()
+            if len(words) >= 3 and words[0].lower() == 'objecttemplate.create':
+                template = words[2] if words[1] == 'FlagBase' else None
+            elif len(words) >= 2 and words[0].lower() == 'objecttemplate.setflaglocation' and template:
+                offset[template] = tuple(float(v) for v in words[1].split('/'))
+            elif len(words) >= 3 and words[0].lower() == 'game.spawnobjectat':
+                placed.append((words[1], tuple(float(v) for v in words[2].split('/'))))
+    return [tuple(p + o for p, o in zip(at, offset[t])) for t, at in placed if t in offset]
 
 
 def quick_capture(mod):
@@ -143,6 +159,11 @@ def capture(server, mod, a, b, a_id, soldier):
 
     check(pump_all(clients, lambda: all(record_of(c) is not None for c in clients), WAIT),
           'both clients are told of the control point at %s' % (position,))
+    bases = flags(mod)
+    check(len(bases) == 2, 'the level sets a flag on a base in each camp: %s' % bases)
+    check(pump_all(clients, lambda: all(any(flat(at, f) < 0.5 and abs(at[1] - f[1]) < 0.5
+                                            for _, at in c.objects.values()) for c in clients for f in bases),
+                   WAIT), 'both clients are told of both flags at their bases: %s' % bases)
     ids = {c: record_of(c) for c in clients}
 
     def team(c):
