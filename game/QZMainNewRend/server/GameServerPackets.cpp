@@ -630,9 +630,22 @@ void GameServer::findNetworkableObjects()
     if (!network || !objects)
         return;
     objects->destroyObjects();
+    // Objects the level's scripts spawned hold their ids already; adding
+    // them again would give each a second id and leave a stale record.
+    auto registered = [network](mox2::world::IObject* object) {
+        const std::uint16_t id = objectNetworkId(object);
+        const mox2::io::NetworkableDescriptor* descriptor = id ? network->getDescriptor(id) : nullptr;
+        if (!descriptor)
+            return false;
+        for (const auto& property : descriptor->m_properties)
+            for (const mox2::io::INetworkable* member : property.m_networkables)
+                if (member == object->m_networkable)
+                    return true;
+        return false;
+    };
     for (const auto* grid : {&objects->getAllObjectsFromGrid(), &objects->getAllNoCollisionObjectsFromGrid()})
         for (const auto& [id, object] : *grid)
-            if (object && object->m_networkable)
+            if (object && object->m_networkable && !registered(object))
                 network->addObject(object);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/module/WorldIds.h"
@@ -937,6 +938,54 @@ TEST_F(GameServerJoin, SpawnedMusicPlayersRegisterOnceByTheirNetworkable)
     mox2::io::networkManager = previous;
     music.clean();
     mox2::world::musicManager = nullptr;
+}
+
+TEST_F(GameServerJoin, TheLoadSweepRegistersOnlyObjectsNotYetRegistered)
+{
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+    ASSERT_NE(mox2::io::networkableInfoManager, nullptr);
+    mox2::io::networkableInfoManager->createNewInfo("SweepCrateInfo");
+    // Lives as long as the objects, which the object manager frees later.
+    static mox2::world::SimpleObjectTemplate crate;
+    crate.setNetworkableInfo("SweepCrateInfo");
+    auto idOf = [](const mox2::world::IObject* object) {
+        return mox2::world::asNetworkableBase(object->m_networkable)->m_networkId;
+    };
+    auto descriptorsOf = [&registry](const mox2::world::IObject* object) {
+        int n = 0;
+        for (auto& [id, descriptor] : registry.getDescriptorMap())
+            n += descriptor && descriptor->first() == object->m_networkable;
+        return n;
+    };
+
+    // One spawned by a level script, registered as it is made; one made
+    // bare, as a level's static objects are.
+    mox2::world::IObject* spawned = server->spawnObject(&crate, mox2::Vec3(4.0f, 0.0f, 4.0f), mox2::Vec3());
+    ASSERT_NE(spawned, nullptr);
+    mox2::world::IObject* bare = crate.createObject();
+    bare->init();
+    ASSERT_NE(bare->m_networkable, nullptr);
+    const std::uint16_t spawnedId = idOf(spawned);
+    ASSERT_NE(spawnedId, 0);
+    ASSERT_EQ(idOf(bare), 0);
+
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        server->findNetworkableObjects();
+        EXPECT_EQ(idOf(spawned), spawnedId) << "sweep " << sweep;
+        EXPECT_EQ(registry.getObject(spawnedId), spawned) << "sweep " << sweep;
+        EXPECT_EQ(descriptorsOf(spawned), 1) << "sweep " << sweep;
+        EXPECT_NE(idOf(bare), 0) << "sweep " << sweep;
+        EXPECT_EQ(registry.getObject(idOf(bare)), bare) << "sweep " << sweep;
+        EXPECT_EQ(descriptorsOf(bare), 1) << "sweep " << sweep;
+    }
+
+    server->destroyObject(spawned);
+    registry.removeObject(bare);
+    bare->destroy();
+    registry.clear();
+    mox2::io::networkManager = previous;
 }
 
 TEST_F(GameServerJoin, ASpawnedKitsWeaponsRegisterUnderIdsOfTheirOwn)

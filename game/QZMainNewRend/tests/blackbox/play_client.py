@@ -20,6 +20,15 @@ floats, else three signed components of 20, 16 or 12 bits (k 1, 2, 3) in
 thousandths, relative to the reference; then its rotation (mask 0x0004) as
 a unit quaternion: the sign of w, then x, y and z as 32-bit normalised
 floats (raw / (2^32 - 1) * 2 - 1), w rebuilt from them.
+
+A control point's state starts with a 5-bit mask: its team (0x01) as a
+sign bit and a 3-bit magnitude, held (0x02) one bit, the capture meter
+(0x04) in 16 bits as (raw / 65535 * 2 - 1) * 1800, the players' margin
+(0x08) and the attacking team (0x10) as the team. The score manager's
+state is a 20-bit mask, then for each set bit 0-17 a sign bit and a 15-bit
+magnitude (bit 7 team 1's tickets, bit 16 team 2's), then for bits 18 and
+19 a 0 bit and the winner in 2 bits, the victory type in 3. Only changed
+values come, so a record folds into the state read before.
 """
 import math
 import struct
@@ -71,6 +80,50 @@ def read_vector(r, reference, precision):
     if reference is None:
         return None
     return tuple(b + v for b, v in zip(reference, d))
+
+
+def bit_reader(bits):
+    return BitReader(bytes(sum(b << i for i, b in enumerate(bits[j:j + 8])) for j in range(0, len(bits), 8)))
+
+
+CONTROL_POINT_FIELDS = ((0x01, 'team'), (0x02, 'held'), (0x04, 'meter'), (0x08, 'margin'), (0x10, 'attacker'))
+SCORE_TICKETS = {1: 7, 2: 16}  # team -> its tickets' bit in the score record
+
+
+def control_point_state(records):
+    """{'team', 'held', 'meter', 'margin', 'attacker'} as far as the
+    records (bit lists, oldest first) of one control point tell."""
+    state = {}
+    for bits in records:
+        r = bit_reader(bits)
+        mask = r.u(5)
+        for bit, name in CONTROL_POINT_FIELDS:
+            if not mask & bit:
+                continue
+            if name == 'held':
+                state[name] = bool(r.u(1))
+            elif name == 'meter':
+                state[name] = (r.u(16) / 65535.0 * 2.0 - 1.0) * 1800.0
+            else:
+                state[name] = r.s(4)
+    return state
+
+
+def score_state(records):
+    """{bit: value} of the score manager's records (bit lists, oldest
+    first): counters by their mask bit, 18 the winner, 19 the victory type."""
+    state = {}
+    for bits in records:
+        r = bit_reader(bits)
+        mask = r.u(20)
+        for bit in range(18):
+            if mask & (1 << bit):
+                state[bit] = r.s(16)
+        for bit, width in ((18, 2), (19, 3)):
+            if mask & (1 << bit):
+                r.u(1)
+                state[bit] = r.u(width)
+    return state
 
 
 def soldier_position(bits, reference):
@@ -127,6 +180,9 @@ class PlayClient(GameClient):
         self.removed = set()
         self.ghost_sections = 0
         self.vehicles = {}  # player id -> network id of the object it controls
+        self.objects = {}  # network id -> (template id, position) of the objects the server created
+        self.records = {}  # network id -> state bits of every record of an object that is no soldier
+        self.score_manager = None  # network id of the score manager's record
 
     # Sending.
     def set_input(self, axes=None, buttons=None):
@@ -207,6 +263,10 @@ class PlayClient(GameClient):
             for name, values in ready:
                 if name in ('SetVehicle', 'SetDefaultVehicle'):
                     self.vehicles[values[0]] = values[1]
+                elif name == 'CreateObject':
+                    self.objects[values[1]] = (values[0], tuple(values[3:6]))
+                elif name == 'DataBaseComplete':
+                    self.score_manager = values[1]
             self.events += ready
             self.history += ready
             self.expected_block = (self.expected_block + 1) & 31
@@ -245,6 +305,8 @@ class PlayClient(GameClient):
                         heading = None
                     if heading is not None:
                         self.headings[net_id] = heading
+                else:
+                    self.records.setdefault(net_id, []).append(bits)
             elif action == 3:
                 self.removed.add(net_id)
             else:
@@ -253,6 +315,10 @@ class PlayClient(GameClient):
     # Driving.
     def scores(self, kind):
         return [v for e, v in self.history if e == 'ScoreMsg' and v[0] == kind]
+
+    def tickets(self, team):
+        """A team's tickets as the score manager's records tell, or None."""
+        return score_state(self.records.get(self.score_manager, [])).get(SCORE_TICKETS[team])
 
 
 def spawn_request(group, kit=0):

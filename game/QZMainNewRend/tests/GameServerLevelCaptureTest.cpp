@@ -1,0 +1,160 @@
+// The demo level loaded in one process from the mod's own scripts: its
+// three control points stand neutral; a soldier of team 1 alone within the
+// crossroads takes it, and from then on team 2 loses tickets at the rate
+// the level's conquest script sets, team 1 none.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "DriverTestSupport.h"
+#include "GameServerDoubles.h"
+#include "GameServerWorldDoubles.h"
+#include "LevelMount.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "game/QZScoreSystem/IScoreManager.h"
+#include "game/QZScoreSystem/ScoreManager.h"
+#include "game/objects/rounds/ControlPoint.h"
+
+using namespace vorn;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLevel = "QzTarvish/Levels/training_grounds/";
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The demo mod's content as its archives carry it; the level's own folder
+// also under "Level/", where the level load reads its scripts.
+std::map<std::string, std::string> demoContent()
+{
+    const fs::path root = fs::path(GAMEHOST_REPO_DIR) / "mods" / "demo" / "content";
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string path = fs::relative(entry.path(), root).generic_string();
+        const std::string text = readFile(entry.path());
+        if (path.rfind(kLevel, 0) == 0)
+            files["Level/" + path.substr(kLevel.size())] = text;
+        files[path] = text;
+    }
+    return files;
+}
+
+// Team 2's ticket loss a minute as the level's conquest script sets it.
+float levelLossPerMinute()
+{
+    const std::string script = readFile(fs::path(GAMEHOST_REPO_DIR) / "mods" / "demo" / "content" / kLevel /
+                                        "conquest.con");
+    std::smatch found;
+    if (!std::regex_search(script, found, std::regex(R"(game\.setTicketLostPerMin 2 ([0-9.]+))")))
+        return 0.0f;
+    return std::stof(found[1].str());
+}
+
+class LevelServer : public gametest::TestGameServer {
+public:
+    using vorn::qz::Game::load;
+};
+
+TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
+{
+    drivertest::startEngineOnce();
+    TempDir dir;
+    qz::Setup* savedSetup = qz::setup;
+    qz::setup = nullptr; // no driver: the archives are the ones mounted here
+    qz::IGame* savedGame = qz::game;
+    if (!mox2::world::scoreManager)
+        mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
+    ASSERT_NE(mox2::world::scoreManager, nullptr);
+    ASSERT_TRUE(drivertest::mountByTopFolder(demoContent()));
+
+    LevelServer server;
+    qz::game = &server;
+    server.init();
+    server.setGamePlayMode(static_cast<qz::GamePlayMode>(2));
+    server.setMaxNrOfPlayers(16); // the rates as the script gives them
+    ASSERT_TRUE(server.load("Levels/training_grounds/", "conquest.con", "host"));
+
+    std::map<std::string, mox2::world::ControlPoint*> points;
+    for (mox2::world::IObject* object : mox2::world::objectManager->getControlPointVector())
+        if (auto* point = dynamic_cast<mox2::world::ControlPoint*>(object))
+            points[point->pointTemplate()->getControlPointName()] = point;
+    ASSERT_EQ(points.size(), 3u);
+    for (const auto& [name, point] : points) {
+        EXPECT_EQ(point->getTeam(), 0) << name;
+        EXPECT_NE(point->m_networkable, nullptr) << name << " is sent to the clients";
+    }
+    ASSERT_TRUE(points.count("Crossroads"));
+    mox2::world::ControlPoint* crossroads = points["Crossroads"];
+    const float perMinute = levelLossPerMinute();
+    ASSERT_GT(perMinute, 0.0f);
+
+    // Round start: each team gets its tickets.
+    server.resetTimers();
+    const float dt = 1.0f / 30.0f;
+    auto frame = [&] {
+        server.updateGameLogic(dt);
+        for (const auto& [name, point] : points)
+            point->handleUpdate(dt, 0);
+    };
+    frame();
+    ASSERT_EQ(static_cast<int>(server.getGameStatus()), 1);
+    mox2::world::TeamScore& one = *mox2::world::scoreManager->getTeamScore(1);
+    mox2::world::TeamScore& two = *mox2::world::scoreManager->getTeamScore(2);
+    const int start = two.m_tickets;
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(one.m_tickets, start);
+
+    // A soldier of team 1 alone at the crossroads.
+    gametest::Thing soldier("soldier", nullptr, true);
+    soldier.position = crossroads->getAbsolutePosition() + mox2::Vec3(3.0f, 1.0f, 0.0f);
+    auto* player = new qz::QZPlayer();
+    player->setId(1);
+    player->setName("Alpha");
+    player->setTeam(1);
+    player->setIsAlive(true);
+    player->setIsRemote(true);
+    player->setVehicle(&soldier, -1);
+    mox2::world::playerManager->addPlayer(player);
+
+    // The meter runs to -(conversion time - 1) at one a second.
+    const float takes = crossroads->pointTemplate()->getConversionTime() - 1.0f;
+    int frames = 0;
+    for (; frames < 30 * 60 && crossroads->getTeam() != 1; ++frames)
+        frame();
+    EXPECT_EQ(crossroads->getTeam(), 1);
+    EXPECT_NEAR(static_cast<float>(frames) * dt, takes, 2.0f * dt);
+    EXPECT_TRUE(crossroads->isHeld());
+    EXPECT_EQ(two.m_tickets, start) << "nobody bled while the point was neutral";
+    EXPECT_EQ(one.m_tickets, start);
+
+    // One ticket every 60 / rate seconds from the capture on.
+    const int minutes = 2;
+    for (int i = 0; i < minutes * 60 * 30; ++i)
+        frame();
+    EXPECT_NEAR(start - two.m_tickets, static_cast<int>(perMinute) * minutes, 1);
+    EXPECT_EQ(one.m_tickets, start) << "the holder's team bleeds none";
+
+    player->setVehicle(nullptr, -1);
+    mox2::world::playerManager->removePlayer(player);
+    player->release();
+    qz::game = savedGame;
+    qz::setup = savedSetup;
+    mox2::io::fileManager->clearArchives();
+}
+
+} // namespace
