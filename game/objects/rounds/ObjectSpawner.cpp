@@ -54,9 +54,14 @@ IPlayerControlObject* controlAtOrAbove(IObject* object)
     return nullptr;
 }
 
+// A spawned object without collision geometry lives in the no-collision grid.
 IObject* objectById(int id)
 {
-    return id >= 0 && objectManager ? objectManager->getObjectFromGrid(static_cast<unsigned int>(id)) : nullptr;
+    if (id < 0 || !objectManager)
+        return nullptr;
+    const auto key = static_cast<unsigned int>(id);
+    IObject* object = objectManager->getObjectFromGrid(key);
+    return object ? object : objectManager->getObjectFromNoCollisionGrid(key);
 }
 
 void setCarriedTeam(IObject* object, int team)

@@ -61,7 +61,7 @@ public:
         IObject* o = t->createObject();
         o->setAbsolutePosition(position);
         o->init();
-        o->updateFlags(OF_HAS_COLLISION | OF_IN_GRID, 0);
+        o->updateFlags((collide ? OF_HAS_COLLISION : 0) | OF_IN_GRID, 0);
         auto* armour = new worldtest::BasicArmor();
         o->setComponent(IID_IArmor, armour);
         armour->release();
@@ -82,6 +82,7 @@ public:
 
     RecordingServer server;
     bool refuse = false;
+    bool collide = true; // into the collision grid, else the no-collision grid
     int maxPlayers = 64;
     int status = 1;
     int mode = 0;
@@ -240,6 +241,29 @@ TEST_F(SpawnerTest, AVehicleStandingAtItsPlaceFreezesTheCountdown)
     s->handleUpdate(1.0f, 3);
     EXPECT_EQ(s->getSlots()[0], -1) << "the wreck's slot empties";
     EXPECT_FLOAT_EQ(s->getCountdown(), 58.0f);
+}
+
+TEST_F(SpawnerTest, TheSpawnerKeepsTrackOfItsVehicleInEitherGrid)
+{
+    // A vehicle without collision geometry sits in the no-collision grid; the
+    // spawner must still see it standing there and not spawn another.
+    for (bool collide : {true, false}) {
+        SCOPED_TRACE(collide ? "collision grid" : "no-collision grid");
+        game.collide = collide;
+        ObjectSpawner* s = spawner();
+        const std::size_t before = game.spawned.size();
+        s->handleUpdate(0.1f, 3);
+        ASSERT_EQ(game.spawned.size(), before + 1);
+        IObject* jeep = game.spawned.back();
+        const int id = static_cast<int>(jeep->m_id);
+        s->handleUpdate(1.0f, 3);
+        EXPECT_EQ(s->getSlots(), std::vector<int>{id});
+        EXPECT_EQ(s->getLastSpawned(), id);
+        EXPECT_FLOAT_EQ(s->getCountdown(), 60.0f) << "the vehicle at its place holds the countdown";
+        game.destroyObject(jeep);
+        s->handleUpdate(1.0f, 3);
+        EXPECT_EQ(s->getSlots(), std::vector<int>{-1}) << "gone from the grid, the slot empties";
+    }
 }
 
 TEST_F(SpawnerTest, AWreckAtThePlaceIsRemovedBeforeTheReplacement)
