@@ -22,7 +22,9 @@ on the ground as the other client sees it, walking backward takes it back
 part of the way; the look axis turns a standing soldier; the first fires
 until the second dies (play_fire.py): both clients are told of the kill,
 the killer's score rises as they book it, the event log records it, and
-the dead player spawns again after the spawn time; standing within a
+the dead player spawns again after the spawn time; the first enters his
+team's car by its door, drives it forward so that the other client sees the
+car's ghost move, and leaves it on foot (play_drive.py); standing within a
 control point's radius takes it for the first soldier's team (its record
 and the event log), and the other team's tickets bleed as both clients
 see them (play_capture.py); an event behind the actions is read; the
@@ -43,6 +45,7 @@ from join_client import (challenge_response, check, connection_type, create_play
 from play_capture import capture, quick_capture  # noqa: E402
 from play_client import MOUSE_X, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
 from play_fire import fire_until_killed, respawn, score_points  # noqa: E402
+from play_drive import car_beside_spawn, drive  # noqa: E402
 
 WAIT = 60.0
 RIFLE_KIT = 1  # the kit index that hands out the rifle
@@ -251,6 +254,7 @@ def run(server, mod, loss):
     check(points.get(SCORE_KILL, 0) > 0, 'the test mod gives points for a kill: %s' % points)
     killed_at = fire_until_killed(server, a, b, a_id, b_id, points, RIFLE)
     respawn(server, b, [a], b_id, 2, RIFLE_KIT, killed_at, SETTINGS['serverSpawnTime'])
+    drive(a, b, a_id, soldiers[0])
     capture(server, mod, a, b, a_id, soldiers[0])
     # An event riding behind the action section is read: the section's length is right.
     a.send([set_player_name('Alpha2')])
@@ -273,6 +277,7 @@ def main():
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
     face_to_face(mod)
     quick_capture(mod)
+    car_beside_spawn(os.path.join(mod, LEVEL, 'StaticObjects.con'))
     if loss:
         with open(os.path.join(mod, 'settings', 'serverautoexec.con'), 'w') as f:
             f.write('game.packetDropRatio %s\n' % loss)

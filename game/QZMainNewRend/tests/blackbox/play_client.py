@@ -19,7 +19,9 @@ mask, a moving-support bit, an 8-bit stance (mask 0x2000) and its position
 floats, else three signed components of 20, 16 or 12 bits (k 1, 2, 3) in
 thousandths, relative to the reference; then its rotation (mask 0x0004) as
 a unit quaternion: the sign of w, then x, y and z as 32-bit normalised
-floats (raw / (2^32 - 1) * 2 - 1), w rebuilt from them.
+floats (raw / (2^32 - 1) * 2 - 1), w rebuilt from them. A vehicle's
+record starts with its body's state as a simple object: an 11-bit mask and,
+with mask 0x002, its position as a compressed vector in half-thousandths.
 
 A control point's state starts with a 5-bit mask: its team (0x01) as a
 sign bit and a 3-bit magnitude, held (0x02) one bit, the capture meter
@@ -158,6 +160,19 @@ def soldier_heading(bits, reference):
     return (angle + 180.0) % 360.0 - 180.0
 
 
+SIMPLE_POSITION = 0x002
+
+
+def simple_object_position(bits, reference):
+    """The position in the first record of an object replicated as a simple
+    object (a vehicle's body): an 11-bit mask, then, with bit 0x002, the
+    position as a compressed vector in half-thousandths; None without it."""
+    r = BitReader(bytes(sum(b << i for i, b in enumerate(bits[j:j + 8])) for j in range(0, len(bits), 8)))
+    if not r.u(11) & SIMPLE_POSITION:
+        return None
+    return read_vector(r, reference, 0.0005)
+
+
 class PlayClient(GameClient):
     """Reads events and ghosts; sends its current input as player actions
     with every packet, a new action every 1 / rate seconds."""
@@ -183,6 +198,9 @@ class PlayClient(GameClient):
         self.objects = {}  # network id -> (template id, position) of the objects the server created
         self.records = {}  # network id -> state bits of every record of an object that is no soldier
         self.score_manager = None  # network id of the score manager's record
+        self.soldiers = {}  # player id -> network id of its default vehicle, its soldier
+        self.decoders = {}  # network id -> reader of the position in its records, for objects other than soldiers
+        self.recent = {}  # network id -> its last few records (bits, reference) that nothing read
 
     # Sending.
     def set_input(self, axes=None, buttons=None):
@@ -267,6 +285,11 @@ class PlayClient(GameClient):
                     self.objects[values[1]] = (values[0], tuple(values[3:6]))
                 elif name == 'DataBaseComplete':
                     self.score_manager = values[1]
+                if name == 'SetDefaultVehicle':
+                    self.soldiers[values[0]] = values[1]
+                elif name == 'ExitVehicle' and values[1] in self.soldiers:
+                    # Out of a vehicle, the player controls his soldier again.
+                    self.vehicles[values[1]] = self.soldiers[values[1]]
             self.events += ready
             self.history += ready
             self.expected_block = (self.expected_block + 1) & 31
@@ -291,7 +314,9 @@ class PlayClient(GameClient):
                 r.u(1)
                 bits = [r.u(1) for _ in range(r.u(11))]
                 self.removed.discard(net_id)
-                if net_id in self.vehicles.values() or (self.control and net_id == self.control[2]):
+                if net_id in self.decoders:
+                    self.read_position(net_id, bits, reference, now)
+                elif net_id in self.vehicles.values() or (self.control and net_id == self.control[2]):
                     try:
                         position = soldier_position(bits, reference)
                     except EOFError:
@@ -307,10 +332,28 @@ class PlayClient(GameClient):
                         self.headings[net_id] = heading
                 else:
                     self.records.setdefault(net_id, []).append(bits)
+                    self.recent[net_id] = self.recent.get(net_id, [])[-7:] + [(bits, reference)]
             elif action == 3:
                 self.removed.add(net_id)
             else:
                 raise ValueError('ghost action %d' % action)
+
+    def read_position(self, net_id, bits, reference, now):
+        try:
+            position = self.decoders[net_id](bits, reference)
+        except EOFError:
+            position = None
+        if position is not None:
+            self.positions[net_id] = position
+            self.updated[net_id] = now
+
+    def track(self, net_id, decode):
+        """Reads the positions of an object that is not a soldier with
+        decode, from the records kept of it so far on."""
+        self.decoders[net_id] = decode
+        self.positions.pop(net_id, None)
+        for bits, reference in self.recent.pop(net_id, []):
+            self.read_position(net_id, bits, reference, time.monotonic())
 
     # Driving.
     def scores(self, kind):

@@ -1,0 +1,97 @@
+"""The drive step of the play test: the first soldier gets into his team's
+scout car by its door, drives it forward, and gets out again, seen from
+both clients (play_client.py)."""
+import math
+
+from join_client import check
+from play_client import THROTTLE, USE, pump_all, simple_object_position
+
+WAIT = 60.0
+# The test mod puts team 1's car spawner here, facing +x on the first
+# soldier's line (z = 50, facing +x): the driver's door, on the car's left,
+# comes within a metre of that line at x = 31, the passenger's door on the
+# far side.
+CAR_SPAWNER = 'game.spawnObjectAt DemoScoutCarSpawnerTeam1 31/2/48 90/0/0'
+DOOR_X = 31.0
+
+
+def car_beside_spawn(path):
+    """Moves team 1's car spawner in the level file at path beside the
+    first soldier's spawn point."""
+    lines = open(path, encoding='latin-1').read().splitlines()
+    for i, line in enumerate(lines):
+        words = line.split()
+        if len(words) >= 2 and words[0].lower() == 'game.spawnobjectat' and words[1] == 'DemoScoutCarSpawnerTeam1':
+            lines[i] = CAR_SPAWNER
+    with open(path, 'w', encoding='latin-1') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+def press_use_until(a, b, done, what):
+    """Holds the use button until done() holds, then lets go: the server
+    toggles the vehicle on the button held, at most once a second."""
+    a.set_input(axes={}, buttons=USE)
+    ok = pump_all([a, b], done, WAIT)
+    a.set_input(axes={}, buttons=0)
+    check(ok, what)
+
+
+def walk_to_door(a, b):
+    """Walks the first soldier, who faces +x, along his line until he stands
+    by the car's door."""
+    def off():
+        return a.control[1][0] - DOOR_X
+
+    if abs(off()) > 1.0:
+        a.set_input(axes={THROTTLE: -1.0 if off() > 0 else 1.0})
+        ok = pump_all([a, b], lambda: abs(off()) <= 1.0, WAIT)
+        a.set_input(axes={})
+        check(ok, 'the soldier walks to the car\'s door: %s' % (a.control[1],))
+    last = a.next_number
+    check(pump_all([a, b], lambda: a.control[0] >= last + 5, WAIT), 'and stops there')
+
+
+def drive(a, b, a_id, soldier):
+    """The first client enters the car by its door (the use button), drives
+    it forward for 3 s, the other client sees the car's ghost move, and
+    leaves it: he controls his soldier again, standing beside the car."""
+    walk_to_door(a, b)
+    press_use_until(a, b, lambda: a.control and a.control[2] != soldier,
+                    'the use button by the car\'s door puts the soldier into the car')
+    car = a.control[2]
+    check(pump_all([a, b], lambda: a.vehicles.get(a_id) == car and b.vehicles.get(a_id) == car, WAIT),
+          'both clients are told the player now drives object %d' % car)
+    b.track(car, simple_object_position)
+    check(pump_all([a, b], lambda: car in b.positions, WAIT), 'the other client sees the car\'s ghost')
+    seated = a.control[1]
+    start = b.positions[car]
+    check(math.hypot(start[0] - seated[0], start[2] - seated[2]) < 1.0,
+          'the car\'s ghost stands where the driver\'s own state puts it: %s and %s' % (start, seated))
+    first = a.next_number
+    a.set_input(axes={THROTTLE: 1.0})
+    check(pump_all([a, b], lambda: a.control[0] >= first + 90, WAIT), 'the server applies 3 s of throttle')
+    a.set_input(axes={})
+
+    def moved():
+        p = b.positions[car]
+        return math.hypot(p[0] - start[0], p[2] - start[2])
+
+    check(pump_all([a, b], lambda: moved() >= 2.0, WAIT),
+          'the car\'s ghost drives forward as the other client sees it: from %s to %s' % (start, b.positions[car]))
+    end = b.positions[car]
+    check(end[0] - start[0] >= 0.7 * moved(), 'forward is the way the car faces (+x): from %s to %s' % (start, end))
+    check(pump_all([a, b], lambda: a.control[0] >= a.next_number - 5 and b.ghost_sections > 0, WAIT),
+          'the driver lets go')
+    press_use_until(a, b, lambda: a.control and a.control[2] == soldier,
+                    'the use button in the car puts the soldier back on foot')
+    check(pump_all([a, b], lambda: a.vehicles.get(a_id) == soldier and b.vehicles.get(a_id) == soldier, WAIT),
+          'both clients are told the player left the car and controls his soldier again')
+    check(all(any(e == 'ExitVehicle' and v == [0, a_id] for e, v in c.history) for c in (a, b)),
+          'as an ordinary exit, not for good')
+    parked = b.positions[car]
+    sections = b.ghost_sections
+    check(pump_all([a, b], lambda: b.ghost_sections >= sections + 10 and soldier in b.positions, WAIT),
+          'the other client hears of the soldier again')
+    x, _, z = b.positions[soldier]
+    check(math.hypot(x - parked[0], z - parked[2]) < 4.0,
+          'the soldier stands beside the car he left: %s and %s' % ((x, z), parked))
