@@ -316,7 +316,9 @@ class PlayClient(GameClient):
                 self.removed.discard(net_id)
                 if net_id in self.decoders:
                     self.read_position(net_id, bits, reference, now)
-                elif net_id in self.vehicles.values() or (self.control and net_id == self.control[2]):
+                    continue
+                self.recent[net_id] = self.recent.get(net_id, [])[-63:] + [(bits, reference)]
+                if net_id in self.vehicles.values() or (self.control and net_id == self.control[2]):
                     try:
                         position = soldier_position(bits, reference)
                     except EOFError:
@@ -332,7 +334,6 @@ class PlayClient(GameClient):
                         self.headings[net_id] = heading
                 else:
                     self.records.setdefault(net_id, []).append(bits)
-                    self.recent[net_id] = self.recent.get(net_id, [])[-7:] + [(bits, reference)]
             elif action == 3:
                 self.removed.add(net_id)
             else:
