@@ -363,12 +363,27 @@ struct Level {
         warmUp();
     }
 
+    // Everyone spawns standing still: the teams face each other, and firing
+    // before the last one is in would kill the first ones.
     void warmUp()
     {
+        fighting = false;
         for (int tick = 0; tick < kMaxWarmUpTicks && alive() < kPlayers; ++tick)
             frame();
         if (alive() < kPlayers)
             throw std::runtime_error("only " + std::to_string(alive()) + " of the players spawned");
+        fighting = true;
+    }
+
+    // A dead player's client asks to spawn again with the same kit, as a
+    // spawn clears the request.
+    void requestSpawns()
+    {
+        for (std::size_t i = 0; i < players.size(); ++i)
+            if (!players[i]->isAlive() && players[i]->getSpawnGroup() == 0) {
+                players[i]->setSpawnGroup(1 + static_cast<int>(i % 2));
+                players[i]->setKit(kRifleKit);
+            }
     }
 
     int alive() const
@@ -385,7 +400,7 @@ struct Level {
             qz::PlayerAction action;
             for (auto& axis : action.axes)
                 axis = 2048;
-            if (i < players.size() / 2) {
+            if (fighting && i < players.size() / 2) {
                 action.axes[kThrottleAxis] = (tick / 150) % 2 == 0 ? 4095 : 0;
                 action.buttons = kFire;
             }
@@ -413,6 +428,7 @@ struct Level {
     void frame()
     {
         pace();
+        requestSpawns();
         pushActions();
         clock.advance(1.0 / 30.0);
         setup->mainLoop();
@@ -428,6 +444,7 @@ struct Level {
     int port = 0;
     std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
     int tick = 1;
+    bool fighting = true;
 };
 
 Level& level()
@@ -479,6 +496,7 @@ void timeTicks(benchmark::State& state, Level& w)
     }
     for (auto _ : state) {
         w.pace();
+        w.requestSpawns();
         w.pushActions();
         w.clock.advance(1.0 / 30.0);
         const double cpuStart = threadSeconds();
