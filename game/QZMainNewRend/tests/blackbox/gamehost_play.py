@@ -33,13 +33,12 @@ read every packet exactly.
 """
 import math
 import os
-import re
 import shutil
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import REPO, Server  # noqa: E402
+from gamehost_run import REPO, Server, event_log  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
                          set_player_name)
 from play_capture import capture, quick_capture  # noqa: E402
@@ -95,18 +94,12 @@ def join(port, name, team):
 def event_log_spawns(server):
     """(player id, x, z) of every "spawnEvent" the event log holds so far."""
     out = []
-    for root, _, files in os.walk(server.mod_dir):
-        for f in files:
-            if not (f.startswith('ev_') and f.endswith('.xml')):
-                continue
-            text = open(os.path.join(root, f), encoding='latin-1').read()
-            for event in re.findall(r'<qz:event name="spawnEvent".*?</qz:event>', text, re.S):
-                params = dict(re.findall(r'name="([a-z_]+)">([^<]*)<', event))
-                try:
-                    x, _, z = (float(v) for v in params['player_location'].split('/'))
-                    out.append((int(params['player_id']), x, z))
-                except (KeyError, ValueError):
-                    pass
+    for _, params in event_log(server, 'spawnEvent'):
+        try:
+            x, _, z = (float(v) for v in params['player_location'].split('/'))
+            out.append((int(params['player_id']), x, z))
+        except (KeyError, ValueError):
+            pass
     return out
 
 

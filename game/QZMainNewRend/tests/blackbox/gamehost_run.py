@@ -5,6 +5,7 @@ settings script rewritten to listen on 127.0.0.1 at ports chosen free now
 (game port and LAN query port), and the program started there with
 "+overlayPath mods/<mod>/". Its output is collected in the background."""
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -52,6 +53,25 @@ def set_settings(path, values):
     out += ['game.%s %s' % (k, v) for k, v in values.items() if k not in done]
     with open(path, 'w', encoding='latin-1') as f:
         f.write('\n'.join(out) + '\n')
+
+
+def event_log(server, name):
+    """(timestamp, {param: value}) of every event of that name the event log
+    holds so far, in the order written."""
+    out = []
+    for root, _, files in os.walk(server.mod_dir):
+        for f in sorted(files):
+            if not (f.startswith('ev_') and f.endswith('.xml')):
+                continue
+            text = open(os.path.join(root, f), encoding='latin-1').read()
+            for stamp, body in re.findall(r'<qz:event name="%s" timestamp="([^"]*)">(.*?)</qz:event>' % name,
+                                          text, re.S):
+                params = dict(re.findall(r'name="([a-z_]+)">([^<]*)<', body))
+                try:
+                    out.append((float(stamp), params))
+                except ValueError:
+                    pass
+    return out
 
 
 class Server:

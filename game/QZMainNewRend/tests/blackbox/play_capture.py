@@ -12,6 +12,7 @@ import math
 import os
 import re
 
+from gamehost_run import event_log
 from join_client import check
 from play_client import THROTTLE, YAW, control_point_state, pump_all
 
@@ -127,18 +128,12 @@ def event_log_captures(server):
     """Player ids of the "scoreEvent" records of kind "FlagCapture" that the
     event log holds so far."""
     out = []
-    for root, _, files in os.walk(server.mod_dir):
-        for f in files:
-            if not (f.startswith('ev_') and f.endswith('.xml')):
-                continue
-            text = open(os.path.join(root, f), encoding='latin-1').read()
-            for event in re.findall(r'<qz:event name="scoreEvent".*?</qz:event>', text, re.S):
-                params = dict(re.findall(r'name="([a-z_]+)">([^<]*)<', event))
-                if params.get('score_type') == 'FlagCapture':
-                    try:
-                        out.append(int(params['player_id']))
-                    except (KeyError, ValueError):
-                        pass
+    for _, params in event_log(server, 'scoreEvent'):
+        if params.get('score_type') == 'FlagCapture':
+            try:
+                out.append(int(params['player_id']))
+            except (KeyError, ValueError):
+                pass
     return out
 
 

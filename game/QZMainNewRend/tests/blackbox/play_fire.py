@@ -12,9 +12,9 @@ Event log (ev_*.xml): <qz:event name=... timestamp=...> elements holding
 parameter, a kill a "scoreEvent" whose "score_type" is "Kill" and whose
 "victim_id" names the dead player.
 """
-import re
 import os
 
+from gamehost_run import event_log
 from join_client import check
 from play_client import FIRE, SCORE_KILL, SCORE_SPAWNED, pump_all, spawn_request
 
@@ -44,25 +44,6 @@ def client_score(c, player, points):
 
 def kills(c, killer, victim):
     return [v for v in c.scores(SCORE_KILL) if v[1] == killer and v[2] == victim]
-
-
-def event_log(server, name):
-    """(timestamp, {param: value}) of every event of that name the event log
-    holds so far, in the order written."""
-    out = []
-    for root, _, files in os.walk(server.mod_dir):
-        for f in sorted(files):
-            if not (f.startswith('ev_') and f.endswith('.xml')):
-                continue
-            text = open(os.path.join(root, f), encoding='latin-1').read()
-            for stamp, body in re.findall(r'<qz:event name="%s" timestamp="([^"]*)">(.*?)</qz:event>' % name,
-                                          text, re.S):
-                params = dict(re.findall(r'name="([a-z_]+)">([^<]*)<', body))
-                try:
-                    out.append((float(stamp), params))
-                except ValueError:
-                    pass
-    return out
 
 
 def logged_kills(server, killer, victim):
