@@ -55,15 +55,20 @@ def logged_kills(server, killer, victim):
 def fire_until_killed(server, a, b, a_id, b_id, points, weapon):
     """The first client holds fire at the other's soldier, which stands in
     front of its own, until that soldier dies: both clients are told of the
-    kill, the killer's score rises on both, and the event log records the
+    kill, the shooter's client sees the dead soldier's ghost go, the
+    killer's score rises on both, and the event log records the
     kill with both players and the weapon the killer holds. Returns the
     kill's time in the event log."""
     clients = [a, b]
     before = [client_score(c, a_id, points) for c in clients]
+    victim = a.vehicles[b_id]
+    check(victim not in a.removed, 'the shooter sees the other soldier alive before the first shot')
     a.set_input(buttons=FIRE)
     check(pump_all(clients, lambda: all(kills(c, a_id, b_id) for c in clients), WAIT),
           'the first player fires until the other dies, and both clients are told of the kill')
     a.set_input(buttons=0)
+    check(pump_all(clients, lambda: victim in a.removed, WAIT),
+          'the shooter\'s client sees the dead soldier\'s ghost go')
     for c, was in zip(clients, before):
         check(client_score(c, a_id, points) > was,
               '%s sees the killer\'s score rise: %d, then %d' % (c.name, was, client_score(c, a_id, points)))
