@@ -121,4 +121,15 @@ public:
 // Singleton slot "ObjectManager", filled by the class manager.
 extern IObjectManager* objectManager;
 
+// An object by id from either grid: one without collision geometry lives in
+// the no-collision grid. Null without an object manager.
+inline IObject* getObjectFromEitherGrid(unsigned int id)
+{
+    if (!objectManager)
+        return nullptr;
+    if (IObject* object = objectManager->getObjectFromGrid(id))
+        return object;
+    return objectManager->getObjectFromNoCollisionGrid(id);
+}
+
 } // namespace vorn::mox2::world

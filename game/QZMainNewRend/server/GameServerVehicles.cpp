@@ -84,15 +84,6 @@ void sendMessage(IObject* vehicle, int message, QZPlayer* player)
         vehicle->handleMessage(static_cast<mox2::world::TemplateMessage>(message), player);
 }
 
-IObject* findInGrids(std::uint32_t id)
-{
-    if (!mox2::world::objectManager)
-        return nullptr;
-    if (IObject* object = mox2::world::objectManager->getObjectFromGrid(id))
-        return object;
-    return mox2::world::objectManager->getObjectFromNoCollisionGrid(id);
-}
-
 // The spawn point of the player's chosen group when the group is active
 // and open to the player's team; otherwise null, and the choice is cleared
 // so that the client chooses again. Without the spawn system there is no
@@ -738,7 +729,7 @@ bool GameServer::changeKit(QZPlayer* player, std::uint8_t kit)
     if (!newKit)
         return false;
     auto* soldierRules = dynamic_cast<IGameSoldier*>(soldier);
-    IObject* oldKit = soldierRules ? findInGrids(soldierRules->getKitId()) : nullptr;
+    IObject* oldKit = soldierRules ? mox2::world::getObjectFromEitherGrid(soldierRules->getKitId()) : nullptr;
     handlePickup(newKit, player, soldier, true);
     player->setKit(kit);
     if (oldKit)
@@ -785,7 +776,7 @@ void GameServer::toggleScoutCamera(std::uint32_t objectId)
 {
     mox2::world::IPlayer* local =
         mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
-    IObject* object = objectId == static_cast<std::uint32_t>(-1) ? nullptr : findInGrids(objectId);
+    IObject* object = objectId == static_cast<std::uint32_t>(-1) ? nullptr : mox2::world::getObjectFromEitherGrid(objectId);
     if (!object) {
         if (m_scoutCameraId != -1) {
             restoreScoutView(local, m_scoutSavedFov, m_scoutSavedViewMode);

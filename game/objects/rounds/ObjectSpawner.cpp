@@ -54,14 +54,9 @@ IPlayerControlObject* controlAtOrAbove(IObject* object)
     return nullptr;
 }
 
-// A spawned object without collision geometry lives in the no-collision grid.
 IObject* objectById(int id)
 {
-    if (id < 0 || !objectManager)
-        return nullptr;
-    const auto key = static_cast<unsigned int>(id);
-    IObject* object = objectManager->getObjectFromGrid(key);
-    return object ? object : objectManager->getObjectFromNoCollisionGrid(key);
+    return id >= 0 ? getObjectFromEitherGrid(static_cast<unsigned int>(id)) : nullptr;
 }
 
 void setCarriedTeam(IObject* object, int team)
