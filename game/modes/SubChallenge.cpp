@@ -1,12 +1,17 @@
 #include "game/modes/SubChallenge.h"
 
 #include <cstdio>
+#include <list>
 #include <optional>
 
 #include "core/strings/Locale.h"
+#include "core/strings/StringUtils.h"
+#include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
+#include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -61,18 +66,24 @@ std::optional<int> countWithWeapon(const QZPlayer& player, const std::string& ve
     return found->second;
 }
 
-// A control point as the rules read it.
-struct ControlPointView {
-    int team = 0;
-    float secondsHeld = 0.0f;
-};
-
-// CONNECT: the first control point of the object manager whose template's
-// controlPointName is `name` (case ignored), once control points are in.
-// Until then no control point is known.
-std::optional<ControlPointView> findControlPoint(const std::string&)
+// The first control point of the level whose template's controlPointName is
+// `name`, case ignored; null when none has it.
+const mox2::world::ControlPoint* findControlPoint(const std::string& name)
 {
-    return std::nullopt;
+    if (!mox2::world::objectManager)
+        return nullptr;
+    for (mox2::world::IObject* object : mox2::world::objectManager->getControlPointVector()) {
+        const auto* point = dynamic_cast<const mox2::world::ControlPoint*>(object);
+        if (point && mox2::compareIgnoreCase(point->pointTemplate()->getControlPointName(), name) == 0)
+            return point;
+    }
+    return nullptr;
+}
+
+QZSpawnGroup* spawnGroupById(int id)
+{
+    QZSpawnPointManager* manager = getQZSpawnPointManager();
+    return manager ? manager->getSpawnGroup(id) : nullptr;
 }
 
 // An objective: achieved once stays achieved; an unknown template, an
@@ -163,13 +174,58 @@ void TimeLimit::init()
         game->setTimeLimit(static_cast<unsigned int>(m_value));
 }
 
-// CONNECT: the spawn rules make the control point's (or the id's) spawn
-// group the only one of the team's humans or bots once spawn groups are in;
-// until then no spawn group is known and they change nothing.
-void PlayerControlPoint::init() {}
-void BotTeamControlPoint::init() {}
-void PlayerSpawnGroup::init() {}
-void BotTeamSpawnGroup::init() {}
+QZSpawnGroup* getSpawnGroup(const std::string& controlPointName)
+{
+    const mox2::world::ControlPoint* point = findControlPoint(controlPointName);
+    if (!point || point->pointTemplate()->getSpawnGroupIds().empty())
+        return nullptr;
+    return spawnGroupById(point->pointTemplate()->getSpawnGroupIds().front());
+}
+
+void setSpawns(QZSpawnGroup* group, bool forHumans, int team)
+{
+    if (!group)
+        return;
+    // A group of the other side is offered to both; its own team stays.
+    if (group->m_team != team)
+        group->m_anyTeam = true;
+    QZSpawnPointManager* manager = getQZSpawnPointManager();
+    if (!manager)
+        return;
+    const std::list<std::int32_t> active = manager->getGroupsForTeam(team, !forHumans);
+    auto allow = [&](QZSpawnGroup& g, bool allowed) {
+        if (forHumans)
+            g.m_humansAllowed = allowed;
+        else if (team == 1)
+            g.m_team1BotsAllowed = allowed;
+        else if (team == 2)
+            g.m_team2BotsAllowed = allowed;
+    };
+    for (std::int32_t id : active)
+        if (QZSpawnGroup* other = manager->getSpawnGroup(id))
+            allow(*other, false);
+    allow(*group, true);
+}
+
+void PlayerControlPoint::init()
+{
+    setSpawns(getSpawnGroup(m_value), true, m_team);
+}
+
+void BotTeamControlPoint::init()
+{
+    setSpawns(getSpawnGroup(m_secondValue), false, m_value);
+}
+
+void PlayerSpawnGroup::init()
+{
+    setSpawns(spawnGroupById(m_value), true, m_team);
+}
+
+void BotTeamSpawnGroup::init()
+{
+    setSpawns(spawnGroupById(m_secondValue), false, m_value);
+}
 
 void NoVehicleRespawning::init()
 {
@@ -189,10 +245,10 @@ void ControlPointCapture::init()
 bool ControlPointCapture::checkFulfillment()
 {
     return objective(*this, [&](const QZPlayer& player) -> std::optional<bool> {
-        const std::optional<ControlPointView> point = findControlPoint(m_value);
+        const mox2::world::ControlPoint* point = findControlPoint(m_value);
         if (!point)
             return std::nullopt;
-        return point->team == player.getTeam();
+        return point->getTeam() == player.getTeam();
     });
 }
 
@@ -205,10 +261,11 @@ void ControlPointPossession::init()
 bool ControlPointPossession::checkFulfillment()
 {
     return objective(*this, [&](const QZPlayer& player) -> std::optional<bool> {
-        const std::optional<ControlPointView> point = findControlPoint(m_value);
+        const mox2::world::ControlPoint* point = findControlPoint(m_value);
         if (!point)
             return std::nullopt;
-        return point->team == player.getTeam() && point->secondsHeld > static_cast<float>(m_secondValue);
+        return point->getTeam() == player.getTeam() &&
+               point->getTimeSinceChange() > static_cast<float>(m_secondValue);
     });
 }
 
@@ -297,8 +354,8 @@ bool ControlPointDefense::checkRequirement()
     const QZPlayer* player = challengePlayer();
     if (!player)
         return true;
-    const std::optional<ControlPointView> point = findControlPoint(m_value);
-    return point && point->team == player->getTeam();
+    const mox2::world::ControlPoint* point = findControlPoint(m_value);
+    return point && point->getTeam() == player->getTeam();
 }
 
 void MaxVehicleDestroyed::init()

@@ -10,6 +10,7 @@ namespace vorn::qz {
 
 class IGameServer;
 class QZPlayer;
+class QZSpawnGroup;
 
 // What the rules set of the AI; its library registers it while it runs.
 class IChallengeAISettings {
@@ -29,6 +30,12 @@ IGameServer* getGameServer();
 std::string getString(int value);
 // The lexicon's translation of the key, else the key widened.
 std::wstring challengeText(const std::string& key);
+// The spawn group of the first id the named control point lists; null when
+// no control point has the name or it lists none.
+QZSpawnGroup* getSpawnGroup(const std::string& controlPointName);
+// Makes the group the only one that team's humans (or bots) may use among
+// the groups active for them now; a group of another team is offered to both.
+void setSpawns(QZSpawnGroup* group, bool forHumans, int team);
 
 class SubChallenge {
 public:

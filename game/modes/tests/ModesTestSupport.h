@@ -38,8 +38,10 @@ public:
     void setTeam(int playerId, int team) override { teams.emplace_back(playerId, team); }
     void setTeamRatio(float team1, float team2) override { ratio = {team1, team2}; }
     void setTimeLimit(unsigned int seconds) override { timeLimit = seconds; }
+    qz::GameStatus getGameStatus() override { return static_cast<qz::GameStatus>(status); }
 
     int singlePlayer = 0;
+    int status = 0;
     std::vector<std::pair<int, int>> teams;
     std::pair<float, float> ratio{-1.0f, -1.0f};
     unsigned int timeLimit = 0;

@@ -142,6 +142,7 @@ void ControlPoint::handleUpdate(float dt, unsigned int)
 {
     if (!qz::game || static_cast<int>(qz::game->getGameStatus()) != qz::kStatusPlaying)
         return;
+    m_timeSinceChange += dt;
 
     int count[3] = {0, 0, 0};
     if (playerManager) {
@@ -230,6 +231,7 @@ void ControlPoint::CPEnable()
     if (m_held)
         return;
     m_held = true;
+    m_timeSinceChange = 0.0f;
     if (qz::ISpawnPointManagerFace* spawns = qz::getSpawnPointManagerFace())
         for (int id : m_pointTemplate->getSpawnGroupIds())
             if (qz::QZSpawnGroup* group = spawns->getSpawnGroup(id);
@@ -243,6 +245,7 @@ void ControlPoint::CPDisable()
     if (!m_held)
         return;
     m_held = false;
+    m_timeSinceChange = 0.0f;
     if (qz::ISpawnPointManagerFace* spawns = qz::getSpawnPointManagerFace())
         for (int id : m_pointTemplate->getSpawnGroupIds())
             if (qz::QZSpawnGroup* group = spawns->getSpawnGroup(id);

@@ -103,6 +103,8 @@ public:
     int getUnderAttack() const override { return m_underAttack; }
     void setUnderAttack(int team) override;
     bool isUnderAttack() const { return m_isUnderAttack; }
+    // Seconds of play since the point was last captured or neutralised.
+    float getTimeSinceChange() const { return m_timeSinceChange; }
 
     // Hand the spawn groups and object spawners to the team, or take them back.
     void CPEnable();
@@ -130,6 +132,7 @@ private:
     int m_presence = 0;
     int m_underAttack = 0;
     bool m_isUnderAttack = false;
+    float m_timeSinceChange = 0.0f;
 };
 
 } // namespace vorn::mox2::world
