@@ -152,6 +152,20 @@ void selectSongForSender(QZPlayer* player, const MusicListEvent& event)
 
 } // namespace
 
+mox2::world::IObject* ClientPlayerLink::getVehicle()
+{
+    mox2::world::IObject* vehicle = m_player->getVehicle();
+    mox2::world::IObject* soldier = m_player->getSoldierVehicle();
+    if (!vehicle || !soldier || !m_player->getInArmedSeat())
+        return vehicle;
+    // The flag outlives the seat until the soldier's next input: only a
+    // soldier still inside the controlled vehicle counts.
+    for (const mox2::world::IObject* o = soldier->m_parent; o; o = o->m_parent)
+        if (o == vehicle)
+            return soldier;
+    return vehicle;
+}
+
 const char* const g_bad_data_ban_time = "3600";
 
 std::string withoutControlCharacters(const std::string& text)

@@ -19,7 +19,9 @@ public:
     explicit ClientPlayerLink(QZPlayer* player) : m_player(player) {}
 
     ActionBuffer* getActionBuffer() override { return m_player->getActionBuffer(); }
-    mox2::world::IObject* getVehicle() override { return m_player->getVehicle(); }
+    // What the ghost section carries as the player's own object: his soldier
+    // while it sits in an armed seat of the vehicle he controls, else that.
+    mox2::world::IObject* getVehicle() override;
     mox2::world::IObject* getDefaultCamera() override { return m_player->getFreeCamera(); }
     bool isAlive() const override { return m_player->isAlive(); }
     bool isRemote() const override { return m_player->getIsRemote(); }

@@ -210,6 +210,10 @@ public:
     void setIsAlive(bool alive) { m_alive = alive; }
     bool getHasFlag() const { return m_hasFlag; }
     void setHasFlag(bool carries) { m_hasFlag = carries; }
+    // Set while the player's soldier sits in a seat where he uses his own
+    // weapons: the replication then keeps the soldier as what he controls.
+    bool getInArmedSeat() const { return m_inArmedSeat != 0; }
+    void setInArmedSeat(bool on) { m_inArmedSeat = on ? 1 : 0; }
     float getTimeOutsideWorld() const { return m_timeOutsideWorld; }
     void setTimeOutsideWorld(float seconds) { m_timeOutsideWorld = seconds; }
     float getHitIndicationTime() const { return m_hitIndicationTime; }
@@ -300,6 +304,7 @@ private:
     bool m_ai = false;
     bool m_alive = false;
     bool m_hasFlag = false;
+    std::uint8_t m_inArmedSeat = 0;
     bool m_remote = false;
     bool m_connected = false;
     double m_connectTime = -1.0;

@@ -11,6 +11,7 @@
 #include "engine/world/physics/ResponsePhysics.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/objects/WorldUtils.h"
+#include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/templates/GameTemplateIds.h"
@@ -88,7 +89,8 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     // 1. The seat.
     auto* seat = m_parent ? static_cast<ISeatObject*>(m_parent->queryInterface(IID_ISeatObject)) : nullptr;
     const bool armedSeat = seat && (seat->getSeatFlags() & c_SeatShowWeapons);
-    // CONNECT: the occupant's record keeps no armed-seat flag yet.
+    if (qz::QZPlayer* record = qz::getQZPlayer(m_occupant))
+        record->setInArmedSeat(armedSeat);
 
     // 2.
     if (!m_physicsNode)
