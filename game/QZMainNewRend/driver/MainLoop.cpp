@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "console/Console.h"
+#include "core/math/RenderView.h"
+#include "core/module/Optimize.h"
 #include "engine/geometry/faces/IStandardMesh.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/templates/ObjectTemplate.h"
@@ -26,7 +28,6 @@ bool Setup::mainLoop()
     if (m_multiplayerLobby)
         m_multiplayerLobby->update();
     updateInputs();
-    // CONNECT: with a game, feed the engine's optimisation record when it lands.
     if (game)
         updateGame();
     if (mox2::io::fileManager)
@@ -51,6 +52,7 @@ bool Setup::mainLoop()
 
 void Setup::updateGame()
 {
+    feedOptimize();
     // Precaching only while the game is not playing.
     const bool playing = static_cast<int>(game->getGameStatus()) == kStatusPlaying;
     mox2::world::ObjectTemplate::allowPrecaching = !playing;
@@ -64,6 +66,16 @@ void Setup::updateGame()
     }
     if (static_cast<int>(game->getGameStatus()) != kStatusNoSimulation && mox2::world::objectManager)
         mox2::world::objectManager->handleFrameUpdates(m_frameTime);
+}
+
+void Setup::feedOptimize()
+{
+    mox2::Optimize& record = *mox2::optimize;
+    record.m_isClient = m_gameMode == GMClient ? 1 : 0;
+    if (const mox2::rend::IRenderView* view = mox2::rend::renderView) {
+        record.m_viewerPosition = view->getTransformation().getPosition();
+        record.m_viewDistance = view->getViewDistance() * record.m_distanceScale;
+    }
 }
 
 void Setup::setFrameRateLimit(float framesPerSecond)

@@ -222,6 +222,8 @@ public:
     bool updateInputs();
     // One frame of the game: its update and the frame updates of the objects.
     void updateGame();
+    // The viewer as the engine's detail and culling see it this frame.
+    void feedOptimize();
     void updateConsole();
     void updateStandard() {}
     void setClock(DriverClock* clock) { m_clock = clock ? clock : &systemClock(); }

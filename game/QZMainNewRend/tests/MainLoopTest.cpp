@@ -10,6 +10,8 @@
 #include "GameDoubles.h"
 #include "console/Console.h"
 #include "console/OldConsole.h"
+#include "core/math/RenderView.h"
+#include "core/module/Optimize.h"
 
 using namespace vorn;
 using Driver = vorn::qz::Setup;
@@ -199,6 +201,44 @@ TEST_F(MainLoop, AGameServerIsUpdatedEveryFrameAnyOtherGameOnlyWithDueTicks)
         }
         EXPECT_EQ(updated, ticks) << server;
     }
+}
+
+TEST_F(MainLoop, EachFrameWithAGameTellsTheEngineWhereTheViewerIsAndHowFarItSees)
+{
+    mox2::rend::IRenderView* const saved = mox2::rend::renderView;
+    mox2::rend::RenderView view;
+    mox2::Mat4 at;
+    at.setIdentity();
+    at.setPosition(mox2::Vec3(10.0f, 20.0f, -30.0f));
+    view.setTransformation(at);
+    view.setViewDistance(500.0f);
+    mox2::rend::renderView = &view;
+    mox2::Optimize& record = *mox2::optimize;
+    const mox2::Optimize before = record;
+    record = mox2::Optimize();
+    ASSERT_FLOAT_EQ(record.m_distanceScale, 1.2f);
+
+    // No game: the record is left alone.
+    setup.mainLoop();
+    EXPECT_EQ(record.m_viewDistance, 0.0f);
+
+    UpdateRecordingGame recording;
+    qz::game = &recording;
+    for (auto [mode, client] : {std::pair{qz::GMClient, 1}, std::pair{qz::GMServer, 0}}) {
+        setup.m_gameMode = mode;
+        record.m_isClient = 7;
+        setup.mainLoop();
+        EXPECT_EQ(record.m_isClient, client) << mode;
+        EXPECT_EQ(record.m_viewerPosition, mox2::Vec3(10.0f, 20.0f, -30.0f));
+        EXPECT_FLOAT_EQ(record.m_viewDistance, 600.0f);
+    }
+    record.m_distanceScale = 2.0f;
+    view.setViewDistance(100.0f);
+    setup.mainLoop();
+    EXPECT_FLOAT_EQ(record.m_viewDistance, 200.0f);
+    qz::game = nullptr;
+    record = before;
+    mox2::rend::renderView = saved;
 }
 
 TEST(DriverStatistics, AverageFrameRateAndBusyRatio)
