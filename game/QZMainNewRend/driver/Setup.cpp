@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "core/math/Random.h"
+#include "core/module/Mox2Settings.h"
 #include "core/strings/StringUtils.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
@@ -234,7 +235,7 @@ void Setup::applyKey(int id, const std::string& value, DeferredKeys& deferred)
     case kReconnectPassword: m_reconnectPassword = value; break;
     case kReconnectSlots: m_reconnectSlots = toInteger(value); break;
     case kNoDll: m_noDll = m_noDll || flag; break;
-    case kWorkingFolder: m_workingFolder = value; break;
+    case kWorkingFolder: mox2::Mox2Settings::m_workingFolder = value; break;
     case kStatusMonitor: m_serverStatusMonitor = flag; break;
     case kOverlayPath:
         if (!value.empty() && value != "---")

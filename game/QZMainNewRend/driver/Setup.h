@@ -383,8 +383,6 @@ public:
     std::string m_reconnectPassword;
     int m_reconnectSlots = 0;
     bool m_noDll = false;
-    // CONNECT: Mox2Settings::m_workingFolder once the core settings hold it.
-    std::string m_workingFolder;
 
     bool m_hostServer = false;
     bool m_worldLoaded = false;

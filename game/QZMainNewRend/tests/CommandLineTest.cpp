@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/module/Mox2Settings.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/SimpleParser.h"
 
@@ -103,6 +104,20 @@ TEST(CommandLine, IntegersAndDeferredKeys)
     EXPECT_TRUE(setup.m_continueCampaign);
     EXPECT_EQ(setup.m_campaignProfile, "p");
     EXPECT_EQ(setup.m_campaignId, 9);
+}
+
+TEST(CommandLine, WorkingFolderIsTheEnginesSetting)
+{
+    using vorn::mox2::Mox2Settings;
+    const std::string saved = Mox2Settings::m_workingFolder;
+    Mox2Settings::m_workingFolder.clear();
+    Driver setup;
+    setup.applyCommandLine("+workingFolder /x +game g");
+    EXPECT_EQ(Mox2Settings::m_workingFolder, "/x");
+    Driver other;
+    other.applyCommandLine("+game h");
+    EXPECT_EQ(Mox2Settings::m_workingFolder, "/x") << "a line without the key leaves it";
+    Mox2Settings::m_workingFolder = saved;
 }
 
 TEST(CommandLine, ParserRefusesOverlongValuesAndKeepsFirstName)
