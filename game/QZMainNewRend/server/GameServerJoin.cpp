@@ -407,7 +407,7 @@ int GameServer::createAIPlayer(const std::string& name, int team, int kit, const
     }
     m_playerViews[id] = view;
     player->setKit(kit);
-    // CONNECT: the bot spawner's spawn group for the team, once the bots land.
+    // CONNECT: the AI bot spawner's spawn group for the team, once the AI lands.
     player->setIsRemote(true);
     spawnPlayer(player);
     return id;
