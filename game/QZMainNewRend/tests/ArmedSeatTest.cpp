@@ -22,19 +22,9 @@
 using namespace vorn;
 using namespace vorn::mox2::world;
 using mox2::io::BitStream;
+using gametest::namedTemplate;
 
 namespace {
-
-template <class T>
-T* namedTemplate(const std::string& name)
-{
-    if (auto* found = dynamic_cast<T*>(objectTemplateManager->getTemplate(name)))
-        return found;
-    auto* t = new T();
-    t->setName(name);
-    t->release(); // the template manager holds it
-    return t;
-}
 
 // The network id of the controlled object in the ghost section, read as a
 // client reads it: tick, record count and control flag, then the control

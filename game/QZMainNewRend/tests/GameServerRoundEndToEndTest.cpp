@@ -31,19 +31,9 @@
 using namespace vorn;
 using namespace vorn::mox2::world;
 using mox2::Vec3;
+using gametest::namedTemplate;
 
 namespace {
-
-template <class T>
-T* namedTemplate(const std::string& name)
-{
-    if (auto* found = dynamic_cast<T*>(objectTemplateManager->getTemplate(name)))
-        return found;
-    auto* t = new T();
-    t->setName(name);
-    t->release(); // the template manager holds it
-    return t;
-}
 
 std::string readAll(const std::string& path)
 {

@@ -27,6 +27,7 @@ using namespace vorn;
 using namespace vorn::mox2::world;
 using gametest::Players;
 using mox2::Vec3;
+using gametest::namedTemplate;
 
 namespace {
 
@@ -58,17 +59,6 @@ public:
         destroyed = hitPoints <= 0.0f;
     }
 };
-
-template <class T>
-T* namedTemplate(const std::string& name)
-{
-    if (auto* found = dynamic_cast<T*>(objectTemplateManager->getTemplate(name)))
-        return found;
-    auto* t = new T();
-    t->setName(name);
-    t->release(); // the template manager holds it
-    return t;
-}
 
 int neverSlow()
 {

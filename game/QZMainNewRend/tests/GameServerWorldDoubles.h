@@ -37,6 +37,20 @@ inline std::vector<std::string>& worldLog()
     return log;
 }
 
+// A template of type T under a name, made once and kept by the template
+// manager (the engine must be started).
+template <class T>
+T* namedTemplate(const std::string& name)
+{
+    auto* manager = vorn::mox2::world::objectTemplateManager;
+    if (auto* found = dynamic_cast<T*>(manager->getTemplate(name)))
+        return found;
+    auto* t = new T();
+    t->setName(name);
+    t->release(); // the template manager holds it
+    return t;
+}
+
 // A template of a class under a name, kept by the template manager once
 // made (the engine must be started).
 inline vorn::mox2::world::IObjectTemplate* sharedTemplate(std::uint32_t classId, const std::string& name)

@@ -29,10 +29,25 @@ using vorn::mox2::world::ControlPoint;
 using vorn::mox2::world::ControlPointTemplate;
 namespace world = vorn::mox2::world;
 
+// A rule as the settings tree makes it, its parameters given in order.
 template <class Rule>
 std::unique_ptr<Rule> rule()
 {
     return std::make_unique<Rule>(false);
+}
+template <class Rule, class A>
+std::unique_ptr<Rule> rule(A value)
+{
+    auto made = rule<Rule>();
+    made->m_value = value;
+    return made;
+}
+template <class Rule, class A, class B>
+std::unique_ptr<Rule> rule(A value, B second)
+{
+    auto made = rule<Rule>(value);
+    made->m_secondValue = second;
+    return made;
 }
 
 // The world's classes, registered once as the driver does.
@@ -141,13 +156,9 @@ TEST_F(ChallengeLevelTest, ControlPointObjectivesFollowTheFirstPointOfTheName)
     ControlPoint* bridge = addControlPoint("Bridge");
     ControlPoint* twin = addControlPoint("BRIDGE");
     twin->setTeam(1);
-    auto capture = rule<ControlPointCapture>();
-    capture->m_value = "bridge";
-    auto hold = rule<ControlPointPossession>();
-    hold->m_value = "Bridge";
-    hold->m_secondValue = 30;
-    auto defend = rule<ControlPointDefense>();
-    defend->m_value = "BRIDGE";
+    auto capture = rule<ControlPointCapture>("bridge");
+    auto hold = rule<ControlPointPossession>("Bridge", 30);
+    auto defend = rule<ControlPointDefense>("BRIDGE");
     EXPECT_FALSE(capture->checkFulfillment()) << "the first point of the name is neutral";
     EXPECT_FALSE(defend->checkRequirement());
 
@@ -169,9 +180,7 @@ TEST_F(ChallengeLevelTest, ControlPointObjectivesFollowTheFirstPointOfTheName)
     EXPECT_TRUE(hold->checkFulfillment());
 
     // Taken again, the time held starts anew and counts only during play.
-    auto again = rule<ControlPointPossession>();
-    again->m_value = "Bridge";
-    again->m_secondValue = 10;
+    auto again = rule<ControlPointPossession>("Bridge", 10);
     bridge->setTeam(1);
     bridge->CPEnable();
     m_game->status = 0;
@@ -186,28 +195,6 @@ TEST_F(ChallengeLevelTest, SpawnRulesLeaveOneGroupToTheTeam)
 {
     addControlPoint("Hill", {2, 3});
     addControlPoint("Empty");
-    auto playerGroup = [](int id) {
-        auto r = rule<PlayerSpawnGroup>();
-        r->m_value = id;
-        return std::unique_ptr<SubChallenge>(std::move(r));
-    };
-    auto playerPoint = [](const std::string& name) {
-        auto r = rule<PlayerControlPoint>();
-        r->m_value = name;
-        return std::unique_ptr<SubChallenge>(std::move(r));
-    };
-    auto botGroup = [](int team, int id) {
-        auto r = rule<BotTeamSpawnGroup>();
-        r->m_value = team;
-        r->m_secondValue = id;
-        return std::unique_ptr<SubChallenge>(std::move(r));
-    };
-    auto botPoint = [](int team, const std::string& name) {
-        auto r = rule<BotTeamControlPoint>();
-        r->m_value = team;
-        r->m_secondValue = name;
-        return std::unique_ptr<SubChallenge>(std::move(r));
-    };
     const std::map<int, std::string> untouched{{1, "h12"}, {2, "h12"}, {3, "h12"}};
     struct Case {
         const char* name;
@@ -215,14 +202,14 @@ TEST_F(ChallengeLevelTest, SpawnRulesLeaveOneGroupToTheTeam)
         std::map<int, std::string> expected;
     };
     Case cases[] = {
-        {"the player's group", playerGroup(2), {{1, "12"}, {2, "h12"}, {3, "h12"}}},
-        {"the other team's group", playerGroup(3), {{1, "12"}, {2, "12"}, {3, "h12a"}}},
-        {"the point's first group", playerPoint("HILL"), {{1, "12"}, {2, "h12"}, {3, "h12"}}},
-        {"team 2's bots in a group of team 1", botGroup(2, 1), {{1, "h12a"}, {2, "h12"}, {3, "h1"}}},
-        {"team 1's bots at the point", botPoint(1, "hill"), {{1, "h2"}, {2, "h12"}, {3, "h12"}}},
-        {"an unknown group", playerGroup(9), untouched},
-        {"an unknown point", playerPoint("Nowhere"), untouched},
-        {"a point without groups", botPoint(1, "Empty"), untouched},
+        {"the player's group", rule<PlayerSpawnGroup>(2), {{1, "12"}, {2, "h12"}, {3, "h12"}}},
+        {"the other team's group", rule<PlayerSpawnGroup>(3), {{1, "12"}, {2, "12"}, {3, "h12a"}}},
+        {"the point's first group", rule<PlayerControlPoint>("HILL"), {{1, "12"}, {2, "h12"}, {3, "h12"}}},
+        {"team 2's bots in a group of team 1", rule<BotTeamSpawnGroup>(2, 1), {{1, "h12a"}, {2, "h12"}, {3, "h1"}}},
+        {"team 1's bots at the point", rule<BotTeamControlPoint>(1, "hill"), {{1, "h2"}, {2, "h12"}, {3, "h12"}}},
+        {"an unknown group", rule<PlayerSpawnGroup>(9), untouched},
+        {"an unknown point", rule<PlayerControlPoint>("Nowhere"), untouched},
+        {"a point without groups", rule<BotTeamControlPoint>(1, "Empty"), untouched},
     };
     for (Case& c : cases) {
         resetFlags();
