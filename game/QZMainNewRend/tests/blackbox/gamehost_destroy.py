@@ -2,19 +2,17 @@
 """Destroys a vehicle on the demo level, on the real server program seen
 from outside: two clients (play_client.py), one per team, join over
 loopback and spawn face to face as in gamehost_play.py; the second drives
-his team's scout car, the first fires the armoured car's cannon at it
-(play_destroy.py).
+his team's scout car, the first fires the armoured car's cannon at the
+ground beside it (play_destroy.py).
 
   gamehost_destroy.py <gamehost>
 """
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_play import RIFLE_KIT, SETTINGS, face_to_face, join, see_soldiers, spawn_points  # noqa: E402
-from gamehost_run import REPO, Server  # noqa: E402
+from gamehost_run import play_demo_copy  # noqa: E402
 from join_client import check  # noqa: E402
 from play_client import SCORE_SPAWNED, pump_all, spawn_request  # noqa: E402
 from play_destroy import destroy, set_up  # noqa: E402
@@ -41,25 +39,11 @@ def run(server, mod):
 
 
 def main():
-    exe = sys.argv[1]
-    source = tempfile.mkdtemp(prefix='gamehost-destroy-')
-    mod = os.path.join(source, 'demo')
-    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
-    face_to_face(mod)
-    set_up(mod)
-    server = Server(exe, mod, 'demo', SETTINGS)
-    ok = False
-    try:
-        check(server.wait_for_output('Server running') >= 0, 'the server starts on the demo mod')
-        run(server, mod)
-        ok = True
-    finally:
-        clean = server.stop()
-        if not ok or not clean:
-            print(server.output[-6000:])
-        server.remove()
-        shutil.rmtree(source, ignore_errors=True)
-    check(clean, 'the server stops cleanly on SIGINT')
+    def prepare(mod):
+        face_to_face(mod)
+        set_up(mod)
+
+    check(play_demo_copy(sys.argv[1], prepare, run, SETTINGS), 'the server stops cleanly on SIGINT')
     print('1 passed, 0 failed')
     return 0
 
