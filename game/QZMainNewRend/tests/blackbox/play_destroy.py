@@ -126,7 +126,7 @@ def destroy(server, a, b, a_id, b_id, soldiers):
     a.watchers[car] = lambda bits: seen.append(simple_object_hit_points(bits, CAR_HIT_POINTS))
     a.set_input(axes={MOUSE_Y: 4.0})
     last = a.next_number
-    check(pump_all(clients, lambda: a.control[0] >= last + 30, WAIT), 'the gunner lowers the cannon')
+    check(pump_all(clients, lambda: a.control[0] >= last + 60, WAIT), 'the gunner lowers the cannon fully')
 
     def destroyed():
         return [t for t, p in event_log(server, 'destroyVehicle') if p.get('vehicle') == 'DemoScoutCar']
