@@ -95,17 +95,22 @@ soak: build
 	python3 tests/soak/soak.py --gamehost $(BUILD_DIR)/program/gamehost \
 	  --minutes $(SOAK_MINUTES) --clients $(SOAK_CLIENTS) $(SOAK_FLAGS)
 
-# Runs the server on the demo mod in the working folder $(RUN_DIR). The first
-# run copies the repository's mods/demo/ there; later runs copy only files
-# that are missing and never overwrite one. So edit the copy in the run
-# folder: its init.con, its settings/ and its content/, which is packed into
-# its archives/ before every start. The logs and the process id file are
-# written there too. Ctrl-C stops the server.
+# Runs the server on the demo mod in the working folder $(RUN_DIR). Every
+# run refreshes the copy there from the repository's mods/demo/ (its
+# init.con and content/; a file removed from the repository goes from the
+# copy too), but for its settings/: the run folder's settings (server
+# settings, map list, ban list) stay, and only settings files it lacks are
+# copied. The logs and the process id file the server writes there stay
+# too. The content is packed into the copy's archives/ before every start.
+# Ctrl-C stops the server.
 RUN_DIR ?= $(BUILD_DIR)/run
+RUN_MOD := $(RUN_DIR)/mods/demo
 
 run: build
-	@mkdir -p $(RUN_DIR)/mods
-	@cp -rn mods/demo $(RUN_DIR)/mods/
+	@mkdir -p $(RUN_MOD)/settings
+	@find $(RUN_MOD) -mindepth 1 -maxdepth 1 ! -name settings ! -name logs ! -name qztarvish.pid -exec rm -rf {} +
+	@cp -rn mods/demo/settings/. $(RUN_MOD)/settings/
+	@find mods/demo -mindepth 1 -maxdepth 1 ! -name settings -exec cp -r {} $(RUN_MOD)/ \;
 	@python3 mods/make_archives.py $(RUN_DIR)/mods $(RUN_DIR)/mods
 	@echo "Starting gamehost in $(RUN_DIR) on the demo mod; press Ctrl-C to stop."
 	cd $(RUN_DIR) && exec $(abspath $(BUILD_DIR))/program/gamehost +overlayPath mods/demo/

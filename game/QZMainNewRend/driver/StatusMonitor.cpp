@@ -145,11 +145,11 @@ void StatusMonitor::drawHeader(const Setup& driver, int)
     out(0, 0, "Frontstrike Tarvish Dedicated Server " + std::string(getVersionNumber()));
     out(1, 0, qzVersion_long);
     out(2, 0, "\"" + settings.m_serverName + "\"");
-    // The current level's browser map name, else the level's own name.
+    // The catalogue's display name of the current level, else the level's own
+    // name; the browser map name is the lobby's.
     const menu::LevelManager* levels = menu::levelManager;
-    const bool browserName =
-        levels && levels->m_currentLevel && !levels->m_currentLevel->m_serverBrowserMapName.empty();
-    out(2, 41, "Map: " + (browserName ? levels->m_currentLevel->m_serverBrowserMapName : driver.getCurrentLevel()));
+    const bool displayName = levels && levels->m_currentLevel && !levels->m_currentLevel->m_name.empty();
+    out(2, 41, "Map: " + (displayName ? levels->m_currentLevel->m_name : driver.getCurrentLevel()));
 
     std::string address = settings.m_serverIP;
     if (address == "0.0.0.0" && server)

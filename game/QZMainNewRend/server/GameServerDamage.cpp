@@ -25,6 +25,8 @@
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/objects/items/IItemObject.h"
+#include "game/objects/rounds/Flag.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/GhostManager.h"
@@ -355,6 +357,12 @@ bool GameServer::killPlayer(QZPlayer* player, bool noDeathMessage)
     if (player->getReturnVehicle() != -1)
         exitVehicle(player, false);
     player->setIsAlive(false);
+    // A carrier drops the flag where he dies; not alive, he scores no capture.
+    if (IObject* carrier = player->getDefaultVehicle())
+        if (auto* items = static_cast<mox2::world::IItemContainerObject*>(
+                carrier->queryInterface(mox2::world::IID_IItemContainerObject)))
+            if (IObject* flag = items->getItem(mox2::world::kFlagSlot))
+                handleDrop(flag, player, carrier, true);
 
     handleScore(player, noDeathMessage ? mox2::world::SMDeathNoMsg : mox2::world::SMDeath, nullptr, -1, -1);
 

@@ -18,6 +18,7 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/objects/ObjectPredicator.h"
 #include "engine/world/objects/ObjectServices.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
@@ -40,6 +41,16 @@ constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kHugeInverseRadius = 8.3076745e+34f;
 constexpr float kSearchLimitSquared = 100000.0f;
 constexpr float kSoldierPushCap = 700.0f;
+
+// The material a blast is weighed against: a simple object's own (its
+// armour carries none of its template's); anything else keeps it on its
+// armour.
+int blastMaterialOf(IObject* object, IArmor* armor)
+{
+    if (auto* simple = dynamic_cast<mox2::world::SimpleObject*>(object))
+        return simple->m_material;
+    return armor->getMaterial();
+}
 
 // Objects that take part in collisions, except soldiers and the tree of the
 // blast's source.
@@ -185,7 +196,7 @@ bool GameServer::handleExplosionOnObject(IObject* object, const Vec3& blastPosit
     const float damageMod =
         mox2::world::materialManager
             ? mox2::world::materialManager->getDamageMod(static_cast<std::uint32_t>(material),
-                                                         static_cast<std::uint32_t>(armor->getMaterial()))
+                                                         static_cast<std::uint32_t>(blastMaterialOf(object, armor)))
             : 1.0f;
     const Vec3 objectPosition = object->getAbsolutePosition();
     Vec3 offset = objectPosition - blastPosition;

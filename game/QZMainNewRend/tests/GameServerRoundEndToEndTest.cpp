@@ -17,10 +17,12 @@
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "io/module/IoModule.h"
+#include "net/events/PlayerEvents.h"
 #include "net/replication/NetworkManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/ControlPoint.h"
+#include "game/objects/rounds/Flag.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/services/IEventLog.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -49,10 +51,21 @@ public:
     {
         if (auto* score = dynamic_cast<const vorn::qz::ScoreMsgEvent*>(&event))
             scores.push_back({score->m_kind, score->m_playerId});
+        if (auto* holder = dynamic_cast<const vorn::qz::FlagHolderEvent*>(&event))
+            flagHolders.push_back({holder->m_holdsFlag, holder->m_playerId});
         vorn::qz::GameServer::sendGameEventToAll(event, all);
     }
     void setWorldTime(float seconds) { m_worldTime = seconds; }
     std::vector<std::pair<int, int>> scores;
+    std::vector<std::pair<bool, int>> flagHolders; // what every client is told of flag carriers
+};
+
+// A flag base that only keeps the at-home state.
+struct FieldBase : IFlagHome {
+    bool isFlagAtHome() const override { return atHome; }
+    void setFlagAtHome(bool home) override { atHome = home; }
+    void reSpawnFlag() override { atHome = true; }
+    bool atHome = true;
 };
 
 mox2::io::PlayerInput useKey()
@@ -269,6 +282,73 @@ TEST_F(RoundEndToEnd, PlayersSpawnKillDriveAndCaptureTheNeutralPoint)
         text, std::regex("score_type\">Kill</qz:param>\\s*<qz:param type=\"int\" name=\"victim_id\">2<")))
         << text;
     EXPECT_TRUE(std::regex_search(text, std::regex("score_type\">FlagCapture<"))) << text;
+}
+
+TEST_F(RoundEndToEnd, ACarrierWhoDiesDropsTheFlagWhereHeDies)
+{
+    auto* soldierT = namedTemplate<QZSoldierTemplate>("E2EFlagSoldier");
+    soldierT->setItemContainerType(2);
+    soldierT->setHasArmor(true);
+    auto* kitT = namedTemplate<KitTemplate>("E2EFlagKit");
+    server.setTeamSkin(2, 1, soldierT->getName());
+    server.setKit(2, 0, kitT->getName());
+    groups.addPoint(2, Vec3(10.0f, 1.0f, 0.0f));
+    groups.group(2).m_team = 2;
+    server.restartMap();
+    server.setGameStatus(static_cast<qz::GameStatus>(qz::kStatusPlaying));
+
+    qz::QZPlayer* carrier = players.add(2);
+    carrier->setTeam(2);
+    carrier->setSpawnGroup(2);
+    ASSERT_TRUE(server.spawnPlayer(carrier));
+    auto* soldier = dynamic_cast<QZSoldier*>(carrier->getVehicle());
+    ASSERT_NE(soldier, nullptr);
+
+    // Team 1's flag lies in the field beside him: he takes it up.
+    auto* flagT = new FlagTemplate();
+    flagT->setTeam(1);
+    flagT->setRadius(3.0f);
+    flagT->setTimeToReSpawn(30.0f);
+    auto* flag = static_cast<Flag*>(flagT->createObject());
+    flag->init();
+    FieldBase base;
+    base.atHome = false;
+    flag->setFlagBase(&base);
+    flag->setAbsolutePosition(soldier->getAbsolutePosition() + Vec3(1.0f, 0.0f, 0.0f));
+    flag->handleUpdate(1.0f / 30.0f, 3);
+    ASSERT_EQ(soldier->getItem(kFlagSlot), flag);
+    ASSERT_TRUE(carrier->getHasFlag());
+
+    // He runs off with it and is killed there.
+    const Vec3 diedAt(40.0f, 1.0f, 25.0f);
+    soldier->setAbsolutePosition(diedAt);
+    server.flagHolders.clear();
+    server.scores.clear();
+    ASSERT_TRUE(server.killPlayer(carrier, false));
+
+    EXPECT_EQ(flag->getOwnerId(), -1);
+    EXPECT_FALSE(carrier->getHasFlag());
+    EXPECT_EQ(soldier->getItem(kFlagSlot), nullptr);
+    EXPECT_EQ(flag->m_parent, nullptr) << "not packed into the dropped kit";
+    const Vec3 at = flag->getAbsolutePosition();
+    EXPECT_NEAR(at.x, diedAt.x, 0.01f);
+    EXPECT_NEAR(at.z, diedAt.z, 0.01f);
+    EXPECT_EQ(server.flagHolders, (std::vector<std::pair<bool, int>>{{false, carrier->getId()}}))
+        << "every client is told he dropped it";
+    EXPECT_EQ(std::count(server.scores.begin(), server.scores.end(), std::pair<int, int>{0, carrier->getId()}), 0)
+        << "a dead carrier scores no capture";
+
+    // It lies in the field: its timer runs from the full time, and it goes home when that is out.
+    flag->handleUpdate(1.0f, 3);
+    EXPECT_NEAR(flag->getReSpawnTimer(), 29.0f, 0.05f);
+    EXPECT_FALSE(base.atHome);
+    flag->handleUpdate(30.0f, 3);
+    EXPECT_TRUE(base.atHome);
+
+    flag->release();
+    flagT->release();
+    objectManager->destroyObjects();
+    carrier->setVehicle(nullptr, -1);
 }
 
 } // namespace

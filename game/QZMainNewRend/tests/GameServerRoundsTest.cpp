@@ -18,6 +18,7 @@
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
@@ -1233,6 +1234,42 @@ TEST_F(Blasts, FallOffMaterialAndTeams)
     EXPECT_FALSE(lastHit);
     crate.ownArmor.material = 9;
     EXPECT_EQ(blast(mox2::Vec3(0, 0, 0), 4.0f, 30.0f, 0.0f, &crate), 0.0f) << "an unconfigured pair";
+    mox2::world::materialManager = nullptr;
+    table->release();
+}
+
+TEST_F(Blasts, ARealObjectIsWeighedByItsOwnMaterial)
+{
+    // The object's template gives it material 30 (defence group 5); its
+    // armour carries no material of its own (0, group 4, no cell).
+    auto* table = static_cast<mox2::world::IMaterialManager*>(
+        mox2::world::MaterialManager::create(mox2::world::IID_IMaterialManager, nullptr));
+    mox2::world::materialManager = table;
+    table->setMaterial(50);
+    table->getMaterialPtr()->m_attGroup = 7;
+    table->setMaterial(0);
+    table->getMaterialPtr()->m_defGroup = 4;
+    table->setMaterial(30);
+    table->getMaterialPtr()->m_defGroup = 3;
+    table->setAttGroup(7);
+    table->setCell(3, 1.0f);
+    auto* carTemplate = new mox2::world::SimpleObjectTemplate();
+    carTemplate->setName("BlastCar");
+    carTemplate->setHasArmor(true);
+    carTemplate->setMaxHitPoints(300.0f);
+    carTemplate->setHitPoints(300.0f);
+    carTemplate->setMaterial(30);
+    mox2::world::IObject* car = carTemplate->createObject();
+    ASSERT_NE(car, nullptr);
+    car->setAbsolutePosition(mox2::Vec3(0, 0, 0));
+    const int set = server.getDelayedDamageParity() ? 1 : 0;
+    const std::size_t before = server.getDelayedDamageCount(set);
+    server.handleExplosionOnObject(car, mox2::Vec3(2, 0, 0), 1.0f / 4.0f, 4.0f, 50, 200.0f, -1, nullptr, 1, 4, 0.0f,
+                                   nullptr, 1.0f);
+    ASSERT_EQ(server.getDelayedDamageCount(set), before + 1) << "the blast reaches it";
+    EXPECT_FLOAT_EQ(server.getDelayedDamage(set, before), 100.0f) << "half way out, at the full modifier";
+    car->release();
+    carTemplate->release();
     mox2::world::materialManager = nullptr;
     table->release();
 }

@@ -190,19 +190,21 @@ TEST_F(StatusScreen, HeaderWithoutAGame)
     EXPECT_EQ(t.at(8, 0), std::string(79, '-'));
 }
 
-TEST_F(StatusScreen, MapIsTheCatalogueBrowserNameElseTheLevelName)
+TEST_F(StatusScreen, MapIsTheCatalogueDisplayNameElseTheLevelName)
 {
     setup.m_currentLevel = "gulf_of_oman";
     setup.m_customGame.id = "demo";
     qz::menu::LevelManager levels;
     auto* level = new qz::menu::Level("GULF OF OMAN", "gulf_of_oman", "QzTarvish/Levels/", "");
+    level->m_serverBrowserMapName = "Oman"; // the lobby's name, never the screen's
     levels.m_levels.push_back(level);
     levels.m_currentLevel = level;
-    const std::vector<std::pair<const char*, const char*>> table = {{"Oman", "Map: Oman"}, {"", "Map: gulf_of_oman"}};
-    for (const auto& [browserName, shown] : table) {
-        level->m_serverBrowserMapName = browserName;
+    const std::vector<std::pair<const char*, const char*>> table = {{"GULF OF OMAN", "Map: GULF OF OMAN"},
+                                                                     {"", "Map: gulf_of_oman"}};
+    for (const auto& [displayName, shown] : table) {
+        level->m_name = displayName;
         RecordingTerminal& t = draw();
-        EXPECT_EQ(t.at(2, 41), shown) << browserName;
+        EXPECT_EQ(t.at(2, 41), shown) << displayName;
         EXPECT_EQ(t.at(3, 59), "Map mod: demo");
     }
     level->m_mapId = "xpack1";

@@ -1,5 +1,6 @@
 """Runs the server with its status screen on a pseudo terminal: the screen
-shows the header, a typed console line runs and answers on it (typed lines
+shows the header (on the demo mod, row 2 names the level by its catalogue
+display name, "TRAINING GROUNDS", not by its browser map name), a typed console line runs and answers on it (typed lines
 have end-user access, so a full-access command is refused), and SIGINT ends
 the server with the terminal back in its normal mode.
 
@@ -47,6 +48,13 @@ def main():
     seen, ok = read_until(fd, seen, b"Frontstrike Tarvish Dedicated Server", 60)
     if not ok:
         print("no status screen:", seen[-2000:])
+        os.kill(pid, signal.SIGKILL)
+        return 1
+    # Curses may redraw the row piecewise once the level is loaded, so the
+    # name is looked for on its own.
+    seen, ok = read_until(fd, seen, b"TRAINING GROUNDS", 60)
+    if not ok or b"TrainingGrounds" in seen:
+        print("the screen does not name the level by its display name:", seen[-2000:])
         os.kill(pid, signal.SIGKILL)
         return 1
     # While the screen is up the terminal reads keys one by one, unechoed.

@@ -12,7 +12,6 @@ namespace vorn::mox2::world {
 
 namespace {
 
-constexpr int kFlagSlot = 7;
 constexpr int kCustomCombatPlayMode = 5;
 constexpr float kDroppedFlagHeight = 1.5f;
 

@@ -8,6 +8,9 @@
 
 namespace vorn::mox2::world {
 
+// The item slot in which a soldier carries a flag.
+inline constexpr int kFlagSlot = 7;
+
 // What a flag reads and sets on the base that created it; the flag base
 // implements it and hands itself to its flag.
 class IFlagHome {

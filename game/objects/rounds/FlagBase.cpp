@@ -14,8 +14,6 @@ namespace vorn::mox2::world {
 
 namespace {
 
-constexpr int kFlagSlot = 7;
-
 bool isSoldier(const IObject* object)
 {
     return object && object->m_template && object->m_template->getClassID() == CID_QZSoldierTemplate;

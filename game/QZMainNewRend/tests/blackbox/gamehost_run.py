@@ -134,3 +134,28 @@ class Server:
 
     def remove(self):
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def play_demo_copy(exe, prepare, play, settings=None):
+    """Starts the server on a copy of the repository's demo mod that
+    prepare(mod folder) has changed, runs play(server, mod folder), and
+    stops the server, printing its output when anything failed. True when
+    it stopped cleanly."""
+    source = tempfile.mkdtemp(prefix='gamehost-demo-')
+    mod = os.path.join(source, 'demo')
+    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+    prepare(mod)
+    server = Server(exe, mod, 'demo', settings)
+    ok = False
+    try:
+        if server.wait_for_output('Server running') < 0:
+            raise AssertionError('the server does not start on the demo mod')
+        play(server, mod)
+        ok = True
+    finally:
+        clean = server.stop()
+        if not ok or not clean:
+            print(server.output[-6000:])
+        server.remove()
+        shutil.rmtree(source, ignore_errors=True)
+    return clean

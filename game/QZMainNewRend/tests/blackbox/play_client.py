@@ -21,7 +21,12 @@ thousandths, relative to the reference; then its rotation (mask 0x0004) as
 a unit quaternion: the sign of w, then x, y and z as 32-bit normalised
 floats (raw / (2^32 - 1) * 2 - 1), w rebuilt from them. A vehicle's
 record starts with its body's state as a simple object: an 11-bit mask and,
-with mask 0x002, its position as a compressed vector in half-thousandths.
+with mask 0x002, its position as a compressed vector in half-thousandths;
+with 0x001 its rotation (a sign bit and three 32-bit components); for an
+object that moves by its physics, its speeds, accelerations and frictions
+(0x004, 0x020, 0x008, 0x040, 0x100, 0x200, compressed vectors in that
+order) and its sleeping bit (0x080); then, with 0x010, its hit points as a
+whole number in the fewest bits that hold its maximum plus one.
 
 A control point's state starts with a 5-bit mask: its team (0x01) as a
 sign bit and a 3-bit magnitude, held (0x02) one bit, the capture meter
@@ -161,6 +166,12 @@ def soldier_heading(bits, reference):
 
 
 SIMPLE_POSITION = 0x002
+# A simple object's mask bits in the order their fields follow the position
+# (0x002) and rotation (0x001); the speeds and frictions, compressed vectors,
+# and the sleeping bit come only for an object that moves by its physics.
+SIMPLE_MOVING_VECTORS = (0x004, 0x020, 0x008, 0x040, 0x100, 0x200)
+SIMPLE_SLEEPING = 0x080
+SIMPLE_HIT_POINTS = 0x010
 
 
 def simple_object_position(bits, reference):
@@ -171,6 +182,43 @@ def simple_object_position(bits, reference):
     if not r.u(11) & SIMPLE_POSITION:
         return None
     return read_vector(r, reference, 0.0005)
+
+
+def skip_vector(r):
+    k = r.u(2)
+    for _ in range(3):
+        r.u(VECTOR_BITS[k])
+
+
+def magnitude_bits(maximum):
+    """The width of a field that holds 0 to maximum + 1."""
+    bits = 1
+    while bits < 32 and (1 << bits) - 1 < maximum + 1:
+        bits += 1
+    return bits
+
+
+def simple_object_hit_points(bits, max_hit_points, moving=True):
+    """The hit points in a record of an object replicated as a simple object
+    with armour of max_hit_points (whole), sent in the width of that
+    maximum; None when the record does not carry them."""
+    r = bit_reader(bits)
+    mask = r.u(11)
+    if mask & SIMPLE_POSITION:
+        skip_vector(r)
+    if mask & 0x001:
+        r.u(1)
+        for _ in range(3):
+            r.u(32)
+    if moving:
+        for bit in SIMPLE_MOVING_VECTORS:
+            if mask & bit:
+                skip_vector(r)
+        if mask & SIMPLE_SLEEPING:
+            r.u(1)
+    if not mask & SIMPLE_HIT_POINTS:
+        return None
+    return r.u(magnitude_bits(int(max_hit_points)))
 
 
 class PlayClient(GameClient):
@@ -201,6 +249,7 @@ class PlayClient(GameClient):
         self.soldiers = {}  # player id -> network id of its default vehicle, its soldier
         self.decoders = {}  # network id -> reader of the position in its records, for objects other than soldiers
         self.recent = {}  # network id -> its last few records (bits, reference) that nothing read
+        self.watchers = {}  # network id -> a reader handed every record of that object as it comes
 
     # Sending.
     def set_input(self, axes=None, buttons=None):
@@ -314,6 +363,8 @@ class PlayClient(GameClient):
                 r.u(1)
                 bits = [r.u(1) for _ in range(r.u(11))]
                 self.removed.discard(net_id)
+                if net_id in self.watchers:
+                    self.watchers[net_id](bits)
                 if net_id in self.decoders:
                     self.read_position(net_id, bits, reference, now)
                     continue
