@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <string>
+
+#include <unistd.h>
 
 #include "DriverTestSupport.h"
 #include "FiringSupport.h"
@@ -88,7 +91,8 @@ protected:
         server.init();
         qz::game = &server;
         objectManager->initGrid(mox2::Vec2(-1024.0f, -1024.0f), mox2::Vec2(1024.0f, 1024.0f), 0, Vec3());
-        path = ::testing::TempDir() + "round-end-to-end.xml";
+        // Each test of the fixture runs in a process of its own, often at once.
+        path = ::testing::TempDir() + "round-end-to-end-" + std::to_string(::getpid()) + ".xml";
         std::remove(path.c_str());
         ASSERT_TRUE(log.openFile(path));
         server.m_eventLogger = &log;
