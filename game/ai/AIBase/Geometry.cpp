@@ -94,35 +94,25 @@ float magnitudeXZ(const Vec3& v) { return std::sqrt(magnitudeXZSqr(v)); }
 float magnitudeXY(const Vec3& v) { return std::sqrt(magnitudeXYSqr(v)); }
 float magnitudeYZ(const Vec3& v) { return std::sqrt(magnitudeYZSqr(v)); }
 
-void rotateXY(const Vec3& v, Vec3& out, float angle)
+namespace {
+
+// Turns (a, b) by the clamped angle into (outA, outB), after zeroing the
+// dropped axis of the output.
+void rotatePlane(float a, float b, float angle, float& dropped, float& outA, float& outB)
 {
-    const float a = clampedAngle(angle);
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    out.z = 0.0f;
-    out.x = v.x * c - v.y * s;
-    out.y = v.x * s + v.y * c;
+    const float turned = clampedAngle(angle);
+    const float c = std::cos(turned);
+    const float s = std::sin(turned);
+    dropped = 0.0f;
+    outA = a * c - b * s;
+    outB = a * s + b * c;
 }
 
-void rotateXZ(const Vec3& v, Vec3& out, float angle)
-{
-    const float a = clampedAngle(angle);
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    out.y = 0.0f;
-    out.x = v.x * c - v.z * s;
-    out.z = v.x * s + v.z * c;
-}
+} // namespace
 
-void rotateYZ(const Vec3& v, Vec3& out, float angle)
-{
-    const float a = clampedAngle(angle);
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    out.x = 0.0f;
-    out.y = v.y * c - v.z * s;
-    out.z = v.y * s + v.z * c;
-}
+void rotateXY(const Vec3& v, Vec3& out, float angle) { rotatePlane(v.x, v.y, angle, out.z, out.x, out.y); }
+void rotateXZ(const Vec3& v, Vec3& out, float angle) { rotatePlane(v.x, v.z, angle, out.y, out.x, out.z); }
+void rotateYZ(const Vec3& v, Vec3& out, float angle) { rotatePlane(v.y, v.z, angle, out.x, out.y, out.z); }
 
 bool insideCornerBox(const Vec2& p, const Vec2& min, const Vec2& max)
 {
