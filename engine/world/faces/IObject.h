@@ -56,6 +56,11 @@ namespace vorn::qz::ai {
 class IAIObject : public mox2::world::IObjectComponent {
 public:
     virtual void init() = 0;
+    // The world object it belongs to, or null.
+    virtual mox2::world::IObject* getObject() const = 0;
+
+    // Whether both belong to one world object or to objects of one tree.
+    bool hasSameParentObject(const IAIObject* other) const;
 };
 
 } // namespace vorn::qz::ai

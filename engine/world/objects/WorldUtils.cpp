@@ -44,6 +44,22 @@ IObject* getRootParent(const IObject* object)
     return cached;
 }
 
+} // namespace vorn::mox2::world
+
+bool vorn::qz::ai::IAIObject::hasSameParentObject(const IAIObject* other) const
+{
+    const mox2::world::IObject* mine = getObject();
+    const mox2::world::IObject* theirs = other->getObject();
+    if (mine == theirs)
+        return true;
+    mox2::world::IObject* root = mox2::world::getRootParent(mine);
+    if (!root)
+        return false;
+    return root == mox2::world::getRootParent(theirs);
+}
+
+namespace vorn::mox2::world {
+
 void updateFlagsRecursive(IObject* object, unsigned int set, unsigned int clear)
 {
     object->updateFlags(set, clear);

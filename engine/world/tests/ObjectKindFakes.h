@@ -199,6 +199,7 @@ public:
     }
     void setObject(IObject*) override {}
     void init() override { m_log->push_back("ai.init"); }
+    IObject* getObject() const override { return nullptr; }
 
 private:
     std::vector<std::string>* m_log;

@@ -1,0 +1,54 @@
+#pragma once
+// The radio between players and bots as the AI libraries and the game
+// server reach it: per-bot message strengths and senders, order bookkeeping
+// and the entry for a sent message. The radio class derives from it; at most
+// one exists, published in m_instance.
+
+#include "core/math/Vec.h"
+#include "game/ai/AIBase/AITypes.h"
+
+namespace vorn::qz::ai {
+
+class Bot;
+
+// Which bots a message addresses.
+enum Messaging_Type : int {
+    MTInRange = 0,
+    MTInView = 1,
+    MTPickupInView = 2,
+    MTPickupInRange = 3,
+};
+
+class AIRadio {
+public:
+    AIRadio() { m_instance = this; }
+    // A radio replaced by a newer one leaves the newer one published.
+    virtual ~AIRadio()
+    {
+        if (m_instance == this)
+            m_instance = nullptr;
+    }
+    AIRadio(const AIRadio&) = delete;
+    AIRadio& operator=(const AIRadio&) = delete;
+
+    // Fading and delayed answers, once per AI frame.
+    virtual void update() = 0;
+    virtual bool reset() = 0;
+    virtual void setLastUpdateTime(float time) = 0;
+
+    virtual float getMessageStrength(menu::RadioMessage kind, int botId) const = 0;
+    virtual void setMessageStrength(menu::RadioMessage kind, int botId, float strength) = 0;
+    // The sender's player id, -1 for none.
+    virtual int getMessageSender(menu::RadioMessage kind, int botId) = 0;
+    virtual void clearMessagesForBot(int botId) = 0;
+    virtual void clearFollowingBots(int playerId) = 0;
+    // Before a behaviour reads the strengths of its orders.
+    virtual void updateDeadPeopleOrders(Bot* bot) = 0;
+    virtual void sendMessage(menu::RadioMessage kind, int side, int sender, const mox2::Vec3& position,
+                             float maxRange, float minRange, bool broadcast, bool scaleByDistance,
+                             Messaging_Type type, int maxFollowers) = 0;
+
+    static inline AIRadio* m_instance = nullptr;
+};
+
+} // namespace vorn::qz::ai

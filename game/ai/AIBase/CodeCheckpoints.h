@@ -1,0 +1,18 @@
+#pragma once
+// The AI marks where its frame has got to in a ring of the last eight
+// checkpoints, a label and an integer each, for a debugger to read after a
+// crash; nothing in the server reads it.
+
+namespace vorn::qz::ai {
+
+inline constexpr int kCodeCheckpoints = 8;
+
+extern const char* codeCheckpointsStr[kCodeCheckpoints];
+extern int codeCheckpointsInt[kCodeCheckpoints];
+extern int currentCheckpoint;
+
+// Advances the ring and stores the label (a literal) with the value.
+void checkpointPassed(const char* label, int value);
+inline void checkpointPassed(const char* label) { checkpointPassed(label, 0); }
+
+} // namespace vorn::qz::ai
