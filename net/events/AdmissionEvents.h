@@ -25,6 +25,13 @@ public:
     uint8_t m_gameIdLength = 0;
     char m_gameId[kGameIdSize] = {};
     uint8_t m_levelCheckOrdinal = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.block(m_challenge) && v.sign(m_value, 32) && v.text(m_gameId, m_gameIdLength) &&
+               v(m_levelCheckOrdinal, 8);
+    }
 };
 
 class ChallengeResponseEvent : public StreamableEvent {
@@ -41,6 +48,13 @@ public:
     uint32_t m_checksum3 = 0;
     int32_t m_value = 0;
     bool m_flag = false;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.block(m_response) && v(m_checksum1, 32) && v(m_checksum2, 32) && v(m_checksum3, 32) &&
+               v.sign(m_value, 32) && v.flag(m_flag);
+    }
 };
 
 class ServerInfoEvent : public StreamableEvent {
@@ -57,6 +71,13 @@ public:
     char m_customGame[kTextSize] = {};
     uint8_t m_mapIdLength = 0;
     char m_mapId[kTextSize] = {};
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.text(m_gameId, m_gameIdLength) && v.text(m_customGame, m_customGameLength) &&
+               v.text(m_mapId, m_mapIdLength);
+    }
 };
 
 class ServerInfoEvent2 : public StreamableEvent {
@@ -69,6 +90,12 @@ public:
 
     uint8_t m_nameLength = 0;
     char m_name[kNameSize] = {};
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.text(m_name, m_nameLength);
+    }
 };
 
 class CustomCombatEvent : public StreamableEvent {
@@ -91,6 +118,14 @@ public:
     uint8_t m_team2Skins = 0;
     uint8_t m_team1Weapons = 0;
     uint8_t m_team2Weapons = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.text(m_team1Name, m_team1NameLength) && v.text(m_team2Name, m_team2NameLength) &&
+               v(m_team1Kits, 8) && v(m_team2Kits, 8) && v(m_team1Skins, 8) && v(m_team2Skins, 8) &&
+               v(m_team1Weapons, 8) && v(m_team2Weapons, 8);
+    }
 };
 
 class WelcomeMsgEvent : public StreamableEvent {
@@ -105,6 +140,12 @@ public:
     uint8_t m_length = 0;
     char m_text[kTextSize] = {};
     int8_t m_index = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.textWithZero(m_text, m_length) && v.sign(m_index, 8);
+    }
 };
 
 class GameRulesEvent : public StreamableEvent {
@@ -128,6 +169,15 @@ public:
     bool m_allowSpectatorChat = false;
     bool m_allowSpectatorVoting = false;
     float m_spectatorSwitchTime = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.real(m_soldierFriendlyFireRatio) && v.flag(m_externalViews) && v.flag(m_allowNoseCam) &&
+               v.real(m_ticketRatio) && v(m_timeLimit, 32) && v(m_worldTime, 32) && v.flag(m_crossHairCenterPoint) &&
+               v.flag(m_cpThreatIndicator) && v.flag(m_allowSpectators) && v.flag(m_allowSpectatorChat) &&
+               v.flag(m_allowSpectatorVoting) && v.real(m_spectatorSwitchTime);
+    }
 };
 
 class SetLevelEvent : public StreamableEvent {
@@ -147,6 +197,15 @@ public:
     uint8_t m_minPlayers = 0;
     uint32_t m_timeLimit = 0;
     int32_t m_gamePlayMode = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.block(m_levelPath) && v.block(m_startupText) && v(m_timeAllowedOutside, 8) &&
+               v(m_nameTagDistance, 8) && v(m_nameTagDistanceScope, 16) && v(m_scriptCheck, 8) &&
+               v(m_team1Tickets, 16) && v(m_team2Tickets, 16) && v(m_minPlayers, 8) && v(m_timeLimit, 32) &&
+               v(m_gamePlayMode, 32);
+    }
 };
 
 class SessionIdEvent : public StreamableEvent {
@@ -156,6 +215,12 @@ public:
     static constexpr std::size_t kTextSize = 64;
 
     char m_session[kTextSize] = {};
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.block(m_session);
+    }
 };
 
 class MapEvent : public StreamableEvent {
@@ -177,6 +242,13 @@ public:
     str_t m_level;
     uint8_t m_mode = 0;
     str_t m_mod;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.flag(m_flag) && v.text(m_level.text, m_level.length) && v(m_mode, 8) &&
+               v.text(m_mod.text, m_mod.length);
+    }
 };
 
 class DataBaseCompleteEvent : public StreamableEvent {
@@ -185,6 +257,12 @@ public:
 
     uint16_t m_spawnPointManagerId = 0;
     uint16_t m_scoreManagerId = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v(m_spawnPointManagerId, 16) && v(m_scoreManagerId, 16);
+    }
 };
 
 // No fields of its own: the suicide event's (empty) form under another type.
@@ -202,6 +280,12 @@ public:
     static constexpr std::size_t kCheckSize = 16;
 
     unsigned char m_check[kCheckSize] = {};
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.bytes(m_check);
+    }
 };
 
 class CheckSumEvent : public StreamableEvent {
@@ -216,6 +300,12 @@ public:
     uint8_t m_text2Length = 0;
     char m_text2[kText2Size] = {};
     uint32_t m_value = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.text(m_text1, m_text1Length) && v.text(m_text2, m_text2Length) && v(m_value, 32);
+    }
 };
 
 class ConnectionTypeEvent : public StreamableEvent {
@@ -226,6 +316,12 @@ public:
     static constexpr uint32_t kTypeBound = 7;
 
     uint8_t m_connectionType = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.ranged(m_connectionType, kTypeBound, 3);
+    }
 };
 
 class UpdateRateEvent : public StreamableEvent {
@@ -233,6 +329,12 @@ public:
     GAMEHOST_STREAMABLE_EVENT(GEUpdateRate);
 
     uint8_t m_packetsPerSecond = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v(m_packetsPerSecond, 8);
+    }
 };
 
 class TimerSyncEvent : public StreamableEvent {
@@ -241,6 +343,12 @@ public:
 
     uint32_t m_timeLimit = 0;
     uint32_t m_worldTime = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v(m_timeLimit, 32) && v(m_worldTime, 32);
+    }
 };
 
 class SimulationEvent : public StreamableEvent {
@@ -249,6 +357,12 @@ public:
 
     bool m_running = false;
     float m_worldTime = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.flag(m_running) && v.real(m_worldTime);
+    }
 };
 
 class DebugEvent : public StreamableEvent {
@@ -256,6 +370,12 @@ public:
     GAMEHOST_STREAMABLE_EVENT(GEDebugEvent);
 
     int32_t m_value = 0;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v.sign(m_value, 32);
+    }
 };
 
 class GameStatusEvent : public StreamableEvent {
@@ -268,6 +388,12 @@ public:
 
     uint8_t m_status = 0;
     char m_reconnectPassword[kPasswordSize] = {};
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v(m_status, 8) && (m_status != kRestarting || v.block(m_reconnectPassword));
+    }
 };
 
 class ResetMapEvent : public StreamableEvent {
@@ -277,6 +403,12 @@ public:
 
     // -1 when no id is left.
     int32_t m_highestNetworkId = -1;
+
+    template <class V>
+    bool fields(V& v)
+    {
+        return v(m_highestNetworkId, 32);
+    }
 };
 
 } // namespace vorn::qz

@@ -1,12 +1,15 @@
 #pragma once
 // Field encoders shared by every event: fixed-width values, flags, sign and
-// magnitude, raw floats, counted texts and fixed blocks. Every reader treats
+// magnitude, raw floats, counted texts and fixed blocks; and the writer,
+// reader and sizer that walk an event's one list of them. Every reader treats
 // the bytes as hostile: a counted length that does not fit its field fails.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "core/math/Vec.h"
 #include "net/bitstream/BitStream.h"
 #include "net/events/GameEvent.h"
 
@@ -155,44 +158,325 @@ inline bool finish(BitStream* s)
     return false;
 }
 
-// The many events of one or two plain fields.
-template <class A>
-bool writeOne(BitStream* s, GameEventType type, A a, int bitsA)
+// The field visitors. Every event lists its fields once, in wire order, as
+//     template <class V> bool fields(V& v) { return v(m_playerId, 8) && v.flag(m_on); }
+// and the writer, the reader and the sizer below walk that one list. A visit
+// returns false where the event cannot go on: a value out of its range, a
+// count its field cannot hold, a received text longer than its field. A
+// layout that depends on an earlier field tests that field after its visit,
+// when it holds the value sent or the value just read.
+
+// The bytes a counted text sends: its length, cut to its field.
+template <class L>
+uint32_t fitted(L length, std::size_t size)
 {
-    putType(s, type);
-    put(s, static_cast<uint32_t>(a), bitsA);
-    return finish(s);
+    if constexpr (std::is_signed_v<L>)
+        if (length < 0)
+            return 0;
+    return static_cast<std::size_t>(length) < size ? static_cast<uint32_t>(length) : static_cast<uint32_t>(size);
 }
 
-template <class A, class B>
-bool writeTwo(BitStream* s, GameEventType type, A a, int bitsA, B b, int bitsB)
+// The characters a short text of `bits` count bits can carry in its field
+// (which keeps a byte for the zero).
+inline uint32_t shortTextRoom(std::size_t size, int bits)
 {
-    putType(s, type);
-    put(s, static_cast<uint32_t>(a), bitsA);
-    put(s, static_cast<uint32_t>(b), bitsB);
-    return finish(s);
+    const uint32_t most = (1u << bits) - 1;
+    return size - 1 < most ? static_cast<uint32_t>(size - 1) : most;
 }
 
-template <class A>
-bool readOne(BitStream* s, A& a, int bitsA)
+class Writer {
+public:
+    explicit Writer(BitStream* s) : m_s(s) {}
+
+    // A fixed-width value, cut to its bits.
+    template <class T>
+    bool operator()(const T& value, int bits)
+    {
+        put(m_s, static_cast<uint32_t>(value), bits);
+        return true;
+    }
+    bool flag(bool value)
+    {
+        putFlag(m_s, value);
+        return true;
+    }
+    template <class T>
+    bool sign(const T& value, int bits)
+    {
+        putSigned(m_s, value, bits);
+        return true;
+    }
+    bool real(float value)
+    {
+        putFloat(m_s, value);
+        return true;
+    }
+    bool real(const mox2::Vec3& value) { return real(value.x) && real(value.y) && real(value.z); }
+    // Out of range sets error 4 and writes nothing.
+    template <class T>
+    bool ranged(const T& value, uint32_t bound, int bits)
+    {
+        putRanged(m_s, value, bound, bits);
+        return value < bound;
+    }
+    // Above its most the event is refused without an error.
+    template <class T>
+    bool capped(const T& value, uint32_t most, int bits)
+    {
+        if (value > most)
+            return false;
+        put(m_s, value, bits);
+        return true;
+    }
+    // A counted text whose length leaves out the zero, and one whose length
+    // counts it: the same bytes go out.
+    template <std::size_t N, class L>
+    bool text(const char (&field)[N], const L& length)
+    {
+        putCounted(m_s, field, fitted(length, N));
+        return true;
+    }
+    template <std::size_t N, class L>
+    bool textWithZero(const char (&field)[N], const L& length)
+    {
+        return text(field, length);
+    }
+    // A text after a count of `bits` bits, no longer than the count and its
+    // field allow.
+    template <std::size_t N, class L>
+    bool shortText(const char (&field)[N], const L& length, int bits)
+    {
+        const uint32_t room = shortTextRoom(N, bits);
+        const uint32_t n = length < room ? static_cast<uint32_t>(length) : room;
+        put(m_s, n, bits);
+        putBytes(m_s, field, n);
+        return true;
+    }
+    template <std::size_t N>
+    bool block(const char (&field)[N])
+    {
+        putBlock(m_s, field, N);
+        return true;
+    }
+    template <std::size_t N>
+    bool bytes(const unsigned char (&field)[N])
+    {
+        putBytes(m_s, reinterpret_cast<const char*>(field), N);
+        return true;
+    }
+    // What the reader sets where a field does not travel, and what only the
+    // reader checks: nothing to send.
+    template <class T, class U>
+    bool reset(const T&, const U&)
+    {
+        return true;
+    }
+    bool check(bool) { return true; }
+
+private:
+    BitStream* m_s;
+};
+
+class Reader {
+public:
+    explicit Reader(BitStream* s) : m_s(s) {}
+
+    template <class T>
+    bool operator()(T& value, int bits)
+    {
+        value = static_cast<T>(get(m_s, bits));
+        return true;
+    }
+    bool flag(bool& value)
+    {
+        value = getFlag(m_s);
+        return true;
+    }
+    template <class T>
+    bool sign(T& value, int bits)
+    {
+        value = static_cast<T>(getSigned(m_s, bits));
+        return true;
+    }
+    bool real(float& value)
+    {
+        value = getFloat(m_s);
+        return true;
+    }
+    bool real(mox2::Vec3& value) { return real(value.x) && real(value.y) && real(value.z); }
+    // The sender checks the range; the bits cannot hold much more.
+    template <class T>
+    bool ranged(T& value, uint32_t, int bits)
+    {
+        return (*this)(value, bits);
+    }
+    template <class T>
+    bool capped(T& value, uint32_t, int bits)
+    {
+        return (*this)(value, bits);
+    }
+    template <std::size_t N, class L>
+    bool text(char (&field)[N], L& length)
+    {
+        return counted(field, N, false, length);
+    }
+    template <std::size_t N, class L>
+    bool textWithZero(char (&field)[N], L& length)
+    {
+        return counted(field, N, true, length);
+    }
+    template <std::size_t N, class L>
+    bool shortText(char (&field)[N], L& length, int bits)
+    {
+        const uint32_t n = get(m_s, bits);
+        if (n > shortTextRoom(N, bits))
+            return false;
+        length = static_cast<L>(n);
+        getBytes(m_s, field, n);
+        field[n] = '\0';
+        return true;
+    }
+    template <std::size_t N>
+    bool block(char (&field)[N])
+    {
+        getBlock(m_s, field, N);
+        return true;
+    }
+    template <std::size_t N>
+    bool bytes(unsigned char (&field)[N])
+    {
+        getBytes(m_s, reinterpret_cast<char*>(field), N);
+        return true;
+    }
+    template <class T, class U>
+    bool reset(T& field, const U& value)
+    {
+        field = value;
+        return true;
+    }
+    bool check(bool valid) { return valid; }
+
+private:
+    template <class L>
+    bool counted(char* field, std::size_t size, bool countsTerminator, L& length)
+    {
+        uint8_t n = 0;
+        if (!getCounted(m_s, field, size, countsTerminator, &n))
+            return false;
+        length = static_cast<L>(n);
+        return true;
+    }
+
+    BitStream* m_s;
+};
+
+// Counts the bits the writer would send.
+class Sizer {
+public:
+    unsigned bits = 0;
+
+    template <class T>
+    bool operator()(const T&, int n)
+    {
+        return add(n);
+    }
+    bool flag(bool) { return add(1); }
+    template <class T>
+    bool sign(const T&, int n)
+    {
+        return add(n);
+    }
+    bool real(float) { return add(32); }
+    bool real(const mox2::Vec3&) { return add(96); }
+    template <class T>
+    bool ranged(const T& value, uint32_t bound, int n)
+    {
+        return value < bound && add(n);
+    }
+    template <class T>
+    bool capped(const T& value, uint32_t most, int n)
+    {
+        return value <= most && add(n);
+    }
+    template <std::size_t N, class L>
+    bool text(const char (&)[N], const L& length)
+    {
+        return add(8 + 8 * fitted(length, N));
+    }
+    template <std::size_t N, class L>
+    bool textWithZero(const char (&field)[N], const L& length)
+    {
+        return text(field, length);
+    }
+    template <std::size_t N, class L>
+    bool shortText(const char (&)[N], const L& length, int n)
+    {
+        const uint32_t room = shortTextRoom(N, n);
+        return add(n + 8 * (length < room ? static_cast<unsigned>(length) : room));
+    }
+    template <std::size_t N>
+    bool block(const char (&)[N])
+    {
+        return add(8 * N);
+    }
+    template <std::size_t N>
+    bool bytes(const unsigned char (&)[N])
+    {
+        return add(8 * N);
+    }
+    template <class T, class U>
+    bool reset(const T&, const U&)
+    {
+        return true;
+    }
+    bool check(bool) { return true; }
+
+private:
+    bool add(unsigned n)
+    {
+        bits += n;
+        return true;
+    }
+};
+
+// The type number, then the fields; false when a field refuses the event.
+// Either way a set error is cleared.
+template <class Event>
+bool writeEvent(BitStream* s, Event& event)
 {
-    a = static_cast<A>(get(s, bitsA));
-    return finish(s);
+    putType(s, event.getType());
+    Writer writer(s);
+    const bool whole = event.fields(writer);
+    return finish(s) && whole;
 }
 
-template <class A, class B>
-bool readTwo(BitStream* s, A& a, int bitsA, B& b, int bitsB)
+// The fields after the type number; false on a short read or a bad field.
+template <class Event>
+bool readEvent(BitStream* s, Event& event)
 {
-    a = static_cast<A>(get(s, bitsA));
-    b = static_cast<B>(get(s, bitsB));
-    return finish(s);
+    Reader reader(s);
+    const bool whole = event.fields(reader);
+    return finish(s) && whole;
 }
 
-// A read that stopped early on a bad field: same cleanup.
-inline bool fail(BitStream* s)
+// Bits of the event on the wire, type number included; 0 when the writer
+// would refuse it.
+template <class Event>
+unsigned bitsOf(Event& event)
 {
-    s->clearError();
-    return false;
+    Sizer sizer;
+    return event.fields(sizer) ? kGameEventTypeBits + sizer.bits : 0;
 }
 
 } // namespace vorn::qz::wire
+
+// serialize and deSerialize of an event from its field list.
+#define GAMEHOST_EVENT_FIELDS(Class)                                                                                   \
+    bool Class::serialize(mox2::io::BitStream* stream)                                                                 \
+    {                                                                                                                  \
+        return wire::writeEvent(stream, *this);                                                                        \
+    }                                                                                                                  \
+    bool Class::deSerialize(mox2::io::BitStream* stream)                                                               \
+    {                                                                                                                  \
+        return wire::readEvent(stream, *this);                                                                         \
+    }
