@@ -524,6 +524,18 @@ void ObjectManager::removeObjectFromCuller(IObject* object)
     held->m_cullerHandle = CULLER_NO_HANDLE;
 }
 
+namespace {
+
+void notifyAI(IObject* object)
+{
+    if (!objectAIMain)
+        return;
+    if (auto* ai = static_cast<qz::ai::IAIObject*>(object->queryComponent(qz::ai::IID_IAIObject, qz::ai::IID_IAIObject)))
+        objectAIMain->updateAIObject(ai);
+}
+
+} // namespace
+
 void ObjectManager::updateObjectsInGrid()
 {
     for (std::size_t i = 0; i < m_gridRefresh.size(); ++i) {
@@ -534,10 +546,13 @@ void ObjectManager::updateObjectsInGrid()
         object->updateFlags(0, OF_CHILD_MOVED | OF_GRID_POSITION_STALE);
         const bool held = static_cast<Object*>(object)->m_cullerHandle != CULLER_NO_HANDLE;
         if ((flags & OF_IN_GRID) && (flags & OF_ROOT) && !(flags & OF_DISABLED)) {
-            if (!held)
+            if (!held) {
                 addObjectToCuller(object);
-            else if (flags & (OF_CHILD_MOVED | OF_GRID_POSITION_STALE))
+                notifyAI(object);
+            } else if (flags & (OF_CHILD_MOVED | OF_GRID_POSITION_STALE)) {
                 updateObjectInCuller(object);
+                notifyAI(object);
+            }
         } else if (held) {
             removeObjectFromCuller(object);
         }
@@ -559,6 +574,9 @@ void ObjectManager::updateObjectsInGrid()
                         updateObjectInCuller(object);
                     else
                         addObjectToCuller(object);
+                    // Only the colliding objects are the AI's to know of.
+                    if (grid == &m_dynamicCollisionGrid)
+                        notifyAI(object);
                 }
             } else if (held) {
                 removeObjectFromCuller(object);

@@ -11,6 +11,7 @@ ILodServices* lodServices = nullptr;
 IEffectServices* effectServices = nullptr;
 IPortalManager* portalManager = nullptr;
 IObjectAI* objectAI = nullptr;
+IObjectAIMain* objectAIMain = nullptr;
 INetworkableFactory* networkableFactory = nullptr;
 IObjectGame* objectGame = nullptr;
 

@@ -19,6 +19,10 @@ namespace vorn::mox2::geom {
 class IGeometry;
 }
 
+namespace vorn::qz::ai {
+class IAIObject;
+}
+
 namespace vorn::mox2::world {
 
 class IObject;
@@ -231,6 +235,17 @@ protected:
     ~IObjectAI() = default;
 };
 extern IObjectAI* objectAI;
+
+// The AI main object while it lives: told of every object with an AI part
+// that the grid update places or moves in a culler.
+class IObjectAIMain {
+public:
+    virtual void updateAIObject(qz::ai::IAIObject* object) = 0;
+
+protected:
+    ~IObjectAIMain() = default;
+};
+extern IObjectAIMain* objectAIMain;
 
 // Makes the replication part of an object: a networkable of the given class,
 // initialised on the object with its template's networkable info and

@@ -5,6 +5,7 @@
 
 #include "GridFixtures.h"
 #include "engine/world/objects/ObjectPredicator.h"
+#include "engine/world/objects/ObjectServices.h"
 
 namespace worldtest {
 namespace {
@@ -99,6 +100,56 @@ TEST_F(GridTest, DynamicObjectsFollowTheirFlags)
     EXPECT_EQ(found, ObjectVector{mover});
     manager().getObjectsFromGrid(Vec3(0, kGround + 1, 0), 3.0f, found, nullptr);
     EXPECT_TRUE(found.empty());
+}
+
+// An AI part that is only ever counted, and the AI main object's notice.
+class CountedAI : public RefCounted<vorn::qz::ai::IAIObject> {
+public:
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == vorn::qz::ai::IID_IAIObject ? const_cast<CountedAI*>(this) : nullptr;
+    }
+    void setObject(IObject*) override {}
+    void init() override {}
+    IObject* getObject() const override { return nullptr; }
+};
+
+class NoticeRecorder : public IObjectAIMain {
+public:
+    NoticeRecorder() { objectAIMain = this; }
+    ~NoticeRecorder() { objectAIMain = nullptr; }
+    void updateAIObject(vorn::qz::ai::IAIObject* object) override { noticed.push_back(object); }
+    std::vector<vorn::qz::ai::IAIObject*> noticed;
+};
+
+RecordingObject* withAI(RecordingObject* object, CountedAI*& ai)
+{
+    ai = new CountedAI();
+    object->setComponent(vorn::qz::ai::IID_IAIObject, ai);
+    ai->release();
+    return object;
+}
+
+TEST_F(GridTest, TheAIHearsOfObjectsWithAnAIPartPlacedOrMovedInACuller)
+{
+    CountedAI *staticAI = nullptr, *moverAI = nullptr, *ghostAI = nullptr;
+    RecordingObject* box = withAI(placeBox("box", 0, 0, 1), staticAI);
+    placeBox("plain", 10, 0, 1);
+    manager().updateObjectsInGrid();
+    // Without the AI main object nobody is told.
+    NoticeRecorder ai;
+    RecordingObject* mover = withAI(placeBox("mover", 20, 0, 1, true, true), moverAI);
+    withAI(placeBox("ghost", 30, 0, 1, false, true), ghostAI);
+    box->setAbsolutePosition(Vec3(5, box->getAbsolutePosition().y, 5));
+    manager().updateObjectsInGrid();
+    // The moved static box, then the dynamic colliding one; the dynamic
+    // object without collision is not told.
+    EXPECT_EQ(ai.noticed, (std::vector<vorn::qz::ai::IAIObject*>{staticAI, moverAI}));
+    ai.noticed.clear();
+    // A visible dynamic object is told every update; a static one at rest not.
+    mover->updateFlags(OF_VISIBLE, 0);
+    manager().updateObjectsInGrid();
+    EXPECT_EQ(ai.noticed, (std::vector<vorn::qz::ai::IAIObject*>{moverAI}));
 }
 
 TEST_F(GridTest, UnregisteredRefreshEntriesAreSkipped)

@@ -15,6 +15,8 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/module/WorldPref.h"
+#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/IAISettings.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/DriverGameServer.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
@@ -146,12 +148,15 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
             game->setGamePlayMode(GPM_TDM);
             break;
         case GPM_COOP:
-            // CONNECT: the AI's bot skill (m_coopAiSkill) and system quotient
-            // (m_coopCpu) when the AI lands.
+            // The settings hold whole percentages, the AI fractions.
+            if (ai::IAISettingsModifier::instance)
+                ai::IAISettingsModifier::instance->setBotSkill(static_cast<float>(s.m_coopAiSkill / 100.0));
             runScript("QzTarvish/Game/AIDefault.con", false);
             runScript("QzTarvish/Game/AIBehaviours.con", false);
             server->setGameStartup("coop.con");
             game->setGamePlayMode(GPM_COOP);
+            if (ai::IAIMain::instance)
+                ai::IAIMain::instance->setAISystemQuotient(s.m_coopCpu / 100.0);
             break;
         case GPM_CCOMBAT:
         case GPM_EVOL:

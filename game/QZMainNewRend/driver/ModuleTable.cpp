@@ -24,6 +24,7 @@
 #include "engine/world/module/WorldModule.h"
 #include "game/QZMaterialSystem/QZMaterialSystemModule.h"
 #include "game/QzMenu/MenuModule.h"
+#include "game/ai/AI/AIModule.h"
 #include "game/QZScoreSystem/ScoreSystemModule.h"
 #include "game/QZSpawnSystem/QZSpawnSystemModule.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
@@ -75,7 +76,7 @@ mox2::IModule* const* driverModules()
         new mox2::io::ProtocolModule(),
         new mox2::world::QZMaterialSystemModule(),
         new mox2::world::ScoreSystemModule(),
-        // CONNECT: 34 new vorn::qz::ai::Module
+        new vorn::qz::ai::Module(),
         new vorn::qz::QZSpawnSystemModule(),
         nullptr,
     };

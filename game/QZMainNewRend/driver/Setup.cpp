@@ -48,6 +48,7 @@ public:
     std::string getRunningModName() override { return setup ? setup->getCurrentCustomGame().id : std::string(); }
     int getCurrentGamePlayMode() override { return setup ? static_cast<int>(setup->m_currentGamePlayMode) : -1; }
     std::string getServerName() override { return setup ? setup->m_serverSettings.m_serverName : std::string(); }
+    bool hasActiveRenderer() override { return setup && setup->m_rendererActive; }
     std::string getCatalogueLevel() override
     {
         const menu::LevelManager* levels = menu::levelManager;

@@ -30,6 +30,7 @@
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/world/module/WorldIds.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/ai/AIBase/IAIMain.h"
 #include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/QZMainNewRend/driver/MapList.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
@@ -473,10 +474,21 @@ void Game::updateWorld(float seconds)
         mox2::world::physicsNodeManager->update(seconds, 0, nullptr);
 }
 
-// The AI library is not in this program yet: there is nothing to advance.
-bool Game::updateAI(float)
+bool Game::updateAI(float frameTime)
 {
-    return false;
+    ai::IAIMain* main = ai::IAIMain::instance;
+    if (!main || !main->isInitialised())
+        return false;
+    // Frames dropped lately shrink the AI's share; the count decays by half.
+    int skipped = main->skipFramesDif();
+    static int skippedFramesOld = skipped;
+    if (skippedFramesOld - skipped > 0) {
+        skipped = (skippedFramesOld - skipped) / 2;
+        skippedFramesOld = skipped;
+    }
+    main->setQZTAISystemQuotient(main->getAISystemQuotient() / (skipped + 1));
+    main->tick(frameTime);
+    return main->action(frameTime);
 }
 
 bool Game::updatePlayers(float)

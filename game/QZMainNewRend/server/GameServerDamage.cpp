@@ -20,6 +20,7 @@
 #include "engine/world/physics/Physics.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/objects/WorldUtils.h"
+#include "game/ai/AIBase/IAIMain.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/objects/services/DriverServices.h"
@@ -446,13 +447,14 @@ bool GameServer::killPlayer(QZPlayer* player, bool noDeathMessage)
     }
 
     if (m_isAiLevel && player->getIsAIPlayer()) {
-        // The bot manager and the AI are not in the program yet: telling
-        // them is skipped, the waiting list is kept.
+        // CONNECT: [A16] the bot manager's setBotIsDead(player id).
         if (!endGameStatus(status) && mox2::world::playerManager) {
             const int waiting = static_cast<int>(m_botsWaitingForTeamChange.size());
             const int next = mox2::world::playerManager->getTeamToAddPlayer(m_teamRatio[0], m_teamRatio[1]);
             if (waiting + m_maxNrOfPlayers < mox2::world::playerManager->getNumberOfPlayers() &&
                 player->getTeam() != next) {
+                if (ai::IAIMain::instance)
+                    ai::IAIMain::instance->deactivateBot(player->getId());
                 m_botsWaitingForTeamChange.push_back(player);
                 player->setSpawnDelay(0.0f);
             }

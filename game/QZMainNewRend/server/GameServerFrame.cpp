@@ -17,6 +17,7 @@
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerFrameConnections.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
+#include "game/ai/AIBase/IAIMain.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/weapons/FireManager.h"
 #include "net/transport/INetServer.h"
@@ -89,8 +90,8 @@ int GameServer::simulateFrame(float dt, unsigned int flags)
     auto status = [this] { return static_cast<int>(m_gameStatus); };
     if (status() == kStatusPlaying)
         updateAI(dt);
-    // The AI main object comes with the AI library; until then nobody reads
-    // the skipped ticks here.
+    if (ai::IAIMain::instance)
+        ai::IAIMain::instance->setSkipFramesDif(::g_skippedSimulationFrames);
     simulatePlayersUpdate(dt, flags);
 
     if (status() == kStatusNoSimulation) {

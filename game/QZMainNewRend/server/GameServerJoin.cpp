@@ -5,6 +5,7 @@
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -38,6 +39,8 @@
 #include "game/QZMainNewRend/driver/MapList.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/IAISettings.h"
 #include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/PlayerEvents.h"
@@ -369,23 +372,28 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
                              const mox2::Vec3& position, bool ai)
 {
     const int inputId = 255 - m_currentInputIndex;
-    // CONNECT: a bot's skin from 1 to 4 drawn by the AI, once the AI lands.
+    // A bot's skin, 1 to 4, is the AI's draw.
+    if (ai && qz::ai::IAIMain::instance)
+        skin = static_cast<int>(std::trunc(qz::ai::IAIMain::instance->getAIRandomValue() * 3 + 1.9));
     QZPlayer* player = createPlayer(name, team, skin, inputId, position, mox2::Vec3(), ai);
     if (!player)
         return -1;
     m_playerInputs[player->getId()];
-    if (ai) {
-        // The record stays, marked so that it never counts as a human player,
-        // and its input id is not handed out again. The AI that would take
-        // the bot over is not in this program: no id is given.
-        // CONNECT: mark the bot connected and hand it to the AI main object.
+    if (ai && !qz::ai::IAIMain::instance) {
+        // Without the AI no one takes the bot over: no id is given. The record
+        // stays, marked so that it never counts as a human player, and its
+        // input id is not handed out again.
         player->setIsRemote(true);
         player->setIsAIPlayer(true);
         ++m_currentInputIndex;
         return -1;
     }
-    player->setIsAIPlayer(false);
-    player->setIsRemote(false);
+    player->setIsAIPlayer(ai);
+    player->setIsRemote(ai);
+    if (ai) {
+        player->setIsConnected(true);
+        qz::ai::IAIMain::instance->addNewPlayer(player);
+    }
     player->setRenderView(view);
     for (auto& [id, client] : m_clientConnections)
         if (client->m_databaseSent)
@@ -431,7 +439,8 @@ mox2::rend::IRenderView* GameServer::botView() const
 {
     auto* view = new mox2::rend::RenderView();
     view->setAspect(1.3333334f);
-    // CONNECT: the AI settings' view distance, once the AI lands.
+    if (qz::ai::IAISettings::instance)
+        view->setViewDistance(qz::ai::IAISettings::instance->getViewDistance());
     if (const mox2::rend::IRenderView* program = mox2::rend::renderView) {
         view->setFieldOfView(program->getFieldOfView());
         view->setNearPlane(program->getNearPlane());

@@ -31,6 +31,9 @@
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/IBotManager.h"
 #include "net/events/AdmissionEvents.h"
 #include "net/events/ScoreEvents.h"
 #include "net/replication/NetworkManager.h"
@@ -45,6 +48,31 @@ namespace {
 
 // The close reason that tells a client the server is restarting.
 constexpr int kReasonMapEnd = 25;
+
+// Fills the free player places with bots up to the AI's maximum, on an AI
+// level with automatic bot spawning; nothing without a bot manager.
+void fillBots(GameServer& server)
+{
+    ai::IBotManager* bots = ai::IBotManager::instance;
+    ai::IAIMain* main = ai::IAIMain::instance;
+    mox2::world::IPlayerManager* players = mox2::world::playerManager;
+    if (!bots || !main || !players || !server.getIsAiLevel() || !server.getAutoSpawnBots())
+        return;
+    const int maximum = ai::IAISettings::instance ? ai::IAISettings::instance->getMaxNBots() : -1;
+    while (players->getNumberOfPlayers() < server.getMaxNrOfPlayers()) {
+        if (bots->getBotCount() >= static_cast<unsigned>(maximum))
+            return;
+        const int team = players->getTeamToAddPlayer(server.getTeamRatio(1), server.getTeamRatio(2));
+        const std::string name = server.getRandomNameForTeam(team);
+        // CONNECT: [A16] the bot placement manager spawns the bot first
+        // (BotPlacementManager::spawnBot) in the pre-game.
+        QZPlayer* player = server.getQZPlayerById(server.createUnspawnedAIPlayer(name, team, 0));
+        // A place that cannot be filled stays free.
+        if (!player)
+            return;
+        main->activateBot(player, team, name);
+    }
+}
 
 // Counts playing frames between spawns for the life of the process.
 int g_spawnCounter = 2;
@@ -369,7 +397,7 @@ void GameServer::gameStatusPreGame(float dt)
     m_startCountdown = std::max(0.0f, m_startCountdown - dt);
     if (m_startCountdown == 0.0f)
         setGameStatus(static_cast<GameStatus>(1));
-    // Bots are filled in by the AI, which is not in the program yet.
+    fillBots(*this);
     for (QZPlayer* player : allPlayers())
         player->setSpawnDelay(m_startCountdown);
 }
@@ -398,6 +426,7 @@ void GameServer::gameStatusPlaying(float dt)
         publishWorldClock();
     }
 
+    fillBots(*this);
     const std::vector<QZPlayer*> players = allPlayers();
     for (QZPlayer* player : players)
         if (!player->isAlive())
@@ -804,6 +833,8 @@ void GameServer::restartMap()
         m_eventLogger->endEvent();
     }
     resetTimers();
+    if (ai::IAIMain::instance)
+        ai::IAIMain::instance->resetLevel();
     if (objects)
         objects->destroyObjects();
     const int highest = mox2::io::networkManager ? mox2::io::networkManager->regressNetworkableIds() : -1;

@@ -25,6 +25,7 @@
 #include "engine/world/physics/PhysicsUtil.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/module/WorldWrappers.h"
+#include "game/ai/AIBase/IAIMain.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
@@ -473,6 +474,10 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
     player->setReturnVehicle(-1);
     if (leftOccupant)
         destroyObject(leftOccupant);
+    // CONNECT: [A16] a bot's exit goes to the bot manager (setBotChangedVehicle).
+    if (m_isAiLevel && !player->getIsAIPlayer() && ai::IAIMain::instance && vehicle)
+        ai::IAIMain::instance->setPlayerExitedVehicle(
+            static_cast<ai::IAIObject*>(vehicle->queryComponent(ai::IID_IAIObject, ai::IID_IAIObject)));
     return true;
 }
 

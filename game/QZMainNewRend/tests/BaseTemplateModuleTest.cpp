@@ -54,7 +54,7 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "UnknownTemplateClass");
     // With the vehicle part module's five names, the game template module's,
     // the effect module's six, the LOD module's one and the edition module's
-    // five among them.
+    // five among them, and the AI module's one.
     EXPECT_EQ(scriptLine("ObjectTemplate.listTemplateClasses"),
               "Bundle\nCamera\nEffectBundle\nEmitter\nEngine\nEntryPoint\nFloatingBundle\nLensFlare\nLight\n"
               "Particle\nRotationalBundle\nSimpleObject\nSpring\nWing\n"
@@ -63,7 +63,9 @@ TEST_F(BaseTemplateModule, RegistryKnowsTheSevenTypeNamesInClassIdOrder)
               "Item\nQZSoldier\nFireArms\nProjectile\nKit\nHandFireArms\nFireArmsBundle\nFlag\nAnimatedBundle\nSpawnPoint\n"
               "SpriteParticle\nObjectSpawner\nFlagBase\nKitPart\nSupplyDepot\nControlPoint\nLodObject\nLandingGear\nObstacle\nAreaObject\nClusterProjectile\nWinch\n"
               "Hook\n"
-              "WireLink\nMusicPlayer\nTurbulence\nPlayerControlObject\nSeatObject\nSonarObject\n");
+              "WireLink\nMusicPlayer\nTurbulence\nPlayerControlObject\nSeatObject\nSonarObject\n"
+              // The AI's placeholder object.
+              "DummyObject\n");
 }
 
 TEST_F(BaseTemplateModule, FreeCameraTemplateMakesFreeCamerasAndAnswersForBundlesNotCameras)

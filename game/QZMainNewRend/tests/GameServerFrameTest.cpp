@@ -13,6 +13,7 @@
 #include "GameServerWorldDoubles.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
+#include "game/ai/AI/AIMain.h"
 #include "game/objects/weapons/FireManager.h"
 
 using namespace vorn;
@@ -166,6 +167,34 @@ TEST_F(ServerFrame, StatusFourFreezesTheWorldButNotTheFrame)
     server.calls.clear();
     server.update(1, 0.5f);
     EXPECT_NE(std::find(server.calls.begin(), server.calls.end(), "updateGameLogic"), server.calls.end());
+}
+
+TEST_F(ServerFrame, TheAIRunsOnlyWhileInitialisedAndPlaying)
+{
+    // Without an AI main object the frame runs as ever.
+    server.setStatus(1);
+    server.update(1, 0.5f);
+    qz::ai::AIMain main;
+    server.update(1, 0.5f);
+    EXPECT_EQ(main.getGameTime(), 0.0f);
+
+    main.init(0);
+    server.update(1, 0.5f);
+    const float step = main.getTimeIncrease();
+    EXPECT_GT(step, 0.0f);
+    EXPECT_EQ(main.getGameTime(), step);
+    // The share shrinks with frames dropped before.
+    EXPECT_GT(main.qztAISystemQuotient(), 0.0);
+    EXPECT_LE(main.qztAISystemQuotient(), 0.2);
+
+    // Pre-game: no AI frame, yet the skipped ticks are passed on.
+    server.setStatus(3);
+    const int skippedBefore = ::g_skippedSimulationFrames;
+    ::g_skippedSimulationFrames += 3;
+    server.update(1, 0.5f);
+    EXPECT_EQ(main.getGameTime(), step);
+    EXPECT_EQ(main.skipFramesDif(), 3);
+    ::g_skippedSimulationFrames = skippedBefore;
 }
 
 TEST_F(ServerFrame, PlayersTakeTheirOldestActionAndStandStillWithoutOne)

@@ -10,6 +10,8 @@
 
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
+#include "game/ai/AI/AIMain.h"
+#include "game/ai/AIBase/IAISettings.h"
 #include "core/classes/ClassFactory.h"
 #include "core/classes/ClassManager.h"
 #include "engine/effects/particles/Emitter.h"
@@ -179,6 +181,32 @@ TEST_F(HostGame, CatalogueLevelDecidesCoopAndTheMapId)
         EXPECT_EQ(qz::getDriverServices()->getCatalogueLevel(), c.current ? c.current->m_name : "") << c.level;
         EXPECT_TRUE(setup.unloadWorld());
     }
+}
+
+TEST_F(HostGame, CoopHandsTheAIItsSkillAndShareAsFractions)
+{
+    qz::menu::LevelManager levels;
+    auto* coop = new qz::menu::Level("GPM COOP", "gpm_coop", "QzTarvish/Levels/", "");
+    coop->m_gameTypes = {"Coop"};
+    levels.m_levels = {coop};
+    setup.m_currentLevel = "gpm_coop";
+    ASSERT_NE(qz::ai::IAISettings::instance, nullptr);
+    qz::ai::AIMain main;
+    struct Case {
+        int skill, cpu;
+        float botSkill;
+        double quotient;
+    };
+    for (const Case& c : {Case{75, 20, 0.75f, 0.2}, Case{40, 5, 0.4f, 0.05}}) {
+        setup.m_serverSettings.m_coopAiSkill = c.skill;
+        setup.m_serverSettings.m_coopCpu = c.cpu;
+        ASSERT_TRUE(start(qz::GPM_COOP));
+        EXPECT_EQ(setup.m_currentGamePlayMode, qz::GPM_COOP);
+        EXPECT_FLOAT_EQ(qz::ai::IAISettings::instance->getBotSkill(), c.botSkill);
+        EXPECT_DOUBLE_EQ(main.getAISystemQuotient(), c.quotient);
+        EXPECT_TRUE(setup.unloadWorld());
+    }
+    qz::ai::IAISettings::instance->reset();
 }
 
 TEST_F(HostGame, SettingsReachTheServerGame)

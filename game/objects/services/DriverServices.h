@@ -92,6 +92,8 @@ public:
     virtual int getCurrentGamePlayMode() { return -1; }
     virtual std::string getServerName() { return {}; }
     virtual std::string getCatalogueLevel() { return {}; }
+    // Whether a renderer draws (never on the dedicated server).
+    virtual bool hasActiveRenderer() { return false; }
 
 protected:
     ~IDriverServices() = default;

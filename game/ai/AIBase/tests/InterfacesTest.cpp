@@ -4,7 +4,9 @@
 #include "core/module/CoreModule.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/objects/Bundle.h"
+#include "engine/world/faces/IObjectManager.h"
 #include "game/ai/AIBase/AIDebugRenderer.h"
+#include "game/ai/AIBase/AIObjectLookup.h"
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/DummyObject.h"
@@ -161,7 +163,10 @@ public:
     explicit OwnedAI(world::IObject* object) : m_object(object) {}
     int addRef() override { return 1; }
     int release() override { return 1; }
-    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == IID_IAIObject ? const_cast<OwnedAI*>(this) : nullptr;
+    }
     void setObject(world::IObject* object) override { m_object = object; }
     void init() override {}
     world::IObject* getObject() const override { return m_object; }
@@ -197,6 +202,32 @@ TEST_F(WorldObjects, SameParentMeansOneObjectOrOneTree)
         o->release();
     partTemplate->release();
     bundleTemplate->release();
+}
+
+TEST_F(WorldObjects, TheActiveObjectsAIComponentOrNone)
+{
+    world::IObjectManager* previous = world::objectManager;
+    world::objectManager = nullptr;
+    EXPECT_EQ(getActiveObjectAIObjectComponent(), nullptr);
+    world::objectManager = static_cast<world::IObjectManager*>(
+        classManager->createInstance(world::CID_ObjectManager, world::IID_IObjectManager, nullptr));
+    ASSERT_NE(world::objectManager, nullptr);
+    EXPECT_EQ(getActiveObjectAIObjectComponent(), nullptr);
+
+    auto* t = new world::SimpleObjectTemplate();
+    auto* object = new world::SimpleObject(t);
+    world::objectManager->setActiveObject(object);
+    EXPECT_EQ(getActiveObjectAIObjectComponent(), nullptr);
+    OwnedAI ai(object);
+    object->setComponent(IID_IAIObject, &ai);
+    EXPECT_EQ(getActiveObjectAIObjectComponent(), &ai);
+    object->setComponent(IID_IAIObject, nullptr);
+
+    world::objectManager->setActiveObject(nullptr);
+    world::objectManager->release();
+    world::objectManager = previous;
+    object->release();
+    t->release();
 }
 
 } // namespace

@@ -1,0 +1,143 @@
+// One AI frame of the AI main object with 32 and 64 bots, the strategic AI
+// of both sides switched on: the bots take turns until the frame's bot
+// budget is spent, as a bot manager does. Reported beside the time per
+// frame: how far the frame ran beyond its budget T (step x quotient).
+//
+// bench-links: AI AIBase modes objects world core
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/ai/AI/AIMain.h"
+#include "game/ai/AI/AIModule.h"
+#include "game/ai/AI/AISettings.h"
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/ISAI.h"
+
+using namespace vorn;
+using namespace vorn::qz::ai;
+
+namespace {
+
+// A bot's think step: about a tenth of a millisecond of arithmetic, so
+// that 64 bots need more than their budget and 32 do not.
+class BenchBot : public Bot {
+public:
+    explicit BenchBot(int id) : m_id(id) {}
+    void think()
+    {
+        for (int i = 0; i < 6000; ++i)
+            m_state = std::sin(m_state + static_cast<float>(i)) * 0.5f + 0.25f;
+        benchmark::DoNotOptimize(m_state);
+    }
+    bool isDeactivated() override { return false; }
+    bool isDead() override { return false; }
+    AIPlayer* getPlayer() override { return nullptr; }
+    int getPlayerId() override { return m_id; }
+    int getSide() override { return 1 + (m_id & 1); }
+    int getBotId() override { return m_id; }
+    AIHandle getCurrentEquipment() override { return kNoHandle; }
+    AIHandle getFiringTarget() override { return kNoHandle; }
+    SpottedObject* getSpottedObjectFromHandle(AIHandle) override { return nullptr; }
+    WaypointList* getWaypoints() override { return nullptr; }
+    void setLodLevel(BotLodLevel) override {}
+    BotLodLevel getLodLevel() override { return BLLFull; }
+    void event_projectile(FireObject*, AIHandle) override {}
+    void event_shotHit(int, mox2::world::IObject*, const mox2::Vec3&) override {}
+    void event_shotMissed(int, const mox2::Vec3&) override {}
+    void event_shotTimeOut(int) override {}
+    mox2::Vec3 event_firing(bool&, int, const mox2::Vec3& p) override { return p; }
+
+private:
+    int m_id;
+    float m_state = 0.1f;
+};
+
+// Bots in turn, each checking the clock after its step, until the budget
+// is spent or every bot has thought once.
+class BenchBotManager : public IBotManager, public IBotManagerModifier {
+public:
+    explicit BenchBotManager(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_bots.push_back(std::make_unique<BenchBot>(i));
+    }
+    unsigned getBotCount() override { return static_cast<unsigned>(m_bots.size()); }
+    Bot* getBot(unsigned i) override { return i < m_bots.size() ? m_bots[i].get() : nullptr; }
+    Bot* getBot(IAIObject*) override { return nullptr; }
+    Bot* getBotFromId(unsigned id) override { return getBot(id); }
+    Bot* getBotFromPlayerId(int id) override { return getBot(static_cast<unsigned>(id)); }
+    void action(const double& budget) override
+    {
+        for (std::size_t n = 0; n < m_bots.size(); ++n) {
+            m_bots[m_next]->think();
+            m_next = (m_next + 1) % m_bots.size();
+            if (IAITimer::instance->getUpdateTime() > budget)
+                return;
+        }
+    }
+    bool addBot(mox2::world::IPlayer*, int, BotMoralAdmin*, float*, mox2::world::IObject*) override { return false; }
+    bool addUnspawnedBot(mox2::world::IPlayer*, int, BotMoralAdmin*, float*) override { return false; }
+    bool reactivateBot(mox2::world::IPlayer*, int, const std::string&) override { return false; }
+    int deactivateBot(int) override { return -1; }
+    int deactivateBotFromPlayerId(int) override { return -1; }
+    bool reset() override { return true; }
+
+private:
+    std::vector<std::unique_ptr<BenchBot>> m_bots;
+    std::size_t m_next = 0;
+};
+
+// A side's strategic AI that works through its budget.
+class BenchSAI : public ISAI {
+public:
+    void update(float budget) override
+    {
+        while (IAITimer::instance->getUpdateTime() < budget)
+            benchmark::DoNotOptimize(m_work += 1.0);
+    }
+    void addBot(Bot*) override {}
+    void removeBot(Bot*) override {}
+    void setMapXDimension(int) override {}
+    void setMapYDimension(int) override {}
+    bool reset() override { return true; }
+
+private:
+    double m_work = 0.0;
+};
+
+ISAI* makeSAI(int, int, int, const mox2::Vec2&, const mox2::Vec2&)
+{
+    return new BenchSAI();
+}
+
+void BM_AIMainAction(benchmark::State& state)
+{
+    const float step = 1.0f / 30.0f;
+    aiSettings->setNSides(2);
+    AIMain::setSAIFactory(&makeSAI);
+    BenchBotManager bots(static_cast<int>(state.range(0)));
+    AIMain main;
+    main.init(0);
+    main.createSAI();
+    main.setSAIEnable(true);
+    const double budget = static_cast<double>(step) * main.getAISystemQuotient();
+    double beyond = 0.0;
+    for (auto _ : state) {
+        main.tick(step);
+        main.action(step);
+        const double over = main.getUpdateTime() - budget;
+        beyond += over > 0.0 ? over : 0.0;
+    }
+    state.counters["beyond_T_us"] =
+        benchmark::Counter(beyond * 1e6 / static_cast<double>(state.iterations()));
+    AIMain::setSAIFactory(nullptr);
+}
+BENCHMARK(BM_AIMainAction)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+} // namespace

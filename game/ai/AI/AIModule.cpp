@@ -1,0 +1,73 @@
+#include "game/ai/AI/AIModule.h"
+
+#include "core/classes/ClassFactory.h"
+#include "engine/world/faces/IObjectTemplate.h"
+#include "game/ai/AI/AISettings.h"
+#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/DummyObject.h"
+#include "game/objects/services/IGame.h"
+
+namespace vorn::qz::ai {
+
+// CONNECT: [A03] informationManager, [A40] aiConsole, [A06] the template
+// managers, [A12] the bot behaviour manager, made before the settings.
+AISettings* aiSettings = new AISettings();
+// CONNECT: [A41] the command list aiList, filled after the settings.
+
+void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
+{
+    list.push_back({CID_DummyObjectTemplate, "vorn.qz.ai.DummyObject", &mox2::ClassFactory<DummyObjectTemplate>::create});
+}
+
+bool Module::init()
+{
+    // CONNECT: [A41] registerConsoleObjects(aiList) with the main console.
+    if (mox2::world::objectTemplateManager)
+        mox2::world::objectTemplateManager->registerTemplateClass(CID_DummyObjectTemplate, "DummyObject");
+    // CONNECT: [A36] addAIWrappers().
+    return true;
+}
+
+bool Module::close()
+{
+    // CONNECT: [A41] unregisterConsoleObjects(aiList).
+    return true;
+}
+
+std::string Module::kill()
+{
+    // The console object goes first and the AI main object with it, while the
+    // settings and managers its parts use still exist.
+    // CONNECT: [A40] delete AIConsole::m_instance.
+    if (AILandingZoneManager::m_instance)
+        AILandingZoneManager::m_instance->reset();
+    // CONNECT: [A17] AILODManager::m_instance->reset().
+    if (IAISettings::instance)
+        IAISettings::instance->reset();
+    // CONNECT: [A06] the AI template and plug-in managers' reset, [A12] the
+    // bot behaviour manager's, [A06] the kit template manager's, [A46] the
+    // strategy manager's, [A06] the weapon template manager's, [A45] the
+    // strategic object manager's.
+    // CONNECT: [A06] delete aiTemplateManager, aiTemplatePlugInManager,
+    // weaponTemplateManager, kitTemplateManager; [A12] botBehaviourManager.
+    delete aiSettings;
+    aiSettings = nullptr;
+    // CONNECT: [A03] delete the information pool and its holder.
+    return "AI shut down.";
+}
+
+std::string Module::reset()
+{
+    kill();
+    // CONNECT: [A03] a fresh information pool, all 65535 slots free.
+    // CONNECT: [A06] new AI template and plug-in managers, a weapon template
+    // manager with 7 values per template, a kit template manager; [A12] a
+    // bot behaviour manager.
+    aiSettings = new AISettings();
+    // CONNECT: [A40] a new AI console object.
+    if (game)
+        game->setIsAiLevel(false);
+    return "AI reseted.";
+}
+
+} // namespace vorn::qz::ai

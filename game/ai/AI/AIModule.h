@@ -1,0 +1,34 @@
+#pragma once
+// The AI library's entry in the driver's module table: it offers the
+// placeholder object class, registers the AI's template class name when the
+// engine starts, and tears the AI's singletons down and builds them again
+// on the console's request.
+
+#include <string>
+#include <vector>
+
+#include "core/module/ModuleBase.h"
+
+namespace vorn::qz::ai {
+
+class AISettings;
+
+// The AI's settings store; made at program start, replaced by reset and
+// deleted by kill.
+extern AISettings* aiSettings;
+
+class Module : public mox2::ModuleBase {
+public:
+    void getClassList(std::vector<mox2::ClassRegInfo>& list) override;
+    bool init() override;
+    bool close() override;
+    bool init(int value) { return value == 1; }
+
+    // "AI.reset": everything killed, then made afresh.
+    std::string reset();
+    // "AI.kill": the AI's singletons deleted; the registries that live for
+    // the whole program only emptied. Safe to call again.
+    std::string kill();
+};
+
+} // namespace vorn::qz::ai

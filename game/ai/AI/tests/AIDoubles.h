@@ -1,0 +1,197 @@
+#pragma once
+// Stand-ins for the AI parts that the AI main object drives: a wall clock
+// the test sets, bots, a bot manager that records its budgets, strategic AIs
+// that record theirs, and path finding that records its A* count.
+
+#include <sys/time.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/ISAI.h"
+#include "game/modes/SubChallenge.h"
+
+namespace aitest {
+
+using namespace vorn;
+using namespace vorn::qz::ai;
+
+// The clock AIMain reads; a test moves it.
+inline timeval& fakeNow()
+{
+    static timeval now{1000, 0};
+    return now;
+}
+inline timeval readFakeNow()
+{
+    return fakeNow();
+}
+inline void advanceFakeNow(double seconds)
+{
+    const long long micros = static_cast<long long>(fakeNow().tv_sec) * 1000000 + fakeNow().tv_usec +
+                             static_cast<long long>(seconds * 1e6);
+    fakeNow().tv_sec = static_cast<time_t>(micros / 1000000);
+    fakeNow().tv_usec = static_cast<suseconds_t>(micros % 1000000);
+}
+
+class BotDouble : public Bot {
+public:
+    BotDouble(int id, int side, int playerId) : m_id(id), m_side(side), m_playerId(playerId) {}
+    bool isDeactivated() override { return deactivated; }
+    bool isDead() override { return false; }
+    AIPlayer* getPlayer() override { return nullptr; }
+    int getPlayerId() override { return m_playerId; }
+    int getSide() override { return m_side; }
+    int getBotId() override { return m_id; }
+    AIHandle getCurrentEquipment() override { return kNoHandle; }
+    AIHandle getFiringTarget() override { return kNoHandle; }
+    SpottedObject* getSpottedObjectFromHandle(AIHandle) override { return nullptr; }
+    WaypointList* getWaypoints() override { return nullptr; }
+    void setLodLevel(BotLodLevel level) override { m_lod = level; }
+    BotLodLevel getLodLevel() override { return m_lod; }
+    void event_projectile(FireObject*, AIHandle) override {}
+    void event_shotHit(int, mox2::world::IObject*, const mox2::Vec3&) override {}
+    void event_shotMissed(int, const mox2::Vec3&) override {}
+    void event_shotTimeOut(int) override {}
+    mox2::Vec3 event_firing(bool& follow, int, const mox2::Vec3& position) override
+    {
+        follow = false;
+        return position;
+    }
+
+    bool deactivated = false;
+
+private:
+    int m_id, m_side, m_playerId;
+    BotLodLevel m_lod = BLLFull;
+};
+
+class BotManagerDouble : public IBotManager, public IBotManagerModifier {
+public:
+    unsigned getBotCount() override { return static_cast<unsigned>(bots.size()); }
+    Bot* getBot(unsigned index) override { return index < bots.size() ? bots[index].get() : nullptr; }
+    Bot* getBot(IAIObject*) override { return nullptr; }
+    Bot* getBotFromId(unsigned id) override { return getBot(id); }
+    Bot* getBotFromPlayerId(int playerId) override
+    {
+        for (auto& bot : bots)
+            if (bot->getPlayerId() == playerId)
+                return bot.get();
+        return nullptr;
+    }
+
+    void action(const double& budget) override
+    {
+        budgets.push_back(budget);
+        // A bot manager works until its budget is spent, or longer.
+        advanceFakeNow(budget * overrun);
+    }
+    bool addBot(mox2::world::IPlayer*, int side, BotMoralAdmin*, float*, mox2::world::IObject*) override
+    {
+        add(side);
+        return true;
+    }
+    bool addUnspawnedBot(mox2::world::IPlayer*, int side, BotMoralAdmin*, float*) override
+    {
+        add(side);
+        return true;
+    }
+    bool reactivateBot(mox2::world::IPlayer*, int, const std::string&) override { return reactivates; }
+    int deactivateBot(int side) override
+    {
+        for (auto& bot : bots)
+            if (bot->getSide() == side && !bot->deactivated) {
+                bot->deactivated = true;
+                return bot->getBotId();
+            }
+        return -1;
+    }
+    int deactivateBotFromPlayerId(int playerId) override
+    {
+        Bot* bot = getBotFromPlayerId(playerId);
+        return bot ? bot->getBotId() : -1;
+    }
+    bool reset() override
+    {
+        bots.clear();
+        ++resets;
+        return true;
+    }
+
+    void add(int side)
+    {
+        const int id = static_cast<int>(bots.size());
+        bots.push_back(std::make_unique<BotDouble>(id, side, 100 + id));
+    }
+
+    std::vector<std::unique_ptr<BotDouble>> bots;
+    std::vector<double> budgets;
+    double overrun = 0.0;
+    bool reactivates = false;
+    int resets = 0;
+};
+
+class SAIDouble : public ISAI {
+public:
+    explicit SAIDouble(int side) : side(side) { made().push_back(this); }
+    ~SAIDouble() override { std::erase(made(), this); }
+    void update(float budget) override { updates().emplace_back(side, budget); }
+    void addBot(Bot* bot) override { bots.push_back(bot); }
+    void removeBot(Bot* bot) override { std::erase(bots, bot); }
+    void setMapXDimension(int cells) override { mapX = cells; }
+    void setMapYDimension(int cells) override { mapY = cells; }
+    bool reset() override { return ++resets > 0; }
+
+    static std::vector<SAIDouble*>& made()
+    {
+        static std::vector<SAIDouble*> all;
+        return all;
+    }
+    static std::vector<std::pair<int, float>>& updates()
+    {
+        static std::vector<std::pair<int, float>> all;
+        return all;
+    }
+    static ISAI* create(int side, int mapX, int mapY, const mox2::Vec2&, const mox2::Vec2&)
+    {
+        auto* sai = new SAIDouble(side);
+        sai->mapX = mapX;
+        sai->mapY = mapY;
+        return sai;
+    }
+
+    int side;
+    int mapX = 0, mapY = 0;
+    int resets = 0;
+    std::vector<Bot*> bots;
+};
+
+class PathsDouble : public IAIPathfindingSetup {
+public:
+    void setNAStarResources(unsigned count) override { resources.push_back(count); }
+    std::vector<unsigned> resources;
+};
+
+// Settings made by a test publish themselves and unpublish at their end; the
+// program's settings are published again afterwards.
+class ProgramSettingsGuard {
+public:
+    ~ProgramSettingsGuard()
+    {
+        IAISettings::instance = m_settings;
+        IAISettingsModifier::instance = m_modifier;
+        vorn::qz::setChallengeAISettings(m_challenge);
+    }
+
+private:
+    IAISettings* m_settings = IAISettings::instance;
+    IAISettingsModifier* m_modifier = IAISettingsModifier::instance;
+    vorn::qz::IChallengeAISettings* m_challenge = vorn::qz::getChallengeAISettings();
+};
+
+} // namespace aitest

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "AIDoubles.h"
+#include "game/ai/AI/AIModule.h"
+#include "game/ai/AI/AISettings.h"
+#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/DummyObject.h"
+#include "game/objects/tests/NullGame.h"
+
+namespace aitest {
+namespace {
+
+class AILevelGame : public gametest::NullGame {
+public:
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+    void setIsAiLevel(bool on) override { aiLevel = on; }
+    bool getIsAiLevel() override { return aiLevel; }
+    bool aiLevel = true;
+};
+
+class AIModuleTest : public ::testing::Test {
+protected:
+    ~AIModuleTest() override
+    {
+        vorn::qz::game = m_previousGame;
+        // The program's settings again, for the tests after this one.
+        if (!aiSettings)
+            aiSettings = new AISettings();
+    }
+
+    vorn::qz::ai::Module module;
+
+private:
+    vorn::qz::IGame* m_previousGame = vorn::qz::game;
+};
+
+TEST_F(AIModuleTest, OffersThePlaceholderClass)
+{
+    std::vector<mox2::ClassRegInfo> classes;
+    module.getClassList(classes);
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0].classId, 9990003u);
+    EXPECT_EQ(classes[0].className, "vorn.qz.ai.DummyObject");
+    EXPECT_EQ(classes[0].create(mox2::IID_IBase, reinterpret_cast<mox2::IBase*>(&module)), nullptr);
+    EXPECT_EQ(classes[0].create(50040, nullptr), nullptr);
+    mox2::IBase* made = classes[0].create(50020, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<DummyObjectTemplate*>(made)->getClassID(), CID_DummyObjectTemplate);
+    made->release();
+
+    std::vector<mox2::SingletonRegInfo> singletons;
+    module.getSingletonList(singletons);
+    EXPECT_TRUE(singletons.empty());
+    EXPECT_EQ(module.queryInterface(40001), nullptr);
+    EXPECT_EQ(module.queryInterface(40003), &module);
+    EXPECT_EQ(module.queryInterface(40000), &module);
+    EXPECT_TRUE(module.init(1));
+    EXPECT_FALSE(module.init(2));
+}
+
+TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
+{
+    ASSERT_NE(aiSettings, nullptr);
+    AILandingZoneManager::m_instance->createLandingZone("z", mox2::Pos2(0, 0), mox2::Pos2(1, 1), LZXMin);
+    EXPECT_EQ(module.kill(), "AI shut down.");
+    EXPECT_EQ(aiSettings, nullptr);
+    EXPECT_EQ(IAISettings::instance, nullptr);
+    EXPECT_EQ(vorn::qz::getChallengeAISettings(), nullptr);
+    // The landing zones' manager survives, empty.
+    ASSERT_NE(AILandingZoneManager::m_instance, nullptr);
+    EXPECT_EQ(AILandingZoneManager::m_instance->listZones(), "");
+    EXPECT_EQ(module.kill(), "AI shut down.");
+    EXPECT_EQ(aiSettings, nullptr);
+}
+
+TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
+{
+    AILevelGame game;
+    vorn::qz::game = &game;
+    aiSettings->setNSides(2);
+    EXPECT_EQ(module.reset(), "AI reseted.");
+    ASSERT_NE(aiSettings, nullptr);
+    EXPECT_EQ(IAISettings::instance, aiSettings);
+    EXPECT_EQ(aiSettings->getNSides(), 0);
+    EXPECT_EQ(aiSettings->getSAIUpdateFrequency(), 35.0f);
+    EXPECT_FALSE(game.aiLevel);
+}
+
+} // namespace
+} // namespace aitest
