@@ -5,6 +5,7 @@
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -354,7 +355,8 @@ bool GameServer::setGameStartup(const std::string& startup)
 int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::rend::IRenderView* view,
                              const mox2::Vec3& position, bool ai)
 {
-    const int inputId = 255 - m_currentInputIndex;
+    // The index may hold a client's action number: counted modulo 2^32.
+    const int inputId = static_cast<int>(255 - static_cast<std::int64_t>(m_currentInputIndex));
     // CONNECT: a bot's skin from 1 to 4 drawn by the AI, once the AI lands.
     QZPlayer* player = createPlayer(name, team, skin, inputId, position, mox2::Vec3(), ai);
     if (!player)
@@ -367,7 +369,7 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
         // CONNECT: mark the bot connected and hand it to the AI main object.
         player->setIsRemote(true);
         player->setIsAIPlayer(true);
-        ++m_currentInputIndex;
+        m_currentInputIndex = static_cast<int>(static_cast<std::uint32_t>(m_currentInputIndex) + 1u);
         return -1;
     }
     player->setIsAIPlayer(false);
@@ -378,7 +380,7 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
             client->gameEvents().addEvent(playerCreation(player, true));
     if (player->getVehicle() != player->getDefaultVehicle())
         sendVehicleStatus(player, -1);
-    ++m_currentInputIndex;
+    m_currentInputIndex = static_cast<int>(static_cast<std::uint32_t>(m_currentInputIndex) + 1u);
     return player->getId();
 }
 
