@@ -11,10 +11,6 @@
 #include <sstream>
 
 #include "NetworkablesFakes.h"
-#include "engine/world/module/WorldPref.h"
-#include "engine/world/objects/ObjectManager.h"
-#include "engine/world/tests/TerrainFake.h"
-#include "net/replication/NetworkManager.h"
 
 using namespace nettest;
 
@@ -254,14 +250,7 @@ TEST(SimpleObjectRecord, NonFiniteRecordIsDroppedAndTheHistoryKept)
 // since the last report taken, with speeds a vehicle can have.
 TEST(SimpleObjectRecord, AClientsReportOfItsVehicleIsTakenOnlyWithinBounds)
 {
-    io::NetworkManager registry;
-    io::networkManager = &registry;
-    ObjectManager grid;
-    IObjectManager* const savedManager = objectManager;
-    objectManager = &grid;
-    grid.initGrid(Vec2(0.0f, 0.0f), Vec2(512.0f, 512.0f), 5, Vec3());
-    worldtest::FakeTerrain ground(2.0f);
-    WorldPref::mWorldTime = 10.0;
+    ClientReportLevel level;
     Crate car;
     car.place(Quat(), Vec3(30.0f, 2.0f, 50.0f));
     car.networkable->init(&car.object);
@@ -272,7 +261,6 @@ TEST(SimpleObjectRecord, AClientsReportOfItsVehicleIsTakenOnlyWithinBounds)
         s.setMode(io::BSModeRead);
         car.networkable->setNetUpdate(s, 100.0f, true, nullptr);
     };
-    registry.m_readingClientReport = true;
     for (const Vec3& far : {Vec3(1e30f, 1e30f, 1e30f), Vec3(430.0f, 2.0f, 50.0f), Vec3(-1000.0f, 2.0f, -1000.0f),
                             Vec3(40.0f, 2500.0f, 60.0f)}) {
         report(far);
@@ -280,14 +268,10 @@ TEST(SimpleObjectRecord, AClientsReportOfItsVehicleIsTakenOnlyWithinBounds)
     }
     report(Vec3(35.0f, 2.0f, 50.0f));
     worldtest::expectVec(car.position(), Vec3(35.0f, 2.0f, 50.0f));
-    registry.m_readingClientReport = false;
+    level.registry.m_readingClientReport = false;
     report(Vec3(430.0f, 2.0f, 50.0f));
     // Not a client's report: as before.
     worldtest::expectVec(car.position(), Vec3(430.0f, 2.0f, 50.0f));
-
-    WorldPref::mWorldTime = 0.0;
-    objectManager = savedManager;
-    io::networkManager = nullptr;
 }
 
 TEST(SimpleObjectRecord, BaselineHoldsFiveRecordsInItsUnitQuirk)

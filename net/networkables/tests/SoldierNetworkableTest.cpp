@@ -11,9 +11,6 @@
 
 #include "GameObjectDoubles.h"
 #include "NetworkablesFakes.h"
-#include "engine/world/module/WorldPref.h"
-#include "engine/world/objects/ObjectManager.h"
-#include "engine/world/tests/TerrainFake.h"
 #include "net/networkables/QZSoldierNetworkable.h"
 #include "net/replication/NetworkManager.h"
 
@@ -384,16 +381,7 @@ TEST(SoldierNetworkable, HostileRecordsChangeNothingTheyShouldNot)
 // taken, and with speeds a soldier can have; otherwise his state stands.
 TEST(SoldierNetworkable, AClientsReportOfItsSoldierIsTakenOnlyWithinBounds)
 {
-    io::NetworkManager registry;
-    io::networkManager = &registry;
-    ObjectManager grid;
-    IObjectManager* const savedManager = objectManager;
-    objectManager = &grid;
-    grid.initGrid(Vec2(0.0f, 0.0f), Vec2(512.0f, 512.0f), 5, Vec3());
-    worldtest::FakeTerrain ground(2.0f);
-    ground.water = 1.0f;
-    WorldPref::mWorldTime = 10.0;
-
+    ClientReportLevel level;
     Soldier client;
     client.object.place(Vec3(30.0f, 2.0f, 50.0f));
     client.networkable->init(&client.object);
@@ -408,7 +396,6 @@ TEST(SoldierNetworkable, AClientsReportOfItsSoldierIsTakenOnlyWithinBounds)
         "soldier_records.py");
     ASSERT_EQ(hex.size(), 9u);
 
-    registry.m_readingClientReport = true;
     struct Refused {
         const char* what;
         std::size_t record;
@@ -431,13 +418,9 @@ TEST(SoldierNetworkable, AClientsReportOfItsSoldierIsTakenOnlyWithinBounds)
     EXPECT_NEAR(client.object.node->positionalSpeed.x, 0.0f, 1e-6f) << "no soldier runs at 500 m/s";
 
     // Records the server reads otherwise are not the client's report: as before.
-    registry.m_readingClientReport = false;
+    level.registry.m_readingClientReport = false;
     receive(client, hex[8], 266.0f, true);
     EXPECT_EQ(client.object.position(), Vec3(500.0f, 2.0f, 66.0f));
-
-    WorldPref::mWorldTime = 0.0;
-    objectManager = savedManager;
-    io::networkManager = nullptr;
 }
 
 TEST(SoldierNetworkable, BaseLineRecordHoldsEighteenFloats)
