@@ -176,6 +176,36 @@ TEST(SoldierNetworkable, RecordsMatchTheIndependentEncoder)
     EXPECT_EQ(QZSoldierNetworkable::stateBits(0), 0);
 }
 
+// Whatever the server holds, the record it sends is the encoder's, bit for
+// bit: a soldier at 1e30 moving at 1e30 goes in raw floats, and another
+// soldier reads back exactly the bits written.
+TEST(SoldierNetworkable, AFarSoldiersRecordKeepsItsLength)
+{
+    Soldier far;
+    far.fill();
+    far.object.carrier = nullptr;
+    far.object.place(Vec3(1e30f, 1e30f, 1e30f));
+    far.object.node->positionalSpeed = Vec3(1e30f, 0.0f, -1e30f);
+    far.sample();
+    const Vec3 reference(30.0f, 2.0f, 50.0f);
+    const std::string ours = written(far.networkable, kAll, &reference);
+    const std::vector<std::string> theirs =
+        encodeInPython({far.record(kAll, json(reference).c_str())}, "soldier_records.py");
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(ours, theirs[0]);
+
+    BitStream s(256);
+    s.setReferencePoint(reference);
+    ASSERT_TRUE(far.networkable->getNetUpdate(s, nullptr, kAll, io::StatePrecisionFull));
+    const unsigned bits = s.getSizeBits();
+    s.setMode(io::BSModeRead);
+    Soldier other;
+    other.networkable->setNetUpdate(s, 100.0f, true, nullptr);
+    EXPECT_FALSE(s.hasError());
+    EXPECT_EQ(s.getReadPosition(), bits);
+    EXPECT_EQ(other.newest().position, Vec3(1e30f, 1e30f, 1e30f));
+}
+
 TEST(SoldierNetworkable, FlagsChangesAndBelowTerrainEveryFrame)
 {
     Soldier s;
