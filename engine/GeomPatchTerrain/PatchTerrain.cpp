@@ -253,8 +253,23 @@ float PatchTerrain::ground(float x, float z, Vec3* n) const
             *n = Vec3(0.0f, 1.0f, 0.0f);
         return 0.0f;
     }
-    const float fx = x * m_inverseSampleSpacing;
-    const float fz = z * m_inverseSampleSpacing;
+    float fx = x * m_inverseSampleSpacing;
+    float fz = z * m_inverseSampleSpacing;
+    // No ground where the sample coordinate is no number or beyond float.
+    if (!std::isfinite(fx) || !std::isfinite(fz)) {
+        if constexpr (WithNormal)
+            *n = Vec3(0.0f, 1.0f, 0.0f);
+        return 0.0f;
+    }
+    // The samples wrap, so a far coordinate is brought back by a whole number
+    // of periods first; beyond 2^24 a float is a whole even number, and every
+    // map side divides 2048, so the same samples and triangle are read while
+    // the indexes below stay far from the int range.
+    constexpr float kFar = 16777216.0f;
+    if (std::fabs(fx) >= kFar)
+        fx = std::fmod(fx, static_cast<float>(1 << HeightMap::kMaxShift));
+    if (std::fabs(fz) >= kFar)
+        fz = std::fmod(fz, static_cast<float>(1 << HeightMap::kMaxShift));
     const int ix = static_cast<int>(fx);
     const int iz = static_cast<int>(fz);
     const float u = fx - static_cast<float>(ix);

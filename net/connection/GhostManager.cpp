@@ -93,6 +93,21 @@ bool skipTo(BitStream& stream, unsigned end)
     return true;
 }
 
+// Marks the reads of a client's report of its controlled object.
+class ClientReport {
+public:
+    explicit ClientReport(mox2::io::NetworkManager& manager) : m_manager(manager)
+    {
+        m_manager.m_readingClientReport = true;
+    }
+    ~ClientReport() { m_manager.m_readingClientReport = false; }
+    ClientReport(const ClientReport&) = delete;
+    ClientReport& operator=(const ClientReport&) = delete;
+
+private:
+    mox2::io::NetworkManager& m_manager;
+};
+
 bool finite(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -645,7 +660,11 @@ bool GhostManager::readData(BitStream& stream)
     // The state must lie within its length before it is applied.
     if (stream.getReadPosition() + length > stream.getSizeBits())
         return false;
-    const bool read = manager->setNetUpdate(stream, descriptor, static_cast<float>(m_updateTime * 1000.0), isNew);
+    bool read = false;
+    {
+        ClientReport report(*manager);
+        read = manager->setNetUpdate(stream, descriptor, static_cast<float>(m_updateTime * 1000.0), isNew);
+    }
     if (stream.hasError()) {
         stream.clearError();
         return false;
@@ -782,6 +801,7 @@ bool GhostManager::readControlObjectState(BitStream* stream)
         return false;
     }
     const float time = static_cast<float>(m_updateTime * 1000.0);
+    ClientReport report(*manager);
     if (delta) {
         if (!manager->setNetUpdateDelta(*stream, networkId, m_readBaselines[slot], time, reset))
             return false;

@@ -126,7 +126,10 @@ bool ActionBuffer::pushBack(const PlayerAction& action)
 PlayerAction* ActionBuffer::add(const PlayerAction& action)
 {
     m_actions.push_back({action});
-    m_actions.back().action.number = m_latestNumber++;
+    m_actions.back().action.number = m_latestNumber;
+    // A remote player's last number may be the top of the range: it stays.
+    if (m_latestNumber != std::numeric_limits<int32_t>::max())
+        ++m_latestNumber;
     return &m_actions.back().action;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "net/bitstream/BitStream.h"
+#include "net/networkables/ClientReportBounds.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/networkables/SoldierFaces.h"
 #include "net/replication/NetworkManager.h"
@@ -62,6 +63,7 @@ bool QZSoldierNetworkable::init(void* object)
     }
     if (!HistoryNetworkable::init(object))
         return false;
+    m_reportGate.start();
     UPDATE& first = m_history[m_newestIndex];
     sample(first);
     if (m_owner->m_parent) {
@@ -332,6 +334,8 @@ void QZSoldierNetworkable::setNetUpdate(io::BitStream& stream, float time, bool 
     const bool failed = takeStreamError(stream);
     if (!m_lastReadFinite)
         return;
+    if (io::networkManager && io::networkManager->m_readingClientReport && !takesClientReport(decoded))
+        return;
     decoded.onMovingObject = onSupport;
     decoded.time = time;
     decoded.exactTime = networkDebugStatsEnabled() ? networkDebugClock() : 0.0;
@@ -348,6 +352,20 @@ void QZSoldierNetworkable::setNetUpdate(io::BitStream& stream, float time, bool 
     }
     if (reset || (!isSeated && onSupport))
         apply(decoded, mask);
+}
+
+bool QZSoldierNetworkable::takesClientReport(const UPDATE& record)
+{
+    const networkables::ClientReportBounds& bounds = networkables::kSoldierBounds;
+    if (!networkables::plausibleMotion(record.positionalSpeed,
+                                       {record.positionalAcceleration, record.positionalFriction}, bounds))
+        return false;
+    // A seated soldier's position is his seat's: the record does not move
+    // him. Otherwise he is placed at the record's position, sent or kept.
+    if (m_owner->m_parent)
+        return true;
+    return networkables::insideLevel(record.position, bounds) &&
+           m_reportGate.accept(m_owner->getAbsolutePosition(), record.position, bounds);
 }
 
 void QZSoldierNetworkable::place(const Quat& rotation, const Vec3& position)

@@ -14,6 +14,7 @@
 #include "core/math/Quat.h"
 #include "core/math/Vec.h"
 #include "net/networkables/CarryingHistoryNetworkable.h"
+#include "net/networkables/ClientReportBounds.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {
@@ -107,11 +108,15 @@ private:
     void deriveSpeed();
     void stopPhysics(bool positionalSpeedToo);
     void apply(const UPDATE& record, unsigned mask);
+    // A client's report of its own soldier within the bounds of
+    // ClientReportBounds; the server's state stands otherwise.
+    bool takesClientReport(const UPDATE& record);
     void predictOnSupport(double target, double extrapolation);
 
     INetworkedSoldier* m_soldier = nullptr;
     unsigned m_lastReadMask = 0;
     bool m_lastReadFinite = true;
+    networkables::ReportGate m_reportGate;
 };
 
 } // namespace vorn::mox2::world

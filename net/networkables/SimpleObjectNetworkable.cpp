@@ -8,6 +8,7 @@
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "net/bitstream/BitStream.h"
+#include "net/networkables/ClientReportBounds.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/replication/NetworkManager.h"
 
@@ -67,6 +68,7 @@ bool SimpleObjectNetworkable::init(void* object)
     UPDATE& first = m_history[m_newestIndex];
     sample(first);
     first.team = 0;
+    m_reportGate.start();
     return true;
 }
 
@@ -276,10 +278,28 @@ void SimpleObjectNetworkable::setNetUpdate(io::BitStream& stream, float time, bo
     bool resets = false;
     if (!receiveAside(stream, time, reset, usesPhysicsPrediction(), baseline, m_lastReadFinite, decoded, resets))
         return;
+    if (io::networkManager && io::networkManager->m_readingClientReport && !takesClientReport(decoded))
+        return;
     if (resets)
         apply(decoded, m_lastReadMask);
     if (m_lastReadMask & kTeam)
         setTeam(m_owner, decoded.team);
+}
+
+bool SimpleObjectNetworkable::takesClientReport(const UPDATE& record)
+{
+    const networkables::ClientReportBounds& bounds = networkables::kVehicleBounds;
+    if (!networkables::plausibleMotion(record.positionalSpeed,
+                                       {record.positionalAcceleration, record.positionalFriction,
+                                        record.rotationalSpeed, record.rotationalAcceleration,
+                                        record.rotationalFriction},
+                                       bounds))
+        return false;
+    // A part's position is relative to what carries it.
+    if (!m_owner || m_owner->m_parent)
+        return true;
+    return networkables::insideLevel(record.position, bounds) &&
+           m_reportGate.accept(m_owner->getAbsolutePosition(), record.position, bounds);
 }
 
 void SimpleObjectNetworkable::apply(const UPDATE& record, unsigned mask)

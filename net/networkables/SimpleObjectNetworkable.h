@@ -11,6 +11,7 @@
 #include "core/classes/ClassFactory.h"
 #include "core/math/Quat.h"
 #include "core/math/Vec.h"
+#include "net/networkables/ClientReportBounds.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {
@@ -90,9 +91,13 @@ private:
     void placeOwner(const Quat& rotation, const Vec3& position);
     void snap();
     void apply(const UPDATE& record, unsigned mask);
+    // A client's report of the vehicle it drives within kVehicleBounds; the
+    // server's state stands otherwise.
+    bool takesClientReport(const UPDATE& record);
 
     unsigned m_lastReadMask = 0;
     bool m_lastReadFinite = true;
+    networkables::ReportGate m_reportGate;
 };
 
 

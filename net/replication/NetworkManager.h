@@ -152,6 +152,9 @@ public:
     std::uint32_t m_extrapolationTime = 1200;
     PredictionMode m_globalPredictionMode = PMLinear;
     bool m_dumpNetworkDebugStats = false;
+    // Set while the server reads a client's report of the object it
+    // controls: a networkable takes such a report only within bounds.
+    bool m_readingClientReport = false;
 
 private:
     void removeDescriptors(world::IObject* object);

@@ -212,6 +212,36 @@ TEST_F(PatchTerrains, GridPointsDiagonalsAndTheChosenTriangle)
     EXPECT_EQ(terrain->getHeight(-64.0f * s, 3 * s), H(0, 3));
 }
 
+// Far from the map every finite point still reads the wrapped samples (here
+// whole sample positions, so the sample itself); no number has no ground.
+TEST_F(PatchTerrains, AnyFinitePointReadsTheWrappedSamples)
+{
+    PatchTerrain* terrain = make(64, 4096.0f, [](int x, int z) {
+        return static_cast<std::uint16_t>(1000 + 7 * x + 3 * z + (x * z) % 5 * 40);
+    });
+    ASSERT_NE(terrain, nullptr);
+    const float s = 64.0f;
+    auto wrapped = [&](float w) {
+        const long double i = std::fmod(static_cast<long double>(w) / s, 64.0L);
+        return static_cast<int>(i < 0 ? i + 64 : i);
+    };
+    for (const float x : {1e30f, -1e30f, 3.0e38f, -3.0e38f, 16777216.0f * s, 1e12f})
+        for (const float z : {1e30f, -2.5e29f, 128.0f * s}) {
+            SCOPED_TRACE(testing::Message() << "x " << x << " z " << z);
+            Vec3 n;
+            const float h = terrain->getHeightAndNormal(x, z, n);
+            EXPECT_EQ(h, static_cast<float>(map->getHeight(wrapped(x), wrapped(z))));
+            EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+            EXPECT_EQ(terrain->getHeight(x, z), h);
+        }
+    for (const float bad : {NAN, INFINITY, -INFINITY}) {
+        Vec3 n;
+        EXPECT_EQ(terrain->getHeightAndNormal(bad, 100.0f, n), 0.0f);
+        EXPECT_EQ(n.y, 1.0f);
+        EXPECT_EQ(terrain->getHeight(100.0f, bad), 0.0f);
+    }
+}
+
 TEST_F(PatchTerrains, FlatGroundZeroSamplesAndTheSeaFloor)
 {
     PatchTerrain* terrain = make(64, 4096.0f, [](int x, int z) {

@@ -28,6 +28,13 @@ using ObjectVector = std::vector<IObject*>;
 class IObjectManager : public IBase {
 public:
     virtual void initGrid(const Vec2& min, const Vec2& max, int, const Vec3&) = 0;
+    // The world rectangle (x and z) the last initGrid spanned, the level's
+    // extent; false before any.
+    virtual bool getGridExtent(Vec2& min, Vec2& max) const
+    {
+        (void)min, (void)max;
+        return false;
+    }
     virtual IObject* getObjectFromNameHash(const std::string& name) = 0;
     // One simulated tick for one update class; frameFlags is the game
     // update's tick word (bit 0 first tick, bit 1 last tick).

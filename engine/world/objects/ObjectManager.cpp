@@ -419,6 +419,9 @@ void ObjectManager::checkMessages(float dt)
 
 void ObjectManager::initGrid(const Vec2& min, const Vec2& max, int, const Vec3&)
 {
+    m_gridMin = Vec2(std::min(min.x, max.x), std::min(min.y, max.y));
+    m_gridMax = Vec2(std::max(min.x, max.x), std::max(min.y, max.y));
+    m_hasGridExtent = true;
     const Vec3 size(max.x - min.x, 0.0f, max.y - min.y);
     const Vec3 centre(min.x + size.x / 2.0f, 0.0f, min.y + size.z / 2.0f);
     const float reach = std::sqrt(size.x * size.x + size.z * size.z) / 2.0f + std::min(size.x / 2.0f, 1000.0f);
@@ -426,6 +429,15 @@ void ObjectManager::initGrid(const Vec2& min, const Vec2& max, int, const Vec3&)
         m_dynamicCollisionCuller->initQuadTree(centre, size.x * 0.25f, 32.0f, reach);
     if (m_dynamicNoCollisionCuller)
         m_dynamicNoCollisionCuller->initQuadTree(centre, size.x * 0.25f, 32.0f, reach);
+}
+
+bool ObjectManager::getGridExtent(Vec2& min, Vec2& max) const
+{
+    if (!m_hasGridExtent)
+        return false;
+    min = m_gridMin;
+    max = m_gridMax;
+    return true;
 }
 
 void ObjectManager::addObjectToGrid(IObject* object)

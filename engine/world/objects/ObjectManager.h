@@ -70,6 +70,7 @@ public:
 
     // IObjectManager
     void initGrid(const Vec2& min, const Vec2& max, int, const Vec3&) override;
+    bool getGridExtent(Vec2& min, Vec2& max) const override;
     IObject* getObjectFromNameHash(const std::string& name) override;
     void updateObjects(float dt, UpdateFreqencyType type, unsigned int frameFlags) override;
     void handleFrameUpdates(float dt) override;
@@ -188,6 +189,9 @@ private:
 
     ICuller* m_dynamicCollisionCuller = nullptr;
     bool m_gridBuilt = false;
+    bool m_hasGridExtent = false;
+    Vec2 m_gridMin;
+    Vec2 m_gridMax;
     ICuller* m_staticCollisionCuller = nullptr;
     ICuller* m_staticNoCollisionCuller = nullptr;
     ICuller* m_dynamicNoCollisionCuller = nullptr;

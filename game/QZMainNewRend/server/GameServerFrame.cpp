@@ -3,6 +3,7 @@
 // result is replicated.
 
 #include <algorithm>
+#include <limits>
 
 #include "core/system/PreciseClock.h"
 #include "engine/world/cameras/FreeCamera.h"
@@ -157,8 +158,11 @@ bool GameServer::simulatePlayerUpdate(QZPlayer* player, float dt, unsigned int f
             // No new action: the player stands still rather than repeating
             // the last one; the mask stays as that action left it.
             buffer->lastAction().get(input);
+            // Numbers stop at the top of their range: after 2^31 - 1 no
+            // later action can arrive, and the index stays there.
             const int number = buffer->lastAction().number;
-            m_currentInputIndex = number == -1 ? 0 : number + 1;
+            m_currentInputIndex =
+                number == -1 ? 0 : (number == std::numeric_limits<int>::max() ? number : number + 1);
             input.clearValues();
         }
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -371,7 +372,8 @@ bool GameServer::setGameStartup(const std::string& startup)
 int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::rend::IRenderView* view,
                              const mox2::Vec3& position, bool ai)
 {
-    const int inputId = 255 - m_currentInputIndex;
+    // The index may hold a client's action number: counted modulo 2^32.
+    const int inputId = static_cast<int>(255 - static_cast<std::int64_t>(m_currentInputIndex));
     // A bot's skin, 1 to 4, is the AI's draw.
     if (ai && qz::ai::IAIMain::instance)
         skin = static_cast<int>(std::trunc(qz::ai::IAIMain::instance->getAIRandomValue() * 3 + 1.9));
@@ -385,7 +387,7 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
         // input id is not handed out again.
         player->setIsRemote(true);
         player->setIsAIPlayer(true);
-        ++m_currentInputIndex;
+        m_currentInputIndex = static_cast<int>(static_cast<std::uint32_t>(m_currentInputIndex) + 1u);
         return -1;
     }
     player->setIsAIPlayer(ai);
@@ -400,7 +402,7 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
             client->gameEvents().addEvent(playerCreation(player, true));
     if (player->getVehicle() != player->getDefaultVehicle())
         sendVehicleStatus(player, -1);
-    ++m_currentInputIndex;
+    m_currentInputIndex = static_cast<int>(static_cast<std::uint32_t>(m_currentInputIndex) + 1u);
     return player->getId();
 }
 

@@ -224,6 +224,15 @@ TEST_F(ServerFrame, PlayersTakeTheirOldestActionAndStandStillWithoutOne)
     EXPECT_EQ(camera.inputs[2].value(mox2::io::PIFire), 0.0f);
     EXPECT_EQ(camera.inputs[2].value(mox2::io::PIYaw), 0.0f);
     EXPECT_EQ(server.getCurrentInputIndex(), 42);
+
+    // A client may number an action 2^31 - 1: with nothing after it the
+    // index stays there instead of passing the top of the range.
+    player->getActionBuffer()->pushBack(actionNumbered(2147483647, true));
+    for (int tick = 0; tick < 3; ++tick) {
+        server.update(1, 1.0f / 30.0f);
+        EXPECT_EQ(server.getCurrentInputIndex(), 2147483647);
+    }
+    EXPECT_EQ(camera.inputs.back().value(mox2::io::PIFire), 0.0f);
 }
 
 TEST_F(ServerFrame, ALaggingClientKeepsItsNewestFourActions)

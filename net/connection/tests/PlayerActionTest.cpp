@@ -171,6 +171,21 @@ TEST(PlayerActionSection, OnlyNewerActionsReachTheBuffer)
     EXPECT_EQ(numbersIn(high.buffer), (std::vector<int32_t>{2147483646, 2147483647}));
     EXPECT_EQ(wrap.stream.getReadPosition(), 348u);
 
+    // An action numbered 2^31 - 1 is the last one taken from the client: no
+    // number passes it, whatever comes after.
+    FakePlayer last;
+    PlayerActionManager stops;
+    stops.setPlayer(&last);
+    for (const char* name : {"actions_top", "actions_wrap", "actions_348"}) {
+        ReadStream in(section(name).bytes);
+        ASSERT_TRUE(stops.processReceivedPacket(&in.stream)) << name;
+    }
+    EXPECT_EQ(numbersIn(last.buffer), (std::vector<int32_t>{2147483647}));
+    EXPECT_EQ(stops.lastReceivedNumber(), 2147483647);
+    // A buffer whose last number is the top hands it out again rather than overflow.
+    EXPECT_EQ(last.buffer.add(actionOf(kB, 0, 0))->number, 2147483647);
+    EXPECT_EQ(last.buffer.add(actionOf(kB, 0, 0))->number, 2147483647);
+
     // Without a player the section is read, nothing delivered.
     PlayerActionManager alone;
     ReadStream quiet(section("actions_101").bytes);

@@ -109,6 +109,7 @@ SECTIONS = {
     'actions_count_7': action_section(1, [action(B, 0)] * 7),
     'actions_count_6': action_section(1, [action(B, 0)] * 6),
     'actions_wrap': action_section(0x7FFFFFFE, [action(A, 0), action(B, 0), action(C, 0)]),
+    'actions_top': action_section(0x7FFFFFFF, [action(A, 0), action(B, 0)]),
     'actions_cut': action_section(1, [action(B, 0)], count=3),
     'download_300': download_block(0, [first_block_event(3, 300), continuation(DATA[:128]),
                                        continuation(DATA[128:256]), continuation(DATA[256:300])]),

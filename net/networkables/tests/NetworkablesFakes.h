@@ -1,7 +1,8 @@
 #pragma once
 // Doubles for the networkables tests: a mobile physics node that keeps the
 // six motion vectors and its sleep state, an armour with settable hit
-// points, a crate (a simple object) with either, and the pools.
+// points, a crate (a simple object) with either, the pools, and a level that
+// reads a client's reports.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,16 @@
 #include <vector>
 
 #include "core/tests/TempDir.h"
+#include "engine/world/module/WorldPref.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
+#include "engine/world/tests/TerrainFake.h"
+#include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
 #include "net/replication/tests/ReplicationFakes.h"
 #include "GameObjectFaceDoubles.h"
@@ -28,6 +33,34 @@ using namespace vorn::mox2;
 using namespace vorn::mox2::world;
 using vorn::mox2::io::BitStream;
 using vorn::mox2::io::BaseLineData;
+
+// A level of 512 m (the object grid from 0 to 512, the ground flat at 2 m,
+// water at 1 m) whose registry reads what follows as a client's report of
+// the object it controls, at 10 s on the server's clock; all put back after.
+struct ClientReportLevel {
+    ClientReportLevel() : savedManager(objectManager)
+    {
+        io::networkManager = &registry;
+        objectManager = &grid;
+        grid.initGrid(Vec2(0.0f, 0.0f), Vec2(512.0f, 512.0f), 5, Vec3());
+        ground.water = 1.0f;
+        WorldPref::mWorldTime = 10.0;
+        registry.m_readingClientReport = true;
+    }
+    ~ClientReportLevel()
+    {
+        WorldPref::mWorldTime = 0.0;
+        objectManager = savedManager;
+        io::networkManager = nullptr;
+    }
+    ClientReportLevel(const ClientReportLevel&) = delete;
+    ClientReportLevel& operator=(const ClientReportLevel&) = delete;
+
+    io::NetworkManager registry;
+    ObjectManager grid;
+    worldtest::FakeTerrain ground{2.0f};
+    IObjectManager* savedManager;
+};
 
 // A simple object with a networkable of its own, optionally a node and an
 // armour. The networkable is held by the crate.

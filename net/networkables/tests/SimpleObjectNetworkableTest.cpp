@@ -245,6 +245,35 @@ TEST(SimpleObjectRecord, NonFiniteRecordIsDroppedAndTheHistoryKept)
     worldtest::expectVec(reader.position(), before);
 }
 
+// A client's report of the vehicle it drives is taken only inside the level
+// (the 0..512 grid, 2100 m of air), moved no further than 10 m plus 400 m/s
+// since the last report taken, with speeds a vehicle can have.
+TEST(SimpleObjectRecord, AClientsReportOfItsVehicleIsTakenOnlyWithinBounds)
+{
+    ClientReportLevel level;
+    Crate car;
+    car.place(Quat(), Vec3(30.0f, 2.0f, 50.0f));
+    car.networkable->init(&car.object);
+    auto report = [&](const Vec3& position) {
+        BitStream s(64);
+        s.writeUnsigned(0x002, 11);
+        vorn::mox2::world::networkables::writeRawVector(s, position);
+        s.setMode(io::BSModeRead);
+        car.networkable->setNetUpdate(s, 100.0f, true, nullptr);
+    };
+    for (const Vec3& far : {Vec3(1e30f, 1e30f, 1e30f), Vec3(430.0f, 2.0f, 50.0f), Vec3(-1000.0f, 2.0f, -1000.0f),
+                            Vec3(40.0f, 2500.0f, 60.0f)}) {
+        report(far);
+        worldtest::expectVec(car.position(), Vec3(30.0f, 2.0f, 50.0f));
+    }
+    report(Vec3(35.0f, 2.0f, 50.0f));
+    worldtest::expectVec(car.position(), Vec3(35.0f, 2.0f, 50.0f));
+    level.registry.m_readingClientReport = false;
+    report(Vec3(430.0f, 2.0f, 50.0f));
+    // Not a client's report: as before.
+    worldtest::expectVec(car.position(), Vec3(430.0f, 2.0f, 50.0f));
+}
+
 TEST(SimpleObjectRecord, BaselineHoldsFiveRecordsInItsUnitQuirk)
 {
     Crate c;

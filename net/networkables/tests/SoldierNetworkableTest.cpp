@@ -176,6 +176,36 @@ TEST(SoldierNetworkable, RecordsMatchTheIndependentEncoder)
     EXPECT_EQ(QZSoldierNetworkable::stateBits(0), 0);
 }
 
+// Whatever the server holds, the record it sends is the encoder's, bit for
+// bit: a soldier at 1e30 moving at 1e30 goes in raw floats, and another
+// soldier reads back exactly the bits written.
+TEST(SoldierNetworkable, AFarSoldiersRecordKeepsItsLength)
+{
+    Soldier far;
+    far.fill();
+    far.object.carrier = nullptr;
+    far.object.place(Vec3(1e30f, 1e30f, 1e30f));
+    far.object.node->positionalSpeed = Vec3(1e30f, 0.0f, -1e30f);
+    far.sample();
+    const Vec3 reference(30.0f, 2.0f, 50.0f);
+    const std::string ours = written(far.networkable, kAll, &reference);
+    const std::vector<std::string> theirs =
+        encodeInPython({far.record(kAll, json(reference).c_str())}, "soldier_records.py");
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(ours, theirs[0]);
+
+    BitStream s(256);
+    s.setReferencePoint(reference);
+    ASSERT_TRUE(far.networkable->getNetUpdate(s, nullptr, kAll, io::StatePrecisionFull));
+    const unsigned bits = s.getSizeBits();
+    s.setMode(io::BSModeRead);
+    Soldier other;
+    other.networkable->setNetUpdate(s, 100.0f, true, nullptr);
+    EXPECT_FALSE(s.hasError());
+    EXPECT_EQ(s.getReadPosition(), bits);
+    EXPECT_EQ(other.newest().position, Vec3(1e30f, 1e30f, 1e30f));
+}
+
 TEST(SoldierNetworkable, FlagsChangesAndBelowTerrainEveryFrame)
 {
     Soldier s;
@@ -373,6 +403,54 @@ TEST(SoldierNetworkable, HostileRecordsChangeNothingTheyShouldNot)
     EXPECT_EQ(client.networkable->m_historyCount, 1);
     EXPECT_EQ(client.newest().time, 300.0f) << "the record stays";
     EXPECT_EQ(client.object.position(), before);
+}
+
+// The server takes a client's report of its own soldier only inside the
+// level (the 0..512 grid, 100 m of air above the ground), moved from where
+// the server has him no further than 10 m plus 100 m/s since the last report
+// taken, and with speeds a soldier can have; otherwise his state stands.
+TEST(SoldierNetworkable, AClientsReportOfItsSoldierIsTakenOnlyWithinBounds)
+{
+    ClientReportLevel level;
+    Soldier client;
+    client.object.place(Vec3(30.0f, 2.0f, 50.0f));
+    client.networkable->init(&client.object);
+    auto at = [](const char* x, const char* y, const char* z) {
+        return std::string(R"({"kind":"soldier","mask":1,"position":[)") + x + "," + y + "," + z +
+               R"(],"base":null})";
+    };
+    const std::vector<std::string> hex = encodeInPython(
+        {at("1e30", "1e30", "1e30"), at("500", "2", "66"), at("-1000", "2", "-1000"), at("40", "300", "60"),
+         at("30", "2", "450"), at("31", "2", "50.5"), at("70", "2", "50"),
+         R"({"kind":"soldier","mask":2,"speed":[500,0,0]})", at("500", "2", "66")},
+        "soldier_records.py");
+    ASSERT_EQ(hex.size(), 9u);
+
+    struct Refused {
+        const char* what;
+        std::size_t record;
+    };
+    for (const Refused& r : {Refused{"1e30 everywhere", 0}, Refused{"a 470 m jump", 1},
+                             Refused{"outside the grid", 2}, Refused{"300 m up", 3},
+                             Refused{"a 400 m jump in one report", 4}}) {
+        receive(client, hex[r.record], 100.0f, true);
+        EXPECT_EQ(client.object.position(), Vec3(30.0f, 2.0f, 50.0f)) << r.what;
+        EXPECT_EQ(client.networkable->m_historyCount, 0) << r.what << ": no record is kept";
+    }
+    receive(client, hex[5], 133.0f, true);
+    EXPECT_EQ(client.object.position(), Vec3(31.0f, 2.0f, 50.5f)) << "a step is taken";
+    receive(client, hex[6], 166.0f, true);
+    EXPECT_EQ(client.object.position(), Vec3(31.0f, 2.0f, 50.5f)) << "39 m at once is too far";
+    WorldPref::mWorldTime = 10.5;
+    receive(client, hex[6], 200.0f, true);
+    EXPECT_EQ(client.object.position(), Vec3(70.0f, 2.0f, 50.0f)) << "39 m in half a second is not";
+    receive(client, hex[7], 233.0f, true);
+    EXPECT_NEAR(client.object.node->positionalSpeed.x, 0.0f, 1e-6f) << "no soldier runs at 500 m/s";
+
+    // Records the server reads otherwise are not the client's report: as before.
+    level.registry.m_readingClientReport = false;
+    receive(client, hex[8], 266.0f, true);
+    EXPECT_EQ(client.object.position(), Vec3(500.0f, 2.0f, 66.0f));
 }
 
 TEST(SoldierNetworkable, BaseLineRecordHoldsEighteenFloats)

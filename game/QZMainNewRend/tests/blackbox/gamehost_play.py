@@ -27,9 +27,10 @@ team's car by its door, drives it forward so that the other client sees the
 car's ghost move, and leaves it on foot (play_drive.py); standing within a
 control point's radius takes it for the first soldier's team (its record
 and the event log), and the other team's tickets bleed as both clients
-see them (play_capture.py); an event behind the actions is read; the
-clients stay joined and
-read every packet exactly.
+see them (play_capture.py); a report of the first soldier 400 m away in
+the first client's own ghost section leaves him where the server has him
+as the other client sees (play_teleport.py); an event behind the actions
+is read; the clients stay joined and read every packet exactly.
 """
 import math
 import os
@@ -45,6 +46,7 @@ from play_capture import capture, quick_capture  # noqa: E402
 from play_client import MOUSE_X, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
 from play_fire import fire_until_killed, respawn, score_points  # noqa: E402
 from play_drive import car_beside_spawn, drive  # noqa: E402
+from play_teleport import teleport  # noqa: E402
 
 WAIT = 60.0
 RIFLE_KIT = 1  # the kit index that hands out the rifle
@@ -249,6 +251,7 @@ def run(server, mod, loss):
     respawn(server, b, [a], b_id, 2, RIFLE_KIT, killed_at, SETTINGS['serverSpawnTime'])
     drive(a, b, a_id, soldiers[0])
     capture(server, mod, a, b, a_id, soldiers[0])
+    teleport(a, b, soldiers[0])
     # An event riding behind the action section is read: the section's length is right.
     a.send([set_player_name('Alpha2')])
     check(pump_all(clients, lambda: any(e == 'SetPlayerName' and v[0].startswith(b'Alpha2') for e, v in b.history),

@@ -275,15 +275,18 @@ class PlayClient(GameClient):
             w.append(bits)
         return w
 
-    def send(self, events):
+    def send(self, events, ghosts=None):
+        """With ghosts (a BitWriter), a ghost section follows the events."""
         if not self.playing:
             return super().send(events)
-        w = BitWriter().u(1 | (2 if events else 0), 6).append(self.action_section())
+        w = BitWriter().u(1 | (2 if events else 0) | (4 if ghosts else 0), 6).append(self.action_section())
         if events:
             w.u(len(events), 8).u(self.block & 31, 5).u(0, 1)
             for event in events:
                 w.append(event)
             self.block += 1
+        if ghosts:
+            w.append(ghosts)
         payload = w.bytes()
         self.seq = (self.seq + 1) & 0x3F
         self.s.sendto(header(self.conn, 0xF, self.seq, self.last, self.mask) + struct.pack('<H', len(payload)) +
