@@ -21,12 +21,6 @@ void replaceTable(float*& table, Sample sample)
     delete[] old;
 }
 
-void releaseTable(float*& table)
-{
-    delete[] table;
-    table = nullptr;
-}
-
 // Line between the samples around a = 100 x, for 0 <= x <= 1.
 float interpolate(const float* t, float x)
 {
@@ -40,14 +34,7 @@ float interpolate(const float* t, float x)
 
 } // namespace
 
-float* SCurve::curveValues = nullptr;
-float* JCurve::curveValues = nullptr;
-float* DecleiningSlopeCurve::curveValues = nullptr;
-
 // -------------------------------------------------------------------- SCurve
-
-SCurve::SCurve() { init(); }
-SCurve::~SCurve() { releaseTable(curveValues); }
 
 void SCurve::init()
 {
@@ -74,9 +61,6 @@ float SCurve::calculate(float x)
 
 // -------------------------------------------------------------------- JCurve
 
-JCurve::JCurve() { init(); }
-JCurve::~JCurve() { releaseTable(curveValues); }
-
 void JCurve::init()
 {
     replaceTable(curveValues, [](int i) { return std::pow(i / 100.0, 6.0); });
@@ -96,9 +80,6 @@ float JCurve::calculate(float x)
 }
 
 // ------------------------------------------------------ DecleiningSlopeCurve
-
-DecleiningSlopeCurve::DecleiningSlopeCurve() { init(); }
-DecleiningSlopeCurve::~DecleiningSlopeCurve() { releaseTable(curveValues); }
 
 void DecleiningSlopeCurve::init()
 {

@@ -8,47 +8,43 @@
 
 namespace vorn::qz::ai {
 
-// 0 below 0, 1 from 1 on, a smooth symmetric rise between (S(0.5) = 0.5).
-class SCurve {
+// The class-wide table of a fixed curve: an instance fills it, destroying
+// one releases it, and the next calculate fills it again.
+template <typename Curve>
+class FixedCurveTable {
 public:
-    SCurve();  // fills the class table
-    ~SCurve(); // releases it; the next calculate fills it again
-    SCurve(const SCurve&) = delete;
-    SCurve& operator=(const SCurve&) = delete;
+    FixedCurveTable() { Curve::init(); }
+    ~FixedCurveTable()
+    {
+        delete[] curveValues;
+        curveValues = nullptr;
+    }
+    FixedCurveTable(const FixedCurveTable&) = delete;
+    FixedCurveTable& operator=(const FixedCurveTable&) = delete;
 
+    static inline float* curveValues = nullptr;
+};
+
+// 0 below 0, 1 from 1 on, a smooth symmetric rise between (S(0.5) = 0.5).
+class SCurve : public FixedCurveTable<SCurve> {
+public:
     // A new table with the fixed samples becomes the class table.
     static void init();
     static float calculate(float x);
-
-    static float* curveValues;
 };
 
 // x to the sixth power on [0, 1]; 0 below, 1 + x / 100 above 1.
-class JCurve {
+class JCurve : public FixedCurveTable<JCurve> {
 public:
-    JCurve();
-    ~JCurve();
-    JCurve(const JCurve&) = delete;
-    JCurve& operator=(const JCurve&) = delete;
-
     static void init();
     static float calculate(float x);
-
-    static float* curveValues;
 };
 
 // A straight rise to x = 0.19, then a flattening one to 1 at x = 1.
-class DecleiningSlopeCurve {
+class DecleiningSlopeCurve : public FixedCurveTable<DecleiningSlopeCurve> {
 public:
-    DecleiningSlopeCurve();
-    ~DecleiningSlopeCurve();
-    DecleiningSlopeCurve(const DecleiningSlopeCurve&) = delete;
-    DecleiningSlopeCurve& operator=(const DecleiningSlopeCurve&) = delete;
-
     static void init();
     static float calculate(float x);
-
-    static float* curveValues;
 };
 
 // function sampled over [min, max] at count + 1 points spaced at least step

@@ -36,6 +36,21 @@ float weightedSum(const float* row, const float* in, int inputs)
     return sum;
 }
 
+// Outputs that start as, or are set with, the neurons' own levels.
+void showLevels(const std::vector<Neuron*>& neurons, float* outputs)
+{
+    for (std::size_t i = 0; i < neurons.size(); ++i)
+        outputs[i] = neurons[i]->getExcitationLevel();
+}
+
+void setLevels(const std::vector<Neuron*>& neurons, float* outputs, const float* values)
+{
+    for (std::size_t i = 0; i < neurons.size(); ++i) {
+        neurons[i]->mExcitationLevel = values[i];
+        outputs[i] = values[i];
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ dendrites
@@ -183,15 +198,13 @@ void NLayerAggregate::setExcitationLevel(float* values)
 NLayerIndividual::NLayerIndividual(int count, int inputs, Neuron** neurons)
     : NeuronLayer(count, inputs, nullptr, 1.0f, -0.5f), m_neurons(neurons, neurons + count)
 {
-    for (int i = 0; i < mCount; ++i)
-        m_outputs[i] = m_neurons[i]->getExcitationLevel();
+    showLevels(m_neurons, m_outputs);
 }
 
 NLayerIndividual::NLayerIndividual(int count, int inputs, float** weights, Neuron** neurons)
     : NeuronLayer(count, inputs, weights, 0.0f, 0.0f), m_neurons(neurons, neurons + count)
 {
-    for (int i = 0; i < mCount; ++i)
-        m_outputs[i] = m_neurons[i]->getExcitationLevel();
+    showLevels(m_neurons, m_outputs);
 }
 
 NLayerIndividual::~NLayerIndividual()
@@ -209,10 +222,7 @@ float* NLayerIndividual::computeExcitation(const float* in)
 
 void NLayerIndividual::setExcitationLevel(float* values)
 {
-    for (int i = 0; i < mCount; ++i) {
-        m_neurons[i]->mExcitationLevel = values[i];
-        m_outputs[i] = values[i];
-    }
+    setLevels(m_neurons, m_outputs, values);
 }
 
 // ------------------------------------------------------------ NLayerDendrites
@@ -220,8 +230,7 @@ void NLayerIndividual::setExcitationLevel(float* values)
 NLayerDendrites::NLayerDendrites(int count, DendriteTree** trees, Neuron** neurons)
     : NeuronLayer(count, 0, nullptr, 0.0f, 0.0f), m_trees(trees, trees + count), m_neurons(neurons, neurons + count)
 {
-    for (int i = 0; i < mCount; ++i)
-        m_outputs[i] = m_neurons[i]->getExcitationLevel();
+    showLevels(m_neurons, m_outputs);
 }
 
 NLayerDendrites::~NLayerDendrites()
@@ -241,10 +250,7 @@ float* NLayerDendrites::computeExcitation(const float*)
 
 void NLayerDendrites::setExcitationLevel(float* values)
 {
-    for (int i = 0; i < mCount; ++i) {
-        m_neurons[i]->mExcitationLevel = values[i];
-        m_outputs[i] = values[i];
-    }
+    setLevels(m_neurons, m_outputs, values);
 }
 
 // -------------------------------------------------------------------- EBPTNet
