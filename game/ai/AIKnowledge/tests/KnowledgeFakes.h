@@ -81,7 +81,7 @@ public:
     int release() override { return 1; }
     IBase* queryInterface(unsigned int) const override { return nullptr; }
     void setObject(vorn::mox2::world::IObject*) override {}
-    vorn::mox2::world::IObject* getObject() const override { return nullptr; }
+    vorn::mox2::world::IObject* getObject() const override { return world; }
     void init() override {}
     const Vec3& getPosition() override { return position; }
     const Mat4& getTransformation() override { return transformation; }
@@ -94,6 +94,7 @@ public:
     int side = 1;
     bool primary = true;
     std::map<int, int> handles;
+    vorn::mox2::world::IObject* world = nullptr;
 };
 
 // A view that counts its refreshes and notes their times.
