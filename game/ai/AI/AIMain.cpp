@@ -17,6 +17,9 @@
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/services/IAICollisionHandler.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -60,7 +63,9 @@ int AIMain::mapPosBits(float worldSize, float engineWorldSize)
 
 AIMain::AIMain()
 {
-    // CONNECT: [A03] SCurve::init(), JCurve::init(), DecleiningSlopeCurve::init().
+    SCurve::init();
+    JCurve::init();
+    DecleiningSlopeCurve::init();
     m_random.mState = static_cast<std::int32_t>(std::time(nullptr) & 0x7fffffff);
     setMapPosFormat();
     m_frameStart = g_clock();
@@ -412,10 +417,8 @@ float AIMain::getAIRandomValue()
 
 bool AIMain::isHumanPlayer(int handle)
 {
-    (void)handle;
-    // CONNECT: [A03] the record of the handle in the information pool, then
-    // isHumanPlayer of its AI object; a stale handle answers false.
-    return false;
+    Information* record = resolveInformation(static_cast<std::uint32_t>(handle));
+    return record && isHumanPlayer(record->m_object);
 }
 
 bool AIMain::isHumanPlayer(IAIObject* object)
@@ -430,10 +433,8 @@ bool AIMain::isHumanPlayer(IAIObject* object)
 
 bool AIMain::botIsParachuting(Information* record)
 {
-    (void)record;
-    // CONNECT: [A03] objectIsParachuting of the world object of the record's
-    // AI object.
-    return false;
+    AIObject* object = record ? record->m_object : nullptr;
+    return object && objectIsParachuting(object->getObject());
 }
 
 bool AIMain::objectIsParachuting(mox2::world::IObject* object)

@@ -5,12 +5,15 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
+#include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {
 
-// CONNECT: [A03] informationManager, [A40] aiConsole, [A06] the template
-// managers, [A12] the bot behaviour manager, made before the settings.
+// The information pool is the first of the AI's objects made at start.
+const bool g_informationPoolMade = (informationManager = new InformationManager(), true);
+// CONNECT: [A40] aiConsole, [A06] the template managers, [A12] the bot
+// behaviour manager, made before the settings.
 AISettings* aiSettings = new AISettings();
 // CONNECT: [A41] the command list aiList, filled after the settings.
 
@@ -52,14 +55,16 @@ std::string Module::kill()
     // weaponTemplateManager, kitTemplateManager; [A12] botBehaviourManager.
     delete aiSettings;
     aiSettings = nullptr;
-    // CONNECT: [A03] delete the information pool and its holder.
+    // The records still stored belong to their AI objects.
+    delete informationManager;
+    informationManager = nullptr;
     return "AI shut down.";
 }
 
 std::string Module::reset()
 {
     kill();
-    // CONNECT: [A03] a fresh information pool, all 65535 slots free.
+    informationManager = new InformationManager();
     // CONNECT: [A06] new AI template and plug-in managers, a weapon template
     // manager with 7 values per template, a kit template manager; [A12] a
     // bot behaviour manager.

@@ -6,6 +6,12 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
+
+#include "CameraFakes.h"
+#include "PlayerFakes.h"
 
 namespace aitest {
 namespace {
@@ -294,6 +300,55 @@ TEST_F(AIMainTest, ObjectChainsAnswerFalseAtTheFirstMissingLink)
     EXPECT_FALSE(main->isHumanPlayer(0x00010001));
     EXPECT_FALSE(main->botIsParachuting(nullptr));
     EXPECT_FALSE(AIMain::objectIsParachuting(nullptr));
+}
+
+TEST_F(AIMainTest, ConstructionFillsTheShapingCurves)
+{
+    main.reset();
+    {
+        // Instances release the class tables when they go.
+        SCurve s;
+        JCurve j;
+        DecleiningSlopeCurve d;
+    }
+    ASSERT_EQ(SCurve::curveValues, nullptr);
+    main = std::make_unique<AIMain>();
+    ASSERT_NE(SCurve::curveValues, nullptr);
+    ASSERT_NE(JCurve::curveValues, nullptr);
+    ASSERT_NE(DecleiningSlopeCurve::curveValues, nullptr);
+    EXPECT_NEAR(SCurve::curveValues[25], 0.0872565f, 1e-6f);
+    EXPECT_NEAR(JCurve::curveValues[90], 0.531441f, 1e-6f);
+    EXPECT_NEAR(DecleiningSlopeCurve::curveValues[50], 0.894737f, 1e-6f);
+}
+
+TEST_F(AIMainTest, RecordHandlesLeadToTheObjectsPlayer)
+{
+    ASSERT_NE(informationManager, nullptr);
+    InformationPool& pool = *informationManager->m_pool;
+    worldtest::FakePlayer human("human");
+    worldtest::FakePco vehicle;
+    vehicle.player = &human;
+    knowledgetest::FakeAIObject object;
+    object.world = &vehicle;
+    auto record = std::make_unique<InformationDummy>(mox2::Vec3(), 1, 0);
+    record->m_object = &object;
+    const std::uint32_t handle = pool.allocateHandle(record.get());
+
+    EXPECT_TRUE(main->isHumanPlayer(static_cast<int>(handle)));
+    human.setIsAIPlayer(true);
+    EXPECT_FALSE(main->isHumanPlayer(static_cast<int>(handle)));
+    human.setIsAIPlayer(false);
+    EXPECT_FALSE(main->botIsParachuting(record.get())) << "a vehicle without a game player record";
+    object.world = nullptr;
+    EXPECT_FALSE(main->isHumanPlayer(static_cast<int>(handle)));
+    EXPECT_FALSE(main->botIsParachuting(record.get()));
+    object.world = &vehicle;
+
+    pool.freeHandle(handle);
+    EXPECT_FALSE(main->isHumanPlayer(static_cast<int>(handle))) << "a stale handle";
+    EXPECT_FALSE(main->isHumanPlayer(-1));
+    record->m_object = nullptr;
+    EXPECT_FALSE(main->botIsParachuting(record.get())) << "a record without an AI object";
 }
 
 TEST(AIMainMapTest, MapPositionBitsComeFromTheWorldSize)

@@ -5,6 +5,7 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
+#include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/tests/NullGame.h"
 
 namespace aitest {
@@ -28,6 +29,8 @@ protected:
         // The program's settings again, for the tests after this one.
         if (!aiSettings)
             aiSettings = new AISettings();
+        if (!informationManager)
+            informationManager = new InformationManager();
     }
 
     vorn::qz::ai::Module module;
@@ -67,6 +70,7 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
     EXPECT_EQ(module.kill(), "AI shut down.");
     EXPECT_EQ(aiSettings, nullptr);
     EXPECT_EQ(IAISettings::instance, nullptr);
+    EXPECT_EQ(informationManager, nullptr);
     EXPECT_EQ(vorn::qz::getChallengeAISettings(), nullptr);
     // The landing zones' manager survives, empty.
     ASSERT_NE(AILandingZoneManager::m_instance, nullptr);
@@ -80,7 +84,12 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     AILevelGame game;
     vorn::qz::game = &game;
     aiSettings->setNSides(2);
+    ASSERT_NE(informationManager, nullptr) << "made at program start";
+    informationManager->m_pool->allocateHandle(nullptr);
     EXPECT_EQ(module.reset(), "AI reseted.");
+    ASSERT_NE(informationManager, nullptr);
+    EXPECT_EQ(informationManager->m_pool->getFirstFree(), 1) << "a fresh pool, every slot free";
+    EXPECT_EQ(informationManager->m_pool->getLastFree(), 65535);
     ASSERT_NE(aiSettings, nullptr);
     EXPECT_EQ(IAISettings::instance, aiSettings);
     EXPECT_EQ(aiSettings->getNSides(), 0);

@@ -1,0 +1,228 @@
+#pragma once
+// Doubles for the knowledge tests: a controllable AI clock, settings with a
+// chosen number of battle strengths, an AI object the test moves, views
+// that count their refreshes, an environment that hands out grids, and the
+// record pool for the length of a test.
+
+#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/IAIEnvironment.h"
+#include "game/ai/AIKnowledge/IAIInformationGrid.h"
+#include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/InformationPlugIn.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace knowledgetest {
+
+using namespace vorn::qz::ai;
+using vorn::mox2::Mat4;
+using vorn::mox2::Vec2;
+using vorn::mox2::Vec3;
+
+class FakeAITimer : public IAITimer {
+public:
+    float getGameTime() override { return gameTime; }
+    float getTimeIncrease() override { return 0.0f; }
+    double getUpdateTime() override { return 0.0; }
+    bool reset() override { return true; }
+    float gameTime = 0.0f;
+};
+
+class FakeAISettings : public IAISettings {
+public:
+    int getMaxNBots() override { return 0; }
+    int getNBehaviours() override { return 0; }
+    float getWorldMapSizeX() override { return 0.0f; }
+    float getWorldMapSizeZ() override { return 0.0f; }
+    BotBehaviour* getBehaviour(int, int) override { return nullptr; }
+    BotBehaviour* getDefaultBehaviour(int) override { return nullptr; }
+    PlanInterpreter* getPlanInterpreter(int) override { return nullptr; }
+    PlanGenerator* getPlanGenerator(int, int) override { return nullptr; }
+    float getViewDistance() override { return 0.0f; }
+    float getStatsViewDistance() override { return 0.0f; }
+    int getNBattleStrengths() override { return battleStrengths; }
+    int getNStrategicStrengths() override { return 0; }
+    int getInformationGridDimension() override { return 32; }
+    int getNSides() override { return 2; }
+    float getBotSkill() override { return 0.0f; }
+    float getSAIUpdateFrequency() override { return 0.0f; }
+    bool isRespawnAllowed(int) override { return false; }
+    void setBotsHaveSpawnedSide1(bool) override {}
+    void setBotsHaveSpawnedSide2(bool) override {}
+    int getNVehiclesTypes() override { return 0; }
+    const std::string& getVehicle(int) override { return m_none; }
+    int getVehicle(const std::string&) override { return -1; }
+    int getNumberOfVehicleGroups() override { return 0; }
+    int getVehicleGroup(int) override { return -1; }
+    int getVehicleGroup(const std::string&) override { return -1; }
+    const std::string& getVehicleGroupName(int) override { return m_none; }
+    float* getStandardPersonality(int) override { return nullptr; }
+    BotMoralAdmin* getStandardMoralAdmin(int) override { return nullptr; }
+    bool hasActiveRenderer() override { return false; }
+    bool reset() override { return true; }
+    const float* getArmourClassValues() override { return nullptr; }
+    float getArmourClassValue(int) override { return 0.0f; }
+
+    int battleStrengths = 3;
+
+private:
+    std::string m_none;
+};
+
+// An AI object whose place, side and handles the test sets.
+class FakeAIObject : public AIObject {
+public:
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    void setObject(vorn::mox2::world::IObject*) override {}
+    vorn::mox2::world::IObject* getObject() const override { return world; }
+    void init() override {}
+    const Vec3& getPosition() override { return position; }
+    const Mat4& getTransformation() override { return transformation; }
+    int getSide() override { return side; }
+    int getInformation(int s) override { return handles[s]; }
+    bool isPrimary() const override { return primary; }
+
+    Vec3 position;
+    Mat4 transformation;
+    int side = 1;
+    bool primary = true;
+    std::map<int, int> handles;
+    vorn::mox2::world::IObject* world = nullptr;
+};
+
+// A view that counts its refreshes and notes their times.
+class CountingView : public IPIPhysical {
+public:
+    CountingView(int type, std::vector<std::pair<int, float>>* log, float radius = 0.0f)
+        : IPIPhysical(nullptr), m_type(type), m_log(log), m_radius(radius)
+    {
+    }
+    int getType() override { return m_type; }
+    void setTime() override {}
+    void setTime(float time) override
+    {
+        if (m_log)
+            m_log->emplace_back(m_type, time);
+    }
+    float getHealth() const override { return 1.0f; }
+    float getRadius() override { return m_radius; }
+
+private:
+    int m_type;
+    std::vector<std::pair<int, float>>* m_log;
+    float m_radius;
+};
+
+// The process's record pool while the test runs.
+class PoolScope {
+public:
+    PoolScope() { informationManager = new InformationManager(); }
+    ~PoolScope()
+    {
+        delete informationManager;
+        informationManager = nullptr;
+    }
+    InformationPool& pool() { return *informationManager->m_pool; }
+};
+
+// An environment of which only the grids are real.
+class FakeEnvironment : public IAIEnvironment {
+public:
+    IncomingFire& getIncommingFire(Bot*) override { return m_fire; }
+    void getFriendlyUnits(Handles&, const Vec3&, Bot*) const override {}
+    void getFriendlyObjects(Handles&, const Vec3&, Bot*) const override {}
+    void getFixedWeapons(Handles&, const Vec3&, Bot*) const override {}
+    void getCover(const Bot&, Handles&) const override {}
+    void getHardware(Handles&, const Vec3&, Bot*) const override {}
+    void getHardware(Handles&, const Vec3&, float, int, Information*) const override {}
+    void getNearbyStrangeSounds(Handles&, const Vec3&, Bot*) const override {}
+    void getEnemyObjects(Handles&, Bot*, float) const override {}
+    void getRadioedObjects(Handles&, Bot*) const override {}
+    void getSuppliesNRepairs(Handles&, Bot*) const override {}
+    void getKnownObjects(Handles&, const Vec3&, float) const override {}
+    float* getEnemyStrengths(Bot*) const override { return nullptr; }
+    float* getEnemyTypes(Bot*) const override { return nullptr; }
+    void update() override {}
+    void getObjectsWithinRadius(Handles&, float, const Bot&, bool, IAIInformationGridPredicate*) const override {}
+    void getObjectsWithinRadius(Handles&, const Vec3&, float, int, bool, IAIInformationGridPredicate*) const override
+    {
+    }
+    void getObjectsWithinFrustum(Handles&, const vorn::mox2::Frustum&, int, bool,
+                                 IAIInformationGridPredicate*) const override
+    {
+    }
+    void getWorldFrustumObjects(std::vector<IAIObject*>&, const vorn::mox2::Frustum&,
+                                AIObjectPredicate*) const override
+    {
+    }
+    bool collideLineWithWorld(const Vec3&, const Vec3&, const std::vector<IAIObject*>&, bool, float, bool, bool, int,
+                              bool, bool) override
+    {
+        return false;
+    }
+    bool hasIndirectLineOfFire(Weapon*, const Vec3&, const Vec3&, const std::vector<IAIObject*>&, int) override
+    {
+        return false;
+    }
+    void pickRandomSensePosition(Vec3&, Vec3&, Vec3, IAIObject*) override {}
+    bool pickSoldierRandomSensePosition(Vec3&, Vec3&, IAIObject*, unsigned&) override { return false; }
+    bool getSoldierSensePosition(Vec3&, Vec3&, IAIObject*, unsigned) override { return false; }
+    float getTemperature(Bot*) override { return 0.0f; }
+    float getTemperature(int, int) override { return 0.0f; }
+    float getSecurity(Bot*) override { return 1.0f; }
+    float getSecurity(int, int) override { return 1.0f; }
+    float getControl(Bot*) override { return 0.0f; }
+    float getControl(int, int) override { return 0.0f; }
+    float getFriendlyBattleStr(Bot*) override { return 0.0f; }
+    float getFriendlyBattleStr(int, int) override { return 0.0f; }
+    float getHostileBattleStr(Bot*) override { return 0.0f; }
+    float getHostileBattleStr(int, int) override { return 0.0f; }
+    int getTickets(int) override { return 0; }
+    int getNumberOfControlPoints(int) override { return 0; }
+    void getControlPointInfo(int, Vec3&, float&) override {}
+    float getHeight(float, float) const override { return 0.0f; }
+    float getAltitude(const Vec3&) const override { return 0.0f; }
+    int getMaterial(float, float) const override { return 0; }
+    void getNormal(float, float, Vec3&) const override {}
+    float getHeightAndNormal(float, float, Vec3&) const override { return 0.0f; }
+    float getSlope(float, float) const override { return 0.0f; }
+    float getWaterLevel(float, float) const override { return 0.0f; }
+    bool getPathfindingHeightAndNormal(Bot*, float, float, float&, Vec3&, float&) override { return false; }
+    std::list<int>& getSpawnPointList(int) override { return m_spawns; }
+    const Vec3& getSpawnPointPosition(int) const override { return m_origin; }
+    bool isEligibleSpawnpoint(int, int) const override { return false; }
+    bool isEnterOnSpawnSpawnpoint(int) const override { return false; }
+    int getEnterOnSpawnSpawnpointObject(int, int) override { return -1; }
+    int getOwnerOfControlPoint(int) override { return 0; }
+    void teleportBot(AIPlayer*) override {}
+    int findControlPoint(const Vec2&, const Vec2&) override { return -1; }
+    IAIInformationGrid* getInformationGrid(int side, bool unit) override { return grid(side, unit); }
+    IAIInformationGrid* getInformationGrid(int side, bool unit) const override { return grid(side, unit); }
+    float getGravity() override { return -9.81f; }
+    void giveDamage(Information*, Bot*, float) override {}
+    void playEffect(Vec3, int, int) const override {}
+    vorn::mox2::geom::IGeometry* getFirstGeometry(vorn::mox2::world::IObject*) override { return nullptr; }
+    void getObjectsWithinRectangle(Handles&, const Vec2&, const Vec2&, int, bool,
+                                   IAIInformationGridPredicate*) const override
+    {
+    }
+
+    // Grids by side: [side][0] the other grid, [side][1] the unit grid.
+    IAIInformationGrid* grids[3][2] = {};
+
+private:
+    IAIInformationGrid* grid(int side, bool unit) const { return side >= 0 && side < 3 ? grids[side][unit] : nullptr; }
+
+    IncomingFire m_fire;
+    std::list<int> m_spawns;
+    Vec3 m_origin;
+};
+
+} // namespace knowledgetest
