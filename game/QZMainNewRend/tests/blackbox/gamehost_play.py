@@ -40,7 +40,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, Server, event_log  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
-                         set_player_name)
+                         print_traces, set_player_name)
 from play_capture import capture, quick_capture  # noqa: E402
 from play_client import MOUSE_X, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
 from play_fire import fire_until_killed, respawn, score_points  # noqa: E402
@@ -284,6 +284,8 @@ def main():
         clean = server.stop()
         if not ok or not clean:
             print(server.output[-6000:])
+        if not ok:
+            print_traces()
         server.remove()
         shutil.rmtree(source, ignore_errors=True)
     check(clean, 'the server stops cleanly on SIGINT')

@@ -28,7 +28,6 @@ one round): after the first map the server has saved the Evolution's state
 to "save/GameModeSettings/Evolution.wst" and starts again.
 """
 import os
-import struct
 import sys
 import tempfile
 import time
@@ -36,7 +35,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import Server  # noqa: E402
-from join_client import BitWriter, GameClient, check, join  # noqa: E402
+from join_client import BitWriter, GameClient, check, join, print_traces  # noqa: E402
 
 MOD = 'e2e'
 LEVEL = 'arena'
@@ -98,30 +97,7 @@ def make_mod(folder, loss, evolution=False):
 
 
 class RoundClient(GameClient):
-    """Keeps the reason of a disconnect the server sends."""
-
-    def __init__(self, port, name):
-        super().__init__(port, name)
-        self.closed = None
-
-    def take(self, d):
-        if len(d) == 524 and d[2] >> 4 == 0x5:
-            self.closed = struct.unpack_from('<i', d, 8)[0]
-            return
-        super().take(d)
-
-    def drain(self):
-        """Reads every datagram already waiting, without waiting for more."""
-        self.s.setblocking(False)
-        try:
-            while self.closed is None:
-                try:
-                    d, _ = self.s.recvfrom(4096)
-                except BlockingIOError:
-                    return
-                self.take(d)
-        finally:
-            self.s.setblocking(True)
+    """Reads the statuses the server announced."""
 
     def statuses(self):
         out = []
@@ -204,7 +180,7 @@ def run(server, loss):
           'after the second round both connections are closed')
     # The old process sent everything before the new one printed a word.
     for c in clients:
-        c.drain()
+        c.take_waiting()
     # Each round the second player's arrival cut short is a round of the event log too.
     first = [s for s, _ in a.statuses()]
     early_rounds = first[:first.index(2)].count('reset') if 2 in first else 0
@@ -315,6 +291,8 @@ def main():
         clean = server.stop()
         if not ok or not clean:
             print(server.output[-6000:])
+        if not ok:
+            print_traces()
         server.remove()
         import shutil
         shutil.rmtree(source, ignore_errors=True)
