@@ -113,6 +113,29 @@ TEST_F(ClientConnectionTest, AClosingConnectionSendsEventsOnlyAndKeepsSendingUnt
     EXPECT_EQ(connection.sendStream().getSizeBits(), 0u) << "all delivered: nothing more";
 }
 
+TEST_F(ClientConnectionTest, ABlockWaitingForItsNoticeIsFollowedByAPacketThatShowsItsLoss)
+{
+    // The last block of a burst: nothing else is queued behind it.
+    connection.gameEvents().destroyObject(5);
+    ASSERT_TRUE(connection.transmitMsgs());
+    EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 2);
+    // Nothing new, but the block's notice has not come: an empty packet goes
+    // out, so the client's acknowledgement of it tells the block lost at once.
+    ASSERT_TRUE(connection.transmitMsgs());
+    EXPECT_EQ(connection.sendStream().getBytesUsed(), 1u) << "an empty packet, its mask only";
+    EXPECT_EQ(connection.sendStream().getData()[0], 0);
+    ASSERT_EQ(connection.packetStatusQueue().size(), 2u);
+    EXPECT_EQ(connection.packetStatusQueue().back().sectionMask, 0u);
+    notices(1, false);
+    ASSERT_TRUE(connection.transmitMsgs());
+    EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 2) << "the lost block again";
+    notices(2, true);
+    EXPECT_TRUE(connection.gameEvents().allDelivered());
+    ASSERT_TRUE(connection.transmitMsgs());
+    EXPECT_EQ(connection.sendStream().getSizeBits(), 0u) << "all delivered: nothing more";
+    EXPECT_EQ(connection.packetCounter(), 3u);
+}
+
 TEST_F(ClientConnectionTest, ClientPacketsAreReadSectionBySection)
 {
     const auto& events = encoded("packet_events_only");
