@@ -76,8 +76,10 @@ def spawn_points(mod):
     return points
 
 
-def join(port, name, team):
+def join(port, name, team, company=()):
+    """Joins a client; the company's clients answer the server meanwhile."""
     c = PlayClient(port, name)
+    c.company = list(company)
     check(c.connect(), '%s is accepted by the transport' % name)
     challenge = c.wait_for('Challenge')
     check(challenge is not None, '%s gets a challenge' % name)
@@ -209,7 +211,7 @@ def run(server, mod, loss):
           'the demo level places at least two spawn points per team: %s' % level)
     points = spawn_points(mod)
     a, a_id = join(server.port, 'Alpha', 1)
-    b, b_id = join(server.port, 'Bravo', 2)
+    b, b_id = join(server.port, 'Bravo', 2, company=[a])
     clients = [a, b]
     teams = {a_id: 1, b_id: 2}
     for c, team in ((a, 1), (b, 2)):

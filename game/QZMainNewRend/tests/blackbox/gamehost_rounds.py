@@ -146,7 +146,8 @@ def cmdline(pid):
 
 def run(server, loss):
     a, a_record = join(server.port, 'Alpha', client=RoundClient)
-    b, b_record = join(server.port, 'Bravo', client=RoundClient)
+    # The first keeps answering the server while the second joins.
+    b, b_record = join(server.port, 'Bravo', client=RoundClient, company=[a])
     clients = [a, b]
     teams = {a_record[4]: a_record[0], b_record[4]: b_record[0]}
     # Each asks for its team's group; the server spawns it there once the round runs.
@@ -212,8 +213,9 @@ def run(server, loss):
     check(not early.connect() and early.denied is not None,
           'a client without the digits is refused while the places wait (reason %s)' % early.denied)
     a2, _ = join(server.port, 'Alpha', reconnect=digits, client=RoundClient)
-    b2, _ = join(server.port, 'Bravo', reconnect=digits, client=RoundClient)
+    b2, _ = join(server.port, 'Bravo', reconnect=digits, client=RoundClient, company=[a2])
     third = GameClient(server.port, 'Charlie')
+    third.company = [a2, b2]
     check(not third.connect() and third.denied is not None,
           'a third client without the digits is refused (reason %s)' % third.denied)
     for c in (early, a2, b2, third):
@@ -253,7 +255,7 @@ def saved_evolution(folder):
 
 def run_evolution(server):
     a, _ = join(server.port, 'Alpha', client=RoundClient)
-    b, _ = join(server.port, 'Bravo', client=RoundClient)
+    b, _ = join(server.port, 'Bravo', client=RoundClient, company=[a])
     clients = [a, b]
     first_start = server.output.find('Server running')
     check(pump_all(clients, lambda: all(c.closed is not None for c in clients) or

@@ -26,6 +26,7 @@ its clients only when it fails (print_traces).
 import collections
 import os
 import random
+import select
 import socket
 import struct
 import sys
@@ -272,6 +273,7 @@ class GameClient:
         self.pending = {}  # event blocks that arrived ahead of a missing one, by index
         self.lost = 0  # server sequence numbers that never arrived
         self.closed = None  # the reason of the server's disconnect
+        self.company = []  # clients of the same test that keep answering while this one waits
         self.pings = 0
         self.blocks_read = 0
         self.trace = collections.deque(maxlen=TRACE_LINES)
@@ -320,15 +322,27 @@ class GameClient:
         return False
 
     def recv(self, deadline):
-        left = deadline - time.monotonic()
-        if left <= 0:
-            return None
-        self.s.settimeout(left)
-        try:
-            data, _ = self.s.recvfrom(4096)
-        except socket.timeout:
-            return None
-        return data
+        """The next datagram, or None at the deadline. Meanwhile the
+        company's clients read and answer theirs, so that a client waiting
+        for another's join is not timed out for its silence."""
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            company = [c for c in self.company if c.closed is None and c.s.fileno() >= 0]
+            if company:
+                ready, _, _ = select.select([self.s] + [c.s for c in company], [], [], left)
+                for c in company:
+                    if c.s in ready:
+                        c.take_waiting()
+                if self.s not in ready:
+                    continue
+            self.s.settimeout(left)
+            try:
+                data, _ = self.s.recvfrom(4096)
+            except socket.timeout:
+                return None
+            return data
 
     def take_waiting(self):
         """Reads every datagram already waiting, without waiting for more."""
@@ -486,8 +500,10 @@ def name_of(values):
     return values[10].rstrip(b'\0').decode('latin-1')
 
 
-def join(port, name, reconnect=b'', client=GameClient):
+def join(port, name, reconnect=b'', client=GameClient, company=()):
+    """Joins a client; the company's clients answer the server meanwhile."""
     c = client(port, name)
+    c.company = list(company)
     check(c.connect(reconnect), '%s is accepted by the transport' % name)
     challenge = c.wait_for('Challenge')
     check(challenge is not None and len(challenge[0]) == 10, '%s gets a challenge' % name)
