@@ -31,6 +31,7 @@ import socket
 import struct
 import sys
 import time
+import weakref
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'net',
                                 'transport', 'tests', 'blackbox'))
@@ -41,7 +42,7 @@ WAIT = 30.0
 RETRY = 1.0
 TRACE_LINES = 20000  # the newest lines of each client's trace that are kept
 STARTED = time.monotonic()
-CLIENTS = []  # every client made, in order, for print_traces
+CLIENTS = []  # weak references to the clients made, in order, for print_traces
 
 
 class BitWriter:
@@ -245,7 +246,9 @@ def client_event_names(events):
 
 
 def print_traces(out=sys.stdout):
-    for c in CLIENTS:
+    for c in (ref() for ref in CLIENTS):
+        if c is None:
+            continue
         lines = list(c.trace)
         print('--- trace of %s (connection %s): %d lines%s; server packets lost %d, pings %d, blocks read %d, '
               'closed %s' % (c.name, c.conn, len(lines), ' (the oldest dropped)' if len(lines) == TRACE_LINES else '',
@@ -278,7 +281,7 @@ class GameClient:
         self.blocks_read = 0
         self.trace = collections.deque(maxlen=TRACE_LINES)
         self.quiet_run = None  # [first, last, packets, lost] of the packets without events noted last
-        CLIENTS.append(self)
+        CLIENTS[:] = [ref for ref in CLIENTS if ref() is not None] + [weakref.ref(self)]
 
     def note(self, text):
         self.quiet_run = None
