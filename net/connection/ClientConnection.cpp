@@ -182,10 +182,13 @@ bool ClientConnection::transmitMsgs()
         return false;
     }
 
-    // While a closing connection waits for its events, a packet goes out
-    // even when it carries nothing new: the client's acknowledgement of it
-    // is what shows a lost one, which then goes out again.
-    if (status.sectionMask != 0 || (m_eventsOnly && !m_gameEventManager->allDelivered())) {
+    // While an event block waits for its delivery notice, and while a
+    // closing connection waits for its events, a packet goes out even when
+    // it carries nothing new: the client's acknowledgement of it is what
+    // shows a lost block, which then goes out again. Without it a lost last
+    // block would wait for the next ping, seconds away.
+    if (status.sectionMask != 0 || m_gameEventManager->awaitingNotice() ||
+        (m_eventsOnly && !m_gameEventManager->allDelivered())) {
         status.sendTime = mox2::getPreciseTime();
         m_packetStatusQueue.push_back(status);
         ++m_packetCounter;

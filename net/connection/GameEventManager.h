@@ -79,6 +79,8 @@ public:
     // Every event queued so far has reached the remote side: nothing waits
     // to be sent, sent again or told delivered.
     bool allDelivered() const { return m_sendQueue.empty() && m_saveQueue.empty() && m_resendQueue.empty(); }
+    // A block has been sent whose delivery notice has not come yet.
+    bool awaitingNotice() const { return !m_saveQueue.empty(); }
     void reset();
 
     bool destroyPlayer(unsigned char playerId);

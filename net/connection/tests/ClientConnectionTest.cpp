@@ -31,6 +31,25 @@ protected:
         }
     }
 
+    // The block just sent is the last: nothing new, but its notice has not
+    // come, so an empty packet goes out, whose acknowledgement shows the
+    // block lost at once; the block goes out again, and once everything is
+    // delivered nothing more is sent.
+    void lastBlockIsFollowedUntilItArrives()
+    {
+        ASSERT_TRUE(connection.transmitMsgs());
+        EXPECT_EQ(connection.sendStream().getBytesUsed(), 1u) << "an empty packet, its mask only";
+        EXPECT_EQ(connection.sendStream().getData()[0], 0);
+        ASSERT_EQ(connection.packetStatusQueue().size(), 2u);
+        notices(1, false);
+        ASSERT_TRUE(connection.transmitMsgs());
+        EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 2) << "the lost block again";
+        notices(2, true);
+        EXPECT_TRUE(connection.gameEvents().allDelivered());
+        ASSERT_TRUE(connection.transmitMsgs());
+        EXPECT_EQ(connection.sendStream().getSizeBits(), 0u) << "all delivered: nothing more";
+    }
+
     RegistryScope registry;
     ClientConnection connection;
     FakeClientPlayer player;
@@ -97,20 +116,17 @@ TEST_F(ClientConnectionTest, AClosingConnectionSendsEventsOnlyAndKeepsSendingUnt
     connection.gameEvents().destroyObject(5);
     ASSERT_TRUE(connection.transmitMsgs());
     EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 2) << "the events, not the actions";
-    // Nothing new, but the block is not yet known to have arrived: an empty
-    // packet goes out, whose acknowledgement shows whether the block was lost.
+    lastBlockIsFollowedUntilItArrives();
+}
+
+TEST_F(ClientConnectionTest, ALiveConnectionsLastBlockIsFollowedUntilItArrives)
+{
+    // The last block of a burst: nothing else is queued behind it.
+    connection.gameEvents().destroyObject(5);
     ASSERT_TRUE(connection.transmitMsgs());
-    EXPECT_GT(connection.sendStream().getSizeBits(), 0u);
-    EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 0);
-    ASSERT_EQ(connection.packetStatusQueue().size(), 2u);
-    notices(1, false);
-    notices(1, true);
-    ASSERT_TRUE(connection.transmitMsgs());
-    EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 2) << "the lost block again";
-    notices(1, true);
-    EXPECT_TRUE(connection.gameEvents().allDelivered());
-    ASSERT_TRUE(connection.transmitMsgs());
-    EXPECT_EQ(connection.sendStream().getSizeBits(), 0u) << "all delivered: nothing more";
+    EXPECT_EQ(connection.sendStream().getData()[0] & 0x3F, 2);
+    lastBlockIsFollowedUntilItArrives();
+    EXPECT_EQ(connection.packetCounter(), 3u);
 }
 
 TEST_F(ClientConnectionTest, ClientPacketsAreReadSectionBySection)

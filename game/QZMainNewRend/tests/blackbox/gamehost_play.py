@@ -41,7 +41,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, Server, event_log  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
-                         set_player_name)
+                         print_traces, set_player_name)
 from play_capture import capture, quick_capture  # noqa: E402
 from play_client import MOUSE_X, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
 from play_fire import fire_until_killed, respawn, score_points  # noqa: E402
@@ -78,8 +78,10 @@ def spawn_points(mod):
     return points
 
 
-def join(port, name, team):
+def join(port, name, team, company=()):
+    """Joins a client; the company's clients answer the server meanwhile."""
     c = PlayClient(port, name)
+    c.company = list(company)
     check(c.connect(), '%s is accepted by the transport' % name)
     challenge = c.wait_for('Challenge')
     check(challenge is not None, '%s gets a challenge' % name)
@@ -211,7 +213,7 @@ def run(server, mod, loss):
           'the demo level places at least two spawn points per team: %s' % level)
     points = spawn_points(mod)
     a, a_id = join(server.port, 'Alpha', 1)
-    b, b_id = join(server.port, 'Bravo', 2)
+    b, b_id = join(server.port, 'Bravo', 2, company=[a])
     clients = [a, b]
     teams = {a_id: 1, b_id: 2}
     for c, team in ((a, 1), (b, 2)):
@@ -287,6 +289,8 @@ def main():
         clean = server.stop()
         if not ok or not clean:
             print(server.output[-6000:])
+        if not ok:
+            print_traces()
         server.remove()
         shutil.rmtree(source, ignore_errors=True)
     check(clean, 'the server stops cleanly on SIGINT')

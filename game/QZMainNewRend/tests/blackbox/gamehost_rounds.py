@@ -28,7 +28,6 @@ one round): after the first map the server has saved the Evolution's state
 to "save/GameModeSettings/Evolution.wst" and starts again.
 """
 import os
-import struct
 import sys
 import tempfile
 import time
@@ -36,7 +35,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import Server  # noqa: E402
-from join_client import BitWriter, GameClient, check, join  # noqa: E402
+from join_client import BitWriter, GameClient, check, join, print_traces  # noqa: E402
 
 MOD = 'e2e'
 LEVEL = 'arena'
@@ -98,30 +97,7 @@ def make_mod(folder, loss, evolution=False):
 
 
 class RoundClient(GameClient):
-    """Keeps the reason of a disconnect the server sends."""
-
-    def __init__(self, port, name):
-        super().__init__(port, name)
-        self.closed = None
-
-    def take(self, d):
-        if len(d) == 524 and d[2] >> 4 == 0x5:
-            self.closed = struct.unpack_from('<i', d, 8)[0]
-            return
-        super().take(d)
-
-    def drain(self):
-        """Reads every datagram already waiting, without waiting for more."""
-        self.s.setblocking(False)
-        try:
-            while self.closed is None:
-                try:
-                    d, _ = self.s.recvfrom(4096)
-                except BlockingIOError:
-                    return
-                self.take(d)
-        finally:
-            self.s.setblocking(True)
+    """Reads the statuses the server announced."""
 
     def statuses(self):
         out = []
@@ -170,7 +146,8 @@ def cmdline(pid):
 
 def run(server, loss):
     a, a_record = join(server.port, 'Alpha', client=RoundClient)
-    b, b_record = join(server.port, 'Bravo', client=RoundClient)
+    # The first keeps answering the server while the second joins.
+    b, b_record = join(server.port, 'Bravo', client=RoundClient, company=[a])
     clients = [a, b]
     teams = {a_record[4]: a_record[0], b_record[4]: b_record[0]}
     # Each asks for its team's group; the server spawns it there once the round runs.
@@ -204,7 +181,7 @@ def run(server, loss):
           'after the second round both connections are closed')
     # The old process sent everything before the new one printed a word.
     for c in clients:
-        c.drain()
+        c.take_waiting()
     # Each round the second player's arrival cut short is a round of the event log too.
     first = [s for s, _ in a.statuses()]
     early_rounds = first[:first.index(2)].count('reset') if 2 in first else 0
@@ -236,8 +213,9 @@ def run(server, loss):
     check(not early.connect() and early.denied is not None,
           'a client without the digits is refused while the places wait (reason %s)' % early.denied)
     a2, _ = join(server.port, 'Alpha', reconnect=digits, client=RoundClient)
-    b2, _ = join(server.port, 'Bravo', reconnect=digits, client=RoundClient)
+    b2, _ = join(server.port, 'Bravo', reconnect=digits, client=RoundClient, company=[a2])
     third = GameClient(server.port, 'Charlie')
+    third.company = [a2, b2]
     check(not third.connect() and third.denied is not None,
           'a third client without the digits is refused (reason %s)' % third.denied)
     for c in (early, a2, b2, third):
@@ -277,7 +255,7 @@ def saved_evolution(folder):
 
 def run_evolution(server):
     a, _ = join(server.port, 'Alpha', client=RoundClient)
-    b, _ = join(server.port, 'Bravo', client=RoundClient)
+    b, _ = join(server.port, 'Bravo', client=RoundClient, company=[a])
     clients = [a, b]
     first_start = server.output.find('Server running')
     check(pump_all(clients, lambda: all(c.closed is not None for c in clients) or
@@ -315,6 +293,8 @@ def main():
         clean = server.stop()
         if not ok or not clean:
             print(server.output[-6000:])
+        if not ok:
+            print_traces()
         server.remove()
         import shutil
         shutil.rmtree(source, ignore_errors=True)

@@ -5,6 +5,7 @@ settings script rewritten to listen on 127.0.0.1 at ports chosen free now
 (game port and LAN query port), and the program started there with
 "+overlayPath mods/<mod>/". Its output is collected in the background."""
 import os
+import random
 import re
 import shutil
 import socket
@@ -18,14 +19,34 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, '..', '..', '..', '..'))
 
 
+def ephemeral_ports():
+    """The range the system hands out for sockets bound to port 0."""
+    try:
+        with open('/proc/sys/net/ipv4/ip_local_port_range') as f:
+            low, high = (int(v) for v in f.read().split())
+        return low, high
+    except (OSError, ValueError):
+        return 32768, 60999
+
+
 def free_udp_port():
-    """A UDP port free on 127.0.0.1 right now, whose TCP twin is free too."""
-    for _ in range(50):
+    """A UDP port free on 127.0.0.1 right now, whose TCP twin is free too.
+    The server binds it seconds later; a port the system hands out for port
+    0 could be given meanwhile to a client socket of another test, so the
+    port is drawn from below that range."""
+    low, _ = ephemeral_ports()
+    draw = random.SystemRandom()
+    for _ in range(200):
+        if low > 11024:
+            port = draw.randrange(10000, low - 1)
+        else:
+            with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+                probe.bind(('127.0.0.1', 0))
+                port = probe.getsockname()[1]
         u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        u.bind(('127.0.0.1', 0))
-        port = u.getsockname()[1]
         t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         try:
+            u.bind(('127.0.0.1', port))
             t.bind(('127.0.0.1', port))
             return port
         except OSError:

@@ -15,13 +15,23 @@ four bytes of the server's challenge read as a little-endian word.
 
 Also usable as a module: make_packet() and the event writers give the
 seeds of the game_join fuzz target.
+
+Every client keeps a trace in memory: the sequence numbers it received and
+the acknowledgement and mask it answered with, the event blocks by index
+(read, held behind a missing one, or a copy of one already read, and
+whether the server marked it resent), the blocks it sent, every ping with
+what it named and the answer, and closes. A test prints the traces of all
+its clients only when it fails (print_traces).
 """
+import collections
 import os
 import random
+import select
 import socket
 import struct
 import sys
 import time
+import weakref
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'net',
                                 'transport', 'tests', 'blackbox'))
@@ -30,6 +40,9 @@ from host_process import check, run_with_host  # noqa: E402
 CONTENT_CHECKSUM = 0x51A7C0DE
 WAIT = 30.0
 RETRY = 1.0
+TRACE_LINES = 20000  # the newest lines of each client's trace that are kept
+STARTED = time.monotonic()
+CLIENTS = []  # weak references to the clients made, in order, for print_traces
 
 
 class BitWriter:
@@ -211,6 +224,40 @@ def disconnect_packet(conn, reason):
     return header(conn, 0x5) + b'\0' + struct.pack('<i', reason) + b'\0' * 512
 
 
+def event_names(events):
+    """The names of events in order, a run of one name written once with its count."""
+    runs = []
+    for name, _ in events:
+        if runs and runs[-1][0] == name:
+            runs[-1][1] += 1
+        else:
+            runs.append([name, 1])
+    return ','.join(name if n == 1 else '%sx%d' % (name, n) for name, n in runs)
+
+
+CLIENT_EVENTS = {8: 'CreatePlayer', 13: 'SetPlayerName', 15: 'ConnectionType', 21: 'ChallengeResponse',
+                 47: 'SpawnRequest', 53: 'DataBaseAck'}
+
+
+def client_event_names(events):
+    """The names of events a client writes (BitWriters), by their 7-bit type."""
+    kinds = [sum(bit << i for i, bit in enumerate(e.bits[:7])) for e in events]
+    return event_names([(CLIENT_EVENTS.get(k, 'type %d' % k), None) for k in kinds])
+
+
+def print_traces(out=sys.stdout):
+    for c in (ref() for ref in CLIENTS):
+        if c is None:
+            continue
+        lines = list(c.trace)
+        print('--- trace of %s (connection %s): %d lines%s; server packets lost %d, pings %d, blocks read %d, '
+              'closed %s' % (c.name, c.conn, len(lines), ' (the oldest dropped)' if len(lines) == TRACE_LINES else '',
+                            c.lost, c.pings, c.blocks_read, c.closed), file=out)
+        for line in lines:
+            print(line, file=out)
+    out.flush()
+
+
 class GameClient:
     def __init__(self, port, name, source='127.0.0.1'):
         self.name = name
@@ -228,6 +275,29 @@ class GameClient:
         self.denied = None
         self.pending = {}  # event blocks that arrived ahead of a missing one, by index
         self.lost = 0  # server sequence numbers that never arrived
+        self.closed = None  # the reason of the server's disconnect
+        self.company = []  # clients of the same test that keep answering while this one waits
+        self.pings = 0
+        self.blocks_read = 0
+        self.trace = collections.deque(maxlen=TRACE_LINES)
+        self.quiet_run = None  # [first, last, packets, lost] of the packets without events noted last
+        CLIENTS[:] = [ref for ref in CLIENTS if ref() is not None] + [weakref.ref(self)]
+
+    def note(self, text):
+        self.quiet_run = None
+        self.trace.append('%9.3f %s' % (time.monotonic() - STARTED, text))
+
+    def note_quiet(self, s, gap):
+        """A data packet without events: runs of them share one line."""
+        lost = gap - 1 if 1 <= gap <= 31 else 0
+        run = self.quiet_run
+        if run is None or not self.trace:
+            self.note('')
+            run = self.quiet_run = [s, s, 0, 0]
+        run[1:] = [s, run[2] + 1, run[3] + lost]
+        stamp = self.trace[-1][:9]
+        self.trace[-1] = '%s rx s%d..s%d: %d packets without events, %d lost before them; acked s%d mask %08x' % (
+            stamp, run[0], run[1], run[2], run[3], self.last, self.mask)
 
     def connect(self, reconnect=b''):
         """Asks for a place, with the reconnect password of a restarted server
@@ -239,31 +309,61 @@ class GameClient:
         while time.monotonic() < deadline:
             if time.monotonic() >= ask:
                 self.s.sendto(request, self.server)
+                self.note('tx connect request%s' % (' with reconnect digits' if reconnect else ''))
                 ask = time.monotonic() + RETRY
             d = self.recv(min(deadline, ask))
             if d is not None and len(d) == 16 and d[2] >> 4 == 0x3:
                 self.denied = struct.unpack_from('<i', d, 8)[0]
+                self.note('rx denied, reason %d' % self.denied)
                 return False
             if d is not None and len(d) == 13 and d[2] >> 4 == 0x2:
                 self.conn = d[8]
                 self.s.sendto(header(self.conn, 0x4) + b'\0', self.server)
+                self.note('rx accept as connection %d; tx accept acknowledgement' % self.conn)
                 return True
+        self.note('no answer to the connect requests')
         return False
 
     def recv(self, deadline):
-        left = deadline - time.monotonic()
-        if left <= 0:
-            return None
-        self.s.settimeout(left)
+        """The next datagram, or None at the deadline. Meanwhile the
+        company's clients read and answer theirs, so that a client waiting
+        for another's join is not timed out for its silence."""
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            company = [c for c in self.company if c.closed is None and c.s.fileno() >= 0]
+            if company:
+                ready, _, _ = select.select([self.s] + [c.s for c in company], [], [], left)
+                for c in company:
+                    if c.s in ready:
+                        c.take_waiting()
+                if self.s not in ready:
+                    continue
+            self.s.settimeout(left)
+            try:
+                data, _ = self.s.recvfrom(4096)
+            except socket.timeout:
+                return None
+            return data
+
+    def take_waiting(self):
+        """Reads every datagram already waiting, without waiting for more."""
+        self.s.setblocking(False)
         try:
-            data, _ = self.s.recvfrom(4096)
-        except socket.timeout:
-            return None
-        return data
+            while self.closed is None:
+                try:
+                    d, _ = self.s.recvfrom(4096)
+                except (BlockingIOError, InterruptedError):
+                    return
+                self.take(d)
+        finally:
+            self.s.setblocking(True)
 
     def send(self, events):
         payload = make_packet(self.block, events)
         if events:
+            self.note('tx s%d block %d: %s' % ((self.seq + 1) & 0x3F, self.block & 31, client_event_names(events)))
             self.block += 1
         self.seq = (self.seq + 1) & 0x3F
         self.s.sendto(header(self.conn, 0xF, self.seq, self.last, self.mask) + struct.pack('<H', len(payload)) +
@@ -271,18 +371,21 @@ class GameClient:
 
     def take(self, d):
         """Reads one server datagram; answers data with an acknowledgement
-        and a ping request with a ping response."""
+        and a ping request with a ping response; keeps the reason of a
+        disconnect."""
+        if len(d) == 524 and d[2] >> 4 == 0x5:
+            reason = struct.unpack_from('<i', d, 8)[0]
+            self.note('rx disconnect, reason %d' % reason)
+            if self.closed is None:
+                self.closed = reason
+            return
         if len(d) == 13 and d[2] >> 4 == 0x7 and self.conn is not None:
             self.answer_ping(d)
             return
         if len(d) < 9 or d[0] != self.conn or d[2] >> 4 != 0xF:
+            self.note('rx %d bytes of type %d, not for this connection' % (len(d), d[2] >> 4 if len(d) > 2 else -1))
             return
-        s = d[1] & 0x3F
-        gap = (s - self.last) & 0x3F
-        if 1 <= gap <= 31:
-            self.lost += gap - 1
-            self.mask = ((self.mask << gap) | 1) & 0xFFFFFFFF
-            self.last = s
+        s, gap = self.sequence(d)
         length = struct.unpack_from('<H', d, 7)[0]
         r = BitReader(d[9:9 + length])
         try:
@@ -290,7 +393,7 @@ class GameClient:
             if sections & 1 == 0 and sections & 2:
                 count = r.u(8)
                 index = r.u(5)
-                r.u(1)
+                resend = r.u(1)
                 events = []
                 try:
                     for _ in range(count):
@@ -299,33 +402,78 @@ class GameClient:
                     # The block still counts: the stream goes on behind it.
                     print('%s: block %d not read whole after %s: %s' %
                           (self.name, index, [e for e, _ in events], error))
-                # Blocks are read in index order: one that runs ahead of a
-                # lost one waits for it; one already read is not read again.
-                if (index - self.expected_block) & 31 < 16:
-                    self.pending.setdefault(index, events)
-                while self.expected_block in self.pending:
-                    ready = self.pending.pop(self.expected_block)
+                self.note_data(s, gap)
+                for ready in self.accept_block(index, resend, events):
                     self.events += ready
                     self.history += ready
-                    self.expected_block = (self.expected_block + 1) & 31
+            else:
+                self.note_quiet(s, gap)
         except (EOFError, ValueError) as error:
             print('%s: packet not read: %s' % (self.name, error))
         self.send([])
+
+    def sequence(self, d):
+        """Takes a data packet's sequence number into the acknowledgement
+        and mask; the sequence and its distance from the last one."""
+        s = d[1] & 0x3F
+        gap = (s - self.last) & 0x3F
+        if 1 <= gap <= 31:
+            self.lost += gap - 1
+            self.mask = ((self.mask << gap) | 1) & 0xFFFFFFFF
+            self.last = s
+        return s, gap
+
+    def note_data(self, s, gap):
+        self.note('rx s%d%s; acked s%d mask %08x' % (
+            s, (', %d lost before it' % (gap - 1) if gap > 1 else '') if 1 <= gap <= 31 else
+            ', stale (last s%d)' % self.last, self.last, self.mask))
+
+    def accept_block(self, index, resend, events):
+        """Blocks are read in index order: one that runs ahead of a lost one
+        waits for it; one already read is not read again. The lists of
+        events now ready, in order."""
+        names = event_names(events)
+        ahead = (index - self.expected_block) & 31
+        if ahead >= 16:
+            self.note('  block %d%s (%s): a copy of one read, dropped' % (index, ' resent' if resend else '', names))
+            return []
+        if index in self.pending:
+            self.note('  block %d%s: a copy of one held, dropped' % (index, ' resent' if resend else ''))
+            return []
+        self.pending[index] = events
+        ready = []
+        while self.expected_block in self.pending:
+            ready.append(self.pending.pop(self.expected_block))
+            self.expected_block = (self.expected_block + 1) & 31
+        self.blocks_read += len(ready)
+        if ready:
+            self.note('  block %d%s (%s): read%s' % (index, ' resent' if resend else '', names,
+                                                     ', with %d held behind it' % (len(ready) - 1) if len(ready) > 1
+                                                     else ''))
+        else:
+            self.note('  block %d%s (%s): held, block %d missing' % (index, ' resent' if resend else '', names,
+                                                                   self.expected_block))
+        return ready
 
     def answer_ping(self, d):
         """A ping request names the server's last data packet (byte 1, when
         byte 12 is 1): the ones up to it that did not come are lost. The
         response carries the acknowledgement, echoes bytes 8-11 and adds the
         client's time."""
+        self.pings += 1
+        named = ''
         if d[12] == 1:
             gap = ((d[1] & 0x3F) - self.last) & 0x3F
+            named = ' naming s%d' % (d[1] & 0x3F)
             if 1 <= gap <= 31:
                 self.lost += gap
                 self.mask = (self.mask << gap) & 0xFFFFFFFF
                 self.last = d[1] & 0x3F
+                named += ', %d lost up to it' % gap
         now = int(time.monotonic() * 1000) & 0xFFFFFFFF
         self.s.sendto(header(self.conn, 0x8, self.seq, self.last, self.mask) + b'\0' + d[8:12] +
                       struct.pack('<I', now) + bytes([1 if self.seq else 0]), self.server)
+        self.note('rx ping%s; answered, acked s%d mask %08x' % (named, self.last, self.mask))
 
     def wait_for(self, name, accept=lambda values: True, timeout=WAIT):
         deadline = time.monotonic() + timeout
@@ -336,6 +484,7 @@ class GameClient:
                     return values
             d = self.recv(deadline)
             if d is None:
+                self.note('no %s came within %g s' % (name, timeout))
                 return None
             self.take(d)
 
@@ -354,8 +503,10 @@ def name_of(values):
     return values[10].rstrip(b'\0').decode('latin-1')
 
 
-def join(port, name, reconnect=b'', client=GameClient):
+def join(port, name, reconnect=b'', client=GameClient, company=()):
+    """Joins a client; the company's clients answer the server meanwhile."""
     c = client(port, name)
+    c.company = list(company)
     check(c.connect(reconnect), '%s is accepted by the transport' % name)
     challenge = c.wait_for('Challenge')
     check(challenge is not None and len(challenge[0]) == 10, '%s gets a challenge' % name)

@@ -41,7 +41,8 @@ import math
 import struct
 import time
 
-from join_client import F, SERVER_EVENTS, U, BitReader, BitWriter, GameClient, header, read_event
+from join_client import (F, SERVER_EVENTS, U, BitReader, BitWriter, GameClient, client_event_names, header,
+                         read_event)
 
 # Events of play, besides those of the join.
 SERVER_EVENTS.setdefault(9, ('SetDefaultVehicle', [(U, 8), (U, 16)]))
@@ -234,7 +235,6 @@ class PlayClient(GameClient):
         self.actions = []  # (number, bits) of the last three actions
         self.next_number = 0
         self.next_action = 0.0
-        self.closed = None
         self.faults = []
         self.control = None  # (applied action, position, network id) of the last control-object state
         self.positions = {}  # network id -> last position read from its ghost record
@@ -281,6 +281,8 @@ class PlayClient(GameClient):
             return super().send(events)
         w = BitWriter().u(1 | (2 if events else 0) | (4 if ghosts else 0), 6).append(self.action_section())
         if events:
+            self.note('tx s%d block %d: %s, behind actions up to %d' % (
+                (self.seq + 1) & 0x3F, self.block & 31, client_event_names(events), self.actions[-1][0]))
             w.u(len(events), 8).u(self.block & 31, 5).u(0, 1)
             for event in events:
                 w.append(event)
@@ -294,20 +296,9 @@ class PlayClient(GameClient):
 
     # Receiving.
     def take(self, d):
-        if len(d) == 524 and d[2] >> 4 == 0x5:
-            self.closed = struct.unpack_from('<i', d, 8)[0]
-            return
-        if len(d) == 13 and d[2] >> 4 == 0x7 and self.conn is not None:
-            self.answer_ping(d)
-            return
-        if len(d) < 9 or d[0] != self.conn or d[2] >> 4 != 0xF:
-            return
-        s = d[1] & 0x3F
-        gap = (s - self.last) & 0x3F
-        if 1 <= gap <= 31:
-            self.lost += gap - 1
-            self.mask = ((self.mask << gap) | 1) & 0xFFFFFFFF
-            self.last = s
+        if not (len(d) >= 9 and d[0] == self.conn and d[2] >> 4 == 0xF):
+            return super().take(d)  # a ping, a close or a stray datagram
+        s, gap = self.sequence(d)
         length = struct.unpack_from('<H', d, 7)[0]
         r = BitReader(d[9:9 + length])
         try:
@@ -315,21 +306,21 @@ class PlayClient(GameClient):
             if sections & 1:
                 raise ValueError('a player-action section from the server')
             if sections & 2:
+                self.note_data(s, gap)
                 self.read_events(r)
+            else:
+                self.note_quiet(s, gap)
             if sections & 4:
                 self.read_ghosts(r)
         except (EOFError, ValueError) as error:
             self.faults.append('%s: packet not read: %s' % (self.name, error))
+            self.note('  packet s%d not read: %s' % (s, error))
         self.send([])
 
     def read_events(self, r):
-        count, index = r.u(8), r.u(5)
-        r.u(1)
+        count, index, resend = r.u(8), r.u(5), r.u(1)
         events = [read_event(r) for _ in range(count)]
-        if (index - self.expected_block) & 31 < 16:
-            self.pending.setdefault(index, events)
-        while self.expected_block in self.pending:
-            ready = self.pending.pop(self.expected_block)
+        for ready in self.accept_block(index, resend, events):
             for name, values in ready:
                 if name in ('SetVehicle', 'SetDefaultVehicle'):
                     self.vehicles[values[0]] = values[1]
@@ -344,7 +335,6 @@ class PlayClient(GameClient):
                     self.vehicles[values[1]] = self.soldiers[values[1]]
             self.events += ready
             self.history += ready
-            self.expected_block = (self.expected_block + 1) & 31
 
     def read_ghosts(self, r):
         self.ghost_sections += 1
