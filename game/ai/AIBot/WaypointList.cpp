@@ -95,6 +95,17 @@ Vec3 centreOf(Information* info)
     return info->getPosition() + info->getTransformation().transformVector(physical->getSphereLocalOffset());
 }
 
+bool frontOf(const std::list<Vec3>& positions, Vec3& point)
+{
+    if (positions.empty())
+        return false;
+    point = positions.front();
+    return true;
+}
+
+// A patrol's reached front goes to the back.
+void rotateFront(std::list<Vec3>& positions) { positions.splice(positions.end(), positions, positions.begin()); }
+
 IPIMobile* mobileOf(Information* info) { return static_cast<IPIMobile*>(info->getPlugIn(IPTMobile)); }
 
 } // namespace
@@ -282,19 +293,13 @@ float WPPatrol::getUrgency(const Vec3& p, Bot*)
     if (m_wayPointError || m_positions.empty())
         return 0.0f;
     if (distXZSqr(p, m_positions.front()) < m_radius * m_radius) {
-        m_positions.splice(m_positions.end(), m_positions, m_positions.begin());
+        rotateFront(m_positions);
         m_changed = true;
     }
     return 1.0f;
 }
 
-bool WPPatrol::getGoalPoint(Vec3& point)
-{
-    if (m_positions.empty())
-        return false;
-    point = m_positions.front();
-    return true;
-}
+bool WPPatrol::getGoalPoint(Vec3& point) { return frontOf(m_positions, point); }
 
 // WPBeachLanding
 
@@ -435,13 +440,7 @@ float WPAltitudeMoveTo::getUrgency(const Vec3& p, Bot*)
     return result;
 }
 
-bool WPAltitudeMoveTo::getGoalPoint(Vec3& point)
-{
-    if (m_positions.empty())
-        return false;
-    point = m_positions.front();
-    return true;
-}
+bool WPAltitudeMoveTo::getGoalPoint(Vec3& point) { return frontOf(m_positions, point); }
 
 // WPAltitudePatrol
 
@@ -457,19 +456,13 @@ float WPAltitudePatrol::getUrgency(const Vec3& p, Bot*)
         return 0.0f;
     const Vec3& front = m_positions.front();
     if (distXZSqr(p, front) < m_radius * m_radius && std::fabs(p.y - front.y) < m_heightTolerance) {
-        m_positions.splice(m_positions.end(), m_positions, m_positions.begin());
+        rotateFront(m_positions);
         m_changed = true;
     }
     return 1.0f;
 }
 
-bool WPAltitudePatrol::getGoalPoint(Vec3& point)
-{
-    if (m_positions.empty())
-        return false;
-    point = m_positions.front();
-    return true;
-}
+bool WPAltitudePatrol::getGoalPoint(Vec3& point) { return frontOf(m_positions, point); }
 
 // WPEmpty
 
