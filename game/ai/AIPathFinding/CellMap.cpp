@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/ai/AIPathFinding/LittleEndian.h"
 #include "io/files/File.h"
 #include "io/streams/Streams.h"
 
@@ -14,14 +15,12 @@ constexpr int kPoolChunkBytes = 4096;
 
 void putU32(std::vector<unsigned char>& out, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    unsigned char b[4];
+    le::putU32(b, v);
+    out.insert(out.end(), b, b + 4);
 }
 
-std::uint32_t getU32(const unsigned char* p)
-{
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
+using le::getU32;
 
 bool readU32(mox2::io::IStream* stream, std::uint32_t& value)
 {
@@ -113,7 +112,8 @@ unsigned CellMap::orPixel(const MapPos& pos, unsigned value)
     return old;
 }
 
-void CellMap::setBlob(int x, int z, unsigned value, const Brush& brush)
+template <typename Write>
+void CellMap::stamp(int x, int z, const Brush& brush, Write&& write)
 {
     const int x0 = x - static_cast<int>(brush.width / 2);
     const int z0 = z - static_cast<int>(brush.height / 2);
@@ -121,20 +121,18 @@ void CellMap::setBlob(int x, int z, unsigned value, const Brush& brush)
         for (unsigned i = 0; i < brush.width; ++i) {
             const MapPos p{x0 + static_cast<int>(i), 0, z0 + static_cast<int>(j)};
             if (brush.isSet(i, j) && p.isInsideGrid())
-                setPixel(p, value);
+                write(p);
         }
+}
+
+void CellMap::setBlob(int x, int z, unsigned value, const Brush& brush)
+{
+    stamp(x, z, brush, [&](const MapPos& p) { setPixel(p, value); });
 }
 
 void CellMap::orBlob(int x, int z, unsigned value, const Brush& brush)
 {
-    const int x0 = x - static_cast<int>(brush.width / 2);
-    const int z0 = z - static_cast<int>(brush.height / 2);
-    for (unsigned j = 0; j < brush.height; ++j)
-        for (unsigned i = 0; i < brush.width; ++i) {
-            const MapPos p{x0 + static_cast<int>(i), 0, z0 + static_cast<int>(j)};
-            if (brush.isSet(i, j) && p.isInsideGrid())
-                orPixel(p, value);
-        }
+    stamp(x, z, brush, [&](const MapPos& p) { orPixel(p, value); });
 }
 
 void CellMap::addSpecialCell(unsigned value)
@@ -195,13 +193,23 @@ void CellMap::walkArea(const MapPos& from, const MapPos& to, F&& f)
 
 void CellMap::unPack(const MapPos& from, const MapPos& to)
 {
-    walkArea(from, to, [this](std::uint32_t*& slot) {
-        if (!isSpecial(slot))
-            return;
-        std::uint32_t* tile = newTile();
-        std::memcpy(tile, slot, static_cast<std::size_t>(m_tileWords) * 4u);
-        slot = tile;
-    });
+    walkArea(from, to, [this](std::uint32_t*& slot) { makePrivate(slot); });
+}
+
+void CellMap::unPackTile(const MapPos& pos)
+{
+    if (!contains(pos))
+        return;
+    makePrivate(m_tiles[static_cast<std::size_t>((pos.z >> m_tileBits) * m_tilesX + (pos.x >> m_tileBits))]);
+}
+
+void CellMap::makePrivate(std::uint32_t*& slot)
+{
+    if (!isSpecial(slot))
+        return;
+    std::uint32_t* tile = newTile();
+    std::memcpy(tile, slot, static_cast<std::size_t>(m_tileWords) * 4u);
+    slot = tile;
 }
 
 void CellMap::pack(const MapPos& from, const MapPos& to)

@@ -50,6 +50,8 @@ public:
     // the end on an axis the walk wraps, so equal ends cover the whole axis.
     void unPack(const MapPos& from, const MapPos& to);
     void pack(const MapPos& from, const MapPos& to);
+    // Gives the one tile holding pos its own copy.
+    void unPackTile(const MapPos& pos);
 
     // directory + name + ".raw"; a load that answers false leaves the map
     // exactly as it was.
@@ -84,7 +86,10 @@ private:
     unsigned pixelMask() const { return m_depth >= 5 ? 0xFFFFFFFFu : (1u << (1u << m_depth)) - 1u; }
     std::uint32_t* newTile();
     void freeTile(std::uint32_t* tile);
+    void makePrivate(std::uint32_t*& slot);
     bool isSpecial(const std::uint32_t* tile) const { return getSpecialCellId(tile) >= 0; }
+    template <typename Write>
+    void stamp(int x, int z, const Brush& brush, Write&& write);
     template <typename F>
     void walkArea(const MapPos& from, const MapPos& to, F&& f);
     std::uint32_t* findEqualSpecial(const std::uint32_t* words) const;

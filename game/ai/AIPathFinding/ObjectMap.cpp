@@ -9,6 +9,7 @@
 #include "engine/geometry/faces/IGeometry.h"
 #include "game/ai/AIBase/AITypes.h"
 #include "game/ai/AIPathFinding/Bresenham.h"
+#include "game/ai/AIPathFinding/LittleEndian.h"
 #include "io/files/File.h"
 
 namespace vorn::qz::ai {
@@ -17,31 +18,10 @@ namespace {
 
 constexpr int kHeaderBytes = 24;
 
-void putU32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-std::uint32_t getU32(const unsigned char* p)
-{
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-
-float getF32(const unsigned char* p)
-{
-    const std::uint32_t bits = getU32(p);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
-void putF32(unsigned char* p, float f)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    putU32(p, bits);
-}
+using le::getF32;
+using le::getU32;
+using le::putF32;
+using le::putU32;
 
 bool writeAll(const std::string& path, const std::vector<unsigned char>& bytes)
 {

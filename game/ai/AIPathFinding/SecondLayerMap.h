@@ -6,14 +6,20 @@
 #include <memory>
 #include <string>
 
+#include "core/math/Vec.h"
 #include "game/ai/AIPathFinding/CellMap.h"
 #include "game/ai/AIPathFinding/MapTypes.h"
 
 namespace vorn::mox2::geom {
 class ITerrain;
 }
+namespace vorn::mox2::world {
+class IObject;
+}
 
 namespace vorn::qz::ai {
+
+using mox2::Vec3;
 
 class SecondLayerMap {
 public:
@@ -46,11 +52,21 @@ public:
     // height on a threshold falls into the class above it).
     int level(float heightAboveGround, bool clear) const;
     static void renderLine(int x0, int z0, int x1, int z1, MapBuffer* buffer);
+    // The integer box of a triangle's corners, each truncated toward zero.
+    static void findBox(const Vec3 (&corners)[3], int& minZ, int& maxZ, int& minX, int& maxX);
+    // Rasterises the floors of an object's AI mesh into the map, each cell
+    // holding level / 50 (1 to 4: the class fits the 4-bit pixel); walls go
+    // into a line buffer made for the call. Nothing in the server calls it.
+    void objectClipAndRender(mox2::world::IObject* object, mox2::world::IObject*, const Brush*);
 
     const std::string& getName() const { return mName; }
     CellMap& map() { return *mMap; }
 
 private:
+    // Writes level(...) / 50 into every cell of the triangle's box whose
+    // centre samples meet the triangle.
+    void rasterise(const Vec3 (&corners)[3], const Vec3& normal, bool clear);
+
     float mLevel1;
     float mLevel2;
     float mLevel3;

@@ -10,16 +10,9 @@
 
 namespace {
 
+using pathtest::le32;
 using namespace vorn;
 using namespace vorn::qz::ai;
-
-std::string le32(std::uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[i] = static_cast<char>(v >> (8 * i));
-    return s;
-}
 
 class ObjectMapTest : public ::testing::Test {
 protected:

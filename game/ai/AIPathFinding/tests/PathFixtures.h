@@ -2,6 +2,9 @@
 // Shared by the path-finding tests: a grid of the given bits for one test
 // (restored afterwards) and the file manager over a fresh temporary folder.
 
+#include <cstdint>
+#include <string>
+
 #include "core/tests/TempDir.h"
 #include "game/ai/AIBase/AITypes.h"
 #include "io/files/FileManager.h"
@@ -11,6 +14,14 @@
 namespace pathtest {
 
 using namespace vorn;
+
+inline std::string le32(std::uint32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[i] = static_cast<char>(v >> (8 * i));
+    return s;
+}
 
 struct GridScope {
     int xBits, yBits, zBits;

@@ -97,4 +97,13 @@ TEST(PathFindingModuleTest, EntriesAnswerTrue)
     EXPECT_TRUE(closeModule());
 }
 
+TEST(PathFindingModuleTest, ObjectMapToolSavesTheCellMapWithoutObjects)
+{
+    pathtest::GridScope grid(7, 7);
+    pathtest::FileScope files;
+    ASSERT_TRUE(createObjectMap("", "tool", 1));
+    EXPECT_EQ(TempDir::get("tool8bit.raw"), std::string(64 * 64, '\0'));
+    EXPECT_EQ(TempDir::get("tool.raw").size(), 24u + 8u + 4u * 4u);
+}
+
 } // namespace
