@@ -101,7 +101,7 @@ SHORT_LIFE = 5.0       # a soldier dead this soon may never have been ghosted to
 LOG_EVERY = 2.0
 SPAWN_RETRY = 15.0     # a spawn request not followed by a spawn goes again
 SEND_EVERY = 1.0 / 30  # a player's actions go at least this often
-TRACE_LINES = 80
+TRACE_LINES = 60
 RIFLE_KIT = 1  # the kit that hands out the rifle
 RIFLE = 'DemoHandRifle'  # and the rifle it puts in the soldier's hands
 RIFLE_MAGAZINES = 100
@@ -144,7 +144,10 @@ class SoakClient(Client, PlayClient):
         self.heard = time.monotonic()
         self.stop = stop
         self.received = 0
+        # The last datagrams, and further back those with event blocks, the
+        # pings and the close.
         self.trace = collections.deque(maxlen=TRACE_LINES)
+        self.block_trace = collections.deque(maxlen=TRACE_LINES)
         self.gap = None  # (since, the missing block) while later blocks wait
         self.stalled = None
         self.ghosted = set()  # network ids whose ghost is there
@@ -181,8 +184,11 @@ class SoakClient(Client, PlayClient):
                     return True
         return False
 
-    def note(self, text):
-        self.trace.append('%.3f %s' % (time.monotonic(), text))
+    def note(self, text, blocks=True):
+        line = '%.3f %s' % (time.monotonic(), text)
+        self.trace.append(line)
+        if blocks:
+            self.block_trace.append(line)
 
     def take(self, d):
         self.heard = time.monotonic()
@@ -240,7 +246,7 @@ class SoakClient(Client, PlayClient):
                   self.blocks[before:]]
         self.note('data %d (%d lost before it)%s, acked with %d mask %08x' %
                   (d[1] & 0x3F, max(0, gap - 1) if 1 <= gap <= 31 else 0, ''.join(', ' + b for b in blocks),
-                   self.last, self.mask))
+                   self.last, self.mask), bool(blocks))
         if fault and not self.ghost_faults:
             # What the datagram held, for the report.
             self.ghost_faults.append('%s; sections %d, %s; payload %s' %
@@ -439,7 +445,10 @@ def run_client(index, port, end, seed, shared, playing):
         return True
 
     def trace(c):
-        return '; its trace, newest last (monotonic s):\n    ' + '\n    '.join(c.trace)
+        first = float(c.trace[0].split()[0]) if c.trace else 0.0
+        older = [line for line in c.block_trace if float(line.split()[0]) < first]
+        return ('; its trace, newest last (monotonic s), first the older datagrams with event blocks, the pings '
+                'and the close, then every datagram:\n    ' + '\n    '.join(older + ['--'] + list(c.trace)))
 
     while time.monotonic() < end and not shared.stop.is_set():
         visit += 1
@@ -788,12 +797,8 @@ class Soak:
     def judge_kills(self, now, final):
         """Every kill the event log holds reaches the killer's and the
         victim's clients within the bound, unless that client left first."""
-        keep = []
-        for item in self.logged_kills:
-            found, run, killer, victim, kind = item
-            if not final and now < found + KILL_BOUND + 5.0:
-                keep.append(item)
-                continue
+        due, self.logged_kills = self.due(self.logged_kills, KILL_BOUND, now, final)
+        for found, run, killer, victim, kind in due:
             what = 'kill' if kind == SCORE_KILL else 'team kill'
             for role, player in (('killer', killer), ('victim', victim)):
                 v = self.find_visit(run, player, found)
@@ -814,18 +819,20 @@ class Soak:
                 else:
                     self.counts['%ss not followed: the %s\'s client left within %d s' %
                                 (what, role, KILL_BOUND)] += 1
-        self.logged_kills = keep
+
+    @staticmethod
+    def due(items, bound, now, final):
+        """The items (their time first) whose bound has passed, and the rest."""
+        if final:
+            return items, []
+        return [i for i in items if now >= i[0] + bound + 5.0], [i for i in items if now < i[0] + bound + 5.0]
 
     def judge_sightings(self, now, final):
         """Every spawned soldier appears as a ghost to every other player
         joined from its spawn to the bound after, unless it died or its
         player left very soon."""
-        keep = []
-        for item in self.soldiers:
-            at, index, run, player, net_id = item
-            if not final and now < at + SIGHT_BOUND + 5.0:
-                keep.append(item)
-                continue
+        due, self.soldiers = self.due(self.soldiers, SIGHT_BOUND, now, final)
+        for at, index, run, player, net_id in due:
             own = self.find_visit(run, player, at)
             ends = [t for t in self.deaths.get((index, run), []) if t >= at] + ([own.end] if own and own.end else [])
             if ends and min(ends) - at < SHORT_LIFE:
@@ -845,7 +852,6 @@ class Soak:
                                       % (net_id, player, index, run, missed, SIGHT_BOUND)))
             else:
                 self.counts['spawns seen by every other player'] += 1
-        self.soldiers = keep
 
     def event_log_loop(self):
         while not self.done.wait(LOG_EVERY):
