@@ -97,7 +97,7 @@ READ_ONLY_COMMANDS = ['game.listPlayers', 'game.listMaps', 'admin.getRemoteConso
 GAP_BOUND = 30.0       # an event block missing while later ones came
 KILL_BOUND = 30.0      # from a kill in the event log to the killer's and the victim's clients
 SIGHT_BOUND = 30.0     # from a spawn to its soldier's ghost at every other player
-SHORT_LIFE = 5.0       # a soldier dead this soon may never have been ghosted to everyone
+SHORT_LIFE = 2.0       # a soldier dead this soon may never have been ghosted to everyone
 LOG_EVERY = 2.0
 SPAWN_RETRY = 15.0     # a spawn request not followed by a spawn goes again
 SEND_EVERY = 1.0 / 30  # a player's actions go at least this often
@@ -737,6 +737,7 @@ class Soak:
         self.logged_kills = []  # (when read, run, killer, victim, kind) not yet judged
         self.event_logs = {}  # path -> [run, bytes read, text after the last whole event]
         self.wire = [0, 0]  # data datagrams the clients received, and those they saw lost
+        self.sight_seconds = []  # from a spawn to its soldier's ghost at another player
 
     def fail(self, text, at=None):
         with self.lock:
@@ -843,9 +844,14 @@ class Soak:
             if not others:
                 self.counts['spawns not followed: no other player joined throughout'] += 1
                 continue
-            missed = [v.index for v in others
-                      if not any(at - 10.0 <= t <= at + SIGHT_BOUND for t in
-                                 self.sightings.get((v.index, run, player, net_id), []))]
+            missed = []
+            for v in others:
+                seen = [t for t in self.sightings.get((v.index, run, player, net_id), [])
+                        if at - 10.0 <= t <= at + SIGHT_BOUND]
+                if seen:
+                    self.sight_seconds.append(min(seen) - at)
+                else:
+                    missed.append(v.index)
             if missed:
                 self.failures.append((at, 'the soldier (network id %d) of player %d (client %d, run %d) never '
                                           'appeared as a ghost to the players of clients %s within %d s of its spawn'
@@ -1015,9 +1021,9 @@ class Soak:
             share = 100.0 * (cpu - self.last_cpu[1]) / max(1e-6, now - self.last_cpu[0])
         self.last_cpu = (now, cpu)
         self.samples.append((self.since(now), rss, share))
-        print('soak: %5.0f s  rss %7d KiB  cpu %5.1f %%  joins %d  spawns %d  kills %d  junk %d' %
+        print('soak: %5.0f s  rss %7d KiB  cpu %5.1f %%  joins %d  spawns %d  kills %d  junk %d  failures %d' %
               (self.since(now), rss, share, self.counts['joins'], self.counts['spawns in the event log'],
-               self.counts['kills in the event log'], sum(self.shared.junk)), flush=True)
+               self.counts['kills in the event log'], sum(self.shared.junk), len(self.failures)), flush=True)
 
     def wire_check(self):
         """With a loss ratio, the clients see the server's data datagrams go
@@ -1163,6 +1169,9 @@ class Soak:
         print('soak: joins %d (%d with the reconnect digits), slowest join %.2f s' %
               (self.counts['joins'], self.counts['joins with the reconnect digits'],
                max(self.join_seconds, default=0.0)))
+        if self.sight_seconds:
+            print('soak: a spawned soldier appeared to another player %.2f s after its spawn at most' %
+                  max(self.sight_seconds))
         print('soak: restarts %d%s' % (len(windows), ''.join('; map end at %.0f s, running again %.1f s later' %
                                                            (self.since(e), r - e) for e, r in windows)))
         print('soak: junk datagrams %d (game port %d, key-value query port %d, status query port %d)' %
