@@ -39,7 +39,7 @@ fails when a kill or team kill the event log holds does not reach both the
 killer's and the victim's clients within 30 s (unless that client left
 first), when a spawned soldier does not appear as a ghost within 30 s to
 every other player joined throughout (unless it died or its player left
-within 5 s), when no player is told of its own spawn, or, with players of
+within 2 s), when no player is told of its own spawn, or, with players of
 both teams for two minutes, when nobody kills. With a loss ratio the
 clients must see at least half that share of the server's data datagrams
 go missing (gaps in their sequence numbers). The failures and, for the
