@@ -29,7 +29,9 @@ share of the datagrams it sends. Then, for the given time:
 
 It fails when the server dies, a join fails, a joined client reads a
 datagram it cannot parse, hears nothing for 30 s, is closed for any other
-reason than the map end or at the map end without the digits, a client's
+reason than the map end (or, a player, a kick after its team kills) or at
+the map end without the digits, sees the ghost ticks go back other than
+once around a map reset, whose event may come up to 30 s later, a client's
 event blocks have a gap (a block missing while later ones came) not filled
 within 30 s, a query goes unanswered or the remote console stops answering
 outside a restart, a refusal with reason 2 ("server full") comes outside
@@ -37,7 +39,8 @@ the 180 s reconnect window after a restart, or the resident memory grows by
 more than 10 % over its value after the first minute. With players it also
 fails when a kill or team kill the event log holds does not reach both the
 killer's and the victim's clients within 30 s (unless that client left
-first), when a spawned soldier does not appear as a ghost within 30 s to
+first; a client that stays and misses one is asked for its trace), when a
+spawned soldier does not appear as a ghost within 30 s to
 every other player joined throughout (unless it died or its player left
 within 2 s), when no player is told of its own spawn, or, with players of
 both teams for two minutes, when nobody kills. With a loss ratio the
@@ -102,11 +105,13 @@ LOG_EVERY = 2.0
 SPAWN_RETRY = 15.0     # a spawn request not followed by a spawn goes again
 SEND_EVERY = 1.0 / 30  # a player's actions go at least this often
 TRACE_LINES = 60
+BLOCK_TRACE_LINES = 400
 RIFLE_KIT = 1  # the kit that hands out the rifle
 RIFLE = 'DemoHandRifle'  # and the rifle it puts in the soldier's hands
 RIFLE_MAGAZINES = 100
 SCORE_TEAM_KILL = 6
 SCORE_DEATHS = (4, 5)
+KICKED = 21  # the close of a kicked player
 LOGGED_KINDS = {'Kill': SCORE_KILL, 'TK': SCORE_TEAM_KILL}
 
 
@@ -147,12 +152,14 @@ class SoakClient(Client, PlayClient):
         # The last datagrams, and further back those with event blocks, the
         # pings and the close.
         self.trace = collections.deque(maxlen=TRACE_LINES)
-        self.block_trace = collections.deque(maxlen=TRACE_LINES)
+        self.block_trace = collections.deque(maxlen=BLOCK_TRACE_LINES)
         self.gap = None  # (since, the missing block) while later blocks wait
         self.stalled = None
         self.ghosted = set()  # network ids whose ghost is there
         self.watch = {}  # network id -> player id of a soldier not yet seen as a ghost
         self.sighted = []  # (player id, network id, when) of soldiers first seen as ghosts
+        self.reset_read = False  # a map reset read before its round's ticks started again
+        self.tick_restart = None  # (when, from, to) of ticks that started again before their map reset came
 
     def recv(self, deadline):
         # In slices, so that the end of the soak is never waited out.
@@ -231,7 +238,12 @@ class SoakClient(Client, PlayClient):
                         if event == 'GameStatus' and values[0] == 5:
                             self.digits = values[1][:4]
                         elif event == 'ResetMap':
-                            self.ticks = []  # the next round's ticks count from 0 again
+                            # The next round's ticks count from 0 again: before
+                            # or, when the reset's block was lost, after it.
+                            if self.tick_restart:
+                                self.tick_restart = None
+                            else:
+                                self.reset_read = True
                 if sections & 4:
                     self.read_ghosts(r)
                 if sections & 8:
@@ -252,6 +264,9 @@ class SoakClient(Client, PlayClient):
             self.ghost_faults.append('%s; sections %d, %s; payload %s' %
                                      (fault, sections, blocks,
                                       payload.hex()))
+        if self.tick_restart and time.monotonic() - self.tick_restart[0] > GAP_BOUND and not self.ghost_faults:
+            self.ghost_faults.append('the ghost ticks went from %d back to %d, and no map reset came within %d s' %
+                                     (self.tick_restart[1], self.tick_restart[2], GAP_BOUND))
         if self.gap and time.monotonic() - self.gap[0] > GAP_BOUND and self.stalled is None:
             self.stalled = ('event block %d missing for %.0f s while blocks %s came after it' %
                             (self.gap[1], time.monotonic() - self.gap[0], sorted(self.pending)))
@@ -259,7 +274,8 @@ class SoakClient(Client, PlayClient):
     def read_events(self, r):
         count, index, resend = r.u(8), r.u(5), r.u(1)
         events = [read_event(r) for _ in range(count)]
-        self.blocks.append((index, resend, [e for e, _ in events]))
+        # A score event shows its kind, scorer and victim in the trace.
+        self.blocks.append((index, resend, ['%s%s' % (e, v[:3] if e == 'ScoreMsg' else '') for e, v in events]))
         # Blocks are read in index order: one that runs ahead waits for the missing ones.
         if (index - self.expected_block) & 31 < 16:
             self.pending.setdefault(index, events)
@@ -287,7 +303,12 @@ class SoakClient(Client, PlayClient):
     def read_ghosts(self, r):
         tick, count, control = r.u(32), r.u(8), r.u(1)
         if self.ticks and tick < self.ticks[-1]:
-            self.ghost_faults.append('tick %d after %d' % (tick, self.ticks[-1]))
+            if self.reset_read:
+                self.reset_read = False
+            elif self.tick_restart is None:
+                self.tick_restart = (time.monotonic(), self.ticks[-1], tick)
+            else:
+                self.ghost_faults.append('tick %d after %d' % (tick, self.ticks[-1]))
         self.ticks[-1:] = [tick]
         if control:
             r.skip(r.u(12))
@@ -346,8 +367,9 @@ class Player:
     its spawns, deaths, the kills it is told of that name it, and the other
     players' soldiers it first sees as ghosts."""
 
-    def __init__(self, c, player_id, team, run, rng, report, index):
+    def __init__(self, c, player_id, team, run, rng, report, index, team_kills):
         self.c, self.me, self.team, self.run, self.rng = c, player_id, team, run, rng
+        self.team_kills = team_kills
         self.report = lambda *item: report((item[0], index, time.monotonic()) + item[1:])
         self.seen = 0
         self.alive = False
@@ -367,6 +389,8 @@ class Player:
                     self.report('spawned', self.run)
                 elif kind in (SCORE_KILL, SCORE_TEAM_KILL) and self.me in (scorer, values[2]):
                     self.report('kill', self.run, scorer, values[2], kind)
+                    if kind == SCORE_TEAM_KILL and scorer == self.me:
+                        self.team_kills += 1
                     if values[2] == self.me:
                         self.died(now)
                 elif kind in SCORE_DEATHS and scorer == self.me:
@@ -416,6 +440,7 @@ class Shared:
         self.stop = context.Event()
         self.starts = context.Value('i', 0)   # "Server running" lines seen
         self.junk = context.Array('q', 3)     # junk datagrams sent: game port, key-value port, status port
+        self.dump = context.Array('b', 32)    # a client asked for its trace of event blocks
 
 
 def run_client(index, port, end, seed, shared, playing):
@@ -426,6 +451,7 @@ def run_client(index, port, end, seed, shared, playing):
     digits = None
     visit = 0
     team = 1 + index % 2
+    team_kills = 0  # of its player since it last joined without the reconnect digits
 
     def fail(text):
         report(('fail', index, time.monotonic(), text))
@@ -446,7 +472,7 @@ def run_client(index, port, end, seed, shared, playing):
 
     def trace(c):
         first = float(c.trace[0].split()[0]) if c.trace else 0.0
-        older = [line for line in c.block_trace if float(line.split()[0]) < first]
+        older = [line for line in c.block_trace if float(line.split()[0]) < first][-TRACE_LINES:]
         return ('; its trace, newest last (monotonic s), first the older datagrams with event blocks, the pings '
                 'and the close, then every datagram:\n    ' + '\n    '.join(older + ['--'] + list(c.trace)))
 
@@ -516,7 +542,9 @@ def run_client(index, port, end, seed, shared, playing):
                 break
             starts = shared.starts.value
             report(('join', index, time.monotonic(), time.monotonic() - asked, holder, starts, own[4], playing))
-            player = Player(c, own[4], team, starts, rng, report, index) if playing else None
+            if not holder:
+                team_kills = 0
+            player = Player(c, own[4], team, starts, rng, report, index, team_kills) if playing else None
 
             # Players stay longer: most of them until the map ends.
             stay_end = min(end, time.monotonic() + (rng.uniform(60.0, 180.0) if playing else rng.uniform(10.0, 40.0)))
@@ -529,6 +557,10 @@ def run_client(index, port, end, seed, shared, playing):
                     break
                 if player:
                     player.step()
+                if shared.dump[index]:
+                    shared.dump[index] = 0
+                    report(('trace', index, time.monotonic(), '%s (connection %d): %s' %
+                            (name, c.conn, '\n    '.join([''] + list(c.block_trace)))))
                 if time.monotonic() - c.heard > SILENCE:
                     silent = True
                     break
@@ -536,6 +568,7 @@ def run_client(index, port, end, seed, shared, playing):
             ended = time.monotonic()
             if player:
                 player.step()
+                team_kills = player.team_kills
             if c.ghost_faults:
                 fail('%s: protocol error: %s' % (name, c.ghost_faults[0]))
             elif c.stalled:
@@ -547,6 +580,8 @@ def run_client(index, port, end, seed, shared, playing):
                 digits = c.digits
                 if not wait_for_start(starts):
                     break
+            elif c.disconnect_reason == KICKED and team_kills:
+                pass  # the server kicks a player for team kills (game.nrOfTKToKick)
             elif c.disconnect_reason is not None:
                 fail('%s: closed with reason %d (connection %d)%s' % (name, c.disconnect_reason, c.conn, trace(c)))
             elif silent:
@@ -817,6 +852,8 @@ class Soak:
                     self.failures.append((found, 'the %s of player %d by player %d (run %d) in the event log never '
                                                  'reached the %s\'s client %d within %d s' %
                                           (what, victim, killer, run, role, v.index, KILL_BOUND)))
+                    if v.end is None:
+                        self.shared.dump[v.index] = 1
                 else:
                     self.counts['%ss not followed: the %s\'s client left within %d s' %
                                 (what, role, KILL_BOUND)] += 1
@@ -1001,6 +1038,9 @@ class Soak:
             elif kind == 'soldier':
                 with self.lock:
                     self.soldiers.append((at,) + (index,) + tuple(item[3:6]))
+            elif kind == 'trace':
+                self.fail('client %d missed a kill; its event blocks, pings and acknowledgements since before it, '
+                          'newest last: %s' % (index, item[3]), at)
             elif kind == 'saw':
                 self.sightings[(index,) + tuple(item[3:6])].append(item[6])
             elif kind == 'refused':
