@@ -86,7 +86,9 @@ fuzz-regress: fuzz
 # The soak (tests/soak/soak.py): the server on the demo mod for
 # $(SOAK_MINUTES) minutes with $(SOAK_CLIENTS) clients joining and leaving,
 # junk datagrams, server-browser queries and a remote administrator.
-# SOAK_FLAGS passes further options, see tests/soak/soak.py --help.
+# SOAK_FLAGS passes further options, see tests/soak/soak.py --help: for
+# instance SOAK_FLAGS='--players=12 --loss=0.1' lets 12 of the clients play
+# (spawn, walk, fire) while the server drops a tenth of what it sends.
 SOAK_MINUTES ?= 10
 SOAK_CLIENTS ?= 24
 SOAK_FLAGS   ?=
