@@ -190,9 +190,10 @@ private:
     void traverseObject(AIObject* primary, mox2::world::IObject* object);
 };
 
-// A primary object of either kind: its secondaries follow its side.
+// The count of one of the four classes: it starts at 1, and release to 0
+// deletes the object through its class's pool.
 template <class Kind>
-class AIObjectPrimary : public Kind {
+class AIObjectCounted : public Kind {
 public:
     using Kind::Kind;
 
@@ -204,6 +205,17 @@ public:
             delete this;
         return count;
     }
+
+protected:
+    int m_refCount = 1;
+};
+
+// A primary object of either kind: its secondaries follow its side.
+template <class Kind>
+class AIObjectPrimary : public AIObjectCounted<Kind> {
+public:
+    using AIObjectCounted<Kind>::AIObjectCounted;
+
     void init() override
     {
         Kind::init();
@@ -226,24 +238,15 @@ public:
     const AIObject* getFirstSecondaryObject(int& it) const override { return m_secondaries.first(it); }
     int getFirstSecondaryObjectIterator() const override { return 0; }
 
-    int m_refCount = 1;
     PrimarySecondaries m_secondaries;
 };
 
 // A secondary object of either kind: a side change goes on to its primary.
 template <class Kind>
-class AIObjectSecondary : public Kind {
+class AIObjectSecondary : public AIObjectCounted<Kind> {
 public:
-    using Kind::Kind;
+    using AIObjectCounted<Kind>::AIObjectCounted;
 
-    int addRef() override { return ++m_refCount; }
-    int release() override
-    {
-        const int count = --m_refCount;
-        if (count == 0)
-            delete this;
-        return count;
-    }
     void setSide(int side) override
     {
         const bool changed = side != this->m_side;
@@ -254,7 +257,6 @@ public:
     AIObject* getPrimaryObject() override { return m_primary; }
     void setPrimaryObject(AIObject* primary) override { m_primary = primary; }
 
-    int m_refCount = 1;
     AIObject* m_primary = nullptr;
 };
 
