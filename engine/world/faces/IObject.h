@@ -52,12 +52,27 @@ public:
 
 namespace vorn::qz::ai {
 
+class AITemplate;
+
 // The AI part of a world object, held in the object's AI slot.
 class IAIObject : public mox2::world::IObjectComponent {
 public:
-    virtual void init() = 0;
     // The world object it belongs to, or null.
     virtual mox2::world::IObject* getObject() const = 0;
+    // The world object's absolute position and transformation.
+    virtual const mox2::Vec3& getPosition() = 0;
+    virtual const mox2::Mat4& getTransformation() = 0;
+    // The AI side: the team whose own object it is.
+    virtual void setSide(int side) = 0;
+    virtual int getSide() = 0;
+    virtual void init() = 0;
+    // Refreshes what the AI knows of the object (its items and kit).
+    virtual void update() = 0;
+    // A soldier in a vehicle leaves the information grid and comes back.
+    virtual void removeFromGrid() = 0;
+    virtual void reInsertInGrid() = 0;
+    virtual AITemplate* getAITemplate() = 0;
+    virtual void setAITemplate(AITemplate* aiTemplate) = 0;
 
     // Whether both belong to one world object or to objects of one tree.
     bool hasSameParentObject(const IAIObject* other) const;

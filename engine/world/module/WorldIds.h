@@ -67,5 +67,6 @@ inline constexpr const char* CLASSNAME_BinTreeCuller = "vorn.mox2.world.Culler.B
 namespace vorn::qz::ai {
 
 inline constexpr std::uint32_t IID_IAIObject = 9990001;
+inline constexpr std::uint32_t CID_AIObject = 9990006;
 
 } // namespace vorn::qz::ai

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AIObjectDouble.h"
 #include "GridFixtures.h"
 #include "engine/world/objects/ObjectPredicator.h"
 #include "engine/world/objects/ObjectServices.h"
@@ -103,7 +104,7 @@ TEST_F(GridTest, DynamicObjectsFollowTheirFlags)
 }
 
 // An AI part that is only ever counted, and the AI main object's notice.
-class CountedAI : public RefCounted<vorn::qz::ai::IAIObject> {
+class CountedAI : public RefCounted<worldtest::AIObjectDouble> {
 public:
     IBase* queryInterface(unsigned int iid) const override
     {

@@ -14,6 +14,7 @@
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/objects/SpawnPoint.h"
 #include "io/module/INetworkable.h"
+#include "AIObjectDouble.h"
 #include "ArmorDouble.h"
 #include "CameraFakes.h"
 #include "PhysicsTestSupport.h"
@@ -187,7 +188,7 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class FakeAIObject : public RefCounted<vorn::qz::ai::IAIObject> {
+class FakeAIObject : public RefCounted<worldtest::AIObjectDouble> {
 public:
     explicit FakeAIObject(std::vector<std::string>* log) : m_log(log) {}
     ~FakeAIObject() override { m_log->push_back("ai.deleted"); }

@@ -397,8 +397,8 @@ void AIMain::setSAIMapYDimension(int cells)
 
 void AIMain::updateAIObject(IAIObject* object)
 {
-    (void)object;
-    // CONNECT: [A04] object->positionChanged().
+    if (auto* aiObject = dynamic_cast<AIObject*>(object))
+        aiObject->positionChanged();
 }
 
 void AIMain::setPlayerExitedVehicle(IAIObject* vehicle)

@@ -96,7 +96,7 @@ void Information::refreshViews(float time)
 {
     if (m_plugIns[IPTUnit] && m_plugIns[IPTPhysical]) {
         m_plugIns[IPTPhysical]->setTime(time);
-        // CONNECT: [A04] the unit view's condition from the physical view's
+        // CONNECT: [A05] the unit view's condition from the physical view's
         // health and its ammunition fraction.
     }
     for (InformationPlugIn* view : m_plugIns)

@@ -4,7 +4,7 @@
 // state, cover, motion, unit strength, armament, control). Views are owned
 // by their record and refreshed in type order with it. Declared here with
 // what the records and the grid call; the views complete it (CONNECT:
-// [A04]).
+// [A05]).
 
 #include "core/math/Vec.h"
 

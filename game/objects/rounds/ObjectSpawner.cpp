@@ -298,7 +298,8 @@ int ObjectSpawner::spawnObject()
         pco->setTimeToLiveUnused(t->getTimeToLive());
         if (t->getTeamOnVehicle()) {
             pco->setTeam(m_team);
-            // The AI object's side comes with the AI library.
+            if (object->m_aiObject)
+                object->m_aiObject->setSide(m_team);
         }
         if (t->getHoldObject()) {
             pco->setObjectSpawnerHolding(true);

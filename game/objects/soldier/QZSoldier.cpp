@@ -312,8 +312,8 @@ void QZSoldier::enter(IPlayer* player, bool)
     m_aimYaw = 0.0f;
     const IPlayerRecord* record = playerRecord(player);
     const int team = record ? record->getTeam() : 0;
-    // The root's AI object takes the team as its side once the AI object
-    // face offers one; until then the step is skipped.
+    if (IObject* root = getRootParent(this); root && root->m_aiObject)
+        root->m_aiObject->setSide(team);
     m_team = team;
 }
 

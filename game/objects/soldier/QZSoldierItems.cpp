@@ -104,6 +104,18 @@ bool QZSoldier::isAddItemOk(IObject* item, int slot)
     return m_itemSlots[static_cast<std::size_t>(slot)] == -1;
 }
 
+namespace {
+
+// What the AI knows of the soldier's items and kit lives on the root's AI
+// object.
+void updateRootAI(IObject* soldier)
+{
+    if (IObject* root = getRootParent(soldier); root && root->m_aiObject)
+        root->m_aiObject->update();
+}
+
+} // namespace
+
 bool QZSoldier::addItem(IObject* item, int slot)
 {
     IItemObject* face = itemFace(item);
@@ -125,6 +137,7 @@ bool QZSoldier::addItem(IObject* item, int slot)
     if (m_occupant)
         face->setOwnerId(m_occupant->getId());
     setFirstPersonFov(item, m_firstPerson ? soldierTemplate()->fov1p : -1.0f);
+    updateRootAI(this);
     return true;
 }
 
@@ -150,6 +163,7 @@ IObject* QZSoldier::removeItem(int slot)
     if (IItemObject* face = itemFace(item))
         face->disable();
     setFirstPersonFov(item, -1.0f);
+    updateRootAI(this);
     return item;
 }
 
@@ -405,6 +419,7 @@ void QZSoldier::debugAddWeapon(const std::string& templateName)
     m_heldObjects.clear();
     m_kitId = -1;
     m_activeItemIndex = -1;
+    updateRootAI(this);
     IObject* object = t->createObject();
     if (!object)
         return;
@@ -415,6 +430,7 @@ void QZSoldier::debugAddWeapon(const std::string& templateName)
         object->updateFlags(0x2, 0x1);
         if (io::networkManager && object->m_networkable)
             io::networkManager->addNetworkable(object->m_networkable);
+        updateRootAI(this);
     }
 }
 
@@ -457,6 +473,9 @@ bool QZSoldier::pickupKitObject(IObject* kit)
     IItemObject* kitFace = itemFace(kit);
     if (kitFace && m_occupant)
         kitFace->setOwnerId(m_occupant->getId());
+    updateRootAI(this);
+    // CONNECT: [A05] the kit's AI kit template, not yet initialised, is
+    // initialised from the root's AI object.
 
     setDefaultAnimationStates();
     selectBestLoadedWeapon();
@@ -477,8 +496,10 @@ bool QZSoldier::dropKitObject()
         if (!kit)
             kit = objectManager->getObjectFromNoCollisionGrid(static_cast<std::uint32_t>(m_kitId));
     }
-    if (!kit)
+    if (!kit) {
+        updateRootAI(this);
         return false;
+    }
 
     if (m_activeItemIndex != -1)
         removeItem(m_activeItemIndex);
@@ -548,6 +569,7 @@ bool QZSoldier::dropKitObject()
     m_kitId = -1;
     m_kitSpeedFactor = 1.0f;
     m_kitAccelFactor = 1.0f;
+    updateRootAI(this);
     m_activeItemIndex = -1;
     return true;
 }

@@ -15,6 +15,7 @@
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/SpawnPoint.h"
+#include "engine/world/tests/AIObjectDouble.h"
 #include "engine/world/tests/ArmorDouble.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "game/objects/services/SpawnPointManagerFace.h"
@@ -1228,5 +1229,50 @@ TEST_F(VehicleEntryTest, SpawnPointsCloseWhileTheVehicleIsTakenWhenAsked)
     vorn::qz::setSpawnPointManagerFace(nullptr);
 }
 
+
+// An AI component that notes what the seat asks of it.
+class RecordingAI : public worldtest::AIObjectDouble {
+public:
+    explicit RecordingAI(std::vector<std::string>* log, const char* name) : m_log(log), m_name(name) {}
+    int addRef() override { return ++m_refs; }
+    int release() override { return --m_refs; }
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == vorn::qz::ai::IID_IAIObject ? const_cast<RecordingAI*>(this) : nullptr;
+    }
+    void setObject(IObject*) override {}
+    IObject* getObject() const override { return nullptr; }
+    void setSide(int side) override { note("setSide " + std::to_string(side)); }
+    void init() override {}
+    void removeFromGrid() override { note("removeFromGrid"); }
+    void reInsertInGrid() override { note("reInsertInGrid"); }
+
+private:
+    void note(const std::string& what) { m_log->push_back(m_name + " " + what); }
+    std::vector<std::string>* m_log;
+    std::string m_name;
+    int m_refs = 1;
+};
+
+TEST_F(VehicleEntryTest, EnteringAndLeavingReachTheAIObjects)
+{
+    position("jeep");
+    PlayerControlObject* jeep = vehicle("jeep");
+    auto player = onFoot(4, 2);
+    std::vector<std::string> log;
+    RecordingAI vehicleAI(&log, "jeep"), soldierAI(&log, "soldier");
+    jeep->setComponent(vorn::qz::ai::IID_IAIObject, &vehicleAI);
+    player->soldier->setComponent(vorn::qz::ai::IID_IAIObject, &soldierAI);
+
+    ASSERT_TRUE(jeep->tryEnter(player.get(), false));
+    EXPECT_EQ(log, (std::vector<std::string>{"jeep setSide 2", "soldier removeFromGrid"}));
+    log.clear();
+    jeep->exit(false);
+    // Back on foot the soldier rejoins the grid and takes its team again.
+    EXPECT_EQ(log, (std::vector<std::string>{"soldier reInsertInGrid", "soldier setSide 2"}));
+
+    jeep->setComponent(vorn::qz::ai::IID_IAIObject, nullptr);
+    player->soldier->setComponent(vorn::qz::ai::IID_IAIObject, nullptr);
+}
 } // namespace
 } // namespace bundletest

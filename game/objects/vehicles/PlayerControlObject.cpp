@@ -412,8 +412,14 @@ bool PlayerControlObject::tryEnter(IPlayer* player, bool force)
     m_occupied = true;
     if (m_occupyingObject)
         disablePhysicsOnSoldier(m_occupyingObject);
-    // The AI object's side and grid entry come with the AI library.
     const IPlayerRecord* record = playerRecord(player);
+    if (IObject* vehicle = getRootParent(this); vehicle && vehicle->m_aiObject) {
+        vehicle->m_aiObject->setSide(record ? record->getTeam() : 0);
+        if (m_physicsNode && m_physicsNode->isSleeping())
+            m_physicsNode->setIsAwake();
+    }
+    if (m_occupyingObject && m_occupyingObject->m_aiObject)
+        m_occupyingObject->m_aiObject->removeFromGrid();
     if (IPlayerControlObject* root = controlAtOrAbove(getRootParent(this)))
         root->setTeam(record ? record->getTeam() : 0);
     if (pcoTemplate()->getDisableSpawnPointsOnEnter())
@@ -455,7 +461,8 @@ void PlayerControlObject::exit(bool keepOccupied)
     if (occupant) {
         occupant->setAbsoluteTransformation(place);
         reenablePhysicsOnSoldier(occupant);
-        // The AI grid entry of the soldier comes back with the AI library.
+        if (IObject* root = getRootParent(occupant); root && root->m_aiObject)
+            root->m_aiObject->reInsertInGrid();
     }
     if (player) {
         if (IPlayerControlObject* root = controlAtOrAbove(getRootParent(this)))

@@ -4,6 +4,7 @@
 #include "core/module/CoreModule.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/objects/Bundle.h"
+#include "engine/world/tests/AIObjectDouble.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/AIObjectLookup.h"
@@ -158,7 +159,7 @@ TEST_F(WorldObjects, PlaceholderClassesAnswerTheirFacesAndCountOnTheirOwn)
 }
 
 // An AI component that names its world object.
-class OwnedAI : public IAIObject {
+class OwnedAI : public worldtest::AIObjectDouble {
 public:
     explicit OwnedAI(world::IObject* object) : m_object(object) {}
     int addRef() override { return 1; }

@@ -88,6 +88,14 @@ public:
     int getSide() override { return side; }
     int getInformation(int s) override { return handles[s]; }
     bool isPrimary() const override { return primary; }
+    int createInformation(int) override { return -1; }
+    int createInformation(double, int) override { return -1; }
+    int deleteInformation(int) override { return -1; }
+    void deleteAllInformation() override {}
+    int getHandle(const Information*) const override { return -1; }
+    AIObjectPlugIn* getPlugIn(AIObjectFlags) override { return nullptr; }
+    void setPlugIn(AIObjectFlags, AIObjectPlugIn*) override {}
+    void addPlugIn(AIObjectPlugIn*) override {}
 
     Vec3 position;
     Mat4 transformation;
