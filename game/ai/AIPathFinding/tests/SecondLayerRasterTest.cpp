@@ -62,8 +62,11 @@ protected:
     {
         auto* object = new mox2::world::Object();
         object->init();
-        if (collides)
-            object->setComponent(mox2::geom::IID_IGeometry, new worldtest::BoxGeometry(1.0f));
+        if (collides) {
+            auto* geometry = new worldtest::BoxGeometry(1.0f);
+            object->setComponent(mox2::geom::IID_IGeometry, geometry);
+            geometry->release(); // the object holds it now
+        }
         object->setAbsolutePosition(position);
         return object;
     }
