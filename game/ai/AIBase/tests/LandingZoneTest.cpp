@@ -149,6 +149,14 @@ public:
         state = r.mState;
         return {u1, u2};
     }
+    // The generator's state after n side points from now.
+    static std::int32_t after(int points)
+    {
+        std::int32_t state = Rand.mState;
+        for (int i = 0; i < points; ++i)
+            draws(state);
+        return state;
+    }
 
 private:
     std::int32_t m_saved = Rand.mState;
@@ -277,9 +285,7 @@ TEST(AILandingZoneTest, ApproachPointsComeFromTheOppositeSideUntilThePathFinderA
         // The third point is the first the path finder takes.
         int asked = 0;
         PredicatePaths paths([&](const Vec2&) { return ++asked == 3; });
-        std::int32_t state = Rand.mState;
-        for (int i = 0; i < 3; ++i)
-            SeededRand::draws(state);
+        const std::int32_t state = SeededRand::after(3);
         EXPECT_TRUE(zone.getApproachPosition(4, out, 10));
         EXPECT_EQ(Rand.mState, state);
         ASSERT_EQ(paths.asked.size(), 3u);
@@ -292,9 +298,7 @@ TEST(AILandingZoneTest, ApproachPointsComeFromTheOppositeSideUntilThePathFinderA
     {
         // Refused 20 times: false, with the point drawn after the last refusal.
         PredicatePaths paths([](const Vec2&) { return false; });
-        std::int32_t state = Rand.mState;
-        for (int i = 0; i < 21; ++i)
-            SeededRand::draws(state);
+        const std::int32_t state = SeededRand::after(21);
         EXPECT_FALSE(zone.getApproachPosition(0, out, 10));
         EXPECT_EQ(Rand.mState, state);
         EXPECT_EQ(paths.asked.size(), 20u);
@@ -303,8 +307,7 @@ TEST(AILandingZoneTest, ApproachPointsComeFromTheOppositeSideUntilThePathFinderA
     }
     {
         // No path finder: one point, not accepted.
-        std::int32_t state = Rand.mState;
-        SeededRand::draws(state);
+        const std::int32_t state = SeededRand::after(1);
         EXPECT_FALSE(zone.getApproachPosition(0, out, 10));
         EXPECT_EQ(Rand.mState, state);
         EXPECT_EQ(out.y, 10.0f);

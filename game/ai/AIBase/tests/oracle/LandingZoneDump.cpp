@@ -1,6 +1,6 @@
 // Answers the landing zone oracle's requests, one per input line, with the
-// zone's random points drawn from the shared generator; floats are given and
-// written as bit patterns (0x........ on input).
+// zone's random points drawn from the shared generator; floats are given in
+// decimal with nine digits and written as hexadecimal floating point.
 //   side <state> <ax> <az> <bx> <bz> <side> <margin>     -> ok x z state
 //   beach <state> <ax> <az> <bx> <bz> <beach>           -> answer x z state
 //   approach <state> <ax> <az> <bx> <bz> <beach> <margin> <accept>
@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -37,26 +36,19 @@ private:
     int m_accept;
 };
 
-float readFloat(std::istream& in)
+// Exact as hexadecimal floating point ("nan" for not a number).
+std::string exact(float f)
 {
-    std::string word;
-    in >> word;
-    if (word.rfind("0x", 0) == 0) {
-        const std::uint32_t b = static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
-        float f;
-        std::memcpy(&f, &b, sizeof f);
-        return f;
-    }
-    return std::stof(word);
+    char text[48];
+    std::snprintf(text, sizeof text, "%a", static_cast<double>(f));
+    return text;
 }
 
-std::string bits(float f)
+float readFloat(std::istream& in)
 {
-    std::uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", b);
-    return text;
+    float f = 0.0f;
+    in >> f;
+    return f;
 }
 
 AILandingZone readZone(std::istream& in, LandingZoneDirection beach = LZUndefined)
@@ -86,14 +78,14 @@ int main()
             in >> side;
             const float margin = readFloat(in);
             zone.getRandomPosOnSide(static_cast<LandingZoneDirection>(side), 0, out, margin);
-            std::cout << "ok " << bits(out.x) << ' ' << bits(out.y) << ' ' << Rand.mState << '\n';
+            std::cout << "ok " << exact(out.x) << ' ' << exact(out.y) << ' ' << Rand.mState << '\n';
         } else if (request == "beach") {
             AILandingZone zone = readZone(in);
             int beach = 0;
             in >> beach;
             zone.setBeachDirection(static_cast<LandingZoneDirection>(beach));
             const int answer = zone.getBeachPosition(0, out);
-            std::cout << answer << ' ' << bits(out.x) << ' ' << bits(out.y) << ' ' << Rand.mState << '\n';
+            std::cout << answer << ' ' << exact(out.x) << ' ' << exact(out.y) << ' ' << Rand.mState << '\n';
         } else if (request == "approach") {
             AILandingZone zone = readZone(in);
             int beach = 0;
@@ -111,7 +103,7 @@ int main()
                 answer = zone.getApproachPosition(0, out, margin);
                 queries = paths.queries;
             }
-            std::cout << answer << ' ' << bits(out.x) << ' ' << bits(out.y) << ' ' << Rand.mState << ' ' << queries
+            std::cout << answer << ' ' << exact(out.x) << ' ' << exact(out.y) << ' ' << Rand.mState << ' ' << queries
                       << '\n';
         } else {
             std::cout << "unknown\n";

@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 '..', '..', '..', '..', '..', 'engine', 'effects', 'tests', 'oracle'))
-from effect_values_oracle import Dump, Random, f32, from_bits, hexf  # noqa: E402
+from effect_values_oracle import Dump, Random, f32  # noqa: E402
 
 NAN = float('nan')
 TRIES = 20
@@ -57,8 +57,12 @@ class Zone:
 failures = []
 
 
-def same(got_bits, want):
-    got = from_bits(int(got_bits, 16))
+def text(v):
+    return '%.9g' % v
+
+
+def same(reply, want):
+    got = float.fromhex(reply)
     if math.isnan(want):
         return math.isnan(got)
     return got == want
@@ -70,7 +74,7 @@ def check(ok, what):
 
 
 def corners(a, b):
-    return ' '.join(hexf(v) for v in (a[0], a[1], b[0], b[1]))
+    return ' '.join(text(v) for v in (a[0], a[1], b[0], b[1]))
 
 
 def main():
@@ -86,7 +90,7 @@ def main():
                 for margin in margins:
                     rng = Random(state)
                     want = Zone(a, b, 4).side_point(side, margin, rng)
-                    reply = dump.ask('side %d %s %d %s' % (state, corners(a, b), side, hexf(margin)))
+                    reply = dump.ask('side %d %s %d %s' % (state, corners(a, b), side, text(margin)))
                     what = 'side %s %s %d side %d margin %r: %s' % (a, b, state, side, margin, reply)
                     check(reply[0] == 'ok' and same(reply[1], want[0]) and same(reply[2], want[1])
                           and int(reply[3]) == rng.state, what)
@@ -101,7 +105,7 @@ def main():
                     margin = margins[accept % 3]
                     rng = Random(state)
                     answer, point, queries = Zone(a, b, beach).approach(margin, accept, rng)
-                    reply = dump.ask('approach %d %s %d %s %d' % (state, corners(a, b), beach, hexf(margin), accept))
+                    reply = dump.ask('approach %d %s %d %s %d' % (state, corners(a, b), beach, text(margin), accept))
                     check(reply[0] == str(int(answer)) and same(reply[1], point[0]) and same(reply[2], point[1])
                           and int(reply[3]) == rng.state and int(reply[4]) == queries,
                           'approach %s %s %d beach %d accept %d: %s' % (a, b, state, beach, accept, reply))
