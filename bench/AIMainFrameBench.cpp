@@ -45,6 +45,10 @@ public:
     AIHandle getFiringTarget() override { return kNoHandle; }
     SpottedObject* getSpottedObjectFromHandle(AIHandle) override { return nullptr; }
     WaypointList* getWaypoints() override { return nullptr; }
+    BotScript* getPlan() override { return nullptr; }
+    void setPlan(BotScript*) override {}
+    bool getPlanLock() const override { return false; }
+    float getMaxPathPosRemovalDistance() const override { return 0.0f; }
     void setLodLevel(BotLodLevel) override {}
     BotLodLevel getLodLevel() override { return BLLFull; }
     void event_projectile(FireObject*, AIHandle) override {}

@@ -37,6 +37,8 @@ public:
     void setTime(float) override {}
     float getHealth() const override { return 1.0f; }
     float getRadius() override { return m_radius; }
+    vorn::mox2::Vec3 getSphereLocalOffset() const override { return {}; }
+    float getSmallestRadius() const override { return m_radius; }
 
 private:
     float m_radius;

@@ -5,6 +5,7 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
+#include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/services/IGame.h"
 
@@ -12,8 +13,9 @@ namespace vorn::qz::ai {
 
 // The information pool is the first of the AI's objects made at start.
 const bool g_informationPoolMade = (informationManager = new InformationManager(), true);
-// CONNECT: [A40] aiConsole, [A06] the template managers, [A12] the bot
-// behaviour manager, made before the settings.
+// CONNECT: [A40] aiConsole, [A06] the template managers, made before the
+// settings.
+BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
 AISettings* aiSettings = new AISettings();
 // CONNECT: [A41] the command list aiList, filled after the settings.
 
@@ -47,12 +49,17 @@ std::string Module::kill()
     // CONNECT: [A17] AILODManager::m_instance->reset().
     if (IAISettings::instance)
         IAISettings::instance->reset();
-    // CONNECT: [A06] the AI template and plug-in managers' reset, [A12] the
-    // bot behaviour manager's, [A06] the kit template manager's, [A46] the
-    // strategy manager's, [A06] the weapon template manager's, [A45] the
-    // strategic object manager's.
+    // CONNECT: [A06] the AI template and plug-in managers' reset.
+    // The behaviours that use the curves went with the settings' tables.
+    if (BotBehaviourManager::m_instance)
+        BotBehaviourManager::m_instance->reset();
+    // CONNECT: [A06] the kit template manager's reset, [A46] the strategy
+    // manager's, [A06] the weapon template manager's, [A45] the strategic
+    // object manager's.
     // CONNECT: [A06] delete aiTemplateManager, aiTemplatePlugInManager,
-    // weaponTemplateManager, kitTemplateManager; [A12] botBehaviourManager.
+    // weaponTemplateManager, kitTemplateManager.
+    delete botBehaviourManager;
+    botBehaviourManager = nullptr;
     delete aiSettings;
     aiSettings = nullptr;
     // The records still stored belong to their AI objects.
@@ -66,8 +73,8 @@ std::string Module::reset()
     kill();
     informationManager = new InformationManager();
     // CONNECT: [A06] new AI template and plug-in managers, a weapon template
-    // manager with 7 values per template, a kit template manager; [A12] a
-    // bot behaviour manager.
+    // manager with 7 values per template, a kit template manager.
+    botBehaviourManager = new BotBehaviourManager();
     aiSettings = new AISettings();
     // CONNECT: [A40] a new AI console object.
     if (game)

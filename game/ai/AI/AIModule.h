@@ -12,10 +12,13 @@
 namespace vorn::qz::ai {
 
 class AISettings;
+class BotBehaviourManager;
 
 // The AI's settings store; made at program start, replaced by reset and
 // deleted by kill.
 extern AISettings* aiSettings;
+// The behaviour registry, made and replaced with the settings.
+extern BotBehaviourManager* botBehaviourManager;
 
 class Module : public mox2::ModuleBase {
 public:

@@ -13,6 +13,7 @@ class IObject;
 namespace vorn::qz::ai {
 
 class AIPlayer;
+class BotScript;
 class FireObject;
 class WaypointList;
 
@@ -35,6 +36,13 @@ public:
     virtual AIHandle getFiringTarget() = 0;
     virtual SpottedObject* getSpottedObjectFromHandle(AIHandle handle) = 0;
     virtual WaypointList* getWaypoints() = 0;
+    // The bot's current plan, null for none; setPlan stores the pointer only.
+    virtual BotScript* getPlan() = 0;
+    virtual void setPlan(BotScript* plan) = 0;
+    // While locked, behaviours leave the current plan in place.
+    virtual bool getPlanLock() const = 0;
+    // How near a path position must come before it counts as passed.
+    virtual float getMaxPathPosRemovalDistance() const = 0;
     virtual void setLodLevel(BotLodLevel level) = 0;
     virtual BotLodLevel getLodLevel() = 0;
 

@@ -6,6 +6,8 @@
 // what the records and the grid call; the views complete it (CONNECT:
 // [A04]).
 
+#include "core/math/Vec.h"
+
 namespace vorn::qz::ai {
 
 class Information;
@@ -44,6 +46,19 @@ public:
     // Hit points as a fraction of the maximum.
     virtual float getHealth() const = 0;
     virtual float getRadius() = 0;
+    // The centre of the object's collision box in its own frame, and the
+    // radius of that box.
+    virtual mox2::Vec3 getSphereLocalOffset() const = 0;
+    virtual float getSmallestRadius() const = 0;
+};
+
+// The mobile view (type 2).
+class IPIMobile : public InformationPlugIn {
+public:
+    using InformationPlugIn::InformationPlugIn;
+
+    virtual mox2::Vec3 getSpeed() = 0;
+    virtual float getSpeedMagnitude() = 0;
 };
 
 } // namespace vorn::qz::ai

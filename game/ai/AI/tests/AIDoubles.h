@@ -52,6 +52,10 @@ public:
     AIHandle getFiringTarget() override { return kNoHandle; }
     SpottedObject* getSpottedObjectFromHandle(AIHandle) override { return nullptr; }
     WaypointList* getWaypoints() override { return nullptr; }
+    BotScript* getPlan() override { return nullptr; }
+    void setPlan(BotScript*) override {}
+    bool getPlanLock() const override { return false; }
+    float getMaxPathPosRemovalDistance() const override { return 0.0f; }
     void setLodLevel(BotLodLevel level) override { m_lod = level; }
     BotLodLevel getLodLevel() override { return m_lod; }
     void event_projectile(FireObject*, AIHandle) override {}

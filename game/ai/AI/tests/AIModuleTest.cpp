@@ -5,6 +5,7 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
+#include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/tests/NullGame.h"
 
@@ -27,6 +28,8 @@ protected:
     {
         vorn::qz::game = m_previousGame;
         // The program's settings again, for the tests after this one.
+        if (!botBehaviourManager)
+            botBehaviourManager = new BotBehaviourManager();
         if (!aiSettings)
             aiSettings = new AISettings();
         if (!informationManager)
@@ -71,6 +74,8 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
     EXPECT_EQ(aiSettings, nullptr);
     EXPECT_EQ(IAISettings::instance, nullptr);
     EXPECT_EQ(informationManager, nullptr);
+    EXPECT_EQ(botBehaviourManager, nullptr);
+    EXPECT_EQ(BotBehaviourManager::m_instance, nullptr);
     EXPECT_EQ(vorn::qz::getChallengeAISettings(), nullptr);
     // The landing zones' manager survives, empty.
     ASSERT_NE(AILandingZoneManager::m_instance, nullptr);
@@ -85,6 +90,9 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     vorn::qz::game = &game;
     aiSettings->setNSides(2);
     ASSERT_NE(informationManager, nullptr) << "made at program start";
+    ASSERT_NE(botBehaviourManager, nullptr);
+    std::string curve = "c";
+    botBehaviourManager->createUCConstant(curve, 1.0f);
     informationManager->m_pool->allocateHandle(nullptr);
     EXPECT_EQ(module.reset(), "AI reseted.");
     ASSERT_NE(informationManager, nullptr);
@@ -92,6 +100,9 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     EXPECT_EQ(informationManager->m_pool->getLastFree(), 65535);
     ASSERT_NE(aiSettings, nullptr);
     EXPECT_EQ(IAISettings::instance, aiSettings);
+    ASSERT_NE(botBehaviourManager, nullptr);
+    EXPECT_EQ(BotBehaviourManager::m_instance, botBehaviourManager);
+    EXPECT_EQ(botBehaviourManager->getUrgeCurve("c"), nullptr) << "a fresh registry";
     EXPECT_EQ(aiSettings->getNSides(), 0);
     EXPECT_EQ(aiSettings->getSAIUpdateFrequency(), 35.0f);
     EXPECT_FALSE(game.aiLevel);

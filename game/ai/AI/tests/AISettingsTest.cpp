@@ -13,13 +13,18 @@ using namespace vorn::qz;
 
 // Behaviours and generators that count their deletions.
 struct CountedBehaviour : BotBehaviour {
-    explicit CountedBehaviour(int& deleted) : m_deleted(deleted) {}
+    explicit CountedBehaviour(int& deleted) : BotBehaviour(nullptr, nullptr), m_deleted(deleted) {}
     ~CountedBehaviour() override { ++m_deleted; }
+    float calculateUrgency(Bot*, bool, float) override { return 0.0f; }
     int& m_deleted;
 };
 struct CountedGenerator : PlanGenerator {
     explicit CountedGenerator(int& deleted) : m_deleted(deleted) {}
     ~CountedGenerator() override { ++m_deleted; }
+    BotScript* createPlan(Bot*) override { return nullptr; }
+    bool isInitiated(Bot*) override { return false; }
+    void unInit(Bot*) override {}
+    void forceInitiated(Bot*) override {}
     int& m_deleted;
 };
 

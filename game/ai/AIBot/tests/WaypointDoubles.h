@@ -1,0 +1,105 @@
+#pragma once
+// Doubles for the waypoint tests: the radio's order strengths, strategic
+// areas whose status, extent and random point the test sets, and the views
+// a followed record may carry.
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/AIStrategicObjectManager.h"
+#include "game/ai/AIKnowledge/InformationPlugIn.h"
+
+namespace vorn::qz::ai::test {
+
+class RadioStub : public AIRadio {
+public:
+    void update() override {}
+    bool reset() override { return true; }
+    void setLastUpdateTime(float) override {}
+    float getMessageStrength(menu::RadioMessage kind, int botId) const override
+    {
+        const auto it = strengths.find({kind, botId});
+        return it == strengths.end() ? 0.0f : it->second;
+    }
+    void setMessageStrength(menu::RadioMessage kind, int botId, float strength) override
+    {
+        strengths[{kind, botId}] = strength;
+    }
+    int getMessageSender(menu::RadioMessage, int) override { return sender; }
+    void clearMessagesForBot(int) override {}
+    void clearFollowingBots(int playerId) override { cleared.push_back(playerId); }
+    void updateDeadPeopleOrders(Bot*) override {}
+    void sendMessage(menu::RadioMessage, int, int, const mox2::Vec3&, float, float, bool, bool, Messaging_Type,
+                     int) override
+    {
+    }
+
+    std::map<std::pair<int, int>, float> strengths;
+    int sender = 42;
+    std::vector<int> cleared;
+};
+
+// A square area from (minX, minZ) to (maxX, maxZ).
+class AreaStub : public AIStrategicArea {
+public:
+    AreaStub(float minX, float minZ, float maxX, float maxZ) : minX(minX), minZ(minZ), maxX(maxX), maxZ(maxZ) {}
+    void randomizePos(int, float scale, mox2::Vec2& out) override
+    {
+        lastScale = scale;
+        out = randomPoint;
+    }
+    StatusMap::Status getStatus(int) override { return status; }
+    float getRadius(int) override { return radius; }
+    bool isInside(const mox2::Vec3& p) override { return p.x >= minX && p.x <= maxX && p.z >= minZ && p.z <= maxZ; }
+
+    float minX, minZ, maxX, maxZ;
+    StatusMap::Status status = StatusMap::Owned;
+    float radius = 0.0f;
+    mox2::Vec2 randomPoint;
+    float lastScale = 0.0f;
+};
+
+class AreasStub : public AIStrategicObjectManager {
+public:
+    AIStrategicArea* getStrategicArea(int id) override
+    {
+        return id >= 0 && static_cast<std::size_t>(id) < areas.size() ? areas[static_cast<std::size_t>(id)].get()
+                                                                       : nullptr;
+    }
+    AreaStub& add(float minX, float minZ, float maxX, float maxZ)
+    {
+        areas.push_back(std::make_unique<AreaStub>(minX, minZ, maxX, maxZ));
+        return *areas.back();
+    }
+    std::vector<std::unique_ptr<AreaStub>> areas;
+};
+
+class PhysicalStub : public IPIPhysical {
+public:
+    PhysicalStub(mox2::Vec3 offset, float smallest) : IPIPhysical(nullptr), offset(offset), smallest(smallest) {}
+    int getType() override { return IPTPhysical; }
+    void setTime() override {}
+    void setTime(float) override {}
+    float getHealth() const override { return 1.0f; }
+    float getRadius() override { return smallest; }
+    mox2::Vec3 getSphereLocalOffset() const override { return offset; }
+    float getSmallestRadius() const override { return smallest; }
+    mox2::Vec3 offset;
+    float smallest;
+};
+
+class MobileStub : public IPIMobile {
+public:
+    explicit MobileStub(mox2::Vec3 speed) : IPIMobile(nullptr), speed(speed) {}
+    int getType() override { return IPTMobile; }
+    void setTime() override {}
+    void setTime(float) override {}
+    mox2::Vec3 getSpeed() override { return speed; }
+    float getSpeedMagnitude() override { return speed.length(); }
+    mox2::Vec3 speed;
+};
+
+} // namespace vorn::qz::ai::test
