@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
+#include "PredicatePaths.h"
 #include "core/math/Random.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
 
 namespace {
 
 using namespace vorn::qz::ai;
+using vorn::qz::ai::test::PredicatePaths;
 using vorn::mox2::Pos2;
 using vorn::mox2::Rand;
 using vorn::mox2::Vec2;
@@ -160,28 +160,6 @@ public:
 
 private:
     std::int32_t m_saved = Rand.mState;
-};
-
-// A path finder that accepts what its predicate accepts and records the
-// points it was asked about.
-class PredicatePaths : public IAIPathfinding {
-public:
-    explicit PredicatePaths(std::function<bool(const Vec2&)> accept) : m_accept(std::move(accept)) {}
-    bool trace(int, const Pos2&, const Pos2&, Pos2*) override { return false; }
-    bool isValidPosition(int vehicle, const Vec2& p) override
-    {
-        vehicles.push_back(vehicle);
-        asked.push_back(p);
-        return m_accept(p);
-    }
-    bool traceValidPoint(int, const Vec2&, const Vec2&, Vec2&) override { return false; }
-    bool reset() override { return true; }
-
-    std::vector<int> vehicles;
-    std::vector<Vec2> asked;
-
-private:
-    std::function<bool(const Vec2&)> m_accept;
 };
 
 TEST(AILandingZoneTest, SquaredDistanceRunsAlongTheRayFromTheCentre)
