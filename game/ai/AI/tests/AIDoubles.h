@@ -14,6 +14,7 @@
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/modes/SubChallenge.h"
 
 namespace aitest {
@@ -140,7 +141,7 @@ public:
     int resets = 0;
 };
 
-class SAIDouble : public ISAI {
+class SAIDouble : public vorn::qz::ai::test::NeutralSAI {
 public:
     explicit SAIDouble(int side) : side(side) { made().push_back(this); }
     ~SAIDouble() override { std::erase(made(), this); }
@@ -150,37 +151,6 @@ public:
     void setMapXDimension(int cells) override { mapX = cells; }
     void setMapYDimension(int cells) override { mapY = cells; }
     bool reset() override { return ++resets > 0; }
-
-    // The rest of the face answers neutrally: the AI main object does not
-    // call it.
-    void addStrategy(Strategy*) override {}
-    void renderStats() override {}
-    void setBotIsDead(std::int32_t) override {}
-    void setBotIsAlive(std::int32_t) override {}
-    const SAIMap* getStrategicMap() const override { return nullptr; }
-    SAIMap* getMutableStrategicMap() override { return nullptr; }
-    bool isEnemy(int) const override { return false; }
-    bool isFriend(int) const override { return false; }
-    float* getEnemyStrengths(int) const override { return nullptr; }
-    float* getEnemyTypes(int) const override { return nullptr; }
-    void updateStates(float*, float*) override {}
-    void setBotHasChangedEquipment(std::int32_t) override {}
-    int releaseUnitsFromObject(std::int32_t, int) override { return 0; }
-    bool releaseUnitFromObject(std::int32_t, BotPosition&, int) override { return false; }
-    bool foundDeadBot(std::int32_t) override { return false; }
-    bool hasChangedEquipment(std::int32_t) override { return false; }
-    void equipmentChangedFinished(std::int32_t) override {}
-    std::int32_t assignBot(BotPosition&, std::int32_t, std::int32_t, bool) override { return -1; }
-    bool strategicObjectsHasChanged() override { return false; }
-    void registerTeleporter(std::int32_t) override {}
-    vorn::mox2::Vec2 getStrategyHeat(unsigned) override { return {}; }
-    std::string listStrategies() override { return {}; }
-    Strategy* getActiveStrategy() override { return nullptr; }
-    void addSpawnToPoint(int) override {}
-    int getSpawnsToPoint(int) const override { return 0; }
-    std::int32_t getBotCurrentPos(std::int32_t) const override { return -22; }
-    std::int32_t getBotOrderedPos(std::int32_t) const override { return -44; }
-    std::int32_t getBotLastOrderedPos(std::int32_t) const override { return -1; }
 
     static std::vector<SAIDouble*>& made()
     {
