@@ -103,8 +103,6 @@ enum Conditional : int {
     UnitConstant = 48,
 };
 
-inline constexpr int kStateVectorSize = 49;
-
 } // namespace strategycondition
 
 namespace strategicobject {

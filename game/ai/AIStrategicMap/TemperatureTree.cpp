@@ -51,11 +51,6 @@ void TemperatureTree::reset()
     }
 }
 
-TemperatureTreeNode TemperatureTree::parent(TemperatureTreeNode node)
-{
-    return inTree(node) ? kParent[node] : TTNTop;
-}
-
 void TemperatureTree::addTemperature(const TemperatureTree& other)
 {
     for (int i = 0; i < kKeptNodes; ++i)

@@ -46,9 +46,6 @@ public:
     void propagateToParents(const TemperatureTreeModifiers* m, TemperatureTreeNode node, float value,
                             float security);
 
-    // The parent of a node of the tree (TTNTop for TTNTop).
-    static TemperatureTreeNode parent(TemperatureTreeNode node);
-
     float accumulator[kKeptNodes];
     float product[kKeptNodes];
 };
