@@ -15,6 +15,7 @@
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/ISAI.h"
@@ -27,39 +28,18 @@ namespace {
 
 // A bot's think step: about a tenth of a millisecond of arithmetic, so
 // that 64 bots need more than their budget and 32 do not.
-class BenchBot : public Bot {
+class BenchBot : public test::BotStub {
 public:
-    explicit BenchBot(int id) : m_id(id) {}
+    explicit BenchBot(int id) : BotStub(id, 1 + (id & 1)) {}
     void think()
     {
         for (int i = 0; i < 6000; ++i)
             m_state = std::sin(m_state + static_cast<float>(i)) * 0.5f + 0.25f;
         benchmark::DoNotOptimize(m_state);
     }
-    bool isDeactivated() override { return false; }
-    bool isDead() override { return false; }
-    AIPlayer* getPlayer() override { return nullptr; }
-    int getPlayerId() override { return m_id; }
-    int getSide() override { return 1 + (m_id & 1); }
-    int getBotId() override { return m_id; }
-    AIHandle getCurrentEquipment() override { return kNoHandle; }
-    AIHandle getFiringTarget() override { return kNoHandle; }
-    SpottedObject* getSpottedObjectFromHandle(AIHandle) override { return nullptr; }
-    WaypointList* getWaypoints() override { return nullptr; }
-    BotScript* getPlan() override { return nullptr; }
-    void setPlan(BotScript*) override {}
-    bool getPlanLock() const override { return false; }
-    float getMaxPathPosRemovalDistance() const override { return 0.0f; }
-    void setLodLevel(BotLodLevel) override {}
-    BotLodLevel getLodLevel() override { return BLLFull; }
-    void event_projectile(FireObject*, AIHandle) override {}
-    void event_shotHit(int, mox2::world::IObject*, const mox2::Vec3&) override {}
-    void event_shotMissed(int, const mox2::Vec3&) override {}
-    void event_shotTimeOut(int) override {}
-    mox2::Vec3 event_firing(bool&, int, const mox2::Vec3& p) override { return p; }
+    int getPlayerId() override { return id; }
 
 private:
-    int m_id;
     float m_state = 0.1f;
 };
 

@@ -103,7 +103,7 @@ void ObjectManager::unregisterObject(IObject* object)
     if (m_activeObject == object)
         m_activeObject = nullptr;
     if (m_camera == object)
-        m_camera = nullptr;
+        forgetCamera();
 }
 
 void ObjectManager::deleteAllRegisteredObjects()
@@ -137,8 +137,15 @@ void ObjectManager::deleteAllRegisteredObjects()
     m_updateSet.clear();
     m_goneDuringPass.clear();
     m_idCounter = 0;
-    m_camera = nullptr;
+    forgetCamera();
     m_activeObject = nullptr;
+}
+
+void ObjectManager::forgetCamera()
+{
+    m_camera = nullptr;
+    if (IObjectTemplate* held = std::exchange(m_cameraTemplate, nullptr))
+        held->release();
 }
 
 IObject* ObjectManager::getCamera()
@@ -151,18 +158,21 @@ IObject* ObjectManager::getCamera()
     // After the world was unloaded the template is still registered: use it.
     IObjectTemplate* cameraTemplate = objectTemplateManager->getTemplate(
         kCameraTemplate, objectTemplateManager->getClassIDFromTemplateClassName("Camera"));
-    if (!cameraTemplate) {
+    if (cameraTemplate) {
+        cameraTemplate->addRef();
+    } else {
+        // The creation's reference becomes the camera's.
         cameraTemplate = objectTemplateManager->createTemplate("Camera", kCameraTemplate);
         if (!cameraTemplate)
             return nullptr;
-        // The registry keeps the template; the creation's reference would
-        // outlive every release of it.
-        cameraTemplate->release();
     }
     IObject* camera = cameraTemplate->createObject();
-    if (!camera)
+    if (!camera) {
+        cameraTemplate->release();
         return nullptr;
+    }
     m_camera = camera;
+    m_cameraTemplate = cameraTemplate;
     camera->updateFlags(0, OF_IN_GRID);
     camera->init();
     camera->setName("Camera");

@@ -178,6 +178,7 @@ private:
     void walkUpdateSet(Visit&& visit);
     void finishUpdatePass();
     void forgetMessagesTo(IObject* object);
+    void forgetCamera();
     void markForCancellation(IObject* object);
     ICuller* cullerOf(const IObject* object) const;
     void gatherSphere(const Vec3& centre, float radius, ObjectVector& out, ObjectPredicator* predicator, bool append);
@@ -214,6 +215,9 @@ private:
     ObjectVector m_scratch;
     std::uint32_t m_idCounter = 0;
     IObject* m_camera = nullptr;
+    // One reference while the camera lives: the registry may empty itself
+    // (engine close, a reload) before the camera goes.
+    IObjectTemplate* m_cameraTemplate = nullptr;
     ObjectVector m_controlPoints;
     ObjectVector m_flagObjects;
     ObjectIdMap m_objectSpawners;

@@ -245,7 +245,8 @@ TEST_F(ObjectRegistryTest, CameraComesFromItsTemplateEvenAfterAnUnload)
     EXPECT_EQ(manager().getObjectFromNameHash("camera"), camera);
     IObjectTemplate* cameraTemplate = templates().getTemplate("ObjectManagerCamera", kTestCameraClass);
     ASSERT_NE(cameraTemplate, nullptr);
-    EXPECT_EQ(static_cast<TestTemplate*>(cameraTemplate)->refCount(), 1);
+    // The registry's reference and the camera's.
+    EXPECT_EQ(static_cast<TestTemplate*>(cameraTemplate)->refCount(), 2);
 
     manager().deleteAllRegisteredObjects();
     IObjectTemplate* active = templates().createTemplate("Bundle", "level");
@@ -254,6 +255,23 @@ TEST_F(ObjectRegistryTest, CameraComesFromItsTemplateEvenAfterAnUnload)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_template, cameraTemplate);
     EXPECT_EQ(templates().getActiveObjectTemplate(), active);
+}
+
+TEST_F(ObjectRegistryTest, TheCameraKeepsItsTemplateWhenTheRegistryEmptiesFirst)
+{
+    // As at engine close: the registry empties while the manager still has
+    // its camera, which goes only with the manager.
+    auto& deleted = TestTemplate::deletedNames();
+    deleted.clear();
+    IObject* camera = manager().getCamera();
+    ASSERT_NE(camera, nullptr);
+    templates().deleteAll();
+    EXPECT_TRUE(deleted.empty());
+    EXPECT_EQ(camera->m_template->getName(), "ObjectManagerCamera");
+    EXPECT_EQ(manager().getCamera(), camera);
+
+    manager().deleteAllRegisteredObjects();
+    EXPECT_EQ(deleted, std::vector<std::string>{"ObjectManagerCamera"});
 }
 
 } // namespace

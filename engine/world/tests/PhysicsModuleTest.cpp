@@ -10,17 +10,21 @@
 namespace physicstest {
 namespace {
 
+// The module goes into a class manager of its own: the shared one keeps
+// every class registered with it for good, and later tests build objects
+// without the physics classes.
 class ModuleTest : public PhysicsTest {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        static PhysicsModule* module = nullptr;
-        if (!module) {
-            module = new PhysicsModule();
-            classManager->registerServer(module);
-            module->init();
-        }
+        PhysicsTest::SetUp();
+        auto* module = new PhysicsModule();
+        classes.registerServer(module);
+        module->release();
+        module->init();
     }
+
+    ClassManager classes;
 };
 
 TEST_F(ModuleTest, ListsItsClassesInOrder)
@@ -45,9 +49,9 @@ TEST_F(ModuleTest, ListsItsClassesInOrder)
 TEST_F(ModuleTest, BodiesAreCreatedOnlyForTheirOwnInterfacesAndWithoutOuter)
 {
     PhysicsNode outer;
-    EXPECT_EQ(classManager->createInstance(CLASSNAME_PhysicsNode, IID_IPhysicsNode, &outer), nullptr);
-    EXPECT_EQ(classManager->createInstance(CLASSNAME_PhysicsNode, IID_IPhysicsNodeManager, nullptr), nullptr);
-    IBase* made = classManager->createInstance(CID_PhysicsNode, IID_IPhysicsNode, nullptr);
+    EXPECT_EQ(classes.createInstance(CLASSNAME_PhysicsNode, IID_IPhysicsNode, &outer), nullptr);
+    EXPECT_EQ(classes.createInstance(CLASSNAME_PhysicsNode, IID_IPhysicsNodeManager, nullptr), nullptr);
+    IBase* made = classes.createInstance(CID_PhysicsNode, IID_IPhysicsNode, nullptr);
     ASSERT_NE(made, nullptr);
     auto* node = static_cast<IPhysicsNode*>(made);
     EXPECT_TRUE(node->getIsMobile());
@@ -57,7 +61,7 @@ TEST_F(ModuleTest, BodiesAreCreatedOnlyForTheirOwnInterfacesAndWithoutOuter)
     EXPECT_EQ(node->release(), 0);
 
     auto* manager = static_cast<IResponsePhysicsManager*>(
-        classManager->createInstance(CID_ResponsePhysicsManager, IID_IResponsePhysicsManager, nullptr));
+        classes.createInstance(CID_ResponsePhysicsManager, IID_IResponsePhysicsManager, nullptr));
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->getTerrainVectorCollider(), static_cast<geom::IVectorCollider*>(terrain));
     geom::terrainBase = nullptr;
@@ -68,7 +72,7 @@ TEST_F(ModuleTest, BodiesAreCreatedOnlyForTheirOwnInterfacesAndWithoutOuter)
 TEST_F(ModuleTest, SettingsStartAtTheirDefaultsAndWindStaysStill)
 {
     auto* settings = static_cast<IPhysicsSystem*>(
-        classManager->createInstance(CID_BasicPhysicsSystem, IID_IPhysicsSystem, nullptr));
+        classes.createInstance(CID_BasicPhysicsSystem, IID_IPhysicsSystem, nullptr));
     ASSERT_NE(settings, nullptr);
     EXPECT_FLOAT_EQ(settings->getGravity(), -14.73f);
     EXPECT_FLOAT_EQ(settings->getAirDensityZeroAtHeight(), 1000.0f);

@@ -78,6 +78,13 @@ private:
 class TestTemplate : public ObjectTemplate {
 public:
     explicit TestTemplate(std::uint32_t classId = CID_ObjectTemplate) : m_classId(classId) {}
+    ~TestTemplate() override { deletedNames().push_back(getName()); }
+    // Names of the test templates deleted in this process, in order.
+    static std::vector<std::string>& deletedNames()
+    {
+        static std::vector<std::string> names;
+        return names;
+    }
     std::uint32_t getClassID() const override { return m_classId; }
     IObject* createObject() const override { return new RecordingObject(this, getName()); }
     int refCount() const { return m_refCount; }

@@ -62,7 +62,10 @@ protected:
     }
     void TearDown() override
     {
+        // Objects the tests leave (the items of a kit he held, what the
+        // templates made on their own) go before the templates they use.
         mox2::world::objectManager->destroyObjects();
+        static_cast<mox2::world::ObjectManager*>(mox2::world::objectManager)->deleteAllRegisteredObjects();
         mox2::world::objectTemplateManager->deleteAll();
         mox2::io::fileManager->clearArchives();
         drivertest::restoreDefaultDebugCallbacks();

@@ -50,8 +50,13 @@ protected:
     void SetUp() override
     {
         m_previousObjects = mox2::world::objectManager;
+        m_previousImpl = mox2::world::Object::mObjectManagerImpl;
         objects = new BlastObjectManager();
         mox2::world::objectManager = objects;
+        // Objects made here register, take their ids and queue their
+        // destruction with the test's manager, not with a world an earlier
+        // test left running.
+        mox2::world::Object::mObjectManagerImpl = objects;
         ASSERT_NE(mox2::world::playerManager, nullptr);
         if (!mox2::world::scoreManager)
             mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
@@ -78,6 +83,7 @@ protected:
         }
         mox2::world::objectManager = m_previousObjects;
         objects->release();
+        mox2::world::Object::mObjectManagerImpl = m_previousImpl;
     }
 
     qz::QZPlayer* addPlayer(int id, int team, bool alive = true)
@@ -134,6 +140,7 @@ protected:
 
 private:
     mox2::world::IObjectManager* m_previousObjects = nullptr;
+    mox2::world::IObjectManagerForImpl* m_previousImpl = nullptr;
     std::vector<qz::QZPlayer*> m_players;
     std::vector<std::unique_ptr<RoundSoldier>> m_soldiers;
 };

@@ -90,9 +90,8 @@ void AIMain::setMapPosFormat()
     IAISettings* settings = IAISettings::instance;
     const int bitsX = mapPosBits(settings ? settings->getWorldMapSizeX() : 0.0f, mox2::WorldPref::mWorldMapSizeX);
     const int bitsZ = mapPosBits(settings ? settings->getWorldMapSizeZ() : 0.0f, mox2::WorldPref::mWorldMapSizeZ);
-    (void)bitsX;
-    (void)bitsZ;
-    // CONNECT: [A08] MapPos::setSizeInBits(bitsX, 32, bitsZ), MapPos::setScale(1, 1, 1).
+    MapPos::setSizeInBits(bitsX, 32, bitsZ);
+    MapPos::setScale(1.0f, 1.0f, 1.0f);
 }
 
 void AIMain::createParts()

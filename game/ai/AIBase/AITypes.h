@@ -69,11 +69,36 @@ enum CombatStrengthType : int {
     CSTNumberOfTypes = 6,
 };
 
-// A cell of a path-finding map: x, the map level y, and z.
+// A cell of a path-finding map: x, the map level y, and z. The statics are
+// the one grid every path-finding map shares, set by the AI main object from
+// the world size; y is never bounded.
 struct MapPos {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t z = 0;
+
+    static std::int32_t mSizeXInBits, mSizeYInBits, mSizeZInBits;
+    static std::int32_t mSizeX, mSizeZ, mMaskX, mMaskZ;
+    static float mScaleX, mScaleY, mScaleZ;
+    static float mInvScaleX, mInvScaleY, mInvScaleZ;
+
+    static void setSizeInBits(int xBits, int yBits, int zBits);
+    static void setScale(float sx, float sy, float sz);
+    // An empty range (low == high) bounds nothing.
+    bool isInside(int value, int low, int high) const { return low == high || (low <= value && value < high); }
+    // Inside the grid: 0 <= x < mSizeX and 0 <= z < mSizeZ (an unset grid
+    // holds nothing).
+    bool isInsideGrid() const
+    {
+        return static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(mSizeX) &&
+               static_cast<std::uint32_t>(z) < static_cast<std::uint32_t>(mSizeZ);
+    }
+    // A world position in map units, each component truncated toward zero.
+    static MapPos fromWorld(float wx, float wy, float wz)
+    {
+        return {static_cast<std::int32_t>(wx * mInvScaleX), static_cast<std::int32_t>(wy * mInvScaleY),
+                static_cast<std::int32_t>(wz * mInvScaleZ)};
+    }
 };
 
 // A knowledge record is reached only through a handle of its pool: the low

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/IAIPathfinding.h"
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/IAISettings.h"
@@ -40,39 +41,20 @@ inline void advanceFakeNow(double seconds)
     fakeNow().tv_usec = static_cast<suseconds_t>(micros % 1000000);
 }
 
-class BotDouble : public Bot {
+// A bot the manager double holds: a player id of its own, a deactivation
+// flag and a detail level the AI main object sets.
+class BotDouble : public test::BotStub {
 public:
-    BotDouble(int id, int side, int playerId) : m_id(id), m_side(side), m_playerId(playerId) {}
+    BotDouble(int id, int side, int playerId) : BotStub(id, side), m_playerId(playerId) {}
     bool isDeactivated() override { return deactivated; }
-    bool isDead() override { return false; }
-    AIPlayer* getPlayer() override { return nullptr; }
     int getPlayerId() override { return m_playerId; }
-    int getSide() override { return m_side; }
-    int getBotId() override { return m_id; }
-    AIHandle getCurrentEquipment() override { return kNoHandle; }
-    AIHandle getFiringTarget() override { return kNoHandle; }
-    SpottedObject* getSpottedObjectFromHandle(AIHandle) override { return nullptr; }
-    WaypointList* getWaypoints() override { return nullptr; }
-    BotScript* getPlan() override { return nullptr; }
-    void setPlan(BotScript*) override {}
-    bool getPlanLock() const override { return false; }
-    float getMaxPathPosRemovalDistance() const override { return 0.0f; }
     void setLodLevel(BotLodLevel level) override { m_lod = level; }
     BotLodLevel getLodLevel() override { return m_lod; }
-    void event_projectile(FireObject*, AIHandle) override {}
-    void event_shotHit(int, mox2::world::IObject*, const mox2::Vec3&) override {}
-    void event_shotMissed(int, const mox2::Vec3&) override {}
-    void event_shotTimeOut(int) override {}
-    mox2::Vec3 event_firing(bool& follow, int, const mox2::Vec3& position) override
-    {
-        follow = false;
-        return position;
-    }
 
     bool deactivated = false;
 
 private:
-    int m_id, m_side, m_playerId;
+    int m_playerId;
     BotLodLevel m_lod = BLLFull;
 };
 

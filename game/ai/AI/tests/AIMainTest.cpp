@@ -351,6 +351,18 @@ TEST_F(AIMainTest, RecordHandlesLeadToTheObjectsPlayer)
     EXPECT_FALSE(main->botIsParachuting(record.get())) << "a record without an AI object";
 }
 
+TEST_F(AIMainTest, TheMainObjectSetsTheMapGridFromTheWorldSize)
+{
+    aiSettings->setWorldMapSize(2048.0f, 1024.0f);
+    main = std::make_unique<AIMain>();
+    EXPECT_EQ(MapPos::mSizeX, 2048);
+    EXPECT_EQ(MapPos::mMaskX, 2047);
+    EXPECT_EQ(MapPos::mSizeZ, 1024);
+    EXPECT_EQ(MapPos::mSizeYInBits, 32);
+    EXPECT_FLOAT_EQ(MapPos::mInvScaleX, 1.0f);
+    EXPECT_FALSE((MapPos{2048, 0, 0}.isInsideGrid()));
+}
+
 TEST(AIMainMapTest, MapPositionBitsComeFromTheWorldSize)
 {
     EXPECT_EQ(AIMain::mapPosBits(1024, 4096), 10);

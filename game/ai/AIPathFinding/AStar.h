@@ -1,0 +1,150 @@
+#pragma once
+// The one A* engine of the path finder. A search description (AStarType)
+// supplies start, goal, estimate, goal test and successors; the engine keeps
+// the open heap, two 1009-bucket hashes, at most 16384 nodes from a shared
+// pool, and runs within an expansion limit and a wall-clock budget. A search
+// out of time pauses with its state and resumes on a later call.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/memory/MemoryPool.h"
+#include "core/memory/WrappedArray.h"
+#include "game/ai/AIBase/AITypes.h"
+
+namespace vorn::qz::ai {
+
+class Vehicle;
+
+struct SearchNode {
+    MapPos mPos;
+    int mLevel = 0;
+    int mEstimate = 0;
+    unsigned mHeapIndex = 0;
+    int mCost = 0;
+    int mTotal = 0;
+    SearchNode* mPrev = nullptr;
+    SearchNode* mNext = nullptr;
+    SearchNode* mHashNext = nullptr;
+    SearchNode* mParent = nullptr;
+    SearchNode* mChild = nullptr;
+
+    static mox2::MemoryPool s_pool;
+};
+
+// Binary min-heap on mTotal; slot 0 is a placeholder. Equal keys are ordered
+// by coin flips from the shared generator.
+class PriQueue {
+public:
+    PriQueue();
+    void push(SearchNode* node);
+    void pop();
+    void notify(SearchNode* node);
+    bool isInQueue(const SearchNode* node) const
+    {
+        return node->mHeapIndex > 0 && node->mHeapIndex < m_heap.size() && m_heap[node->mHeapIndex] == node;
+    }
+    SearchNode* top() const { return m_heap.size() > 1 ? m_heap[1] : nullptr; }
+    bool empty() const { return m_heap.size() <= 1; }
+    void clear() { m_heap.resize(1); }
+
+private:
+    void siftUp(unsigned slot);
+    void place(SearchNode* node, unsigned slot)
+    {
+        m_heap[slot] = node;
+        node->mHeapIndex = slot;
+    }
+    std::vector<SearchNode*> m_heap;
+};
+
+class AStarType {
+public:
+    AStarType() = default;
+    virtual ~AStarType() = default;
+    virtual AStarType* clone() = 0;
+    virtual int distanceEstimateToGoal(const MapPos& pos) = 0;
+    // Fills the first n buffers (position, mLevel, mEstimate) and costs.
+    virtual int newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs) = 0;
+    virtual bool isGoal(SearchNode& node) = 0;
+    virtual int getType() { return 0; }
+    virtual void getStartNode(SearchNode& node) = 0;
+    virtual void getGoalNode(SearchNode& node) = 0;
+
+    int mTolerance = 0;
+    int mNoPassageCost = 0x100000;
+    int mUnused = 1024;
+    int mMaxSuccessors = 8; // at most kMaxSuccessors
+    int mMaxExpansions = 1024;
+    Vehicle* mVehicle = nullptr;
+    MapPos mStart;
+    MapPos mGoal;
+};
+
+class AStar {
+public:
+    static constexpr int kHashSize = 1009;
+    static constexpr int kMaxNodes = 16384;
+    static constexpr int kMaxSuccessors = 256;
+
+    AStar();
+    ~AStar();
+    AStar(const AStar&) = delete;
+    AStar& operator=(const AStar&) = delete;
+
+    bool search(AStarType* type);
+    // True when the goal was found or the search paused (paused set).
+    bool performSearch(AStarType* type, bool resume, bool& paused, const double& budget);
+
+    // Path from the start: the first max nodes, levels beside them.
+    int makePath(MapPos* out, int max, int* levels);
+    // Appends the path behind the ring's contents; a path longer than the
+    // ring's free room keeps the nodes nearest the start that fit.
+    int makePath(mox2::WrappedArray<MapPos>& ring, int, int*);
+    // CONNECT: [A05] makePath(IPathBuffer&) pushes every node, level in y.
+    // The closed nodes, most recently closed first.
+    int makeFillPath(MapPos* out, int max, int* levels);
+    void restore() { restoreLists(); }
+
+    int nodeCount() const { return m_nodeCount; }
+    bool isPaused() const { return m_type != nullptr; }
+
+    static AStar Local;
+    static AStar Strategic;
+
+private:
+    void restoreLists();
+    SearchNode* getNewNode();
+    static int bucket(const SearchNode* node)
+    {
+        const int r = (17 * node->mPos.x + 31 * node->mPos.z) % kHashSize;
+        return r < 0 ? -r : r;
+    }
+    SearchNode* isInHash(const SearchNode* node, SearchNode* const* table) const;
+    SearchNode* getNode(SearchNode* candidate, bool& inOpen, bool& inClosed);
+    void linkBucket(SearchNode* node, SearchNode** table);
+    void unlinkBucket(SearchNode* node, SearchNode** table);
+    void pushOnOpenList(SearchNode* node);
+    void popFromOpenList();
+    void pushOnClosedList(SearchNode* node);
+    void popFromClosedList(SearchNode* node);
+    int pathLength() const;
+
+    PriQueue m_open;
+    std::vector<SearchNode*> m_nodes;
+    SearchNode* m_openHash[kHashSize] = {};
+    SearchNode* m_closedList = nullptr;
+    SearchNode* m_closedHash[kHashSize] = {};
+    int m_nodeCount = 0;
+    std::uint32_t m_randBits[8] = {};
+    SearchNode* m_lastNode = nullptr;
+    SearchNode* m_startNode = nullptr;
+    SearchNode* m_goalNode = nullptr;
+    int m_remaining = 0;
+    int m_successorCount = 0;
+    SearchNode* m_successors[kMaxSuccessors] = {};
+    float m_costs[kMaxSuccessors] = {};
+    AStarType* m_type = nullptr;
+};
+
+} // namespace vorn::qz::ai

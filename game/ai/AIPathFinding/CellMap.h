@@ -1,0 +1,114 @@
+#pragma once
+// The raster every path-finding map is made of: pixels of 2^depth bits over
+// the whole grid, stored as square tiles of 2^tileBits map units. Uniform
+// tiles are shared: the map keeps a list of "special cells" (0: all zero,
+// 1: all ones at construction) and a slot holding such content points at the
+// one shared copy. Writers unPack the area they change and may pack it again.
+// Two files: the tiled ".raw" and the one-byte-per-pixel "8Bit.raw".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/memory/MemoryPool.h"
+#include "game/ai/AIBase/AITypes.h"
+#include "game/ai/AIPathFinding/MapTypes.h"
+
+namespace vorn::mox2::io {
+class IStream;
+}
+
+namespace vorn::qz::ai {
+
+class CellMap {
+public:
+    CellMap(const std::string& name, int level, int depth, int tileBits, int sizeXBits, int sizeZBits);
+    virtual ~CellMap();
+    CellMap(const CellMap&) = delete;
+    CellMap& operator=(const CellMap&) = delete;
+
+    // Positions outside the map read 0 and are not written.
+    virtual void setPixel(const MapPos& pos, unsigned value);
+    // Writes value only when it is greater than the current one; answers
+    // the previous value.
+    virtual unsigned orPixel(const MapPos& pos, unsigned value);
+    virtual unsigned getPixel(const MapPos& pos) const;
+
+    // The brush centred on (x, z); cells outside the grid are skipped.
+    void setBlob(int x, int z, unsigned value, const Brush& brush);
+    void orBlob(int x, int z, unsigned value, const Brush& brush);
+
+    void addSpecialCell(unsigned value);
+    int getSpecialCellId(const std::uint32_t* tile) const;
+    // The first special cell with these words; the pointer itself when none.
+    std::uint32_t* getSpecialCell(std::uint32_t* words) const;
+    // The first special cell whose first word is value, or null.
+    std::uint32_t* getSpecialCell(unsigned value) const;
+    int getSpecialCellCount() const { return static_cast<int>(m_specials.size()); }
+
+    // Tile areas from..to, both ends included; where the start is not below
+    // the end on an axis the walk wraps, so equal ends cover the whole axis.
+    void unPack(const MapPos& from, const MapPos& to);
+    void pack(const MapPos& from, const MapPos& to);
+    // Gives the one tile holding pos its own copy.
+    void unPackTile(const MapPos& pos);
+
+    // directory + name + ".raw"; a load that answers false leaves the map
+    // exactly as it was.
+    bool saveRawFile(const std::string& directory);
+    bool loadRawFile(const std::string& directory);
+    bool saveRawFile(mox2::io::IStream* stream);
+    bool loadRawFile(mox2::io::IStream* stream);
+    // directory + name + "8Bit.raw": exactly width x height bytes.
+    bool save8BitRawFile(const std::string& directory) const;
+    bool load8BitRawFile(const std::string& directory);
+
+    const std::string& getName() const { return m_name; }
+    int getTileWords() const { return m_tileWords; }
+    int getTilesX() const { return m_tilesX; }
+    int getTilesZ() const { return m_tilesZ; }
+    int getLevel() const { return m_level; }
+    unsigned getDepth() const { return m_depth; }
+    // Pixels per row and rows of the "8Bit.raw" image.
+    int imageWidth() const { return (m_tilesX << m_tileBits) >> m_level; }
+    int imageHeight() const { return (m_tilesZ << m_tileBits) >> m_level; }
+    // The tile of a slot (shared or private), for inspection.
+    const std::uint32_t* tile(int slot) const { return m_tiles[static_cast<std::size_t>(slot)]; }
+    int slotCount() const { return static_cast<int>(m_tiles.size()); }
+
+private:
+    bool contains(const MapPos& pos) const
+    {
+        return pos.x >= 0 && pos.z >= 0 && (pos.x >> m_tileBits) < m_tilesX && (pos.z >> m_tileBits) < m_tilesZ;
+    }
+    // The word holding the pixel, and the pixel's shift inside it.
+    std::uint32_t* wordOf(const MapPos& pos, unsigned& shift) const;
+    unsigned pixelMask() const { return m_depth >= 5 ? 0xFFFFFFFFu : (1u << (1u << m_depth)) - 1u; }
+    std::uint32_t* newTile();
+    void freeTile(std::uint32_t* tile);
+    void makePrivate(std::uint32_t*& slot);
+    bool isSpecial(const std::uint32_t* tile) const { return getSpecialCellId(tile) >= 0; }
+    template <typename Write>
+    void stamp(int x, int z, const Brush& brush, Write&& write);
+    template <typename F>
+    void walkArea(const MapPos& from, const MapPos& to, F&& f);
+    std::uint32_t* findEqualSpecial(const std::uint32_t* words) const;
+
+    std::int32_t m_tileWords = 0;
+    std::int32_t m_tileWordBits = 0;
+    std::int32_t m_tileSize = 0;
+    std::int32_t m_tileBits = 0;
+    std::int32_t m_tilesX = 0;
+    std::int32_t m_tilesXBits = 0;
+    std::int32_t m_tilesZ = 0;
+    std::int32_t m_tilesZBits = 0;
+    std::uint32_t m_depth = 0;
+    std::int32_t m_level = 0;
+    std::int32_t m_rowBits = 0;
+    std::vector<std::uint32_t*> m_tiles;
+    std::vector<std::uint32_t*> m_specials;
+    std::string m_name;
+    mox2::MemoryPool m_pool;
+};
+
+} // namespace vorn::qz::ai

@@ -1,0 +1,257 @@
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/math/Random.h"
+#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIPathFinding/AStar.h"
+
+namespace {
+
+using namespace vorn;
+using namespace vorn::qz::ai;
+
+// A clock that moves on by a step at every read.
+class StepTimer : public IAITimer {
+public:
+    double time = 0.0;
+    double step = 0.0;
+    float getGameTime() override { return 0.0f; }
+    float getTimeIncrease() override { return 0.0f; }
+    double getUpdateTime() override
+    {
+        const double t = time;
+        time += step;
+        return t;
+    }
+    bool reset() override { return true; }
+};
+
+// A graph of nodes numbered by x: edges with costs and the estimate each
+// successor carries; every expansion is logged.
+class GraphType : public AStarType {
+public:
+    struct Edge {
+        int to;
+        float cost;
+        int estimate;
+    };
+    std::map<int, std::vector<Edge>> edges;
+    int start = 0;
+    int goal = 0;
+    std::shared_ptr<std::vector<int>> expanded = std::make_shared<std::vector<int>>();
+
+    AStarType* clone() override { return new GraphType(*this); }
+    int distanceEstimateToGoal(const MapPos&) override { return 0; }
+    int newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs) override
+    {
+        expanded->push_back(node.mPos.x);
+        int n = 0;
+        for (const Edge& e : edges[node.mPos.x]) {
+            out[n]->mPos = MapPos{e.to, 0, 0};
+            out[n]->mLevel = 0;
+            out[n]->mEstimate = e.estimate;
+            costs[n++] = e.cost;
+        }
+        return n;
+    }
+    bool isGoal(SearchNode& node) override { return node.mPos.x == goal; }
+    void getStartNode(SearchNode& node) override { node.mPos = MapPos{start, 0, 0}; }
+    void getGoalNode(SearchNode& node) override { node.mPos = MapPos{goal, 0, 0}; }
+};
+
+// An open w x h grid with blocked cells, four moves of cost 16, the
+// Manhattan distance as estimate.
+class GridType : public AStarType {
+public:
+    int w = 16, h = 16;
+    std::vector<bool> blocked = std::vector<bool>(256, false);
+    std::shared_ptr<int> expansions = std::make_shared<int>(0);
+    GridType() { mMaxSuccessors = 4; }
+    AStarType* clone() override { return new GridType(*this); }
+    int distanceEstimateToGoal(const MapPos& p) override { return 16 * (std::abs(p.x - mGoal.x) + std::abs(p.z - mGoal.z)); }
+    int newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs) override
+    {
+        ++*expansions;
+        static constexpr int kMoves[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        int n = 0;
+        for (const auto& m : kMoves) {
+            const MapPos p{node.mPos.x + m[0], 0, node.mPos.z + m[1]};
+            if (p.x < 0 || p.z < 0 || p.x >= w || p.z >= h || blocked[static_cast<std::size_t>(p.x + p.z * w)])
+                continue;
+            out[n]->mPos = p;
+            out[n]->mLevel = 0;
+            out[n]->mEstimate = distanceEstimateToGoal(p);
+            costs[n++] = 16.9f; // truncated to 16
+        }
+        return n;
+    }
+    bool isGoal(SearchNode& node) override { return node.mPos.x == mGoal.x && node.mPos.z == mGoal.z; }
+    void getStartNode(SearchNode& node) override { node.mPos = mStart; }
+    void getGoalNode(SearchNode& node) override { node.mPos = mGoal; }
+};
+
+std::vector<int> xs(AStar& engine, int max = 64)
+{
+    std::vector<MapPos> out(static_cast<std::size_t>(max));
+    out.resize(static_cast<std::size_t>(engine.makePath(out.data(), max, nullptr)));
+    std::vector<int> result;
+    for (const MapPos& p : out)
+        result.push_back(p.x);
+    return result;
+}
+
+std::vector<std::pair<int, int>> cells(AStar& engine)
+{
+    std::vector<MapPos> out(256);
+    out.resize(static_cast<std::size_t>(engine.makePath(out.data(), 256, nullptr)));
+    std::vector<std::pair<int, int>> result;
+    for (const MapPos& p : out)
+        result.emplace_back(p.x, p.z);
+    return result;
+}
+
+TEST(AStarTest, StartAlreadyGoalGivesOneNode)
+{
+    GridType grid;
+    grid.mStart = grid.mGoal = MapPos{3, 0, 4};
+    AStar engine;
+    ASSERT_TRUE(engine.search(&grid));
+    EXPECT_EQ(cells(engine), (std::vector<std::pair<int, int>>{{3, 4}}));
+    EXPECT_EQ(*grid.expansions, 0);
+}
+
+TEST(AStarTest, OpenGridPathIsCheapestAndCutFromTheStart)
+{
+    mox2::Rand.mState = 12345;
+    GridType grid;
+    grid.mStart = MapPos{0, 0, 0};
+    grid.mGoal = MapPos{5, 0, 0};
+    AStar engine;
+    ASSERT_TRUE(engine.search(&grid));
+    std::vector<MapPos> out(3);
+    int levels[3] = {7, 7, 7};
+    ASSERT_EQ(engine.makePath(out.data(), 3, levels), 3);
+    EXPECT_EQ(out[0].x, 0);
+    EXPECT_EQ(out[2].x, 2);
+    EXPECT_EQ(levels[2], 0);
+    EXPECT_EQ(cells(engine).size(), 6u);
+}
+
+TEST(AStarTest, FailuresReleaseEveryNode)
+{
+    GridType walled;
+    for (int z = 0; z < 16; ++z)
+        walled.blocked[static_cast<std::size_t>(8 + z * 16)] = true;
+    walled.mStart = MapPos{0, 0, 0};
+    walled.mGoal = MapPos{15, 0, 0};
+    walled.mMaxExpansions = 100000;
+    AStar engine;
+    EXPECT_FALSE(engine.search(&walled));
+    EXPECT_EQ(engine.nodeCount(), 0);
+    EXPECT_GE(*walled.expansions, 8 * 16) << "every reachable cell, some again at equal cost";
+}
+
+TEST(AStarTest, ExpansionLimitNExpandsNMinusOne)
+{
+    for (int limit : {1, 2, 5, 40}) {
+        GridType grid;
+        grid.mStart = MapPos{0, 0, 0};
+        grid.mGoal = MapPos{15, 0, 15};
+        grid.mMaxExpansions = limit;
+        AStar engine;
+        EXPECT_FALSE(engine.search(&grid)) << limit;
+        EXPECT_EQ(*grid.expansions, limit - 1) << limit;
+    }
+}
+
+TEST(AStarTest, EqualCostsReparentAndReopenClosedNodes)
+{
+    // 0 -> 1 (1), 0 -> 2 (2); 1 -> 3 (5), 2 -> 3 (4): node 3 ends with parent 2.
+    GraphType tie;
+    tie.start = 0;
+    tie.goal = 4;
+    tie.edges[0] = {{1, 1, 0}, {2, 2, 0}};
+    tie.edges[1] = {{3, 5, 0}};
+    tie.edges[2] = {{3, 4, 0}};
+    tie.edges[3] = {{4, 1, 0}};
+    AStar engine;
+    ASSERT_TRUE(engine.search(&tie));
+    EXPECT_EQ(xs(engine), (std::vector<int>{0, 2, 3, 4}));
+
+    // 0 -> 1 (1) -> 5 (3) closes 5 at cost 4 before 0 -> 2 (3, estimate 10)
+    // reaches it again at 4: 5 is reopened and expanded a second time.
+    GraphType reopen;
+    reopen.start = 0;
+    reopen.goal = 9;
+    reopen.edges[0] = {{1, 1, 0}, {2, 3, 10}};
+    reopen.edges[1] = {{5, 3, 0}};
+    reopen.edges[2] = {{5, 1, 0}};
+    reopen.edges[5] = {{9, 100, 0}};
+    ASSERT_TRUE(engine.search(&reopen));
+    EXPECT_EQ(xs(engine), (std::vector<int>{0, 2, 5, 9}));
+    EXPECT_EQ(*reopen.expanded, (std::vector<int>{0, 1, 5, 2, 5}));
+}
+
+TEST(AStarTest, PausedSearchesResumeToTheSamePath)
+{
+    StepTimer timer;
+    GridType grid;
+    grid.h = 2; // a corridor: few equally cheap paths, ties still drawn
+    grid.mStart = MapPos{0, 0, 0};
+    grid.mGoal = MapPos{15, 0, 1};
+    grid.mMaxExpansions = 4000;
+
+    mox2::Rand.mState = 777;
+    AStar whole;
+    ASSERT_TRUE(whole.search(&grid));
+    const auto expected = cells(whole);
+    const int expectedExpansions = *grid.expansions;
+
+    *grid.expansions = 0;
+    mox2::Rand.mState = 777;
+    AStar engine;
+    bool paused = false;
+    ASSERT_TRUE(engine.performSearch(&grid, false, paused, 0.0));
+    EXPECT_TRUE(paused) << "an expired budget pauses before the first expansion";
+    EXPECT_EQ(*grid.expansions, 0);
+    timer.step = 1.0;
+    int calls = 0;
+    while (paused) {
+        ASSERT_TRUE(engine.performSearch(nullptr, true, paused, 5.5));
+        ++calls;
+    }
+    EXPECT_GT(calls, 2);
+    EXPECT_EQ(*grid.expansions, expectedExpansions);
+    EXPECT_EQ(cells(engine), expected);
+}
+
+TEST(AStarTest, RingAndFillPaths)
+{
+    GridType grid;
+    grid.mStart = MapPos{0, 0, 0};
+    grid.mGoal = MapPos{5, 0, 0};
+    AStar engine;
+    ASSERT_TRUE(engine.search(&grid));
+    mox2::WrappedArray<MapPos> ring(5);
+    ring.setHead(3);
+    ring.setTail(4); // one entry held
+    ring[0] = MapPos{99, 0, 0};
+    EXPECT_EQ(engine.makePath(ring, 0, nullptr), 3) << "what fits of six nodes";
+    ASSERT_EQ(ring.size(), 4);
+    EXPECT_EQ(ring[0].x, 99);
+    EXPECT_EQ(ring[1].x, 0);
+    EXPECT_EQ(ring[3].x, 2);
+
+    std::vector<MapPos> fill(64);
+    const int closed = engine.makeFillPath(fill.data(), 64, nullptr);
+    ASSERT_GT(closed, 0);
+    EXPECT_EQ(fill[static_cast<std::size_t>(closed - 1)].x, 0) << "the start closed first";
+    engine.restore();
+    EXPECT_EQ(engine.nodeCount(), 0);
+}
+
+} // namespace
