@@ -19,6 +19,7 @@
 #include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/tests/NeutralSAI.h"
 
 using namespace vorn;
 using namespace vorn::qz::ai;
@@ -78,18 +79,13 @@ private:
 };
 
 // A side's strategic AI that works through its budget.
-class BenchSAI : public ISAI {
+class BenchSAI : public test::NeutralSAI {
 public:
     void update(float budget) override
     {
         while (IAITimer::instance->getUpdateTime() < budget)
             benchmark::DoNotOptimize(m_work += 1.0);
     }
-    void addBot(Bot*) override {}
-    void removeBot(Bot*) override {}
-    void setMapXDimension(int) override {}
-    void setMapYDimension(int) override {}
-    bool reset() override { return true; }
 
 private:
     double m_work = 0.0;

@@ -6,17 +6,9 @@
 // there is none).
 
 #include "core/math/Vec.h"
+#include "game/ai/AIBase/StrategicTypes.h"
 
 namespace vorn::qz::ai {
-
-struct StatusMap {
-    enum Status : int {
-        Owned = 0,
-        Hostile = 1,
-        Neutral = 2,
-        Unknown = 3,
-    };
-};
 
 class AIStrategicObject {
 public:
@@ -29,7 +21,7 @@ public:
 
 class AIStrategicArea : public AIStrategicObject {
 public:
-    virtual StatusMap::Status getStatus(int side) = 0;
+    virtual Status getStatus(int side) = 0;
     // From the area's top-left corner to its position for the side.
     virtual float getRadius(int side) = 0;
     // Whether the point's x and z lie inside the area.

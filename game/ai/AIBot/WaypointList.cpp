@@ -26,7 +26,31 @@ constexpr float kLeadTime = 0.05f;
 // Not measured yet: no zone is close.
 constexpr float kFarAway = std::numeric_limits<float>::max();
 
+// A trip's last waypoint counts as inside its zone this close to it.
+constexpr float kBeachNearSqr = 10.0f;
+// How far inside the zone's far side landing craft start their run.
+constexpr float kLandingApproach = 20.0f;
+constexpr float kTripApproach = 10.0f;
+
 float atLeastMinRadius(float radius) { return radius < kMinRadius ? kMinRadius : radius; }
+
+// Keeps a measured squared zone distance q; changed tells whether inside
+// changed.
+void trackZone(float q, bool now, bool& inside, float& lastSqr, bool& changed)
+{
+    changed = now != inside;
+    inside = now;
+    lastSqr = now ? 0.0f : q;
+}
+
+// The beach inside, an approach point outside; the zone's answer.
+bool zoneGoal(const AILandingZone& zone, bool inside, int vehicle, float approach, Vec3& point)
+{
+    mox2::Pos2 p;
+    const bool answer = inside ? zone.getBeachPosition(vehicle, p) != 0 : zone.getApproachPosition(vehicle, p, approach);
+    point.set(p.x, 0.0f, p.y);
+    return answer;
+}
 
 float distXZSqr(const Vec3& a, const Vec3& b)
 {
@@ -248,7 +272,7 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
     float factor = m_wayPointError ? 0.0f : 1.0f;
     if (AIStrategicArea* area = areaOf(areaId)) {
         const int side = bot->getSide();
-        if (area->getStatus(side) != StatusMap::Owned) {
+        if (area->getStatus(side) != Status::Owned) {
             factor = 2.0f;
         } else if (area->isInside(p)) {
             factor = 0.0f;
@@ -314,22 +338,19 @@ WPBeachLanding::WPBeachLanding(AILandingZone* zone, float value, int vehicle, [[
     // CONNECT: [A13] bot->setLandingZone(zone).
 }
 
-float WPBeachLanding::getUrgency(const Vec3&, Bot*)
+float WPBeachLanding::getUrgency(const Vec3& p, Bot*)
 {
-    if (m_wayPointError)
+    // An unknown zone gives nowhere to land.
+    if (m_wayPointError || !m_zone)
         return 0.0f;
-    // CONNECT: [A22] q = m_zone->getDistanceSqr(p); inside = q == 0; the last
-    // squared zone distance becomes 0 inside, else q; m_changed = whether
-    // inside changed; answer 1.
-    return 0.0f;
+    const float q = m_zone->getDistanceSqr(p);
+    trackZone(q, q == 0.0f, m_inside, m_lastSqrZoneDistance, m_changed);
+    return 1.0f;
 }
 
-bool WPBeachLanding::getGoalPoint(Vec3&)
+bool WPBeachLanding::getGoalPoint(Vec3& point)
 {
-    // CONNECT: [A22] inside: m_zone->getBeachPosition(m_vehicle), outside:
-    // m_zone->getApproachPosition(m_vehicle, 20), as (x, 0, z); the zone's
-    // answer is the result.
-    return false;
+    return m_zone && zoneGoal(*m_zone, m_inside, m_vehicle, kLandingApproach, point);
 }
 
 // WPMoveToBeachLanding
@@ -354,10 +375,11 @@ float WPMoveToBeachLanding::getUrgency(const Vec3& p, Bot* bot)
         advanceFront(*this, m_positions, p, bot, reachSqr(m_radius, bot));
     if (!m_positions.empty())
         return 1.0f;
-    // CONNECT: [A22] q = m_zone->getDistanceSqr(p); inside = q < 10; m_changed
-    // = whether inside changed; the last squared zone distance becomes 0
-    // inside, else q; answer 1.
-    return 0.0f;
+    if (!m_zone)
+        return 0.0f;
+    const float q = m_zone->getDistanceSqr(p);
+    trackZone(q, q < kBeachNearSqr, m_inside, m_lastSqrZoneDistance, m_changed);
+    return 1.0f;
 }
 
 bool WPMoveToBeachLanding::getGoalPoint(Vec3& point)
@@ -366,9 +388,7 @@ bool WPMoveToBeachLanding::getGoalPoint(Vec3& point)
         point = m_positions.front().first;
         return true;
     }
-    // CONNECT: [A22] inside: m_zone->getBeachPosition(m_vehicle), outside:
-    // m_zone->getApproachPosition(m_vehicle, 10), as (x, 0, z).
-    return false;
+    return m_zone && zoneGoal(*m_zone, m_inside, m_vehicle, kTripApproach, point);
 }
 
 void WPMoveToBeachLanding::getCoords(std::list<Vec3>& out) const { prependPositions(m_positions, out); }

@@ -15,6 +15,7 @@
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/modes/SubChallenge.h"
 
 namespace aitest {
@@ -122,7 +123,7 @@ public:
     int resets = 0;
 };
 
-class SAIDouble : public ISAI {
+class SAIDouble : public vorn::qz::ai::test::NeutralSAI {
 public:
     explicit SAIDouble(int side) : side(side) { made().push_back(this); }
     ~SAIDouble() override { std::erase(made(), this); }

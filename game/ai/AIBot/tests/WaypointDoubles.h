@@ -51,12 +51,12 @@ public:
         lastScale = scale;
         out = randomPoint;
     }
-    StatusMap::Status getStatus(int) override { return status; }
+    Status getStatus(int) override { return status; }
     float getRadius(int) override { return radius; }
     bool isInside(const mox2::Vec3& p) override { return p.x >= minX && p.x <= maxX && p.z >= minZ && p.z <= maxZ; }
 
     float minX, minZ, maxX, maxZ;
-    StatusMap::Status status = StatusMap::Owned;
+    Status status = Status::Owned;
     float radius = 0.0f;
     mox2::Vec2 randomPoint;
     float lastScale = 0.0f;

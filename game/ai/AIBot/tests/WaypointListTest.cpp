@@ -6,7 +6,9 @@
 
 #include "BotStub.h"
 #include "KnowledgeFakes.h"
+#include "PredicatePaths.h"
 #include "WaypointDoubles.h"
+#include "game/ai/AIBase/AILandingZone.h"
 #include "game/ai/AIKnowledge/Information.h"
 
 namespace vorn::qz::ai {
@@ -50,20 +52,20 @@ TEST_F(WaypointListTest, MoveToLastWaypoint)
         const char* name;
         Vec3 waypoint;
         int areaId;
-        StatusMap::Status status;
+        Status status;
         float areaRadius;
         bool error;
         float urgency;
         bool finished;
     } cases[] = {
-        {"reached", {3, 0, 0}, -1, StatusMap::Owned, 0, false, 0.0f, true},
-        {"far", {100, 0, 0}, -1, StatusMap::Owned, 0, false, 1.0f, false},
-        {"within twice reach", {0, 0, 8}, -1, StatusMap::Owned, 0, false, 64.0f / 144.0f, true},
-        {"just outside reach", {0, 0, 6.5f}, -1, StatusMap::Owned, 0, false, 42.25f / 144.0f, true},
-        {"error without area", {100, 0, 0}, -1, StatusMap::Owned, 0, true, 0.0f, false},
-        {"hostile area", {150, 0, 150}, 0, StatusMap::Hostile, 0, false, 2.0f, false},
-        {"owned area, outside", {150, 0, 150}, 0, StatusMap::Owned, 212.0f, false, 56.0f / 144.0f, true},
-        {"owned area, near its edge", {150, 0, 150}, 0, StatusMap::Owned, 213.0f, false, 0.1f, true},
+        {"reached", {3, 0, 0}, -1, Status::Owned, 0, false, 0.0f, true},
+        {"far", {100, 0, 0}, -1, Status::Owned, 0, false, 1.0f, false},
+        {"within twice reach", {0, 0, 8}, -1, Status::Owned, 0, false, 64.0f / 144.0f, true},
+        {"just outside reach", {0, 0, 6.5f}, -1, Status::Owned, 0, false, 42.25f / 144.0f, true},
+        {"error without area", {100, 0, 0}, -1, Status::Owned, 0, true, 0.0f, false},
+        {"hostile area", {150, 0, 150}, 0, Status::Hostile, 0, false, 2.0f, false},
+        {"owned area, outside", {150, 0, 150}, 0, Status::Owned, 212.0f, false, 56.0f / 144.0f, true},
+        {"owned area, near its edge", {150, 0, 150}, 0, Status::Owned, 213.0f, false, 0.1f, true},
     };
     for (const Case& c : cases) {
         std::list<Vec3> positions{c.waypoint};
@@ -342,6 +344,72 @@ TEST_F(WaypointListTest, BeachKinds)
     trip.getUrgency(Vec3(20, 0, 0), &bot); // the last waypoint reached: the zone is next
     EXPECT_FALSE(trip.insideZone());
     EXPECT_FALSE(trip.m_finished);
+}
+
+TEST_F(WaypointListTest, BeachKindsRunFromTheFarSideOfTheirZoneOntoTheBeach)
+{
+    // 100 wide, 50 deep, the beach at the maximum z: craft come from z = 0.
+    AILandingZone zone("bay", 0, mox2::Pos2(0, 0), mox2::Pos2(100, 50), LZZMax);
+    test::PredicatePaths paths([](const mox2::Vec2&) { return true; });
+    Vec3 goal;
+
+    WPBeachLanding landing(&zone, 0.0f, 2, &bot);
+    EXPECT_EQ(landing.getUrgency(Vec3(50, 7, 60), &bot), 1.0f); // 10 beyond the beach
+    EXPECT_FALSE(landing.insideZone());
+    EXPECT_FALSE(landing.m_changed);
+    EXPECT_TRUE(landing.closeToZone(10.0f));
+    EXPECT_FALSE(landing.closeToZone(9.9f));
+    ASSERT_TRUE(landing.getGoalPoint(goal));
+    EXPECT_EQ(goal.z, 20.0f); // the approach, 20 inside the far side
+    EXPECT_EQ(goal.y, 0.0f);
+    EXPECT_TRUE(goal.x > 0.0f && goal.x <= 100.0f);
+    EXPECT_EQ(paths.vehicles, std::vector<int>{2});
+
+    EXPECT_EQ(landing.getUrgency(Vec3(50, 0, 50), &bot), 1.0f); // on the border: inside
+    EXPECT_TRUE(landing.insideZone());
+    EXPECT_TRUE(landing.m_changed);
+    EXPECT_TRUE(landing.closeToZone(0.0f));
+    ASSERT_TRUE(landing.getGoalPoint(goal));
+    EXPECT_EQ(goal.z, 50.0f); // on the beach
+    landing.setWayPointError(true);
+    EXPECT_EQ(landing.getUrgency(Vec3(50, 0, 50), &bot), 0.0f);
+
+    // The trip counts as inside already within a squared distance below 10.
+    WaypointAreaList positions{{Vec3(50, 0, 80), -1}};
+    WPMoveToBeachLanding trip(&zone, 2.0f, 2, 1, positions, &bot);
+    ASSERT_TRUE(trip.getGoalPoint(goal));
+    EXPECT_EQ(goal.z, 80.0f);
+    EXPECT_EQ(trip.getUrgency(Vec3(50, 0, 53), &bot), 1.0f); // far from the waypoint
+    EXPECT_FALSE(trip.insideZone());
+    EXPECT_EQ(trip.getUrgency(Vec3(50, 0, 80), &bot), 1.0f); // reached; 30 beyond the beach
+    EXPECT_FALSE(trip.insideZone());
+    EXPECT_FALSE(trip.closeToZone(29.0f));
+    ASSERT_TRUE(trip.getGoalPoint(goal));
+    EXPECT_EQ(goal.z, 10.0f); // the approach, 10 inside the far side
+    EXPECT_EQ(trip.getUrgency(Vec3(50, 0, 53), &bot), 1.0f); // 9 squared beyond the beach
+    EXPECT_TRUE(trip.insideZone());
+    EXPECT_TRUE(trip.m_changed);
+    ASSERT_TRUE(trip.getGoalPoint(goal));
+    EXPECT_EQ(goal.z, 50.0f);
+
+    // A path finder that refuses every point leaves an unchecked approach.
+    test::PredicatePaths refusing([](const mox2::Vec2&) { return false; });
+    EXPECT_EQ(trip.getUrgency(Vec3(50, 0, 90), &bot), 1.0f);
+    EXPECT_FALSE(trip.getGoalPoint(goal));
+    EXPECT_EQ(goal.z, 10.0f);
+    EXPECT_EQ(refusing.vehicles.size(), 20u);
+}
+
+TEST_F(WaypointListTest, AnUnknownZoneGivesNeitherUrgencyNorGoal)
+{
+    WPBeachLanding landing(-1, 0.0f, 2, &bot);
+    EXPECT_EQ(landing.getUrgency(Vec3(0, 0, 0), &bot), 0.0f);
+    Vec3 goal;
+    EXPECT_FALSE(landing.getGoalPoint(goal));
+    WaypointAreaList none;
+    WPMoveToBeachLanding trip(-1, 2.0f, 2, 1, none, &bot);
+    EXPECT_EQ(trip.getUrgency(Vec3(0, 0, 0), &bot), 0.0f);
+    EXPECT_FALSE(trip.getGoalPoint(goal));
 }
 
 } // namespace
