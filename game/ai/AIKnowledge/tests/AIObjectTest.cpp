@@ -146,6 +146,14 @@ protected:
     world::SimpleObjectTemplate* partTemplate = new world::SimpleObjectTemplate();
     world::BundleTemplate* bundleTemplate = new world::BundleTemplate();
     std::vector<world::IObject*> objects;
+    // AI templates of a test: they outlive the world objects whose AI
+    // objects read them, which the destructor releases first.
+    std::vector<std::unique_ptr<AITemplate>> templates;
+    AITemplate& keep(const char* name)
+    {
+        templates.push_back(std::make_unique<AITemplate>(name));
+        return *templates.back();
+    }
 };
 
 // The Python writer's cover mesh file, or false when it cannot run.
@@ -320,7 +328,7 @@ TEST_F(AIObjects, CreateObjectChoosesTheClassByTheTwoFlags)
 
 TEST_F(AIObjects, RealRecordsMoveWithTheSide)
 {
-    AITemplate t("jeep");
+    AITemplate& t = keep("jeep");
     world::IObject* object = simple();
     AIObject* ai = attach(t, 1, object);
     ai->init();
@@ -362,7 +370,7 @@ TEST_F(AIObjects, RealRecordsMoveWithTheSide)
 
 TEST_F(AIObjects, SharedObjectsKeepOneRecordInSideZerosGrid)
 {
-    AITemplate t("flag");
+    AITemplate& t = keep("flag");
     t.m_commonKnowledge = true;
     AIObject* ai = attach(t, 2, simple());
     ai->init();
@@ -379,7 +387,7 @@ TEST_F(AIObjects, SharedObjectsKeepOneRecordInSideZerosGrid)
 
 TEST_F(AIObjects, LeavingAndRejoiningTheGridAndMoving)
 {
-    AITemplate t("soldier");
+    AITemplate& t = keep("soldier");
     world::IObject* object = simple();
     AIObject* ai = attach(t, 1, object);
     ai->init();
@@ -413,8 +421,8 @@ TEST_F(AIObjects, SecondariesInWalkOrderFollowThePrimarysSide)
 {
     // root { a { a1 }, b(primary) { b1 }, c }: the walk stops at b, so c and b1
     // are not reached from the root.
-    AITemplate primary("vehicle");
-    AITemplate part("seat");
+    AITemplate& primary = keep("vehicle");
+    AITemplate& part = keep("seat");
     part.m_secondary = true;
     world::IObject* root = bundle();
     world::IObject* a = bundle();
@@ -512,7 +520,7 @@ TEST_F(AIObjects, CoverAndPhysicalMeasureTheFirstObject)
         if (!writeAim(lower, row.declared, row.values))
             GTEST_SKIP() << "python3 or GAMEHOST_SOURCE_DIR not available";
 
-        AITemplate t("wall");
+        AITemplate& t = keep("wall");
         world::IObject* object = simple();
         object->setComponent(geom::IID_IGeometry, &geometry);
         AIObject* ai = attach(t, 1, object);
