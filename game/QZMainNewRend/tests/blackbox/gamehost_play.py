@@ -34,12 +34,10 @@ is read; the clients stay joined and read every packet exactly.
 """
 import math
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import REPO, Server, event_log  # noqa: E402
+from gamehost_run import REPO, event_log, play_demo_copy  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
                          print_traces, set_player_name)
 from play_capture import capture, quick_capture  # noqa: E402
@@ -270,29 +268,16 @@ def run(server, mod, loss):
 def main():
     exe = sys.argv[1]
     loss = float(sys.argv[2]) if len(sys.argv) > 2 else 0.0
-    source = tempfile.mkdtemp(prefix='gamehost-play-')
-    mod = os.path.join(source, 'demo')
-    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
-    face_to_face(mod)
-    quick_capture(mod)
-    car_beside_spawn(os.path.join(mod, LEVEL, 'StaticObjects.con'))
-    if loss:
-        with open(os.path.join(mod, 'settings', 'serverautoexec.con'), 'w') as f:
-            f.write('game.packetDropRatio %s\n' % loss)
-    server = Server(exe, mod, 'demo', SETTINGS)
-    ok = False
-    try:
-        check(server.wait_for_output('Server running') >= 0, 'the server starts on the demo mod')
-        run(server, mod, loss)
-        ok = True
-    finally:
-        clean = server.stop()
-        if not ok or not clean:
-            print(server.output[-6000:])
-        if not ok:
-            print_traces()
-        server.remove()
-        shutil.rmtree(source, ignore_errors=True)
+
+    def prepare(mod):
+        face_to_face(mod)
+        quick_capture(mod)
+        car_beside_spawn(os.path.join(mod, LEVEL, 'StaticObjects.con'))
+        if loss:
+            with open(os.path.join(mod, 'settings', 'serverautoexec.con'), 'w') as f:
+                f.write('game.packetDropRatio %s\n' % loss)
+
+    clean = play_demo_copy(exe, prepare, lambda server, mod: run(server, mod, loss), SETTINGS, print_traces)
     check(clean, 'the server stops cleanly on SIGINT')
     print('1 passed, 0 failed')
     return 0

@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import REPO, Server  # noqa: E402
+from gamehost_run import REPO, Server, serve  # noqa: E402
 from join_client import (GameClient, challenge_response, check, connect_request, connection_type,  # noqa: E402
                          create_player, database_ack, disconnect_packet, header, join, name_of, set_player_name)
 
@@ -101,16 +101,7 @@ def run(server):
 def main():
     exe = sys.argv[1]
     server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo')
-    ok = False
-    try:
-        check(server.wait_for_output('Server running') >= 0, 'the server starts on the demo mod')
-        run(server)
-        ok = True
-    finally:
-        clean = server.stop()
-        if not ok or not clean:
-            print(server.output[-6000:])
-        server.remove()
+    clean = serve(server, run, 'the server starts on the demo mod')
     check(clean, 'the server stops cleanly on SIGINT')
     print('1 passed, 0 failed')
     return 0

@@ -34,7 +34,7 @@ import time
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import Server  # noqa: E402
+from gamehost_run import Server, serve  # noqa: E402
 from join_client import BitWriter, GameClient, check, join, print_traces  # noqa: E402
 
 MOD = 'e2e'
@@ -281,21 +281,10 @@ def main():
     if evolution:
         settings.update({'serverGamePlayMode': 'GPM_EVOL', 'serverNumberOfRounds': 1})
     server = Server(exe, source, MOD, settings)
-    ok = False
     try:
-        check(server.wait_for_output('Server running') >= 0, 'the server starts on the test mod')
-        if evolution:
-            run_evolution(server)
-        else:
-            run(server, loss)
-        ok = True
+        clean = serve(server, run_evolution if evolution else lambda s: run(s, loss),
+                      'the server starts on the test mod', print_traces)
     finally:
-        clean = server.stop()
-        if not ok or not clean:
-            print(server.output[-6000:])
-        if not ok:
-            print_traces()
-        server.remove()
         import shutil
         shutil.rmtree(source, ignore_errors=True)
     check(clean, 'the server stops cleanly on SIGINT')

@@ -157,26 +157,37 @@ class Server:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def play_demo_copy(exe, prepare, play, settings=None):
-    """Starts the server on a copy of the repository's demo mod that
-    prepare(mod folder) has changed, runs play(server, mod folder), and
-    stops the server, printing its output when anything failed. True when
-    it stopped cleanly."""
-    source = tempfile.mkdtemp(prefix='gamehost-demo-')
-    mod = os.path.join(source, 'demo')
-    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
-    prepare(mod)
-    server = Server(exe, mod, 'demo', settings)
+def serve(server, play, started, on_failure=None):
+    """Waits until the server runs (started names that check), runs
+    play(server) and stops the server, printing its output when anything
+    failed and calling on_failure() when play did. True when it stopped
+    cleanly."""
     ok = False
     try:
         if server.wait_for_output('Server running') < 0:
-            raise AssertionError('the server does not start on the demo mod')
-        play(server, mod)
+            raise AssertionError(started)
+        play(server)
         ok = True
     finally:
         clean = server.stop()
         if not ok or not clean:
             print(server.output[-6000:])
+        if not ok and on_failure:
+            on_failure()
         server.remove()
-        shutil.rmtree(source, ignore_errors=True)
     return clean
+
+
+def play_demo_copy(exe, prepare, play, settings=None, on_failure=None):
+    """Starts the server on a copy of the repository's demo mod that
+    prepare(mod folder) has changed, runs play(server, mod folder), and
+    stops the server as serve() does. True when it stopped cleanly."""
+    source = tempfile.mkdtemp(prefix='gamehost-demo-')
+    mod = os.path.join(source, 'demo')
+    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+    try:
+        prepare(mod)
+        server = Server(exe, mod, 'demo', settings)
+        return serve(server, lambda s: play(s, mod), 'the server starts on the demo mod', on_failure)
+    finally:
+        shutil.rmtree(source, ignore_errors=True)
