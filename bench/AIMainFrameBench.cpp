@@ -20,6 +20,7 @@
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 
 using namespace vorn;
 using namespace vorn::qz::ai;
@@ -45,18 +46,17 @@ private:
 
 // Bots in turn, each checking the clock after its step, until the budget
 // is spent or every bot has thought once.
-class BenchBotManager : public IBotManager, public IBotManagerModifier {
+class BenchBotManager : public test::NullBotManager {
 public:
     explicit BenchBotManager(int count)
     {
         for (int i = 0; i < count; ++i)
             m_bots.push_back(std::make_unique<BenchBot>(i));
     }
-    unsigned getBotCount() override { return static_cast<unsigned>(m_bots.size()); }
-    Bot* getBot(unsigned i) override { return i < m_bots.size() ? m_bots[i].get() : nullptr; }
-    Bot* getBot(IAIObject*) override { return nullptr; }
-    Bot* getBotFromId(unsigned id) override { return getBot(id); }
-    Bot* getBotFromPlayerId(int id) override { return getBot(static_cast<unsigned>(id)); }
+    unsigned getBotCount() const override { return static_cast<unsigned>(m_bots.size()); }
+    Bot* getBot(unsigned i) const override { return i < m_bots.size() ? m_bots[i].get() : nullptr; }
+    using NullBotManager::getBot;
+    Bot* getBotFromPlayerId(int id) const override { return getBot(static_cast<unsigned>(id)); }
     void action(const double& budget) override
     {
         for (std::size_t n = 0; n < m_bots.size(); ++n) {
@@ -66,12 +66,6 @@ public:
                 return;
         }
     }
-    bool addBot(mox2::world::IPlayer*, int, BotMoralAdmin*, float*, mox2::world::IObject*) override { return false; }
-    bool addUnspawnedBot(mox2::world::IPlayer*, int, BotMoralAdmin*, float*) override { return false; }
-    bool reactivateBot(mox2::world::IPlayer*, int, const std::string&) override { return false; }
-    int deactivateBot(int) override { return -1; }
-    int deactivateBotFromPlayerId(int) override { return -1; }
-    bool reset() override { return true; }
 
 private:
     std::vector<std::unique_ptr<BenchBot>> m_bots;

@@ -13,6 +13,7 @@
 #include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/IAIPathfinding.h"
 #include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
@@ -58,13 +59,12 @@ private:
     BotLodLevel m_lod = BLLFull;
 };
 
-class BotManagerDouble : public IBotManager, public IBotManagerModifier {
+class BotManagerDouble : public test::NullBotManager {
 public:
-    unsigned getBotCount() override { return static_cast<unsigned>(bots.size()); }
-    Bot* getBot(unsigned index) override { return index < bots.size() ? bots[index].get() : nullptr; }
-    Bot* getBot(IAIObject*) override { return nullptr; }
-    Bot* getBotFromId(unsigned id) override { return getBot(id); }
-    Bot* getBotFromPlayerId(int playerId) override
+    unsigned getBotCount() const override { return static_cast<unsigned>(bots.size()); }
+    Bot* getBot(unsigned index) const override { return index < bots.size() ? bots[index].get() : nullptr; }
+    using NullBotManager::getBot;
+    Bot* getBotFromPlayerId(int playerId) const override
     {
         for (auto& bot : bots)
             if (bot->getPlayerId() == playerId)
