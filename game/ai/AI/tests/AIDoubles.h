@@ -47,10 +47,10 @@ inline void advanceFakeNow(double seconds)
 class BotDouble : public test::BotStub {
 public:
     BotDouble(int id, int side, int playerId) : BotStub(id, side), m_playerId(playerId) {}
-    bool isDeactivated() override { return deactivated; }
+    bool isDeactivated() const override { return deactivated; }
     int getPlayerId() override { return m_playerId; }
     void setLodLevel(BotLodLevel level) override { m_lod = level; }
-    BotLodLevel getLodLevel() override { return m_lod; }
+    BotLodLevel getLodLevel() const override { return m_lod; }
 
     bool deactivated = false;
 
@@ -94,14 +94,14 @@ public:
         for (auto& bot : bots)
             if (bot->getSide() == side && !bot->deactivated) {
                 bot->deactivated = true;
-                return bot->getBotId();
+                return static_cast<int>(bot->getBotId());
             }
         return -1;
     }
     int deactivateBotFromPlayerId(int playerId) override
     {
         Bot* bot = getBotFromPlayerId(playerId);
-        return bot ? bot->getBotId() : -1;
+        return bot ? static_cast<int>(bot->getBotId()) : -1;
     }
     bool reset() override
     {

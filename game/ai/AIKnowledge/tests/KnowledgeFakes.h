@@ -1,8 +1,9 @@
 #pragma once
 // Doubles for the knowledge tests: a controllable AI clock, settings with a
 // chosen number of battle strengths, an AI object the test moves, views
-// that count their refreshes, an environment that hands out grids, and the
-// record pool for the length of a test.
+// that count their refreshes, an environment that hands out grids, the
+// record pool for the length of a test, the world's modules once per
+// process, and a game server that records what the AI asks of it.
 
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/IAITimer.h"
@@ -11,6 +12,12 @@
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/objects/tests/NullGame.h"
+
+#include "core/classes/ClassManager.h"
+#include "core/classes/RefCounted.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/module/ObjectModule.h"
 
 #include <map>
 #include <memory>
@@ -233,6 +240,84 @@ private:
     IncomingFire m_fire;
     std::list<int> m_spawns;
     Vec3 m_origin;
+};
+
+// The core and world modules, registered once per process.
+inline void setUpWorldModules()
+{
+    static bool done = false;
+    if (done)
+        return;
+    vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
+    vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
+    auto* objects = new vorn::mox2::world::ObjectModule();
+    vorn::mox2::classManager->registerServer(objects);
+    objects->init();
+    done = true;
+}
+
+// The running game while it lives: it notes exits, destroyed objects and
+// players, respawns and damage.
+class RecordingGame : public vorn::mox2::RefCounted<gametest::NullGame, gametest::NullGameServer> {
+public:
+    struct Damage {
+        vorn::mox2::world::IObject* object;
+        float damage;
+        int attackerId, attackerTeam, weapon;
+        Vec3 position;
+        int material;
+        bool kickBack, teamKill;
+    };
+
+    RecordingGame() { vorn::qz::game = this; }
+    ~RecordingGame() override
+    {
+        if (vorn::qz::game == this)
+            vorn::qz::game = nullptr;
+    }
+
+    vorn::mox2::IBase* queryInterface(unsigned int iid) const override
+    {
+        auto* self = const_cast<RecordingGame*>(this);
+        if (iid == vorn::qz::IID_IGameServer)
+            return static_cast<vorn::qz::IGameServer*>(self);
+        return iid == vorn::mox2::IID_IBase || iid == vorn::qz::IID_IGame ? static_cast<vorn::qz::IGame*>(self)
+                                                                          : nullptr;
+    }
+    bool exitVehicle(vorn::mox2::world::IPlayer* player, bool force) override
+    {
+        calls.push_back(std::string("exit ") + (force ? "forced" : "plain"));
+        exited = player;
+        return true;
+    }
+    bool destroyObject(vorn::mox2::world::IObject* object) override
+    {
+        calls.push_back("destroy object");
+        destroyed = object;
+        return true;
+    }
+    bool destroyPlayer(int playerId) override
+    {
+        calls.push_back("destroy player " + std::to_string(playerId));
+        return true;
+    }
+    bool reSpawnPlayer(int playerId) override
+    {
+        respawned.push_back(playerId);
+        return true;
+    }
+    bool giveDamage(vorn::mox2::world::IObject* object, float damage, int attackerId, int attackerTeam, int weapon,
+                    Vec3 position, int material, bool kickBack, bool teamKill) override
+    {
+        damages.push_back({object, damage, attackerId, attackerTeam, weapon, position, material, kickBack, teamKill});
+        return true;
+    }
+
+    std::vector<std::string> calls;
+    vorn::mox2::world::IPlayer* exited = nullptr;
+    vorn::mox2::world::IObject* destroyed = nullptr;
+    std::vector<int> respawned;
+    std::vector<Damage> damages;
 };
 
 } // namespace knowledgetest
