@@ -4,6 +4,7 @@
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/PlanGenerator.h"
 #include "game/ai/AIBase/PlanInterpreter.h"
+#include "game/ai/AIBot/BotMain.h"
 #include "game/objects/services/DriverServices.h"
 
 namespace vorn::qz::ai {
@@ -220,7 +221,7 @@ void AISettings::setMaxNBots(int count)
 void AISettings::setNBehaviours(int count)
 {
     m_nBehaviours = count;
-    // CONNECT: [A13] BotMain::setNBehaviours(static_cast<unsigned char>(count & 0xFF)).
+    BotMain::setNBehaviours(static_cast<unsigned char>(count & 0xFF));
 }
 
 int AISettings::addBehaviour(int vehicleKind, int behaviour, BotBehaviour* object)
@@ -274,9 +275,10 @@ int AISettings::activateDefaultInterpreter(int vehicleKind, BAPStatementType typ
     return interpreter ? interpreter->activateEntry(type, level) : 0;
 }
 
-void AISettings::setBasicBotWeights(float*)
+void AISettings::setBasicBotWeights(float* weights)
 {
-    // CONNECT: [A13] BotMain::setBasicWeights(weights); the settings keep nothing.
+    // The bots keep them; the settings keep nothing.
+    BotMain::setBasicWeights(weights);
 }
 
 void AISettings::setWorldMapSize(float x, float z)

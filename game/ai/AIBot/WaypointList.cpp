@@ -8,6 +8,7 @@
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/AIStrategicObjectManager.h"
 #include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIKnowledge/Information.h"
 
 namespace vorn::qz::ai {
@@ -131,6 +132,13 @@ bool frontOf(const std::list<Vec3>& positions, Vec3& point)
 void rotateFront(std::list<Vec3>& positions) { positions.splice(positions.end(), positions, positions.begin()); }
 
 IPIMobile* mobileOf(Information* info) { return static_cast<IPIMobile*>(info->getPlugIn(IPTMobile)); }
+
+// A beach list tells the bot its zone, which the plans' in-zone test reads.
+void tellLandingZone(Bot* bot, AILandingZone* zone)
+{
+    if (bot && bot->getBotType() == 0)
+        static_cast<BotMain*>(bot)->setLandingZone(zone);
+}
 
 } // namespace
 
@@ -332,10 +340,10 @@ WPBeachLanding::WPBeachLanding(int zoneId, float value, int vehicle, Bot* bot)
 {
 }
 
-WPBeachLanding::WPBeachLanding(AILandingZone* zone, float value, int vehicle, [[maybe_unused]] Bot* bot)
+WPBeachLanding::WPBeachLanding(AILandingZone* zone, float value, int vehicle, Bot* bot)
     : m_vehicle(vehicle), m_value(value), m_lastSqrZoneDistance(kFarAway), m_zone(zone)
 {
-    // CONNECT: [A13] bot->setLandingZone(zone).
+    tellLandingZone(bot, zone);
 }
 
 float WPBeachLanding::getUrgency(const Vec3& p, Bot*)
@@ -362,11 +370,11 @@ WPMoveToBeachLanding::WPMoveToBeachLanding(int zoneId, float radius, int vehicle
 }
 
 WPMoveToBeachLanding::WPMoveToBeachLanding(AILandingZone* zone, float radius, int vehicle, int tag,
-                                           WaypointAreaList& positions, [[maybe_unused]] Bot* bot)
+                                           WaypointAreaList& positions, Bot* bot)
     : m_vehicle(vehicle), m_radius(atLeastMinRadius(radius)), m_lastSqrZoneDistance(kFarAway), m_tag(tag),
       m_zone(zone), m_positions(positions)
 {
-    // CONNECT: [A13] bot->setLandingZone(zone).
+    tellLandingZone(bot, zone);
 }
 
 float WPMoveToBeachLanding::getUrgency(const Vec3& p, Bot* bot)

@@ -9,6 +9,7 @@
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/BotScript.h"
 #include "game/ai/AIBase/PlanGenerator.h"
+#include "game/ai/AIBase/PlanInterpreter.h"
 #include "game/ai/AIBase/UrgencyGenerator.h"
 
 namespace vorn::qz::ai::test {
@@ -124,6 +125,28 @@ public:
     float base;
     std::vector<Call>* log;
     bool applicable = true;
+};
+
+// Answers each step with the flags the test sets.
+class InterpreterDouble : public PlanInterpreter {
+public:
+    bool execute(BotScript* plan, Bot*, bool& s, bool& f) override
+    {
+        ++steps;
+        last = plan;
+        s = success;
+        f = finished;
+        return true;
+    }
+    int addEntry(BAPEntry*) override { return 0; }
+    int addEntry(BotLodLevel, BAPEntry*) override { return 0; }
+    int removeEntry(BotLodLevel, BAPEntry*) override { return 0; }
+    int activateEntry(BAPStatementType, BotLodLevel) override { return 0; }
+
+    bool success = true;
+    bool finished = false;
+    int steps = 0;
+    BotScript* last = nullptr;
 };
 
 } // namespace vorn::qz::ai::test

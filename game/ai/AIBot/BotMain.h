@@ -1,0 +1,397 @@
+#pragma once
+// The bot: one computer-controlled player. Every frame it fills its own
+// player input and hands it to its player like a human's; it follows its
+// equipment through vehicle changes (behaviours, interpreter and default
+// plan come with the vehicle kind), takes orders, decides within a time
+// share which of its behaviours is most urgent, runs that behaviour's plan
+// through its vehicle's plan interpreter and falls back to the default
+// behaviour's plan; its morale picks how it weighs its behaviours.
+//
+// The bot owns its input, memory, plan, waypoint list, merger, generator
+// slots and order and modifier arrays; the behaviours, the interpreter and
+// the morale profile belong to the AI settings and the AI console. The plan,
+// behaviour and interpreter libraries above make what the bot holds of
+// theirs through the factories they register here; while none is
+// registered, that step is skipped. Main thread only.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "core/math/Vec.h"
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/Pos2.h"
+#include "io/input/PlayerInput.h"
+
+namespace vorn::qz::ai {
+
+class AILandingZone;
+class BotMemory;
+class BotMoralAdmin;
+class PlanInterpreter;
+class UrgencyGenerator;
+
+// The tracked shot by which the bot corrects its aim.
+struct FireCorrectionData {
+    int shot = -1;
+    bool hit = true;
+    bool resultKnown = true;
+    bool newShot = false;
+    mox2::Vec3 firePosition;
+    mox2::Vec3 missPosition;
+    mox2::Vec3 aimVector;
+    mox2::Vec3 correction;
+    mox2::Vec3 aimTarget;
+    float missTime = -1.0f;
+    mox2::world::IObject* target = nullptr; // the world object of the target
+    bool missed = false;
+    bool passedTarget = false;
+    mox2::Vec3 prePoint;
+    mox2::Vec3 postPoint;
+    mox2::Vec3 targetPoint;
+    float maxHeight = 0.0f;
+    // A new target: what was learnt of the old one no longer applies.
+    void newTarget(AIHandle handle);
+};
+
+class BotMain : public Bot {
+public:
+    // What the libraries above make for a bot: its plan variables, its plan
+    // debugger and the placeholder plan of a bot that lost its vehicle (a
+    // trigger of MenuSelect1 under control mask 0x4000 and behaviour id -1
+    // that never ends).
+    struct Factories {
+        BAPContext* (*makeContext)(BotMain* bot) = nullptr;
+        void (*destroyContext)(BAPContext* context) = nullptr;
+        BAPDebugger* (*makeDebugger)(BotMain* bot) = nullptr;
+        void (*destroyDebugger)(BAPDebugger* debugger) = nullptr;
+        BotScript* (*makeLostVehiclePlan)(BotMain* bot) = nullptr;
+    };
+    // The registered factories; a library clears its own when it goes.
+    static Factories factories;
+
+    // Takes ownership of player, memory, selector and generators; order
+    // (copied) and moralAdmin are the caller's.
+    BotMain(AIPlayer* player, unsigned botId, float* weights, float moralModifier, float marksmanship,
+            int harmlessThreshold, float moral, BotOrder* order, BotMoralAdmin* moralAdmin, BotMemory* memory,
+            PlanInterpreter* interpreter, int side, UrgencyGenerator* selector, UrgencyGenerator** generators);
+    ~BotMain() override;
+
+    // The behaviour count of every bot made from now on and the basic weight
+    // of each behaviour (not owned); the AI settings set both.
+    static void setNBehaviours(unsigned char count) { mu8NBehaviours = count; }
+    static unsigned char getNBehaviours() { return mu8NBehaviours; }
+    static void setBasicWeights(float* weights) { maBasicWeights = weights; }
+    static float* getBasicWeights() { return maBasicWeights; }
+
+    // Level of detail and the frame steps.
+    void setLodLevel(BotLodLevel level) override { m_lodLevel = level; }
+    BotLodLevel getLodLevel() const override { return m_lodLevel; }
+    bool planExecution(const double& budget) override;
+    int decisionMaking(const double& budget) override;
+    void cheatExecution() override {}
+    void moralUpdate(float elapsed) override;
+    void sense(const double& budget) override;
+    void updateMemory(const double& budget) override;
+    bool updatePathfinding(const double& budget, bool& searching, bool* waiting) override;
+    void reset() override;
+    bool updateBotVehicle(bool* noVehicle) override;
+    bool updateBot() override;
+
+    // Orders, waypoints and plan.
+    float getObedience() override { return m_obedience; }
+    void setObedience(float obedience) { m_obedience = obedience; }
+    float* getCurrentOrders() override { return m_currentOrders; }
+    WaypointList* getWaypoints() override { return m_waypoints; }
+    void setWaypoints(WaypointList* list) override;
+    bool recieveOrder(BotOrder* order) override;
+    bool recieveOrder(BotOrder* order, Handles& objects) override;
+    const Handles& getOrderList(unsigned char behaviourId) override;
+    bool hasPlan() override { return !m_planInvalid; }
+    bool hasDefaultPlan() const override { return m_hasDefaultPlan; }
+    void invalidatePlan() override { m_planInvalid = true; }
+    BotScript* getPlan() override { return m_plan; }
+    void setPlan(BotScript* plan) override { m_plan = plan; }
+    bool getPlanLock() const override { return m_planLock; }
+    void setPlanLock(bool locked) override { m_planLock = locked; }
+    bool isTakingOrders() override { return m_takingOrders; }
+    void setTakingOrders(bool taking) { m_takingOrders = taking; }
+    bool isOrderedBehaviour(unsigned char behaviourId) override { return behaviourId == m_orderedBehaviour; }
+    bool isOrderedObject(AIHandle handle, BotBehaviour* behaviour) override;
+
+    // Firing.
+    void setFiringTarget(AIHandle handle) override;
+    AIHandle getFiringTarget() const override { return m_firingTarget; }
+    float getFiringTargetTime() const override { return m_firingTargetTime; }
+
+    // Perception.
+    std::list<SpottedObject*>& getSpottedEnemyObjects() override { return m_spottedEnemyObjects; }
+    SpottedObject* getSpottedObjectFromHandle(AIHandle handle) override;
+    std::list<SpottedObject*>& getSpottedNeutralUnits() override { return m_spottedNeutralUnits; }
+    IncomingFire& getIncommingFire() override { return m_incomingFire; }
+    float getIncommingFireTotalStrength() override { return m_incomingFireTotalStrength; }
+    float getIncommingFireTotalStrengthAgainstSelf() override { return m_incomingFireTotalStrengthAgainstSelf; }
+    float getAttackerStrength() const override { return m_attackerStrength; }
+    const std::list<SoundEmittingObject*>& getSoundEmittingEnemyObjects() const override
+    {
+        return m_soundEmittingEnemyObjects;
+    }
+    Handles& getNearbyStrangeSounds() override { return m_nearbyStrangeSounds; }
+
+    // Player and identity.
+    int getPlayerId() override;
+    int getInputId() override;
+    AIPlayer* getPlayer() override { return m_player; }
+    void updatePlayerAction(bool skipped) override;
+    bool isDead() override;
+    bool setSide(int side) override;
+    void setName(const std::string& name) override;
+    bool isDeactivated() const override { return m_deactivated; }
+    void setAsDeactivated(bool deactivated) override { m_deactivated = deactivated; }
+    AIHandle getCurrentEquipment() const override { return m_currentEquipment; }
+    void setCurrentEquipment(AIHandle handle) override { m_currentEquipment = handle; }
+    int getSide() const override { return m_side; }
+    int getBotType() const override { return 0; }
+    unsigned getBotId() const override { return m_botId; }
+    BotMemory* getMemory() override { return m_memory; }
+    const std::string& getName() const override;
+
+    // Path following.
+    bool initPathfinding(const mox2::Vec3& goal, PathCache cache, float radius) override;
+    bool updatePath() override;
+    bool getNewIntermediatePathPos(bool& reachedEnd, MapPos& position) override;
+    float getMaxPathPosRemovalDistance() const override { return m_maxPathPosRemovalDistance; }
+    int getStrategicPathLength() const override { return 0; }
+    int getStrategicPathPosition() const override { return 0; }
+    MapPos getStrategicPathCoord(int) const override { return {}; }
+    int getLocalPathLength() const override { return 0; }
+    int getLocalPathPosition() const override { return 0; }
+    MapPos getLocalPathCoord(int) const override { return {}; }
+    const mox2::Pos2& getCurrDesiredGoalPos() const override { return m_currDesiredGoalPos; }
+    bool reachedEndOfPath() const override { return true; }
+    PathCache getCurrentPathCacheUsed() const override { return 0; }
+    void addPotentialObstacle(AIHandle handle) override;
+    void getPotentialObstacles(Handles& out) const override;
+
+    // Spawning.
+    int getSpawnPoint() const override;
+    int getSpawnKit() const override;
+    void getSpawnTarget(int& group, int& kit) const override;
+    void setSpawnTarget(int group, int kit) override;
+    bool isJustSpawned() override;
+    const mox2::Vec3& getSpawnCoord() const { return m_spawnCoord; }
+    void setSpawnCoord(const mox2::Vec3& coord) { m_spawnCoord = coord; }
+
+    // Plan debugging and context.
+    void enableBotScriptDebugger(bool on) override;
+    BAPDebugger* getDebugger() override { return m_debugger; }
+
+    // Events.
+    void event_projectile(FireObject* record, AIHandle shooter) override;
+    void event_shotHit(int shotId, mox2::world::IObject* hit, const mox2::Vec3& position) override;
+    void event_shotMissed(int shotId, const mox2::Vec3& position) override;
+    void event_soundEmitter(AIHandle handle) override;
+
+    // Transition and inclinations.
+    bool isInTransitionPhase() const override { return m_transitionPhase; }
+    void setIsInTransitionPhase(bool on) override { m_transitionPhase = on; }
+    void addToMoveInclination(float amount) override { m_moveInclinationIncrement += amount; }
+    void addToFireInclination(float amount) override { m_fireInclinationIncrement += amount; }
+    float getMoveInclination() override { return m_moveInclination; }
+    float getFireInclination() override { return m_fireInclination; }
+    // inclination := inclination * 0.8 + increment * 0.2, increment := 0.
+    void stepMoveInclination();
+    void stepFireInclination();
+    void clearMoveInclination() { m_moveInclination = m_moveInclinationIncrement = 0.0f; }
+    void clearFireInclination() { m_fireInclination = m_fireInclinationIncrement = 0.0f; }
+
+    // Obstacles.
+    bool isObstructed(unsigned& count) const override;
+    Handles& getObjectsPotentiallyBelowBot() override { return m_objectsPotentiallyBelowBot; }
+
+    // Soldier pose and airborne.
+    void requestSoldierPose(SoldierPose pose) override;
+    // Presses the crouch and lie keys toward the requested pose; called at
+    // the end of every plan execution.
+    void pollRequestedSoldierPose();
+    void event_airborn() override;
+    bool isAirBorn() const override { return m_airBorn; }
+
+    // Control-object requests.
+    void resetPlayerControlObject() override;
+    void playerRequestPlayerControlObject(mox2::world::IPlayer* requester) override;
+    AIHandle getPlayerRequestedPlayerControlObject() const override { return m_requestedControlObject; }
+    float getPlayerRequestedPlayerControlObjectTime() const override { return m_requestTime; }
+
+    // Change target and scouting.
+    void setChangeTarget(AIHandle handle) override { m_changeTarget = handle; }
+    AIHandle getChangeTarget() const override { return m_changeTarget; }
+    void resetChangeTarget() { m_changeTarget = kNoHandle; }
+    void scoutInterrupt() override { m_scouting = true; }
+    bool getIsScouting() const override { return m_scouting; }
+
+    // Vision.
+    void event_SpottedEnemyObject(AIHandle handle, const mox2::Vec3& localPoint, unsigned senseIndex,
+                                  Information* record) override;
+
+    // The bot's own additions.
+    virtual bool isAttacking(AIHandle attacker, float& time) const;
+    virtual void event_shotTimeOut(int shotId);
+    // The aim point; fired tells whether the shot became the tracked one.
+    virtual const mox2::Vec3& event_firing(bool& fired, int shotId, const mox2::Vec3& position);
+
+    // Behaviours: the entry of index in the table and the generator slots;
+    // the id joins its group's evaluation list the first time.
+    void addBehaviour(BotBehaviour* behaviour, unsigned index);
+    void removeBehaviour(BotBehaviour* behaviour);
+    void uninitAllBehaviours();
+    BotBehaviour* getBehaviour(unsigned id) const { return id < m_nBehaviours ? m_behaviours[id] : nullptr; }
+    // The memory's current behaviour; null while it has none.
+    BotBehaviour* getActiveBehaviour() const;
+    const std::vector<std::list<unsigned short>>& getBehaviourGroups() const { return m_behaviourGroups; }
+    // Per behaviour: morale mod x basic mod (x order when taking orders) x
+    // basic weight.
+    void calculateMods();
+    // Zeroes the inputs of the chosen groups; an aircraft keeps its throttle
+    // and a live soldier his pose keys.
+    void resetAllControls(bool movement, bool aiming, bool actions);
+
+    // Plain state.
+    PlanInterpreter* getPlanInterpreter() const { return m_interpreter; }
+    void setPlanInterpreter(PlanInterpreter* interpreter) { m_interpreter = interpreter; }
+    void setUpdateCurrentEquipment() { m_updateEquipment = true; }
+    bool getUpdateCurrentEquipment() const { return m_updateEquipment; }
+    UrgencyGenerator* getSelector() const { return m_selector; }
+    UrgencyGenerator** getBehaviourUrgencyGenerators() const { return m_generators; }
+    float getAttention() const { return m_attention; }
+    void setAttention(float attention) { m_attention = attention; }
+    float getInvAttention() const { return m_invAttention; }
+    void setInvAttention(float attention) { m_invAttention = attention; }
+    float getMarksmanship() const { return m_marksmanship; }
+    int getHarmlessThrsh() const { return m_harmlessThreshold; }
+    const mox2::Vec3& getLookDir() const { return m_lookDir; }
+    void setLookDir(const mox2::Vec3& direction) { m_lookDir = direction; }
+    float* getBasicBehaviourMods() const { return m_basicBehaviourMods; }
+    void setBasicBehaviourMods(float* weights) { m_basicBehaviourMods = weights; }
+    float getMoralMod() const { return m_moralModifier; }
+    float getPresentMoral() const { return m_moral; }
+    void setMoral(float moral) { m_moral = moral; }
+    unsigned char getMode() const { return m_mode; }
+    void setMode(unsigned char mode) { m_mode = mode; }
+    float* getCurrentMoralMods() const { return m_currentMoralMods; }
+    void setCurrentMoralMods(float* mods) { m_currentMoralMods = mods; }
+    BotMoralAdmin* getMoralAdmin() const { return m_moralAdmin; }
+    void setMoralAdmin(BotMoralAdmin* admin) { m_moralAdmin = admin; }
+    float* getCurrentBehaviourMods() const { return m_currentBehaviourMods; }
+    float getHadPrecisionTimeStamp() const { return m_precisionTimeStamp; }
+    void setHadPrecisionTimeStamp(float time) { m_precisionTimeStamp = time; }
+    const mox2::Pos2& getCurrentDesiredGoalPos() const { return m_currDesiredGoalPos; }
+    float getLastFiringTime() const { return m_lastFiringTime; }
+    AILandingZone* getLandingZone() const { return m_landingZone; }
+    void setLandingZone(AILandingZone* zone) { m_landingZone = zone; }
+    bool getVehicleLost() const { return m_vehicleLost; }
+    SoldierPose getRequestedSoldierPose() const { return m_requestedPose; }
+    mox2::io::PlayerInput& getInput() { return m_input; }
+    unsigned getNBehaviourSlots() const { return m_nBehaviours; }
+
+    FireCorrectionData& getFireCorrectionData() { return m_fireCorrection; }
+
+private:
+    static unsigned char mu8NBehaviours;
+    static float* maBasicWeights;
+
+    static float gameTime();
+    static double updateTime();
+    // The vehicle kind of a unit record: its unit template's equipment type.
+    static int vehicleKindOf(Information* record);
+
+    void destroyPlan();
+    // The record of the current equipment, or null.
+    Information* equipment() const;
+    void resetPathfinding();
+    // The placeholder plan of a bot without a vehicle, when one can be made.
+    void setLostVehiclePlan();
+    void tellSAIChangedEquipment();
+
+    mox2::io::PlayerInput m_input;
+    BAPDebugger* m_debugger = nullptr;
+    BotLodLevel m_lodLevel = BLLFull;
+    bool m_planInvalid = true;
+    bool m_hasDefaultPlan = false;
+    unsigned m_botId;
+    unsigned m_nBehaviours; // the length of every per-behaviour array
+    float* m_basicBehaviourMods;
+    float m_moralModifier;
+    float m_marksmanship;
+    float m_obedience = 1.0f;
+    int m_harmlessThreshold;
+    int m_side;
+    float m_attention = 0.01f;
+    float m_invAttention = 0.0f;
+    float m_moral;
+    unsigned char m_mode = 255;
+    float* m_currentOrders;
+    float* m_currentMoralMods = nullptr;
+    BotMemory* m_memory;
+    bool m_takingOrders = false;
+    bool m_updateEquipment = false;
+    bool m_vehicleLost = false;
+    bool m_forceReplan = false;
+    bool m_transitionPhase = false;
+    bool m_deactivated = false;
+    float* m_currentBehaviourMods;
+    std::vector<std::list<unsigned short>> m_behaviourGroups;
+    BotBehaviour** m_behaviours;
+    BotScript* m_plan = nullptr;
+    bool m_planLock = false;
+    WaypointList* m_waypoints = nullptr;
+    BotMoralAdmin* m_moralAdmin;
+    Handles m_orderedObjects;
+    Handles m_noObjects;
+    unsigned char m_orderedBehaviour = 255;
+    AILandingZone* m_landingZone = nullptr;
+    AIHandle m_currentEquipment = kNoHandle;
+    PlanInterpreter* m_interpreter;
+    UrgencyGenerator* m_selector;
+    UrgencyGenerator** m_generators;
+    AIPlayer* m_player;
+    mox2::Vec3 m_lookDir;
+
+    // Perception (filled by vision, hearing and memory).
+    std::list<SpottedObject*> m_spottedEnemyObjects;
+    std::list<SpottedObject*> m_spottedNeutralUnits;
+    IncomingFire m_incomingFire;
+    float m_incomingFireTotalStrength = 0.0f;
+    float m_incomingFireTotalStrengthAgainstSelf = 0.0f;
+    float m_attackerStrength = 0.0f;
+    std::list<SoundEmittingObject*> m_soundEmittingEnemyObjects;
+    Handles m_nearbyStrangeSounds;
+    FireCorrectionData m_fireCorrection;
+    float m_lastFiringTime = 0.0f;
+
+    // Path following and obstacles.
+    float m_maxPathPosRemovalDistance = 0.0f;
+    mox2::Pos2 m_currDesiredGoalPos;
+    Handles m_potentialObstacles;
+    Handles m_objectsPotentiallyBelowBot;
+
+    AIHandle m_changeTarget = kNoHandle;
+    float m_moveInclination = 0.0f;
+    float m_fireInclination = 0.0f;
+    float m_moveInclinationIncrement = 1.0f;
+    float m_fireInclinationIncrement = 1.0f;
+    AIHandle m_firingTarget = kNoHandle;
+    float m_firingTargetTime = 0.0f;
+    float m_precisionTimeStamp;
+    SoldierPose m_requestedPose = SPStanding;
+    float m_lastPoseChange;
+    bool m_poseChangePending = false;
+    bool m_airBorn = false;
+    bool m_justSpawned = false;
+    mox2::Vec3 m_spawnCoord;
+    AIHandle m_requestedControlObject = kNoHandle;
+    float m_requestTime;
+    bool m_scouting = false;
+};
+
+} // namespace vorn::qz::ai

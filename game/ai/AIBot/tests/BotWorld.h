@@ -1,0 +1,154 @@
+#pragma once
+// A small world for one bot: the record pool, an AI clock whose update time
+// moves on by a step at every reading, settings with the test's behaviours,
+// default behaviour and interpreter for vehicle kind 0, an environment of
+// settable altitude, and a game player whose vehicle is a world object with
+// an AI object and a record of the bot's side (a unit view and a unit
+// template of kind 0).
+
+#include <memory>
+#include <vector>
+
+#include "game/ai/AIBot/tests/BotDoubles.h"
+#include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "game/ai/AIBase/InformationType.h"
+#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotMemory.h"
+#include "game/ai/AIBot/BotMoral.h"
+#include "game/ai/AIBot/UrgencyMerger.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/AITemplate.h"
+#include "game/objects/services/QZPlayer.h"
+
+namespace bottest {
+
+using namespace vorn::qz::ai;
+using knowledgetest::FakeAIObject;
+using vorn::mox2::Vec3;
+
+class StepTimer : public knowledgetest::FakeAITimer {
+public:
+    double getUpdateTime() override
+    {
+        now += step;
+        return now;
+    }
+    double now = 0.0;
+    double step = 0.0;
+};
+
+class SettingsDouble : public knowledgetest::FakeAISettings {
+public:
+    int getNBehaviours() override { return static_cast<int>(behaviours.size()); }
+    BotBehaviour* getBehaviour(int kind, int i) override
+    {
+        return kind == 0 && i >= 0 && i < getNBehaviours() ? behaviours[static_cast<std::size_t>(i)] : nullptr;
+    }
+    BotBehaviour* getDefaultBehaviour(int kind) override { return kind == 0 ? defaultBehaviour : nullptr; }
+    PlanInterpreter* getPlanInterpreter(int kind) override { return kind == 0 ? interpreter : nullptr; }
+
+    std::vector<BotBehaviour*> behaviours; // by id, null for none
+    BotBehaviour* defaultBehaviour = nullptr;
+    PlanInterpreter* interpreter = nullptr;
+};
+
+class EnvironmentDouble : public knowledgetest::FakeEnvironment {
+public:
+    float getAltitude(const Vec3&) const override { return altitude; }
+    float altitude = 0.0f;
+};
+
+// A player whose current vehicle the test chooses.
+class PlayerDouble : public vorn::qz::QZPlayer {
+public:
+    vorn::mox2::world::IObject* getVehicle() override { return vehicle; }
+    vorn::mox2::world::IObject* vehicle = nullptr;
+};
+
+// One vehicle: a world object, its AI object and the side's record.
+struct Vehicle {
+    Vehicle(knowledgetest::PoolScope& pool, std::uint32_t types, int kind, int side = 1)
+        : aiTemplate("vehicle"), record(&ai, types, 1.0f, 0.0f, 0.0f)
+    {
+        auto* unit = new AITemplateUnit();
+        unit->m_equipmentType = kind;
+        aiTemplate.addPlugIn(unit);
+        aiTemplate.m_types = static_cast<std::int32_t>(types);
+        ai.m_aiTemplate = &aiTemplate;
+        ai.side = side;
+        ai.position = Vec3(10.0f, 0.0f, 20.0f);
+        record.m_types = types;
+        record.m_temperature = 3.0f;
+        record.addPlugIn(new knowledgetest::CountingView(IPTUnit, &refreshes));
+        handle = pool.pool().allocateHandle(&record);
+        ai.handles[side] = static_cast<int>(handle);
+        object = new vorn::mox2::world::SimpleObject(objectTemplate());
+        object->m_aiObject = &ai;
+    }
+    ~Vehicle()
+    {
+        object->m_aiObject = nullptr;
+        object->release();
+    }
+    static vorn::mox2::world::SimpleObjectTemplate* objectTemplate()
+    {
+        static auto* t = new vorn::mox2::world::SimpleObjectTemplate();
+        return t;
+    }
+
+    FakeAIObject ai;
+    AITemplate aiTemplate;
+    InformationReal record;
+    std::vector<std::pair<int, float>> refreshes;
+    AIHandle handle = kNoHandle;
+    vorn::mox2::world::SimpleObject* object;
+};
+
+// The default morale profile: one band [0, 1), one mode of mods 1.0 that
+// takes orders.
+inline BotMoralAdmin* defaultProfile(unsigned n)
+{
+    auto* mods = new float*[1];
+    mods[0] = new float[n];
+    for (unsigned i = 0; i < n; ++i)
+        mods[0][i] = 1.0f;
+    auto* band = new BotMoral(1, new float[1]{1.0f}, mods, new bool[1]{true});
+    return new BotMoralAdmin(1, new BotMoral*[1]{band}, new float[2]{0.0f, 1.0f});
+}
+
+struct BotWorld {
+    explicit BotWorld(unsigned nBehaviours)
+    {
+        knowledgetest::setUpWorldModules();
+        BotMain::setNBehaviours(static_cast<unsigned char>(nBehaviours));
+        BotMain::setBasicWeights(nullptr);
+        IAIEnvironment::instance = &environment;
+        profile.reset(defaultProfile(nBehaviours));
+        orders.assign(nBehaviours, 1.0f);
+        settings.behaviours.assign(nBehaviours, nullptr);
+    }
+    ~BotWorld() { IAIEnvironment::instance = nullptr; }
+
+    // A bot of side 1 as the manager makes one for a player, with the
+    // default profile and an "Idle" order of 1.0 everywhere.
+    std::unique_ptr<BotMain> makeBot(unsigned botId = 0, float* weights = nullptr)
+    {
+        const int n = BotMain::getNBehaviours();
+        auto** generators = new UrgencyGenerator*[static_cast<std::size_t>(n)]();
+        auto* merger = new UrgencyMerger(n, weights, generators);
+        BotOrder order{orders.data(), 0};
+        return std::make_unique<BotMain>(new AIPlayer(&player), botId, weights, 1.0f, 1.0f, 0, 0.5f, &order,
+                                         profile.get(), new BotMemory(), nullptr, 1, merger, generators);
+    }
+
+    knowledgetest::PoolScope pool;
+    StepTimer timer;
+    SettingsDouble settings;
+    EnvironmentDouble environment;
+    PlayerDouble player;
+    std::unique_ptr<BotMoralAdmin> profile;
+    std::vector<float> orders;
+};
+
+} // namespace bottest
