@@ -40,14 +40,9 @@ private:
 struct Scene {
     Scene() : world(kBehaviours), tank(world.pool, 1u << ITGround, 0)
     {
-        for (unsigned i = 0; i < kBehaviours; ++i) {
-            generators.push_back(std::make_unique<test::PlanGeneratorDouble>(static_cast<int>(i)));
-            behaviours.push_back(std::make_unique<test::BehaviourDouble>(
-                static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 5), 0.1f + 0.05f * static_cast<float>(i),
-                nullptr, nullptr, nullptr));
-            behaviours.back()->planGenerator = generators.back().get();
-            world.settings.behaviours[i] = behaviours.back().get();
-        }
+        for (unsigned i = 0; i < kBehaviours; ++i)
+            set.add(world, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 5),
+                    0.1f + 0.05f * static_cast<float>(i), nullptr);
         world.settings.interpreter = &interpreter;
         world.player.vehicle = tank.object;
         world.player.setIsAlive(true);
@@ -60,8 +55,7 @@ struct Scene {
     WallTimer clock; // the published clock from here on
     bottest::Vehicle tank;
     test::InterpreterDouble interpreter;
-    std::vector<std::unique_ptr<test::PlanGeneratorDouble>> generators;
-    std::vector<std::unique_ptr<test::BehaviourDouble>> behaviours;
+    bottest::BehaviourSet set;
     std::unique_ptr<BotMain> bot;
 };
 

@@ -21,12 +21,8 @@ protected:
     BotDecisionTest() : world(5), tank(world.pool, 1u << ITGround, 0)
     {
         const std::uint8_t groups[] = {0, 0, 0, 1, 2};
-        for (std::uint8_t i = 0; i < 5; ++i) {
-            generators.push_back(std::make_unique<PlanGeneratorDouble>(i));
-            behaviours.push_back(std::make_unique<BehaviourDouble>(i, groups[i], 0.0f, nullptr, nullptr, &calls));
-            behaviours.back()->planGenerator = generators.back().get();
-            world.settings.behaviours[i] = behaviours.back().get();
-        }
+        for (std::uint8_t i = 0; i < 5; ++i)
+            set.add(world, i, groups[i], 0.0f, &calls);
         world.settings.interpreter = &interpreter;
         world.player.vehicle = tank.object;
         world.player.setIsAlive(true);
@@ -48,8 +44,9 @@ protected:
     BotWorld world;
     Vehicle tank;
     InterpreterDouble interpreter;
-    std::vector<std::unique_ptr<PlanGeneratorDouble>> generators;
-    std::vector<std::unique_ptr<BehaviourDouble>> behaviours;
+    BehaviourSet set;
+    std::vector<std::unique_ptr<PlanGeneratorDouble>>& generators = set.generators;
+    std::vector<std::unique_ptr<BehaviourDouble>>& behaviours = set.behaviours;
     std::vector<BehaviourDouble::Call> calls;
     std::unique_ptr<BotMain> bot;
 };

@@ -29,13 +29,8 @@ protected:
     void addBehaviours(std::vector<float> bases)
     {
         const std::uint8_t groups[] = {0, 0, 0, 1, 2};
-        for (std::uint8_t i = 0; i < 5; ++i) {
-            generators.push_back(std::make_unique<PlanGeneratorDouble>(i));
-            behaviours.push_back(
-                std::make_unique<BehaviourDouble>(i, groups[i], bases[i], nullptr, nullptr, &calls));
-            behaviours.back()->planGenerator = generators.back().get();
-            world.settings.behaviours[i] = behaviours.back().get();
-        }
+        for (std::uint8_t i = 0; i < 5; ++i)
+            set.add(world, i, groups[i], bases[i], &calls);
     }
     // The bot in the vehicle, its behaviours set.
     std::unique_ptr<BotMain> botIn(Vehicle& v)
@@ -49,8 +44,9 @@ protected:
     }
 
     BotWorld world;
-    std::vector<std::unique_ptr<PlanGeneratorDouble>> generators;
-    std::vector<std::unique_ptr<BehaviourDouble>> behaviours;
+    BehaviourSet set;
+    std::vector<std::unique_ptr<PlanGeneratorDouble>>& generators = set.generators;
+    std::vector<std::unique_ptr<BehaviourDouble>>& behaviours = set.behaviours;
     std::vector<BehaviourDouble::Call> calls;
 };
 

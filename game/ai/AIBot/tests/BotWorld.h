@@ -151,4 +151,19 @@ struct BotWorld {
     std::vector<float> orders;
 };
 
+// Behaviours of vehicle kind 0, each with a plan generator of its own id.
+struct BehaviourSet {
+    test::BehaviourDouble& add(BotWorld& world, std::uint8_t id, std::uint8_t group, float base,
+                               std::vector<test::BehaviourDouble::Call>* log)
+    {
+        generators.push_back(std::make_unique<test::PlanGeneratorDouble>(id));
+        behaviours.push_back(std::make_unique<test::BehaviourDouble>(id, group, base, nullptr, nullptr, log));
+        behaviours.back()->planGenerator = generators.back().get();
+        world.settings.behaviours[id] = behaviours.back().get();
+        return *behaviours.back();
+    }
+    std::vector<std::unique_ptr<test::PlanGeneratorDouble>> generators;
+    std::vector<std::unique_ptr<test::BehaviourDouble>> behaviours;
+};
+
 } // namespace bottest
