@@ -377,6 +377,42 @@ TEST_F(BotMainTest, ControlGroupsKeepAnAircraftsThrottleAndASoldiersPose)
     }
 }
 
+// The plan context and the debugger come from the libraries above and go
+// back to them; without their makers the bot holds none.
+TEST_F(BotMainTest, ContextAndDebuggerComeFromTheirFactories)
+{
+    static std::vector<std::string> log;
+    log.clear();
+    {
+        auto bare = world.makeBot();
+        EXPECT_EQ(bare->getScriptContext(), nullptr);
+        bare->enableBotScriptDebugger(true);
+        EXPECT_EQ(bare->getDebugger(), nullptr);
+    }
+    static char context, debugger;
+    BotMain::factories.makeContext = [](BotMain*) {
+        log.push_back("context");
+        return reinterpret_cast<BAPContext*>(&context);
+    };
+    BotMain::factories.destroyContext = [](BAPContext*) { log.push_back("~context"); };
+    BotMain::factories.makeDebugger = [](BotMain*) {
+        log.push_back("debugger");
+        return reinterpret_cast<BAPDebugger*>(&debugger);
+    };
+    BotMain::factories.destroyDebugger = [](BAPDebugger*) { log.push_back("~debugger"); };
+    {
+        auto bot = world.makeBot();
+        EXPECT_EQ(bot->getScriptContext(), reinterpret_cast<BAPContext*>(&context));
+        bot->enableBotScriptDebugger(true);
+        bot->enableBotScriptDebugger(true); // one is enough
+        bot->enableBotScriptDebugger(false);
+        bot->enableBotScriptDebugger(true);
+    }
+    BotMain::factories = {};
+    EXPECT_EQ(log, (std::vector<std::string>{"context", "debugger", "~debugger", "debugger", "~debugger",
+                                             "~context"}));
+}
+
 TEST_F(BotMainTest, ABeachListTellsTheBotItsZone)
 {
     auto bot = world.makeBot();
