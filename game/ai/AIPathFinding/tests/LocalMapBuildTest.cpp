@@ -10,6 +10,7 @@
 #include "PathFixtures.h"
 #include "core/diagnostics/Debug.h"
 #include "core/memory/MemoryPool.h"
+#include "engine/GeomCollision/SimpleCollisionMesh.h"
 #include "engine/geometry/faces/IPortal.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/objects/ObjectFlags.h"
@@ -315,6 +316,31 @@ TEST_F(LocalMapObjectTest, CollisionMeshesLeaveTheirOutlineAtTheCutHeights)
     LocalMap none("M", nullptr, false, 0.5f, 30, 0, 1, kBits, kBits);
     build(none, dot(), LocalMap::FlagLandscape | LocalMap::FlagFlooding, false);
     EXPECT_EQ(countSet(*none.getLevelMap(0)), 0) << "no object pass without its flags";
+}
+
+TEST_F(LocalMapObjectTest, AnAIMeshCutsTheCollisionMeshInsteadOfTheHeights)
+{
+    // One level triangle through the box's middle, reaching past its walls
+    // only on the west and south.
+    auto* plane = new mox2::geom::SimpleCollisionMesh();
+    plane->beginCreation();
+    plane->addVertex(Vec3(-3, 0, -3));
+    plane->addVertex(Vec3(1, 0, -3));
+    plane->addVertex(Vec3(-3, 0, 1));
+    plane->addFace(0, 1, 2, 1);
+    plane->endCreation();
+    {
+        pathtest::OneMeshLoader loader(plane);
+        box(Vec3(50, 0, 50));
+        LocalMap map("M", nullptr, false, 0.5f, 30, 0, 1, kBits, kBits);
+        map.update(MapPos{}, MapPos{}, dot(), {}, heights, 0, 0, LocalMap::FlagObjects, false);
+        EXPECT_EQ(at(map, 0, 48, 48), 1u);
+        EXPECT_EQ(at(map, 0, 48, 50), 1u) << "west wall inside the triangle";
+        EXPECT_EQ(at(map, 0, 50, 48), 1u) << "south wall inside the triangle";
+        EXPECT_EQ(at(map, 0, 48, 52), 0u) << "the triangle ends before the north-west corner";
+        EXPECT_EQ(at(map, 0, 52, 50), 0u) << "the east wall is outside the triangle";
+    }
+    plane->release();
 }
 
 TEST_F(LocalMapObjectTest, WalksSkipWhatTheTypesAndTemplatesExclude)
