@@ -397,7 +397,9 @@ void LocalMap::renderLine(const Vec3& a, const Vec3& b, const Brush* brush, bool
 {
     if (!mObjectBuffer)
         return;
-    auto round = [](float v, int size) { return v < static_cast<float>(size - 1) ? static_cast<int>(v + 0.5f) : static_cast<int>(v); };
+    auto cell = [](float v, int size) {
+        return v < static_cast<float>(size - 1) ? static_cast<int>(v + 0.5f) : static_cast<int>(v);
+    };
     if (brush && brush->width < 2 && brush->height < 2)
         brush = nullptr;
     MapRenderer renderer;
@@ -405,8 +407,8 @@ void LocalMap::renderLine(const Vec3& a, const Vec3& b, const Brush* brush, bool
     renderer.brush = brush;
     renderer.set = set;
     Bresenham<MapRenderer>(&renderer)
-        .originalLine(round(a.x, MapPos::mSizeX), round(a.z, MapPos::mSizeZ), round(b.x, MapPos::mSizeX),
-                      round(b.z, MapPos::mSizeZ));
+        .originalLine(cell(a.x, MapPos::mSizeX), cell(a.z, MapPos::mSizeZ), cell(b.x, MapPos::mSizeX),
+                      cell(b.z, MapPos::mSizeZ));
 }
 
 bool LocalMap::imageNameAllowed(const std::string& templateName)
@@ -627,6 +629,7 @@ void LocalMap::floodLevelZeroMap(const std::list<Vec2>& seeds)
     if (seeds.empty() || !mLevels[0])
         return;
     CellMap& levelZero = *mLevels[0];
+    levelZero.unPack(MapPos{}, MapPos{});
     const int width = MapPos::mSizeX;
     const int height = MapPos::mSizeZ;
     BitBuffer visited(static_cast<unsigned>(width) * static_cast<unsigned>(height));
@@ -650,6 +653,8 @@ void LocalMap::objectLandscapeRemoval(world::IObject* object)
     geom::ICollisionMesh* mesh = object && levelZero ? world::getCollisionMesh(object) : nullptr;
     if (!mesh)
         return;
+    // Shared tiles must not be written through.
+    levelZero->unPack(MapPos{}, MapPos{});
     const mox2::Mat4& transform = object->getAbsoluteTransformation();
     const geom::CollisionVertex* v = mesh->getVertices();
     const geom::CollisionFace* f = mesh->getFaces();
@@ -659,7 +664,6 @@ void LocalMap::objectLandscapeRemoval(world::IObject* object)
         if (face.material == kIgnoredMaterial || face.vertex[0] >= count || face.vertex[1] >= count ||
             face.vertex[2] >= count)
             continue;
-        levelZero->unPackTile(MapPos{});
         drawFilledTriangle(transform.transformPoint(v[face.vertex[0]].position),
                            transform.transformPoint(v[face.vertex[1]].position),
                            transform.transformPoint(v[face.vertex[2]].position), levelZero, 0);

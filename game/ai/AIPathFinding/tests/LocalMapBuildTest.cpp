@@ -343,6 +343,25 @@ TEST_F(LocalMapObjectTest, AnAIMeshCutsTheCollisionMeshInsteadOfTheHeights)
     plane->release();
 }
 
+TEST_F(LocalMapObjectTest, LandscapeRemovalClearsTheFootprintOfTheFaces)
+{
+    mox2::world::Object* object = box(Vec3(50, 0, 50));
+    LocalMap map("M", nullptr, false, 0.5f, 30, 0, 1, kBits, kBits);
+    CellMap& zero = *map.getLevelMap(0);
+    zero.unPack(MapPos{}, MapPos{});
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x)
+            zero.setPixel(MapPos{x, 0, z}, 1);
+    zero.pack(MapPos{}, MapPos{});
+    map.objectLandscapeRemoval(object);
+    // Rows 48 to 51, columns 48 to 51: upright faces cover no cell.
+    EXPECT_EQ(countSet(zero), kSize * kSize - 16);
+    EXPECT_EQ(zero.getPixel(MapPos{48, 0, 48}), 0u);
+    EXPECT_EQ(zero.getPixel(MapPos{51, 0, 51}), 0u);
+    EXPECT_EQ(zero.getPixel(MapPos{52, 0, 50}), 1u);
+    EXPECT_EQ(zero.getPixel(MapPos{200, 0, 200}), 1u) << "the shared full tile is untouched";
+}
+
 TEST_F(LocalMapObjectTest, WalksSkipWhatTheTypesAndTemplatesExclude)
 {
     struct Case {
