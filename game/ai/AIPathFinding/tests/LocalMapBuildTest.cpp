@@ -50,15 +50,7 @@ Brush square3()
     return b;
 }
 
-int countSet(const CellMap& map)
-{
-    int count = 0;
-    const int step = 1 << map.getLevel();
-    for (int z = 0; z < kSize; z += step)
-        for (int x = 0; x < kSize; x += step)
-            count += map.getPixel(MapPos{x, 0, z}) ? 1 : 0;
-    return count;
-}
+int countSet(const CellMap& map) { return pathtest::countSet(map, kSize); }
 
 unsigned at(const LocalMap& map, int level, int x, int z) { return map.getLevelMap(level)->getPixel(MapPos{x, 0, z}); }
 

@@ -9,6 +9,7 @@
 #include "core/tests/TempDir.h"
 #include "game/ai/AIBase/AITypes.h"
 #include "game/ai/AIBase/IAIMeshLoader.h"
+#include "game/ai/AIPathFinding/CellMap.h"
 #include "io/files/FileManager.h"
 #include "io/files/UnixFileSystem.h"
 #include "io/module/IoSingletons.h"
@@ -55,6 +56,17 @@ struct FileScope {
         unix->release();
     }
 };
+
+// The set pixels of a map over a side x side grid.
+inline int countSet(const qz::ai::CellMap& map, int side)
+{
+    int count = 0;
+    const int step = 1 << map.getLevel();
+    for (int z = 0; z < side; z += step)
+        for (int x = 0; x < side; x += step)
+            count += map.getPixel(qz::ai::MapPos{x, 0, z}) ? 1 : 0;
+    return count;
+}
 
 // Hands out one AI mesh for every geometry while it lives.
 class OneMeshLoader : public qz::ai::IAIMeshLoader {
