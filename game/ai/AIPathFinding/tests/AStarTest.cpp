@@ -128,6 +128,17 @@ TEST(AStarTest, OpenGridPathIsCheapestAndCutFromTheStart)
     EXPECT_EQ(cells(engine).size(), 6u);
 }
 
+TEST(AStarTest, ANodeWithFewSuccessorsDoesNotLimitTheNext)
+{
+    GraphType graph;
+    graph.edges[0] = {{1, 1.0f, 3}};
+    graph.edges[1] = {{2, 1.0f, 2}, {3, 1.0f, 2}, {4, 1.0f, 0}};
+    graph.goal = 4;
+    AStar engine;
+    ASSERT_TRUE(engine.search(&graph));
+    EXPECT_EQ(xs(engine), (std::vector<int>{0, 1, 4}));
+}
+
 TEST(AStarTest, FailuresReleaseEveryNode)
 {
     GridType walled;
