@@ -7,7 +7,9 @@
 #include "core/diagnostics/Debug.h"
 #include "game/ai/AIPathFinding/AStar.h"
 #include "game/ai/AIPathFinding/Scheduler.h"
+#include "game/ai/AIPathFinding/SearchTasks.h"
 #include "game/ai/AIPathFinding/tests/PathFixtures.h"
+#include "game/ai/AIPathFinding/tests/SearchFixtures.h"
 
 namespace {
 
@@ -290,6 +292,89 @@ TEST(Scheduler, TwoSearchesOnOneEngineTakeTurns)
     EXPECT_EQ(shortCount, 4);
     EXPECT_EQ(shortPath[3].x, 3);
     EXPECT_EQ(firstStrategicTask, nullptr);
+}
+
+// Runs until the count is written, at most 500 runs.
+int runUntil(Scheduler& scheduler, const int& count)
+{
+    int runs = 0;
+    while (count == 99 && runs < 500) {
+        scheduler.run();
+        ++runs;
+    }
+    return runs;
+}
+
+TEST(Scheduler, StrategicSearchLooksItsEndAreasUpFirst)
+{
+    StepTimer timer;
+    timer.step = 0.0005;
+    pathtest::Pyramid p;
+    p.fill(0, 30, 40, 31); // block (0, 0): a wall leaves area 0 below, area 1 above
+    p.fill(40, 0, 41, 64);
+    p.build();
+    StrategicMap& s = p.makeStrategic();
+    s.update(MapPos{}, MapPos{});
+    const int area = s.getStrategicCellInfoNo(MapPos{10, 0, 40});
+    ASSERT_GE(area, 0);
+    struct Case {
+        MapPos goal;
+        float goalRadius;
+        int lookups;
+    } cases[] = {
+        {{200, 0, 200}, 10.0f, 2},  // start and goal looked up
+        {{200, 0, 200}, 100.0f, 1}, // a goal radius above 64: area 0, no lookup
+    };
+    for (const Case& c : cases) {
+        TraceScope trace;
+        Scheduler scheduler;
+        MapPos out[32];
+        int count = 99;
+        p.vehicle.mStrategicSearchStagesTask.init(&p.vehicle, MapPos{10, 0, 40}, c.goal, c.goalRadius, out, 32,
+                                                  &count, -1, -1);
+        scheduler.scheduleRootTask(&p.vehicle.mStrategicSearchStagesTask, 0.0);
+        runUntil(scheduler, count);
+        ASSERT_GT(count, 1);
+        EXPECT_EQ(out[0].x, s.getPosition(MapPos{}, area).x);
+        EXPECT_EQ(out[0].y, area);
+        EXPECT_EQ(out[count - 1].x >> 6, 3);
+        int lookups = 0;
+        for (const std::string& line : trace.lines)
+            lookups += line.find("TaskStrategicPlayerMapSearch") != std::string::npos;
+        EXPECT_EQ(lookups, c.lookups);
+        EXPECT_EQ(firstLocalTask, nullptr);
+        EXPECT_EQ(firstStrategicTask, nullptr);
+    }
+
+    // A start in no area fails the search.
+    TraceScope trace;
+    Scheduler scheduler;
+    int count = 99;
+    p.vehicle.mStrategicSearchStagesTask.init(&p.vehicle, MapPos{40, 0, 10}, MapPos{200, 0, 200}, 0.0f, nullptr, 0,
+                                              &count, -1, -1);
+    scheduler.scheduleRootTask(&p.vehicle.mStrategicSearchStagesTask, 0.0);
+    runUntil(scheduler, count);
+    EXPECT_EQ(count, -1);
+}
+
+TEST(Scheduler, PlayerMapSearchIsABoxSearchAroundTheGoal)
+{
+    StepTimer timer;
+    timer.step = 0.0005;
+    TraceScope trace;
+    pathtest::Pyramid p;
+    p.fill(0, 0, 256, 256);
+    p.fill(8, 8, 24, 16, 0);
+    p.build();
+    for (const auto& [start, found] : {std::pair{MapPos{9, 0, 9}, 1}, std::pair{MapPos{100, 0, 100}, -1}}) {
+        Scheduler scheduler;
+        MapPos out[8];
+        int count = 99;
+        p.vehicle.mPlayerMapSearchTask.init(&p.vehicle, start, MapPos{12, 0, 12}, 2.0f, out, 8, &count, nullptr);
+        scheduler.scheduleRootTask(&p.vehicle.mPlayerMapSearchTask, 0.0);
+        runUntil(scheduler, count);
+        EXPECT_EQ(count, found);
+    }
 }
 
 } // namespace
