@@ -351,15 +351,10 @@ def strategic_fuzz_seeds():
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "strategic-seeds":
+    seeds = {"seeds": fuzz_seeds, "strategic-seeds": strategic_fuzz_seeds}
+    if len(argv) == 3 and argv[1] in seeds:
         os.makedirs(argv[2], exist_ok=True)
-        for name, data in strategic_fuzz_seeds():
-            with open(os.path.join(argv[2], name), "wb") as f:
-                f.write(data)
-        return 0
-    if len(argv) == 3 and argv[1] == "seeds":
-        os.makedirs(argv[2], exist_ok=True)
-        for name, data in fuzz_seeds():
+        for name, data in seeds[argv[1]]():
             with open(os.path.join(argv[2], name), "wb") as f:
                 f.write(data)
         return 0
