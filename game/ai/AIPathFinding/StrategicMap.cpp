@@ -201,6 +201,26 @@ void StrategicMap::update(const MapPos&, const MapPos&)
         }
 }
 
+int StrategicMap::getStrategicCellInfoNoSearch(const MapPos& pos)
+{
+    if (pos.x < 0 || pos.z < 0 || pos.x >= MapPos::mSizeX || pos.z >= MapPos::mSizeZ)
+        return -1;
+    const MapPos corner{pos.x & ~63, 0, pos.z & ~63};
+    const MapPos boxMax{corner.x + kBlock, 0, corner.z + kBlock};
+    const StrategicCell& record = cell(corner);
+    for (int i = 0; i < 4; ++i) {
+        if (!record.isUsed(i))
+            continue;
+        AStarLocalSearch type;
+        type.initStrategic(mVehicle, pos, getPosition(corner, i), corner, boxMax);
+        const bool found = AStar::Strategic.search(&type);
+        AStar::Strategic.restore();
+        if (found)
+            return i;
+    }
+    return -1;
+}
+
 int StrategicMap::getStrategicCellInfoNo(const MapPos& pos)
 {
     if (!isFree(pos.x, pos.z))

@@ -63,6 +63,8 @@ public:
     MapPos getPosition(const MapPos& pos, int k) const;
     // pos's area in its block, or -1.
     int getStrategicCellInfoNo(const MapPos& pos);
+    // The same by local searches within the block; slower, kept for tools.
+    int getStrategicCellInfoNoSearch(const MapPos& pos);
     // Appends the points of the areas linked around pos up to radius.
     void getStrategicPositionWithInRadius(const MapPos& pos, std::vector<MapPos>& out, float radius);
 
