@@ -113,7 +113,8 @@ public:
     mox2::world::IObject* getObject() override { return m_object; }
     int getId() override { return 2; }
     WeaponTemplate* getTemplate() override { return m_template; }
-    using IWeapon::operator==;
+    float getGravityModifier() override { return m_template->m_gravityModifier; }
+    float getExitVelocity() override { return m_template->m_exitVelocity; }
 
 protected:
     // The deviation of setBotSkill before the world weapon takes it.
@@ -124,26 +125,27 @@ protected:
     WeaponTemplate* m_template; // not owned
 };
 
+// Hands each shot of the world weapon on to its AI weapon.
+template <class Owner>
+class WeaponFireCallback : public mox2::world::FireArmsCallback {
+public:
+    explicit WeaponFireCallback(Owner* weapon) : m_weapon(weapon) {}
+    virtual ~WeaponFireCallback() = default;
+    void fire() override { m_weapon->fire(); }
+
+private:
+    Owner* m_weapon;
+};
+
 class WeaponFireArm : public Weapon {
 public:
-    // Hands each shot of the world fire arms on to its weapon.
-    class FireCallback : public mox2::world::FireArmsCallback {
-    public:
-        explicit FireCallback(WeaponFireArm* weapon) : m_weapon(weapon) {}
-        virtual ~FireCallback() = default;
-        void fire() override { m_weapon->fire(); }
-
-    private:
-        WeaponFireArm* m_weapon;
-    };
+    using FireCallback = WeaponFireCallback<WeaponFireArm>;
 
     WeaponFireArm(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
 
     int getId() override { return 0; }
     void init() override;
     float getReloadTime() override;
-    float getGravityModifier() override { return m_template->m_gravityModifier; }
-    float getExitVelocity() override { return m_template->m_exitVelocity; }
     mox2::Vec3 getProjectileOrigin() override;
     bool operator==(const Weapon& other) override;
     bool operator==(const mox2::world::FireArms& fireArms) override { return &fireArms == m_fireArms; }
@@ -212,23 +214,13 @@ public:
 
 class WeaponBundle : public Weapon {
 public:
-    class FireCallback : public mox2::world::FireArmsCallback {
-    public:
-        explicit FireCallback(WeaponBundle* weapon) : m_weapon(weapon) {}
-        virtual ~FireCallback() = default;
-        void fire() override { m_weapon->fire(); }
-
-    private:
-        WeaponBundle* m_weapon;
-    };
+    using FireCallback = WeaponFireCallback<WeaponBundle>;
 
     WeaponBundle(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
 
     int getId() override { return 1; }
     void init() override;
     float getReloadTime() override;
-    float getGravityModifier() override { return m_template->m_gravityModifier; }
-    float getExitVelocity() override { return m_template->m_exitVelocity; }
     mox2::Vec3 getProjectileOrigin() override { return {}; }
     bool operator==(const Weapon& other) override;
     bool operator==(const mox2::world::FireArms&) override { return false; }
