@@ -15,6 +15,7 @@
 #include "game/objects/weapons/FireArms.h"
 #include "io/input/PlayerInput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -187,29 +188,57 @@ public:
     AI_POOLED_CLASS;
 };
 
-class WeaponFireArmKnown final : public WeaponFireArm {
+// What a known weapon of either kind answers from its copy.
+template <class Kind>
+class WeaponKnown : public Kind {
 public:
-    WeaponFireArmKnown(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
+    using Kind::Kind;
 
-    bool update() override;
     int getAmmo() override { return static_cast<int>(m_ammo); }
     int getNMags() override { return static_cast<int>(m_mags.size()); }
     const std::vector<std::int32_t>& getMags() override { return m_mags; }
     mox2::Mat4 getAbsoluteTransformation() override { return m_transformation; }
     mox2::Vec3 getPosition() override { return m_position; }
-    bool isReadyToFire() override { return m_readyToFire; }
     float getHeat() override { return m_heat; }
     void setFakeFire(bool) override {}
     bool getFakeFire() override { return false; }
-
-    AI_POOLED_CLASS;
 
     mox2::Vec3 m_position;
     mox2::Mat4 m_transformation;
     float m_ammo = 0.0f;
     std::vector<std::int32_t> m_mags;
-    bool m_readyToFire = false;
     float m_heat = 0.0f;
+
+protected:
+    // The list grows to length and takes the first copied magazines; a dry
+    // weapon (total 0 or less) leaves it as it was, and it never shrinks.
+    void copy(mox2::Mat4 transformation, const mox2::Vec3& position, int total,
+              const std::vector<std::int32_t>& mags, std::size_t length, float heat)
+    {
+        transformation.m[0][3] = transformation.m[1][3] = transformation.m[2][3] = 0.0f;
+        transformation.m[3][3] = 1.0f;
+        m_transformation = transformation;
+        m_position = position;
+        m_ammo = static_cast<float>(total);
+        if (total > 0) {
+            if (m_mags.size() < length)
+                m_mags.resize(length, 0);
+            std::copy_n(mags.begin(), std::min(length, mags.size()), m_mags.begin());
+        }
+        m_heat = heat;
+    }
+};
+
+class WeaponFireArmKnown final : public WeaponKnown<WeaponFireArm> {
+public:
+    WeaponFireArmKnown(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
+
+    bool update() override;
+    bool isReadyToFire() override { return m_readyToFire; }
+
+    AI_POOLED_CLASS;
+
+    bool m_readyToFire = false;
 };
 
 class WeaponBundle : public Weapon {
@@ -265,28 +294,14 @@ public:
     AI_POOLED_CLASS;
 };
 
-class WeaponBundleKnown final : public WeaponBundle {
+class WeaponBundleKnown final : public WeaponKnown<WeaponBundle> {
 public:
     WeaponBundleKnown(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
 
     void init() override;
     bool update() override;
-    int getAmmo() override { return static_cast<int>(m_ammo); }
-    int getNMags() override { return static_cast<int>(m_mags.size()); }
-    const std::vector<std::int32_t>& getMags() override { return m_mags; }
-    mox2::Mat4 getAbsoluteTransformation() override { return m_transformation; }
-    mox2::Vec3 getPosition() override { return m_position; }
-    float getHeat() override { return m_heat; }
-    void setFakeFire(bool) override {}
-    bool getFakeFire() override { return false; }
 
     AI_POOLED_CLASS;
-
-    mox2::Vec3 m_position;
-    mox2::Mat4 m_transformation;
-    float m_ammo = 0.0f;
-    std::vector<std::int32_t> m_mags;
-    float m_heat = 0.0f;
 };
 
 // The strengths of one kit type; an AI unit of a soldier wearing the kit
