@@ -326,7 +326,13 @@ void AIPathfinding::generateSearchMap(LocalMapInfo& map, const std::string& dir,
     // map.mGenerationSwitch): the map's build from terrain and objects.
     (void)brush;
     (void)tag;
+    map.mGenerated = true;
     saveLocalMap(map.mLocalMap, dir, report);
+}
+
+bool AIPathfinding::localMapForStrategicBuild(LocalMapInfo& map, const std::string& dir)
+{
+    return map.mGenerated || loadLocalMap(map.mLocalMap, dir, nullptr);
 }
 
 void AIPathfinding::rebuildStrategicMap(VehicleMapInfo& type, const std::string& dir, std::string& report)
@@ -379,7 +385,7 @@ std::string AIPathfinding::createSearchTypes(unsigned vehicle)
     VehicleMapInfo& type = *info.mSearchType;
     const std::string dir = mapDirectory();
     const std::string& localName = type.mLocalMapInfo->mLocalMap.getName();
-    if (!loadLocalMap(type.mLocalMapInfo->mLocalMap, dir, nullptr))
+    if (!localMapForStrategicBuild(*type.mLocalMapInfo, dir))
         return "Unable to load local map " + info.mName + ":" + localName;
     std::string report;
     rebuildStrategicMap(type, dir, report);
@@ -390,7 +396,7 @@ std::string AIPathfinding::createAllSearchTypes()
 {
     const std::string dir = mapDirectory();
     for (const auto& type : mSearchTypes)
-        if (!loadLocalMap(type->mLocalMapInfo->mLocalMap, dir, nullptr))
+        if (!localMapForStrategicBuild(*type->mLocalMapInfo, dir))
             return "Unable to load local map " + type->mLocalMapInfo->mLocalMap.getName() +
                    " that is necessary for the generation of the strategic map.";
     std::string report;
@@ -403,11 +409,19 @@ std::string AIPathfinding::createAllSearchTypes()
 
 std::string AIPathfinding::createMaps(unsigned vehicle)
 {
-    return "Loading maps for " + mVehicles[vehicle]->mName + "\n" + createSearchMaps(vehicle) + "\n" +
-           createSearchTypes(vehicle);
+    // One step after the other: the strategic maps read the new local map.
+    std::string report = "Loading maps for " + mVehicles[vehicle]->mName + "\n";
+    report += createSearchMaps(vehicle);
+    report += "\n";
+    return report + createSearchTypes(vehicle);
 }
 
-std::string AIPathfinding::createAllMaps() { return createAllSearchMaps() + "\n" + createAllSearchTypes(); }
+std::string AIPathfinding::createAllMaps()
+{
+    std::string report = createAllSearchMaps();
+    report += "\n";
+    return report + createAllSearchTypes();
+}
 
 bool AIPathfinding::loadSearchMaps()
 {
@@ -460,8 +474,11 @@ bool AIPathfinding::loadEdited8BitMaps()
     const std::string dir = mapDirectory();
     bool ok = true;
     for (const auto& map : mSearchMaps)
-        if (ok)
+        if (ok) {
             ok = map->mLocalMap.loadEdited8BitRawFiles(dir);
+            // The edited levels are newer than the level's files.
+            map->mGenerated = map->mGenerated || ok;
+        }
     return ok;
 }
 

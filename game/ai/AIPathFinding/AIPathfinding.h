@@ -42,6 +42,10 @@ public:
         float mGeneration[2];
         std::vector<mox2::Vec2> mSpawnPoints;
         LocalMap mLocalMap;
+        // Generated (or edited) here: the strategic build reads it from
+        // memory, since the level's files are read from its archive and the
+        // new files are not in there yet.
+        bool mGenerated = false;
     };
 
     struct SecondLayerMapInfo {
@@ -223,6 +227,9 @@ private:
     // The search map's local map loaded from dir; the first file that fails
     // is named in failed.
     static bool loadLocalMap(LocalMap& map, const std::string& dir, std::string* failed);
+    // The local map a strategic build reads: the generated one as it is,
+    // any other loaded from dir.
+    static bool localMapForStrategicBuild(LocalMapInfo& map, const std::string& dir);
     // The nearest of the block's areas to q by |dx| + |dz|.
     MapPos nearestArea(const StrategicMap& map, const MapPos& block, const MapPos& q) const;
 
