@@ -2,16 +2,19 @@
 // levels 0 to 2, about 15 % of level 0 blocked by rectangles from a fixed
 // seed (the search benchmarks' recipe): isValidPosition at free and blocked
 // cells, 100-cell traces in the eight directions, and a bot's timed search
-// cycle (lease an engine, search 200 cells, push the path, give it back).
+// cycle (lease an engine, search 150 to 250 cells in calls of 0.1 ms, push
+// the path, give the engine back).
 //
 // bench-links: AIPathFinding
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
 
 using namespace vorn;
@@ -30,6 +33,22 @@ struct Lcg {
         return state >> 8;
     }
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+};
+
+// The AI frame's clock against which the timed searches measure their
+// budget: real seconds since the program started.
+class WallTimer : public IAITimer {
+public:
+    float getGameTime() override { return 0.0f; }
+    float getTimeIncrease() override { return 0.0f; }
+    double getUpdateTime() override
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    bool reset() override { return true; }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
 class Sink : public IPathBuffer {
@@ -127,6 +146,7 @@ BENCHMARK(BM_Trace100Cells);
 void BM_LeaseSearchRelease(benchmark::State& state)
 {
     AIPathfinding& pf = world();
+    WallTimer timer;
     pf.setNAStarResources(4);
     const std::vector<mox2::Vec2> starts = freePoints(pf, 256);
     std::vector<std::pair<MapPos, MapPos>> legs;
@@ -138,7 +158,7 @@ void BM_LeaseSearchRelease(benchmark::State& state)
                                   MapPos{static_cast<int>(t.x), 0, static_cast<int>(t.y)});
                 break;
             }
-    const double budget = 0.001;
+    const double budget = 0.0001; // 0.1 ms a call: a long search resumes over frames
     std::size_t i = 0;
     long long found = 0, calls = 0;
     Sink sink;

@@ -9,6 +9,7 @@
 
 #include "PathFixtures.h"
 #include "core/math/Random.h"
+#include "engine/world/tests/TerrainFake.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
 #include "game/objects/tests/NullGame.h"
 
@@ -68,6 +69,7 @@ bool wall(int x, int z) { return (x == 160 || x == 161) && !(z >= 100 && z < 120
 
 class AIPathfindingTest : public ::testing::Test {
 protected:
+    worldtest::FakeTerrain terrain;
     pathtest::GridScope grid{kBits, kBits};
     AIPathfinding pf;
 };
@@ -456,6 +458,24 @@ TEST_F(AIPathfindingFileTest, UnwritableFilesAreReported)
     EXPECT_EQ(report.substr(report.size() - saved.size()), saved);
     const std::string types = pf.createSearchTypes(0);
     EXPECT_EQ(types, "Unable to load local map Soldier:Infantry");
+}
+
+TEST_F(AIPathfindingFileTest, TheStrategicBuildReadsTheNewMapFromMemory)
+{
+    // The level's files cannot be written (nor read back): the strategic map
+    // is still built, over the local map the generation left in memory.
+    std::filesystem::create_directories("levels/flat");
+    std::ofstream("levels/flat/pathfinding") << "x";
+    const std::string report = pf.createAllMaps();
+    EXPECT_NE(report.find("Local search map Infantry created \n\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Unable to save " + dir + "Soldier.raw\n"), std::string::npos);
+    const std::string built = "Strategic search map created for Soldier.\n";
+    ASSERT_GE(report.size(), built.size());
+    EXPECT_EQ(report.substr(report.size() - built.size()), built);
+    MapPos encoded;
+    EXPECT_TRUE(pf.getEncodedMapPos(0, MapPos{10, 0, 10}, encoded));
+    EXPECT_EQ(pf.createMaps(0).rfind("Loading maps for Soldier\n", 0), 0u);
+    EXPECT_NE(pf.createSearchTypes(0).find("Strategic search map created for Soldier:Soldier\n"), std::string::npos);
 }
 
 TEST_F(AIPathfindingFileTest, StrategicQueriesReadTheBlocks)
