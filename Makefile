@@ -14,9 +14,10 @@ DEB_PACKAGES := cmake ninja-build g++ make python3 \
                 zlib1g-dev liblzo2-dev nettle-dev libncurses-dev \
                 clang libclang-rt-dev qstat python3-cryptography
 
-# Only the benchmarks use these: the allocators set beside the chunk pools
-# and the interpreter the console script is compared with.
-BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4
+# Only the benchmarks use these: the allocators set beside the chunk pools,
+# the interpreter the console script is compared with and the graph library
+# the path searches are compared with.
+BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4 libboost-graph-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -165,20 +165,25 @@ bool Scheduler::run()
     return true;
 }
 
+void Scheduler::release(Task* task)
+{
+    while (Task* child = task->mChild) {
+        task->mChild = child->mSibling;
+        detach(child);
+    }
+    if (mCurrent == task)
+        mCurrent = mRoot;
+    if (mLast == task)
+        mLast = nullptr;
+    task->mScheduler = nullptr;
+    task->mFollower = task->mSibling = nullptr;
+}
+
 void Scheduler::detach(Task* task)
 {
     while (task) {
         Task* follower = task->mFollower;
-        while (Task* child = task->mChild) {
-            task->mChild = child->mSibling;
-            detach(child);
-        }
-        if (mCurrent == task)
-            mCurrent = mRoot;
-        if (mLast == task)
-            mLast = nullptr;
-        task->mScheduler = nullptr;
-        task->mFollower = task->mSibling = nullptr;
+        release(task);
         task = follower;
     }
 }
@@ -203,16 +208,7 @@ bool Scheduler::removeBelow(Task* parent, Task* task)
             parent->mChild = task->mSibling;
             parent->mNextTime = task->mNextTime;
         }
-        task->mFollower = task->mSibling = nullptr;
-        while (Task* grandChild = task->mChild) {
-            task->mChild = grandChild->mSibling;
-            detach(grandChild);
-        }
-        if (mCurrent == task)
-            mCurrent = mRoot;
-        if (mLast == task)
-            mLast = nullptr;
-        task->mScheduler = nullptr;
+        release(task);
         return true;
     }
     return false;

@@ -72,6 +72,8 @@ private:
     void insertTask(Task* task, bool asChild);
     Task* peek(Task* task, bool clearWaiting, int priority, double& best);
     bool removeBelow(Task* parent, Task* task);
+    // Out of the tree and idle, with its children and their followers.
+    void release(Task* task);
     void detach(Task* task);
     void printChildren(const Task* parent, int depth) const;
 };

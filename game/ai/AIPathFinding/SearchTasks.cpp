@@ -8,17 +8,23 @@
 
 namespace vorn::qz::ai {
 
+void SearchRequest::setRequest(Vehicle* vehicle, const MapPos& start, const MapPos& goal, MapPos* output,
+                               int maximum, int* countOut)
+{
+    mVehicle = vehicle;
+    mStart = start;
+    mGoal = goal;
+    mOutput = output;
+    mMaximum = maximum;
+    mCountOut = countOut;
+}
+
 void TaskPlayerMapSearch::init(Vehicle* vehicle, const MapPos& start, const MapPos& goal, float goalRadius,
                                MapPos* output, int maximum, int* countOut, int* levels)
 {
     mName = "TaskPlayerMapSearch";
-    mVehicle = vehicle;
-    mStart = start;
-    mGoal = goal;
+    setRequest(vehicle, start, goal, output, maximum, countOut);
     mGoalRadius = goalRadius;
-    mOutput = output;
-    mMaximum = maximum;
-    mCountOut = countOut;
     mLevels = levels;
 }
 
@@ -34,12 +40,7 @@ void TaskStrategicPlayerMapSearch::init(Vehicle* vehicle, const MapPos& start, c
                                         int maximum, int* countOut, const MapPos& boxMin, const MapPos& boxMax, float)
 {
     mName = "TaskStrategicPlayerMapSearch";
-    mVehicle = vehicle;
-    mStart = start;
-    mGoal = goal;
-    mOutput = output;
-    mMaximum = maximum;
-    mCountOut = countOut;
+    setRequest(vehicle, start, goal, output, maximum, countOut);
     mBoxMin = boxMin;
     mBoxMax = boxMax;
 }
@@ -104,13 +105,8 @@ void TaskStrategicSearch::init(Vehicle* vehicle, const MapPos& start, const MapP
                                MapPos* output, int maximum, int* countOut, int startArea, int goalArea)
 {
     mName = "TaskStrategicSearch";
-    mVehicle = vehicle;
-    mStart = start;
-    mGoal = goal;
+    setRequest(vehicle, start, goal, output, maximum, countOut);
     mGoalRadius = goalRadius;
-    mOutput = output;
-    mMaximum = maximum;
-    mCountOut = countOut;
     mStartArea = startArea;
     mGoalArea = goalArea;
     mStage = 0;

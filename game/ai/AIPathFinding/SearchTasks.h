@@ -11,7 +11,20 @@
 
 namespace vorn::qz::ai {
 
-class TaskPlayerMapSearch : public Task {
+// What a search task is asked: the vehicle, the two ends and where the
+// path and its length go.
+struct SearchRequest {
+    Vehicle* mVehicle = nullptr;
+    MapPos mStart, mGoal;
+    MapPos* mOutput = nullptr;
+    int mMaximum = 0;
+    int* mCountOut = nullptr;
+
+    void setRequest(Vehicle* vehicle, const MapPos& start, const MapPos& goal, MapPos* output, int maximum,
+                    int* countOut);
+};
+
+class TaskPlayerMapSearch : public Task, public SearchRequest {
 public:
     // The level array is kept and not used.
     void init(Vehicle* vehicle, const MapPos& start, const MapPos& goal, float goalRadius, MapPos* output,
@@ -19,29 +32,19 @@ public:
     void execute() override;
     void done() override {}
 
-    Vehicle* mVehicle = nullptr;
-    MapPos mStart, mGoal;
     float mGoalRadius = 0.0f;
-    MapPos* mOutput = nullptr;
-    int mMaximum = 0;
-    int* mCountOut = nullptr;
     int* mLevels = nullptr;
     AStarLocalSearch mType;
     TaskAStarLocalSearch mSearch;
 };
 
-class TaskStrategicPlayerMapSearch : public Task {
+class TaskStrategicPlayerMapSearch : public Task, public SearchRequest {
 public:
     void init(Vehicle* vehicle, const MapPos& start, const MapPos& goal, MapPos* output, int maximum, int* countOut,
               const MapPos& boxMin, const MapPos& boxMax, float);
     void execute() override;
     void done() override {}
 
-    Vehicle* mVehicle = nullptr;
-    MapPos mStart, mGoal;
-    MapPos* mOutput = nullptr;
-    int mMaximum = 0;
-    int* mCountOut = nullptr;
     MapPos mBoxMin, mBoxMax;
     AStarLocalSearch mType;
     TaskAStarStrategicSearch mSearch;
@@ -66,7 +69,7 @@ public:
 
 // Stage 0 looks the start's area up, stage 1 the goal's (area 0 without a
 // lookup for a goal radius above 64), stage 2 hands over to the search.
-class TaskStrategicSearch : public Task {
+class TaskStrategicSearch : public Task, public SearchRequest {
 public:
     // An area of -1 is looked up.
     void init(Vehicle* vehicle, const MapPos& start, const MapPos& goal, float goalRadius, MapPos* output,
@@ -74,12 +77,7 @@ public:
     void execute() override;
     void done() override {}
 
-    Vehicle* mVehicle = nullptr;
-    MapPos mStart, mGoal;
     float mGoalRadius = 0.0f;
-    MapPos* mOutput = nullptr;
-    int mMaximum = 0;
-    int* mCountOut = nullptr;
     int mStartArea = -1;
     int mGoalArea = -1;
     int mStage = 0;
