@@ -1,6 +1,6 @@
 // The path-finding manager's queries on a 1024 x 1024 world (grid bits 10),
 // levels 0 to 2, about 15 % of level 0 blocked by rectangles from a fixed
-// seed (the search benchmarks' recipe): isValidPosition at free and blocked
+// seed (PathSearchBench's world): isValidPosition at free and blocked
 // cells, 100-cell traces in the eight directions, and a bot's timed search
 // cycle (lease an engine, search 150 to 250 cells in calls of 0.1 ms, push
 // the path, give the engine back).
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -69,11 +70,12 @@ AIPathfinding& world()
         LocalMap& map = *pf->getVehicle(0)->getLocalMap();
         CellMap& level0 = *map.getLevelMap(0);
         level0.unPack(MapPos{}, MapPos{});
-        Lcg random;
+        // The rectangles of the search benchmark's world, drawn the same way.
+        std::mt19937 rng(20251219);
         long long blocked = 0;
         while (blocked < static_cast<long long>(kSide) * kSide * 15 / 100) {
-            const int w = 4 + random.below(28), h = 4 + random.below(28);
-            const int x0 = random.below(kSide - w), z0 = random.below(kSide - h);
+            const int w = 4 + static_cast<int>(rng() % 37), h = 4 + static_cast<int>(rng() % 37);
+            const int x0 = static_cast<int>(rng() % (kSide - w)), z0 = static_cast<int>(rng() % (kSide - h));
             for (int z = z0; z < z0 + h; ++z)
                 for (int x = x0; x < x0 + w; ++x)
                     if (level0.getPixel(MapPos{x, 0, z}) == 0) {
