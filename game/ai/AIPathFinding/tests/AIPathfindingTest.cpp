@@ -444,6 +444,9 @@ TEST_F(AIPathfindingFileTest, LevelsWithASecondLayerNeedItsFile)
     ASSERT_EQ(layered.saveAllSearchMaps(), "Local search map Boats saved \n");
     EXPECT_TRUE(layered.loadSearchTypes());
     EXPECT_FALSE(layered.loadMaps()); // no BoatsSecondLevel.raw
+    SecondLayerMap layer("Boats", nullptr, 1, 2, 3, kBits, kBits);
+    ASSERT_TRUE(layer.saveRawFile(dir));
+    EXPECT_TRUE(layered.loadMaps());
 }
 
 TEST_F(AIPathfindingFileTest, UnwritableFilesAreReported)
