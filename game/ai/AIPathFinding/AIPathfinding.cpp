@@ -321,11 +321,10 @@ void AIPathfinding::generateSearchMap(LocalMapInfo& map, const std::string& dir,
 {
     const Brush brush = makeBrush(map.mBrush);
     loadLocalMap(map.mLocalMap, dir, nullptr);
-    // CONNECT: [A09] map.mLocalMap.update(MapPos{}, MapPos{}, brush, the spawn
-    // points as a list, {generation 1, generation 2}, 2, tag, mGenerationFlags,
-    // map.mGenerationSwitch): the map's build from terrain and objects.
-    (void)brush;
-    (void)tag;
+    const std::list<mox2::Vec2> spawnPoints(map.mSpawnPoints.begin(), map.mSpawnPoints.end());
+    float heights[2] = {map.mGeneration[0], map.mGeneration[1]};
+    map.mLocalMap.update(MapPos{}, MapPos{}, brush, spawnPoints, heights, 2, tag, mGenerationFlags,
+                         map.mGenerationSwitch);
     map.mGenerated = true;
     saveLocalMap(map.mLocalMap, dir, report);
 }
