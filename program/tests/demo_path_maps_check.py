@@ -73,7 +73,9 @@ def main(program, checkout):
             except ValueError as error:
                 expect(False, "the strategic info map reads (%s)" % error)
 
-        code, out = run([program, os.path.join(checkout, "mods", "make_archives.py"), "check", mod])
+        import demo_maps
+        with demo_maps.packed_copy(mod) as packed:
+            code, out = run([program, "check", packed])
         print(out)
         expect(code == 0, "the server loads and checks the packed maps")
     return 1 if failures else 0

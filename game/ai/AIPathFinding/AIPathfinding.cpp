@@ -36,7 +36,7 @@ mox2::Pos2 toPos2(const MapPos& p)
 // Names become file names under the level's folder.
 bool acceptableMapName(const std::string& name)
 {
-    return mox2::io::isValidPathName(name) && name.front() != '.';
+    return !name.empty() && mox2::io::isValidPathName(name) && name.front() != '.';
 }
 
 std::string levelFileName(const LocalMap& map, int level)
@@ -226,7 +226,8 @@ void AIPathfinding::setSmoothingLevel(unsigned vehicle, unsigned level)
 
 void AIPathfinding::setLocalLevelCost(unsigned vehicle, const std::vector<unsigned>& costs)
 {
-    mVehicles[vehicle]->mSearchType->mVehicle.setLocalLevelCost(costs);
+    if (VehicleMapInfo* type = mVehicles[vehicle]->mSearchType)
+        type->mVehicle.setLocalLevelCost(costs);
 }
 
 void AIPathfinding::setMapSpawnPoints(unsigned map, const std::vector<mox2::Vec2>& points)

@@ -155,6 +155,13 @@ TEST_F(AIPathfindingTest, VehiclesShareSearchTypesPerMapAndLevel)
     EXPECT_EQ(pf.getVehicleIndex("soldier"), -1);
     EXPECT_EQ(pf.getVehicleIndex("Ghost"), 3);
 
+    // Level costs go to the vehicle's search type, shared with Medic.
+    EXPECT_EQ(pf.getVehicle(1)->getLevelCost(0), 2u);
+    pf.setLocalLevelCost(1, {7, 8, 9, 10});
+    EXPECT_EQ(pf.getVehicle(0)->getLevelCost(0), 7u);
+    EXPECT_EQ(pf.getVehicle(0)->getLevelCost(2), 9u);
+    pf.setLocalLevelCost(3, {1}); // not used: nothing to change
+
     pf.setSmoothingLevel(2, 9);
     EXPECT_EQ(pf.getSmoothingLevel(2), 2u);
     pf.setSmoothingLevel(2, 0);
