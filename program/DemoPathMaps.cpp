@@ -37,7 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The demo level's search map and vehicle, as its level script declares them.
+// The demo level's search map and vehicle.
+// CONNECT: [A56] the level's AI script declares the same and calls loadMaps.
 constexpr int kGridBits = 9;
 const char* const kSearchMap = "Infantry";
 const char* const kVehicle = "Soldier";
