@@ -17,12 +17,14 @@
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIBase/IAimer.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIKnowledge/AIInformationGrid.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 
 #include <cmath>
 
@@ -390,9 +392,29 @@ namespace vorn::qz::ai {
 bool QZEnvironment::hasIndirectLineOfFire(Weapon* weapon, const mox2::Vec3& from, const mox2::Vec3& to,
                                           const std::vector<IAIObject*>& exclude, int side)
 {
-    //WEAPONTODO
-    (void)weapon; (void)from; (void)to; (void)exclude; (void)side;
-    return false;
+    WeaponTemplate* weaponTemplate = weapon ? weapon->getTemplate() : nullptr;
+    if (!m_aimer || !weaponTemplate)
+        return false;
+    const float drag = weaponTemplate->m_drag;
+    const float gravity = getGravity();
+    m_aimer->setBallistics(drag, drag != 0.0f ? 1.0f / drag : 0.0f, gravity * weapon->getGravityModifier() * 0.9f,
+                           weapon->getExitVelocity());
+    const float now = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
+    const mox2::Vec3 offset = to - from;
+    const mox2::Vec3 still(0.0f, 0.0f, 0.0f);
+    m_aimer->addTargetSample(offset, still, now - 0.1f);
+    m_aimer->addTargetSample(offset, still, now);
+    mox2::Vec3 direction, aimPoint;
+    if (!m_aimer->getFiringDirection(now, 0.5f, true, direction, aimPoint, nullptr))
+        return false;
+    direction.normalize();
+    const mox2::Vec3 v = direction * weapon->getExitVelocity();
+    const float t = m_aimer->getVerticalExtreme();
+    const mox2::Vec3 p = weapon->getPosition();
+    const mox2::Vec3 apex(p.x + v.x * t, p.y + v.y * t + 0.5f * gravity * t * t, p.z + v.z * t);
+    const int ignored = side < 2 ? 2 : 1;
+    return !collideLineWithWorld(from, apex, exclude, false, 0.0f, true, true, ignored, true, false) &&
+           !collideLineWithWorld(apex, to, exclude, false, 0.0f, true, false, ignored, true, false);
 }
 
 } // namespace vorn::qz::ai

@@ -273,7 +273,7 @@ bool QZEnvironment::isEligibleSpawnpoint(int side, int group) const
     // A moving spawn is open only where the first vehicle's map is free; off
     // the map it is not.
     IAIPathfinding* paths = IAIPathfinding::instance;
-    if (first->getAIMovingSpawn() && paths && /*VEHICLEUSED*/
+    if (first->getAIMovingSpawn() && paths && paths->isVehicleUsed(1) &&
         !paths->isValidPosition(1, mox2::Vec2(position.x, position.z)))
         return false;
     if (first->getAISpawnIfVehicles()) {
