@@ -53,8 +53,11 @@ public:
     ~EnvironmentScene()
     {
         environment.reset();
-        for (world::IObject* object : objects)
+        // The tests' AI objects may be gone already: they hold no count.
+        for (world::IObject* object : objects) {
+            object->m_aiObject = nullptr;
             object->release();
+        }
         for (auto& [handle, record] : records) {
             pools.pool().freeHandle(handle);
             delete record;
