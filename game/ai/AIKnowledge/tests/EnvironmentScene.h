@@ -5,6 +5,7 @@
 // settings with two sides.
 
 #include "KnowledgeFakes.h"
+#include "WorldWeapons.h"
 
 #include "engine/world/objects/Object.h"
 #include "engine/world/objects/ObjectManager.h"
@@ -44,7 +45,7 @@ class EnvironmentScene {
 public:
     EnvironmentScene()
     {
-        setUpWorldModules();
+        registerWorldModules();
         auto* manager = new world::ObjectManager();
         world::objectManager = manager;
         manager->initGrid(Vec2(0, 0), Vec2(4096, 4096), 0, Vec3());

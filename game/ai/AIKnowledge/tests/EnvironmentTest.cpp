@@ -5,6 +5,8 @@
 #include "game/ai/AIKnowledge/EnvironmentPredicates.h"
 
 #include "core/math/Random.h"
+#include "engine/world/physics/BasicPhysicsSystem.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/tests/WorldFakes.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
@@ -246,12 +248,81 @@ public:
 
 TEST_F(Lines, ALobbedShotNeedsAnAimerAndAFiringSolution)
 {
-    EXPECT_FALSE(environment->hasIndirectLineOfFire(nullptr, Vec3(), Vec3(10, 0, 0), {}, 1));
+    WorldWeapons weapons;
+    WeaponTemplate weaponTemplate;
+    weaponTemplate.m_drag = 2.0f;
+    weaponTemplate.m_gravityModifier = 0.5f;
+    weaponTemplate.m_exitVelocity = 40.0f;
+    world::IObject* gun = weapons.gun();
+    gun->setAbsolutePosition(Vec3(100, 1, 100));
+    Weapon* weapon = weaponTemplate.createWeapon(true, gun);
+    ASSERT_NE(weapon, nullptr);
+    vorn::mox2::world::BasicPhysicsSystem physics;
+    physics.setGravity(-10.0f);
+    vorn::mox2::world::basicPhysicsSystem = &physics;
+    timer.gameTime = 5.0f;
+    const Vec3 from(100, 1, 100), to(140, 1, 100);
+    EXPECT_FALSE(environment->hasIndirectLineOfFire(weapon, from, to, {}, 1)) << "no aimer";
+
     IAimer::factory = &AimerDouble::make;
     QZEnvironment withAimer;
     IAimer::factory = nullptr;
-    ASSERT_NE(AimerDouble::last, nullptr);
-    EXPECT_FALSE(withAimer.hasIndirectLineOfFire(nullptr, Vec3(), Vec3(10, 0, 0), {}, 1)) << "no weapon";
+    AimerDouble& aimer = *AimerDouble::last;
+    EXPECT_FALSE(withAimer.hasIndirectLineOfFire(weapon, from, to, {}, 1)) << "no firing solution";
+    EXPECT_EQ(aimer.ballistics, (std::vector<float>{2.0f, 0.5f, -10.0f * 0.5f * 0.9f, 40.0f}));
+    ASSERT_EQ(aimer.samples.size(), 2u);
+    EXPECT_EQ(aimer.samples[0].first.x, 40.0f);
+    EXPECT_FLOAT_EQ(aimer.samples[0].second, 4.9f);
+    EXPECT_FLOAT_EQ(aimer.samples[1].second, 5.0f);
+    EXPECT_EQ(aimer.asked, (std::vector<float>{5.0f, 0.5f, 1.0f}));
+
+    // A solution: the apex of (1, 1, 0) at 40 after one second lies at
+    // (128.3, 24.3), above a wall of half size 3 between the ends.
+    aimer.solution = true;
+    EXPECT_TRUE(withAimer.hasIndirectLineOfFire(weapon, from, to, {}, 1));
+    box(Vec3(120, 3, 100), 3.0f);
+    settle();
+    EXPECT_TRUE(withAimer.hasIndirectLineOfFire(weapon, from, to, {}, 1));
+    box(Vec3(135, 10, 100), 10.0f);
+    settle();
+    EXPECT_FALSE(withAimer.hasIndirectLineOfFire(weapon, from, to, {}, 1)) << "the way down is blocked";
+    vorn::mox2::world::basicPhysicsSystem = nullptr;
+    weapon->release();
+}
+
+// Secondaries stand for their whole vehicle in the exclude list.
+class SeatAI : public FakeAIObject {
+public:
+    AIObject* getPrimaryObject() override { return primary; }
+    AIObject* primary = nullptr;
+};
+
+TEST_F(Environment, TheSphereFilterLeavesOutVehiclesOfExcludedSeats)
+{
+    FakeAIObject vehicle;
+    SeatAI seat;
+    seat.primary = &vehicle;
+    world::IObject* hull = box(Vec3(10, 1, 10), 1.0f, &vehicle);
+    world::IObject* chair = box(Vec3(10, 1, 12), 1.0f, &seat);
+    world::IObject* plain = box(Vec3(10, 1, 14), 1.0f);
+    const std::vector<IAIObject*> exclude{nullptr, &seat};
+    SphereExcludeFilter filter(exclude, false);
+    EXPECT_FALSE(filter.predicate(hull));
+    EXPECT_TRUE(filter.predicate(chair));
+    EXPECT_TRUE(filter.predicate(plain));
+    EXPECT_EQ(filter.getFlags(), 0x400000u);
+
+    AITemplate glass("glass");
+    auto* cover = new AITemplateCover();
+    cover->m_transparency = 0.2f;
+    glass.addPlugIn(cover);
+    FakeAIObject pane;
+    pane.setAITemplate(&glass);
+    world::IObject* window = box(Vec3(10, 1, 16), 1.0f, &pane);
+    EXPECT_FALSE(SphereExcludeFilter({}, true).predicate(window));
+    EXPECT_TRUE(SphereExcludeFilter({}, false).predicate(window));
+    cover->m_transparency = 0.1f;
+    EXPECT_TRUE(SphereExcludeFilter({}, true).predicate(window)) << "0.1 is not above 0.1";
 }
 
 // Soldiers' sense points come from their template.
