@@ -325,6 +325,44 @@ TEST_F(Environment, TheSphereFilterLeavesOutVehiclesOfExcludedSeats)
     EXPECT_TRUE(SphereExcludeFilter({}, true).predicate(window)) << "0.1 is not above 0.1";
 }
 
+// AI objects of a side.
+class SidePredicate : public AIObjectPredicate {
+public:
+    explicit SidePredicate(int side) : m_side(side) {}
+    bool predicate(IAIObject* object) override { return static_cast<AIObject*>(object)->getSide() == m_side; }
+
+private:
+    int m_side;
+};
+
+TEST_F(Environment, WorldFrustumObjectsWithAIObjectsThePredicateTakes)
+{
+    FakeAIObject ours, theirs, behind;
+    ours.side = 1;
+    theirs.side = 2;
+    behind.side = 1;
+    box(Vec3(100, 1, 120), 1.0f, &ours);
+    box(Vec3(102, 1, 130), 1.0f, &theirs);
+    box(Vec3(98, 1, 125), 1.0f); // no AI object
+    box(Vec3(100, 1, 2000), 1.0f, &behind);
+    settle();
+    vorn::mox2::Frustum view;
+    view.setupFrustum(1.5707964f, 1.0f, 1.0f, 50.0f);
+    Mat4 at;
+    at.m[3][0] = 100.0f;
+    at.m[3][1] = 1.0f;
+    at.m[3][2] = 90.0f;
+    view.transform(at);
+    view.calculatePoints();
+    std::vector<IAIObject*> out{&behind};
+    SidePredicate side1(1);
+    environment->getWorldFrustumObjects(out, view, &side1);
+    EXPECT_EQ(out, (std::vector<IAIObject*>{&behind, &ours}));
+    out.clear();
+    environment->getWorldFrustumObjects(out, view, nullptr);
+    EXPECT_EQ(out.size(), 2u);
+}
+
 // Soldiers' sense points come from their template.
 TEST_F(Environment, SoldierSensePoints)
 {
