@@ -268,7 +268,12 @@ TEST_F(Lines, ALobbedShotNeedsAnAimerAndAFiringSolution)
     QZEnvironment withAimer;
     IAimer::factory = nullptr;
     AimerDouble& aimer = *AimerDouble::last;
+    world::IObject* post = box(Vec3(110, 1, 100), 1.0f);
+    settle();
+    auto* postMesh = static_cast<worldtest::BoxGeometry*>(post->m_geometry)->collider;
+    postMesh->calls = 0;
     EXPECT_FALSE(withAimer.hasIndirectLineOfFire(weapon, from, to, {}, 1)) << "no firing solution";
+    EXPECT_EQ(postMesh->calls, 0) << "no line is tested";
     EXPECT_EQ(aimer.ballistics, (std::vector<float>{2.0f, 0.5f, -10.0f * 0.5f * 0.9f, 40.0f}));
     ASSERT_EQ(aimer.samples.size(), 2u);
     EXPECT_EQ(aimer.samples[0].first.x, 40.0f);
