@@ -23,6 +23,7 @@ namespace vorn::qz::ai {
 class AIDebugRenderer;
 class AIPathfinding;
 class BotMoralAdmin;
+class QZEnvironment;
 
 class AIMain : public IAITimer, public IAIMain, public mox2::world::IObjectAIMain {
 public:
@@ -188,6 +189,8 @@ private:
     timeval m_frameStart{};
     AIDebugRenderer* m_debugRenderer = nullptr;
     AIPathfinding* m_pathfinding = nullptr;
+    // Made by init; kept across reset.
+    QZEnvironment* m_environment = nullptr;
     float m_lastDrawTime = -3.4028235e38f;
     float m_lastStatsRenderTime = -3.4028235e38f;
     bool m_validateDataStructures = false;

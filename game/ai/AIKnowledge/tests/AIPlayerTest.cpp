@@ -1,6 +1,8 @@
 #include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 
 #include "KnowledgeFakes.h"
+#include "WorldWeapons.h"
 
 #include "engine/world/objects/SimpleObject.h"
 #include "game/objects/services/QZPlayer.h"
@@ -163,9 +165,27 @@ TEST(AIPlayer, WithoutAPlayerAnswersNone)
     EXPECT_TRUE(isIdentity(out));
 }
 
+TEST(AIPlayer, ShotsFiredWithTheWeaponsTemplate)
+{
+    WorldWeapons weapons;
+    WeaponTemplate weaponTemplate;
+    world::IObject* gun = weapons.gun();
+    Weapon* weapon = weaponTemplate.createWeapon(true, gun);
+    ASSERT_NE(weapon, nullptr);
+    QZPlayer player;
+    AIPlayer bot(&player);
+    EXPECT_EQ(bot.getNumShotsFired(weapon), 0);
+    const auto id = static_cast<std::int32_t>(gun->m_template->getId());
+    player.setBulletsFired(id, 3);
+    player.setBulletsFired(id + 1, 9);
+    EXPECT_EQ(bot.getNumShotsFired(weapon), 3);
+    EXPECT_EQ(AIPlayer().getNumShotsFired(weapon), 0);
+    weapon->release();
+}
+
 TEST(AIPlayer, RemovalExitsDestroysTheFreeCameraThenThePlayer)
 {
-    setUpWorldModules();
+    registerWorldModules();
     auto* cameraTemplate = new world::SimpleObjectTemplate();
     auto* freeCamera = new world::SimpleObject(cameraTemplate);
     {
