@@ -61,4 +61,11 @@ public:
     virtual float getSpeedMagnitude() = 0;
 };
 
+// The unit view (type 3): what a side knows of a unit it could board or
+// fight; its unit plug-in tells who occupies it.
+class IPIUnit : public InformationPlugIn {
+public:
+    using InformationPlugIn::InformationPlugIn;
+};
+
 } // namespace vorn::qz::ai

@@ -4,6 +4,10 @@
 // that count their refreshes, an environment that hands out grids, and the
 // record pool for the length of a test.
 
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/module/ObjectModule.h"
+#include "game/ai/AIBase/IAIMain.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIKnowledge/AIObject.h"
@@ -31,6 +35,44 @@ public:
     double getUpdateTime() override { return 0.0; }
     bool reset() override { return true; }
     float gameTime = 0.0f;
+};
+
+// An AI main object that only tells the AI runs.
+class FakeAIMain : public IAIMain {
+public:
+    void addNewPlayer(vorn::mox2::world::IPlayer*) override {}
+    vorn::mox2::world::IPlayer* popPlayer() override { return nullptr; }
+    bool activateBot(vorn::mox2::world::IPlayer*, int, const std::string&) override { return false; }
+    bool deactivateBot(int&, int) override { return false; }
+    bool deactivateBot(int) override { return false; }
+    bool isInitialised() override { return true; }
+    void resetGameTime() override {}
+    void tick(float) override {}
+    void setSkipFramesDif(int) override {}
+    int skipFramesDif() override { return 0; }
+    bool action(float) override { return true; }
+    bool getSAIEnable() override { return false; }
+    ISAI* getSAI(int) override { return nullptr; }
+    void draw(vorn::mox2::rend::IRenderView*) override {}
+    bool isDrawEnabled() override { return false; }
+    void renderStats(vorn::mox2::IFont*, vorn::mox2::IFont*) override {}
+    void renderLODStats(vorn::mox2::IFont*, vorn::mox2::IFont*) override {}
+    bool isRenderStatsEnabled() override { return false; }
+    void updateAIObject(IAIObject*) override {}
+    bool reset() override { return true; }
+    bool resetLevel() override { return true; }
+    void queueSoundEffect(const Vec3&, int, int) override {}
+    void playSoundEffects(const double&) override {}
+    void setQZTAISystemQuotient(double) override {}
+    double qztAISystemQuotient() override { return 0.0; }
+    void setAISystemQuotient(const double&) override {}
+    double getAISystemQuotient() override { return 0.0; }
+    void setPlayerExitedVehicle(IAIObject*) override {}
+    float getAIRandomValue() override { return 0.5f; }
+    bool showAIStats() override { return false; }
+    bool isHumanPlayer(int) override { return false; }
+    bool isHumanPlayer(IAIObject*) override { return false; }
+    bool botIsParachuting(Information*) override { return false; }
 };
 
 class FakeAISettings : public IAISettings {
@@ -129,6 +171,21 @@ private:
     std::vector<std::pair<int, float>>* m_log;
     float m_radius;
 };
+
+// The memory pools the pooled AI classes draw from and the world's object
+// module, once per process.
+inline void startWorldModules()
+{
+    static bool done = false;
+    if (done)
+        return;
+    vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
+    vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
+    auto* objects = new vorn::mox2::world::ObjectModule();
+    vorn::mox2::classManager->registerServer(objects);
+    objects->init();
+    done = true;
+}
 
 // The process's record pool while the test runs.
 class PoolScope {

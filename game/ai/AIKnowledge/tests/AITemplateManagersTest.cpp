@@ -1,0 +1,287 @@
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
+#include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AITemplate.h"
+
+#include "KnowledgeFakes.h"
+
+#include "console/OldConsole.h"
+#include "engine/world/objects/ObjectServices.h"
+#include "engine/world/objects/SimpleObject.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <typeinfo>
+
+using namespace knowledgetest;
+namespace world = vorn::mox2::world;
+namespace io = vorn::mox2::io;
+
+namespace {
+
+// A console that runs the script the test names; "" is a typed line.
+class ScriptConsole : public io::OldConsole {
+public:
+    ScriptConsole() : m_previous(io::mainConsole) { io::mainConsole = this; }
+    ~ScriptConsole() override { io::mainConsole = m_previous; }
+    const std::string& getWorkingFile() const override { return file; }
+    std::string file;
+
+private:
+    io::Console* m_previous;
+};
+
+// The AI template and plug-in managers as the console groups drive them.
+class TemplateManagers : public ::testing::Test {
+protected:
+    std::string run(const std::string& op, const std::string& a, const std::string& b = "")
+    {
+        if (op == "plugIn")
+            return plugIns.create(a, b);
+        if (op == "create")
+            return templates.create(a);
+        if (op == "addPlugIn")
+            return templates.addPlugIn(a);
+        if (op == "setActive")
+            templates.setActive(a);
+        else if (op == "setActivePlugIn")
+            plugIns.setActive(a);
+        return "";
+    }
+
+    FakeAISettings settings; // the unit plug-in sizes its strengths by it
+    ScriptConsole console;
+    AITemplatePlugInManager plugIns;
+    AITemplateManager templates;
+};
+
+} // namespace
+
+TEST_F(TemplateManagers, AnswersAndTheActiveEntryCallByCall)
+{
+    const struct {
+        const char *op, *a, *b, *answer, *activeTemplate, *activePlugIn;
+    } calls[] = {
+        {"plugIn", "Cover", "wall", "AITemplatePlugIn 'wall' successfully created", "", "wall"},
+        {"plugIn", "cover", "hedge", "TemplatePlugIn type 'cover' doesn't exist", "", ""},
+        {"setActivePlugIn", "wall", "", "", "", "wall"},
+        // A taken name is checked before the type word.
+        {"plugIn", "Bogus", "wall", "Error: TemplatePlugIn 'wall' already exists", "", ""},
+        {"plugIn", "Unit", "", "AITemplatePlugIn '' successfully created", "", ""},
+        {"addPlugIn", "wall", "", "Error: No active template", "", ""},
+        {"create", "tank", "", "AITemplate 'tank' successfully created", "tank", ""},
+        {"addPlugIn", "wall", "", "Successfully added plugin wall", "tank", ""},
+        {"addPlugIn", "Wall", "", "AITemplatePlugIn 'Wall' doesn't exist", "tank", ""},
+        {"create", "Tank", "", "AITemplate 'Tank' successfully created", "Tank", ""},
+        {"create", "tank", "", "Error: Template 'tank' already exists", "", ""},
+        {"addPlugIn", "wall", "", "Error: No active template", "", ""},
+        {"setActive", "Tank", "", "", "Tank", ""},
+        // The same plug-in again, in a second template.
+        {"addPlugIn", "wall", "", "Successfully added plugin wall", "Tank", ""},
+        {"addPlugIn", "", "", "Successfully added plugin ", "Tank", ""},
+        {"setActive", "TANK", "", "", "", ""},
+        {"create", "", "", "AITemplate '' successfully created", "", ""},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(std::string(c.op) + " '" + c.a + "' '" + c.b + "'");
+        EXPECT_EQ(run(c.op, c.a, c.b), c.answer);
+        EXPECT_EQ(templates.getActive(), c.activeTemplate);
+        EXPECT_EQ(plugIns.getActive(), c.activePlugIn);
+    }
+    EXPECT_EQ(templates.getActiveTemplate(), templates.getTemplate(""));
+    EXPECT_EQ(plugIns.getTemplatePlugIn("hedge"), nullptr);
+
+    AITemplate* lower = templates.getTemplate("tank");
+    AITemplate* upper = templates.getTemplate("Tank");
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(lower, upper);
+    EXPECT_EQ(lower->m_name, "tank");
+    EXPECT_EQ(templates.getTemplate("TANK"), nullptr);
+    // Both templates and the manager hold the one wall; the unit sits in
+    // Tank's slot 3.
+    AITemplatePlugIn* wall = plugIns.getTemplatePlugIn("wall");
+    EXPECT_EQ(lower->getPlugIn(0), wall);
+    EXPECT_EQ(upper->getPlugIn(0), wall);
+    EXPECT_EQ(wall->getRefCount(), 3);
+    EXPECT_EQ(upper->getPlugIn(3), plugIns.getTemplatePlugIn(""));
+}
+
+TEST_F(TemplateManagers, ADuplicateLeavesTheEarlierTemplateAsItWas)
+{
+    templates.create("jeep");
+    templates.getActiveTemplate()->m_degeneration = 0.25f;
+    AITemplate* first = templates.getActiveTemplate();
+    EXPECT_EQ(templates.create("jeep"), "Error: Template 'jeep' already exists");
+    EXPECT_EQ(templates.getActiveTemplate(), nullptr);
+    EXPECT_EQ(templates.getTemplate("jeep"), first);
+    EXPECT_EQ(first->m_degeneration, 0.25f);
+
+    plugIns.create("Mobile", "wheels");
+    AITemplatePlugIn* wheels = plugIns.getActiveTemplatePlugIn();
+    EXPECT_EQ(plugIns.create("Cover", "wheels"), "Error: TemplatePlugIn 'wheels' already exists");
+    EXPECT_EQ(plugIns.getActiveTemplatePlugIn(), nullptr);
+    EXPECT_EQ(plugIns.getTemplatePlugIn("wheels"), wheels);
+    EXPECT_NE(dynamic_cast<AITemplateMobile*>(wheels), nullptr);
+}
+
+TEST_F(TemplateManagers, EachTypeWordMakesItsClass)
+{
+    const struct {
+        const char* word;
+        const std::type_info& made;
+    } words[] = {
+        {"Cover", typeid(AITemplateCover)},
+        {"Mobile", typeid(AITemplateMobile)},
+        {"Physical", typeid(AITemplatePhysical)},
+        {"Armament", typeid(AITemplateArmament)},
+        {"Unit", typeid(AITemplateUnit)},
+        {"ControlInfo", typeid(AITemplateControlInfo)},
+        {"ControlInfo3d", typeid(AITemplateControlInfo3d)},
+    };
+    for (const auto& w : words) {
+        ASSERT_EQ(plugIns.create(w.word, w.word), "AITemplatePlugIn '" + std::string(w.word) + "' successfully created");
+        EXPECT_EQ(typeid(*plugIns.getActiveTemplatePlugIn()), w.made) << w.word;
+    }
+    for (const char* word : {"controlInfo3d", "ControlInfo3D", "Cover ", ""})
+        EXPECT_EQ(plugIns.create(word, "x"), "TemplatePlugIn type '" + std::string(word) + "' doesn't exist");
+    EXPECT_EQ(plugIns.getTemplatePlugIn("x"), nullptr);
+}
+
+TEST_F(TemplateManagers, WorkingFilesOfScriptedCreationsOnly)
+{
+    templates.create("typed");
+    console.file = "ai/vehicles.con";
+    templates.create("scout");
+    templates.create("typed"); // a rerun records nothing new
+    plugIns.create("Cover", "wall");
+    console.file = "ai/soldiers.con";
+    templates.create("soldier");
+    console.file = "ai/vehicles.con";
+    templates.create("tank");
+    console.file = "";
+    plugIns.create("Cover", "hedge");
+
+    const struct {
+        const char* name;
+        const char* file;
+    } files[] = {{"typed", ""}, {"scout", "ai/vehicles.con"}, {"soldier", "ai/soldiers.con"}, {"tank", "ai/vehicles.con"}};
+    for (const auto& f : files)
+        EXPECT_EQ(templates.getWorkingFileAndPath(templates.getTemplate(f.name)), f.file) << f.name;
+
+    std::list<AITemplate*> used;
+    templates.getAllUsedTemplates(used);
+    used.sort();
+    std::list<AITemplate*> expected{templates.getTemplate("scout"), templates.getTemplate("soldier"),
+                                    templates.getTemplate("tank")};
+    expected.sort();
+    EXPECT_EQ(used, expected);
+
+    std::list<std::string> names{"kept"};
+    templates.getAllUsedTemplateFiles(names);
+    EXPECT_EQ(names, (std::list<std::string>{"kept", "ai/soldiers.con", "ai/vehicles.con"}));
+
+    std::list<AITemplatePlugIn*> usedPlugIns;
+    plugIns.getAllUsedTemplates(usedPlugIns);
+    EXPECT_EQ(usedPlugIns, std::list<AITemplatePlugIn*>{plugIns.getTemplatePlugIn("wall")});
+    EXPECT_EQ(plugIns.getWorkingFileAndPath(plugIns.getTemplatePlugIn("hedge")), "");
+}
+
+TEST_F(TemplateManagers, ResetEmptiesAndAPlugInGoesAfterItsLastHolder)
+{
+    EXPECT_TRUE(templates.reset()); // empty: nothing to do
+    EXPECT_TRUE(plugIns.reset());
+    EXPECT_EQ(templates.getActive(), "");
+
+    console.file = "ai/a.con";
+    plugIns.create("Physical", "body");
+    plugIns.create("Cover", "spare"); // no template takes it
+    templates.create("a");
+    templates.addPlugIn("body");
+    templates.create("b");
+    templates.addPlugIn("body");
+    AITemplatePlugIn* body = plugIns.getTemplatePlugIn("body");
+    EXPECT_EQ(body->getRefCount(), 3);
+
+    // The manager's references go first; the templates keep the plug-in.
+    EXPECT_TRUE(plugIns.reset());
+    EXPECT_EQ(plugIns.getTemplatePlugIn("body"), nullptr);
+    EXPECT_EQ(plugIns.getActive(), "");
+    EXPECT_EQ(templates.getTemplate("a")->getPlugIn(1), body);
+    EXPECT_EQ(body->getRefCount(), 2);
+    std::list<std::string> files;
+    plugIns.getAllUsedTemplateFiles(files);
+    EXPECT_TRUE(files.empty());
+
+    EXPECT_TRUE(templates.reset());
+    EXPECT_EQ(templates.getTemplate("a"), nullptr);
+    EXPECT_EQ(templates.getActive(), "");
+    templates.getAllUsedTemplateFiles(files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(templates.addPlugIn("body"), "Error: No active template");
+}
+
+TEST(AITemplatePlugIns, SharedByTwoTemplatesFreedOnceAfterBoth)
+{
+    static int deleted = 0;
+    struct CountedCover : AITemplateCover {
+        ~CountedCover() override { ++deleted; }
+    };
+    auto* cover = new CountedCover();
+    auto first = std::make_unique<AITemplate>("first");
+    auto second = std::make_unique<AITemplate>("second");
+    first->addPlugIn(cover);
+    second->addPlugIn(cover);
+    first->addPlugIn(cover); // the slot already holds it
+    EXPECT_EQ(cover->getRefCount(), 2);
+    first.reset();
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(second->getPlugIn(0), cover);
+    // Refilling the slot drops the last reference.
+    second->addPlugIn(new AITemplateCover());
+    EXPECT_EQ(deleted, 1);
+    second.reset();
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST(AITemplateManagerLife, InstancesAndTheWorldsAIService)
+{
+    startWorldModules();
+    EXPECT_EQ(world::objectAI, nullptr);
+    FakeAISettings settings;
+    {
+        auto templates = std::make_unique<AITemplateManager>();
+        auto plugIns = std::make_unique<AITemplatePlugInManager>();
+        EXPECT_EQ(AITemplateManager::m_instance, templates.get());
+        EXPECT_EQ(AITemplatePlugInManager::m_instance, plugIns.get());
+        ASSERT_NE(world::objectAI, nullptr);
+        templates->create("crate");
+        templates->getActiveTemplate()->m_side = 2;
+
+        auto* objectTemplate = new world::SimpleObjectTemplate();
+        world::IObject* object = new world::SimpleObject(objectTemplate);
+        // While no AI main object exists nothing is made.
+        EXPECT_EQ(world::objectAI->createAIObject("crate", object), nullptr);
+        {
+            PoolScope pool;
+            FakeAIMain main;
+            EXPECT_EQ(world::objectAI->createAIObject("Crate", object), nullptr);
+            EXPECT_EQ(world::objectAI->createWeapon("crate", object), nullptr);
+            auto* ai = dynamic_cast<AIObject*>(world::objectAI->createAIObject("crate", object));
+            ASSERT_NE(ai, nullptr);
+            EXPECT_EQ(ai->getAITemplate(), templates->getTemplate("crate"));
+            EXPECT_EQ(ai->getSide(), 2);
+            EXPECT_EQ(ai->getObject(), object);
+            ai->release();
+        }
+        object->release();
+        objectTemplate->release();
+
+        plugIns.reset();
+        EXPECT_EQ(AITemplatePlugInManager::m_instance, nullptr);
+        EXPECT_EQ(templates->addPlugIn("anything"), "AITemplatePlugIn 'anything' doesn't exist");
+    }
+    EXPECT_EQ(AITemplateManager::m_instance, nullptr);
+    EXPECT_EQ(world::objectAI, nullptr);
+}
