@@ -6,6 +6,7 @@
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/services/IGame.h"
 
@@ -13,8 +14,10 @@ namespace vorn::qz::ai {
 
 // The information pool is the first of the AI's objects made at start.
 const bool g_informationPoolMade = (informationManager = new InformationManager(), true);
-// CONNECT: [A40] aiConsole, [A06] the template managers, made before the
+// CONNECT: [A40] aiConsole, [A41] the template managers, made before the
 // settings.
+AITemplateManager* aiTemplateManager = nullptr;
+AITemplatePlugInManager* aiTemplatePlugInManager = nullptr;
 BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
 AISettings* aiSettings = new AISettings();
 // CONNECT: [A41] the command list aiList, filled after the settings.
@@ -49,15 +52,21 @@ std::string Module::kill()
     // CONNECT: [A17] AILODManager::m_instance->reset().
     if (IAISettings::instance)
         IAISettings::instance->reset();
-    // CONNECT: [A06] the AI template and plug-in managers' reset.
+    if (AITemplateManager::m_instance)
+        AITemplateManager::m_instance->reset();
+    if (AITemplatePlugInManager::m_instance)
+        AITemplatePlugInManager::m_instance->reset();
     // The behaviours that use the curves went with the settings' tables.
     if (BotBehaviourManager::m_instance)
         BotBehaviourManager::m_instance->reset();
     // CONNECT: [A06] the kit template manager's reset, [A46] the strategy
     // manager's, [A06] the weapon template manager's, [A45] the strategic
     // object manager's.
-    // CONNECT: [A06] delete aiTemplateManager, aiTemplatePlugInManager,
-    // weaponTemplateManager, kitTemplateManager.
+    delete aiTemplateManager;
+    aiTemplateManager = nullptr;
+    delete aiTemplatePlugInManager;
+    aiTemplatePlugInManager = nullptr;
+    // CONNECT: [A06] delete weaponTemplateManager, kitTemplateManager.
     delete botBehaviourManager;
     botBehaviourManager = nullptr;
     delete aiSettings;
@@ -72,8 +81,10 @@ std::string Module::reset()
 {
     kill();
     informationManager = new InformationManager();
-    // CONNECT: [A06] new AI template and plug-in managers, a weapon template
-    // manager with 7 values per template, a kit template manager.
+    aiTemplateManager = new AITemplateManager();
+    aiTemplatePlugInManager = new AITemplatePlugInManager();
+    // CONNECT: [A06] a weapon template manager with 7 values per template, a
+    // kit template manager.
     botBehaviourManager = new BotBehaviourManager();
     aiSettings = new AISettings();
     // CONNECT: [A40] a new AI console object.

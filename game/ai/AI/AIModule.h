@@ -12,11 +12,17 @@
 namespace vorn::qz::ai {
 
 class AISettings;
+class AITemplateManager;
+class AITemplatePlugInManager;
 class BotBehaviourManager;
 
 // The AI's settings store; made at program start, replaced by reset and
 // deleted by kill.
 extern AISettings* aiSettings;
+// The registries of the AI scripts' templates, made by reset and deleted by
+// kill.
+extern AITemplateManager* aiTemplateManager;
+extern AITemplatePlugInManager* aiTemplatePlugInManager;
 // The behaviour registry, made and replaced with the settings.
 extern BotBehaviourManager* botBehaviourManager;
 
