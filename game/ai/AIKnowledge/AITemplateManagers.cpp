@@ -53,55 +53,31 @@ AITemplateManager::~AITemplateManager()
 
 std::string AITemplateManager::create(std::string name)
 {
-    if (m_templates.count(name)) {
-        m_active = nullptr;
+    if (m_templates.contains(name)) {
+        m_templates.clearActive();
         return "Error: Template '" + name + "' already exists";
     }
-    auto* record = new MgrTemplate{name, new AITemplate(name)};
-    m_active = record;
-    m_templates.emplace(name, record);
-    m_workingFiles.record(record->m_template);
+    m_templates.add(name, new AITemplate(name));
     return "AITemplate '" + name + "' successfully created";
 }
 
 std::string AITemplateManager::addPlugIn(std::string plugInName)
 {
-    if (!m_active)
+    AITemplate* active = m_templates.getActiveTemplate();
+    if (!active)
         return "Error: No active template";
     AITemplatePlugIn* plugIn =
         AITemplatePlugInManager::m_instance ? AITemplatePlugInManager::m_instance->getTemplatePlugIn(plugInName)
                                             : nullptr;
     if (!plugIn)
         return "AITemplatePlugIn '" + plugInName + "' doesn't exist";
-    m_active->m_template->addPlugIn(plugIn);
+    active->addPlugIn(plugIn);
     return "Successfully added plugin " + plugInName;
-}
-
-void AITemplateManager::setActive(std::string name)
-{
-    auto it = m_templates.find(name);
-    m_active = it == m_templates.end() ? nullptr : it->second;
-}
-
-std::string AITemplateManager::getActive() const { return m_active ? m_active->m_name : std::string(); }
-
-AITemplate* AITemplateManager::getActiveTemplate() const { return m_active ? m_active->m_template : nullptr; }
-
-AITemplate* AITemplateManager::getTemplate(std::string name)
-{
-    auto it = m_templates.find(name);
-    return it == m_templates.end() ? nullptr : it->second->m_template;
 }
 
 bool AITemplateManager::reset()
 {
-    m_active = nullptr;
-    for (auto& [name, record] : m_templates) {
-        delete record->m_template; // releases its plug-ins
-        delete record;
-    }
-    m_templates.clear();
-    m_workingFiles.clear();
+    m_templates.clear([](AITemplate* t) { delete t; }); // each releases its plug-ins
     return true;
 }
 
@@ -140,48 +116,20 @@ AITemplatePlugInManager::~AITemplatePlugInManager()
 
 std::string AITemplatePlugInManager::create(std::string type, std::string name)
 {
-    m_active = nullptr;
-    if (m_plugIns.count(name))
+    m_plugIns.clearActive();
+    if (m_plugIns.contains(name))
         return "Error: TemplatePlugIn '" + name + "' already exists";
     AITemplatePlugIn* plugIn = newPlugIn(type);
     if (!plugIn)
         return "TemplatePlugIn type '" + type + "' doesn't exist";
     plugIn->addRef();
-    auto* record = new MgrTemplatePlugIn{name, plugIn};
-    m_plugIns.emplace(name, record);
-    m_active = record;
-    m_workingFiles.record(plugIn);
+    m_plugIns.add(name, plugIn);
     return "AITemplatePlugIn '" + name + "' successfully created";
-}
-
-void AITemplatePlugInManager::setActive(std::string name)
-{
-    auto it = m_plugIns.find(name);
-    m_active = it == m_plugIns.end() ? nullptr : it->second;
-}
-
-std::string AITemplatePlugInManager::getActive() const { return m_active ? m_active->m_name : std::string(); }
-
-AITemplatePlugIn* AITemplatePlugInManager::getActiveTemplatePlugIn() const
-{
-    return m_active ? m_active->m_plugIn : nullptr;
-}
-
-AITemplatePlugIn* AITemplatePlugInManager::getTemplatePlugIn(std::string name)
-{
-    auto it = m_plugIns.find(name);
-    return it == m_plugIns.end() ? nullptr : it->second->m_plugIn;
 }
 
 bool AITemplatePlugInManager::reset()
 {
-    m_active = nullptr;
-    for (auto& [name, record] : m_plugIns) {
-        record->m_plugIn->release();
-        delete record;
-    }
-    m_plugIns.clear();
-    m_workingFiles.clear();
+    m_plugIns.clear([](AITemplatePlugIn* p) { p->release(); });
     return true;
 }
 

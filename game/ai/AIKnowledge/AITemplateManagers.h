@@ -59,12 +59,66 @@ void WorkingFiles<T>::record(T* t)
         m_files[t] = std::move(file);
 }
 
+// The name map, the active entry and the working files every manager keeps.
+template <class T>
+class TemplateRegistry {
+public:
+    struct Record {
+        std::string m_name;
+        T* m_template;
+    };
+
+    ~TemplateRegistry()
+    {
+        for (auto& [name, record] : m_records)
+            delete record;
+    }
+
+    bool contains(const std::string& name) const { return m_records.count(name) != 0; }
+    // Enters t under a name not taken yet and makes it the active one.
+    void add(const std::string& name, T* t)
+    {
+        m_active = new Record{name, t};
+        m_records.emplace(name, m_active);
+        m_files.record(t);
+    }
+    // An unknown name leaves none active.
+    void setActive(const std::string& name)
+    {
+        auto it = m_records.find(name);
+        m_active = it == m_records.end() ? nullptr : it->second;
+    }
+    void clearActive() { m_active = nullptr; }
+    std::string getActive() const { return m_active ? m_active->m_name : std::string(); }
+    T* getActiveTemplate() const { return m_active ? m_active->m_template : nullptr; }
+    T* getTemplate(const std::string& name) const
+    {
+        auto it = m_records.find(name);
+        return it == m_records.end() ? nullptr : it->second->m_template;
+    }
+    const WorkingFiles<T>& files() const { return m_files; }
+    // Hands every template to drop, in name order, and forgets them all.
+    template <class Drop>
+    void clear(Drop drop)
+    {
+        m_active = nullptr;
+        for (auto& [name, record] : m_records) {
+            drop(record->m_template);
+            delete record;
+        }
+        m_records.clear();
+        m_files.clear();
+    }
+
+private:
+    std::map<std::string, Record*> m_records;
+    Record* m_active = nullptr;
+    WorkingFiles<T> m_files;
+};
+
 class AITemplateManager {
 public:
-    struct MgrTemplate {
-        std::string m_name;
-        AITemplate* m_template; // owned
-    };
+    using MgrTemplate = TemplateRegistry<AITemplate>::Record;
 
     AITemplateManager();
     virtual ~AITemplateManager();
@@ -75,30 +129,24 @@ public:
     std::string create(std::string name);
     // Puts the plug-in of that name into the active template's slot.
     std::string addPlugIn(std::string plugInName);
-    // An unknown name leaves none active.
-    void setActive(std::string name);
-    std::string getActive() const;
-    AITemplate* getActiveTemplate() const;
-    AITemplate* getTemplate(std::string name);
-    void getAllUsedTemplates(std::list<AITemplate*>& out) const { m_workingFiles.getAllUsed(out); }
-    std::string getWorkingFileAndPath(AITemplate* t) const { return m_workingFiles.get(t); }
-    void getAllUsedTemplateFiles(std::list<std::string>& out) const { m_workingFiles.getAllFiles(out); }
+    void setActive(std::string name) { m_templates.setActive(name); }
+    std::string getActive() const { return m_templates.getActive(); }
+    AITemplate* getActiveTemplate() const { return m_templates.getActiveTemplate(); }
+    AITemplate* getTemplate(std::string name) { return m_templates.getTemplate(name); }
+    void getAllUsedTemplates(std::list<AITemplate*>& out) const { m_templates.files().getAllUsed(out); }
+    std::string getWorkingFileAndPath(AITemplate* t) const { return m_templates.files().get(t); }
+    void getAllUsedTemplateFiles(std::list<std::string>& out) const { m_templates.files().getAllFiles(out); }
     virtual bool reset();
 
     static inline AITemplateManager* m_instance = nullptr;
 
 private:
-    std::map<std::string, MgrTemplate*> m_templates;
-    MgrTemplate* m_active = nullptr;
-    WorkingFiles<AITemplate> m_workingFiles;
+    TemplateRegistry<AITemplate> m_templates; // owns the templates
 };
 
 class AITemplatePlugInManager {
 public:
-    struct MgrTemplatePlugIn {
-        std::string m_name;
-        AITemplatePlugIn* m_plugIn; // one reference
-    };
+    using MgrTemplatePlugIn = TemplateRegistry<AITemplatePlugIn>::Record;
 
     AITemplatePlugInManager();
     virtual ~AITemplatePlugInManager();
@@ -108,22 +156,20 @@ public:
     // type: "Cover", "Mobile", "Physical", "Armament", "Unit",
     // "ControlInfo" or "ControlInfo3d", with case.
     std::string create(std::string type, std::string name);
-    void setActive(std::string name);
-    std::string getActive() const;
-    AITemplatePlugIn* getActiveTemplatePlugIn() const;
-    AITemplatePlugIn* getTemplatePlugIn(std::string name);
-    void getAllUsedTemplates(std::list<AITemplatePlugIn*>& out) const { m_workingFiles.getAllUsed(out); }
-    std::string getWorkingFileAndPath(AITemplatePlugIn* p) const { return m_workingFiles.get(p); }
-    void getAllUsedTemplateFiles(std::list<std::string>& out) const { m_workingFiles.getAllFiles(out); }
+    void setActive(std::string name) { m_plugIns.setActive(name); }
+    std::string getActive() const { return m_plugIns.getActive(); }
+    AITemplatePlugIn* getActiveTemplatePlugIn() const { return m_plugIns.getActiveTemplate(); }
+    AITemplatePlugIn* getTemplatePlugIn(std::string name) { return m_plugIns.getTemplate(name); }
+    void getAllUsedTemplates(std::list<AITemplatePlugIn*>& out) const { m_plugIns.files().getAllUsed(out); }
+    std::string getWorkingFileAndPath(AITemplatePlugIn* p) const { return m_plugIns.files().get(p); }
+    void getAllUsedTemplateFiles(std::list<std::string>& out) const { m_plugIns.files().getAllFiles(out); }
     // Drops the manager's references: a plug-in no template holds goes.
     virtual bool reset();
 
     static inline AITemplatePlugInManager* m_instance = nullptr;
 
 private:
-    std::map<std::string, MgrTemplatePlugIn*> m_plugIns;
-    MgrTemplatePlugIn* m_active = nullptr;
-    WorkingFiles<AITemplatePlugIn> m_workingFiles;
+    TemplateRegistry<AITemplatePlugIn> m_plugIns; // one reference each
 };
 
 } // namespace vorn::qz::ai
