@@ -8,6 +8,7 @@
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {
@@ -18,6 +19,8 @@ const bool g_informationPoolMade = (informationManager = new InformationManager(
 // settings.
 AITemplateManager* aiTemplateManager = nullptr;
 AITemplatePlugInManager* aiTemplatePlugInManager = nullptr;
+WeaponTemplateManager* weaponTemplateManager = nullptr;
+KitTemplateManager* kitTemplateManager = nullptr;
 BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
 AISettings* aiSettings = new AISettings();
 // CONNECT: [A41] the command list aiList, filled after the settings.
@@ -59,14 +62,20 @@ std::string Module::kill()
     // The behaviours that use the curves went with the settings' tables.
     if (BotBehaviourManager::m_instance)
         BotBehaviourManager::m_instance->reset();
-    // CONNECT: [A06] the kit template manager's reset, [A46] the strategy
-    // manager's, [A06] the weapon template manager's, [A45] the strategic
-    // object manager's.
+    if (KitTemplateManager::m_instance)
+        KitTemplateManager::m_instance->reset();
+    // CONNECT: [A46] the strategy manager's reset.
+    if (WeaponTemplateManager::m_instance)
+        WeaponTemplateManager::m_instance->reset();
+    // CONNECT: [A45] the strategic object manager's reset.
     delete aiTemplateManager;
     aiTemplateManager = nullptr;
     delete aiTemplatePlugInManager;
     aiTemplatePlugInManager = nullptr;
-    // CONNECT: [A06] delete weaponTemplateManager, kitTemplateManager.
+    delete weaponTemplateManager;
+    weaponTemplateManager = nullptr;
+    delete kitTemplateManager;
+    kitTemplateManager = nullptr;
     delete botBehaviourManager;
     botBehaviourManager = nullptr;
     delete aiSettings;
@@ -83,8 +92,8 @@ std::string Module::reset()
     informationManager = new InformationManager();
     aiTemplateManager = new AITemplateManager();
     aiTemplatePlugInManager = new AITemplatePlugInManager();
-    // CONNECT: [A06] a weapon template manager with 7 values per template, a
-    // kit template manager.
+    weaponTemplateManager = new WeaponTemplateManager(WeaponTemplate::kDefaultStrengths);
+    kitTemplateManager = new KitTemplateManager();
     botBehaviourManager = new BotBehaviourManager();
     aiSettings = new AISettings();
     // CONNECT: [A40] a new AI console object.

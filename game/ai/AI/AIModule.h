@@ -15,6 +15,8 @@ class AISettings;
 class AITemplateManager;
 class AITemplatePlugInManager;
 class BotBehaviourManager;
+class KitTemplateManager;
+class WeaponTemplateManager;
 
 // The AI's settings store; made at program start, replaced by reset and
 // deleted by kill.
@@ -23,6 +25,8 @@ extern AISettings* aiSettings;
 // kill.
 extern AITemplateManager* aiTemplateManager;
 extern AITemplatePlugInManager* aiTemplatePlugInManager;
+extern WeaponTemplateManager* weaponTemplateManager;
+extern KitTemplateManager* kitTemplateManager;
 // The behaviour registry, made and replaced with the settings.
 extern BotBehaviourManager* botBehaviourManager;
 

@@ -5,6 +5,10 @@
 #include "game/ai/AIBase/IAIMain.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
+#include "game/ai/AIKnowledge/Weapon.h"
+#include "game/objects/services/IAIKitTemplates.h"
+
+#include <algorithm>
 
 namespace vorn::qz::ai {
 
@@ -18,7 +22,8 @@ std::string currentWorkingFile()
 namespace {
 
 // What the simple object's constructor asks for an object of a template
-// with an AI template name: nothing while no AI main object exists.
+// with an AI template name: nothing while no AI main object exists. A kit
+// template's name finds neither an AI template nor a weapon template.
 class ObjectAIService final : public mox2::world::IObjectAI {
 public:
     mox2::IBase* createAIObject(const std::string& name, mox2::world::IObject* object) override
@@ -28,7 +33,14 @@ public:
                             : nullptr;
         return t ? t->createObject(t->m_side, object) : nullptr;
     }
-    mox2::IBase* createWeapon(const std::string&, mox2::world::IObject*) override { return nullptr; }
+    // A real AI weapon over the world weapon.
+    mox2::IBase* createWeapon(const std::string& name, mox2::world::IObject* object) override
+    {
+        WeaponTemplate* t = IAIMain::instance && WeaponTemplateManager::m_instance
+                                ? WeaponTemplateManager::m_instance->getTemplate(name)
+                                : nullptr;
+        return t ? t->createWeapon(true, object) : nullptr;
+    }
 };
 
 ObjectAIService objectAIService;
@@ -130,6 +142,98 @@ std::string AITemplatePlugInManager::create(std::string type, std::string name)
 bool AITemplatePlugInManager::reset()
 {
     m_plugIns.clear([](AITemplatePlugIn* p) { p->release(); });
+    return true;
+}
+
+// ------------------------------------------------------- Weapon templates
+
+WeaponTemplateManager::WeaponTemplateManager(int strengthCount) : m_strengthCount(strengthCount)
+{
+    m_instance = this;
+}
+
+WeaponTemplateManager::~WeaponTemplateManager()
+{
+    WeaponTemplateManager::reset();
+    m_instance = nullptr;
+}
+
+std::string WeaponTemplateManager::create(std::string name)
+{
+    if (m_templates.contains(name)) {
+        m_templates.clearActive();
+        return "Error: Template '" + name + "' already exists";
+    }
+    m_templates.add(name, new WeaponTemplate(m_strengthCount));
+    return "WeaponTemplate '" + name + "' successfully created";
+}
+
+bool WeaponTemplateManager::reset()
+{
+    m_templates.clear([](WeaponTemplate* t) { delete t; });
+    return true;
+}
+
+// ---------------------------------------------------------- Kit templates
+
+namespace {
+
+constexpr int KIT_TYPES = 8;
+
+bool isKitType(KitType type) { return type >= 0 && type < KIT_TYPES; }
+
+// The soldier's way to the AI kit template of a kit it picked up.
+class KitTemplatesService final : public IAIKitTemplates {
+public:
+    void initKitTemplate(const std::string& name, IAIObject* aiObject) override
+    {
+        KitTemplate* t = KitTemplateManager::m_instance ? KitTemplateManager::m_instance->getTemplate(name) : nullptr;
+        if (t && !t->m_initialised)
+            t->initFromObject(aiObject);
+    }
+};
+
+KitTemplatesService kitTemplatesService;
+
+} // namespace
+
+KitTemplateManager::KitTemplateManager() : m_byKitType(KIT_TYPES, nullptr)
+{
+    m_instance = this;
+    IAIKitTemplates::instance = &kitTemplatesService;
+}
+
+KitTemplateManager::~KitTemplateManager()
+{
+    KitTemplateManager::reset();
+    m_instance = nullptr;
+    if (IAIKitTemplates::instance == &kitTemplatesService)
+        IAIKitTemplates::instance = nullptr;
+}
+
+std::string KitTemplateManager::create(std::string name, KitType type)
+{
+    if (!isKitType(type))
+        return "Error: Template '" + name + "' is of type 'KTNoKit'";
+    if (m_templates.contains(name)) {
+        m_templates.clearActive();
+        return "Error: Template '" + name + "' already exists";
+    }
+    auto* t = new KitTemplate(type);
+    m_byKitType[static_cast<std::size_t>(type)] = t;
+    m_templates.add(name, t);
+    return "KitTemplate '" + name + "' successfully created";
+}
+
+KitTemplate* KitTemplateManager::getTemplate(KitType type)
+{
+    return isKitType(type) ? m_byKitType[static_cast<std::size_t>(type)] : nullptr;
+}
+
+bool KitTemplateManager::reset()
+{
+    m_templates.clear([](KitTemplate* t) { delete t; });
+    std::fill(m_byKitType.begin(), m_byKitType.end(), nullptr);
     return true;
 }
 

@@ -8,15 +8,20 @@
 // from the main console at creation; a typed line records nothing. The AI
 // module makes one of each, resets and deletes them. Main thread only.
 
+#include "game/objects/templates/GameTemplateEnums.h"
+
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vorn::qz::ai {
 
 class AITemplate;
 class AITemplatePlugIn;
+class KitTemplate;
+class WeaponTemplate;
 
 // The script file behind each template of one manager.
 template <class T>
@@ -170,6 +175,66 @@ public:
 
 private:
     TemplateRegistry<AITemplatePlugIn> m_plugIns; // one reference each
+};
+
+
+class WeaponTemplateManager {
+public:
+    using MgrTemplate = TemplateRegistry<WeaponTemplate>::Record;
+
+    // strengthCount: the per-target values of each template, one per
+    // CombatStrengthType value.
+    explicit WeaponTemplateManager(int strengthCount);
+    virtual ~WeaponTemplateManager();
+    WeaponTemplateManager(const WeaponTemplateManager&) = delete;
+    WeaponTemplateManager& operator=(const WeaponTemplateManager&) = delete;
+
+    std::string create(std::string name);
+    void setActive(std::string name) { m_templates.setActive(name); }
+    std::string getActive() const { return m_templates.getActive(); }
+    WeaponTemplate* getActiveTemplate() const { return m_templates.getActiveTemplate(); }
+    WeaponTemplate* getTemplate(const std::string& name) { return m_templates.getTemplate(name); }
+    void getAllUsedTemplates(std::list<WeaponTemplate*>& out) const { m_templates.files().getAllUsed(out); }
+    std::string getWorkingFileAndPath(WeaponTemplate* t) const { return m_templates.files().get(t); }
+    void getAllUsedTemplateFiles(std::list<std::string>& out) const { m_templates.files().getAllFiles(out); }
+    int getStrengthCount() const { return m_strengthCount; }
+    virtual bool reset();
+
+    static inline WeaponTemplateManager* m_instance = nullptr;
+
+private:
+    TemplateRegistry<WeaponTemplate> m_templates; // owns the templates
+    int m_strengthCount;
+};
+
+class KitTemplateManager {
+public:
+    KitTemplateManager();
+    virtual ~KitTemplateManager();
+    KitTemplateManager(const KitTemplateManager&) = delete;
+    KitTemplateManager& operator=(const KitTemplateManager&) = delete;
+
+    // The latest template of a kit type is the one the type finds; a kit
+    // type outside 0 to 7 is refused as the no-kit value is.
+    std::string create(std::string name, KitType type);
+    void setActive(std::string name) { m_templates.setActive(name); }
+    std::string getActive() const { return m_templates.getActive(); }
+    KitTemplate* getActiveTemplate() { return m_templates.getActiveTemplate(); }
+    KitTemplate* getTemplate(std::string name) { return m_templates.getTemplate(name); }
+    // Null for the no-kit value and any other outside 0 to 7.
+    KitTemplate* getTemplate(KitType type);
+    // Eight entries by kit type, null where none was made.
+    const std::vector<KitTemplate*>& getAllTemplates() const { return m_byKitType; }
+    void getAllUsedTemplates(std::list<KitTemplate*>& out) const { m_templates.files().getAllUsed(out); }
+    std::string getWorkingFileAndPath(KitTemplate* t) const { return m_templates.files().get(t); }
+    void getAllUsedTemplateFiles(std::list<std::string>& out) const { m_templates.files().getAllFiles(out); }
+    virtual bool reset();
+
+    static inline KitTemplateManager* m_instance = nullptr;
+
+private:
+    TemplateRegistry<KitTemplate> m_templates; // owns the templates
+    std::vector<KitTemplate*> m_byKitType;
 };
 
 } // namespace vorn::qz::ai

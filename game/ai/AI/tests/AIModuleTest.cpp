@@ -9,6 +9,8 @@
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/Weapon.h"
+#include "game/objects/services/IAIKitTemplates.h"
 #include "game/objects/tests/NullGame.h"
 
 namespace aitest {
@@ -76,6 +78,8 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
     aiTemplateManager->create("jeep");
     aiTemplatePlugInManager->create("Cover", "wall");
     aiTemplateManager->addPlugIn("wall");
+    weaponTemplateManager->create("rifle");
+    kitTemplateManager->create("scout", vorn::qz::KTScout);
     EXPECT_EQ(module.kill(), "AI shut down.");
     EXPECT_EQ(aiSettings, nullptr);
     EXPECT_EQ(IAISettings::instance, nullptr);
@@ -83,7 +87,12 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
     EXPECT_EQ(AITemplateManager::m_instance, nullptr);
     EXPECT_EQ(aiTemplatePlugInManager, nullptr);
     EXPECT_EQ(AITemplatePlugInManager::m_instance, nullptr);
+    EXPECT_EQ(weaponTemplateManager, nullptr);
+    EXPECT_EQ(WeaponTemplateManager::m_instance, nullptr);
+    EXPECT_EQ(kitTemplateManager, nullptr);
+    EXPECT_EQ(KitTemplateManager::m_instance, nullptr);
     EXPECT_EQ(mox2::world::objectAI, nullptr);
+    EXPECT_EQ(IAIKitTemplates::instance, nullptr);
     EXPECT_EQ(informationManager, nullptr);
     EXPECT_EQ(botBehaviourManager, nullptr);
     EXPECT_EQ(BotBehaviourManager::m_instance, nullptr);
@@ -122,11 +131,20 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     ASSERT_NE(aiTemplateManager, nullptr);
     EXPECT_EQ(AITemplateManager::m_instance, aiTemplateManager);
     EXPECT_EQ(AITemplatePlugInManager::m_instance, aiTemplatePlugInManager);
+    EXPECT_EQ(WeaponTemplateManager::m_instance, weaponTemplateManager);
+    EXPECT_EQ(KitTemplateManager::m_instance, kitTemplateManager);
     EXPECT_NE(mox2::world::objectAI, nullptr);
+    EXPECT_NE(IAIKitTemplates::instance, nullptr);
     EXPECT_EQ(aiTemplateManager->create("jeep"), "AITemplate 'jeep' successfully created");
+    // Seven per-target values, as at program start.
+    EXPECT_EQ(weaponTemplateManager->create("rifle"), "WeaponTemplate 'rifle' successfully created");
+    EXPECT_EQ(weaponTemplateManager->getTemplate("rifle")->getNStrengths(), 7);
+    kitTemplateManager->create("scout", vorn::qz::KTScout);
     EXPECT_EQ(module.reset(), "AI reseted.");
     EXPECT_EQ(aiTemplateManager->getTemplate("jeep"), nullptr);
     EXPECT_EQ(aiTemplateManager->getActive(), "");
+    EXPECT_EQ(weaponTemplateManager->getTemplate("rifle"), nullptr);
+    EXPECT_EQ(kitTemplateManager->getTemplate(vorn::qz::KTScout), nullptr);
     module.kill(); // the program starts without the registries
 }
 

@@ -3,6 +3,7 @@
 #include "game/ai/AIKnowledge/AITemplate.h"
 
 #include "KnowledgeFakes.h"
+#include "WorldWeapons.h"
 
 #include "core/classes/ClassManager.h"
 #include "core/module/CoreModule.h"
@@ -82,7 +83,7 @@ public:
 // real grids for sides 0 to 2.
 class AIObjects : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startWorldModules(); }
+    static void SetUpTestSuite() { registerWorldModules(); }
 
     AIObjects()
     {

@@ -1,12 +1,18 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 
 #include "KnowledgeFakes.h"
+#include "WorldWeapons.h"
 
 #include "console/OldConsole.h"
+#include "game/objects/services/IAIKitTemplates.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/SimpleObject.h"
+#include "game/objects/items/Kit.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +23,9 @@
 using namespace knowledgetest;
 namespace world = vorn::mox2::world;
 namespace io = vorn::mox2::io;
+using vorn::qz::KitType;
+using vorn::qz::KTAssault;
+using vorn::qz::KTEngineerAlt;
 
 namespace {
 
@@ -247,7 +256,7 @@ TEST(AITemplatePlugIns, SharedByTwoTemplatesFreedOnceAfterBoth)
 
 TEST(AITemplateManagerLife, InstancesAndTheWorldsAIService)
 {
-    startWorldModules();
+    registerWorldModules();
     EXPECT_EQ(world::objectAI, nullptr);
     FakeAISettings settings;
     {
@@ -268,6 +277,7 @@ TEST(AITemplateManagerLife, InstancesAndTheWorldsAIService)
             FakeAIMain main;
             EXPECT_EQ(world::objectAI->createAIObject("Crate", object), nullptr);
             EXPECT_EQ(world::objectAI->createWeapon("crate", object), nullptr);
+            EXPECT_EQ(world::objectAI->createWeapon("rifle", object), nullptr) << "no weapon template manager";
             auto* ai = dynamic_cast<AIObject*>(world::objectAI->createAIObject("crate", object));
             ASSERT_NE(ai, nullptr);
             EXPECT_EQ(ai->getAITemplate(), templates->getTemplate("crate"));
@@ -284,4 +294,156 @@ TEST(AITemplateManagerLife, InstancesAndTheWorldsAIService)
     }
     EXPECT_EQ(AITemplateManager::m_instance, nullptr);
     EXPECT_EQ(world::objectAI, nullptr);
+}
+
+TEST(AITemplateManagerLife, WeaponsByTemplateNameAndKitTemplatesForTheSoldier)
+{
+    WorldWeapons world;
+    AITemplateManager templates;
+    WeaponTemplateManager weapons(7);
+    weapons.create("rifle");
+    world::FireArms* gun = world.gun();
+    EXPECT_EQ(world::objectAI->createWeapon("rifle", gun), nullptr) << "no AI main object";
+    {
+        PoolScope pool;
+        FakeAIMain main;
+        vorn::mox2::IBase* made = world::objectAI->createWeapon("rifle", gun);
+        auto* weapon = dynamic_cast<Weapon*>(made);
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->getObject(), gun);
+        EXPECT_EQ(world::objectAI->createWeapon("Rifle", gun), nullptr);
+        EXPECT_EQ(world::objectAI->createAIObject("rifle", gun), nullptr) << "a weapon template is no AI template";
+        made->release();
+    }
+
+    EXPECT_EQ(IAIKitTemplates::instance, nullptr);
+    {
+        KitTemplateManager kits;
+        ASSERT_NE(IAIKitTemplates::instance, nullptr);
+        kits.create("scoutKit", vorn::qz::KTScout);
+        FakeAIObject soldier;
+        IAIKitTemplates::instance->initKitTemplate("scoutkit", &soldier);
+        EXPECT_FALSE(kits.getTemplate("scoutKit")->m_initialised);
+        IAIKitTemplates::instance->initKitTemplate("scoutKit", &soldier);
+        EXPECT_TRUE(kits.getTemplate("scoutKit")->m_initialised);
+    }
+    EXPECT_EQ(IAIKitTemplates::instance, nullptr);
+}
+
+TEST(WeaponTemplateManagers, SevenStrengthsAndTheCommonAnswers)
+{
+    ScriptConsole console;
+    WeaponTemplateManager weapons(7);
+    EXPECT_EQ(WeaponTemplateManager::m_instance, &weapons);
+    const struct {
+        const char *name, *answer, *active;
+    } calls[] = {
+        {"rifle", "WeaponTemplate 'rifle' successfully created", "rifle"},
+        {"Rifle", "WeaponTemplate 'Rifle' successfully created", "Rifle"},
+        {"rifle", "Error: Template 'rifle' already exists", ""},
+        {"", "WeaponTemplate '' successfully created", ""},
+    };
+    for (const auto& c : calls) {
+        EXPECT_EQ(weapons.create(c.name), c.answer) << c.name;
+        EXPECT_EQ(weapons.getActive(), c.active) << c.name;
+    }
+    ASSERT_NE(weapons.getTemplate("rifle"), nullptr);
+    EXPECT_NE(weapons.getTemplate("rifle"), weapons.getTemplate("Rifle"));
+    EXPECT_EQ(weapons.getTemplate("rifle")->getNStrengths(), 7);
+    EXPECT_EQ(weapons.getActiveTemplate(), weapons.getTemplate(""));
+    weapons.setActive("RIFLE");
+    EXPECT_EQ(weapons.getActiveTemplate(), nullptr);
+
+    console.file = "ai/weapons.con";
+    weapons.create("bazooka");
+    std::list<std::string> files;
+    weapons.getAllUsedTemplateFiles(files);
+    EXPECT_EQ(files, std::list<std::string>{"ai/weapons.con"});
+    EXPECT_EQ(weapons.getWorkingFileAndPath(weapons.getTemplate("rifle")), "");
+    EXPECT_TRUE(weapons.reset());
+    EXPECT_EQ(weapons.getTemplate("bazooka"), nullptr);
+    EXPECT_EQ(weapons.getActive(), "");
+    EXPECT_TRUE(weapons.reset());
+}
+
+TEST(KitTemplateManagers, TheTableByKitTypeAndTheRefusedTypes)
+{
+    ScriptConsole console;
+    KitTemplateManager kits;
+    EXPECT_EQ(KitTemplateManager::m_instance, &kits);
+    ASSERT_EQ(kits.getAllTemplates().size(), 8u);
+    const struct {
+        const char* name;
+        int type;
+        const char *answer, *active;
+    } calls[] = {
+        {"scout", 0, "KitTemplate 'scout' successfully created", "scout"},
+        {"assault", 1, "KitTemplate 'assault' successfully created", "assault"},
+        {"none", 9, "Error: Template 'none' is of type 'KTNoKit'", "assault"},
+        // Past the table: refused as the no-kit value is.
+        {"beyond", 8, "Error: Template 'beyond' is of type 'KTNoKit'", "assault"},
+        {"below", -1, "Error: Template 'below' is of type 'KTNoKit'", "assault"},
+        {"assault2", 1, "KitTemplate 'assault2' successfully created", "assault2"},
+        {"scout", 0, "Error: Template 'scout' already exists", ""},
+        // The kit type is checked first.
+        {"scout", 9, "Error: Template 'scout' is of type 'KTNoKit'", ""},
+        {"Scout", 7, "KitTemplate 'Scout' successfully created", "Scout"},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kits.create(c.name, static_cast<KitType>(c.type)), c.answer);
+        EXPECT_EQ(kits.getActive(), c.active);
+    }
+    EXPECT_EQ(kits.getTemplate("none"), nullptr);
+    EXPECT_EQ(kits.getTemplate("beyond"), nullptr);
+    KitTemplate* second = kits.getTemplate("assault2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(kits.getTemplate(KTAssault), second);
+    EXPECT_NE(kits.getTemplate("assault"), nullptr);
+    EXPECT_EQ(kits.getTemplate("assault")->getType(), KTAssault);
+    EXPECT_EQ(kits.getTemplate(KTEngineerAlt), kits.getTemplate("Scout"));
+    for (int type : {9, 8, -1, 100})
+        EXPECT_EQ(kits.getTemplate(static_cast<KitType>(type)), nullptr) << type;
+    const std::vector<KitTemplate*>& table = kits.getAllTemplates();
+    EXPECT_EQ(table[1], second);
+    EXPECT_EQ(table[2], nullptr);
+
+    EXPECT_TRUE(kits.reset());
+    EXPECT_EQ(kits.getTemplate(KTAssault), nullptr);
+    EXPECT_EQ(kits.getTemplate("assault"), nullptr);
+    EXPECT_EQ(kits.getActiveTemplate(), nullptr);
+    EXPECT_EQ(kits.getAllTemplates(), std::vector<KitTemplate*>(8, nullptr));
+}
+
+TEST(AITemplateManagerLife, ASoldierPickingUpAKitFillsItsAIKitTemplateOnce)
+{
+    registerWorldModules();
+    PoolScope pool;
+    FakeAISettings settings;
+    KitTemplateManager kits;
+    kits.create("medicKit", vorn::qz::KTEngineer);
+    KitTemplate* aiKit = kits.getTemplate("medicKit");
+
+    auto* soldierTemplate = new world::QZSoldierTemplate();
+    auto* kitTemplate = new world::KitTemplate();
+    kitTemplate->setAITemplate("medicKit");
+    auto* soldier = new world::QZSoldier(soldierTemplate);
+    AITemplate soldierAI("soldier");
+    AIObject* ai = soldierAI.createObject(1, soldier);
+    soldier->setComponent(IID_IAIObject, ai);
+    ai->release();
+
+    auto* kit = static_cast<world::Kit*>(kitTemplate->createObject());
+    ASSERT_TRUE(soldier->pickupKitObject(kit));
+    EXPECT_TRUE(aiKit->m_initialised);
+    // A filled template is not measured again.
+    aiKit->m_battleStrengths[0] = 42;
+    ASSERT_TRUE(soldier->pickupKitObject(kit));
+    EXPECT_EQ(aiKit->m_battleStrengths[0], 42);
+
+    soldier->setComponent(IID_IAIObject, nullptr);
+    soldier->release();
+    kit->release();
+    kitTemplate->release();
+    soldierTemplate->release();
 }

@@ -4,6 +4,7 @@
 #include "game/ai/AIKnowledge/Information.h"
 
 #include "KnowledgeFakes.h"
+#include "WorldWeapons.h"
 
 #include "engine/world/objects/PlayerManager.h"
 #include "engine/world/tests/PlayerFakes.h"
@@ -47,7 +48,7 @@ struct ScoutCar {
 
 class Occupancy : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { startWorldModules(); }
+    static void SetUpTestSuite() { registerWorldModules(); }
 
     Occupancy()
     {

@@ -4,9 +4,6 @@
 // that count their refreshes, an environment that hands out grids, and the
 // record pool for the length of a test.
 
-#include "core/classes/ClassManager.h"
-#include "core/module/CoreModule.h"
-#include "engine/world/module/ObjectModule.h"
 #include "game/ai/AIBase/IAIMain.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/IAITimer.h"
@@ -171,21 +168,6 @@ private:
     std::vector<std::pair<int, float>>* m_log;
     float m_radius;
 };
-
-// The memory pools the pooled AI classes draw from and the world's object
-// module, once per process.
-inline void startWorldModules()
-{
-    static bool done = false;
-    if (done)
-        return;
-    vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
-    vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
-    auto* objects = new vorn::mox2::world::ObjectModule();
-    vorn::mox2::classManager->registerServer(objects);
-    objects->init();
-    done = true;
-}
 
 // The process's record pool while the test runs.
 class PoolScope {
