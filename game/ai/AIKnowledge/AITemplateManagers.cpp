@@ -17,6 +17,23 @@ std::string currentWorkingFile()
     return mox2::io::mainConsole ? mox2::io::mainConsole->getWorkingFile() : std::string();
 }
 
+namespace {
+
+// The create every template manager but the plug-ins' shares: a taken name
+// leaves none active and the template of that name as it was.
+template <class T, class Make>
+std::string createNamed(TemplateRegistry<T>& registry, const std::string& name, const char* kind, Make make)
+{
+    if (registry.contains(name)) {
+        registry.clearActive();
+        return "Error: Template '" + name + "' already exists";
+    }
+    registry.add(name, make());
+    return std::string(kind) + " '" + name + "' successfully created";
+}
+
+} // namespace
+
 // ------------------------------------------------- The world's AI service
 
 namespace {
@@ -65,12 +82,7 @@ AITemplateManager::~AITemplateManager()
 
 std::string AITemplateManager::create(std::string name)
 {
-    if (m_templates.contains(name)) {
-        m_templates.clearActive();
-        return "Error: Template '" + name + "' already exists";
-    }
-    m_templates.add(name, new AITemplate(name));
-    return "AITemplate '" + name + "' successfully created";
+    return createNamed(m_templates, name, "AITemplate", [&] { return new AITemplate(name); });
 }
 
 std::string AITemplateManager::addPlugIn(std::string plugInName)
@@ -160,12 +172,7 @@ WeaponTemplateManager::~WeaponTemplateManager()
 
 std::string WeaponTemplateManager::create(std::string name)
 {
-    if (m_templates.contains(name)) {
-        m_templates.clearActive();
-        return "Error: Template '" + name + "' already exists";
-    }
-    m_templates.add(name, new WeaponTemplate(m_strengthCount));
-    return "WeaponTemplate '" + name + "' successfully created";
+    return createNamed(m_templates, name, "WeaponTemplate", [&] { return new WeaponTemplate(m_strengthCount); });
 }
 
 bool WeaponTemplateManager::reset()
@@ -215,14 +222,11 @@ std::string KitTemplateManager::create(std::string name, KitType type)
 {
     if (!isKitType(type))
         return "Error: Template '" + name + "' is of type 'KTNoKit'";
-    if (m_templates.contains(name)) {
-        m_templates.clearActive();
-        return "Error: Template '" + name + "' already exists";
-    }
-    auto* t = new KitTemplate(type);
-    m_byKitType[static_cast<std::size_t>(type)] = t;
-    m_templates.add(name, t);
-    return "KitTemplate '" + name + "' successfully created";
+    return createNamed(m_templates, name, "KitTemplate", [&] {
+        auto* t = new KitTemplate(type);
+        m_byKitType[static_cast<std::size_t>(type)] = t; // the latest of the type
+        return t;
+    });
 }
 
 KitTemplate* KitTemplateManager::getTemplate(KitType type)
