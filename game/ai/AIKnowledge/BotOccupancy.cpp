@@ -1,12 +1,13 @@
 #include "game/ai/AIKnowledge/BotOccupancy.h"
 
 #include "engine/world/faces/IObjectTemplate.h"
-#include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/faces/IPlayerRecord.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/InformationPlugIns.h"
 
 namespace vorn::qz::ai {
 
@@ -37,15 +38,12 @@ Information* vehicleRecord(Information* record, int side)
 
 bool hasUnitView(Information* record) { return dynamic_cast<IPIUnit*>(record->getPlugIn(IPTUnit)) != nullptr; }
 
-// The unit plug-in's answer: the nearest player-controlled object up the
-// world object's parent chain has an occupant.
+// The answer of the unit plug-in behind the record's unit view.
 bool unitOccupied(Information* record)
 {
     AIObject* object = objectOf(record);
-    for (world::IObject* o = object ? object->getObject() : nullptr; o; o = o->m_parent)
-        if (auto* pco = static_cast<world::IPlayerControlObject*>(o->queryInterface(world::IID_IPlayerControlObject)))
-            return pco->isOccupied();
-    return false;
+    auto* unit = object ? dynamic_cast<AIObjectUnit*>(object->getPlugIn(AIOUnit)) : nullptr;
+    return unit && unit->isOccupied();
 }
 
 // Calls visit(seat record or null, its handle) for each seat of vehicle in

@@ -1,5 +1,6 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Weapon.h"
 
@@ -8,6 +9,7 @@
 
 #include "console/OldConsole.h"
 #include "game/objects/services/IAIKitTemplates.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "game/objects/items/Kit.h"
@@ -231,6 +233,32 @@ TEST_F(TemplateManagers, ResetEmptiesAndAPlugInGoesAfterItsLastHolder)
     EXPECT_EQ(templates.addPlugIn("body"), "Error: No active template");
 }
 
+TEST_F(TemplateManagers, AnAIObjectsPlugInHoldsItsTemplatePlugInPastBothResets)
+{
+    registerWorldModules();
+    PoolScope pool;
+    plugIns.create("Unit", "unit");
+    templates.create("crate");
+    templates.addPlugIn("unit");
+    auto* unitTemplate = dynamic_cast<AITemplateUnit*>(plugIns.getTemplatePlugIn("unit"));
+    ASSERT_NE(unitTemplate, nullptr);
+    auto* objectTemplate = new world::SimpleObjectTemplate();
+    world::IObject* object = new world::SimpleObject(objectTemplate);
+    AIObject* ai = templates.getTemplate("crate")->createObject(1, object);
+    auto* unit = dynamic_cast<AIObjectUnit*>(ai->getPlugIn(AIOUnit));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unitTemplate->getRefCount(), 3);
+
+    templates.reset();
+    plugIns.reset();
+    EXPECT_EQ(unit->m_template, unitTemplate);
+    EXPECT_EQ(unitTemplate->getRefCount(), 1) << "the object plug-in's";
+    unitTemplate->m_ammo = 5; // still there to be read
+    ai->release();
+    object->release();
+    objectTemplate->release();
+}
+
 TEST(AITemplatePlugIns, SharedByTwoTemplatesFreedOnceAfterBoth)
 {
     static int deleted = 0;
@@ -415,11 +443,26 @@ TEST(KitTemplateManagers, TheTableByKitTypeAndTheRefusedTypes)
     EXPECT_EQ(kits.getAllTemplates(), std::vector<KitTemplate*>(8, nullptr));
 }
 
+namespace {
+
+// Finds the one kit a test puts down.
+class KitGrid : public world::ObjectManager {
+public:
+    world::IObject* getObjectFromGrid(unsigned int id) override { return kit && kit->m_id == id ? kit : nullptr; }
+    world::IObject* kit = nullptr;
+};
+
+} // namespace
+
 TEST(AITemplateManagerLife, ASoldierPickingUpAKitFillsItsAIKitTemplateOnce)
 {
     registerWorldModules();
     PoolScope pool;
     FakeAISettings settings;
+    settings.strategicStrengths = 2;
+    auto* grid = new KitGrid();
+    world::IObjectManager* previousManager = world::objectManager;
+    world::objectManager = grid;
     KitTemplateManager kits;
     kits.create("medicKit", vorn::qz::KTEngineer);
     KitTemplate* aiKit = kits.getTemplate("medicKit");
@@ -429,21 +472,40 @@ TEST(AITemplateManagerLife, ASoldierPickingUpAKitFillsItsAIKitTemplateOnce)
     kitTemplate->setAITemplate("medicKit");
     auto* soldier = new world::QZSoldier(soldierTemplate);
     AITemplate soldierAI("soldier");
+    auto* unitTemplate = new AITemplateUnit();
+    unitTemplate->setStrategicStrength(0, 1);
+    soldierAI.addPlugIn(unitTemplate);
     AIObject* ai = soldierAI.createObject(1, soldier);
     soldier->setComponent(IID_IAIObject, ai);
     ai->release();
+    auto* unit = dynamic_cast<AIObjectUnit*>(ai->getPlugIn(AIOUnit));
+    ASSERT_NE(unit, nullptr);
+    unit->m_battleStrengths = {5, 6, 7};
 
     auto* kit = static_cast<world::Kit*>(kitTemplate->createObject());
+    grid->kit = kit;
     ASSERT_TRUE(soldier->pickupKitObject(kit));
     EXPECT_TRUE(aiKit->m_initialised);
-    // A filled template is not measured again.
-    aiKit->m_battleStrengths[0] = 42;
+    EXPECT_EQ(aiKit->m_battleStrengths[1], 6);
+    // No AI kit template is named like the world kit template: the unit's
+    // own strategic strengths.
+    EXPECT_EQ(unit->m_strategicStrengths, (std::vector<int>{1, 0}));
+
+    // A filled template is not measured again; one named like the kit's
+    // template speaks for the soldier.
+    aiKit->m_battleStrengths[1] = 42;
+    kitTemplate->setName("medic");
+    kits.create("medic", vorn::qz::KTEngineerAlt);
+    kits.getTemplate("medic")->setStrategicStrength(1, 9);
     ASSERT_TRUE(soldier->pickupKitObject(kit));
-    EXPECT_EQ(aiKit->m_battleStrengths[0], 42);
+    EXPECT_EQ(aiKit->m_battleStrengths[1], 42);
+    EXPECT_EQ(unit->m_strategicStrengths, (std::vector<int>{0, 9}));
 
     soldier->setComponent(IID_IAIObject, nullptr);
     soldier->release();
     kit->release();
     kitTemplate->release();
     soldierTemplate->release();
+    world::objectManager = previousManager;
+    grid->release();
 }

@@ -2,6 +2,7 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/InformationPlugIns.h"
 
 #include "KnowledgeFakes.h"
 #include "WorldWeapons.h"
@@ -24,19 +25,10 @@ namespace world = vorn::mox2::world;
 
 namespace {
 
-// What a side's unit view needs here: its type.
-class UnitView : public IPIUnit {
-public:
-    using IPIUnit::IPIUnit;
-    int getType() override { return IPTUnit; }
-    void setTime() override {}
-    void setTime(float) override {}
-};
-
 // A scout car as the demo's: the driver's position with its seat, and two
 // passenger positions with theirs below it. Every position has an AI object
-// (the driver's primary, the passengers' secondary) and side 1's real
-// record of it, each with a unit view.
+// with a unit plug-in (the driver's primary, the passengers' secondary) and
+// side 1's real record of it, with its unit view.
 struct ScoutCar {
     world::PlayerControlObject* driver;
     std::vector<world::PlayerControlObject*> passengers;
@@ -53,6 +45,8 @@ protected:
     Occupancy()
     {
         seatTemplate.m_secondary = true;
+        vehicleTemplate.addPlugIn(new AITemplateUnit());
+        seatTemplate.addPlugIn(new AITemplateUnit());
         world::playerManager = &players;
     }
     ~Occupancy() override
@@ -79,11 +73,6 @@ protected:
         ai->release();
         return ai;
     }
-    static Information* withUnitView(Information* record)
-    {
-        record->addPlugIn(new UnitView(record));
-        return record;
-    }
     ScoutCar scoutCar(int passengerCount = 2)
     {
         ScoutCar car;
@@ -98,11 +87,12 @@ protected:
         }
         car.ai = attach(vehicleTemplate, car.driver);
         car.ai->init(); // collects the seats in order
-        car.record = withUnitView(resolveInformation(static_cast<std::uint32_t>(car.ai->getInformation(1))));
+        car.record = resolveInformation(static_cast<std::uint32_t>(car.ai->getInformation(1)));
+        EXPECT_NE(dynamic_cast<IPIUnit*>(car.record->getPlugIn(IPTUnit)), nullptr);
         for (AIObject* seat : seats) {
             seat->init();
             car.seatHandles.push_back(static_cast<unsigned>(seat->getInformation(1)));
-            car.seatRecords.push_back(withUnitView(resolveInformation(car.seatHandles.back())));
+            car.seatRecords.push_back(resolveInformation(car.seatHandles.back()));
         }
         return car;
     }
