@@ -13,31 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "BotWorld.h"
-#include "game/ai/AIBase/PlanInterpreter.h"
+#include "game/ai/AIBot/tests/BotWorld.h"
+#include "game/ai/AIBotActionPlan/tests/PassThroughInterpreter.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 
 namespace plantest {
 
 using namespace vorn::qz::ai;
-
-// Runs a statement's own step, as for a statement type without an entry.
-class PassThroughInterpreter : public PlanInterpreter {
-public:
-    bool execute(BotScript* plan, Bot* bot, bool& success, bool& finished) override
-    {
-        ++steps;
-        auto* statement = dynamic_cast<BAPStatement*>(plan);
-        return statement ? statement->execute(bot, success, finished) : false;
-    }
-    int addEntry(BAPEntry*) override { return 0; }
-    int addEntry(BotLodLevel, BAPEntry*) override { return 0; }
-    int removeEntry(BotLodLevel, BAPEntry*) override { return 0; }
-    int activateEntry(BAPStatementType, BotLodLevel) override { return 0; }
-
-    int steps = 0;
-};
 
 // Reports the scripted (success, finished) pairs in turn, the last one
 // again once they are used up; logs its tag at every run.
@@ -121,7 +104,7 @@ protected:
 
     bottest::BotWorld world;
     test::AIMainStub aiMain;
-    PassThroughInterpreter interpreter;
+    test::PassThroughInterpreter interpreter;
     std::unique_ptr<BotMain> bot;
 };
 
