@@ -32,6 +32,12 @@ void BAPBoleanOp::adoptAll()
         adopt(condition, this);
 }
 
+void BAPBoleanOp::append(BAPCondition* condition)
+{
+    adopt(condition, this);
+    m_conditions.push_back(condition);
+}
+
 void BAPBoleanOp::deleteAll()
 {
     for (BAPCondition* condition : m_conditions)
@@ -41,11 +47,7 @@ void BAPBoleanOp::deleteAll()
 
 BAPConAnd::BAPConAnd(std::list<BAPCondition*>& conditions) : BAPBoleanOp(conditions) { adoptAll(); }
 
-void BAPConAnd::addCondition(BAPCondition* condition)
-{
-    adopt(condition, this);
-    m_conditions.push_back(condition);
-}
+void BAPConAnd::addCondition(BAPCondition* condition) { append(condition); }
 
 bool BAPConAnd::evaluate(Bot* bot)
 {
@@ -58,11 +60,7 @@ bool BAPConAnd::evaluate(Bot* bot)
 
 BAPConOr::BAPConOr(std::list<BAPCondition*>& conditions) : BAPBoleanOp(conditions) { adoptAll(); }
 
-void BAPConOr::addCondition(BAPCondition* condition)
-{
-    adopt(condition, this);
-    m_conditions.push_back(condition);
-}
+void BAPConOr::addCondition(BAPCondition* condition) { append(condition); }
 
 bool BAPConOr::evaluate(Bot* bot)
 {
@@ -83,10 +81,8 @@ BAPConNot::BAPConNot(std::list<BAPCondition*>& conditions)
 
 void BAPConNot::addCondition(BAPCondition* condition)
 {
-    if (!m_conditions.empty())
-        return;
-    adopt(condition, this);
-    m_conditions.push_back(condition);
+    if (m_conditions.empty())
+        append(condition);
 }
 
 bool BAPConNot::evaluate(Bot* bot)

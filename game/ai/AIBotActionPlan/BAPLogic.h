@@ -21,6 +21,8 @@ public:
 protected:
     void adoptAll();
     void deleteAll();
+    // Adopts and appends.
+    void append(BAPCondition* condition);
 
     std::list<BAPCondition*> m_conditions;
 };

@@ -105,6 +105,8 @@ BAPATrigger::~BAPATrigger()
     delete m_breakCondition;
 }
 
+// The interpreter's trigger entries press the input (CONNECT: [A23]); run
+// without one, the trigger fails and ends.
 bool BAPATrigger::execute(Bot*, bool& success, bool& finished)
 {
     checkpointPassed("AIBotActionPlan/BAPATrigger", __LINE__);
