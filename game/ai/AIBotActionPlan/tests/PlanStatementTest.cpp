@@ -178,5 +178,20 @@ TEST_F(PlanTest, TheBotGetsItsContextAndLostVehiclePlanFromTheFactories)
     delete plan;
 }
 
+TEST_F(PlanTest, ABotThatLostItsVehicleHoldsTheTriggerPlan)
+{
+    bottest::Vehicle tank(world.pool, 1u << ITGround, 0);
+    world.player.setIsAlive(true);
+    world.player.vehicle = tank.object;
+    bot->updateBotVehicle(nullptr);
+    bot->updateBot();
+    world.player.vehicle = nullptr;
+    bot->decisionMaking(1.0);
+    auto* trigger = dynamic_cast<BAPATrigger*>(bot->getPlan());
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->parent, bot.get());
+    EXPECT_EQ(trigger->m_input, io::PIMenuSelect1);
+}
+
 } // namespace
 } // namespace plantest
