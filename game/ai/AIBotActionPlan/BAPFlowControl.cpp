@@ -1,0 +1,169 @@
+#include "game/ai/AIBotActionPlan/BAPFlowControl.h"
+
+#include "game/ai/AIBase/CodeCheckpoints.h"
+
+namespace vorn::qz::ai {
+
+AI_POOLED_CLASS_DEFINE(BAPFlowCEnd, s_endPool, "BAPFlowCEnd", 10)
+AI_POOLED_CLASS_DEFINE(BAPFlowCIf, s_ifPool, "BAPFlowCIf", 10)
+AI_POOLED_CLASS_DEFINE(BAPFlowCWait, s_waitPool, "BAPFlowCWait", 10)
+AI_POOLED_CLASS_DEFINE(BAPFlowCWhile, s_whilePool, "BAPFlowCWhile", 10)
+
+int BAPFlowCIf::miId = BAPSTIf;
+int BAPFlowCWait::miId = BAPSTWait;
+int BAPFlowCWhile::miId = BAPSTWhile;
+
+// --------------------------------------------------------------------- End
+
+BAPFlowCEnd::BAPFlowCEnd(int behaviourId, EndType endType, BAPCondition* condition)
+    : BAPFlowControl(behaviourId), m_condition(condition), m_endType(endType)
+{
+    adopt(m_condition, this);
+}
+
+bool BAPFlowCEnd::execute(Bot* bot, bool& success, bool& finished)
+{
+    checkpointPassed("AIBotActionPlan/BAPFlowCEnd", __LINE__);
+    switch (m_endType) {
+    case FailWhen:
+        if (m_condition && !m_condition->evaluate(bot)) {
+            success = true;
+            finished = false;
+        } else {
+            success = false;
+            finished = true;
+        }
+        break;
+    case FinishWhen:
+        if (m_condition) {
+            success = true;
+            finished = m_condition->evaluate(bot);
+        } else {
+            success = false;
+            finished = true;
+        }
+        break;
+    case FinishUnless:
+        if (m_condition) {
+            success = true;
+            finished = !m_condition->evaluate(bot);
+        } else {
+            success = false;
+            finished = false;
+        }
+        break;
+    default: // an unknown end type leaves the caller's flags
+        break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------- If
+
+BAPFlowCIf::BAPFlowCIf(BAPCondition* condition, BAPStatement* trueStatement, BAPStatement* falseStatement,
+                       int behaviourId, bool retest)
+    : BAPFlowControl(behaviourId), m_condition(condition), m_trueStatement(trueStatement),
+      m_falseStatement(falseStatement), m_retest(retest)
+{
+    adopt(m_condition, this);
+    adopt(m_trueStatement, this);
+    adopt(m_falseStatement, this);
+}
+
+BAPFlowCIf::~BAPFlowCIf()
+{
+    delete m_condition;
+    delete m_trueStatement;
+    delete m_falseStatement;
+}
+
+std::uint64_t BAPFlowCIf::getControls()
+{
+    std::uint64_t controls = 0;
+    if (m_trueStatement)
+        controls |= m_trueStatement->getControls();
+    if (m_falseStatement)
+        controls |= m_falseStatement->getControls();
+    return controls;
+}
+
+bool BAPFlowCIf::execute(Bot* bot, bool& success, bool& finished)
+{
+    checkpointPassed("AIBotActionPlan/BAPFlowCIf", __LINE__);
+    if (m_retest || !m_activeStatement) {
+        m_activeStatement = m_condition->evaluate(bot) ? m_trueStatement : m_falseStatement;
+        if (!m_activeStatement) {
+            success = true;
+            finished = true;
+            return true;
+        }
+    }
+    runStatement(m_activeStatement, bot, success, finished);
+    if (finished)
+        m_activeStatement = nullptr;
+    return true;
+}
+
+void BAPFlowCIf::debug(BotScriptDebugger::DebugLevel, std::string& text)
+{
+    if (m_activeStatement)
+        text = std::string("If, currently executing ") + (m_activeStatement == m_trueStatement ? "Then" : "Else") +
+               " block...";
+    else
+        text = "If, now about to test condition...";
+}
+
+// -------------------------------------------------------------------- Wait
+
+BAPFlowCWait::BAPFlowCWait(BAPCondition* condition, int behaviourId)
+    : BAPFlowControl(behaviourId), m_condition(condition)
+{
+    adopt(m_condition, this);
+}
+
+bool BAPFlowCWait::execute(Bot* bot, bool& success, bool& finished)
+{
+    checkpointPassed("AIBotActionPlan/BAPFlowCWait", __LINE__);
+    finished = m_condition->evaluate(bot);
+    success = true;
+    return true;
+}
+
+// ------------------------------------------------------------------- While
+
+BAPFlowCWhile::BAPFlowCWhile(BAPCondition* condition, BAPStatement* loopStatement, bool testOnlyBetweenPasses,
+                             int behaviourId)
+    : BAPFlowControl(behaviourId), m_condition(condition), m_loopStatement(loopStatement),
+      m_testOnlyBetweenPasses(testOnlyBetweenPasses)
+{
+    adopt(m_condition, this);
+    adopt(m_loopStatement, this);
+}
+
+BAPFlowCWhile::~BAPFlowCWhile()
+{
+    delete m_condition;
+    delete m_loopStatement;
+}
+
+bool BAPFlowCWhile::execute(Bot* bot, bool& success, bool& finished)
+{
+    checkpointPassed("AIBotActionPlan/BAPFlowCWhile", __LINE__);
+    if (m_breakRequested) {
+        success = true;
+        finished = true;
+        m_breakRequested = false;
+        return true;
+    }
+    if (!m_testNext || m_condition->evaluate(bot)) {
+        runStatement(m_loopStatement, bot, success, finished);
+        m_testNext = m_testOnlyBetweenPasses ? finished : true;
+        finished = false;
+        return true;
+    }
+    success = true;
+    finished = true;
+    return true;
+}
+
+} // namespace vorn::qz::ai

@@ -1,0 +1,24 @@
+#include "game/ai/AIBotActionPlan/BAPStatement.h"
+
+#include "game/ai/AIBase/PlanInterpreter.h"
+#include "game/ai/AIBot/BotMain.h"
+
+namespace vorn::qz::ai {
+
+AI_POOLED_CLASS_DEFINE(BAPConTrue, s_truePool, "BAPConTrue", 20)
+AI_POOLED_CLASS_DEFINE(BAPConFalse, s_falsePool, "BAPConFalse", 20)
+
+void BAPStatement::debug(BotScriptDebugger::DebugLevel, std::string& text) { text = "Standard debug."; }
+
+bool runStatement(BAPStatement* child, Bot* bot, bool& success, bool& finished)
+{
+    PlanInterpreter* interpreter = bot ? static_cast<BotMain*>(bot)->getPlanInterpreter() : nullptr;
+    if (!interpreter) {
+        success = false;
+        finished = true;
+        return false;
+    }
+    return interpreter->execute(child, bot, success, finished);
+}
+
+} // namespace vorn::qz::ai

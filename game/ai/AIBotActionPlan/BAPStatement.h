@@ -1,0 +1,132 @@
+#pragma once
+// Plan statements and conditions. A bot's plan is a tree of statements that
+// its plan interpreter steps through once per plan step; composite
+// statements run their children through the same interpreter, and
+// conditions answer yes/no questions for the statement that holds them.
+//
+// Every step writes two flags: finished when the statement has completed its
+// run (and is back at its start), success false when the step failed. A
+// statement owns what its constructor or adding operation was given and
+// deletes it with itself; every concrete class allocates from a pool of its
+// own, named after it. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "game/ai/AIBase/BotScript.h"
+#include "game/ai/AIBase/BotScriptDebugger.h"
+#include "game/ai/AIKnowledge/ClassPool.h"
+
+namespace vorn::qz::ai {
+
+class Bot;
+
+enum BAPStatementType : int {
+    BAPSTParallel = 0,
+    BAPSTSerial = 1,
+    BAPSTPlanEnd = 2,
+    BAPSTIf = 3,
+    BAPSTWait = 4,
+    BAPSTWhile = 5,
+    BAPSTAimAt = 6,
+    BAPSTMoveTo = 7,
+    BAPSTMoveToDirection = 8,
+    BAPSTMoveToObject = 9,
+    BAPSTTrigger = 10,
+    BAPSTTriggerContinously = 11,
+    BAPSTSendMessage = 12,
+    BAPSTIdle = 13,
+    BAPSTResetControls = 14,
+    BAPSTInfoWrapper = 15,
+    BAPSTAimingWrapper = 16,
+    BAPSTFinishedWrapper = 17,
+    BAPSTWeaponWrapper = 18,
+    BAPSTSense = 19,
+    BAPSTLookAt = 20,
+    BAPSTTurn = 21,
+    BAPSTRoll3d = 22,
+    BAPSTSoldierPose = 23,
+    BAPSTUpdateVehicle = 24,
+    BAPSTChangeWeapon = 25,
+    BAPSTICChangeVehicle = 26,
+    BAPSTICScout = 27,
+    BAPSTICTurnLock = 28,
+    BAPSTEvaluate = 29,
+    BAPSTNotifyBot = 30,
+    BAPSTPhysicsEnable = 31,
+};
+
+class BAPStatement : public BotScript {
+public:
+    // Bit n of controls: the statement drives player input n.
+    BAPStatement(std::uint64_t controls, int behaviourId) : m_controls(controls), m_behaviourId(behaviourId) {}
+
+    // One step; the result is handed back through the interpreter (true when
+    // the step ran).
+    virtual bool execute(Bot* bot, bool& success, bool& finished) = 0;
+    virtual std::uint64_t getControls() { return m_controls; }
+    virtual BAPStatementType getId() = 0;
+    // False when an interpreter entry does the work and execute is only a
+    // placeholder.
+    virtual bool hasDefault() = 0;
+    virtual void debug(BotScriptDebugger::DebugLevel level, std::string& text);
+
+    int getBehaviourId() const { return m_behaviourId; }
+
+protected:
+    std::uint64_t m_controls;
+    int m_behaviourId;
+};
+
+class BAPAction : public BAPStatement {
+public:
+    using BAPStatement::BAPStatement;
+};
+
+class BAPCondition {
+public:
+    BAPCondition() = default;
+    BAPCondition(const BAPCondition&) : owner(nullptr) {}
+    BAPCondition& operator=(const BAPCondition&) = delete;
+
+    virtual bool evaluate(Bot* bot) = 0;
+    virtual int getConditionType() const = 0;
+    virtual ~BAPCondition() = default;
+
+    // The statement or condition that adopted this one; null until then.
+    void* owner = nullptr;
+};
+
+class BAPConTrue final : public BAPCondition {
+public:
+    bool evaluate(Bot*) override { return true; }
+    int getConditionType() const override { return 36; }
+
+    AI_POOLED_CLASS;
+};
+
+class BAPConFalse final : public BAPCondition {
+public:
+    bool evaluate(Bot*) override { return false; }
+    int getConditionType() const override { return 6; }
+
+    AI_POOLED_CLASS;
+};
+
+// Adoption: the adopted object points back at its new holder.
+inline void adopt(BAPStatement* statement, void* holder)
+{
+    if (statement)
+        statement->parent = holder;
+}
+inline void adopt(BAPCondition* condition, void* holder)
+{
+    if (condition)
+        condition->owner = holder;
+}
+
+// One step of a child through the bot's plan interpreter; a bot without one
+// fails the child and ends it.
+bool runStatement(BAPStatement* child, Bot* bot, bool& success, bool& finished);
+
+} // namespace vorn::qz::ai
