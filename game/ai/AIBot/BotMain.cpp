@@ -18,6 +18,7 @@
 #include "game/ai/AIBot/BotMoral.h"
 #include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/FireObject.h"
@@ -361,8 +362,9 @@ bool BotMain::updateBotVehicle(bool* noVehicle)
     Information* old = equipment();
     if (old && m_player->getIsAlive() && old->m_object && old->m_object->isPrimary() && isOfType(old, ITNaval) &&
         isOfType(old, ITTransportation)) {
-        // CONNECT: [A05] the old vehicle's physical plug-in is told
-        // disablePhysics(its side) when it hasPhysicsEnabled().
+        auto* physical = static_cast<AIObjectPhysical*>(old->m_object->getPlugIn(AIOPhysical));
+        if (physical && physical->hasPhysicsEnabled())
+            physical->disablePhysics(old->m_object->getSide());
     }
     const auto fresh = static_cast<AIHandle>(vehicle->getInformation(m_side));
     Information* record = resolveInformation(fresh);
@@ -371,8 +373,10 @@ bool BotMain::updateBotVehicle(bool* noVehicle)
         old->m_temperature *= 0.75f;
     if (record) {
         record->m_temperature *= 1.3333334f;
-        // CONNECT: [A05] the new vehicle's physical plug-in is told
-        // enablePhysics(bot side) when it hasPhysicsEnabled().
+        auto* physical =
+            record->m_object ? static_cast<AIObjectPhysical*>(record->m_object->getPlugIn(AIOPhysical)) : nullptr;
+        if (physical && physical->hasPhysicsEnabled())
+            physical->enablePhysics(m_side);
         m_currentEquipment = fresh;
         m_planLock = false;
         m_scouting = false;
