@@ -18,8 +18,13 @@
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/ShapingCurves.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/QZEnvironment.h"
 #include "game/objects/services/IAICollisionHandler.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -81,6 +86,7 @@ AIMain::~AIMain()
         mox2::world::objectAIMain = nullptr;
     deleteSAIs();
     deleteParts();
+    delete m_environment;
     for (auto& [id, holder] : m_frustums)
         delete holder;
 }
@@ -121,7 +127,10 @@ void AIMain::deleteSAIs()
 const char* AIMain::init(int)
 {
     m_initialised = true;
-    // CONNECT: [A07] the environment (new QZEnvironment).
+    // A second init replaces the environment: its grids follow the settings.
+    delete m_environment;
+    m_environment = nullptr;
+    m_environment = new QZEnvironment();
     return "AIMain initiated.";
 }
 
@@ -208,11 +217,25 @@ bool AIMain::action(float dt)
 
 void AIMain::placeAttachedCamera()
 {
-    if (!m_attachCamera)
+    if (!m_attachCamera || !IBotManager::instance)
         return;
-    // CONNECT: [A07] the attached bot's equipment record, its world object
-    // and the local human player's camera; the server has no local human
-    // player, so nothing is placed.
+    Bot* bot = IBotManager::instance->getBot(m_attachedBot);
+    Information* record = bot ? resolveInformation(bot->getCurrentEquipment()) : nullptr;
+    mox2::world::IObject* equipment = record && record->m_object ? record->m_object->getObject() : nullptr;
+    // The dedicated server has no local human player, so nothing is placed.
+    mox2::world::IPlayer* human =
+        equipment && mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
+    mox2::world::ICameraObject* camera = human ? human->getCamera() : nullptr;
+    auto* cameraObject =
+        camera ? static_cast<mox2::world::IObject*>(camera->queryInterface(mox2::world::IID_IObject)) : nullptr;
+    if (!cameraObject || !bot->getPlayer())
+        return;
+    mox2::Mat4 placed = bot->getPlayer()->getCameraTransformation();
+    const mox2::Vec3 back = placed.getRow(2) * equipment->getBoundingRadius();
+    placed.m[3][0] -= back.x;
+    placed.m[3][1] -= back.y;
+    placed.m[3][2] -= back.z;
+    cameraObject->setAbsoluteTransformation(placed);
 }
 
 bool AIMain::reset()

@@ -54,6 +54,12 @@ public:
     Status getStatus(int) override { return status; }
     float getRadius(int) override { return radius; }
     bool isInside(const mox2::Vec3& p) override { return p.x >= minX && p.x <= maxX && p.z >= minZ && p.z <= maxZ; }
+    float getTemperature(int) override { return 0.0f; }
+    float getSecurity(int) override { return 1.0f; }
+    float getControl(int) override { return 0.0f; }
+    float getFriendlyBattleStr(int) override { return 0.0f; }
+    float getHostileBattleStr(int) override { return 0.0f; }
+    void getKnownEmptyVehicles(std::list<std::uint32_t>&, int) override {}
 
     float minX, minZ, maxX, maxZ;
     Status status = Status::Owned;
@@ -69,6 +75,8 @@ public:
         return id >= 0 && static_cast<std::size_t>(id) < areas.size() ? areas[static_cast<std::size_t>(id)].get()
                                                                        : nullptr;
     }
+    AIStrategicObject* getStrategicObject(int id) override { return getStrategicArea(id); }
+    AIStrategicObject* getClosestObject(const mox2::Vec3&, int) override { return nullptr; }
     AreaStub& add(float minX, float minZ, float maxX, float maxZ)
     {
         areas.push_back(std::make_unique<AreaStub>(minX, minZ, maxX, maxZ));

@@ -2,8 +2,8 @@
 // Doubles for the knowledge tests: a controllable AI clock, settings with a
 // chosen number of battle strengths, an AI object the test moves, views
 // that count their refreshes, an environment that hands out grids, the
-// record pool for the length of a test, the world's modules once per
-// process, and a game server that records what the AI asks of it.
+// record pool for the length of a test, and a game server that records
+// what the AI asks of it.
 
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/IAITimer.h"
@@ -14,10 +14,7 @@
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
 #include "game/objects/tests/NullGame.h"
 
-#include "core/classes/ClassManager.h"
 #include "core/classes/RefCounted.h"
-#include "core/module/CoreModule.h"
-#include "engine/world/module/ObjectModule.h"
 
 #include <map>
 #include <memory>
@@ -241,20 +238,6 @@ private:
     std::list<int> m_spawns;
     Vec3 m_origin;
 };
-
-// The core and world modules, registered once per process.
-inline void setUpWorldModules()
-{
-    static bool done = false;
-    if (done)
-        return;
-    vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
-    vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
-    auto* objects = new vorn::mox2::world::ObjectModule();
-    vorn::mox2::classManager->registerServer(objects);
-    objects->init();
-    done = true;
-}
 
 // The running game while it lives: it notes exits, destroyed objects and
 // players, respawns and damage.
