@@ -22,10 +22,10 @@ namespace knowledgetest {
 namespace world = vorn::mox2::world;
 
 // A unit, cover or other view of a record: only its type matters.
-class TypeView : public IPIPhysical {
+class TypeView : public test::PhysicalViewStub {
 public:
     explicit TypeView(int type, float smallestRadius = 1.0f)
-        : IPIPhysical(nullptr), m_type(type), m_radius(smallestRadius)
+        : m_type(type), m_radius(smallestRadius)
     {
     }
     int getType() override { return m_type; }
