@@ -21,6 +21,7 @@
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/module/WorldIds.h"
+#include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
@@ -177,8 +178,7 @@ bool AIMain::action(float dt)
         AIRadio::m_instance->update();
     checkpointPassed("AIRadio::updateRadioEnd");
 
-    (void)dt;
-    // CONNECT: [A14] the smoke clouds age by dt (g_smokymanager.tick(dt)).
+    g_smokymanager.tick(dt);
 
     if (m_saiEnabled) {
         checkpointPassed("SAI::updateBegin");
