@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/math/PlanePolygon.h"
 #include "game/ai/AIBot/tests/SenseWorld.h"
 
 namespace sensetest {
@@ -212,6 +213,44 @@ TEST(VisionMemory, ResetEmptiesTheMemory)
     EXPECT_TRUE(w.bot->getSpottedEnemyObjects().empty());
     w.update(2.0f);
     EXPECT_EQ(w.sensing.lines.size(), 1u);
+}
+
+} // namespace
+} // namespace sensetest
+
+namespace sensetest {
+namespace {
+
+// A 2 x 2 box 20 m north of the eye.
+class BoxView : public test::PhysicalViewStub {
+public:
+    vorn::mox2::BoundingBox* getBoundingBox() override
+    {
+        auto* box = new vorn::mox2::BoundingBox();
+        for (int i = 0; i < 8; ++i)
+            box->corners[i] = Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 2.0f : 0.0f, i & 4 ? 21.0f : 19.0f);
+        return box;
+    }
+};
+
+TEST(VisionMemory, CoverOfABoxByAnOutline)
+{
+    SenseWorld w;
+    Thing box(w.pool, 0, Vec3(0.0f, 0.0f, 20.0f), 2);
+    box.addView(new BoxView());
+    struct Case {
+        float fromX, toX;
+        float cover;
+    } cases[] = {{-5.0f, 5.0f, 1.0f}, {0.2f, 5.0f, 0.25f}, {10.0f, 20.0f, 0.0f}};
+    for (const Case& c : cases) {
+        vorn::mox2::PlanePolygon wall(std::list<vorn::mox2::Vec2>{{c.fromX, 10.0f}, {c.toX, 10.0f}});
+        Vec3 unused;
+        EXPECT_FLOAT_EQ(hasCoverObjects(&box.record, Vec3(), &wall, unused), c.cover) << c.fromX;
+    }
+    Thing bare(w.pool, 0, Vec3(0.0f, 0.0f, 20.0f), 2);
+    vorn::mox2::PlanePolygon wall(std::list<vorn::mox2::Vec2>{{-5.0f, 10.0f}, {5.0f, 10.0f}});
+    Vec3 unused;
+    EXPECT_FLOAT_EQ(hasCoverObjects(&bare.record, Vec3(), &wall, unused), 0.0f);
 }
 
 } // namespace
