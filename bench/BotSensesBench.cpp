@@ -8,7 +8,6 @@
 //
 // bench-links: AIBot AIKnowledge GeomPatchTerrain objects world core
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -21,17 +20,6 @@ using sensetest::Thing;
 using vorn::mox2::Vec3;
 
 namespace {
-
-class WallTimer : public knowledgetest::FakeAITimer {
-public:
-    double getUpdateTime() override
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 // Spread over the near ring of a 100 m view: 5 to 45 m ahead, within 40
 // degrees of the view.
@@ -53,7 +41,7 @@ struct Scene {
         }
     }
     sensetest::SenseWorld world;
-    WallTimer clock; // the published clock from here on
+    bottest::WallTimer clock; // the published clock from here on
     std::vector<std::unique_ptr<Thing>> things;
 };
 

@@ -322,3 +322,53 @@ TEST(Vision, SightingsReachEveryBotOfTheVehicle)
 
 } // namespace
 } // namespace sensetest
+
+namespace sensetest {
+namespace {
+
+// A player-control object with a soldier inside.
+class OccupiedSeat : public playertest::StubObject {
+public:
+    OccupiedSeat() : StubObject(nullptr, true) {}
+    bool isOccupied() override { return occupant != nullptr; }
+    world::IObject* getOccupingObject() override { return occupant; }
+    world::IObject* occupant = nullptr;
+};
+
+// A soldier seated in a vehicle whose unit template has the exposed-soldier
+// flag is a candidate of his own; the line test towards the vehicle does
+// not stop at him.
+TEST(Vision, AnExposedOccupantIsACandidateOfHisOwn)
+{
+    struct Case {
+        bool exposed;
+        std::size_t candidates;
+    } cases[] = {{true, 2}, {false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exposed);
+        SenseWorld w;
+        auto vehicle = w.enemy(Vec3(0.0f, 0.0f, 20.0f), 0);
+        vehicle->addView(new knowledgetest::CountingView(IPTUnit, nullptr));
+        Thing gunner(w.pool, 1u << ITSoldier, Vec3(0.0f, 2.0f, 20.0f), 2);
+        OccupiedSeat seat;
+        playertest::StubObject gunnerObject;
+        gunnerObject.m_aiObject = &gunner.body;
+        seat.occupant = &gunnerObject;
+        vehicle->body.world = &seat;
+        AITemplateUnit unitTemplate;
+        unitTemplate.m_hasExposedSoldier = c.exposed;
+        vehicle->body.plugIns[AIOUnit] = std::make_unique<AIObjectUnit>(&vehicle->body, &unitTemplate);
+        w.sensing.blocked = [](const Vec3&) { return true; };
+        w.sweep();
+        EXPECT_EQ(w.bot->getSensingCandidates().size(), c.candidates);
+        ASSERT_FALSE(w.sensing.lines.empty());
+        // The vehicle is nearer and tested first.
+        EXPECT_EQ(w.sensing.lines[0].ignored, c.exposed ? 3u : 2u);
+        gunnerObject.m_aiObject = nullptr;
+        vehicle->body.plugIns.clear();
+        vehicle->body.world = nullptr;
+    }
+}
+
+} // namespace
+} // namespace sensetest
