@@ -7,6 +7,7 @@
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 
@@ -263,6 +264,22 @@ TEST_F(AIMainTest, ResetBuildsThePartsAgainWithTheResetShares)
     EXPECT_EQ(main->getSAIQuotient(), 0.25);
     EXPECT_EQ(main->getGameTime(), 0.0f);
     EXPECT_EQ(bots.resets, 1);
+}
+
+TEST_F(AIMainTest, InitMakesTheEnvironmentThatOutlivesReset)
+{
+    EXPECT_EQ(IAIEnvironment::instance, nullptr);
+    main->init(0);
+    ASSERT_NE(IAIEnvironment::instance, nullptr);
+    const int sides = aiSettings->getNSides();
+    EXPECT_NE(IAIEnvironment::instance->getInformationGrid(sides, true), nullptr);
+    EXPECT_EQ(IAIEnvironment::instance->getInformationGrid(sides + 1, true), nullptr);
+    main->init(0);
+    EXPECT_NE(IAIEnvironment::instance, nullptr);
+    main->reset();
+    EXPECT_NE(IAIEnvironment::instance, nullptr);
+    main.reset();
+    EXPECT_EQ(IAIEnvironment::instance, nullptr);
 }
 
 TEST_F(AIMainTest, TheMainObjectPublishesItselfWhileItLives)
