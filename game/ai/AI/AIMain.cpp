@@ -104,7 +104,10 @@ void AIMain::setMapPosFormat()
 
 void AIMain::createParts()
 {
-    // CONNECT: [A17] the collision handler (new AICollisionHandler).
+    // CONNECT: [A17] the collision handler (new AICollisionHandler); a
+    // smoke projectile's time-out adds a cloud (g_smokymanager.addSmoky),
+    // and a bot's tracked shot reaches event_shotHit, event_shotMissed and
+    // event_shotTimeOut, other shots near it event_projectile.
     // CONNECT: [A11] path finding (new AIPathfinding).
     m_debugRenderer = new AIDebugRenderer();
     // CONNECT: [A16] the bot manager (new BotManager).
