@@ -21,6 +21,7 @@
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/module/WorldIds.h"
+#include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
@@ -104,7 +105,10 @@ void AIMain::setMapPosFormat()
 
 void AIMain::createParts()
 {
-    // CONNECT: [A17] the collision handler (new AICollisionHandler).
+    // CONNECT: [A17] the collision handler (new AICollisionHandler); a
+    // smoke projectile's time-out adds a cloud (g_smokymanager.addSmoky),
+    // and a bot's tracked shot reaches event_shotHit, event_shotMissed and
+    // event_shotTimeOut, other shots near it event_projectile.
     m_pathfinding = new AIPathfinding();
     m_debugRenderer = new AIDebugRenderer();
     // CONNECT: [A16] the bot manager (new BotManager).
@@ -180,8 +184,7 @@ bool AIMain::action(float dt)
         AIRadio::m_instance->update();
     checkpointPassed("AIRadio::updateRadioEnd");
 
-    (void)dt;
-    // CONNECT: [A14] the smoke clouds age by dt (g_smokymanager.tick(dt)).
+    g_smokymanager.tick(dt);
 
     if (m_saiEnabled) {
         checkpointPassed("SAI::updateBegin");
