@@ -19,6 +19,7 @@
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/ShapingCurves.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIPathFinding/AIPathfinding.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/services/IAICollisionHandler.h"
 #include "game/objects/services/QZPlayer.h"
@@ -97,7 +98,7 @@ void AIMain::setMapPosFormat()
 void AIMain::createParts()
 {
     // CONNECT: [A17] the collision handler (new AICollisionHandler).
-    // CONNECT: [A11] path finding (new AIPathfinding).
+    m_pathfinding = new AIPathfinding();
     m_debugRenderer = new AIDebugRenderer();
     // CONNECT: [A16] the bot manager (new BotManager).
 }
@@ -107,7 +108,9 @@ void AIMain::deleteParts()
     // CONNECT: [A17] the collision handler goes first.
     delete m_debugRenderer;
     m_debugRenderer = nullptr;
-    // CONNECT: [A16] then the bot manager, [A11] then path finding.
+    // CONNECT: [A16] then the bot manager.
+    delete m_pathfinding;
+    m_pathfinding = nullptr;
 }
 
 void AIMain::deleteSAIs()

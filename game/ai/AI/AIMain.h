@@ -21,6 +21,7 @@
 namespace vorn::qz::ai {
 
 class AIDebugRenderer;
+class AIPathfinding;
 class BotMoralAdmin;
 
 class AIMain : public IAITimer, public IAIMain, public mox2::world::IObjectAIMain {
@@ -186,6 +187,7 @@ private:
     int m_saiMapY = 32;
     timeval m_frameStart{};
     AIDebugRenderer* m_debugRenderer = nullptr;
+    AIPathfinding* m_pathfinding = nullptr;
     float m_lastDrawTime = -3.4028235e38f;
     float m_lastStatsRenderTime = -3.4028235e38f;
     bool m_validateDataStructures = false;

@@ -257,7 +257,7 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
         m_startNode->mTotal = m_startNode->mEstimate;
         m_startNode->mParent = nullptr;
         m_remaining = std::min(m_type->mMaxExpansions, kMaxNodes);
-        m_successorCount = std::clamp(m_type->mMaxSuccessors, 0, kMaxSuccessors);
+        m_successorCount = m_successorLimit = std::clamp(m_type->mMaxSuccessors, 0, kMaxSuccessors);
         std::fill(m_successors, m_successors + m_successorCount, nullptr);
         pushOnOpenList(m_startNode);
         m_lastNode = m_startNode;
@@ -284,7 +284,9 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
                 supplied = false;
         if (!supplied)
             break;
-        const int n = std::clamp(m_type->newPositionsAndCosts(*current, m_successors, m_costs), 0, m_successorCount);
+        // Every buffer up to the type's limit stays filled: the ones used
+        // by the last expansion were refilled above, the others never left.
+        const int n = std::clamp(m_type->newPositionsAndCosts(*current, m_successors, m_costs), 0, m_successorLimit);
         m_successorCount = n;
         for (int i = 0; i < n; ++i) {
             SearchNode* successor = m_successors[i];

@@ -145,6 +145,7 @@ private:
     SearchNode* m_goalNode = nullptr;
     int m_remaining = 0;
     int m_successorCount = 0;
+    int m_successorLimit = 0;
     SearchNode* m_successors[kMaxSuccessors] = {};
     float m_costs[kMaxSuccessors] = {};
     AStarType* m_type = nullptr;

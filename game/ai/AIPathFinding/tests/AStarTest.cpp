@@ -8,27 +8,14 @@
 #include "core/math/Random.h"
 #include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIPathFinding/AStar.h"
+#include "game/ai/AIPathFinding/tests/PathFixtures.h"
 
 namespace {
 
 using namespace vorn;
 using namespace vorn::qz::ai;
 
-// A clock that moves on by a step at every read.
-class StepTimer : public IAITimer {
-public:
-    double time = 0.0;
-    double step = 0.0;
-    float getGameTime() override { return 0.0f; }
-    float getTimeIncrease() override { return 0.0f; }
-    double getUpdateTime() override
-    {
-        const double t = time;
-        time += step;
-        return t;
-    }
-    bool reset() override { return true; }
-};
+using pathtest::StepTimer;
 
 // A graph of nodes numbered by x: edges with costs and the estimate each
 // successor carries; every expansion is logged.
@@ -139,6 +126,17 @@ TEST(AStarTest, OpenGridPathIsCheapestAndCutFromTheStart)
     EXPECT_EQ(out[2].x, 2);
     EXPECT_EQ(levels[2], 0);
     EXPECT_EQ(cells(engine).size(), 6u);
+}
+
+TEST(AStarTest, ANodeWithFewSuccessorsDoesNotLimitTheNext)
+{
+    GraphType graph;
+    graph.edges[0] = {{1, 1.0f, 3}};
+    graph.edges[1] = {{2, 1.0f, 2}, {3, 1.0f, 2}, {4, 1.0f, 0}};
+    graph.goal = 4;
+    AStar engine;
+    ASSERT_TRUE(engine.search(&graph));
+    EXPECT_EQ(xs(engine), (std::vector<int>{0, 1, 4}));
 }
 
 TEST(AStarTest, FailuresReleaseEveryNode)

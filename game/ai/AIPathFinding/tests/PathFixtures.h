@@ -1,12 +1,14 @@
 #pragma once
-// Shared by the path-finding tests: a grid of the given bits for one test
-// (restored afterwards) and the file manager over a fresh temporary folder.
+// Shared by the path-finding tests: a stepping AI clock, a grid of the given
+// bits for one test (restored afterwards) and the file manager over a fresh
+// temporary folder.
 
 #include <cstdint>
 #include <string>
 
 #include "core/tests/TempDir.h"
 #include "game/ai/AIBase/AITypes.h"
+#include "game/ai/AIBase/IAITimer.h"
 #include "io/files/FileManager.h"
 #include "io/files/UnixFileSystem.h"
 #include "io/module/IoSingletons.h"
@@ -22,6 +24,22 @@ inline std::string le32(std::uint32_t v)
         s[i] = static_cast<char>(v >> (8 * i));
     return s;
 }
+
+// An AI clock that moves on by a step at every read.
+class StepTimer : public qz::ai::IAITimer {
+public:
+    double time = 0.0;
+    double step = 0.0;
+    float getGameTime() override { return 0.0f; }
+    float getTimeIncrease() override { return 0.0f; }
+    double getUpdateTime() override
+    {
+        const double t = time;
+        time += step;
+        return t;
+    }
+    bool reset() override { return true; }
+};
 
 struct GridScope {
     int xBits, yBits, zBits;

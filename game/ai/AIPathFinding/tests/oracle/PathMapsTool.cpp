@@ -7,13 +7,23 @@
 //                                       is 1; prints "loaded" or "refused",
 //                                       then every pixel, row by row
 //   object NAME                         saves the object map of a 2 x 2 x 2 box
+//   strategic LOCAL NAME BITS           builds the strategic map NAME over the
+//                                       levels 0 to 2 of LOCAL's edited level-0
+//                                       image and saves it
+//   strategic-load NAME BITS            loads NAME into a map whose first
+//                                       record's byte 13 is 0xAA; prints
+//                                       "loaded" or "refused", then each
+//                                       record in hex
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/world/tests/BoxGeometry.h"
 #include "game/ai/AIPathFinding/CellMap.h"
+#include "game/ai/AIPathFinding/LocalMap.h"
 #include "game/ai/AIPathFinding/ObjectMap.h"
+#include "game/ai/AIPathFinding/StrategicMap.h"
+#include "game/ai/AIPathFinding/Vehicle.h"
 #include "game/ai/AIPathFinding/tests/PathFixtures.h"
 
 using namespace vorn::qz::ai;
@@ -54,6 +64,31 @@ int main(int argc, char** argv)
         const float heights[] = {0.5f};
         map.createAndRender(&box, heights, 1);
         return map.saveRawFile("") && map.save8BitRawFile("") && map.save8BitPow2RawFile("", nullptr) ? 0 : 1;
+    }
+    if ((command == "strategic" && argc == 5) || (command == "strategic-load" && argc == 4)) {
+        const bool build = command == "strategic";
+        const int bits = std::atoi(argv[build ? 4 : 3]);
+        MapPos::setSizeInBits(bits, 32, bits);
+        MapPos::setScale(1, 1, 1);
+        LocalMap local(build ? argv[2] : "Unused", nullptr, false, 0.0f, 45.0f, 0, 2, bits, bits);
+        Vehicle vehicle(&local, 0, 0);
+        StrategicMap map(argv[build ? 3 : 2], &vehicle, bits, bits);
+        vehicle.setStrategicMap(&map);
+        if (build) {
+            if (!local.loadEdited8BitRawFiles(""))
+                return 1;
+            map.update(MapPos{}, MapPos{});
+            return map.save("") ? 0 : 1;
+        }
+        map.cell(MapPos{}).bytes[13] = 0xAA;
+        std::printf("%s\n", map.load("") ? "loaded" : "refused");
+        for (int z = 0; z < map.getCellsZ(); ++z)
+            for (int x = 0; x < map.getCellsX(); ++x) {
+                for (const std::uint8_t b : map.cell(MapPos{x << 6, 0, z << 6}).bytes)
+                    std::printf("%02x", b);
+                std::printf("\n");
+            }
+        return 0;
     }
     if (argc < 7)
         return 2;

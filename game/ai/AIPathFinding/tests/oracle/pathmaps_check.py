@@ -105,6 +105,73 @@ with tempfile.TemporaryDirectory() as cwd:
         check(f.read() == pathmaps.pow2_image(3, 3, ring)[1], "object pow2")
     check(pathmaps.pow2_image(5, 3, bytes(15))[0] == 8, "5 x 3 pads to 8 x 8")
 
+    # Strategic maps of hand-made level-0 bitmaps, 4 x 4 blocks: records,
+    # links and the info map byte for byte as the writer makes them (the
+    # file system keeps names in lower case).
+    def bitmap(walls):
+        rows = [[0] * 256 for _ in range(256)]
+        for x0, z0, x1, z1 in walls:
+            for z in range(z0, z1):
+                for x in range(x0, x1):
+                    rows[z][x] = 1
+        return rows
+
+    fixtures = {
+        "one": [],
+        # Block (0, 0): five areas 20, 15, 11, 6 and 8 cells wide.
+        "five": [(x, 0, x + 1, 64) for x in (20, 36, 48, 55)],
+        # Block (1, 1) closed towards (2, 1); block (3, 3), on both map edges,
+        # split in two (area 0 the larger part, above the wall); block (0, 3)
+        # without a free cell.
+        "edges": [(128, 64, 131, 128), (192, 220, 256, 222), (0, 192, 64, 256)],
+    }
+    level0 = pathmaps.Geometry(0, 0, 8, 8, 8)
+    for name, walls in fixtures.items():
+        rows = bitmap(walls)
+        with open(os.path.join(cwd, "%slevel0map8bit.raw" % name), "wb") as f:
+            f.write(bytes(255 * v for row in rows for v in row))
+        run(cwd, "strategic", name, "S" + name, 8)
+        cells_x, cells_z, records, info = pathmaps.strategic_map(rows)
+        with open(os.path.join(cwd, "s%s.raw" % name), "rb") as f:
+            data = f.read()
+        check(data == pathmaps.write_strategic(cells_x, cells_z, records), "strategic records " + name)
+        with open(os.path.join(cwd, "s%sinfo.raw" % name), "rb") as f:
+            check(f.read() == pathmaps.write_strategic_info(info, 0, 8, 8), "strategic info " + name)
+        _, _, read = pathmaps.read_strategic(data)
+        north = lambda r: r[0] | r[1] << 8
+        east = lambda r: r[2] | r[3] << 8
+        if name == "one":
+            check(all(r[12] == 0x10 for r in read), "one area per block")
+            check([north(r) for r in read] == [1] * 12 + [0] * 4, "no north link from the last row")
+            check([east(r) for r in read] == [1, 1, 1, 0] * 4, "no east link from the last column")
+        if name == "five":
+            check(read[0][12] == 0xF0 and read[0][4] & 0x40, "five areas keep four")
+            check(north(read[0]) == 0x1111 and east(read[0]) == 0x1000, "five areas' links")
+        if name == "edges":
+            check(east(read[5]) == 0, "a closed neighbour is not linked")
+            check(read[15][12] == 0x30 and east(read[14]) == 0x03 and north(read[11]) == 0x02,
+                  "an edge block split in two")
+            check(read[12][12] == 0 and north(read[8]) == 0 and east(read[12]) == 0, "a block without a free cell")
+
+    # Loading: walk marks are cleared; short files and other counts are
+    # refused and leave the map as it was.
+    cells_x, cells_z, records, info = pathmaps.strategic_map(bitmap([]))
+    marked = [bytes(r[:12]) + bytes([r[12] | 0x0F]) + bytes(r[13:]) for r in records]
+    with open(os.path.join(cwd, "sloadinfo.raw"), "wb") as f:
+        f.write(pathmaps.write_strategic_info(info, 0, 8, 8))
+    for what, data, expected in (
+        ("marks cleared", pathmaps.write_strategic(cells_x, cells_z, marked), "loaded"),
+        ("short", pathmaps.write_strategic(cells_x, cells_z, records)[:-1], "refused"),
+        ("other counts", pathmaps.write_strategic(8, 2, records), "refused"),
+    ):
+        with open(os.path.join(cwd, "sload.raw"), "wb") as f:
+            f.write(data)
+        out = run(cwd, "strategic-load", "Sload", 8).split()
+        if expected == "loaded":
+            check(out[0] == "loaded" and out[1:] == [r.hex() for r in records], "strategic load " + what)
+        else:
+            check(out[0] == "refused" and out[1] == "0" * 26 + "aa" + "0" * 4, "strategic load " + what)
+
 print("%d checks" % len(checks))
 for failure in failures:
     print("FAILED:", failure)

@@ -1,0 +1,470 @@
+#include "game/ai/AIPathFinding/AStarLocalSearch.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "game/ai/AIPathFinding/CellMap.h"
+#include "game/ai/AIPathFinding/StrategicMap.h"
+#include "game/ai/AIPathFinding/Vehicle.h"
+
+namespace vorn::qz::ai {
+
+namespace {
+
+constexpr float kSqrt2 = 1.41421f;
+constexpr int kResolveRings = 100;
+constexpr int kBoxAttempts = 32;
+
+float terrainHeight(int x, int z)
+{
+    const mox2::geom::ITerrain* terrain = mox2::geom::terrainBase;
+    return terrain ? terrain->getHeight(static_cast<float>(x) * MapPos::mScaleX, static_cast<float>(z) * MapPos::mScaleZ)
+                   : 0.0f;
+}
+
+bool onMap(int x, int z) { return (x & ~MapPos::mMaskX) == 0 && (z & ~MapPos::mMaskZ) == 0; }
+
+int centreOf(int corner, int level) { return level > 0 ? corner + (1 << (level - 1)) : corner; }
+
+bool freeAt(const Vehicle* vehicle, int level, int x, int z)
+{
+    if (!onMap(x, z))
+        return false;
+    const CellMap* map = vehicle->getLevelMap(level);
+    return map && map->getPixel(MapPos{x, 0, z}) == 0;
+}
+
+// The near and far parameters of the line a + t d through a circle of
+// radius r around the origin; false when it misses or lies behind.
+bool raySphereIntersection(float ax, float az, float dx, float dz, float r, float& t1, float& t2)
+{
+    const float b = 2.0f * (ax * dx + az * dz);
+    const float disc = b * b - 4.0f * (ax * ax + az * az - r * r);
+    if (!(disc > 0.0f))
+        return false;
+    const float root = std::sqrt(disc);
+    t2 = (root - b) / 2.0f;
+    if (!(t2 > 0.0f))
+        return false;
+    t1 = (-b - root) / 2.0f;
+    return true;
+}
+
+} // namespace
+
+bool AStarLocalSearch::Restriction::contains(int x, int z) const
+{
+    const int dx = std::abs(x - mX);
+    const int dz = std::abs(z - mZ);
+    return dx < mRadius && dz < mRadius && dx + dz < mDiagonal;
+}
+
+AStarLocalSearch::AStarLocalSearch() = default;
+
+float AStarLocalSearch::heightOf(const MapPos& pos)
+{
+    float h;
+    std::memcpy(&h, &pos.y, sizeof h);
+    return h;
+}
+
+MapPos AStarLocalSearch::withHeight(MapPos pos, float height)
+{
+    std::memcpy(&pos.y, &height, sizeof height);
+    return pos;
+}
+
+void AStarLocalSearch::initCommon(Vehicle* vehicle, const MapPos& start, const MapPos& goal, int kind)
+{
+    mVehicle = vehicle;
+    mKind = kind;
+    mMaxExpansions = 16382;
+    mMaxSuccessors = 4 << (vehicle->getMaxLevel() - vehicle->getMinLevel());
+    mStart = start;
+    mGoal = goal;
+    mExactGoal = goal;
+    mStartLevel = mGoalLevel = -1;
+    mBoxActive = false;
+}
+
+void AStarLocalSearch::initNormal(Vehicle* vehicle, const MapPos& start, const MapPos& goal, float goalRadius, float)
+{
+    initCommon(vehicle, start, goal, 0);
+    mTolerance = static_cast<int>(std::floor(goalRadius));
+    mDiagonalRadius = static_cast<int>(std::floor(goalRadius * kSqrt2));
+}
+
+bool AStarLocalSearch::initRestrictedNormal(Vehicle* vehicle, MapPos& start, const MapPos& goal,
+                                            const Circles& circles, float goalRadius, float unused)
+{
+    initNormal(vehicle, start, goal, goalRadius, unused);
+    mKind = 1;
+    mRestrictions.clear();
+    bool startInside = false;
+    for (const auto& [centre, radius] : circles) {
+        Restriction r;
+        r.mX = static_cast<int>(centre.x + 0.5f);
+        r.mZ = static_cast<int>(centre.y + 0.5f);
+        const float shrunk = radius - goalRadius;
+        if (std::floor(shrunk) > 0.0f) {
+            const Restriction goalTest{r.mX, r.mZ, static_cast<int>(shrunk),
+                                       static_cast<int>(std::floor(shrunk * kSqrt2))};
+            if (goalTest.contains(goal.x, goal.z))
+                return false;
+        }
+        r.mRadius = static_cast<int>(std::floor(radius));
+        r.mDiagonal = static_cast<int>(std::floor(kSqrt2 * radius));
+        mRestrictions.push_back(r);
+        startInside = startInside || r.contains(start.x, start.z);
+    }
+    if (startInside && resolveStartPositionAgainstConstraints(circles))
+        start = mStart;
+    return true;
+}
+
+void AStarLocalSearch::initStrategic(Vehicle* vehicle, const MapPos& start, const MapPos& goal, const MapPos& boxMin,
+                                     const MapPos& boxMax)
+{
+    initCommon(vehicle, start, goal, 2);
+    mTolerance = 2;
+    mDiagonalRadius = 2;
+    mBox[0] = boxMin;
+    mBox[1] = boxMax;
+    mBoxActive = true;
+    StrategicMap* strategic = vehicle->getStrategicMap();
+    mGoalCellNo = strategic ? strategic->getStrategicCellInfoNo(goal) : -1;
+}
+
+void AStarLocalSearch::initSearchBox(Vehicle* vehicle, const MapPos& start, const MapPos& around)
+{
+    initCommon(vehicle, start, around, 3);
+    mTolerance = 0;
+    mDiagonalRadius = 0;
+    mMaxSuccessors = 8;
+    mMaxExpansions = 8192;
+    mBoxCenter = around;
+    MapPos min, max;
+    if (getSearchBox(vehicle, around, min, max)) {
+        mSearchBox[0] = min;
+        mSearchBox[1] = max;
+    }
+    mBox[0] = mSearchBox[0];
+    mBox[1] = mSearchBox[1];
+    mBoxActive = true;
+}
+
+void AStarLocalSearch::initSearchBox(Vehicle* vehicle, const MapPos& pos)
+{
+    if (pos.x == mBoxCenter.x && pos.y == mBoxCenter.y && pos.z == mBoxCenter.z)
+        return;
+    initSearchBox(vehicle, pos, pos);
+}
+
+int AStarLocalSearch::getLandLevel(Vehicle* vehicle, MapPos& pos)
+{
+    for (int level = vehicle->getMaxLevel(); level >= vehicle->getMinLevel(); --level) {
+        const int mask = -(1 << level);
+        if (freeAt(vehicle, level, pos.x, pos.z)) {
+            pos = MapPos{centreOf(pos.x & mask, level), 0, centreOf(pos.z & mask, level)};
+            return level;
+        }
+    }
+    return -1;
+}
+
+void AStarLocalSearch::setHeightOfExtPos(Vehicle*, MapPos& pos, bool)
+{
+    pos.y = static_cast<int>(terrainHeight(pos.x, pos.z) * MapPos::mInvScaleY);
+}
+
+bool AStarLocalSearch::getSearchBox(Vehicle* vehicle, const MapPos& pos, MapPos& min, MapPos& max)
+{
+    MapPos centre = pos;
+    const int level = getLevel(vehicle, centre);
+    if (level < 0)
+        return false;
+    const int s = 1 << level;
+    auto stripFree = [&](int x0, int z0, int x1, int z1) {
+        for (int z = z0; z < z1; z += s)
+            for (int x = x0; x < x1; x += s)
+                if (!freeAt(vehicle, level, x, z))
+                    return false;
+        return true;
+    };
+    MapPos bestMin, bestMax;
+    long long bestArea = -1;
+    for (int trial = 0; trial < 4; ++trial) {
+        MapPos lo{pos.x & -s, 0, pos.z & -s};
+        MapPos hi{lo.x + s, 0, lo.z + s};
+        bool blocked[4] = {false, false, false, false};
+        int dir = trial;
+        for (int attempt = 0; attempt < kBoxAttempts; ++attempt) {
+            if (blocked[0] && blocked[1] && blocked[2] && blocked[3])
+                break;
+            while (blocked[dir])
+                dir = (dir + 1) & 3;
+            bool grown = false;
+            switch (dir) {
+            case 0:
+                if ((grown = stripFree(lo.x, hi.z, hi.x, hi.z + s)))
+                    hi.z += s;
+                break;
+            case 1:
+                if ((grown = stripFree(hi.x, lo.z, hi.x + s, hi.z)))
+                    hi.x += s;
+                break;
+            case 2:
+                if ((grown = stripFree(lo.x, lo.z - s, hi.x, lo.z)))
+                    lo.z -= s;
+                break;
+            default:
+                if ((grown = stripFree(lo.x - s, lo.z, lo.x, hi.z)))
+                    lo.x -= s;
+                break;
+            }
+            blocked[dir] = !grown;
+            dir = (dir + 1) & 3;
+        }
+        const long long area = static_cast<long long>(hi.x - lo.x) * (hi.z - lo.z);
+        if (area > bestArea) {
+            bestArea = area;
+            bestMin = lo;
+            bestMax = hi;
+        }
+    }
+    min = MapPos{bestMin.x - s, 0, bestMin.z - s};
+    max = MapPos{bestMax.x + s, 0, bestMax.z + s};
+    return max.x > min.x && max.z > min.z;
+}
+
+bool AStarLocalSearch::resolveStartPositionAgainstConstraints(const Circles& circles)
+{
+    const int s = 1 << mVehicle->getMinLevel();
+    int lo[2] = {mStart.x & -s, mStart.z & -s};
+    int hi[2] = {lo[0], lo[1]};
+    const int size[2] = {MapPos::mSizeX, MapPos::mSizeZ};
+    bool blocked[4] = {false, false, false, false}; // low x, high x, low z, high z
+    auto outside = [&](int x, int z) {
+        for (const Restriction& r : mRestrictions)
+            if (r.contains(x, z))
+                return false;
+        return true;
+    };
+    std::list<MapPos> candidates;
+    auto collect = [&](int x, int z) {
+        if (freeAt(mVehicle, mVehicle->getMinLevel(), x, z) && outside(x, z))
+            candidates.push_front(MapPos{x, 0, z});
+    };
+    for (int round = 0; round < kResolveRings && candidates.empty(); ++round) {
+        if (blocked[0] && blocked[1] && blocked[2] && blocked[3])
+            break;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (!blocked[2 * axis]) {
+                if (lo[axis] - s < 0)
+                    blocked[2 * axis] = true;
+                else
+                    lo[axis] -= s;
+            }
+            if (!blocked[2 * axis + 1]) {
+                if (hi[axis] + s >= size[axis])
+                    blocked[2 * axis + 1] = true;
+                else
+                    hi[axis] += s;
+            }
+        }
+        if (!blocked[0])
+            for (int z = lo[1]; z <= hi[1]; z += s)
+                collect(lo[0], z);
+        if (!blocked[1])
+            for (int z = lo[1]; z <= hi[1]; z += s)
+                collect(hi[0], z);
+        if (!blocked[2])
+            for (int x = lo[0]; x <= hi[0]; x += s)
+                collect(x, lo[1]);
+        if (!blocked[3])
+            for (int x = lo[0]; x <= hi[0]; x += s)
+                collect(x, hi[1]);
+    }
+    // A candidate is dropped when the line to it enters a circle or leaves
+    // the circle around the start through its far side.
+    const float sx = static_cast<float>(mStart.x), sz = static_cast<float>(mStart.z);
+    candidates.remove_if([&](const MapPos& c) {
+        float dx = static_cast<float>(c.x) - sx, dz = static_cast<float>(c.z) - sz;
+        const float q = std::sqrt(dx * dx + dz * dz);
+        if (q > 0.0f) {
+            dx /= q;
+            dz /= q;
+        }
+        for (const auto& [centre, radius] : circles) {
+            float t1, t2;
+            if (!raySphereIntersection(sx - centre.x, sz - centre.y, dx, dz, radius, t1, t2))
+                continue;
+            if (((0.0f <= t1 && t1 <= q) || (0.0f <= t2 && t2 <= q)) && (t1 >= 0.0f || t2 > -t1))
+                return true;
+        }
+        return false;
+    });
+    if (candidates.empty())
+        return false;
+    const MapPos* best = nullptr;
+    int bestDistance = 0;
+    for (const MapPos& c : candidates) {
+        const int d = std::abs(c.x - mStart.x) + std::abs(c.z - mStart.z);
+        if (!best || d < bestDistance) {
+            best = &c;
+            bestDistance = d;
+        }
+    }
+    mStart = MapPos{best->x, 0, best->z};
+    return true;
+}
+
+void AStarLocalSearch::getStartNode(SearchNode& node)
+{
+    if (mStartLevel == -1)
+        mStartLevel = getLevel(mVehicle, mStart);
+    node.mLevel = mStartLevel;
+    mStart = withHeight(mStart, terrainHeight(mStart.x, mStart.z));
+    node.mPos = mStart;
+}
+
+void AStarLocalSearch::getGoalNode(SearchNode& node)
+{
+    if (mGoalLevel == -1) {
+        mGoalLevel = getLevel(mVehicle, mGoal);
+        if (mGoalLevel == -1)
+            mGoalLevel = mVehicle->getMinLevel();
+    }
+    const int mask = -(1 << mGoalLevel);
+    mGoalCorner = MapPos{mGoal.x & mask, 0, mGoal.z & mask};
+    node.mLevel = mGoalLevel;
+    mGoal = withHeight(mGoal, terrainHeight(mGoal.x, mGoal.z));
+    node.mPos = mGoal;
+}
+
+int AStarLocalSearch::distanceEstimateToGoal(const MapPos& pos)
+{
+    return std::abs(pos.x - mGoal.x) + std::abs(pos.z - mGoal.z) +
+           3 * static_cast<int>(std::lround(std::fabs(heightOf(mGoal) - heightOf(pos))));
+}
+
+bool AStarLocalSearch::isGoal(SearchNode& node)
+{
+    if (mKind == 3)
+        return node.mPos.isInside(node.mPos.x, mBox[0].x, mBox[1].x) &&
+               node.mPos.isInside(node.mPos.z, mBox[0].z, mBox[1].z);
+    if (mKind > 3)
+        return true;
+    if (node.mLevel != 0) {
+        const int mask = -(1 << node.mLevel);
+        if ((node.mPos.x & mask) == mGoalCorner.x && (node.mPos.z & mask) == mGoalCorner.z) {
+            node.mPos = mExactGoal;
+            return true;
+        }
+    }
+    const int dx = std::abs(node.mPos.x - mExactGoal.x);
+    const int dz = std::abs(node.mPos.z - mExactGoal.z);
+    return dx <= mTolerance && dz <= mTolerance && dx + dz <= mDiagonalRadius;
+}
+
+bool AStarLocalSearch::accepts(int level, int x, int z) const
+{
+    if (!freeAt(mVehicle, level, x, z))
+        return false;
+    if (mBoxActive && !(mBox[0].isInside(x, mBox[0].x, mBox[1].x) && mBox[0].isInside(z, mBox[0].z, mBox[1].z)))
+        return false;
+    if (mKind == 1)
+        for (const Restriction& r : mRestrictions)
+            if (r.contains(x, z))
+                return false;
+    return true;
+}
+
+void AStarLocalSearch::addSuccessor(int level, int x, int z)
+{
+    if (mOutCount >= mMaxSuccessors)
+        return;
+    SearchNode* out = mOutNodes[mOutCount];
+    mox2::Vec3 normal(0.0f, 1.0f, 0.0f);
+    const mox2::geom::ITerrain* terrain = mox2::geom::terrainBase;
+    const float h = terrain ? terrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
+                                                          static_cast<float>(z) * MapPos::mScaleZ, normal)
+                            : 0.0f;
+    out->mPos = withHeight(MapPos{x, 0, z}, h);
+    out->mLevel = level;
+    out->mEstimate = 16 * distanceEstimateToGoal(out->mPos);
+    const float flat = 1.0f - std::fabs(normal.y);
+    const float rough = 7.0f * flat * flat + 3.0f * std::fabs(heightOf(mCurrent->mPos) - h);
+    const int cost = (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16 +
+                     static_cast<int>(std::lround(16.0f * rough));
+    mOutCosts[mOutCount] = static_cast<float>(cost);
+    ++mOutCount;
+}
+
+bool AStarLocalSearch::checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz)
+{
+    const int side = 1 << level;
+    const int x = centreOf(cornerX + dx * side, level);
+    const int z = centreOf(cornerZ + dz * side, level);
+    if (!accepts(level, x, z))
+        return false;
+    addSuccessor(level, x, z);
+    return true;
+}
+
+bool AStarLocalSearch::checkHigherLevel(int dx, int dz)
+{
+    const int level = mCurrent->mLevel;
+    const int cornerX = mCurrent->mPos.x & -(1 << level);
+    const int cornerZ = mCurrent->mPos.z & -(1 << level);
+    for (int e = mVehicle->getMaxLevel(); e > level; --e) {
+        const int side = 1 << e;
+        const int ex = cornerX & -side, ez = cornerZ & -side;
+        const int inner = side - (1 << level);
+        const bool onEdge = (dx > 0 && cornerX == ex + inner) || (dx < 0 && cornerX == ex) ||
+                            (dz > 0 && cornerZ == ez + inner) || (dz < 0 && cornerZ == ez);
+        if (!onEdge)
+            continue;
+        const int x = centreOf(ex + dx * side, e);
+        const int z = centreOf(ez + dz * side, e);
+        if (accepts(e, x, z)) {
+            addSuccessor(e, x, z);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AStarLocalSearch::checkLowerLevel(int level, int cornerX, int cornerZ, int dx, int dz)
+{
+    if (checkThisLevel(level, cornerX, cornerZ, dx, dz) || level <= mVehicle->getMinLevel())
+        return;
+    const int h = 1 << (level - 1);
+    const int adx = std::abs(dx), adz = std::abs(dz);
+    checkLowerLevel(level - 1, cornerX + (dx > 0 ? h : 0), cornerZ + (dz > 0 ? h : 0), dx, dz);
+    checkLowerLevel(level - 1, cornerX + (dx > 0 ? h : adz * h), cornerZ + (dz > 0 ? h : adx * h), dx, dz);
+}
+
+int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs)
+{
+    mOutNodes = out;
+    mOutCosts = costs;
+    mCurrent = &node;
+    mOutCount = 0;
+    if (mStartLevel < 0 || (mGoalLevel < 0 && mKind != 2) || mKind == 3 || node.mLevel < 0)
+        return 0;
+    static constexpr int kDirections[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    const int level = node.mLevel;
+    const int cornerX = node.mPos.x & -(1 << level);
+    const int cornerZ = node.mPos.z & -(1 << level);
+    for (const auto& [dx, dz] : kDirections)
+        if (!checkHigherLevel(dx, dz))
+            checkLowerLevel(level, cornerX, cornerZ, dx, dz);
+    return mOutCount;
+}
+
+} // namespace vorn::qz::ai

@@ -1,0 +1,25 @@
+#include "game/ai/AIPathFinding/Vehicle.h"
+
+#include "game/ai/AIPathFinding/LocalMap.h"
+
+namespace vorn::qz::ai {
+
+Vehicle::Vehicle(LocalMap* localMap, int id, int minLevel)
+    : mLocalMap(localMap), mId(id), mMinLevel(minLevel),
+      mMaxLevel(localMap ? static_cast<int>(localMap->getMaxLevel()) : minLevel)
+{
+    for (int k = 0; k <= mMaxLevel; ++k)
+        mLevelCosts.push_back(static_cast<unsigned>(mMaxLevel - k));
+}
+
+CellMap* Vehicle::getMinLevelMap() const { return getLevelMap(mMinLevel); }
+
+CellMap* Vehicle::getLevelMap(int level) const { return mLocalMap ? mLocalMap->getLevelMap(level) : nullptr; }
+
+void Vehicle::setLocalLevelCost(const std::vector<unsigned>& costs)
+{
+    for (std::size_t i = 0; i < costs.size() && i < mLevelCosts.size(); ++i)
+        mLevelCosts[i] = costs[i];
+}
+
+} // namespace vorn::qz::ai

@@ -1,0 +1,51 @@
+#pragma once
+// One search type's view of its maps: the local map's levels from the
+// type's minimum level up, the strategic map built over them and the cost
+// of each level. Every search reads the maps through it. A vehicle is a
+// Task only by descent and is never scheduled; it holds one idle object of
+// each task kind.
+
+#include <vector>
+
+#include "game/ai/AIPathFinding/SearchTasks.h"
+
+namespace vorn::qz::ai {
+
+class CellMap;
+class LocalMap;
+class StrategicMap;
+
+class Vehicle : public Task {
+public:
+    Vehicle(LocalMap* localMap, int id, int minLevel);
+
+    CellMap* getMinLevelMap() const;
+    CellMap* getLevelMap(int level) const;
+    // costs[i] into entry i for every i below both sizes.
+    void setLocalLevelCost(const std::vector<unsigned>& costs);
+    unsigned getLevelCost(int level) const { return mLevelCosts[static_cast<std::size_t>(level)]; }
+
+    LocalMap* getLocalMap() const { return mLocalMap; }
+    StrategicMap* getStrategicMap() const { return mStrategicMap; }
+    void setStrategicMap(StrategicMap* map) { mStrategicMap = map; }
+    int getId() const { return mId; }
+    int getMinLevel() const { return mMinLevel; }
+    int getMaxLevel() const { return mMaxLevel; }
+
+    LocalMap* mLocalMap;
+    StrategicMap* mStrategicMap = nullptr;
+    // Entry k starts as maximum level - k: level 0 costs most.
+    std::vector<unsigned> mLevelCosts;
+    int mId;
+    int mMinLevel;
+    int mMaxLevel;
+
+    TaskAStarLocalSearch mLocalSearchTask;
+    TaskAStarStrategicSearch mStrategicSearchTask;
+    TaskPlayerMapSearch mPlayerMapSearchTask;
+    TaskStrategicPlayerMapSearch mStrategicPlayerMapSearchTask;
+    TaskGetStrategicCellInfoNo mGetStrategicCellInfoNoTask;
+    TaskStrategicSearch mStrategicSearchStagesTask;
+};
+
+} // namespace vorn::qz::ai
