@@ -20,6 +20,7 @@
 #include "game/ai/AIBase/ShapingCurves.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/services/IAICollisionHandler.h"
 #include "game/objects/services/QZPlayer.h"
@@ -406,10 +407,12 @@ void AIMain::updateAIObject(IAIObject* object)
 
 void AIMain::setPlayerExitedVehicle(IAIObject* vehicle)
 {
-    if (!vehicle)
+    auto* object = dynamic_cast<AIObject*>(vehicle);
+    if (!object || !(object->getFlags() & (1u << AIOUnit)))
         return;
-    // CONNECT: [A05] with the unit plug-in (flag bit 8, plug-in 3), its
-    // player-exit time becomes the game time.
+    if (AIObjectPlugIn* unit = object->getPlugIn(AIOUnit); unit && unit->getId() == AIOUnit)
+        static_cast<AIObjectUnit*>(unit)->setPlayerExitedTime(IAITimer::instance ? IAITimer::instance->getGameTime()
+                                                                                 : 0.0f);
 }
 
 float AIMain::getAIRandomValue()

@@ -11,6 +11,7 @@
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/AIStrategicObjectManager.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 namespace vorn::qz::ai::test {
 
@@ -77,13 +78,9 @@ public:
     std::vector<std::unique_ptr<AreaStub>> areas;
 };
 
-class PhysicalStub : public IPIPhysical {
+class PhysicalStub : public PhysicalViewStub {
 public:
-    PhysicalStub(mox2::Vec3 offset, float smallest) : IPIPhysical(nullptr), offset(offset), smallest(smallest) {}
-    int getType() override { return IPTPhysical; }
-    void setTime() override {}
-    void setTime(float) override {}
-    float getHealth() const override { return 1.0f; }
+    PhysicalStub(mox2::Vec3 offset, float smallest) : offset(offset), smallest(smallest) {}
     float getRadius() override { return smallest; }
     mox2::Vec3 getSphereLocalOffset() const override { return offset; }
     float getSmallestRadius() const override { return smallest; }
@@ -91,12 +88,9 @@ public:
     float smallest;
 };
 
-class MobileStub : public IPIMobile {
+class MobileStub : public MobileViewStub {
 public:
-    explicit MobileStub(mox2::Vec3 speed) : IPIMobile(nullptr), speed(speed) {}
-    int getType() override { return IPTMobile; }
-    void setTime() override {}
-    void setTime(float) override {}
+    explicit MobileStub(mox2::Vec3 speed) : speed(speed) {}
     mox2::Vec3 getSpeed() override { return speed; }
     float getSpeedMagnitude() override { return speed.length(); }
     mox2::Vec3 speed;

@@ -18,6 +18,7 @@
 #include "core/classes/RefCounted.h"
 #include "core/module/CoreModule.h"
 #include "engine/world/module/ObjectModule.h"
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 #include <map>
 #include <memory>
@@ -53,7 +54,7 @@ public:
     float getViewDistance() override { return 0.0f; }
     float getStatsViewDistance() override { return 0.0f; }
     int getNBattleStrengths() override { return battleStrengths; }
-    int getNStrategicStrengths() override { return 0; }
+    int getNStrategicStrengths() override { return strategicStrengths; }
     int getInformationGridDimension() override { return 32; }
     int getNSides() override { return 2; }
     float getBotSkill() override { return 0.0f; }
@@ -76,6 +77,7 @@ public:
     float getArmourClassValue(int) override { return 0.0f; }
 
     int battleStrengths = 3;
+    int strategicStrengths = 0;
 
 private:
     std::string m_none;
@@ -113,10 +115,10 @@ public:
 };
 
 // A view that counts its refreshes and notes their times.
-class CountingView : public IPIPhysical {
+class CountingView : public test::PhysicalViewStub {
 public:
     CountingView(int type, std::vector<std::pair<int, float>>* log, float radius = 0.0f)
-        : IPIPhysical(nullptr), m_type(type), m_log(log), m_radius(radius)
+        : m_type(type), m_log(log), m_radius(radius)
     {
     }
     int getType() override { return m_type; }
@@ -126,9 +128,7 @@ public:
         if (m_log)
             m_log->emplace_back(m_type, time);
     }
-    float getHealth() const override { return 1.0f; }
     float getRadius() override { return m_radius; }
-    vorn::mox2::Vec3 getSphereLocalOffset() const override { return {}; }
     float getSmallestRadius() const override { return m_radius; }
 
 private:
