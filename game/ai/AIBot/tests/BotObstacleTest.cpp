@@ -27,12 +27,6 @@ std::vector<std::string> checkpoints()
     return out;
 }
 
-bool passed(const std::string& label)
-{
-    const std::vector<std::string> ring = checkpoints();
-    return std::find(ring.begin(), ring.end(), label) != ring.end();
-}
-
 class BotObstacleTest : public ::testing::Test {
 protected:
     BotObstacleTest() : world(1), map(wallWithGap) { world.timer.step = 1e-6; }
@@ -149,8 +143,9 @@ TEST_F(BotObstacleTest, FastObstaclesAndOldOnesOutOfReachAreDropped)
             walker.body.ai.spawner = &obstacle->ai;
         // Starting a path remembers the holding spawner by itself.
         ASSERT_TRUE(bot.initPathfinding(Vec3(40.0f, 0.0f, 40.0f), 0, 1.0f));
-        if (!c.holdsTheBot)
+        if (!c.holdsTheBot) {
             ASSERT_TRUE(bot.addPotentialObstacle(obstacle->handle));
+        }
         Bot::Handles out;
         bot.getPotentialObstacles(out);
         ASSERT_EQ(out, Bot::Handles{obstacle->handle});

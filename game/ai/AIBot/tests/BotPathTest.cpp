@@ -93,8 +93,9 @@ TEST_F(BotPathTest, TheStrategicStageShapesTheLegs)
             ++frames;
         } while (path.m_state == Path::Strategic && frames < 100);
         EXPECT_EQ(path.m_state, Path::Local);
-        if (!c.strategicSearch)
+        if (!c.strategicSearch) {
             EXPECT_EQ(frames, 1);
+        }
         EXPECT_EQ(bot.getAStarId(), -1);
         EXPECT_EQ(path.m_strategicPath.empty(), !c.waypointsLeft);
         EXPECT_EQ(bot.getStrategicPathPosition(), c.waypointsLeft ? 0 : -1);
