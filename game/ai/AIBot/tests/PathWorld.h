@@ -1,18 +1,19 @@
 #pragma once
-// Bots on a real path-finding map: the manager over a painted 256 x 256
-// level (levels 0 to 2, one search map "Infantry", vehicle 0 "Soldier"),
-// saved so that its strategic map is built; bodies with physical and mobile
-// views, a mobile template of vehicle 0, a world object and a record of
-// side 1; and a grid double that answers fixed handles.
+// Bots on a real path-finding map: the manager over a painted level of
+// 256 x 256 unless told otherwise (levels 0 to 2, one search map
+// "Infantry", vehicle 0 "Soldier"), saved so that its strategic map is
+// built; bodies with physical and mobile views, a mobile template of
+// vehicle 0, a world object and a record of side 1; and a grid double that
+// answers fixed handles.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "BotWorld.h"
-#include "PathFixtures.h"
-#include "ViewStubs.h"
+#include "game/ai/AIBot/tests/BotWorld.h"
+#include "game/ai/AIPathFinding/tests/PathFixtures.h"
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/ai/AIBot/BotPath.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
@@ -26,7 +27,6 @@ using vorn::mox2::Pos2;
 constexpr std::uint32_t kSoldier = 1u << ITUnit | 1u << ITSoldier;
 constexpr std::uint32_t kVehicle = 1u << ITUnit | 1u << ITGround;
 constexpr int kMapBits = 8;
-constexpr int kMapSize = 1 << kMapBits;
 
 // A wall along x = 160..161 with a gap at z 100..119; it splits the blocks
 // of x 128..191 into two areas.
@@ -42,16 +42,18 @@ public:
 };
 
 struct MapWorld {
-    explicit MapWorld(const std::function<bool(int, int)>& blocked, unsigned engines = 4)
+    explicit MapWorld(const std::function<bool(int, int)>& blocked, unsigned engines = 4, int bits = kMapBits)
+        : grid(bits, bits)
     {
+        const int size = 1 << bits;
         vorn::qz::game = &game;
         pf.addSearchMap("Infantry", false, 0.0f, 30.0f, 0.5f, 0.5f, 1.5f, false, false, 0, 0, 0, 0, 2);
         pf.addSearchType("Soldier", 0, 0);
         LocalMap& map = *pf.getVehicle(0)->getLocalMap();
         CellMap& level0 = *map.getLevelMap(0);
         level0.unPack(MapPos{}, MapPos{});
-        for (int z = 0; z < kMapSize; ++z)
-            for (int x = 0; x < kMapSize; ++x)
+        for (int z = 0; z < size; ++z)
+            for (int x = 0; x < size; ++x)
                 level0.setPixel(MapPos{x, 0, z}, blocked(x, z) ? 1u : 0u);
         for (int level = 1; level <= static_cast<int>(map.getMaxLevel()); ++level)
             map.createLODAIMap(level);
@@ -63,7 +65,7 @@ struct MapWorld {
     ~MapWorld() { vorn::qz::game = previous; }
 
     worldtest::FakeTerrain terrain;
-    pathtest::GridScope grid{kMapBits, kMapBits};
+    pathtest::GridScope grid;
     pathtest::FileScope files;
     LevelGame game;
     vorn::qz::IGame* previous = vorn::qz::game;
