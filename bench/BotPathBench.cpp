@@ -147,6 +147,7 @@ void BM_UpdatePathfinding64Bots(benchmark::State& state)
     state.counters["worst_frame_ms"] = worst * 1e3;
     state.counters["budget_ms"] = kFrameShare * 1e3;
     state.counters["paths_per_s"] = static_cast<double>(finished) / timed;
+    state.counters["paths_per_frame"] = static_cast<double>(finished) / static_cast<double>(state.iterations());
     state.counters["paths_lost"] = static_cast<double>(lost);
 }
 BENCHMARK(BM_UpdatePathfinding64Bots)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
