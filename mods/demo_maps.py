@@ -8,10 +8,15 @@ program (demo_path_maps) builds them again from the level; then the level's
 archive carries them once the mod is packed.
 
 Usage: demo_maps.py <demo_path_maps program> <mod folder>"""
+import contextlib
 import hashlib
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+
+import make_archives
 
 LEVEL = os.path.join("content", "QzTarvish", "Levels", "training_grounds")
 MAPS = "Pathfinding"
@@ -40,6 +45,16 @@ def stamp_of(program, mod):
     return digest.hexdigest()
 
 
+@contextlib.contextmanager
+def packed_copy(mod):
+    """A temporary working folder holding mods/demo/, a packed copy of mod."""
+    with tempfile.TemporaryDirectory() as folder:
+        mods = os.path.join(folder, "mods")
+        shutil.copytree(mod, os.path.join(mods, "demo"))
+        make_archives.main(mods, mods)
+        yield folder
+
+
 def main(program, mod):
     maps = os.path.join(mod, LEVEL, MAPS)
     stamp = stamp_of(program, mod)
@@ -48,10 +63,10 @@ def main(program, mod):
     if present and os.path.isfile(stamp_file) and open(stamp_file).read().strip() == stamp:
         print("The demo level's path-finding maps are up to date.")
         return 0
-    packer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "make_archives.py")
     if os.path.isfile(stamp_file):
         os.remove(stamp_file)
-    result = subprocess.run([program, packer, "build", mod, maps])
+    with packed_copy(mod) as folder:
+        result = subprocess.run([os.path.abspath(program), "build", folder, os.path.abspath(maps)])
     if result.returncode != 0:
         return result.returncode
     with open(stamp_file, "w") as f:

@@ -1,21 +1,18 @@
 // Builds the path-finding maps of the demo level, or checks the ones a mod
-// carries. Not part of the server: it starts the server in process on a
-// packed copy of the mod (as an operator packs it), declares the level's one
-// search map and vehicle, and runs the map generation from the level's
-// terrain and objects.
+// carries. Not part of the server: it starts the server in process in a
+// working folder that holds a packed copy of the demo mod (mods/demo/ with
+// its archives, as mods/make_archives.py packs it), declares the level's
+// one search map and vehicle, and runs the map generation from the level's
+// terrain and objects. mods/demo_maps.py prepares the folder.
 //
-//   demo_path_maps <make_archives.py> build <mod folder> <output folder>
+//   demo_path_maps build <working folder> <output folder>
 //       writes the map files of training_grounds into the output folder
-//   demo_path_maps <make_archives.py> check <mod folder>
+//   demo_path_maps check <working folder>
 //       loads the maps the mod's level carries and checks them: the
 //       validation, searches between the two teams' spawn points, and a
 //       blocked cell in the sea
 //
-// The working copy lives in a fresh temporary folder, removed at the end.
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// The generation also writes its files below the working folder.
 
 #include <algorithm>
 #include <cctype>
@@ -34,15 +31,14 @@
 #include "game/ai/AIPathFinding/AIPathfinding.h"
 #include "game/objects/services/IGame.h"
 
-extern char** environ;
-
 using namespace vorn;
 using namespace vorn::qz::ai;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The demo level's search map and vehicle, as its level script declares them.
+// The demo level's search map and vehicle.
+// CONNECT: [A56] the level's AI script declares the same and calls loadMaps.
 constexpr int kGridBits = 9;
 const char* const kSearchMap = "Infantry";
 const char* const kVehicle = "Soldier";
@@ -79,19 +75,6 @@ std::string lower(std::string text)
     return text;
 }
 
-bool runProgram(const std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 class StillClock : public qz::DriverClock {
 public:
     void reset() override {}
@@ -99,19 +82,13 @@ public:
     void sleepUntil(double) override {}
 };
 
-// The server on a packed copy of the mod, in a temporary working folder.
+// The server on the packed demo mod of the working folder.
 class Server {
 public:
-    Server(const fs::path& packer, const fs::path& mod)
+    explicit Server(const fs::path& folder)
     {
-        if (!fs::is_regular_file(packer))
-            throw std::runtime_error("no packer " + packer.string());
-        folder = fs::temp_directory_path() / ("gamehost-pathmaps-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "mods");
-        fs::copy(mod, folder / "mods" / "demo", fs::copy_options::recursive);
-        if (!runProgram({"python3", packer.string(), (folder / "mods").string(), (folder / "mods").string()}))
-            throw std::runtime_error("packing the mod failed");
+        if (!fs::is_directory(folder / "mods" / "demo" / "archives"))
+            throw std::runtime_error("no packed demo mod in " + folder.string());
         fs::current_path(folder);
         setup = new qz::Setup();
         setup->setClock(&clock);
@@ -122,7 +99,6 @@ public:
         MapPos::setScale(1.0f, 1.0f, 1.0f);
     }
 
-    fs::path folder;
     StillClock clock;
     qz::Setup* setup = nullptr;
 };
@@ -144,9 +120,9 @@ std::vector<mox2::Vec2> spawnPoints(int group)
     return points;
 }
 
-int build(const fs::path& packer, const fs::path& mod, const fs::path& output)
+int build(const fs::path& folder, const fs::path& output)
 {
-    Server server(packer, mod);
+    Server server(folder);
     AIPathfinding pf;
     if (!declare(pf))
         throw std::runtime_error("the declarations were refused");
@@ -155,7 +131,7 @@ int build(const fs::path& packer, const fs::path& mod, const fs::path& output)
         throw std::runtime_error("the level has no spawn points");
     pf.setMapSpawnPoints(0, seeds);
     std::cout << pf.createAllMaps();
-    const fs::path written = server.folder / lower(AIPathfinding::mapDirectory());
+    const fs::path written = folder / lower(AIPathfinding::mapDirectory());
     fs::create_directories(output);
     for (const std::string& file : mapFiles()) {
         const fs::path from = written / lower(file);
@@ -167,9 +143,9 @@ int build(const fs::path& packer, const fs::path& mod, const fs::path& output)
     return 0;
 }
 
-int check(const fs::path& packer, const fs::path& mod)
+int check(const fs::path& folder)
 {
-    Server server(packer, mod);
+    Server server(folder);
     AIPathfinding pf;
     IAIPathfindingSetup& setup = *IAIPathfindingSetup::instance;
     IAIPathfinding& paths = *IAIPathfinding::instance;
@@ -213,25 +189,18 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     int result = 2;
-    const fs::path start = fs::current_path();
     try {
-        auto absolute = [&](const std::string& p) { return fs::absolute(start / p); };
-        if (args.size() == 4 && args[1] == "build")
-            result = build(absolute(args[0]), absolute(args[2]), absolute(args[3]));
-        else if (args.size() == 3 && args[1] == "check")
-            result = check(absolute(args[0]), absolute(args[2]));
+        if (args.size() == 3 && args[0] == "build")
+            result = build(fs::absolute(args[1]), fs::absolute(args[2]));
+        else if (args.size() == 2 && args[0] == "check")
+            result = check(fs::absolute(args[1]));
         else
-            std::cerr << "usage: demo_path_maps <make_archives.py> build <mod folder> <output folder>\n"
-                         "       demo_path_maps <make_archives.py> check <mod folder>\n";
+            std::cerr << "usage: demo_path_maps build <working folder> <output folder>\n"
+                         "       demo_path_maps check <working folder>\n";
     } catch (const std::exception& error) {
         std::cerr << "demo_path_maps: " << error.what() << "\n";
         result = 1;
     }
-    std::error_code ignored;
-    const fs::path folder = fs::current_path(ignored);
-    fs::current_path(start, ignored);
-    if (folder.filename().string().rfind("gamehost-pathmaps-", 0) == 0)
-        fs::remove_all(folder, ignored);
     std::cout.flush();
     // The server's objects are left to the process's end.
     std::_Exit(result);

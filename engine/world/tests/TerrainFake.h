@@ -1,6 +1,7 @@
 #pragma once
 // A terrain double, the scene's terrain while it lives: flat at a settable
-// height, or shaped by a height function; water at a settable level.
+// height, or shaped by a height function; water at a settable level or by a
+// function; slope and material flat or by functions.
 
 #include <functional>
 
@@ -38,18 +39,18 @@ public:
     float getIntensity(const Vec3&) override { return 1; }
     float getHeight(float x, float z) const override { return heightAt ? heightAt(x, z) : height; }
     float getAltitude(const Vec3& p) const override { return p.y - getHeight(p.x, p.z); }
-    int getMaterial(float, float) const override { return 0; }
+    int getMaterial(float x, float z) const override { return materialAt ? materialAt(x, z) : 0; }
     void getNormal(float, float, Vec3& n) const override { n = Vec3(0, 1, 0); }
     float getHeightAndNormal(float x, float z, Vec3& n) const override
     {
         n = Vec3(0, 1, 0);
         return getHeight(x, z);
     }
-    float getSlope(float, float) const override { return 0; }
-    float getWaterLevel(float, float, float y) const override
+    float getSlope(float x, float z) const override { return slopeAt ? slopeAt(x, z) : slope; }
+    float getWaterLevel(float x, float z, float y) const override
     {
         lastWaterQueryY = y;
-        return water;
+        return waterAt ? waterAt(x, z) : water;
     }
     bool getWaterVisible() override { return false; }
     float getXZScale() const override { return xzScale; }
@@ -57,7 +58,11 @@ public:
     float height = 0.0f;
     float water = -1000.0f;
     float xzScale = 2.0f;
+    float slope = 0.0f;
     std::function<float(float, float)> heightAt;
+    std::function<float(float, float)> slopeAt;
+    std::function<float(float, float)> waterAt;
+    std::function<int(float, float)> materialAt;
     mutable float lastWaterQueryY = 0.0f;
 
 private:

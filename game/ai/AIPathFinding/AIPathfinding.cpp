@@ -36,7 +36,7 @@ mox2::Pos2 toPos2(const MapPos& p)
 // Names become file names under the level's folder.
 bool acceptableMapName(const std::string& name)
 {
-    return mox2::io::isValidPathName(name) && name.front() != '.';
+    return !name.empty() && mox2::io::isValidPathName(name) && name.front() != '.';
 }
 
 std::string levelFileName(const LocalMap& map, int level)
@@ -226,7 +226,8 @@ void AIPathfinding::setSmoothingLevel(unsigned vehicle, unsigned level)
 
 void AIPathfinding::setLocalLevelCost(unsigned vehicle, const std::vector<unsigned>& costs)
 {
-    mVehicles[vehicle]->mSearchType->mVehicle.setLocalLevelCost(costs);
+    if (VehicleMapInfo* type = mVehicles[vehicle]->mSearchType)
+        type->mVehicle.setLocalLevelCost(costs);
 }
 
 void AIPathfinding::setMapSpawnPoints(unsigned map, const std::vector<mox2::Vec2>& points)
@@ -321,11 +322,10 @@ void AIPathfinding::generateSearchMap(LocalMapInfo& map, const std::string& dir,
 {
     const Brush brush = makeBrush(map.mBrush);
     loadLocalMap(map.mLocalMap, dir, nullptr);
-    // CONNECT: [A09] map.mLocalMap.update(MapPos{}, MapPos{}, brush, the spawn
-    // points as a list, {generation 1, generation 2}, 2, tag, mGenerationFlags,
-    // map.mGenerationSwitch): the map's build from terrain and objects.
-    (void)brush;
-    (void)tag;
+    const std::list<mox2::Vec2> spawnPoints(map.mSpawnPoints.begin(), map.mSpawnPoints.end());
+    float heights[2] = {map.mGeneration[0], map.mGeneration[1]};
+    map.mLocalMap.update(MapPos{}, MapPos{}, brush, spawnPoints, heights, 2, tag, mGenerationFlags,
+                         map.mGenerationSwitch);
     map.mGenerated = true;
     saveLocalMap(map.mLocalMap, dir, report);
 }

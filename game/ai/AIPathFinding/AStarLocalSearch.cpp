@@ -359,7 +359,8 @@ bool AStarLocalSearch::isGoal(SearchNode& node)
                node.mPos.isInside(node.mPos.z, mBox[0].z, mBox[1].z);
     if (mKind > 3)
         return true;
-    if (node.mLevel != 0) {
+    // A start in no free square has level -1 and no square to match.
+    if (node.mLevel > 0) {
         const int mask = -(1 << node.mLevel);
         if ((node.mPos.x & mask) == mGoalCorner.x && (node.mPos.z & mask) == mGoalCorner.z) {
             node.mPos = mExactGoal;

@@ -89,6 +89,24 @@ public:
     LocalMap(const LocalMap&) = delete;
     LocalMap& operator=(const LocalMap&) = delete;
 
+    // Rebuilds every level of the whole map; the positions and the unnamed
+    // integer do not limit or change it. heights are the cut heights of the
+    // collision meshes above each mesh's box bottom; structurePass defers
+    // structures (and keeps obstacles) to a brushless pass that opens their
+    // portals.
+    void update(const MapPos& from, const MapPos& to, const Brush& brush, const std::list<Vec2>& spawnPoints,
+                float* heights, int heightCount, int, unsigned flags, bool structurePass);
+    // A 1 x 1 brush, no spawn points, heights {0.4, 1.5}, flags 15.
+    void update(const MapPos& from, const MapPos& to);
+
+    // Into the object buffer (present during update only).
+    void renderLine(const Vec3& a, const Vec3& b, const Brush* brush, bool set);
+    void objectClipAndRender(mox2::world::IObject* object, mox2::world::IObject* root, float* heights,
+                             int heightCount, const Brush* brush, bool, int);
+    void floodLevelZeroMap(const std::list<Vec2>& seeds);
+    // Clears the x-z footprint of the object's collision faces on level 0.
+    void objectLandscapeRemoval(mox2::world::IObject* object);
+
     // Each level from the minimum to the maximum in turn; false at the first
     // level that fails.
     bool loadRawFile(const std::string& dir);
@@ -122,6 +140,16 @@ public:
 private:
     // Level k from level k - 1, both present; k's pixels must be unpacked.
     void buildLevelFromBelow(int level);
+    void terrainPass(const Brush& brush, int damagingMaterial);
+    bool positionFails(float x, float z, int damagingMaterial) const;
+    void objectPass(const Brush& brush, float* heights, int heightCount, bool structurePass);
+    void samplingPass();
+    void convexPass();
+    // Whether the object's template name may become an image file name;
+    // the first refusal of an update is reported once.
+    bool imageNameAllowed(const std::string& templateName);
+
+    bool mImageNameWarned = false;
 
     bool mBusy = false;
     std::uint32_t mFlags = 7;
@@ -139,5 +167,41 @@ private:
     SamplingObjectBuffer* mSamplingBuffer = nullptr;
     std::vector<std::unique_ptr<CellMap>> mLevels;
 };
+
+// The geometry and raster helpers of the build, in the map's local terms.
+namespace localmap {
+
+// normal . p + d = 0 on the plane; normal = (v2 - v0) x (v1 - v0), unit
+// (left as it is when already unit, zero when degenerate).
+struct Triangle {
+    Vec3 v[3];
+    Vec3 normal;
+    float d = 0.0f;
+    Triangle() = default;
+    Triangle(const Vec3& a, const Vec3& b, const Vec3& c);
+};
+
+// The object (when addSelf) and all its descendants, depth first; of a
+// level-of-detail child only its highest level.
+void getAllChilds(mox2::world::IObject* object, std::list<mox2::world::IObject*>& out, bool addSelf);
+float vertexLineSide(const Vec3& s, const Vec3& t, const Vec3& p);
+// Graham scan in x-z: the hull from the last point to the pivot (smallest
+// z, larger x on ties); empty when no point lies apart from the pivot.
+void calculateConvexHullXZ(std::list<Vec3>& points);
+bool clipLineToPlane(const Vec3& a, const Vec3& b, float h, Vec3& out);
+// The segment where the plane y = h cuts the face; false unless two edges
+// cross it (a face lying in the plane gives none).
+bool clipFaceToPlane(const Vec3& v0, const Vec3& v1, const Vec3& v2, float h, Vec3& out0, Vec3& out1);
+bool lineIntersection(const Triangle& triangle, const Vec3& p, const Vec3& d, float& t0, float& t1);
+// The segment two triangles share.
+bool clipFaceToFace(const Triangle& a, const Triangle& b, Vec3& p0, Vec3& p1);
+void drawFilledTriangle(const Vec3& a, const Vec3& b, const Vec3& c, CellMap* map, unsigned value);
+void scanLine(int x0, int x1, int row, CellMap* map, unsigned value);
+// 4-neighbour flood over the zero cells of map from (x, z); answers the
+// cells it marked, adds them to counter, and marks them in visited (one of
+// its own when null).
+unsigned flooder(int x, int z, int width, int height, const CellMap& map, unsigned& counter, BitBuffer* visited);
+
+} // namespace localmap
 
 } // namespace vorn::qz::ai

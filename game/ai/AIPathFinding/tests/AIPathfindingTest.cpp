@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,6 +156,13 @@ TEST_F(AIPathfindingTest, VehiclesShareSearchTypesPerMapAndLevel)
     EXPECT_EQ(pf.getVehicleIndex("Soldier"), 0);
     EXPECT_EQ(pf.getVehicleIndex("soldier"), -1);
     EXPECT_EQ(pf.getVehicleIndex("Ghost"), 3);
+
+    // Level costs go to the vehicle's search type, shared with Medic.
+    EXPECT_EQ(pf.getVehicle(1)->getLevelCost(0), 2u);
+    pf.setLocalLevelCost(1, {7, 8, 9, 10});
+    EXPECT_EQ(pf.getVehicle(0)->getLevelCost(0), 7u);
+    EXPECT_EQ(pf.getVehicle(0)->getLevelCost(2), 9u);
+    pf.setLocalLevelCost(3, {1}); // not used: nothing to change
 
     pf.setSmoothingLevel(2, 9);
     EXPECT_EQ(pf.getSmoothingLevel(2), 2u);
@@ -444,6 +453,9 @@ TEST_F(AIPathfindingFileTest, LevelsWithASecondLayerNeedItsFile)
     ASSERT_EQ(layered.saveAllSearchMaps(), "Local search map Boats saved \n");
     EXPECT_TRUE(layered.loadSearchTypes());
     EXPECT_FALSE(layered.loadMaps()); // no BoatsSecondLevel.raw
+    SecondLayerMap layer("Boats", nullptr, 1, 2, 3, kBits, kBits);
+    ASSERT_TRUE(layer.saveRawFile(dir));
+    EXPECT_TRUE(layered.loadMaps());
 }
 
 TEST_F(AIPathfindingFileTest, UnwritableFilesAreReported)
@@ -526,6 +538,36 @@ TEST_F(AIPathfindingFileTest, TheNearestStrategicPointStartsOnTheMap)
     ASSERT_TRUE(pf.getNearStrategicPosition(0, MapPos{160, 0, 10}, out));
     EXPECT_FALSE(pf.isValidPosition(0, MapPos{160, 0, 10}));
     EXPECT_TRUE(pf.isValidPosition(0, out));
+}
+
+TEST_F(AIPathfindingFileTest, TheRingAroundAnEmptyBlockDrawsOneOfItsBlocksWithAreas)
+{
+    // Only the blocks (0, 0) and (128, 128) are open, both on the first ring
+    // around (64, 64); the ring lists (0, 0) first.
+    AIPathfinding rings;
+    ASSERT_TRUE(declareInfantry(rings));
+    ASSERT_TRUE(rings.addSearchType("Soldier", 0, 0));
+    paint(rings, 0, [](int x, int z) { return !((x < 64 && z < 64) || (x >= 128 && x < 192 && z >= 128 && z < 192)); });
+    rings.saveAllSearchMaps();
+    const std::int32_t previous = mox2::Rand.mState;
+    bool picked[2] = {false, false};
+    for (std::int32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        mox2::Rand.mState = seed;
+        mox2::Random next = mox2::Rand;
+        const float u = mox2::uniformFromRaw(next.getRaw());
+        const int pick = std::min(1, static_cast<int>(std::lround(u * 2.0f)));
+        picked[pick] = true;
+        MapPos out;
+        ASSERT_TRUE(rings.getNearStrategicPosition(0, MapPos{100, 0, 100}, out));
+        EXPECT_EQ(mox2::Rand.mState, next.mState) << "one draw";
+        const int corner = pick == 0 ? 0 : 128;
+        EXPECT_EQ(out.x & ~63, corner);
+        EXPECT_EQ(out.z & ~63, corner);
+        EXPECT_TRUE(rings.isValidPosition(0, out));
+    }
+    mox2::Rand.mState = previous;
+    EXPECT_TRUE(picked[0] && picked[1]) << "the seeds draw both blocks";
 }
 
 TEST_F(AIPathfindingFileTest, NoAreaAnywhereLeavesNoNearPoint)

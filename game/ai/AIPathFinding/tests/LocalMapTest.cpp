@@ -23,15 +23,7 @@ void fill(CellMap& map, unsigned value)
             map.setPixel(MapPos{x, 0, z}, value);
 }
 
-int countSet(const CellMap& map)
-{
-    int count = 0;
-    const int step = 1 << map.getLevel();
-    for (int z = 0; z < kSize; z += step)
-        for (int x = 0; x < kSize; x += step)
-            count += map.getPixel(MapPos{x, 0, z}) ? 1 : 0;
-    return count;
-}
+int countSet(const CellMap& map) { return pathtest::countSet(map, kSize); }
 
 TEST(LocalMapTest, LevelsExistFromTheMinimumAndAreNamedAfterTheMap)
 {

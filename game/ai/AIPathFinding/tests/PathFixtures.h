@@ -1,14 +1,16 @@
 #pragma once
 // Shared by the path-finding tests: a stepping AI clock, a grid of the given
-// bits for one test (restored afterwards) and the file manager over a fresh
-// temporary folder.
+// bits for one test (restored afterwards), the file manager over a fresh
+// temporary folder and an AI mesh loader with one mesh for every geometry.
 
 #include <cstdint>
 #include <string>
 
 #include "core/tests/TempDir.h"
 #include "game/ai/AIBase/AITypes.h"
+#include "game/ai/AIBase/IAIMeshLoader.h"
 #include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIPathFinding/CellMap.h"
 #include "io/files/FileManager.h"
 #include "io/files/UnixFileSystem.h"
 #include "io/module/IoSingletons.h"
@@ -70,6 +72,29 @@ struct FileScope {
         files->release();
         unix->release();
     }
+};
+
+// The set pixels of a map over a side x side grid.
+inline int countSet(const qz::ai::CellMap& map, int side)
+{
+    int count = 0;
+    const int step = 1 << map.getLevel();
+    for (int z = 0; z < side; z += step)
+        for (int x = 0; x < side; x += step)
+            count += map.getPixel(qz::ai::MapPos{x, 0, z}) ? 1 : 0;
+    return count;
+}
+
+// Hands out one AI mesh for every geometry while it lives.
+class OneMeshLoader : public qz::ai::IAIMeshLoader {
+public:
+    explicit OneMeshLoader(mox2::geom::ICollisionMesh* mesh) : m_mesh(mesh) {}
+    mox2::geom::ICollisionMesh* getAIMesh(mox2::geom::IGeometry*) override { return m_mesh; }
+    mox2::geom::ICollisionMesh* getAIMesh(const std::string&) override { return m_mesh; }
+    bool reset() override { return true; }
+
+private:
+    mox2::geom::ICollisionMesh* m_mesh;
 };
 
 } // namespace pathtest

@@ -15,18 +15,6 @@ namespace {
 using namespace vorn;
 using namespace vorn::qz::ai;
 
-// Hands out one AI mesh for every geometry.
-class OneMeshLoader : public IAIMeshLoader {
-public:
-    explicit OneMeshLoader(mox2::geom::ICollisionMesh* mesh) : m_mesh(mesh) {}
-    mox2::geom::ICollisionMesh* getAIMesh(mox2::geom::IGeometry*) override { return m_mesh; }
-    mox2::geom::ICollisionMesh* getAIMesh(const std::string&) override { return m_mesh; }
-    bool reset() override { return true; }
-
-private:
-    mox2::geom::ICollisionMesh* m_mesh;
-};
-
 // A deck 3 units up over local x, z 5..7 (two floor triangles), a wall,
 // and a material-120 patch over local 0..1 that clears its cells.
 mox2::geom::SimpleCollisionMesh* deckMesh()
@@ -55,7 +43,7 @@ class SecondLayerRasterTest : public ::testing::Test {
 protected:
     pathtest::GridScope grid{7, 7};
     mox2::geom::SimpleCollisionMesh* mesh = deckMesh();
-    OneMeshLoader loader{mesh};
+    pathtest::OneMeshLoader loader{mesh};
     SecondLayerMap layer{"deck", nullptr, 1.0f, 2.0f, 3.0f, 7, 7};
 
     mox2::world::Object* objectAt(const Vec3& position, bool collides)
