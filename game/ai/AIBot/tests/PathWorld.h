@@ -6,6 +6,8 @@
 // vehicle 0, a world object and a record of side 1; and a grid double that
 // answers fixed handles.
 
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +64,28 @@ struct MapWorld {
         pf.setPotentialObstacleMaxSpeed(10.0f);
         pf.setPotentialObstacleMaxAge(30.0f);
     }
+    // The maps of a level from a folder of map files, as its level script
+    // declares them: one search map "Infantry" with the vehicle "Soldier".
+    MapWorld(const std::string& level, const std::string& folder, int bits, unsigned engines)
+        : grid(bits, bits)
+    {
+        vorn::qz::game = &game;
+        game.path = level;
+        std::string lower = level + "pathfinding/";
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        std::filesystem::create_directories(lower);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            for (char& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            std::filesystem::copy_file(entry.path(), lower + name);
+        }
+        pf.addSearchMap("Infantry", false, 0.0f, 30.0f, 0.5f, 0.5f, 1.5f, false, false, 0, 0, 0, 0, 2);
+        pf.addSearchType("Soldier", 0, 0);
+        loaded = pf.loadMaps();
+        pf.setNAStarResources(engines);
+    }
     ~MapWorld() { vorn::qz::game = previous; }
 
     worldtest::FakeTerrain terrain;
@@ -70,6 +94,7 @@ struct MapWorld {
     LevelGame game;
     vorn::qz::IGame* previous = vorn::qz::game;
     AIPathfinding pf;
+    bool loaded = true;
 };
 
 class PhysicalView : public test::PhysicalViewStub {
