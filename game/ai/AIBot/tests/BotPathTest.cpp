@@ -65,6 +65,45 @@ TEST_F(BotPathTest, TheBotReachesTheEndOfItsPathThroughTheGap)
     EXPECT_LE(std::hypot(at.x - 180.0f, at.z - 10.0f), 1.5f);
 }
 
+TEST_F(BotPathTest, ASimpleObjectWithAnAITemplateWalksThroughTheGap)
+{
+    // Its own AI object with physical and mobile plug-ins and their views.
+    AITemplate aiTemplate("walker");
+    aiTemplate.addPlugIn(new AITemplatePhysical());
+    auto* mobile = new AITemplateMobile();
+    mobile->m_vehicleNumber = 0;
+    mobile->m_maxSpeed = 4.0f;
+    aiTemplate.addPlugIn(mobile);
+    aiTemplate.m_types = static_cast<std::int32_t>(kSoldier);
+    auto* object = new vorn::mox2::world::SimpleObject(Vehicle::objectTemplate());
+    object->setAbsolutePosition(Vec3(100.0f, 0.0f, 10.0f));
+    AIObject* ai = aiTemplate.createObject(1, object);
+    object->setComponent(IID_IAIObject, ai);
+    ai->release();
+    ai->init();
+    auto bot = world.makeBot();
+    bot->setCurrentEquipment(static_cast<AIHandle>(ai->getInformation(1)));
+    ASSERT_TRUE(resolveInformation(bot->getCurrentEquipment()));
+
+    ASSERT_TRUE(bot->initPathfinding(Vec3(180.0f, 0.0f, 10.0f), 0, 1.0f));
+    bool reachedEnd = false;
+    bool throughGap = false;
+    MapPos pos;
+    for (int frame = 0; frame < 3000 && !reachedEnd; ++frame) {
+        bool searching = false;
+        bot->updatePathfinding(1e-4, searching, nullptr);
+        bot->updatePath();
+        ASSERT_TRUE(bot->getNewIntermediatePathPos(reachedEnd, pos)) << "frame " << frame;
+        object->setAbsolutePosition(Vec3(static_cast<float>(pos.x), 0.0f, static_cast<float>(pos.z)));
+        throughGap = throughGap || (pos.x >= 156 && pos.x <= 165 && pos.z >= 100 && pos.z < 120);
+    }
+    EXPECT_TRUE(reachedEnd);
+    EXPECT_TRUE(throughGap);
+    bot.reset();
+    object->setComponent(IID_IAIObject, nullptr);
+    object->release();
+}
+
 TEST_F(BotPathTest, TheStrategicStageShapesTheLegs)
 {
     struct Case {
