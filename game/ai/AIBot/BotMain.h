@@ -28,6 +28,7 @@
 namespace vorn::qz::ai {
 
 class AILandingZone;
+class IAIPathfinding;
 class BotMemory;
 class BotMoralAdmin;
 class PlanInterpreter;
@@ -407,6 +408,10 @@ private:
     // The path-finding vehicle of the bot's own record, -1 without one.
     int pathVehicle() const;
     void releaseEngine();
+    // Takes a free engine; without one the bot waits for a later frame.
+    bool leaseEngine(IAIPathfinding& pf, bool& waiting);
+    // No path any more; false.
+    bool losePath(Path& path);
     // Flag bit 2 on the first three paths: their starts are planned again.
     void requestReplan();
     // The change target, or the side's record of its primary object.

@@ -366,11 +366,16 @@ void BotMain::checkAndInitAvoidPathfinding()
     std::vector<std::pair<Information*, float>> overlapping;
     bool rejoin = false;
     Vec2 j;
-    for (const auto& [handle, record] : m_potentialObstacles) {
+    // The obstacle's world object, or null.
+    auto worldOf = [](AIHandle handle) -> mox2::world::IObject* {
         Information* info = resolveInformation(handle);
-        mox2::world::IObject* world = info && info->m_object ? info->m_object->getObject() : nullptr;
+        return info && info->m_object ? info->m_object->getObject() : nullptr;
+    };
+    for (const auto& [handle, record] : m_potentialObstacles) {
+        mox2::world::IObject* world = worldOf(handle);
         if (!world)
             continue;
+        Information* info = resolveInformation(handle);
         const Vec2 op = xz(world->getAbsolutePosition());
         const float r = record->m_radius + botRadius;
         if ((op - p).dot(op - p) < r * r)
@@ -401,16 +406,13 @@ void BotMain::checkAndInitAvoidPathfinding()
     }
     if (!rejoin)
         return;
-    for (const auto& [handle, record] : m_potentialObstacles) {
-        Information* info = resolveInformation(handle);
-        mox2::world::IObject* world = info && info->m_object ? info->m_object->getObject() : nullptr;
-        if (!world)
-            continue;
-        const Vec2 op = xz(world->getAbsolutePosition());
-        const float r = record->m_radius + botRadius;
-        if ((j - op).dot(j - op) < r * r)
-            return;
-    }
+    for (const auto& [handle, record] : m_potentialObstacles)
+        if (mox2::world::IObject* world = worldOf(handle)) {
+            const Vec2 op = xz(world->getAbsolutePosition());
+            const float r = record->m_radius + botRadius;
+            if ((j - op).dot(j - op) < r * r)
+                return;
+        }
     Vec2 g = p;
     for (const auto& [info, r] : overlapping) {
         Vec2 facing = xz(info->getFaceing());

@@ -142,6 +142,22 @@ void BotMain::releaseEngine()
     m_aStarId = -1;
 }
 
+bool BotMain::leaseEngine(IAIPathfinding& pf, bool& waiting)
+{
+    if (pf.requireAStar(m_aStarId))
+        return true;
+    m_aStarId = -1;
+    waiting = true;
+    return false;
+}
+
+bool BotMain::losePath(Path& path)
+{
+    path.m_state = Path::None;
+    releaseEngine();
+    return false;
+}
+
 void BotMain::resetPathfinding()
 {
     for (Path* path : m_paths)
@@ -352,19 +368,13 @@ bool BotMain::updateStrategicPath(bool& searching, bool& waiting)
             path.m_state = Path::Local;
             return true;
         }
-        if (!pf->requireAStar(m_aStarId)) {
-            m_aStarId = -1;
-            waiting = true;
+        if (!leaseEngine(*pf, waiting))
             return true;
-        }
         resume = false;
     }
     if (!pf->strategicSearch(m_aStarId, vehicle, path.m_start, path.m_goalEncoded, 0.01f, path.m_budget, path,
-                             searching, resume)) {
-        path.m_state = Path::None;
-        releaseEngine();
-        return false;
-    }
+                             searching, resume))
+        return losePath(path);
     if (searching)
         return true;
     releaseEngine();
@@ -390,11 +400,8 @@ bool BotMain::updateLocalPath(bool& searching, bool& waiting)
     if (m_aStarId < 0) {
         if (path.m_localPath.size() >= pf->getSmoothing(static_cast<unsigned>(vehicle)))
             return true;
-        if (!pf->requireAStar(m_aStarId)) {
-            m_aStarId = -1;
-            waiting = true;
+        if (!leaseEngine(*pf, waiting))
             return true;
-        }
         resume = false;
         m_obstaclesChanged = false;
         path.m_flags &= ~Path::Replan;
@@ -409,18 +416,12 @@ bool BotMain::updateLocalPath(bool& searching, bool& waiting)
             pf->getStrategicPositionFromEncMapPos(vehicle, path.m_strategicPath.front(), path.m_legGoal);
         }
     }
-    if (path.m_localPath.empty()) {
-        path.m_state = Path::None;
-        releaseEngine();
-        return false;
-    }
+    if (path.m_localPath.empty())
+        return losePath(path);
     MapPos from = path.m_localPath.back();
     if (!pf->localSearch(m_aStarId, vehicle, from, path.m_legGoal, path.m_legRadius, path.m_budget, path, searching,
-                         resume, m_obstacleCircles.empty() ? nullptr : &m_obstacleCircles)) {
-        path.m_state = Path::None;
-        releaseEngine();
-        return false;
-    }
+                         resume, m_obstacleCircles.empty() ? nullptr : &m_obstacleCircles))
+        return losePath(path);
     if (searching)
         return true;
     releaseEngine();
@@ -527,10 +528,8 @@ bool BotMain::getNewIntermediatePathPos(bool& reachedEnd, MapPos& position)
 
     if (path.m_state != Path::Strategic && !m_potentialObstacles.empty() && (path.m_flags & Path::Replan)) {
         std::vector<Vec3>& start = startPoints();
-        if (!resolveAvoidStartingPoint(start)) {
-            path.m_state = Path::None;
-            return false;
-        }
+        if (!resolveAvoidStartingPoint(start))
+            return losePath(path);
         path.restoreLastState();
         path.m_localPath.clear();
         for (const Vec3& point : start)
@@ -593,9 +592,7 @@ bool BotMain::getNewIntermediatePathPos(bool& reachedEnd, MapPos& position)
             position = path.m_goal;
         return true;
     }
-    path.m_state = Path::None;
-    releaseEngine();
-    return false;
+    return losePath(path);
 }
 
 bool BotMain::internalReachedEndOfPath() const

@@ -20,21 +20,6 @@ class BotPathTest : public ::testing::Test {
 protected:
     BotPathTest() : world(1), map(wallWithGap) { world.timer.step = 1e-6; }
 
-    // One frame of a plan walking the bot: searches, stepping, the next
-    // position, and the bot put on it. False when the path is lost.
-    bool walk(PathBot& walker, bool& reachedEnd, MapPos& pos)
-    {
-        bool searching = false;
-        bool waiting = false;
-        walker.bot->updatePathfinding(1e-4, searching, &waiting);
-        walker.paused = walker.paused || searching;
-        walker.bot->updatePath();
-        if (!walker.bot->getNewIntermediatePathPos(reachedEnd, pos))
-            return false;
-        walker.body.moveTo(Vec3(static_cast<float>(pos.x), 0.0f, static_cast<float>(pos.z)));
-        return true;
-    }
-
     BotWorld world;
     MapWorld map;
 };
@@ -51,7 +36,7 @@ TEST_F(BotPathTest, TheBotReachesTheEndOfItsPathThroughTheGap)
     MapPos pos;
     int frames = 0;
     while (!reachedEnd && frames++ < 3000) {
-        ASSERT_TRUE(walk(walker, reachedEnd, pos)) << "frame " << frames;
+        ASSERT_TRUE(walker.step(reachedEnd, pos)) << "frame " << frames;
         throughGap = throughGap || (pos.x >= 156 && pos.x <= 165 && pos.z >= 100 && pos.z < 120);
     }
     ASSERT_TRUE(reachedEnd);
@@ -368,7 +353,7 @@ TEST_F(BotPathTest, ABotThatLingersOrSeesNothingIsStuckAndThenGivesUp)
         bool reachedEnd = false;
         MapPos pos;
         for (int i = 0; i < 20 && !reachedEnd; ++i)
-            ASSERT_TRUE(walk(walker, reachedEnd, pos));
+            ASSERT_TRUE(walker.step(reachedEnd, pos));
         ASSERT_TRUE(reachedEnd);
         bot.getObstruction() = {};
         walker.body.moveTo(c.at);

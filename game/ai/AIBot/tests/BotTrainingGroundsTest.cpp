@@ -28,15 +28,8 @@ TEST(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
     bool reachedEnd = false;
     MapPos pos;
     int frames = 0;
-    while (!reachedEnd && frames++ < 20000) {
-        bool searching = false;
-        bool waiting = false;
-        ASSERT_TRUE(bot.updatePathfinding(1e-4, searching, &waiting)) << "frame " << frames;
-        walker.paused = walker.paused || searching;
-        bot.updatePath();
-        ASSERT_TRUE(bot.getNewIntermediatePathPos(reachedEnd, pos)) << "frame " << frames;
-        walker.body.moveTo(Vec3(static_cast<float>(pos.x), 0.0f, static_cast<float>(pos.z)));
-    }
+    while (!reachedEnd && frames++ < 20000)
+        ASSERT_TRUE(walker.step(reachedEnd, pos)) << "frame " << frames;
     ASSERT_TRUE(reachedEnd);
     EXPECT_TRUE(walker.paused);
     const Vec3& at = walker.body.ai.position;

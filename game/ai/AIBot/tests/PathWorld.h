@@ -243,6 +243,20 @@ struct PathBot {
         }
         return 0;
     }
+    // One frame of a plan walking the bot: searches, stepping, the next
+    // position, and the bot put on it. False when the path is lost.
+    bool step(bool& reachedEnd, MapPos& pos, double budget = 1e-4)
+    {
+        bool searching = false;
+        bool waiting = false;
+        bot->updatePathfinding(budget, searching, &waiting);
+        paused = paused || searching;
+        bot->updatePath();
+        if (!bot->getNewIntermediatePathPos(reachedEnd, pos))
+            return false;
+        body.moveTo(Vec3(static_cast<float>(pos.x), 0.0f, static_cast<float>(pos.z)));
+        return true;
+    }
     Body body;
     std::unique_ptr<BotMain> bot;
     bool paused = false;
