@@ -1,6 +1,7 @@
 #include "game/ai/AIBot/BotPath.h"
 
 #include <algorithm>
+#include <deque>
 #include <list>
 #include <string>
 #include <vector>
@@ -254,6 +255,46 @@ TEST_F(BotObstacleTest, ANewObstacleReplansTheStartOfThePath)
     ASSERT_TRUE(bot.addPotentialObstacle(wreck->handle));
     EXPECT_FALSE(bot.getNewIntermediatePathPos(reachedEnd, pos));
     EXPECT_EQ(path.m_state, Path::None);
+}
+
+TEST_F(BotObstacleTest, ADetourLeadsAroundAnObstacleBackToThePath)
+{
+    PathBot walker(world, Vec3(100.0f, 0.0f, 10.0f));
+    BotMain& bot = *walker.bot;
+    ASSERT_TRUE(bot.initPathfinding(Vec3(130.0f, 0.0f, 10.0f), 0, 1.0f));
+    ASSERT_GT(walker.search(), 0);
+    const std::deque<MapPos> planned = bot.getActivePath()->m_localPath;
+    auto truck = vehicle(Vec3(101.0f, 0.0f, 10.0f));
+    ASSERT_TRUE(bot.addPotentialObstacle(truck->handle));
+    bot.checkAndInitAvoidPathfinding();
+    EXPECT_FALSE(bot.getObstaclesChanged());
+    ASSERT_EQ(bot.getCurrentPathCacheUsed(), 4);
+    Path& detour = *bot.getActivePath();
+    ASSERT_EQ(&detour, bot.getPath(3));
+    EXPECT_EQ(detour.m_state, Path::Strategic);
+    EXPECT_EQ(detour.m_goalRadius, 0.0f);
+    // Back to the first planned position beyond the truck's reach, from a
+    // point behind the bot, away from the truck.
+    const auto rejoin = std::find_if(planned.begin() + 1, planned.end(), [](const MapPos& p) {
+        const float dx = static_cast<float>(p.x) - 101.0f;
+        const float dz = static_cast<float>(p.z) - 10.0f;
+        return dx * dx + dz * dz >= 9.0f && p.x > 101;
+    });
+    ASSERT_NE(rejoin, planned.end());
+    EXPECT_EQ(detour.m_goal.x, rejoin->x);
+    EXPECT_EQ(detour.m_goal.z, rejoin->z);
+    ASSERT_EQ(bot.getLocalPathLength(), 1);
+    EXPECT_LT(bot.getLocalPathCoord(0).x, 98);
+
+    // Once planned and reached, the bot is back on its path.
+    ASSERT_GT(walker.search(), 0);
+    walker.body.moveTo(Vec3(static_cast<float>(detour.m_localPath.back().x), 0.0f,
+                            static_cast<float>(detour.m_localPath.back().z)));
+    bool reachedEnd = false;
+    MapPos pos;
+    for (int i = 0; i < 100 && bot.getCurrentPathCacheUsed() == 4; ++i)
+        ASSERT_TRUE(walker.step(reachedEnd, pos));
+    EXPECT_EQ(bot.getCurrentPathCacheUsed(), 0);
 }
 
 TEST_F(BotObstacleTest, ObstructedFromTheCount3001)

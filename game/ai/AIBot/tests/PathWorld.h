@@ -176,6 +176,7 @@ struct Body {
     {
         ai.position = at;
         ai.transformation.setPosition(at);
+        world->setAbsolutePosition(at);
     }
 
     BodyObject ai;
