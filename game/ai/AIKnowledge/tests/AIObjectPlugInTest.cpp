@@ -379,3 +379,29 @@ TEST_F(PlugIns, UnitAnswersInsideAndOutsideAVehicle)
     EXPECT_EQ(kit.m_battleStrengths[2], 4);
     EXPECT_EQ(kit.m_battleStrengths[3], 0);
 }
+
+TEST_F(PlugIns, TheArmamentTemplateMeasuresEachUnmeasuredWeaponsProjectile)
+{
+    TemplateRegistry registry;
+    ShellTemplate* shell = registry.shell("aiTankShell");
+    shell->setRadius(2.7f);
+    environment.geometry.box = LocalBoundingBox();
+    environment.geometry.box.min = Vec3(0, 0, 0);
+    environment.geometry.box.max = Vec3(3, 2, 5);
+    world::FireArmsTemplate* cannon = weapons.gunTemplate();
+    cannon->projectileTemplate = "aiTankShell";
+    world::PlayerControlObject* v = vehicle();
+    weaponTemplates.push_back(std::make_unique<WeaponTemplate>());
+    WeaponTemplate& t = *weaponTemplates.back();
+    t.m_weaponActivate = vorn::mox2::io::PIMenuSelect1;
+    ProbeFireArms* gun = weapons.gun(cannon);
+    Weapon* w = t.createWeapon(true, gun);
+    gun->setComponent(IID_IWeapon, w);
+    w->release();
+    v->addWeapon(gun);
+    auto* armamentTemplate = new AITemplateArmament();
+    attach(aiTemplate({armamentTemplate}), 1, v);
+    EXPECT_TRUE(armamentTemplate->m_initialised);
+    EXPECT_EQ(t.m_projectileRadius, 2.0f) << "the radius as a whole number";
+    EXPECT_FLOAT_EQ(t.m_drag, 0.2f * 3.0f * 2.0f) << "the node's drag over the box's x by y extent";
+}
