@@ -53,6 +53,10 @@ public:
 struct HearingWorld : SenseWorld {
     HearingWorld() : emitter(pool, 1u << ITSoldier, Vec3(0.0f, 0.0f, 20.0f), 2)
     {
+        // The fixture owns the templates: the plug-ins' references never
+        // free them.
+        listenerTemplate.addRef();
+        emitterTemplate.addRef();
         listenerTemplate.m_maxSpeed = 5.0f;
         listenerTemplate.m_hearingProbabilityMax = 1.0f;
         listenerTemplate.m_hearingProbabilityMin = 1.0f;
@@ -67,7 +71,11 @@ struct HearingWorld : SenseWorld {
         armament = emitter.addView(new ArmamentDouble());
         armament->last = weapon;
     }
-    ~HearingWorld() { weapon->release(); }
+    ~HearingWorld()
+    {
+        weapon->release();
+        own.body.plugIns[AIOMobile].reset(); // before its template goes
+    }
     void fireEmitterAt(float time)
     {
         const float now = timer.gameTime;

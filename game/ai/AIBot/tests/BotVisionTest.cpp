@@ -356,6 +356,7 @@ TEST(Vision, AnExposedOccupantIsACandidateOfHisOwn)
         seat.occupant = &gunnerObject;
         vehicle->body.world = &seat;
         AITemplateUnit unitTemplate;
+        unitTemplate.addRef(); // the test owns it, not the plug-in
         unitTemplate.m_hasExposedSoldier = c.exposed;
         vehicle->body.plugIns[AIOUnit] = std::make_unique<AIObjectUnit>(&vehicle->body, &unitTemplate);
         w.sensing.blocked = [](const Vec3&) { return true; };
