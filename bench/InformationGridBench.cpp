@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 #include "game/ai/AIKnowledge/AIInformationGrid.h"
 #include "game/ai/AIKnowledge/Information.h"
 
@@ -29,13 +30,9 @@ constexpr int kMoving = 1000;
 constexpr float kWorld = 4096.0f;
 constexpr int kCells = 32;
 
-class Radius : public IPIPhysical {
+class Radius : public vorn::qz::ai::test::PhysicalViewStub {
 public:
-    explicit Radius(float r) : IPIPhysical(nullptr), m_radius(r) {}
-    int getType() override { return IPTPhysical; }
-    void setTime() override {}
-    void setTime(float) override {}
-    float getHealth() const override { return 1.0f; }
+    explicit Radius(float r) : m_radius(r) {}
     float getRadius() override { return m_radius; }
     vorn::mox2::Vec3 getSphereLocalOffset() const override { return {}; }
     float getSmallestRadius() const override { return m_radius; }

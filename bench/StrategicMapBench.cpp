@@ -13,6 +13,7 @@
 #include "core/math/Random.h"
 #include "game/ai/AIBase/AILandingZone.h"
 #include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIStrategicMap/ScalarMap.h"
 
 using namespace vorn::qz::ai;
@@ -21,12 +22,10 @@ using vorn::mox2::Vec2;
 
 namespace {
 
-class EveryThirdPath : public IAIPathfinding {
+class EveryThirdPath : public test::PathfindingStub {
 public:
-    bool trace(int, const Pos2&, const Pos2&, Pos2*) override { return false; }
+    using PathfindingStub::isValidPosition;
     bool isValidPosition(int, const Vec2&) override { return ++m_asked % 3 == 0; }
-    bool traceValidPoint(int, const Vec2&, const Vec2&, Vec2&) override { return false; }
-    bool reset() override { return true; }
 
 private:
     unsigned m_asked = 0;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/classes/IBase.h"
+#include "core/math/Mat4.h"
 #include "core/math/Vec.h"
+#include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPortalManager.h"
 #include "engine/world/module/WorldIds.h"
 
@@ -21,10 +23,14 @@ class IGeometry;
 
 namespace vorn::qz::ai {
 class IAIObject;
+class Weapon;
+class WeaponTemplate;
 }
 
 namespace vorn::mox2::world {
 
+class FireArms;
+class FireArmsBundle;
 class IObject;
 class IObjectTemplate;
 
@@ -309,10 +315,41 @@ namespace vorn::qz::ai {
 
 inline constexpr std::uint32_t IID_IWeapon = 9990004;
 
-// The AI weapon of a world object.
-class IWeapon : public mox2::IBase {
+// The AI weapon of a world weapon object: what bots need to pick, aim and
+// fire it. A real weapon asks the world weapon each time; a known one
+// answers from the copy its last update took.
+class IWeapon : public mox2::world::IObjectComponent {
 public:
+    virtual mox2::world::IObject* getObject() = 0;
+    // 0 fire arms, 1 bundle.
+    virtual int getId() = 0;
     virtual void init() = 0;
+    virtual bool update() = 0;
+    // -1 for unlimited.
+    virtual int getAmmo() = 0;
+    virtual int getNMags() = 0;
+    virtual float getReloadTime() = 0;
+    virtual const std::vector<std::int32_t>& getMags() = 0;
+    virtual mox2::Mat4 getAbsoluteTransformation() = 0;
+    virtual mox2::Vec3 getPosition() = 0;
+    virtual float getGravityModifier() = 0;
+    virtual float getExitVelocity() = 0;
+    virtual WeaponTemplate* getTemplate() = 0;
+    virtual mox2::Vec3 getProjectileOrigin() = 0;
+    virtual bool operator==(const Weapon& other) = 0;
+    virtual bool operator==(const mox2::world::FireArms& fireArms) = 0;
+    virtual bool operator==(const mox2::world::FireArmsBundle& bundle) = 0;
+    virtual bool hasAutoReload() = 0;
+    virtual bool isReadyToFire() = 0;
+    // Game time of the last shot, -1 before the first.
+    virtual float getTimeOfFiring() = 0;
+    virtual float getHeat() = 0;
+    virtual bool hasHeat() = 0;
+    virtual void setFakeFire(bool on) = 0;
+    virtual bool getFakeFire() = 0;
+    virtual void refillAmmo(float fraction) = 0;
+    // The world weapon's aiming deviation for a bot of that skill.
+    virtual void setBotSkill(float skill, float startTime, float extraDeviation, bool flag) = 0;
 };
 
 } // namespace vorn::qz::ai

@@ -18,6 +18,7 @@
 #include "ArmorDouble.h"
 #include "CameraFakes.h"
 #include "PhysicsTestSupport.h"
+#include "WeaponStub.h"
 
 namespace kindtest {
 
@@ -206,13 +207,9 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class FakeWeapon : public RefCounted<vorn::qz::ai::IWeapon> {
+class FakeWeapon : public worldtest::WeaponStub {
 public:
     explicit FakeWeapon(std::vector<std::string>* log) : m_log(log) {}
-    IBase* queryInterface(unsigned int iid) const override
-    {
-        return iid == IID_IBase || iid == vorn::qz::ai::IID_IWeapon ? const_cast<FakeWeapon*>(this) : nullptr;
-    }
     void init() override { m_log->push_back("weapon.init"); }
 
 private:

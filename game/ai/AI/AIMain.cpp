@@ -18,8 +18,15 @@
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/ShapingCurves.h"
+#include "engine/world/faces/ICameraObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldIds.h"
+#include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/QZEnvironment.h"
 #include "game/objects/services/IAICollisionHandler.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -81,6 +88,7 @@ AIMain::~AIMain()
         mox2::world::objectAIMain = nullptr;
     deleteSAIs();
     deleteParts();
+    delete m_environment;
     for (auto& [id, holder] : m_frustums)
         delete holder;
 }
@@ -121,7 +129,10 @@ void AIMain::deleteSAIs()
 const char* AIMain::init(int)
 {
     m_initialised = true;
-    // CONNECT: [A07] the environment (new QZEnvironment).
+    // A second init replaces the environment: its grids follow the settings.
+    delete m_environment;
+    m_environment = nullptr;
+    m_environment = new QZEnvironment();
     return "AIMain initiated.";
 }
 
@@ -167,8 +178,7 @@ bool AIMain::action(float dt)
         AIRadio::m_instance->update();
     checkpointPassed("AIRadio::updateRadioEnd");
 
-    (void)dt;
-    // CONNECT: [A14] the smoke clouds age by dt (g_smokymanager.tick(dt)).
+    g_smokymanager.tick(dt);
 
     if (m_saiEnabled) {
         checkpointPassed("SAI::updateBegin");
@@ -208,11 +218,25 @@ bool AIMain::action(float dt)
 
 void AIMain::placeAttachedCamera()
 {
-    if (!m_attachCamera)
+    if (!m_attachCamera || !IBotManager::instance)
         return;
-    // CONNECT: [A07] the attached bot's equipment record, its world object
-    // and the local human player's camera; the server has no local human
-    // player, so nothing is placed.
+    Bot* bot = IBotManager::instance->getBot(m_attachedBot);
+    Information* record = bot ? resolveInformation(bot->getCurrentEquipment()) : nullptr;
+    mox2::world::IObject* equipment = record && record->m_object ? record->m_object->getObject() : nullptr;
+    // The dedicated server has no local human player, so nothing is placed.
+    mox2::world::IPlayer* human =
+        equipment && mox2::world::playerManager ? mox2::world::playerManager->getLocalHumanPlayer() : nullptr;
+    mox2::world::ICameraObject* camera = human ? human->getCamera() : nullptr;
+    auto* cameraObject =
+        camera ? static_cast<mox2::world::IObject*>(camera->queryInterface(mox2::world::IID_IObject)) : nullptr;
+    if (!cameraObject || !bot->getPlayer())
+        return;
+    mox2::Mat4 placed = bot->getPlayer()->getCameraTransformation();
+    const mox2::Vec3 back = placed.getRow(2) * equipment->getBoundingRadius();
+    placed.m[3][0] -= back.x;
+    placed.m[3][1] -= back.y;
+    placed.m[3][2] -= back.z;
+    cameraObject->setAbsoluteTransformation(placed);
 }
 
 bool AIMain::reset()
@@ -403,10 +427,12 @@ void AIMain::updateAIObject(IAIObject* object)
 
 void AIMain::setPlayerExitedVehicle(IAIObject* vehicle)
 {
-    if (!vehicle)
+    auto* object = dynamic_cast<AIObject*>(vehicle);
+    if (!object || !(object->getFlags() & (1u << AIOUnit)))
         return;
-    // CONNECT: [A05] with the unit plug-in (flag bit 8, plug-in 3), its
-    // player-exit time becomes the game time.
+    if (AIObjectPlugIn* unit = object->getPlugIn(AIOUnit); unit && unit->getId() == AIOUnit)
+        static_cast<AIObjectUnit*>(unit)->setPlayerExitedTime(IAITimer::instance ? IAITimer::instance->getGameTime()
+                                                                                 : 0.0f);
 }
 
 float AIMain::getAIRandomValue()

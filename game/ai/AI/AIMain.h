@@ -22,6 +22,7 @@ namespace vorn::qz::ai {
 
 class AIDebugRenderer;
 class BotMoralAdmin;
+class QZEnvironment;
 
 class AIMain : public IAITimer, public IAIMain, public mox2::world::IObjectAIMain {
 public:
@@ -186,6 +187,8 @@ private:
     int m_saiMapY = 32;
     timeval m_frameStart{};
     AIDebugRenderer* m_debugRenderer = nullptr;
+    // Made by init; kept across reset.
+    QZEnvironment* m_environment = nullptr;
     float m_lastDrawTime = -3.4028235e38f;
     float m_lastStatsRenderTime = -3.4028235e38f;
     bool m_validateDataStructures = false;

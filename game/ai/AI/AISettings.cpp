@@ -1,6 +1,9 @@
 #include "game/ai/AI/AISettings.h"
 
 #include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/PlanGenerator.h"
 #include "game/ai/AIBase/PlanInterpreter.h"
@@ -290,8 +293,10 @@ void AISettings::setWorldMapSize(float x, float z)
 void AISettings::setViewDistance(float distance)
 {
     m_viewDistance = distance;
-    // CONNECT: [A07] every bot that is not deactivated gives its player view
-    // the distance (getPlayer()->setViewDistance).
+    if (IBotManager* bots = IBotManager::instance)
+        for (unsigned i = 0; i < bots->getBotCount(); ++i)
+            if (Bot* bot = bots->getBot(i); bot && !bot->isDeactivated() && bot->getPlayer())
+                bot->getPlayer()->setViewDistance(distance);
     // CONNECT: [A17] the LOD manager's basic distance follows, bounded by the
     // distance it was made with.
 }

@@ -1,9 +1,13 @@
 #pragma once
 // The strategic objects and areas of the map as the bots' waypoint lists
-// reach them: an area's status and extent for a side, the inside test and a
-// random point in it. The strategic AI derives its manager and objects from
-// these; at most one manager exists, published in m_instance (null while
-// there is none).
+// and the AI environment reach them: an object's values for a side, an
+// area's status and extent for a side, the inside test, a random point in
+// it and the empty vehicles a side knows there. The strategic AI derives its
+// manager and objects from these; at most one manager exists, published in
+// m_instance (null while there is none). Sides are 1 and 2.
+
+#include <cstdint>
+#include <list>
 
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/StrategicTypes.h"
@@ -17,6 +21,11 @@ public:
     // A random point around the object's position for the side, spread over
     // scale times its extents.
     virtual void randomizePos(int side, float scale, mox2::Vec2& out) = 0;
+    virtual float getTemperature(int side) = 0;
+    virtual float getSecurity(int side) = 0;
+    virtual float getControl(int side) = 0;
+    virtual float getFriendlyBattleStr(int side) = 0;
+    virtual float getHostileBattleStr(int side) = 0;
 };
 
 class AIStrategicArea : public AIStrategicObject {
@@ -26,6 +35,8 @@ public:
     virtual float getRadius(int side) = 0;
     // Whether the point's x and z lie inside the area.
     virtual bool isInside(const mox2::Vec3& point) = 0;
+    // Appends the handles of the empty vehicles the side knows at the area.
+    virtual void getKnownEmptyVehicles(std::list<std::uint32_t>& out, int side) = 0;
 };
 
 class AIStrategicObjectManager {
@@ -44,6 +55,10 @@ public:
     // The area of that index, null for a negative or unknown index or an
     // object that is not an area.
     virtual AIStrategicArea* getStrategicArea(int id) = 0;
+    // The object of that number, null outside the list.
+    virtual AIStrategicObject* getStrategicObject(int number) = 0;
+    // The object that rates highest for the position and side, or null.
+    virtual AIStrategicObject* getClosestObject(const mox2::Vec3& position, int side) = 0;
 
     static inline AIStrategicObjectManager* m_instance = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "game/ai/AIBase/UrgencyGenerator.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotMoral.h"
+#include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
@@ -93,7 +94,8 @@ BotMain::BotMain(AIPlayer* player, unsigned botId, float* weights, float moralMo
       m_generators(generators), m_player(player), m_precisionTimeStamp(kLowestFloat), m_lastPoseChange(kLowestFloat),
       m_requestTime(kLowestFloat)
 {
-    // CONNECT: [A14] the perception containers, frustums and sensing state.
+    m_candidates.reserve(40);
+    m_memoryCursor = m_visionMemory.end();
     // CONNECT: [A15] the four paths, the path caches and the obstruction
     // detection state.
     m_currentOrders = new float[m_nBehaviours];
@@ -126,6 +128,9 @@ BotMain::~BotMain()
     delete m_memory;
     for (auto& [record, shooter] : m_incomingFire)
         delete record;
+    clearVisionMemory();
+    for (auto& [time, sound] : m_soundQueue)
+        delete sound;
     if (m_debugger && factories.destroyDebugger)
         factories.destroyDebugger(m_debugger);
     if (m_scriptContext && factories.destroyContext)
@@ -423,12 +428,12 @@ void BotMain::reset()
     m_incomingFire.clear();
     m_incomingFireTotalStrength = 0.0f;
     m_incomingFireTotalStrengthAgainstSelf = 0.0f;
-    // CONNECT: [A14] the vision index and memory, spotted lists, attackers,
-    // strange sounds and vision candidates empty; the sensing stage and the
-    // vision progress start again.
-    m_spottedEnemyObjects.clear();
-    m_spottedNeutralUnits.clear();
+    m_attackers.clear();
+    clearVisionMemory();
     m_nearbyStrangeSounds.clear();
+    m_candidates.clear();
+    m_candidateIndex = 0;
+    m_sensingStage = 0;
 }
 
 // Controls.
@@ -584,17 +589,8 @@ void BotMain::enableBotScriptDebugger(bool on)
     }
 }
 
-// Perception, path following and obstacles, filled in by their own stages.
-
-void BotMain::sense(const double&)
-{
-    // CONNECT: [A14] vision within the budget.
-}
-
-void BotMain::updateMemory(const double&)
-{
-    // CONNECT: [A14] hearing memory, memory re-checks and incoming fire.
-}
+// Path following and obstacles, filled in by their own stages; vision,
+// hearing and memory live in their own files.
 
 bool BotMain::updatePathfinding(const double&, bool& searching, bool*)
 {
@@ -603,45 +599,7 @@ bool BotMain::updatePathfinding(const double&, bool& searching, bool*)
     return false;
 }
 
-Bot::SpottedObject* BotMain::getSpottedObjectFromHandle(AIHandle)
-{
-    // CONNECT: [A14] the vision memory's entry of the handle.
-    return nullptr;
-}
-
-void BotMain::event_SpottedEnemyObject(AIHandle, const Vec3&, unsigned, Information*)
-{
-    // CONNECT: [A14] the sighting enters or revives the vision memory.
-}
-
 void BotMain::event_projectile(FireObject* record, AIHandle shooter) { m_incomingFire.emplace_back(record, shooter); }
-
-void BotMain::event_shotHit(int, mox2::world::IObject*, const Vec3&)
-{
-    // CONNECT: [A14] the tracked shot's hit.
-}
-
-void BotMain::event_shotMissed(int, const Vec3&)
-{
-    // CONNECT: [A14] the tracked shot's miss.
-}
-
-void BotMain::event_shotTimeOut(int)
-{
-    // CONNECT: [A14] the tracked shot's end.
-}
-
-void BotMain::event_soundEmitter(AIHandle)
-{
-    // CONNECT: [A14] the sound source joins the hearing queue.
-}
-
-bool BotMain::isAttacking(AIHandle, float& time) const
-{
-    // CONNECT: [A14] the attackers map.
-    time = -1000.0f;
-    return false;
-}
 
 bool BotMain::initPathfinding(const Vec3&, PathCache, float)
 {

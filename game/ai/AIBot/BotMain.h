@@ -14,10 +14,14 @@
 // theirs through the factories they register here; while none is
 // registered, that step is skipped. Main thread only.
 
+#include <cstdint>
 #include <list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/math/Frustum.h"
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/Pos2.h"
@@ -26,6 +30,8 @@
 namespace vorn::qz::ai {
 
 class AILandingZone;
+class AIObject;
+class IAIObject;
 class BotMemory;
 class BotMoralAdmin;
 class PlanInterpreter;
@@ -234,6 +240,29 @@ public:
     void event_SpottedEnemyObject(AIHandle handle, const mox2::Vec3& localPoint, unsigned senseIndex,
                                   Information* record) override;
 
+    // Vision: the frustum of the whole view, rebuilt by every sense call,
+    // and the eight compass quadrants' unwatched time.
+    const mox2::Frustum& getVisionFrustum() const { return m_visionFrustum; }
+    mox2::Frustum& getVisionFrustum() { return m_visionFrustum; }
+    void updateSensingQuads();
+    float getSensingQuadInertia(unsigned index) const { return index < 8 ? m_sensingQuadInertia[index] : 0.0f; }
+    void resetSensingQuadInertia(unsigned index)
+    {
+        if (index < 8)
+            m_sensingQuadInertia[index] = 0.0f;
+    }
+    // The sweep's stage (0 gather, 1 sort, 2 test, 3 done) and ring (0 near
+    // to 2 far), and the candidates of the current ring.
+    int getSensingStage() const { return m_sensingStage; }
+    int getSensingRing() const { return m_sensingRing; }
+    const std::vector<std::pair<float, AIHandle>>& getSensingCandidates() const { return m_candidates; }
+    double getLastGatheringTime() const { return m_lastGatheringTime; }
+
+    // Hearing: whether the bot hears the source now, and the budgeted
+    // re-check of the sources it knows.
+    bool soundPerceptionCalculation(AIHandle handle, Information* record);
+    void updateHearingMemory(const double& budget);
+
     // The bot's own additions.
     virtual bool isAttacking(AIHandle attacker, float& time) const;
     virtual void event_shotTimeOut(int shotId);
@@ -296,7 +325,21 @@ public:
 
     FireCorrectionData& getFireCorrectionData() { return m_fireCorrection; }
 
+    // One remembered sighting; owns its spotted record.
+    class VisionMemoryObject {
+    public:
+        VisionMemoryObject();
+        ~VisionMemoryObject();
+        VisionMemoryObject(const VisionMemoryObject&) = delete;
+        VisionMemoryObject& operator=(const VisionMemoryObject&) = delete;
+        SpottedObject* spotted;
+    };
+
 private:
+    // By the time the entry was last checked; equal times keep their order.
+    using VisionMemory = std::multimap<float, VisionMemoryObject*>;
+    using SoundQueue = std::list<std::pair<float, SoundEmittingObject*>>;
+
     static unsigned char mu8NBehaviours;
     static float* maBasicWeights;
 
@@ -312,6 +355,27 @@ private:
     // The placeholder plan of a bot without a vehicle, when one can be made.
     void setLostVehiclePlan();
     void tellSAIChangedEquipment();
+
+    // Perception steps.
+    void gatherCandidates(Information* own, const mox2::Mat4& camera, float viewDistance);
+    void testCandidates(Information* own, const mox2::Vec3& eye, double t0, const double& budget);
+    // A human soldier hidden by distance, night, undergrowth or smoke.
+    bool isConcealed(AIObject* soldier, const mox2::Vec3& from, float viewDistance);
+    void addCandidate(IAIObject* object, const mox2::Vec3& from);
+    void addExposedOccupier(AIObject* object, const mox2::Vec3& from);
+    // The vehicle or occupier that does not hide target from the line test.
+    static AIObject* exposedPartner(Information* record, AIObject* target);
+    // Tells the bots of own's vehicle of a sighting; a re-check leaves this
+    // bot out.
+    void reportSighting(Information* own, AIHandle handle, const mox2::Vec3& localPoint, unsigned senseIndex,
+                        Information* record, bool fromMemory);
+    void recheckMemory(Information* own, const double& budget);
+    void rebuildSpottedLists();
+    void eraseMemoryEntry(VisionMemory::iterator entry);
+    VisionMemory::iterator takeOut(VisionMemory::iterator entry);
+    void clearVisionMemory();
+    void updateIncomingFire();
+    void dropSound(SoundQueue::iterator entry);
 
     mox2::io::PlayerInput m_input;
     BAPDebugger* m_debugger = nullptr;
@@ -368,6 +432,27 @@ private:
     Handles m_nearbyStrangeSounds;
     FireCorrectionData m_fireCorrection;
     float m_lastFiringTime = 0.0f;
+
+    // Vision sweep.
+    mox2::Frustum m_visionFrustum;
+    mox2::Frustum m_sensingFrustum;
+    std::int32_t m_obstructedView = 0;
+    int m_sensingStage = 0;
+    int m_sensingRing = 0;
+    std::vector<std::pair<float, AIHandle>> m_candidates; // squared distance, handle
+    unsigned m_candidateIndex = 0;
+    double m_lastGatheringTime = -1000000.0;
+    float m_sensingQuadInertia[8] = {};
+    float m_lastQuadUpdateTime = -100.0f;
+    // Vision memory with its index by handle and the next entry to re-check.
+    VisionMemory m_visionMemory;
+    std::map<AIHandle, VisionMemory::iterator> m_visionIndex;
+    VisionMemory::iterator m_memoryCursor;
+    // Hearing: the sources tracked and their queue, oldest check first.
+    std::map<AIHandle, SoundQueue::iterator> m_trackedSounds;
+    SoundQueue m_soundQueue;
+    // Each attacker's latest shot record (the records stay in m_incomingFire).
+    std::map<AIHandle, FireObject*> m_attackers;
 
     // Path following and obstacles.
     float m_maxPathPosRemovalDistance = 0.0f;

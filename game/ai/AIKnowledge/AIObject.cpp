@@ -6,6 +6,7 @@
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
@@ -299,7 +300,9 @@ void AIObjectParts::addViews(Information* record, std::uint32_t handle, int side
 
 void AIObjectParts::sideChanged()
 {
-    // CONNECT: [A05] the unit plug-in's player-exit time becomes -1000.
+    // A vehicle that changed sides was left by no player of its new side.
+    if (AIObjectPlugIn* unit = m_plugIns[AIOUnit]; unit && unit->getId() == AIOUnit)
+        static_cast<AIObjectUnit*>(unit)->setPlayerExitedTime(-1000.0f);
 }
 
 // ----------------------------------------------------------- AIObjectReal

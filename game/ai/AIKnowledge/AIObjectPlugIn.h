@@ -1,7 +1,7 @@
 #pragma once
 // One kind of answer an AI object gives (cover, physical, mobile, unit,
-// armament, control info), made by the matching template plug-in. Declared
-// here with what the AI object calls; the kinds complete it (CONNECT: [A05]).
+// armament, control info), made by the matching template plug-in. The kinds
+// are in AIObjectPlugIns.h.
 
 #include <cstdint>
 

@@ -11,8 +11,15 @@
 #include "engine/world/objects/WorldUtils.h"
 #include "game/ai/AIBase/AIMeshLoader.h"
 #include "game/ai/AIBase/IAISettings.h"
+#include "engine/world/physics/PhysicsIds.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
+#include "game/ai/AIKnowledge/Weapon.h"
+#include "game/objects/templates/GameTemplateIds.h"
+#include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/FireArmsBundle.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
 #include "io/files/FileSystem.h"
 #include "io/module/IoSingletons.h"
 
@@ -61,6 +68,47 @@ float readFloatLE(const std::uint8_t* p)
     return value;
 }
 
+Weapon* aiWeaponOf(world::IObject* object)
+{
+    return object ? dynamic_cast<Weapon*>(static_cast<IWeapon*>(object->queryComponent(IID_IWeapon, IID_IWeapon)))
+                  : nullptr;
+}
+
+// The projectile's radius as a whole number and, from a projectile made for
+// the measurement, its drag over its box's x by y extent.
+void measureProjectile(world::IObject* weapon, WeaponTemplate& t)
+{
+    world::IObjectTemplate* projectileTemplate = nullptr;
+    const std::uint32_t id = weapon->m_template ? weapon->m_template->getClassID() : 0u;
+    if (id == world::CID_FireArmsTemplate || id == world::CID_HandFireArmsTemplate) {
+        if (auto* arms = dynamic_cast<world::FireArms*>(weapon))
+            projectileTemplate = arms->getProjectileTemplate();
+    } else if (id == world::CID_FireArmsBundleTemplate) {
+        if (auto* bundle = dynamic_cast<world::FireArmsBundle*>(weapon))
+            projectileTemplate = bundle->getProjectileTemplate();
+    } else {
+        return;
+    }
+    auto* rules = projectileTemplate ? static_cast<world::ProjectileTemplate*>(
+                                           projectileTemplate->queryImplementation(world::CID_ProjectileTemplate))
+                                     : nullptr;
+    if (!rules)
+        return;
+    t.m_projectileRadius = std::trunc(rules->getRadius());
+    world::IObject* projectile = projectileTemplate->createObject();
+    if (!projectile)
+        return;
+    projectile->setAbsolutePosition(Vec3(0.0f, 20000000.0f, 0.0f));
+    geom::IGeometry* geometry = firstGeometry(projectile);
+    if (geometry && projectile->m_physicsNode) {
+        const mox2::LocalBoundingBox& box = geometry->getBoundingBox();
+        t.m_drag = projectile->m_physicsNode->getDrag() * (box.max.x - box.min.x) * (box.max.y - box.min.y);
+    } else {
+        t.m_drag = 0.0f;
+    }
+    projectile->immediateDestroy();
+}
+
 int controlBit(mox2::io::PlayerInputMap input) { return static_cast<int>(1u << (static_cast<unsigned>(input) % 32)); }
 
 Vec3 degreesToClampedRadians(const Vec3& degrees)
@@ -73,10 +121,38 @@ Vec3 degreesToClampedRadians(const Vec3& degrees)
 
 } // namespace
 
-AIObjectPlugIn* AITemplatePlugIn::createPlugIn(AIObject*, AITemplate*)
+AIObjectPlugIn* AITemplatePlugIn::createPlugIn(AIObject*, AITemplate*) { return nullptr; }
+
+AIObjectPlugIn* AITemplateCover::createPlugIn(AIObject* object, AITemplate*)
 {
-    // CONNECT: [A05] each kind makes its object plug-in from that class's pool.
-    return nullptr;
+    return new AIObjectCover(object, this);
+}
+
+AIObjectPlugIn* AITemplatePhysical::createPlugIn(AIObject* object, AITemplate*)
+{
+    return new AIObjectPhysical(object, this);
+}
+
+AIObjectPlugIn* AITemplateMobile::createPlugIn(AIObject* object, AITemplate*)
+{
+    return new AIObjectMobile(object, this);
+}
+
+AIObjectPlugIn* AITemplateUnit::createPlugIn(AIObject* object, AITemplate*) { return new AIObjectUnit(object, this); }
+
+AIObjectPlugIn* AITemplateArmament::createPlugIn(AIObject* object, AITemplate*)
+{
+    return new AIObjectArmament(object, this);
+}
+
+AIObjectPlugIn* AITemplateControlInfo::createPlugIn(AIObject* object, AITemplate*)
+{
+    return new AIObjectControlInfo(object, this);
+}
+
+AIObjectPlugIn* AITemplateControlInfo3d::createPlugIn(AIObject* object, AITemplate*)
+{
+    return new AIObjectControlInfo(object, this);
 }
 
 // ------------------------------------------------------------------- Cover
@@ -252,22 +328,43 @@ void AITemplateUnit::initFromObject(world::IObject* object)
 {
     m_ammo = 0;
     std::fill(m_battleStrengths.begin(), m_battleStrengths.end(), 0);
-    if (!controlOf(object) || m_initialised)
+    world::IPlayerControlObject* control = controlOf(object);
+    if (!control || m_initialised)
         return;
     m_initialised = true;
-    // CONNECT: [A05] each weapon with an AI weapon component and ammunition
-    // other than 0 adds its positive count to m_ammo and raises each battle
-    // strength to its weapon template's.
+    for (world::IObject* weaponObject : control->getWeapons()) {
+        Weapon* weapon = aiWeaponOf(weaponObject);
+        const int ammo = weapon ? weapon->getAmmo() : 0;
+        if (ammo == 0)
+            continue;
+        if (ammo > 0)
+            m_ammo += ammo;
+        if (WeaponTemplate* t = weapon->getTemplate())
+            for (std::size_t i = 0; i < m_battleStrengths.size(); ++i)
+                m_battleStrengths[i] = std::max(m_battleStrengths[i], t->getStrength(static_cast<int>(i)));
+    }
 }
 
 // ---------------------------------------------------------------- Armament
 
+void AITemplateArmament::measureWeapons(world::IObject* object)
+{
+    if (!object)
+        return;
+    if (world::IPlayerControlObject* control = controlOf(object))
+        for (world::IObject* weaponObject : control->getWeapons()) {
+            Weapon* weapon = aiWeaponOf(weaponObject);
+            WeaponTemplate* t = weapon ? weapon->getTemplate() : nullptr;
+            if (t && !t->m_initialised)
+                measureProjectile(weaponObject, *t);
+        }
+    for (world::IObject* child = object->getChild(); child; child = child->m_nextSibling)
+        measureWeapons(child);
+}
+
 void AITemplateArmament::initFromObject(world::IObject* object)
 {
-    // CONNECT: [A05] the walk over the tree's player-control objects: each
-    // weapon's AI weapon template not yet initialised gets the projectile's
-    // radius and drag.
-    (void)object;
+    measureWeapons(object);
     m_initialised = true;
 }
 

@@ -28,7 +28,7 @@ class AITemplate;
 class AITemplatePlugIn {
 public:
     virtual ~AITemplatePlugIn() = default;
-    // The object plug-in of this kind for object, or null.
+    // The object plug-in of this kind for object; the base makes none.
     virtual AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner);
     // The slot and mask bit (AIObjectFlags).
     virtual int getId() = 0;
@@ -49,6 +49,7 @@ public:
     };
 
     ~AITemplateCover() override;
+    AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner) override;
     int getId() override { return 0; }
     void initFromObject(AIObject* object);
 
@@ -84,6 +85,7 @@ public:
         : m_hitPoints(hitPoints), m_mass(mass), m_volume(volume), m_bestArmour(bestArmour), m_radius(radius)
     {
     }
+    AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner) override;
     int getId() override { return 1; }
     void initFromObject(AIObject* object);
     void setStrType(int type) { m_strType = type; }
@@ -100,6 +102,7 @@ public:
 
 class AITemplateMobile : public AITemplatePlugIn {
 public:
+    AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner) override;
     int getId() override { return 2; }
     void setCoverSearchRadius(float radius) { m_coverSearchRadius = radius; }
     void setSoundSphereRadius(float min, float max)
@@ -131,6 +134,7 @@ class AITemplateUnit : public AITemplatePlugIn {
 public:
     // Strength arrays as long as the AI settings' counts (none without).
     AITemplateUnit();
+    AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner) override;
     int getId() override { return 3; }
     void initFromObject(mox2::world::IObject* object);
     // False, nothing written, for an index outside the array.
@@ -150,6 +154,7 @@ public:
 
 class AITemplateArmament : public AITemplatePlugIn {
 public:
+    AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner) override;
     int getId() override { return 4; }
     void initFromObject(mox2::world::IObject* object);
 
@@ -157,10 +162,15 @@ public:
     bool m_isAntiAircraft = false;
     bool m_aiStationaryFreePos = false;
     mox2::Vec3 m_aiStationaryFreePosEntryPoint;
+
+private:
+    // The object, then its children in sibling order, each recursively.
+    void measureWeapons(mox2::world::IObject* object);
 };
 
 class AITemplateControlInfo : public AITemplatePlugIn {
 public:
+    AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner) override;
     int getId() override { return 5; }
     int getTemplateKind() override { return 0; }
     virtual void initFromObject(AIObject* object);
@@ -208,6 +218,8 @@ public:
 // The aircraft's kind.
 class AITemplateControlInfo3d : public AITemplateControlInfo {
 public:
+    // The aircraft's plug-in is the plain control info.
+    AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner) override;
     int getTemplateKind() override { return 1; }
     int getDriveControls() override;
     int getAimControls() override;

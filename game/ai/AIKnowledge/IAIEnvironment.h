@@ -23,7 +23,6 @@ class IObject;
 
 namespace vorn::qz::ai {
 
-class AIObjectPredicate;
 class AIPlayer;
 class Bot;
 class FireObject;
@@ -32,6 +31,13 @@ class IAIInformationGridPredicate;
 class IAIObject;
 class Information;
 class Weapon;
+
+// A filter over AI objects, for the world-frustum query.
+class AIObjectPredicate {
+public:
+    virtual ~AIObjectPredicate() = default;
+    virtual bool predicate(IAIObject* object) = 0;
+};
 
 class IAIEnvironment {
 public:

@@ -7,6 +7,7 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
+#include "game/ai/AIKnowledge/InformationPlugIns.h"
 
 #include <algorithm>
 
@@ -96,8 +97,8 @@ void Information::refreshViews(float time)
 {
     if (m_plugIns[IPTUnit] && m_plugIns[IPTPhysical]) {
         m_plugIns[IPTPhysical]->setTime(time);
-        // CONNECT: [A05] the unit view's condition from the physical view's
-        // health and its ammunition fraction.
+        if (auto* unit = dynamic_cast<IPIUnit*>(m_plugIns[IPTUnit]))
+            unit->updateCondition();
     }
     for (InformationPlugIn* view : m_plugIns)
         if (view)

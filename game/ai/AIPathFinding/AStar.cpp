@@ -347,6 +347,16 @@ int AStar::makePath(MapPos* out, int max, int* levels)
     return n;
 }
 
+void AStar::makePath(IPathBuffer& sink)
+{
+    std::vector<const SearchNode*> chain;
+    for (const SearchNode* node = m_lastNode; node; node = node->mParent)
+        chain.push_back(node);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        sink.push_back(MapPos{(*it)->mPos.x, (*it)->mLevel, (*it)->mPos.z});
+    restoreLists();
+}
+
 int AStar::makePath(mox2::WrappedArray<MapPos>& ring, int, int*)
 {
     std::vector<MapPos> path(static_cast<std::size_t>(pathLength()));

@@ -11,6 +11,7 @@
 #include "core/memory/MemoryPool.h"
 #include "core/memory/WrappedArray.h"
 #include "game/ai/AIBase/AITypes.h"
+#include "game/ai/AIBase/IPathBuffer.h"
 
 namespace vorn::qz::ai {
 
@@ -101,7 +102,9 @@ public:
     // Appends the path behind the ring's contents; a path longer than the
     // ring's free room keeps the nodes nearest the start that fit.
     int makePath(mox2::WrappedArray<MapPos>& ring, int, int*);
-    // CONNECT: [A05] makePath(IPathBuffer&) pushes every node, level in y.
+    // Pushes every node from the start, its level in y, then lets go of
+    // all nodes.
+    void makePath(IPathBuffer& sink);
     // The closed nodes, most recently closed first.
     int makeFillPath(MapPos* out, int max, int* levels);
     void restore() { restoreLists(); }

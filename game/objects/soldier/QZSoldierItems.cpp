@@ -474,7 +474,7 @@ bool QZSoldier::pickupKitObject(IObject* kit)
     if (kitFace && m_occupant)
         kitFace->setOwnerId(m_occupant->getId());
     updateRootAI(this);
-    // CONNECT: [A05] the kit's AI kit template, not yet initialised, is
+    // CONNECT: [A06] the kit's AI kit template, not yet initialised, is
     // initialised from the root's AI object.
 
     setDefaultAnimationStates();

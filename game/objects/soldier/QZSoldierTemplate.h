@@ -134,6 +134,8 @@ public:
     float freeFireYawHackFactor = 0.5f;
     float freeFirePitchHackFactor = 0.5f;
     const std::vector<std::string>& getKitItems() const { return m_kitItems; }
+    // Points in the soldier's own frame that the AI's senses look for.
+    std::vector<Vec3> m_sensePoints;
 
 private:
     mutable int m_namedStates[kNamedStateCount];

@@ -123,6 +123,30 @@ TEST_F(FireArmsBundleTest, FireArmsTakeTurnsOrAllFireTogether)
     }
 }
 
+class CountingCallback : public FireArmsCallback {
+public:
+    void fire() override { ++shots; }
+    int shots = 0;
+};
+
+TEST_F(FireArmsBundleTest, FireCallbacksHearEveryBundleShotOnce)
+{
+    gun("a");
+    gun("b");
+    FireArmsBundle* b = bundle("twin", {"a", "b"}, true);
+    CountingCallback first, second;
+    b->addFireCallback(&first);
+    b->addFireCallback(&second);
+    fireAndWait(b);
+    fireAndWait(b, 7);
+    EXPECT_EQ(first.shots, 2) << "two fire arms fired together count as one shot";
+    EXPECT_EQ(second.shots, 2);
+    // A shot the fire timer holds back is not one.
+    b->handleMessage(TemplateMessage(6), nullptr);
+    b->handleMessage(TemplateMessage(6), nullptr);
+    EXPECT_EQ(first.shots, 3);
+}
+
 TEST_F(FireArmsBundleTest, TimersGateFireAndReload)
 {
     gun("a");

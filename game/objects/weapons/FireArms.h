@@ -256,6 +256,7 @@ public:
     {
         return fireArmsTemplate()->velocityDependentOnHeat || fireArmsTemplate()->TTLDependentOnHeat;
     }
+    float getHeat() const { return m_heat; }
     bool getHasHeat() const { return fireArmsTemplate()->heatAddWhenFire > fireArmsTemplate()->coolDownPerTick; }
     bool isZoomed() const override { return m_zoomRestoreFov >= 0.0f; }
     // The alternative fire held back; with an alternative weapon either one's.

@@ -106,6 +106,8 @@ void FireArmsBundle::Fire(TemplateMessage kind, IPlayer* player)
             arms->handleMessage(kind, player);
     });
     m_fireTimer = 1.0f / bundleTemplate()->roundOfFire;
+    for (FireArmsCallback* callback : m_fireCallbacks)
+        callback->fire();
 }
 
 int FireArmsBundle::getTotalAmmo()

@@ -14,6 +14,7 @@
 namespace vorn::mox2::world {
 
 class FireArms;
+class FireArmsCallback;
 class IObjectTemplate;
 
 class FireArmsBundleTemplate : public BundleTemplate {
@@ -58,6 +59,8 @@ public:
 
     void setFakeFire(bool fake);
     void setAIDeviation(float deviation);
+    // Told once per shot of the bundle, however many fire arms it fires.
+    void addFireCallback(FireArmsCallback* callback) { m_fireCallbacks.push_back(callback); }
 
     // Direct children of the fire arms class; other children do not count.
     int getNumFireArms() const;
@@ -76,6 +79,7 @@ private:
     void forEachFireArm(F&& f) const;
 
     std::vector<std::int32_t> m_ammoList;
+    std::vector<FireArmsCallback*> m_fireCallbacks;
 };
 
 } // namespace vorn::mox2::world

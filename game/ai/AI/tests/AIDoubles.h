@@ -12,6 +12,7 @@
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/ai/AIBase/IAISettings.h"
@@ -158,9 +159,13 @@ public:
     std::vector<Bot*> bots;
 };
 
-class PathsDouble : public IAIPathfindingSetup {
+class PathsDouble : public vorn::qz::ai::test::PathfindingSetupStub {
 public:
-    void setNAStarResources(unsigned count) override { resources.push_back(count); }
+    bool setNAStarResources(unsigned count) override
+    {
+        resources.push_back(count);
+        return true;
+    }
     std::vector<unsigned> resources;
 };
 

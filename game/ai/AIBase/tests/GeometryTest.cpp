@@ -6,6 +6,7 @@
 
 #include "game/ai/AIBase/Geometry.h"
 #include "game/ai/AIBase/IAIPathfinding.h"
+#include "PathfindingStub.h"
 
 namespace {
 
@@ -257,8 +258,10 @@ TEST(AIGeometryTest, LineIntersectMeetsTheLineThroughTheOrigin)
     expectPos(out, 2, 2);
 }
 
-class RecordingPaths : public vorn::qz::ai::IAIPathfinding {
+class RecordingPaths : public vorn::qz::ai::test::PathfindingStub {
 public:
+    using PathfindingStub::isValidPosition;
+    using PathfindingStub::trace;
     bool trace(int vehicle, const Pos2& start, const Pos2& end, Pos2* reached) override
     {
         lastVehicle = vehicle;
@@ -268,8 +271,6 @@ public:
         return answer;
     }
     bool isValidPosition(int, const Vec2&) override { return true; }
-    bool traceValidPoint(int, const Vec2&, const Vec2&, Vec2&) override { return false; }
-    bool reset() override { return true; }
 
     int lastVehicle = -1;
     Pos2 lastStart, lastEnd;

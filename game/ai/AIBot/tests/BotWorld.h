@@ -11,6 +11,7 @@
 
 #include "game/ai/AIBot/tests/BotDoubles.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
+#include "game/ai/AIKnowledge/tests/WorldWeapons.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotMain.h"
@@ -120,7 +121,7 @@ inline BotMoralAdmin* defaultProfile(unsigned n)
 struct BotWorld {
     explicit BotWorld(unsigned nBehaviours)
     {
-        knowledgetest::setUpWorldModules();
+        knowledgetest::registerWorldModules();
         BotMain::setNBehaviours(static_cast<unsigned char>(nBehaviours));
         BotMain::setBasicWeights(nullptr);
         IAIEnvironment::instance = &environment;

@@ -11,6 +11,7 @@
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/AIStrategicObjectManager.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 namespace vorn::qz::ai::test {
 
@@ -54,6 +55,12 @@ public:
     Status getStatus(int) override { return status; }
     float getRadius(int) override { return radius; }
     bool isInside(const mox2::Vec3& p) override { return p.x >= minX && p.x <= maxX && p.z >= minZ && p.z <= maxZ; }
+    float getTemperature(int) override { return 0.0f; }
+    float getSecurity(int) override { return 1.0f; }
+    float getControl(int) override { return 0.0f; }
+    float getFriendlyBattleStr(int) override { return 0.0f; }
+    float getHostileBattleStr(int) override { return 0.0f; }
+    void getKnownEmptyVehicles(std::list<std::uint32_t>&, int) override {}
 
     float minX, minZ, maxX, maxZ;
     Status status = Status::Owned;
@@ -69,6 +76,8 @@ public:
         return id >= 0 && static_cast<std::size_t>(id) < areas.size() ? areas[static_cast<std::size_t>(id)].get()
                                                                        : nullptr;
     }
+    AIStrategicObject* getStrategicObject(int id) override { return getStrategicArea(id); }
+    AIStrategicObject* getClosestObject(const mox2::Vec3&, int) override { return nullptr; }
     AreaStub& add(float minX, float minZ, float maxX, float maxZ)
     {
         areas.push_back(std::make_unique<AreaStub>(minX, minZ, maxX, maxZ));
@@ -77,13 +86,9 @@ public:
     std::vector<std::unique_ptr<AreaStub>> areas;
 };
 
-class PhysicalStub : public IPIPhysical {
+class PhysicalStub : public PhysicalViewStub {
 public:
-    PhysicalStub(mox2::Vec3 offset, float smallest) : IPIPhysical(nullptr), offset(offset), smallest(smallest) {}
-    int getType() override { return IPTPhysical; }
-    void setTime() override {}
-    void setTime(float) override {}
-    float getHealth() const override { return 1.0f; }
+    PhysicalStub(mox2::Vec3 offset, float smallest) : offset(offset), smallest(smallest) {}
     float getRadius() override { return smallest; }
     mox2::Vec3 getSphereLocalOffset() const override { return offset; }
     float getSmallestRadius() const override { return smallest; }
@@ -91,12 +96,9 @@ public:
     float smallest;
 };
 
-class MobileStub : public IPIMobile {
+class MobileStub : public MobileViewStub {
 public:
-    explicit MobileStub(mox2::Vec3 speed) : IPIMobile(nullptr), speed(speed) {}
-    int getType() override { return IPTMobile; }
-    void setTime() override {}
-    void setTime(float) override {}
+    explicit MobileStub(mox2::Vec3 speed) : speed(speed) {}
     mox2::Vec3 getSpeed() override { return speed; }
     float getSpeedMagnitude() override { return speed.length(); }
     mox2::Vec3 speed;

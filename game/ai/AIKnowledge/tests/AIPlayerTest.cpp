@@ -1,6 +1,7 @@
 #include "game/ai/AIKnowledge/AIPlayer.h"
 
 #include "KnowledgeFakes.h"
+#include "WorldWeapons.h"
 
 #include "engine/world/objects/SimpleObject.h"
 #include "game/objects/services/QZPlayer.h"
@@ -165,7 +166,7 @@ TEST(AIPlayer, WithoutAPlayerAnswersNone)
 
 TEST(AIPlayer, RemovalExitsDestroysTheFreeCameraThenThePlayer)
 {
-    setUpWorldModules();
+    registerWorldModules();
     auto* cameraTemplate = new world::SimpleObjectTemplate();
     auto* freeCamera = new world::SimpleObject(cameraTemplate);
     {

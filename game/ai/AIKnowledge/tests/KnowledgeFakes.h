@@ -2,8 +2,8 @@
 // Doubles for the knowledge tests: a controllable AI clock, settings with a
 // chosen number of battle strengths, an AI object the test moves, views
 // that count their refreshes, an environment that hands out grids, the
-// record pool for the length of a test, the world's modules once per
-// process, and a game server that records what the AI asks of it.
+// record pool for the length of a test, and a game server that records
+// what the AI asks of it.
 
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/IAITimer.h"
@@ -14,10 +14,8 @@
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
 #include "game/objects/tests/NullGame.h"
 
-#include "core/classes/ClassManager.h"
 #include "core/classes/RefCounted.h"
-#include "core/module/CoreModule.h"
-#include "engine/world/module/ObjectModule.h"
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 #include <map>
 #include <memory>
@@ -53,7 +51,7 @@ public:
     float getViewDistance() override { return 0.0f; }
     float getStatsViewDistance() override { return 0.0f; }
     int getNBattleStrengths() override { return battleStrengths; }
-    int getNStrategicStrengths() override { return 0; }
+    int getNStrategicStrengths() override { return strategicStrengths; }
     int getInformationGridDimension() override { return 32; }
     int getNSides() override { return 2; }
     float getBotSkill() override { return 0.0f; }
@@ -76,6 +74,7 @@ public:
     float getArmourClassValue(int) override { return 0.0f; }
 
     int battleStrengths = 3;
+    int strategicStrengths = 0;
 
 private:
     std::string m_none;
@@ -113,10 +112,10 @@ public:
 };
 
 // A view that counts its refreshes and notes their times.
-class CountingView : public IPIPhysical {
+class CountingView : public test::PhysicalViewStub {
 public:
     CountingView(int type, std::vector<std::pair<int, float>>* log, float radius = 0.0f)
-        : IPIPhysical(nullptr), m_type(type), m_log(log), m_radius(radius)
+        : m_type(type), m_log(log), m_radius(radius)
     {
     }
     int getType() override { return m_type; }
@@ -126,9 +125,7 @@ public:
         if (m_log)
             m_log->emplace_back(m_type, time);
     }
-    float getHealth() const override { return 1.0f; }
     float getRadius() override { return m_radius; }
-    vorn::mox2::Vec3 getSphereLocalOffset() const override { return {}; }
     float getSmallestRadius() const override { return m_radius; }
 
 private:
@@ -241,20 +238,6 @@ private:
     std::list<int> m_spawns;
     Vec3 m_origin;
 };
-
-// The core and world modules, registered once per process.
-inline void setUpWorldModules()
-{
-    static bool done = false;
-    if (done)
-        return;
-    vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
-    vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
-    auto* objects = new vorn::mox2::world::ObjectModule();
-    vorn::mox2::classManager->registerServer(objects);
-    objects->init();
-    done = true;
-}
 
 // The running game while it lives: it notes exits, destroyed objects and
 // players, respawns and damage.

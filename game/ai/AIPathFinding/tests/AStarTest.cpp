@@ -253,3 +253,50 @@ TEST(AStarTest, RingAndFillPaths)
 }
 
 } // namespace
+
+namespace {
+
+// Successors two levels above their number, their own y slot left at 99.
+class LevelledGraph : public GraphType {
+public:
+    AStarType* clone() override { return new LevelledGraph(*this); }
+    int newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs) override
+    {
+        const int n = GraphType::newPositionsAndCosts(node, out, costs);
+        for (int i = 0; i < n; ++i) {
+            out[i]->mLevel = out[i]->mPos.x + 2;
+            out[i]->mPos.y = 99;
+        }
+        return n;
+    }
+};
+
+class CollectingPath : public IPathBuffer {
+public:
+    void push_back(const MapPos& p) override { cells.push_back(p); }
+    std::vector<MapPos> cells;
+};
+
+} // namespace
+
+TEST(AStarTest, PathIntoASinkCarriesLevelsAndLetsGoOfTheNodes)
+{
+    LevelledGraph graph;
+    graph.edges[0] = {{1, 1.0f, 0}};
+    graph.edges[1] = {{2, 1.0f, 0}};
+    graph.goal = 2;
+    AStar engine;
+    ASSERT_TRUE(engine.search(&graph));
+    ASSERT_GT(engine.nodeCount(), 0);
+    CollectingPath sink;
+    engine.makePath(sink);
+    ASSERT_EQ(sink.cells.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sink.cells[static_cast<std::size_t>(i)].x, i);
+        EXPECT_EQ(sink.cells[static_cast<std::size_t>(i)].y, i == 0 ? 0 : i + 2) << "the level, not the stored y";
+    }
+    EXPECT_EQ(engine.nodeCount(), 0);
+    CollectingPath again;
+    engine.makePath(again);
+    EXPECT_TRUE(again.cells.empty());
+}

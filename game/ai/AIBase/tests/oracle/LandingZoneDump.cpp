@@ -17,19 +17,18 @@
 #include "core/math/Random.h"
 #include "game/ai/AIBase/AILandingZone.h"
 #include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/tests/PathfindingStub.h"
 
 using namespace vorn::mox2;
 using namespace vorn::qz::ai;
 
 namespace {
 
-class CountingPaths : public IAIPathfinding {
+class CountingPaths : public test::PathfindingStub {
 public:
+    using PathfindingStub::isValidPosition;
     explicit CountingPaths(int accept) : m_accept(accept) {}
-    bool trace(int, const Pos2&, const Pos2&, Pos2*) override { return false; }
     bool isValidPosition(int, const Vec2&) override { return ++queries == m_accept; }
-    bool traceValidPoint(int, const Vec2&, const Vec2&, Vec2&) override { return false; }
-    bool reset() override { return true; }
     int queries = 0;
 
 private:

@@ -1,0 +1,303 @@
+// The bot's vision memory: sightings by their last check time, re-checked
+// oldest first within the budget, lost on the first failed check and
+// forgotten ten seconds later; the spotted lists built from it; the cover
+// test of a box.
+
+#include <algorithm>
+#include <memory>
+
+#include "core/math/BoundingBox.h"
+#include "core/math/PlanePolygon.h"
+#include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBase/IAIDebugRenderer.h"
+#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/InformationType.h"
+#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/IAIEnvironment.h"
+#include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/objects/ObjectFlags.h"
+
+namespace vorn::qz::ai {
+
+using mox2::Vec3;
+
+AI_POOLED_CLASS_DEFINE(Bot::SpottedObject, s_spottedPool, "Bot::SpottedObject", 64)
+
+namespace {
+
+constexpr float kForgetAfter = 10.0f;
+
+bool isRoot(AIObject* object)
+{
+    mox2::world::IObject* world = object->getObject();
+    return world && (world->m_flags & mox2::world::OF_ROOT) && !world->m_parent;
+}
+
+// A lying soldier's centre is lower than his origin.
+Vec3 soldierHack_getSoldierCentre(AIObject* soldier)
+{
+    const Vec3 offset = soldier->getSoldierPose() == SPLying ? Vec3(0.0f, -0.7f, 0.0f) : Vec3();
+    return soldier->getTransformation().transformPoint(offset);
+}
+
+} // namespace
+
+BotMain::VisionMemoryObject::VisionMemoryObject() : spotted(new SpottedObject()) {}
+
+BotMain::VisionMemoryObject::~VisionMemoryObject() { delete spotted; }
+
+Bot::SpottedObject* BotMain::getSpottedObjectFromHandle(AIHandle handle)
+{
+    const auto found = m_visionIndex.find(handle);
+    return found == m_visionIndex.end() ? nullptr : found->second->second->spotted;
+}
+
+BotMain::VisionMemory::iterator BotMain::takeOut(VisionMemory::iterator entry)
+{
+    if (entry == m_memoryCursor)
+        ++m_memoryCursor;
+    return m_visionMemory.erase(entry);
+}
+
+void BotMain::eraseMemoryEntry(VisionMemory::iterator entry)
+{
+    VisionMemoryObject* object = entry->second;
+    m_visionIndex.erase(object->spotted->handle);
+    takeOut(entry);
+    delete object;
+}
+
+void BotMain::clearVisionMemory()
+{
+    for (auto& [time, object] : m_visionMemory)
+        delete object;
+    m_visionMemory.clear();
+    m_visionIndex.clear();
+    m_memoryCursor = m_visionMemory.end();
+    m_spottedEnemyObjects.clear();
+    m_spottedNeutralUnits.clear();
+}
+
+void BotMain::event_SpottedEnemyObject(AIHandle handle, const Vec3& localPoint, unsigned senseIndex,
+                                       Information* record)
+{
+    if (!record || !record->m_object)
+        return;
+    const float now = gameTime();
+    AIObject* object = record->m_object;
+    record->setTime(now);
+    int it = 0;
+    for (AIObject* secondary = object->getFirstSecondaryObject(it); secondary;
+         secondary = object->getSecondaryObject(it)) {
+        Information* part = resolveInformation(static_cast<AIHandle>(secondary->getInformation(m_side)));
+        if (!part)
+            break;
+        part->setTime(now);
+    }
+    const auto fill = [&](SpottedObject* spotted) {
+        spotted->lostSight = false;
+        spotted->senseIndex = senseIndex;
+        spotted->localPoint = localPoint;
+        spotted->worldPoint = object->getTransformation().transformPoint(localPoint);
+    };
+    const auto found = m_visionIndex.find(handle);
+    if (found == m_visionIndex.end()) {
+        auto* entry = new VisionMemoryObject();
+        entry->spotted->handle = handle;
+        fill(entry->spotted);
+        m_visionIndex.emplace(handle, m_visionMemory.emplace(now, entry));
+        return;
+    }
+    VisionMemoryObject* entry = found->second->second;
+    if (!entry->spotted->lostSight)
+        return;
+    takeOut(found->second);
+    fill(entry->spotted);
+    found->second = m_visionMemory.emplace(now, entry);
+}
+
+void BotMain::updateMemory(const double& budget)
+{
+    updateHearingMemory(0.1 * budget);
+    Information* own = equipment();
+    if (!m_visionMemory.empty() && own && own->m_object && m_player && IAIEnvironment::instance)
+        recheckMemory(own, budget);
+    rebuildSpottedLists();
+    updateIncomingFire();
+}
+
+void BotMain::recheckMemory(Information* own, const double& budget)
+{
+    const double t0 = updateTime();
+    const float now = gameTime();
+    IAIEnvironment* environment = IAIEnvironment::instance;
+    IBotManager* manager = IBotManager::instance;
+    IAIMain* main = IAIMain::instance;
+    const Vec3 eye = m_player->getCameraTransformation().getRow(3);
+    const Vec3 from = own->getPosition();
+    std::vector<IAIObject*> ignore;
+    // Re-checked entries move behind the others, so as many steps as there
+    // are entries visit each once.
+    for (std::size_t remaining = m_visionMemory.size(); remaining > 0 && !m_visionMemory.empty(); --remaining) {
+        if (m_memoryCursor == m_visionMemory.end())
+            m_memoryCursor = m_visionMemory.begin();
+        const auto current = m_memoryCursor++;
+        SpottedObject* spotted = current->second->spotted;
+        Information* record = resolveInformation(spotted->handle);
+        AIObject* object = record ? record->m_object : nullptr;
+        if (!object) {
+            eraseMemoryEntry(current);
+        } else {
+            const bool root = isRoot(object);
+            const bool soldier = hasType(record->m_types, ITSoldier);
+            const bool inView = (root || soldier) && m_visionFrustum.inside(object->getPosition(), object->getBoundingRadius());
+            bool visible = inView;
+            if (soldier && main && main->isHumanPlayer(object)) {
+                const float d = (from - record->getPosition()).length();
+                if (d >= 15.0f && isInHidableUndergrowth(record->getPosition()) && object->getSoldierPose() == SPLying)
+                    visible = false;
+                if (d > 2.0f && g_smokymanager.isInSmoky(record->getPosition()))
+                    visible = false;
+            }
+            Bot* targetBot = manager ? manager->getBot(object) : nullptr;
+            const bool lowDetail = targetBot && targetBot->getLodLevel() > BLLFull;
+            unsigned senseIndex = 0xFFFFFFFFu;
+            Vec3 point, local;
+            if (visible) {
+                ignore.assign({own->m_object, object});
+                if (AIObject* partner = exposedPartner(record, object))
+                    ignore.push_back(partner);
+                const auto line = [&](bool flag, int side, bool human) {
+                    return !environment->collideLineWithWorld(eye, point, ignore, flag, 0.0f, true, true, side, false,
+                                                              human);
+                };
+                visible = false;
+                if (soldier && lowDetail) {
+                    point = soldierHack_getSoldierCentre(object);
+                    local = point - object->getPosition();
+                    visible = line(true, own->getSide(), main && main->isHumanPlayer(object));
+                } else if (!soldier) {
+                    point = object->getPosition();
+                    local = Vec3();
+                    visible = line(lowDetail, m_side, false);
+                }
+                if (!visible && !lowDetail) {
+                    bool tested = true;
+                    if (soldier) {
+                        senseIndex = spotted->senseIndex;
+                        tested = environment->getSoldierSensePosition(point, local, object, senseIndex);
+                    } else {
+                        local = spotted->localPoint;
+                        point = object->getTransformation().transformPoint(local);
+                    }
+                    visible = tested && line(false, m_side, false);
+                }
+                if (!visible && !lowDetail) {
+                    bool tested = true;
+                    if (soldier)
+                        tested = environment->pickSoldierRandomSensePosition(point, local, object, senseIndex);
+                    else
+                        environment->pickRandomSensePosition(point, local, eye, object);
+                    visible = tested && line(false, m_side, false);
+                }
+            }
+            bool forget = false;
+            if (visible) {
+                record->setTime(now);
+                spotted->lostSight = false;
+                spotted->localPoint = local;
+                spotted->worldPoint = point;
+                spotted->senseIndex = senseIndex;
+                reportSighting(own, spotted->handle, local, senseIndex, record, true);
+            } else if (!spotted->lostSight) {
+                spotted->lostSight = true;
+                spotted->lostSightTime = now;
+            } else {
+                forget = now - spotted->lostSightTime > kForgetAfter || !root;
+            }
+            if (inView && manager && manager->getRenderBotSensing() && IAIDebugRenderer::instance)
+                IAIDebugRenderer::instance->renderLine(eye, point, visible ? 0xff0000u : 0x0000ffu, 0.033333335f);
+            if (forget) {
+                eraseMemoryEntry(current);
+            } else {
+                VisionMemoryObject* entry = current->second;
+                takeOut(current);
+                m_visionIndex[spotted->handle] = m_visionMemory.emplace(now, entry);
+            }
+        }
+        if (updateTime() - t0 >= budget)
+            break;
+    }
+}
+
+void BotMain::rebuildSpottedLists()
+{
+    m_spottedEnemyObjects.clear();
+    m_spottedNeutralUnits.clear();
+    for (auto entry = m_visionMemory.begin(); entry != m_visionMemory.end();) {
+        SpottedObject* spotted = entry->second->spotted;
+        Information* record = resolveInformation(spotted->handle);
+        if (!record) {
+            ++entry;
+            continue;
+        }
+        const int side = record->getSide();
+        if (side == m_side) {
+            const auto next = std::next(entry);
+            eraseMemoryEntry(entry);
+            m_memoryCursor = next;
+            entry = next;
+            continue;
+        }
+        (side != 0 ? m_spottedEnemyObjects : m_spottedNeutralUnits).push_back(spotted);
+        ++entry;
+    }
+}
+
+float hasCoverObjects(Information* record, const Vec3& eye, mox2::PlanePolygon* polygon, Vec3&)
+{
+    auto* physical = record && record->hasPlugIn(IPTPhysical)
+                         ? static_cast<IPIPhysical*>(record->getPlugIn(IPTPhysical))
+                         : nullptr;
+    if (!physical || !polygon)
+        return 0.0f;
+    std::unique_ptr<mox2::BoundingBox> box(physical->getBoundingBox());
+    if (!box)
+        return 0.0f;
+    const Vec3& position = record->getPosition();
+    mox2::Vec2 n(-(position.z - eye.z), position.x - eye.x);
+    const float squared = n.lengthSquared();
+    if (squared < 1.4210855e-14f)
+        n = mox2::Vec2(0.0f, 0.0f);
+    else if (std::abs(squared - 1.0f) >= 1.1920929e-7f)
+        n.normalize();
+    const Vec3 low = box->getMin(), high = box->getMax();
+    const mox2::Vec2 corners[4] = {{low.x, low.z}, {low.x, high.z}, {high.x, low.z}, {high.x, high.z}};
+    const mox2::Vec2 eye2(eye.x, eye.z);
+    mox2::Vec2 largest, smallest;
+    float most = 0.0f, least = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        mox2::Vec2 direction(corners[i].x - eye2.x, corners[i].y - eye2.y);
+        direction.normalize();
+        const float projection = direction.dot(n);
+        if (i == 0 || projection > most) {
+            most = projection;
+            largest = direction;
+        }
+        if (i == 0 || projection < least) {
+            least = projection;
+            smallest = direction;
+        }
+    }
+    const int hits = static_cast<int>(polygon->intersects(largest, eye2)) +
+                     static_cast<int>(polygon->intersects(smallest, eye2));
+    return hits == 2 ? 1.0f : hits == 1 ? 0.25f : 0.0f;
+}
+
+} // namespace vorn::qz::ai

@@ -1,0 +1,101 @@
+#pragma once
+// Real world weapons for the knowledge tests: the core and object modules
+// (registered once per process), fire arms with magazines, hand fire arms
+// and bundles, all released with the fixture; the templates outlive them.
+
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/module/ObjectModule.h"
+#include "game/objects/weapons/FireArms.h"
+#include "game/objects/weapons/FireArmsBundle.h"
+#include "game/objects/weapons/HandFireArms.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace knowledgetest {
+
+namespace world = vorn::mox2::world;
+
+inline void registerWorldModules()
+{
+    static bool done = false;
+    if (done)
+        return;
+    vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
+    vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
+    auto* objects = new world::ObjectModule();
+    vorn::mox2::classManager->registerServer(objects);
+    objects->init();
+    done = true;
+}
+
+// Fire arms whose AI deviation a test reads.
+class ProbeFireArms : public world::FireArms {
+public:
+    using FireArms::FireArms;
+    float aiDeviation() const { return m_aiDeviation; }
+    void setHeat(float heat) { m_heat = heat; }
+};
+
+class WorldWeapons {
+public:
+    WorldWeapons() { registerWorldModules(); }
+    ~WorldWeapons()
+    {
+        for (world::IObject* o : m_objects)
+            if (o->m_parent)
+                o->m_parent->removeChild(o);
+        for (world::IObject* o : m_objects)
+            o->release();
+        for (world::IObjectTemplate* t : m_templates)
+            t->release();
+    }
+    WorldWeapons(const WorldWeapons&) = delete;
+    WorldWeapons& operator=(const WorldWeapons&) = delete;
+
+    world::FireArmsTemplate* gunTemplate(int magSize = 30, int numOfMag = 3)
+    {
+        auto* t = new world::FireArmsTemplate();
+        t->magSize = magSize;
+        t->numOfMag = numOfMag;
+        m_templates.push_back(t);
+        return t;
+    }
+    ProbeFireArms* gun(world::FireArmsTemplate* t) { return keep(new ProbeFireArms(t)); }
+    ProbeFireArms* gun(int magSize = 30, int numOfMag = 3) { return gun(gunTemplate(magSize, numOfMag)); }
+    world::HandFireArms* handGun(int magSize = 30, int numOfMag = 3)
+    {
+        auto* t = new world::HandFireArmsTemplate();
+        t->magSize = magSize;
+        t->numOfMag = numOfMag;
+        m_templates.push_back(t);
+        return keep(new world::HandFireArms(t));
+    }
+    // A bundle of fire arms, each with the magazines given.
+    world::FireArmsBundle* bundle(const std::vector<world::IObject*>& children, float numOfMag = 3.0f)
+    {
+        auto* t = new world::FireArmsBundleTemplate();
+        t->numOfMag = numOfMag;
+        t->reloadTime = 2.5f;
+        t->roundOfFire = 4.0f;
+        m_templates.push_back(t);
+        auto* b = keep(new world::FireArmsBundle(t));
+        for (world::IObject* child : children)
+            b->addChild(child);
+        return b;
+    }
+
+private:
+    template <class T>
+    T* keep(T* object)
+    {
+        m_objects.push_back(object);
+        return object;
+    }
+    std::vector<world::IObject*> m_objects;
+    std::vector<world::IObjectTemplate*> m_templates;
+};
+
+} // namespace knowledgetest
