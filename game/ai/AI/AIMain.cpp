@@ -18,6 +18,7 @@
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBot/BotManager.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/module/WorldIds.h"
@@ -107,7 +108,7 @@ void AIMain::createParts()
     // CONNECT: [A17] the collision handler (new AICollisionHandler).
     // CONNECT: [A11] path finding (new AIPathfinding).
     m_debugRenderer = new AIDebugRenderer();
-    // CONNECT: [A16] the bot manager (new BotManager).
+    m_botManager = new BotManager();
 }
 
 void AIMain::deleteParts()
@@ -115,7 +116,9 @@ void AIMain::deleteParts()
     // CONNECT: [A17] the collision handler goes first.
     delete m_debugRenderer;
     m_debugRenderer = nullptr;
-    // CONNECT: [A16] then the bot manager, [A11] then path finding.
+    delete m_botManager;
+    m_botManager = nullptr;
+    // CONNECT: [A11] then path finding.
 }
 
 void AIMain::deleteSAIs()

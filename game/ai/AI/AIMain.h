@@ -21,6 +21,7 @@
 namespace vorn::qz::ai {
 
 class AIDebugRenderer;
+class BotManager;
 class BotMoralAdmin;
 class QZEnvironment;
 
@@ -187,6 +188,7 @@ private:
     int m_saiMapY = 32;
     timeval m_frameStart{};
     AIDebugRenderer* m_debugRenderer = nullptr;
+    BotManager* m_botManager = nullptr;
     // Made by init; kept across reset.
     QZEnvironment* m_environment = nullptr;
     float m_lastDrawTime = -3.4028235e38f;

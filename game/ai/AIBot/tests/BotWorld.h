@@ -35,13 +35,16 @@ public:
         now += step;
         return now;
     }
+    float getTimeIncrease() override { return increase; }
     double now = 0.0;
     double step = 0.0;
+    float increase = 0.0f;
 };
 
 class SettingsDouble : public knowledgetest::FakeAISettings {
 public:
     int getNBehaviours() override { return static_cast<int>(behaviours.size()); }
+    int getMaxNBots() override { return maxBots; }
     BotBehaviour* getBehaviour(int kind, int i) override
     {
         return kind == 0 && i >= 0 && i < getNBehaviours() ? behaviours[static_cast<std::size_t>(i)] : nullptr;
@@ -50,6 +53,7 @@ public:
     PlanInterpreter* getPlanInterpreter(int kind) override { return kind == 0 ? interpreter : nullptr; }
 
     std::vector<BotBehaviour*> behaviours; // by id, null for none
+    int maxBots = 0;
     BotBehaviour* defaultBehaviour = nullptr;
     PlanInterpreter* interpreter = nullptr;
 };

@@ -1,0 +1,236 @@
+#include "game/ai/AIBot/BotManager.h"
+
+#include <gtest/gtest.h>
+
+#include "BotWorld.h"
+
+namespace bottest {
+namespace {
+
+// Players of ids 1, 2, ... each in a vehicle of its own with a record of
+// side 1; the manager is made once the maximum is set.
+class BotManagerTest : public ::testing::Test {
+protected:
+    BotManagerTest() : world(1) {}
+
+    std::unique_ptr<BotManager> manager(int maximum)
+    {
+        world.settings.maxBots = maximum;
+        return std::make_unique<BotManager>();
+    }
+    PlayerDouble& player(int id, bool inVehicle = true)
+    {
+        auto& p = *players.emplace_back(std::make_unique<PlayerDouble>());
+        auto& v = *vehicles.emplace_back(std::make_unique<Vehicle>(world.pool, 1u << ITSoldier, 0));
+        p.setId(id);
+        p.setIsAIPlayer(true);
+        p.setIsAlive(true);
+        p.vehicle = inVehicle ? v.object : nullptr;
+        return p;
+    }
+    std::vector<unsigned> ids(const std::list<unsigned>& list) { return {list.begin(), list.end()}; }
+
+    BotWorld world;
+    std::vector<std::unique_ptr<PlayerDouble>> players;
+    std::vector<std::unique_ptr<Vehicle>> vehicles;
+};
+
+TEST_F(BotManagerTest, TheTuningStartsAtItsDefaultsAndKeepsItsArithmetic)
+{
+    auto bots = manager(0);
+    EXPECT_EQ(bots->getLodLevelFullTicks(), 3u);
+    EXPECT_EQ(bots->getLodLevelLightPriority(), 1u);
+    EXPECT_EQ(bots->getPlannedDecisionMakingThresholdLight(), 3.0);
+    EXPECT_EQ(bots->getUnplannedDecisionMakingThresholdMedium(), 0.8);
+    EXPECT_EQ(bots->getPlannedDecisionMakingInterleave(), 2u);
+    EXPECT_EQ(bots->getSensingQuotient(), 0.5);
+    EXPECT_DOUBLE_EQ(bots->getSystemSensingQuotient(), 0.4);
+
+    bots->setSensingQuotient(0, 0);
+    bots->setSystemQuotient(0, 0, 0);
+    EXPECT_EQ(bots->getSensingQuotient(), 0.5) << "all 0 changes nothing";
+    EXPECT_EQ(bots->getSystemDecisionMakingQuotient(), 0.2);
+    bots->setSystemQuotient(1, 1, 2);
+    EXPECT_EQ(bots->getSystemDecisionMakingQuotient(), 0.25);
+    EXPECT_EQ(bots->getSystemPathfindingQuotient(), 0.25);
+    EXPECT_EQ(bots->getSystemSensingQuotient(), 0.5);
+    bots->setPlannedDecisionMakingThreshold(-1.0, 2.0, 3.0);
+    EXPECT_EQ(bots->getPlannedDecisionMakingThresholdFull(), 1.0);
+    EXPECT_FALSE(bots->followAndDontCharge(4));
+    EXPECT_TRUE(bots->setFollowAndDontCharge(4, true));
+    EXPECT_TRUE(bots->followAndDontCharge(4));
+    // Ids outside the table answer nothing.
+    EXPECT_EQ(bots->getBotFromId(7), nullptr);
+    EXPECT_EQ(bots->getPlanExecutionUpdateCount(7), 0);
+    EXPECT_FALSE(bots->isPathfinding(7));
+    bots->registerDamageOnBot(5.0f, 7, 0);
+}
+
+TEST_F(BotManagerTest, SpawnedBotsComeFromSparesOnlyWhenTheIdsAgree)
+{
+    auto none = manager(0);
+    EXPECT_EQ(none->getSpareCount(), 0u);
+    EXPECT_FALSE(none->addBot(&player(1), 1, nullptr, nullptr, nullptr)) << "maximum 0";
+    EXPECT_TRUE(none->addUnspawnedBot(&player(2), 1, nullptr, nullptr)) << "unspawned bots ignore the maximum";
+    none.reset();
+
+    auto bots = manager(3);
+    EXPECT_EQ(bots->getSpareCount(), 3u);
+    ASSERT_TRUE(bots->addUnspawnedBot(&player(3), 1, nullptr, nullptr));
+    ASSERT_TRUE(bots->addBot(&player(4), 1, world.profile.get(), nullptr, nullptr));
+    EXPECT_FALSE(bots->addBot(players.back().get(), 2, nullptr, nullptr, nullptr)) << "a player has one bot";
+    EXPECT_FALSE(bots->addBot(&player(5, false), 1, nullptr, nullptr, nullptr)) << "no vehicle";
+    EXPECT_EQ(bots->getLastCreatedBot(), nullptr);
+    // A vehicle that is no player-control object cannot be the equipment.
+    EXPECT_FALSE(bots->addBot(&player(6), 1, nullptr, nullptr, vehicles.back()->object));
+
+    // Spare 1 fits table position 1; spare 0 never does again.
+    EXPECT_EQ(bots->getSpareCount(), 2u);
+    for (unsigned id = 0; id < 2; ++id)
+        EXPECT_EQ(bots->getBotFromId(id)->getBotId(), id);
+    EXPECT_EQ(bots->getBotFromPlayerId(4), bots->getBotFromId(1));
+    EXPECT_EQ(ids(bots->getSpawned()), std::vector<unsigned>{1});
+    EXPECT_EQ(ids(bots->getUnspawned()), std::vector<unsigned>{0});
+    // The spawned bot's equipment warmed up and holds its first waypoints.
+    EXPECT_EQ(vehicles[3]->record.m_temperature, 3.0f * 1.3333334f + 1.0f);
+    EXPECT_NE(bots->getBotFromId(1)->getWaypoints(), nullptr);
+}
+
+TEST_F(BotManagerTest, PlayerIdsBeyondTheTableGrowIt)
+{
+    auto bots = manager(0);
+    ASSERT_TRUE(bots->addUnspawnedBot(&player(300), 1, nullptr, nullptr));
+    EXPECT_EQ(bots->getBotFromPlayerId(300), bots->getBotFromId(0));
+    const struct {
+        int playerId;
+    } empty[] = {{299}, {256}, {301}, {-1}, {100000}};
+    for (const auto& c : empty)
+        EXPECT_EQ(bots->getBotFromPlayerId(c.playerId), nullptr) << c.playerId;
+    bots->setBotIsDead(301);
+    bots->setBotIsAlive(-5);
+}
+
+TEST_F(BotManagerTest, BotsMoveBetweenWaitingDeactivatedAndBack)
+{
+    auto bots = manager(2);
+    EXPECT_FALSE(bots->reactivateBot(&player(9), 1, "x")) << "nothing deactivated";
+    ASSERT_TRUE(bots->addBot(&player(1), 1, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(bots->addUnspawnedBot(&player(2), 2, nullptr, nullptr));
+    players[1]->setName("Able");
+    players[2]->setName("Baker");
+
+    EXPECT_EQ(bots->deactivateBotFromPlayerId(1), -1) << "a live spawned bot stays";
+    EXPECT_EQ(ids(bots->getSpawned()), std::vector<unsigned>{0});
+    EXPECT_EQ(bots->deactivateBot(1), -1) << "no waiting bot of side 1";
+    EXPECT_EQ(bots->deactivateBot(2), 1);
+    EXPECT_EQ(bots->getNumberOfActiveBots(), 1);
+    EXPECT_EQ(bots->getBotFromPlayerId(2), nullptr);
+    EXPECT_TRUE(bots->getBotFromId(1)->isDeactivated());
+    // A deactivated bot has no player and so no name to match.
+    EXPECT_EQ(bots->getBotFromName("Baker"), nullptr);
+    EXPECT_EQ(bots->getBotFromName("Able"), bots->getBotFromId(0));
+
+    PlayerDouble& fresh = player(7);
+    ASSERT_TRUE(bots->reactivateBot(&fresh, 1, "Charlie"));
+    EXPECT_EQ(fresh.getName(), "Charlie");
+    EXPECT_EQ(bots->getBotFromPlayerId(7), bots->getBotFromId(1));
+    EXPECT_EQ(ids(bots->getUnspawned()), std::vector<unsigned>{1});
+    EXPECT_EQ(bots->deactivateBotFromPlayerId(7), 1);
+
+    // Nothing leads to the destroyed bots after a reset.
+    EXPECT_TRUE(bots->reset());
+    EXPECT_EQ(bots->getBotCount(), 0u);
+    EXPECT_FALSE(bots->reactivateBot(&fresh, 1, "Dog"));
+    EXPECT_EQ(bots->getBotFromPlayerId(1), nullptr);
+    EXPECT_EQ(bots->getLastCreatedBot(), nullptr);
+}
+
+TEST_F(BotManagerTest, DeathAndRespawnNoticesRunThroughTheTransitionPhase)
+{
+    auto bots = manager(1);
+    PlayerDouble& p = player(1);
+    ASSERT_TRUE(bots->addBot(&p, 1, nullptr, nullptr, nullptr));
+    Bot* bot = bots->getBotFromId(0);
+    bots->setBotIsAlive(1);
+    EXPECT_FALSE(bot->isInTransitionPhase()) << "only a bot in transition respawns";
+    bots->setBotIsDead(1);
+    EXPECT_TRUE(bot->isInTransitionPhase());
+    p.setIsAlive(false);
+    bots->action(0.0);
+    EXPECT_EQ(ids(bots->getUnspawned()), std::vector<unsigned>{0}) << "the frame moves the dead bot";
+    EXPECT_EQ(bots->deactivateBotFromPlayerId(1), 0) << "a dead bot may be deactivated";
+}
+
+// Bots scheduled frame by frame; the clock moves on by a step at every
+// reading.
+class BotSchedulingTest : public BotManagerTest {
+protected:
+    std::unique_ptr<BotManager> spawned(unsigned count)
+    {
+        auto bots = manager(static_cast<int>(count));
+        for (unsigned i = 0; i < count; ++i)
+            EXPECT_TRUE(bots->addBot(&player(static_cast<int>(i) + 1), 1, nullptr, nullptr, nullptr));
+        return bots;
+    }
+};
+
+TEST_F(BotSchedulingTest, AZeroBudgetRunsNoPlanButStillQueuesEveryBot)
+{
+    auto bots = spawned(3);
+    world.timer.increase = 1.0f;
+    bots->action(0.0);
+    EXPECT_EQ(ids(bots->getSpawned()), (std::vector<unsigned>{0, 1, 2})) << "skipped bots keep their places";
+    for (unsigned id = 0; id < 3; ++id) {
+        EXPECT_EQ(bots->getPlanExecutionUpdateCount(id), 0);
+        EXPECT_EQ(bots->getDecisionMakingUpdateCount(id), 0);
+        EXPECT_EQ(bots->getSensingUpdateCount(id), 0);
+        // Served by decision making with a share of 0: the priority drops.
+        EXPECT_EQ(bots->getInfo(id)->decisionPriority, 0u) << id;
+        EXPECT_EQ(bots->getInfo(id)->sensingPriority, 3u);
+    }
+}
+
+TEST_F(BotSchedulingTest, BotsSkippedForLackOfTimeComeFirstNextFrame)
+{
+    auto bots = spawned(3);
+    world.timer.step = 1.0;
+    // Plan execution gets 4 s: readings 2 and 4 are before the deadline 5.
+    bots->action(10.0);
+    EXPECT_EQ(ids(bots->getSpawned()), (std::vector<unsigned>{2, 0, 1}));
+    EXPECT_EQ(bots->getPlanExecutionUpdateCount(2), 0);
+    EXPECT_EQ(bots->getPlanExecutionUpdateCount(0), 1);
+}
+
+TEST_F(BotSchedulingTest, FourUnplannedBotsDecideWhenNoneIsPlannedAndNoneLevelsNever)
+{
+    auto bots = spawned(6);
+    bots->getBotFromId(5)->setLodLevel(BLLNone);
+    world.timer.increase = 1.0f;
+    bots->action(1000.0);
+    int decided = 0;
+    for (unsigned id = 0; id < 6; ++id)
+        decided += bots->getDecisionMakingUpdateCount(id);
+    EXPECT_EQ(decided, 4);
+    EXPECT_EQ(bots->getDecisionMakingUpdateCount(5), 0);
+    EXPECT_EQ(bots->getInfo(5)->decisionPriority, 0u) << "a bot without a level gains nothing";
+    EXPECT_EQ(bots->getPlanExecutionUpdateCount(5), 1) << "but executes its plan";
+    int sensed = 0;
+    for (unsigned id = 0; id < 6; ++id)
+        sensed += bots->getSensingUpdateCount(id);
+    EXPECT_EQ(sensed, 2);
+}
+
+TEST_F(BotSchedulingTest, ADeadBotsDamageIsDroppedAndASharedVehicleAnswersTheFirstBot)
+{
+    auto bots = spawned(2);
+    players[1]->vehicle = players[0]->vehicle;
+    bots->registerDamageOnBot(4.0f, 1, 0);
+    players[1]->setIsAlive(false);
+    bots->action(0.0);
+    EXPECT_EQ(bots->getInfo(1)->pendingDamage, 0.0f);
+    EXPECT_EQ(bots->getBot(&vehicles[0]->ai), bots->getBotFromId(0));
+    EXPECT_EQ(bots->getBot(&vehicles[1]->ai), nullptr);
+}
+
+} // namespace
+} // namespace bottest
