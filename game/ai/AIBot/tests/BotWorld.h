@@ -159,10 +159,10 @@ struct BotWorld {
 // Behaviours of vehicle kind 0, each with a plan generator of its own id.
 struct BehaviourSet {
     test::BehaviourDouble& add(BotWorld& world, std::uint8_t id, std::uint8_t group, float base,
-                               std::vector<test::BehaviourDouble::Call>* log)
+                               std::vector<test::BehaviourDouble::Call>* log, int nBots = 4)
     {
         generators.push_back(std::make_unique<test::PlanGeneratorDouble>(id));
-        behaviours.push_back(std::make_unique<test::BehaviourDouble>(id, group, base, nullptr, nullptr, log));
+        behaviours.push_back(std::make_unique<test::BehaviourDouble>(id, group, base, nullptr, nullptr, log, nBots));
         behaviours.back()->planGenerator = generators.back().get();
         world.settings.behaviours[id] = behaviours.back().get();
         return *behaviours.back();
