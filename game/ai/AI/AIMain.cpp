@@ -26,6 +26,7 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
+#include "game/ai/AIPathFinding/AIPathfinding.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/QZEnvironment.h"
 #include "game/objects/services/IAICollisionHandler.h"
@@ -106,7 +107,7 @@ void AIMain::setMapPosFormat()
 void AIMain::createParts()
 {
     // CONNECT: [A17] the collision handler (new AICollisionHandler).
-    // CONNECT: [A11] path finding (new AIPathfinding).
+    m_pathfinding = new AIPathfinding();
     m_debugRenderer = new AIDebugRenderer();
     m_botManager = new BotManager();
 }
@@ -118,7 +119,8 @@ void AIMain::deleteParts()
     m_debugRenderer = nullptr;
     delete m_botManager;
     m_botManager = nullptr;
-    // CONNECT: [A11] then path finding.
+    delete m_pathfinding;
+    m_pathfinding = nullptr;
 }
 
 void AIMain::deleteSAIs()

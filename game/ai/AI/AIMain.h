@@ -22,6 +22,7 @@ namespace vorn::qz::ai {
 
 class AIDebugRenderer;
 class BotManager;
+class AIPathfinding;
 class BotMoralAdmin;
 class QZEnvironment;
 
@@ -191,6 +192,7 @@ private:
     BotManager* m_botManager = nullptr;
     // Made by init; kept across reset.
     QZEnvironment* m_environment = nullptr;
+    AIPathfinding* m_pathfinding = nullptr;
     float m_lastDrawTime = -3.4028235e38f;
     float m_lastStatsRenderTime = -3.4028235e38f;
     bool m_validateDataStructures = false;

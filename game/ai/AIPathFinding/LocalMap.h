@@ -130,6 +130,11 @@ public:
     unsigned getMaxLevel() const { return mMaxLevel; }
     bool isWaterMap() const { return mWaterMap; }
     bool isBusy() const { return mBusy; }
+    // Radians.
+    float getMaxSlope() const { return mMaxSlope; }
+    void setMaxSlope(float radians) { mMaxSlope = radians; }
+    float getWaterDepth() const { return mWaterDepth; }
+    void setWaterDepth(float depth) { mWaterDepth = depth; }
     unsigned getFlags() const { return mFlags; }
 
 private:

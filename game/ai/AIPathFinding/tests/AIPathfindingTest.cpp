@@ -1,0 +1,663 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PathFixtures.h"
+#include "core/math/Random.h"
+#include "engine/world/tests/TerrainFake.h"
+#include "game/ai/AIPathFinding/AIPathfinding.h"
+#include "game/objects/tests/NullGame.h"
+
+namespace {
+
+using namespace vorn;
+using namespace vorn::qz::ai;
+using mox2::Pos2;
+using mox2::Vec2;
+
+// Levels 0..2 need a grid of at least 64 x 2^2 units: 4 x 4 blocks.
+constexpr int kBits = 8;
+constexpr int kSize = 1 << kBits;
+
+class LevelGame : public gametest::NullGame {
+public:
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+    std::string path = "levels/flat/";
+    const std::string& getGameLevelPath() override { return path; }
+};
+
+struct GameScope {
+    LevelGame game;
+    qz::IGame* previous = qz::game;
+    GameScope() { qz::game = &game; }
+    ~GameScope() { qz::game = previous; }
+};
+
+std::tuple<int, int, int> xyz(const MapPos& p) { return {p.x, p.y, p.z}; }
+std::pair<float, float> xz(const Pos2& p) { return {p.x, p.y}; }
+
+bool declareInfantry(AIPathfinding& pf, const std::string& name = "Infantry", unsigned first = 0, unsigned last = 2)
+{
+    return pf.addSearchMap(name, false, 0.0f, 30.0f, 0.5f, 0.5f, 1.5f, false, false, 0, 0, 0, first, last);
+}
+
+// Level 0 of the map's local map from a predicate, the coarser levels
+// rebuilt from it.
+template <typename Blocked>
+void paint(AIPathfinding& pf, int vehicle, Blocked blocked)
+{
+    LocalMap& map = *pf.getVehicle(vehicle)->getLocalMap();
+    CellMap& level0 = *map.getLevelMap(0);
+    level0.unPack(MapPos{}, MapPos{});
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x)
+            level0.setPixel(MapPos{x, 0, z}, blocked(x, z) ? 1u : 0u);
+    for (int level = 1; level <= static_cast<int>(map.getMaxLevel()); ++level)
+        ASSERT_TRUE(map.createLODAIMap(level));
+}
+
+// A wall along x = 160..161, inside the blocks of x 128..191, with a gap at
+// z 100..119.
+bool wall(int x, int z) { return (x == 160 || x == 161) && !(z >= 100 && z < 120); }
+
+class AIPathfindingTest : public ::testing::Test {
+protected:
+    worldtest::FakeTerrain terrain;
+    pathtest::GridScope grid{kBits, kBits};
+    AIPathfinding pf;
+};
+
+TEST_F(AIPathfindingTest, BothFacesPointAtTheManagerWhileItLives)
+{
+    EXPECT_EQ(IAIPathfinding::instance, &pf);
+    EXPECT_EQ(IAIPathfindingSetup::instance, &pf);
+    {
+        AIPathfinding other;
+        EXPECT_EQ(IAIPathfinding::instance, &other);
+    }
+    EXPECT_EQ(IAIPathfinding::instance, nullptr);
+    EXPECT_EQ(IAIPathfindingSetup::instance, nullptr);
+}
+
+TEST_F(AIPathfindingTest, SearchMapDeclarationsRefuseUnsafeNamesAndLevelRanges)
+{
+    struct Case {
+        std::string name;
+        unsigned first, last;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Infantry", 0, 2, true}, {"Tank_2", 1, 7, true},  {"Wide", 0, 7, false},   {"Upside", 3, 2, false},
+        {"", 0, 2, false},        {".hidden", 0, 2, false}, {"../up", 0, 2, false}, {"a/b", 0, 2, false},
+        {"..", 0, 2, false},
+    };
+    int declared = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(declareInfantry(pf, c.name, c.first, c.last), c.accepted);
+        declared += c.accepted ? 1 : 0;
+        EXPECT_EQ(pf.getNSearchMaps(), declared);
+    }
+    EXPECT_FALSE(pf.addSearchType("../Soldier", 0, 0));
+    EXPECT_FALSE(pf.addSearchType(".Soldier", 0xFFFFFFFFu, 0));
+    EXPECT_EQ(pf.getNVehicles(), 0);
+}
+
+TEST_F(AIPathfindingTest, VehiclesShareSearchTypesPerMapAndLevel)
+{
+    ASSERT_TRUE(declareInfantry(pf));
+    ASSERT_TRUE(declareInfantry(pf, "Tanks", 1, 2));
+    struct Case {
+        std::string name;
+        unsigned map, level;
+        bool result;
+        int vehicles, types;
+    };
+    const Case cases[] = {
+        {"Soldier", 0, 0, true, 1, 1},  // a new type
+        {"Medic", 0, 0, false, 2, 1},   // shares Soldier's
+        {"Scout", 0, 1, true, 3, 2},    // another level of the same map
+        {"Ghost", 0xFFFFFFFFu, 0, false, 4, 2},
+        {"Deep", 0, 3, false, 4, 2},    // above the map's last level
+        {"Tank", 1, 0, false, 4, 2},    // below the map's first level
+        {"Nowhere", 5, 0, false, 4, 2}, // no such map
+        {"Tank", 1, 1, true, 5, 3},
+        {"Soldier", 1, 2, true, 6, 4},  // a second vehicle of the same name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pf.addSearchType(c.name, c.map, c.level), c.result);
+        EXPECT_EQ(pf.getNVehicles(), c.vehicles);
+        EXPECT_EQ(pf.getNSearchTypes(), c.types);
+    }
+    EXPECT_EQ(pf.getVehicleStrategicMapName(1), "Soldier");
+    EXPECT_EQ(pf.getVehicle(1), pf.getVehicle(0));
+    EXPECT_EQ(pf.getVehicle(0)->getId(), 0);
+    EXPECT_EQ(pf.getVehicle(2)->getId(), 2);
+    EXPECT_EQ(pf.getVehicleLocalMapName(4), "Tanks");
+    EXPECT_EQ(pf.getVehicleMinLevel(2), 1);
+    EXPECT_EQ(pf.getVehicleMaxLevel(2), 2);
+
+    EXPECT_FALSE(pf.isVehicleUsed(3));
+    EXPECT_EQ(pf.getSmoothingLevel(3), 0u);
+    EXPECT_EQ(pf.getSmoothing(3), 5u);
+    EXPECT_FALSE(pf.isVehicleUsed(99));
+    EXPECT_EQ(pf.getSmoothingLevel(2), 1u);
+
+    EXPECT_EQ(pf.getVehicleIndex("Soldier"), 0);
+    EXPECT_EQ(pf.getVehicleIndex("soldier"), -1);
+    EXPECT_EQ(pf.getVehicleIndex("Ghost"), 3);
+
+    // Level costs go to the vehicle's search type, shared with Medic.
+    EXPECT_EQ(pf.getVehicle(1)->getLevelCost(0), 2u);
+    pf.setLocalLevelCost(1, {7, 8, 9, 10});
+    EXPECT_EQ(pf.getVehicle(0)->getLevelCost(0), 7u);
+    EXPECT_EQ(pf.getVehicle(0)->getLevelCost(2), 9u);
+    pf.setLocalLevelCost(3, {1}); // not used: nothing to change
+
+    pf.setSmoothingLevel(2, 9);
+    EXPECT_EQ(pf.getSmoothingLevel(2), 2u);
+    pf.setSmoothingLevel(2, 0);
+    EXPECT_EQ(pf.getSmoothingLevel(2), 1u);
+
+    pf.clearMaps();
+    EXPECT_EQ(pf.getNSearchMaps(), 0);
+    EXPECT_EQ(pf.getNSearchTypes(), 0);
+    EXPECT_EQ(pf.getNVehicles(), 0);
+    ASSERT_TRUE(declareInfantry(pf));
+    EXPECT_TRUE(pf.addSearchType("Again", 0, 0));
+    EXPECT_EQ(pf.getVehicle(0)->getId(), 0);
+}
+
+TEST_F(AIPathfindingTest, SettingsPerSearchMapAndGenerationFlags)
+{
+    ASSERT_TRUE(declareInfantry(pf));
+    EXPECT_NEAR(pf.getSearchMapMaxSlope(0), 0.5236f, 1e-4f);
+    pf.setSearchMapMaxSlope(0, 0.5f);
+    EXPECT_FLOAT_EQ(pf.getSearchMapMaxSlope(0), 0.5f);
+    pf.setWaterDepth(0, 1.25f);
+    EXPECT_FLOAT_EQ(pf.getWaterDepth(0), 1.25f);
+    EXPECT_FLOAT_EQ(pf.getBrush(0), 0.5f);
+    pf.setBrush(0, 2.0f);
+    EXPECT_FLOAT_EQ(pf.getBrush(0), 2.0f);
+    for (unsigned bad : {1u, 7u}) {
+        pf.setSearchMapMaxSlope(bad, 1.0f);
+        pf.setWaterDepth(bad, 1.0f);
+        pf.setBrush(bad, 1.0f);
+        EXPECT_EQ(pf.getSearchMapMaxSlope(bad), 0.0f);
+        EXPECT_EQ(pf.getWaterDepth(bad), 0.0f);
+        EXPECT_EQ(pf.getBrush(bad), 0.0f);
+    }
+
+    EXPECT_EQ(pf.getGenerationFlags(), 15u);
+    EXPECT_FALSE(pf.getObjectLocalRendering());
+    pf.setObjectLocalRendering(true);
+    pf.setLandscapeRendering(false);
+    EXPECT_EQ(pf.getGenerationFlags(), 30u);
+    pf.setTriRemovalRendering(false);
+    pf.setFloodingRendering(false);
+    EXPECT_EQ(pf.getGenerationFlags(), 20u);
+    EXPECT_TRUE(pf.getObjectsRendering());
+
+    pf.setPotentialObstacleMaxSpeed(3.0f);
+    pf.setPotentialObstacleMaxAge(4.0f);
+    EXPECT_TRUE(pf.reset());
+    EXPECT_FLOAT_EQ(pf.getPotentialObstacleMaxSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(pf.getPotentialObstacleMaxAge(), 10.0f);
+    EXPECT_EQ(pf.getNSearchMaps(), 0);
+}
+
+TEST(AIPathfindingBrushTest, TheBrushIsADiscOfTheRadius)
+{
+    struct Case {
+        float radius;
+        unsigned side;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {0.5f, 1, {"#"}},
+        {-0.9f, 1, {"#"}},
+        {1.0f, 3, {".#.", "###", ".#."}},
+        {-1.5f, 3, {"###", "###", "###"}},
+        {2.0f, 5, {"..#..", ".###.", "#####", ".###.", "..#.."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        const Brush brush = AIPathfinding::makeBrush(c.radius);
+        ASSERT_EQ(brush.width, c.side);
+        ASSERT_EQ(brush.height, c.side);
+        for (unsigned i = 0; i < c.side; ++i)
+            for (unsigned j = 0; j < c.side; ++j)
+                EXPECT_EQ(brush.bits.testBit(i * c.side + j), c.rows[i][j] == '#') << i << "," << j;
+    }
+}
+
+TEST_F(AIPathfindingTest, EnginesAreLeasedFirstInFirstOut)
+{
+    int id = -1;
+    EXPECT_FALSE(pf.requireAStar(id));
+    EXPECT_EQ(id, -1);
+    ASSERT_TRUE(pf.setNAStarResources(3));
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pf.requireAStar(id));
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(pf.requireAStar(id));
+
+    int one = 1, zero = 0;
+    pf.releaseAStar(one);
+    pf.releaseAStar(zero);
+    EXPECT_EQ(one, -1);
+    EXPECT_EQ(zero, -1);
+    ASSERT_TRUE(pf.requireAStar(id));
+    EXPECT_EQ(id, 1);
+    ASSERT_TRUE(pf.requireAStar(id));
+    EXPECT_EQ(id, 0);
+
+    // An id not leased is only cleared: releasing twice lists it once.
+    int again = 0;
+    pf.releaseAStar(again);
+    again = 0;
+    pf.releaseAStar(again);
+    EXPECT_EQ(again, -1);
+    ASSERT_TRUE(pf.requireAStar(id));
+    EXPECT_EQ(id, 0);
+    EXPECT_FALSE(pf.requireAStar(id));
+    int stray = 7;
+    pf.releaseAStar(stray);
+    EXPECT_EQ(stray, -1);
+    EXPECT_FALSE(pf.requireAStar(id));
+}
+
+TEST_F(AIPathfindingTest, ShrinkingThePoolKeepsLeasedEnginesUntilTheyComeBack)
+{
+    ASSERT_TRUE(pf.setNAStarResources(3));
+    int a = -1, b = -1, c = -1;
+    ASSERT_TRUE(pf.requireAStar(a));
+    ASSERT_TRUE(pf.requireAStar(b));
+    ASSERT_TRUE(pf.requireAStar(c));
+    ASSERT_EQ(c, 2);
+    int keep = b;
+    pf.releaseAStar(keep); // 1 listed again
+    ASSERT_TRUE(pf.setNAStarResources(1));
+    EXPECT_EQ(pf.getNAStarResources(), 1u);
+    int id = -1;
+    EXPECT_FALSE(pf.requireAStar(id)); // 0 leased, 1 dropped, 2 beyond
+    pf.releaseAStar(c);                // beyond the pool: its engine goes
+    EXPECT_EQ(c, -1);
+    EXPECT_FALSE(pf.requireAStar(id));
+
+    ASSERT_TRUE(pf.setNAStarResources(3));
+    std::vector<int> ids;
+    while (pf.requireAStar(id))
+        ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+    pf.releaseAStar(a);
+    ASSERT_TRUE(pf.requireAStar(id));
+    EXPECT_EQ(id, 0);
+
+    EXPECT_TRUE(pf.reset());
+    EXPECT_EQ(pf.getNAStarResources(), 0u);
+    EXPECT_FALSE(pf.requireAStar(id));
+}
+
+class AIPathfindingMapTest : public AIPathfindingTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(declareInfantry(pf));
+        ASSERT_TRUE(pf.addSearchType("Soldier", 0, 0));
+        pf.addSearchType("Ghost", 0xFFFFFFFFu, 0);
+        paint(pf, 0, wall);
+    }
+};
+
+TEST_F(AIPathfindingMapTest, PositionsAreValidOnTheMapAndFreeAtTheLevel)
+{
+    struct Case {
+        float x, z;
+        unsigned level;
+        bool valid;
+    };
+    const Case cases[] = {
+        {10.5f, 10.5f, 0, true},   {160.2f, 10.0f, 0, false}, {161.9f, 99.0f, 0, false},
+        {160.0f, 100.0f, 0, true}, {-0.5f, 10.0f, 0, true}, // truncates to 0
+        {-1.0f, 10.0f, 0, false},  {256.0f, 10.0f, 0, false}, {10.0f, 255.9f, 0, true},
+        {158.0f, 10.0f, 1, true},  {162.0f, 10.0f, 1, true},  {157.0f, 10.0f, 2, true},
+        {163.0f, 10.0f, 2, false}, // the level-2 square 160..163 holds the wall
+        {10.0f, 10.0f, 3, false}, // no level map there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.z << " level " << c.level);
+        EXPECT_EQ(pf.isValidPosition(0, Vec2(c.x, c.z), c.level), c.valid);
+    }
+    EXPECT_TRUE(pf.isValidPosition(0, MapPos{10, 0, 10}));
+    EXPECT_FALSE(pf.isValidPosition(0, MapPos{-1, 0, 10}));
+    EXPECT_FALSE(pf.isValidPosition(0, MapPos{10, 0, kSize}));
+    EXPECT_FALSE(pf.isValidPosition(0, MapPos{160, 0, 10}));
+    EXPECT_FALSE(pf.isValidPosition(1, MapPos{10, 0, 10})); // not used
+}
+
+TEST_F(AIPathfindingMapTest, TracesStopAtTheFirstBlockedCell)
+{
+    Pos2 hit;
+    // Across the wall.
+    EXPECT_FALSE(pf.trace(0, Pos2(140.5f, 10.5f), Pos2(180.5f, 10.5f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(159.0f, 10.0f)));
+    // Through the gap: the end cell.
+    EXPECT_TRUE(pf.trace(0, Pos2(140.5f, 110.5f), Pos2(180.7f, 110.2f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(180.0f, 110.0f)));
+    EXPECT_TRUE(pf.trace(0, Pos2(140.5f, 110.5f), Pos2(180.7f, 110.2f), nullptr));
+    // A blocked start answers the start itself.
+    EXPECT_FALSE(pf.trace(0, Pos2(160.5f, 10.5f), Pos2(10.5f, 10.5f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(160.5f, 10.5f)));
+    // Outside the vehicle's levels or for an unused vehicle: nothing passes.
+    EXPECT_FALSE(pf.trace(0, Pos2(10.5f, 10.5f), Pos2(20.5f, 10.5f), 3, &hit));
+    EXPECT_FALSE(pf.trace(1, Pos2(10.5f, 10.5f), Pos2(20.5f, 10.5f), &hit));
+}
+
+TEST_F(AIPathfindingMapTest, ATraceThroughACellCornerTestsBothCellsBesideIt)
+{
+    // From (159, 99) the diagonal passes the gap's corner (160, 100): both
+    // cells beside it are tested, (159, 100) free, then the wall cell
+    // (160, 99), which ends the trace before (160, 100) in the gap.
+    Pos2 hit;
+    EXPECT_FALSE(pf.trace(0, Pos2(158.0f, 98.0f), Pos2(162.0f, 102.0f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(159.0f, 100.0f)));
+    // One row higher every cell lies in the gap.
+    EXPECT_TRUE(pf.trace(0, Pos2(158.0f, 100.0f), Pos2(162.0f, 104.0f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(162.0f, 104.0f)));
+}
+
+TEST_F(AIPathfindingMapTest, TraceValidPointFindsTheFirstFreeCell)
+{
+    Pos2 out(-7.0f, -7.0f);
+    EXPECT_TRUE(pf.traceValidPoint(0, Pos2(10.75f, 20.25f), Pos2(200.0f, 20.0f), out));
+    EXPECT_EQ(xz(out), xz(Pos2(10.75f, 20.25f))); // the start exactly
+    EXPECT_TRUE(pf.traceValidPoint(0, Pos2(160.5f, 20.5f), Pos2(200.5f, 20.5f), out));
+    EXPECT_EQ(xz(out), xz(Pos2(162.0f, 20.0f)));
+    out = Pos2(-7.0f, -7.0f);
+    EXPECT_FALSE(pf.traceValidPoint(0, Pos2(160.5f, 20.5f), Pos2(161.5f, 30.5f), out));
+    EXPECT_EQ(xz(out), xz(Pos2(-7.0f, -7.0f)));
+}
+
+class AIPathfindingFileTest : public AIPathfindingMapTest {
+protected:
+    pathtest::FileScope files;
+    GameScope game;
+    const std::string dir = "levels/flat/Pathfinding/";
+};
+
+TEST_F(AIPathfindingFileTest, SavedMapsLoadAndValidate)
+{
+    const std::string saved = pf.saveAllSearchMaps();
+    EXPECT_EQ(saved, "Local search map Infantry saved \n");
+    for (const char* file : {"InfantryLevel0Map.raw", "InfantryLevel2Map.raw", "InfantryLevel1Map8Bit.raw",
+                             "Soldier.raw", "SoldierInfo.raw"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path("levels/flat/pathfinding") / [&] {
+            std::string lower = file;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return lower;
+        }())) << file;
+    EXPECT_EQ(pf.validateMaps(), "");
+
+    AIPathfinding loaded;
+    ASSERT_TRUE(declareInfantry(loaded));
+    ASSERT_TRUE(loaded.addSearchType("Soldier", 0, 0));
+    ASSERT_TRUE(loaded.loadMaps());
+    EXPECT_EQ(loaded.validateMaps(), "");
+    EXPECT_FALSE(loaded.isValidPosition(0, MapPos{160, 0, 10}));
+    EXPECT_TRUE(loaded.isValidPosition(0, MapPos{160, 0, 110}));
+
+    // A representative point that turns blocked makes the type incompatible.
+    const MapPos point = loaded.getStrategicPosition(0u, MapPos{10, 0, 10}, 0u);
+    loaded.getVehicle(0)->getMinLevelMap()->unPackTile(point);
+    loaded.getVehicle(0)->getMinLevelMap()->setPixel(point, 1);
+    EXPECT_EQ(loaded.validateMaps(), "Infantry:Soldier is incompatible\n");
+}
+
+TEST_F(AIPathfindingFileTest, MissingFilesFailTheLoadsAndTheStrategicBuild)
+{
+    AIPathfinding empty;
+    ASSERT_TRUE(declareInfantry(empty));
+    ASSERT_TRUE(empty.addSearchType("Soldier", 0, 0));
+    EXPECT_FALSE(empty.loadMaps());
+    EXPECT_FALSE(empty.loadSearchMaps());
+    EXPECT_EQ(empty.createAllSearchTypes(),
+              "Unable to load local map Infantry that is necessary for the generation of the strategic map.");
+    EXPECT_EQ(empty.createSearchTypes(0), "Unable to load local map Soldier:Infantry");
+    EXPECT_FALSE(std::filesystem::exists("levels/flat/pathfinding/soldier.raw"));
+
+    AIPathfinding none;
+    EXPECT_EQ(none.createAllMaps(), "\n");
+    EXPECT_TRUE(none.loadMaps());
+}
+
+TEST_F(AIPathfindingFileTest, LevelsWithASecondLayerNeedItsFile)
+{
+    AIPathfinding layered;
+    ASSERT_TRUE(layered.addSearchMap("Boats", true, 1.0f, 30.0f, 0.5f, 0.5f, 1.5f, false, true, 1, 2, 3, 0, 2));
+    ASSERT_TRUE(layered.addSearchType("Boat", 0, 0));
+    ASSERT_EQ(layered.saveAllSearchMaps(), "Local search map Boats saved \n");
+    EXPECT_TRUE(layered.loadSearchTypes());
+    EXPECT_FALSE(layered.loadMaps()); // no BoatsSecondLevel.raw
+    SecondLayerMap layer("Boats", nullptr, 1, 2, 3, kBits, kBits);
+    ASSERT_TRUE(layer.saveRawFile(dir));
+    EXPECT_TRUE(layered.loadMaps());
+}
+
+TEST_F(AIPathfindingFileTest, UnwritableFilesAreReported)
+{
+    // A plain file where the folder should be.
+    std::filesystem::create_directories("levels/flat");
+    std::ofstream("levels/flat/pathfinding") << "x";
+    const std::string report = pf.saveAllSearchMaps();
+    EXPECT_EQ(report.rfind("Unable to save " + dir + "InfantryLevel0Map.raw\n", 0), 0u) << report;
+    EXPECT_NE(report.find("Unable to save " + dir + "InfantryLevel2Map8Bit.raw\n"), std::string::npos);
+    const std::string saved = "Local search map Infantry saved \n";
+    EXPECT_EQ(report.substr(report.size() - saved.size()), saved);
+    const std::string types = pf.createSearchTypes(0);
+    EXPECT_EQ(types, "Unable to load local map Soldier:Infantry");
+}
+
+TEST_F(AIPathfindingFileTest, TheStrategicBuildReadsTheNewMapFromMemory)
+{
+    // The level's files cannot be written (nor read back): the strategic map
+    // is still built, over the local map the generation left in memory.
+    std::filesystem::create_directories("levels/flat");
+    std::ofstream("levels/flat/pathfinding") << "x";
+    const std::string report = pf.createAllMaps();
+    EXPECT_NE(report.find("Local search map Infantry created \n\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Unable to save " + dir + "Soldier.raw\n"), std::string::npos);
+    const std::string built = "Strategic search map created for Soldier.\n";
+    ASSERT_GE(report.size(), built.size());
+    EXPECT_EQ(report.substr(report.size() - built.size()), built);
+    MapPos encoded;
+    EXPECT_TRUE(pf.getEncodedMapPos(0, MapPos{10, 0, 10}, encoded));
+    EXPECT_EQ(pf.createMaps(0).rfind("Loading maps for Soldier\n", 0), 0u);
+    EXPECT_NE(pf.createSearchTypes(0).find("Strategic search map created for Soldier:Soldier\n"), std::string::npos);
+}
+
+TEST_F(AIPathfindingFileTest, StrategicQueriesReadTheBlocks)
+{
+    pf.saveAllSearchMaps();
+    const MapPos left{100, 0, 10};
+    const MapPos right{180, 0, 10};
+    MapPos a, b;
+    ASSERT_TRUE(pf.getEncodedMapPos(0, left, a));
+    ASSERT_TRUE(pf.getEncodedMapPos(0, right, b));
+    EXPECT_EQ(a.x, 100);
+    EXPECT_EQ(a.z, 10);
+    EXPECT_TRUE(pf.isInSameStrategicArea(0, a, MapPos{70, a.y, 60}));
+    EXPECT_FALSE(pf.isInSameStrategicArea(0, a, b));
+    EXPECT_FALSE(pf.isInSameStrategicArea(0, MapPos{10, 3, 10}, MapPos{12, 3, 12})); // area 3 does not exist
+    EXPECT_EQ(pf.areaInStrategicRegionCount(0, left, nullptr), 1);
+    bool many = true;
+    EXPECT_EQ(pf.areaInStrategicRegionCount(0, MapPos{160, 0, 10}, &many), 2); // the wall splits the block
+    EXPECT_FALSE(many);
+    EXPECT_EQ(pf.getAreaId(0, 2, left), 2);
+    EXPECT_EQ(pf.getAreaId(0, 0, left), 0);
+    MapPos out;
+    EXPECT_FALSE(pf.getStrategicPosition(0, MapPos{160, 0, 10}, out)); // blocked: no area
+    EXPECT_FALSE(pf.getStrategicPosition(0, MapPos{-1, 0, 10}, out));
+    ASSERT_TRUE(pf.getStrategicPosition(0, left, out));
+    EXPECT_EQ(out.y, a.y);
+    EXPECT_TRUE(pf.checkStrategicPositionForAll(left));
+    EXPECT_FALSE(pf.checkStrategicPositionForAll(MapPos{160, 0, 10}));
+    std::vector<MapPos> around;
+    EXPECT_FALSE(pf.getStrategicPositionsWithInRadius(0, MapPos{-3, 0, 0}, 50.0f, around));
+    EXPECT_TRUE(pf.getStrategicPositionsWithInRadius(0, left, 0.0f, around));
+    EXPECT_TRUE(around.empty());
+    EXPECT_TRUE(pf.getStrategicPositionsWithInRadius(0, left, 30.0f, around));
+    EXPECT_FALSE(around.empty());
+}
+
+TEST_F(AIPathfindingFileTest, TheNearestStrategicPointStartsOnTheMap)
+{
+    pf.saveAllSearchMaps();
+    MapPos out;
+    ASSERT_TRUE(pf.getNearStrategicPosition(0, MapPos{10, 0, 10}, out));
+    EXPECT_EQ(xyz(out), xyz(MapPos{10, 0, 10}));
+    ASSERT_TRUE(pf.getNearStrategicPosition(0, MapPos{-5, 0, 10}, out));
+    MapPos expected;
+    ASSERT_TRUE(pf.getStrategicPosition(0, MapPos{0, 0, 10}, expected));
+    EXPECT_EQ(xyz(out), xyz(expected));
+    // The blocked cell of the wall: the block's area nearer by |dx| + |dz|.
+    ASSERT_TRUE(pf.getNearStrategicPosition(0, MapPos{160, 0, 10}, out));
+    EXPECT_FALSE(pf.isValidPosition(0, MapPos{160, 0, 10}));
+    EXPECT_TRUE(pf.isValidPosition(0, out));
+}
+
+TEST_F(AIPathfindingFileTest, TheRingAroundAnEmptyBlockDrawsOneOfItsBlocksWithAreas)
+{
+    // Only the blocks (0, 0) and (128, 128) are open, both on the first ring
+    // around (64, 64); the ring lists (0, 0) first.
+    AIPathfinding rings;
+    ASSERT_TRUE(declareInfantry(rings));
+    ASSERT_TRUE(rings.addSearchType("Soldier", 0, 0));
+    paint(rings, 0, [](int x, int z) { return !((x < 64 && z < 64) || (x >= 128 && x < 192 && z >= 128 && z < 192)); });
+    rings.saveAllSearchMaps();
+    const std::int32_t previous = mox2::Rand.mState;
+    bool picked[2] = {false, false};
+    for (std::int32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        mox2::Rand.mState = seed;
+        mox2::Random next = mox2::Rand;
+        const float u = mox2::uniformFromRaw(next.getRaw());
+        const int pick = std::min(1, static_cast<int>(std::lround(u * 2.0f)));
+        picked[pick] = true;
+        MapPos out;
+        ASSERT_TRUE(rings.getNearStrategicPosition(0, MapPos{100, 0, 100}, out));
+        EXPECT_EQ(mox2::Rand.mState, next.mState) << "one draw";
+        const int corner = pick == 0 ? 0 : 128;
+        EXPECT_EQ(out.x & ~63, corner);
+        EXPECT_EQ(out.z & ~63, corner);
+        EXPECT_TRUE(rings.isValidPosition(0, out));
+    }
+    mox2::Rand.mState = previous;
+    EXPECT_TRUE(picked[0] && picked[1]) << "the seeds draw both blocks";
+}
+
+TEST_F(AIPathfindingFileTest, NoAreaAnywhereLeavesNoNearPoint)
+{
+    AIPathfinding blocked;
+    ASSERT_TRUE(declareInfantry(blocked));
+    ASSERT_TRUE(blocked.addSearchType("Soldier", 0, 0));
+    paint(blocked, 0, [](int, int) { return true; });
+    blocked.saveAllSearchMaps();
+    MapPos out{-9, -9, -9};
+    EXPECT_FALSE(blocked.getNearStrategicPosition(0, MapPos{100, 0, 100}, out));
+    EXPECT_EQ(xyz(out), xyz(MapPos{-9, -9, -9}));
+}
+
+class PathSink : public IPathBuffer {
+public:
+    void push_back(const MapPos& p) override { points.push_back(p); }
+    std::vector<MapPos> points;
+};
+
+TEST_F(AIPathfindingFileTest, SearchesCrossTheWallThroughTheGap)
+{
+    pf.saveAllSearchMaps();
+    pf.setNAStarResources(2);
+    int id = -1;
+    ASSERT_TRUE(pf.requireAStar(id));
+    MapPos path[512];
+    unsigned short count = 0;
+    ASSERT_TRUE(pf.localSearch(id, 0, MapPos{100, 0, 10}, MapPos{180, 0, 10}, 1.0f, 512, path, count));
+    ASSERT_GT(count, 1);
+    bool throughGap = false;
+    for (unsigned i = 0; i < count; ++i)
+        throughGap = throughGap || (path[i].x >= 156 && path[i].x <= 164 && path[i].z >= 96 && path[i].z < 124);
+    EXPECT_TRUE(throughGap);
+    unsigned filled = 0;
+    EXPECT_GT(pf.localFillSearch(id, 64, path, filled), 0u);
+    EXPECT_EQ(pf.localFillSearch(5, 64, path, filled), 0u); // not leased
+    EXPECT_EQ(filled, 0u);
+    EXPECT_FALSE(pf.localSearch(5, 0, MapPos{100, 0, 10}, MapPos{180, 0, 10}, 1.0f, 512, path, count));
+    EXPECT_EQ(count, 0);
+
+    // The timed form: an empty circle list is the same as none.
+    PathSink none, empty;
+    bool paused = true;
+    MapPos from{100, 0, 10};
+    ASSERT_TRUE(pf.localSearch(id, 0, from, MapPos{180, 0, 10}, 1.0f, 10.0, none, paused, false, nullptr));
+    EXPECT_FALSE(paused);
+    std::vector<std::pair<Pos2, float>> circles;
+    ASSERT_TRUE(pf.localSearch(id, 0, from, MapPos{180, 0, 10}, 1.0f, 10.0, empty, paused, false, &circles));
+    EXPECT_FALSE(none.points.empty());
+    EXPECT_EQ(none.points.size(), empty.points.size());
+    EXPECT_FALSE(pf.localSearch(id, 0, from, MapPos{160, 0, 10}, 1.0f, 10.0, empty, paused, false, nullptr));
+
+    // Strategic: area to area.
+    MapPos a, b;
+    ASSERT_TRUE(pf.getEncodedMapPos(0, MapPos{100, 0, 10}, a));
+    ASSERT_TRUE(pf.getEncodedMapPos(0, MapPos{180, 0, 10}, b));
+    ASSERT_TRUE(pf.strategicSearch(id, 0, a, b, 512, path, count, 1.0f));
+    EXPECT_GE(count, 2);
+    PathSink strategic;
+    ASSERT_TRUE(pf.strategicSearch(id, 0, a, b, 1.0f, 10.0, strategic, paused, false));
+    EXPECT_FALSE(paused);
+    EXPECT_EQ(strategic.points.size(), count);
+    pf.releaseAStar(id);
+    EXPECT_EQ(id, -1);
+}
+
+TEST_F(AIPathfindingFileTest, BoxesAroundFreePositions)
+{
+    pf.saveAllSearchMaps();
+    Pos2 min, max, centre;
+    EXPECT_FALSE(pf.getBox(0, Pos2(160.5f, 10.5f), min, max, centre));
+    EXPECT_EQ(xz(min), xz(Pos2(160.5f, 10.5f)));
+    EXPECT_EQ(xz(centre), xz(Pos2(160.5f, 10.5f)));
+    ASSERT_TRUE(pf.getBox(0, Pos2(100.5f, 10.5f), min, max, centre));
+    EXPECT_LE(min.x, 100.0f);
+    EXPECT_GE(max.x, 100.0f);
+    EXPECT_LE(max.x, 160.0f);
+    EXPECT_FLOAT_EQ(centre.x, min.x + (max.x - min.x) * 0.5f);
+    EXPECT_TRUE(pf.areInSameBox(0, MapPos{100, 0, 10}, MapPos{101, 0, 11}));
+    EXPECT_FALSE(pf.areInSameBox(0, MapPos{100, 0, 10}, MapPos{180, 0, 10}));
+    EXPECT_FALSE(pf.areInSameBox(0, MapPos{100, 0, 10}, MapPos{-1, 0, 10}));
+
+    MapPos boxMax{-9, -9, -9}, boxMin{-9, -9, -9};
+    pf.getSearchBox(0, MapPos{-1, 0, 10}, boxMax, boxMin);
+    EXPECT_EQ(xyz(boxMax), xyz(MapPos{-9, -9, -9}));
+    EXPECT_EQ(xyz(boxMin), xyz(MapPos{-9, -9, -9}));
+    pf.getSearchBox(0, MapPos{160, 0, 10}, boxMax, boxMin);
+    EXPECT_EQ(xyz(boxMax), xyz(MapPos{160, 0, 10}));
+    EXPECT_EQ(xyz(boxMin), xyz(MapPos{160, 0, 10}));
+}
+
+} // namespace

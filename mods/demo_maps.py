@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Keeps the demo level's path-finding maps up to date in a copy of the mod.
+
+The maps lie in <mod>/content/QzTarvish/Levels/training_grounds/Pathfinding/
+beside a stamp: the SHA-256 of the level's other files, the mod's objects/
+and the map program. When a map is missing or the stamp differs, the
+program (demo_path_maps) builds them again from the level; then the level's
+archive carries them once the mod is packed.
+
+Usage: demo_maps.py <demo_path_maps program> <mod folder>"""
+import contextlib
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import make_archives
+
+LEVEL = os.path.join("content", "QzTarvish", "Levels", "training_grounds")
+MAPS = "Pathfinding"
+STAMP = "MapsStamp.txt"
+FILES = (["InfantryLevel%dMap.raw" % i for i in range(3)] + ["InfantryLevel%dMap8Bit.raw" % i for i in range(3)]
+         + ["Soldier.raw", "SoldierInfo.raw"])
+
+
+def add_tree(digest, root, skip=None):
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not (skip and folder == root and d == skip))
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            digest.update(os.path.relpath(path, root).encode() + b"\0")
+            with open(path, "rb") as f:
+                digest.update(f.read())
+            digest.update(b"\0")
+
+
+def stamp_of(program, mod):
+    digest = hashlib.sha256()
+    add_tree(digest, os.path.join(mod, LEVEL), skip=MAPS)
+    add_tree(digest, os.path.join(mod, "content", "objects"))
+    with open(program, "rb") as f:
+        digest.update(f.read())
+    return digest.hexdigest()
+
+
+@contextlib.contextmanager
+def packed_copy(mod):
+    """A temporary working folder holding mods/demo/, a packed copy of mod."""
+    with tempfile.TemporaryDirectory() as folder:
+        mods = os.path.join(folder, "mods")
+        shutil.copytree(mod, os.path.join(mods, "demo"))
+        make_archives.main(mods, mods)
+        yield folder
+
+
+def main(program, mod):
+    maps = os.path.join(mod, LEVEL, MAPS)
+    stamp = stamp_of(program, mod)
+    stamp_file = os.path.join(maps, STAMP)
+    present = all(os.path.isfile(os.path.join(maps, f)) for f in FILES)
+    if present and os.path.isfile(stamp_file) and open(stamp_file).read().strip() == stamp:
+        print("The demo level's path-finding maps are up to date.")
+        return 0
+    if os.path.isfile(stamp_file):
+        os.remove(stamp_file)
+    with packed_copy(mod) as folder:
+        result = subprocess.run([os.path.abspath(program), "build", folder, os.path.abspath(maps)])
+    if result.returncode != 0:
+        return result.returncode
+    with open(stamp_file, "w") as f:
+        f.write(stamp + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -1,0 +1,207 @@
+// Builds the path-finding maps of the demo level, or checks the ones a mod
+// carries. Not part of the server: it starts the server in process in a
+// working folder that holds a packed copy of the demo mod (mods/demo/ with
+// its archives, as mods/make_archives.py packs it), declares the level's
+// one search map and vehicle, and runs the map generation from the level's
+// terrain and objects. mods/demo_maps.py prepares the folder.
+//
+//   demo_path_maps build <working folder> <output folder>
+//       writes the map files of training_grounds into the output folder
+//   demo_path_maps check <working folder>
+//       loads the maps the mod's level carries and checks them: the
+//       validation, searches between the two teams' spawn points, and a
+//       blocked cell in the sea
+//
+// The generation also writes its files below the working folder.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZSpawnSystem/QZSpawnPoint.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
+#include "game/ai/AIPathFinding/AIPathfinding.h"
+#include "game/objects/services/IGame.h"
+
+using namespace vorn;
+using namespace vorn::qz::ai;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The demo level's search map and vehicle.
+// CONNECT: [A56] the level's AI script declares the same and calls loadMaps.
+constexpr int kGridBits = 9;
+const char* const kSearchMap = "Infantry";
+const char* const kVehicle = "Soldier";
+constexpr unsigned kFirstLevel = 0;
+constexpr unsigned kLastLevel = 2;
+
+bool declare(AIPathfinding& pf)
+{
+    // Land, no wading, 30 degrees, brush 0.5, cut heights 0.5 and 1.5, no
+    // second layer.
+    return pf.addSearchMap(kSearchMap, false, 0.0f, 30.0f, 0.5f, 0.5f, 1.5f, false, false, 0.0f, 0.0f, 0.0f,
+                           kFirstLevel, kLastLevel) &&
+           pf.addSearchType(kVehicle, 0, kFirstLevel);
+}
+
+// The map files of the declarations, named as the manager names them.
+std::vector<std::string> mapFiles()
+{
+    std::vector<std::string> files;
+    for (unsigned level = kFirstLevel; level <= kLastLevel; ++level) {
+        const std::string base = std::string(kSearchMap) + "Level" + std::to_string(level) + "Map";
+        files.push_back(base + ".raw");
+        files.push_back(base + "8Bit.raw");
+    }
+    files.push_back(std::string(kVehicle) + ".raw");
+    files.push_back(std::string(kVehicle) + "Info.raw");
+    return files;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class StillClock : public qz::DriverClock {
+public:
+    void reset() override {}
+    double now() override { return 0.0; }
+    void sleepUntil(double) override {}
+};
+
+// The server on the packed demo mod of the working folder.
+class Server {
+public:
+    explicit Server(const fs::path& folder)
+    {
+        if (!fs::is_directory(folder / "mods" / "demo" / "archives"))
+            throw std::runtime_error("no packed demo mod in " + folder.string());
+        fs::current_path(folder);
+        setup = new qz::Setup();
+        setup->setClock(&clock);
+        setup->applyCommandLine("+overlayPath mods/demo/");
+        if (!setup->initEngine() || !setup->initWorld() || !qz::game)
+            throw std::runtime_error("the server did not start on the mod");
+        MapPos::setSizeInBits(kGridBits, 32, kGridBits);
+        MapPos::setScale(1.0f, 1.0f, 1.0f);
+    }
+
+    StillClock clock;
+    qz::Setup* setup = nullptr;
+};
+
+// The spawn points of a team's group, in the order the level made them.
+std::vector<mox2::Vec2> spawnPoints(int group)
+{
+    std::vector<mox2::Vec2> points;
+    qz::QZSpawnPointManager* manager = qz::getQZSpawnPointManager();
+    if (!manager)
+        return points;
+    for (mox2::world::ISpawnPoint* point : manager->spawnPoints()) {
+        auto* spawn = dynamic_cast<qz::QZSpawnPoint*>(point);
+        if (!spawn || (group != 0 && spawn->getGroup() != group))
+            continue;
+        const mox2::Vec3& p = spawn->getAbsolutePosition();
+        points.emplace_back(p.x, p.z);
+    }
+    return points;
+}
+
+int build(const fs::path& folder, const fs::path& output)
+{
+    Server server(folder);
+    AIPathfinding pf;
+    if (!declare(pf))
+        throw std::runtime_error("the declarations were refused");
+    const std::vector<mox2::Vec2> seeds = spawnPoints(0);
+    if (seeds.empty())
+        throw std::runtime_error("the level has no spawn points");
+    pf.setMapSpawnPoints(0, seeds);
+    std::cout << pf.createAllMaps();
+    const fs::path written = folder / lower(AIPathfinding::mapDirectory());
+    fs::create_directories(output);
+    for (const std::string& file : mapFiles()) {
+        const fs::path from = written / lower(file);
+        if (!fs::is_regular_file(from))
+            throw std::runtime_error("the generation wrote no " + file);
+        fs::copy_file(from, output / file, fs::copy_options::overwrite_existing);
+    }
+    std::cout << "Path-finding maps of " << qz::game->getGameLevelPath() << " written to " << output.string() << "\n";
+    return 0;
+}
+
+int check(const fs::path& folder)
+{
+    Server server(folder);
+    AIPathfinding pf;
+    IAIPathfindingSetup& setup = *IAIPathfindingSetup::instance;
+    IAIPathfinding& paths = *IAIPathfinding::instance;
+    if (!declare(pf) || !setup.loadMaps()) {
+        std::cout << "The maps do not load.\n";
+        return 1;
+    }
+    int failures = 0;
+    auto expect = [&](bool ok, const std::string& what) {
+        std::cout << (ok ? "ok: " : "FAILED: ") << what << "\n";
+        failures += ok ? 0 : 1;
+    };
+    const std::string report = setup.validateMaps();
+    expect(report.empty(), "validateMaps answers \"\"" + (report.empty() ? std::string() : ": " + report));
+    const std::vector<mox2::Vec2> team1 = spawnPoints(1), team2 = spawnPoints(2);
+    expect(!team1.empty() && !team2.empty(), "both teams have spawn points");
+    if (team1.empty() || team2.empty())
+        return 1;
+    const MapPos from = MapPos::fromWorld(team1.front().x, 0.0f, team1.front().y);
+    const MapPos to = MapPos::fromWorld(team2.front().x, 0.0f, team2.front().y);
+    expect(paths.isValidPosition(0, from) && paths.isValidPosition(0, to), "the spawn points are open");
+    expect(!paths.isValidPosition(0, mox2::Vec2(500.0f, 500.0f)), "(500, 500) in the sea is blocked");
+    setup.setNAStarResources(1);
+    int id = -1;
+    expect(paths.requireAStar(id), "an engine is leased");
+    std::vector<MapPos> path(1024);
+    unsigned short count = 0;
+    expect(paths.localSearch(id, 0, from, to, 1.0f, static_cast<int>(path.size()), path.data(), count) && count > 0,
+           "a local search joins the teams' spawn points");
+    MapPos a, b;
+    expect(paths.getEncodedMapPos(0, from, a) && paths.getEncodedMapPos(0, to, b), "both lie in strategic areas");
+    expect(paths.strategicSearch(id, 0, a, b, static_cast<int>(path.size()), path.data(), count, 1.0f) && count > 0,
+           "a strategic search joins them");
+    paths.releaseAStar(id);
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    int result = 2;
+    try {
+        if (args.size() == 3 && args[0] == "build")
+            result = build(fs::absolute(args[1]), fs::absolute(args[2]));
+        else if (args.size() == 2 && args[0] == "check")
+            result = check(fs::absolute(args[1]));
+        else
+            std::cerr << "usage: demo_path_maps build <working folder> <output folder>\n"
+                         "       demo_path_maps check <working folder>\n";
+    } catch (const std::exception& error) {
+        std::cerr << "demo_path_maps: " << error.what() << "\n";
+        result = 1;
+    }
+    std::cout.flush();
+    // The server's objects are left to the process's end.
+    std::_Exit(result);
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The demo level's path-finding maps as make run builds them: built into a
+copy of the mod, kept while nothing changed and built again when the
+objects change; the files read back by the format reader (headers, tile
+records, image sizes, the strategic records); then loaded by the server
+from the packed level archive and checked (validation, searches between the
+teams' spawn points, a blocked cell in the sea).
+
+Usage: demo_path_maps_check.py <demo_path_maps program> <checkout>"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+BITS = 9
+
+
+def run(args):
+    done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600)
+    return done.returncode, done.stdout
+
+
+def main(program, checkout):
+    sys.path.insert(0, os.path.join(checkout, "mods"))
+    import pathmaps
+
+    wrapper = os.path.join(checkout, "mods", "demo_maps.py")
+    failures = []
+
+    def expect(ok, what):
+        print(("ok: " if ok else "FAILED: ") + what)
+        if not ok:
+            failures.append(what)
+
+    with tempfile.TemporaryDirectory() as folder:
+        mod = os.path.join(folder, "demo")
+        shutil.copytree(os.path.join(checkout, "mods", "demo"), mod)
+        maps = os.path.join(mod, "content", "QzTarvish", "Levels", "training_grounds", "Pathfinding")
+
+        code, out = run([sys.executable, wrapper, program, mod])
+        expect(code == 0 and "Strategic search map created for Soldier." in out, "the maps are built:\n" + out)
+        code, out = run([sys.executable, wrapper, program, mod])
+        expect(code == 0 and "up to date" in out, "an unchanged level keeps its maps")
+        with open(os.path.join(mod, "content", "objects", "demo.con"), "a") as f:
+            f.write("\nrem touched\n")
+        code, out = run([sys.executable, wrapper, program, mod])
+        expect(code == 0 and "written to" in out, "changed objects build the maps again")
+
+        for level in range(3):
+            geo = pathmaps.Geometry(level, 0, level + 6, BITS, BITS)
+            name = os.path.join(maps, "InfantryLevel%dMap" % level)
+            with open(name + ".raw", "rb") as f:
+                try:
+                    pathmaps.read_raw(geo, f.read())
+                    expect(True, "level %d's map reads" % level)
+                except ValueError as error:
+                    expect(False, "level %d's map reads (%s)" % (level, error))
+            size = os.path.getsize(name + "8Bit.raw")
+            expect(size == geo.width * geo.height, "level %d's image is %d x %d" % (level, geo.width, geo.height))
+        with open(os.path.join(maps, "Soldier.raw"), "rb") as f:
+            data = f.read()
+        blocks = 1 << (BITS - 6)
+        expect(struct.unpack_from("<2i", data) == (blocks, blocks) and len(data) == 8 + 16 * blocks * blocks,
+               "the strategic records cover %d x %d blocks" % (blocks, blocks))
+        areas = sum(1 for i in range(blocks * blocks) for k in range(4) if data[8 + 16 * i + 12] & (16 << k))
+        expect(areas > 0, "the strategic map has areas")
+        with open(os.path.join(maps, "SoldierInfo.raw"), "rb") as f:
+            try:
+                pathmaps.read_raw(pathmaps.Geometry(1, 1, 6, BITS, BITS), f.read())
+                expect(True, "the strategic info map reads")
+            except ValueError as error:
+                expect(False, "the strategic info map reads (%s)" % error)
+
+        import demo_maps
+        with demo_maps.packed_copy(mod) as packed:
+            code, out = run([program, "check", packed])
+        print(out)
+        expect(code == 0, "the server loads and checks the packed maps")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
