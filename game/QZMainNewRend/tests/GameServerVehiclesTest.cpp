@@ -17,6 +17,7 @@
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "net/replication/NetworkManager.h"
@@ -177,6 +178,21 @@ TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)
     EXPECT_EQ(player->getSpawnGroup(), 0);
     EXPECT_EQ(player->getSpawnDelay(), -9999.0f);
     EXPECT_EQ(std::count(server.calls.begin(), server.calls.end(), "handlePickup"), 0);
+    player->setVehicle(nullptr, -1);
+}
+
+TEST_F(Spawning, ABotsSpawnOnAnAiLevelIsToldToTheBotManager)
+{
+    qz::ai::test::NoticeBotManager bots;
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    soldier.m_physicsNode = new mox2::world::PointPhysicsNode();
+    Thing kit("kit");
+    server.toCreate = {&soldier, &kit};
+    server.setIsAiLevel(true);
+    player->setIsAIPlayer(true);
+    player->setIsAlive(false);
+    EXPECT_TRUE(server.spawnPlayer(player));
+    EXPECT_EQ(bots.notices, std::vector<std::string>{"alive 1"});
     player->setVehicle(nullptr, -1);
 }
 
