@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "BotWorld.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 
 namespace bottest {
 namespace {
@@ -230,6 +232,68 @@ TEST_F(BotSchedulingTest, ADeadBotsDamageIsDroppedAndASharedVehicleAnswersTheFir
     EXPECT_EQ(bots->getInfo(1)->pendingDamage, 0.0f);
     EXPECT_EQ(bots->getBot(&vehicles[0]->ai), bots->getBotFromId(0));
     EXPECT_EQ(bots->getBot(&vehicles[1]->ai), nullptr);
+}
+
+// A player driving a standing vehicle that moves with a mobile plug-in, so
+// that it is heard within the template's smallest sound radius.
+struct SoundSource {
+    explicit SoundSource(int side) : mobile(&ai, &mobileTemplate)
+    {
+        ai.side = side;
+        ai.position = Vec3(10.0f, 0.0f, 25.0f);
+        ai.mobile = &mobile;
+        mobileTemplate.m_maxSpeed = 10.0f;
+        object = new vorn::mox2::world::SimpleObject(Vehicle::objectTemplate());
+        object->m_aiObject = &ai;
+        player.vehicle = object;
+    }
+    ~SoundSource()
+    {
+        object->m_aiObject = nullptr;
+        object->release();
+    }
+    struct Moving : FakeAIObject {
+        AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override { return slot == AIOMobile ? mobile : nullptr; }
+        AIObjectPlugIn* mobile = nullptr;
+    } ai;
+    AITemplateMobile mobileTemplate;
+    AIObjectMobile mobile;
+    vorn::mox2::world::SimpleObject* object;
+    PlayerDouble player;
+};
+
+TEST_F(BotSchedulingTest, HearingResumesAfterTheLastPlayerItVisited)
+{
+    auto bots = spawned(1);
+    bots->action(0.0);
+    EXPECT_EQ(bots->getHearingCursor(), 0u) << "no players";
+
+    vorn::mox2::world::PlayerManager manager;
+    vorn::mox2::world::IPlayerManager* previous = vorn::mox2::world::playerManager;
+    vorn::mox2::world::playerManager = &manager;
+    const struct {
+        int sourceSide;
+        double step;
+        unsigned cursor;
+    } cases[] = {
+        {2, 1.0, 2}, // the clock passes the deadline after the one source
+        {0, 1.0, 4}, // a source of side 0 is no source
+        {2, 0.0, 4}, // in time: all four
+    };
+    for (const auto& c : cases) {
+        SoundSource source(c.sourceSide);
+        PlayerDouble silent[3];
+        manager.getPlayers() = {&silent[0], &source.player, &silent[1], &silent[2]};
+        world.timer.step = c.step;
+        bots->action(0.0);
+        EXPECT_EQ(bots->getHearingCursor(), c.cursor) << c.sourceSide << " " << c.step;
+        bots->action(0.0);
+        EXPECT_EQ(bots->getHearingCursor(), c.cursor) << "the next frame starts over or wraps";
+        manager.getPlayers().clear();
+        bots->action(0.0);
+        EXPECT_EQ(bots->getHearingCursor(), 0u);
+    }
+    vorn::mox2::world::playerManager = previous;
 }
 
 } // namespace
