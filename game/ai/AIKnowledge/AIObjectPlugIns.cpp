@@ -740,33 +740,20 @@ void AIObjectControlInfo::getCameraBaseTransformation(Mat4& out)
     out = result;
 }
 
-void AIObjectControlInfo::getCameraBaseRight(Vec3& out)
+Vec3 AIObjectControlInfo::cameraBaseRow(int row)
 {
     Mat4 c;
     getCameraBaseTransformation(c);
-    out = c.getRow(0);
+    return c.getRow(row);
 }
 
-void AIObjectControlInfo::getCameraBaseUp(Vec3& out)
-{
-    Mat4 c;
-    getCameraBaseTransformation(c);
-    out = c.getRow(1);
-}
+void AIObjectControlInfo::getCameraBaseRight(Vec3& out) { out = cameraBaseRow(0); }
 
-void AIObjectControlInfo::getCameraBaseDof(Vec3& out)
-{
-    Mat4 c;
-    getCameraBaseTransformation(c);
-    out = c.getRow(2);
-}
+void AIObjectControlInfo::getCameraBaseUp(Vec3& out) { out = cameraBaseRow(1); }
 
-void AIObjectControlInfo::getCameraBasePos(Vec3& out)
-{
-    Mat4 c;
-    getCameraBaseTransformation(c);
-    out = c.getRow(3);
-}
+void AIObjectControlInfo::getCameraBaseDof(Vec3& out) { out = cameraBaseRow(2); }
+
+void AIObjectControlInfo::getCameraBasePos(Vec3& out) { out = cameraBaseRow(3); }
 
 bool AIObjectControlInfo::pitchInside(const Vec3& d, const Mat4& base) const
 {

@@ -262,6 +262,7 @@ public:
     AI_POOLED_CLASS;
 
 private:
+    mox2::Vec3 cameraBaseRow(int row);
     bool yawInside(const mox2::Vec3& direction, const mox2::Mat4& base) const;
     bool pitchInside(const mox2::Vec3& direction, const mox2::Mat4& base) const;
 };

@@ -6,7 +6,9 @@
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/module/WorldIds.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 #include "io/input/PlayerInput.h"
@@ -168,6 +170,17 @@ int AIPlayer::getPlayerControlObjectId() const
             return pco->getPcoId();
     }
     return -1;
+}
+
+int AIPlayer::getNumShotsFired(Weapon* weapon) const
+{
+    QZPlayer* player = getQZPlayer();
+    mox2::world::IObject* object = player && weapon ? weapon->getObject() : nullptr;
+    if (!object || !object->m_template)
+        return 0;
+    const TemplateCountMap& shots = player->getBulletsFired();
+    const auto it = shots.find(static_cast<std::int32_t>(object->m_template->getId()));
+    return it == shots.end() ? 0 : it->second;
 }
 
 float AIPlayer::getFieldOfView() const

@@ -61,6 +61,10 @@ public:
     // for none.
     int getPlayerControlObjectId() const;
 
+    // The player's shots with the template of the weapon's world object; 0
+    // for one never fired.
+    int getNumShotsFired(Weapon* weapon) const;
+
     // The render view's values; 0 without a view.
     float getFieldOfView() const;
     float getStandardFieldOfView() const;

@@ -82,14 +82,6 @@ bool IPlayerControlObjectConstraint::predicate(mox2::world::IObject* object) con
     return templateImplements(object, mox2::world::CID_PlayerControlObjectTemplate);
 }
 
-mox2::world::IObject* firstChildThroughLod(mox2::world::IObject* object)
-{
-    mox2::world::IObject* first = object->m_firstChild;
-    if (first && first->queryInterface(mox2::world::IID_ILodObject))
-        return mox2::world::getHighestLod(first);
-    return first;
-}
-
 namespace {
 
 // The children of object: a level-of-detail first child through its highest

@@ -117,8 +117,6 @@ mox2::world::IObject* getFirstChildOf(mox2::world::IObject* object, const IObjec
 // child with the level-of-detail rule above.
 void getAllChilds(mox2::world::IObject* object, std::vector<mox2::world::IObject*>& out,
                   const IObjectPredicate* match);
-// The first child of object, or a level-of-detail child's highest level.
-mox2::world::IObject* firstChildThroughLod(mox2::world::IObject* object);
 
 // The AI object sees through: its cover template's transparency is above
 // 0.1.

@@ -70,11 +70,14 @@ float IPIPhysicalBase::liveHealth() const
 
 float IPIPhysicalBase::modFor(float health) { return 0.5f + 0.5f * SCurve::calculate(health); }
 
-float IPIPhysicalBase::getMaxHealth()
+template <class T>
+T IPIPhysicalBase::templateValue(T AITemplatePhysical::*field) const
 {
     AITemplatePhysical* t = physicalTemplate();
-    return t ? t->m_hitPoints : 0.0f;
+    return t ? t->*field : T();
 }
+
+float IPIPhysicalBase::getMaxHealth() { return templateValue(&AITemplatePhysical::m_hitPoints); }
 
 mox2::BoundingBox* IPIPhysicalBase::getBoundingBox()
 {
@@ -88,11 +91,7 @@ const mox2::LocalBoundingBox& IPIPhysicalBase::getLocalBoundingBox()
     return p ? p->getLocalBoundingBox() : emptyBox;
 }
 
-float IPIPhysicalBase::getRadius()
-{
-    AITemplatePhysical* t = physicalTemplate();
-    return t ? t->m_radius : 0.0f;
-}
+float IPIPhysicalBase::getRadius() { return templateValue(&AITemplatePhysical::m_radius); }
 
 Vec3 IPIPhysicalBase::getSphereLocalOffset() const
 {
@@ -112,29 +111,13 @@ float IPIPhysicalBase::getSubSpheres2d(std::vector<mox2::Pos2>& centres) const
     return p ? p->getSubSpheres2d(centres) : 0.0f;
 }
 
-float IPIPhysicalBase::getBestArmour()
-{
-    AITemplatePhysical* t = physicalTemplate();
-    return t ? t->m_bestArmour : 0.0f;
-}
+float IPIPhysicalBase::getBestArmour() { return templateValue(&AITemplatePhysical::m_bestArmour); }
 
-int IPIPhysicalBase::getStrengthType()
-{
-    AITemplatePhysical* t = physicalTemplate();
-    return t ? t->m_strType : 0;
-}
+int IPIPhysicalBase::getStrengthType() { return templateValue(&AITemplatePhysical::m_strType); }
 
-float IPIPhysicalBase::getVolume()
-{
-    AITemplatePhysical* t = physicalTemplate();
-    return t ? t->m_volume : 0.0f;
-}
+float IPIPhysicalBase::getVolume() { return templateValue(&AITemplatePhysical::m_volume); }
 
-float IPIPhysicalBase::getMass()
-{
-    AITemplatePhysical* t = physicalTemplate();
-    return t ? t->m_mass : 0.0f;
-}
+float IPIPhysicalBase::getMass() { return templateValue(&AITemplatePhysical::m_mass); }
 
 int IPIPhysicalBase::getMaterial() const
 {

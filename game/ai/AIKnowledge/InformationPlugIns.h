@@ -41,6 +41,9 @@ public:
 protected:
     AIObjectPhysical* plugIn() const;
     AITemplatePhysical* physicalTemplate() const;
+    // A field of the template, zero without one.
+    template <class T>
+    T templateValue(T AITemplatePhysical::*field) const;
     // Live hit points over the template's maximum (0 without a maximum).
     float liveHealth() const;
     static float modFor(float health);

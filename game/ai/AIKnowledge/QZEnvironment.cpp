@@ -283,18 +283,8 @@ void QZEnvironment::pickRandomSensePosition(mox2::Vec3& world, mox2::Vec3& local
     mox2::world::IObject* root = ai->getObject();
     m_objectScratch.clear();
     const ICollisionPredicate collides;
-    if (root) {
-        if (collides.predicate(root))
-            m_objectScratch.push_back(root);
-        mox2::world::IObject* first = root->m_firstChild;
-        if (first && first->queryInterface(mox2::world::IID_ILodObject)) {
-            if (mox2::world::IObject* level = mox2::world::getHighestLod(first))
-                getAllChilds(level, m_objectScratch, &collides);
-            first = first->m_nextSibling;
-        }
-        for (mox2::world::IObject* child = first; child; child = child->m_nextSibling)
-            getAllChilds(child, m_objectScratch, &collides);
-    }
+    if (root)
+        getAllChilds(root, m_objectScratch, &collides);
     const auto fallback = [&] {
         local = mox2::Vec3(0.0f, 0.0f, 0.0f);
         world = ai->getPosition();

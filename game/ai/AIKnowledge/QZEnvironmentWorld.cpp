@@ -47,10 +47,12 @@ int strategicPosition(Bot* bot)
     return sai ? sai->getBotCurrentPos(static_cast<std::int32_t>(bot->getBotId())) : -1;
 }
 
-AIStrategicObject* strategicObject(int number)
+// The value of the strategic object of that number for the side, or none.
+float strategicValue(int number, int side, float (AIStrategicObject::*value)(int), float none)
 {
     AIStrategicObjectManager* manager = AIStrategicObjectManager::getInstance();
-    return manager ? manager->getStrategicObject(number) : nullptr;
+    AIStrategicObject* object = manager ? manager->getStrategicObject(number) : nullptr;
+    return object ? (object->*value)(side) : none;
 }
 
 // Six zeros, the strengths and types of a side without a strategic AI.
@@ -98,8 +100,7 @@ float QZEnvironment::getTemperature(Bot* bot)
 
 float QZEnvironment::getTemperature(int number, int side)
 {
-    AIStrategicObject* object = strategicObject(number);
-    return object ? object->getTemperature(side) : 0.0f;
+    return strategicValue(number, side, &AIStrategicObject::getTemperature, 0.0f);
 }
 
 float QZEnvironment::getSecurity(Bot* bot)
@@ -109,8 +110,7 @@ float QZEnvironment::getSecurity(Bot* bot)
 
 float QZEnvironment::getSecurity(int number, int side)
 {
-    AIStrategicObject* object = strategicObject(number);
-    return object ? object->getSecurity(side) : 1.0f;
+    return strategicValue(number, side, &AIStrategicObject::getSecurity, 1.0f);
 }
 
 float QZEnvironment::getControl(Bot* bot)
@@ -120,8 +120,7 @@ float QZEnvironment::getControl(Bot* bot)
 
 float QZEnvironment::getControl(int number, int side)
 {
-    AIStrategicObject* object = strategicObject(number);
-    return object ? object->getControl(side) : 0.0f;
+    return strategicValue(number, side, &AIStrategicObject::getControl, 0.0f);
 }
 
 float QZEnvironment::getFriendlyBattleStr(Bot* bot)
@@ -131,8 +130,7 @@ float QZEnvironment::getFriendlyBattleStr(Bot* bot)
 
 float QZEnvironment::getFriendlyBattleStr(int number, int side)
 {
-    AIStrategicObject* object = strategicObject(number);
-    return object ? object->getFriendlyBattleStr(side) : 0.0f;
+    return strategicValue(number, side, &AIStrategicObject::getFriendlyBattleStr, 0.0f);
 }
 
 float QZEnvironment::getHostileBattleStr(Bot* bot)
@@ -142,8 +140,7 @@ float QZEnvironment::getHostileBattleStr(Bot* bot)
 
 float QZEnvironment::getHostileBattleStr(int number, int side)
 {
-    AIStrategicObject* object = strategicObject(number);
-    return object ? object->getHostileBattleStr(side) : 0.0f;
+    return strategicValue(number, side, &AIStrategicObject::getHostileBattleStr, 0.0f);
 }
 
 float* QZEnvironment::getEnemyStrengths(Bot* bot) const

@@ -44,13 +44,6 @@ std::uint32_t classOf(const world::IObject* object)
 
 bool isFireArmsClass(std::uint32_t id) { return id == world::CID_FireArmsTemplate || id == world::CID_HandFireArmsTemplate; }
 
-Mat4 affine(Mat4 m)
-{
-    m.m[0][3] = m.m[1][3] = m.m[2][3] = 0.0f;
-    m.m[3][3] = 1.0f;
-    return m;
-}
-
 void clearFlagBelow(world::IObject* object, unsigned int flag)
 {
     object->updateFlags(0, flag);
@@ -271,27 +264,17 @@ bool WeaponFireArmReal::getFakeFire() { return m_fireArms->getFakeFire(); }
 // ------------------------------------------------------ WeaponFireArmKnown
 
 WeaponFireArmKnown::WeaponFireArmKnown(world::IObject* object, WeaponTemplate* weaponTemplate)
-    : WeaponFireArm(object, weaponTemplate)
+    : WeaponKnown(object, weaponTemplate)
 {
     update();
 }
 
 bool WeaponFireArmKnown::update()
 {
-    m_transformation = affine(m_fireArms->getFireArmsTransformation());
-    m_position = m_fireArms->getFireArmsPosition();
-    const int total = m_fireArms->getTotalAmmo();
-    m_ammo = static_cast<float>(total);
-    if (total > 0) {
-        const int kept = std::max(fireArmsTemplate()->numOfMag, 0);
-        if (static_cast<int>(m_mags.size()) < kept)
-            m_mags.resize(static_cast<std::size_t>(kept), 0);
-        const std::vector<std::int32_t>& world = m_fireArms->getAmmo();
-        const std::size_t n = std::min(static_cast<std::size_t>(kept), world.size());
-        std::copy_n(world.begin(), n, m_mags.begin());
-    }
+    copy(m_fireArms->getFireArmsTransformation(), m_fireArms->getFireArmsPosition(), m_fireArms->getTotalAmmo(),
+         m_fireArms->getAmmo(), static_cast<std::size_t>(std::max(fireArmsTemplate()->numOfMag, 0)),
+         m_fireArms->getHeat());
     m_readyToFire = m_fireArms->isReadyToUse();
-    m_heat = m_fireArms->getHeat();
     return true;
 }
 
@@ -385,7 +368,7 @@ bool WeaponBundleReal::getFakeFire()
 // ------------------------------------------------------- WeaponBundleKnown
 
 WeaponBundleKnown::WeaponBundleKnown(world::IObject* object, WeaponTemplate* weaponTemplate)
-    : WeaponBundle(object, weaponTemplate)
+    : WeaponKnown(object, weaponTemplate)
 {
     update();
 }
@@ -398,19 +381,10 @@ void WeaponBundleKnown::init()
 
 bool WeaponBundleKnown::update()
 {
-    m_transformation = affine(m_bundle->getFireArmsTransformation());
-    m_position = m_bundle->getFireArmsPosition();
-    const int total = m_bundle->getTotalAmmo();
-    m_ammo = static_cast<float>(total);
-    if (total > 0) {
-        const std::vector<std::int32_t>& world = m_bundle->getAmmo();
-        const std::size_t kept = std::min(
-            static_cast<std::size_t>(std::max(static_cast<int>(m_bundle->bundleTemplate()->numOfMag), 0)), world.size());
-        if (m_mags.size() < kept)
-            m_mags.resize(kept, 0);
-        std::copy_n(world.begin(), kept, m_mags.begin());
-    }
-    m_heat = liveHeat();
+    const std::vector<std::int32_t>& mags = m_bundle->getAmmo();
+    const auto count = static_cast<std::size_t>(std::max(static_cast<int>(m_bundle->bundleTemplate()->numOfMag), 0));
+    copy(m_bundle->getFireArmsTransformation(), m_bundle->getFireArmsPosition(), m_bundle->getTotalAmmo(), mags,
+         std::min(count, mags.size()), liveHeat());
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "game/objects/weapons/FireArms.h"
 #include "io/input/PlayerInput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -113,7 +114,8 @@ public:
     mox2::world::IObject* getObject() override { return m_object; }
     int getId() override { return 2; }
     WeaponTemplate* getTemplate() override { return m_template; }
-    using IWeapon::operator==;
+    float getGravityModifier() override { return m_template->m_gravityModifier; }
+    float getExitVelocity() override { return m_template->m_exitVelocity; }
 
 protected:
     // The deviation of setBotSkill before the world weapon takes it.
@@ -124,26 +126,27 @@ protected:
     WeaponTemplate* m_template; // not owned
 };
 
+// Hands each shot of the world weapon on to its AI weapon.
+template <class Owner>
+class WeaponFireCallback : public mox2::world::FireArmsCallback {
+public:
+    explicit WeaponFireCallback(Owner* weapon) : m_weapon(weapon) {}
+    virtual ~WeaponFireCallback() = default;
+    void fire() override { m_weapon->fire(); }
+
+private:
+    Owner* m_weapon;
+};
+
 class WeaponFireArm : public Weapon {
 public:
-    // Hands each shot of the world fire arms on to its weapon.
-    class FireCallback : public mox2::world::FireArmsCallback {
-    public:
-        explicit FireCallback(WeaponFireArm* weapon) : m_weapon(weapon) {}
-        virtual ~FireCallback() = default;
-        void fire() override { m_weapon->fire(); }
-
-    private:
-        WeaponFireArm* m_weapon;
-    };
+    using FireCallback = WeaponFireCallback<WeaponFireArm>;
 
     WeaponFireArm(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
 
     int getId() override { return 0; }
     void init() override;
     float getReloadTime() override;
-    float getGravityModifier() override { return m_template->m_gravityModifier; }
-    float getExitVelocity() override { return m_template->m_exitVelocity; }
     mox2::Vec3 getProjectileOrigin() override;
     bool operator==(const Weapon& other) override;
     bool operator==(const mox2::world::FireArms& fireArms) override { return &fireArms == m_fireArms; }
@@ -185,50 +188,68 @@ public:
     AI_POOLED_CLASS;
 };
 
-class WeaponFireArmKnown final : public WeaponFireArm {
+// What a known weapon of either kind answers from its copy.
+template <class Kind>
+class WeaponKnown : public Kind {
 public:
-    WeaponFireArmKnown(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
+    using Kind::Kind;
 
-    bool update() override;
     int getAmmo() override { return static_cast<int>(m_ammo); }
     int getNMags() override { return static_cast<int>(m_mags.size()); }
     const std::vector<std::int32_t>& getMags() override { return m_mags; }
     mox2::Mat4 getAbsoluteTransformation() override { return m_transformation; }
     mox2::Vec3 getPosition() override { return m_position; }
-    bool isReadyToFire() override { return m_readyToFire; }
     float getHeat() override { return m_heat; }
     void setFakeFire(bool) override {}
     bool getFakeFire() override { return false; }
-
-    AI_POOLED_CLASS;
 
     mox2::Vec3 m_position;
     mox2::Mat4 m_transformation;
     float m_ammo = 0.0f;
     std::vector<std::int32_t> m_mags;
-    bool m_readyToFire = false;
     float m_heat = 0.0f;
+
+protected:
+    // The list grows to length and takes the first copied magazines; a dry
+    // weapon (total 0 or less) leaves it as it was, and it never shrinks.
+    void copy(mox2::Mat4 transformation, const mox2::Vec3& position, int total,
+              const std::vector<std::int32_t>& mags, std::size_t length, float heat)
+    {
+        transformation.m[0][3] = transformation.m[1][3] = transformation.m[2][3] = 0.0f;
+        transformation.m[3][3] = 1.0f;
+        m_transformation = transformation;
+        m_position = position;
+        m_ammo = static_cast<float>(total);
+        if (total > 0) {
+            if (m_mags.size() < length)
+                m_mags.resize(length, 0);
+            std::copy_n(mags.begin(), std::min(length, mags.size()), m_mags.begin());
+        }
+        m_heat = heat;
+    }
+};
+
+class WeaponFireArmKnown final : public WeaponKnown<WeaponFireArm> {
+public:
+    WeaponFireArmKnown(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
+
+    bool update() override;
+    bool isReadyToFire() override { return m_readyToFire; }
+
+    AI_POOLED_CLASS;
+
+    bool m_readyToFire = false;
 };
 
 class WeaponBundle : public Weapon {
 public:
-    class FireCallback : public mox2::world::FireArmsCallback {
-    public:
-        explicit FireCallback(WeaponBundle* weapon) : m_weapon(weapon) {}
-        virtual ~FireCallback() = default;
-        void fire() override { m_weapon->fire(); }
-
-    private:
-        WeaponBundle* m_weapon;
-    };
+    using FireCallback = WeaponFireCallback<WeaponBundle>;
 
     WeaponBundle(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
 
     int getId() override { return 1; }
     void init() override;
     float getReloadTime() override;
-    float getGravityModifier() override { return m_template->m_gravityModifier; }
-    float getExitVelocity() override { return m_template->m_exitVelocity; }
     mox2::Vec3 getProjectileOrigin() override { return {}; }
     bool operator==(const Weapon& other) override;
     bool operator==(const mox2::world::FireArms&) override { return false; }
@@ -273,28 +294,14 @@ public:
     AI_POOLED_CLASS;
 };
 
-class WeaponBundleKnown final : public WeaponBundle {
+class WeaponBundleKnown final : public WeaponKnown<WeaponBundle> {
 public:
     WeaponBundleKnown(mox2::world::IObject* object, WeaponTemplate* weaponTemplate);
 
     void init() override;
     bool update() override;
-    int getAmmo() override { return static_cast<int>(m_ammo); }
-    int getNMags() override { return static_cast<int>(m_mags.size()); }
-    const std::vector<std::int32_t>& getMags() override { return m_mags; }
-    mox2::Mat4 getAbsoluteTransformation() override { return m_transformation; }
-    mox2::Vec3 getPosition() override { return m_position; }
-    float getHeat() override { return m_heat; }
-    void setFakeFire(bool) override {}
-    bool getFakeFire() override { return false; }
 
     AI_POOLED_CLASS;
-
-    mox2::Vec3 m_position;
-    mox2::Mat4 m_transformation;
-    float m_ammo = 0.0f;
-    std::vector<std::int32_t> m_mags;
-    float m_heat = 0.0f;
 };
 
 // The strengths of one kit type; an AI unit of a soldier wearing the kit

@@ -7,6 +7,7 @@
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 
@@ -264,6 +265,22 @@ TEST_F(AIMainTest, ResetBuildsThePartsAgainWithTheResetShares)
     // A fresh bot manager of its own.
     EXPECT_NE(IBotManager::instance, nullptr);
     EXPECT_EQ(IBotManager::instance->getBotCount(), 0u);
+}
+
+TEST_F(AIMainTest, InitMakesTheEnvironmentThatOutlivesReset)
+{
+    EXPECT_EQ(IAIEnvironment::instance, nullptr);
+    main->init(0);
+    ASSERT_NE(IAIEnvironment::instance, nullptr);
+    const int sides = aiSettings->getNSides();
+    EXPECT_NE(IAIEnvironment::instance->getInformationGrid(sides, true), nullptr);
+    EXPECT_EQ(IAIEnvironment::instance->getInformationGrid(sides + 1, true), nullptr);
+    main->init(0);
+    EXPECT_NE(IAIEnvironment::instance, nullptr);
+    main->reset();
+    EXPECT_NE(IAIEnvironment::instance, nullptr);
+    main.reset();
+    EXPECT_EQ(IAIEnvironment::instance, nullptr);
 }
 
 TEST_F(AIMainTest, TheMainObjectPublishesItselfWhileItLives)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AIDoubles.h"
+#include "core/math/RenderView.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/objects/services/QZPlayer.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/BotBehaviour.h"
@@ -115,6 +118,33 @@ TEST_F(AISettingsTest, DefaultsAtConstructionAndAfterReset)
     EXPECT_EQ(s.getVehicleGroup(2), 0);
     EXPECT_EQ(s.getNumberOfVehicleGroups(), 1);
     EXPECT_FALSE(s.isRespawnAllowed(1));
+}
+
+TEST_F(AISettingsTest, AViewDistanceReachesThePlayersOfActiveBots)
+{
+    AISettings s;
+    BotManagerDouble bots;
+    std::vector<std::unique_ptr<vorn::qz::QZPlayer>> players;
+    std::vector<std::unique_ptr<AIPlayer>> views;
+    std::vector<mox2::rend::RenderView*> renderViews;
+    for (int i = 0; i < 3; ++i) {
+        bots.add(1);
+        players.push_back(std::make_unique<vorn::qz::QZPlayer>());
+        renderViews.push_back(new mox2::rend::RenderView());
+        renderViews.back()->setViewDistance(100.0f);
+        players.back()->setRenderView(renderViews.back());
+        views.push_back(std::make_unique<AIPlayer>(players.back().get()));
+        bots.bots.back()->player = views.back().get();
+    }
+    bots.bots[1]->deactivated = true;
+    bots.add(2); // without a player
+    s.setViewDistance(321.0f);
+    EXPECT_EQ(s.getViewDistance(), 321.0f);
+    EXPECT_EQ(renderViews[0]->getViewDistance(), 321.0f);
+    EXPECT_EQ(renderViews[1]->getViewDistance(), 100.0f);
+    EXPECT_EQ(renderViews[2]->getViewDistance(), 321.0f);
+    for (mox2::rend::RenderView* view : renderViews)
+        view->release();
 }
 
 TEST_F(AISettingsTest, VehicleNamesAndGroups)

@@ -3,6 +3,7 @@
 #include "game/ai/AIKnowledge/AITemplate.h"
 
 #include "KnowledgeFakes.h"
+#include "WorldWeapons.h"
 
 #include "core/classes/ClassManager.h"
 #include "core/module/CoreModule.h"
@@ -82,18 +83,7 @@ public:
 // real grids for sides 0 to 2.
 class AIObjects : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool done = false;
-        if (!done) {
-            vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
-            vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
-            auto* objects = new world::ObjectModule();
-            vorn::mox2::classManager->registerServer(objects);
-            objects->init();
-            done = true;
-        }
-    }
+    static void SetUpTestSuite() { registerWorldModules(); }
 
     AIObjects()
     {

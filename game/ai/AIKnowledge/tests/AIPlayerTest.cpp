@@ -1,4 +1,5 @@
 #include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 
 #include "KnowledgeFakes.h"
 #include "WorldWeapons.h"
@@ -162,6 +163,24 @@ TEST(AIPlayer, WithoutAPlayerAnswersNone)
     out.m[3][0] = 5.0f;
     a.getCameraLookAtTransformation(out);
     EXPECT_TRUE(isIdentity(out));
+}
+
+TEST(AIPlayer, ShotsFiredWithTheWeaponsTemplate)
+{
+    WorldWeapons weapons;
+    WeaponTemplate weaponTemplate;
+    world::IObject* gun = weapons.gun();
+    Weapon* weapon = weaponTemplate.createWeapon(true, gun);
+    ASSERT_NE(weapon, nullptr);
+    QZPlayer player;
+    AIPlayer bot(&player);
+    EXPECT_EQ(bot.getNumShotsFired(weapon), 0);
+    const auto id = static_cast<std::int32_t>(gun->m_template->getId());
+    player.setBulletsFired(id, 3);
+    player.setBulletsFired(id + 1, 9);
+    EXPECT_EQ(bot.getNumShotsFired(weapon), 3);
+    EXPECT_EQ(AIPlayer().getNumShotsFired(weapon), 0);
+    weapon->release();
 }
 
 TEST(AIPlayer, RemovalExitsDestroysTheFreeCameraThenThePlayer)

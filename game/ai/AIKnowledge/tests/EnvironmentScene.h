@@ -77,7 +77,7 @@ public:
             mask |= 1u << t;
         auto* r = new InformationDummy(position, side, mask);
         for (int v : views)
-            r->addPlugIn(new TypeView(v));
+            r->addPlugIn(new CountingView(v, nullptr, 1.0f)); // only its type matters
         const std::uint32_t handle = pools.pool().allocateHandle(r);
         records.emplace_back(handle, r);
         environment->getInformationGrid(gridSide < 0 ? side : gridSide, unitGrid)->addInfo(handle);

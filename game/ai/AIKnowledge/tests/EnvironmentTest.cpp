@@ -268,7 +268,12 @@ TEST_F(Lines, ALobbedShotNeedsAnAimerAndAFiringSolution)
     QZEnvironment withAimer;
     IAimer::factory = nullptr;
     AimerDouble& aimer = *AimerDouble::last;
+    world::IObject* post = box(Vec3(110, 1, 100), 1.0f);
+    settle();
+    auto* postMesh = static_cast<worldtest::BoxGeometry*>(post->m_geometry)->collider;
+    postMesh->calls = 0;
     EXPECT_FALSE(withAimer.hasIndirectLineOfFire(weapon, from, to, {}, 1)) << "no firing solution";
+    EXPECT_EQ(postMesh->calls, 0) << "no line is tested";
     EXPECT_EQ(aimer.ballistics, (std::vector<float>{2.0f, 0.5f, -10.0f * 0.5f * 0.9f, 40.0f}));
     ASSERT_EQ(aimer.samples.size(), 2u);
     EXPECT_EQ(aimer.samples[0].first.x, 40.0f);
@@ -323,6 +328,44 @@ TEST_F(Environment, TheSphereFilterLeavesOutVehiclesOfExcludedSeats)
     EXPECT_TRUE(SphereExcludeFilter({}, false).predicate(window));
     cover->m_transparency = 0.1f;
     EXPECT_TRUE(SphereExcludeFilter({}, true).predicate(window)) << "0.1 is not above 0.1";
+}
+
+// AI objects of a side.
+class SidePredicate : public AIObjectPredicate {
+public:
+    explicit SidePredicate(int side) : m_side(side) {}
+    bool predicate(IAIObject* object) override { return static_cast<AIObject*>(object)->getSide() == m_side; }
+
+private:
+    int m_side;
+};
+
+TEST_F(Environment, WorldFrustumObjectsWithAIObjectsThePredicateTakes)
+{
+    FakeAIObject ours, theirs, behind;
+    ours.side = 1;
+    theirs.side = 2;
+    behind.side = 1;
+    box(Vec3(100, 1, 120), 1.0f, &ours);
+    box(Vec3(102, 1, 130), 1.0f, &theirs);
+    box(Vec3(98, 1, 125), 1.0f); // no AI object
+    box(Vec3(100, 1, 2000), 1.0f, &behind);
+    settle();
+    vorn::mox2::Frustum view;
+    view.setupFrustum(1.5707964f, 1.0f, 1.0f, 50.0f);
+    Mat4 at;
+    at.m[3][0] = 100.0f;
+    at.m[3][1] = 1.0f;
+    at.m[3][2] = 90.0f;
+    view.transform(at);
+    view.calculatePoints();
+    std::vector<IAIObject*> out{&behind};
+    SidePredicate side1(1);
+    environment->getWorldFrustumObjects(out, view, &side1);
+    EXPECT_EQ(out, (std::vector<IAIObject*>{&behind, &ours}));
+    out.clear();
+    environment->getWorldFrustumObjects(out, view, nullptr);
+    EXPECT_EQ(out.size(), 2u);
 }
 
 // Soldiers' sense points come from their template.

@@ -12,10 +12,10 @@
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 #include "game/objects/tests/NullGame.h"
 
 #include "core/classes/RefCounted.h"
-#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 #include <map>
 #include <memory>

@@ -357,3 +357,33 @@ TEST_F(Weapons, InitRegistersTheShotsAndMeasuresOnce)
     EXPECT_FLOAT_EQ(g->getTimeOfFiring(), 33.0f);
     IAITimer::instance = nullptr;
 }
+
+
+TEST_F(Weapons, TheFirstWeaponMeasuresItsProjectile)
+{
+    ASSERT_EQ(world::objectTemplateManager, nullptr);
+    world::objectTemplateManager = new world::ObjectTemplateManager();
+    auto* shell = new ShellTemplate();
+    shell->setName("aiTestShell");
+    shell->setDrag(0.2f);
+    shell->setMass(2.0f);
+    shell->setGravityModifier(0.75f);
+    ASSERT_TRUE(world::objectTemplateManager->registerTemplate(shell));
+    world::FireArmsTemplate* t = weapons.gunTemplate();
+    t->projectileTemplate = "aiTestShell";
+    ProbeFireArms* gun = weapons.gun(t);
+    WeaponPtr w = make(true, gun);
+    w->init();
+    // Fire arms clear the radius-stale flag first, so r is the radius the
+    // fresh projectile last computed (its initial 0.01), not its box's.
+    EXPECT_NEAR(weaponTemplate.m_drag, 3.1415927f * 0.0001f * 0.2f / 2.0f, 1e-9f) << "pi r^2 c / m";
+    EXPECT_FLOAT_EQ(w->getGravityModifier(), 0.75f);
+    EXPECT_EQ(weaponTemplate.m_projectileEffect, -1);
+
+    WeaponTemplate podTemplate;
+    WeaponPtr pod(podTemplate.createWeapon(true, weapons.bundle({weapons.gun(t)})));
+    pod->init();
+    EXPECT_NEAR(podTemplate.m_drag, 0.5f * 3.1415927f * 0.25f * 0.2f / 2.0f, 1e-6f)
+        << "a bundle's projectile counts half, with its box's radius";
+    (void)shell;
+}

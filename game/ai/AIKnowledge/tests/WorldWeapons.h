@@ -9,6 +9,9 @@
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
+#include "game/objects/weapons/ProjectileTemplate.h"
+#include "engine/world/templates/ObjectTemplateManager.h"
+#include "engine/world/tests/PhysicsFakes.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +33,56 @@ inline void registerWorldModules()
     objects->init();
     done = true;
 }
+
+// A projectile template whose projectiles carry a box geometry of radius
+// 0.5 (drag 0.2, mass 2).
+class ShellTemplate : public world::ProjectileTemplate {
+public:
+    ShellTemplate()
+    {
+        setDrag(0.2f);
+        setMass(2.0f);
+    }
+    world::IObject* createObject() const override
+    {
+        world::IObject* shell = world::ProjectileTemplate::createObject();
+        if (shell) {
+            auto* shape = new physicstest::FakeShape(vorn::mox2::Vec3(0.5f, 0.5f, 0.5f), 0.5f);
+            shell->setComponent(vorn::mox2::geom::IID_IGeometry, static_cast<vorn::mox2::geom::IGeometry*>(shape));
+            static_cast<vorn::mox2::geom::IGeometry*>(shape)->release();
+        }
+        return shell;
+    }
+};
+
+// A template registry for the length of a test, with shells by name.
+class TemplateRegistry {
+public:
+    TemplateRegistry() { world::objectTemplateManager = new world::ObjectTemplateManager(); }
+    ~TemplateRegistry()
+    {
+        for (ShellTemplate* t : m_shells) {
+            world::objectTemplateManager->unregisterTemplate(t);
+            t->release();
+        }
+        world::objectTemplateManager->release();
+        world::objectTemplateManager = nullptr;
+    }
+    TemplateRegistry(const TemplateRegistry&) = delete;
+    TemplateRegistry& operator=(const TemplateRegistry&) = delete;
+
+    ShellTemplate* shell(const std::string& name)
+    {
+        auto* t = new ShellTemplate();
+        t->setName(name);
+        world::objectTemplateManager->registerTemplate(t);
+        m_shells.push_back(t);
+        return t;
+    }
+
+private:
+    std::vector<ShellTemplate*> m_shells;
+};
 
 // Fire arms whose AI deviation a test reads.
 class ProbeFireArms : public world::FireArms {
