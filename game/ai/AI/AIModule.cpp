@@ -6,15 +6,21 @@
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {
 
 // The information pool is the first of the AI's objects made at start.
 const bool g_informationPoolMade = (informationManager = new InformationManager(), true);
-// CONNECT: [A40] aiConsole, [A06] the template managers, made before the
+// CONNECT: [A40] aiConsole, [A41] the template managers, made before the
 // settings.
+AITemplateManager* aiTemplateManager = nullptr;
+AITemplatePlugInManager* aiTemplatePlugInManager = nullptr;
+WeaponTemplateManager* weaponTemplateManager = nullptr;
+KitTemplateManager* kitTemplateManager = nullptr;
 BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
 AISettings* aiSettings = new AISettings();
 // CONNECT: [A41] the command list aiList, filled after the settings.
@@ -49,15 +55,27 @@ std::string Module::kill()
     // CONNECT: [A17] AILODManager::m_instance->reset().
     if (IAISettings::instance)
         IAISettings::instance->reset();
-    // CONNECT: [A06] the AI template and plug-in managers' reset.
+    if (AITemplateManager::m_instance)
+        AITemplateManager::m_instance->reset();
+    if (AITemplatePlugInManager::m_instance)
+        AITemplatePlugInManager::m_instance->reset();
     // The behaviours that use the curves went with the settings' tables.
     if (BotBehaviourManager::m_instance)
         BotBehaviourManager::m_instance->reset();
-    // CONNECT: [A06] the kit template manager's reset, [A46] the strategy
-    // manager's, [A06] the weapon template manager's, [A45] the strategic
-    // object manager's.
-    // CONNECT: [A06] delete aiTemplateManager, aiTemplatePlugInManager,
-    // weaponTemplateManager, kitTemplateManager.
+    if (KitTemplateManager::m_instance)
+        KitTemplateManager::m_instance->reset();
+    // CONNECT: [A46] the strategy manager's reset.
+    if (WeaponTemplateManager::m_instance)
+        WeaponTemplateManager::m_instance->reset();
+    // CONNECT: [A45] the strategic object manager's reset.
+    delete aiTemplateManager;
+    aiTemplateManager = nullptr;
+    delete aiTemplatePlugInManager;
+    aiTemplatePlugInManager = nullptr;
+    delete weaponTemplateManager;
+    weaponTemplateManager = nullptr;
+    delete kitTemplateManager;
+    kitTemplateManager = nullptr;
     delete botBehaviourManager;
     botBehaviourManager = nullptr;
     delete aiSettings;
@@ -72,8 +90,10 @@ std::string Module::reset()
 {
     kill();
     informationManager = new InformationManager();
-    // CONNECT: [A06] new AI template and plug-in managers, a weapon template
-    // manager with 7 values per template, a kit template manager.
+    aiTemplateManager = new AITemplateManager();
+    aiTemplatePlugInManager = new AITemplatePlugInManager();
+    weaponTemplateManager = new WeaponTemplateManager(WeaponTemplate::kDefaultStrengths);
+    kitTemplateManager = new KitTemplateManager();
     botBehaviourManager = new BotBehaviourManager();
     aiSettings = new AISettings();
     // CONNECT: [A40] a new AI console object.

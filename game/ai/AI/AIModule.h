@@ -12,11 +12,21 @@
 namespace vorn::qz::ai {
 
 class AISettings;
+class AITemplateManager;
+class AITemplatePlugInManager;
 class BotBehaviourManager;
+class KitTemplateManager;
+class WeaponTemplateManager;
 
 // The AI's settings store; made at program start, replaced by reset and
 // deleted by kill.
 extern AISettings* aiSettings;
+// The registries of the AI scripts' templates, made by reset and deleted by
+// kill.
+extern AITemplateManager* aiTemplateManager;
+extern AITemplatePlugInManager* aiTemplatePlugInManager;
+extern WeaponTemplateManager* weaponTemplateManager;
+extern KitTemplateManager* kitTemplateManager;
 // The behaviour registry, made and replaced with the settings.
 extern BotBehaviourManager* botBehaviourManager;
 

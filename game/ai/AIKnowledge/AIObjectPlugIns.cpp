@@ -18,6 +18,7 @@
 #include "game/ai/AIBase/IAIPathfinding.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
@@ -506,9 +507,15 @@ void AIObjectUnit::readStrategicStrengths()
         // A missing kit, or one of another kind, leaves the strengths.
         if (!implements(kit, world::CID_SimpleObjectTemplate))
             return;
-        // CONNECT: [A06] the kit template manager's template of the kit
-        // template's name, when there is one, supplies the strategic
-        // strengths (KitTemplate::m_strategicStrengths) instead.
+        // The AI kit template named like the kit's template, when there is
+        // one, speaks for the soldier.
+        if (KitTemplate* kitTemplate = KitTemplateManager::m_instance
+                                           ? KitTemplateManager::m_instance->getTemplate(kit->m_template->getName())
+                                           : nullptr) {
+            const std::size_t n = std::min<std::size_t>(m_strategicStrengths.size(), KitTemplate::kStrategicStrengths);
+            std::copy_n(kitTemplate->m_strategicStrengths, n, m_strategicStrengths.begin());
+            return;
+        }
     }
     const std::size_t n = std::min(m_strategicStrengths.size(), from->size());
     std::copy_n(from->begin(), n, m_strategicStrengths.begin());

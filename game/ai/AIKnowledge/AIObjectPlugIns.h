@@ -38,12 +38,18 @@ class Weapon;
 // skipped with what lies below them. False, engine null, for none.
 bool getEngineFromChildsAndSiblings(mox2::world::IObject* object, mox2::world::IObject*& engine);
 
-// What every kind keeps: its AI object and its template plug-in, neither
-// owned.
+// What every kind keeps: its AI object, not owned, and a reference to its
+// template plug-in, which so outlives every object plug-in it made.
 template <class Template>
 class AIObjectPlugInOf : public AIObjectPlugIn {
 public:
-    AIObjectPlugInOf(AIObject* object, Template* plugInTemplate) : m_object(object), m_template(plugInTemplate) {}
+    AIObjectPlugInOf(AIObject* object, Template* plugInTemplate) : m_object(object), m_template(plugInTemplate)
+    {
+        m_template->addRef();
+    }
+    ~AIObjectPlugInOf() override { m_template->release(); }
+    AIObjectPlugInOf(const AIObjectPlugInOf&) = delete;
+    AIObjectPlugInOf& operator=(const AIObjectPlugInOf&) = delete;
 
     AIObject* m_object;
     Template* m_template;

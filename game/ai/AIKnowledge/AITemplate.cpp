@@ -429,7 +429,8 @@ AITemplate::~AITemplate()
 {
     if (m_plugIns)
         for (int i = 0; i < 6; ++i)
-            delete m_plugIns[i];
+            if (m_plugIns[i])
+                m_plugIns[i]->release();
     delete[] m_plugIns;
 }
 
@@ -442,8 +443,9 @@ int AITemplate::addPlugIn(AITemplatePlugIn* plugIn)
         return 0;
     if (!m_plugIns)
         m_plugIns = new AITemplatePlugIn*[6]{};
-    if (m_plugIns[id] != plugIn)
-        delete m_plugIns[id];
+    plugIn->addRef(); // before the old one goes: it may be the same
+    if (m_plugIns[id])
+        m_plugIns[id]->release();
     m_plugIns[id] = plugIn;
     m_plugInMask |= 1u << id;
     return static_cast<int>(1u << id);

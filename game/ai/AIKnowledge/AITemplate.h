@@ -27,12 +27,32 @@ class AITemplate;
 
 class AITemplatePlugIn {
 public:
+    AITemplatePlugIn() = default;
     virtual ~AITemplatePlugIn() = default;
+    AITemplatePlugIn(const AITemplatePlugIn&) = delete;
+    AITemplatePlugIn& operator=(const AITemplatePlugIn&) = delete;
+
+    // One plug-in may sit in the plug-in manager and in the slots of several
+    // templates at once: each holder keeps a reference, and the last release
+    // deletes it. A new plug-in has no holder.
+    int addRef() { return ++m_refCount; }
+    int release()
+    {
+        const int count = --m_refCount;
+        if (count <= 0)
+            delete this;
+        return count;
+    }
+    int getRefCount() const { return m_refCount; }
+
     // The object plug-in of this kind for object; the base makes none.
     virtual AIObjectPlugIn* createPlugIn(AIObject* object, AITemplate* owner);
     // The slot and mask bit (AIObjectFlags).
     virtual int getId() = 0;
     virtual int getTemplateKind() { return 0; }
+
+private:
+    int m_refCount = 0;
 };
 
 class AITemplateCover : public AITemplatePlugIn {
@@ -244,7 +264,7 @@ public:
     // A new AI object for the world object, its class chosen by the two
     // flags, with one object plug-in per template plug-in.
     AIObject* createObject(int side, mox2::world::IObject* object);
-    // Adopts plugIn into slot getId(), deleting the one there; answers the
+    // Holds plugIn in slot getId(), releasing the one there; answers the
     // mask bit.
     int addPlugIn(AITemplatePlugIn* plugIn);
     AITemplatePlugIn* getPlugIn(int slot) const

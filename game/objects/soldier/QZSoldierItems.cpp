@@ -17,6 +17,7 @@
 #include "engine/world/objects/WorldUtils.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/services/DriverServices.h"
+#include "game/objects/services/IAIKitTemplates.h"
 #include "game/objects/services/IEventLog.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/PhysicsSwitches.h"
@@ -474,8 +475,9 @@ bool QZSoldier::pickupKitObject(IObject* kit)
     if (kitFace && m_occupant)
         kitFace->setOwnerId(m_occupant->getId());
     updateRootAI(this);
-    // CONNECT: [A06] the kit's AI kit template, not yet initialised, is
-    // initialised from the root's AI object.
+    IObject* root = getRootParent(this);
+    if (root && root->m_aiObject && kitTemplate && qz::ai::IAIKitTemplates::instance)
+        qz::ai::IAIKitTemplates::instance->initKitTemplate(kitTemplate->getAITemplate(), root->m_aiObject);
 
     setDefaultAnimationStates();
     selectBestLoadedWeapon();

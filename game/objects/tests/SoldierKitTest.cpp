@@ -12,8 +12,10 @@
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/module/WorldPref.h"
+#include "engine/world/tests/AIObjectDouble.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/objects/items/Kit.h"
+#include "game/objects/services/IAIKitTemplates.h"
 #include "game/objects/rounds/SonarObject.h"
 #include "game/objects/services/IEventLog.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -367,6 +369,60 @@ TEST_F(SoldierKitTest, ADroppedKitTakesItsItemsBackAndLiesWhereTheSoldierStands)
         EXPECT_EQ(s->getItemSlots(), std::vector<int>(12, -1));
     }
     EXPECT_FALSE(s->dropKitObject()) << "no kit: nothing to drop";
+}
+
+// The AI's kit templates as the soldier asks them, and the root's AI object.
+class RecordingKitTemplates : public qz::ai::IAIKitTemplates {
+public:
+    RecordingKitTemplates() { instance = this; }
+    ~RecordingKitTemplates() { instance = nullptr; }
+    void initKitTemplate(const std::string& name, qz::ai::IAIObject* ai) override { calls.emplace_back(name, ai); }
+    std::vector<std::pair<std::string, qz::ai::IAIObject*>> calls;
+};
+
+class UpdatedAI : public worldtest::AIObjectDouble {
+public:
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == qz::ai::IID_IAIObject ? const_cast<UpdatedAI*>(this) : nullptr;
+    }
+    void setObject(IObject*) override {}
+    IObject* getObject() const override { return nullptr; }
+    void init() override {}
+    void update() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(SoldierKitTest, APickedUpKitIsMeasuredByTheAIFromTheRootsAIObject)
+{
+    hand("rifle", 3);
+    Kit* k = kit("kit", {"rifle"});
+    const_cast<KitTemplate*>(k->kitTemplate())->setAITemplate("scoutKit");
+    QZSoldier* s = soldier(1);
+    {
+        // Without the AI's kit templates the pick-up goes on as before.
+        UpdatedAI ai;
+        s->setComponent(qz::ai::IID_IAIObject, &ai);
+        s->pickupKit(k);
+        EXPECT_EQ(s->getKitId(), k->m_id);
+        EXPECT_GT(ai.updates, 0);
+        s->dropKitObject();
+        s->setComponent(qz::ai::IID_IAIObject, nullptr);
+    }
+    RecordingKitTemplates templates;
+    s->pickupKit(k); // no AI object on the root: nothing to measure from
+    EXPECT_TRUE(templates.calls.empty());
+    s->dropKitObject();
+
+    UpdatedAI ai;
+    s->setComponent(qz::ai::IID_IAIObject, &ai);
+    s->pickupKit(k);
+    ASSERT_EQ(templates.calls.size(), 1u);
+    EXPECT_EQ(templates.calls[0].first, "scoutKit");
+    EXPECT_EQ(templates.calls[0].second, &ai);
+    s->setComponent(qz::ai::IID_IAIObject, nullptr);
 }
 
 TEST_F(SoldierKitTest, ObjectCommandsGiveTheActiveSoldierItemsAndKitsByName)

@@ -5,8 +5,12 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/Weapon.h"
+#include "game/objects/services/IAIKitTemplates.h"
 #include "game/objects/tests/NullGame.h"
 
 namespace aitest {
@@ -70,9 +74,25 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
 {
     ASSERT_NE(aiSettings, nullptr);
     AILandingZoneManager::m_instance->createLandingZone("z", mox2::Pos2(0, 0), mox2::Pos2(1, 1), LZXMin);
+    EXPECT_EQ(module.reset(), "AI reseted.");
+    aiTemplateManager->create("jeep");
+    aiTemplatePlugInManager->create("Cover", "wall");
+    aiTemplateManager->addPlugIn("wall");
+    weaponTemplateManager->create("rifle");
+    kitTemplateManager->create("scout", vorn::qz::KTScout);
     EXPECT_EQ(module.kill(), "AI shut down.");
     EXPECT_EQ(aiSettings, nullptr);
     EXPECT_EQ(IAISettings::instance, nullptr);
+    EXPECT_EQ(aiTemplateManager, nullptr);
+    EXPECT_EQ(AITemplateManager::m_instance, nullptr);
+    EXPECT_EQ(aiTemplatePlugInManager, nullptr);
+    EXPECT_EQ(AITemplatePlugInManager::m_instance, nullptr);
+    EXPECT_EQ(weaponTemplateManager, nullptr);
+    EXPECT_EQ(WeaponTemplateManager::m_instance, nullptr);
+    EXPECT_EQ(kitTemplateManager, nullptr);
+    EXPECT_EQ(KitTemplateManager::m_instance, nullptr);
+    EXPECT_EQ(mox2::world::objectAI, nullptr);
+    EXPECT_EQ(IAIKitTemplates::instance, nullptr);
     EXPECT_EQ(informationManager, nullptr);
     EXPECT_EQ(botBehaviourManager, nullptr);
     EXPECT_EQ(BotBehaviourManager::m_instance, nullptr);
@@ -106,6 +126,26 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     EXPECT_EQ(aiSettings->getNSides(), 0);
     EXPECT_EQ(aiSettings->getSAIUpdateFrequency(), 35.0f);
     EXPECT_FALSE(game.aiLevel);
+
+    // Fresh registries, reached through their instances and the world's slot.
+    ASSERT_NE(aiTemplateManager, nullptr);
+    EXPECT_EQ(AITemplateManager::m_instance, aiTemplateManager);
+    EXPECT_EQ(AITemplatePlugInManager::m_instance, aiTemplatePlugInManager);
+    EXPECT_EQ(WeaponTemplateManager::m_instance, weaponTemplateManager);
+    EXPECT_EQ(KitTemplateManager::m_instance, kitTemplateManager);
+    EXPECT_NE(mox2::world::objectAI, nullptr);
+    EXPECT_NE(IAIKitTemplates::instance, nullptr);
+    EXPECT_EQ(aiTemplateManager->create("jeep"), "AITemplate 'jeep' successfully created");
+    // Seven per-target values, as at program start.
+    EXPECT_EQ(weaponTemplateManager->create("rifle"), "WeaponTemplate 'rifle' successfully created");
+    EXPECT_EQ(weaponTemplateManager->getTemplate("rifle")->getNStrengths(), 7);
+    kitTemplateManager->create("scout", vorn::qz::KTScout);
+    EXPECT_EQ(module.reset(), "AI reseted.");
+    EXPECT_EQ(aiTemplateManager->getTemplate("jeep"), nullptr);
+    EXPECT_EQ(aiTemplateManager->getActive(), "");
+    EXPECT_EQ(weaponTemplateManager->getTemplate("rifle"), nullptr);
+    EXPECT_EQ(kitTemplateManager->getTemplate(vorn::qz::KTScout), nullptr);
+    module.kill(); // the program starts without the registries
 }
 
 } // namespace

@@ -237,12 +237,12 @@ TEST_F(BotSchedulingTest, ADeadBotsDamageIsDroppedAndASharedVehicleAnswersTheFir
 // A player driving a standing vehicle that moves with a mobile plug-in, so
 // that it is heard within the template's smallest sound radius.
 struct SoundSource {
-    explicit SoundSource(int side) : mobile(&ai, &mobileTemplate)
+    explicit SoundSource(int side) : mobile(&ai, mobileTemplate)
     {
         ai.side = side;
         ai.position = Vec3(10.0f, 0.0f, 25.0f);
         ai.mobile = &mobile;
-        mobileTemplate.m_maxSpeed = 10.0f;
+        mobileTemplate->m_maxSpeed = 10.0f;
         object = new vorn::mox2::world::SimpleObject(Vehicle::objectTemplate());
         object->m_aiObject = &ai;
         player.vehicle = object;
@@ -256,7 +256,7 @@ struct SoundSource {
         AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override { return slot == AIOMobile ? mobile : nullptr; }
         AIObjectPlugIn* mobile = nullptr;
     } ai;
-    AITemplateMobile mobileTemplate;
+    AITemplateMobile* mobileTemplate = new AITemplateMobile(); // the plug-in's last holder
     AIObjectMobile mobile;
     vorn::mox2::world::SimpleObject* object;
     PlayerDouble player;
