@@ -170,6 +170,8 @@ private:
     static int lodIndex(Bot* bot);
     // The decision and sensing ticks of the bot's level, 0 for none.
     unsigned ticksOf(Bot* bot) const;
+    // The budget over the selection's ticks; -1 when they sum to 0.
+    double timePerTick(const double& budget) const;
     // A fresh bot of id table size for the player.
     BotMain* makeBot(mox2::world::IPlayer* player, int side, BotMoralAdmin* morale, float* weights, bool viewDistance);
     // Enters the bot into the table and the player table as the last made.

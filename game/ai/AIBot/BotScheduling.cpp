@@ -68,6 +68,14 @@ unsigned BotManager::ticksOf(Bot* bot) const
     return level < 0 ? 0u : m_lodTicks[level];
 }
 
+double BotManager::timePerTick(const double& budget) const
+{
+    unsigned weight = 0;
+    for (BotInfo* b : m_selection)
+        weight += ticksOf(b->bot);
+    return weight == 0 ? -1.0 : budget / weight;
+}
+
 void BotManager::action(const double& budget)
 {
     actionDeadBots();
@@ -200,12 +208,9 @@ void BotManager::actionDecisionMaking(const double& budget)
         m_selection.push_back(m_plannedQueue.top());
         m_plannedQueue.pop();
     }
-    unsigned weight = 0;
-    for (BotInfo* b : m_selection)
-        weight += ticksOf(b->bot);
-    if (weight == 0)
+    const double perTick = timePerTick(budget);
+    if (perTick < 0.0)
         return;
-    const double perTick = budget / weight;
     for (BotInfo* b : m_selection) {
         const double share = ticksOf(b->bot) * perTick;
         if (share > 0.0) {
@@ -338,12 +343,9 @@ void BotManager::actionSensing(const double& budget)
         if (equipmentOf(b->bot))
             m_selection.push_back(b);
     }
-    unsigned weight = 0;
-    for (BotInfo* b : m_selection)
-        weight += ticksOf(b->bot);
-    if (weight == 0)
+    const double perTick = timePerTick(budget);
+    if (perTick < 0.0)
         return;
-    const double perTick = budget / weight;
     for (BotInfo* b : m_selection) {
         const double share = ticksOf(b->bot) * perTick;
         if (share > 0.0) {
