@@ -153,6 +153,12 @@ public:
     // The record of a bot id, or null.
     const BotInfo* getInfo(unsigned botId) const { return info(botId); }
 
+protected:
+    // A fresh bot of id table size for the player, with the settings' view
+    // distance when asked.
+    virtual BotMain* makeBot(mox2::world::IPlayer* player, int side, BotMoralAdmin* morale, float* weights,
+                             bool viewDistance);
+
 private:
     // The per-frame steps of action(), each within its own budget.
     void actionDeadBots();
@@ -172,8 +178,6 @@ private:
     unsigned ticksOf(Bot* bot) const;
     // The budget over the selection's ticks; -1 when they sum to 0.
     double timePerTick(const double& budget) const;
-    // A fresh bot of id table size for the player.
-    BotMain* makeBot(mox2::world::IPlayer* player, int side, BotMoralAdmin* morale, float* weights, bool viewDistance);
     // Enters the bot into the table and the player table as the last made.
     void enter(BotMain* bot, std::list<unsigned>& list);
     void mapPlayer(int playerId, int botId);

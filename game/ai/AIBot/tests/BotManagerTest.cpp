@@ -296,5 +296,83 @@ TEST_F(BotSchedulingTest, HearingResumesAfterTheLastPlayerItVisited)
     vorn::mox2::world::playerManager = previous;
 }
 
+// A bot whose path search runs for a set number of continued calls after
+// it starts, or that has to wait for an engine.
+class SearchingBot : public BotMain {
+public:
+    using BotMain::BotMain;
+    bool updatePathfinding(const double&, bool& searching, bool* waiting) override
+    {
+        if (waiting) {
+            ++starts;
+            *waiting = mustWait;
+            searching = !mustWait;
+            left = calls;
+            return true;
+        }
+        searching = --left > 0;
+        return true;
+    }
+    int calls = 1;
+    int left = 0;
+    int starts = 0;
+    bool mustWait = false;
+};
+
+class SearchingBots : public BotManager {
+protected:
+    BotMain* makeBot(vorn::mox2::world::IPlayer* player, int side, BotMoralAdmin*, float*, bool) override
+    {
+        const int n = BotMain::getNBehaviours();
+        auto** generators = new UrgencyGenerator*[static_cast<std::size_t>(n)]();
+        return new SearchingBot(new AIPlayer(player), getBotCount(), nullptr, 1.0f, 1.0f, 0, 0.5f, nullptr, nullptr,
+                                new BotMemory(), nullptr, side, new UrgencyMerger(n, nullptr, generators),
+                                generators);
+    }
+};
+
+TEST_F(BotSchedulingTest, ALongSearchKeepsItsBotOutOfTheQueueUntilItEnds)
+{
+    // No spare bots: every bot is made fresh.
+    world.settings.maxBots = -1;
+    SearchingBots bots;
+    for (int id = 1; id <= 3; ++id) {
+        PlayerDouble& p = player(id);
+        vehicles.back()->aiTemplate.addPlugIn(new AITemplateMobile());
+        vehicles.back()->record.addPlugIn(new knowledgetest::CountingView(IPTMobile, nullptr));
+        ASSERT_TRUE(bots.addBot(&p, 1, nullptr, nullptr, nullptr));
+    }
+    player(4); // a vehicle without a mobile plug-in is never queued
+    ASSERT_TRUE(bots.addBot(players.back().get(), 1, nullptr, nullptr, nullptr));
+    auto* longSearch = static_cast<SearchingBot*>(bots.getBotFromId(0));
+    auto* waiting = static_cast<SearchingBot*>(bots.getBotFromId(1));
+    auto* dying = static_cast<SearchingBot*>(bots.getBotFromId(2));
+    longSearch->calls = 4;
+    waiting->mustWait = true;
+    dying->calls = 10;
+
+    bots.action(1.0);
+    EXPECT_TRUE(bots.isPathfinding(0));
+    EXPECT_EQ(bots.getSearchingCount(), 2u);
+    EXPECT_TRUE(bots.getPathfindingStall(1));
+    EXPECT_EQ(bots.getInfo(1)->pathfindingPriority, 3u) << "a waiting search gains the level's priority";
+    EXPECT_EQ(static_cast<SearchingBot*>(bots.getBotFromId(3))->starts, 0);
+
+    players[2]->setIsAlive(false);
+    bots.action(1.0);
+    bots.action(1.0);
+    EXPECT_EQ(longSearch->starts, 1) << "not queued again while it searches";
+    EXPECT_TRUE(bots.isPathfinding(0));
+    EXPECT_FALSE(bots.isPathfinding(2)) << "a dead bot's search is dropped";
+    EXPECT_EQ(bots.getSearchingCount(), 1u);
+    bots.action(1.0);
+    EXPECT_FALSE(bots.isPathfinding(0));
+    EXPECT_TRUE(bots.getLastPathfindingSucceeded(0));
+    EXPECT_EQ(bots.getSearchingCount(), 0u);
+    EXPECT_EQ(waiting->starts, 4) << "a waiting bot asks every frame";
+    bots.action(1.0);
+    EXPECT_EQ(longSearch->starts, 2);
+}
+
 } // namespace
 } // namespace bottest
