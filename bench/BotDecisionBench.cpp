@@ -6,7 +6,6 @@
 //
 // bench-links: AIBot AIKnowledge objects world core
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -22,18 +21,6 @@ namespace {
 
 constexpr unsigned kBehaviours = 15;
 constexpr double kShare = 0.12 * 6.33e-3 / 4.0;
-
-// The AI clock on the wall clock, as the budgets are measured.
-class WallTimer : public knowledgetest::FakeAITimer {
-public:
-    double getUpdateTime() override
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 // A bot in a tank with 15 behaviours, five in each of groups 0 to 2, and
 // an interpreter that runs its plan without end.
@@ -52,7 +39,7 @@ struct Scene {
     }
 
     bottest::BotWorld world;
-    WallTimer clock; // the published clock from here on
+    bottest::WallTimer clock; // the published clock from here on
     bottest::Vehicle tank;
     test::InterpreterDouble interpreter;
     bottest::BehaviourSet set;

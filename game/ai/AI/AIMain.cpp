@@ -106,7 +106,10 @@ void AIMain::setMapPosFormat()
 
 void AIMain::createParts()
 {
-    // CONNECT: [A17] the collision handler (new AICollisionHandler).
+    // CONNECT: [A17] the collision handler (new AICollisionHandler); a
+    // smoke projectile's time-out adds a cloud (g_smokymanager.addSmoky),
+    // and a bot's tracked shot reaches event_shotHit, event_shotMissed and
+    // event_shotTimeOut, other shots near it event_projectile.
     m_pathfinding = new AIPathfinding();
     m_debugRenderer = new AIDebugRenderer();
     m_botManager = new BotManager();

@@ -6,6 +6,7 @@
 // an AI object and a record of the bot's side (a unit view and a unit
 // template of kind 0).
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,18 @@ public:
     double now = 0.0;
     double step = 0.0;
     float increase = 0.0f;
+};
+
+// The AI clock on the wall clock, as the benchmarks measure budgets.
+class WallTimer : public knowledgetest::FakeAITimer {
+public:
+    double getUpdateTime() override
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
 class SettingsDouble : public knowledgetest::FakeAISettings {
