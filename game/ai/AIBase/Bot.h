@@ -156,7 +156,7 @@ public:
     virtual const mox2::Pos2& getCurrDesiredGoalPos() const = 0;
     virtual bool reachedEndOfPath() const = 0;
     virtual PathCache getCurrentPathCacheUsed() const = 0;
-    virtual void addPotentialObstacle(AIHandle handle) = 0;
+    virtual bool addPotentialObstacle(AIHandle handle) = 0;
     // Puts the remembered obstacles at the front of out.
     virtual void getPotentialObstacles(Handles& out) const = 0;
 

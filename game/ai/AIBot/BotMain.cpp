@@ -17,6 +17,7 @@
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotMoral.h"
 #include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIBot/BotPath.h"
 #include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
@@ -96,8 +97,11 @@ BotMain::BotMain(AIPlayer* player, unsigned botId, float* weights, float moralMo
 {
     m_candidates.reserve(40);
     m_memoryCursor = m_visionMemory.end();
-    // CONNECT: [A15] the four paths, the path caches and the obstruction
-    // detection state.
+    for (Path*& path : m_paths)
+        path = new Path();
+    m_activePath = m_paths[0];
+    m_obstruction = new ObstructionDetection();
+    m_objectsBelowTime = gameTime();
     m_currentOrders = new float[m_nBehaviours];
     std::fill_n(m_currentOrders, m_nBehaviours, 1.0f);
     m_currentBehaviourMods = new float[m_nBehaviours]();
@@ -120,6 +124,12 @@ BotMain::BotMain(AIPlayer* player, unsigned botId, float* weights, float moralMo
 
 BotMain::~BotMain()
 {
+    releaseEngine();
+    for (auto& [handle, obstacle] : m_potentialObstacles)
+        delete obstacle;
+    for (Path* path : m_paths)
+        delete path;
+    delete m_obstruction;
     delete m_waypoints;
     destroyPlan();
     delete[] m_behaviours;
@@ -151,11 +161,6 @@ void BotMain::destroyPlan()
     delete m_plan;
     m_plan = nullptr;
     m_planInvalid = true;
-}
-
-void BotMain::resetPathfinding()
-{
-    // CONNECT: [A15] the paths, caches and obstruction counts start again.
 }
 
 void BotMain::tellSAIChangedEquipment()
@@ -589,52 +594,8 @@ void BotMain::enableBotScriptDebugger(bool on)
     }
 }
 
-// Path following and obstacles, filled in by their own stages; vision,
-// hearing and memory live in their own files.
-
-bool BotMain::updatePathfinding(const double&, bool& searching, bool*)
-{
-    // CONNECT: [A15] the bot's path searches within the budget.
-    searching = false;
-    return false;
-}
+// Vision, hearing and memory and path following live in their own files.
 
 void BotMain::event_projectile(FireObject* record, AIHandle shooter) { m_incomingFire.emplace_back(record, shooter); }
-
-bool BotMain::initPathfinding(const Vec3&, PathCache, float)
-{
-    // CONNECT: [A15] a search toward the goal.
-    return false;
-}
-
-bool BotMain::updatePath()
-{
-    // CONNECT: [A15] the path's front follows the bot.
-    return false;
-}
-
-bool BotMain::getNewIntermediatePathPos(bool& reachedEnd, MapPos&)
-{
-    // CONNECT: [A15] the next position along the path.
-    reachedEnd = true;
-    return false;
-}
-
-void BotMain::addPotentialObstacle(AIHandle)
-{
-    // CONNECT: [A15] the obstacle list.
-}
-
-void BotMain::getPotentialObstacles(Handles&) const
-{
-    // CONNECT: [A15] the obstacle list.
-}
-
-bool BotMain::isObstructed(unsigned& count) const
-{
-    // CONNECT: [A15] the obstruction counts.
-    count = 0;
-    return false;
-}
 
 } // namespace vorn::qz::ai

@@ -32,6 +32,7 @@ namespace vorn::qz::ai {
 class AILandingZone;
 class AIObject;
 class IAIObject;
+class IAIPathfinding;
 class BotMemory;
 class BotMoralAdmin;
 class PlanInterpreter;
@@ -162,22 +163,52 @@ public:
     BotMemory* getMemory() override { return m_memory; }
     const std::string& getName() const override;
 
-    // Path following.
+    // Path following (BotPath.cpp) and obstacles (BotObstacles.cpp).
+    class Path;
+    struct PotentialObstacle;
+    struct ObstructionDetection;
+    using ObstacleCircles = std::vector<std::pair<mox2::Pos2, float>>;
     bool initPathfinding(const mox2::Vec3& goal, PathCache cache, float radius) override;
     bool updatePath() override;
     bool getNewIntermediatePathPos(bool& reachedEnd, MapPos& position) override;
-    float getMaxPathPosRemovalDistance() const override { return m_maxPathPosRemovalDistance; }
-    int getStrategicPathLength() const override { return 0; }
-    int getStrategicPathPosition() const override { return 0; }
-    MapPos getStrategicPathCoord(int) const override { return {}; }
-    int getLocalPathLength() const override { return 0; }
-    int getLocalPathPosition() const override { return 0; }
-    MapPos getLocalPathCoord(int) const override { return {}; }
-    const mox2::Pos2& getCurrDesiredGoalPos() const override { return m_currDesiredGoalPos; }
-    bool reachedEndOfPath() const override { return true; }
-    PathCache getCurrentPathCacheUsed() const override { return 0; }
-    void addPotentialObstacle(AIHandle handle) override;
+    float getMaxPathPosRemovalDistance() const override;
+    int getStrategicPathLength() const override;
+    int getStrategicPathPosition() const override;
+    MapPos getStrategicPathCoord(int index) const override;
+    int getLocalPathLength() const override;
+    int getLocalPathPosition() const override;
+    MapPos getLocalPathCoord(int index) const override;
+    const mox2::Pos2& getCurrDesiredGoalPos() const override;
+    bool reachedEndOfPath() const override { return internalReachedEndOfPath(); }
+    PathCache getCurrentPathCacheUsed() const override { return m_activeCache; }
+    bool addPotentialObstacle(AIHandle handle) override;
     void getPotentialObstacles(Handles& out) const override;
+    void setActiveCache(PathCache cache);
+    bool initPathfinding(Path* path, const mox2::Vec3& goal, PathCache cache, float radius);
+    bool initPathfinding(Path* path, std::vector<mox2::Vec3>& start, const mox2::Vec3& goal, PathCache cache,
+                         float radius);
+    bool validateCachedPath(Path* path, const MapPos& encodedGoal, const mox2::Vec3& goal);
+    int checkAgainstPath(Path* path, const mox2::Vec3& centre, float radius);
+    void stepInPath();
+    void stepInPath(Path* path);
+    bool internalReachedEndOfPath() const;
+    // Appends the last cell toward the desired goal that the bot can stand on.
+    void traceGoalPoint();
+    const MapPos& getFirstHeading(const mox2::Vec3& position, bool& done);
+    const MapPos& getSecondHeading(const mox2::Vec3& position, const mox2::Pos2& target, mox2::Pos2& heading,
+                                   bool& first, bool& done);
+    void updatePotentialObstacles();
+    bool resolveAvoidStartingPoint(std::vector<mox2::Vec3>& points) const;
+    // Plans a detour around the obstacles in cache 4 and back to the path.
+    void checkAndInitAvoidPathfinding();
+    Path* getActivePath() const { return m_activePath; }
+    Path* getPath(int index) const { return m_paths[index]; }
+    int getAStarId() const { return m_aStarId; }
+    bool getNewPathFlag() const { return m_newPathFlag; }
+    const ObstacleCircles& getObstacleCircles() const { return m_obstacleCircles; }
+    bool getObstaclesChanged() const { return m_obstaclesChanged; }
+    ObstructionDetection& getObstruction() { return *m_obstruction; }
+    float getObjectsBelowTime() const { return m_objectsBelowTime; }
 
     // Spawning.
     int getSpawnPoint() const override;
@@ -213,7 +244,7 @@ public:
 
     // Obstacles.
     bool isObstructed(unsigned& count) const override;
-    Handles& getObjectsPotentiallyBelowBot() override { return m_objectsPotentiallyBelowBot; }
+    Handles& getObjectsPotentiallyBelowBot() override;
 
     // Soldier pose and airborne.
     void requestSoldierPose(SoldierPose pose) override;
@@ -314,7 +345,7 @@ public:
     float* getCurrentBehaviourMods() const { return m_currentBehaviourMods; }
     float getHadPrecisionTimeStamp() const { return m_precisionTimeStamp; }
     void setHadPrecisionTimeStamp(float time) { m_precisionTimeStamp = time; }
-    const mox2::Pos2& getCurrentDesiredGoalPos() const { return m_currDesiredGoalPos; }
+    const mox2::Pos2& getCurrentDesiredGoalPos() const { return getCurrDesiredGoalPos(); }
     float getLastFiringTime() const { return m_lastFiringTime; }
     AILandingZone* getLandingZone() const { return m_landingZone; }
     void setLandingZone(AILandingZone* zone) { m_landingZone = zone; }
@@ -455,10 +486,33 @@ private:
     std::map<AIHandle, FireObject*> m_attackers;
 
     // Path following and obstacles.
-    float m_maxPathPosRemovalDistance = 0.0f;
-    mox2::Pos2 m_currDesiredGoalPos;
-    Handles m_potentialObstacles;
-    Handles m_objectsPotentiallyBelowBot;
+    bool updateStrategicPath(bool& searching, bool& waiting);
+    bool updateLocalPath(bool& searching, bool& waiting);
+    // The path-finding vehicle of the bot's own record, -1 without one.
+    int pathVehicle() const;
+    void releaseEngine();
+    // Takes a free engine; without one the bot waits for a later frame.
+    bool leaseEngine(IAIPathfinding& pf, bool& waiting);
+    // No path any more; false.
+    bool losePath(Path& path);
+    // Flag bit 2 on the first three paths: their starts are planned again.
+    void requestReplan();
+    // The change target, or the side's record of its primary object.
+    AIHandle changeTargetHandle() const;
+    Path* m_paths[4];
+    PathCache m_activeCache = 0;
+    Path* m_activePath;
+    PathCache m_savedCache = 0;
+    Path* m_savedPath = nullptr;
+    int m_aStarId = -1;
+    bool m_newPathFlag = true;
+    mutable float m_maxPathPosRemovalDistance = -1.0f;
+    std::map<AIHandle, PotentialObstacle*> m_potentialObstacles;
+    ObstacleCircles m_obstacleCircles;
+    bool m_obstaclesChanged = false;
+    ObstructionDetection* m_obstruction;
+    Handles m_objectsBelowBot;
+    float m_objectsBelowTime;
 
     AIHandle m_changeTarget = kNoHandle;
     float m_moveInclination = 0.0f;

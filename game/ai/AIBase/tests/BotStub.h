@@ -100,7 +100,7 @@ public:
     const mox2::Pos2& getCurrDesiredGoalPos() const override { return m_goal; }
     bool reachedEndOfPath() const override { return false; }
     PathCache getCurrentPathCacheUsed() const override { return 0; }
-    void addPotentialObstacle(AIHandle) override {}
+    bool addPotentialObstacle(AIHandle) override { return false; }
     void getPotentialObstacles(Handles&) const override {}
 
     int getSpawnPoint() const override { return 0; }

@@ -17,6 +17,8 @@
 #include "game/objects/tests/NullGame.h"
 
 #include "core/classes/RefCounted.h"
+#include "core/module/CoreModule.h"
+#include "engine/world/module/ObjectModule.h"
 
 #include <map>
 #include <memory>

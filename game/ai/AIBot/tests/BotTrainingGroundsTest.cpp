@@ -1,0 +1,41 @@
+#include <cmath>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "PathWorld.h"
+
+namespace bottest {
+namespace {
+
+// The demo level's maps as make run builds them; the folder comes from
+// training_grounds_paths.py, which builds them first.
+TEST(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
+{
+    const char* folder = std::getenv("GAMEHOST_TRAINING_MAPS");
+    if (!folder)
+        GTEST_SKIP() << "run through training_grounds_paths.py";
+    BotWorld world(1);
+    world.timer.step = 1e-6;
+    MapWorld map("QzTarvish/Levels/training_grounds/", folder, 9, 4);
+    ASSERT_TRUE(map.loaded);
+    EXPECT_EQ(map.pf.validateMaps(), "");
+
+    PathBot walker(world, Vec3(30.0f, 0.0f, 50.0f));
+    BotMain& bot = *walker.bot;
+    EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
+    ASSERT_TRUE(bot.initPathfinding(Vec3(120.0f, 0.0f, 190.0f), 0, 2.0f));
+    bool reachedEnd = false;
+    MapPos pos;
+    int frames = 0;
+    while (!reachedEnd && frames++ < 20000)
+        ASSERT_TRUE(walker.step(reachedEnd, pos)) << "frame " << frames;
+    ASSERT_TRUE(reachedEnd);
+    EXPECT_TRUE(walker.paused);
+    const Vec3& at = walker.body.ai.position;
+    EXPECT_LE(std::hypot(at.x - 120.0f, at.z - 190.0f), 3.0f);
+    EXPECT_EQ(bot.getAStarId(), -1);
+}
+
+} // namespace
+} // namespace bottest
