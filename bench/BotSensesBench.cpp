@@ -75,10 +75,13 @@ void BM_UpdateMemory(benchmark::State& state)
 {
     Scene scene(0);
     sensetest::SenseWorld& w = scene.world;
+    // Held here: the plug-ins' references never free the templates.
     AITemplateMobile listener;
+    listener.addRef();
     listener.m_maxSpeed = 5.0f;
     w.own.body.plugIns[AIOMobile] = std::make_unique<AIObjectMobile>(&w.own.body, &listener);
     AITemplateMobile emitter;
+    emitter.addRef();
     emitter.setSoundSphereRadius(60.0f, 100.0f);
     std::vector<std::unique_ptr<Thing>> seen, heard;
     for (int i = 0; i < 50; ++i) {
@@ -98,6 +101,7 @@ void BM_UpdateMemory(benchmark::State& state)
         w.bot->updateMemory(1.0);
     state.counters["remembered"] = static_cast<double>(w.bot->getSpottedEnemyObjects().size());
     state.counters["sounds"] = static_cast<double>(w.bot->getSoundEmittingEnemyObjects().size());
+    w.own.body.plugIns[AIOMobile].reset(); // before its template
 }
 BENCHMARK(BM_UpdateMemory)->Unit(benchmark::kMicrosecond);
 

@@ -21,6 +21,7 @@
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/IBotManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/objects/services/DriverServices.h"
@@ -447,7 +448,8 @@ bool GameServer::killPlayer(QZPlayer* player, bool noDeathMessage)
     }
 
     if (m_isAiLevel && player->getIsAIPlayer()) {
-        // CONNECT: [A16] the bot manager's setBotIsDead(player id).
+        if (ai::IBotManager::instance)
+            ai::IBotManager::instance->setBotIsDead(player->getId());
         if (!endGameStatus(status) && mox2::world::playerManager) {
             const int waiting = static_cast<int>(m_botsWaitingForTeamChange.size());
             const int next = mox2::world::playerManager->getTeamToAddPlayer(m_teamRatio[0], m_teamRatio[1]);

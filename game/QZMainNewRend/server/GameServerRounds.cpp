@@ -34,6 +34,7 @@
 #include "game/ai/AIBase/IAIMain.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBot/BotPlacement.h"
 #include "net/events/AdmissionEvents.h"
 #include "net/events/ScoreEvents.h"
 #include "net/replication/NetworkManager.h"
@@ -64,8 +65,9 @@ void fillBots(GameServer& server)
             return;
         const int team = players->getTeamToAddPlayer(server.getTeamRatio(1), server.getTeamRatio(2));
         const std::string name = server.getRandomNameForTeam(team);
-        // CONNECT: [A16] the bot placement manager spawns the bot first
-        // (BotPlacementManager::spawnBot) in the pre-game.
+        // A level's placement makes the bot through its spawn script.
+        if (ai::BotPlacementManager::m_instance && ai::BotPlacementManager::m_instance->spawnBot(team))
+            continue;
         QZPlayer* player = server.getQZPlayerById(server.createUnspawnedAIPlayer(name, team, 0));
         // A place that cannot be filled stays free.
         if (!player)

@@ -26,6 +26,7 @@
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/module/WorldWrappers.h"
 #include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/IBotManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
@@ -39,6 +40,7 @@
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/weapons/FireArms.h"
+#include "game/objects/vehicles/EntryPointSearch.h"
 #include "net/networkables/ProjectileFace.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "net/connection/GhostManager.h"
@@ -73,6 +75,12 @@ constexpr int kMessageAltFire = 7;
 constexpr int kMessageReload = 9;
 constexpr int kMessageMenuSelect1 = 10;
 constexpr int kMessageMenuSelect9 = 18;
+
+// The bot manager, for a bot's player on an AI level; null otherwise.
+ai::IBotManager* botsFor(bool aiLevel, QZPlayer* player)
+{
+    return aiLevel && player && player->getIsAIPlayer() ? ai::IBotManager::instance : nullptr;
+}
 
 IObject* asObject(mox2::IBase* base)
 {
@@ -278,7 +286,8 @@ bool GameServer::spawnPlayer(QZPlayer* player)
     }
 
     player->setSpawnGroup(0);
-    // The bot manager comes with the AI library; until then no bot is told.
+    if (ai::IBotManager* bots = botsFor(m_isAiLevel, player))
+        bots->setBotIsAlive(player->getId());
     if (auto* freeCamera = dynamic_cast<mox2::world::FreeCamera*>(player->getFreeCamera()))
         freeCamera->setDeathCamera(false, nullptr);
     if (mox2::world::IArmor* armor = findArmorUp(soldier))
@@ -339,6 +348,8 @@ bool GameServer::reSpawnPlayer(QZPlayer* player)
     sendGameEventToAll(spawned, true);
     logSpawn(m_eventLogger, "reSpawnEvent", player);
     player->setIsAlive(true);
+    if (ai::IBotManager* bots = botsFor(m_isAiLevel, player))
+        bots->setBotIsAlive(player->getId());
     return true;
 }
 
@@ -403,7 +414,11 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
         return false;
     IObject* vehicle = player->getVehicle();
     IPlayerControlObject* control = findControlUp(vehicle);
-    // The bot manager comes with the AI library; until then no bot is told.
+    if (ai::IBotManager* bots = control ? botsFor(m_isAiLevel, player) : nullptr) {
+        bots->setBotChangedVehicle(player->getId(), nullptr);
+        // CONNECT: [A35] the bot (getBotFromPlayerId) drops its helicopter
+        // motion and target analysers.
+    }
     driverAINotify(player, vehicle, true);
     reenablePhysics(vehicle, false);
     if (!control) {
@@ -474,17 +489,19 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
     player->setReturnVehicle(-1);
     if (leftOccupant)
         destroyObject(leftOccupant);
-    // CONNECT: [A16] a bot's exit goes to the bot manager (setBotChangedVehicle).
+    ai::IAIObject* left =
+        vehicle ? static_cast<ai::IAIObject*>(vehicle->queryComponent(ai::IID_IAIObject, ai::IID_IAIObject)) : nullptr;
     if (m_isAiLevel && !player->getIsAIPlayer() && ai::IAIMain::instance && vehicle)
-        ai::IAIMain::instance->setPlayerExitedVehicle(
-            static_cast<ai::IAIObject*>(vehicle->queryComponent(ai::IID_IAIObject, ai::IID_IAIObject)));
+        ai::IAIMain::instance->setPlayerExitedVehicle(left);
+    if (ai::IBotManager* bots = botsFor(m_isAiLevel, player))
+        bots->setBotChangedVehicle(player->getId(), left);
     return true;
 }
 
-void GameServer::driverAINotify(QZPlayer*, IObject*, bool)
+void GameServer::driverAINotify(QZPlayer* player, IObject* object, bool)
 {
-    // The bot manager comes with the AI library; until then there is no bot
-    // to tell of a vehicle change.
+    if (ai::IBotManager* bots = findControlUp(object) ? botsFor(m_isAiLevel, player) : nullptr)
+        bots->setBotChangedVehicle(player->getId(), nullptr);
 }
 
 void GameServer::toggleEntryPoint(QZPlayer* player, bool search)
@@ -518,17 +535,27 @@ void GameServer::toggleEntryPoint(QZPlayer* player, bool search)
         return;
     const Vec3 position = vehicle->getAbsolutePosition();
     IObject* candidate = nullptr;
+    IPlayerControlObject* blocker = nullptr;
     if (!player->getIsAIPlayer() || !m_isAiLevel) {
-        IPlayerControlObject* blocker = nullptr;
         IObject* found = finder->findEntryPoint(position, kHumanEntrySearchRadius, player->getTeam(), true,
                                                 &blocker, search);
         IPlayerControlObject* foundControl = findControlUp(found);
         candidate = foundControl ? asObject(foundControl->getPreferredPco()) : nullptr;
     } else if (search) {
         candidate = finder->findEntryPoint(position, kBotEntrySearchRadius, player->getTeam(), false, nullptr, false);
+    } else if (ai::IBotManager* bots = ai::IBotManager::instance) {
+        // The seat the bot asked for, when it is still free and near.
+        IObject* requested = bots->getBotRequestedPlayerControlObject(player);
+        if (requested && mox2::world::validateQZEntryPoint(requested, position, kBotEntrySearchRadius, false))
+            candidate = requested;
     }
-    if (!candidate)
+    if (!candidate) {
+        mox2::world::IPlayer* occupant = blocker ? blocker->getOccupingPlayer() : nullptr;
+        if (m_isAiLevel && !player->getIsAIPlayer() && occupant && occupant->getIsAIPlayer() &&
+            ai::IBotManager::instance)
+            ai::IBotManager::instance->playerRequestPlayerControlObject(player, occupant);
         return;
+    }
     IPlayerControlObject* rootControl = findControlUp(rootObject(candidate));
     const int team = rootControl ? rootControl->getTeam() : 0;
     if (team != player->getTeam() && team != 0)
@@ -673,9 +700,12 @@ void GameServer::checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput inp
                     exitVehicle(player, false);
                     player->setLastEntryToggleTime(0.0f);
                     enterVehicle(player, seatObject, false, false);
+                } else if (seatObject && m_isAiLevel && !player->getIsAIPlayer() && ai::IBotManager::instance) {
+                    // A bot's seat is asked of the bot.
+                    mox2::world::IPlayer* occupant = target->second->getOccupingPlayer();
+                    if (occupant && occupant->getIsAIPlayer())
+                        ai::IBotManager::instance->playerRequestPlayerControlObject(player, occupant);
                 }
-                // A seat a bot holds is asked for through the bot manager of
-                // the AI library; until then it stays taken.
             }
         }
     }

@@ -34,6 +34,7 @@
 #include "game/objects/rounds/SupplyDepot.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 
 using namespace vorn;
 using namespace roundstest;
@@ -391,6 +392,22 @@ TEST_F(Rounds, KillIsBookedOnceWithSpawnDelayAndTicket)
     server.killPlayer(human, false);
     EXPECT_EQ(team(2).m_tickets, 0);
     EXPECT_FALSE(server.killPlayer(77)) << "no such player";
+}
+
+TEST_F(Rounds, ABotsDeathOnAnAiLevelIsToldToTheBotManager)
+{
+    vorn::qz::ai::test::NoticeBotManager bots;
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    qz::QZPlayer* human = addPlayer(1, 1);
+    qz::QZPlayer* bot = addPlayer(2, 2);
+    bot->setIsAIPlayer(true);
+    server.killPlayer(bot, false);
+    EXPECT_TRUE(bots.notices.empty()) << "not an AI level";
+    bot->setIsAlive(true);
+    server.setIsAiLevel(true);
+    server.killPlayer(human, false);
+    server.killPlayer(bot, false);
+    EXPECT_EQ(bots.notices, std::vector<std::string>{"dead 2"});
 }
 
 TEST_F(Rounds, ADeathMovesThePlayerWhenTheTeamsDifferByTwo)

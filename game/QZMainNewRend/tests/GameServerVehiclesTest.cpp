@@ -17,6 +17,7 @@
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "net/replication/NetworkManager.h"
@@ -177,6 +178,21 @@ TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)
     EXPECT_EQ(player->getSpawnGroup(), 0);
     EXPECT_EQ(player->getSpawnDelay(), -9999.0f);
     EXPECT_EQ(std::count(server.calls.begin(), server.calls.end(), "handlePickup"), 0);
+    player->setVehicle(nullptr, -1);
+}
+
+TEST_F(Spawning, ABotsSpawnOnAnAiLevelIsToldToTheBotManager)
+{
+    qz::ai::test::NoticeBotManager bots;
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    soldier.m_physicsNode = new mox2::world::PointPhysicsNode();
+    Thing kit("kit");
+    server.toCreate = {&soldier, &kit};
+    server.setIsAiLevel(true);
+    player->setIsAIPlayer(true);
+    player->setIsAlive(false);
+    EXPECT_TRUE(server.spawnPlayer(player));
+    EXPECT_EQ(bots.notices, std::vector<std::string>{"alive 1"});
     player->setVehicle(nullptr, -1);
 }
 
@@ -436,6 +452,43 @@ TEST_F(Triggers, UseEntersAndLeavesAtMostOncePerSecond)
     server.setWorldTime(13.0f);
     server.checkPlayerTriggers(player, pressed({mox2::io::PIUse}));
     EXPECT_EQ(player->getVehicle(), &soldier);
+}
+
+// Notes the seats asked of bots besides the notices.
+struct SeatRequests : qz::ai::test::NoticeBotManager {
+    void playerRequestPlayerControlObject(mox2::world::IPlayer* requester, mox2::world::IPlayer* bot) override
+    {
+        notices.push_back("request " + std::to_string(requester->getId()) + " of " + std::to_string(bot->getId()));
+    }
+};
+
+TEST_F(Triggers, OnAnAiLevelABotsVehicleChangesAndAHumansSeatRequestsReachTheBotManager)
+{
+    SeatRequests bots;
+    driver.attachNetworkable();
+    gunner.attachNetworkable();
+    server.setIsAiLevel(true);
+    player->setIsAIPlayer(true);
+    server.setWorldTime(10.0f);
+    EXPECT_TRUE(server.enterVehicle(player, &driver, false, false));
+    EXPECT_TRUE(server.exitVehicle(player, false));
+    // Entering, leaving the seat, the seat's notice, the vehicle left (no AI
+    // object here).
+    EXPECT_EQ(bots.notices,
+              (std::vector<std::string>{"vehicle 2 none", "vehicle 2 none", "vehicle 2 none", "vehicle 2 none"}));
+
+    // A human asks for the seat the bot holds.
+    bots.notices.clear();
+    EXPECT_TRUE(server.enterVehicle(player, &gunner, false, false));
+    qz::QZPlayer* human = players.add(5);
+    human->setTeam(1);
+    human->setDefaultVehicle(&soldier);
+    human->setIsAlive(true);
+    EXPECT_TRUE(server.enterVehicle(human, &driver, false, false));
+    bots.notices.clear();
+    server.checkPlayerTriggers(human, pressed({mox2::io::PIMenuSelect2}));
+    EXPECT_EQ(bots.notices, std::vector<std::string>{"request 5 of 2"});
+    EXPECT_EQ(human->getVehicle(), &driver);
 }
 
 TEST_F(Triggers, MenuSelectsSwitchSeatsInAVehicleAndSendMessagesOnFoot)

@@ -18,6 +18,7 @@
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBot/BotManager.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/module/WorldIds.h"
@@ -26,6 +27,8 @@
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
+#include "game/ai/AIPathFinding/AIPathfinding.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/QZEnvironment.h"
 #include "game/objects/services/IAICollisionHandler.h"
@@ -111,7 +114,7 @@ void AIMain::createParts()
     // event_shotTimeOut, other shots near it event_projectile.
     m_pathfinding = new AIPathfinding();
     m_debugRenderer = new AIDebugRenderer();
-    // CONNECT: [A16] the bot manager (new BotManager).
+    m_botManager = new BotManager();
 }
 
 void AIMain::deleteParts()
@@ -119,7 +122,8 @@ void AIMain::deleteParts()
     // CONNECT: [A17] the collision handler goes first.
     delete m_debugRenderer;
     m_debugRenderer = nullptr;
-    // CONNECT: [A16] then the bot manager.
+    delete m_botManager;
+    m_botManager = nullptr;
     delete m_pathfinding;
     m_pathfinding = nullptr;
 }

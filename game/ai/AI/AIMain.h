@@ -21,6 +21,7 @@
 namespace vorn::qz::ai {
 
 class AIDebugRenderer;
+class BotManager;
 class AIPathfinding;
 class BotMoralAdmin;
 class QZEnvironment;
@@ -188,9 +189,10 @@ private:
     int m_saiMapY = 32;
     timeval m_frameStart{};
     AIDebugRenderer* m_debugRenderer = nullptr;
-    AIPathfinding* m_pathfinding = nullptr;
+    BotManager* m_botManager = nullptr;
     // Made by init; kept across reset.
     QZEnvironment* m_environment = nullptr;
+    AIPathfinding* m_pathfinding = nullptr;
     float m_lastDrawTime = -3.4028235e38f;
     float m_lastStatsRenderTime = -3.4028235e38f;
     bool m_validateDataStructures = false;

@@ -601,8 +601,6 @@ void BotMain::enableBotScriptDebugger(bool on)
 // Path following, obstacles, vision, hearing and memory live in their own
 // files.
 
-
 void BotMain::event_projectile(FireObject* record, AIHandle shooter) { m_incomingFire.emplace_back(record, shooter); }
-
 
 } // namespace vorn::qz::ai

@@ -246,7 +246,6 @@ TEST_F(AIMainTest, RandomValuesLieInTheUnitIntervalAndNeverAtZero)
 
 TEST_F(AIMainTest, ResetBuildsThePartsAgainWithTheResetShares)
 {
-    BotManagerDouble bots;
     main->init(0);
     EXPECT_TRUE(main->isInitialised());
     main->setAISystemQuotient(0.5);
@@ -263,7 +262,9 @@ TEST_F(AIMainTest, ResetBuildsThePartsAgainWithTheResetShares)
     EXPECT_EQ(main->getBotManagerQuotient(), 0.75);
     EXPECT_EQ(main->getSAIQuotient(), 0.25);
     EXPECT_EQ(main->getGameTime(), 0.0f);
-    EXPECT_EQ(bots.resets, 1);
+    // A fresh bot manager of its own.
+    EXPECT_NE(IBotManager::instance, nullptr);
+    EXPECT_EQ(IBotManager::instance->getBotCount(), 0u);
 }
 
 TEST_F(AIMainTest, InitMakesTheEnvironmentThatOutlivesReset)

@@ -2,6 +2,9 @@
 // A bot manager without bots: every query answers none or 0 and every
 // notice and setter is dropped; doubles override what their test drives.
 
+#include <string>
+#include <vector>
+
 #include "game/ai/AIBase/IBotManager.h"
 
 namespace vorn::qz::ai::test {
@@ -81,6 +84,19 @@ public:
     int deactivateBotFromPlayerId(int) override { return -1; }
 
     bool renderBotSensing = false;
+};
+
+// Notes the game's notices about bots as "dead 3", "alive 3", "vehicle 3
+// none" or "vehicle 3 object".
+class NoticeBotManager : public NullBotManager {
+public:
+    void setBotIsDead(int playerId) override { notices.push_back("dead " + std::to_string(playerId)); }
+    void setBotIsAlive(int playerId) override { notices.push_back("alive " + std::to_string(playerId)); }
+    void setBotChangedVehicle(int playerId, IAIObject* object) override
+    {
+        notices.push_back("vehicle " + std::to_string(playerId) + (object ? " object" : " none"));
+    }
+    std::vector<std::string> notices;
 };
 
 } // namespace vorn::qz::ai::test

@@ -36,8 +36,10 @@ public:
         now += step;
         return now;
     }
+    float getTimeIncrease() override { return increase; }
     double now = 0.0;
     double step = 0.0;
+    float increase = 0.0f;
 };
 
 // The AI clock on the wall clock, as the benchmarks measure budgets.
@@ -55,6 +57,7 @@ private:
 class SettingsDouble : public knowledgetest::FakeAISettings {
 public:
     int getNBehaviours() override { return static_cast<int>(behaviours.size()); }
+    int getMaxNBots() override { return maxBots; }
     BotBehaviour* getBehaviour(int kind, int i) override
     {
         return kind == 0 && i >= 0 && i < getNBehaviours() ? behaviours[static_cast<std::size_t>(i)] : nullptr;
@@ -63,6 +66,7 @@ public:
     PlanInterpreter* getPlanInterpreter(int kind) override { return kind == 0 ? interpreter : nullptr; }
 
     std::vector<BotBehaviour*> behaviours; // by id, null for none
+    int maxBots = 0;
     BotBehaviour* defaultBehaviour = nullptr;
     PlanInterpreter* interpreter = nullptr;
 };
@@ -168,10 +172,10 @@ struct BotWorld {
 // Behaviours of vehicle kind 0, each with a plan generator of its own id.
 struct BehaviourSet {
     test::BehaviourDouble& add(BotWorld& world, std::uint8_t id, std::uint8_t group, float base,
-                               std::vector<test::BehaviourDouble::Call>* log)
+                               std::vector<test::BehaviourDouble::Call>* log, int nBots = 4)
     {
         generators.push_back(std::make_unique<test::PlanGeneratorDouble>(id));
-        behaviours.push_back(std::make_unique<test::BehaviourDouble>(id, group, base, nullptr, nullptr, log));
+        behaviours.push_back(std::make_unique<test::BehaviourDouble>(id, group, base, nullptr, nullptr, log, nBots));
         behaviours.back()->planGenerator = generators.back().get();
         world.settings.behaviours[id] = behaviours.back().get();
         return *behaviours.back();

@@ -21,6 +21,26 @@ namespace knowledgetest {
 
 namespace world = vorn::mox2::world;
 
+// A unit, cover or other view of a record: only its type matters.
+class TypeView : public test::PhysicalViewStub {
+public:
+    explicit TypeView(int type, float smallestRadius = 1.0f)
+        : m_type(type), m_radius(smallestRadius)
+    {
+    }
+    int getType() override { return m_type; }
+    void setTime() override {}
+    void setTime(float) override {}
+    float getHealth() const override { return 1.0f; }
+    float getRadius() override { return m_radius; }
+    Vec3 getSphereLocalOffset() const override { return {}; }
+    float getSmallestRadius() const override { return m_radius; }
+
+private:
+    int m_type;
+    float m_radius;
+};
+
 class EnvironmentScene {
 public:
     EnvironmentScene()

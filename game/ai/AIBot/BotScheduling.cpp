@@ -1,0 +1,364 @@
+// The bot manager's per-frame pass: every step stops at its own deadline on
+// the precise clock and leaves the bots it did not reach for later frames;
+// the priorities that choose them keep growing until they are served.
+
+#include <algorithm>
+
+#include "engine/world/faces/IPlayer.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/objects/WorldUtils.h"
+#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/InformationType.h"
+#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotManager.h"
+#include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/IAIEnvironment.h"
+#include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/ai/AIKnowledge/Weapon.h"
+
+namespace vorn::qz::ai {
+
+namespace {
+
+// A weapon is heard this long after it fired.
+constexpr float kWeaponSoundTime = 3.0f;
+// Bots served per frame by sensing.
+constexpr std::size_t kSensedPerFrame = 2;
+
+double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
+
+float timeIncrease() { return IAITimer::instance ? IAITimer::instance->getTimeIncrease() : 0.0f; }
+
+Information* equipmentOf(Bot* bot) { return resolveInformation(bot->getCurrentEquipment()); }
+
+// The AI object of the root of what the player drives, or null.
+AIObject* sourceOf(mox2::world::IPlayer* player)
+{
+    mox2::world::IObject* vehicle = player ? player->getVehicle() : nullptr;
+    mox2::world::IObject* root = vehicle ? mox2::world::getRootParent(vehicle) : nullptr;
+    if (!root)
+        return nullptr;
+    return dynamic_cast<AIObject*>(static_cast<IAIObject*>(root->queryComponent(IID_IAIObject, IID_IAIObject)));
+}
+
+} // namespace
+
+int BotManager::lodIndex(Bot* bot)
+{
+    switch (bot->getLodLevel()) {
+    case BLLFull:
+        return 0;
+    case BLLMedium:
+        return 1;
+    case BLLLight:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+unsigned BotManager::ticksOf(Bot* bot) const
+{
+    const int level = lodIndex(bot);
+    return level < 0 ? 0u : m_lodTicks[level];
+}
+
+double BotManager::timePerTick(const double& budget) const
+{
+    unsigned weight = 0;
+    for (BotInfo* b : m_selection)
+        weight += ticksOf(b->bot);
+    return weight == 0 ? -1.0 : budget / weight;
+}
+
+void BotManager::action(const double& budget)
+{
+    actionDeadBots();
+    buildObjectMap();
+    updateDamages();
+    actionExecutePlan(0.4 * budget);
+    const double rest = 0.6 * budget;
+    const double sensing = 1.0 - m_pathfindingQuotient - m_decisionQuotient;
+    actionDecisionMaking(rest * m_decisionQuotient);
+    actionPathfinding(rest * m_pathfindingQuotient);
+    actionHearing(rest * 0.1 * sensing);
+    actionSensing(rest * 0.9 * sensing);
+}
+
+void BotManager::actionDeadBots()
+{
+    for (auto it = m_unspawned.begin(); it != m_unspawned.end();) {
+        const auto current = it++;
+        BotInfo* b = m_bots[*current];
+        if (b->bot->isDead())
+            continue;
+        b->decisionPriority = 0;
+        b->timeSinceDecision = 0.0;
+        b->isPathfinding = false;
+        m_spawned.splice(m_spawned.end(), m_unspawned, current);
+    }
+}
+
+void BotManager::buildObjectMap()
+{
+    m_objectMap.clear();
+    m_pathfindingQueue = PathfindingQueue();
+    for (unsigned id : m_spawned) {
+        BotInfo* b = m_bots[id];
+        AIObject* vehicle = b->bot->getPlayer()->getCurrentVehicle();
+        if (!vehicle)
+            continue;
+        // A shared vehicle answers the bot first in the spawned list.
+        m_objectMap.emplace(vehicle, id);
+        if (!b->isPathfinding && ((vehicle->getFlags() >> AIOMobile) & 1u))
+            m_pathfindingQueue.push(b);
+    }
+}
+
+void BotManager::updateDamages()
+{
+    IAIEnvironment* environment = IAIEnvironment::instance;
+    for (BotInfo* b : m_bots) {
+        if (!b->bot->isDead() && b->pendingDamage > 0.0f && environment) {
+            Bot* attacker = b->damagerBotId < 0 ? nullptr : getBotFromId(static_cast<unsigned>(b->damagerBotId));
+            environment->giveDamage(equipmentOf(b->bot), attacker, b->pendingDamage);
+        }
+        b->pendingDamage = 0.0f;
+    }
+}
+
+void BotManager::actionExecutePlan(const double& budget)
+{
+    const double deadline = now() + budget;
+    m_plannedQueue = DecisionQueue();
+    m_unplannedQueue = DecisionQueue();
+    m_sensingQueue = SensingQueue();
+    const float skill = IAISettings::instance ? IAISettings::instance->getBotSkill() : 0.0f;
+    const float rearmAmount = (skill * 0.1f + 0.1f) * timeIncrease();
+
+    auto it = m_spawned.begin();
+    for (std::size_t n = m_spawned.size(); n > 0; --n) {
+        const auto current = it++;
+        BotInfo* b = m_bots[*current];
+        BotMain* bot = b->bot;
+        if (bot->isDead()) {
+            bot->reset();
+            bot->setCurrentEquipment(kNoHandle);
+            bot->getPlayer()->setSpawnGroup(0);
+            m_unspawned.splice(m_unspawned.end(), m_spawned, current);
+            continue;
+        }
+        Information* record = equipmentOf(bot);
+        if (!record)
+            continue;
+        if (record->hasPlugIn(IPTArmament)) {
+            Information* armed = record;
+            if (hasType(record->m_types, ITFreeFirePos)) {
+                // A free fire position is armed through the soldier in it.
+                AIObject* soldier = bot->getPlayer()->getSoldier();
+                armed = soldier ? resolveInformation(static_cast<AIHandle>(soldier->getInformation(bot->getSide())))
+                                : nullptr;
+            }
+            if (auto* view = armed ? static_cast<IPIArmament*>(armed->getPlugIn(IPTArmament)) : nullptr)
+                view->rearm(rearmAmount, bot->getSide());
+        }
+        b->timeSinceDecision += timeIncrease();
+        bool ran = false;
+        if (const double start = now(); start < deadline) {
+            bot->planExecution(0.0);
+            ++b->planExecutionCount;
+            b->planExecutionRunTime += now() - start;
+            ran = true;
+        }
+        if (const int level = lodIndex(bot); level >= 0) {
+            b->decisionPriority += m_lodPriority[level];
+            b->sensingPriority += m_lodPriority[level];
+            const auto i = static_cast<std::size_t>(level);
+            if (bot->hasPlan() && !bot->hasDefaultPlan()) {
+                if (b->timeSinceDecision > m_plannedThreshold[i])
+                    m_plannedQueue.push(b);
+            } else if (b->timeSinceDecision > m_unplannedThreshold[i]) {
+                m_unplannedQueue.push(b);
+            }
+        }
+        m_sensingQueue.push(b);
+        bot->updatePlayerAction(!ran);
+        // Bots skipped for lack of time stay in front for the next frame.
+        if (ran)
+            m_spawned.splice(m_spawned.end(), m_spawned, current);
+    }
+}
+
+void BotManager::actionDecisionMaking(const double& budget)
+{
+    const double deadline = now() + budget;
+    m_selection.clear();
+    const int plannedLeft = static_cast<int>(m_plannedInterleave) - static_cast<int>(m_plannedQueue.size());
+    const std::size_t unplannedQuota = m_unplannedInterleave + static_cast<unsigned>(std::max(0, plannedLeft));
+    while (!m_unplannedQueue.empty() && m_selection.size() < unplannedQuota) {
+        m_selection.push_back(m_unplannedQueue.top());
+        m_unplannedQueue.pop();
+    }
+    for (unsigned i = 0; i < m_plannedInterleave && !m_plannedQueue.empty(); ++i) {
+        m_selection.push_back(m_plannedQueue.top());
+        m_plannedQueue.pop();
+    }
+    const double perTick = timePerTick(budget);
+    if (perTick < 0.0)
+        return;
+    for (BotInfo* b : m_selection) {
+        const double share = ticksOf(b->bot) * perTick;
+        if (share > 0.0) {
+            const double start = now();
+            b->behaviourUpdateCount += b->bot->decisionMaking(share);
+            b->decisionMakingRunTime += now() - start;
+            ++b->decisionMakingCount;
+            b->timeSinceDecision = 0.0;
+        }
+        b->decisionPriority = 0;
+        if (now() > deadline)
+            return;
+    }
+}
+
+void BotManager::actionPathfinding(const double& budget)
+{
+    const double deadline = now() + budget;
+    for (; !m_pathfindingQueue.empty(); m_pathfindingQueue.pop()) {
+        BotInfo* b = m_pathfindingQueue.top();
+        const double start = now();
+        Information* record = equipmentOf(b->bot);
+        if (!record || !record->hasPlugIn(IPTMobile))
+            continue;
+        bool searching = false;
+        bool waiting = false;
+        const bool worked = b->bot->updatePathfinding(0.0, searching, &waiting);
+        if (worked && searching) {
+            b->isPathfinding = true;
+            b->lastPathfindingRunTime = now() - start;
+            m_searching.push_back(b);
+            b->pathfindingPriority = 0;
+        } else if (worked && waiting) {
+            b->pathfindingStall = true;
+            if (const int level = lodIndex(b->bot); level >= 0)
+                b->pathfindingPriority += m_lodPriority[level];
+        } else {
+            b->pathfindingPriority = 0;
+            b->isPathfinding = false;
+        }
+    }
+    if (m_searching.empty() || now() > deadline)
+        return;
+    double remaining = deadline - now();
+    for (auto it = m_searching.begin(); it != m_searching.end();) {
+        BotInfo* b = *it;
+        if (b->bot->isDead()) {
+            b->pathfindingPriority = 0;
+            b->isPathfinding = false;
+            it = m_searching.erase(it);
+            continue;
+        }
+        bool searching = false;
+        const double start = now();
+        const bool worked = b->bot->updatePathfinding(remaining, searching, nullptr);
+        b->lastPathfindingRunTime += now() - start;
+        if (worked && searching) {
+            ++it;
+            continue;
+        }
+        b->lastPathfindingSucceeded = worked;
+        b->pathfindingPriority = 0;
+        b->isPathfinding = false;
+        it = m_searching.erase(it);
+        if (now() > deadline)
+            return;
+        remaining = deadline - now();
+    }
+}
+
+void BotManager::actionHearing(const double& budget)
+{
+    const double deadline = now() + budget;
+    if (!mox2::world::playerManager)
+        return;
+    mox2::world::PlayerList& players = mox2::world::playerManager->getPlayers();
+    const std::size_t n = players.size();
+    if (m_hearingCursor >= n)
+        m_hearingCursor = 0;
+    if (n == 0)
+        return;
+    auto it = std::next(players.begin(), static_cast<std::ptrdiff_t>(m_hearingCursor));
+    const float gameTime = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
+    for (std::size_t visited = 0; visited < n; ++visited) {
+        if (it == players.end()) {
+            it = players.begin();
+            m_hearingCursor = 0;
+        }
+        mox2::world::IPlayer* player = *it++;
+        ++m_hearingCursor;
+        AIObject* source = sourceOf(player);
+        if (!source || source->getSide() == 0)
+            continue;
+        auto* armament = static_cast<AIObjectArmament*>(source->getPlugIn(AIOArmament));
+        auto* mobile = static_cast<AIObjectMobile*>(source->getPlugIn(AIOMobile));
+        if (!armament && !mobile)
+            continue;
+        float weaponRadius = 0.0f;
+        if (Weapon* weapon = armament ? armament->getLastFiredWeapon() : nullptr;
+            weapon && gameTime - weapon->getTimeOfFiring() < kWeaponSoundTime && weapon->getTemplate())
+            weaponRadius = weapon->getTemplate()->m_soundSphereRadius;
+        const float movementRadius = mobile ? mobile->getSoundSphereRadius() : 0.0f;
+        const float radius = std::max(weaponRadius, movementRadius);
+        if (radius == 0.0f)
+            continue;
+        const mox2::Vec3 position = source->getPosition();
+        const int sourceSide = source->getSide();
+        for (unsigned id : m_spawned) {
+            BotMain* bot = m_bots[id]->bot;
+            const int side = bot->getSide();
+            Information* record = side == sourceSide ? nullptr : equipmentOf(bot);
+            if (!record || !record->m_object)
+                continue;
+            const mox2::Vec3 d = record->m_object->getPosition() - position;
+            if (d.x * d.x + d.y * d.y + d.z * d.z <= radius * radius)
+                bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(side)));
+        }
+        if (now() > deadline)
+            return;
+    }
+}
+
+void BotManager::actionSensing(const double& budget)
+{
+    const double deadline = now() + budget;
+    m_selection.clear();
+    while (m_selection.size() < kSensedPerFrame && !m_sensingQueue.empty()) {
+        BotInfo* b = m_sensingQueue.top();
+        m_sensingQueue.pop();
+        if (equipmentOf(b->bot))
+            m_selection.push_back(b);
+    }
+    const double perTick = timePerTick(budget);
+    if (perTick < 0.0)
+        return;
+    for (BotInfo* b : m_selection) {
+        const double share = ticksOf(b->bot) * perTick;
+        if (share > 0.0) {
+            const double start = now();
+            b->bot->sense(share * m_sensingQuotient);
+            b->bot->updateMemory(share * m_memoryQuotient);
+            ++b->sensingCount;
+            b->sensingPriority = 0;
+            b->sensingRunTime += now() - start;
+        }
+        if (now() > deadline)
+            return;
+    }
+}
+
+} // namespace vorn::qz::ai
