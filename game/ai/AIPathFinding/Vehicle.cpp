@@ -22,4 +22,11 @@ void Vehicle::setLocalLevelCost(const std::vector<unsigned>& costs)
         mLevelCosts[i] = costs[i];
 }
 
+void Vehicle::getParameters(float& maxSlope, float& waterDepth, float& pixelSize) const
+{
+    maxSlope = mLocalMap ? mLocalMap->getMaxSlope() : 0.0f;
+    waterDepth = mLocalMap ? mLocalMap->getWaterDepth() : 0.0f;
+    pixelSize = mLocalMap ? static_cast<float>(1 << mMinLevel) : 0.0f;
+}
+
 } // namespace vorn::qz::ai

@@ -23,6 +23,10 @@ public:
     CellMap* getLevelMap(int level) const;
     // costs[i] into entry i for every i below both sizes.
     void setLocalLevelCost(const std::vector<unsigned>& costs);
+    // What the vehicle's map was built for: maximum slope (radians), water
+    // depth and the size of a pixel at its minimum level; zeros without a
+    // local map.
+    virtual void getParameters(float& maxSlope, float& waterDepth, float& pixelSize) const;
     unsigned getLevelCost(int level) const { return mLevelCosts[static_cast<std::size_t>(level)]; }
 
     LocalMap* getLocalMap() const { return mLocalMap; }

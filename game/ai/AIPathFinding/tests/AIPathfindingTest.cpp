@@ -143,6 +143,11 @@ TEST_F(AIPathfindingTest, VehiclesShareSearchTypesPerMapAndLevel)
     EXPECT_EQ(pf.getVehicle(1), pf.getVehicle(0));
     EXPECT_EQ(pf.getVehicle(0)->getId(), 0);
     EXPECT_EQ(pf.getVehicle(2)->getId(), 2);
+    float slope = 0, depth = -1, pixel = 0;
+    pf.getVehicle(2)->getParameters(slope, depth, pixel); // Scout: Infantry, level 1
+    EXPECT_NEAR(slope, 30.0f * 0.017453292f, 1e-6f);
+    EXPECT_EQ(depth, 0.0f);
+    EXPECT_EQ(pixel, 2.0f);
     EXPECT_EQ(pf.getVehicleLocalMapName(4), "Tanks");
     EXPECT_EQ(pf.getVehicleMinLevel(2), 1);
     EXPECT_EQ(pf.getVehicleMaxLevel(2), 2);
