@@ -1,7 +1,10 @@
 #include "game/ai/AI/AIMain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayer.h"
@@ -360,6 +363,12 @@ bool AIMain::activateBot(mox2::world::IPlayer* player, int side, const std::stri
 
 bool AIMain::deactivateBot(int& playerId, int side)
 {
+    // Deactivation detaches the bot's game player, so the player ids of the side are read beforehand.
+    std::vector<std::pair<Bot*, int>> players;
+    if (IBotManager* manager = IBotManager::instance)
+        for (unsigned i = 0; i < manager->getBotCount(); ++i)
+            if (Bot* candidate = manager->getBot(i); candidate && candidate->getSide() == side)
+                players.emplace_back(candidate, candidate->getPlayerId());
     const int botId = IBotManagerModifier::instance ? IBotManagerModifier::instance->deactivateBot(side) : -1;
     Bot* bot = botId == -1 || !IBotManager::instance ? nullptr
                                                       : IBotManager::instance->getBotFromId(static_cast<unsigned>(botId));
@@ -369,7 +378,8 @@ bool AIMain::deactivateBot(int& playerId, int side)
     }
     if (ISAI* sai = getSAI(side))
         sai->removeBot(bot);
-    playerId = bot->getPlayerId();
+    const auto known = std::find_if(players.begin(), players.end(), [&](const auto& entry) { return entry.first == bot; });
+    playerId = known != players.end() ? known->second : bot->getPlayerId();
     return true;
 }
 

@@ -50,6 +50,7 @@ public:
     BotDouble(int id, int side, int playerId) : BotStub(id, side), m_playerId(playerId) {}
     bool isDeactivated() const override { return deactivated; }
     int getPlayerId() override { return m_playerId; }
+    void detachPlayer() { m_playerId = -1; }
     void setLodLevel(BotLodLevel level) override { m_lod = level; }
     BotLodLevel getLodLevel() const override { return m_lod; }
 
@@ -94,7 +95,9 @@ public:
     {
         for (auto& bot : bots)
             if (bot->getSide() == side && !bot->deactivated) {
+                // As the real manager: the bot leaves its game player, so it has no player id any more.
                 bot->deactivated = true;
+                bot->detachPlayer();
                 return static_cast<int>(bot->getBotId());
             }
         return -1;
