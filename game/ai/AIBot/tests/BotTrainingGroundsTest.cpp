@@ -37,5 +37,28 @@ TEST(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
     EXPECT_EQ(bot.getAStarId(), -1);
 }
 
+// The same walk by a soldier of the game with its own AI object and views.
+TEST(BotTrainingGroundsTest, ASoldierOfTheGameWalksFromTeamOnesSpawnToTheQuarry)
+{
+    const char* folder = std::getenv("GAMEHOST_TRAINING_MAPS");
+    if (!folder)
+        GTEST_SKIP() << "run through training_grounds_paths.py";
+    BotWorld world(1);
+    world.timer.step = 1e-6;
+    MapWorld map("QzTarvish/Levels/training_grounds/", folder, 9, 4);
+    ASSERT_TRUE(map.loaded);
+
+    SoldierBot walker(world, Vec3(30.0f, 0.0f, 50.0f));
+    BotMain& bot = *walker.bot;
+    EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
+    ASSERT_TRUE(bot.initPathfinding(Vec3(120.0f, 0.0f, 190.0f), 0, 2.0f));
+    MapPos pos;
+    ASSERT_TRUE(walker.walk(20000, pos));
+    EXPECT_TRUE(walker.paused);
+    const Vec3 at = walker.ai->getPosition();
+    EXPECT_LE(std::hypot(at.x - 120.0f, at.z - 190.0f), 3.0f);
+    EXPECT_EQ(bot.getAStarId(), -1);
+}
+
 } // namespace
 } // namespace bottest
