@@ -54,12 +54,7 @@ TEST_F(BotPathTest, ASimpleObjectWithAnAITemplateWalksThroughTheGap)
 {
     // Its own AI object with physical and mobile plug-ins and their views.
     AITemplate aiTemplate("walker");
-    aiTemplate.addPlugIn(new AITemplatePhysical());
-    auto* mobile = new AITemplateMobile();
-    mobile->m_vehicleNumber = 0;
-    mobile->m_maxSpeed = 4.0f;
-    aiTemplate.addPlugIn(mobile);
-    aiTemplate.m_types = static_cast<std::int32_t>(kSoldier);
+    addWalkerPlugIns(aiTemplate);
     auto* object = new vorn::mox2::world::SimpleObject(Vehicle::objectTemplate());
     object->setAbsolutePosition(Vec3(100.0f, 0.0f, 10.0f));
     AIObject* ai = aiTemplate.createObject(1, object);

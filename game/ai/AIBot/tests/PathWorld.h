@@ -265,18 +265,25 @@ struct PathBot {
     bool paused = false;
 };
 
+// The plug-ins of an AI template whose objects walk: physical, and mobile
+// over vehicle 0; soldier types.
+inline void addWalkerPlugIns(AITemplate& aiTemplate)
+{
+    aiTemplate.addPlugIn(new AITemplatePhysical());
+    auto* move = new AITemplateMobile();
+    move->m_vehicleNumber = 0;
+    move->m_maxSpeed = 4.0f;
+    aiTemplate.addPlugIn(move);
+    aiTemplate.m_types = static_cast<std::int32_t>(kSoldier);
+}
+
 // A soldier of the game with its real AI object of side 1 (physical and
 // mobile plug-ins over vehicle 0) and that object's own views, standing at
 // the given place; its bot walks it by moving the soldier.
 struct SoldierBot {
     SoldierBot(BotWorld& world, const Vec3& at) : aiTemplate("soldier")
     {
-        aiTemplate.addPlugIn(new AITemplatePhysical());
-        auto* move = new AITemplateMobile();
-        move->m_vehicleNumber = 0;
-        move->m_maxSpeed = 4.0f;
-        aiTemplate.addPlugIn(move);
-        aiTemplate.m_types = static_cast<std::int32_t>(kSoldier);
+        addWalkerPlugIns(aiTemplate);
         soldier = new vorn::mox2::world::QZSoldier(soldierTemplate);
         soldier->setAbsolutePosition(at);
         ai = aiTemplate.createObject(1, soldier);
