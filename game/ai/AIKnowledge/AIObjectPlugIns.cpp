@@ -277,7 +277,11 @@ Vec3 AIObjectPhysical::getSphereLocalOffset()
 
 float AIObjectPhysical::getSmallestRadius()
 {
-    getLocalBoundingBox();
+    // Without a geometry the box is empty: no radius, rather than the empty
+    // box's corners (or an earlier geometry's).
+    const mox2::LocalBoundingBox& box = getLocalBoundingBox();
+    if (box.min.x > box.max.x)
+        return 0.0f;
     if (m_box.radiusOutdated)
         m_box.calcRadius();
     return m_box.radius;

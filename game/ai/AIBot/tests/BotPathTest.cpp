@@ -54,12 +54,7 @@ TEST_F(BotPathTest, ASimpleObjectWithAnAITemplateWalksThroughTheGap)
 {
     // Its own AI object with physical and mobile plug-ins and their views.
     AITemplate aiTemplate("walker");
-    aiTemplate.addPlugIn(new AITemplatePhysical());
-    auto* mobile = new AITemplateMobile();
-    mobile->m_vehicleNumber = 0;
-    mobile->m_maxSpeed = 4.0f;
-    aiTemplate.addPlugIn(mobile);
-    aiTemplate.m_types = static_cast<std::int32_t>(kSoldier);
+    addWalkerPlugIns(aiTemplate);
     auto* object = new vorn::mox2::world::SimpleObject(Vehicle::objectTemplate());
     object->setAbsolutePosition(Vec3(100.0f, 0.0f, 10.0f));
     AIObject* ai = aiTemplate.createObject(1, object);
@@ -87,6 +82,31 @@ TEST_F(BotPathTest, ASimpleObjectWithAnAITemplateWalksThroughTheGap)
     bot.reset();
     object->setComponent(IID_IAIObject, nullptr);
     object->release();
+}
+
+TEST_F(BotPathTest, ASoldierBotWalksThroughTheGap)
+{
+    SoldierBot walker(world, Vec3(100.0f, 0.0f, 10.0f));
+    BotMain& bot = *walker.bot;
+    Information* record = resolveInformation(bot.getCurrentEquipment());
+    ASSERT_TRUE(record);
+    auto* physical = dynamic_cast<IPIPhysical*>(record->getPlugIn(IPTPhysical));
+    auto* mobile = dynamic_cast<IPIMobile*>(record->getPlugIn(IPTMobile));
+    ASSERT_TRUE(physical && mobile);
+    EXPECT_EQ(physical->getSmallestRadius(), 0.0f); // no meshes here
+    EXPECT_LE(bot.getMaxPathPosRemovalDistance(), 0.5f);
+    ASSERT_TRUE(bot.initPathfinding(Vec3(180.0f, 0.0f, 10.0f), 0, 1.0f));
+    MapPos pos;
+    ASSERT_TRUE(walker.walk(3000, pos, [](const MapPos& p) {
+        return p.x >= 156 && p.x <= 165 && p.z >= 100 && p.z < 120;
+    }));
+    EXPECT_TRUE(walker.passed);
+    EXPECT_TRUE(walker.paused);
+    EXPECT_EQ(xyz(pos), xyz(MapPos{180, 0, 10}));
+    EXPECT_EQ(bot.getActivePath()->m_state, Path::Complete);
+    EXPECT_EQ(bot.getAStarId(), -1);
+    const Vec3 at = walker.ai->getPosition();
+    EXPECT_LE(std::hypot(at.x - 180.0f, at.z - 10.0f), 1.5f);
 }
 
 TEST_F(BotPathTest, TheStrategicStageShapesTheLegs)

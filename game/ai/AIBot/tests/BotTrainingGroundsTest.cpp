@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,25 @@ namespace {
 
 // The demo level's maps as make run builds them; the folder comes from
 // training_grounds_paths.py, which builds them first.
-TEST(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
+class BotTrainingGroundsTest : public ::testing::Test {
+protected:
+    BotTrainingGroundsTest() : world(1) { world.timer.step = 1e-6; }
+    void SetUp() override
+    {
+        const char* folder = std::getenv("GAMEHOST_TRAINING_MAPS");
+        if (!folder)
+            GTEST_SKIP() << "run through training_grounds_paths.py";
+        map = std::make_unique<MapWorld>("QzTarvish/Levels/training_grounds/", folder, 9, 4);
+        ASSERT_TRUE(map->loaded);
+    }
+
+    BotWorld world;
+    std::unique_ptr<MapWorld> map;
+};
+
+TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
 {
-    const char* folder = std::getenv("GAMEHOST_TRAINING_MAPS");
-    if (!folder)
-        GTEST_SKIP() << "run through training_grounds_paths.py";
-    BotWorld world(1);
-    world.timer.step = 1e-6;
-    MapWorld map("QzTarvish/Levels/training_grounds/", folder, 9, 4);
-    ASSERT_TRUE(map.loaded);
-    EXPECT_EQ(map.pf.validateMaps(), "");
+    EXPECT_EQ(map->pf.validateMaps(), "");
 
     PathBot walker(world, Vec3(30.0f, 0.0f, 50.0f));
     BotMain& bot = *walker.bot;
@@ -33,6 +43,21 @@ TEST(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
     ASSERT_TRUE(reachedEnd);
     EXPECT_TRUE(walker.paused);
     const Vec3& at = walker.body.ai.position;
+    EXPECT_LE(std::hypot(at.x - 120.0f, at.z - 190.0f), 3.0f);
+    EXPECT_EQ(bot.getAStarId(), -1);
+}
+
+// The same walk by a soldier of the game with its own AI object and views.
+TEST_F(BotTrainingGroundsTest, ASoldierOfTheGameWalksFromTeamOnesSpawnToTheQuarry)
+{
+    SoldierBot walker(world, Vec3(30.0f, 0.0f, 50.0f));
+    BotMain& bot = *walker.bot;
+    EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
+    ASSERT_TRUE(bot.initPathfinding(Vec3(120.0f, 0.0f, 190.0f), 0, 2.0f));
+    MapPos pos;
+    ASSERT_TRUE(walker.walk(20000, pos));
+    EXPECT_TRUE(walker.paused);
+    const Vec3 at = walker.ai->getPosition();
     EXPECT_LE(std::hypot(at.x - 120.0f, at.z - 190.0f), 3.0f);
     EXPECT_EQ(bot.getAStarId(), -1);
 }

@@ -20,6 +20,8 @@
 #include "game/ai/AIBot/BotPath.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/tests/NullGame.h"
 
 namespace bottest {
@@ -261,6 +263,70 @@ struct PathBot {
     Body body;
     std::unique_ptr<BotMain> bot;
     bool paused = false;
+};
+
+// The plug-ins of an AI template whose objects walk: physical, and mobile
+// over vehicle 0; soldier types.
+inline void addWalkerPlugIns(AITemplate& aiTemplate)
+{
+    aiTemplate.addPlugIn(new AITemplatePhysical());
+    auto* move = new AITemplateMobile();
+    move->m_vehicleNumber = 0;
+    move->m_maxSpeed = 4.0f;
+    aiTemplate.addPlugIn(move);
+    aiTemplate.m_types = static_cast<std::int32_t>(kSoldier);
+}
+
+// A soldier of the game with its real AI object of side 1 (physical and
+// mobile plug-ins over vehicle 0) and that object's own views, standing at
+// the given place; its bot walks it by moving the soldier.
+struct SoldierBot {
+    SoldierBot(BotWorld& world, const Vec3& at) : aiTemplate("soldier")
+    {
+        addWalkerPlugIns(aiTemplate);
+        soldier = new vorn::mox2::world::QZSoldier(soldierTemplate);
+        soldier->setAbsolutePosition(at);
+        ai = aiTemplate.createObject(1, soldier);
+        soldier->setComponent(IID_IAIObject, ai);
+        ai->release();
+        ai->init();
+        bot = world.makeBot();
+        bot->setCurrentEquipment(static_cast<AIHandle>(ai->getInformation(1)));
+    }
+    ~SoldierBot()
+    {
+        bot.reset();
+        soldier->setComponent(IID_IAIObject, nullptr);
+        soldier->release();
+        soldierTemplate->release();
+    }
+    // Walks the bot to the end of its path, the soldier put on each
+    // intermediate position: false when the path is lost or the frames run
+    // out. Notes whether it passed through the given box of cells.
+    bool walk(int frames, MapPos& pos, const std::function<bool(const MapPos&)>& through = {})
+    {
+        bool reachedEnd = false;
+        for (int frame = 0; frame < frames && !reachedEnd; ++frame) {
+            bool searching = false;
+            bool waiting = false;
+            bot->updatePathfinding(1e-4, searching, &waiting);
+            paused = paused || searching;
+            bot->updatePath();
+            if (!bot->getNewIntermediatePathPos(reachedEnd, pos))
+                return false;
+            soldier->setAbsolutePosition(Vec3(static_cast<float>(pos.x), 0.0f, static_cast<float>(pos.z)));
+            passed = passed || (through && through(pos));
+        }
+        return reachedEnd;
+    }
+
+    vorn::mox2::world::QZSoldierTemplate* soldierTemplate = new vorn::mox2::world::QZSoldierTemplate();
+    AITemplate aiTemplate;
+    vorn::mox2::world::QZSoldier* soldier = nullptr;
+    AIObject* ai = nullptr;
+    std::unique_ptr<BotMain> bot;
+    bool paused = false;
+    bool passed = false;
 };
 
 } // namespace bottest

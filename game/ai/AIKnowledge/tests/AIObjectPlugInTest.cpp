@@ -283,6 +283,16 @@ TEST_F(PlugIns, SubSpheresAlongTheLongerSide)
             EXPECT_NEAR(centres[i].y, c.centres[i].y, 1e-5f);
         }
     }
+    // An object without a geometry (a soldier without its meshes) has no
+    // radius: one circle of radius 0 at its origin.
+    environment.withGeometry = false;
+    std::vector<Pos2> centres;
+    EXPECT_EQ(physical->getSmallestRadius(), 0.0f);
+    EXPECT_EQ(physical->getSubSpheres2d(centres), 0.0f);
+    ASSERT_EQ(centres.size(), 1u);
+    EXPECT_EQ(centres[0].x, 0.0f);
+    EXPECT_EQ(centres[0].y, 0.0f);
+    EXPECT_EQ(physical->getSphereLocalOffset().length(), 0.0f);
 }
 
 TEST_F(PlugIns, PhysicsSleepsAndWakesForItsOwnSideOnly)

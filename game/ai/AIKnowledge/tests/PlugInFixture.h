@@ -50,8 +50,9 @@ public:
 
 class BoxEnvironment : public FakeEnvironment {
 public:
-    vorn::mox2::geom::IGeometry* getFirstGeometry(world::IObject*) override { return &geometry; }
+    vorn::mox2::geom::IGeometry* getFirstGeometry(world::IObject*) override { return withGeometry ? &geometry : nullptr; }
     BoxGeometry geometry;
+    bool withGeometry = true;
 };
 
 // Valid where the predicate says, for the vehicles it uses.
