@@ -10,6 +10,7 @@
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
+#include "game/ai/AIKnowledge/BotOccupancy.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 
@@ -61,10 +62,9 @@ bool InfoEnemyPredicate::includeInformation(Information* record)
 {
     if (!record->hasPlugIn(IPTUnit) || record->getSide() == m_side)
         return false;
-    // CONNECT: [A06] vehicleOccupied(record->m_object->getHandle(record),
-    // m_side) of the occupancy functions; until then every enemy unit counts
-    // as occupied.
-    return true;
+    if (!record->m_object)
+        return false;
+    return vehicleOccupied(static_cast<unsigned>(record->m_object->getHandle(record)), m_side);
 }
 
 bool IGeometryPredicate::predicate(mox2::world::IObject* object) const

@@ -9,7 +9,13 @@
 
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/world/faces/IEngineDrive.h"
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
+#include "engine/world/tests/PlayerFakes.h"
+#include "game/objects/items/Kit.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
 
 #include <gtest/gtest.h>
 
@@ -392,7 +398,7 @@ TEST_F(PlugIns, UnitAnswersInsideAndOutsideAVehicle)
 
 TEST_F(PlugIns, TheArmamentTemplateMeasuresEachUnmeasuredWeaponsProjectile)
 {
-    TemplateRegistry registry;
+    knowledgetest::TemplateRegistry registry;
     ShellTemplate* shell = registry.shell("aiTankShell");
     shell->setRadius(2.7f);
     environment.geometry.box = LocalBoundingBox();
@@ -414,4 +420,154 @@ TEST_F(PlugIns, TheArmamentTemplateMeasuresEachUnmeasuredWeaponsProjectile)
     EXPECT_TRUE(armamentTemplate->m_initialised);
     EXPECT_EQ(t.m_projectileRadius, 2.0f) << "the radius as a whole number";
     EXPECT_FLOAT_EQ(t.m_drag, 0.2f * 3.0f * 2.0f) << "the node's drag over the box's x by y extent";
+}
+
+namespace {
+
+// Soldiers of side 1 in a world whose object manager finds the kit a test
+// puts down; their AI objects have unit and armament plug-ins.
+class SoldierPlugIns : public PlugIns {
+protected:
+    SoldierPlugIns()
+    {
+        previousManager = world::objectManager;
+        world::objectManager = grid;
+        soldierTemplate->setInventorySize(5);
+        unitTemplate->setStrategicStrength(0, 4);
+        unitTemplate->setStrategicStrength(1, 6);
+        worldTemplates.push_back(soldierTemplate);
+        worldTemplates.push_back(kitTemplate);
+    }
+    ~SoldierPlugIns() override
+    {
+        for (world::IObject* o : soldiers) {
+            if (o->m_parent)
+                o->m_parent->removeChild(o);
+            // The items in hand are the weapons' to release.
+            while (world::IObject* item = o->getChild())
+                o->removeChild(item);
+            o->release();
+        }
+        for (world::IObject* o : kits)
+            o->release();
+        world::objectManager = previousManager;
+        grid->release();
+    }
+
+    world::QZSoldier* soldier()
+    {
+        soldiers.push_back(new world::QZSoldier(soldierTemplate));
+        return soldiers.back();
+    }
+    world::IObject* kit()
+    {
+        kits.push_back(kitTemplate->createObject());
+        return kits.back();
+    }
+    AIObject* attachSoldier(world::QZSoldier* s) { return attach(soldierAI, 1, s); }
+
+    KitGrid* grid = new KitGrid();
+    world::IObjectManager* previousManager = nullptr;
+    KitTemplateManager kitTemplates;
+    world::QZSoldierTemplate* soldierTemplate = new world::QZSoldierTemplate();
+    world::KitTemplate* kitTemplate = new world::KitTemplate();
+    AITemplateUnit* unitTemplate = new AITemplateUnit();
+    AITemplate& soldierAI = aiTemplate({unitTemplate, new AITemplateArmament()});
+    std::vector<world::QZSoldier*> soldiers;
+    std::vector<world::IObject*> kits;
+};
+
+} // namespace
+
+// The soldier's active item, slots counted from 1, is the weapon slot
+// after it; no item active, or the empty hand of index 0, is none.
+TEST_F(SoldierPlugIns, ASoldiersActiveWeaponIsItsActiveItemLessOne)
+{
+    world::QZSoldier* s = soldier();
+    ASSERT_TRUE(s->addItem(weapons.handGun(), 1));
+    ASSERT_TRUE(s->addItem(weapons.handGun(), 3));
+    auto* arms = plugIn<AIObjectArmament>(attachSoldier(s), AIOArmament);
+    ASSERT_NE(arms, nullptr);
+    EXPECT_EQ(arms->getActiveWeapon(), -1);
+
+    const struct {
+        int item, index, slot;
+    } cases[] = {{3, 3, 2}, {1, 1, 0}, {0, 0, -1}, {3, 3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        s->enableItemForceNetworkSlot(c.item);
+        ASSERT_EQ(s->getActiveItemIndex(), c.index);
+        EXPECT_EQ(arms->getActiveWeapon(), c.slot);
+    }
+    // The slot a vehicle would take is not the soldier's.
+    arms->setActiveWeapon(4, 1);
+    EXPECT_EQ(arms->getActiveWeapon(), 2);
+}
+
+// A soldier's strategic strengths come from the AI kit template named like
+// its kit's template, else the unit template's; without a kit object of the
+// simple kind they stay as they are.
+TEST_F(SoldierPlugIns, ASoldiersStrategicStrengthsFollowItsKit)
+{
+    kitTemplates.create("medic", vorn::qz::KTEngineer);
+    kitTemplates.getTemplate("medic")->setStrategicStrength(0, 7);
+    kitTemplates.getTemplate("medic")->setStrategicStrength(1, 9);
+    auto* bare = new world::Object(); // no template: not a simple object
+    bare->init();
+    kits.push_back(bare);
+
+    enum Kit { None, Unnamed, Named, OtherKind };
+    const struct {
+        const char* name;
+        Kit kit;
+        std::vector<int> strengths;
+    } cases[] = {
+        {"no kit", None, {0, 0}},
+        {"kit without an AI kit template", Unnamed, {4, 6}},
+        {"kit with one", Named, {7, 9}},
+        {"kit of another kind", OtherKind, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kitTemplate->setName(c.kit == Named ? "medic" : "rifleman");
+        world::QZSoldier* s = soldier();
+        world::IObject* k = c.kit == OtherKind ? bare : c.kit == None ? nullptr : kit();
+        grid->kit = k;
+        if (k)
+            ASSERT_TRUE(s->pickupKitObject(k));
+        auto* unit = plugIn<AIObjectUnit>(attachSoldier(s), AIOUnit);
+        EXPECT_EQ(unit->m_strategicStrengths, c.strengths);
+    }
+}
+
+// A soldier names the first player-controlled object above it, seated or
+// not; on foot, none. The vehicle names the soldier as its occupier.
+TEST_F(SoldierPlugIns, ASoldierNamesTheVehicleItSitsIn)
+{
+    auto* seatTemplate = new world::SeatObjectTemplate();
+    worldTemplates.push_back(seatTemplate);
+    for (bool seated : {false, true}) {
+        SCOPED_TRACE(seated);
+        world::QZSoldier* s = soldier();
+        AIObject* soldierAIObject = attachSoldier(s);
+        auto* unit = plugIn<AIObjectUnit>(soldierAIObject, AIOUnit);
+        EXPECT_EQ(unit->getOccupiedObject(), nullptr);
+
+        world::PlayerControlObject* v = vehicle();
+        if (seated)
+            v->addChild(new world::SeatObject(seatTemplate)); // the tree takes the reference
+        AIObject* vehicleAI = attach(aiTemplate({new AITemplateUnit()}), 1, v);
+        worldtest::FakePlayer driver("driver", 7, 1);
+        driver.vehicle = s;
+        v->enter(&driver, false);
+        ASSERT_TRUE(v->isOccupied());
+        ASSERT_NE(s->m_parent, nullptr);
+        EXPECT_EQ(seated, s->m_parent != v);
+
+        EXPECT_EQ(unit->getOccupiedObject(), vehicleAI);
+        EXPECT_EQ(plugIn<AIObjectUnit>(vehicleAI, AIOUnit)->getOccupier(), soldierAIObject);
+        // Only soldiers sit in something.
+        EXPECT_EQ(plugIn<AIObjectUnit>(vehicleAI, AIOUnit)->getOccupiedObject(), nullptr);
+        s->m_parent->removeChild(s);
+    }
 }

@@ -443,17 +443,6 @@ TEST(KitTemplateManagers, TheTableByKitTypeAndTheRefusedTypes)
     EXPECT_EQ(kits.getAllTemplates(), std::vector<KitTemplate*>(8, nullptr));
 }
 
-namespace {
-
-// Finds the one kit a test puts down.
-class KitGrid : public world::ObjectManager {
-public:
-    world::IObject* getObjectFromGrid(unsigned int id) override { return kit && kit->m_id == id ? kit : nullptr; }
-    world::IObject* kit = nullptr;
-};
-
-} // namespace
-
 TEST(AITemplateManagerLife, ASoldierPickingUpAKitFillsItsAIKitTemplateOnce)
 {
     registerWorldModules();

@@ -5,15 +5,11 @@
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 
 #include "KnowledgeFakes.h"
-#include "WorldWeapons.h"
+#include "ScoutCars.h"
 
-#include "engine/world/objects/PlayerManager.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
-#include "game/objects/vehicles/PlayerControlObject.h"
-#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
-#include "game/objects/vehicles/SeatObject.h"
 
 #include <gtest/gtest.h>
 
@@ -25,96 +21,19 @@ namespace world = vorn::mox2::world;
 
 namespace {
 
-// A scout car as the demo's: the driver's position with its seat, and two
-// passenger positions with theirs below it. Every position has an AI object
-// with a unit plug-in (the driver's primary, the passengers' secondary) and
-// side 1's real record of it, with its unit view.
-struct ScoutCar {
-    world::PlayerControlObject* driver;
-    std::vector<world::PlayerControlObject*> passengers;
-    AIObject* ai;
-    Information* record;
-    std::vector<Information*> seatRecords;
-    std::vector<unsigned> seatHandles;
-};
-
 class Occupancy : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { registerWorldModules(); }
-
-    Occupancy()
-    {
-        seatTemplate.m_secondary = true;
-        vehicleTemplate.addPlugIn(new AITemplateUnit());
-        seatTemplate.addPlugIn(new AITemplateUnit());
-        world::playerManager = &players;
-    }
-    ~Occupancy() override
-    {
-        world::playerManager = nullptr;
-        for (world::IObject* o : roots)
-            o->release();
-        positionTemplate->release();
-        chairTemplate->release();
-        soldierTemplate->release();
-    }
-
-    world::PlayerControlObject* position()
-    {
-        auto* pco = new world::PlayerControlObject(positionTemplate);
-        auto* seat = new world::SeatObject(chairTemplate);
-        pco->addChild(seat); // the tree takes the reference
-        return pco;
-    }
-    AIObject* attach(AITemplate& t, world::IObject* object)
-    {
-        AIObject* ai = t.createObject(1, object);
-        object->setComponent(IID_IAIObject, ai);
-        ai->release();
-        return ai;
-    }
-    ScoutCar scoutCar(int passengerCount = 2)
-    {
-        ScoutCar car;
-        car.driver = position();
-        roots.push_back(car.driver);
-        std::vector<AIObject*> seats;
-        for (int i = 0; i < passengerCount; ++i) {
-            world::PlayerControlObject* p = position();
-            car.driver->addChild(p);
-            car.passengers.push_back(p);
-            seats.push_back(attach(seatTemplate, p));
-        }
-        car.ai = attach(vehicleTemplate, car.driver);
-        car.ai->init(); // collects the seats in order
-        car.record = resolveInformation(static_cast<std::uint32_t>(car.ai->getInformation(1)));
-        EXPECT_NE(dynamic_cast<IPIUnit*>(car.record->getPlugIn(IPTUnit)), nullptr);
-        for (AIObject* seat : seats) {
-            seat->init();
-            car.seatHandles.push_back(static_cast<unsigned>(seat->getInformation(1)));
-            car.seatRecords.push_back(resolveInformation(car.seatHandles.back()));
-        }
-        return car;
-    }
-    // Somebody sits at the position.
-    void occupy(world::PlayerControlObject* pco)
-    {
-        sitters.push_back(std::make_unique<worldtest::FakePlayer>("sitter", 100 + static_cast<int>(sitters.size())));
-        pco->enter(sitters.back().get(), false);
-        ASSERT_TRUE(pco->isOccupied());
-    }
+    ScoutCar scoutCar(int passengerCount = 2) { return cars.build(passengerCount); }
+    void occupy(world::PlayerControlObject* pco) { cars.occupy(pco); }
 
     PoolScope pool;
     FakeAITimer timer;
     FakeAISettings settings;
-    world::PlayerManager players;
-    AITemplate vehicleTemplate{"scoutcar"};
-    AITemplate seatTemplate{"scoutcar_seat"};
-    world::PlayerControlObjectTemplate* positionTemplate = new world::PlayerControlObjectTemplate();
-    world::SeatObjectTemplate* chairTemplate = new world::SeatObjectTemplate();
-    world::QZSoldierTemplate* soldierTemplate = new world::QZSoldierTemplate();
-    std::vector<world::IObject*> roots;
-    std::vector<std::unique_ptr<worldtest::FakePlayer>> sitters;
+    // Outlives the soldier among the cars' roots.
+    std::unique_ptr<world::QZSoldierTemplate, void (*)(world::QZSoldierTemplate*)> soldierTemplate{
+        new world::QZSoldierTemplate(), [](world::QZSoldierTemplate* t) { t->release(); }};
+    ScoutCars cars; // side 1's, after what its AI objects need
+    world::PlayerManager& players = cars.players;
 };
 
 } // namespace
@@ -255,8 +174,8 @@ TEST_F(Occupancy, PlayersOnFootInVehiclesAndUnknown)
 {
     ScoutCar car = scoutCar();
     car.driver->setAbsolutePosition(Vec3(0.0f, 0.0f, 0.0f));
-    auto* soldier = new world::QZSoldier(soldierTemplate);
-    roots.push_back(soldier);
+    auto* soldier = new world::QZSoldier(soldierTemplate.get());
+    cars.roots.push_back(soldier);
 
     worldtest::FakePlayer onFoot("onFoot", 1, 1), driving("driving", 2, 1), nothing("nothing", 3, 2);
     onFoot.vehicle = soldier;

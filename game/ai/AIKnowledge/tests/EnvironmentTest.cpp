@@ -1,4 +1,5 @@
 #include "EnvironmentScene.h"
+#include "ScoutCars.h"
 
 #include "game/ai/AIBase/IAimer.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
@@ -94,8 +95,18 @@ TEST_F(Environment, NamedQueriesSearchTheirRadii)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BotStub& b = bot(1, c.botTypes);
-        // What side 1 knows of either side sits in its own grid.
-        const std::uint32_t h = record(botPlace + Vec3(c.distance, 0, 0), c.recordSide, {}, {IPTUnit}, true, 1);
+        // What side 1 knows of either side sits in its own grid; enemies are
+        // manned vehicles.
+        const Vec3 at = botPlace + Vec3(c.distance, 0, 0);
+        ScoutCars enemyCars(2, 1);
+        std::uint32_t h;
+        if (c.recordSide == 2) {
+            ScoutCar car = enemyCars.build(0, at);
+            enemyCars.occupy(car.driver);
+            h = car.handle();
+        } else {
+            h = record(at, c.recordSide, {}, {IPTUnit}, true, 1);
+        }
         std::vector<std::uint32_t> friends, hardware, enemies;
         environment->getFriendlyUnits(friends, botPlace, &b);
         environment->getHardware(hardware, botPlace, &b);
@@ -105,9 +116,39 @@ TEST_F(Environment, NamedQueriesSearchTheirRadii)
         EXPECT_EQ(count(enemies, h), c.enemy ? 1u : 0u);
         EXPECT_EQ(count(hardware, b.equipment), 0u);
         EXPECT_EQ(count(friends, b.equipment), 1u);
-        environment->getInformationGrid(1, true)->removeInfo(h);
+        if (c.recordSide != 2)
+            environment->getInformationGrid(1, true)->removeInfo(h);
         environment->getInformationGrid(1, true)->removeInfo(b.equipment);
     }
+}
+
+// An enemy is a unit somebody sits in: at its own position or at a seat.
+// A record of no object is nobody.
+TEST_F(Environment, EnemiesAreOccupiedVehicles)
+{
+    BotStub& b = bot(1);
+    ScoutCars enemyCars(2, 1);
+    ScoutCar empty = enemyCars.build(2, botPlace + Vec3(10, 0, 0));
+    ScoutCar driven = enemyCars.build(2, botPlace + Vec3(20, 0, 0));
+    ScoutCar carrying = enemyCars.build(2, botPlace + Vec3(30, 0, 0));
+    enemyCars.occupy(driven.driver);
+    enemyCars.occupy(carrying.passengers[1]);
+    const std::uint32_t nobody = record(botPlace + Vec3(5, 0, 0), 2, {}, {IPTUnit}, true, 1);
+
+    std::vector<std::uint32_t> enemies;
+    environment->getEnemyObjects(enemies, &b, 0.0f);
+    EXPECT_EQ(count(enemies, empty.handle()), 0u);
+    EXPECT_EQ(count(enemies, driven.handle()), 1u);
+    EXPECT_EQ(count(enemies, carrying.handle()), 1u);
+    EXPECT_EQ(count(enemies, nobody), 0u);
+    // Seats stay out of the grids: the vehicle is listed once.
+    EXPECT_EQ(enemies.size(), 2u);
+
+    // Getting in makes the empty one an enemy.
+    enemyCars.occupy(empty.passengers[0]);
+    enemies.clear();
+    environment->getEnemyObjects(enemies, &b, 0.0f);
+    EXPECT_EQ(count(enemies, empty.handle()), 1u);
 }
 
 TEST_F(Environment, AStaleBotGetsEmptyAnswers)

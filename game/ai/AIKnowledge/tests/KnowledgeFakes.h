@@ -18,6 +18,7 @@
 #include "core/classes/RefCounted.h"
 #include "core/module/CoreModule.h"
 #include "engine/world/module/ObjectModule.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 #include <map>
@@ -342,6 +343,16 @@ public:
     vorn::mox2::world::IObject* destroyed = nullptr;
     std::vector<int> respawned;
     std::vector<Damage> damages;
+};
+
+// An object manager that finds the one kit a test puts down.
+class KitGrid : public vorn::mox2::world::ObjectManager {
+public:
+    vorn::mox2::world::IObject* getObjectFromGrid(unsigned int id) override
+    {
+        return kit && kit->m_id == id ? kit : nullptr;
+    }
+    vorn::mox2::world::IObject* kit = nullptr;
 };
 
 } // namespace knowledgetest
