@@ -12,7 +12,7 @@
 #include "GameServerChatSupport.h"
 #include "SettingsScriptSupport.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
-#include "game/ai/AIBase/tests/RadioStub.h"
+#include "game/ai/AIBase/tests/NullRadio.h"
 
 using namespace vorn;
 using chattest::ChatServer;
@@ -280,7 +280,7 @@ struct HeardMessage {
     int messagingType, last;
 };
 
-class RecordingRadio : public qz::ai::test::RadioStub {
+class RecordingRadio : public qz::ai::test::NullRadio {
 public:
     void sendMessage(qz::menu::RadioMessage message, int team, int playerId, const mox2::Vec3& position,
                      float range, float second, bool first, bool secondFlag, qz::ai::Messaging_Type messagingType,

@@ -7,7 +7,7 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/BotRadio.h"
 #include "game/ai/AIBase/AIRadio.h"
-#include "game/ai/AIBase/tests/RadioStub.h"
+#include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/PlanGenerator.h"
 
@@ -33,7 +33,7 @@ struct CountedGenerator : PlanGenerator {
     int& m_deleted;
 };
 
-class CountedRadio : public vorn::qz::ai::test::RadioStub {
+class CountedRadio : public vorn::qz::ai::test::NullRadio {
 public:
     explicit CountedRadio(int& deleted) : m_deleted(deleted) {}
     ~CountedRadio() override { ++m_deleted; }

@@ -6,7 +6,7 @@
 
 namespace vorn::qz::ai::test {
 
-class RadioStub : public AIRadio {
+class NullRadio : public AIRadio {
 public:
     void update() override {}
     bool reset() override { return true; }
