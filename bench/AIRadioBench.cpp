@@ -9,12 +9,17 @@
 #include <memory>
 #include <vector>
 
+#include "core/math/RenderView.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/BotRadio.h"
 #include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
+#include "game/ai/AIKnowledge/tests/WorldWeapons.h"
+#include "game/objects/services/QZPlayer.h"
 
 using namespace vorn;
 using namespace vorn::qz::ai;
@@ -32,10 +37,34 @@ public:
     std::vector<std::unique_ptr<test::BotStub>> bots;
 };
 
+// The human who speaks: alive, in a vehicle, with a view.
+class Speaker : public qz::QZPlayer {
+public:
+    Speaker() : vehicle(new mox2::world::SimpleObject(vehicleTemplate)), view(new mox2::rend::RenderView())
+    {
+        setId(900);
+        setIsAlive(true);
+        setRenderView(view);
+    }
+    ~Speaker() override
+    {
+        view->release();
+        vehicle->release();
+        vehicleTemplate->release();
+    }
+    mox2::world::IObject* getVehicle() override { return vehicle; }
+
+    mox2::world::SimpleObjectTemplate* vehicleTemplate = new mox2::world::SimpleObjectTemplate();
+    mox2::world::SimpleObject* vehicle;
+    mox2::rend::RenderView* view;
+};
+
 // 64 bots of side 1 spread over 60 m, each with its record.
 struct RadioScene {
     RadioScene()
     {
+        mox2::world::playerManager = &players;
+        players.addPlayer(&speaker);
         settings.setMaxNBots(kBots);
         radio = static_cast<BotRadio*>(AIRadio::m_instance);
         for (int i = 0; i < kBots; ++i) {
@@ -47,6 +76,14 @@ struct RadioScene {
             radio->subscribeToMessage(static_cast<RadioMessage>(kind));
     }
 
+    ~RadioScene() { mox2::world::playerManager = nullptr; }
+
+    mox2::world::PlayerManager players;
+    // The speaker's vehicle needs the world's modules first.
+    struct Modules {
+        Modules() { knowledgetest::registerWorldModules(); }
+    } modules;
+    Speaker speaker;
     knowledgetest::PoolScope pool;
     knowledgetest::FakeAITimer timer;
     RadioBots manager;
@@ -64,6 +101,9 @@ void BM_RadioSendMessage(benchmark::State& state)
                                  MTInRange, 100);
         scene.radio->setMessageStrength(qz::menu::RMLocalCoverMe, 0, 0.0f);
     }
+    // Every bot heard it.
+    if (scene.radio->getMessageStrength(qz::menu::RMLocalCoverMe, kBots - 1) == 0.0f)
+        state.SkipWithError("the message reached no bot");
     state.counters["bots"] = kBots;
 }
 BENCHMARK(BM_RadioSendMessage);

@@ -419,14 +419,12 @@ void BotRadio::sendMessage(RadioMessage kind, int side, int from, const Vec3& po
     if (!bots)
         return;
 
-    // The view and pickup types need the sender's record, controlled object
-    // and view; without them nothing is sent.
+    // A sender without record, controlled object or view sends nothing: the
+    // view and pickup steps need them.
     mox2::world::IPlayer* player = playerOf(from);
     QZPlayer* senderRecord = getQZPlayer(player);
-    const bool needsView = type == MTInView || type == MTPickupInView;
-    const bool needsObject = type == MTPickupInView || type == MTPickupInRange;
     mox2::rend::IRenderView* view = senderRecord ? senderRecord->getRenderView() : nullptr;
-    if (!broadcast && ((needsView && !view) || (needsObject && !(player && player->getVehicle()))))
+    if (!view || !player->getVehicle())
         return;
 
     const bool senderOnFoot = playerValidForPickup(from);

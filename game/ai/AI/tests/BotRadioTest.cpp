@@ -7,7 +7,7 @@
 #include "AIDoubles.h"
 #include "engine/world/objects/PlayerManager.h"
 #include "engine/world/objects/SimpleObject.h"
-#include "engine/world/tests/PlayerFakes.h"
+#include "core/math/RenderView.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/BotRadio.h"
 #include "game/ai/AIBase/InformationType.h"
@@ -17,6 +17,7 @@
 #include "game/ai/AIKnowledge/tests/WorldWeapons.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/services/QZPlayer.h"
 #include "game/objects/tests/NullGame.h"
 
 using namespace aitest;
@@ -66,11 +67,27 @@ public:
     float getAIRandomValue() override { return 0.25f; }
 };
 
+// A live player in the vehicle the test chooses, with a render view.
+class PlayerDouble : public vorn::qz::QZPlayer {
+public:
+    PlayerDouble(int id, world::IObject* vehicle) : vehicle(vehicle), view(new vorn::mox2::rend::RenderView())
+    {
+        setId(id);
+        setIsAlive(true);
+        setRenderView(view);
+    }
+    ~PlayerDouble() override { view->release(); }
+    world::IObject* getVehicle() override { return vehicle; }
+
+    world::IObject* vehicle;
+    vorn::mox2::rend::RenderView* view;
+};
+
 // One bot of the manager double: its record at a position, its player, on
 // foot or not.
 struct RadioBot {
     std::unique_ptr<InformationDummy> record;
-    std::unique_ptr<worldtest::FakePlayer> player;
+    std::unique_ptr<PlayerDouble> player;
 };
 
 class BotRadioTest : public ::testing::Test {
@@ -103,16 +120,13 @@ protected:
         entry.record = std::make_unique<InformationDummy>(Vec3(x, 0.0f, 0.0f), side, types);
         entry.record->addPlugIn(new knowledgetest::CountingView(IPTMobile, nullptr));
         bot->setCurrentEquipment(pool.pool().allocateHandle(entry.record.get()));
-        entry.player = std::make_unique<worldtest::FakePlayer>("bot", bot->getPlayerId(), side);
-        if (onFoot)
-            entry.player->vehicle = soldier();
+        entry.player = std::make_unique<PlayerDouble>(bot->getPlayerId(), onFoot ? soldier() : car());
         players.addPlayer(entry.player.get());
         return bot;
     }
-    worldtest::FakePlayer& addHuman(int id, bool onFoot = true)
+    PlayerDouble& addHuman(int id, bool onFoot = true)
     {
-        humans.push_back(std::make_unique<worldtest::FakePlayer>("human", id, 1));
-        humans.back()->vehicle = onFoot ? soldier() : car();
+        humans.push_back(std::make_unique<PlayerDouble>(id, onFoot ? soldier() : car()));
         players.addPlayer(humans.back().get());
         return *humans.back();
     }
@@ -153,7 +167,7 @@ protected:
     world::SimpleObjectTemplate* carTemplate = new world::SimpleObjectTemplate();
     std::vector<world::IObject*> soldiers; // and cars
     std::vector<RadioBot> botParts;
-    std::vector<std::unique_ptr<worldtest::FakePlayer>> humans;
+    std::vector<std::unique_ptr<PlayerDouble>> humans;
     AISettings settings;
     BotRadio* radio = nullptr;
 };
@@ -336,6 +350,20 @@ TEST_F(BotRadioTest, UnknownKindsAndRowsAreIgnored)
     EXPECT_EQ(answers(), (Answers{{100, RMLocalRoger}}));
 }
 
+TEST_F(BotRadioTest, ASenderWithoutRecordObjectOrViewSendsNothing)
+{
+    addBot(5.0f);
+    addHuman(7).vehicle = nullptr;
+    addHuman(8).setRenderView(nullptr);
+    radio->subscribeToMessage(RMLocalCoverMe);
+    for (int sender : {7, 8, 55}) {
+        SCOPED_TRACE(sender);
+        send(RMLocalCoverMe, sender);
+        EXPECT_EQ(radio->getMessageStrength(RMLocalCoverMe, 0), 0.0f);
+        EXPECT_TRUE(answers().empty());
+    }
+}
+
 TEST_F(BotRadioTest, AnUnsetMaximumGivesNoRows)
 {
     settings.setMaxNBots(-1);
@@ -349,13 +377,13 @@ TEST_F(BotRadioTest, AnUnsetMaximumGivesNoRows)
 TEST_F(BotRadioTest, DeadLeadersLoseTheirFollowers)
 {
     addBot(5.0f);
-    worldtest::FakePlayer& leader = addHuman(7);
+    PlayerDouble& leader = addHuman(7);
     radio->subscribeToMessage(RMLocalFollowMe);
     send(RMLocalFollowMe, 7);
     ASSERT_EQ(radio->getFollowerCount(7), 1);
     radio->updateDeadPeopleOrders(bots.bots[0].get());
     EXPECT_EQ(radio->getMessageStrength(RMLocalFollowMe, 0), 1.0f);
-    leader.alive = false;
+    leader.setIsAlive(false);
     radio->updateDeadPeopleOrders(bots.bots[0].get());
     EXPECT_EQ(radio->getMessageStrength(RMLocalFollowMe, 0), 0.0f);
     EXPECT_EQ(radio->getFollowerCount(7), 0);
