@@ -10,6 +10,7 @@
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/ai/AIBase/AIRadio.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/ScoreEvents.h"
@@ -60,8 +61,6 @@ constexpr AIRadioRow kAIRadioRows[] = {
     {93, 15.0f, 0, 100},  // RMLocalGo
 };
 
-ai::IAIRadio* g_aiRadio = nullptr;
-
 mox2::Vec3 vehiclePosition(QZPlayer* player)
 {
     mox2::world::IObject* vehicle = player ? player->getVehicle() : nullptr;
@@ -69,20 +68,6 @@ mox2::Vec3 vehiclePosition(QZPlayer* player)
 }
 
 } // namespace
-
-namespace ai {
-
-void setAIRadio(IAIRadio* radio)
-{
-    g_aiRadio = radio;
-}
-
-IAIRadio* getAIRadio()
-{
-    return g_aiRadio;
-}
-
-} // namespace ai
 
 QZPlayer* GameServer::connectionPlayer(int connectionId)
 {
@@ -242,7 +227,7 @@ int GameServer::radioMessage(int senderId, int message, bool broadcast)
 
         // The AI radio, when the level has one; a bot's own message is not
         // handed back to the bots.
-        ai::IAIRadio* radio = ai::getAIRadio();
+        ai::AIRadio* radio = ai::AIRadio::m_instance;
         if (getIsAiLevel() && radio && speaker && aiSpeaker == -1) {
             AIRadioRow row{message, kLocalRadioRange, 0, 100};
             bool listed = false;
@@ -252,8 +237,10 @@ int GameServer::radioMessage(int senderId, int message, bool broadcast)
                     listed = true;
                 }
             }
-            radio->sendMessage(message, team, speaker->getId(), position, row.range, 0.0f,
-                               listed ? false : broadcast, !listed, row.messagingType, row.last);
+            // The radio ignores kinds it does not know.
+            radio->sendMessage(static_cast<menu::RadioMessage>(message), team, speaker->getId(), position,
+                               row.range, 0.0f, listed ? false : broadcast, !listed,
+                               static_cast<ai::Messaging_Type>(row.messagingType), row.last);
         }
     }
     m_aiRadioId = -1;

@@ -1,7 +1,6 @@
 #pragma once
-// What chat, radio, votes and bans of the server game need beside the game
-// server itself: the vote record, and the AI radio, which its library
-// registers while it exists.
+// What votes and bans of the server game need beside the game server
+// itself: the vote record.
 
 #include <map>
 #include <string>
@@ -10,24 +9,6 @@
 #include "core/math/Vec.h"
 
 namespace vorn::qz {
-
-namespace ai {
-
-// The bots' ears: a human's radio message handed to the AI.
-class IAIRadio {
-public:
-    virtual void sendMessage(int message, int team, int playerId, const mox2::Vec3& position, float range,
-                             float second, bool first, bool secondFlag, int messagingType, int last) = 0;
-
-protected:
-    ~IAIRadio() = default;
-};
-
-// The AI's radio while its library runs; null without one.
-void setAIRadio(IAIRadio* radio);
-IAIRadio* getAIRadio();
-
-} // namespace ai
 
 // One vote: its option range, the ballots by player id and their counts.
 class Vote {

@@ -15,6 +15,7 @@
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerFaces.h"
+#include "game/objects/services/IAICollisionHandler.h"
 #include "game/objects/services/QZPlayer.h"
 
 namespace vorn::qz {
@@ -308,7 +309,8 @@ void GameServer::handleCollisionForProjectile(IObject* projectile, IObject* othe
         playEffect(1.0f, away);
         drawLine(kDebugMiss);
         explode(nullptr, false);
-        // The AI's collision handler comes with the AI library.
+        if (ai::IAICollisionHandler* handler = ai::IAICollisionHandler::instance)
+            handler->handleProjectileMiss(shot->getOwnerPlayerId(), static_cast<int>(projectile->m_id), hit);
         return;
     }
     mox2::world::IArmor* armor = findArmorUp(other);
@@ -329,11 +331,15 @@ void GameServer::handleCollisionForProjectile(IObject* projectile, IObject* othe
                                    shot->getWeaponTemplateId(), shot->getStartPosition(), otherMaterial, true,
                                    shot->canTK());
         explode(armor, indicated);
+        if (ai::IAICollisionHandler* handler = ai::IAICollisionHandler::instance)
+            handler->handleCollision(projectile, other, hit);
         return;
     }
     playEffect(cosine, away);
     drawLine(kDebugMiss);
     explode(armor, false);
+    if (ai::IAICollisionHandler* handler = ai::IAICollisionHandler::instance)
+        handler->handleCollision(projectile, other, hit);
 }
 
 } // namespace vorn::qz

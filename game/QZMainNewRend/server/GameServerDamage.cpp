@@ -21,6 +21,7 @@
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/ai/AIBase/IAIMain.h"
+#include "game/objects/services/IAICollisionHandler.h"
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
@@ -276,6 +277,9 @@ void GameServer::_giveDamage(IObject* object, float damage, int attackerId, int,
                 kickBack = true;
         }
     }
+    if (attacker && weapon >= 0)
+        if (ai::IAICollisionHandler* handler = ai::IAICollisionHandler::instance)
+            handler->handleProjectileDamage(object, damage, attackerId, static_cast<unsigned>(weapon), hitPosition);
     if (attacker && kickBack && allowKickBack) {
         const float kick = damage * (splash ? m_kickBackOnSplash : m_kickBack);
         if (kick > 0.01f)

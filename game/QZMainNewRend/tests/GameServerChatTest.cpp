@@ -12,6 +12,7 @@
 #include "GameServerChatSupport.h"
 #include "SettingsScriptSupport.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/ai/AIBase/tests/NullRadio.h"
 
 using namespace vorn;
 using chattest::ChatServer;
@@ -279,12 +280,11 @@ struct HeardMessage {
     int messagingType, last;
 };
 
-class RecordingRadio : public qz::ai::IAIRadio {
+class RecordingRadio : public qz::ai::test::NullRadio {
 public:
-    RecordingRadio() { qz::ai::setAIRadio(this); }
-    ~RecordingRadio() { qz::ai::setAIRadio(nullptr); }
-    void sendMessage(int message, int team, int playerId, const mox2::Vec3& position, float range, float second,
-                     bool first, bool secondFlag, int messagingType, int last) override
+    void sendMessage(qz::menu::RadioMessage message, int team, int playerId, const mox2::Vec3& position,
+                     float range, float second, bool first, bool secondFlag, qz::ai::Messaging_Type messagingType,
+                     int last) override
     {
         heard.push_back({message, team, playerId, position, range, second, first, secondFlag, messagingType, last});
     }

@@ -9,6 +9,7 @@
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "game/QZMaterialSystem/MaterialManager.h"
+#include "game/objects/tests/CollisionHandlerStub.h"
 
 using namespace vorn;
 using gametest::Armor;
@@ -314,6 +315,54 @@ TEST_F(ProjectileHits, ArmourTakesTheShotAndTheBlastComesOffTheSurface)
     EXPECT_TRUE(server.damages.empty());
     ASSERT_EQ(server.blasts.size(), 1u);
     EXPECT_FALSE(server.blasts[0].indicated);
+}
+
+// What the AI hears of projectile hits: a miss by owner and shot id, a hit
+// on an object as the collision itself.
+class AIHitsDouble : public gametest::CollisionHandlerStub {
+public:
+    void handleCollision(IObject* projectile, IObject* other, const Vec3& position) override
+    {
+        hits.push_back({projectile, other, position});
+    }
+    void handleProjectileMiss(int shooter, int shotId, const Vec3& position) override
+    {
+        misses.push_back({shooter, shotId, position});
+    }
+    struct Hit {
+        IObject* projectile;
+        IObject* other;
+        Vec3 position;
+    };
+    struct Miss {
+        int shooter, shotId;
+        Vec3 position;
+    };
+    std::vector<Hit> hits;
+    std::vector<Miss> misses;
+};
+
+TEST_F(ProjectileHits, TheAIHearsOfMissesAndOfHitsWithAndWithoutArmour)
+{
+    AIHitsDouble ai;
+    shot.m_id = 31;
+    strike(nullptr);
+    ASSERT_EQ(ai.misses.size(), 1u);
+    EXPECT_EQ(ai.misses[0].shooter, 9);
+    EXPECT_EQ(ai.misses[0].shotId, 31);
+    EXPECT_EQ(ai.misses[0].position.z, 2.0f);
+    EXPECT_TRUE(ai.hits.empty());
+
+    strike(&crate);
+    crateArmor.destroyed = true;
+    strike(&crate);
+    ASSERT_EQ(ai.hits.size(), 2u);
+    for (const auto& hit : ai.hits) {
+        EXPECT_EQ(hit.projectile, &shot);
+        EXPECT_EQ(hit.other, &crate);
+        EXPECT_EQ(hit.position.y, 10.0f);
+    }
+    EXPECT_EQ(ai.misses.size(), 1u);
 }
 
 TEST_F(ProjectileHits, TheGameInterfaceAppliesTheServersRules)

@@ -35,6 +35,7 @@
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
+#include "game/objects/tests/CollisionHandlerStub.h"
 
 using namespace vorn;
 using namespace roundstest;
@@ -544,6 +545,45 @@ TEST_F(Rounds, HitsOnOccupiedObjectsIndicateAndKillEnemies)
 
     server.setGameStatus(static_cast<qz::GameStatus>(3));
     EXPECT_FALSE(server.giveDamage(&jeep, 30.0f, 1, 1, 9, mox2::Vec3(), 3, true, true)) << "only while playing";
+}
+
+// The AI hears of the damage a player's weapon deals, scaled as dealt.
+class AIDamageDouble : public gametest::CollisionHandlerStub {
+public:
+    void handleProjectileDamage(IObject* target, float damage, int shooter, unsigned int weapon, Vec3) override
+    {
+        heard.push_back({target, damage, shooter, weapon});
+    }
+    struct Heard {
+        IObject* target;
+        float damage;
+        int shooter;
+        unsigned weapon;
+    };
+    std::vector<Heard> heard;
+};
+
+TEST_F(Rounds, DamageFromAPlayersWeaponReachesTheAI)
+{
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    addPlayer(1, 1);
+    qz::QZPlayer* driverPlayer = addPlayer(2, 2);
+    RoundObject jeep(&m_vehicleTemplate, 50, 2);
+    jeep.occupant = driverPlayer;
+    jeep.ownArmor.maxHitPoints = 200.0f;
+    jeep.ownArmor.hitPoints = 200.0f;
+    AIDamageDouble ai;
+
+    server.giveDamage(&jeep, 30.0f, 1, 1, 9, mox2::Vec3(0, 0, 5), 3, true, true);
+    ASSERT_EQ(ai.heard.size(), 1u);
+    EXPECT_EQ(ai.heard[0].target, &jeep);
+    EXPECT_FLOAT_EQ(ai.heard[0].damage, 30.0f);
+    EXPECT_EQ(ai.heard[0].shooter, 1);
+    EXPECT_EQ(ai.heard[0].weapon, 9u);
+    // No weapon, or no attacker: nothing to learn from.
+    server.giveDamage(&jeep, 30.0f, 1, 1, -1, mox2::Vec3(0, 0, 5), 3, true, true);
+    server.giveDamage(&jeep, 30.0f, 77, 1, 9, mox2::Vec3(0, 0, 5), 3, true, true);
+    EXPECT_EQ(ai.heard.size(), 1u);
 }
 
 // A position whose template turns hit indicators off tells its occupant

@@ -1,5 +1,6 @@
 #include "game/ai/AI/AISettings.h"
 
+#include "game/ai/AI/BotRadio.h"
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/IBotManager.h"
@@ -218,7 +219,7 @@ void AISettings::setMaxNBots(int count)
     m_maxNBots = count;
     // The old radio goes first, so that the new one is the published one.
     delete AIRadio::m_instance;
-    // CONNECT: [A17] a new AIRadio, sized for the maximum just stored.
+    new BotRadio();
 }
 
 void AISettings::setNBehaviours(int count)

@@ -36,6 +36,14 @@ public:
     virtual bool reset() = 0;
     virtual void setLastUpdateTime(float time) = 0;
 
+    // Tuning of a kind, as the level's scripts set it.
+    virtual void subscribeToMessage(menu::RadioMessage kind) = 0;
+    virtual void subscribeToMessage2(menu::RadioMessage kind, float time) = 0;
+    virtual void subscribeToMessage(menu::RadioMessage kind, float time, float gain) = 0;
+    virtual void unsubscribeToMessage(menu::RadioMessage kind) = 0;
+    virtual void playerRadioModifier(menu::RadioMessage kind, float modifier) = 0;
+    virtual void degenerationTimeInverse(menu::RadioMessage kind, float rate) = 0;
+
     virtual float getMessageStrength(menu::RadioMessage kind, int botId) const = 0;
     virtual void setMessageStrength(menu::RadioMessage kind, int botId, float strength) = 0;
     // The sender's player id, -1 for none.

@@ -5,7 +5,9 @@
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/ai/AI/AISettings.h"
+#include "game/ai/AI/BotRadio.h"
 #include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/PlanGenerator.h"
 
@@ -31,23 +33,11 @@ struct CountedGenerator : PlanGenerator {
     int& m_deleted;
 };
 
-class CountedRadio : public AIRadio {
+class CountedRadio : public vorn::qz::ai::test::NullRadio {
 public:
     explicit CountedRadio(int& deleted) : m_deleted(deleted) {}
     ~CountedRadio() override { ++m_deleted; }
-    void update() override {}
     bool reset() override { return ++resets > 0; }
-    void setLastUpdateTime(float) override {}
-    float getMessageStrength(menu::RadioMessage, int) const override { return 0; }
-    void setMessageStrength(menu::RadioMessage, int, float) override {}
-    int getMessageSender(menu::RadioMessage, int) override { return -1; }
-    void clearMessagesForBot(int) override {}
-    void clearFollowingBots(int) override {}
-    void updateDeadPeopleOrders(Bot*) override {}
-    void sendMessage(menu::RadioMessage, int, int, const mox2::Vec3&, float, float, bool, bool, Messaging_Type,
-                     int) override
-    {
-    }
     int resets = 0;
 
 private:
@@ -261,16 +251,20 @@ TEST_F(AISettingsTest, TheRadioIsReplacedAndGoesWithTheSettings)
         auto* radio = new CountedRadio(deleted);
         EXPECT_TRUE(s.reset());
         EXPECT_EQ(radio->resets, 1);
-        // The old radio goes before a new one would be made.
+        // The old radio goes before the new one is made.
         s.setMaxNBots(16);
         EXPECT_EQ(deleted, 1);
-        EXPECT_EQ(AIRadio::m_instance, nullptr);
+        auto* made = dynamic_cast<BotRadio*>(AIRadio::m_instance);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->rows(), 16);
         EXPECT_EQ(s.getMaxNBots(), 16);
-        new CountedRadio(deleted);
         // Only storing: the radio stays.
         s.resetMaxNBots(32);
         EXPECT_EQ(s.getMaxNBots(), 32);
-        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(AIRadio::m_instance, made);
+        EXPECT_EQ(made->rows(), 16);
+        delete made;
+        new CountedRadio(deleted);
     }
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(AIRadio::m_instance, nullptr);

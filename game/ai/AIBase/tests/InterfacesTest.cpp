@@ -9,6 +9,7 @@
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/AIObjectLookup.h"
 #include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/DummyObject.h"
 #include "game/ai/AIBase/IAIScriptManager.h"
@@ -23,22 +24,7 @@ public:
     void updateRunningScripts() override {}
 };
 
-class SilentRadio : public AIRadio {
-public:
-    void update() override {}
-    bool reset() override { return true; }
-    void setLastUpdateTime(float) override {}
-    float getMessageStrength(vorn::qz::menu::RadioMessage, int) const override { return 0; }
-    void setMessageStrength(vorn::qz::menu::RadioMessage, int, float) override {}
-    int getMessageSender(vorn::qz::menu::RadioMessage, int) override { return -1; }
-    void clearMessagesForBot(int) override {}
-    void clearFollowingBots(int) override {}
-    void updateDeadPeopleOrders(Bot*) override {}
-    void sendMessage(vorn::qz::menu::RadioMessage, int, int, const Vec3&, float, float, bool, bool, Messaging_Type,
-                     int) override
-    {
-    }
-};
+using SilentRadio = vorn::qz::ai::test::NullRadio;
 
 template <class T, class Face>
 void expectLastMadeIsPublishedAndAnyDestroyedClears(Face*& slot)

@@ -9,17 +9,15 @@
 #include <vector>
 
 #include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIBase/AIStrategicObjectManager.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 namespace vorn::qz::ai::test {
 
-class RadioStub : public AIRadio {
+class RadioStub : public NullRadio {
 public:
-    void update() override {}
-    bool reset() override { return true; }
-    void setLastUpdateTime(float) override {}
     float getMessageStrength(menu::RadioMessage kind, int botId) const override
     {
         const auto it = strengths.find({kind, botId});
@@ -30,13 +28,7 @@ public:
         strengths[{kind, botId}] = strength;
     }
     int getMessageSender(menu::RadioMessage, int) override { return sender; }
-    void clearMessagesForBot(int) override {}
     void clearFollowingBots(int playerId) override { cleared.push_back(playerId); }
-    void updateDeadPeopleOrders(Bot*) override {}
-    void sendMessage(menu::RadioMessage, int, int, const mox2::Vec3&, float, float, bool, bool, Messaging_Type,
-                     int) override
-    {
-    }
 
     std::map<std::pair<int, int>, float> strengths;
     int sender = 42;
