@@ -1,6 +1,7 @@
 // The senses over the landed world: a real object manager and environment,
 // an enemy soldier with his AI object standing in the grid, a box between
-// them, and a ground cover whose material map the test writes.
+// them, a ground cover whose material map the test writes, the soldier's
+// lower-body states for his pose and a weapon he holds and fires.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "engine/world/tests/BoxGeometry.h"
 #include "game/ai/AIBot/tests/SenseWorld.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 #include "game/ai/AIKnowledge/QZEnvironment.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
@@ -36,7 +38,9 @@ void placeInGrid(world::IObject* object, float half, const Vec3& at)
 // The bot's world over the real environment, with an enemy soldier of side
 // 2 and his AI object; the soldier's one sense point is his chest.
 struct LandedWorld : SenseWorld {
-    LandedWorld() : soldierAI("soldier")
+    // Armed: the soldier holds a bundle of two guns with an AI weapon heard
+    // for 50 m, and his AI template has armament and mobile plug-ins.
+    explicit LandedWorld(bool armed = false) : soldierAI("soldier")
     {
         auto* grid = new world::ObjectManager();
         world::objectManager = grid;
@@ -48,14 +52,30 @@ struct LandedWorld : SenseWorld {
         soldier = new world::QZSoldier(soldierTemplate);
         soldier->init();
         soldierAI.addType(ITSoldier);
+        if (armed) {
+            weaponTemplate.m_soundSphereRadius = 50.0f;
+            bundle = weapons.bundle({weapons.gun(), weapons.gun()});
+            Weapon* weapon = weaponTemplate.createWeapon(true, bundle);
+            bundle->setComponent(IID_IWeapon, weapon);
+            weapon->release();
+            weapon->init(); // as the bundle's init does
+            soldier->addWeapon(bundle);
+            soldierAI.addPlugIn(new AITemplateArmament());
+            auto* mobile = new AITemplateMobile();
+            mobile->m_maxSpeed = 5.0f; // standing still he is heard within 10 m
+            soldierAI.addPlugIn(mobile);
+        }
         AIObject* ai = soldierAI.createObject(2, soldier);
         soldier->setComponent(IID_IAIObject, ai);
         ai->release();
+        ai->init();
         enemy = ai;
         main.humans.insert(enemy);
     }
     ~LandedWorld()
     {
+        if (bundle)
+            bundle->setComponent(IID_IWeapon, nullptr);
         soldier->setComponent(IID_IAIObject, nullptr);
         soldier->release();
         for (world::IObject* box : boxes)
@@ -66,6 +86,8 @@ struct LandedWorld : SenseWorld {
         world::objectManager->release();
         world::objectManager = nullptr;
     }
+    // The quad tree takes an object only once it has left height 0: his box
+    // stands on the ground.
     void standAt(const Vec3& at)
     {
         placeInGrid(soldier, 0.5f, at);
@@ -86,6 +108,9 @@ struct LandedWorld : SenseWorld {
         return bot->getSpottedObjectFromHandle(static_cast<AIHandle>(enemy->getInformation(1))) != nullptr;
     }
 
+    knowledgetest::WorldWeapons weapons;
+    WeaponTemplate weaponTemplate;
+    world::FireArmsBundle* bundle = nullptr;
     std::unique_ptr<QZEnvironment> environment;
     world::QZSoldierTemplate* soldierTemplate = new world::QZSoldierTemplate();
     AITemplate soldierAI;
@@ -205,6 +230,42 @@ TEST(LandedVision, LyingOrCrouchingInHidableUndergrowthHidesFromFifteenMetres)
         ASSERT_EQ(w.enemy->getSoldierPose(), c.pose);
         w.standAt(Vec3(0.0f, 0.5f, c.distance));
         EXPECT_EQ(w.seen(), c.seen);
+    }
+}
+
+// A soldier standing still 20 m away is beyond his movement sound; the shot
+// of the weapon he holds is heard for 3 s, but not by a bot that fired
+// within 3 s itself.
+TEST(LandedHearing, ASoldiersShotIsHeardForThreeSeconds)
+{
+    const struct {
+        const char* name;
+        bool fires;
+        float heardAt;    // after the shot at 10 s
+        float botFiredAt; // the bot's own last shot
+        bool heard;
+    } cases[] = {
+        {"silent", false, 0.0f, -100.0f, false},
+        {"just fired", true, 0.0f, -100.0f, true},
+        {"2.9 s after", true, 2.9f, -100.0f, true},
+        {"3 s after", true, 3.0f, -100.0f, false},
+        {"the bot fired 2 s before", true, 0.0f, 8.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LandedWorld w(true);
+        w.standAt(Vec3(0.0f, 0.5f, 20.0f));
+        w.timer.gameTime = c.botFiredAt;
+        bool fired = false;
+        w.bot->event_firing(fired, 1, Vec3());
+        w.timer.gameTime = 10.0f;
+        if (c.fires)
+            w.bundle->handleMessage(world::TemplateMessage(6), nullptr);
+        w.timer.gameTime = 10.0f + c.heardAt;
+        const auto handle = static_cast<AIHandle>(w.enemy->getInformation(1));
+        w.bot->event_soundEmitter(handle);
+        w.bot->updateHearingMemory(1.0);
+        EXPECT_EQ(w.bot->getSoundEmittingEnemyObjects().size(), c.heard ? 1u : 0u);
     }
 }
 
