@@ -23,10 +23,12 @@
 #include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "core/tests/TempDir.h"
+#include "engine/GeomPatchTerrain/UnderGrowthManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/module/WorldIds.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/ai/AIBot/BotSenses.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
@@ -170,6 +172,30 @@ TEST(NetworkDebugCommands, LevelFlagsAreKeptByTheGameAndClearedByTheServerGamesI
     EXPECT_TRUE(plain.getIsNightLevel());
     EXPECT_EQ(call("botSpawnFreq"), "2");
     EXPECT_EQ(call("packetDropRatio"), "Method is not active!");
+}
+
+// The bots' vision reads the level's hidable materials from the game: the
+// ground cover's material 3 hides once the command lists it.
+TEST(NetworkDebugCommands, TheHidableMaterialsReachTheBotsVision)
+{
+    drivertest::startEngineOnce();
+    gametest::TestGameServer server;
+    CurrentGame current(&server);
+    mox2::geom::UnderGrowthManager cover;
+    mox2::geom::UnderGrowthManager* previousCover = mox2::geom::underGrowthManager;
+    mox2::geom::underGrowthManager = &cover;
+    // No terrain: the map's scale is 0 and every place reads its first cell.
+    cover.materialMapSideSize = 16;
+    cover.init();
+    cover.materialMap->unPack();
+    cover.materialMap->setPixel(0, 0, 3);
+    const mox2::Vec3 there(40.0f, 0.0f, 25.0f);
+    EXPECT_FALSE(qz::ai::isInHidableUndergrowth(there));
+    EXPECT_EQ(call("hidableUndergrowthMaterials", {"2,3"}), "1");
+    EXPECT_TRUE(qz::ai::isInHidableUndergrowth(there));
+    EXPECT_EQ(call("hidableUndergrowthMaterials", {"4"}), "1");
+    EXPECT_FALSE(qz::ai::isInHidableUndergrowth(there));
+    mox2::geom::underGrowthManager = previousCover;
 }
 
 TEST(NetworkDebugCommands, ConnectionTypeIsAlwaysTheLansAndIgnoresChanges)
