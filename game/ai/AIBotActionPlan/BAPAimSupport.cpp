@@ -53,12 +53,16 @@ mox2::Vec3 aimedTargetPoint(Bot* bot, AIHandle targetHandle, Information* target
 
 void setBallistics(Aimer& aimer, Weapon* weapon)
 {
-    const float drag = weapon->getTemplate()->m_drag;
+    setBallistics(aimer, weapon->getTemplate()->m_drag, weapon->getExitVelocity(), weapon->getGravityModifier());
+}
+
+void setBallistics(Aimer& aimer, float drag, float exitVelocity, float gravityModifier)
+{
     aimer.m_drag = drag;
     aimer.m_inverseDrag = drag != 0.0f ? 1.0f / drag : 0.0f;
-    aimer.m_exitVelocity = weapon->getExitVelocity();
+    aimer.m_exitVelocity = exitVelocity;
     const float gravity = IAIEnvironment::instance ? IAIEnvironment::instance->getGravity() : 0.0f;
-    aimer.m_gravity = gravity * weapon->getGravityModifier() * 0.9f;
+    aimer.m_gravity = gravity * gravityModifier * 0.9f;
 }
 
 } // namespace vorn::qz::ai

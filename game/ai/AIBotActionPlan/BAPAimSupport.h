@@ -24,8 +24,9 @@ mox2::Vec3 primaryVelocity(Information* record, int side);
 // The spotted sense point in the target's frame while the bot sees it,
 // else the target's position.
 mox2::Vec3 aimedTargetPoint(Bot* bot, AIHandle targetHandle, Information* target);
-// The weapon's drag, muzzle speed and gravity (world gravity times the
-// weapon's modifier times 0.9) into the aimer.
+// The drag, muzzle speed and gravity (world gravity times the modifier
+// times 0.9) into the aimer; from the weapon itself, or as given.
 void setBallistics(Aimer& aimer, Weapon* weapon);
+void setBallistics(Aimer& aimer, float drag, float exitVelocity, float gravityModifier);
 
 } // namespace vorn::qz::ai

@@ -160,63 +160,6 @@ TEST_F(PlanTest, ATakeCoverWrapperFromAHandleTakesTheCoversPosition)
     EXPECT_FALSE(atPoint.m_hasObject);
 }
 
-// The bot in a soldier whose armament holds one gun; an enemy soldier 100 m
-// away.
-class Aiming : public PlanTest {
-protected:
-    Aiming() : soldier(world.pool, 1u << ITSoldier, 0), enemy(world.pool, 1u << ITSoldier, 0)
-    {
-        armament = new ArmamentView(&soldier.record);
-        soldier.record.addPlugIn(armament);
-        soldier.record.addPlugIn(new IPIControlInfo(&soldier.record));
-        shooterView = new MovingView(&soldier.record);
-        soldier.record.addPlugIn(shooterView);
-        weaponTemplate.m_exitVelocity = 300.0f;
-        weaponTemplate.m_gravityModifier = 1.0f;
-        gun = new ReadyGun(gunTemplate);
-        weapon = weaponTemplate.createWeapon(true, gun);
-        armament->weapons[0] = weapon;
-        enemyView = new MovingView(&enemy.record);
-        enemy.record.addPlugIn(enemyView);
-        enemy.ai.position = Vec3(100, 0, 0);
-        enemy.ai.transformation.setPosition(enemy.ai.position);
-        bot->setCurrentEquipment(soldier.handle);
-        setTime(10.0f);
-    }
-    ~Aiming() override
-    {
-        weapon->release();
-        gun->release();
-        gunTemplate->release();
-    }
-
-    // What an aimer makes of the target point and velocities, fed as the
-    // wrapper feeds its own.
-    Vec3 expectedDirection(const Vec3& point, const Vec3& velocity, bool& valid)
-    {
-        Aimer aimer;
-        aimer.m_exitVelocity = 300.0f;
-        aimer.m_gravity = -9.81f * 0.9f;
-        const Vec3 origin = weapon->getAbsoluteTransformation().getPosition();
-        aimer.addTargetSample(point - origin, velocity, 10.0f);
-        Vec3 direction, aimPoint;
-        valid = aimer.getFiringDirection(10.1f, 0.5f, false, direction, aimPoint, nullptr);
-        return direction;
-    }
-
-    bottest::Vehicle soldier, enemy;
-    ArmamentView* armament;
-    MovingView* shooterView;
-    MovingView* enemyView;
-    WeaponTemplate weaponTemplate;
-    vorn::mox2::world::FireArmsTemplate* gunTemplate = new vorn::mox2::world::FireArmsTemplate();
-    ReadyGun* gun;
-    Weapon* weapon;
-    BAPContext context;
-    BAPVariable<Vec3>* aimVector = new BAPVariable<Vec3>(&context, Vec3(9, 9, 9));
-    BAPVariable<bool>* aimValid = new BAPVariable<bool>(&context, false);
-};
-
 TEST_F(Aiming, TheWrapperLeadsAMovingTargetFromTheRelativeVelocity)
 {
     enemyView->speed = Vec3(0, 0, 8);
