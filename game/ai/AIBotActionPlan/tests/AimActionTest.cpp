@@ -12,6 +12,8 @@
 #include "game/ai/AIBase/IAIDebugRenderer.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/BAPAimActions.h"
+#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/BAPWrappers.h"
 
 namespace plantest {
 namespace {
@@ -303,6 +305,50 @@ TEST_F(AimActions, ACorrectingAimAddsTheCorrectionAndReportsTheTargetWithoutIt)
     Vec3 predicted;
     action.getPredictedPosition(predicted);
     EXPECT_NEAR(predicted.y, 0.0f, 1e-4f);
+}
+
+TEST(PlanPools, AimLookAndWrapperClassesHaveTheirOwnPools)
+{
+    struct Case {
+        const vorn::mox2::MemoryPool& pool;
+        const char* name;
+        int blocks;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {BAPAAimAtObject::memoryPool(), "BAPAAimAtObject", 10, sizeof(BAPAAimAtObject)},
+        {BAPAAimAtPoint::memoryPool(), "BAPAAimAtPoint", 10, sizeof(BAPAAimAtPoint)},
+        {BAPAAimAtObject3d::memoryPool(), "BAPAAimAtObject3d", 5, sizeof(BAPAAimAtObject3d)},
+        {BAPAAimAtPoint3d::memoryPool(), "BAPAAimAtPoint3d", 5, sizeof(BAPAAimAtPoint3d)},
+        {BAPALookAhead::memoryPool(), "BAPALookAhead", 5, sizeof(BAPALookAhead)},
+        {BAPALookAtObject::memoryPool(), "BAPALookAtObject", 10, sizeof(BAPALookAtObject)},
+        {BAPALookInDir::memoryPool(), "BAPALookInDir", 10, sizeof(BAPALookInDir)},
+        {BAPATurnTowardsDirection::memoryPool(), "BAPATurnTowardsDirection", 10, sizeof(BAPATurnTowardsDirection)},
+        {BAPATurnTowardsObject::memoryPool(), "BAPATurnTowardsObject", 10, sizeof(BAPATurnTowardsObject)},
+        {BAPICChangeVehicle::memoryPool(), "BAPICChangeVehicle", 10, sizeof(BAPICChangeVehicle)},
+        {BAPICScout::memoryPool(), "BAPICScout", 10, sizeof(BAPICScout)},
+        {BAPICTurnLock::memoryPool(), "BAPICTurnLock", 10, sizeof(BAPICTurnLock)},
+        {BAPInfoWrapper::memoryPool(), "BAPInfoWrapper", 10, sizeof(BAPInfoWrapper)},
+        {BAPIWFire::memoryPool(), "BAPIWFire", 10, sizeof(BAPIWFire)},
+        {BAPIWMoveTo::memoryPool(), "BAPIWMoveTo", 10, sizeof(BAPIWMoveTo)},
+        {BAPIWIdle::memoryPool(), "BAPIWIdle", 10, sizeof(BAPIWIdle)},
+        {BAPIWRoam::memoryPool(), "BAPIWRoam", 10, sizeof(BAPIWRoam)},
+        {BAPIWScout::memoryPool(), "BAPIWScout", 10, sizeof(BAPIWScout)},
+        {BAPIWTakeCover::memoryPool(), "BAPIWTakeCover", 5, sizeof(BAPIWTakeCover)},
+        {BAPIWChange::memoryPool(), "BAPIWChange", 10, sizeof(BAPIWChange)},
+        {BAPWrapperAiming::memoryPool(), "BAPWrapperAiming", 256, sizeof(BAPWrapperAiming)},
+        {BAPWrapperWeapon::memoryPool(), "BAPWrapperWeapon", 10, sizeof(BAPWrapperWeapon)},
+        {BAPWrapperFinished::memoryPool(), "BAPWrapperFinished", 10, sizeof(BAPWrapperFinished)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(c.pool.getName(), c.name);
+        EXPECT_EQ(c.pool.getBlocksPerChunk(), c.blocks) << c.name;
+        EXPECT_EQ(c.pool.getChunkSize(), static_cast<int>(c.blocks * c.size)) << c.name;
+    }
+    // A pooled statement returns its block.
+    const int inUse = BAPAAimAtPoint3d::memoryPool().getBlocksInUse();
+    delete new BAPAAimAtPoint3d(Vec3(), Vec3(), new BAPConTrue(), 0, 1, 0.0f, 0.0f);
+    EXPECT_EQ(BAPAAimAtPoint3d::memoryPool().getBlocksInUse(), inUse);
 }
 
 } // namespace
