@@ -87,6 +87,13 @@ Vec3 normalised(const Vec3& v, float zeroBelow)
 
 } // namespace
 
+Vec3 AimResult::impactPosition(const Aimer& aimer, float flightTime) const
+{
+    Vec3 out;
+    aimer.getImpactPosition(out, aimerTransform.getRow(2), flightTime);
+    return out + aimerTransform.getPosition();
+}
+
 // ------------------------------------------------------------- Ground aims
 
 BAPAAimAt::BAPAAimAt(const Vec3& offset, BAPCondition* breakCondition, std::uint64_t controls, int behaviourId,
@@ -132,8 +139,7 @@ bool BAPAAimAt::getImpactTime(float& out) const
 
 void BAPAAimAt::getImpactPosition(Vec3& out, float flightTime) const
 {
-    m_aimer.getImpactPosition(out, m_result.aimerTransform.getRow(2), flightTime);
-    out += m_result.aimerTransform.getPosition();
+    out = m_result.impactPosition(m_aimer, flightTime);
 }
 
 Vec3 BAPAAimAt::correctAim(Bot* bot)
@@ -297,8 +303,7 @@ bool BAPAAimAt3d::getImpactTime(float& out) const
 
 void BAPAAimAt3d::getImpactPosition(Vec3& out, float flightTime) const
 {
-    m_aimer.getImpactPosition(out, m_result.aimerTransform.getRow(2), flightTime);
-    out += m_result.aimerTransform.getPosition();
+    out = m_result.impactPosition(m_aimer, flightTime);
 }
 
 bool BAPAAimAt3d::getNearestImpactPosition(Vec3& out, float& flightTime) const

@@ -24,6 +24,10 @@ struct AimResult {
     mox2::Mat4 aimerTransform; // the weapon's axes at the projectile origin
     float impactTime = 0.0f;   // game time
     bool valid = false;
+
+    // Where a shot along the transform's forward axis is after the flight
+    // time.
+    mox2::Vec3 impactPosition(const Aimer& aimer, float flightTime) const;
 };
 
 // Ground weapons and turrets.

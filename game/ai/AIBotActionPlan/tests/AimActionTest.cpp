@@ -101,6 +101,10 @@ TEST_F(AimActions, AnObjectAimLeadsTheTargetFromTheProjectileOrigin)
     EXPECT_NEAR(predicted.x, 100.0f, 1e-4f);
     // Flown along the answer, the shot meets the predicted target.
     EXPECT_LT((shotAt(aimVec, impact) - predicted).length(), 0.05f);
+    // Along the weapon's own forward axis (+z).
+    Vec3 along;
+    action.getImpactPosition(along, 0.1f);
+    EXPECT_LT((along - shotAt(Vec3(0, 0, 1), 10.1f)).length(), 1e-3f);
 
     Vec3 toTarget;
     ASSERT_TRUE(action.getVectorToTarget(Vec3(0, 1, 0), toTarget));

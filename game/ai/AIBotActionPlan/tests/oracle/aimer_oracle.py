@@ -387,27 +387,12 @@ def floats(*values):
 def main():
     dump = sys.argv[1]
     lines, expect = [], []
-    for case in FIRE_CASES:
-        name, *args = case
-        k, g, v, p, ind, pos, vel, st, now = args
-        vals = floats(k, g, v, p, ind, pos, vel, st, now)
-        lines.append('fire ' + ' '.join(hexf(x) for x in vals))
-        expect.append(('fire', name, vals))
-    for case in AIM_CASES:
-        name, *args = case
-        vals = floats(*args)
-        lines.append('aim ' + ' '.join(hexf(x) for x in vals))
-        expect.append(('aim', name, vals))
-    for case in NEAREST_CASES:
-        name, *args = case
-        vals = floats(*args)
-        lines.append('nearest ' + ' '.join(hexf(x) for x in vals))
-        expect.append(('nearest', name, vals))
-    for case in ITERATE_CASES:
-        name, *args = case
-        vals = floats(*args)
-        lines.append('iterate ' + ' '.join(hexf(x) for x in vals))
-        expect.append(('iterate', name, vals))
+    for op, cases in (('fire', FIRE_CASES), ('aim', AIM_CASES), ('nearest', NEAREST_CASES),
+                      ('iterate', ITERATE_CASES)):
+        for name, *args in cases:
+            vals = floats(*args)
+            lines.append(op + ' ' + ' '.join(hexf(x) for x in vals))
+            expect.append((op, name, vals))
 
     out = subprocess.run([dump], input='\n'.join(lines) + '\n', capture_output=True, text=True,
                          check=True).stdout.splitlines()
