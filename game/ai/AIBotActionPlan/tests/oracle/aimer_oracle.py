@@ -8,7 +8,7 @@ Usage: aimer_oracle.py <dump program>
 Success flags and step counts must match exactly. Floats go through sine,
 cosine, arc tangent, logarithm and exponential, whose last bit may differ
 from the model's correctly rounded ones: they are compared within a few
-units in the last place. The nearest approach comes from a cubic's roots,
+units in the last place (8; one is seen here). The nearest approach comes from a cubic's roots,
 solved here in double precision: it is compared within a relative 1e-3.
 """
 
@@ -17,7 +17,7 @@ import struct
 import subprocess
 import sys
 
-ULPS = 64
+ULPS = 8
 UNSET = 0x7fc00001
 
 
