@@ -1,9 +1,12 @@
 // What the bots make of this library: every bot's plan context, and the
 // placeholder plan of a bot that lost its vehicle (MenuSelect1 pressed when
-// always, broken off never, under mask 0x4000 and behaviour id -1).
+// always, broken off never, under mask 0x4000 and behaviour id -1), and
+// the aimer of the AI environment's lobbed-shot test.
 #include "game/ai/AIBotActionPlan/BAPFactories.h"
 
+#include "game/ai/AIBase/IAimer.h"
 #include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBotActionPlan/Aimer.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
 
@@ -25,6 +28,32 @@ BotScript* makeLostVehiclePlan(BotMain*)
     return new BAPATrigger(mox2::io::PIMenuSelect1, new BAPConTrue(), new BAPConFalse(), 0x4000, -1);
 }
 
+class EnvironmentAimer : public IAimer {
+public:
+    void setBallistics(float drag, float inverseDrag, float gravity, float exitVelocity) override
+    {
+        m_aimer.m_drag = drag;
+        m_aimer.m_inverseDrag = inverseDrag;
+        m_aimer.m_gravity = gravity;
+        m_aimer.m_exitVelocity = exitVelocity;
+    }
+    bool addTargetSample(const mox2::Vec3& position, const mox2::Vec3& velocity, float time) override
+    {
+        return m_aimer.addTargetSample(position, velocity, time);
+    }
+    bool getFiringDirection(float time, float precision, bool indirect, mox2::Vec3& direction,
+                            mox2::Vec3& aimPoint, float* impactTime) override
+    {
+        return m_aimer.getFiringDirection(time, precision, indirect, direction, aimPoint, impactTime);
+    }
+    float getVerticalExtreme() const override { return m_aimer.getVerticalExtreme(); }
+
+private:
+    Aimer m_aimer;
+};
+
+IAimer* makeAimer() { return new EnvironmentAimer(); }
+
 // Registered while the library is in the program.
 struct Registration {
     Registration() { registerBotActionPlanFactories(); }
@@ -38,6 +67,7 @@ void registerBotActionPlanFactories()
     BotMain::factories.makeContext = makeContext;
     BotMain::factories.destroyContext = destroyContext;
     BotMain::factories.makeLostVehiclePlan = makeLostVehiclePlan;
+    IAimer::factory = makeAimer;
 }
 
 void unregisterBotActionPlanFactories()
@@ -45,6 +75,7 @@ void unregisterBotActionPlanFactories()
     BotMain::factories.makeContext = nullptr;
     BotMain::factories.destroyContext = nullptr;
     BotMain::factories.makeLostVehiclePlan = nullptr;
+    IAimer::factory = nullptr;
 }
 
 } // namespace vorn::qz::ai

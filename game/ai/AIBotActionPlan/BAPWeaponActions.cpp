@@ -3,8 +3,7 @@
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIKnowledge/AIObject.h"
-#include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIBotActionPlan/BAPAimSupport.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
 #include "game/ai/AIKnowledge/Weapon.h"
@@ -18,11 +17,6 @@ AI_POOLED_CLASS_DEFINE(BAPATrigger, s_triggerPool, "BAPATrigger", 10)
 AI_POOLED_CLASS_DEFINE(BAPATriggerContinously, s_triggerContinouslyPool, "BAPATriggerContinously", 10)
 
 namespace {
-
-IPIArmament* armamentOf(Information* record)
-{
-    return record ? static_cast<IPIArmament*>(record->getPlugIn(IPTArmament)) : nullptr;
-}
 
 std::uint64_t activationMask(Weapon* weapon)
 {
@@ -38,15 +32,7 @@ std::uint64_t activationMask(Weapon* weapon)
 
 IPIArmament* BAPAChangeWeapon::findArmament(BotMain* bot)
 {
-    Information* equipment = bot ? resolveInformation(bot->getCurrentEquipment()) : nullptr;
-    if (!equipment)
-        return nullptr;
-    if (!(equipment->m_types & (1u << ITFreeFirePos)))
-        return armamentOf(equipment);
-    AIObject* soldier = bot->getPlayer() ? bot->getPlayer()->getSoldier() : nullptr;
-    if (!soldier)
-        return nullptr;
-    return armamentOf(resolveInformation(static_cast<std::uint32_t>(soldier->getInformation(bot->getSide()))));
+    return bot ? shooterArmament(resolveInformation(bot->getCurrentEquipment()), bot) : nullptr;
 }
 
 BAPAChangeWeapon::BAPAChangeWeapon(Bot* bot, int weaponIndex, int behaviourId)

@@ -4,6 +4,7 @@
 // free fire position, failures for what does not resolve, and the triggers.
 #include <gtest/gtest.h>
 
+#include "ArmedFixture.h"
 #include "PlanFixture.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
@@ -18,38 +19,6 @@ namespace {
 namespace io = vorn::mox2::io;
 namespace world = vorn::mox2::world;
 using Flags = std::pair<bool, bool>;
-
-// An armament view of eight slots whose active weapon the test chooses.
-class ArmamentView : public IPIArmament {
-public:
-    explicit ArmamentView(Information* record) : IPIArmament(record), weapons(8, nullptr) {}
-    int getType() override { return IPTArmament; }
-    void setTime() override {}
-    void setTime(float) override {}
-    int getActiveWeapon() const override { return active; }
-    void setActiveWeapon(int slot, int) override { active = slot; }
-    Weapon* getWeapon(int slot) override
-    {
-        return slot >= 0 && slot < static_cast<int>(weapons.size()) ? weapons[static_cast<std::size_t>(slot)] : nullptr;
-    }
-    const std::vector<Weapon*>& getWeapons() override { return weapons; }
-    bool isAntiAircraft() const override { return false; }
-    bool isAIStationaryFreePos() const override { return false; }
-    vorn::mox2::Vec3 AIStationaryFreePosEntryPoint() const override { return {}; }
-    void updateWeapons() override {}
-    void rearm(float, int) override {}
-
-    std::vector<Weapon*> weapons;
-    int active = 0;
-};
-
-// Fire arms whose readiness the test sets.
-class ReadyGun : public world::FireArms {
-public:
-    using FireArms::FireArms;
-    bool isReadyToUse() override { return ready; }
-    bool ready = true;
-};
 
 // Two weapons (slots 0 and 1, activated by MenuSelect1 and MenuSelect2) in
 // the soldier's record, the bot in the soldier.
