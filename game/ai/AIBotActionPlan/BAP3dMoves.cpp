@@ -21,8 +21,6 @@ AI_POOLED_CLASS_DEFINE(BAPARoll3d, s_roll3dPool, "BAPARoll3d", 5)
 
 namespace {
 
-constexpr float kUnitTolerance = 1.1920929e-7f; // 2^-23
-
 // The altitude along the vehicle's current velocity.
 float startAltitude(Information* vehicle)
 {
@@ -31,19 +29,6 @@ float startAltitude(Information* vehicle)
 }
 
 } // namespace
-
-void normalizeHeading(Vec3& v, float zeroBelow)
-{
-    const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
-    if (std::fabs(squared - 1.0f) < kUnitTolerance)
-        return;
-    if (squared < zeroBelow) {
-        v = Vec3();
-        return;
-    }
-    const float length = std::sqrt(squared);
-    v = Vec3(v.x / length, v.y / length, v.z / length);
-}
 
 // ------------------------------------------------------------- To a point
 

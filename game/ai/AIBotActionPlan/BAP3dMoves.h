@@ -15,10 +15,6 @@
 
 namespace vorn::qz::ai {
 
-// Makes v unit length; one whose squared length is within 2^-23 of 1 is
-// kept, one below zeroBelow becomes zero.
-void normalizeHeading(mox2::Vec3& v, float zeroBelow);
-
 class BAPAMoveTo3d final : public BAPAction {
 public:
     // The second point is not kept; the break condition is required.

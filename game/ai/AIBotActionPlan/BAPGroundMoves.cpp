@@ -24,6 +24,8 @@ using mox2::Vec3;
 AI_POOLED_CLASS_DEFINE(BAPAMoveToDirect, s_moveToDirectPool, "BAPAMoveToDirect", 10)
 AI_POOLED_CLASS_DEFINE(BAPAMoveToFinding, s_moveToFindingPool, "BAPAMoveToFinding", 10)
 AI_POOLED_CLASS_DEFINE(BAPAMoveToObjectFinding, s_moveToObjectFindingPool, "BAPAMoveToObjectFinding", 10)
+AI_POOLED_CLASS_DEFINE(BAPAMoveToDirectionDirect, s_moveToDirectionDirectPool, "BAPAMoveToDirectionDirect", 10)
+AI_POOLED_CLASS_DEFINE(BAPAMoveToDirectionFinding, s_moveToDirectionFindingPool, "BAPAMoveToDirectionFinding", 10)
 
 Information* botVehicle(Bot* bot) { return bot ? resolveInformation(bot->getCurrentEquipment()) : nullptr; }
 
@@ -422,6 +424,113 @@ void BAPAMoveToObjectFinding::initObjectFinding()
     m_interpreterValue = 0.0f;
     m_reachedEnd = false;
     m_secondPointValid = m_bot->initPathfinding(goal, m_cacheFlag ? 2 : 3, std::min(a, r));
+}
+
+// --------------------------------------------------------- Direction moves
+
+BAPAMoveToDirection::BAPAMoveToDirection(const Vec3& goal, const Vec3& heading, float maxSpeed,
+                                         float maxArriveSpeed, BAPCondition* headingCondition,
+                                         BAPCondition* breakCondition, std::uint64_t controls, int behaviourId)
+    : BAPAMoveToDirection()
+{
+    m_coordinate = goal;
+    m_heading = heading;
+    normalizeHeading(m_heading, kUnitTolerance);
+    m_maxSpeed = maxSpeed;
+    m_maxArriveSpeed = maxArriveSpeed;
+    m_headingCondition = headingCondition;
+    m_breakCondition = breakCondition;
+    adopt(m_headingCondition, this);
+    adopt(m_breakCondition, this);
+    m_controls = controls;
+    m_behaviourId = behaviourId;
+}
+
+BAPAMoveToDirectionDirect::BAPAMoveToDirectionDirect(Bot*, Vec3& goal, Vec3& heading, float maxSpeed,
+                                                     float maxArriveSpeed, BAPCondition* headingCondition,
+                                                     BAPCondition* breakCondition, std::uint64_t controls,
+                                                     int behaviourId)
+    : BAPAMoveToDirection(goal, heading, maxSpeed, maxArriveSpeed, headingCondition, breakCondition, controls,
+                          behaviourId),
+      m_firstPoint(goal.x, goal.z)
+{
+}
+
+bool BAPAMoveToDirectionDirect::execute(Bot*, bool& success, bool& finished)
+{
+    return placeholderStep("AIBotActionPlan/BAPAMoveToDirectionDirect", __LINE__, success, finished);
+}
+
+Pos2* BAPAMoveToDirectionDirect::getFirstPointAndBox(Pos2& boxMin, Pos2& boxMax, Bot* bot)
+{
+    pointBox(bot, m_firstPoint, boxMin, boxMax);
+    return &m_firstPoint;
+}
+
+Pos2* BAPAMoveToDirectionDirect::getSecondPoint(bool& valid)
+{
+    valid = m_secondPointValid;
+    return &m_firstPoint;
+}
+
+BAPAMoveToDirectionFinding::BAPAMoveToDirectionFinding(Bot* bot, Vec3& goal, Vec3& heading, float maxSpeed,
+                                                       float maxArriveSpeed, BAPCondition* headingCondition,
+                                                       BAPCondition* breakCondition, std::uint64_t controls,
+                                                       int behaviourId)
+    : BAPAMoveToDirection(goal, heading, maxSpeed, maxArriveSpeed, headingCondition, breakCondition, controls,
+                          behaviourId)
+{
+    auto* botMain = dynamic_cast<BotMain*>(bot);
+    IAIPathfinding* pf = IAIPathfinding::instance;
+    if (!botMain || !pf) {
+        m_secondPointValid = false;
+        return;
+    }
+    m_firstPoint = fromMap(botMain->getFirstHeading(goal, m_secondPointValid));
+    Pos2 centre;
+    pf->getBox(vehicleKind(botVehicle(bot)), m_firstPoint, m_firstBoxMin, m_firstBoxMax, centre);
+    bool out = false;
+    nextSecond(bot, out);
+}
+
+void BAPAMoveToDirectionFinding::nextSecond(Bot* bot, bool& out)
+{
+    auto* botMain = dynamic_cast<BotMain*>(bot);
+    IAIPathfinding* pf = IAIPathfinding::instance;
+    Information* vehicle = botVehicle(bot);
+    if (!botMain || !pf || !vehicle)
+        return;
+    Pos2 heading;
+    m_secondPoint =
+        fromMap(botMain->getSecondHeading(m_coordinate, xz(vehicle->getPosition()), heading, m_secondPointValid, out));
+    Pos2 centre;
+    pf->getBox(vehicleKind(vehicle), m_firstPoint, m_secondPoint, m_secondBoxMin, m_secondBoxMax, centre);
+}
+
+bool BAPAMoveToDirectionFinding::execute(Bot*, bool& success, bool& finished)
+{
+    return placeholderStep("AIBotActionPlan/BAPAMoveToDirectionFinding", __LINE__, success, finished);
+}
+
+Pos2* BAPAMoveToDirectionFinding::getFirstPointAndBox(Pos2& boxMin, Pos2& boxMax, Bot*)
+{
+    boxMin = m_firstBoxMin;
+    boxMax = m_firstBoxMax;
+    return &m_firstPoint;
+}
+
+Pos2* BAPAMoveToDirectionFinding::getSecondPoint(bool& valid)
+{
+    valid = m_secondPointValid;
+    return &m_secondPoint;
+}
+
+void BAPAMoveToDirectionFinding::getNewPoints(Bot* bot, bool& out)
+{
+    m_firstPoint = m_secondPoint;
+    m_firstBoxMin = m_secondBoxMin;
+    m_firstBoxMax = m_secondBoxMax;
+    nextSecond(bot, out);
 }
 
 } // namespace vorn::qz::ai

@@ -173,4 +173,51 @@ private:
     mox2::Vec3 m_goal;
 };
 
+// Straight to the goal, then along the heading (normalised) while the
+// heading condition holds.
+class BAPAMoveToDirectionDirect final : public BAPAMoveToDirection {
+public:
+    BAPAMoveToDirectionDirect(Bot* bot, mox2::Vec3& goal, mox2::Vec3& heading, float maxSpeed, float maxArriveSpeed,
+                              BAPCondition* headingCondition, BAPCondition* breakCondition, std::uint64_t controls,
+                              int behaviourId);
+
+    bool execute(Bot* bot, bool& success, bool& finished) override;
+    mox2::Pos2* getFirstPoint() override { return &m_firstPoint; }
+    mox2::Pos2* getFirstPointAndBox(mox2::Pos2& boxMin, mox2::Pos2& boxMax, Bot* bot) override;
+    mox2::Pos2* getSecondPoint(bool& valid) override;
+    void getNewPoints(Bot*, bool& out) override { out = true; }
+
+    AI_POOLED_CLASS;
+
+private:
+    bool m_secondPointValid = true;
+    mox2::Pos2 m_firstPoint;
+};
+
+// Along the bot's heading sources, one free box ahead of the other.
+class BAPAMoveToDirectionFinding final : public BAPAMoveToDirection {
+public:
+    BAPAMoveToDirectionFinding(Bot* bot, mox2::Vec3& goal, mox2::Vec3& heading, float maxSpeed, float maxArriveSpeed,
+                               BAPCondition* headingCondition, BAPCondition* breakCondition, std::uint64_t controls,
+                               int behaviourId);
+
+    bool execute(Bot* bot, bool& success, bool& finished) override;
+    mox2::Pos2* getFirstPoint() override { return &m_firstPoint; }
+    mox2::Pos2* getFirstPointAndBox(mox2::Pos2& boxMin, mox2::Pos2& boxMax, Bot* bot) override;
+    mox2::Pos2* getSecondPoint(bool& valid) override;
+    // The second point and box become the first; a new second follows.
+    void getNewPoints(Bot* bot, bool& out) override;
+
+    AI_POOLED_CLASS;
+
+private:
+    void nextSecond(Bot* bot, bool& out);
+
+    bool m_secondPointValid = true;
+    mox2::Pos2 m_firstPoint;
+    mox2::Pos2 m_secondPoint;
+    mox2::Pos2 m_firstBoxMax, m_firstBoxMin;
+    mox2::Pos2 m_secondBoxMax, m_secondBoxMin;
+};
+
 } // namespace vorn::qz::ai

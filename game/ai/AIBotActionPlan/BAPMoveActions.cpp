@@ -1,6 +1,7 @@
 #include "game/ai/AIBotActionPlan/BAPMoveActions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/math/Random.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
@@ -28,6 +29,19 @@ bool placeholderStep(const char* label, int line, bool& success, bool& finished)
     success = false;
     finished = true;
     return false;
+}
+
+void normalizeHeading(mox2::Vec3& v, float zeroBelow)
+{
+    const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (std::fabs(squared - 1.0f) < kUnitTolerance)
+        return;
+    if (squared < zeroBelow) {
+        v = mox2::Vec3();
+        return;
+    }
+    const float length = std::sqrt(squared);
+    v = mox2::Vec3(v.x / length, v.y / length, v.z / length);
 }
 
 // ------------------------------------------------------------ Soldier pose

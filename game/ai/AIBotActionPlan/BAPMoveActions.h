@@ -19,6 +19,12 @@ namespace vorn::qz::ai {
 // ends (label "AIBotActionPlan/<class>").
 bool placeholderStep(const char* label, int line, bool& success, bool& finished);
 
+inline constexpr float kUnitTolerance = 1.1920929e-7f; // 2^-23
+
+// Makes v unit length; one whose squared length is within 2^-23 of 1 is
+// kept, one below zeroBelow becomes zero.
+void normalizeHeading(mox2::Vec3& v, float zeroBelow);
+
 // Under fire the soldier takes the incoming-fire pose, where his control
 // value is low the danger pose, else the normal one; deep water makes him
 // stand, shallow water keeps him off the ground.
@@ -146,6 +152,11 @@ public:
 
 protected:
     explicit BAPAMoveToDirection(SoldierPose incomingFire);
+    // The pose draws of the default constructor, then the goal, the
+    // heading (normalised), speeds, conditions (adopted), mask and id.
+    BAPAMoveToDirection(const mox2::Vec3& goal, const mox2::Vec3& heading, float maxSpeed, float maxArriveSpeed,
+                        BAPCondition* headingCondition, BAPCondition* breakCondition, std::uint64_t controls,
+                        int behaviourId);
 
     mox2::Vec3 m_coordinate;
     float m_maxSpeed = 0.0f;

@@ -125,6 +125,38 @@ TEST_F(GroundMoves, ANegativeGoalRadiusGoesToThePathAsGiven)
     EXPECT_EQ(bot->getActivePath()->m_goalRadius, -3.0f);
 }
 
+TEST_F(GroundMoves, DirectionMovesNormaliseTheirHeadingAndHandOutTheirPoints)
+{
+    struct Case {
+        Vec3 heading;
+        Vec3 expected;
+    } cases[] = {
+        {Vec3(0, 0, 3), Vec3(0, 0, 1)},
+        {Vec3(0.6f, 0.0f, 0.8f), Vec3(0.6f, 0.0f, 0.8f)},
+        {Vec3(1e-4f, 0, 0), Vec3(0, 0, 0)}, // too short for a direction
+    };
+    for (Case& c : cases) {
+        Vec3 goal(120.5f, 0.0f, 40.25f);
+        BAPAMoveToDirectionDirect move(bot.get(), goal, c.heading, 4.0f, 1.0f, new BAPConTrue(), never(), 0, 1);
+        EXPECT_FLOAT_EQ(move.getHeading().x, c.expected.x);
+        EXPECT_FLOAT_EQ(move.getHeading().z, c.expected.z);
+        bool valid = false;
+        EXPECT_EQ(pair(*move.getSecondPoint(valid)), pair(Pos2(120.5f, 40.25f)));
+        EXPECT_TRUE(valid);
+        EXPECT_EQ(move.getHeadingCondition()->owner, &move);
+        EXPECT_EQ(move.getId(), BAPSTMoveToDirection);
+        bool out = false;
+        move.getNewPoints(bot.get(), out);
+        EXPECT_TRUE(out);
+    }
+    // The bot's heading sources answer the map origin.
+    Vec3 goal(120.0f, 0.0f, 40.0f), heading(1, 0, 0);
+    BAPAMoveToDirectionFinding finding(bot.get(), goal, heading, 4.0f, 1.0f, new BAPConTrue(), never(), 0, 1);
+    bool valid = false;
+    EXPECT_EQ(pair(*finding.getSecondPoint(valid)), pair(Pos2(0.0f, 0.0f)));
+    EXPECT_EQ(pair(*finding.getFirstPoint()), pair(Pos2(0.0f, 0.0f)));
+}
+
 // A move to an object needs a target: a body the bot's side knows.
 class ObjectMoves : public GroundMoves {
 protected:
