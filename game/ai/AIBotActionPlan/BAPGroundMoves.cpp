@@ -74,6 +74,17 @@ void pointBox(Bot* bot, const Pos2& point, Pos2& boxMin, Pos2& boxMax)
         boxMin = boxMax = point;
 }
 
+// A finding move's second point and its free box, kept as its first.
+Pos2* secondAsFirst(Bot* bot, const Pos2& second, Pos2& first, Pos2& keptMin, Pos2& keptMax, Pos2& boxMin,
+                    Pos2& boxMax)
+{
+    first = second;
+    pointBox(bot, first, keptMin, keptMax);
+    boxMin = keptMin;
+    boxMax = keptMax;
+    return &first;
+}
+
 bool isValid(int vehicle, const Pos2& p)
 {
     IAIPathfinding* pf = IAIPathfinding::instance;
@@ -139,11 +150,7 @@ Pos2* BAPAMoveToFinding::getFirstPoint()
 
 Pos2* BAPAMoveToFinding::getFirstPointAndBox(Pos2& boxMin, Pos2& boxMax, Bot* bot)
 {
-    m_firstPoint = m_secondPoint;
-    pointBox(bot ? bot : m_bot, m_firstPoint, m_boxMin, m_boxMax);
-    boxMin = m_boxMin;
-    boxMax = m_boxMax;
-    return &m_firstPoint;
+    return secondAsFirst(bot ? bot : m_bot, m_secondPoint, m_firstPoint, m_boxMin, m_boxMax, boxMin, boxMax);
 }
 
 Pos2* BAPAMoveToFinding::getSecondPoint(bool& valid)
@@ -277,11 +284,7 @@ Pos2* BAPAMoveToObjectFinding::getFirstPoint()
 
 Pos2* BAPAMoveToObjectFinding::getFirstPointAndBox(Pos2& boxMin, Pos2& boxMax, Bot* bot)
 {
-    m_firstPoint = m_secondPoint;
-    pointBox(bot ? bot : m_bot, m_firstPoint, m_boxMin, m_boxMax);
-    boxMin = m_boxMin;
-    boxMax = m_boxMax;
-    return &m_firstPoint;
+    return secondAsFirst(bot ? bot : m_bot, m_secondPoint, m_firstPoint, m_boxMin, m_boxMax, boxMin, boxMax);
 }
 
 Pos2* BAPAMoveToObjectFinding::getSecondPoint(bool& valid)
