@@ -7,6 +7,7 @@
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/Geometry.h"
+#include "game/ai/AIBotActionPlan/BAPBoxFunctions.h"
 #include "game/ai/AIBase/IAIPathfinding.h"
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/WaypointList.h"
@@ -534,6 +535,102 @@ void BAPAMoveToDirectionFinding::getNewPoints(Bot* bot, bool& out)
     m_firstBoxMin = m_secondBoxMin;
     m_firstBoxMax = m_secondBoxMax;
     nextSecond(bot, out);
+}
+
+// ----------------------------------------------------------- Box corridor
+
+BAPAMoveToBox::BAPAMoveToBox(Bot* bot, Vec3& goal, float maxSpeed, float maxArriveSpeed,
+                             BAPCondition* breakCondition, std::uint64_t controls, int behaviourId)
+{
+    setMove(goal, maxSpeed, maxArriveSpeed, breakCondition, controls, behaviourId);
+    auto* botMain = dynamic_cast<BotMain*>(bot);
+    Information* vehicle = botVehicle(bot);
+    IAIPathfinding* pf = IAIPathfinding::instance;
+    if (!botMain || !vehicle || !pf)
+        return;
+    m_vehicle = vehicleKind(vehicle);
+    const Pos2 p = xz(vehicle->getPosition());
+    m_firstPoint = p;
+    pf->getBox(m_vehicle, p, m_firstBoxMin, m_firstBoxMax, m_firstCentre);
+    m_secondPoint = fromMap(botMain->getFirstHeading(goal, m_moreHeadings));
+    pf->getBox(m_vehicle, p, m_secondPoint, m_secondBoxMin, m_secondBoxMax, m_secondCentre);
+    bool out = false;
+    lookAhead(botMain, p, out);
+}
+
+void BAPAMoveToBox::nextSecond(BotMain* bot, const Pos2& from, bool& out)
+{
+    Pos2 heading;
+    m_secondPoint = fromMap(bot->getSecondHeading(m_coordinate, from, heading, m_moreHeadings, out));
+}
+
+bool BAPAMoveToBox::lookAhead(BotMain* bot, const Pos2& from, bool& out)
+{
+    IAIPathfinding* pf = IAIPathfinding::instance;
+    bool inside = ai::isInBox(from, m_secondBoxMin, m_secondBoxMax);
+    if (!inside || !pf)
+        return inside;
+    m_firstBoxMin = m_secondBoxMin;
+    m_firstBoxMax = m_secondBoxMax;
+    m_firstCentre = m_secondCentre;
+    while (m_moreHeadings) {
+        nextSecond(bot, from, out);
+        pf->getBox(m_vehicle, from, m_secondPoint, m_secondBoxMin, m_secondBoxMax, m_secondCentre);
+        inside = ai::isInBox(from, m_secondBoxMin, m_secondBoxMax);
+        if (!inside || out)
+            break;
+        m_firstBoxMin = m_secondBoxMin;
+        m_firstBoxMax = m_secondBoxMax;
+        m_firstCentre = m_secondCentre;
+    }
+    return inside;
+}
+
+bool BAPAMoveToBox::getNewPoints(BotMain* bot)
+{
+    Information* vehicle = botVehicle(bot);
+    IAIPathfinding* pf = IAIPathfinding::instance;
+    if (!bot || !vehicle || !pf)
+        return false;
+    const Pos2 p = xz(vehicle->getPosition());
+    m_firstPoint = m_secondPoint;
+    m_firstBoxMin = m_secondBoxMin;
+    m_firstBoxMax = m_secondBoxMax;
+    m_firstCentre = m_secondCentre;
+    bool out = false;
+    nextSecond(bot, p, out);
+    return pf->getBox(m_vehicle, m_firstPoint, m_secondPoint, m_secondBoxMin, m_secondBoxMax, m_secondCentre);
+}
+
+bool BAPAMoveToBox::getNewIntersection(BotMain* bot, bool& out)
+{
+    getNewPoints(bot);
+    return lookAhead(bot, m_firstPoint, out);
+}
+
+bool BAPAMoveToBox::getIntersection(float& radius, Pos2& a, Pos2& b, Pos2& centre, Pos2& firstPoint, bool& flag)
+{
+    firstPoint = m_firstPoint;
+    flag = m_moreHeadings &&
+           ai::getBoxIntersections(m_firstBoxMin, m_firstBoxMax, m_secondBoxMin, m_secondBoxMax, a, b);
+    centre = Pos2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    radius = (a - b).length() * 0.25f;
+    return flag;
+}
+
+Pos2* BAPAMoveToBox::getSecondPointAndBox(Pos2& boxMin, Pos2& boxMax, bool& flag)
+{
+    boxMin = m_secondBoxMin;
+    boxMax = m_secondBoxMax;
+    flag = m_moreHeadings;
+    return &m_secondPoint;
+}
+
+Pos2* BAPAMoveToBox::getFirstPointAndBox(Pos2& boxMin, Pos2& boxMax)
+{
+    boxMin = m_firstBoxMin;
+    boxMax = m_firstBoxMax;
+    return &m_firstPoint;
 }
 
 } // namespace vorn::qz::ai

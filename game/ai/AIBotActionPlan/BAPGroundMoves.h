@@ -17,6 +17,7 @@
 
 namespace vorn::qz::ai {
 
+class BotMain;
 class Information;
 
 // The bot's vehicle record, or null; the path-finding vehicle of a record
@@ -218,6 +219,43 @@ private:
     mox2::Pos2 m_secondPoint;
     mox2::Pos2 m_firstBoxMax, m_firstBoxMin;
     mox2::Pos2 m_secondBoxMax, m_secondBoxMin;
+};
+
+// A move through a corridor of free boxes along the bot's heading sources;
+// the collision avoidance reads the passage between the current box and
+// the next. Abstract: the point operations of the base are left to a
+// subclass, the box operations are its own.
+class BAPAMoveToBox : public BAPAMoveTo {
+public:
+    BAPAMoveToBox(Bot* bot, mox2::Vec3& goal, float maxSpeed, float maxArriveSpeed, BAPCondition* breakCondition,
+                  std::uint64_t controls, int behaviourId);
+    ~BAPAMoveToBox() override { delete m_breakCondition; }
+
+    // The next box becomes the current one, a new next one follows; the
+    // result is whether the path finder had a box for it.
+    bool getNewPoints(BotMain* bot);
+    // The same shift, then skips the boxes the first point already lies
+    // in; whether the last point tested lay in its box.
+    bool getNewIntersection(BotMain* bot, bool& out);
+    // The passage between the two boxes, its centre and a quarter of its
+    // length; flag (and the result) false when there is none.
+    bool getIntersection(float& radius, mox2::Pos2& a, mox2::Pos2& b, mox2::Pos2& centre, mox2::Pos2& firstPoint,
+                         bool& flag);
+    mox2::Pos2* getSecondPointAndBox(mox2::Pos2& boxMin, mox2::Pos2& boxMax, bool& flag);
+    mox2::Pos2* getFirstPointAndBox(mox2::Pos2& boxMin, mox2::Pos2& boxMax);
+    using BAPAMoveTo::getFirstPointAndBox;
+    using BAPAMoveTo::getNewPoints;
+
+private:
+    // Moves the next box on while from lies inside it.
+    bool lookAhead(BotMain* bot, const mox2::Pos2& from, bool& out);
+    void nextSecond(BotMain* bot, const mox2::Pos2& from, bool& out);
+
+    mox2::Pos2 m_firstPoint, m_secondPoint;
+    mox2::Pos2 m_firstBoxMin, m_firstBoxMax, m_secondBoxMin, m_secondBoxMax;
+    mox2::Pos2 m_firstCentre, m_secondCentre;
+    bool m_moreHeadings = true;
+    int m_vehicle = -1;
 };
 
 } // namespace vorn::qz::ai

@@ -157,6 +157,42 @@ TEST_F(GroundMoves, DirectionMovesNormaliseTheirHeadingAndHandOutTheirPoints)
     EXPECT_EQ(pair(*finding.getFirstPoint()), pair(Pos2(0.0f, 0.0f)));
 }
 
+// The box move leaves the base's point operations to a subclass.
+class BoxMove final : public BAPAMoveToBox {
+public:
+    using BAPAMoveToBox::BAPAMoveToBox;
+    using BAPAMoveToBox::getFirstPointAndBox;
+    bool execute(Bot*, bool&, bool&) override { return false; }
+    Pos2* getFirstPoint() override { return nullptr; }
+    Pos2* getFirstPointAndBox(Pos2&, Pos2&, Bot*) override { return nullptr; }
+    Pos2* getSecondPoint(bool&) override { return nullptr; }
+    float getMaxPointRemovalDistance() const override { return 0.0f; }
+    void getNewPoints(Bot*) override {}
+    bool usesPathfinding() override { return true; }
+};
+
+TEST_F(GroundMoves, TheBoxMoveStartsInTheBoxOfTheBotAndReportsThePassage)
+{
+    Vec3 goal(120.0f, 0.0f, 40.0f);
+    BoxMove move(bot.get(), goal, 4.0f, 1.0f, never(), 0, 1);
+    Pos2 firstMin, firstMax, secondMin, secondMax;
+    const Pos2 first = *move.getFirstPointAndBox(firstMin, firstMax);
+    EXPECT_EQ(pair(first), pair(Pos2(100.0f, 10.0f)));
+    EXPECT_TRUE(isInBox(first, firstMin, firstMax));
+    bool more = false;
+    move.getSecondPointAndBox(secondMin, secondMax, more);
+    EXPECT_TRUE(more);
+    float radius = 0.0f;
+    Pos2 a, b, centre, from;
+    bool flag = false;
+    const bool meet = move.getIntersection(radius, a, b, centre, from, flag);
+    EXPECT_EQ(meet, flag);
+    EXPECT_EQ(meet, vorn::qz::ai::getBoxIntersections(firstMin, firstMax, secondMin, secondMax, a, b));
+    EXPECT_EQ(pair(from), pair(first));
+    EXPECT_FLOAT_EQ(radius, (a - b).length() / 4.0f);
+    EXPECT_FLOAT_EQ(centre.x, (a.x + b.x) / 2.0f);
+}
+
 // A move to an object needs a target: a body the bot's side knows.
 class ObjectMoves : public GroundMoves {
 protected:
