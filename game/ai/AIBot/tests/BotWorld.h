@@ -74,7 +74,11 @@ public:
 class EnvironmentDouble : public knowledgetest::FakeEnvironment {
 public:
     float getAltitude(const Vec3&) const override { return altitude; }
+    float getHeight(float, float) const override { return ground; }
+    float getWaterLevel(float, float) const override { return water; }
     float altitude = 0.0f;
+    float ground = 0.0f;
+    float water = 0.0f;
 };
 
 // A player whose current vehicle the test chooses.

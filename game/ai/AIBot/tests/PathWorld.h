@@ -126,10 +126,12 @@ public:
         out = valid;
         return hasValid;
     }
+    void getPositionEstimate(Vec3& out) override { out = estimate; }
     Vec3 speed;
     Vec3 rotation;
     Vec3 valid;
     bool hasValid = false;
+    Vec3 estimate;
 };
 
 // An AI object that a spawner may still hold.
