@@ -96,9 +96,10 @@ def event_log(server, name):
 
 
 class Server:
-    """One running server program; `output` is everything it printed."""
+    """One running server program; `output` is everything it printed. With
+    `console` its standard input stays open for command() lines."""
 
-    def __init__(self, exe, mod_source, mod, settings=None, folder=None, extra_args=()):
+    def __init__(self, exe, mod_source, mod, settings=None, folder=None, extra_args=(), console=False):
         self.folder = folder or tempfile.mkdtemp(prefix='gamehost-')
         self.mod = mod
         self.mod_dir = os.path.join(self.folder, 'mods', mod)
@@ -113,8 +114,9 @@ class Server:
         self.output = ''
         self._lock = threading.Lock()
         self.process = subprocess.Popen([exe, '+overlayPath', 'mods/%s/' % mod] + list(extra_args),
-                                        cwd=self.folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, text=True, errors='replace')
+                                        cwd=self.folder, stdin=subprocess.PIPE if console else subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                        errors='replace')
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
 
@@ -122,6 +124,11 @@ class Server:
         for line in self.process.stdout:
             with self._lock:
                 self.output += line
+
+    def command(self, line):
+        """Writes one line to the program's standard input."""
+        self.process.stdin.write(line + '\n')
+        self.process.stdin.flush()
 
     def wait_for_output(self, text, timeout=30.0, start=0):
         """Waits until `text` appears in the output after offset `start`."""
@@ -178,7 +185,7 @@ def serve(server, play, started, on_failure=None):
     return clean
 
 
-def play_demo_copy(exe, prepare, play, settings=None, on_failure=None):
+def play_demo_copy(exe, prepare, play, settings=None, on_failure=None, console=False):
     """Starts the server on a copy of the repository's demo mod that
     prepare(mod folder) has changed, runs play(server, mod folder), and
     stops the server as serve() does. True when it stopped cleanly."""
@@ -187,7 +194,7 @@ def play_demo_copy(exe, prepare, play, settings=None, on_failure=None):
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
     try:
         prepare(mod)
-        server = Server(exe, mod, 'demo', settings)
+        server = Server(exe, mod, 'demo', settings, console=console)
         return serve(server, lambda s: play(s, mod), 'the server starts on the demo mod', on_failure)
     finally:
         shutil.rmtree(source, ignore_errors=True)
