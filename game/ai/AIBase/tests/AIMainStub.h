@@ -1,6 +1,6 @@
 #pragma once
-// An AI main object for the tests of the libraries below the AI core: while
-// it lives it is the instance; its random values come from a generator the
+// An AI main object for the tests of the libraries below the AI core (the
+// test makes it the instance); its random values come from a generator the
 // test can reset, every other operation answers its empty value.
 
 #include "core/math/Random.h"

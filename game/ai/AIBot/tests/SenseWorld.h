@@ -20,6 +20,7 @@
 #include "engine/world/objects/SimpleObject.h"
 #include "game/ai/AIBase/IAIMain.h"
 #include "game/ai/AIBase/InformationType.h"
+#include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
@@ -185,36 +186,8 @@ public:
     std::function<bool(const Vec3&)> blocked = [](const Vec3&) { return false; };
 };
 
-class MainDouble : public IAIMain {
+class MainDouble : public test::AIMainStub {
 public:
-    void addNewPlayer(world::IPlayer*) override {}
-    world::IPlayer* popPlayer() override { return nullptr; }
-    bool activateBot(world::IPlayer*, int, const std::string&) override { return false; }
-    bool deactivateBot(int&, int) override { return false; }
-    bool deactivateBot(int) override { return false; }
-    bool isInitialised() override { return true; }
-    void resetGameTime() override {}
-    void tick(float) override {}
-    void setSkipFramesDif(int) override {}
-    int skipFramesDif() override { return 0; }
-    bool action(float) override { return true; }
-    bool getSAIEnable() override { return false; }
-    ISAI* getSAI(int) override { return nullptr; }
-    void draw(vorn::mox2::rend::IRenderView*) override {}
-    bool isDrawEnabled() override { return false; }
-    void renderStats(vorn::mox2::IFont*, vorn::mox2::IFont*) override {}
-    void renderLODStats(vorn::mox2::IFont*, vorn::mox2::IFont*) override {}
-    bool isRenderStatsEnabled() override { return false; }
-    void updateAIObject(IAIObject*) override {}
-    bool reset() override { return true; }
-    bool resetLevel() override { return true; }
-    void queueSoundEffect(const Vec3&, int, int) override {}
-    void playSoundEffects(const double&) override {}
-    void setQZTAISystemQuotient(double) override {}
-    double qztAISystemQuotient() override { return 0.0; }
-    void setAISystemQuotient(const double&) override {}
-    double getAISystemQuotient() override { return 0.0; }
-    void setPlayerExitedVehicle(IAIObject*) override {}
     // The scripted draws first, then 0.5.
     float getAIRandomValue() override
     {
@@ -225,13 +198,10 @@ public:
         values.pop_front();
         return v;
     }
-    bool showAIStats() override { return false; }
-    bool isHumanPlayer(int) override { return false; }
     bool isHumanPlayer(IAIObject* object) override { return humans.count(object) > 0; }
-    bool botIsParachuting(Information*) override { return false; }
+    using test::AIMainStub::isHumanPlayer;
 
     std::deque<float> values;
-    int draws = 0;
     std::set<IAIObject*> humans;
 };
 

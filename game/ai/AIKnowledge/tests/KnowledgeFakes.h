@@ -8,6 +8,7 @@
 #include "game/ai/AIBase/IAIMain.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
@@ -43,41 +44,9 @@ public:
 };
 
 // An AI main object that only tells the AI runs.
-class FakeAIMain : public IAIMain {
+class FakeAIMain : public vorn::qz::ai::test::AIMainStub {
 public:
-    void addNewPlayer(vorn::mox2::world::IPlayer*) override {}
-    vorn::mox2::world::IPlayer* popPlayer() override { return nullptr; }
-    bool activateBot(vorn::mox2::world::IPlayer*, int, const std::string&) override { return false; }
-    bool deactivateBot(int&, int) override { return false; }
-    bool deactivateBot(int) override { return false; }
-    bool isInitialised() override { return true; }
-    void resetGameTime() override {}
-    void tick(float) override {}
-    void setSkipFramesDif(int) override {}
-    int skipFramesDif() override { return 0; }
-    bool action(float) override { return true; }
-    bool getSAIEnable() override { return false; }
-    ISAI* getSAI(int) override { return nullptr; }
-    void draw(vorn::mox2::rend::IRenderView*) override {}
-    bool isDrawEnabled() override { return false; }
-    void renderStats(vorn::mox2::IFont*, vorn::mox2::IFont*) override {}
-    void renderLODStats(vorn::mox2::IFont*, vorn::mox2::IFont*) override {}
-    bool isRenderStatsEnabled() override { return false; }
-    void updateAIObject(IAIObject*) override {}
-    bool reset() override { return true; }
-    bool resetLevel() override { return true; }
-    void queueSoundEffect(const Vec3&, int, int) override {}
-    void playSoundEffects(const double&) override {}
-    void setQZTAISystemQuotient(double) override {}
-    double qztAISystemQuotient() override { return 0.0; }
-    void setAISystemQuotient(const double&) override {}
-    double getAISystemQuotient() override { return 0.0; }
-    void setPlayerExitedVehicle(IAIObject*) override {}
     float getAIRandomValue() override { return 0.5f; }
-    bool showAIStats() override { return false; }
-    bool isHumanPlayer(int) override { return false; }
-    bool isHumanPlayer(IAIObject*) override { return false; }
-    bool botIsParachuting(Information*) override { return false; }
 };
 
 class FakeAISettings : public IAISettings {
