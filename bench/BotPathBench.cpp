@@ -19,7 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/ai/AIBot/tests/PathWorld.h"
+#include "BlockedMap.h"
 
 using namespace vorn::qz::ai;
 namespace mox2 = vorn::mox2;
@@ -28,75 +28,18 @@ using bottest::PathBot;
 
 namespace {
 
-constexpr int kBits = 10;
-constexpr int kSide = 1 << kBits;
 constexpr int kBots = 64;
 constexpr unsigned kEngines = 32;
 constexpr double kFrameShare = 0.24 * 6.33e-3;
 
-class WallTimer : public knowledgetest::FakeAITimer {
-public:
-    double getUpdateTime() override
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
-
-// The rectangles of the search benchmark's world, drawn the same way.
-std::vector<bool> blockedCells()
-{
-    std::vector<bool> blocked(static_cast<std::size_t>(kSide) * kSide, false);
-    std::mt19937 rng(20251219);
-    long long count = 0;
-    while (count < static_cast<long long>(kSide) * kSide * 15 / 100) {
-        const int w = 4 + static_cast<int>(rng() % 37), h = 4 + static_cast<int>(rng() % 37);
-        const int x0 = static_cast<int>(rng() % (kSide - w)), z0 = static_cast<int>(rng() % (kSide - h));
-        for (int z = z0; z < z0 + h; ++z)
-            for (int x = x0; x < x0 + w; ++x)
-                if (!blocked[static_cast<std::size_t>(z) * kSide + x]) {
-                    blocked[static_cast<std::size_t>(z) * kSide + x] = true;
-                    ++count;
-                }
-    }
-    return blocked;
-}
-
 struct Scene {
-    Scene()
-        : cells(blockedCells()), world(1),
-          map([this](int x, int z) { return cells[static_cast<std::size_t>(z) * kSide + x]; }, kEngines, kBits)
-    {
-    }
-    // A free cell centre at 100 to 300 units from the point, in the world.
-    mox2::Vec3 goalNear(const mox2::Vec3& from)
-    {
-        for (;;) {
-            const float angle = static_cast<float>(rng() % 6283) * 1e-3f;
-            const float distance = 100.0f + static_cast<float>(rng() % 200);
-            const int x = static_cast<int>(from.x + distance * std::cos(angle));
-            const int z = static_cast<int>(from.z + distance * std::sin(angle));
-            if (x > 8 && z > 8 && x < kSide - 8 && z < kSide - 8 && !cells[static_cast<std::size_t>(z) * kSide + x])
-                return mox2::Vec3(static_cast<float>(x), 0.0f, static_cast<float>(z));
-        }
-    }
-    mox2::Vec3 freeCell()
-    {
-        for (;;) {
-            const int x = 16 + static_cast<int>(rng() % (kSide - 32));
-            const int z = 16 + static_cast<int>(rng() % (kSide - 32));
-            if (!cells[static_cast<std::size_t>(z) * kSide + x])
-                return mox2::Vec3(static_cast<float>(x), 0.0f, static_cast<float>(z));
-        }
-    }
+    Scene() : world(1), blocked(kEngines) {}
+    mox2::Vec3 goalNear(const mox2::Vec3& from) { return blocked.goalNear(from); }
+    mox2::Vec3 freeCell() { return blocked.freeCell(); }
 
-    std::vector<bool> cells;
     bottest::BotWorld world;
-    bottest::MapWorld map;
-    WallTimer clock; // the published clock from here on
-    std::mt19937 rng{4242};
+    benchmap::BlockedMap blocked;
+    bottest::WallTimer clock; // the published clock from here on
 };
 
 void BM_UpdatePathfinding64Bots(benchmark::State& state)
@@ -128,15 +71,7 @@ void BM_UpdatePathfinding64Bots(benchmark::State& state)
         for (auto& walker : bots) {
             BotMain& bot = *walker->bot;
             bool reachedEnd = false;
-            bool moving = true;
-            for (int step = 0; step < 8 && moving && !reachedEnd; ++step) {
-                bot.updatePath();
-                MapPos pos;
-                moving = bot.getNewIntermediatePathPos(reachedEnd, pos);
-                if (moving)
-                    walker->body.moveTo(mox2::Vec3(static_cast<float>(pos.x), 0.0f, static_cast<float>(pos.z)));
-            }
-            if (reachedEnd || bot.getActivePath()->m_state == BotMain::Path::None) {
+            if (benchmap::walkPath(bot, 8, reachedEnd, [&](const mox2::Vec3& at) { walker->body.moveTo(at); })) {
                 (reachedEnd ? finished : lost) += 1;
                 while (!bot.initPathfinding(scene.goalNear(walker->body.ai.position), 0, 1.0f)) {
                 }
@@ -160,10 +95,10 @@ void BM_NewIntermediatePathPos(benchmark::State& state)
     for (bool found = false; !found;) {
         from = scene.freeCell();
         to = mox2::Vec3(from.x + 60.0f, 0.0f, from.z);
-        found = to.x < kSide - 8;
+        found = to.x < benchmap::kSide - 8;
         for (int x = static_cast<int>(from.x); found && x <= static_cast<int>(to.x); ++x)
             for (int z = static_cast<int>(from.z) - 3; found && z <= static_cast<int>(from.z) + 3; ++z)
-                found = !scene.cells[static_cast<std::size_t>(z) * kSide + x];
+                found = scene.blocked.isFree(x, z);
     }
     PathBot walker(scene.world, from);
     BotMain& bot = *walker.bot;

@@ -281,9 +281,9 @@ inline void addWalkerPlugIns(AITemplate& aiTemplate)
 
 // A soldier of the game with its real AI object of side 1 (physical and
 // mobile plug-ins over vehicle 0) and that object's own views, standing at
-// the given place; its bot walks it by moving the soldier.
-struct SoldierBot {
-    SoldierBot(BotWorld& world, const Vec3& at) : aiTemplate("soldier")
+// the given place.
+struct Soldier {
+    explicit Soldier(const Vec3& at) : aiTemplate("soldier")
     {
         addWalkerPlugIns(aiTemplate);
         soldier = new vorn::mox2::world::QZSoldier(soldierTemplate);
@@ -292,16 +292,29 @@ struct SoldierBot {
         soldier->setComponent(IID_IAIObject, ai);
         ai->release();
         ai->init();
-        bot = world.makeBot();
-        bot->setCurrentEquipment(static_cast<AIHandle>(ai->getInformation(1)));
     }
-    ~SoldierBot()
+    ~Soldier()
     {
-        bot.reset();
         soldier->setComponent(IID_IAIObject, nullptr);
         soldier->release();
         soldierTemplate->release();
     }
+    Soldier(const Soldier&) = delete;
+    Soldier& operator=(const Soldier&) = delete;
+
+    vorn::mox2::world::QZSoldierTemplate* soldierTemplate = new vorn::mox2::world::QZSoldierTemplate();
+    AITemplate aiTemplate;
+    vorn::mox2::world::QZSoldier* soldier = nullptr;
+    AIObject* ai = nullptr;
+};
+
+// Such a soldier with a bot of its own that walks it by moving the soldier.
+struct SoldierBot : Soldier {
+    SoldierBot(BotWorld& world, const Vec3& at) : Soldier(at), bot(world.makeBot())
+    {
+        bot->setCurrentEquipment(static_cast<AIHandle>(ai->getInformation(1)));
+    }
+    ~SoldierBot() { bot.reset(); }
     // Walks the bot to the end of its path, the soldier put on each
     // intermediate position: false when the path is lost or the frames run
     // out. Notes whether it passed through the given box of cells.
@@ -322,10 +335,6 @@ struct SoldierBot {
         return reachedEnd;
     }
 
-    vorn::mox2::world::QZSoldierTemplate* soldierTemplate = new vorn::mox2::world::QZSoldierTemplate();
-    AITemplate aiTemplate;
-    vorn::mox2::world::QZSoldier* soldier = nullptr;
-    AIObject* ai = nullptr;
     std::unique_ptr<BotMain> bot;
     bool paused = false;
     bool passed = false;
