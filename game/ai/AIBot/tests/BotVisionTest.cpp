@@ -299,17 +299,20 @@ TEST(Vision, AnObstructedViewNarrowsTheRings)
 // a bot whose vehicle has no record for its side keeps its sighting.
 TEST(Vision, SightingsReachEveryBotOfTheVehicle)
 {
-    SenseWorld w;
-    Thing vehicle(w.pool, 0, Vec3(), 1);
-    vehicle.body.secondaries.push_back(&w.own.body);
-    auto driver = w.makeBot(1);
-    w.manager.drivers[&vehicle.body] = driver.get();
-    w.own.body.primary = false;
-    w.own.body.primaryObject = &vehicle.body;
-    auto target = w.enemy(Vec3(0.0f, 0.0f, 20.0f));
-    w.sweep();
-    EXPECT_NE(driver->getSpottedObjectFromHandle(target->handle), nullptr);
-    EXPECT_NE(w.bot->getSpottedObjectFromHandle(target->handle), nullptr);
+    // The worlds set the process's pool and environment: one at a time.
+    {
+        SenseWorld w;
+        Thing vehicle(w.pool, 0, Vec3(), 1);
+        vehicle.body.secondaries.push_back(&w.own.body);
+        auto driver = w.makeBot(1);
+        w.manager.drivers[&vehicle.body] = driver.get();
+        w.own.body.primary = false;
+        w.own.body.primaryObject = &vehicle.body;
+        auto target = w.enemy(Vec3(0.0f, 0.0f, 20.0f));
+        w.sweep();
+        EXPECT_NE(driver->getSpottedObjectFromHandle(target->handle), nullptr);
+        EXPECT_NE(w.bot->getSpottedObjectFromHandle(target->handle), nullptr);
+    }
 
     SenseWorld alone;
     Body orphanVehicle;

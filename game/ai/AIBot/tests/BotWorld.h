@@ -139,6 +139,7 @@ inline BotMoralAdmin* defaultProfile(unsigned n)
     return new BotMoralAdmin(1, new BotMoral*[1]{band}, new float[2]{0.0f, 1.0f});
 }
 
+// One at a time: it sets the process's record pool and environment.
 struct BotWorld {
     explicit BotWorld(unsigned nBehaviours)
     {

@@ -481,6 +481,16 @@ TEST_F(AIObjects, CoverAndPhysicalMeasureTheFirstObject)
     unix->release();
 
     auto* mesh = new geom::StandardMeshTemplate();
+    // Given back on every way out, a skip's too.
+    struct Release {
+        geom::StandardMeshTemplate* mesh;
+        ~Release()
+        {
+            mesh->release();
+            io::fileManager->release();
+            io::fileManager = nullptr;
+        }
+    } release{mesh};
     FakePortals portals;
     // 4 wide along z, 2 high, in the plane x = 0.
     portals.portals = {{Vec3(0, 0, -2), Vec3(0, 0, 2), Vec3(0, 2, 2), Vec3(0, 2, -2)}};
@@ -548,7 +558,4 @@ TEST_F(AIObjects, CoverAndPhysicalMeasureTheFirstObject)
         object->setComponent(IID_IAIObject, nullptr);
         object->setComponent(geom::IID_IGeometry, nullptr);
     }
-    mesh->release();
-    io::fileManager->release();
-    io::fileManager = nullptr;
 }

@@ -145,16 +145,23 @@ private:
     float m_radius;
 };
 
-// The process's record pool while the test runs.
+// The process's record pool while the test runs; the pool it stands in for
+// (the program's, or an outer scope's) comes back after it.
 class PoolScope {
 public:
-    PoolScope() { informationManager = new InformationManager(); }
+    PoolScope() : m_outer(informationManager), m_own(new InformationManager()) { informationManager = m_own; }
     ~PoolScope()
     {
-        delete informationManager;
-        informationManager = nullptr;
+        delete m_own;
+        informationManager = m_outer;
     }
-    InformationPool& pool() { return *informationManager->m_pool; }
+    PoolScope(const PoolScope&) = delete;
+    PoolScope& operator=(const PoolScope&) = delete;
+    InformationPool& pool() { return *m_own->m_pool; }
+
+private:
+    InformationManager* m_outer;
+    InformationManager* m_own;
 };
 
 // An environment of which only the grids are real.

@@ -54,8 +54,10 @@ public:
     ~ScoutCars()
     {
         world::playerManager = nullptr;
+        // A release frees the root alone; the tree's children go with the
+        // destroy, as the object manager's do.
         for (world::IObject* o : roots)
-            o->release();
+            o->immediateDestroy();
         positionTemplate->release();
         chairTemplate->release();
     }
@@ -109,7 +111,7 @@ private:
     {
         auto* pco = new world::PlayerControlObject(positionTemplate);
         auto* seat = new world::SeatObject(chairTemplate);
-        pco->addChild(seat); // the tree takes the reference
+        pco->addChild(seat); // the tree takes the reference, destroy gives it back
         return pco;
     }
     AIObject* attach(AITemplate& t, world::IObject* object)
