@@ -1,4 +1,5 @@
 #include "game/ai/AI/AIMain.h"
+#include "game/ai/AI/AICollisionHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,10 +112,7 @@ void AIMain::setMapPosFormat()
 
 void AIMain::createParts()
 {
-    // CONNECT: [A17] the collision handler (new AICollisionHandler); a
-    // smoke projectile's time-out adds a cloud (g_smokymanager.addSmoky),
-    // and a bot's tracked shot reaches event_shotHit, event_shotMissed and
-    // event_shotTimeOut, other shots near it event_projectile.
+    m_collisionHandler = new AICollisionHandler();
     m_pathfinding = new AIPathfinding();
     m_debugRenderer = new AIDebugRenderer();
     m_botManager = new BotManager();
@@ -122,7 +120,9 @@ void AIMain::createParts()
 
 void AIMain::deleteParts()
 {
-    // CONNECT: [A17] the collision handler goes first.
+    // The collision handler goes first: the game may still report shots.
+    delete m_collisionHandler;
+    m_collisionHandler = nullptr;
     delete m_debugRenderer;
     m_debugRenderer = nullptr;
     delete m_botManager;

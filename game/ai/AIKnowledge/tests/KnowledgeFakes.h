@@ -176,16 +176,20 @@ private:
     float m_radius;
 };
 
-// The process's record pool while the test runs.
+// The process's record pool while the test runs; a pool made before it is
+// back afterwards.
 class PoolScope {
 public:
-    PoolScope() { informationManager = new InformationManager(); }
+    PoolScope() : m_previous(informationManager) { informationManager = new InformationManager(); }
     ~PoolScope()
     {
         delete informationManager;
-        informationManager = nullptr;
+        informationManager = m_previous;
     }
     InformationPool& pool() { return *informationManager->m_pool; }
+
+private:
+    InformationManager* m_previous;
 };
 
 // An environment of which only the grids are real.
