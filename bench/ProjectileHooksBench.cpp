@@ -34,23 +34,11 @@ constexpr int kBots = 64;
 // 64 bots at 10 shots a second, per 1/30 s frame.
 constexpr int kShotsPerFrame = kBots * 10 / 30;
 
-class Shooter : public qz::QZPlayer {
-public:
-    Shooter(int id, int team, world::IObject* vehicle) : vehicle(vehicle)
-    {
-        setId(id);
-        setTeam(team);
-        setIsAlive(true);
-    }
-    world::IObject* getVehicle() override { return vehicle; }
-    world::IObject* vehicle;
-};
-
 struct ShooterParts {
     std::unique_ptr<knowledgetest::FakeAIObject> ai; // outlives the object
     std::unique_ptr<world::SimpleObject> object;
     std::unique_ptr<InformationDummy> record;
-    std::unique_ptr<Shooter> player;
+    std::unique_ptr<aitest::PlayerInVehicle> player;
     world::Projectile* shot = nullptr;
 };
 
@@ -79,7 +67,7 @@ struct HookScene {
             const AIHandle handle = pool.pool().allocateHandle(p.record.get());
             p.ai->handles[1] = p.ai->handles[2] = static_cast<int>(handle);
             bot->setCurrentEquipment(handle);
-            p.player = std::make_unique<Shooter>(bot->getPlayerId(), bot->getSide(), p.object.get());
+            p.player = std::make_unique<aitest::PlayerInVehicle>(bot->getPlayerId(), p.object.get(), bot->getSide());
             players.addPlayer(p.player.get());
             p.shot = new world::Projectile(&shotTemplate);
             p.shot->setOwner(bot->getPlayerId());

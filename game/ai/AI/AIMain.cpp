@@ -1,4 +1,5 @@
 #include "game/ai/AI/AIMain.h"
+#include "game/ai/AI/AILODManager.h"
 #include "game/ai/AI/AICollisionHandler.h"
 
 #include <algorithm>
@@ -213,8 +214,14 @@ bool AIMain::action(float dt)
         bots->action(m_saiEnabled ? budget * kSharedBudget * m_botShare : budget * kSharedBudget);
     checkpointPassed("BotManager::actionEnd");
 
-    // CONNECT: [A17] the LOD manager's updateBots and updatePlayers, each
-    // between its checkpoints.
+    if (AILODManager* lod = AILODManager::m_instance) {
+        checkpointPassed("AILODManager::updateBotsBegin");
+        lod->updateBots();
+        checkpointPassed("AILODManager::updateBotsEnd");
+        checkpointPassed("AILODManager::updatePlayersBegin");
+        lod->updatePlayers();
+        checkpointPassed("AILODManager::updatePlayersEnd");
+    }
 
     if (getUpdateTime() > budget)
         return true;

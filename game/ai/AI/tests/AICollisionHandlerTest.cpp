@@ -30,25 +30,13 @@ public:
     float value = 0.5f;
 };
 
-class TeamPlayer : public vorn::qz::QZPlayer {
-public:
-    TeamPlayer(int id, int team, world::IObject* vehicle) : vehicle(vehicle)
-    {
-        setId(id);
-        setTeam(team);
-        setIsAlive(true);
-    }
-    world::IObject* getVehicle() override { return vehicle; }
-    world::IObject* vehicle;
-};
-
 // A world object with an AI object, the record a side holds on it and the
 // player in it.
 struct Unit {
     std::unique_ptr<knowledgetest::FakeAIObject> ai; // outlives the object that releases it
     std::unique_ptr<world::SimpleObject> object;
     std::unique_ptr<InformationDummy> record;
-    std::unique_ptr<TeamPlayer> player;
+    std::unique_ptr<PlayerInVehicle> player;
     AIHandle handle = kNoHandle;
 };
 
@@ -94,7 +82,7 @@ protected:
         u.handle = pool.pool().allocateHandle(u.record.get());
         // Both sides know every unit by the same record.
         u.ai->handles[1] = u.ai->handles[2] = static_cast<int>(u.handle);
-        u.player = std::make_unique<TeamPlayer>(playerId, team, u.object.get());
+        u.player = std::make_unique<PlayerInVehicle>(playerId, u.object.get(), team);
         players.addPlayer(u.player.get());
         return u;
     }

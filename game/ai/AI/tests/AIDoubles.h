@@ -24,6 +24,7 @@
 #include "game/ai/AIKnowledge/FireObject.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/modes/SubChallenge.h"
+#include "game/objects/services/QZPlayer.h"
 
 namespace aitest {
 
@@ -47,6 +48,20 @@ inline void advanceFakeNow(double seconds)
     fakeNow().tv_sec = static_cast<time_t>(micros / 1000000);
     fakeNow().tv_usec = static_cast<suseconds_t>(micros % 1000000);
 }
+
+// A live, connected player of a team in the vehicle the test chooses.
+class PlayerInVehicle : public vorn::qz::QZPlayer {
+public:
+    PlayerInVehicle(int id, mox2::world::IObject* vehicle, int team = 1) : vehicle(vehicle)
+    {
+        setId(id);
+        setTeam(team);
+        setIsAlive(true);
+        setIsConnected(true);
+    }
+    mox2::world::IObject* getVehicle() override { return vehicle; }
+    mox2::world::IObject* vehicle;
+};
 
 // What a bot was told of a shot aimed near it.
 struct FireNote {
@@ -100,6 +115,13 @@ class BotManagerDouble : public test::NullBotManager {
 public:
     unsigned getBotCount() const override { return static_cast<unsigned>(bots.size()); }
     Bot* getBot(unsigned index) const override { return index < bots.size() ? bots[index].get() : nullptr; }
+    Bot* getBotFromId(unsigned botId) const override
+    {
+        for (auto& bot : bots)
+            if (bot->getBotId() == botId)
+                return bot.get();
+        return nullptr;
+    }
     // The bot whose current equipment is the object.
     Bot* getBot(IAIObject* object) const override
     {
