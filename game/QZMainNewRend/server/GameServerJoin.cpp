@@ -40,6 +40,7 @@
 #include "game/QZMainNewRend/driver/MapList.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "game/ai/AI/AILODManager.h"
 #include "game/ai/AIBase/IAIMain.h"
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/modes/GameModeManager.h"
@@ -1124,6 +1125,8 @@ int GameServer::destroyPlayer(QZPlayer* player)
         unlinkPlayer(id);
     if (mox2::io::networkManager && player->m_networkId)
         mox2::io::networkManager->removeObject(player->m_networkId);
+    if (qz::ai::AILODManager* lod = qz::ai::AILODManager::m_instance)
+        lod->removePlayer(player);
     if (mox2::world::playerManager)
         mox2::world::playerManager->removePlayer(player);
     m_playerInputs.erase(id);

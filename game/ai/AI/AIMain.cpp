@@ -1,4 +1,6 @@
 #include "game/ai/AI/AIMain.h"
+#include "game/ai/AI/AILODManager.h"
+#include "game/ai/AI/AICollisionHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,10 +113,7 @@ void AIMain::setMapPosFormat()
 
 void AIMain::createParts()
 {
-    // CONNECT: [A17] the collision handler (new AICollisionHandler); a
-    // smoke projectile's time-out adds a cloud (g_smokymanager.addSmoky),
-    // and a bot's tracked shot reaches event_shotHit, event_shotMissed and
-    // event_shotTimeOut, other shots near it event_projectile.
+    m_collisionHandler = new AICollisionHandler();
     m_pathfinding = new AIPathfinding();
     m_debugRenderer = new AIDebugRenderer();
     m_botManager = new BotManager();
@@ -122,7 +121,9 @@ void AIMain::createParts()
 
 void AIMain::deleteParts()
 {
-    // CONNECT: [A17] the collision handler goes first.
+    // The collision handler goes first: the game may still report shots.
+    delete m_collisionHandler;
+    m_collisionHandler = nullptr;
     delete m_debugRenderer;
     m_debugRenderer = nullptr;
     delete m_botManager;
@@ -213,8 +214,14 @@ bool AIMain::action(float dt)
         bots->action(m_saiEnabled ? budget * kSharedBudget * m_botShare : budget * kSharedBudget);
     checkpointPassed("BotManager::actionEnd");
 
-    // CONNECT: [A17] the LOD manager's updateBots and updatePlayers, each
-    // between its checkpoints.
+    if (AILODManager* lod = AILODManager::m_instance) {
+        checkpointPassed("AILODManager::updateBotsBegin");
+        lod->updateBots();
+        checkpointPassed("AILODManager::updateBotsEnd");
+        checkpointPassed("AILODManager::updatePlayersBegin");
+        lod->updatePlayers();
+        checkpointPassed("AILODManager::updatePlayersEnd");
+    }
 
     if (getUpdateTime() > budget)
         return true;

@@ -20,6 +20,7 @@
 
 namespace vorn::qz::ai {
 
+class AICollisionHandler;
 class AIDebugRenderer;
 class BotManager;
 class AIPathfinding;
@@ -188,6 +189,7 @@ private:
     int m_saiMapX = 32;
     int m_saiMapY = 32;
     timeval m_frameStart{};
+    AICollisionHandler* m_collisionHandler = nullptr;
     AIDebugRenderer* m_debugRenderer = nullptr;
     BotManager* m_botManager = nullptr;
     // Made by init; kept across reset.

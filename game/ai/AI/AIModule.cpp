@@ -1,4 +1,5 @@
 #include "game/ai/AI/AIModule.h"
+#include "game/ai/AI/AILODManager.h"
 
 #include "core/classes/ClassFactory.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -52,7 +53,8 @@ std::string Module::kill()
     // CONNECT: [A40] delete AIConsole::m_instance.
     if (AILandingZoneManager::m_instance)
         AILandingZoneManager::m_instance->reset();
-    // CONNECT: [A17] AILODManager::m_instance->reset().
+    if (AILODManager::m_instance)
+        AILODManager::m_instance->reset();
     if (IAISettings::instance)
         IAISettings::instance->reset();
     if (AITemplateManager::m_instance)

@@ -1,4 +1,7 @@
 #include "game/ai/AI/AISettings.h"
+#include "game/ai/AI/AILODManager.h"
+
+#include <algorithm>
 
 #include "game/ai/AI/BotRadio.h"
 #include "game/ai/AIBase/AIRadio.h"
@@ -298,8 +301,15 @@ void AISettings::setViewDistance(float distance)
         for (unsigned i = 0; i < bots->getBotCount(); ++i)
             if (Bot* bot = bots->getBot(i); bot && !bot->isDeactivated() && bot->getPlayer())
                 bot->getPlayer()->setViewDistance(distance);
-    // CONNECT: [A17] the LOD manager's basic distance follows, bounded by the
-    // distance it was made with.
+    // The detail distance follows, bounded by the one it was made with.
+    if (AILODManager* lod = AILODManager::m_instance) {
+        const float basic = lod->getBasicLODDistance();
+        const float made = lod->getCreatedBasicLODDistance();
+        if (basic > distance)
+            lod->setBasicLODDistance(distance);
+        else if (basic < distance && made > basic)
+            lod->setBasicLODDistance(std::min(distance, made));
+    }
 }
 
 bool AISettings::setStandardPersonality(float* weights, int side)

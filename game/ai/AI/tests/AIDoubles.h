@@ -5,6 +5,7 @@
 
 #include <sys/time.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,7 +19,12 @@
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
+#include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/FireObject.h"
+#include "game/ai/AIKnowledge/Information.h"
 #include "game/modes/SubChallenge.h"
+#include "game/objects/services/QZPlayer.h"
 
 namespace aitest {
 
@@ -43,11 +49,52 @@ inline void advanceFakeNow(double seconds)
     fakeNow().tv_usec = static_cast<suseconds_t>(micros % 1000000);
 }
 
+// A live, connected player of a team in the vehicle the test chooses.
+class PlayerInVehicle : public vorn::qz::QZPlayer {
+public:
+    PlayerInVehicle(int id, mox2::world::IObject* vehicle, int team = 1) : vehicle(vehicle)
+    {
+        setId(id);
+        setTeam(team);
+        setIsAlive(true);
+        setIsConnected(true);
+    }
+    mox2::world::IObject* getVehicle() override { return vehicle; }
+    mox2::world::IObject* vehicle;
+};
+
+// What a bot was told of a shot aimed near it.
+struct FireNote {
+    AIHandle shooter;
+    bool hit;
+    float weight;
+    bool grenade;
+    mox2::Vec3 from, to;
+};
+
 // A bot the manager double holds: a player id of its own, a deactivation
-// flag and a detail level the AI main object sets.
+// flag, a detail level the AI main object sets, the shots it was told of
+// and the spotted records the test gives it.
 class BotDouble : public test::BotStub {
 public:
     BotDouble(int id, int side, int playerId) : BotStub(id, side), m_playerId(playerId) {}
+    ~BotDouble() override
+    {
+        for (auto& [handle, spotted] : spottedRecords)
+            delete spotted;
+    }
+    void event_projectile(FireObject* record, AIHandle shooter) override
+    {
+        fire.push_back({shooter, record->m_hit, record->m_weight, record->m_grenade, record->m_from, record->m_to});
+        delete record;
+    }
+    void event_shotHit(int shotId, mox2::world::IObject*, const mox2::Vec3&) override { shotsHit.push_back(shotId); }
+    void event_shotMissed(int shotId, const mox2::Vec3&) override { shotsMissed.push_back(shotId); }
+    SpottedObject* getSpottedObjectFromHandle(AIHandle handle) override
+    {
+        auto found = spottedRecords.find(handle);
+        return found == spottedRecords.end() ? nullptr : found->second;
+    }
     bool isDeactivated() const override { return deactivated; }
     int getPlayerId() override { return m_playerId; }
     void detachPlayer() { m_playerId = -1; }
@@ -55,6 +102,9 @@ public:
     BotLodLevel getLodLevel() const override { return m_lod; }
 
     bool deactivated = false;
+    std::vector<FireNote> fire;
+    std::vector<int> shotsHit, shotsMissed;
+    std::map<AIHandle, SpottedObject*> spottedRecords; // owned
 
 private:
     int m_playerId;
@@ -65,7 +115,23 @@ class BotManagerDouble : public test::NullBotManager {
 public:
     unsigned getBotCount() const override { return static_cast<unsigned>(bots.size()); }
     Bot* getBot(unsigned index) const override { return index < bots.size() ? bots[index].get() : nullptr; }
-    using NullBotManager::getBot;
+    Bot* getBotFromId(unsigned botId) const override
+    {
+        for (auto& bot : bots)
+            if (bot->getBotId() == botId)
+                return bot.get();
+        return nullptr;
+    }
+    // The bot whose current equipment is the object.
+    Bot* getBot(IAIObject* object) const override
+    {
+        for (auto& bot : bots) {
+            Information* record = resolveInformation(bot->getCurrentEquipment());
+            if (object && record && record->m_object == object)
+                return bot.get();
+        }
+        return nullptr;
+    }
     Bot* getBotFromPlayerId(int playerId) const override
     {
         for (auto& bot : bots)

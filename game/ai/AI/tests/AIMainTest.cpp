@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AIDoubles.h"
+#include "game/objects/services/IAICollisionHandler.h"
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/AISettings.h"
@@ -288,6 +289,8 @@ TEST_F(AIMainTest, TheMainObjectPublishesItselfWhileItLives)
     EXPECT_EQ(IAIMain::instance, main.get());
     EXPECT_EQ(IAITimer::instance, main.get());
     EXPECT_EQ(mox2::world::objectAIMain, main.get());
+    // The collision handler comes and goes with the parts.
+    EXPECT_NE(IAICollisionHandler::instance, nullptr);
     auto second = std::make_unique<AIMain>();
     EXPECT_EQ(IAIMain::instance, second.get());
     main.reset();
@@ -295,6 +298,7 @@ TEST_F(AIMainTest, TheMainObjectPublishesItselfWhileItLives)
     EXPECT_EQ(IAITimer::instance, nullptr);
     second.reset();
     EXPECT_EQ(mox2::world::objectAIMain, nullptr);
+    EXPECT_EQ(IAICollisionHandler::instance, nullptr);
 }
 
 TEST_F(AIMainTest, FrustumsKeepTheFirstCopyWithTheLatestTime)
