@@ -10,8 +10,14 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIBot/tests/BotWorld.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
+#include "game/ai/AIKnowledge/AITemplate.h"
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
+#include "game/ai/AIKnowledge/Weapon.h"
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIKnowledge/tests/WorldWeapons.h"
 #include "game/objects/services/QZPlayer.h"
@@ -24,16 +30,49 @@ using vorn::mox2::Vec3;
 
 namespace {
 
+// The world modules and the projectiles' memory, set up once per process.
+void worldOnce()
+{
+    static const bool done = [] {
+        knowledgetest::registerWorldModules();
+        world::Projectile::initMemory();
+        return true;
+    }();
+    (void)done;
+}
+
 class RandomMain : public vorn::qz::ai::test::AIMainStub {
 public:
     float getAIRandomValue() override { return value; }
     float value = 0.5f;
 };
 
+// An AI object that, once armed, answers for an armament plug-in and a
+// physical one: the damage hook only asks whether they are there.
+class ArmedAIObject : public knowledgetest::FakeAIObject {
+public:
+    AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override
+    {
+        return armed && (slot == AIOArmament || slot == AIOPhysical) ? &armament : nullptr;
+    }
+    AIObjectArmament armament{this, new AITemplateArmament()}; // the plug-in holds its template
+    bool armed = false;
+};
+
+// A physical view of a chosen combat strength type.
+class StrengthTypeView : public vorn::qz::ai::test::PhysicalViewStub {
+public:
+    StrengthTypeView(Information* record, int type) : PhysicalViewStub(record), m_type(type) {}
+    int getStrengthType() override { return m_type; }
+
+private:
+    int m_type;
+};
+
 // A world object with an AI object, the record a side holds on it and the
 // player in it.
 struct Unit {
-    std::unique_ptr<knowledgetest::FakeAIObject> ai; // outlives the object that releases it
+    std::unique_ptr<ArmedAIObject> ai; // outlives the object that releases it
     std::unique_ptr<world::SimpleObject> object;
     std::unique_ptr<InformationDummy> record;
     std::unique_ptr<PlayerInVehicle> player;
@@ -42,11 +81,7 @@ struct Unit {
 
 class AICollisionHandlerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        knowledgetest::registerWorldModules();
-        world::Projectile::initMemory();
-    }
+    static void SetUpTestSuite() { worldOnce(); }
 
     AICollisionHandlerTest()
     {
@@ -71,7 +106,7 @@ protected:
         Unit& u = *units.emplace_back(std::make_unique<Unit>());
         u.object = std::make_unique<world::SimpleObject>(&objectTemplate);
         u.object->setAbsolutePosition(position);
-        u.ai = std::make_unique<knowledgetest::FakeAIObject>();
+        u.ai = std::make_unique<ArmedAIObject>();
         u.ai->world = u.object.get();
         u.ai->position = position;
         u.ai->side = team;
@@ -282,6 +317,164 @@ TEST_F(AICollisionHandlerTest, FollowedProjectileEntries)
         EXPECT_EQ(handler->botProjectileMaxHeight(id), 0.0f);
     }
     handler->updateBotProjectiles();
+}
+
+TEST_F(AICollisionHandlerTest, DamageCountsUpToTheFiredStrength)
+{
+    // A world template whose AI weapon has the strengths 1, 2, 4, 8, 16, 32
+    // by combat type, in the slot its activation input selects.
+    knowledgetest::TemplateRegistry registry;
+    WeaponTemplateManager aiWeapons(6);
+    aiWeapons.create("gun");
+    WeaponTemplate* aiWeapon = aiWeapons.getTemplate("gun");
+    ASSERT_NE(aiWeapon, nullptr);
+    for (int k = 0; k < 6; ++k)
+        aiWeapon->setStrength(k, 1 << k);
+    struct Kept {
+        world::SimpleObjectTemplate* t = new world::SimpleObjectTemplate();
+        ~Kept()
+        {
+            world::objectTemplateManager->unregisterTemplate(t);
+            t->release();
+        }
+    } gun;
+    gun.t->setName("gunObject");
+    gun.t->setAITemplate("gun");
+    ASSERT_TRUE(world::objectTemplateManager->registerTemplate(gun.t));
+    const unsigned gunId = gun.t->getId();
+    unitOf(shooter).ai->armed = true;
+
+    struct Case {
+        int type;       // the target's combat strength type
+        int input;      // the AI weapon's activation input
+        int slot;       // where the damage is counted, -1 nowhere
+        float fired;    // the fired strength in that slot
+        float after[3]; // the damage after each hit
+    };
+    const Case cases[] = {
+        {CSTInfantry, 14, 0, 2.0f, {1.0f, 2.0f, 2.0f}},
+        {CSTHeavyArmour, 16, 2, 10.0f, {4.0f, 8.0f, 8.0f}},  // 12 would pass 10
+        {CSTHeavyArmour, 16, 2, 12.0f, {4.0f, 8.0f, 12.0f}}, // reaching it is kept
+        {CSTStructure, 19, 5, 31.0f, {0.0f, 0.0f, 0.0f}},    // one hit already passes
+        {CSTAir, 55, 1, 100.0f, {16.0f, 32.0f, 48.0f}},      // no input, not the fire input: slot 1
+        {CSTAir, 20, -1, 100.0f, {}},                        // no slot for input 20
+        {CSTAir, 13, -1, 100.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        aiWeapon->m_weaponActivate = static_cast<vorn::mox2::io::PlayerInputMap>(c.input);
+        BotDouble* target = addBot(Vec3(50.0f, 0.0f, 0.0f), 2);
+        Unit& t = unitOf(target);
+        t.ai->armed = true;
+        t.record->addPlugIn(new StrengthTypeView(t.record.get(), c.type));
+        auto* spotted = new Bot::SpottedObject();
+        for (float& f : spotted->firedStrength)
+            f = c.fired;
+        shooter->spottedRecords[t.handle] = spotted;
+        for (float after : c.after) {
+            handler->handleProjectileDamage(t.object.get(), 99.0f, shooter->getPlayerId(), gunId, Vec3());
+            for (int slot = 0; slot < 8; ++slot)
+                EXPECT_EQ(spotted->hitStrength[slot], slot == c.slot ? after : 0.0f) << slot;
+        }
+    }
+
+    // An unknown template, an unarmed shooter or an unknown target count nothing.
+    aiWeapon->m_weaponActivate = static_cast<vorn::mox2::io::PlayerInputMap>(14);
+    BotDouble* target = addBot(Vec3(50.0f, 0.0f, 0.0f), 2);
+    Unit& t = unitOf(target);
+    t.ai->armed = true;
+    t.record->addPlugIn(new StrengthTypeView(t.record.get(), CSTInfantry));
+    handler->handleProjectileDamage(t.object.get(), 1.0f, shooter->getPlayerId(), gunId, Vec3());
+    auto* spotted = new Bot::SpottedObject();
+    spotted->firedStrength[0] = 100.0f;
+    shooter->spottedRecords[t.handle] = spotted;
+    handler->handleProjectileDamage(t.object.get(), 1.0f, shooter->getPlayerId(), 0xFFFFFFFFu, Vec3());
+    handler->handleProjectileDamage(t.object.get(), 1.0f, shooter->getPlayerId(), gunId + 1, Vec3());
+    unitOf(shooter).ai->armed = false;
+    handler->handleProjectileDamage(t.object.get(), 1.0f, shooter->getPlayerId(), gunId, Vec3());
+    EXPECT_EQ(spotted->hitStrength[0], 0.0f);
+    unitOf(shooter).ai->armed = true;
+    handler->handleProjectileDamage(t.object.get(), 1.0f, shooter->getPlayerId(), gunId, Vec3());
+    EXPECT_EQ(spotted->hitStrength[0], 1.0f);
+}
+
+// The manager of one real bot.
+class OneBotManager : public vorn::qz::ai::test::NullBotManager {
+public:
+    unsigned getBotCount() const override { return 1; }
+    Bot* getBot(unsigned index) const override { return index == 0 ? bot : nullptr; }
+    Bot* getBotFromPlayerId(int playerId) const override
+    {
+        return bot && bot->getPlayerId() == playerId ? bot : nullptr;
+    }
+    Bot* bot = nullptr;
+};
+
+TEST(AICollisionHandlerRealBot, AFiredShotIsTrackedUntilItTimesOut)
+{
+    worldOnce();
+    ProgramSettingsGuard guard;
+    bottest::BotWorld botWorld(1);
+    botWorld.settings.maxBots = 4;
+    botWorld.timer.gameTime = 12.5f;
+    bottest::Vehicle tank(botWorld.pool, 0, 0);
+    botWorld.player.setId(7);
+    botWorld.player.setIsAlive(true);
+    botWorld.player.vehicle = tank.object;
+    world::PlayerManager players;
+    players.addPlayer(&botWorld.player);
+    world::playerManager = &players;
+    auto bot = botWorld.makeBot(2);
+    OneBotManager bots;
+    bots.bot = bot.get();
+    AICollisionHandler handler;
+    ASSERT_EQ(bot->getPlayerId(), 7);
+
+    FireCorrectionData& aim = bot->getFireCorrectionData();
+    aim.aimTarget = Vec3(0.0f, 0.0f, 40.0f);
+    world::ProjectileTemplate shellTemplate;
+    std::vector<world::Projectile*> shells;
+    auto fire = [&](const Vec3& from) {
+        auto* p = new world::Projectile(&shellTemplate);
+        p->m_id = 500 + static_cast<std::uint32_t>(shells.size()); // the world numbers its objects
+        p->setOwner(7);
+        p->setAbsolutePosition(from);
+        shells.push_back(p);
+        handler.handleProjectileFire(p);
+        return p;
+    };
+
+    // The first shot becomes the tracked one and is followed towards the aim.
+    world::Projectile* first = fire(Vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(aim.shot, static_cast<int>(first->m_id));
+    EXPECT_TRUE(aim.newShot);
+    EXPECT_FALSE(aim.resultKnown);
+    EXPECT_EQ(aim.firePosition, Vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(bot->getLastFiringTime(), 12.5f);
+    EXPECT_EQ(handler.botProjectileTargetPoint(2), Vec3(0.0f, 0.0f, 40.0f));
+    EXPECT_EQ(handler.botProjectileMaxHeight(2), 2.0f);
+
+    // While its result is unknown a second shot is not tracked, and its
+    // time-out changes nothing.
+    aim.aimTarget = Vec3(99.0f, 0.0f, 0.0f);
+    world::Projectile* second = fire(Vec3(1.0f, 3.0f, 0.0f));
+    EXPECT_EQ(aim.shot, static_cast<int>(first->m_id));
+    EXPECT_FALSE(aim.newShot);
+    EXPECT_EQ(handler.botProjectileTargetPoint(2), Vec3(0.0f, 0.0f, 40.0f));
+    handler.handleProjectileTimeout(second);
+    EXPECT_FALSE(aim.resultKnown);
+
+    // The tracked shot's time-out makes its result known and stops the
+    // following: a projectile past the aim no longer marks the entry.
+    handler.handleProjectileTimeout(first);
+    EXPECT_TRUE(aim.resultKnown);
+    first->setAbsolutePosition(Vec3(0.0f, 0.0f, 60.0f));
+    handler.updateBotProjectiles();
+    EXPECT_FALSE(handler.botProjectilePassedPoint(2));
+
+    for (world::Projectile* p : shells)
+        p->release();
+    world::playerManager = nullptr;
 }
 
 TEST(AICollisionHandlerSlots, AnUnsetMaximumGivesNoSlots)
