@@ -338,9 +338,8 @@ TEST_F(AICollisionHandlerTest, DamageCountsUpToTheFiredStrength)
             t->release();
         }
     } gun;
-    gun.t->setName("gunObject");
+    ASSERT_TRUE(gun.t->setName("gunObject")); // naming registers it
     gun.t->setAITemplate("gun");
-    ASSERT_TRUE(world::objectTemplateManager->registerTemplate(gun.t));
     const unsigned gunId = gun.t->getId();
     unitOf(shooter).ai->armed = true;
 
