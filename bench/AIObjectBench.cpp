@@ -19,6 +19,7 @@
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
+#include "game/ai/AIKnowledge/tests/WorldWeapons.h"
 
 using namespace vorn::qz::ai;
 namespace world = vorn::mox2::world;
@@ -34,20 +35,7 @@ constexpr float kWorld = 4096.0f;
 struct Scene {
     Scene()
     {
-        static bool modules = false;
-        if (!modules) {
-            vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
-            vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
-            auto* objects = new world::ObjectModule();
-            vorn::mox2::classManager->registerServer(objects);
-            objects->init();
-            modules = true;
-        }
-        for (int side = 0; side < 3; ++side)
-            for (int unit = 0; unit < 2; ++unit) {
-                grids[side][unit] = std::make_unique<AIInformationGrid>(side, 32, 32, Vec2(0, 0), Vec2(kWorld, kWorld));
-                environment.grids[side][unit] = grids[side][unit].get();
-            }
+        knowledgetest::registerWorldModules();
         for (int i = 0; i < kObjects; ++i) {
             world::IObject* o = new world::SimpleObject(partTemplate);
             o->setAbsolutePosition(Vec3(static_cast<float>(i % 64) * 60.0f, 0, static_cast<float>(i / 64) * 60.0f));
@@ -65,7 +53,7 @@ struct Scene {
     knowledgetest::FakeAITimer timer;
     knowledgetest::FakeAISettings settings;
     knowledgetest::FakeEnvironment environment;
-    std::unique_ptr<AIInformationGrid> grids[3][2];
+    knowledgetest::SideGrids grids{environment, 32, Vec2(0, 0), Vec2(kWorld, kWorld)};
     world::SimpleObjectTemplate* partTemplate = new world::SimpleObjectTemplate();
     std::vector<world::IObject*> objects;
     AITemplate aiTemplate{"unit"};

@@ -39,11 +39,6 @@ struct Fleet {
     {
         settings.battleStrengths = 6;
         settings.strategicStrengths = 2;
-        for (int side = 0; side < 3; ++side)
-            for (int unit = 0; unit < 2; ++unit) {
-                grids[side][unit] = std::make_unique<AIInformationGrid>(side, 32, 32, Vec2(0, 0), Vec2(kWorld, kWorld));
-                environment.grids[side][unit] = grids[side][unit].get();
-            }
         for (auto* p : std::initializer_list<AITemplatePlugIn*>{new AITemplateCover(), new AITemplatePhysical(),
                                                                 new AITemplateMobile(), new AITemplateUnit(),
                                                                 new AITemplateArmament(), new AITemplateControlInfo()})
@@ -77,7 +72,7 @@ struct Fleet {
     knowledgetest::FakeAITimer timer;
     knowledgetest::FakeAISettings settings;
     knowledgetest::FakeEnvironment environment;
-    std::unique_ptr<AIInformationGrid> grids[3][2];
+    knowledgetest::SideGrids grids{environment, 32, Vec2(0, 0), Vec2(kWorld, kWorld)};
     knowledgetest::WorldWeapons weapons;
     WeaponTemplate weaponTemplate;
     AITemplate aiTemplate{"tank"};

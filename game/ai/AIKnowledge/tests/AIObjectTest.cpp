@@ -85,15 +85,6 @@ class AIObjects : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { registerWorldModules(); }
 
-    AIObjects()
-    {
-        for (int side = 0; side < 3; ++side)
-            for (int unit = 0; unit < 2; ++unit) {
-                grids[side][unit] =
-                    std::make_unique<AIInformationGrid>(side, 4, 4, Vec2(-1000, -1000), Vec2(2000, 2000));
-                environment.grids[side][unit] = grids[side][unit].get();
-            }
-    }
     ~AIObjects() override
     {
         for (world::IObject* o : objects)
@@ -120,7 +111,7 @@ protected:
         ai->release();
         return ai;
     }
-    AIInformationGrid& grid(int side) { return *grids[side][0]; }
+    AIInformationGrid& grid(int side) { return grids(side, 0); }
     static bool inGrid(AIInformationGrid& g, int handle)
     {
         std::vector<std::uint32_t> all;
@@ -132,7 +123,7 @@ protected:
     FakeAITimer timer;
     FakeAISettings settings;
     GeometryEnvironment environment;
-    std::unique_ptr<AIInformationGrid> grids[3][2];
+    SideGrids grids{environment, 4, Vec2(-1000, -1000), Vec2(2000, 2000)};
     world::SimpleObjectTemplate* partTemplate = new world::SimpleObjectTemplate();
     world::BundleTemplate* bundleTemplate = new world::BundleTemplate();
     std::vector<world::IObject*> objects;

@@ -11,6 +11,7 @@
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
+#include "game/ai/AIKnowledge/AIInformationGrid.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
@@ -255,6 +256,25 @@ private:
     IncomingFire m_fire;
     std::list<int> m_spawns;
     Vec3 m_origin;
+};
+
+// Real grids for sides 0 to 2, each cells x cells over the box from min to
+// max, handed to the environment: (side, 0) the other grid, (side, 1) the
+// unit grid.
+class SideGrids {
+public:
+    SideGrids(FakeEnvironment& environment, int cells, const Vec2& min, const Vec2& max)
+    {
+        for (int side = 0; side < 3; ++side)
+            for (int unit = 0; unit < 2; ++unit) {
+                m_grids[side][unit] = std::make_unique<AIInformationGrid>(side, cells, cells, min, max);
+                environment.grids[side][unit] = m_grids[side][unit].get();
+            }
+    }
+    AIInformationGrid& operator()(int side, int unit) { return *m_grids[side][unit]; }
+
+private:
+    std::unique_ptr<AIInformationGrid> m_grids[3][2];
 };
 
 // The running game while it lives: it notes exits, destroyed objects and

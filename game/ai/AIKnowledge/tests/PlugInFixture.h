@@ -72,12 +72,6 @@ protected:
     {
         settings.battleStrengths = 3;
         settings.strategicStrengths = 2;
-        for (int side = 0; side < 3; ++side)
-            for (int unit = 0; unit < 2; ++unit) {
-                grids[side][unit] =
-                    std::make_unique<AIInformationGrid>(side, 4, 4, Vec2(-1000, -1000), Vec2(2000, 2000));
-                environment.grids[side][unit] = grids[side][unit].get();
-            }
     }
     ~PlugIns() override
     {
@@ -169,7 +163,7 @@ protected:
     FakeAITimer timer;
     FakeAISettings settings;
     BoxEnvironment environment;
-    std::unique_ptr<AIInformationGrid> grids[3][2];
+    SideGrids grids{environment, 4, Vec2(-1000, -1000), Vec2(2000, 2000)};
     WorldWeapons weapons;
     std::vector<std::unique_ptr<WeaponTemplate>> weaponTemplates;
     std::vector<std::unique_ptr<AITemplate>> templates;
