@@ -5,6 +5,7 @@
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/tests/AIObjectDouble.h"
+#include "engine/world/tests/WorldModules.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/AIObjectLookup.h"
@@ -104,18 +105,7 @@ TEST(AIInterfacesTest, CheckpointRingKeepsTheLastEight)
 // The world object classes as the object module has them.
 class WorldObjects : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool done = false;
-        if (!done) {
-            classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
-            classManager->registerServer(new vorn::mox2::Module());
-            auto* objects = new world::ObjectModule();
-            classManager->registerServer(objects);
-            objects->init();
-            done = true;
-        }
-    }
+    static void SetUpTestSuite() { worldtest::registerWorldModules(); }
 };
 
 TEST_F(WorldObjects, PlaceholderClassesAnswerTheirFacesAndCountOnTheirOwn)

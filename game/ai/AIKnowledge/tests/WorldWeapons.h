@@ -3,9 +3,7 @@
 // (registered once per process), fire arms with magazines, hand fire arms
 // and bundles, all released with the fixture; the templates outlive them.
 
-#include "core/classes/ClassManager.h"
-#include "core/module/CoreModule.h"
-#include "engine/world/module/ObjectModule.h"
+#include "engine/world/tests/WorldModules.h"
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/weapons/FireArmsBundle.h"
 #include "game/objects/weapons/HandFireArms.h"
@@ -21,18 +19,7 @@ namespace knowledgetest {
 
 namespace world = vorn::mox2::world;
 
-inline void registerWorldModules()
-{
-    static bool done = false;
-    if (done)
-        return;
-    vorn::mox2::classManager->setDefaultClass(vorn::mox2::IID_IMemoryPool, vorn::mox2::CID_MemoryPool);
-    vorn::mox2::classManager->registerServer(new vorn::mox2::Module());
-    auto* objects = new world::ObjectModule();
-    vorn::mox2::classManager->registerServer(objects);
-    objects->init();
-    done = true;
-}
+using worldtest::registerWorldModules;
 
 // A projectile template whose projectiles carry a box geometry of radius
 // 0.5 (drag 0.2, mass 2).
