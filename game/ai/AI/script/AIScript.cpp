@@ -23,30 +23,6 @@ Bot* ScriptBot::get() const
     return bot && bot->getBotId() == m_id ? bot : nullptr;
 }
 
-IAIScriptStatement* IAIScriptCommand::getFirstChildAndIndex(int& index)
-{
-    index = -1;
-    return nullptr;
-}
-
-IAIScriptStatement* IAIScriptCommand::getNextChildAndIndex(int& index)
-{
-    index = -1;
-    return nullptr;
-}
-
-IAIScriptStatement* IAIScriptVariableUpdater::getFirstChildAndIndex(int& index)
-{
-    index = -1;
-    return nullptr;
-}
-
-IAIScriptStatement* IAIScriptVariableUpdater::getNextChildAndIndex(int& index)
-{
-    index = -1;
-    return nullptr;
-}
-
 template class SVUComparer<bool>;
 template class SVUComparer<ScriptBot>;
 template class SVUComparer<float>;

@@ -81,6 +81,14 @@ public:
     bool hasBreakPoint() const { return m_breakPoint; }
     void setBreakPoint(bool on) { m_breakPoint = on; }
 
+protected:
+    // The answer of a statement without children: index -1, no statement.
+    static IAIScriptStatement* noChild(int& index)
+    {
+        index = -1;
+        return nullptr;
+    }
+
 private:
     bool m_breakPoint = false;
 };
@@ -126,8 +134,8 @@ public:
     bool addStatement(IAIScriptStatement*) override { return false; }
     int getFirstChildIndex() const override { return -1; }
     IAIScriptStatement* getChild(int) override { return nullptr; }
-    IAIScriptStatement* getFirstChildAndIndex(int& index) override;
-    IAIScriptStatement* getNextChildAndIndex(int& index) override;
+    IAIScriptStatement* getFirstChildAndIndex(int& index) override { return noChild(index); }
+    IAIScriptStatement* getNextChildAndIndex(int& index) override { return noChild(index); }
     virtual ScriptCommandType getType() const = 0;
 
     // The variables belong to the script.
@@ -179,8 +187,8 @@ public:
     bool addStatement(IAIScriptStatement*) override { return false; }
     int getFirstChildIndex() const override { return -1; }
     IAIScriptStatement* getChild(int) override { return nullptr; }
-    IAIScriptStatement* getFirstChildAndIndex(int& index) override;
-    IAIScriptStatement* getNextChildAndIndex(int& index) override;
+    IAIScriptStatement* getFirstChildAndIndex(int& index) override { return noChild(index); }
+    IAIScriptStatement* getNextChildAndIndex(int& index) override { return noChild(index); }
     virtual ScriptVariableUpdaterType getType() const { return m_type; }
 
 private:

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -276,66 +275,6 @@ TEST(AIScriptSubroutine, ResetCallStackStartsFromTheRoot)
     stack = {&other};
     sub.resetCallStack(stack);
     EXPECT_EQ(stack, std::vector<IAIScriptStatement*>{root});
-}
-
-template <class E>
-E readAs(const std::string& text)
-{
-    std::istringstream in(text);
-    E value{};
-    in >> value;
-    return value;
-}
-
-template <class E>
-std::string textOf(int value)
-{
-    std::ostringstream out;
-    out << static_cast<E>(value);
-    return out.str();
-}
-
-TEST(AIScriptTextForms, ReadAnyCaseWithTheUnknownValueAsFallback)
-{
-    struct Case {
-        const char* word;
-        int command, flow, variable, updater;
-    };
-    const Case cases[] = {
-        {"Avoid", 0, 6, 6, 13},      {"takecover", 7, 6, 6, 13},  {"CALL", 8, 0, 6, 13},
-        {"while", 8, 5, 6, 13},      {"info", 8, 6, 3, 13},       {"Information", 8, 6, 3, 13},
-        {"VEC3", 8, 6, 5, 13},       {"botexists", 8, 6, 6, 0},   {"PlayerPosition", 8, 6, 6, 12},
-        {"Time", 8, 6, 6, 7},        {"Unknown", 8, 6, 6, 13},    {"Scouts", 8, 6, 6, 13},
-        {"", 8, 6, 6, 13},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.word);
-        EXPECT_EQ(readAs<ScriptCommandType>(c.word), c.command);
-        EXPECT_EQ(readAs<ScriptFlowType>(c.word), c.flow);
-        EXPECT_EQ(readAs<ScriptVariableType>(c.word), c.variable);
-        EXPECT_EQ(readAs<ScriptVariableUpdaterType>(c.word), c.updater);
-    }
-}
-
-TEST(AIScriptTextForms, WrittenTexts)
-{
-    EXPECT_EQ(textOf<ScriptCommandType>(4), "MedicSupport");
-    EXPECT_EQ(textOf<ScriptCommandType>(8), "");
-    EXPECT_EQ(textOf<ScriptFlowType>(2), "Parallel");
-    EXPECT_EQ(textOf<ScriptFlowType>(6), "Unknown");
-    EXPECT_EQ(textOf<ScriptVariableType>(3), "Information");
-    EXPECT_EQ(textOf<ScriptVariableType>(6), "Unknown");
-    EXPECT_EQ(textOf<ScriptVariableUpdaterType>(1), "BotDistance");
-    EXPECT_EQ(textOf<ScriptVariableUpdaterType>(5), "");
-    EXPECT_EQ(textOf<ScriptVariableUpdaterType>(8), "");
-    EXPECT_EQ(textOf<ScriptVariableUpdaterType>(13), "Unknown");
-    EXPECT_EQ(textOf<ScriptVariableUpdaterType>(14), "");
-    // Every written text reads back as its value.
-    for (int v = 0; v < 13; ++v) {
-        const std::string text = textOf<ScriptVariableUpdaterType>(v);
-        if (!text.empty())
-            EXPECT_EQ(readAs<ScriptVariableUpdaterType>(text), v) << text;
-    }
 }
 
 } // namespace

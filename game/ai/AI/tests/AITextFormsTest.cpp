@@ -122,6 +122,43 @@ TEST(AITextForms, ScriptMoveAndCompareKinds)
         {{0, "<"}, {1, ">"}, {2, "<="}, {3, ">="}, {4, "=="}, {5, "!="}, {6, "?"}});
 }
 
+TEST(AIScriptTextForms, ReadAnyCaseWithTheUnknownValueAsFallback)
+{
+    struct Case {
+        const char* word;
+        int command, flow, variable, updater;
+    };
+    const Case cases[] = {
+        {"Avoid", 0, 6, 6, 13},      {"takecover", 7, 6, 6, 13},  {"CALL", 8, 0, 6, 13},
+        {"while", 8, 5, 6, 13},      {"info", 8, 6, 3, 13},       {"Information", 8, 6, 3, 13},
+        {"VEC3", 8, 6, 5, 13},       {"botexists", 8, 6, 6, 0},   {"PlayerPosition", 8, 6, 6, 12},
+        {"Time", 8, 6, 6, 7},        {"Unknown", 8, 6, 6, 13},    {"Scouts", 8, 6, 6, 13},
+        {"", 8, 6, 6, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(readAs<ScriptCommandType>(c.word), c.command);
+        EXPECT_EQ(readAs<ScriptFlowType>(c.word), c.flow);
+        EXPECT_EQ(readAs<ScriptVariableType>(c.word), c.variable);
+        EXPECT_EQ(readAs<ScriptVariableUpdaterType>(c.word), c.updater);
+    }
+}
+
+TEST(AIScriptTextForms, WrittenTexts)
+{
+    expectTable<ScriptCommandType>({}, {{0, "Avoid"}, {4, "MedicSupport"}, {7, "TakeCover"}, {8, ""}});
+    expectTable<ScriptFlowType>({}, {{0, "Call"}, {2, "Parallel"}, {6, "Unknown"}, {7, ""}});
+    expectTable<ScriptVariableType>({}, {{3, "Information"}, {5, "Vec3"}, {6, "Unknown"}});
+    expectTable<ScriptVariableUpdaterType>({}, {{1, "BotDistance"}, {5, ""}, {8, ""}, {13, "Unknown"}, {14, ""}});
+    // Every written text reads back as its value.
+    for (int v = 0; v < 13; ++v) {
+        const std::string text = textOf(static_cast<ScriptVariableUpdaterType>(v));
+        if (!text.empty()) {
+            EXPECT_EQ(readAs<ScriptVariableUpdaterType>(text), v) << text;
+        }
+    }
+}
+
 // The landed kit texts, as the AI reads them.
 TEST(AITextForms, KitTypeReusesTheTemplateTexts)
 {
