@@ -17,7 +17,7 @@ using namespace vorn;
 using namespace vorn::qz::ai;
 
 // The AI's command registrations of these types are the command framework's;
-// these stand for them here.
+// these stand for them here. CONNECT: [A41] its registrations replace them.
 template <>
 struct mox2::ConsoleValue<CombatStrengthType> : mox2::ConsoleWordValue<CombatStrengthType> {
     static constexpr const char* typeName = "CombatStrengthType";

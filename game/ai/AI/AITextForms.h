@@ -51,6 +51,7 @@ std::istream& operator>>(std::istream& in, BAPStatementType& type);
 // A player input as the AI's texts name it: read by the input's own reader
 // ("PIFire"; -1 for a word that names none), written the same way, without
 // the "c_" that object scripts put in front.
+// CONNECT: [A41] registers it as "io::PlayerInputMap" and "mox2::io::PlayerInputMap".
 struct AIPlayerInput {
     mox2::io::PlayerInputMap input = static_cast<mox2::io::PlayerInputMap>(-1);
 };
@@ -89,9 +90,9 @@ std::ostream& operator<<(std::ostream& out, ConditionSide side);
 // Also read as symbols ("=", ">=", "</", "-", ...); fallback 9.
 std::istream& operator>>(std::istream& in, Compare& compare);
 std::ostream& operator<<(std::ostream& out, Compare compare);
-// Fallback 49, one past the world-state entries, so never an index. 1 is
-// written "BattleShip" and read only as "HeavyNaval"; 8 reads as "Infantery"
-// or "Infantry".
+// Fallback 49, one past the world-state entries: no index, which the users
+// of a conditional refuse. 1 is written "BattleShip" and read only as
+// "HeavyNaval"; 8 reads as "Infantery" or "Infantry".
 std::istream& operator>>(std::istream& in, Conditional& conditional);
 std::ostream& operator<<(std::ostream& out, Conditional conditional);
 
