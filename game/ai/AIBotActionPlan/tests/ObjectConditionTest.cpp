@@ -14,6 +14,8 @@
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
+#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 namespace plantest {
@@ -371,6 +373,41 @@ TEST_F(ObjectConditions, InsideBattleZoneEdges)
         }
     }
     IAISettings::instance = saved;
+}
+
+TEST(ConditionPools, EveryConditionClassHasItsOwnNamedPool)
+{
+    struct PoolCase {
+        const vorn::mox2::MemoryPool& pool;
+        const char* name;
+        int blocks;
+        std::size_t size;
+    };
+#define POOL(Class, blocks) {Class::memoryPool(), #Class, blocks, sizeof(Class)}
+    const PoolCase cases[] = {
+        POOL(BAPConObjectBehind, 5),          POOL(BAPConObjectDistance, 128),
+        POOL(BAPConObjectDistanceToPoint, 10), POOL(BAPConObjectEnemyOccupied, 10),
+        POOL(BAPConObjectExists, 10),         POOL(BAPConObjectHealth, 10),
+        POOL(BAPConObjectInFront, 5),         POOL(BAPConObjectInLandingZone, 10),
+        POOL(BAPConObjectInsideFrustum, 10),  POOL(BAPConObjectMoved, 128),
+        POOL(BAPConObjectOccupied, 10),       POOL(BAPConObjectSpeed, 10),
+        POOL(BAPConObjectTouchingLand, 10),   POOL(BAPConObjectValidPosition, 10),
+        POOL(BAPConObjectVisible, 10),        POOL(BAPConEndOfPath, 10),
+        POOL(BAPConInsideBattleZone, 5),      POOL(BAPConPointAt, 5),
+        POOL(BAPConPosition, 10),             POOL(BAPCConPrecision, 10),
+        POOL(BAPCConPrecision3d, 10),         POOL(BAPCConBombPrecision3d, 5),
+        POOL(BAPCConLookDeviation, 10),       POOL(BAPConWeaponHeat, 10),
+        POOL(BAPConWeaponMagAmmo, 10),        POOL(BAPConWeaponReadyToFire, 10),
+        POOL(BAPConWeaponTargetReachable, 10), POOL(BAPConObjectValidAiming, 10),
+        POOL(BAPConObjectValidPitchAiming, 10), POOL(BAPConObjectValidYawAiming, 10),
+        POOL(BAPConObjectLineOfFire, 10),     POOL(BAPConLineOfFire, 10),
+    };
+#undef POOL
+    for (const PoolCase& c : cases) {
+        EXPECT_STREQ(c.pool.getName(), c.name);
+        EXPECT_EQ(c.pool.getBlocksPerChunk(), c.blocks) << c.name;
+        EXPECT_EQ(c.pool.getChunkSize(), static_cast<int>(c.blocks * c.size)) << c.name;
+    }
 }
 
 } // namespace
