@@ -61,6 +61,28 @@ bool approachStep(Bot* bot, float d, float& best, float radiusSquared, bool& ove
     return hit;
 }
 
+// A plain test within the radius (strictly or not); a true answer stamps.
+bool within(Bot* bot, float d, float radiusSquared, bool strict)
+{
+    const bool hit = strict ? d < radiusSquared : d <= radiusSquared;
+    if (hit)
+        stampPrecision(bot);
+    return hit;
+}
+
+// The plain test, or the closest approach on the best distance, which
+// starts again once an approach is over.
+bool precisionAnswer(Bot* bot, float d, float radiusSquared, bool strict, bool closestApproach, float& best)
+{
+    if (!closestApproach)
+        return within(bot, d, radiusSquared, strict);
+    bool over = false;
+    const bool hit = approachStep(bot, d, best, radiusSquared, over);
+    if (over)
+        best = kNoBest;
+    return hit;
+}
+
 // The equipment's record, or null; also null when it is a free fire
 // position whose soldier record does not resolve.
 Information* shooterRecord(Bot* bot)
@@ -117,18 +139,8 @@ bool BAPCConPrecision::evaluate(Bot* bot)
         return true;
     }
 
-    const float d = impactDistance(*m_aimAction);
-    if (!m_closestApproach) {
-        const bool hit = d < m_radiusSquared;
-        if (hit)
-            stampPrecision(bot);
-        return hit;
-    }
-    bool over = false;
-    const bool hit = approachStep(bot, d, m_bestDistance, m_radiusSquared, over);
-    if (over)
-        m_bestDistance = kNoBest;
-    return hit;
+    return precisionAnswer(bot, impactDistance(*m_aimAction), m_radiusSquared, true, m_closestApproach,
+                           m_bestDistance);
 }
 
 // --------------------------------------------------------------- Aircraft
@@ -145,18 +157,8 @@ bool BAPCConPrecision3d::evaluate(Bot* bot)
     checkpointPassed("AIBotActionPlan/BAPCConPrecision3d");
     if (!bot || !m_aimAction->isAimVecValid() || !resolveInformation(m_target) || !botVehicle(bot))
         return false;
-    const float d = impactDistance(*m_aimAction);
-    if (!m_closestApproach) {
-        const bool hit = d <= m_radiusSquared;
-        if (hit)
-            stampPrecision(bot);
-        return hit;
-    }
-    bool over = false;
-    const bool hit = approachStep(bot, d, m_bestDistance, m_radiusSquared, over);
-    if (over)
-        m_bestDistance = kNoBest;
-    return hit;
+    return precisionAnswer(bot, impactDistance(*m_aimAction), m_radiusSquared, false, m_closestApproach,
+                           m_bestDistance);
 }
 
 BAPCConBombPrecision3d::BAPCConBombPrecision3d(BAPAAimAt3d* aimAction, float radius, bool closestApproach)
@@ -173,10 +175,8 @@ bool BAPCConBombPrecision3d::evaluate(Bot* bot)
     // Where a bomb released now lands.
     const float d1 = impactDistance(*m_aimAction);
     if (!m_closestApproach) {
-        if (d1 <= m_radiusSquared) {
-            stampPrecision(bot);
+        if (within(bot, d1, m_radiusSquared, false))
             return true;
-        }
     } else if (m_bestDistance > kApproachFloor && d1 <= m_bestDistance) {
         m_bestDistance = d1;
         if (d1 <= m_radiusSquared)
@@ -197,24 +197,14 @@ bool BAPCConBombPrecision3d::evaluate(Bot* bot)
     Vec3 predicted;
     m_aimAction->getPredictedPosition(flightTime, predicted);
     const float d2 = (predicted - nearest).lengthSquared();
-    if (!m_closestApproach) {
-        const bool hit = d2 <= m_radiusSquared;
-        if (hit)
-            stampPrecision(bot);
-        return hit;
-    }
-    if (m_bestNearestDistance > kApproachFloor && d2 <= m_bestNearestDistance) {
-        m_bestNearestDistance = d2;
-        if (d2 <= m_radiusSquared)
-            stampPrecision(bot);
-        return false;
-    }
-    if (m_bestNearestDistance <= m_radiusSquared) {
-        stampPrecision(bot);
+    if (!m_closestApproach)
+        return within(bot, d2, m_radiusSquared, false);
+    // Only a hit starts the nearest approach again.
+    bool over = false;
+    const bool hit = approachStep(bot, d2, m_bestNearestDistance, m_radiusSquared, over);
+    if (hit)
         m_bestNearestDistance = kNoBest;
-        return true;
-    }
-    return false;
+    return hit;
 }
 
 // ------------------------------------------------------------------- Look
