@@ -13,6 +13,7 @@
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
+#include "game/ai/AIBot/tests/SenseWorld.h"
 #include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
 #include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
@@ -373,6 +374,43 @@ TEST_F(ObjectConditions, InsideBattleZoneEdges)
         }
     }
     IAISettings::instance = saved;
+}
+
+// The player's camera at the bot, looking north, seeing 100 m; a target 20 m
+// away 50 degrees to the east lies inside the wide view (60 degrees either
+// way) and outside the narrow one (45) of a vehicle with the narrow kind.
+TEST_F(ObjectConditions, InsideFrustumChoosesItsViewOnceAndFollowsTheCamera)
+{
+    sensetest::CameraDouble camera;
+    vorn::mox2::rend::RenderView view;
+    view.setViewDistance(100.0f);
+    world.player.setCamera(&camera);
+    world.player.setRenderView(&view);
+    camera.object->setAbsoluteTransformation(sensetest::lookFrom(own.ai.position, 0.0f));
+    const float a = 50.0f * float(M_PI) / 180.0f;
+    place(target, own.ai.position + Vec3(20 * std::sin(a), 0, 20 * std::cos(a)), Vec3(0, 0, 1));
+
+    BAPConObjectInsideFrustum wide(target.handle, BAPConObjectInsideFrustum::TTPlayerCamera);
+    EXPECT_TRUE(wide.evaluate(bot.get()));
+    own.record.m_types |= 0x40000;
+    BAPConObjectInsideFrustum narrow(target.handle, BAPConObjectInsideFrustum::TTPlayerCamera);
+    EXPECT_FALSE(narrow.evaluate(bot.get()));
+    EXPECT_TRUE(wide.evaluate(bot.get())) << "the view chosen first is kept";
+    own.record.m_types &= ~0x40000u;
+    EXPECT_FALSE(narrow.evaluate(bot.get()));
+
+    // Placed anew at every evaluation: turned towards the target.
+    camera.object->setAbsoluteTransformation(sensetest::lookFrom(own.ai.position, 50.0f));
+    EXPECT_TRUE(narrow.evaluate(bot.get()));
+    // Beyond the view distance.
+    place(target, own.ai.position + Vec3(0, 0, 120), Vec3(0, 0, 1));
+    camera.object->setAbsoluteTransformation(sensetest::lookFrom(own.ai.position, 0.0f));
+    EXPECT_FALSE(wide.evaluate(bot.get()));
+    EXPECT_FALSE(BAPConObjectInsideFrustum(target.handle, BAPConObjectInsideFrustum::TransformType(1))
+                     .evaluate(bot.get()));
+
+    world.player.setCamera(nullptr);
+    world.player.setRenderView(nullptr);
 }
 
 TEST(ConditionPools, EveryConditionClassHasItsOwnNamedPool)
