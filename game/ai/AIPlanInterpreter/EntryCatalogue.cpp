@@ -38,13 +38,13 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"InfanteryMoveToDirection", nullptr, BAPSTMoveToDirection}, // CONNECT: [A31]
     {"InfanteryResetControls", nullptr, BAPSTResetControls},     // CONNECT: [A31]
     {"SendMessage", makeEntry<EntrySendMessage>, BAPSTSendMessage},
-    {"Trigger", nullptr, BAPSTTrigger},                       // CONNECT: [A23]
-    {"TriggerContinously", nullptr, BAPSTTriggerContinously}, // CONNECT: [A23]
+    {"Trigger", makeEntry<EntryTrigger>, BAPSTTrigger},
+    {"TriggerContinously", makeEntry<EntryTriggerContinously>, BAPSTTriggerContinously},
     {"KeyTurretAimAt", nullptr, BAPSTAimAt},                  // CONNECT: [A34]
     {"MouseTurretAimAt", nullptr, BAPSTAimAt},                // CONNECT: [A34]
     {"MouseTurretLookAt", nullptr, BAPSTLookAt},              // CONNECT: [A34]
-    {"Sense", nullptr, BAPSTSense},                           // CONNECT: [A23]
-    {"SoldierPose", nullptr, BAPSTSoldierPose},               // CONNECT: [A23]
+    {"Sense", makeEntry<EntrySense>, BAPSTSense},
+    {"SoldierPose", makeEntry<EntrySoldierPose>, BAPSTSoldierPose},
     {"MoveToLight", nullptr, BAPSTMoveTo},                    // CONNECT: [A33]
     {"MoveToLightSoldier", nullptr, BAPSTMoveTo},             // CONNECT: [A33]
     {"MoveToMedium", nullptr, BAPSTMoveTo},                   // CONNECT: [A33]
@@ -53,7 +53,7 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"MoveToObjectMedium", nullptr, BAPSTMoveToObject},       // CONNECT: [A33]
     {"MoveToObjectMediumBoat", nullptr, BAPSTMoveToObject},   // CONNECT: [A33]
     {"MoveToObjectMediumSoldier", nullptr, BAPSTMoveToObject}, // CONNECT: [A33]
-    {"InfoWrapper", nullptr, BAPSTInfoWrapper},               // CONNECT: [A23]
+    {"InfoWrapper", makeEntry<EntryInfoWrapper>, BAPSTInfoWrapper},
 }};
 
 const EntryCatalogueRow* findCatalogueRow(const char* name)
