@@ -75,6 +75,18 @@ bool tuneWeapon(BotMain* bot, io::PlayerInputMap input, float airAlone, float ai
     return true;
 }
 
+// The tuning step of both triggers: false, with the statement ended
+// unsuccessfully, when the active weapon is missing.
+bool tunedOrEnded(BotMain* bot, io::PlayerInputMap input, float airAlone, float airOther, bool& success,
+                  bool& finished)
+{
+    if (tuneWeapon(bot, input, airAlone, airOther))
+        return true;
+    success = false;
+    finished = true;
+    return false;
+}
+
 Vec3 unitOrZero(const Vec3& v)
 {
     const float length = v.length();
@@ -186,11 +198,8 @@ bool EntryTrigger::execute(BotScript* script, Bot* bot, bool& success, bool& fin
     checkpointPassed("AIPlanInterpreter/EntryTrigger", __LINE__);
     auto* trigger = static_cast<BAPATrigger*>(script);
     auto* botMain = static_cast<BotMain*>(bot);
-    if (!tuneWeapon(botMain, trigger->m_input, 20.0f, 7.0f)) {
-        success = false;
-        finished = true;
+    if (!tunedOrEnded(botMain, trigger->m_input, 20.0f, 7.0f, success, finished))
         return true;
-    }
     io::PlayerInput& input = botMain->getInput();
     success = true;
     if (holds(trigger->m_breakCondition, bot)) {
@@ -216,11 +225,8 @@ bool EntryTriggerContinously::execute(BotScript* script, Bot* bot, bool& success
     checkpointPassed("AIPlanInterpreter/EntryTriggerContinously", __LINE__);
     auto* trigger = static_cast<BAPATriggerContinously*>(script);
     auto* botMain = static_cast<BotMain*>(bot);
-    if (!tuneWeapon(botMain, trigger->m_input, 3.0f, 1.0f)) {
-        success = false;
-        finished = true;
+    if (!tunedOrEnded(botMain, trigger->m_input, 3.0f, 1.0f, success, finished))
         return true;
-    }
     io::PlayerInput& input = botMain->getInput();
     success = true;
     if (holds(trigger->m_breakCondition, bot)) {
