@@ -3,10 +3,13 @@
 // kGenerators.
 #include "game/ai/AIBotBehaviour/BehaviourRegistrations.h"
 
+#include <list>
 #include <utility>
 
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBotBehaviour/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
+#include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
 
 namespace vorn::qz::ai {
 
@@ -20,10 +23,24 @@ PlanGenerator* make(int behaviourId)
 
 const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAirLift", &make<BBPAirLift>},
+    {"BBPAvoidCollision2d", &make<BBPAvoidCollision2d>},
+    {"BBPAvoidCollision3d", &make<BBPAvoidCollision3d>},
+    {"BBPAvoidCollisionInfantery", &make<BBPAvoidCollisionInfantery>},
 };
 
+class BBCreateFunctionAvoid : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = static_cast<BBPAvoidCollision*>(makeKindGenerator("BBAvoid", generatorName, id));
+        return new BBAvoid(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
+                           std::move(codes), curve, weights);
+    }
+} avoid;
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
-    {"", nullptr},
+    {"BBAvoid", &avoid},
 };
 
 void registerWith(BotBehaviourManager& registry)

@@ -1,0 +1,394 @@
+#include "game/ai/AIBotBehaviour/BBAvoid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AIMainStub.h"
+#include "PathfindingStub.h"
+#include "ViewStubs.h"
+#include "game/ai/AIBase/InformationType.h"
+#include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBot/tests/BotWorld.h"
+#include "game/ai/AIBotActionPlan/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/BAPLogic.h"
+#include "game/ai/AIBotActionPlan/PrettyPrinter.h"
+#include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
+
+namespace vorn::qz::ai {
+namespace {
+
+using mox2::Pos2;
+using mox2::Vec2;
+using mox2::Vec3;
+
+class Physical : public test::PhysicalViewStub {
+public:
+    float getSmallestRadius() const override { return radius; }
+    float getRadius() override { return radius; }
+    float getMass() override { return mass; }
+    // A box of 2 × 2 × 2, its radius not worked out yet.
+    const mox2::LocalBoundingBox& getLocalBoundingBox() override
+    {
+        box.min = Vec3(-1, -1, -1);
+        box.max = Vec3(1, 1, 1);
+        box.radiusOutdated = true;
+        return box;
+    }
+    float radius = 2.0f;
+    float mass = 1000.0f;
+    mox2::LocalBoundingBox box;
+};
+
+class Mobile : public test::MobileViewStub {
+public:
+    Vec3 getSpeed() override { return speed; }
+    Vec3 speed;
+};
+
+// Path finding whose local box is a square of 40 around every point.
+class OpenGround : public test::PathfindingStub {
+public:
+    bool getBox(int, const Pos2& p, Pos2& min, Pos2& max, Pos2& centre) override
+    {
+        min = Pos2(p.x - 20.0f, p.y - 20.0f);
+        max = Pos2(p.x + 20.0f, p.y + 20.0f);
+        centre = p;
+        return true;
+    }
+};
+
+// A vehicle of side 1 as its side knows it: physical and mobile views, a
+// mobile template (look-ahead 5) and drive controls, in the side's grid.
+struct Car {
+    Car(knowledgetest::PoolScope& pool, const Vec3& at, const Vec3& speed, std::uint32_t types = 0)
+        : aiTemplate("car"), record(&ai, types, 1.0f, 0.0f, 0.0f)
+    {
+        auto* mobileTemplate = new AITemplateMobile();
+        mobileTemplate->m_maxSpeed = 12.0f;
+        aiTemplate.addPlugIn(mobileTemplate);
+        aiTemplate.addPlugIn(new AITemplateControlInfo());
+        ai.m_aiTemplate = &aiTemplate;
+        ai.position = at;
+        record.m_types = types;
+        physical = new Physical();
+        mobile = new Mobile();
+        mobile->speed = speed;
+        record.addPlugIn(physical);
+        record.addPlugIn(mobile);
+        handle = pool.pool().allocateHandle(&record);
+        ai.handles[1] = static_cast<int>(handle);
+        object = new mox2::world::SimpleObject(bottest::Vehicle::objectTemplate());
+        object->m_aiObject = &ai;
+        ai.world = object;
+    }
+    ~Car()
+    {
+        object->m_aiObject = nullptr;
+        object->release();
+    }
+    knowledgetest::FakeAIObject ai;
+    AITemplate aiTemplate;
+    InformationReal record;
+    Physical* physical;
+    Mobile* mobile;
+    AIHandle handle = kNoHandle;
+    mox2::world::SimpleObject* object;
+};
+
+std::list<std::string> printed(BotScript* plan, Bot* bot)
+{
+    std::list<std::string> lines;
+    PrettyPrinter(dynamic_cast<BAPStatement*>(plan), bot).getLineStrings(lines);
+    return lines;
+}
+
+class AvoidTest : public ::testing::Test {
+protected:
+    AvoidTest() { world.settings.maxBots = 4; }
+
+    Car& car(const Vec3& at, const Vec3& speed, std::uint32_t types = 0)
+    {
+        cars.push_back(std::make_unique<Car>(world.pool, at, speed, types));
+        grids(1, 1).addInfo(cars.back()->handle);
+        return *cars.back();
+    }
+    std::unique_ptr<BotMain> driving(Car& vehicle)
+    {
+        auto bot = world.makeBot(0);
+        bot->setCurrentEquipment(vehicle.handle);
+        return bot;
+    }
+
+    bottest::BotWorld world{4};
+    knowledgetest::SideGrids grids{world.environment, 8, Vec2(-200.0f, -200.0f), Vec2(200.0f, 200.0f)};
+    test::AIMainStub aiMain;
+    test::PathfindingSetupStub setup; // potential obstacles slower than 1
+    OpenGround paths;
+    std::vector<std::unique_ptr<Car>> cars;
+};
+
+TEST(CollisionPredictedTest, Cases)
+{
+    struct Case {
+        Vec3 rel, relVel;
+        float radius;
+        bool hit;
+        float time;
+    };
+    const Case cases[] = {
+        {{3, 0, 0}, {0, 0, 0}, 4.0f, true, 0.0f},        // already touching
+        {{30, 0, 0}, {-20, 0, 0}, 4.0f, true, 1.3f},     // head-on: tc 1.5 less 4 / 20
+        {{30, 0, 0}, {-4, 0, 0}, 4.0f, false, 0.0f},     // entry at 6.5, beyond the look-ahead
+        {{30, 0, 0}, {0.15f, 0, 0}, 4.0f, false, 0.0f}, // slower than 0.2
+        {{30, 0, 0}, {0.0005f, 0, 0}, 4.0f, false, 0.0f},
+        {{30, 0, 0}, {20, 0, 0}, 4.0f, false, 0.0f},     // moving apart
+        {{30, 5, 0}, {-20, 0, 0}, 4.0f, false, 0.0f},    // passes 5 away
+        {{30, 3, 0}, {-20, 0, 0}, 5.0f, true, 1.3f},     // passes 3 away: enters 4 earlier
+    };
+    for (const Case& c : cases) {
+        Vec3 point(-1, -1, -1);
+        float time = -1.0f;
+        const bool hit = collisionPredicted(c.rel, c.relVel, 0, 5.0f, c.radius, point, time);
+        EXPECT_EQ(hit, c.hit) << c.rel.x << " " << c.relVel.x;
+        if (hit && c.hit) {
+            EXPECT_NEAR(time, c.time, 1e-5f);
+            if (c.time > 0.0f)
+                EXPECT_NEAR(point.x, c.rel.x + c.relVel.x * c.time, 1e-4f);
+            else
+                EXPECT_EQ(point.x, -1.0f) << "inside already: the point is not written";
+        }
+    }
+}
+
+TEST_F(AvoidTest, HeadOnCarIsTheTargetAndTheGroundPatternStepsAside)
+{
+    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
+    Car& other = car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
+    other.physical->mass = 1500.0f;
+    BBPAvoidCollision2d pattern(2);
+    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    auto bot = driving(own);
+
+    // x × mass × |relVel| / |rel|
+    EXPECT_FLOAT_EQ(avoid.calculateUrgency(bot.get(), true, 0.5f), 0.5f * 1500.0f * 20.0f / 30.0f);
+    EXPECT_EQ(avoid.targets[0], static_cast<std::int32_t>(other.handle));
+    EXPECT_FALSE(avoid.hasChangedTarget(bot.get()));
+    EXPECT_TRUE(pattern.isInitiated(bot.get()));
+    EXPECT_EQ(pattern.obstacles[0], other.handle);
+    EXPECT_NEAR(pattern.timesToCollision[0], 1.3f, 1e-5f);
+    Bot::Handles obstacles;
+    bot->getPotentialObstacles(obstacles);
+    EXPECT_TRUE(obstacles.empty()) << "a fast car is avoided, not left to path finding";
+
+    BotScript* plan = avoid.generatePlan(bot.get());
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->parent, &avoid);
+    EXPECT_EQ(printed(plan, bot.get()), std::list<std::string>{"BAPSTMoveTo"});
+    // Head-on: 30 degrees to the right of the course, to the box edge.
+    auto* move = dynamic_cast<BAPAMoveToDirect*>(plan);
+    const Pos2 aim = *move->getFirstPoint();
+    EXPECT_NEAR(aim.x, 20.0f, 1e-4f);
+    EXPECT_NEAR(aim.y, -20.0f * std::tan(0.5235988f), 1e-3f);
+    bot->setPlan(plan);
+
+    // Always rebuilt: the old plan goes.
+    BotScript* next = avoid.generatePlan(bot.get());
+    EXPECT_NE(next, nullptr);
+    bot->setPlan(next);
+
+    // The cheap step keeps the urgency only while the pattern is initiated.
+    const float urgency = avoid.getUrgency(bot.get());
+    EXPECT_EQ(avoid.calculateUrgency(bot.get(), false, 0.5f), urgency);
+    other.mobile->speed = Vec3(10, 0, 0); // now on the same course
+    EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 0.5f), 0.0f);
+    EXPECT_TRUE(avoid.hasChangedTarget(bot.get())) << "the pattern was initiated";
+    EXPECT_FALSE(pattern.isInitiated(bot.get()));
+    EXPECT_EQ(avoid.targets[0], static_cast<std::int32_t>(other.handle)) << "the target stays";
+    EXPECT_EQ(avoid.generatePlan(bot.get()), nullptr);
+    EXPECT_EQ(bot->getPlan(), nullptr) << "the uninitiated pattern's plan was dropped";
+}
+
+TEST_F(AvoidTest, LockedPlanIsKeptWhateverThePattern)
+{
+    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
+    car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
+    BBPAvoidCollision2d pattern(2);
+    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    auto bot = driving(own);
+    avoid.calculateUrgency(bot.get(), true, 1.0f);
+    BotScript* plan = avoid.generatePlan(bot.get());
+    bot->setPlan(plan);
+    bot->setPlanLock(true);
+    pattern.unInit(bot.get());
+    EXPECT_EQ(avoid.generatePlan(bot.get()), plan);
+    bot->setPlanLock(false);
+}
+
+TEST_F(AvoidTest, SlowTruckIsOnlyAPathObstacleWithItsSlowNeighbours)
+{
+    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
+    Car& truck = car(Vec3(30, 0, 0), Vec3(-0.5f, 0, 0));
+    Car& parked = car(Vec3(34, 0, 0), Vec3(0, 0, 0));  // slow, near the truck
+    // The truck's reach is 5 × 12 plus its box radius of 1.73.
+    Car& edge = car(Vec3(30, 0, 62.5f), Vec3(0, 0, 0)); // slow, within reach only with the box radius
+    car(Vec3(30, 0, 100), Vec3(0.5f, 0, 0));            // slow, beyond reach
+    Car& moving = car(Vec3(30, 0, 6), Vec3(0, 0, 5)); // near, but fast
+    (void)moving;
+    BBPAvoidCollision2d pattern(2);
+    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    auto bot = driving(own);
+    EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+    EXPECT_FALSE(pattern.isInitiated(bot.get()));
+    Bot::Handles obstacles;
+    bot->getPotentialObstacles(obstacles);
+    std::vector<AIHandle> got(obstacles.begin(), obstacles.end());
+    std::sort(got.begin(), got.end());
+    std::vector<AIHandle> want{truck.handle, parked.handle, edge.handle};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(AvoidTest, FasterCarFromBehindOnTheSameCourse)
+{
+    Car& own = car(Vec3(0, 0, 0), Vec3(5, 0, 0));
+    Car& chaser = car(Vec3(-20, 0, 0), Vec3(15, 0, 0));
+    BBPAvoidCollision2d pattern(2);
+    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    auto bot = driving(own);
+    EXPECT_FLOAT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f), 1000.0f * 10.0f / 20.0f);
+    EXPECT_EQ(avoid.targets[0], static_cast<std::int32_t>(chaser.handle));
+    BotScript* plan = avoid.generatePlan(bot.get());
+    ASSERT_NE(plan, nullptr);
+    // Same course, no sideways term: the bot keeps its course to the box edge.
+    const Pos2 aim = *dynamic_cast<BAPAMoveToDirect*>(plan)->getFirstPoint();
+    EXPECT_NEAR(aim.x, 20.0f, 1e-4f);
+    EXPECT_NEAR(aim.y, 0.0f, 1e-4f);
+    delete plan;
+}
+
+// An imminent collision: t = 0.225 - 4 / 20 = 0.025. A boat's plan runs at
+// least 0.15 s (1.5 × 0.1), any other's 1.5 t.
+TEST_F(AvoidTest, BoatGivesItselfAtLeastATenthOfASecond)
+{
+    struct Case {
+        std::uint32_t types;
+        bool overAfter0_1;
+    };
+    float z = 0.0f; // each case far from the others
+    for (const Case c : {Case{1u << ITNaval, false}, Case{0, true}}) {
+        Car& own = car(Vec3(0, 0, z), Vec3(10, 0, 0), c.types);
+        car(Vec3(4.5f, 0, z), Vec3(-10, 0, 0));
+        z += 100.0f;
+        BBPAvoidCollision2d pattern(2);
+        BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+        auto bot = driving(own);
+        avoid.calculateUrgency(bot.get(), true, 1.0f);
+        ASSERT_NEAR(pattern.timesToCollision[0], 0.025f, 1e-5f);
+        std::unique_ptr<BotScript> plan(avoid.generatePlan(bot.get()));
+        auto* move = dynamic_cast<BAPAMoveToDirect*>(plan.get());
+        ASSERT_NE(move, nullptr);
+        auto* any = dynamic_cast<BAPConOr*>(move->getBreakCondition());
+        ASSERT_NE(any, nullptr);
+        BAPCondition* time = any->getConditions().front();
+        world.timer.gameTime = 10.0f;
+        EXPECT_FALSE(time->evaluate(bot.get()));
+        world.timer.gameTime = 10.1f;
+        EXPECT_EQ(time->evaluate(bot.get()), c.overAfter0_1) << c.types;
+        world.timer.gameTime = 10.16f;
+        EXPECT_TRUE(c.overAfter0_1 || time->evaluate(bot.get()));
+    }
+}
+
+TEST_F(AvoidTest, SoldierStandsUpAndStepsAside)
+{
+    Car& own = car(Vec3(0, 0, 0), Vec3(1, 0, 0), 1u << ITSoldier);
+    own.physical->radius = 0.5f;
+    car(Vec3(5, 0, 0), Vec3(-5, 0, 0));
+    BBPAvoidCollisionInfantery pattern(2);
+    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    auto bot = driving(own);
+    EXPECT_GT(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+    BotScript* plan = avoid.generatePlan(bot.get());
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(printed(plan, bot.get()), (std::list<std::string>{"BAPSTSerial", "BAPSTSoldierPose", "BAPSTMoveTo"}));
+    delete plan;
+}
+
+TEST_F(AvoidTest, AircraftTurnsAndClimbsOrDives)
+{
+    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
+    car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
+    BBPAvoidCollision3d pattern(2);
+    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    auto bot = driving(own);
+    avoid.calculateUrgency(bot.get(), true, 1.0f);
+    BotScript* plan = avoid.generatePlan(bot.get());
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(printed(plan, bot.get()), std::list<std::string>{"BAPSTMoveTo"});
+    auto* move = dynamic_cast<BAPAMoveTo3d*>(plan);
+    // Level with the obstacle: down by 2 t; ahead of it: 0.3 of full speed.
+    EXPECT_NEAR(move->getFirstPoint()->y, -2.0f * 1.3f, 1e-4f);
+    EXPECT_FLOAT_EQ(move->getMaxSpeed(), 0.3f * 12.0f);
+    delete plan;
+}
+
+TEST_F(AvoidTest, TheVehicleToChangeToIsNoDanger)
+{
+    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
+    Car& other = car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
+    BBPAvoidCollision2d pattern(2);
+    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    auto bot = driving(own);
+    bot->setChangeTarget(other.handle);
+    EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+    bot->setChangeTarget(kNoHandle);
+    EXPECT_GT(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+}
+
+TEST_F(AvoidTest, MissingViewsOrPatternGiveNoUrgency)
+{
+    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
+    car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
+    BBPAvoidCollision2d pattern(2);
+    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    auto bot = driving(own);
+    pattern.forceInitiated(bot.get());
+    own.record.removePlugIn(IPTMobile);
+    EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+    EXPECT_FALSE(pattern.isInitiated(bot.get()));
+
+    BBAvoid without(3, 0, nullptr, {}, nullptr, nullptr);
+    EXPECT_EQ(without.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+    EXPECT_EQ(without.generatePlan(bot.get()), nullptr);
+}
+
+TEST_F(AvoidTest, RegistryBuildsTheKindWithItsPattern)
+{
+    BotBehaviourManager registry;
+    registry.setBehaviourName(2, "avoid");
+    std::string error;
+    for (const char* name : {"BBPAvoidCollision2d", "BBPAvoidCollision3d", "BBPAvoidCollisionInfantery", "BBPIdle2d"}) {
+        BotBehaviour* made = registry.create("avoid", "BBAvoid", name, 1, 0x5, "", nullptr, error);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_NE(dynamic_cast<BBAvoid*>(made), nullptr);
+        EXPECT_EQ(made->behaviourId, 2);
+        EXPECT_EQ(made->evaluationGroup, 1);
+        EXPECT_EQ(made->codeList, (std::list<std::uint16_t>{0, 2}));
+        auto* pattern = dynamic_cast<BBPPattern*>(made->planGenerator);
+        EXPECT_EQ(pattern != nullptr, std::string(name) != "BBPIdle2d") << name;
+        if (pattern)
+            EXPECT_EQ(pattern->behaviourId, 2);
+        delete made->planGenerator;
+        delete made;
+    }
+}
+
+} // namespace
+} // namespace vorn::qz::ai
