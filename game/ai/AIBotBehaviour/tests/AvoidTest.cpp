@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AIMainStub.h"
-#include "PathfindingStub.h"
-#include "ViewStubs.h"
+#include "AvoidWorld.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
@@ -24,83 +22,10 @@
 namespace vorn::qz::ai {
 namespace {
 
+using avoidtest::Car;
 using mox2::Pos2;
 using mox2::Vec2;
 using mox2::Vec3;
-
-class Physical : public test::PhysicalViewStub {
-public:
-    float getSmallestRadius() const override { return radius; }
-    float getRadius() override { return radius; }
-    float getMass() override { return mass; }
-    // A box of 2 × 2 × 2, its radius not worked out yet.
-    const mox2::LocalBoundingBox& getLocalBoundingBox() override
-    {
-        box.min = Vec3(-1, -1, -1);
-        box.max = Vec3(1, 1, 1);
-        box.radiusOutdated = true;
-        return box;
-    }
-    float radius = 2.0f;
-    float mass = 1000.0f;
-    mox2::LocalBoundingBox box;
-};
-
-class Mobile : public test::MobileViewStub {
-public:
-    Vec3 getSpeed() override { return speed; }
-    Vec3 speed;
-};
-
-// Path finding whose local box is a square of 40 around every point.
-class OpenGround : public test::PathfindingStub {
-public:
-    bool getBox(int, const Pos2& p, Pos2& min, Pos2& max, Pos2& centre) override
-    {
-        min = Pos2(p.x - 20.0f, p.y - 20.0f);
-        max = Pos2(p.x + 20.0f, p.y + 20.0f);
-        centre = p;
-        return true;
-    }
-};
-
-// A vehicle of side 1 as its side knows it: physical and mobile views, a
-// mobile template (look-ahead 5) and drive controls, in the side's grid.
-struct Car {
-    Car(knowledgetest::PoolScope& pool, const Vec3& at, const Vec3& speed, std::uint32_t types = 0)
-        : aiTemplate("car"), record(&ai, types, 1.0f, 0.0f, 0.0f)
-    {
-        auto* mobileTemplate = new AITemplateMobile();
-        mobileTemplate->m_maxSpeed = 12.0f;
-        aiTemplate.addPlugIn(mobileTemplate);
-        aiTemplate.addPlugIn(new AITemplateControlInfo());
-        ai.m_aiTemplate = &aiTemplate;
-        ai.position = at;
-        record.m_types = types;
-        physical = new Physical();
-        mobile = new Mobile();
-        mobile->speed = speed;
-        record.addPlugIn(physical);
-        record.addPlugIn(mobile);
-        handle = pool.pool().allocateHandle(&record);
-        ai.handles[1] = static_cast<int>(handle);
-        object = new mox2::world::SimpleObject(bottest::Vehicle::objectTemplate());
-        object->m_aiObject = &ai;
-        ai.world = object;
-    }
-    ~Car()
-    {
-        object->m_aiObject = nullptr;
-        object->release();
-    }
-    knowledgetest::FakeAIObject ai;
-    AITemplate aiTemplate;
-    InformationReal record;
-    Physical* physical;
-    Mobile* mobile;
-    AIHandle handle = kNoHandle;
-    mox2::world::SimpleObject* object;
-};
 
 std::list<std::string> printed(BotScript* plan, Bot* bot)
 {
@@ -109,29 +34,9 @@ std::list<std::string> printed(BotScript* plan, Bot* bot)
     return lines;
 }
 
-class AvoidTest : public ::testing::Test {
+class AvoidTest : public ::testing::Test, public avoidtest::AvoidWorld {
 protected:
-    AvoidTest() { world.settings.maxBots = 4; }
-
-    Car& car(const Vec3& at, const Vec3& speed, std::uint32_t types = 0)
-    {
-        cars.push_back(std::make_unique<Car>(world.pool, at, speed, types));
-        grids(1, 1).addInfo(cars.back()->handle);
-        return *cars.back();
-    }
-    std::unique_ptr<BotMain> driving(Car& vehicle)
-    {
-        auto bot = world.makeBot(0);
-        bot->setCurrentEquipment(vehicle.handle);
-        return bot;
-    }
-
-    bottest::BotWorld world{4};
-    knowledgetest::SideGrids grids{world.environment, 8, Vec2(-200.0f, -200.0f), Vec2(200.0f, 200.0f)};
-    test::AIMainStub aiMain;
-    test::PathfindingSetupStub setup; // potential obstacles slower than 1
-    OpenGround paths;
-    std::vector<std::unique_ptr<Car>> cars;
+    AvoidTest() : AvoidWorld(4) {}
 };
 
 TEST(CollisionPredictedTest, Cases)
@@ -319,6 +224,50 @@ TEST_F(AvoidTest, SoldierStandsUpAndStepsAside)
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(printed(plan, bot.get()), (std::list<std::string>{"BAPSTSerial", "BAPSTSoldierPose", "BAPSTMoveTo"}));
     delete plan;
+}
+
+// Random values as the test sets them.
+class FixedDraw : public test::AIMainStub {
+public:
+    float getAIRandomValue() override
+    {
+        ++draws;
+        return value;
+    }
+    float value = 0.0f;
+};
+
+TEST_F(AvoidTest, SoldiersMostlyBrushPastEachOther)
+{
+    struct Case {
+        float draw;
+        float offset; // how far the other passes beside the bot
+        int otherSide;
+        bool danger;
+    };
+    const Case cases[] = {
+        {0.41f, 0.0f, 1, false}, // above 0.4: ignored
+        {0.4f, 0.2f, 1, true},   // within the radius of 0.3
+        {0.4f, 0.5f, 1, false},  // beyond 0.3, though within the radii's sum
+        {0.0f, 0.0f, 2, false},  // a soldier of another side is no candidate
+    };
+    FixedDraw draws;
+    float z = 0.0f;
+    unsigned id = 0;
+    for (const Case& c : cases) {
+        Car& own = car(Vec3(0, 0, z), Vec3(1, 0, 0), 1u << ITSoldier);
+        Car& other = car(Vec3(5, 0, z + c.offset), Vec3(-5, 0, 0), 1u << ITSoldier);
+        own.physical->radius = other.physical->radius = 0.5f;
+        other.ai.side = c.otherSide;
+        z += 100.0f;
+        BBPAvoidCollisionInfantery pattern(2);
+        BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+        auto bot = driving(own, id++);
+        draws.value = c.draw;
+        draws.draws = 0;
+        EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f) > 0.0f, c.danger) << c.draw << " " << c.offset;
+        EXPECT_EQ(draws.draws, c.otherSide == 1 ? 1 : 0);
+    }
 }
 
 TEST_F(AvoidTest, AircraftTurnsAndClimbsOrDives)
