@@ -162,21 +162,6 @@ int BBPAvoidCollision::handOver(Bot* bot)
     return i;
 }
 
-BBPAvoidCollision2d::BBPAvoidCollision2d(int behaviourId) : BBPAvoidCollision(behaviourId)
-{
-    collisionPoints = new Vec2[static_cast<std::size_t>(getNBots())];
-}
-
-BBPAvoidCollision2d::~BBPAvoidCollision2d() { delete[] collisionPoints; }
-
-void BBPAvoidCollision2d::init(Bot* bot, Vec3& collisionPoint, unsigned int obstacle, Vec3& relativeVelocity,
-                               float timeToCollision)
-{
-    const int i = store(bot, obstacle, relativeVelocity, timeToCollision);
-    if (i >= 0)
-        collisionPoints[i] = xz(collisionPoint);
-}
-
 BotScript* BBPAvoidCollision2d::createPlan(Bot* bot)
 {
     const int i = handOver(bot);
@@ -223,21 +208,6 @@ BotScript* BBPAvoidCollision2d::createPlan(Bot* bot)
     return root;
 }
 
-BBPAvoidCollision3d::BBPAvoidCollision3d(int behaviourId) : BBPAvoidCollision(behaviourId)
-{
-    collisionPoints = new Vec3[static_cast<std::size_t>(getNBots())];
-}
-
-BBPAvoidCollision3d::~BBPAvoidCollision3d() { delete[] collisionPoints; }
-
-void BBPAvoidCollision3d::init(Bot* bot, Vec3& collisionPoint, unsigned int obstacle, Vec3& relativeVelocity,
-                               float timeToCollision)
-{
-    const int i = store(bot, obstacle, relativeVelocity, timeToCollision);
-    if (i >= 0)
-        collisionPoints[i] = collisionPoint;
-}
-
 BotScript* BBPAvoidCollision3d::createPlan(Bot* bot)
 {
     const int i = handOver(bot);
@@ -263,21 +233,6 @@ BotScript* BBPAvoidCollision3d::createPlan(Bot* bot)
                                   own.controls, 30.0f, behaviourId);
     root->parent = this;
     return root;
-}
-
-BBPAvoidCollisionInfantery::BBPAvoidCollisionInfantery(int behaviourId) : BBPAvoidCollision(behaviourId)
-{
-    collisionPoints = new Vec2[static_cast<std::size_t>(getNBots())];
-}
-
-BBPAvoidCollisionInfantery::~BBPAvoidCollisionInfantery() { delete[] collisionPoints; }
-
-void BBPAvoidCollisionInfantery::init(Bot* bot, Vec3& collisionPoint, unsigned int obstacle, Vec3& relativeVelocity,
-                                      float timeToCollision)
-{
-    const int i = store(bot, obstacle, relativeVelocity, timeToCollision);
-    if (i >= 0)
-        collisionPoints[i] = xz(collisionPoint);
 }
 
 BotScript* BBPAvoidCollisionInfantery::createPlan(Bot* bot)

@@ -7,7 +7,9 @@
 // their local area, aircraft turn 45 degrees and climb or dive, soldiers
 // stand up and step aside, back off or carry on to their waypoint.
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/math/Vec.h"
 #include "game/ai/AIBotBehaviour/BBPPattern.h"
@@ -40,37 +42,48 @@ protected:
     int handOver(Bot* bot);
 };
 
-class BBPAvoidCollision2d : public BBPAvoidCollision {
+// Keeps per bot the collision point as Point: the x and z only (Vec2) or
+// the whole vector.
+template <class Point>
+class BBPAvoidCollisionAt : public BBPAvoidCollision {
 public:
-    explicit BBPAvoidCollision2d(int behaviourId);
-    ~BBPAvoidCollision2d() override;
-    void init(Bot* bot, mox2::Vec3& collisionPoint, unsigned int obstacle, mox2::Vec3& relativeVelocity,
-              float timeToCollision) override;
-    BotScript* createPlan(Bot* bot) override;
+    explicit BBPAvoidCollisionAt(int behaviourId)
+        : BBPAvoidCollision(behaviourId), collisionPoints(new Point[static_cast<std::size_t>(getNBots())])
+    {
+    }
+    ~BBPAvoidCollisionAt() override { delete[] collisionPoints; }
 
-    mox2::Vec2* collisionPoints; // x and z
+    void init(Bot* bot, mox2::Vec3& collisionPoint, unsigned int obstacle, mox2::Vec3& relativeVelocity,
+              float timeToCollision) override
+    {
+        const int i = store(bot, obstacle, relativeVelocity, timeToCollision);
+        if (i < 0)
+            return;
+        if constexpr (std::is_same_v<Point, mox2::Vec3>)
+            collisionPoints[i] = collisionPoint;
+        else
+            collisionPoints[i] = Point(collisionPoint.x, collisionPoint.z);
+    }
+
+    Point* collisionPoints;
 };
 
-class BBPAvoidCollision3d : public BBPAvoidCollision {
+class BBPAvoidCollision2d : public BBPAvoidCollisionAt<mox2::Vec2> {
 public:
-    explicit BBPAvoidCollision3d(int behaviourId);
-    ~BBPAvoidCollision3d() override;
-    void init(Bot* bot, mox2::Vec3& collisionPoint, unsigned int obstacle, mox2::Vec3& relativeVelocity,
-              float timeToCollision) override;
+    using BBPAvoidCollisionAt::BBPAvoidCollisionAt;
     BotScript* createPlan(Bot* bot) override;
-
-    mox2::Vec3* collisionPoints;
 };
 
-class BBPAvoidCollisionInfantery : public BBPAvoidCollision {
+class BBPAvoidCollision3d : public BBPAvoidCollisionAt<mox2::Vec3> {
 public:
-    explicit BBPAvoidCollisionInfantery(int behaviourId);
-    ~BBPAvoidCollisionInfantery() override;
-    void init(Bot* bot, mox2::Vec3& collisionPoint, unsigned int obstacle, mox2::Vec3& relativeVelocity,
-              float timeToCollision) override;
+    using BBPAvoidCollisionAt::BBPAvoidCollisionAt;
     BotScript* createPlan(Bot* bot) override;
+};
 
-    mox2::Vec2* collisionPoints; // x and z
+class BBPAvoidCollisionInfantery : public BBPAvoidCollisionAt<mox2::Vec2> {
+public:
+    using BBPAvoidCollisionAt::BBPAvoidCollisionAt;
+    BotScript* createPlan(Bot* bot) override;
 };
 
 } // namespace vorn::qz::ai

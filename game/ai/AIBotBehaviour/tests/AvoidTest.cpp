@@ -37,6 +37,17 @@ std::list<std::string> printed(BotScript* plan, Bot* bot)
 class AvoidTest : public ::testing::Test, public avoidtest::AvoidWorld {
 protected:
     AvoidTest() : AvoidWorld(4) {}
+
+    // A car at the origin driving at 10 along x, and one 30 ahead coming at 10.
+    std::pair<Car*, Car*> headOn()
+    {
+        Car* own = &car(Vec3(0, 0, 0), Vec3(10, 0, 0));
+        return {own, &car(Vec3(30, 0, 0), Vec3(-10, 0, 0))};
+    }
+
+    // The ground pattern with its behaviour.
+    BBPAvoidCollision2d pattern{2};
+    BBAvoid avoid{2, 0, &pattern, {}, nullptr, nullptr};
 };
 
 TEST(CollisionPredictedTest, Cases)
@@ -64,29 +75,27 @@ TEST(CollisionPredictedTest, Cases)
         EXPECT_EQ(hit, c.hit) << c.rel.x << " " << c.relVel.x;
         if (hit && c.hit) {
             EXPECT_NEAR(time, c.time, 1e-5f);
-            if (c.time > 0.0f)
+            if (c.time > 0.0f) {
                 EXPECT_NEAR(point.x, c.rel.x + c.relVel.x * c.time, 1e-4f);
-            else
+            } else {
                 EXPECT_EQ(point.x, -1.0f) << "inside already: the point is not written";
+            }
         }
     }
 }
 
 TEST_F(AvoidTest, HeadOnCarIsTheTargetAndTheGroundPatternStepsAside)
 {
-    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
-    Car& other = car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
-    other.physical->mass = 1500.0f;
-    BBPAvoidCollision2d pattern(2);
-    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
-    auto bot = driving(own);
+    auto [own, other] = headOn();
+    other->physical->mass = 1500.0f;
+    auto bot = driving(*own);
 
     // x × mass × |relVel| / |rel|
     EXPECT_FLOAT_EQ(avoid.calculateUrgency(bot.get(), true, 0.5f), 0.5f * 1500.0f * 20.0f / 30.0f);
-    EXPECT_EQ(avoid.targets[0], static_cast<std::int32_t>(other.handle));
+    EXPECT_EQ(avoid.targets[0], static_cast<std::int32_t>(other->handle));
     EXPECT_FALSE(avoid.hasChangedTarget(bot.get()));
     EXPECT_TRUE(pattern.isInitiated(bot.get()));
-    EXPECT_EQ(pattern.obstacles[0], other.handle);
+    EXPECT_EQ(pattern.obstacles[0], other->handle);
     EXPECT_NEAR(pattern.timesToCollision[0], 1.3f, 1e-5f);
     Bot::Handles obstacles;
     bot->getPotentialObstacles(obstacles);
@@ -111,22 +120,19 @@ TEST_F(AvoidTest, HeadOnCarIsTheTargetAndTheGroundPatternStepsAside)
     // The cheap step keeps the urgency only while the pattern is initiated.
     const float urgency = avoid.getUrgency(bot.get());
     EXPECT_EQ(avoid.calculateUrgency(bot.get(), false, 0.5f), urgency);
-    other.mobile->speed = Vec3(10, 0, 0); // now on the same course
+    other->mobile->speed = Vec3(10, 0, 0); // now on the same course
     EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 0.5f), 0.0f);
     EXPECT_TRUE(avoid.hasChangedTarget(bot.get())) << "the pattern was initiated";
     EXPECT_FALSE(pattern.isInitiated(bot.get()));
-    EXPECT_EQ(avoid.targets[0], static_cast<std::int32_t>(other.handle)) << "the target stays";
+    EXPECT_EQ(avoid.targets[0], static_cast<std::int32_t>(other->handle)) << "the target stays";
     EXPECT_EQ(avoid.generatePlan(bot.get()), nullptr);
     EXPECT_EQ(bot->getPlan(), nullptr) << "the uninitiated pattern's plan was dropped";
 }
 
 TEST_F(AvoidTest, LockedPlanIsKeptWhateverThePattern)
 {
-    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
-    car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
-    BBPAvoidCollision2d pattern(2);
-    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
-    auto bot = driving(own);
+    Car* own = headOn().first;
+    auto bot = driving(*own);
     avoid.calculateUrgency(bot.get(), true, 1.0f);
     BotScript* plan = avoid.generatePlan(bot.get());
     bot->setPlan(plan);
@@ -146,8 +152,6 @@ TEST_F(AvoidTest, SlowTruckIsOnlyAPathObstacleWithItsSlowNeighbours)
     car(Vec3(30, 0, 100), Vec3(0.5f, 0, 0));            // slow, beyond reach
     Car& moving = car(Vec3(30, 0, 6), Vec3(0, 0, 5)); // near, but fast
     (void)moving;
-    BBPAvoidCollision2d pattern(2);
-    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
     auto bot = driving(own);
     EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
     EXPECT_FALSE(pattern.isInitiated(bot.get()));
@@ -164,8 +168,6 @@ TEST_F(AvoidTest, FasterCarFromBehindOnTheSameCourse)
 {
     Car& own = car(Vec3(0, 0, 0), Vec3(5, 0, 0));
     Car& chaser = car(Vec3(-20, 0, 0), Vec3(15, 0, 0));
-    BBPAvoidCollision2d pattern(2);
-    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
     auto bot = driving(own);
     EXPECT_FLOAT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f), 1000.0f * 10.0f / 20.0f);
     EXPECT_EQ(avoid.targets[0], static_cast<std::int32_t>(chaser.handle));
@@ -191,8 +193,6 @@ TEST_F(AvoidTest, BoatGivesItselfAtLeastATenthOfASecond)
         Car& own = car(Vec3(0, 0, z), Vec3(10, 0, 0), c.types);
         car(Vec3(4.5f, 0, z), Vec3(-10, 0, 0));
         z += 100.0f;
-        BBPAvoidCollision2d pattern(2);
-        BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
         auto bot = driving(own);
         avoid.calculateUrgency(bot.get(), true, 1.0f);
         ASSERT_NEAR(pattern.timesToCollision[0], 0.025f, 1e-5f);
@@ -216,11 +216,11 @@ TEST_F(AvoidTest, SoldierStandsUpAndStepsAside)
     Car& own = car(Vec3(0, 0, 0), Vec3(1, 0, 0), 1u << ITSoldier);
     own.physical->radius = 0.5f;
     car(Vec3(5, 0, 0), Vec3(-5, 0, 0));
-    BBPAvoidCollisionInfantery pattern(2);
-    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+    BBPAvoidCollisionInfantery infantry(2);
+    BBAvoid onFoot(2, 0, &infantry, {}, nullptr, nullptr);
     auto bot = driving(own);
-    EXPECT_GT(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
-    BotScript* plan = avoid.generatePlan(bot.get());
+    EXPECT_GT(onFoot.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+    BotScript* plan = onFoot.generatePlan(bot.get());
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(printed(plan, bot.get()), (std::list<std::string>{"BAPSTSerial", "BAPSTSoldierPose", "BAPSTMoveTo"}));
     delete plan;
@@ -260,25 +260,24 @@ TEST_F(AvoidTest, SoldiersMostlyBrushPastEachOther)
         own.physical->radius = other.physical->radius = 0.5f;
         other.ai.side = c.otherSide;
         z += 100.0f;
-        BBPAvoidCollisionInfantery pattern(2);
-        BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
+        BBPAvoidCollisionInfantery infantry(2);
+        BBAvoid onFoot(2, 0, &infantry, {}, nullptr, nullptr);
         auto bot = driving(own, id++);
         draws.value = c.draw;
         draws.draws = 0;
-        EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f) > 0.0f, c.danger) << c.draw << " " << c.offset;
+        EXPECT_EQ(onFoot.calculateUrgency(bot.get(), true, 1.0f) > 0.0f, c.danger) << c.draw << " " << c.offset;
         EXPECT_EQ(draws.draws, c.otherSide == 1 ? 1 : 0);
     }
 }
 
 TEST_F(AvoidTest, AircraftTurnsAndClimbsOrDives)
 {
-    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
-    car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
-    BBPAvoidCollision3d pattern(2);
-    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
-    auto bot = driving(own);
-    avoid.calculateUrgency(bot.get(), true, 1.0f);
-    BotScript* plan = avoid.generatePlan(bot.get());
+    Car* own = headOn().first;
+    BBPAvoidCollision3d air(2);
+    BBAvoid flying(2, 0, &air, {}, nullptr, nullptr);
+    auto bot = driving(*own);
+    flying.calculateUrgency(bot.get(), true, 1.0f);
+    BotScript* plan = flying.generatePlan(bot.get());
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(printed(plan, bot.get()), std::list<std::string>{"BAPSTMoveTo"});
     auto* move = dynamic_cast<BAPAMoveTo3d*>(plan);
@@ -290,12 +289,9 @@ TEST_F(AvoidTest, AircraftTurnsAndClimbsOrDives)
 
 TEST_F(AvoidTest, TheVehicleToChangeToIsNoDanger)
 {
-    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
-    Car& other = car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
-    BBPAvoidCollision2d pattern(2);
-    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
-    auto bot = driving(own);
-    bot->setChangeTarget(other.handle);
+    auto [own, other] = headOn();
+    auto bot = driving(*own);
+    bot->setChangeTarget(other->handle);
     EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
     bot->setChangeTarget(kNoHandle);
     EXPECT_GT(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
@@ -303,13 +299,10 @@ TEST_F(AvoidTest, TheVehicleToChangeToIsNoDanger)
 
 TEST_F(AvoidTest, MissingViewsOrPatternGiveNoUrgency)
 {
-    Car& own = car(Vec3(0, 0, 0), Vec3(10, 0, 0));
-    car(Vec3(30, 0, 0), Vec3(-10, 0, 0));
-    BBPAvoidCollision2d pattern(2);
-    BBAvoid avoid(2, 0, &pattern, {}, nullptr, nullptr);
-    auto bot = driving(own);
+    Car* own = headOn().first;
+    auto bot = driving(*own);
     pattern.forceInitiated(bot.get());
-    own.record.removePlugIn(IPTMobile);
+    own->record.removePlugIn(IPTMobile);
     EXPECT_EQ(avoid.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
     EXPECT_FALSE(pattern.isInitiated(bot.get()));
 
@@ -330,10 +323,11 @@ TEST_F(AvoidTest, RegistryBuildsTheKindWithItsPattern)
         EXPECT_EQ(made->behaviourId, 2);
         EXPECT_EQ(made->evaluationGroup, 1);
         EXPECT_EQ(made->codeList, (std::list<std::uint16_t>{0, 2}));
-        auto* pattern = dynamic_cast<BBPPattern*>(made->planGenerator);
-        EXPECT_EQ(pattern != nullptr, std::string(name) != "BBPIdle2d") << name;
-        if (pattern)
-            EXPECT_EQ(pattern->behaviourId, 2);
+        auto* madePattern = dynamic_cast<BBPPattern*>(made->planGenerator);
+        EXPECT_EQ(madePattern != nullptr, std::string(name) != "BBPIdle2d") << name;
+        if (madePattern) {
+            EXPECT_EQ(madePattern->behaviourId, 2);
+        }
         delete made->planGenerator;
         delete made;
     }
