@@ -13,6 +13,7 @@
 #include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
 #include "game/ai/AIBotActionPlan/BAPMoveActions.h"
+#include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -73,31 +74,12 @@ Vec2 obstacleCourse(Information* obstacle)
     return mobile ? unit(xz(mobile->getSpeed())) : Vec2();
 }
 
-// CONNECT: [A21] the bot at the point within radius (the 2-D and 3-D
-// position conditions) and the object moving faster than a speed (the
-// object speed condition); until they land the plans break off on their
-// other conditions only.
-BAPCondition* arrived(const Pos2&, float) { return nullptr; }
-BAPCondition* arrived(const Vec3&, float) { return nullptr; }
-BAPCondition* moving(std::uint32_t, float) { return nullptr; }
-
 BAPCondition* either(BAPCondition* a, BAPCondition* b)
 {
     auto* any = new BAPConOr();
-    if (a)
-        any->addCondition(a);
-    if (b)
-        any->addCondition(b);
+    any->addCondition(a);
+    any->addCondition(b);
     return any;
-}
-
-// Breaks off once the condition holds; without one, never.
-BAPCondition* until(BAPCondition* condition) { return condition ? condition : new BAPConFalse(); }
-
-BAPCondition* notMoving(std::uint32_t object)
-{
-    BAPCondition* fast = moving(object, 0.1f);
-    return fast ? static_cast<BAPCondition*>(new BAPConNot(fast)) : new BAPConFalse();
 }
 
 // The three evasion points of the 45-degree patterns.
@@ -202,7 +184,7 @@ BotScript* BBPAvoidCollision2d::createPlan(Bot* bot)
     if (t <= 0.1f && hasType(own.info->m_types, ITNaval))
         t = 0.1f;
     auto* root = new BAPAMoveToDirect(bot, Vec3(exit.x, 0.0f, exit.y), own.maxSpeed(), own.maxSpeed(),
-                                      either(new BAPConTime(1.5f * t, false, false), arrived(exit, 1.0f)),
+                                      either(new BAPConTime(1.5f * t, false, false), new BAPConPosition(exit, 1.0f)),
                                       own.controls, behaviourId, true);
     root->parent = this;
     return root;
@@ -229,7 +211,7 @@ BotScript* BBPAvoidCollision3d::createPlan(Bot* bot)
     const Vec3 target(point.x, y, point.y);
     const float speed = behind ? own.maxSpeed() : 0.3f * own.maxSpeed();
     auto* root = new BAPAMoveTo3d(bot, target, target, speed, speed,
-                                  either(new BAPConTime(1.1f * t, false, false), arrived(target, 5.0f)),
+                                  either(new BAPConTime(1.1f * t, false, false), new BAPConPosition(target, 5.0f)),
                                   own.controls, 30.0f, behaviourId);
     root->parent = this;
     return root;
@@ -274,31 +256,31 @@ BotScript* BBPAvoidCollisionInfantery::createPlan(Bot* bot)
     if (isInBox(point, boxMin, boxMax)) {
         const Vec3 target(point.x, 0.0f, point.y);
         move = new BAPAMoveToDirect(bot, target, v, v,
-                                    either(new BAPConTime(1.1f * t, false, false), arrived(target, 5.0f)),
+                                    either(new BAPConTime(1.1f * t, false, false), new BAPConPosition(target, 5.0f)),
                                     own.controls, behaviourId, false);
     } else if (const Pos2 step = point - sign(side) * std::ldexp(3.0f, level) * e.n; isInBox(step, boxMin, boxMax)) {
         const Vec3 back = own.info->getPosition() - 2.0f * own.info->getFaceing();
         auto backOff = [&] {
-            return new BAPAMoveToDirect(bot, back, 0.5f * maxSpeed, 0.5f * maxSpeed, until(arrived(back, r)),
+            return new BAPAMoveToDirect(bot, back, 0.5f * maxSpeed, 0.5f * maxSpeed, new BAPConPosition(back, r),
                                         own.controls, behaviourId, false);
         };
         if (!hasGoal) {
             move = backOff();
         } else if (isInBox(xz(back), boxMin, boxMax)) {
             std::list<BAPStatement*> steps{
-                new BAPAMoveToDirect(bot, goal, 0.0f, 0.0f, notMoving(bot->getCurrentEquipment()), own.controls,
+                new BAPAMoveToDirect(bot, goal, 0.0f, 0.0f, new BAPConNot(new BAPConObjectSpeed(bot->getCurrentEquipment(), 0.1f)), own.controls,
                                      behaviourId, false),
                 backOff()};
             move = new BAPCombinerSerial(steps, behaviourId);
         } else {
-            move = new BAPAMoveToDirect(bot, goal, onwards, onwards, until(arrived(goal, r)), own.controls,
+            move = new BAPAMoveToDirect(bot, goal, onwards, onwards, new BAPConPosition(goal, r), own.controls,
                                         behaviourId, false);
         }
     } else {
         // Without a waypoint goal the bot holds its own position.
         BAPCondition* time = new BAPConTime(1.1f * t, false, false);
         const Vec3 target = hasGoal ? goal : own.info->getPosition();
-        move = new BAPAMoveToDirect(bot, target, onwards, onwards, hasGoal ? either(time, arrived(goal, r)) : time,
+        move = new BAPAMoveToDirect(bot, target, onwards, onwards, hasGoal ? either(time, new BAPConPosition(goal, r)) : time,
                                     own.controls, behaviourId, false);
     }
     root->addStatement(move);

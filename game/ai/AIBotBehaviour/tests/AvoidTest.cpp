@@ -16,6 +16,7 @@
 #include "game/ai/AIBotActionPlan/BAP3dMoves.h"
 #include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
+#include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 #include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
 
@@ -110,6 +111,17 @@ TEST_F(AvoidTest, HeadOnCarIsTheTargetAndTheGroundPatternStepsAside)
     const Pos2 aim = *move->getFirstPoint();
     EXPECT_NEAR(aim.x, 20.0f, 1e-4f);
     EXPECT_NEAR(aim.y, -20.0f * std::tan(0.5235988f), 1e-3f);
+    // It ends after 1.5 t or within 1 of that point.
+    auto* any = dynamic_cast<BAPConOr*>(move->getBreakCondition());
+    ASSERT_NE(any, nullptr);
+    ASSERT_EQ(any->getConditions().size(), 2u);
+    EXPECT_NE(dynamic_cast<BAPConTime*>(any->getConditions().front()), nullptr);
+    auto* there = dynamic_cast<BAPConPosition*>(any->getConditions().back());
+    ASSERT_NE(there, nullptr);
+    EXPECT_FALSE(there->m_3d);
+    EXPECT_EQ(there->m_radiusSquared, 1.0f);
+    EXPECT_EQ(there->m_point.x, aim.x);
+    EXPECT_EQ(there->m_point.z, aim.y);
     bot->setPlan(plan);
 
     // Always rebuilt: the old plan goes.
