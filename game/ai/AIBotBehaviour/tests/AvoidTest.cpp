@@ -13,7 +13,9 @@
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
+#include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIBotActionPlan/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
 #include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
@@ -141,6 +143,35 @@ TEST_F(AvoidTest, HeadOnCarIsTheTargetAndTheGroundPatternStepsAside)
     EXPECT_EQ(bot->getPlan(), nullptr) << "the uninitiated pattern's plan was dropped";
 }
 
+TEST_F(AvoidTest, FreshAndResetEntries)
+{
+    Car* own = headOn().first;
+    auto bot = driving(*own);
+    EXPECT_EQ(avoid.getActiveUrgency(bot.get()), 1e-05f);
+    EXPECT_EQ(avoid.getUrgency(bot.get()), 0.0f);
+    EXPECT_TRUE(avoid.hasChangedTarget(bot.get()));
+    EXPECT_EQ(avoid.targets[0], -1);
+
+    const float urgency = avoid.calculateUrgency(bot.get(), true, 1.0f);
+    EXPECT_TRUE(avoid.quotientChanged(bot.get(), 0.87f, 1.15f));
+    EXPECT_FALSE(avoid.hasChanged(bot.get(), 0.87f, 1.15f)) << "the target did not change";
+    EXPECT_EQ(avoid.updateActiveUrgency(bot.get()), urgency);
+    EXPECT_FALSE(avoid.quotientChanged(bot.get(), 0.87f, 1.15f));
+
+    avoid.reset(bot.get());
+    EXPECT_EQ(avoid.getActiveUrgency(bot.get()), 1e-04f);
+    EXPECT_EQ(avoid.getUrgency(bot.get()), 0.0f);
+    EXPECT_TRUE(avoid.hasChangedTarget(bot.get()));
+    EXPECT_EQ(avoid.targets[0], -1);
+    EXPECT_FALSE(pattern.isInitiated(bot.get()));
+
+    // A bot beyond the arrays the behaviour was built with has no entry.
+    world.settings.maxBots = 8;
+    auto late = driving(*own, 5);
+    EXPECT_EQ(avoid.calculateUrgency(late.get(), true, 1.0f), 0.0f);
+    EXPECT_FALSE(pattern.isInitiated(late.get()));
+}
+
 TEST_F(AvoidTest, LockedPlanIsKeptWhateverThePattern)
 {
     Car* own = headOn().first;
@@ -236,6 +267,55 @@ TEST_F(AvoidTest, SoldierStandsUpAndStepsAside)
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(printed(plan, bot.get()), (std::list<std::string>{"BAPSTSerial", "BAPSTSoldierPose", "BAPSTMoveTo"}));
     delete plan;
+}
+
+// A local box that leaves out the bot's own place, as the test sets it.
+class FixedBox : public test::PathfindingStub {
+public:
+    bool getBox(int, const Pos2&, Pos2& min, Pos2& max, Pos2& centre) override
+    {
+        min = boxMin;
+        max = boxMax;
+        centre = boxMin;
+        return true;
+    }
+    Pos2 boxMin, boxMax;
+};
+
+// The soldier walks at 1 along x; a car 5 ahead passes 0.5 to its left on
+// the opposite course, so the step aside would be to the right, 45
+// degrees: (0.71, -0.71). The box holds neither that point nor the bot,
+// but the side step three further (0.71, -3.71) and the point 2 behind the
+// bot (0, -2).
+TEST_F(AvoidTest, SoldierWithoutRoomAsideStopsThenBacksOff)
+{
+    FixedBox box;
+    box.boxMin = Pos2(-1.0f, -4.0f);
+    box.boxMax = Pos2(3.0f, -0.9f);
+    Car& own = car(Vec3(0, 0, 0), Vec3(1, 0, 0), 1u << ITSoldier);
+    own.physical->radius = 0.5f;
+    car(Vec3(5, 0, 0.5f), Vec3(-5, 0, 0));
+    BBPAvoidCollisionInfantery infantry(2);
+    BBAvoid onFoot(2, 0, &infantry, {}, nullptr, nullptr);
+    auto bot = driving(own);
+    std::list<Vec3> goal{Vec3(10, 0, -10)};
+    bot->setWaypoints(new WPMoveTo(1.0f, 0, goal, -1));
+    ASSERT_GT(onFoot.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+    std::unique_ptr<BotScript> plan(onFoot.generatePlan(bot.get()));
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(printed(plan.get(), bot.get()), (std::list<std::string>{"BAPSTSerial", "BAPSTSoldierPose", "BAPSTSerial",
+                                                                        "BAPSTMoveTo", "BAPSTMoveTo"}));
+    auto* steps = dynamic_cast<BAPCombinerSerial*>(plan.get());
+    ASSERT_NE(steps, nullptr);
+    auto* inner = dynamic_cast<BAPCombinerSerial*>(steps->getChildren().back());
+    ASSERT_NE(inner, nullptr);
+    auto* stop = dynamic_cast<BAPAMoveToDirect*>(inner->getChildren().front());
+    auto* back = dynamic_cast<BAPAMoveToDirect*>(inner->getChildren().back());
+    ASSERT_TRUE(stop && back);
+    EXPECT_EQ(stop->getMaxSpeed(), 0.0f);
+    EXPECT_NE(dynamic_cast<BAPConNot*>(stop->getBreakCondition()), nullptr);
+    EXPECT_EQ(back->getMaxSpeed(), 6.0f) << "half of the top speed";
+    EXPECT_NEAR(back->getFirstPoint()->y, -2.0f, 1e-5f);
 }
 
 // Random values as the test sets them.
