@@ -60,6 +60,7 @@ namespace {
 
 BAPDebugger* makeDebugger(BotMain*) { return new BAPDebugger(); }
 void destroyDebugger(BAPDebugger* debugger) { delete debugger; }
+void clearDebugger(BAPDebugger* debugger) { debugger->clear(); }
 
 struct Registration {
     Registration() { registerDebuggerFactory(); }
@@ -72,12 +73,14 @@ void registerDebuggerFactory()
 {
     BotMain::factories.makeDebugger = makeDebugger;
     BotMain::factories.destroyDebugger = destroyDebugger;
+    BotMain::factories.clearDebugger = clearDebugger;
 }
 
 void unregisterDebuggerFactory()
 {
     BotMain::factories.makeDebugger = nullptr;
     BotMain::factories.destroyDebugger = nullptr;
+    BotMain::factories.clearDebugger = nullptr;
 }
 
 } // namespace vorn::qz::ai

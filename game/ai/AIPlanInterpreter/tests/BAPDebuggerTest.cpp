@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "InterpreterFixture.h"
+#include "game/ai/AIBotBehaviour/BBPPattern.h"
 #include "game/ai/AIPlanInterpreter/BAPDebugger.h"
 
 namespace interpretertest {
@@ -87,6 +88,12 @@ TEST_F(InterpreterTest, BotsGetTheirDebuggerFromThisLibrary)
     first->addDebugStatement(3, &statement, 0, -1);
     bot->enableBotScriptDebugger(true);
     EXPECT_EQ(bot->getDebugger(), first) << "an existing debugger stays";
+    first->pushStatement(&statement);
+    BBPPattern::clearPlanState(bot); // a pattern dropping its plan clears the debugger too
+    EXPECT_TRUE(first->getStack().empty());
+    log.clear();
+    first->debug(3, &statement, 0, 1);
+    EXPECT_EQ(log, "") << "the registrations went with the plan";
     bot->enableBotScriptDebugger(false);
     EXPECT_EQ(bot->getDebugger(), nullptr);
 }
