@@ -89,7 +89,7 @@ TEST_F(InterpreterTest, BotsGetTheirDebuggerFromThisLibrary)
     bot->enableBotScriptDebugger(true);
     EXPECT_EQ(bot->getDebugger(), first) << "an existing debugger stays";
     first->pushStatement(&statement);
-    BBPPattern::clearPlanState(bot); // a pattern dropping its plan clears the debugger too
+    BBPPattern::clearPlanState(bot.get()); // a pattern dropping its plan clears the debugger too
     EXPECT_TRUE(first->getStack().empty());
     log.clear();
     first->debug(3, &statement, 0, 1);
