@@ -19,6 +19,8 @@
 #include "game/ai/AIBot/BotMoral.h"
 #include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIPlanInterpreter/BAPEntry.h"
+#include "game/ai/AIPlanInterpreter/EntryCatalogue.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
@@ -95,7 +97,10 @@ const std::string& playerName(Bot* bot)
 AIConsole::AIConsole()
 {
     m_instance = this;
-    // CONNECT: [A23] the 45 interpreter entries, by name.
+    // An entry not built yet is no entry: a script naming it is ignored.
+    for (const EntryCatalogueRow& row : entryCatalogue)
+        if (row.make)
+            m_interpreterEntries[row.name] = row.make();
 }
 
 AIConsole::~AIConsole()
@@ -106,7 +111,8 @@ AIConsole::~AIConsole()
     }
     reset();
     m_instance = nullptr;
-    // CONNECT: [A23] delete every interpreter entry.
+    for (auto& [name, entry] : m_interpreterEntries)
+        delete entry;
     m_interpreterEntries.clear();
     m_behaviourModifierSets.clear();
     m_activeBehaviourModifiers = nullptr;
