@@ -424,33 +424,38 @@ void AIConsole::setVehicleBehaviour(const std::string& vehicle, const std::strin
     IAISettingsModifier::instance->addBehaviour(vehicleKind, slot, made);
 }
 
+// The entry and the vehicle kind of an entry command, known entry first;
+// false when either is unknown or the settings are missing.
+bool AIConsole::entryCommand(const std::string& vehicle, const std::string& entry, BAPEntry*& found, int& kind) const
+{
+    found = getBAPEntryFromName(entry);
+    if (!found)
+        return false;
+    kind = vehicleIndex(vehicle);
+    return kind != -1 && IAISettingsModifier::instance;
+}
+
 void AIConsole::addInterpreterEntry(const std::string& vehicle, const std::string& entry)
 {
-    BAPEntry* found = getBAPEntryFromName(entry);
-    if (!found)
-        return;
-    const int kind = vehicleIndex(vehicle);
-    if (kind != -1 && IAISettingsModifier::instance)
+    BAPEntry* found = nullptr;
+    int kind = -1;
+    if (entryCommand(vehicle, entry, found, kind))
         IAISettingsModifier::instance->addInterpreterEntry(kind, found);
 }
 
 void AIConsole::addInterpreterEntry(const std::string& vehicle, const std::string& entry, BotLodLevel level)
 {
-    BAPEntry* found = getBAPEntryFromName(entry);
-    if (!found)
-        return;
-    const int kind = vehicleIndex(vehicle);
-    if (kind != -1 && IAISettingsModifier::instance)
+    BAPEntry* found = nullptr;
+    int kind = -1;
+    if (entryCommand(vehicle, entry, found, kind))
         IAISettingsModifier::instance->addInterpreterEntry(kind, level, found);
 }
 
 void AIConsole::removeInterpreterEntry(const std::string& vehicle, const std::string& entry, BotLodLevel level)
 {
-    BAPEntry* found = getBAPEntryFromName(entry);
-    if (!found)
-        return;
-    const int kind = vehicleIndex(vehicle);
-    if (kind != -1 && IAISettingsModifier::instance)
+    BAPEntry* found = nullptr;
+    int kind = -1;
+    if (entryCommand(vehicle, entry, found, kind))
         IAISettingsModifier::instance->removeInterpreterEntry(kind, level, found);
 }
 

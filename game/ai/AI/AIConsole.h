@@ -149,6 +149,7 @@ private:
     const ModifierSet* findSet(const std::string& name) const;
     // The selected set's value of a behaviour, or null.
     float* activeValue(const std::string& behaviour);
+    bool entryCommand(const std::string& vehicle, const std::string& entry, BAPEntry*& found, int& kind) const;
     // The checks addBot and addUnspawnedBot share; false at the first that
     // fails.
     bool botArguments(const std::string& playerName, int side, const std::string& moralAdmin,
