@@ -308,19 +308,20 @@ bool AIConsole::botComeOverHere(const std::string& name, float height, float rad
     return true;
 }
 
+Bot* AIConsole::botToOrder(int botId) const
+{
+    return behavioursSet() ? getBotFromId(botId) : nullptr;
+}
+
 void AIConsole::botMoveTo(float radius, mox2::Vec3 position, int botId)
 {
-    if (!behavioursSet())
-        return;
-    if (Bot* bot = getBotFromId(botId))
+    if (Bot* bot = botToOrder(botId))
         bot->setWaypoints(moveToList(bot, radius, position));
 }
 
 void AIConsole::botFlyTo(int botId, float radius, float second, float third, mox2::Vec3 position)
 {
-    if (!behavioursSet())
-        return;
-    Bot* bot = getBotFromId(botId);
+    Bot* bot = botToOrder(botId);
     if (!bot || !flies(bot))
         return;
     std::list<mox2::Vec3> positions{position};
@@ -330,9 +331,7 @@ void AIConsole::botFlyTo(int botId, float radius, float second, float third, mox
 void AIConsole::botSetWaypoints_Patrol(int botId, float radius, int count, mox2::Vec3 p1, mox2::Vec3 p2,
                                        mox2::Vec3 p3)
 {
-    if (!behavioursSet())
-        return;
-    Bot* bot = getBotFromId(botId);
+    Bot* bot = botToOrder(botId);
     if (!bot)
         return;
     std::list<mox2::Vec3> positions = patrolPositions(count, p1, p2, p3);
@@ -342,9 +341,7 @@ void AIConsole::botSetWaypoints_Patrol(int botId, float radius, int count, mox2:
 void AIConsole::botSetWaypoints_Patrol3d(int botId, float radius, int count, mox2::Vec3 p1, mox2::Vec3 p2,
                                          mox2::Vec3 p3)
 {
-    if (!behavioursSet())
-        return;
-    Bot* bot = getBotFromId(botId);
+    Bot* bot = botToOrder(botId);
     if (!bot)
         return;
     std::list<mox2::Vec3> positions = patrolPositions(count, p1, p2, p3);
@@ -354,9 +351,7 @@ void AIConsole::botSetWaypoints_Patrol3d(int botId, float radius, int count, mox
 
 void AIConsole::botGiveOrder(int botId, const std::string& behaviour, const std::string& modifierSet)
 {
-    if (!behavioursSet())
-        return;
-    Bot* bot = getBotFromId(botId);
+    Bot* bot = botToOrder(botId);
     if (!bot)
         return;
     const int id = behaviourId(behaviour);

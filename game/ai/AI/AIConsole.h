@@ -149,6 +149,8 @@ private:
     const ModifierSet* findSet(const std::string& name) const;
     // The selected set's value of a behaviour, or null.
     float* activeValue(const std::string& behaviour);
+    // The bot of that id once the behaviours are set, or null.
+    Bot* botToOrder(int botId) const;
     bool entryCommand(const std::string& vehicle, const std::string& entry, BAPEntry*& found, int& kind) const;
     // The checks addBot and addUnspawnedBot share; false at the first that
     // fails.
