@@ -23,6 +23,10 @@ void GenericMoveControl::addMove(Move* move)
         generic->controller = this;
     m_map[move->moveId] = move;
     m_moves.push_back(move);
+    m_ranked.clear();
+    for (auto& [id, entry] : m_map)
+        if (auto* generic = dynamic_cast<Generic_Move*>(entry))
+            m_ranked.push_back(generic);
 }
 
 void GenericMoveControl::setDefaultMove(Move* move)
@@ -65,11 +69,8 @@ void GenericMoveControl::update(Bot* bot, mox2::Vec3 target)
         }
     }
 
-    for (auto& [id, move] : m_map) {
-        auto* generic = dynamic_cast<Generic_Move*>(move);
-        if (!generic)
-            continue;
-        generic->bot = bot;
+    for (Generic_Move* move : m_ranked) {
+        move->bot = bot;
         if (move->weight != 0 && move->evaluateEntry(nav))
             m_candidates.push_back(move);
     }

@@ -95,6 +95,9 @@ public:
 private:
     std::vector<Move*> m_moves; // in the order the move set added them
     std::map<std::int32_t, Move*> m_map;
+    // The map's manoeuvres that are Generic_Moves, in ascending moveId,
+    // kept with the map so that a step casts nothing.
+    std::vector<Generic_Move*> m_ranked;
     std::vector<Move*> m_candidates;
     std::map<Bot*, Move*> m_current;
     Move* m_default = nullptr;

@@ -27,10 +27,11 @@ Vec3 normalised(Vec3 v)
 float clamp1(float x) { return std::clamp(x, -1.0f, 1.0f); }
 
 // The helicopter of the bot as one step reads it: the record of its
-// current equipment, the frame rows as stored, motion from the mobile view
-// and the drive inputs of its aircraft control template.
+// current equipment, the frame rows as stored, motion from the mobile view;
+// the drive inputs of its aircraft control template are looked up at the
+// first write (entry tests write none).
 struct Heli {
-    explicit Heli(Bot* bot)
+    explicit Heli(Bot* bot) : bot(bot)
     {
         record = bot ? resolveInformation(bot->getCurrentEquipment()) : nullptr;
         if (!record)
@@ -44,36 +45,52 @@ struct Heli {
             omega = mobile->getRotationalSpeed();
             v = mobile->getSpeed();
         }
-        auto* botMain = dynamic_cast<BotMain*>(bot);
-        input = botMain ? &botMain->getInput() : nullptr;
-        AITemplate* aiTemplate = record->m_object ? record->m_object->getAITemplate() : nullptr;
-        if (auto* controls =
-                aiTemplate ? dynamic_cast<AITemplateControlInfo3d*>(aiTemplate->getPlugIn(AIOControlInfo)) : nullptr) {
-            throttleInput = controls->m_driveThrottleControl;
-            turnInput = controls->m_driveTurnControl;
-            rollInput = controls->m_driveRollControl;
-            pitchInput = controls->m_drivePitchControl;
-        }
     }
     explicit operator bool() const { return record != nullptr; }
 
-    void write(io::PlayerInputMap which, float value) const
-    {
-        if (input)
-            input->setInput(which, value);
-    }
-    void throttle(float value) const { write(throttleInput, value); }
-    void turn(float value) const { write(turnInput, value); }
-    void roll(float value) const { write(rollInput, value); }
-    void pitch(float value) const { write(pitchInput, value); }
+    void throttle(float value) const { write(&Inputs::throttle, value); }
+    void turn(float value) const { write(&Inputs::turn, value); }
+    void roll(float value) const { write(&Inputs::roll, value); }
+    void pitch(float value) const { write(&Inputs::pitch, value); }
 
+    Bot* bot;
     Information* record = nullptr;
-    io::PlayerInput* input = nullptr;
     Vec3 S, U, F, P, omega, v;
-    io::PlayerInputMap throttleInput = io::PINone;
-    io::PlayerInputMap turnInput = io::PINone;
-    io::PlayerInputMap rollInput = io::PINone;
-    io::PlayerInputMap pitchInput = io::PINone;
+
+private:
+    struct Inputs {
+        io::PlayerInput* record = nullptr;
+        io::PlayerInputMap throttle = io::PINone;
+        io::PlayerInputMap turn = io::PINone;
+        io::PlayerInputMap roll = io::PINone;
+        io::PlayerInputMap pitch = io::PINone;
+    };
+
+    void write(io::PlayerInputMap Inputs::*which, float value) const
+    {
+        if (!m_resolved)
+            resolve();
+        if (m_inputs.record)
+            m_inputs.record->setInput(m_inputs.*which, value);
+    }
+    void resolve() const
+    {
+        m_resolved = true;
+        auto* botMain = dynamic_cast<BotMain*>(bot);
+        m_inputs.record = botMain ? &botMain->getInput() : nullptr;
+        AITemplate* aiTemplate = record->m_object ? record->m_object->getAITemplate() : nullptr;
+        auto* controls =
+            aiTemplate ? dynamic_cast<AITemplateControlInfo3d*>(aiTemplate->getPlugIn(AIOControlInfo)) : nullptr;
+        if (!controls)
+            return;
+        m_inputs.throttle = controls->m_driveThrottleControl;
+        m_inputs.turn = controls->m_driveTurnControl;
+        m_inputs.roll = controls->m_driveRollControl;
+        m_inputs.pitch = controls->m_drivePitchControl;
+    }
+
+    mutable bool m_resolved = false;
+    mutable Inputs m_inputs;
 };
 
 void drawLine(bool on, const Vec3& from, const Vec3& to, unsigned colour)
