@@ -208,39 +208,36 @@ HeliAnalysis::~HeliAnalysis()
         delete analyser;
 }
 
-TargetAnalyser* HeliAnalysis::targetAnalyser(Bot* bot)
+namespace {
+
+template <class Analyser>
+Analyser* made(std::map<Bot*, Analyser*>& analysers, Bot* bot)
 {
-    TargetAnalyser*& analyser = m_target[bot];
+    Analyser*& analyser = analysers[bot];
     if (!analyser)
-        analyser = new TargetAnalyser(bot);
+        analyser = new Analyser(bot);
     return analyser;
 }
 
-MotionAnalyser* HeliAnalysis::motionAnalyser(Bot* bot)
+template <class Analyser>
+void dropped(std::map<Bot*, Analyser*>& analysers, Bot* bot)
 {
-    MotionAnalyser*& analyser = m_motion[bot];
-    if (!analyser)
-        analyser = new MotionAnalyser(bot);
-    return analyser;
-}
-
-void HeliAnalysis::deleteTargetAnalyser(Bot* bot)
-{
-    auto it = m_target.find(bot);
-    if (it == m_target.end())
+    auto it = analysers.find(bot);
+    if (it == analysers.end())
         return;
     delete it->second;
-    m_target.erase(it);
+    analysers.erase(it);
 }
 
-void HeliAnalysis::deleteMotionAnalyser(Bot* bot)
-{
-    auto it = m_motion.find(bot);
-    if (it == m_motion.end())
-        return;
-    delete it->second;
-    m_motion.erase(it);
-}
+} // namespace
+
+TargetAnalyser* HeliAnalysis::targetAnalyser(Bot* bot) { return made(m_target, bot); }
+
+MotionAnalyser* HeliAnalysis::motionAnalyser(Bot* bot) { return made(m_motion, bot); }
+
+void HeliAnalysis::deleteTargetAnalyser(Bot* bot) { dropped(m_target, bot); }
+
+void HeliAnalysis::deleteMotionAnalyser(Bot* bot) { dropped(m_motion, bot); }
 
 TargetAnalyser* HeliAnalysis::findTargetAnalyser(Bot* bot) const
 {

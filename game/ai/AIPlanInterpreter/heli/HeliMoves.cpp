@@ -30,7 +30,9 @@ float clamp1(float x) { return std::clamp(x, -1.0f, 1.0f); }
 // current equipment, the frame rows as stored, motion from the mobile view;
 // the drive inputs of its aircraft control template are looked up at the
 // first write (entry tests write none).
-struct Heli {
+} // namespace
+
+struct HeliMove::Heli {
     explicit Heli(Bot* bot) : bot(bot)
     {
         record = bot ? resolveInformation(bot->getCurrentEquipment()) : nullptr;
@@ -93,6 +95,8 @@ private:
     mutable Inputs m_inputs;
 };
 
+namespace {
+
 void drawLine(bool on, const Vec3& from, const Vec3& to, unsigned colour)
 {
     if (on && IAIDebugRenderer::instance)
@@ -102,6 +106,25 @@ void drawLine(bool on, const Vec3& from, const Vec3& to, unsigned colour)
 } // namespace
 
 // Shared steps.
+
+HeliMove::Heli HeliMove::beginEntry(const Vec3& target)
+{
+    score = 0;
+    Heli heli(bot);
+    if (heli)
+        drawEval(heli.P, target);
+    return heli;
+}
+
+HeliMove::Heli HeliMove::beginStep(const Vec3& target, bool setCurrent)
+{
+    if (setCurrent)
+        becomeCurrent();
+    Heli heli(bot);
+    if (heli)
+        drawExec(heli.P, target);
+    return heli;
+}
 
 void HeliMove::becomeCurrent()
 {
@@ -181,12 +204,9 @@ bool HeliMove_Stop::evaluateExit(Vec3)
 
 void HeliMove_Stop::execute(Vec3 target, bool setCurrent)
 {
-    if (setCurrent)
-        becomeCurrent();
-    const Heli heli(bot);
+    const Heli heli = beginStep(target, setCurrent);
     if (!heli)
         return;
-    drawExec(heli.P, target);
     const Vec3 s = normalised(heli.S);
     const Vec3 a = g_heli_Analysis.motionAnalyser(bot)->accel();
     const Vec3 d = target - heli.P;
@@ -207,11 +227,9 @@ void HeliMove_Stop::execute(Vec3 target, bool setCurrent)
 
 bool HeliMove_Up::evaluateEntry(Vec3 target)
 {
-    score = 0;
-    const Heli heli(bot);
+    const Heli heli = beginEntry(target);
     if (!heli)
         return false;
-    drawEval(heli.P, target);
     if (normalised(target - heli.P).y > ClimbDotLimit)
         score = 6;
     if (g_heli_Analysis.targetAnalyser(bot)->overTarget)
@@ -221,12 +239,9 @@ bool HeliMove_Up::evaluateEntry(Vec3 target)
 
 void HeliMove_Up::execute(Vec3 target, bool setCurrent)
 {
-    if (setCurrent)
-        becomeCurrent();
-    const Heli heli(bot);
+    const Heli heli = beginStep(target, setCurrent);
     if (!heli)
         return;
-    drawExec(heli.P, target);
     const Vec3 f = normalised(heli.F);
     const Vec3 s = normalised(heli.S);
     heli.throttle(1.0f);
@@ -247,11 +262,9 @@ void HeliMove_Up::execute(Vec3 target, bool setCurrent)
 
 bool HeliMove_Down::evaluateEntry(Vec3 target)
 {
-    score = 0;
-    const Heli heli(bot);
+    const Heli heli = beginEntry(target);
     if (!heli)
         return false;
-    drawEval(heli.P, target);
     const Vec3 d = target - heli.P;
     const float distance = d.length();
     const Vec3 u = normalised(d);
@@ -272,12 +285,9 @@ bool HeliMove_Down::evaluateEntry(Vec3 target)
 
 void HeliMove_Down::execute(Vec3 target, bool setCurrent)
 {
-    if (setCurrent)
-        becomeCurrent();
-    const Heli heli(bot);
+    const Heli heli = beginStep(target, setCurrent);
     if (!heli)
         return;
-    drawExec(heli.P, target);
     if (std::sqrt(heli.v.x * heli.v.x + heli.v.z * heli.v.z) > SpeedLimit) {
         handOver(HMStabilize, target);
         return;
@@ -296,11 +306,9 @@ void HeliMove_Down::execute(Vec3 target, bool setCurrent)
 
 bool HeliMove_Forward::evaluateEntry(Vec3 target)
 {
-    score = 0;
-    const Heli heli(bot);
+    const Heli heli = beginEntry(target);
     if (!heli)
         return false;
-    drawEval(heli.P, target);
     const Vec3 d = target - heli.P;
     const Vec3 u = normalised(Vec3(d.x, 0.0f, d.z));
     Vec3 h = normalised(heli.F);
@@ -314,12 +322,9 @@ bool HeliMove_Forward::evaluateEntry(Vec3 target)
 
 void HeliMove_Forward::execute(Vec3 target, bool setCurrent)
 {
-    if (setCurrent)
-        becomeCurrent();
-    const Heli heli(bot);
+    const Heli heli = beginStep(target, setCurrent);
     if (!heli)
         return;
-    drawExec(heli.P, target);
     MotionAnalyser* motion = g_heli_Analysis.motionAnalyser(bot);
     const Vec3 v = motion->velocity();
     const Vec3 a = motion->accel();
@@ -403,11 +408,9 @@ void HeliMove_Forward::execute(Vec3 target, bool setCurrent)
 
 bool HeliMove_Side::evaluateEntry(Vec3 target)
 {
-    score = 0;
-    const Heli heli(bot);
+    const Heli heli = beginEntry(target);
     if (!heli)
         return false;
-    drawEval(heli.P, target);
     const Vec3 u = normalised(target - heli.P);
     const float w = u.dot(normalised(heli.S));
     const bool side = sideTest(w, u.dot(heli.F));
@@ -421,12 +424,9 @@ bool HeliMove_Side::evaluateEntry(Vec3 target)
 
 void HeliMove_Side::execute(Vec3 target, bool setCurrent)
 {
-    if (setCurrent)
-        becomeCurrent();
-    const Heli heli(bot);
+    const Heli heli = beginStep(target, setCurrent);
     if (!heli)
         return;
-    drawExec(heli.P, target);
     heli.throttle(0.0f);
     const float g = heli.F.x * heli.v.x + heli.F.z * heli.v.z;
     heli.pitch(g < 0.0f && heli.F.y > MaxLimit ? 1.0f : clamp1(2.0f * heli.F.y));
@@ -450,14 +450,11 @@ float HeliMove_Right::turnFor(float yawRate) const
 
 void HeliMove_Aim::execute(Vec3 aim, bool setCurrent)
 {
-    if (setCurrent)
-        becomeCurrent();
-    MotionAnalyser* motion = g_heli_Analysis.motionAnalyser(bot);
-    const Vec3 p = motion->pos();
-    const Heli heli(bot);
+    const Heli heli = beginStep(aim, setCurrent);
     if (!heli)
         return;
-    drawExec(p, aim);
+    MotionAnalyser* motion = g_heli_Analysis.motionAnalyser(bot);
+    const Vec3 p = motion->pos();
     if (motion->altitude() - motion->minAlt() < 0.0f) {
         handOver(HMUp, p + aim);
         return;
@@ -501,12 +498,9 @@ bool HeliMove_Backward::evaluateEntry(Vec3 target)
 
 void HeliMove_Backward::execute(Vec3 target, bool setCurrent)
 {
-    if (setCurrent)
-        becomeCurrent();
-    const Heli heli(bot);
+    const Heli heli = beginStep(target, setCurrent);
     if (!heli)
         return;
-    drawExec(heli.P, target);
     heli.throttle(0.0f);
     heli.turn((target - heli.P).dot(heli.S) > 0.0f ? 1.0f : -1.0f);
     heli.roll(0.0f);
@@ -533,12 +527,9 @@ bool HeliMove_AvoidCollision::evaluateEntry(Vec3)
 
 void HeliMove_AvoidCollision::execute(Vec3 target, bool setCurrent)
 {
-    if (setCurrent)
-        becomeCurrent();
-    const Heli heli(bot);
+    const Heli heli = beginStep(groundPoint, setCurrent);
     if (!heli)
         return;
-    drawExec(heli.P, groundPoint);
     if (handOver(HMUp, target))
         return;
     heli.throttle(1.0f);

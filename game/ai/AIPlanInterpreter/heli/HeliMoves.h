@@ -37,6 +37,14 @@ public:
     bool evaluateExit(mox2::Vec3) override { return true; }
 
 protected:
+    // The helicopter as one call reads it (HeliMoves.cpp).
+    struct Heli;
+    // The common start of an entry test: score 0, the helicopter, the
+    // debug line to the target when there is one.
+    Heli beginEntry(const mox2::Vec3& target);
+    // The common start of a step: made current when asked, the helicopter,
+    // the debug line to the target when there is one.
+    Heli beginStep(const mox2::Vec3& target, bool setCurrent);
     // Records this as the bot's current manoeuvre.
     void becomeCurrent();
     // Runs manoeuvre id with point q, made current; false when the set
