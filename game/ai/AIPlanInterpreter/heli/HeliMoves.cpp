@@ -26,12 +26,12 @@ Vec3 normalised(Vec3 v)
 
 float clamp1(float x) { return std::clamp(x, -1.0f, 1.0f); }
 
+} // namespace
+
 // The helicopter of the bot as one step reads it: the record of its
 // current equipment, the frame rows as stored, motion from the mobile view;
 // the drive inputs of its aircraft control template are looked up at the
 // first write (entry tests write none).
-} // namespace
-
 struct HeliMove::Heli {
     explicit Heli(Bot* bot) : bot(bot)
     {
