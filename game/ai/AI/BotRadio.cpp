@@ -22,6 +22,7 @@
 #include "game/ai/AIKnowledge/BotOccupancy.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -46,6 +47,16 @@ bool isHelicopter(Bot* bot)
 {
     Information* record = equipmentOf(bot);
     return record && hasType(record, ITAirHeli);
+}
+
+// A flying bot's pickup is over: its helicopter may climb again.
+void clearForcedDescent(Bot* bot)
+{
+    Information* record = equipmentOf(bot);
+    if (!record || !hasType(record, ITAir))
+        return;
+    if (TargetAnalyser* analyser = g_heli_Analysis.findTargetAnalyser(bot))
+        analyser->forcedDescent = false;
 }
 
 void cancelWaypoints(Bot* bot)
@@ -322,7 +333,7 @@ bool BotRadio::receiveMessage(RadioMessage kind, float x, int botId, bool set, i
             return false;
         strength(RMPickup, botId) = 0.0f;
         cancelWaypoints(bot);
-        // CONNECT: [A35] a helicopter's pickup flag on its target analyser is cleared.
+        clearForcedDescent(bot);
         return true;
     }
     float& s = strength(kind, botId);
@@ -352,7 +363,7 @@ void BotRadio::updateDeadPeopleOrders(Bot* bot)
         if (!isAlive(player)) {
             strength(RMPickup, row) = 0.0f;
             cancelWaypoints(bot);
-            // CONNECT: [A35] a helicopter's pickup flag on its target analyser is cleared.
+            clearForcedDescent(bot);
         }
     }
     if (strength(RMLocalFollowMe, row) != 0.0f) {
@@ -378,7 +389,7 @@ void BotRadio::choosePickupPoint(Bot* bot, int from)
     const int row = static_cast<int>(bot->getBotId());
     Information* record = equipmentOf(bot);
     if (record && hasType(record, ITAirHeli)) {
-        // CONNECT: [A35] the pickup flag of the bot's helicopter target analyser is set.
+        g_heli_Analysis.targetAnalyser(bot)->forcedDescent = true;
         m_pickupByHelicopter[row] = true;
         return;
     }
@@ -528,10 +539,11 @@ float botPickupValue(Bot* bot, int)
         return 0.0f;
     if (!record->hasPlugIn(IPTMobile))
         return 0.0f;
-    if (hasType(record, ITAirHeli))
-        // CONNECT: [A35] 0 while the first status flag of the bot's
-        // helicopter target analyser is set.
-        return 20.0f;
+    if (hasType(record, ITAirHeli)) {
+        // A helicopter still below its minimum altitude is preferred.
+        const TargetAnalyser* analyser = g_heli_Analysis.findTargetAnalyser(bot);
+        return analyser && analyser->altitudeReached ? 0.0f : 20.0f;
+    }
     if (hasType(record, ITNaval))
         return 5.0f;
     return 1.0f;

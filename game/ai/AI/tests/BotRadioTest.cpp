@@ -15,6 +15,7 @@
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIKnowledge/tests/WorldWeapons.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/services/QZPlayer.h"
@@ -388,6 +389,33 @@ TEST_F(BotRadioTest, DeadLeadersLoseTheirFollowers)
     EXPECT_EQ(radio->getMessageStrength(RMLocalFollowMe, 0), 0.0f);
     EXPECT_EQ(radio->getFollowerCount(7), 0);
     EXPECT_EQ(radio->getMessageSender(RMLocalFollowMe, 0), -1);
+}
+
+TEST_F(BotRadioTest, AHelicopterPickupForcesTheDescentUntilGoOrTheSenderDies)
+{
+    constexpr std::uint32_t kHeli = 1u << ITAir | 1u << ITAirHeli;
+    Bot* climbing = addBot(10.0f, false, kHeli);
+    Bot* cruising = addBot(5.0f, false, kHeli);
+    g_heli_Analysis.targetAnalyser(cruising)->altitudeReached = true; // no longer preferred: refuses
+    PlayerDouble& sender = addHuman(7);
+    radio->subscribeToMessage(RMPickup);
+
+    send(RMPickup, 7, 100, MTPickupInRange);
+    EXPECT_EQ(radio->getMessageStrength(RMPickup, 0), 1.0f);
+    EXPECT_TRUE(radio->isPickupByHelicopter(0));
+    ASSERT_NE(g_heli_Analysis.findTargetAnalyser(climbing), nullptr);
+    EXPECT_TRUE(g_heli_Analysis.findTargetAnalyser(climbing)->forcedDescent);
+    EXPECT_FALSE(g_heli_Analysis.findTargetAnalyser(cruising)->forcedDescent);
+
+    EXPECT_TRUE(radio->receiveMessage(RMLocalGo, 1.0f, 0, true, 7));
+    EXPECT_FALSE(g_heli_Analysis.findTargetAnalyser(climbing)->forcedDescent);
+
+    send(RMPickup, 7, 100, MTPickupInRange);
+    ASSERT_TRUE(g_heli_Analysis.findTargetAnalyser(climbing)->forcedDescent);
+    sender.setIsAlive(false);
+    radio->updateDeadPeopleOrders(climbing);
+    EXPECT_EQ(radio->getMessageStrength(RMPickup, 0), 0.0f);
+    EXPECT_FALSE(g_heli_Analysis.findTargetAnalyser(climbing)->forcedDescent);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A bot double for the AI tests: an id, a side, a player, an equipment
-// record, a plan with its lock, a path-position removal distance and the
+// record, a plan with its lock, a dead flag, a path-position removal distance and the
 // lists the environment reads, all set by the test; every other operation
 // answers its empty value.
 
@@ -67,7 +67,7 @@ public:
     int getInputId() override { return -1; }
     AIPlayer* getPlayer() override { return player; }
     void updatePlayerAction(bool) override {}
-    bool isDead() override { return false; }
+    bool isDead() override { return dead; }
     bool setSide(int s) override
     {
         side = s;
@@ -154,6 +154,7 @@ public:
     AIHandle equipment = kNoHandle;
     BotScript* plan = nullptr; // owned
     bool planLock = false;
+    bool dead = false;
     float removalDistance = 0.0f;
     IncomingFire incomingFire;
     Handles strangeSounds;
