@@ -167,6 +167,14 @@ public:
     int getWantedStrength(int side) const { return perSide(m_wantedStrength, side, 0); }
     int getAssignedStrength(int side) const { return perSide(m_assignedStrength, side, 0); }
     void setAssignedStrength(int strength, int side);
+    // Both temperatures of the side, as a strategy weighs them.
+    void scaleTemperatures(float factor, int side)
+    {
+        if (validSide(side)) {
+            m_temperature[side - 1] *= factor;
+            m_nonUnitTemperature[side - 1] *= factor;
+        }
+    }
 
     static std::uint32_t bit(int n) { return 1u << (n & 31); }
 
