@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/ShapingCurves.h"
 #include "game/ai/AIStrategic/StrategicArea.h"
 #include "StrategicDoubles.h"
@@ -210,6 +211,29 @@ TEST(StrategicObject, AssignedPartIsAWholeQuotient)
         o.setWanted(c.wanted, c.assigned, 2);
         EXPECT_EQ(o.getAssignedPartOfWantedStrength(2), c.part) << c.wanted << " " << c.assigned;
     }
+}
+
+TEST(StrategicObject, NoHelicopterDefendsAndEveryBotNeedsAUnitRecord)
+{
+    test::BotsById bots;
+    const int heli = bots.add(1u << ITAirHeli, true);
+    const int tank = bots.add(1u << ITGround, true);
+    const int noUnit = bots.add(0, false);
+    test::PlainObject o;
+    struct Case {
+        int bot;
+        bool attacker, booked;
+    };
+    const Case cases[] = {{heli, true, true},    {heli, false, false},  {tank, false, true},
+                          {noUnit, true, false}, {7, true, false}};
+    for (const Case& c : cases) {
+        o.registerAvailableAttacker(c.bot, 1);
+        auto it = o.getAvailableAttackers(1).find(c.bot);
+        EXPECT_EQ(o.bookBot(c.attacker, 1, it), c.booked) << c.bot << " " << c.attacker;
+    }
+    bots.bots[static_cast<std::size_t>(tank)]->setCurrentEquipment(0);
+    auto it = o.getAvailableAttackers(1).find(tank);
+    EXPECT_FALSE(o.bookBot(true, 1, it)) << "no record";
 }
 
 } // namespace

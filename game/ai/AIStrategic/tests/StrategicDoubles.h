@@ -5,11 +5,14 @@
 // the test lays down.
 
 #include <list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/ai/AIBase/tests/BotStub.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIStrategic/StrategicObject.h"
@@ -93,6 +96,32 @@ public:
     }
     int getOwnerOfControlPoint(int index) override { return points.at(static_cast<std::size_t>(index)).second; }
     std::vector<std::pair<Vec2, int>> points;
+};
+
+} // namespace vorn::qz::ai::test
+
+namespace vorn::qz::ai::test {
+
+// Bots by id, each with its equipment record.
+class BotsById final : public NullBotManager {
+public:
+    unsigned getBotCount() const override { return static_cast<unsigned>(bots.size()); }
+    Bot* getBot(unsigned id) const override { return id < bots.size() ? bots[id].get() : nullptr; }
+    // A bot whose equipment is a record of the types, with a unit view or
+    // without; its id.
+    int add(std::uint32_t types, bool unit)
+    {
+        auto& record = records.emplace_back(std::make_unique<InformationDummy>(mox2::Vec3(), 1, types));
+        if (unit)
+            record->addPlugIn(new knowledgetest::CountingView(IPTUnit, nullptr));
+        const int id = static_cast<int>(bots.size());
+        bots.push_back(std::make_unique<BotStub>(id, 1));
+        bots.back()->setCurrentEquipment(pool.pool().allocateHandle(record.get()));
+        return id;
+    }
+    knowledgetest::PoolScope pool;
+    std::vector<std::unique_ptr<InformationDummy>> records;
+    std::vector<std::unique_ptr<BotStub>> bots;
 };
 
 } // namespace vorn::qz::ai::test
