@@ -37,6 +37,8 @@ TEST(StrategicArea, GeometryOfTheRectangle)
     EXPECT_TRUE(a.isAttack(2));
     EXPECT_EQ(a.getAllowedVehicleGroups(), -1);
     EXPECT_EQ(a.getControlPoint(), -1);
+    EXPECT_EQ(a.getSecurity(1), 1.0f) << "nothing measured yet";
+    EXPECT_EQ(a.getControl(1), 0.0f);
 
     EXPECT_FALSE(a.setOrderPos(2, Pos2(1.0f, 1.0f))) << "one past the search maps";
     EXPECT_EQ(a.getOrderPos(2, 2), Pos2(10.0f, 20.0f));

@@ -102,6 +102,9 @@ TEST_F(AreaUpdate, StrengthsRatioAndWantedStrength)
     EXPECT_EQ(area.getStatus(1), Status::Owned);
     EXPECT_FLOAT_EQ(area.getEnemyStrength(1), 1.0f);
     EXPECT_FLOAT_EQ(area.getFriendRatio(1), 0.75f);
+    EXPECT_FLOAT_EQ(area.getControl(1), 0.75f) << "as the AI environment reads it";
+    EXPECT_FLOAT_EQ(area.getSecurity(1), 0.75f);
+    EXPECT_FLOAT_EQ(area.getHostileBattleStr(1), 1.0f);
     EXPECT_EQ(area.getWantedStrength(1), 2);
 
     car(enemies, Vec3(8.0f, 0.0f, 6.0f), 0.0f, 0.0f, 3.0f);
