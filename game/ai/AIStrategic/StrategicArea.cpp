@@ -116,6 +116,12 @@ void measure(Information* r, bool primary, ISAI* sai, bool owned, Measure& m)
     }
 }
 
+bool anyWithStatus(const std::vector<StrategicObject*>& objects, Status status, int side)
+{
+    return StrategicObject::validSide(side) &&
+           std::any_of(objects.begin(), objects.end(), [&](StrategicObject* o) { return o->getStatus(side) == status; });
+}
+
 } // namespace
 
 StrategicArea::StrategicArea(const std::string& name, mox2::Pos2 topLeftCorner, mox2::Pos2 position,
@@ -201,22 +207,12 @@ bool StrategicArea::isNeighbouringObject(StrategicObject* o) const
 
 bool StrategicArea::hasNeighbourWithStatus(Status status, int side) const
 {
-    if (!validSide(side))
-        return false;
-    for (StrategicObject* o : m_neighbours)
-        if (o->getStatus(side) == status)
-            return true;
-    return false;
+    return anyWithStatus(m_neighbours, status, side);
 }
 
 bool StrategicArea::hasNeighbouringObjectWithStatus(Status status, int side) const
 {
-    if (!validSide(side))
-        return false;
-    for (StrategicObject* o : m_neighbouringObjects)
-        if (o->getStatus(side) == status)
-            return true;
-    return false;
+    return anyWithStatus(m_neighbouringObjects, status, side);
 }
 
 void StrategicArea::removeAllNeighbours()

@@ -1,5 +1,7 @@
 #include "game/ai/AIStrategic/StrategicObject.h"
 
+#include <utility>
+
 #include "core/math/Random.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/IAIMain.h"
@@ -141,60 +143,52 @@ StrategicObject::BotSet& StrategicObject::set(BotSet (&sets)[2], int side)
 
 bool StrategicObject::registerAvailableAttacker(int bot, int side)
 {
-    if (validSide(side))
-        m_availableAttackers[side - 1].insert(bot);
+    set(m_availableAttackers, side).insert(bot);
     return true;
 }
 
 bool StrategicObject::registerAvailableDefender(int bot, int side)
 {
-    if (validSide(side))
-        m_availableDefenders[side - 1].insert(bot);
+    set(m_availableDefenders, side).insert(bot);
     return true;
 }
 
 bool StrategicObject::unregisterAvailableAttacker(int bot, int side)
 {
-    return validSide(side) && m_availableAttackers[side - 1].erase(bot) != 0;
+    return set(m_availableAttackers, side).erase(bot) != 0;
 }
 
 bool StrategicObject::unregisterAvailableDefender(int bot, int side)
 {
-    return validSide(side) && m_availableDefenders[side - 1].erase(bot) != 0;
+    return set(m_availableDefenders, side).erase(bot) != 0;
 }
 
 bool StrategicObject::unregisterAvailableAttacker(BotIterator& it, int side)
 {
-    if (!validSide(side) || it == m_availableAttackers[side - 1].end())
-        return false;
-    it = m_availableAttackers[side - 1].erase(it);
-    return true;
+    return eraseAt(m_availableAttackers, it, side);
 }
 
 bool StrategicObject::unregisterAvailableDefender(BotIterator& it, int side)
 {
-    if (!validSide(side) || it == m_availableDefenders[side - 1].end())
-        return false;
-    it = m_availableDefenders[side - 1].erase(it);
-    return true;
+    return eraseAt(m_availableDefenders, it, side);
 }
 
 int StrategicObject::unregisterAllAvailableAttackers(int side)
 {
-    if (!validSide(side))
-        return 0;
-    const int n = static_cast<int>(m_availableAttackers[side - 1].size());
-    m_availableAttackers[side - 1].clear();
-    return n;
+    return static_cast<int>(std::exchange(set(m_availableAttackers, side), {}).size());
 }
 
 int StrategicObject::unregisterAllAvailableDefenders(int side)
 {
-    if (!validSide(side))
-        return 0;
-    const int n = static_cast<int>(m_availableDefenders[side - 1].size());
-    m_availableDefenders[side - 1].clear();
-    return n;
+    return static_cast<int>(std::exchange(set(m_availableDefenders, side), {}).size());
+}
+
+bool StrategicObject::eraseAt(BotSet (&sets)[2], BotIterator& it, int side)
+{
+    if (!validSide(side) || it == sets[side - 1].end())
+        return false;
+    it = sets[side - 1].erase(it);
+    return true;
 }
 
 void StrategicObject::releaseAssignedResources(int side)
@@ -245,8 +239,7 @@ StrategicObject::BotIterator StrategicObject::removeAsPresentUnit(int bot, int s
 
 void StrategicObject::removeAsPresentUnit(BotIterator& it, int side)
 {
-    if (validSide(side) && it != m_presentUnits[side - 1].end())
-        it = m_presentUnits[side - 1].erase(it);
+    eraseAt(m_presentUnits, it, side);
 }
 
 EnemyStatistics* StrategicObject::getBattleStatistics(int side) const

@@ -184,7 +184,10 @@ protected:
     {
         return validSide(side) ? values[side - 1] : none;
     }
+    // The side's set; for another side an empty one that is not kept.
     BotSet& set(BotSet (&sets)[2], int side);
+    // Erases the bot at it and moves it on; false at the end.
+    static bool eraseAt(BotSet (&sets)[2], BotIterator& it, int side);
     static int count(const BotSet (&sets)[2], int side)
     {
         return validSide(side) ? static_cast<int>(sets[side - 1].size()) : 0;
