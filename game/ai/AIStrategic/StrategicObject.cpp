@@ -109,30 +109,6 @@ void StrategicObject::resetStatus()
     m_status[1] = m_ownerStatus[1];
 }
 
-void StrategicObject::setStatus(Status status, int side)
-{
-    if (validSide(side))
-        m_status[side - 1] = status;
-}
-
-void StrategicObject::setPriority(int priority, int side)
-{
-    if (validSide(side))
-        m_priority[side - 1] = priority;
-}
-
-void StrategicObject::setAttack(bool attack, int side)
-{
-    if (validSide(side))
-        m_attack[side - 1] = attack;
-}
-
-void StrategicObject::setAssignedStrength(int strength, int side)
-{
-    if (validSide(side))
-        m_assignedStrength[side - 1] = strength;
-}
-
 StrategicObject::BotSet& StrategicObject::set(BotSet (&sets)[2], int side)
 {
     if (validSide(side))

@@ -90,11 +90,11 @@ public:
     int getSide() const;
     void resetStatus();
     Status getOwnerStatus(int side) const { return perSide(m_ownerStatus, side, Status::Neutral); }
-    void setStatus(Status status, int side);
+    void setStatus(Status status, int side) { setPerSide(m_status, side, status); }
 
-    void setPriority(int priority, int side);
+    void setPriority(int priority, int side) { setPerSide(m_priority, side, priority); }
     int getPriority(int side) const { return perSide(m_priority, side, 0); }
-    void setAttack(bool attack, int side);
+    void setAttack(bool attack, int side) { setPerSide(m_attack, side, attack); }
     bool isAttack(int side) const { return perSide(m_attack, side, false); }
 
     bool registerAvailableAttacker(int bot, int side);
@@ -166,7 +166,7 @@ public:
     float getEnemyStrength(int side) const { return perSide(m_enemyStrength, side, 0.0f); }
     int getWantedStrength(int side) const { return perSide(m_wantedStrength, side, 0); }
     int getAssignedStrength(int side) const { return perSide(m_assignedStrength, side, 0); }
-    void setAssignedStrength(int strength, int side);
+    void setAssignedStrength(int strength, int side) { setPerSide(m_assignedStrength, side, strength); }
     // Both temperatures of the side, as a strategy weighs them.
     void scaleTemperatures(float factor, int side)
     {
@@ -186,6 +186,12 @@ protected:
     }
     // The side's set; for another side an empty one that is not kept.
     BotSet& set(BotSet (&sets)[2], int side);
+    template <class T>
+    static void setPerSide(T (&values)[2], int side, T value)
+    {
+        if (validSide(side))
+            values[side - 1] = value;
+    }
     // Erases the bot at it and moves it on; false at the end.
     static bool eraseAt(BotSet (&sets)[2], BotIterator& it, int side);
     static int count(const BotSet (&sets)[2], int side)
