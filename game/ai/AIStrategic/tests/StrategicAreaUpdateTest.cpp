@@ -9,10 +9,12 @@
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/ShapingCurves.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
+#include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIStrategic/StrategicArea.h"
 #include "game/ai/AIStrategicMap/EnemyStatistics.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/tests/NullGame.h"
 #include "StrategicDoubles.h"
 
 namespace vorn::qz::ai {
@@ -156,6 +158,60 @@ TEST_F(AreaUpdate, AnEnemyAloneTakesItForTheOtherSide)
     EXPECT_TRUE(update(area));
     EXPECT_EQ(area.getStatus(1), Status::Hostile);
     EXPECT_EQ(area.getWantedStrength(1), 2) << "trunc((2 - 0) x 1.25)";
+}
+
+TEST_F(AreaUpdate, AReinforcementCallMakesTheEnemyOverwhelming)
+{
+    class Requests final : public test::NullRadio {
+    public:
+        float getReinforcementRequest(int id, int side) override { return id == 0 && side == 1 ? value : 0.0f; }
+        float value = 1.0f;
+    } radio;
+    car(enemies, Vec3(5.0f, 0.0f, 5.0f), 1.0f);
+    area.setId(0);
+    area.m_reinforcementRequested = true;
+    update(area);
+    EXPECT_EQ(area.getEnemyStrength(1), 1e9f);
+    EXPECT_TRUE(area.m_reinforcementRequested);
+    radio.value = 0.0f;
+    update(area);
+    EXPECT_FLOAT_EQ(area.getEnemyStrength(1), 1.0f);
+    EXPECT_FALSE(area.m_reinforcementRequested) << "no request left: the flag goes";
+}
+
+TEST_F(AreaUpdate, ALocalPlayerInsideWeighsBothStrengths)
+{
+    class PlayMode final : public gametest::NullGame {
+    public:
+        int addRef() override { return 1; }
+        int release() override { return 1; }
+        mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+        GamePlayMode getGamePlayMode() override { return static_cast<GamePlayMode>(mode); }
+        int mode = 0;
+    } game;
+    IGame* previous = qz::game;
+    qz::game = &game;
+    knowledgetest::ScoutCar seat = friends.build(0, Vec3(5.0f, 0.0f, 5.0f));
+    worldtest::FakePlayer human("human");
+    human.vehicle = seat.driver;
+    mox2::world::playerManager->setLocalHumanPlayer(&human);
+    car(friends, Vec3(5.0f, 0.0f, 5.0f), 2.0f);
+    car(enemies, Vec3(6.0f, 0.0f, 6.0f), 1.0f);
+    area.m_playerSensitive = true;
+    struct Case {
+        int mode;
+        float factor;
+    };
+    for (const Case& c : {Case{0, 2.0f}, Case{4, 1.0f}}) {
+        game.mode = c.mode;
+        update(area);
+        EXPECT_FLOAT_EQ(area.getFriendStrength(1), 2.0f * c.factor) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(area.getEnemyStrength(1), 1.0f * c.factor);
+        EXPECT_FLOAT_EQ(area.getFriendRatio(1), 2.0f / 3.0f) << "the ratio is taken before";
+    }
+    human.vehicle = nullptr;
+    mox2::world::playerManager->setLocalHumanPlayer(static_cast<mox2::world::IPlayer*>(nullptr));
+    qz::game = previous;
 }
 
 } // namespace
