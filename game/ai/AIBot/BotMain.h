@@ -72,6 +72,7 @@ public:
         void (*destroyContext)(BAPContext* context) = nullptr;
         BAPDebugger* (*makeDebugger)(BotMain* bot) = nullptr;
         void (*destroyDebugger)(BAPDebugger* debugger) = nullptr;
+        void (*clearDebugger)(BAPDebugger* debugger) = nullptr;
         BotScript* (*makeLostVehiclePlan)(BotMain* bot) = nullptr;
     };
     // The registered factories; a library clears its own when it goes.

@@ -49,7 +49,8 @@ BAPAResetControls::BAPAResetControls(mox2::io::PlayerInputMap input, int behavio
 {
 }
 
-// The interpreter's entries release the inputs (CONNECT: [A23]).
+// The interpreter's reset entries of each vehicle kind release the inputs
+// (CONNECT: [A31]).
 bool BAPAResetControls::execute(Bot*, bool& success, bool& finished)
 {
     checkpointPassed("AIBotActionPlan/BAPAResetControls", __LINE__);
@@ -79,7 +80,8 @@ BAPASendMessage::BAPASendMessage(menu::RadioMessage message, BAPCondition* condi
     adopt(m_condition, this);
 }
 
-// The interpreter's radio entry sends it (CONNECT: [A23]).
+// The interpreter's entry ends it without sending: the radio sends the
+// messages of bots elsewhere.
 bool BAPASendMessage::execute(Bot*, bool& success, bool& finished)
 {
     return placeholderStep("AIBotActionPlan/BAPASendMessage", __LINE__, success, finished);
@@ -104,7 +106,7 @@ BAPASense::~BAPASense()
     delete m_second;
 }
 
-// The interpreter's sense entry evaluates the conditions (CONNECT: [A23]).
+// The interpreter's sense entry evaluates the conditions.
 bool BAPASense::execute(Bot*, bool& success, bool& finished)
 {
     return placeholderStep("AIBotActionPlan/BAPASense", __LINE__, success, finished);

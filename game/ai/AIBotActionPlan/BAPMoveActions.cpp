@@ -154,7 +154,7 @@ BAPASoldierPose::~BAPASoldierPose()
     delete m_breakCondition;
 }
 
-// The interpreter's pose entry asks the bot for the pose (CONNECT: [A23]).
+// The interpreter's pose entry asks the bot for the pose.
 bool BAPASoldierPose::execute(Bot*, bool& success, bool& finished)
 {
     return placeholderStep("AIBotActionPlan/BAPASoldierPose", __LINE__, success, finished);

@@ -91,7 +91,7 @@ BAPATrigger::~BAPATrigger()
     delete m_breakCondition;
 }
 
-// The interpreter's trigger entries press the input (CONNECT: [A23]); run
+// The interpreter's trigger entries press the input; run
 // without one, the trigger fails and ends.
 bool BAPATrigger::execute(Bot*, bool& success, bool& finished)
 {

@@ -64,11 +64,13 @@ public:
     }
     BotBehaviour* getDefaultBehaviour(int kind) override { return kind == 0 ? defaultBehaviour : nullptr; }
     PlanInterpreter* getPlanInterpreter(int kind) override { return kind == 0 ? interpreter : nullptr; }
+    float getBotSkill() override { return botSkill; }
 
     std::vector<BotBehaviour*> behaviours; // by id, null for none
     int maxBots = 0;
     BotBehaviour* defaultBehaviour = nullptr;
     PlanInterpreter* interpreter = nullptr;
+    float botSkill = 0.0f;
 };
 
 class EnvironmentDouble : public knowledgetest::FakeEnvironment {

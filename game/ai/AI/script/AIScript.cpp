@@ -1,0 +1,118 @@
+#include "game/ai/AI/script/AIScript.h"
+
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/IBotManager.h"
+
+namespace vorn::qz::ai {
+
+ScriptBot::ScriptBot(const Bot* bot) : m_id(bot ? bot->getBotId() : kNone) {}
+
+ScriptBot ScriptBot::fromId(unsigned id)
+{
+    ScriptBot bot;
+    bot.m_id = id;
+    return bot;
+}
+
+Bot* ScriptBot::get() const
+{
+    if (m_id == kNone || !IBotManager::instance)
+        return nullptr;
+    Bot* bot = IBotManager::instance->getBotFromId(m_id);
+    // A row handed to another bot is not this one.
+    return bot && bot->getBotId() == m_id ? bot : nullptr;
+}
+
+template class SVUComparer<bool>;
+template class SVUComparer<ScriptBot>;
+template class SVUComparer<float>;
+template class SVUComparer<unsigned int>;
+template class SVUComparer<int>;
+
+AIScript::~AIScript()
+{
+    delete m_statement;
+    for (IAIScriptVariableUpdater* updater : m_globalUpdaters)
+        delete updater;
+    for (auto& [name, variable] : m_variables)
+        delete variable;
+}
+
+IAIScriptVariable* AIScript::getVariable(const std::string& name)
+{
+    auto it = m_variables.find(name);
+    return it == m_variables.end() ? nullptr : it->second;
+}
+
+void AIScript::addVariable(const std::string& name, IAIScriptVariable* variable)
+{
+    if (!variable)
+        return;
+    if (!m_variables.emplace(name, variable).second)
+        delete variable;
+}
+
+void AIScript::addGlobalUpdater(IAIScriptVariableUpdater* updater)
+{
+    if (updater)
+        m_globalUpdaters.push_back(updater);
+}
+
+void AIScript::setStatement(IAIScriptStatement* statement)
+{
+    if (statement != m_statement)
+        delete m_statement;
+    m_statement = statement;
+}
+
+namespace {
+
+template <class T>
+bool copyValue(IAIScriptVariable* from, IAIScriptVariable* to)
+{
+    auto* source = dynamic_cast<AIScriptVariable<T>*>(from);
+    auto* target = dynamic_cast<AIScriptVariable<T>*>(to);
+    if (!source || !target)
+        return false;
+    target->value = source->value;
+    return true;
+}
+
+} // namespace
+
+void AIScriptSubroutine::initiateVariable(IAIScriptVariable* value, const std::string& name, std::string& message)
+{
+    IAIScriptVariable* target = m_script ? m_script->getVariable(name) : nullptr;
+    if (!target) {
+        message = "ERROR: Script " + (m_script ? m_script->getName() : std::string()) + " does not define var " +
+                  name + ".";
+        return;
+    }
+    if (!value || value->getType() != target->getType()) {
+        message = "ERROR: Script " + (value ? value->getName() : std::string()) + " is not of the same type as " +
+                  name + ".";
+        return;
+    }
+    // Each kind is copied as its own value type: a bot is more than a word.
+    bool copied = false;
+    switch (value->getType()) {
+    case SVTBool: copied = copyValue<bool>(value, target); break;
+    case SVTBot: copied = copyValue<ScriptBot>(value, target); break;
+    case SVTFloat: copied = copyValue<float>(value, target); break;
+    case SVTInformation: copied = copyValue<unsigned int>(value, target); break;
+    case SVTInt: copied = copyValue<int>(value, target); break;
+    case SVTVec3: copied = copyValue<mox2::Vec3>(value, target); break;
+    default: break;
+    }
+    if (!copied)
+        message = "ERROR: Unknown variable type of variable: " + name + ".";
+}
+
+void AIScriptSubroutine::resetCallStack(std::vector<IAIScriptStatement*>& callStack)
+{
+    callStack.clear();
+    if (m_script && m_script->getStatement())
+        callStack.push_back(m_script->getStatement());
+}
+
+} // namespace vorn::qz::ai
