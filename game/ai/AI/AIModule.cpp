@@ -11,6 +11,7 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/Weapon.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {
@@ -26,6 +27,9 @@ WeaponTemplateManager* weaponTemplateManager = nullptr;
 KitTemplateManager* kitTemplateManager = nullptr;
 BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
 AISettings* aiSettings = new AISettings();
+// Made on first use; made here so that the lower libraries find it
+// published from the start.
+StrategicObjectManager* const g_strategicObjectManager = StrategicObjectManager::getInstance();
 // CONNECT: [A41] the command list aiList, filled after the settings.
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
@@ -72,7 +76,7 @@ std::string Module::kill()
     // CONNECT: [A46] the strategy manager's reset.
     if (WeaponTemplateManager::m_instance)
         WeaponTemplateManager::m_instance->reset();
-    // CONNECT: [A45] the strategic object manager's reset.
+    StrategicObjectManager::getInstance()->reset();
     delete aiTemplateManager;
     aiTemplateManager = nullptr;
     delete aiTemplatePlugInManager;

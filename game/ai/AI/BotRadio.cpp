@@ -22,7 +22,11 @@
 #include "game/ai/AIKnowledge/BotOccupancy.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
+<<<<<<< HEAD
 #include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
+=======
+#include "game/ai/AIStrategic/StrategicArea.h"
+>>>>>>> a45
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -414,6 +418,33 @@ void BotRadio::choosePickupPoint(Bot* bot, int from)
     m_pickupByHelicopter[row] = false;
 }
 
+void BotRadio::requestReinforcement(int side, int from)
+{
+    mox2::world::IPlayer* player = playerOf(from);
+    mox2::world::IObject* vehicle = player ? player->getVehicle() : nullptr;
+    AIStrategicObjectManager* manager = AIStrategicObjectManager::getInstance();
+    if (!vehicle || !manager)
+        return;
+    const Vec3& target = vehicle->getAbsolutePosition();
+    const int other = side < 2 ? 2 : 1;
+    auto* own = dynamic_cast<StrategicObject*>(manager->getClosestObject(target, side));
+    auto* theirs = dynamic_cast<StrategicObject*>(manager->getClosestObject(target, other));
+    auto distSqr = [&target](StrategicObject* o, int s) {
+        const mox2::Pos2& p = o->getPosition(s);
+        const float dx = p.x - target.x;
+        const float dz = p.y - target.z;
+        return dx * dx + dz * dz;
+    };
+    StrategicObject* taken = own;
+    if (!own || (theirs && distSqr(theirs, other) < distSqr(own, side)))
+        taken = theirs;
+    auto* area = dynamic_cast<StrategicArea*>(taken);
+    if (!area)
+        return;
+    (side < 2 ? m_reinforcements1 : m_reinforcements2)[area->getId()] = 1.0f;
+    area->m_reinforcementRequested = true;
+}
+
 void BotRadio::sendMessage(RadioMessage kind, int side, int from, const Vec3& position, float maxRange,
                            float minRange, bool broadcast, bool scaleByDistance, Messaging_Type type,
                            int maxFollowers)
@@ -421,9 +452,7 @@ void BotRadio::sendMessage(RadioMessage kind, int side, int from, const Vec3& po
     if (!validKind(kind) || !m_kinds[kind].subscribed)
         return;
     if (kind == RMReinforcement) {
-        // CONNECT: [A45] the strategic object nearest the sender's controlled
-        // object, own side first on a tie, gets a reinforcement request of
-        // 1.0 in the side's map when it is an area, and its requested flag.
+        requestReinforcement(side, from);
         return;
     }
     IBotManager* bots = IBotManager::instance;

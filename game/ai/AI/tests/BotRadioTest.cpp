@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/math/RenderView.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/BotRadio.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -419,3 +421,27 @@ TEST_F(BotRadioTest, AHelicopterPickupForcesTheDescentUntilGoOrTheSenderDies)
 }
 
 } // namespace
+
+TEST_F(BotRadioTest, ReinforcementGoesToTheNearestAreaOwnSideFirst)
+{
+    StrategicObjectManager* areas = StrategicObjectManager::getInstance();
+    areas->reset();
+    areas->create("near", vorn::mox2::Pos2(0.0f, 0.0f), vorn::mox2::Pos2(5.0f, 5.0f), 0.0f, "");
+    areas->create("far", vorn::mox2::Pos2(20.0f, 0.0f), vorn::mox2::Pos2(25.0f, 5.0f), 0.0f, "");
+    addHuman(7, false);
+    radio->subscribeToMessage(RMReinforcement);
+
+    send(RMReinforcement, 7);
+    EXPECT_EQ(radio->getReinforcementRequests(1), (std::map<int, float>{{0, 1.0f}}));
+    EXPECT_TRUE(areas->getStrategicArea(0)->m_reinforcementRequested);
+    EXPECT_FALSE(areas->getStrategicArea(1)->m_reinforcementRequested);
+
+    // As the other side sees it, the far area lies right at the sender.
+    areas->getStrategicArea(1)->setPosition(2, vorn::mox2::Pos2(0.0f, 1.0f));
+    send(RMReinforcement, 7);
+    EXPECT_EQ(radio->getReinforcementRequests(1), (std::map<int, float>{{0, 1.0f}, {1, 1.0f}}));
+    EXPECT_TRUE(radio->getReinforcementRequests(2).empty());
+    EXPECT_EQ(radio->getReinforcementRequest(5, 2), 0.0f) << "an area not asked for enters with 0";
+    EXPECT_EQ(radio->getReinforcementRequests(2).size(), 1u);
+    areas->reset();
+}
