@@ -22,11 +22,8 @@
 #include "game/ai/AIKnowledge/BotOccupancy.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
-<<<<<<< HEAD
 #include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
-=======
 #include "game/ai/AIStrategic/StrategicArea.h"
->>>>>>> a45
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 
