@@ -10,6 +10,7 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/Weapon.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {
@@ -25,6 +26,8 @@ KitTemplateManager* kitTemplateManager = nullptr;
 BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
 AISettings* aiSettings = new AISettings();
 // CONNECT: [A41] the command list aiList, filled after the settings.
+// The strategy registry lives to the end of the program.
+const bool g_strategyManagerMade = (StrategyManager::programInstance(), true);
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 {
@@ -66,7 +69,8 @@ std::string Module::kill()
         BotBehaviourManager::m_instance->reset();
     if (KitTemplateManager::m_instance)
         KitTemplateManager::m_instance->reset();
-    // CONNECT: [A46] the strategy manager's reset.
+    if (StrategyManager::getInstance())
+        StrategyManager::getInstance()->reset();
     if (WeaponTemplateManager::m_instance)
         WeaponTemplateManager::m_instance->reset();
     // CONNECT: [A45] the strategic object manager's reset.
