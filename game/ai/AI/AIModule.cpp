@@ -10,6 +10,7 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/Weapon.h"
+#include "game/ai/AIStrategic/SmartFunctionContainer.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/objects/services/IGame.h"
 
@@ -26,8 +27,10 @@ KitTemplateManager* kitTemplateManager = nullptr;
 BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
 AISettings* aiSettings = new AISettings();
 // CONNECT: [A41] the command list aiList, filled after the settings.
-// The strategy registry lives to the end of the program.
+// The strategy registry and the console's bot and strategy queries live to
+// the end of the program.
 const bool g_strategyManagerMade = (StrategyManager::programInstance(), true);
+const bool g_smartFunctionsMade = (SmartFunctionContainer::programInstance(), true);
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 {
