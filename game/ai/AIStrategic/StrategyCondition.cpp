@@ -8,11 +8,12 @@ namespace vorn::qz::ai {
 
 namespace {
 
-// Equal and Difference (and their Greater and Smaller forms) both compare
-// a - b with the target.
-enum class Kind { Difference, Quotient, None };
+enum class Measure { Value, ZeroDivisor, None };
 
-Kind kindOf(StrategyCondition::Compare compare)
+// What the operator compares with the target: a - b (Equal and Difference,
+// and their Greater and Smaller forms, alike) or a / b; none for an
+// operator outside the table.
+Measure measure(StrategyCondition::Compare compare, double a, double b, double& x)
 {
     switch (compare) {
     case StrategyCondition::Equal:
@@ -21,13 +22,17 @@ Kind kindOf(StrategyCondition::Compare compare)
     case StrategyCondition::Difference:
     case StrategyCondition::DifferenceGreater:
     case StrategyCondition::DifferenceSmaller:
-        return Kind::Difference;
+        x = a - b;
+        return Measure::Value;
     case StrategyCondition::Quotient:
     case StrategyCondition::QuotientGreater:
     case StrategyCondition::QuotientSmaller:
-        return Kind::Quotient;
+        if (b == 0.0)
+            return Measure::ZeroDivisor;
+        x = a / b;
+        return Measure::Value;
     }
-    return Kind::None;
+    return Measure::None;
 }
 
 // 0 for equality, 1 for greater, 2 for smaller.
@@ -78,69 +83,48 @@ StrategyCondition::StrategyCondition(const std::string& name, float targetValue,
 {
 }
 
-float StrategyCondition::internalCompareCrisp(double a, double b) const
-{
-    const Kind kind = kindOf(m_compareOperator);
-    if (kind == Kind::None)
-        return 0.0f;
-    const double t = m_targetValue;
-    double x = a - b;
-    if (kind == Kind::Quotient) {
-        // A zero divisor scores as though the quotient were endless.
-        if (b == 0.0)
-            return senseOf(m_compareOperator) == 1 ? 1.0f : -1.0f;
-        x = a / b;
-    }
-    bool holds = false;
-    switch (senseOf(m_compareOperator)) {
-    case 0:
-        holds = x == t;
-        break;
-    case 1:
-        holds = x >= t;
-        break;
-    default:
-        holds = x <= t;
-        break;
-    }
-    return holds ? 1.0f : -1.0f;
-}
-
-float StrategyCondition::internalCompareFuzzy(double a, double b) const
-{
-    const Kind kind = kindOf(m_compareOperator);
-    if (kind == Kind::None)
-        return 0.0f;
-    const double t = m_targetValue;
-    double x = a - b;
-    if (kind == Kind::Quotient) {
-        if (b == 0.0)
-            return senseOf(m_compareOperator) == 1 ? 1000.0f : -1000.0f;
-        x = a / b;
-    }
-    switch (senseOf(m_compareOperator)) {
-    case 0:
-        return static_cast<float>(-std::fabs(x - t));
-    case 1:
-        return static_cast<float>(x - t);
-    default:
-        return static_cast<float>(t - x);
-    }
-}
-
 float StrategyCondition::internalCompare(float a, float b) const
 {
+    double x = 0.0;
+    const Measure m = measure(m_compareOperator, a, b, x);
+    if (m == Measure::None)
+        return 0.0f;
+    const int sense = senseOf(m_compareOperator);
+    const double t = m_targetValue;
+    // A zero divisor scores as though the quotient were endless.
+    auto fuzzy = [&] {
+        if (m == Measure::ZeroDivisor)
+            return sense == 1 ? 1000.0f : -1000.0f;
+        return static_cast<float>(sense == 0 ? -std::fabs(x - t) : sense == 1 ? x - t : t - x);
+    };
     switch (m_compareType) {
-    case Crisp:
-        return internalCompareCrisp(a, b);
+    case Crisp: {
+        if (m == Measure::ZeroDivisor)
+            return sense == 1 ? 1.0f : -1.0f;
+        const bool holds = sense == 0 ? x == t : sense == 1 ? x >= t : x <= t;
+        return holds ? 1.0f : -1.0f;
+    }
     case Fuzzy:
-        return internalCompareFuzzy(a, b);
+        return fuzzy();
     case FuzzySqr: {
-        const float s = internalCompareFuzzy(a, b);
+        const float s = fuzzy();
         return s * std::fabs(s);
     }
     }
     return 0.0f;
+}
+
+float StrategyCondition::compareBySide(const float* ownState, const float* enemyState, Conditional second) const
+{
+    const float* firstState = nullptr;
+    const float* secondState = nullptr;
+    if (!vectorsOf(m_conditionSide, ownState, enemyState, firstState, secondState))
+        return 0.0f;
+    float a = 0.0f;
+    float b = 0.0f;
+    if (!entry(firstState, m_conditional, a) || !entry(secondState, second, b))
+        return 0.0f;
+    return internalCompare(a, b);
 }
 
 SCConstant::SCConstant(const std::string& name, CompareType compareType, Compare compare, ConditionSide side,
@@ -166,15 +150,7 @@ SCHomogeneous::SCHomogeneous(const std::string& name, CompareType compareType, C
 
 float SCHomogeneous::compare(const float* ownState, const float* enemyState, int)
 {
-    const float* first = nullptr;
-    const float* second = nullptr;
-    if (!vectorsOf(m_conditionSide, ownState, enemyState, first, second))
-        return 0.0f;
-    float a = 0.0f;
-    float b = 0.0f;
-    if (!entry(first, m_conditional, a) || !entry(second, m_conditional, b))
-        return 0.0f;
-    return internalCompare(a, b);
+    return compareBySide(ownState, enemyState, m_conditional);
 }
 
 SCHeterogeneous::SCHeterogeneous(const std::string& name, CompareType compareType, Compare compare,
@@ -185,15 +161,7 @@ SCHeterogeneous::SCHeterogeneous(const std::string& name, CompareType compareTyp
 
 float SCHeterogeneous::compare(const float* ownState, const float* enemyState, int)
 {
-    const float* first = nullptr;
-    const float* second = nullptr;
-    if (!vectorsOf(m_conditionSide, ownState, enemyState, first, second))
-        return 0.0f;
-    float a = 0.0f;
-    float b = 0.0f;
-    if (!entry(first, m_conditional, a) || !entry(second, m_secondConditional, b))
-        return 0.0f;
-    return internalCompare(a, b);
+    return compareBySide(ownState, enemyState, m_secondConditional);
 }
 
 // The comparison fields are not used by an area's own test.

@@ -65,10 +65,13 @@ public:
     const std::string& getName() const { return m_name; }
 
 protected:
-    // a against b by the compare type and operator, relative to the target.
+    // a against b by the compare type and operator, relative to the target,
+    // worked out in double precision.
     float internalCompare(float a, float b) const;
-    float internalCompareCrisp(double a, double b) const;
-    float internalCompareFuzzy(double a, double b) const;
+    // The conditional's entry against the second's: both of the own side
+    // (Friendly), both of the enemy (Enemy), or own against enemy (Both); 0
+    // for another side value.
+    float compareBySide(const float* ownState, const float* enemyState, Conditional second) const;
 
     bool m_isAbortCondition = false;
     float m_targetValue;

@@ -78,11 +78,12 @@ TEST(StrategyTest, ObjectModifiersByTypeAndStatus)
     for (int type = 0; type < Strategy::kObjectTypes; ++type)
         EXPECT_EQ(unknown[type], 1.0f) << type;
     for (int status = 0; status < Strategy::kStatuses; ++status)
-        for (int type = 0; type < Strategy::kObjectTypes; ++type)
-            if (type != so::Bridge)
-                EXPECT_EQ(s.getStrategicObjectsModifier(static_cast<StrategicObjectType>(type),
-                                                        static_cast<Status>(status)),
-                          1.0f);
+        for (int type = 0; type < Strategy::kObjectTypes; ++type) {
+            if (type == so::Bridge)
+                continue;
+            EXPECT_EQ(s.getStrategicObjectsModifier(static_cast<StrategicObjectType>(type), static_cast<Status>(status)),
+                      1.0f);
+        }
 }
 
 TEST(StrategyTest, TreeModifiersInsideTheTreeOnly)
