@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "game/ai/AIBase/AIStrategicObjectManager.h"
+#include "game/ai/AIStrategic/StrategicArea.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
 
 namespace vorn::qz::ai {
 
@@ -176,11 +177,21 @@ SCArea::SCArea(const std::string& name, const std::string& areaName, int areaId,
 
 float SCArea::compare(const float*, const float*, int side)
 {
-    AIStrategicObjectManager* manager = AIStrategicObjectManager::getInstance();
-    AIStrategicArea* area = manager ? manager->getStrategicArea(m_areaId) : nullptr;
+    // No area (before completeConditions, or a name of none) scores as an
+    // object that is no area.
+    StrategicArea* area = StrategicObjectManager::getInstance()->getStrategicArea(m_areaId);
     if (!area)
         return -1.0f;
     return area->getStatus(side) == m_areaStatus ? 1.0f : -1.0f;
+}
+
+int SCArea::updateArea()
+{
+    StrategicObjectManager* manager = StrategicObjectManager::getInstance();
+    manager->setActive(m_areaName);
+    StrategicArea* area = manager->getActiveArea();
+    m_areaId = area ? area->getId() : -1;
+    return m_areaId;
 }
 
 } // namespace vorn::qz::ai

@@ -1,5 +1,8 @@
 #include "game/ai/AIStrategic/StrategyManager.h"
 
+#include "game/ai/AIStrategic/StrategicArea.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
+
 namespace vorn::qz::ai {
 
 namespace {
@@ -88,6 +91,18 @@ bool StrategyManager::addSpecificObjectModifier(const std::string& areaName, flo
 {
     m_pendingObjectModifiers.push_back({areaName, m_activeStrategy, modifier});
     return true;
+}
+
+void StrategyManager::completeStrategies()
+{
+    StrategicObjectManager* areas = StrategicObjectManager::getInstance();
+    for (const ObjectStrategyModifierTuple& tuple : m_pendingObjectModifiers) {
+        areas->setActive(tuple.areaName);
+        StrategicArea* area = areas->getActiveArea();
+        // One recorded while no strategy was active has nothing to change.
+        if (area && tuple.strategy)
+            tuple.strategy->setSpecificStrategicObjectModifier(area->getId(), tuple.modifier);
+    }
 }
 
 std::string StrategyManager::forceStrategy(const std::string& name, int side)
@@ -213,6 +228,12 @@ StrategyCondition* StrategyManager::getCondition(const std::string& name) const
 std::string StrategyManager::listConditions() const
 {
     return namesOf(m_conditions);
+}
+
+void StrategyManager::completeConditions()
+{
+    for (SCArea* condition : m_areaConditions)
+        condition->updateArea();
 }
 
 bool StrategyManager::reset()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/ai/AIStrategic/StrategicArea.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
 
 namespace {
@@ -220,6 +222,98 @@ TEST(StrategyManagerTest, ResetDeletesEverything)
         // Ready for the next configuration.
         EXPECT_TRUE(m.createStrategy("a"));
     }
+}
+
+// The program's area registry, emptied after each test.
+class StrategyManagerAreasTest : public ::testing::Test {
+protected:
+    StrategyManagerAreasTest() : areas(*StrategicObjectManager::getInstance()) { areas.reset(); }
+    ~StrategyManagerAreasTest() override { areas.reset(); }
+
+    void createArea(const std::string& name)
+    {
+        ASSERT_TRUE(areas.create(name, vorn::mox2::Pos2(0.0f, 0.0f), vorn::mox2::Pos2(10.0f, 10.0f), 1.0f, ""));
+    }
+
+    StrategicObjectManager& areas;
+    StrategyManager m;
+};
+
+TEST_F(StrategyManagerAreasTest, CompleteStrategiesGivesTheRecordedModifiersTheirAreas)
+{
+    m.addSpecificObjectModifier("Area0", 9.0f); // no strategy active: nothing to change
+    m.createStrategy("S");
+    Strategy* s = m.getActiveStrategy();
+    m.addSpecificObjectModifier("Area1", 2.0f);
+    m.addSpecificObjectModifier("Nowhere", 3.0f);
+    createArea("Area0");
+    createArea("Area1");
+    const int id = areas.getStrategicAreas().at("Area1")->getId();
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(s->getSpecificStrategicObjectModifier(id), 1.0f) << "nothing before completeStrategies";
+
+    areas.setActive("Area0");
+    m.completeStrategies();
+    EXPECT_EQ(s->getSpecificStrategicObjectModifier(id), 2.0f);
+    EXPECT_EQ(s->getSpecificStrategicObjectModifier(0), 1.0f);
+    EXPECT_EQ(areas.getActiveArea(), nullptr) << "left at the last name looked up";
+
+    // The records stay: a second call applies them again.
+    s->setSpecificStrategicObjectModifier(id, 1.0f);
+    m.addSpecificObjectModifier("Area0", 4.0f);
+    m.completeStrategies();
+    EXPECT_EQ(s->getSpecificStrategicObjectModifier(id), 2.0f);
+    EXPECT_EQ(s->getSpecificStrategicObjectModifier(0), 4.0f);
+    EXPECT_EQ(areas.getActive(), "Area0");
+}
+
+TEST_F(StrategyManagerAreasTest, AreaConditionsFindTheirAreaByName)
+{
+    m.createAreaCondition("Held", "Area1", Status::Owned);
+    m.createAreaCondition("Lost", "Area1", Status::Hostile);
+    m.createAreaCondition("Gone", "Nowhere", Status::Owned);
+    createArea("Area0");
+    createArea("Area1");
+    StrategicArea* area1 = areas.getStrategicAreas().at("Area1");
+    area1->setSide(1);
+    auto* held = dynamic_cast<SCArea*>(m.getCondition("Held"));
+    auto* lost = dynamic_cast<SCArea*>(m.getCondition("Lost"));
+    auto* gone = dynamic_cast<SCArea*>(m.getCondition("Gone"));
+    ASSERT_TRUE(held && lost && gone);
+    EXPECT_EQ(held->compare(nullptr, nullptr, 1), -1.0f) << "no area before completeConditions";
+
+    areas.setActive("Area0");
+    m.completeConditions();
+    EXPECT_EQ(areas.getActiveArea(), nullptr) << "left at the last name looked up";
+    EXPECT_EQ(held->getAreaId(), area1->getId());
+    EXPECT_EQ(gone->getAreaId(), -1);
+    EXPECT_EQ(held->compare(nullptr, nullptr, 1), 1.0f);
+    EXPECT_EQ(held->compare(nullptr, nullptr, 2), -1.0f);
+    EXPECT_EQ(lost->compare(nullptr, nullptr, 2), 1.0f);
+    EXPECT_EQ(gone->compare(nullptr, nullptr, 1), -1.0f);
+    EXPECT_EQ(held->updateArea(), area1->getId());
+    EXPECT_EQ(areas.getActive(), "Area1");
+}
+
+TEST_F(StrategyManagerAreasTest, AResetForgetsWhatWaitsForAreas)
+{
+    m.createStrategy("S");
+    m.addSpecificObjectModifier("Area1", 2.0f);
+    m.createAreaCondition("Held", "Area1", Status::Owned);
+    m.reset();
+    createArea("Area0");
+    createArea("Area1");
+    areas.setActive("Area0");
+    // Neither reaches the deleted strategy or condition, nor looks an area up.
+    m.completeStrategies();
+    m.completeConditions();
+    EXPECT_EQ(areas.getActive(), "Area0");
+
+    // A new configuration completes as the first did.
+    m.createStrategy("S");
+    m.addSpecificObjectModifier("Area1", 3.0f);
+    m.completeStrategies();
+    EXPECT_EQ(m.getStrategy("S")->getSpecificStrategicObjectModifier(1), 3.0f);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/ai/AIStrategic/StrategicArea.h"
 #include "game/ai/AIStrategic/Strategy.h"
 #include "game/ai/AIStrategic/StrategyCondition.h"
 #include "game/ai/AIStrategic/StrategyPrerequisite.h"
@@ -169,6 +170,63 @@ TEST(StrategyTest, AbortConditionsCountForTheRunningStrategyOnly)
     s.setAbortCondition(&p);
     EXPECT_EQ(s.calculateAbortCondition(own.data(), own.data(), &other, 1), 0.5f - 3.0f);
     EXPECT_EQ(s.calculateAbortCondition(own.data(), own.data(), &s, 1), 0.5f);
+}
+
+// Temperature 5 in both sides' fields; each factor a prime, so the product
+// shows which were applied.
+TEST(StrategyTest, WeighsAnAreasTemperatureByItsKindsStatusAndId)
+{
+    Strategy s("S");
+    s.setStrategicObjectsModifier(so::Bridge, 2.0f, Status::Owned);
+    s.setStrategicObjectsModifier(so::Route, 3.0f, Status::Owned);
+    s.setStrategicObjectsModifier(so::Front, 5.0f, Status::Owned);
+    s.setStrategicObjectsModifier(so::Safe, 7.0f, Status::Owned);
+    s.setStrategicObjectsModifier(so::Enemy, 11.0f, Status::Hostile);
+    s.setStrategicObjectsModifier(so::Neutral, 13.0f, Status::Neutral);
+    s.setStrategicObjectsModifier(so::Front, 17.0f, Status::Hostile);
+    s.setStrategicObjectsModifier(so::Bridge, 19.0f, Status::Hostile);
+
+    StrategicArea hostile("h", vorn::mox2::Pos2(30.0f, 0.0f), vorn::mox2::Pos2(40.0f, 10.0f), 1.0f);
+    hostile.setSide(2);
+    struct Case {
+        const char* what;
+        int owner; // 0: neutral
+        bool hostileNeighbour;
+        bool bridgeAndRoute;
+        float factor; // for side 1
+    };
+    const Case cases[] = {
+        {"owned at the front", 1, true, true, 2 * 3 * 5},
+        {"owned and safe", 1, false, false, 7},
+        {"hostile", 2, false, true, 19 * 11},
+        {"neutral", 0, true, false, 13},
+    };
+    for (const Case& c : cases) {
+        StrategicArea a("a", vorn::mox2::Pos2(0.0f, 0.0f), vorn::mox2::Pos2(10.0f, 20.0f), 5.0f);
+        a.setId(4);
+        a.setSide(c.owner);
+        a.resetStatus();
+        if (c.hostileNeighbour)
+            a.addNeighbour(&hostile);
+        if (c.bridgeAndRoute) {
+            a.addObjectTypeFlag(so::Bridge);
+            a.addObjectTypeFlag(so::Route);
+        }
+        // Flags past East are no kinds of area.
+        a.addObjectTypeFlag(so::Front);
+        EXPECT_EQ(a.updateTemperature(&s, 1), 5.0f * c.factor) << c.what;
+        EXPECT_EQ(a.getNonUnitTemperature(1), 5.0f * c.factor) << c.what;
+        EXPECT_EQ(a.getTemperature(2), 5.0f) << c.what << ": the other side's stays";
+    }
+
+    // The area's own factor, on the values the last weighing left.
+    StrategicArea a("a", vorn::mox2::Pos2(0.0f, 0.0f), vorn::mox2::Pos2(10.0f, 20.0f), 5.0f);
+    a.setId(4);
+    a.setSide(1);
+    s.setSpecificStrategicObjectModifier(4, 0.5f);
+    EXPECT_EQ(a.updateTemperature(&s, 1), 5.0f * 7.0f * 0.5f);
+    EXPECT_EQ(a.updateTemperature(&s, 1), 5.0f * 7.0f * 0.5f * 7.0f * 0.5f);
+    EXPECT_EQ(a.updateTemperature(nullptr, 1), 5.0f * 7.0f * 0.5f * 7.0f * 0.5f);
 }
 
 } // namespace
