@@ -97,10 +97,11 @@ void StrategyManager::completeStrategies()
 {
     StrategicObjectManager* areas = StrategicObjectManager::getInstance();
     for (const ObjectStrategyModifierTuple& tuple : m_pendingObjectModifiers) {
-        areas->setActive(tuple.areaName);
-        StrategicArea* area = areas->getActiveArea();
         // One recorded while no strategy was active has nothing to change.
-        if (area && tuple.strategy)
+        if (!tuple.strategy)
+            continue;
+        areas->setActive(tuple.areaName);
+        if (StrategicArea* area = areas->getActiveArea())
             tuple.strategy->setSpecificStrategicObjectModifier(area->getId(), tuple.modifier);
     }
 }

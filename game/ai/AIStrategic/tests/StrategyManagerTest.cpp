@@ -241,11 +241,12 @@ protected:
 
 TEST_F(StrategyManagerAreasTest, CompleteStrategiesGivesTheRecordedModifiersTheirAreas)
 {
-    m.addSpecificObjectModifier("Area0", 9.0f); // no strategy active: nothing to change
     m.createStrategy("S");
     Strategy* s = m.getActiveStrategy();
     m.addSpecificObjectModifier("Area1", 2.0f);
     m.addSpecificObjectModifier("Nowhere", 3.0f);
+    m.setActiveStrategy("none");
+    EXPECT_TRUE(m.addSpecificObjectModifier("Area0", 9.0f)) << "no strategy active: dropped, not looked up";
     createArea("Area0");
     createArea("Area1");
     const int id = areas.getStrategicAreas().at("Area1")->getId();
@@ -260,6 +261,7 @@ TEST_F(StrategyManagerAreasTest, CompleteStrategiesGivesTheRecordedModifiersThei
 
     // The records stay: a second call applies them again.
     s->setSpecificStrategicObjectModifier(id, 1.0f);
+    m.setActiveStrategy("S");
     m.addSpecificObjectModifier("Area0", 4.0f);
     m.completeStrategies();
     EXPECT_EQ(s->getSpecificStrategicObjectModifier(id), 2.0f);
