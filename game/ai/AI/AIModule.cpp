@@ -1,4 +1,5 @@
 #include "game/ai/AI/AIModule.h"
+#include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AILODManager.h"
 
 #include "core/classes/ClassFactory.h"
@@ -18,8 +19,9 @@ namespace vorn::qz::ai {
 
 // The information pool is the first of the AI's objects made at start.
 const bool g_informationPoolMade = (informationManager = new InformationManager(), true);
-// CONNECT: [A40] aiConsole, [A41] the template managers, made before the
-// settings.
+// The console object comes with the module's reset.
+AIConsole* aiConsole = nullptr;
+// CONNECT: [A41] the template managers, made before the settings.
 AITemplateManager* aiTemplateManager = nullptr;
 AITemplatePlugInManager* aiTemplatePlugInManager = nullptr;
 WeaponTemplateManager* weaponTemplateManager = nullptr;
@@ -56,7 +58,8 @@ std::string Module::kill()
 {
     // The console object goes first and the AI main object with it, while the
     // settings and managers its parts use still exist.
-    // CONNECT: [A40] delete AIConsole::m_instance.
+    delete AIConsole::m_instance;
+    aiConsole = nullptr;
     if (AILandingZoneManager::m_instance)
         AILandingZoneManager::m_instance->reset();
     if (AILODManager::m_instance)
@@ -105,7 +108,7 @@ std::string Module::reset()
     kitTemplateManager = new KitTemplateManager();
     botBehaviourManager = new BotBehaviourManager();
     aiSettings = new AISettings();
-    // CONNECT: [A40] a new AI console object.
+    aiConsole = new AIConsole();
     if (game)
         game->setIsAiLevel(false);
     return "AI reseted.";

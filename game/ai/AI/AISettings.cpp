@@ -12,6 +12,7 @@
 #include "game/ai/AIBase/PlanGenerator.h"
 #include "game/ai/AIBase/PlanInterpreter.h"
 #include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
 #include "game/objects/services/DriverServices.h"
 
 namespace vorn::qz::ai {
@@ -109,8 +110,9 @@ void AISettings::prepareInterpreters()
 {
     if (m_interpretersPrepared || m_nVehicleTypes < 0)
         return;
-    // CONNECT: [A23] one BAPInterpreter(32) per vehicle kind.
-    m_interpreters.assign(static_cast<std::size_t>(m_nVehicleTypes), nullptr);
+    m_interpreters.resize(static_cast<std::size_t>(m_nVehicleTypes));
+    for (PlanInterpreter*& interpreter : m_interpreters)
+        interpreter = new BAPInterpreter(32);
     m_interpretersPrepared = true;
 }
 

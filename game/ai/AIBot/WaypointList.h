@@ -107,6 +107,7 @@ public:
     float getWayPointRadius() const override { return m_radius; }
 
     void getCoords(std::list<mox2::Vec3>& out) const { out = m_positions; }
+    unsigned getTag() const { return m_tag; }
 
 private:
     float m_radius;
@@ -192,6 +193,8 @@ public:
     float getWayPointRadius() const override { return m_radius; }
 
     void getCoords(std::list<mox2::Vec3>& out) const { out = m_positions; }
+    float getHeightTolerance() const { return m_heightTolerance; }
+    float getValue() const { return m_value; }
 
 private:
     float m_radius;
@@ -214,6 +217,9 @@ public:
     float getWayPointRadius() const override { return m_radius; }
 
     void getCoords(std::list<mox2::Vec3>& out) const { out = m_positions; }
+    unsigned getTag() const { return m_tag; }
+    float getHeightTolerance() const { return m_heightTolerance; }
+    float getValue() const { return m_value; }
 
 private:
     float m_radius;

@@ -79,7 +79,8 @@ BAPASendMessage::BAPASendMessage(menu::RadioMessage message, BAPCondition* condi
     adopt(m_condition, this);
 }
 
-// The interpreter's radio entry sends it (CONNECT: [A23]).
+// The interpreter's entry ends it without sending: the radio sends the
+// messages of bots elsewhere.
 bool BAPASendMessage::execute(Bot*, bool& success, bool& finished)
 {
     return placeholderStep("AIBotActionPlan/BAPASendMessage", __LINE__, success, finished);

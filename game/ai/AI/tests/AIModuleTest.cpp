@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AIDoubles.h"
+#include "game/ai/AI/AIConsole.h"
+#include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
@@ -153,6 +155,25 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     EXPECT_EQ(weaponTemplateManager->getTemplate("rifle"), nullptr);
     EXPECT_EQ(kitTemplateManager->getTemplate(vorn::qz::KTScout), nullptr);
     module.kill(); // the program starts without the registries
+}
+
+TEST_F(AIModuleTest, TheConsoleObjectComesWithResetAndGoesFirstAtKill)
+{
+    AILevelGame game;
+    vorn::qz::game = &game;
+    EXPECT_EQ(module.reset(), "AI reseted.");
+    ASSERT_NE(aiConsole, nullptr);
+    EXPECT_EQ(AIConsole::m_instance, aiConsole);
+    AIMain::setClock(&readFakeNow);
+    aiConsole->init(0);
+    EXPECT_NE(IAIMain::instance, nullptr);
+    game.aiLevel = true;
+    module.kill();
+    AIMain::setClock(nullptr);
+    EXPECT_EQ(aiConsole, nullptr);
+    EXPECT_EQ(AIConsole::m_instance, nullptr);
+    EXPECT_EQ(IAIMain::instance, nullptr);
+    EXPECT_FALSE(game.aiLevel);
 }
 
 } // namespace

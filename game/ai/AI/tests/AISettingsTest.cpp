@@ -10,6 +10,8 @@
 #include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/PlanGenerator.h"
+#include "game/ai/AIPlanInterpreter/ActionEntries.h"
+#include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
 
 namespace aitest {
 namespace {
@@ -241,6 +243,40 @@ TEST_F(AISettingsTest, TablesAreSizedOnceAndOwnWhatTheyHold)
     }
     EXPECT_EQ(behavioursDeleted, 3);
     EXPECT_EQ(generatorsDeleted, 2);
+}
+
+TEST_F(AISettingsTest, OneInterpreterPerVehicleKindFromTheFirstEntryCommand)
+{
+    AISettings s;
+    ai::EntrySendMessage entry;
+    EXPECT_EQ(s.addInterpreterEntry(0, &entry), 0) << "no vehicle kinds yet";
+    s.setNVehiclesTypes(2);
+    EXPECT_EQ(s.getPlanInterpreter(0), nullptr) << "built by the first entry command";
+    EXPECT_EQ(s.activateDefaultInterpreter(1, ai::BAPSTIdle, ai::BLLMedium), 1);
+    auto* first = dynamic_cast<ai::BAPInterpreter*>(s.getPlanInterpreter(0));
+    auto* second = dynamic_cast<ai::BAPInterpreter*>(s.getPlanInterpreter(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->getStatementTypeCount(), 32);
+    EXPECT_EQ(second->getMask(ai::BLLLight), 1u << ai::BAPSTIdle);
+
+    EXPECT_EQ(s.addInterpreterEntry(0, ai::BLLMedium, &entry), 1);
+    EXPECT_EQ(first->getEntry(ai::BAPSTSendMessage, ai::BLLLight), &entry);
+    EXPECT_EQ(s.removeInterpreterEntry(0, ai::BLLFull, &entry), 1);
+    EXPECT_EQ(first->getEntry(ai::BAPSTSendMessage, ai::BLLLight), nullptr);
+
+    // A kind the pool does not hold (the unit template's 777 for none, or
+    // one named after the pool was built) has no interpreter.
+    s.setNVehiclesTypes(5);
+    s.setVehicle(4, "late");
+    for (int kind : {2, 4, 777, -1}) {
+        EXPECT_EQ(s.getPlanInterpreter(kind), nullptr) << kind;
+        EXPECT_EQ(s.addInterpreterEntry(kind, &entry), 0) << kind;
+        EXPECT_EQ(s.activateDefaultInterpreter(kind, ai::BAPSTIdle, ai::BLLFull), 0) << kind;
+    }
+    EXPECT_TRUE(s.reset());
+    EXPECT_EQ(s.getPlanInterpreter(0), nullptr);
 }
 
 TEST_F(AISettingsTest, TheRadioIsReplacedAndGoesWithTheSettings)

@@ -1,0 +1,123 @@
+#include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
+
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBotActionPlan/BAPStatement.h"
+#include "game/ai/AIPlanInterpreter/BAPDebugger.h"
+#include "game/ai/AIPlanInterpreter/BAPEntry.h"
+
+namespace vorn::qz::ai {
+
+namespace {
+
+bool isKept(int level) { return level >= BLLFull && level < BAPInterpreter::kLevels; }
+
+std::uint32_t bitOf(int type) { return std::uint32_t{1} << (static_cast<unsigned>(type) & 31u); }
+
+} // namespace
+
+BAPInterpreter::BAPInterpreter(int statementTypeCount)
+    : m_typeCount(statementTypeCount > 0 ? statementTypeCount : 0), m_masks(new std::uint32_t[kLevels]()),
+      m_entries(new BAPEntry**[static_cast<std::size_t>(m_typeCount)])
+{
+    for (int t = 0; t < m_typeCount; ++t)
+        m_entries[t] = new BAPEntry*[kLevels]();
+}
+
+BAPInterpreter::~BAPInterpreter()
+{
+    for (int t = 0; t < m_typeCount; ++t) {
+        for (int l = 0; l < kLevels; ++l)
+            m_entries[t][l] = nullptr;
+        delete[] m_entries[t];
+    }
+    delete[] m_entries;
+    delete[] m_masks;
+}
+
+bool BAPInterpreter::execute(BotScript* script, Bot* bot, bool& success, bool& finished)
+{
+    checkpointPassed("AIPlanInterpreter/BAPInterpreter", __LINE__);
+    if (bot->isJustSpawned()) {
+        success = true;
+        finished = false;
+        return true;
+    }
+    auto* statement = static_cast<BAPStatement*>(script);
+    const int type = statement->getId();
+    BAPDebugger* debugger = bot->getDebugger();
+    if (debugger) {
+        debugger->pushStatement(statement);
+        debugger->debug(debugger->getDebugLevel(), script, 0, static_cast<int>(bot->getBotId()));
+    }
+
+    // A type outside the table, or a bot at no kept level, counts as disabled.
+    const int level = bot->getLodLevel();
+    bool result = false;
+    if (isKept(level) && type >= 0 && type < m_typeCount && (m_masks[level] & bitOf(type)) != 0) {
+        BAPEntry* entry = m_entries[type][level];
+        result = entry ? entry->execute(script, bot, success, finished) : statement->execute(bot, success, finished);
+    } else {
+        success = false;
+        finished = true;
+    }
+
+    if (debugger) {
+        debugger->debug(debugger->getDebugLevel(), script, 1, static_cast<int>(bot->getBotId()));
+        if (finished || !success || !result)
+            debugger->popStatement(statement);
+    }
+    return result;
+}
+
+int BAPInterpreter::addEntry(BAPEntry* entry) { return addEntry(BLLFull, entry); }
+
+int BAPInterpreter::addEntry(BotLodLevel level, BAPEntry* entry)
+{
+    // An unknown level text reads as BLLNone: nothing to index.
+    if (!entry || !isKept(level))
+        return false;
+    const int type = entry->getTargetId();
+    if (type < 0 || type >= m_typeCount || m_entries[type][level])
+        return false;
+    for (int l = level; l < kLevels && !m_entries[type][l]; ++l) {
+        m_entries[type][l] = entry;
+        m_masks[l] |= bitOf(type);
+    }
+    return true;
+}
+
+int BAPInterpreter::removeEntry(BotLodLevel level, BAPEntry* entry)
+{
+    if (!entry)
+        return false;
+    const int type = entry->getTargetId();
+    if (type < 0 || type >= m_typeCount)
+        return false;
+    if (!isKept(level))
+        return true;
+    for (int l = level; l < kLevels; ++l)
+        if (m_entries[type][l] == entry) {
+            m_entries[type][l] = nullptr;
+            m_masks[l] &= ~bitOf(type);
+        }
+    return true;
+}
+
+int BAPInterpreter::activateEntry(BAPStatementType type, BotLodLevel level)
+{
+    if (!isKept(level) || type < 0 || type >= m_typeCount || m_entries[type][level])
+        return false;
+    for (int l = level; l < kLevels && !m_entries[type][l]; ++l)
+        m_masks[l] |= bitOf(type);
+    return true;
+}
+
+BAPEntry* BAPInterpreter::getEntry(int type, BotLodLevel level) const
+{
+    return type >= 0 && type < m_typeCount && isKept(level) ? m_entries[type][level] : nullptr;
+}
+
+std::uint32_t BAPInterpreter::getMask(BotLodLevel level) const { return isKept(level) ? m_masks[level] : 0; }
+
+} // namespace vorn::qz::ai

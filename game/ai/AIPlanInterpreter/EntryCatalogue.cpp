@@ -1,0 +1,67 @@
+#include "game/ai/AIPlanInterpreter/EntryCatalogue.h"
+
+#include <cstring>
+
+#include "game/ai/AIPlanInterpreter/ActionEntries.h"
+
+namespace vorn::qz::ai {
+
+// A row without a factory names an entry still to come: its library adds
+// the factory in place.
+const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
+    {"TankMoveTo", nullptr, BAPSTMoveTo},                    // CONNECT: [A32]
+    {"TankMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A32]
+    {"TankMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A32]
+    {"TankResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A32]
+    {"TankTurnTo", nullptr, BAPSTTurn},                      // CONNECT: [A32]
+    {"CarMoveTo", nullptr, BAPSTMoveTo},                     // CONNECT: [A32]
+    {"CarMoveToDirection", nullptr, BAPSTMoveToDirection},   // CONNECT: [A32]
+    {"CarMoveToObject", nullptr, BAPSTMoveToObject},         // CONNECT: [A32]
+    {"CarResetControls", nullptr, BAPSTResetControls},       // CONNECT: [A32]
+    {"HeliAimAt", nullptr, BAPSTAimAt},                      // CONNECT: [A36]
+    {"HeliMoveTo", nullptr, BAPSTMoveTo},                    // CONNECT: [A36]
+    {"HeliMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A36]
+    {"HeliMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A36]
+    {"HeliResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A36]
+    {"PlaneMoveTo", nullptr, BAPSTMoveTo},                   // CONNECT: [A34]
+    {"PlaneMoveToDirection", nullptr, BAPSTMoveToDirection}, // CONNECT: [A34]
+    {"PlaneMoveToObject", nullptr, BAPSTMoveToObject},       // CONNECT: [A34]
+    {"PlaneAimAt", nullptr, BAPSTAimAt},                     // CONNECT: [A34]
+    {"PlaneResetControls", nullptr, BAPSTResetControls},     // CONNECT: [A34]
+    {"PlaneRoll", nullptr, BAPSTRoll3d},                     // CONNECT: [A34]
+    {"BoatMoveTo", nullptr, BAPSTMoveTo},                    // CONNECT: [A33]
+    {"BoatMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A33]
+    {"BoatMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A33]
+    {"BoatResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A33]
+    {"InfanteryMoveTo", nullptr, BAPSTMoveTo},                   // CONNECT: [A31]
+    {"InfanteryMoveToObject", nullptr, BAPSTMoveToObject},       // CONNECT: [A31]
+    {"InfanteryMoveToDirection", nullptr, BAPSTMoveToDirection}, // CONNECT: [A31]
+    {"InfanteryResetControls", nullptr, BAPSTResetControls},     // CONNECT: [A31]
+    {"SendMessage", makeEntry<EntrySendMessage>, BAPSTSendMessage},
+    {"Trigger", nullptr, BAPSTTrigger},                       // CONNECT: [A23]
+    {"TriggerContinously", nullptr, BAPSTTriggerContinously}, // CONNECT: [A23]
+    {"KeyTurretAimAt", nullptr, BAPSTAimAt},                  // CONNECT: [A34]
+    {"MouseTurretAimAt", nullptr, BAPSTAimAt},                // CONNECT: [A34]
+    {"MouseTurretLookAt", nullptr, BAPSTLookAt},              // CONNECT: [A34]
+    {"Sense", nullptr, BAPSTSense},                           // CONNECT: [A23]
+    {"SoldierPose", nullptr, BAPSTSoldierPose},               // CONNECT: [A23]
+    {"MoveToLight", nullptr, BAPSTMoveTo},                    // CONNECT: [A33]
+    {"MoveToLightSoldier", nullptr, BAPSTMoveTo},             // CONNECT: [A33]
+    {"MoveToMedium", nullptr, BAPSTMoveTo},                   // CONNECT: [A33]
+    {"MoveToMediumBoat", nullptr, BAPSTMoveTo},               // CONNECT: [A33]
+    {"MoveToMediumSoldier", nullptr, BAPSTMoveTo},            // CONNECT: [A33]
+    {"MoveToObjectMedium", nullptr, BAPSTMoveToObject},       // CONNECT: [A33]
+    {"MoveToObjectMediumBoat", nullptr, BAPSTMoveToObject},   // CONNECT: [A33]
+    {"MoveToObjectMediumSoldier", nullptr, BAPSTMoveToObject}, // CONNECT: [A33]
+    {"InfoWrapper", nullptr, BAPSTInfoWrapper},               // CONNECT: [A23]
+}};
+
+const EntryCatalogueRow* findCatalogueRow(const char* name)
+{
+    for (const EntryCatalogueRow& row : entryCatalogue)
+        if (std::strcmp(row.name, name) == 0)
+            return &row;
+    return nullptr;
+}
+
+} // namespace vorn::qz::ai
