@@ -16,6 +16,7 @@
 #include "game/ai/AIBase/IAISettings.h"
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -319,8 +320,9 @@ void AIConsole::addSAIStrategy(int side, const std::string& strategy)
     ISAI* sai = main ? main->getSAI(side) : nullptr;
     if (!sai)
         return;
-    // CONNECT: [A46] StrategyManager::getInstance()->getStrategy(strategy), then sai->addStrategy(found).
-    (void)strategy;
+    StrategyManager* strategies = StrategyManager::getInstance();
+    if (Strategy* found = strategies ? strategies->getStrategy(strategy) : nullptr)
+        sai->addStrategy(found);
 }
 
 void AIConsole::setFastThreshold(float threshold)

@@ -11,6 +11,8 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/Weapon.h"
+#include "game/ai/AIStrategic/SmartFunctionContainer.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/objects/services/IGame.h"
 
@@ -31,6 +33,10 @@ AISettings* aiSettings = new AISettings();
 // published from the start.
 StrategicObjectManager* const g_strategicObjectManager = StrategicObjectManager::getInstance();
 // CONNECT: [A41] the command list aiList, filled after the settings.
+// The strategy registry and the console's bot and strategy queries live to
+// the end of the program.
+const bool g_strategyManagerMade = (StrategyManager::programInstance(), true);
+const bool g_smartFunctionsMade = (SmartFunctionContainer::programInstance(), true);
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 {
@@ -73,7 +79,8 @@ std::string Module::kill()
         BotBehaviourManager::m_instance->reset();
     if (KitTemplateManager::m_instance)
         KitTemplateManager::m_instance->reset();
-    // CONNECT: [A46] the strategy manager's reset.
+    if (StrategyManager::getInstance())
+        StrategyManager::getInstance()->reset();
     if (WeaponTemplateManager::m_instance)
         WeaponTemplateManager::m_instance->reset();
     StrategicObjectManager::getInstance()->reset();

@@ -19,6 +19,7 @@
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
+#include "game/ai/AIStrategic/Strategy.h"
 #include "game/ai/AIStrategicMap/EnemyStatistics.h"
 #include "game/objects/services/IGame.h"
 
@@ -160,9 +161,32 @@ const mox2::Pos2& StrategicArea::getOrderPos(int searchMap, int side) const
     return getPosition(side);
 }
 
-float StrategicArea::updateTemperature(const Strategy*, int side)
+float StrategicArea::updateTemperature(const Strategy* strategy, int side)
 {
-    // CONNECT: [A46] the strategy's modifiers weigh the temperature.
+    if (!strategy)
+        return getTemperature(side);
+    const Status status = getStatus(side);
+    const float* m = strategy->getStrategicObjectsModifiers(status);
+    // The kinds of area (Flank to East) the area is flagged as.
+    for (int type = 0; type <= strategicobject::East; ++type)
+        if (hasObjectTypeFlag(static_cast<StrategicObjectType>(type)))
+            scaleTemperatures(m[type], side);
+    switch (status) {
+    case Status::Owned:
+        scaleTemperatures(hasNeighbourWithStatus(Status::Hostile, side) ? m[strategicobject::Front]
+                                                                        : m[strategicobject::Safe],
+                          side);
+        break;
+    case Status::Hostile:
+        scaleTemperatures(m[strategicobject::Enemy], side);
+        break;
+    case Status::Neutral:
+        scaleTemperatures(m[strategicobject::Neutral], side);
+        break;
+    default:
+        break;
+    }
+    scaleTemperatures(strategy->getSpecificStrategicObjectModifier(getId()), side);
     return getTemperature(side);
 }
 

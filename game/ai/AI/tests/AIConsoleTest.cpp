@@ -28,6 +28,7 @@
 #include "game/ai/AIPlanInterpreter/BAPEntry.h"
 #include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
 #include "game/ai/AIPlanInterpreter/EntryCatalogue.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/objects/tests/NullGame.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 
@@ -643,6 +644,29 @@ TEST_F(AIConsoleTest, TheThresholdAnswersMinusOneWithoutAStrategicAI)
     EXPECT_EQ(console->getFastThreshold(), -1.0f);
     console->setFastThreshold(3.0f);
     console->addSAIStrategy(1, "rush");
+}
+
+TEST_F(AIConsoleTest, AddsTheStrategyOfExactlyThatNameToTheSide)
+{
+    StrategyManager& strategies = *StrategyManager::getInstance();
+    strategies.createStrategy("Rush");
+    console->addSAIStrategy(1, "Rush"); // no AI main yet
+    startAI();
+    settings.setNSides(2);
+    AIMain::setSAIFactory(&SAIDouble::create);
+    dynamic_cast<AIMain*>(IAIMain::instance)->createSAI();
+    AIMain::setSAIFactory(nullptr);
+    auto* side1 = dynamic_cast<SAIDouble*>(IAIMain::instance->getSAI(1));
+    auto* side2 = dynamic_cast<SAIDouble*>(IAIMain::instance->getSAI(2));
+    ASSERT_TRUE(side1 && side2);
+    console->addSAIStrategy(1, "rush");
+    console->addSAIStrategy(1, "Walk");
+    console->addSAIStrategy(3, "Rush");
+    EXPECT_TRUE(side1->strategies.empty());
+    console->addSAIStrategy(1, "Rush");
+    EXPECT_EQ(side1->strategies, std::vector<Strategy*>{strategies.getStrategy("Rush")});
+    EXPECT_TRUE(side2->strategies.empty());
+    strategies.reset();
 }
 
 TEST_F(AIConsoleTest, TheRenderCameraIsTheFirstPlayers)

@@ -234,6 +234,7 @@ class SAIDouble : public vorn::qz::ai::test::NeutralSAI {
 public:
     explicit SAIDouble(int side) : side(side) { made().push_back(this); }
     ~SAIDouble() override { std::erase(made(), this); }
+    void addStrategy(Strategy* strategy) override { strategies.push_back(strategy); }
     void update(float budget) override { updates().emplace_back(side, budget); }
     void addBot(Bot* bot) override { bots.push_back(bot); }
     void removeBot(Bot* bot) override { std::erase(bots, bot); }
@@ -263,6 +264,7 @@ public:
     int mapX = 0, mapY = 0;
     int resets = 0;
     std::vector<Bot*> bots;
+    std::vector<Strategy*> strategies;
 };
 
 class PathsDouble : public vorn::qz::ai::test::PathfindingSetupStub {

@@ -12,6 +12,7 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/Weapon.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/objects/services/IAIKitTemplates.h"
 #include "game/objects/tests/NullGame.h"
 
@@ -82,6 +83,9 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
     aiTemplateManager->addPlugIn("wall");
     weaponTemplateManager->create("rifle");
     kitTemplateManager->create("scout", vorn::qz::KTScout);
+    StrategyManager* strategies = StrategyManager::getInstance();
+    ASSERT_NE(strategies, nullptr) << "made at program start";
+    strategies->createStrategy("A");
     EXPECT_EQ(module.kill(), "AI shut down.");
     EXPECT_EQ(aiSettings, nullptr);
     EXPECT_EQ(IAISettings::instance, nullptr);
@@ -99,7 +103,10 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
     EXPECT_EQ(botBehaviourManager, nullptr);
     EXPECT_EQ(BotBehaviourManager::m_instance, nullptr);
     EXPECT_EQ(vorn::qz::getChallengeAISettings(), nullptr);
-    // The landing zones' manager survives, empty.
+    // The strategy and landing zone managers survive, empty.
+    EXPECT_EQ(StrategyManager::getInstance(), strategies);
+    EXPECT_EQ(strategies->listStrategies(), "");
+    EXPECT_EQ(strategies->getActiveStrategyName(), "No Strategiws");
     ASSERT_NE(AILandingZoneManager::m_instance, nullptr);
     EXPECT_EQ(AILandingZoneManager::m_instance->listZones(), "");
     EXPECT_EQ(module.kill(), "AI shut down.");
