@@ -64,6 +64,10 @@ public:
     // False when the bot has no pickup point.
     bool getPickupPoint(int botId, mox2::Vec3& out) const;
     bool isPickupByHelicopter(int botId) const;
+    float getReinforcementRequest(int objectId, int side) override
+    {
+        return (side < 2 ? m_reinforcements1 : m_reinforcements2)[objectId];
+    }
     const std::map<int, float>& getReinforcementRequests(int side) const
     {
         return side < 2 ? m_reinforcements1 : m_reinforcements2;
