@@ -1,0 +1,466 @@
+// Precision conditions (radius floors, strict and inclusive tests, the
+// closest-approach decision and its time stamps, the aimer-only weapons,
+// look deviation), weapon conditions (heat latch, magazines, readiness,
+// target in reach), valid aiming through a shooter's camera limits, and the
+// lines of fire past a wall.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ArmedFixture.h"
+#include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIBotActionPlan/BAPAimActions.h"
+#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
+#include "game/ai/AIKnowledge/AITemplate.h"
+
+namespace plantest {
+namespace {
+
+using vorn::mox2::Mat4;
+using vorn::mox2::Vec3;
+
+// Aim actions whose last aim the test writes: the shot leaves from the
+// origin at zero speed, so the impact distance is |predicted|^2.
+class ScriptedAim : public BAPAAimAt {
+public:
+    ScriptedAim() : BAPAAimAt(Vec3(), nullptr, 0, 1, false, nullptr, nullptr) {}
+    int getAimAtType() override { return 1; }
+    bool getAimVec(const Mat4&, const Vec3&, const Vec3&, Vec3&, float, float, float, float, bool, Bot*) override
+    {
+        return false;
+    }
+    bool getVectorToTarget(const Vec3&, Vec3&) override { return false; }
+    void aim(float distanceSquared, const Vec3& aimVec = Vec3(0, 0, 1))
+    {
+        m_aimer.m_exitVelocity = m_aimer.m_gravity = m_aimer.m_drag = 0.0f;
+        m_result.valid = true;
+        m_result.predictedPosition = Vec3(std::sqrt(distanceSquared), 0, 0);
+        m_result.lastAimVec = aimVec;
+    }
+    AimResult& result() { return m_result; }
+};
+
+class ScriptedAim3d : public BAPAAimAt3d {
+public:
+    ScriptedAim3d() : BAPAAimAt3d(Vec3(), nullptr, 0, 1, 0.0f, 0.0f) {}
+    int getAimAtType() override { return 1; }
+    bool getVectorToTarget(const Vec3&, Vec3&) override { return false; }
+    bool getAimVec(const Mat4&, const Vec3&, const Vec3&, Vec3&, float, float, float, float, bool) override
+    {
+        return false;
+    }
+    void aim(float distanceSquared)
+    {
+        m_aimer.m_exitVelocity = m_aimer.m_gravity = m_aimer.m_drag = 0.0f;
+        m_result.valid = true;
+        m_result.predictedPosition = Vec3(std::sqrt(distanceSquared), 0, 0);
+    }
+};
+
+class ScriptedLook : public BAPALook {
+public:
+    ScriptedLook() : BAPALook(0.0f, nullptr, 0, 1) {}
+    Vec3 getLookDirection(bool& isValid) override
+    {
+        isValid = valid;
+        return direction;
+    }
+    Vec3 direction{0, 0, 1};
+    bool valid = true;
+};
+
+class Conditions : public Aiming {
+protected:
+    Conditions() { static_cast<BotMain*>(bot.get())->setHadPrecisionTimeStamp(-1.0f); }
+    float stamp() const { return static_cast<BotMain*>(bot.get())->getHadPrecisionTimeStamp(); }
+    // The known copy of the gun, whose magazines and heat the test writes.
+    WeaponFireArmKnown* knownWeapon()
+    {
+        known.reset(static_cast<WeaponFireArmKnown*>(weaponTemplate.createWeapon(false, gun)));
+        return known.get();
+    }
+    struct Release {
+        void operator()(Weapon* w) const { w->release(); }
+    };
+    std::unique_ptr<WeaponFireArmKnown, Release> known;
+};
+
+TEST_F(Conditions, PrecisionRadiusFloorsAndBounds)
+{
+    ScriptedAim aim;
+    ScriptedAim3d aim3d;
+    struct Case {
+        bool threeD;
+        float radius, distanceSquared;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, 0.1f, 0.039f, true}, // 0.1 counts as 0.2
+        {false, 0.1f, 0.041f, false},
+        {false, 1.0f, 1.0f, false}, // strictly inside
+        {false, 1.0f, 0.99f, true},
+        {true, 0.05f, 0.0099f, true}, // 0.05 counts as 0.1
+        {true, 0.05f, 0.0101f, false},
+        {true, 1.0f, 1.0f, true}, // bound included
+    };
+    for (const Case& c : cases) {
+        aim.aim(c.distanceSquared);
+        aim3d.aim(c.distanceSquared);
+        std::unique_ptr<BAPCondition> condition;
+        if (c.threeD)
+            condition = std::make_unique<BAPCConPrecision3d>(enemy.handle, &aim3d, c.radius, false);
+        else
+            condition = std::make_unique<BAPCConPrecision>(enemy.handle, &aim, c.radius, false);
+        EXPECT_EQ(condition->evaluate(bot.get()), c.expected) << c.threeD << " r " << c.radius << " d "
+                                                              << c.distanceSquared;
+    }
+    BAPCConBombPrecision3d bomb(&aim3d, 0.05f, false);
+    EXPECT_FLOAT_EQ(bomb.m_radiusSquared, 0.01f);
+    aim3d.aim(0.0099f);
+    EXPECT_TRUE(bomb.evaluate(bot.get()));
+}
+
+TEST_F(Conditions, ClosestApproachWaitsForTheDistanceToGrow)
+{
+    ScriptedAim aim;
+    ScriptedAim3d aim3d;
+    BAPCConPrecision ground(enemy.handle, &aim, std::sqrt(1.5f), true);
+    BAPCConPrecision3d air(enemy.handle, &aim3d, std::sqrt(1.5f), true);
+    struct Step {
+        float d;
+        bool expected;
+        float stamp;
+    };
+    // After the approach the best distance starts again: 9 approaches anew.
+    const Step steps[] = {{9, false, -1}, {4, false, -1}, {1, false, 12}, {2, true, 13}, {9, false, 13},
+                          {16, false, 13} /* 9 was the best: not within */};
+    for (BAPCondition* condition : {static_cast<BAPCondition*>(&ground), static_cast<BAPCondition*>(&air)}) {
+        static_cast<BotMain*>(bot.get())->setHadPrecisionTimeStamp(-1.0f);
+        float t = 10.0f;
+        for (const Step& s : steps) {
+            setTime(t);
+            aim.aim(s.d);
+            aim3d.aim(s.d);
+            EXPECT_EQ(condition->evaluate(bot.get()), s.expected) << condition->getConditionType() << " d " << s.d;
+            EXPECT_FLOAT_EQ(stamp(), s.stamp) << condition->getConditionType() << " d " << s.d;
+            t += 1.0f;
+        }
+    }
+    EXPECT_FLOAT_EQ(ground.m_bestDistance, 3.4028235e38f);
+
+    // A best distance at 0.01 or below is reported at the next evaluation,
+    // whether or not the distance grows.
+    for (const float next : {0.006f, 0.001f}) {
+        BAPCConPrecision close(enemy.handle, &aim, 1.0f, true);
+        aim.aim(0.005f);
+        EXPECT_FALSE(close.evaluate(bot.get()));
+        aim.aim(next);
+        EXPECT_TRUE(close.evaluate(bot.get())) << next;
+    }
+}
+
+TEST_F(Conditions, AimerOnlyWeaponsNeedTheirAxisAlongTheAim)
+{
+    ScriptedAim aim;
+    weaponTemplate.m_useAimerOnly = true;
+    BAPCConPrecision precision(enemy.handle, &aim, 0.2f, false);
+    // The aimer transform is the identity: its forward axis is +z.
+    aim.aim(100.0f, Vec3(0, 0.7141428f, 0.7f));
+    setTime(20.0f);
+    EXPECT_TRUE(precision.evaluate(bot.get())) << "forward . aim is 0.7";
+    EXPECT_FLOAT_EQ(stamp(), 20.0f);
+    aim.aim(100.0f, Vec3(0, 0.7f, 0.69f));
+    EXPECT_FALSE(precision.evaluate(bot.get())) << "falls through to the far impact";
+    aim.aim(0.01f, Vec3(0, 0.7f, 0.69f));
+    EXPECT_TRUE(precision.evaluate(bot.get()));
+}
+
+TEST_F(Conditions, PrecisionNeedsAValidAimATargetAndAVehicle)
+{
+    ScriptedAim aim;
+    ScriptedAim3d aim3d;
+    ScriptedLook look;
+    aim.aim(0.0f);
+    aim3d.aim(0.0f);
+    std::vector<std::unique_ptr<BAPCondition>> all;
+    all.push_back(std::make_unique<BAPCConPrecision>(enemy.handle, &aim, 1.0f, false));
+    all.push_back(std::make_unique<BAPCConPrecision3d>(enemy.handle, &aim3d, 1.0f, false));
+    all.push_back(std::make_unique<BAPCConBombPrecision3d>(&aim3d, 1.0f, false));
+    all.push_back(std::make_unique<BAPCConLookDeviation>(&look, 0.1f, false));
+    for (const auto& condition : all)
+        EXPECT_TRUE(condition->evaluate(bot.get())) << condition->getConditionType();
+
+    BAPCConPrecision lostTarget(kNoHandle, &aim, 1.0f, false);
+    EXPECT_FALSE(lostTarget.evaluate(bot.get()));
+    aim.result().valid = false;
+    EXPECT_FALSE(all[0]->evaluate(bot.get()));
+    aim.result().valid = true;
+
+    // An equipment that no longer resolves fails every test.
+    world.pool.pool().freeHandle(soldier.handle);
+    for (const auto& condition : all)
+        EXPECT_FALSE(condition->evaluate(bot.get())) << condition->getConditionType();
+}
+
+TEST_F(Conditions, LookDeviation)
+{
+    ScriptedLook look;
+    // The player has no camera: its transformation is the identity, facing
+    // +z.
+    struct Case {
+        Vec3 direction;
+        float angle;
+        bool horizontal, expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, -1.0f, false, true}, // -1 counts as 0: exact alignment
+        {{0.01f, 0, 1}, -1.0f, false, false},
+        {{0, 0, -1}, 4.0f, false, true}, // 4 counts as pi: any direction
+        {{0, 0, 0.0005f}, 4.0f, false, false}, // too short
+        {{0, 0, 0.002f}, 0.0f, false, true},
+        {{0, 5, 1}, 0.0f, true, true},   // the height does not count
+        {{0, 5, 1}, 0.5f, false, false},
+        {{0, 1, 0.00005f}, 4.0f, true, false}, // nothing left of it level
+    };
+    for (const Case& c : cases) {
+        look.direction = c.direction;
+        BAPCConLookDeviation deviation(&look, c.angle, c.horizontal);
+        EXPECT_EQ(deviation.evaluate(bot.get()), c.expected)
+            << c.direction.x << "," << c.direction.y << "," << c.direction.z << " angle " << c.angle;
+    }
+    look.direction = Vec3(0, 0, 1);
+    look.valid = false;
+    EXPECT_FALSE(BAPCConLookDeviation(&look, 4.0f, false).evaluate(bot.get()));
+}
+
+TEST_F(Conditions, HeatLatch)
+{
+    WeaponFireArmKnown* w = knownWeapon();
+    BAPVariable<Weapon*> held(&context, w);
+    struct Run {
+        float upper, lower;
+        std::vector<std::pair<float, bool>> heats;
+    };
+    const Run runs[] = {
+        {0.8f, 0.8f, {{0.5f, true}, {0.8f, false}, {0.79f, true}, {0.8f, false}, {0.7f, true}}},
+        {0.9f, 0.3f, {{0.89f, true}, {0.9f, false}, {0.5f, false}, {0.31f, false}, {0.3f, true}, {0.89f, true}}},
+    };
+    for (const Run& run : runs) {
+        BAPConWeaponHeat heat(&held, run.upper, run.lower);
+        for (const auto& [value, expected] : run.heats) {
+            w->m_heat = value;
+            EXPECT_EQ(heat.evaluate(bot.get()), expected) << run.upper << "/" << run.lower << " at " << value;
+        }
+    }
+    BAPConWeaponHeat one(&held, 0.8f);
+    EXPECT_FLOAT_EQ(one.m_lowerHeat, 0.8f);
+    BAPVariable<Weapon*> empty(&context, nullptr);
+    EXPECT_FALSE(BAPConWeaponHeat(&empty, 0.8f).evaluate(bot.get()));
+    EXPECT_FALSE(BAPConWeaponReadyToFire(&empty).evaluate(bot.get()));
+    w->m_readyToFire = true;
+    EXPECT_TRUE(BAPConWeaponReadyToFire(&held).evaluate(bot.get()));
+    w->m_readyToFire = false;
+    EXPECT_FALSE(BAPConWeaponReadyToFire(&held).evaluate(bot.get()));
+}
+
+TEST_F(Conditions, MagazineRules)
+{
+    WeaponFireArmKnown* w = knownWeapon();
+    BAPVariable<Weapon*> held(&context, w);
+    BAPVariable<int> ammo(&context, 0);
+    struct Case {
+        std::vector<std::int32_t> mags;
+        int value;
+        bool unequal, expected;
+    };
+    const Case cases[] = {
+        // Unequal: no magazines compares the value with 0.
+        {{}, 0, true, false},
+        {{}, 3, true, true},
+        {{5, 30}, 5, true, false},
+        {{5, 30}, 4, true, true},
+        // At most: no magazines left is always true.
+        {{}, -7, false, true},
+        {{5, 30}, 5, false, true},
+        {{5, 30}, 4, false, false},
+        {{-1, 30}, 10, false, false},
+    };
+    for (const Case& c : cases) {
+        w->m_mags = c.mags;
+        ammo.value = c.value;
+        BAPConWeaponMagAmmo condition(&held, &ammo, c.unequal);
+        checkpointPassed("marker");
+        EXPECT_EQ(condition.evaluate(bot.get()), c.expected)
+            << c.mags.size() << " mags, value " << c.value << " unequal " << c.unequal;
+        EXPECT_STREQ(codeCheckpointsStr[currentCheckpoint], "AIBotActionPlan/BAPConWeaponMagAmmo");
+    }
+}
+
+TEST_F(Conditions, TargetReachable)
+{
+    BAPVariable<Weapon*> held(&context, weapon);
+    BAPVariable<unsigned int> target(&context, enemy.handle);
+    BAPVariable<Vec3> seen(&context, Vec3(-1, -1, -1));
+    BAPConWeaponTargetReachable reachable(&seen, &held, &target);
+    EXPECT_FALSE(reachable.evaluate(bot.get())) << "not spotted";
+    bot->event_SpottedEnemyObject(enemy.handle, Vec3(), 0, &enemy.record);
+    bot->getSpottedObjectFromHandle(enemy.handle)->worldPoint = Vec3(99, 1, 2);
+    EXPECT_TRUE(reachable.evaluate(bot.get()));
+    EXPECT_FLOAT_EQ(seen.value.x, 99.0f);
+    EXPECT_FLOAT_EQ(seen.value.z, 2.0f);
+
+    // A thrown weapon must reach by a lob: 100 m at 300 m/s does, at 10 m/s
+    // it does not.
+    weaponTemplate.setIsThrown(true);
+    BAPConWeaponTargetReachable lob(&seen, &held, &target);
+    EXPECT_TRUE(lob.evaluate(bot.get()));
+    weaponTemplate.m_exitVelocity = 10.0f;
+    BAPConWeaponTargetReachable weak(&seen, &held, &target);
+    seen.value = Vec3();
+    EXPECT_FALSE(weak.evaluate(bot.get()));
+    EXPECT_FLOAT_EQ(seen.value.x, 0.0f) << "nothing written without a solution";
+
+    target.value = kNoHandle;
+    EXPECT_FALSE(reachable.evaluate(bot.get()));
+}
+
+// A shooter whose camera may turn 0.5 rad either way around its facing.
+struct Shooter {
+    explicit Shooter(knowledgetest::PoolScope& pool) : record(&ai, 0, 1.0f, 0.0f, 0.0f)
+    {
+        auto* limits = new AITemplateControlInfo();
+        limits->m_cameraRelativeMinRotation.x = -0.5f;
+        limits->m_cameraRelativeMaxRotation.x = 0.5f;
+        control = std::make_unique<AIObjectControlInfo>(&ai, limits);
+        ai.control = control.get();
+        handle = pool.pool().allocateHandle(&record);
+    }
+    struct Object : knowledgetest::FakeAIObject {
+        AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override { return slot == AIOControlInfo ? control : nullptr; }
+        AIObjectPlugIn* control = nullptr;
+    } ai;
+    InformationReal record;
+    std::unique_ptr<AIObjectControlInfo> control;
+    AIHandle handle;
+};
+
+TEST_F(Conditions, ValidAimingFromTheVariablesThroughTheShootersLimits)
+{
+    Shooter shooter(world.pool);
+    struct Case {
+        bool valid;
+        Vec3 aim;
+        bool full, pitch, yaw;
+    };
+    const Case cases[] = {
+        {true, {0, 0, 1}, true, true, true},
+        {true, {1, 0, 0}, false, true, false}, // 90 degrees to the side
+        {false, {0, 0, 1}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        aimValid->value = c.valid;
+        aimVector->value = c.aim;
+        // The variables decide: not even the target needs to resolve.
+        BAPConObjectValidAiming full(kNoHandle, shooter.handle, aimValid, aimVector);
+        BAPConObjectValidPitchAiming pitch(kNoHandle, shooter.handle, aimValid, aimVector);
+        BAPConObjectValidYawAiming yaw(kNoHandle, shooter.handle, aimValid, aimVector);
+        EXPECT_EQ(full.evaluate(bot.get()), c.full) << c.aim.x;
+        EXPECT_EQ(pitch.evaluate(bot.get()), c.pitch) << c.aim.x;
+        EXPECT_EQ(yaw.evaluate(bot.get()), c.yaw) << c.aim.x;
+        EXPECT_EQ(full.getConditionType(), 27);
+    }
+    aimValid->value = true;
+    // The bot's own equipment has no control part; a forgotten shooter none.
+    EXPECT_FALSE(BAPConObjectValidAiming(kNoHandle, aimValid, aimVector).evaluate(bot.get()));
+    world.pool.pool().freeHandle(shooter.handle);
+    EXPECT_FALSE(BAPConObjectValidAiming(kNoHandle, shooter.handle, aimValid, aimVector).evaluate(bot.get()));
+}
+
+// A wall across x = 50 from z = -10 to z = 10; records the arguments of
+// the last line test.
+class WallEnvironment : public bottest::EnvironmentDouble {
+public:
+    bool collideLineWithWorld(const Vec3& from, const Vec3& to, const std::vector<IAIObject*>& exclude,
+                              bool useSpheres, float sphereParameter, bool seeThrough, bool vegetation, int side,
+                              bool limitDistance, bool ignoreNearTarget) override
+    {
+        lastFrom = from;
+        ignored = exclude;
+        flags = {useSpheres, seeThrough, vegetation, limitDistance, ignoreNearTarget};
+        parameter = sphereParameter;
+        ignoreSide = side;
+        if ((from.x - 50) * (to.x - 50) > 0)
+            return false;
+        const float t = (50 - from.x) / (to.x - from.x);
+        const float z = from.z + t * (to.z - from.z);
+        return z >= -10 && z <= 10;
+    }
+    Vec3 lastFrom;
+    std::vector<IAIObject*> ignored;
+    std::vector<bool> flags;
+    float parameter = -1;
+    int ignoreSide = -1;
+};
+
+TEST_F(Conditions, LinesOfFirePastAWall)
+{
+    WallEnvironment wall;
+    IAIEnvironment::instance = &wall;
+    soldier.ai.position = Vec3(40, 0, 0);
+    soldier.ai.transformation.setPosition(soldier.ai.position);
+    struct Case {
+        Vec3 point;
+        bool expected;
+    };
+    const Case cases[] = {{{100, 0, 0}, false}, {{100, 0, 90}, true}, {{45, 0, 0}, true}, {{60, 0, -9}, false}};
+    for (const Case& c : cases) {
+        // The soldier's eye (its pose camera, here its position) and the
+        // player's camera (here the origin) look past the wall differently.
+        EXPECT_EQ(BAPConLineOfFire(c.point, false, SPStanding).evaluate(bot.get()), c.expected)
+            << c.point.x << "," << c.point.z;
+        EXPECT_FLOAT_EQ(wall.lastFrom.x, 40.0f);
+    }
+    EXPECT_FALSE(BAPConLineOfFire(Vec3(100, 0, 0), false).evaluate(bot.get()));
+    EXPECT_FLOAT_EQ(wall.lastFrom.x, 0.0f);
+    EXPECT_TRUE(BAPConLineOfFire(Vec3(100, 0, 30), false).evaluate(bot.get())) << "from the origin";
+    EXPECT_FALSE(BAPConLineOfFire(Vec3(100, 0, 30), false, SPStanding).evaluate(bot.get())) << "from the eye";
+
+    ASSERT_EQ(wall.ignored.size(), 1u);
+    EXPECT_EQ(wall.ignored[0], &soldier.ai);
+    EXPECT_EQ(wall.flags, (std::vector<bool>{false, true, true, true, false})) << "level of detail 0";
+    EXPECT_EQ(wall.parameter, 0.0f);
+    EXPECT_EQ(wall.ignoreSide, 2) << "side 1";
+    bot->setLodLevel(BotLodLevel(1));
+    BAPConLineOfFire(Vec3(100, 0, 0), false).evaluate(bot.get());
+    EXPECT_TRUE(wall.flags[0]);
+
+    IAIEnvironment::instance = &world.environment;
+    world.pool.pool().freeHandle(soldier.handle);
+    EXPECT_FALSE(BAPConLineOfFire(Vec3(45, 0, 0), false).evaluate(bot.get()));
+}
+
+TEST_F(Conditions, ObjectLineOfFireIsAClearSighting)
+{
+    BAPConObjectLineOfFire sight(enemy.handle, false);
+    BAPConObjectLineOfFire posed(enemy.handle, false, SPLying);
+    EXPECT_FALSE(sight.evaluate(bot.get())) << "not spotted";
+    bot->event_SpottedEnemyObject(enemy.handle, Vec3(), 0, &enemy.record);
+    EXPECT_TRUE(sight.evaluate(bot.get()));
+    EXPECT_TRUE(posed.evaluate(bot.get()));
+    EXPECT_STREQ(codeCheckpointsStr[currentCheckpoint], "AIBotActionPlan/BAPConObjectLineOfFire");
+    bot->getSpottedObjectFromHandle(enemy.handle)->lostSight = true;
+    EXPECT_FALSE(sight.evaluate(bot.get()));
+    bot->getSpottedObjectFromHandle(enemy.handle)->lostSight = false;
+    world.pool.pool().freeHandle(enemy.handle);
+    EXPECT_FALSE(sight.evaluate(bot.get()));
+    EXPECT_EQ(sight.getConditionType(), 22);
+}
+
+} // namespace
+} // namespace plantest
