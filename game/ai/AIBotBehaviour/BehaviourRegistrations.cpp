@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBotBehaviour/BBChange.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
+#include "game/ai/AIBotBehaviour/BBPChange.h"
 
 namespace vorn::qz::ai {
 
@@ -20,10 +22,40 @@ PlanGenerator* make(int behaviourId)
 
 const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAirLift", &make<BBPAirLift>},
+    {"BBPBailOut", &make<BBPBailOut>},
+    {"BBPChange", &make<BBPChange>},
+    {"BBPChangeLandingCraft", &make<BBPChangeLandingCraft>},
+    {"BBPChangeTeleport", &make<BBPChangeTeleport>},
 };
 
+// The vehicle change kinds: the pattern the kind accepts, or none.
+template <class Kind, class Pattern>
+class BBCreateFunctionVehicle : public BBCreateFunction {
+public:
+    explicit BBCreateFunctionVehicle(const char* kind) : m_kind(kind) {}
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char>,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = static_cast<Pattern*>(makeKindGenerator(m_kind, generatorName, id));
+        return new Kind(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern, curve, weights);
+    }
+
+private:
+    const char* m_kind;
+};
+
+BBCreateFunctionVehicle<BBChange, BBPChangeBase> change("BBChange");
+BBCreateFunctionVehicle<BBChangeLandingCraft, BBPChangeBase> changeLandingCraft("BBChangeLandingCraft");
+BBCreateFunctionVehicle<BBChangeTeleport, BBPChangeBase> changeTeleport("BBChangeTeleport");
+BBCreateFunctionVehicle<BBBailOut, BBPBailOut> bailOut("BBBailOut");
+BBCreateFunctionVehicle<BBAirLift, PlanGenerator> airLift("BBAirLift");
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
-    {"", nullptr},
+    {"BBAirLift", &airLift},
+    {"BBBailOut", &bailOut},
+    {"BBChange", &change},
+    {"BBChangeLandingCraft", &changeLandingCraft},
+    {"BBChangeTeleport", &changeTeleport},
 };
 
 void registerWith(BotBehaviourManager& registry)
