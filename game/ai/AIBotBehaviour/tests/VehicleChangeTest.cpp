@@ -6,6 +6,8 @@
 #include <string>
 
 #include "ChangeWorld.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/ShapingCurves.h"
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
@@ -73,6 +75,25 @@ TEST_F(Rating, PlayerRequestBlanksTheCandidateForFiveSeconds)
     world.bot.requestTime = 95.0f; // 5 s ago: the request is dropped
     EXPECT_FLOAT_EQ(rate(car, kNone, kNone, 0.0f, 1.0f), 40.0f);
     EXPECT_EQ(world.bot.requested, kNoHandle);
+}
+
+// Real scout cars: a car that somebody of the bot's side drives (its team
+// lock is the side) is taken, as is one a player left less than 5 s ago.
+TEST_F(Rating, OccupiedOwnAndJustLeftVehiclesScoreNothing)
+{
+    knowledgetest::ScoutCars fleet;
+    knowledgetest::ScoutCar taken = fleet.build(1);
+    knowledgetest::ScoutCar left = fleet.build(1);
+    knowledgetest::ScoutCar free = fleet.build(1);
+    fleet.occupy(taken.driver);
+    auto basic = [&](knowledgetest::ScoutCar& car) {
+        car.record->m_basicTemp = 3.0f;
+        return calculateVehicleUrgency(&world.bot, car.record, kNone, kNone, true, nullptr, 0.5f, 0.5f, 1);
+    };
+    static_cast<AIObjectUnit*>(left.ai->getPlugIn(AIOUnit))->setPlayerExitedTime(97.0f);
+    EXPECT_EQ(basic(taken), 0.0f);
+    EXPECT_EQ(basic(left), 0.0f);
+    EXPECT_FLOAT_EQ(basic(free), 3.0f); // no health view: the temperature alone
 }
 
 TEST(EngineHeat, FullUpToNinetyFivePercentThenFallingToNothing)
