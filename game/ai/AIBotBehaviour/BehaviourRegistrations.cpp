@@ -3,11 +3,14 @@
 // kGenerators.
 #include "game/ai/AIBotBehaviour/BehaviourRegistrations.h"
 
+#include <list>
 #include <utility>
 
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBotBehaviour/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/BBChange.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
+#include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/BBPChange.h"
 
 namespace vorn::qz::ai {
@@ -22,11 +25,25 @@ PlanGenerator* make(int behaviourId)
 
 const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAirLift", &make<BBPAirLift>},
+    {"BBPAvoidCollision2d", &make<BBPAvoidCollision2d>},
+    {"BBPAvoidCollision3d", &make<BBPAvoidCollision3d>},
+    {"BBPAvoidCollisionInfantery", &make<BBPAvoidCollisionInfantery>},
     {"BBPBailOut", &make<BBPBailOut>},
     {"BBPChange", &make<BBPChange>},
     {"BBPChangeLandingCraft", &make<BBPChangeLandingCraft>},
     {"BBPChangeTeleport", &make<BBPChangeTeleport>},
 };
+
+class BBCreateFunctionAvoid : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = static_cast<BBPAvoidCollision*>(makeKindGenerator("BBAvoid", generatorName, id));
+        return new BBAvoid(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
+                           std::move(codes), curve, weights);
+    }
+} avoid;
 
 // The vehicle change kinds: the pattern the kind accepts, or none.
 template <class Kind, class Pattern>
@@ -52,6 +69,7 @@ BBCreateFunctionVehicle<BBAirLift, PlanGenerator> airLift("BBAirLift");
 
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
+    {"BBAvoid", &avoid},
     {"BBBailOut", &bailOut},
     {"BBChange", &change},
     {"BBChangeLandingCraft", &changeLandingCraft},
