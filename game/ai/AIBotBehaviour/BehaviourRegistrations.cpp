@@ -8,8 +8,10 @@
 
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBotBehaviour/BBAvoid.h"
+#include "game/ai/AIBotBehaviour/BBChange.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
+#include "game/ai/AIBotBehaviour/BBPChange.h"
 
 namespace vorn::qz::ai {
 
@@ -26,6 +28,10 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAvoidCollision2d", &make<BBPAvoidCollision2d>},
     {"BBPAvoidCollision3d", &make<BBPAvoidCollision3d>},
     {"BBPAvoidCollisionInfantery", &make<BBPAvoidCollisionInfantery>},
+    {"BBPBailOut", &make<BBPBailOut>},
+    {"BBPChange", &make<BBPChange>},
+    {"BBPChangeLandingCraft", &make<BBPChangeLandingCraft>},
+    {"BBPChangeTeleport", &make<BBPChangeTeleport>},
 };
 
 class BBCreateFunctionAvoid : public BBCreateFunction {
@@ -39,8 +45,35 @@ public:
     }
 } avoid;
 
+// The vehicle change kinds: the pattern the kind accepts, or none.
+template <class Kind, class Pattern>
+class BBCreateFunctionVehicle : public BBCreateFunction {
+public:
+    explicit BBCreateFunctionVehicle(const char* kind) : m_kind(kind) {}
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char>,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = static_cast<Pattern*>(makeKindGenerator(m_kind, generatorName, id));
+        return new Kind(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern, curve, weights);
+    }
+
+private:
+    const char* m_kind;
+};
+
+BBCreateFunctionVehicle<BBChange, BBPChangeBase> change("BBChange");
+BBCreateFunctionVehicle<BBChangeLandingCraft, BBPChangeBase> changeLandingCraft("BBChangeLandingCraft");
+BBCreateFunctionVehicle<BBChangeTeleport, BBPChangeBase> changeTeleport("BBChangeTeleport");
+BBCreateFunctionVehicle<BBBailOut, BBPBailOut> bailOut("BBBailOut");
+BBCreateFunctionVehicle<BBAirLift, PlanGenerator> airLift("BBAirLift");
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
+    {"BBAirLift", &airLift},
     {"BBAvoid", &avoid},
+    {"BBBailOut", &bailOut},
+    {"BBChange", &change},
+    {"BBChangeLandingCraft", &changeLandingCraft},
+    {"BBChangeTeleport", &changeTeleport},
 };
 
 void registerWith(BotBehaviourManager& registry)

@@ -229,6 +229,19 @@ bool StrategicArea::isNeighbouringObject(StrategicObject* o) const
     return std::find(m_neighbouringObjects.begin(), m_neighbouringObjects.end(), o) != m_neighbouringObjects.end();
 }
 
+void StrategicArea::getNeighbourOffsets(int side, std::vector<mox2::Vec2>& out)
+{
+    if (!validSide(side))
+        return;
+    const mox2::Pos2& own = getPosition(side);
+    for (StrategicObject* n : m_neighbours) {
+        if (!n)
+            continue;
+        const mox2::Pos2& p = n->getPosition(side);
+        out.emplace_back(p.x - own.x, p.y - own.y);
+    }
+}
+
 bool StrategicArea::hasNeighbourWithStatus(Status status, int side) const
 {
     return anyWithStatus(m_neighbours, status, side);
