@@ -73,6 +73,8 @@ BotBehaviourManager::BotBehaviourManager()
     // factories.
     for (const BehaviourKind& kind : kinds())
         m_factories[kind.name] = nullptr;
+    if (registerLibraryFactories)
+        registerLibraryFactories(*this);
     m_instance = this;
 }
 

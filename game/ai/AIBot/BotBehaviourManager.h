@@ -70,6 +70,9 @@ public:
     bool reset();
 
     static inline BotBehaviourManager* m_instance = nullptr;
+    // Set by the behaviour library while it lives: registers its factories
+    // with a registry, run by every registry made meanwhile.
+    static inline void (*registerLibraryFactories)(BotBehaviourManager& registry) = nullptr;
 
 private:
     void storeCurve(const std::string& name, UrgeCurve* curve);
