@@ -62,6 +62,7 @@ public:
     float getWayPointRadius() const override { return m_radius; }
 
     void setFollowHandle(unsigned handle);
+    unsigned getFollowHandle() const { return m_handle; }
     // The speed to drive at near the target.
     float modifyMaxSpeed(float maxSpeed);
 
@@ -172,6 +173,9 @@ public:
     bool getGoalPoint(mox2::Vec3& point) override;
     int getId() override { return WPIdAltitudeCloseTo; }
     float getWayPointRadius() const override { return m_radius; }
+    unsigned getFollowHandle() const { return m_handle; }
+    // The height kept above the ground or water near the target.
+    float getValue() const { return m_value; }
 
 private:
     unsigned m_handle;
@@ -190,6 +194,7 @@ public:
     bool getGoalPoint(mox2::Vec3& point) override;
     int getId() override { return WPIdAltitudeMoveTo; }
     float getWayPointRadius() const override { return m_radius; }
+    float getValue() const { return m_value; }
 
     void getCoords(std::list<mox2::Vec3>& out) const { out = m_positions; }
 
@@ -212,6 +217,7 @@ public:
     bool getGoalPoint(mox2::Vec3& point) override;
     int getId() override { return WPIdAltitudePatrol; }
     float getWayPointRadius() const override { return m_radius; }
+    float getValue() const { return m_value; }
 
     void getCoords(std::list<mox2::Vec3>& out) const { out = m_positions; }
 

@@ -7,6 +7,10 @@
 
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
+#include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
+#include "game/ai/AIBotBehaviour/BBPIdle.h"
+#include "game/ai/AIBotBehaviour/BBPRoam.h"
+#include "game/ai/AIBotBehaviour/BBPScout.h"
 
 namespace vorn::qz::ai {
 
@@ -20,6 +24,15 @@ PlanGenerator* make(int behaviourId)
 
 const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAirLift", &make<BBPAirLift>},
+    {"BBPIdle2d", &make<BBPIdle2d>},
+    {"BBPIdle3d", &make<BBPIdle3d>},
+    {"BBPIdleInfantery", &make<BBPIdleInfantery>},
+    {"BBPRoam2d", &make<BBPRoam2d>},
+    {"BBPRoam3d", &make<BBPRoam3d>},
+    {"BBPScout", &make<BBPScout>},
+    {"BBPScoutInfantery", &make<BBPScoutInfantery>},
+    {"BBPGotoWaypoint2d", &make<BBPGotoWaypoint2d>},
+    {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
 };
 
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
