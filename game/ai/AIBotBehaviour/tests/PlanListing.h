@@ -126,8 +126,6 @@ inline std::vector<BAPStatement*> childrenOf(BAPStatement* s)
 {
     if (auto* c = dynamic_cast<BAPCombiner*>(s))
         return {c->getChildren().begin(), c->getChildren().end()};
-    if (auto* i = dynamic_cast<BAPFlowCIf*>(s))
-        return {i->getTrueStatement(), i->getFalseStatement()};
     if (auto* w = dynamic_cast<BAPFlowCWhile*>(s))
         return {w->getLoopStatement()};
     return {};
@@ -142,6 +140,13 @@ inline void walk(BAPStatement* s, std::list<std::string>& out, const std::string
         return;
     }
     out.push_back(lead + parameters(s));
+    // The printer gives the false branch a line of its own.
+    if (auto* i = dynamic_cast<BAPFlowCIf*>(s)) {
+        walk(i->getTrueStatement(), out);
+        out.push_back("");
+        walk(i->getFalseStatement(), out);
+        return;
+    }
     for (BAPStatement* child : childrenOf(s))
         walk(child, out);
 }
