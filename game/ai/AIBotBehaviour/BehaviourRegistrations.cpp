@@ -3,10 +3,13 @@
 // kGenerators.
 #include "game/ai/AIBotBehaviour/BehaviourRegistrations.h"
 
+#include <list>
 #include <utility>
 
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBotBehaviour/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
+#include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
 #include "game/ai/AIBotBehaviour/BBPIdle.h"
 #include "game/ai/AIBotBehaviour/BBPRoam.h"
@@ -24,6 +27,9 @@ PlanGenerator* make(int behaviourId)
 
 const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAirLift", &make<BBPAirLift>},
+    {"BBPAvoidCollision2d", &make<BBPAvoidCollision2d>},
+    {"BBPAvoidCollision3d", &make<BBPAvoidCollision3d>},
+    {"BBPAvoidCollisionInfantery", &make<BBPAvoidCollisionInfantery>},
     {"BBPIdle2d", &make<BBPIdle2d>},
     {"BBPIdle3d", &make<BBPIdle3d>},
     {"BBPIdleInfantery", &make<BBPIdleInfantery>},
@@ -35,8 +41,19 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
 };
 
+class BBCreateFunctionAvoid : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = static_cast<BBPAvoidCollision*>(makeKindGenerator("BBAvoid", generatorName, id));
+        return new BBAvoid(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
+                           std::move(codes), curve, weights);
+    }
+} avoid;
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
-    {"", nullptr},
+    {"BBAvoid", &avoid},
 };
 
 void registerWith(BotBehaviourManager& registry)
