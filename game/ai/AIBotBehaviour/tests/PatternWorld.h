@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "BotStub.h"
-#include "KnowledgeFakes.h"
-#include "ViewStubs.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
+#include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
+#include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 namespace patterntest {
 
