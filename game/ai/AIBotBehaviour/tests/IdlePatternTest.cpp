@@ -68,7 +68,8 @@ TEST_F(IdlePatternTest, AircraftFliesBackOnlyWhenMovingOrAirborne)
         bool airborne;
         bool flies;
     };
-    const Case cases[] = {{0.0f, false, false}, {0.1f, false, false}, {std::nextafter(0.1f, 1.0f), false, true}, {0.0f, true, true}};
+    const Case cases[] = {
+        {0.0f, false, false}, {0.1f, false, false}, {std::nextafter(0.1f, 1.0f), false, true}, {0.0f, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.speed << (c.airborne ? " airborne" : ""));
         own(b).mobile->speed = Vec3(c.speed, 0, 0);

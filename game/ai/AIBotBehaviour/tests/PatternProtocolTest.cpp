@@ -3,6 +3,9 @@
 // bot beyond the arrays get; the registry's names; the counting
 // expressions a pattern may build.
 #include <climits>
+#include <cstring>
+#include <string>
+#include <typeinfo>
 #include <functional>
 #include <memory>
 
@@ -169,6 +172,9 @@ TEST_F(PatternProtocolTest, RegistryNamesTheClassesAndTheirInitKinds)
         ASSERT_NE(p, nullptr) << c.name;
         auto* pattern = dynamic_cast<BBPPattern*>(p.get());
         ASSERT_NE(pattern, nullptr);
+        // The mangled name holds the class name after its length.
+        const std::string mangled = typeid(*pattern).name();
+        EXPECT_NE(mangled.find(std::to_string(std::strlen(c.name)) + c.name + "E"), std::string::npos) << mangled;
         EXPECT_EQ(pattern->behaviourId, 6);
         if (auto* idle = dynamic_cast<BBPIdle*>(p.get()))
             EXPECT_EQ(idle->getType(), c.type) << c.name;
@@ -177,8 +183,6 @@ TEST_F(PatternProtocolTest, RegistryNamesTheClassesAndTheirInitKinds)
         else
             EXPECT_EQ(c.type, -1) << c.name;
     }
-    EXPECT_NE(dynamic_cast<BBPScoutInfantery*>(std::unique_ptr<PlanGenerator>(makePlanGenerator("BBPScoutInfantery", 1)).get()),
-              nullptr);
     EXPECT_EQ(makePlanGenerator("BBPGotoWaypointInfantry", 1), nullptr);
 }
 
