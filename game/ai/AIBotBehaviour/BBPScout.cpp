@@ -67,7 +67,7 @@ void BBPScout::init(const Vec3& direction, Bot* bot)
     initiated[i] = 1;
 }
 
-BAPStatement* BBPScout::keptScout(Bot* bot, const Vec3& direction)
+BAPStatement* BBPScout::scoutRoot(Bot* bot, const Vec3& direction)
 {
     BAPStatement* root = ownRoot(bot, behaviourId);
     auto* scout = static_cast<BAPIWScout*>(asWrapper(root, BAPITScout));
@@ -75,6 +75,15 @@ BAPStatement* BBPScout::keptScout(Bot* bot, const Vec3& direction)
         return nullptr;
     const Vec3& planned = scout->m_position;
     return direction.x * planned.x + direction.y * planned.y + direction.z * planned.z > 0.95f ? root : nullptr;
+}
+
+BAPStatement* BBPScout::keptScout(Bot* bot, const Vec3& direction)
+{
+    if (BAPStatement* root = scoutRoot(bot, direction))
+        return root;
+    dropPlan(bot);
+    clearPlanState(bot);
+    return nullptr;
 }
 
 BotScript* BBPScout::createPlan(Bot* bot)
@@ -89,8 +98,6 @@ BotScript* BBPScout::createPlan(Bot* bot)
     const Vec3 d = directions[i];
     if (BAPStatement* root = keptScout(bot, d))
         return root;
-    dropPlan(bot);
-    clearPlanState(bot);
 
     BBPVehicleValues own;
     if (!own.read(bot, 0))
@@ -124,8 +131,6 @@ BotScript* BBPScoutInfantery::createPlan(Bot* bot)
     const Vec3 d = directions[i];
     if (BAPStatement* root = keptScout(bot, d))
         return root;
-    dropPlan(bot);
-    clearPlanState(bot);
 
     BBPVehicleValues own;
     if (!own.read(bot, 0))

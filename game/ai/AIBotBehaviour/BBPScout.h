@@ -27,6 +27,8 @@ public:
 protected:
     // The bot's current root when it is a scout plan of this pattern for
     // direction.
+    BAPStatement* scoutRoot(Bot* bot, const mox2::Vec3& direction);
+    // That root, kept; else null, the old plan and its state gone.
     BAPStatement* keptScout(Bot* bot, const mox2::Vec3& direction);
 };
 
