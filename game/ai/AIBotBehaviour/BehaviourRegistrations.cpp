@@ -12,6 +12,10 @@
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/BBPChange.h"
+#include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
+#include "game/ai/AIBotBehaviour/BBPIdle.h"
+#include "game/ai/AIBotBehaviour/BBPRoam.h"
+#include "game/ai/AIBotBehaviour/BBPScout.h"
 
 namespace vorn::qz::ai {
 
@@ -32,6 +36,15 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPChange", &make<BBPChange>},
     {"BBPChangeLandingCraft", &make<BBPChangeLandingCraft>},
     {"BBPChangeTeleport", &make<BBPChangeTeleport>},
+    {"BBPIdle2d", &make<BBPIdle2d>},
+    {"BBPIdle3d", &make<BBPIdle3d>},
+    {"BBPIdleInfantery", &make<BBPIdleInfantery>},
+    {"BBPRoam2d", &make<BBPRoam2d>},
+    {"BBPRoam3d", &make<BBPRoam3d>},
+    {"BBPScout", &make<BBPScout>},
+    {"BBPScoutInfantery", &make<BBPScoutInfantery>},
+    {"BBPGotoWaypoint2d", &make<BBPGotoWaypoint2d>},
+    {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
 };
 
 class BBCreateFunctionAvoid : public BBCreateFunction {
