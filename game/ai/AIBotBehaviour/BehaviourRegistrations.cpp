@@ -10,6 +10,8 @@
 #include "game/ai/AIBotBehaviour/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
+#include "game/ai/AIBotBehaviour/BBPMedicAssist.h"
+#include "game/ai/AIBotBehaviour/BBPTakeCover.h"
 
 namespace vorn::qz::ai {
 
@@ -26,6 +28,10 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAvoidCollision2d", &make<BBPAvoidCollision2d>},
     {"BBPAvoidCollision3d", &make<BBPAvoidCollision3d>},
     {"BBPAvoidCollisionInfantery", &make<BBPAvoidCollisionInfantery>},
+    {"BBPMedicAssist", &make<BBPMedicAssist>},
+    {"BBPTakeCover", &make<BBPTakeCover>},
+    {"BBPTakeCover3d", &make<BBPTakeCover3d>},
+    {"BBPTakeCoverInfantry", &make<BBPTakeCoverInfantry>},
 };
 
 class BBCreateFunctionAvoid : public BBCreateFunction {
