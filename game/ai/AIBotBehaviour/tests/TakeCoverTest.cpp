@@ -1,6 +1,3 @@
-// The take-cover patterns' plans over the avoid world's vehicles: a bot's
-// own vehicle with a control-info view, a cover object and a danger, path
-// finding whose traces stop where the test says.
 #include "game/ai/AIBotBehaviour/BBPTakeCover.h"
 
 #include <cmath>
@@ -9,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AvoidWorld.h"
-#include "game/ai/AIBase/tests/NullRadio.h"
+#include "CoverWorld.h"
 #include "game/ai/AIBotActionPlan/BAP3dMoves.h"
 #include "game/ai/AIBotActionPlan/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
@@ -27,47 +23,11 @@ namespace vorn::qz::ai {
 namespace {
 
 using avoidtest::Car;
+using covertest::child;
+using covertest::operand;
+using covertest::radiusOf;
 using mox2::Pos2;
 using mox2::Vec3;
-
-BAPStatement* child(BAPStatement* combiner, int n)
-{
-    const auto& children = dynamic_cast<BAPCombiner*>(combiner)->getChildren();
-    return *std::next(children.begin(), n);
-}
-
-BAPCondition* operand(BAPCondition* op, int n)
-{
-    const auto& conditions = dynamic_cast<BAPBoleanOp*>(op)->getConditions();
-    return *std::next(conditions.begin(), n);
-}
-
-float radiusOf(BAPCondition* position) { return std::sqrt(dynamic_cast<BAPConPosition*>(position)->m_radiusSquared); }
-
-// Traces stop at reached; a valid point is found when valid is set.
-class TracePaths : public avoidtest::OpenGround {
-public:
-    bool trace(int, const Pos2& start, const Pos2& end, Pos2* out) override
-    {
-        ++traces;
-        from = start;
-        to = end;
-        *out = reached;
-        return true;
-    }
-    bool traceValidPoint(int, const Pos2& start, const Pos2& end, Pos2& out) override
-    {
-        validFrom = start;
-        validTo = end;
-        if (valid)
-            out = validPoint;
-        return valid;
-    }
-    Pos2 reached{30.0f, 5.0f};
-    Pos2 from, to, validFrom, validTo, validPoint;
-    bool valid = false;
-    int traces = 0;
-};
 
 class FollowMeRadio : public test::NullRadio {
 public:
@@ -78,37 +38,7 @@ public:
     float strength = 0.0f;
 };
 
-// Its plan counts as valid while it has one, as once its decision adopted it.
-class PlanningBot : public BotMain {
-public:
-    using BotMain::BotMain;
-    bool hasPlan() override { return getPlan() != nullptr; }
-};
-
-class TakeCoverTest : public ::testing::Test, public avoidtest::AvoidWorld {
-protected:
-    TakeCoverTest() : AvoidWorld(4)
-    {
-        own.record.addPlugIn(new IPIControlInfo(&own.record));
-        cover.record.addPlugIn(new IPICover(&cover.record));
-        bot = world.makeBot<PlanningBot>();
-        bot->setCurrentEquipment(own.handle);
-    }
-    ~TakeCoverTest() override { BBPPattern::dropPlan(bot.get()); }
-    BAPStatement* plan(PlanGenerator& pattern)
-    {
-        BotScript* root = pattern.createPlan(bot.get());
-        bot->setPlan(root);
-        return dynamic_cast<BAPStatement*>(root);
-    }
-
-    Car& own = car(Vec3(0, 0, 0), Vec3());
-    Car& cover = car(Vec3(30, 0, 0), Vec3());
-    Car& enemy = car(Vec3(80, 0, 0), Vec3());
-    TracePaths traces;
-    std::unique_ptr<PlanningBot> bot;
-    const Vec3 coverPoint{25.0f, 0.0f, 2.0f};
-};
+using TakeCoverTest = covertest::CoverTest;
 
 TEST_F(TakeCoverTest, VehicleDrivesToTheTraceEndWithinItsArrivalRadius)
 {
