@@ -150,6 +150,17 @@ bool BBPTakeCoverBase::dangerPoint(int row, Vec3& point) const
     return true;
 }
 
+Pos2 BBPTakeCoverBase::towardCover(int vehicle, const Vec3& coverPoint, Information* cover)
+{
+    Vec3 sense, local;
+    if (IAIEnvironment::instance)
+        IAIEnvironment::instance->pickRandomSensePosition(sense, local, Vec3(), cover->m_object);
+    Pos2 target(coverPoint.x, coverPoint.z);
+    if (IAIPathfinding::instance)
+        IAIPathfinding::instance->trace(vehicle, Pos2(coverPoint.x, coverPoint.z), Pos2(sense.x, sense.z), &target);
+    return target;
+}
+
 BAPStatement* BBPTakeCoverBase::wrap(int row, const Vec3& danger, BAPStatement* body)
 {
     BAPStatement* root = dangerIsObject[row] ? new BAPIWTakeCover(dangerObjects[row], body, behaviourId)
@@ -176,13 +187,7 @@ BotScript* BBPTakeCover::createPlan(Bot* bot)
     if (!dangerPoint(i, danger))
         return nullptr;
 
-    Vec3 sense, local;
-    if (IAIEnvironment::instance)
-        IAIEnvironment::instance->pickRandomSensePosition(sense, local, Vec3(), cover->m_object);
-    const Vec3& from = coverPoints[i];
-    Pos2 target(from.x, from.z);
-    if (IAIPathfinding::instance)
-        IAIPathfinding::instance->trace(own.vehicleNumber(), Pos2(from.x, from.z), Pos2(sense.x, sense.z), &target);
+    const Pos2 target = towardCover(own.vehicleNumber(), coverPoints[i], cover);
     const float v = own.maxSpeed();
 
     auto* arrived = new BAPConAnd();

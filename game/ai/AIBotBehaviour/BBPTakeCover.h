@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/math/Vec.h"
+#include "game/ai/AIBase/Pos2.h"
 #include "game/ai/AIBotActionPlan/BAPMoveActions.h"
 #include "game/ai/AIBotBehaviour/BBPPattern.h"
 
@@ -66,6 +67,9 @@ protected:
     // The danger point now: the object's position or the stored one; false
     // when the object no longer resolves.
     bool dangerPoint(int row, mox2::Vec3& point) const;
+    // Where the walk from the cover point toward a random sensing point of
+    // the cover object stops on the vehicle's map.
+    static mox2::Pos2 towardCover(int vehicle, const mox2::Vec3& coverPoint, Information* cover);
     // The root over body, for the bot's kind of danger.
     BAPStatement* wrap(int row, const mox2::Vec3& danger, BAPStatement* body);
 };

@@ -16,7 +16,6 @@
 #include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
-#include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 
 namespace vorn::qz::ai {
@@ -113,11 +112,7 @@ BotScript* BBPTakeCoverInfantry::createPlan(Bot* bot)
     Pos2 target(coverPoint.x, coverPoint.z);
     auto* coverPlugIn = cover->m_object ? dynamic_cast<AIObjectCover*>(cover->m_object->getPlugIn(AIOCover)) : nullptr;
     if (!coverPlugIn || coverPlugIn->getPortalCount() == 0) {
-        Vec3 sense, local;
-        if (IAIEnvironment::instance)
-            IAIEnvironment::instance->pickRandomSensePosition(sense, local, Vec3(), cover->m_object);
-        if (paths)
-            paths->trace(vehicle, Pos2(coverPoint.x, coverPoint.z), Pos2(sense.x, sense.z), &target);
+        target = towardCover(vehicle, coverPoint, cover);
     } else {
         const Mat4& frame = cover->getTransformation();
         Mat4 inverse;

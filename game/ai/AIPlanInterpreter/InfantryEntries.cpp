@@ -88,6 +88,31 @@ void fail(bool& success, bool& finished)
     finished = true;
 }
 
+// The entries' common start: the statement of the entry's family (one of
+// another family under the same type, an aircraft's, ends unsuccessfully
+// rather than being misread), not broken off, and a soldier whose physics
+// runs; null when the step is decided already.
+template <class Move>
+Move* start(BotScript* script, Bot* bot, Soldier& soldier, bool& success, bool& finished)
+{
+    auto* move = dynamic_cast<Move*>(script);
+    if (!move) {
+        fail(success, finished);
+        return nullptr;
+    }
+    if (holds(move->getBreakCondition(), bot)) {
+        success = finished = true;
+        return nullptr;
+    }
+    finished = false;
+    if (!soldier.resolve(bot)) {
+        fail(success, finished);
+        return nullptr;
+    }
+    soldier.enablePhysics();
+    return move;
+}
+
 // The walk shared by the point and the object moves: toward the move's
 // next point, releasing the movement inputs within its removal distance
 // (finishedThere tells whether that may end the move), and the pose.
@@ -137,24 +162,10 @@ void levels(const Soldier& soldier, const Vec3& position, int& level, int& lowes
 bool EntryInfanteryMoveTo::execute(BotScript* script, Bot* bot, bool& success, bool& finished)
 {
     checkpointPassed("AIPlanInterpreter/EntryInfanteryMoveTo", __LINE__);
-    // A statement of another family under the same type (an aircraft's)
-    // ends unsuccessfully rather than being misread.
-    auto* move = dynamic_cast<BAPAMoveTo*>(script);
-    if (!move) {
-        fail(success, finished);
-        return true;
-    }
-    if (holds(move->getBreakCondition(), bot)) {
-        success = finished = true;
-        return true;
-    }
-    finished = false;
     Soldier soldier;
-    if (!soldier.resolve(bot)) {
-        fail(success, finished);
+    auto* move = start<BAPAMoveTo>(script, bot, soldier, success, finished);
+    if (!move)
         return true;
-    }
-    soldier.enablePhysics();
     walk(move, bot, soldier, true, success, finished);
     return true;
 }
@@ -162,22 +173,10 @@ bool EntryInfanteryMoveTo::execute(BotScript* script, Bot* bot, bool& success, b
 bool EntryInfanteryMoveToObject::execute(BotScript* script, Bot* bot, bool& success, bool& finished)
 {
     checkpointPassed("AIPlanInterpreter/EntryInfanteryMoveToObject", __LINE__);
-    auto* move = dynamic_cast<BAPAMoveToObject*>(script);
-    if (!move) {
-        fail(success, finished);
-        return true;
-    }
-    if (holds(move->getBreakCondition(), bot)) {
-        success = finished = true;
-        return true;
-    }
-    finished = false;
     Soldier soldier;
-    if (!soldier.resolve(bot)) {
-        fail(success, finished);
+    auto* move = start<BAPAMoveToObject>(script, bot, soldier, success, finished);
+    if (!move)
         return true;
-    }
-    soldier.enablePhysics();
     if (!resolveInformation(move->getObject())) {
         fail(success, finished);
         return true;
@@ -189,22 +188,10 @@ bool EntryInfanteryMoveToObject::execute(BotScript* script, Bot* bot, bool& succ
 bool EntryInfanteryMoveToDirection::execute(BotScript* script, Bot* bot, bool& success, bool& finished)
 {
     checkpointPassed("AIPlanInterpreter/EntryInfanteryMoveToDirection", __LINE__);
-    auto* move = dynamic_cast<BAPAMoveToDirection*>(script);
-    if (!move) {
-        fail(success, finished);
-        return true;
-    }
-    if (holds(move->getBreakCondition(), bot)) {
-        success = finished = true;
-        return true;
-    }
-    finished = false;
     Soldier soldier;
-    if (!soldier.resolve(bot)) {
-        fail(success, finished);
+    auto* move = start<BAPAMoveToDirection>(script, bot, soldier, success, finished);
+    if (!move)
         return true;
-    }
-    soldier.enablePhysics();
 
     const Vec3 position = soldier.info->getPosition();
     const Pos2 pos(position.x, position.z);
