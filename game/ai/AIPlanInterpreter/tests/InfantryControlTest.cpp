@@ -164,6 +164,31 @@ TEST_F(InfantryControl, TheTurretFormStopsAtThePitchLimitItWouldTurnInto)
     EXPECT_GT(in(io::PIMouseLookY), 0.0f); // down, away from the limit
 }
 
+TEST_F(InfantryControl, TheTurretFormWrapsOnlyForADirectionAcrossTheBaseFromTheCamera)
+{
+    // Yaw limits of +-3 around a level base (a span wide enough to wrap);
+    // the camera turned 0.5 to the right of it. A direction on the same
+    // side is turned to directly; one on the other side of the base goes
+    // round the other way.
+    soldier.ai.transformation = facing(0.5f);
+    soldier.control->m_cameraBaseTransformation = facing(-0.5f);
+    view = facing(0.5f);
+    struct Case {
+        float yaw;
+        bool limited;
+        bool left; // the look output turns left (positive)
+    };
+    for (const Case c : {Case{1.5f, false, false}, Case{1.5f, true, false}, Case{-0.5f, false, true},
+                         Case{-0.5f, true, false}}) {
+        soldier.control->m_cameraRelativeMinRotation.x = c.limited ? -3.0f : -3.1415927f;
+        soldier.control->m_cameraRelativeMaxRotation.x = c.limited ? 3.0f : 3.1415927f;
+        bool onTarget = false;
+        look(Vec3(std::sin(c.yaw), 0.0f, std::cos(c.yaw)), &onTarget);
+        EXPECT_TRUE(onTarget);
+        EXPECT_EQ(in(io::PIMouseLookX) > 0.0f, c.left) << c.yaw << " " << c.limited;
+    }
+}
+
 TEST_F(InfantryControl, WalkingTurnsInPlaceBeyondThirtyOneAndAHalfDegreesOrBehind)
 {
     struct Case {
