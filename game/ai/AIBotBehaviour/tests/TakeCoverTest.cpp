@@ -277,5 +277,50 @@ TEST_F(TakeCoverTest, SoldierBehindACoverTurnsRunsAndChoosesHisPosture)
     }
 }
 
+TEST_F(TakeCoverTest, SoldierStandsBesideThePortalFacingTheDanger)
+{
+    // Portals west and east of the cover at (30, 0, 0); the danger east.
+    cover.ai.transformation.setPosition(cover.ai.position);
+    covertest::Portals portals(cover, {{Vec3(-1, 0, 0), Vec3(-1, 0, 0), -1.0f, 1.0f},
+                                       {Vec3(1, 0, 0), Vec3(1, 0, 0), -1.5f, 2.0f}});
+    BBPTakeCoverInfantry pattern(5);
+    struct Case {
+        Vec3 danger;
+        bool valid;   // a free point near the portal
+        Pos2 side;    // where the walk from the free point heads
+        Pos2 target;  // the move's target
+    };
+    // Q' = (0, 0, -1) for the east portal's normal (1, 0, 0): a danger on
+    // the line or north of it takes the left extent, south the right one.
+    const Case cases[] = {
+        {Vec3(80, 0, 0), true, Pos2(31, 3), Pos2(30, 5)},
+        {Vec3(80, 0, 5), true, Pos2(31, 3), Pos2(30, 5)},
+        {Vec3(80, 0, -5), true, Pos2(31, -4), Pos2(30, 5)},
+        {Vec3(80, 0, 0), false, Pos2(), Pos2(31, 0)}, // no free point: the portal's centre
+    };
+    for (const Case& c : cases) {
+        traces.valid = c.valid;
+        traces.validPoint = Pos2(30.5f, 0.0f);
+        traces.traces = 0;
+        pattern.init(bot.get(), c.danger, coverPoint, cover.handle);
+        BAPStatement* root = plan(pattern);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(traces.validFrom.x, 31.0f);
+        EXPECT_EQ(traces.validTo.x, 29.0f); // 2 m behind the portal along -N
+        if (c.valid) {
+            EXPECT_EQ(traces.from.x, 30.5f);
+            EXPECT_FLOAT_EQ(traces.to.x, c.side.x) << c.danger.z;
+            EXPECT_FLOAT_EQ(traces.to.y, c.side.y) << c.danger.z;
+        } else {
+            EXPECT_EQ(traces.traces, 0);
+        }
+        auto* move = dynamic_cast<BAPAMoveToFinding*>(child(child(dynamic_cast<BAPInfoWrapper*>(root)->getInner(), 2), 1));
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->getCoordinate()->x, c.target.x);
+        EXPECT_EQ(move->getCoordinate()->z, c.target.y);
+        BBPPattern::dropPlan(bot.get());
+    }
+}
+
 } // namespace
 } // namespace vorn::qz::ai

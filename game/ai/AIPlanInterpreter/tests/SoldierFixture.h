@@ -25,13 +25,7 @@ namespace io = vorn::mox2::io;
 
 class SoldierAI : public knowledgetest::FakeAIObject {
 public:
-    AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override
-    {
-        return slot >= 0 && slot < AIONumberOfPlugIns ? plugIns[slot] : nullptr;
-    }
     int getSoldierPose() override { return pose; }
-
-    AIObjectPlugIn* plugIns[AIONumberOfPlugIns] = {};
     int pose = SPStanding;
 };
 
