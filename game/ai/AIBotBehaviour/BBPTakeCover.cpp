@@ -106,9 +106,10 @@ void BBPTakeCoverBase::init(Bot* bot, unsigned dangerObject, const Vec3& coverPo
         initiated[i] = 0;
 }
 
-int BBPTakeCoverBase::handOver(Bot* bot, bool& keep)
+int BBPTakeCoverBase::start(Bot* bot, BBPOwnVehicle& own, BotScript*& answer)
 {
-    keep = false;
+    answer = nullptr;
+    bool keep = false;
     const int i = planSlot(bot);
     if (i < 0)
         return -1;
@@ -130,11 +131,13 @@ int BBPTakeCoverBase::handOver(Bot* bot, bool& keep)
             keep = !wrapper->m_hasObject && (wrapper->m_position - dangerPositions[i]).lengthSquared() < 9.0f;
         }
     }
-    if (keep)
-        return i;
+    if (keep) {
+        answer = root;
+        return -1;
+    }
     dropPlan(bot);
     clearPlanState(bot);
-    return i;
+    return own.resolve(bot) ? i : -1;
 }
 
 bool BBPTakeCoverBase::dangerPoint(int row, Vec3& point) const
@@ -173,13 +176,11 @@ BAPStatement* BBPTakeCoverBase::wrap(int row, const Vec3& danger, BAPStatement* 
 
 BotScript* BBPTakeCover::createPlan(Bot* bot)
 {
-    bool keep = false;
-    const int i = handOver(bot, keep);
-    if (i < 0 || keep)
-        return i < 0 ? nullptr : bot->getPlan();
     BBPOwnVehicle own;
-    if (!own.resolve(bot))
-        return nullptr;
+    BotScript* answer = nullptr;
+    const int i = start(bot, own, answer);
+    if (i < 0)
+        return answer;
     Information* cover = resolveInformation(coverObjects[i]);
     if (!cover || !cover->getPlugIn(IPTPhysical))
         return nullptr;

@@ -61,9 +61,10 @@ public:
     std::uint8_t* dangerIsObject;
 
 protected:
-    // The bot's row when a new plan is to be built, -1 otherwise; keep
-    // is set when the current plan stays (and is the answer).
-    int handOver(Bot* bot, bool& keep);
+    // The common start of createPlan: the bot's row, with the old plan
+    // handed over and the bot's vehicle resolved, or -1 with the answer
+    // decided (the kept plan, or null).
+    int start(Bot* bot, BBPOwnVehicle& own, BotScript*& answer);
     // The danger point now: the object's position or the stored one; false
     // when the object no longer resolves.
     bool dangerPoint(int row, mox2::Vec3& point) const;

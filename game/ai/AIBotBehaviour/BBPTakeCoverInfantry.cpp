@@ -72,13 +72,11 @@ BAPStatement* pose(SoldierPose p, int id) { return new BAPASoldierPose(p, new BA
 
 BotScript* BBPTakeCoverInfantry::createPlan(Bot* bot)
 {
-    bool keep = false;
-    const int i = handOver(bot, keep);
-    if (i < 0 || keep)
-        return i < 0 ? nullptr : bot->getPlan();
     BBPOwnVehicle own;
-    if (!own.resolve(bot))
-        return nullptr;
+    BotScript* answer = nullptr;
+    const int i = start(bot, own, answer);
+    if (i < 0)
+        return answer;
     Information* cover = resolveInformation(coverObjects[i]);
     if (cover && (!cover->getPlugIn(IPTPhysical) || !cover->getPlugIn(IPTCover)))
         return nullptr;
