@@ -95,8 +95,8 @@ BotScript* BBPTakeCoverInfantry::createPlan(Bot* bot)
     if (!cover) {
         // Down first: crouching when a leader asked to be followed.
         const AIRadio* radio = AIRadio::m_instance;
-        const float followMe = radio ? radio->getMessageStrength(menu::RMLocalFollowMe, static_cast<int>(bot->getBotId()))
-                                     : 0.0f;
+        const int botId = static_cast<int>(bot->getBotId());
+        const float followMe = radio ? radio->getMessageStrength(menu::RMLocalFollowMe, botId) : 0.0f;
         const bool crouch = followMe > 0.0f || aiRandom() > 0.5f;
         body->addStatement(pose(crouch ? SPCrouching : SPLying, id));
         body->addStatement(pose(SPStanding, id));

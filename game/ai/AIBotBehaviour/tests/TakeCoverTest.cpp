@@ -314,7 +314,8 @@ TEST_F(TakeCoverTest, SoldierStandsBesideThePortalFacingTheDanger)
         } else {
             EXPECT_EQ(traces.traces, 0);
         }
-        auto* move = dynamic_cast<BAPAMoveToFinding*>(child(child(dynamic_cast<BAPInfoWrapper*>(root)->getInner(), 2), 1));
+        BAPStatement* running = child(dynamic_cast<BAPInfoWrapper*>(root)->getInner(), 2);
+        auto* move = dynamic_cast<BAPAMoveToFinding*>(child(running, 1));
         ASSERT_NE(move, nullptr);
         EXPECT_EQ(move->getCoordinate()->x, c.target.x);
         EXPECT_EQ(move->getCoordinate()->z, c.target.y);
