@@ -14,8 +14,10 @@
 #include "game/ai/AIBotBehaviour/BBPChange.h"
 #include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
 #include "game/ai/AIBotBehaviour/BBPIdle.h"
+#include "game/ai/AIBotBehaviour/BBPMedicAssist.h"
 #include "game/ai/AIBotBehaviour/BBPRoam.h"
 #include "game/ai/AIBotBehaviour/BBPScout.h"
+#include "game/ai/AIBotBehaviour/BBPTakeCover.h"
 
 namespace vorn::qz::ai {
 
@@ -45,6 +47,10 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPScoutInfantery", &make<BBPScoutInfantery>},
     {"BBPGotoWaypoint2d", &make<BBPGotoWaypoint2d>},
     {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
+    {"BBPMedicAssist", &make<BBPMedicAssist>},
+    {"BBPTakeCover", &make<BBPTakeCover>},
+    {"BBPTakeCover3d", &make<BBPTakeCover3d>},
+    {"BBPTakeCoverInfantry", &make<BBPTakeCoverInfantry>},
 };
 
 class BBCreateFunctionAvoid : public BBCreateFunction {

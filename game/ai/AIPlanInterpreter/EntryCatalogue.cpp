@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/ai/AIPlanInterpreter/ActionEntries.h"
+#include "game/ai/AIPlanInterpreter/InfantryEntries.h"
 
 namespace vorn::qz::ai {
 
@@ -33,10 +34,10 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"BoatMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A33]
     {"BoatMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A33]
     {"BoatResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A33]
-    {"InfanteryMoveTo", nullptr, BAPSTMoveTo},                   // CONNECT: [A31]
-    {"InfanteryMoveToObject", nullptr, BAPSTMoveToObject},       // CONNECT: [A31]
-    {"InfanteryMoveToDirection", nullptr, BAPSTMoveToDirection}, // CONNECT: [A31]
-    {"InfanteryResetControls", nullptr, BAPSTResetControls},     // CONNECT: [A31]
+    {"InfanteryMoveTo", makeEntry<EntryInfanteryMoveTo>, BAPSTMoveTo},
+    {"InfanteryMoveToObject", makeEntry<EntryInfanteryMoveToObject>, BAPSTMoveToObject},
+    {"InfanteryMoveToDirection", makeEntry<EntryInfanteryMoveToDirection>, BAPSTMoveToDirection},
+    {"InfanteryResetControls", makeEntry<EntryInfanteryResetControls>, BAPSTResetControls},
     {"SendMessage", makeEntry<EntrySendMessage>, BAPSTSendMessage},
     {"Trigger", makeEntry<EntryTrigger>, BAPSTTrigger},
     {"TriggerContinously", makeEntry<EntryTriggerContinously>, BAPSTTriggerContinously},

@@ -10,6 +10,7 @@
 #include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIn.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/AIInformationGrid.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
@@ -111,7 +112,11 @@ public:
     int deleteInformation(int) override { return -1; }
     void deleteAllInformation() override {}
     int getHandle(const Information*) const override { return -1; }
-    AIObjectPlugIn* getPlugIn(AIObjectFlags) override { return nullptr; }
+    // The slot's plug-in as the test sets it (not owned); none by default.
+    AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override
+    {
+        return slot >= 0 && slot < AIONumberOfPlugIns ? plugIns[slot] : nullptr;
+    }
     void setPlugIn(AIObjectFlags, AIObjectPlugIn*) override {}
     void addPlugIn(AIObjectPlugIn*) override {}
 
@@ -121,6 +126,7 @@ public:
     bool primary = true;
     std::map<int, int> handles;
     vorn::mox2::world::IObject* world = nullptr;
+    AIObjectPlugIn* plugIns[AIONumberOfPlugIns] = {};
 };
 
 // A view that counts its refreshes and notes their times.
