@@ -1,0 +1,487 @@
+// The infantry fire pattern: its geometry helpers, the tactical state
+// machine over soldiers and targets in a small world, and the plan it
+// builds, printed and compared with the outline of each form.
+#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
+
+#include <cmath>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InfantryWorld.h"
+#include "game/ai/AIBotActionPlan/BAPCombiner.h"
+#include "game/ai/AIBotActionPlan/BAPWrappers.h"
+#include "game/ai/AIBotActionPlan/PrettyPrinter.h"
+
+namespace infantrytest {
+namespace {
+
+float uniform(mox2::Random& g) { return mox2::uniformFromRaw(g.getRaw()); }
+
+// The first generator state on the default sequence whose next draws
+// satisfy ok.
+std::int32_t stateWhere(const std::function<bool(float, float, float)>& ok)
+{
+    mox2::Random walk;
+    for (int k = 0; k < 100000; ++k) {
+        mox2::Random probe = walk;
+        const float a = uniform(probe), b = uniform(probe), c = uniform(probe);
+        if (ok(a, b, c))
+            return walk.mState;
+        walk.getRaw();
+    }
+    ADD_FAILURE() << "no such state";
+    return mox2::Random::kDefaultState;
+}
+
+struct Listing {
+    std::vector<std::string> lines;
+    std::vector<int> depths;
+};
+
+Listing print(BotScript* plan, Bot* bot)
+{
+    Listing out;
+    auto* root = dynamic_cast<BAPStatement*>(plan);
+    if (!root)
+        return out;
+    PrettyPrinter printer(root, bot);
+    std::list<std::string> lines;
+    std::list<int> depths;
+    printer.getLineStrings(lines);
+    printer.getLineDepths(depths);
+    out.lines.assign(lines.begin(), lines.end());
+    out.depths.assign(depths.begin(), depths.end());
+    return out;
+}
+
+std::string indented(const Listing& l)
+{
+    std::string text;
+    for (std::size_t k = 0; k < l.lines.size(); ++k)
+        text += std::string(static_cast<std::size_t>(2 * l.depths[k]), ' ') + l.lines[k] + "\n";
+    return text;
+}
+
+class FireInfantery : public ::testing::Test {
+protected:
+    Soldier& soldier(const Vec3& at, bool mobile = true, bool sharedControls = false)
+    {
+        soldiers.push_back(std::make_unique<Soldier>(w.pool, at, mobile, sharedControls));
+        return *soldiers.back();
+    }
+    Thing& target(const Vec3& at)
+    {
+        things.push_back(std::make_unique<Thing>(w.pool, 2, 1u << ITSoldier, at));
+        return *things.back();
+    }
+    SoldierBot& bot(Soldier& s)
+    {
+        bots.push_back(std::make_unique<SoldierBot>(static_cast<int>(bots.size())));
+        bots.back()->equipment = s.handle;
+        return *bots.back();
+    }
+    BBPFireInfantery::FiringState& state(SoldierBot& b) { return pattern.firingStates[b.id]; }
+    BBPFireInfantery::Data& data(SoldierBot& b) { return pattern.fireData[b.id]; }
+    // init then createPlan, the plan handed to the bot as the behaviour does.
+    BotScript* fire(SoldierBot& b, Thing& t)
+    {
+        pattern.init(&b, t.handle, -1, false, false);
+        return adopt(b, pattern.createPlan(&b));
+    }
+    BotScript* adopt(SoldierBot& b, BotScript* plan)
+    {
+        if (plan != b.plan) {
+            delete b.plan;
+            b.plan = plan;
+        }
+        return plan;
+    }
+
+    InfantryWorld w;
+    BBPFireInfantery pattern{7};
+    std::vector<std::unique_ptr<Soldier>> soldiers;
+    std::vector<std::unique_ptr<Thing>> things;
+    std::vector<std::unique_ptr<SoldierBot>> bots;
+};
+
+// ------------------------------------------------------------ Geometry
+
+TEST_F(FireInfantery, AwayPositionTriesStraightAwayThenFifteenDegreesMoreOnEitherSideUpToNinety)
+{
+    w.ground.blocked = [](const Pos2&) { return true; };
+    Vec3 result;
+    BBPFireInfantery::calculateAwayPosition(Vec3(3, 0, 4), Vec3(0, 0, 0), 0, result, 15.0f);
+    EXPECT_EQ(result, Vec3(3, 0, 4)) << "nothing reachable: the bot stays";
+    const std::vector<int> expected{0, 15, -15, 30, -30, 45, -45, 60, -60, 75, -75, 90, -90};
+    ASSERT_EQ(w.ground.walks.size(), expected.size());
+    const float away = std::atan2(4.0f, 3.0f);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const Pos2& e = w.ground.walks[k];
+        EXPECT_NEAR(std::hypot(e.x, e.y), 15.0f, 1e-4f);
+        EXPECT_NEAR((std::atan2(e.y, e.x) - away) * 57.29578f, static_cast<float>(expected[k]), 1e-3f) << k;
+    }
+
+    // The first reachable point ends the search.
+    w.ground.walks.clear();
+    w.ground.blocked = [&](const Pos2&) { return w.ground.walks.size() < 4; };
+    BBPFireInfantery::calculateAwayPosition(Vec3(3, 0, 4), Vec3(0, 0, 0), 0, result, 15.0f);
+    EXPECT_EQ(w.ground.walks.size(), 4u);
+    EXPECT_EQ(result, Vec3(w.ground.walks[3].x, 0, w.ground.walks[3].y));
+
+    // From and threat almost on one spot: straight away is +x.
+    w.ground.walks.clear();
+    w.ground.blocked = nullptr;
+    BBPFireInfantery::calculateAwayPosition(Vec3(10.2f, 7, 20), Vec3(10, 0, 20), 0, result, 15.0f);
+    EXPECT_NEAR(result.x, 25.0f, 1e-4f);
+    EXPECT_NEAR(result.z, 20.0f, 1e-4f);
+    EXPECT_EQ(result.y, 0.0f);
+}
+
+TEST_F(FireInfantery, FiringPoseIsTheLowestWithAFreeLineAndItsDistance)
+{
+    struct Row {
+        float distance;
+        bool soldierType;
+        float blockedBelow; // lines from an eye lower than this are blocked
+        bool found;
+        SoldierPose pose;
+    };
+    const Row rows[] = {
+        {10.0f, true, 0.0f, true, SPStanding}, {30.0f, true, 0.0f, true, SPCrouching},
+        {50.0f, true, 0.0f, true, SPLying},    {50.0f, true, 0.5f, true, SPCrouching},
+        {50.0f, true, 2.0f, false, SPStanding}, {50.0f, false, 0.0f, false, SPStanding},
+    };
+    for (const Row& row : rows) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.record.m_types = row.soldierType ? 1u << ITSoldier : 0u;
+        Thing& t = target(Vec3(row.distance, 0, 0));
+        w.environment.blocked = [&](const Vec3& from, const Vec3&) { return from.y < row.blockedBelow; };
+        bool found = !row.found;
+        SoldierPose pose = SPStanding;
+        getFiringPose(found, pose, &s.record, &t.record, Vec3(row.distance, 1, 0), false);
+        EXPECT_EQ(found, row.found) << row.distance << " " << row.blockedBelow;
+        if (row.found) {
+            EXPECT_EQ(pose, row.pose) << row.distance << " " << row.blockedBelow;
+        }
+    }
+    // Skipping the line test ignores what blocks.
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    Thing& t = target(Vec3(50, 0, 0));
+    w.environment.blocked = [](const Vec3&, const Vec3&) { return true; };
+    bool found = false;
+    SoldierPose pose = SPStanding;
+    getFiringPose(found, pose, &s.record, &t.record, Vec3(50, 1, 0), true);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(pose, SPLying);
+}
+
+TEST_F(FireInfantery, AttackPortalIsTheCheapestOfTheTargetSector)
+{
+    House house(w.pool, Vec3(100, 0, 0));
+    Soldier& s = soldier(Vec3(60, 0, 0));
+    Thing& t = target(Vec3(100, 0, 0));
+    Arm& grenade = s.arm(w.kit.grenade);
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, &house.record, nullptr, &t.record, nullptr, nullptr), 0);
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, &house.record, nullptr, &t.record, &house.record, nullptr), -1);
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, nullptr, nullptr, &t.record, nullptr, nullptr), -1);
+    // The soldier stands west of the house: the west door is nearer.
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, nullptr, nullptr, &t.record, &house.record, nullptr), 0);
+    // From the east the east door is.
+    s.place(Vec3(140, 0, 0));
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, nullptr, nullptr, &t.record, &house.record, nullptr), 1);
+}
+
+TEST_F(FireInfantery, PortalFiringPositionLiesInTheRangeBandInFrontOfThePortal)
+{
+    House house(w.pool, Vec3(100, 0, 0));
+    Soldier& s = soldier(Vec3(60, 0, 0));
+    Thing& t = target(Vec3(100, 0, 0));
+    Arm& grenade = s.arm(w.kit.grenade);
+    mox2::Random copy = mox2::Rand;
+    const float r = uniform(copy);
+    Vec3 position, direction;
+    ASSERT_TRUE(getPortalFiringPosition(position, direction, &s.record, s.mobile, &grenade, &t.record,
+                                        &house.record, nullptr, 0));
+    // From the door at x = 95 out to 5 to 30 m along -x.
+    EXPECT_NEAR(position.x, 95.0f - (5.0f + 25.0f * r), 1e-3f);
+    EXPECT_EQ(position.y, 1.0f);
+    EXPECT_NEAR(position.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(direction.x, 1.0f, 1e-5f);
+    EXPECT_FALSE(getPortalFiringPosition(position, direction, &s.record, s.mobile, &grenade, &t.record,
+                                         &house.record, nullptr, 2))
+        << "no such portal";
+    EXPECT_FALSE(getPortalFiringPosition(position, direction, &s.record, s.mobile, &grenade, &t.record,
+                                         &house.record, nullptr, -1));
+}
+
+TEST_F(FireInfantery, IndirectCloseToPositionsKeepTheAimPointInTheRangeBand)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    Thing& t = target(Vec3(100, 0, 0));
+    Arm& grenade = s.arm(w.kit.grenade); // 5 to 30 m
+    struct Row {
+        float spotted;
+        bool moves;
+        float x; // of the position
+    };
+    // The aim point is 10 m short: e = spotted - 10.
+    const Row rows[] = {{12.0f, true, -6.0f}, {25.0f, false, 0.0f}, {60.0f, true, 48.0f}};
+    for (const Row& row : rows) {
+        Vec3 position(-1, -1, -1), aim;
+        EXPECT_EQ(getIndirectWeaponCloseToFiringPositions(position, aim, &s.record, s.mobile, &grenade, &t.record,
+                                                          Vec3(row.spotted, 0, 0)),
+                  row.moves);
+        EXPECT_NEAR(aim.x, row.spotted - 10.0f, 1e-4f);
+        if (row.moves) {
+            EXPECT_NEAR(position.x, row.x, 1e-4f) << row.spotted;
+        }
+    }
+}
+
+// ---------------------------------------------------------- The tactics
+
+TEST_F(FireInfantery, ADirectWeaponFiresItsDrawnShotCount)
+{
+    struct Row {
+        WeaponTemplate* weapon;
+        int magazine; // of the template
+        int lowest, highest;
+    };
+    const Row rows[] = {{&w.kit.pistol, 0, 2, 4}, {&w.kit.rifle, 30, 1, 29}, {&w.kit.rifle, 0, 1, 9}};
+    for (const Row& row : rows) {
+        for (const std::int32_t seed : {11, 123456789, 987654321}) {
+            Soldier& s = soldier(Vec3(0, 0, 0));
+            s.arm(*row.weapon);
+            row.weapon->m_initialAmmo = row.magazine;
+            Thing& t = target(Vec3(50, 0, 0));
+            SoldierBot& b = bot(s);
+            b.spot(t);
+            mox2::Rand.mState = seed;
+            mox2::Random copy = mox2::Rand;
+            uniform(copy); // the decision
+            const float r = uniform(copy);
+            const int expected = row.weapon->m_burst
+                                     ? static_cast<int>(1.0f + r * static_cast<float>((row.magazine < 1 ? 10 : row.magazine) - 1))
+                                     : static_cast<int>(2.0f + 3.0f * r);
+            auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
+            ASSERT_NE(plan, nullptr);
+            EXPECT_EQ(data(b).mode, 1);
+            EXPECT_EQ(data(b).phase, 3);
+            EXPECT_EQ(state(b).shots, expected);
+            EXPECT_GE(state(b).shots, row.lowest);
+            EXPECT_LE(state(b).shots, row.highest);
+            EXPECT_EQ(plan->m_target, t.handle);
+            EXPECT_EQ(plan->m_firstValue, 0) << "the fire arm's id";
+            EXPECT_FALSE(plan->m_firstFlag);
+            EXPECT_FALSE(plan->m_secondFlag);
+            EXPECT_EQ(plan->parent, &pattern);
+        }
+    }
+}
+
+TEST_F(FireInfantery, ThrowsAreRationedByTheHistoryAndTheCoolDown)
+{
+    // Moving to a portal (mode 6), the next draws pass over mode 1 (0.2
+    // after a move) and would take mode 2 (0.5 with an indirect line).
+    const std::int32_t seed = stateWhere([](float a, float b, float) { return a > 0.2f && b < 0.5f; });
+    struct Row {
+        std::vector<int> history; // newest first
+        float sinceThrow;         // seconds since the last throw set-up, cool-down 5
+        int mode;
+    };
+    const Row rows[] = {
+        {{}, 60.0f, 2},    {{6, 2}, 60.0f, 2}, {{2, 3}, 60.0f, 6},
+        {{3}, 60.0f, 6},   {{}, 3.0f, 6},     {{}, 5.5f, 2},
+    };
+    w.environment.indirect = true;
+    w.timer.gameTime = 100.0f;
+    for (const Row& row : rows) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.pistol);
+        s.arm(w.kit.grenade);
+        Thing& t = target(Vec3(20, 0, 0));
+        SoldierBot& b = bot(s);
+        b.spot(t);
+        pattern.init(&b, t.handle, -1, false, false);
+        auto& D = data(b);
+        auto& S = state(b);
+        S.target = t.handle;
+        S.weapon = 1;
+        S.hasPosition = true;
+        S.position = Vec3(-80, 0, 0);
+        S.arrivalRadius = 1.5f;
+        D.lastCall = 99.0f;
+        D.mode = 6;
+        D.phase = 1;
+        D.decisionTime = 100.0f - row.sinceThrow;
+        D.coolDown = 5.0f;
+        for (int mode : row.history)
+            D.history.push_back({mode});
+        mox2::Rand.mState = seed;
+        adopt(b, pattern.createPlan(&b));
+        EXPECT_EQ(D.mode, row.mode) << row.history.size() << " " << row.sinceThrow;
+        if (row.mode == 2) {
+            EXPECT_EQ(D.phase, 3);
+            EXPECT_EQ(D.decisionTime, 100.0f);
+            EXPECT_GE(D.coolDown, 5.0f);
+            EXPECT_LE(D.coolDown, 10.0f);
+            EXPECT_EQ(S.shots, 1);
+        }
+    }
+}
+
+TEST_F(FireInfantery, ASoldierTooCloseBacksAwayToTwiceTheMinimumRangePlusFive)
+{
+    for (const bool open : {true, false}) {
+        w.ground.blocked = open ? std::function<bool(const Pos2&)>() : [](const Pos2&) { return true; };
+        Soldier& s = soldier(Vec3(2, 0, 0));
+        s.arm(w.kit.pistol); // minimum range 5
+        Thing& t = target(Vec3(0, 0, 0));
+        SoldierBot& b = bot(s);
+        b.spot(t);
+        auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
+        ASSERT_NE(plan, nullptr);
+        const auto& S = state(b);
+        EXPECT_EQ(data(b).phase, 2);
+        EXPECT_TRUE(S.movingAway);
+        EXPECT_TRUE(plan->m_secondFlag) << "the root says the bot is backing off";
+        EXPECT_TRUE(S.hasLookAt);
+        EXPECT_EQ(S.lookAt, Vec3(0, 0, 0)) << "the target where the away point was chosen";
+        if (open) {
+            EXPECT_NEAR(S.position.x, 15.0f, 1e-4f);
+            EXPECT_NEAR(S.position.z, 0.0f, 1e-4f);
+        } else {
+            EXPECT_EQ(S.position, Vec3(2, 0, 0));
+        }
+    }
+}
+
+TEST_F(FireInfantery, HistoryKeepsTheNewestEight)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    s.arm(w.kit.pistol);
+    Thing& t = target(Vec3(30, 0, 0));
+    SoldierBot& b = bot(s);
+    b.spot(t);
+    pattern.init(&b, t.handle, -1, false, false);
+    state(b).target = t.handle;
+    auto& D = data(b);
+    for (int k = 0; k < 9; ++k)
+        D.history.push_back({k % 2 ? 5 : 6});
+    D.history.push_back({7}); // the oldest
+    adopt(b, pattern.createPlan(&b));
+    ASSERT_EQ(D.history.size(), 8u);
+    EXPECT_EQ(D.history.front().mode, 6);
+    EXPECT_EQ(D.history.back().mode, 5);
+}
+
+TEST_F(FireInfantery, ABotNearItsStoredPositionGetsANewPlanAtEveryCall)
+{
+    // Nowhere to back away to: the stored position stays where the bot stood.
+    w.ground.blocked = [](const Pos2&) { return true; };
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    s.arm(w.kit.pistol); // minimum range 5: the bound is 5.7
+    Thing& t = target(Vec3(40, 0, 0));
+    SoldierBot& b = bot(s);
+    b.spot(t);
+    // Plans come from pools: a kept plan is told by a mark on it.
+    auto mark = [](BotScript* plan) { return plan ? &static_cast<BAPIWFire*>(plan)->m_fireMode : nullptr; };
+    ASSERT_NE(fire(b, t), nullptr);
+    *mark(b.plan) = 99;
+    ASSERT_NE(fire(b, t), nullptr);
+    EXPECT_EQ(*mark(b.plan), -1) << "0 < 5.7: rebuilt";
+    *mark(b.plan) = 99;
+    s.place(Vec3(0, 0, 3));
+    ASSERT_NE(fire(b, t), nullptr);
+    EXPECT_EQ(*mark(b.plan), 99) << "9 > 5.7: kept";
+    EXPECT_EQ(data(b).mode, 1);
+}
+
+TEST_F(FireInfantery, ALostTargetEndsTheBurstOnlyAfterItsDrawnLimit)
+{
+    struct Row {
+        float lostFor;
+        bool ends;
+    };
+    for (const Row row : {Row{4.9f, false}, Row{20.5f, true}}) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.pistol);
+        Thing& t = target(Vec3(40, 0, 0));
+        SoldierBot& b = bot(s);
+        auto& record = b.spot(t);
+        w.timer.gameTime = 50.0f;
+        ASSERT_NE(fire(b, t), nullptr);
+        ASSERT_EQ(data(b).phase, 3);
+        data(b).shotsBaseline = 1000; // a fresh burst sets it again
+        s.place(Vec3(0, 0, 3));
+        record.lostSight = true;
+        record.lostSightTime = 50.0f;
+        w.timer.gameTime = 50.0f + row.lostFor;
+        // Within 5 s the data stays; the limit lies between 5 and 20 s.
+        data(b).lastCall = w.timer.gameTime;
+        fire(b, t);
+        EXPECT_EQ(data(b).shotsBaseline != 1000, row.ends) << row.lostFor;
+        EXPECT_EQ(data(b).mode, 1);
+    }
+}
+
+TEST_F(FireInfantery, FailuresKeepOrDropThePlanAsTheyShould)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    Thing& t = target(Vec3(3, 0, 0));
+    SoldierBot& b = bot(s);
+    auto& record = b.spot(t);
+    WeaponTemplate harmless; // no strength against soldiers
+    harmless.m_maxRange = 100.0f;
+    s.arm(harmless);
+    auto* kept = new BAPCombinerSerial(3);
+    b.plan = kept;
+    pattern.init(&b, t.handle, -1, false, false);
+    EXPECT_EQ(pattern.createPlan(&b), kept);
+    EXPECT_EQ(record.hitCount, -100);
+    EXPECT_TRUE(record.firedAt);
+    EXPECT_TRUE(pattern.isInitiated(&b));
+
+    // A target without its physical view: not initiated, plan kept.
+    t.record.removePlugIn(IPTPhysical);
+    EXPECT_EQ(pattern.createPlan(&b), kept);
+    EXPECT_FALSE(pattern.isInitiated(&b));
+    // Not initiated: the plan goes.
+    EXPECT_EQ(pattern.createPlan(&b), nullptr);
+    EXPECT_EQ(b.plan, nullptr);
+
+    // A firing state without a weapon builds nothing.
+    pattern.init(&b, t.handle, -1, false, false);
+    state(b).target = t.handle;
+    state(b).weapon = -1;
+    b.plan = new BAPCombinerSerial(7);
+    EXPECT_EQ(pattern.createPlanInternal(&b, false), nullptr);
+    EXPECT_EQ(b.plan, nullptr);
+}
+
+TEST_F(FireInfantery, InitResetsTheMemoryOnlyTheFirstTime)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    SoldierBot& b = bot(s);
+    pattern.init(&b, 5, 2, false, true);
+    EXPECT_EQ(pattern.targets[b.id], 5u);
+    EXPECT_EQ(pattern.preferredWeapons[b.id], 2);
+    EXPECT_EQ(data(b).coolDown, 10.0f);
+    EXPECT_FALSE(pattern.firstFlag);
+    EXPECT_FALSE(pattern.secondFlag);
+    data(b).mode = 3;
+    state(b).target = 5;
+    pattern.init(&b, 6, 1, true, false);
+    EXPECT_EQ(data(b).mode, 3);
+    EXPECT_EQ(state(b).target, 5u);
+    EXPECT_TRUE(pattern.firstFlag);
+    EXPECT_EQ(pattern.getImplementationType(), 5);
+}
+
+} // namespace
+} // namespace infantrytest
