@@ -14,6 +14,10 @@
 
 #include "InfantryWorld.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
+#include "game/ai/AIBotActionPlan/BAPFlowControl.h"
+#include "game/ai/AIBotActionPlan/BAPLogic.h"
+#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 
@@ -481,6 +485,245 @@ TEST_F(FireInfantery, InitResetsTheMemoryOnlyTheFirstTime)
     EXPECT_EQ(state(b).target, 5u);
     EXPECT_TRUE(pattern.firstFlag);
     EXPECT_EQ(pattern.getImplementationType(), 5);
+}
+
+// ----------------------------------------------------------- The plans
+
+// The firing part, shared by every form that fires: pose, then while the
+// target lives and shots remain, service (reload) or aim, trigger, count.
+const char* const kFirePart = R"(BAPSTParallel
+  BAPSTSoldierPose
+  BAPSTIf(If)
+    BAPSTIf(If)
+      BAPSTParallel
+        BAPSTIf(If)
+          BAPSTTrigger NoTr StrtT 
+        BAPSTIf(Else)
+          
+    BAPSTIf(Else)
+      BAPSTSerial
+        BAPSTWeaponWrapper
+        BAPSTParallel
+          BAPSTFinishedWrapper
+          BAPSTAimAt
+          %TRIGGER% NoTr StrtF 
+        BAPSTParallel
+          BAPSTIf(If)
+            BAPSTParallel
+              BAPSTNotifyBot
+              BAPSTEvaluate
+          BAPSTIf(Else)
+            
+          BAPSTResetControls
+  BAPSTIf(Else)
+    BAPSTPlanEnd
+)";
+
+// The head every plan starts with: reset, weapon change, reload first.
+const char* const kHead = R"(BAPSTSerial
+  BAPSTResetControls
+  BAPSTChangeWeapon
+  BAPSTIf(If)
+    BAPSTTrigger NoTr StrtT 
+  BAPSTIf(Else)
+    
+)";
+
+std::string shifted(const std::string& text, int depth, const std::string& trigger = "BAPSTTrigger")
+{
+    std::string out, line;
+    const std::string pad(static_cast<std::size_t>(2 * depth), ' ');
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\n') {
+            line += text[k];
+            continue;
+        }
+        if (const auto at = line.find("%TRIGGER%"); at != std::string::npos)
+            line.replace(at, 9, trigger);
+        out += pad + line + "\n";
+        line.clear();
+    }
+    return out;
+}
+
+TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
+{
+    // Stand: no mobile view; with the radio call when the AI value is below 0.1.
+    for (const bool radio : {false, true}) {
+        Soldier& s = soldier(Vec3(0, 0, 0), false);
+        s.arm(w.kit.pistol);
+        Thing& t = target(Vec3(40, 0, 0));
+        SoldierBot& b = bot(s);
+        b.spot(t);
+        w.aiMain.random.mState = stateWhere([&](float a, float, float) { return (a < 0.1f) == radio; });
+        const std::string expected =
+            shifted(kHead, 0) + (radio ? "  BAPSTSendMessage\n" : "") + shifted(kFirePart, 1);
+        EXPECT_EQ(indented(print(fire(b, t), &b)), expected) << "radio " << radio;
+    }
+    w.aiMain.random.mState = stateWhere([](float a, float, float) { return a >= 0.1f; });
+
+    // Assault: separate drive and aim inputs, a burst weapon.
+    {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.rifle);
+        Thing& t = target(Vec3(50, 0, 0));
+        SoldierBot& b = bot(s);
+        b.spot(t);
+        const std::string expected = shifted(kHead, 0) + R"(  BAPSTParallel
+    BAPSTAimingWrapper
+    BAPSTParallel
+      BAPSTIf(If)
+        BAPSTResetControls
+      BAPSTIf(Else)
+        BAPSTIf(If)
+          BAPSTIf(If)
+            BAPSTPlanEnd
+          BAPSTIf(Else)
+            BAPSTMoveTo
+        BAPSTIf(Else)
+          BAPSTMoveToObject
+      BAPSTIf(If)
+        BAPSTLookAt
+      BAPSTIf(Else)
+)" + shifted(kFirePart, 4, "BAPSTTriggerContinously");
+        EXPECT_EQ(indented(print(fire(b, t), &b)), expected);
+    }
+
+    // Approach: drive and aim share an input.
+    {
+        Soldier& s = soldier(Vec3(0, 0, 0), true, true);
+        s.arm(w.kit.pistol);
+        Thing& t = target(Vec3(50, 0, 0));
+        SoldierBot& b = bot(s);
+        b.spot(t);
+        const std::string expected = shifted(kHead, 0) + R"(  BAPSTIf(If)
+    BAPSTParallel
+      BAPSTIf(If)
+        BAPSTTrigger NoTr StrtT 
+      BAPSTIf(Else)
+        BAPSTResetControls
+      BAPSTSerial
+        BAPSTMoveToObject
+        BAPSTIf(If)
+          BAPSTLookAt
+        BAPSTIf(Else)
+          
+  BAPSTIf(Else)
+    BAPSTParallel
+      BAPSTResetControls
+)" + shifted(kFirePart, 3);
+        EXPECT_EQ(indented(print(fire(b, t), &b)), expected);
+    }
+
+    // Position: a grenadier goes in front of a door of the target's house,
+    // then throws from there at the door (one magazine: no reloading).
+    {
+        House house(w.pool, Vec3(100, 0, 0));
+        Soldier& s = soldier(Vec3(60, 0, 0));
+        s.arm(w.kit.grenade).m_mags = {3};
+        Thing& t = target(Vec3(100, 0, 0));
+        auto* inside = new Mobile();
+        inside->sector = static_cast<int>(house.handle);
+        t.record.addPlugIn(inside);
+        SoldierBot& b = bot(s);
+        b.spot(t);
+        // Past the first throw (0.05) onto the door (8 / 9).
+        mox2::Rand.mState = stateWhere([](float a, float b, float) { return a >= 0.05f && b < 0.88f; });
+        EXPECT_EQ(indented(print(fire(b, t), &b)), "BAPSTSerial\n  BAPSTResetControls\n  BAPSTChangeWeapon\n  BAPSTMoveTo\n");
+        EXPECT_EQ(data(b).mode, 3);
+        EXPECT_EQ(data(b).phase, 1);
+        EXPECT_EQ(state(b).shots, 0);
+        EXPECT_EQ(data(b).portal, 0);
+
+        s.place(state(b).position);
+        // No posture for a throw, nothing to service.
+        const std::string fireStep = R"(BAPSTParallel
+  BAPSTIf(If)
+    BAPSTIf(If)
+      BAPSTParallel
+    BAPSTIf(Else)
+      BAPSTSerial
+        BAPSTWeaponWrapper
+        BAPSTParallel
+          BAPSTAimAt
+          BAPSTTrigger NoTr StrtF 
+        BAPSTParallel
+          BAPSTIf(If)
+            BAPSTParallel
+              BAPSTNotifyBot
+              BAPSTEvaluate
+          BAPSTIf(Else)
+            
+          BAPSTResetControls
+  BAPSTIf(Else)
+    BAPSTPlanEnd
+)";
+        EXPECT_EQ(indented(print(fire(b, t), &b)),
+                  "BAPSTSerial\n  BAPSTResetControls\n  BAPSTChangeWeapon\n  BAPSTMoveTo\n" + shifted(fireStep, 1));
+        EXPECT_EQ(data(b).phase, 3);
+        EXPECT_EQ(state(b).shots, 1);
+        EXPECT_TRUE(state(b).hasLookAt);
+        EXPECT_EQ(state(b).lookAt, Vec3(95, 1, 0)) << "the door's centre";
+    }
+}
+
+// The first trigger's precision condition, depth first.
+BAPCConPrecision* precisionOf(BAPStatement* s)
+{
+    if (!s)
+        return nullptr;
+    if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(s))
+        return precisionOf(wrapper->getInner());
+    if (auto* combiner = dynamic_cast<BAPCombiner*>(s)) {
+        for (BAPStatement* child : combiner->getChildren())
+            if (BAPCConPrecision* p = precisionOf(child))
+                return p;
+        return nullptr;
+    }
+    if (auto* branch = dynamic_cast<BAPFlowCIf*>(s)) {
+        BAPCConPrecision* p = precisionOf(branch->getTrueStatement());
+        return p ? p : precisionOf(branch->getFalseStatement());
+    }
+    BAPCondition* press = nullptr;
+    if (auto* t = dynamic_cast<BAPATrigger*>(s))
+        press = t->m_pressCondition;
+    if (auto* t = dynamic_cast<BAPATriggerContinously*>(s))
+        press = t->m_pressCondition;
+    auto* all = dynamic_cast<BAPConAnd*>(press);
+    return all && !all->getConditions().empty() ? dynamic_cast<BAPCConPrecision*>(all->getConditions().front())
+                                                : nullptr;
+}
+
+TEST_F(FireInfantery, PrecisionRadiusFollowsTheTargetSizeAndKind)
+{
+    struct Row {
+        float distance;
+        Vec3 extent; // of the target's box
+        bool air;
+        float radius; // as the condition keeps it, at least 0.2
+    };
+    const Row rows[] = {
+        {1.0f, Vec3(1, 2, 1), false, 0.2f},        // 0.07 within 1.5 m
+        {40.0f, Vec3(0.1f, 0.1f, 0.1f), false, 0.2f}, // 0.15 at the least
+        {40.0f, Vec3(1, 2, 1), false, 1.6f},       // 0.4 x 4
+        {40.0f, Vec3(12, 3, 8), true, 12.0f},      // the largest extent
+        {40.0f, Vec3(0.5f, 0.5f, 0.5f), true, 1.0f},
+    };
+    for (const Row& row : rows) {
+        Soldier& s = soldier(Vec3(0, 0, 0), false);
+        s.arm(w.kit.rifle);
+        Thing& t = target(Vec3(row.distance, 0, 0));
+        if (row.air)
+            t.record.m_types |= 1u << ITAir;
+        t.physical->box.min = Vec3(0, 0, 0);
+        t.physical->box.max = row.extent;
+        SoldierBot& b = bot(s);
+        b.spot(t);
+        BAPCConPrecision* p = precisionOf(dynamic_cast<BAPStatement*>(fire(b, t)));
+        ASSERT_NE(p, nullptr) << row.distance;
+        EXPECT_NEAR(std::sqrt(p->m_radiusSquared), row.radius, 1e-4f) << row.distance << " " << row.air;
+        EXPECT_EQ(p->m_closestApproach, false) << "a burst weapon";
+    }
 }
 
 } // namespace

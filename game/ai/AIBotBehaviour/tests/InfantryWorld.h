@@ -116,7 +116,7 @@ public:
 };
 
 // Weapon kinds: a rifle (burst, 0 to 100 m, fire input 8, slot key 10),
-// a pistol (single shots, 5 to 60 m) and a grenade (thrown, 5 to 30 m).
+// a pistol (single shots, 5 to 60 m) and a grenade (thrown, indirect, 5 to 30 m).
 struct Kit {
     Kit()
     {
@@ -126,6 +126,7 @@ struct Kit {
         pistol.m_minRange = 5.0f;
         pistol.m_maxRange = 60.0f;
         grenade.setIsThrown(true);
+        grenade.m_indirect = true;
         grenade.m_minRange = 5.0f;
         grenade.m_maxRange = 30.0f;
         for (WeaponTemplate* t : {&rifle, &pistol, &grenade}) {
