@@ -177,7 +177,9 @@ void getFiringPose(bool& found, SoldierPose& pose, Information* own, Information
     found = false;
     if (!hasType(own->m_types, ITSoldier) || !own->m_object)
         return;
-    const std::vector<IAIObject*> ignore{own->m_object, target ? target->m_object : nullptr};
+    // Reused, so that choosing a pose allocates nothing once warmed up.
+    static thread_local std::vector<IAIObject*> ignore;
+    ignore.assign({own->m_object, target ? target->m_object : nullptr});
     IAIEnvironment* environment = IAIEnvironment::instance;
     const int targetSide = target ? target->getSide() : 0;
     for (int k = 0; k < 3; ++k) {
@@ -457,7 +459,8 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
         record->hitCount = 0;
         record->firedAt = true;
     }
-    std::vector<IAIObject*> ignore{own.info->m_object, t->m_object};
+    static thread_local std::vector<IAIObject*> ignore; // reused: a kept plan allocates nothing
+    ignore.assign({own.info->m_object, t->m_object});
     if (redirected && behaviourTarget)
         ignore.push_back(behaviourTarget->m_object);
     const int ownSide = own.info->getSide();

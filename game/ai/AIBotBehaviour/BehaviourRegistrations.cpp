@@ -10,6 +10,7 @@
 #include "game/ai/AIBotBehaviour/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
+#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
 
 namespace vorn::qz::ai {
 
@@ -26,6 +27,7 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAvoidCollision2d", &make<BBPAvoidCollision2d>},
     {"BBPAvoidCollision3d", &make<BBPAvoidCollision3d>},
     {"BBPAvoidCollisionInfantery", &make<BBPAvoidCollisionInfantery>},
+    {"BBPFireInfantery", &make<BBPFireInfantery>},
 };
 
 class BBCreateFunctionAvoid : public BBCreateFunction {

@@ -615,6 +615,58 @@ TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
         EXPECT_EQ(indented(print(fire(b, t), &b)), expected);
     }
 
+    // Charging: the walk to 2 m and the firing run together, standing; a
+    // weapon without an activation key and with automatic reload gets no
+    // weapon change and no reloading.
+    {
+        Soldier& s = soldier(Vec3(0, 0, 0), true, true);
+        WeaponTemplate charger = w.kit.pistol;
+        charger.setChargeTowards(true);
+        charger.setChargePossibility(1.0f);
+        charger.m_weaponActivate = mox2::io::PINone;
+        s.arm(charger).autoReload = true;
+        Thing& t = target(Vec3(50, 0, 0));
+        SoldierBot& b = bot(s);
+        b.spot(t);
+        const std::string expected = R"(BAPSTSerial
+  BAPSTResetControls
+  BAPSTParallel
+    BAPSTParallel
+      BAPSTResetControls
+      BAPSTParallel
+        BAPSTIf(If)
+          BAPSTIf(If)
+            BAPSTParallel
+              BAPSTResetControls
+              BAPSTLookAt
+          BAPSTIf(Else)
+            BAPSTSerial
+              BAPSTWeaponWrapper
+              BAPSTParallel
+                BAPSTAimAt
+                BAPSTTrigger NoTr StrtF 
+              BAPSTParallel
+                BAPSTIf(If)
+                  BAPSTParallel
+                    BAPSTNotifyBot
+                    BAPSTEvaluate
+                BAPSTIf(Else)
+                  
+                BAPSTResetControls
+        BAPSTIf(Else)
+          BAPSTPlanEnd
+    BAPSTParallel
+      BAPSTSerial
+        BAPSTMoveToObject
+        BAPSTIf(If)
+          BAPSTLookAt
+        BAPSTIf(Else)
+          
+    BAPSTSoldierPose
+)";
+        EXPECT_EQ(indented(print(fire(b, t), &b)), expected);
+    }
+
     // Position: a grenadier goes in front of a door of the target's house,
     // then throws from there at the door (one magazine: no reloading).
     {
