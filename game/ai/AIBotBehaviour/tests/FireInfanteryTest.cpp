@@ -247,6 +247,35 @@ TEST_F(FireInfantery, IndirectCloseToPositionsKeepTheAimPointInTheRangeBand)
     }
 }
 
+TEST_F(FireInfantery, WeaponFiringPositionTellsWhetherToMove)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    struct Row {
+        float minRange, maxRange, distance;
+        bool tooFar, mustMove;
+        float x; // of the position, when one is given
+    };
+    const Row rows[] = {
+        {0.0f, 50.0f, 60.0f, true, false, -1.0f},  // short minimum: out of reach
+        {20.0f, 50.0f, 10.0f, false, true, -1.0f}, // too close: no position
+        {20.0f, 50.0f, 80.0f, false, true, 63.0f}, // 3 m inside the minimum from the target
+        {20.0f, 50.0f, 30.0f, false, false, -1.0f},
+    };
+    for (const Row& row : rows) {
+        WeaponTemplate t;
+        t.m_minRange = row.minRange;
+        t.m_maxRange = row.maxRange;
+        Arm& weapon = s.arm(t);
+        Thing& target = this->target(Vec3(row.distance, 0, 0));
+        bool tooFar = !row.tooFar, mustMove = !row.mustMove;
+        Vec3 position(-1, -1, -1);
+        getWeaponFiringPosition(tooFar, mustMove, position, &s.record, s.mobile, &weapon, &target.record);
+        EXPECT_EQ(tooFar, row.tooFar) << row.distance;
+        EXPECT_EQ(mustMove, row.mustMove) << row.distance;
+        EXPECT_NEAR(position.x, row.x, 1e-4f) << row.distance;
+    }
+}
+
 // ---------------------------------------------------------- The tactics
 
 TEST_F(FireInfantery, ADirectWeaponFiresItsDrawnShotCount)
@@ -466,6 +495,35 @@ TEST_F(FireInfantery, FailuresKeepOrDropThePlanAsTheyShould)
     b.plan = new BAPCombinerSerial(7);
     EXPECT_EQ(pattern.createPlanInternal(&b, false), nullptr);
     EXPECT_EQ(b.plan, nullptr);
+}
+
+TEST_F(FireInfantery, APortalTacticWithoutAPortalDropsThePlan)
+{
+    // A grenadier cooling down after a throw, its target in a house without
+    // doors: going in front of a door (0.4) is chosen and cannot be set up.
+    House house(w.pool, Vec3(100, 0, 0));
+    house.geometry.portals.count = 0;
+    Soldier& s = soldier(Vec3(60, 0, 0));
+    s.arm(w.kit.grenade);
+    Thing& t = target(Vec3(100, 0, 0));
+    auto* inside = new Mobile();
+    inside->sector = static_cast<int>(house.handle);
+    t.record.addPlugIn(inside);
+    SoldierBot& b = bot(s);
+    b.spot(t);
+    w.timer.gameTime = 20.0f;
+    pattern.init(&b, t.handle, -1, false, false);
+    state(b).target = t.handle;
+    data(b).lastCall = 19.0f;
+    data(b).decisionTime = 18.0f;
+    data(b).coolDown = 10.0f;
+    b.plan = new BAPCombinerSerial(7);
+    mox2::Rand.mState = stateWhere([](float a, float, float) { return a < 0.4f; });
+    EXPECT_EQ(pattern.createPlan(&b), nullptr);
+    EXPECT_EQ(b.plan, nullptr);
+    EXPECT_EQ(data(b).mode, 6);
+    EXPECT_EQ(data(b).phase, 0);
+    EXPECT_EQ(data(b).portal, -1);
 }
 
 TEST_F(FireInfantery, InitResetsTheMemoryOnlyTheFirstTime)
