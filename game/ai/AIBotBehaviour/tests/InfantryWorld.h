@@ -357,7 +357,7 @@ public:
 
 class Settings : public knowledgetest::FakeAISettings {
 public:
-    int getMaxNBots() override { return 32; }
+    int getMaxNBots() override { return 64; }
 };
 
 // The services every test of the pattern needs; the engine generator starts
