@@ -815,6 +815,23 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
         return Step::Rebuild;
     };
     const int anyThenThrow = throwIndex != -1 ? throwIndex : directIndex;
+    // The portal of the target's sector for modes 3 and 6; -1 when none.
+    auto choosePortal = [&](Weapon* w) {
+        D.targetSector = targetSectorHandle;
+        D.portal = getAttackPortal(own.info, w, nullptr, nullptr, t, targetSector, targetSectorCover);
+        return D.portal >= 0;
+    };
+    // Off to the firing position in front of the chosen portal.
+    auto toPortal = [&](int weapon, Weapon* w) {
+        moveOnly(weapon);
+        L.hasPosition = true;
+        if (!getPortalFiringPosition(L.position, D.portalDirection, own.info, ownMobileView, w, t, targetSector,
+                                     targetSectorCover, D.portal))
+            return failSetUp();
+        D.phase = 1;
+        next = false;
+        return Step::Rebuild;
+    };
 
     Step step = Step::Tail;
     switch (D.mode) {
@@ -846,24 +863,10 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
         break;
     case 3:
         if (D.phase == 0) {
-            D.targetSector = targetSectorHandle;
-            D.portal = getAttackPortal(own.info, wThrow, nullptr, nullptr, t, targetSector, targetSectorCover);
-            if (D.portal < 0) {
+            if (!choosePortal(wThrow))
                 step = failSetUp();
-            } else if (ownMobile) {
-                moveOnly(throwIndex);
-                L.hasPosition = true;
-                if (!getPortalFiringPosition(L.position, D.portalDirection, own.info, ownMobileView, wThrow, t,
-                                             targetSector, targetSectorCover, D.portal)) {
-                    step = failSetUp();
-                } else {
-                    D.phase = 1;
-                    next = false;
-                    step = Step::Rebuild;
-                }
-            } else {
-                step = fireSetUp3();
-            }
+            else
+                step = ownMobile ? toPortal(throwIndex, wThrow) : fireSetUp3();
         } else if (D.phase == 1) {
             step = next ? fireSetUp3() : Step::Rebuild;
         } else if (D.phase == 3) {
@@ -915,22 +918,8 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
         break;
     case 6:
         if (D.phase == 0) {
-            D.targetSector = targetSectorHandle;
-            D.portal = getAttackPortal(own.info, wAny, nullptr, nullptr, t, targetSector, targetSectorCover);
-            if (!ownMobile || D.portal < 0) {
-                step = failSetUp();
-            } else {
-                moveOnly(anyThenThrow);
-                L.hasPosition = true;
-                if (!getPortalFiringPosition(L.position, D.portalDirection, own.info, ownMobileView, wAny, t,
-                                             targetSector, targetSectorCover, D.portal)) {
-                    step = failSetUp();
-                } else {
-                    D.phase = 1;
-                    next = false;
-                    step = Step::Rebuild;
-                }
-            }
+            const bool hasPortal = choosePortal(wAny);
+            step = ownMobile && hasPortal ? toPortal(anyThenThrow, wAny) : failSetUp();
         } else if (D.phase == 1) {
             step = firingPhase();
         }
