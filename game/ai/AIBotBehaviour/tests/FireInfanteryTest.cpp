@@ -526,6 +526,25 @@ TEST_F(FireInfantery, APortalTacticWithoutAPortalDropsThePlan)
     EXPECT_EQ(data(b).portal, -1);
 }
 
+TEST_F(FireInfantery, AGrenadierWithoutMobileViewThrowsShortOfWhereTheTargetWasSeen)
+{
+    // No indirect line at the target itself (0.05, passed over), one short
+    // of it (0.5, taken).
+    Soldier& s = soldier(Vec3(0, 0, 0), false);
+    s.arm(w.kit.grenade);
+    Thing& t = target(Vec3(40, 0, 0));
+    SoldierBot& b = bot(s);
+    b.spot(t);
+    w.environment.indirectTo = [](const Vec3& to) { return to.x < 39.0f; };
+    mox2::Rand.mState = stateWhere([](float a, float b, float) { return a >= 0.05f && b < 0.5f; });
+    ASSERT_NE(fire(b, t), nullptr);
+    EXPECT_EQ(data(b).mode, 4);
+    EXPECT_EQ(data(b).phase, 3);
+    EXPECT_EQ(state(b).shots, 1);
+    EXPECT_TRUE(state(b).hasLookAt);
+    EXPECT_NEAR(state(b).lookAt.x, 30.0f, 1e-4f) << "10 m short of the spotted point";
+}
+
 TEST_F(FireInfantery, InitResetsTheMemoryOnlyTheFirstTime)
 {
     Soldier& s = soldier(Vec3(0, 0, 0));

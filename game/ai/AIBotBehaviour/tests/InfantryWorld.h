@@ -288,12 +288,13 @@ public:
     {
         return blocked && blocked(from, to);
     }
-    bool hasIndirectLineOfFire(Weapon*, const Vec3&, const Vec3&, const std::vector<IAIObject*>&, int) override
+    bool hasIndirectLineOfFire(Weapon*, const Vec3&, const Vec3& to, const std::vector<IAIObject*>&, int) override
     {
-        return indirect;
+        return indirectTo ? indirectTo(to) : indirect;
     }
     std::function<bool(const Vec3&, const Vec3&)> blocked;
     bool indirect = false;
+    std::function<bool(const Vec3&)> indirectTo; // overrides indirect
 };
 
 // Open ground: a walk reaches its end unless the end is blocked; every
