@@ -34,9 +34,8 @@ struct Field {
             soldiers.push_back(std::make_unique<Soldier>(world.pool, at));
             soldiers.back()->arm(world.kit.rifle);
             targets.push_back(std::make_unique<Thing>(world.pool, 2, 1u << ITSoldier, at + Vec3(40.0f, 0.0f, 0.0f)));
-            bots.push_back(std::make_unique<SoldierBot>(k));
-            bots.back()->equipment = soldiers.back()->handle;
-            bots.back()->spot(*targets.back());
+            bots.push_back(world.bot(static_cast<unsigned>(k), *soldiers.back()));
+            spot(*bots.back(), *targets.back());
             pattern.init(bots.back().get(), targets.back()->handle, -1, false, false);
         }
         step(); // the first plans
@@ -45,9 +44,9 @@ struct Field {
     {
         for (auto& bot : bots) {
             BotScript* plan = pattern.createPlan(bot.get());
-            if (plan != bot->plan) {
-                delete bot->plan;
-                bot->plan = plan;
+            if (plan != bot->getPlan()) {
+                delete bot->getPlan();
+                bot->setPlan(plan);
             }
         }
     }
@@ -56,7 +55,7 @@ struct Field {
     BBPFireInfantery pattern{7};
     std::vector<std::unique_ptr<Soldier>> soldiers;
     std::vector<std::unique_ptr<Thing>> targets;
-    std::vector<std::unique_ptr<SoldierBot>> bots;
+    std::vector<std::unique_ptr<BotMain>> bots;
 };
 
 void BM_InfantryFireCreatePlan(benchmark::State& state)

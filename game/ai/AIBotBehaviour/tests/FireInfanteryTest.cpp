@@ -83,25 +83,24 @@ protected:
         things.push_back(std::make_unique<Thing>(w.pool, 2, 1u << ITSoldier, at));
         return *things.back();
     }
-    SoldierBot& bot(Soldier& s)
+    BotMain& bot(Soldier& s)
     {
-        bots.push_back(std::make_unique<SoldierBot>(static_cast<int>(bots.size())));
-        bots.back()->equipment = s.handle;
+        bots.push_back(w.bot(static_cast<unsigned>(bots.size()), s));
         return *bots.back();
     }
-    BBPFireInfantery::FiringState& state(SoldierBot& b) { return pattern.firingStates[b.id]; }
-    BBPFireInfantery::Data& data(SoldierBot& b) { return pattern.fireData[b.id]; }
+    BBPFireInfantery::FiringState& state(BotMain& b) { return pattern.firingStates[b.getBotId()]; }
+    BBPFireInfantery::Data& data(BotMain& b) { return pattern.fireData[b.getBotId()]; }
     // init then createPlan, the plan handed to the bot as the behaviour does.
-    BotScript* fire(SoldierBot& b, Thing& t)
+    BotScript* fire(BotMain& b, Thing& t)
     {
         pattern.init(&b, t.handle, -1, false, false);
         return adopt(b, pattern.createPlan(&b));
     }
-    BotScript* adopt(SoldierBot& b, BotScript* plan)
+    BotScript* adopt(BotMain& b, BotScript* plan)
     {
-        if (plan != b.plan) {
-            delete b.plan;
-            b.plan = plan;
+        if (plan != b.getPlan()) {
+            delete b.getPlan();
+            b.setPlan(plan);
         }
         return plan;
     }
@@ -110,7 +109,7 @@ protected:
     BBPFireInfantery pattern{7};
     std::vector<std::unique_ptr<Soldier>> soldiers;
     std::vector<std::unique_ptr<Thing>> things;
-    std::vector<std::unique_ptr<SoldierBot>> bots;
+    std::vector<std::unique_ptr<BotMain>> bots;
 };
 
 // ------------------------------------------------------------ Geometry
@@ -292,8 +291,8 @@ TEST_F(FireInfantery, ADirectWeaponFiresItsDrawnShotCount)
             s.arm(*row.weapon);
             row.weapon->m_initialAmmo = row.magazine;
             Thing& t = target(Vec3(50, 0, 0));
-            SoldierBot& b = bot(s);
-            b.spot(t);
+            BotMain& b = bot(s);
+            spot(b, t);
             mox2::Rand.mState = seed;
             mox2::Random copy = mox2::Rand;
             uniform(copy); // the decision
@@ -338,8 +337,8 @@ TEST_F(FireInfantery, ThrowsAreRationedByTheHistoryAndTheCoolDown)
         s.arm(w.kit.pistol);
         s.arm(w.kit.grenade);
         Thing& t = target(Vec3(20, 0, 0));
-        SoldierBot& b = bot(s);
-        b.spot(t);
+        BotMain& b = bot(s);
+        spot(b, t);
         pattern.init(&b, t.handle, -1, false, false);
         auto& D = data(b);
         auto& S = state(b);
@@ -375,8 +374,8 @@ TEST_F(FireInfantery, ASoldierTooCloseBacksAwayToTwiceTheMinimumRangePlusFive)
         Soldier& s = soldier(Vec3(2, 0, 0));
         s.arm(w.kit.pistol); // minimum range 5
         Thing& t = target(Vec3(0, 0, 0));
-        SoldierBot& b = bot(s);
-        b.spot(t);
+        BotMain& b = bot(s);
+        spot(b, t);
         auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
         ASSERT_NE(plan, nullptr);
         const auto& S = state(b);
@@ -399,8 +398,8 @@ TEST_F(FireInfantery, HistoryKeepsTheNewestEight)
     Soldier& s = soldier(Vec3(0, 0, 0));
     s.arm(w.kit.pistol);
     Thing& t = target(Vec3(30, 0, 0));
-    SoldierBot& b = bot(s);
-    b.spot(t);
+    BotMain& b = bot(s);
+    spot(b, t);
     pattern.init(&b, t.handle, -1, false, false);
     state(b).target = t.handle;
     auto& D = data(b);
@@ -420,18 +419,18 @@ TEST_F(FireInfantery, ABotNearItsStoredPositionGetsANewPlanAtEveryCall)
     Soldier& s = soldier(Vec3(0, 0, 0));
     s.arm(w.kit.pistol); // minimum range 5: the bound is 5.7
     Thing& t = target(Vec3(40, 0, 0));
-    SoldierBot& b = bot(s);
-    b.spot(t);
+    BotMain& b = bot(s);
+    spot(b, t);
     // Plans come from pools: a kept plan is told by a mark on it.
     auto mark = [](BotScript* plan) { return plan ? &static_cast<BAPIWFire*>(plan)->m_fireMode : nullptr; };
     ASSERT_NE(fire(b, t), nullptr);
-    *mark(b.plan) = 99;
+    *mark(b.getPlan()) = 99;
     ASSERT_NE(fire(b, t), nullptr);
-    EXPECT_EQ(*mark(b.plan), -1) << "0 < 5.7: rebuilt";
-    *mark(b.plan) = 99;
+    EXPECT_EQ(*mark(b.getPlan()), -1) << "0 < 5.7: rebuilt";
+    *mark(b.getPlan()) = 99;
     s.place(Vec3(0, 0, 3));
     ASSERT_NE(fire(b, t), nullptr);
-    EXPECT_EQ(*mark(b.plan), 99) << "9 > 5.7: kept";
+    EXPECT_EQ(*mark(b.getPlan()), 99) << "9 > 5.7: kept";
     EXPECT_EQ(data(b).mode, 1);
 }
 
@@ -445,8 +444,8 @@ TEST_F(FireInfantery, ALostTargetEndsTheBurstOnlyAfterItsDrawnLimit)
         Soldier& s = soldier(Vec3(0, 0, 0));
         s.arm(w.kit.pistol);
         Thing& t = target(Vec3(40, 0, 0));
-        SoldierBot& b = bot(s);
-        auto& record = b.spot(t);
+        BotMain& b = bot(s);
+        auto& record = spot(b, t);
         w.timer.gameTime = 50.0f;
         ASSERT_NE(fire(b, t), nullptr);
         ASSERT_EQ(data(b).phase, 3);
@@ -467,13 +466,13 @@ TEST_F(FireInfantery, FailuresKeepOrDropThePlanAsTheyShould)
 {
     Soldier& s = soldier(Vec3(0, 0, 0));
     Thing& t = target(Vec3(3, 0, 0));
-    SoldierBot& b = bot(s);
-    auto& record = b.spot(t);
+    BotMain& b = bot(s);
+    auto& record = spot(b, t);
     WeaponTemplate harmless; // no strength against soldiers
     harmless.m_maxRange = 100.0f;
     s.arm(harmless);
     auto* kept = new BAPCombinerSerial(3);
-    b.plan = kept;
+    b.setPlan(kept);
     pattern.init(&b, t.handle, -1, false, false);
     EXPECT_EQ(pattern.createPlan(&b), kept);
     EXPECT_EQ(record.hitCount, -100);
@@ -486,15 +485,15 @@ TEST_F(FireInfantery, FailuresKeepOrDropThePlanAsTheyShould)
     EXPECT_FALSE(pattern.isInitiated(&b));
     // Not initiated: the plan goes.
     EXPECT_EQ(pattern.createPlan(&b), nullptr);
-    EXPECT_EQ(b.plan, nullptr);
+    EXPECT_EQ(b.getPlan(), nullptr);
 
     // A firing state without a weapon builds nothing.
     pattern.init(&b, t.handle, -1, false, false);
     state(b).target = t.handle;
     state(b).weapon = -1;
-    b.plan = new BAPCombinerSerial(7);
+    b.setPlan(new BAPCombinerSerial(7));
     EXPECT_EQ(pattern.createPlanInternal(&b, false), nullptr);
-    EXPECT_EQ(b.plan, nullptr);
+    EXPECT_EQ(b.getPlan(), nullptr);
 }
 
 TEST_F(FireInfantery, APortalTacticWithoutAPortalDropsThePlan)
@@ -509,18 +508,18 @@ TEST_F(FireInfantery, APortalTacticWithoutAPortalDropsThePlan)
     auto* inside = new Mobile();
     inside->sector = static_cast<int>(house.handle);
     t.record.addPlugIn(inside);
-    SoldierBot& b = bot(s);
-    b.spot(t);
+    BotMain& b = bot(s);
+    spot(b, t);
     w.timer.gameTime = 20.0f;
     pattern.init(&b, t.handle, -1, false, false);
     state(b).target = t.handle;
     data(b).lastCall = 19.0f;
     data(b).decisionTime = 18.0f;
     data(b).coolDown = 10.0f;
-    b.plan = new BAPCombinerSerial(7);
+    b.setPlan(new BAPCombinerSerial(7));
     mox2::Rand.mState = stateWhere([](float a, float, float) { return a < 0.4f; });
     EXPECT_EQ(pattern.createPlan(&b), nullptr);
-    EXPECT_EQ(b.plan, nullptr);
+    EXPECT_EQ(b.getPlan(), nullptr);
     EXPECT_EQ(data(b).mode, 6);
     EXPECT_EQ(data(b).phase, 0);
     EXPECT_EQ(data(b).portal, -1);
@@ -533,8 +532,8 @@ TEST_F(FireInfantery, AGrenadierWithoutMobileViewThrowsShortOfWhereTheTargetWasS
     Soldier& s = soldier(Vec3(0, 0, 0), false);
     s.arm(w.kit.grenade);
     Thing& t = target(Vec3(40, 0, 0));
-    SoldierBot& b = bot(s);
-    b.spot(t);
+    BotMain& b = bot(s);
+    spot(b, t);
     w.environment.indirectTo = [](const Vec3& to) { return to.x < 39.0f; };
     mox2::Rand.mState = stateWhere([](float a, float b, float) { return a >= 0.05f && b < 0.5f; });
     ASSERT_NE(fire(b, t), nullptr);
@@ -548,10 +547,10 @@ TEST_F(FireInfantery, AGrenadierWithoutMobileViewThrowsShortOfWhereTheTargetWasS
 TEST_F(FireInfantery, InitResetsTheMemoryOnlyTheFirstTime)
 {
     Soldier& s = soldier(Vec3(0, 0, 0));
-    SoldierBot& b = bot(s);
+    BotMain& b = bot(s);
     pattern.init(&b, 5, 2, false, true);
-    EXPECT_EQ(pattern.targets[b.id], 5u);
-    EXPECT_EQ(pattern.preferredWeapons[b.id], 2);
+    EXPECT_EQ(pattern.targets[b.getBotId()], 5u);
+    EXPECT_EQ(pattern.preferredWeapons[b.getBotId()], 2);
     EXPECT_EQ(data(b).coolDown, 10.0f);
     EXPECT_FALSE(pattern.firstFlag);
     EXPECT_FALSE(pattern.secondFlag);
@@ -630,8 +629,8 @@ TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
         Soldier& s = soldier(Vec3(0, 0, 0), false);
         s.arm(w.kit.pistol);
         Thing& t = target(Vec3(40, 0, 0));
-        SoldierBot& b = bot(s);
-        b.spot(t);
+        BotMain& b = bot(s);
+        spot(b, t);
         w.aiMain.random.mState = stateWhere([&](float a, float, float) { return (a < 0.1f) == radio; });
         const std::string expected =
             shifted(kHead, 0) + (radio ? "  BAPSTSendMessage\n" : "") + shifted(kFirePart, 1);
@@ -644,8 +643,8 @@ TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
         Soldier& s = soldier(Vec3(0, 0, 0));
         s.arm(w.kit.rifle);
         Thing& t = target(Vec3(50, 0, 0));
-        SoldierBot& b = bot(s);
-        b.spot(t);
+        BotMain& b = bot(s);
+        spot(b, t);
         const std::string expected = shifted(kHead, 0) + R"(  BAPSTParallel
     BAPSTAimingWrapper
     BAPSTParallel
@@ -671,8 +670,8 @@ TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
         Soldier& s = soldier(Vec3(0, 0, 0), true, true);
         s.arm(w.kit.pistol);
         Thing& t = target(Vec3(50, 0, 0));
-        SoldierBot& b = bot(s);
-        b.spot(t);
+        BotMain& b = bot(s);
+        spot(b, t);
         const std::string expected = shifted(kHead, 0) + R"(  BAPSTIf(If)
     BAPSTParallel
       BAPSTIf(If)
@@ -703,8 +702,8 @@ TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
         charger.m_weaponActivate = mox2::io::PINone;
         s.arm(charger).autoReload = true;
         Thing& t = target(Vec3(50, 0, 0));
-        SoldierBot& b = bot(s);
-        b.spot(t);
+        BotMain& b = bot(s);
+        spot(b, t);
         const std::string expected = R"(BAPSTSerial
   BAPSTResetControls
   BAPSTParallel
@@ -754,8 +753,8 @@ TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
         auto* inside = new Mobile();
         inside->sector = static_cast<int>(house.handle);
         t.record.addPlugIn(inside);
-        SoldierBot& b = bot(s);
-        b.spot(t);
+        BotMain& b = bot(s);
+        spot(b, t);
         // Past the first throw (0.05) onto the door (8 / 9).
         mox2::Rand.mState = stateWhere([](float a, float b, float) { return a >= 0.05f && b < 0.88f; });
         EXPECT_EQ(indented(print(fire(b, t), &b)), "BAPSTSerial\n  BAPSTResetControls\n  BAPSTChangeWeapon\n  BAPSTMoveTo\n");
@@ -846,8 +845,8 @@ TEST_F(FireInfantery, PrecisionRadiusFollowsTheTargetSizeAndKind)
             t.record.m_types |= 1u << ITAir;
         t.physical->box.min = Vec3(0, 0, 0);
         t.physical->box.max = row.extent;
-        SoldierBot& b = bot(s);
-        b.spot(t);
+        BotMain& b = bot(s);
+        spot(b, t);
         BAPCConPrecision* p = precisionOf(dynamic_cast<BAPStatement*>(fire(b, t)));
         ASSERT_NE(p, nullptr) << row.distance;
         EXPECT_NEAR(std::sqrt(p->m_radiusSquared), row.radius, 1e-4f) << row.distance << " " << row.air;

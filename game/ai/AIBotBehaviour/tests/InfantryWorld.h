@@ -20,7 +20,6 @@
 #include "engine/world/objects/SimpleObject.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
-#include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
@@ -320,61 +319,36 @@ public:
     std::vector<Pos2> walks;
 };
 
-// A bot with spotted records and a plan context of its own.
-class SoldierBot : public test::BotStub {
-public:
-    explicit SoldierBot(int id) : BotStub(id, 1), aiPlayer(static_cast<mox2::world::IPlayer*>(nullptr))
-    {
-        m_scriptContext = &context;
-        player = &aiPlayer;
-        removalDistance = 1.0f;
-    }
-    ~SoldierBot() override
-    {
-        delete plan;
-        plan = nullptr;
-        context.clear();
-        for (auto& [handle, record] : spotted)
-            delete record;
-    }
-    SpottedObject* getSpottedObjectFromHandle(AIHandle handle) override
-    {
-        const auto found = spotted.find(handle);
-        return found == spotted.end() ? nullptr : found->second;
-    }
-    // Seen now at the object's centre.
-    SpottedObject& spot(const Thing& thing)
-    {
-        auto* record = new SpottedObject();
-        record->handle = thing.handle;
-        record->worldPoint = thing.ai.position;
-        spotted[thing.handle] = record;
-        return *record;
-    }
-    BAPContext context;
-    AIPlayer aiPlayer;
-    std::map<AIHandle, SpottedObject*> spotted;
-};
+// The bot's spotted record of the thing, seen now at its centre.
+inline Bot::SpottedObject& spot(BotMain& bot, Thing& thing)
+{
+    bot.event_SpottedEnemyObject(thing.handle, Vec3(), 0, &thing.record);
+    return *bot.getSpottedObjectFromHandle(thing.handle);
+}
 
-class Settings : public knowledgetest::FakeAISettings {
-public:
-    int getMaxNBots() override { return 64; }
-};
-
-// The services every test of the pattern needs; the engine generator starts
-// from its default state.
+// The services every test of the pattern needs around real bots of side 1
+// (BotWorld's pool, clock and settings, for up to 64 bots); the engine
+// generator starts from its default state.
 struct InfantryWorld {
     InfantryWorld()
     {
-        knowledgetest::registerWorldModules();
+        world.settings.maxBots = 64;
         IAIEnvironment::instance = &environment;
         mox2::Rand.mState = mox2::Random::kDefaultState;
     }
     ~InfantryWorld() { IAIEnvironment::instance = nullptr; }
 
-    knowledgetest::PoolScope pool;
-    Settings settings;
-    knowledgetest::FakeAITimer timer;
+    // A bot of the world in the soldier.
+    std::unique_ptr<BotMain> bot(unsigned id, const Thing& soldier)
+    {
+        auto b = world.makeBot(id);
+        b->setCurrentEquipment(soldier.handle);
+        return b;
+    }
+
+    bottest::BotWorld world{1};
+    knowledgetest::PoolScope& pool = world.pool;
+    bottest::StepTimer& timer = world.timer;
     test::AIMainStub aiMain;
     Environment environment;
     Ground ground;
