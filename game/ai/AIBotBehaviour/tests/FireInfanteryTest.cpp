@@ -412,6 +412,33 @@ TEST_F(FireInfantery, HistoryKeepsTheNewestEight)
     EXPECT_EQ(D.history.back().mode, 5);
 }
 
+TEST_F(FireInfantery, ANewTargetOrALongPauseClearsTheTacticalMemory)
+{
+    struct Row {
+        bool sameTarget;
+        float sinceLastCall;
+        bool cleared;
+    };
+    for (const Row row : {Row{true, 4.0f, false}, Row{false, 1.0f, true}, Row{true, 5.5f, true}}) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.pistol);
+        Thing& t = target(Vec3(30, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        w.timer.gameTime = 100.0f;
+        pattern.init(&b, t.handle, -1, false, false);
+        state(b).target = row.sameTarget ? t.handle : t.handle + 1;
+        auto& D = data(b);
+        D.lastCall = 100.0f - row.sinceLastCall;
+        D.history = {{5}, {6}};
+        D.coolDown = 7.0f;
+        adopt(b, pattern.createPlan(&b));
+        EXPECT_EQ(D.history.empty(), row.cleared) << row.sameTarget << " " << row.sinceLastCall;
+        EXPECT_EQ(D.coolDown, row.cleared ? 0.0f : 7.0f);
+        EXPECT_EQ(D.lastCall, 100.0f);
+    }
+}
+
 TEST_F(FireInfantery, ABotNearItsStoredPositionGetsANewPlanAtEveryCall)
 {
     // Nowhere to back away to: the stored position stays where the bot stood.
@@ -486,6 +513,20 @@ TEST_F(FireInfantery, FailuresKeepOrDropThePlanAsTheyShould)
     // Not initiated: the plan goes.
     EXPECT_EQ(pattern.createPlan(&b), nullptr);
     EXPECT_EQ(b.getPlan(), nullptr);
+
+    // A stand form that does not fire builds nothing and leaves no plan.
+    Soldier& standing = soldier(Vec3(0, 0, 0), false);
+    standing.arm(w.kit.pistol);
+    BotMain& still = bot(standing);
+    Thing& ahead = target(Vec3(30, 0, 0));
+    pattern.init(&still, ahead.handle, -1, false, false);
+    state(still).target = ahead.handle;
+    state(still).weapon = 0;
+    state(still).shots = 0;
+    still.setPlan(new BAPCombinerSerial(7));
+    EXPECT_EQ(pattern.createPlanInternal(&still, false), nullptr);
+    EXPECT_EQ(still.getPlan(), nullptr);
+    EXPECT_EQ(still.getScriptContext()->getVariables().size(), 5u) << "the plan variables stay in the context";
 
     // A firing state without a weapon builds nothing.
     pattern.init(&b, t.handle, -1, false, false);

@@ -24,6 +24,7 @@
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
+#include "game/ai/AIBotActionPlan/BAPFactories.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
@@ -334,11 +335,14 @@ struct InfantryWorld {
     {
         world.settings.maxBots = 64;
         IAIEnvironment::instance = &environment;
+        // Each bot gets its plan context (the library's registration object
+        // need not be linked in).
+        registerBotActionPlanFactories();
         mox2::Rand.mState = mox2::Random::kDefaultState;
     }
     ~InfantryWorld() { IAIEnvironment::instance = nullptr; }
 
-    // A bot of the world in the soldier.
+    // A bot of the world in the soldier; made after the factories.
     std::unique_ptr<BotMain> bot(unsigned id, const Thing& soldier)
     {
         auto b = world.makeBot(id);
