@@ -836,6 +836,58 @@ TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
     }
 }
 
+TEST_F(FireInfantery, PlanVariablesComeInTheirOrderAndTheCounterEndsTheFiring)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0), false);
+    s.arm(w.kit.pistol); // two magazines: reloadable
+    Thing& t = target(Vec3(40, 0, 0));
+    BotMain& b = bot(s);
+    spot(b, t);
+    auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
+    ASSERT_NE(plan, nullptr);
+    const int shots = state(b).shots;
+
+    // weapon, target, aim valid, aim vector, the reload test's 0; then the
+    // firing part: counter, shot count, magazine-empty 0, magazine count,
+    // stop 0, count-condition 0, notify 1, counter step 1.
+    std::vector<BotScriptVariable*> v(b.getScriptContext()->getVariables().begin(),
+                                      b.getScriptContext()->getVariables().end());
+    ASSERT_EQ(v.size(), 13u);
+    auto* weapon = dynamic_cast<BAPVariable<Weapon*>*>(v[0]);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->value, s.arms[0].get());
+    auto* handle = dynamic_cast<BAPVariable<unsigned int>*>(v[1]);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->value, t.handle);
+    ASSERT_NE(dynamic_cast<BAPVariable<bool>*>(v[2]), nullptr);
+    auto* aimVector = dynamic_cast<BAPVariable<Vec3>*>(v[3]);
+    ASSERT_NE(aimVector, nullptr);
+    EXPECT_EQ(aimVector->value, Vec3(0, 1, 0));
+    const std::vector<int> ints{0, 0, shots, 0, 0, 0, 0, 1, 1};
+    for (std::size_t k = 0; k < ints.size(); ++k) {
+        auto* n = dynamic_cast<BAPVariable<int>*>(v[4 + k]);
+        ASSERT_NE(n, nullptr) << k;
+        EXPECT_EQ(n->value, ints[k]) << k;
+    }
+
+    // The firing part runs while fewer shots than drawn are counted.
+    auto* root = dynamic_cast<BAPCombinerSerial*>(plan->getInner());
+    ASSERT_NE(root, nullptr);
+    auto* firing = dynamic_cast<BAPCombinerParallel*>(root->getChildren().back());
+    ASSERT_NE(firing, nullptr);
+    auto* keep = dynamic_cast<BAPFlowCIf*>(firing->getChildren().back());
+    ASSERT_NE(keep, nullptr);
+    auto* counter = static_cast<BAPVariable<int>*>(v[5]);
+    EXPECT_TRUE(keep->getCondition()->evaluate(&b));
+    counter->value = shots - 1;
+    EXPECT_TRUE(keep->getCondition()->evaluate(&b));
+    counter->value = shots;
+    EXPECT_FALSE(keep->getCondition()->evaluate(&b));
+    counter->value = 0;
+    t.physical->health = 0.0f;
+    EXPECT_FALSE(keep->getCondition()->evaluate(&b)) << "a dead target ends it";
+}
+
 // The first trigger's precision condition, depth first.
 BAPCConPrecision* precisionOf(BAPStatement* s)
 {
