@@ -10,19 +10,10 @@
 #include <ostream>
 #include <string>
 
+#include "game/objects/services/IGame.h"
 #include "game/objects/templates/GameTemplateEnums.h"
 
 namespace vorn::qz {
-
-enum GamePlayMode : int {
-    GPM_CTF = 1,
-    GPM_CQ = 2,
-    GPM_TDM = 3,
-    GPM_COOP = 4,
-    GPM_CCOMBAT = 5,
-    GPM_EVOL = 6,
-    GPM_Invalid = 7, // no valid mode: the descriptor of no level
-};
 
 enum ConnectionType : int {
     CTConnecting = 0,

@@ -122,8 +122,8 @@ public:
     bool spawnPlayer(QZPlayer* player) override;
     bool killPlayer(QZPlayer* player, bool countDeath) override;
 
-    void setSpawnAtCameraPosition(bool on) { m_spawnAtCameraPosition = on; }
-    bool getSpawnAtCameraPosition() const { return m_spawnAtCameraPosition; }
+    void setSpawnAtCameraPosition(bool on) override { m_spawnAtCameraPosition = on; }
+    bool getSpawnAtCameraPosition() const override { return m_spawnAtCameraPosition; }
     // Lets a player's enter/exit input act from his free camera too.
     void setDebugFreeCameraEnter(bool on) { m_debugFreeCameraEnter = on; }
     bool getDebugFreeCameraEnter() const { return m_debugFreeCameraEnter; }

@@ -25,8 +25,10 @@
 #include "engine/world/physics/PhysicsUtil.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/module/WorldWrappers.h"
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/IAIMain.h"
 #include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
@@ -416,8 +418,11 @@ bool GameServer::exitVehicle(QZPlayer* player, bool flag)
     IPlayerControlObject* control = findControlUp(vehicle);
     if (ai::IBotManager* bots = control ? botsFor(m_isAiLevel, player) : nullptr) {
         bots->setBotChangedVehicle(player->getId(), nullptr);
-        // CONNECT: [A35] the bot (getBotFromPlayerId) drops its helicopter
-        // motion and target analysers.
+        // A bot that boards a helicopter again starts with fresh analysers.
+        if (ai::Bot* bot = bots->getBotFromPlayerId(player->getId())) {
+            ai::g_heli_Analysis.deleteMotionAnalyser(bot);
+            ai::g_heli_Analysis.deleteTargetAnalyser(bot);
+        }
     }
     driverAINotify(player, vehicle, true);
     reenablePhysics(vehicle, false);

@@ -17,7 +17,9 @@
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
+#include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "net/replication/NetworkManager.h"
@@ -489,6 +491,30 @@ TEST_F(Triggers, OnAnAiLevelABotsVehicleChangesAndAHumansSeatRequestsReachTheBot
     server.checkPlayerTriggers(human, pressed({mox2::io::PIMenuSelect2}));
     EXPECT_EQ(bots.notices, std::vector<std::string>{"request 5 of 2"});
     EXPECT_EQ(human->getVehicle(), &driver);
+}
+
+// The manager knows the bot of player 2.
+struct KnownBot : qz::ai::test::NoticeBotManager {
+    qz::ai::Bot* getBotFromPlayerId(int id) const override
+    {
+        return id == 2 ? const_cast<qz::ai::test::BotStub*>(&bot) : nullptr;
+    }
+    qz::ai::test::BotStub bot;
+};
+
+TEST_F(Triggers, ABotLeavingItsVehicleDropsItsHelicopterAnalysers)
+{
+    KnownBot bots;
+    driver.attachNetworkable();
+    server.setIsAiLevel(true);
+    player->setIsAIPlayer(true);
+    server.setWorldTime(10.0f);
+    ASSERT_TRUE(server.enterVehicle(player, &driver, false, false));
+    qz::ai::g_heli_Analysis.targetAnalyser(&bots.bot)->forcedDescent = true;
+    qz::ai::g_heli_Analysis.motionAnalyser(&bots.bot);
+    EXPECT_TRUE(server.exitVehicle(player, false));
+    EXPECT_EQ(qz::ai::g_heli_Analysis.findTargetAnalyser(&bots.bot), nullptr);
+    EXPECT_FALSE(qz::ai::g_heli_Analysis.hasMotionAnalyser(&bots.bot));
 }
 
 TEST_F(Triggers, MenuSelectsSwitchSeatsInAVehicleAndSendMessagesOnFoot)

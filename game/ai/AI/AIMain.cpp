@@ -30,6 +30,7 @@
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
@@ -293,7 +294,7 @@ bool AIMain::reset()
 
 bool AIMain::resetLevel()
 {
-    // CONNECT: [A45] AIStrategicObjectManager::getInstance()->resetAreas().
+    StrategicObjectManager::getInstance()->resetAreas();
     bool all = true;
     for (ISAI* sai : m_sai)
         if (sai && !sai->reset())

@@ -1,4 +1,5 @@
 #include "game/ai/AI/AIModule.h"
+#include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AILODManager.h"
 
 #include "core/classes/ClassFactory.h"
@@ -10,21 +11,32 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/Weapon.h"
+#include "game/ai/AIStrategic/SmartFunctionContainer.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {
 
 // The information pool is the first of the AI's objects made at start.
 const bool g_informationPoolMade = (informationManager = new InformationManager(), true);
-// CONNECT: [A40] aiConsole, [A41] the template managers, made before the
-// settings.
+// The console object comes with the module's reset.
+AIConsole* aiConsole = nullptr;
+// CONNECT: [A41] the template managers, made before the settings.
 AITemplateManager* aiTemplateManager = nullptr;
 AITemplatePlugInManager* aiTemplatePlugInManager = nullptr;
 WeaponTemplateManager* weaponTemplateManager = nullptr;
 KitTemplateManager* kitTemplateManager = nullptr;
 BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
 AISettings* aiSettings = new AISettings();
+// Made on first use; made here so that the lower libraries find it
+// published from the start.
+StrategicObjectManager* const g_strategicObjectManager = StrategicObjectManager::getInstance();
 // CONNECT: [A41] the command list aiList, filled after the settings.
+// The strategy registry and the console's bot and strategy queries live to
+// the end of the program.
+const bool g_strategyManagerMade = (StrategyManager::programInstance(), true);
+const bool g_smartFunctionsMade = (SmartFunctionContainer::programInstance(), true);
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 {
@@ -50,7 +62,8 @@ std::string Module::kill()
 {
     // The console object goes first and the AI main object with it, while the
     // settings and managers its parts use still exist.
-    // CONNECT: [A40] delete AIConsole::m_instance.
+    delete AIConsole::m_instance;
+    aiConsole = nullptr;
     if (AILandingZoneManager::m_instance)
         AILandingZoneManager::m_instance->reset();
     if (AILODManager::m_instance)
@@ -66,10 +79,11 @@ std::string Module::kill()
         BotBehaviourManager::m_instance->reset();
     if (KitTemplateManager::m_instance)
         KitTemplateManager::m_instance->reset();
-    // CONNECT: [A46] the strategy manager's reset.
+    if (StrategyManager::getInstance())
+        StrategyManager::getInstance()->reset();
     if (WeaponTemplateManager::m_instance)
         WeaponTemplateManager::m_instance->reset();
-    // CONNECT: [A45] the strategic object manager's reset.
+    StrategicObjectManager::getInstance()->reset();
     delete aiTemplateManager;
     aiTemplateManager = nullptr;
     delete aiTemplatePlugInManager;
@@ -98,7 +112,7 @@ std::string Module::reset()
     kitTemplateManager = new KitTemplateManager();
     botBehaviourManager = new BotBehaviourManager();
     aiSettings = new AISettings();
-    // CONNECT: [A40] a new AI console object.
+    aiConsole = new AIConsole();
     if (game)
         game->setIsAiLevel(false);
     return "AI reseted.";

@@ -11,6 +11,7 @@
 
 namespace vorn::qz::ai {
 
+class AIConsole;
 class AISettings;
 class AITemplateManager;
 class AITemplatePlugInManager;
@@ -29,6 +30,8 @@ extern WeaponTemplateManager* weaponTemplateManager;
 extern KitTemplateManager* kitTemplateManager;
 // The behaviour registry, made and replaced with the settings.
 extern BotBehaviourManager* botBehaviourManager;
+// The AI console's object, made by reset and deleted by kill.
+extern AIConsole* aiConsole;
 
 class Module : public mox2::ModuleBase {
 public:

@@ -22,6 +22,8 @@
 #include "game/ai/AIKnowledge/BotOccupancy.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
+#include "game/ai/AIStrategic/StrategicArea.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -46,6 +48,16 @@ bool isHelicopter(Bot* bot)
 {
     Information* record = equipmentOf(bot);
     return record && hasType(record, ITAirHeli);
+}
+
+// A flying bot's pickup is over: its helicopter may climb again.
+void clearForcedDescent(Bot* bot)
+{
+    Information* record = equipmentOf(bot);
+    if (!record || !hasType(record, ITAir))
+        return;
+    if (TargetAnalyser* analyser = g_heli_Analysis.findTargetAnalyser(bot))
+        analyser->forcedDescent = false;
 }
 
 void cancelWaypoints(Bot* bot)
@@ -322,7 +334,7 @@ bool BotRadio::receiveMessage(RadioMessage kind, float x, int botId, bool set, i
             return false;
         strength(RMPickup, botId) = 0.0f;
         cancelWaypoints(bot);
-        // CONNECT: [A35] a helicopter's pickup flag on its target analyser is cleared.
+        clearForcedDescent(bot);
         return true;
     }
     float& s = strength(kind, botId);
@@ -352,7 +364,7 @@ void BotRadio::updateDeadPeopleOrders(Bot* bot)
         if (!isAlive(player)) {
             strength(RMPickup, row) = 0.0f;
             cancelWaypoints(bot);
-            // CONNECT: [A35] a helicopter's pickup flag on its target analyser is cleared.
+            clearForcedDescent(bot);
         }
     }
     if (strength(RMLocalFollowMe, row) != 0.0f) {
@@ -378,7 +390,7 @@ void BotRadio::choosePickupPoint(Bot* bot, int from)
     const int row = static_cast<int>(bot->getBotId());
     Information* record = equipmentOf(bot);
     if (record && hasType(record, ITAirHeli)) {
-        // CONNECT: [A35] the pickup flag of the bot's helicopter target analyser is set.
+        g_heli_Analysis.targetAnalyser(bot)->forcedDescent = true;
         m_pickupByHelicopter[row] = true;
         return;
     }
@@ -403,6 +415,33 @@ void BotRadio::choosePickupPoint(Bot* bot, int from)
     m_pickupByHelicopter[row] = false;
 }
 
+void BotRadio::requestReinforcement(int side, int from)
+{
+    mox2::world::IPlayer* player = playerOf(from);
+    mox2::world::IObject* vehicle = player ? player->getVehicle() : nullptr;
+    AIStrategicObjectManager* manager = AIStrategicObjectManager::getInstance();
+    if (!vehicle || !manager)
+        return;
+    const Vec3& target = vehicle->getAbsolutePosition();
+    const int other = side < 2 ? 2 : 1;
+    auto* own = dynamic_cast<StrategicObject*>(manager->getClosestObject(target, side));
+    auto* theirs = dynamic_cast<StrategicObject*>(manager->getClosestObject(target, other));
+    auto distSqr = [&target](StrategicObject* o, int s) {
+        const mox2::Pos2& p = o->getPosition(s);
+        const float dx = p.x - target.x;
+        const float dz = p.y - target.z;
+        return dx * dx + dz * dz;
+    };
+    StrategicObject* taken = own;
+    if (!own || (theirs && distSqr(theirs, other) < distSqr(own, side)))
+        taken = theirs;
+    auto* area = dynamic_cast<StrategicArea*>(taken);
+    if (!area)
+        return;
+    (side < 2 ? m_reinforcements1 : m_reinforcements2)[area->getId()] = 1.0f;
+    area->m_reinforcementRequested = true;
+}
+
 void BotRadio::sendMessage(RadioMessage kind, int side, int from, const Vec3& position, float maxRange,
                            float minRange, bool broadcast, bool scaleByDistance, Messaging_Type type,
                            int maxFollowers)
@@ -410,9 +449,7 @@ void BotRadio::sendMessage(RadioMessage kind, int side, int from, const Vec3& po
     if (!validKind(kind) || !m_kinds[kind].subscribed)
         return;
     if (kind == RMReinforcement) {
-        // CONNECT: [A45] the strategic object nearest the sender's controlled
-        // object, own side first on a tie, gets a reinforcement request of
-        // 1.0 in the side's map when it is an area, and its requested flag.
+        requestReinforcement(side, from);
         return;
     }
     IBotManager* bots = IBotManager::instance;
@@ -528,10 +565,11 @@ float botPickupValue(Bot* bot, int)
         return 0.0f;
     if (!record->hasPlugIn(IPTMobile))
         return 0.0f;
-    if (hasType(record, ITAirHeli))
-        // CONNECT: [A35] 0 while the first status flag of the bot's
-        // helicopter target analyser is set.
-        return 20.0f;
+    if (hasType(record, ITAirHeli)) {
+        // A helicopter still below its minimum altitude is preferred.
+        const TargetAnalyser* analyser = g_heli_Analysis.findTargetAnalyser(bot);
+        return analyser && analyser->altitudeReached ? 0.0f : 20.0f;
+    }
     if (hasType(record, ITNaval))
         return 5.0f;
     return 1.0f;

@@ -64,6 +64,13 @@ public:
     // False when the bot has no pickup point.
     bool getPickupPoint(int botId, mox2::Vec3& out) const;
     bool isPickupByHelicopter(int botId) const;
+    // The strategic area nearest the sender's controlled object, own side
+    // first on a tie, is asked for reinforcement.
+    void requestReinforcement(int side, int from);
+    float getReinforcementRequest(int objectId, int side) override
+    {
+        return (side < 2 ? m_reinforcements1 : m_reinforcements2)[objectId];
+    }
     const std::map<int, float>& getReinforcementRequests(int side) const
     {
         return side < 2 ? m_reinforcements1 : m_reinforcements2;

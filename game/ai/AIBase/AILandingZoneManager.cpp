@@ -2,11 +2,21 @@
 
 #include <sstream>
 
+#include "game/ai/AIBase/AIStrategicObjectManager.h"
+
 namespace vorn::qz::ai {
 
 namespace {
 const char* const kNoZone = "No valid zone is active";
+
+// Strategic areas hold plain pointers to the zones they attached.
+void destroy(AILandingZone* zone)
+{
+    if (AIStrategicObjectManager* areas = AIStrategicObjectManager::getInstance())
+        areas->detachLandingZone(zone);
+    delete zone;
 }
+} // namespace
 
 AILandingZoneManager* AILandingZoneManager::m_instance = nullptr;
 
@@ -21,14 +31,14 @@ AILandingZoneManager::AILandingZoneManager() : m_noZone(kNoZone)
 AILandingZoneManager::~AILandingZoneManager()
 {
     for (AILandingZone* zone : m_zones)
-        delete zone;
+        destroy(zone);
     m_instance = nullptr;
 }
 
 bool AILandingZoneManager::reset()
 {
     for (AILandingZone* zone : m_zones)
-        delete zone;
+        destroy(zone);
     m_zones.clear();
     m_byName.clear();
     m_activeZone = nullptr;

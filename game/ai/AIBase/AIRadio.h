@@ -55,6 +55,9 @@ public:
     virtual void sendMessage(menu::RadioMessage kind, int side, int sender, const mox2::Vec3& position,
                              float maxRange, float minRange, bool broadcast, bool scaleByDistance,
                              Messaging_Type type, int maxFollowers) = 0;
+    // A side's reinforcement request for a strategic object (side 1's table
+    // for sides up to 1); an object not asked for enters the table with 0.
+    virtual float getReinforcementRequest(int objectId, int side) = 0;
 
     static inline AIRadio* m_instance = nullptr;
 };

@@ -1,18 +1,22 @@
 #pragma once
 // The strategic objects and areas of the map as the bots' waypoint lists
-// and the AI environment reach them: an object's values for a side, an
-// area's status and extent for a side, the inside test, a random point in
-// it and the empty vehicles a side knows there. The strategic AI derives its
-// manager and objects from these; at most one manager exists, published in
-// m_instance (null while there is none). Sides are 1 and 2.
+// and the AI environment reach them: an object's values, status and radius
+// for a side, an area's inside test, a random point in it and the empty
+// vehicles a side knows there. The strategic library derives its manager,
+// objects and areas from these (StrategicObjectManager, StrategicObject,
+// StrategicArea); at most one manager exists, published in m_instance (null
+// while there is none). Sides are 1 and 2.
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/StrategicTypes.h"
 
 namespace vorn::qz::ai {
+
+class AILandingZone;
 
 class AIStrategicObject {
 public:
@@ -26,13 +30,19 @@ public:
     virtual float getControl(int side) = 0;
     virtual float getFriendlyBattleStr(int side) = 0;
     virtual float getHostileBattleStr(int side) = 0;
+    virtual Status getStatus(int side) = 0;
+    // For an area: from its top-left corner to its position for the side.
+    virtual float getRadius(int side) = 0;
+    // For each neighbouring object with a position for the side: its
+    // position less this object's, both for the side, on the ground plane.
+    // An object without neighbours answers none.
+    virtual void getNeighbourOffsets(int side, std::vector<mox2::Vec2>& out) { (void)side, (void)out; }
 };
 
-class AIStrategicArea : public AIStrategicObject {
+// Virtual, so that an area of the strategic library is one object through
+// both its faces and its object body.
+class AIStrategicArea : public virtual AIStrategicObject {
 public:
-    virtual Status getStatus(int side) = 0;
-    // From the area's top-left corner to its position for the side.
-    virtual float getRadius(int side) = 0;
     // Whether the point's x and z lie inside the area.
     virtual bool isInside(const mox2::Vec3& point) = 0;
     // Appends the handles of the empty vehicles the side knows at the area.
@@ -59,6 +69,8 @@ public:
     virtual AIStrategicObject* getStrategicObject(int number) = 0;
     // The object that rates highest for the position and side, or null.
     virtual AIStrategicObject* getClosestObject(const mox2::Vec3& position, int side) = 0;
+    // The landing-zone manager calls this before it deletes a zone.
+    virtual void detachLandingZone(const AILandingZone* zone) = 0;
 
     static inline AIStrategicObjectManager* m_instance = nullptr;
 };

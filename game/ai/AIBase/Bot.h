@@ -58,7 +58,11 @@ public:
     using Handles = std::list<AIHandle>;
 
     Bot() = default;
-    virtual ~Bot() = default;
+    virtual ~Bot()
+    {
+        if (destroyed)
+            destroyed(this);
+    }
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
@@ -210,6 +214,10 @@ public:
     // Vision: the bot spotted an enemy at a point in its own frame.
     virtual void event_SpottedEnemyObject(AIHandle handle, const mox2::Vec3& localPoint, unsigned senseIndex,
                                           Information* record) = 0;
+
+    // Told of every bot as it goes, so that what a library above keeps by
+    // the bot's address goes with it; the library clears it when it goes.
+    static inline void (*destroyed)(Bot* bot) = nullptr;
 
 protected:
     // Made and destroyed by the implementation.

@@ -42,7 +42,15 @@ enum GameStatus : int;
 inline constexpr int kStatusPlaying = 1;
 inline constexpr int kStatusPreGame = 3;
 inline constexpr int kStatusNoSimulation = 4;
-enum GamePlayMode : int;
+enum GamePlayMode : int {
+    GPM_CTF = 1,
+    GPM_CQ = 2,
+    GPM_TDM = 3,
+    GPM_COOP = 4,
+    GPM_CCOMBAT = 5,
+    GPM_EVOL = 6,
+    GPM_Invalid = 7, // no valid mode: the descriptor of no level
+};
 enum QZSinglePlayerMode : int;
 enum ConnectionType : int;
 using SkinMap = std::map<int, std::map<int, std::string>>;
@@ -168,6 +176,9 @@ public:
     virtual void setKit(int team, int index, const std::string& templateName) = 0;
     virtual bool spawnPlayer(QZPlayer* player) = 0;
     virtual bool killPlayer(QZPlayer* player, bool countDeath) = 0;
+    // New players spawn where the camera is.
+    virtual void setSpawnAtCameraPosition(bool on) = 0;
+    virtual bool getSpawnAtCameraPosition() const = 0;
 };
 
 // The server game's interface: its rule options and its administration.

@@ -1,7 +1,7 @@
 #pragma once
 // A game that does nothing: every operation of IGame and IGameServer answers
-// its type's empty value. Test games derive from it and override what a
-// test looks at.
+// its type's empty value but the spawn-at-camera switch, which it keeps.
+// Test games derive from it and override what a test looks at.
 
 #include <type_traits>
 
@@ -116,6 +116,10 @@ public:
     void setKit(int team, int index, const std::string& templateName) override {}
     bool spawnPlayer(QZPlayer* player) override { return {}; }
     bool killPlayer(QZPlayer* player, bool countDeath) override { return {}; }
+    void setSpawnAtCameraPosition(bool on) override { spawnAtCamera = on; }
+    bool getSpawnAtCameraPosition() const override { return spawnAtCamera; }
+
+    bool spawnAtCamera = false;
 };
 
 class NullGameServer : public IGameServer {

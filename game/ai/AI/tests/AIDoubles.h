@@ -1,12 +1,16 @@
 #pragma once
 // Stand-ins for the AI parts that the AI main object drives: a wall clock
-// the test sets, bots, a bot manager that records its budgets, strategic AIs
-// that record theirs, and path finding that records its A* count.
+// the test sets, bots that keep the waypoints and orders they are given, a
+// bot manager that records its budgets and the bots it added, strategic AIs
+// that record theirs, and path finding that records its A* count or its
+// set-up calls.
 
 #include <sys/time.h>
 
 #include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/FireObject.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -100,8 +105,19 @@ public:
     void detachPlayer() { m_playerId = -1; }
     void setLodLevel(BotLodLevel level) override { m_lod = level; }
     BotLodLevel getLodLevel() const override { return m_lod; }
+    WaypointList* getWaypoints() override { return waypoints.get(); }
+    void setWaypoints(WaypointList* list) override { waypoints.reset(list); }
+    bool recieveOrder(BotOrder* order) override
+    {
+        orders.push_back(*order);
+        return true;
+    }
+    bool updateBot() override { return ++updates > 0; }
 
     bool deactivated = false;
+    std::unique_ptr<WaypointList> waypoints;
+    std::vector<BotOrder> orders;
+    int updates = 0;
     std::vector<FireNote> fire;
     std::vector<int> shotsHit, shotsMissed;
     std::map<AIHandle, SpottedObject*> spottedRecords; // owned
@@ -113,6 +129,16 @@ private:
 
 class BotManagerDouble : public test::NullBotManager {
 public:
+    // What a bot was added with.
+    struct Added {
+        mox2::world::IPlayer* player;
+        int side;
+        BotMoralAdmin* morale;
+        float* weights;
+        mox2::world::IObject* equipment;
+        bool spawned;
+    };
+
     unsigned getBotCount() const override { return static_cast<unsigned>(bots.size()); }
     Bot* getBot(unsigned index) const override { return index < bots.size() ? bots[index].get() : nullptr; }
     Bot* getBotFromId(unsigned botId) const override
@@ -139,6 +165,13 @@ public:
                 return bot.get();
         return nullptr;
     }
+    Bot* getBotFromName(const std::string& name) const override
+    {
+        for (auto& bot : bots)
+            if (bot->getName() == name)
+                return bot.get();
+        return nullptr;
+    }
 
     void action(const double& budget) override
     {
@@ -146,13 +179,16 @@ public:
         // A bot manager works until its budget is spent, or longer.
         advanceFakeNow(budget * overrun);
     }
-    bool addBot(mox2::world::IPlayer*, int side, BotMoralAdmin*, float*, mox2::world::IObject*) override
+    bool addBot(mox2::world::IPlayer* player, int side, BotMoralAdmin* morale, float* weights,
+                mox2::world::IObject* equipment) override
     {
+        added.push_back({player, side, morale, weights, equipment, true});
         add(side);
         return true;
     }
-    bool addUnspawnedBot(mox2::world::IPlayer*, int side, BotMoralAdmin*, float*) override
+    bool addUnspawnedBot(mox2::world::IPlayer* player, int side, BotMoralAdmin* morale, float* weights) override
     {
+        added.push_back({player, side, morale, weights, nullptr, false});
         add(side);
         return true;
     }
@@ -187,6 +223,7 @@ public:
     }
 
     std::vector<std::unique_ptr<BotDouble>> bots;
+    std::vector<Added> added;
     std::vector<double> budgets;
     double overrun = 0.0;
     bool reactivates = false;
@@ -197,6 +234,7 @@ class SAIDouble : public vorn::qz::ai::test::NeutralSAI {
 public:
     explicit SAIDouble(int side) : side(side) { made().push_back(this); }
     ~SAIDouble() override { std::erase(made(), this); }
+    void addStrategy(Strategy* strategy) override { strategies.push_back(strategy); }
     void update(float budget) override { updates().emplace_back(side, budget); }
     void addBot(Bot* bot) override { bots.push_back(bot); }
     void removeBot(Bot* bot) override { std::erase(bots, bot); }
@@ -226,6 +264,7 @@ public:
     int mapX = 0, mapY = 0;
     int resets = 0;
     std::vector<Bot*> bots;
+    std::vector<Strategy*> strategies;
 };
 
 class PathsDouble : public vorn::qz::ai::test::PathfindingSetupStub {
@@ -236,6 +275,79 @@ public:
         return true;
     }
     std::vector<unsigned> resources;
+};
+
+// Both faces of a path finder for the console's forwarders: vehicles with
+// names, map names, use and level range, a count of search maps, and the
+// set-up calls that reached it, one line each.
+class ConsolePaths : public vorn::qz::ai::test::PathfindingStub, public vorn::qz::ai::test::PathfindingSetupStub {
+public:
+    struct Vehicle {
+        std::string name, localMap, strategicMap;
+        bool used;
+        int minLevel, maxLevel;
+    };
+
+    int getNSearchMaps() override { return maps; }
+    int getNVehicles() override { return static_cast<int>(vehicles.size()); }
+    bool isVehicleUsed(unsigned v) override { return v < vehicles.size() && vehicles[v].used; }
+    const std::string& getVehicleName(int v) override { return vehicles.at(static_cast<std::size_t>(v)).name; }
+    const std::string& getVehicleLocalMapName(int v) override
+    {
+        return vehicles.at(static_cast<std::size_t>(v)).localMap;
+    }
+    const std::string& getVehicleStrategicMapName(int v) override
+    {
+        return vehicles.at(static_cast<std::size_t>(v)).strategicMap;
+    }
+    int getVehicleMinLevel(int v) override { return vehicles.at(static_cast<std::size_t>(v)).minLevel; }
+    int getVehicleMaxLevel(int v) override { return vehicles.at(static_cast<std::size_t>(v)).maxLevel; }
+    unsigned getSmoothing(unsigned) override { return 7; }
+
+    bool addSearchMap(const std::string& name, bool a, float f1, float f2, float f3, float f4, float f5, bool b,
+                      bool c, float g1, float g2, float g3, unsigned first, unsigned last) override
+    {
+        std::ostringstream line;
+        line << "addSearchMap " << name << ' ' << a << ' ' << f1 << ' ' << f2 << ' ' << f3 << ' ' << f4 << ' ' << f5
+             << ' ' << b << ' ' << c << ' ' << g1 << ' ' << g2 << ' ' << g3 << ' ' << first << ' ' << last;
+        calls.push_back(line.str());
+        return true;
+    }
+    bool addSearchType(const std::string& name, unsigned map, unsigned level) override
+    {
+        calls.push_back("addSearchType " + name + ' ' + std::to_string(map) + ' ' + std::to_string(level));
+        return true;
+    }
+    void setMapSpawnPoints(unsigned map, const std::vector<mox2::Vec2>& points) override
+    {
+        calls.push_back("setMapSpawnPoints " + std::to_string(map) + ' ' + std::to_string(points.size()));
+    }
+    void setSmoothing(unsigned v, unsigned smoothing) override
+    {
+        calls.push_back("setSmoothing " + std::to_string(v) + ' ' + std::to_string(smoothing));
+    }
+    void setSmoothingLevel(unsigned v, unsigned level) override
+    {
+        calls.push_back("setSmoothingLevel " + std::to_string(v) + ' ' + std::to_string(level));
+    }
+    void setLocalLevelCost(unsigned v, const std::vector<unsigned>&) override
+    {
+        calls.push_back("setLocalLevelCost " + std::to_string(v));
+    }
+    std::string createSearchMaps(unsigned v) override
+    {
+        calls.push_back("createSearchMaps " + std::to_string(v));
+        return "report";
+    }
+    std::string createAllMaps() override
+    {
+        calls.push_back("createAllMaps");
+        return "report";
+    }
+
+    std::vector<Vehicle> vehicles;
+    int maps = 0;
+    std::vector<std::string> calls;
 };
 
 // Settings made by a test publish themselves and unpublish at their end; the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AIDoubles.h"
+#include "game/ai/AI/AIConsole.h"
+#include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
@@ -10,6 +12,7 @@
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/Weapon.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/objects/services/IAIKitTemplates.h"
 #include "game/objects/tests/NullGame.h"
 
@@ -80,6 +83,9 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
     aiTemplateManager->addPlugIn("wall");
     weaponTemplateManager->create("rifle");
     kitTemplateManager->create("scout", vorn::qz::KTScout);
+    StrategyManager* strategies = StrategyManager::getInstance();
+    ASSERT_NE(strategies, nullptr) << "made at program start";
+    strategies->createStrategy("A");
     EXPECT_EQ(module.kill(), "AI shut down.");
     EXPECT_EQ(aiSettings, nullptr);
     EXPECT_EQ(IAISettings::instance, nullptr);
@@ -97,7 +103,10 @@ TEST_F(AIModuleTest, KillEmptiesTheAIAndCanBeRepeated)
     EXPECT_EQ(botBehaviourManager, nullptr);
     EXPECT_EQ(BotBehaviourManager::m_instance, nullptr);
     EXPECT_EQ(vorn::qz::getChallengeAISettings(), nullptr);
-    // The landing zones' manager survives, empty.
+    // The strategy and landing zone managers survive, empty.
+    EXPECT_EQ(StrategyManager::getInstance(), strategies);
+    EXPECT_EQ(strategies->listStrategies(), "");
+    EXPECT_EQ(strategies->getActiveStrategyName(), "No Strategiws");
     ASSERT_NE(AILandingZoneManager::m_instance, nullptr);
     EXPECT_EQ(AILandingZoneManager::m_instance->listZones(), "");
     EXPECT_EQ(module.kill(), "AI shut down.");
@@ -146,6 +155,25 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     EXPECT_EQ(weaponTemplateManager->getTemplate("rifle"), nullptr);
     EXPECT_EQ(kitTemplateManager->getTemplate(vorn::qz::KTScout), nullptr);
     module.kill(); // the program starts without the registries
+}
+
+TEST_F(AIModuleTest, TheConsoleObjectComesWithResetAndGoesFirstAtKill)
+{
+    AILevelGame game;
+    vorn::qz::game = &game;
+    EXPECT_EQ(module.reset(), "AI reseted.");
+    ASSERT_NE(aiConsole, nullptr);
+    EXPECT_EQ(AIConsole::m_instance, aiConsole);
+    AIMain::setClock(&readFakeNow);
+    aiConsole->init(0);
+    EXPECT_NE(IAIMain::instance, nullptr);
+    game.aiLevel = true;
+    module.kill();
+    AIMain::setClock(nullptr);
+    EXPECT_EQ(aiConsole, nullptr);
+    EXPECT_EQ(AIConsole::m_instance, nullptr);
+    EXPECT_EQ(IAIMain::instance, nullptr);
+    EXPECT_FALSE(game.aiLevel);
 }
 
 } // namespace

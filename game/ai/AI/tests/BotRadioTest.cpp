@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,11 +11,13 @@
 #include "core/math/RenderView.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/BotRadio.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIKnowledge/tests/WorldWeapons.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/objects/services/QZPlayer.h"
@@ -390,4 +393,55 @@ TEST_F(BotRadioTest, DeadLeadersLoseTheirFollowers)
     EXPECT_EQ(radio->getMessageSender(RMLocalFollowMe, 0), -1);
 }
 
+TEST_F(BotRadioTest, AHelicopterPickupForcesTheDescentUntilGoOrTheSenderDies)
+{
+    constexpr std::uint32_t kHeli = 1u << ITAir | 1u << ITAirHeli;
+    Bot* climbing = addBot(10.0f, false, kHeli);
+    Bot* cruising = addBot(5.0f, false, kHeli);
+    g_heli_Analysis.targetAnalyser(cruising)->altitudeReached = true; // no longer preferred: refuses
+    PlayerDouble& sender = addHuman(7);
+    radio->subscribeToMessage(RMPickup);
+
+    send(RMPickup, 7, 100, MTPickupInRange);
+    EXPECT_EQ(radio->getMessageStrength(RMPickup, 0), 1.0f);
+    EXPECT_TRUE(radio->isPickupByHelicopter(0));
+    ASSERT_NE(g_heli_Analysis.findTargetAnalyser(climbing), nullptr);
+    EXPECT_TRUE(g_heli_Analysis.findTargetAnalyser(climbing)->forcedDescent);
+    EXPECT_FALSE(g_heli_Analysis.findTargetAnalyser(cruising)->forcedDescent);
+
+    EXPECT_TRUE(radio->receiveMessage(RMLocalGo, 1.0f, 0, true, 7));
+    EXPECT_FALSE(g_heli_Analysis.findTargetAnalyser(climbing)->forcedDescent);
+
+    send(RMPickup, 7, 100, MTPickupInRange);
+    ASSERT_TRUE(g_heli_Analysis.findTargetAnalyser(climbing)->forcedDescent);
+    sender.setIsAlive(false);
+    radio->updateDeadPeopleOrders(climbing);
+    EXPECT_EQ(radio->getMessageStrength(RMPickup, 0), 0.0f);
+    EXPECT_FALSE(g_heli_Analysis.findTargetAnalyser(climbing)->forcedDescent);
+}
+
 } // namespace
+
+TEST_F(BotRadioTest, ReinforcementGoesToTheNearestAreaOwnSideFirst)
+{
+    StrategicObjectManager* areas = StrategicObjectManager::getInstance();
+    areas->reset();
+    areas->create("near", vorn::mox2::Pos2(0.0f, 0.0f), vorn::mox2::Pos2(5.0f, 5.0f), 0.0f, "");
+    areas->create("far", vorn::mox2::Pos2(20.0f, 0.0f), vorn::mox2::Pos2(25.0f, 5.0f), 0.0f, "");
+    addHuman(7, false);
+    radio->subscribeToMessage(RMReinforcement);
+
+    send(RMReinforcement, 7);
+    EXPECT_EQ(radio->getReinforcementRequests(1), (std::map<int, float>{{0, 1.0f}}));
+    EXPECT_TRUE(areas->getStrategicArea(0)->m_reinforcementRequested);
+    EXPECT_FALSE(areas->getStrategicArea(1)->m_reinforcementRequested);
+
+    // As the other side sees it, the far area lies right at the sender.
+    areas->getStrategicArea(1)->setPosition(2, vorn::mox2::Pos2(0.0f, 1.0f));
+    send(RMReinforcement, 7);
+    EXPECT_EQ(radio->getReinforcementRequests(1), (std::map<int, float>{{0, 1.0f}, {1, 1.0f}}));
+    EXPECT_TRUE(radio->getReinforcementRequests(2).empty());
+    EXPECT_EQ(radio->getReinforcementRequest(5, 2), 0.0f) << "an area not asked for enters with 0";
+    EXPECT_EQ(radio->getReinforcementRequests(2).size(), 1u);
+    areas->reset();
+}

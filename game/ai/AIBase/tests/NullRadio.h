@@ -22,6 +22,7 @@ public:
     int getMessageSender(menu::RadioMessage, int) override { return -1; }
     void clearMessagesForBot(int) override {}
     void clearFollowingBots(int) override {}
+    float getReinforcementRequest(int, int) override { return 0.0f; }
     void updateDeadPeopleOrders(Bot*) override {}
     void sendMessage(menu::RadioMessage, int, int, const mox2::Vec3&, float, float, bool, bool, Messaging_Type,
                      int) override

@@ -70,6 +70,7 @@ public:
     }
     AIStrategicObject* getStrategicObject(int id) override { return getStrategicArea(id); }
     AIStrategicObject* getClosestObject(const mox2::Vec3&, int) override { return nullptr; }
+    void detachLandingZone(const AILandingZone*) override {}
     AreaStub& add(float minX, float minZ, float maxX, float maxZ)
     {
         areas.push_back(std::make_unique<AreaStub>(minX, minZ, maxX, maxZ));

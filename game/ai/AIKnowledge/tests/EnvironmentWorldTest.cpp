@@ -63,6 +63,7 @@ public:
     AIStrategicArea* getStrategicArea(int id) override { return id == 0 ? &object : nullptr; }
     AIStrategicObject* getStrategicObject(int id) override { return getStrategicArea(id); }
     AIStrategicObject* getClosestObject(const Vec3&, int) override { return &object; }
+    void detachLandingZone(const AILandingZone*) override {}
     StrategicObject object;
 };
 

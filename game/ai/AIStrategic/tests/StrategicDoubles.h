@@ -1,0 +1,127 @@
+#pragma once
+// Doubles for the strategic tests: a plain strategic object that is no area
+// (gravity 0, the base's answers), a path finder with a chosen number of
+// search maps and named vehicles, and an AI environment whose control points
+// the test lays down.
+
+#include <list>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/ai/AIBase/tests/BotStub.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
+#include "game/ai/AIBase/tests/PathfindingStub.h"
+#include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
+#include "game/ai/AIStrategic/StrategicObject.h"
+
+namespace vorn::mox2 {
+inline bool operator==(const Pos2& a, const Pos2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+inline std::ostream& operator<<(std::ostream& out, const Pos2& p)
+{
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+} // namespace vorn::mox2
+
+namespace vorn::qz::ai::test {
+
+class PlainObject final : public StrategicObject {
+public:
+    PlainObject() : StrategicObject(5.0f)
+    {
+        m_position[0] = m_position[1] = mox2::Pos2(10.0f, 20.0f);
+        m_radius[0] = m_radius[1] = 4.0f;
+    }
+    const mox2::Pos2& getOrderPos(int, int side) const override { return getPosition(side); }
+    float updateTemperature(const Strategy*, int) override { return 0.0f; }
+    void update(int, SAIMap*, ISAI*, bool& changed) override { changed = false; }
+    float calculateDefenseNeed(int) override { return 0.0f; }
+    float calculateAttackValue(int) override { return 0.0f; }
+    float calculateAttackCost(int) override { return 0.0f; }
+    bool isNeighbour(StrategicObject*) const override { return false; }
+    bool hasNeighbourWithStatus(Status, int) const override { return false; }
+    bool isNeighbouringObject(StrategicObject*) const override { return false; }
+    bool hasNeighbouringObjectWithStatus(Status, int) const override { return false; }
+    int getTacticalStatus(int) const override { return 0; }
+    bool collectResources(int) override { return false; }
+    int collectAdditionalResources(int, int) override { return 0; }
+    bool releaseSurplus(int) override { return false; }
+    bool retainBot(int, int) override { return false; }
+    void setAsDirty(int) override {}
+    void orderBot(int, const std::list<StrategicObject*>&, int) override {}
+
+    void setWanted(int wanted, int assigned, int side)
+    {
+        m_wantedStrength[side - 1] = wanted;
+        m_assignedStrength[side - 1] = assigned;
+    }
+};
+
+// Search maps 0 .. n-1 named by the vehicles; positions with x < 0 are not
+// valid for any map.
+class MapsStub final : public PathfindingStub {
+public:
+    explicit MapsStub(std::vector<std::string> vehicles) : vehicles(std::move(vehicles)) {}
+    int getNSearchMaps() override { return static_cast<int>(vehicles.size()); }
+    const std::string& getVehicleName(int i) override { return vehicles.at(static_cast<std::size_t>(i)); }
+    int getVehicleIndex(const std::string& name) override
+    {
+        for (std::size_t i = 0; i < vehicles.size(); ++i)
+            if (vehicles[i] == name)
+                return static_cast<int>(i);
+        return -1;
+    }
+    using PathfindingStub::isValidPosition;
+    bool isValidPosition(int, const mox2::Vec2& p) override { return p.x >= 0.0f; }
+    std::vector<std::string> vehicles;
+};
+
+// Control points at ground positions, each with an owner.
+class PointsEnvironment final : public knowledgetest::FakeEnvironment {
+public:
+    using Vec2 = mox2::Vec2;
+    int findControlPoint(const Vec2& min, const Vec2& centre) override
+    {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vec2& p = points[i].first;
+            if (min.x <= p.x && p.x <= 2.0f * centre.x - min.x && min.y <= p.y && p.y <= 2.0f * centre.y - min.y)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    int getOwnerOfControlPoint(int index) override { return points.at(static_cast<std::size_t>(index)).second; }
+    std::vector<std::pair<Vec2, int>> points;
+};
+
+} // namespace vorn::qz::ai::test
+
+namespace vorn::qz::ai::test {
+
+// Bots by id, each with its equipment record.
+class BotsById final : public NullBotManager {
+public:
+    unsigned getBotCount() const override { return static_cast<unsigned>(bots.size()); }
+    Bot* getBot(unsigned id) const override { return id < bots.size() ? bots[id].get() : nullptr; }
+    // A bot whose equipment is a record of the types, with a unit view or
+    // without; its id.
+    int add(std::uint32_t types, bool unit)
+    {
+        auto& record = records.emplace_back(std::make_unique<InformationDummy>(mox2::Vec3(), 1, types));
+        if (unit)
+            record->addPlugIn(new knowledgetest::CountingView(IPTUnit, nullptr));
+        const int id = static_cast<int>(bots.size());
+        bots.push_back(std::make_unique<BotStub>(id, 1));
+        bots.back()->setCurrentEquipment(pool.pool().allocateHandle(record.get()));
+        return id;
+    }
+    knowledgetest::PoolScope pool;
+    std::vector<std::unique_ptr<InformationDummy>> records;
+    std::vector<std::unique_ptr<BotStub>> bots;
+};
+
+} // namespace vorn::qz::ai::test
