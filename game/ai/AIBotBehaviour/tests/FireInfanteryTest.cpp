@@ -458,6 +458,12 @@ TEST_F(FireInfantery, ABotNearItsStoredPositionGetsANewPlanAtEveryCall)
     s.place(Vec3(0, 0, 3));
     ASSERT_NE(fire(b, t), nullptr);
     EXPECT_EQ(*mark(b.getPlan()), 99) << "9 > 5.7: kept";
+    // Another behaviour's plan is always replaced.
+    delete b.getPlan();
+    b.setPlan(new BAPCombinerSerial(3));
+    s.place(Vec3(0, 0, 6));
+    ASSERT_NE(fire(b, t), nullptr);
+    EXPECT_NE(dynamic_cast<BAPIWFire*>(b.getPlan()), nullptr);
     EXPECT_EQ(data(b).mode, 1);
 }
 
