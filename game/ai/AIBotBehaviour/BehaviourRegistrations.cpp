@@ -12,6 +12,7 @@
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/BBPChange.h"
+#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
 #include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
 #include "game/ai/AIBotBehaviour/BBPIdle.h"
 #include "game/ai/AIBotBehaviour/BBPMedicAssist.h"
@@ -38,6 +39,7 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPChange", &make<BBPChange>},
     {"BBPChangeLandingCraft", &make<BBPChangeLandingCraft>},
     {"BBPChangeTeleport", &make<BBPChangeTeleport>},
+    {"BBPFireInfantery", &make<BBPFireInfantery>},
     {"BBPIdle2d", &make<BBPIdle2d>},
     {"BBPIdle3d", &make<BBPIdle3d>},
     {"BBPIdleInfantery", &make<BBPIdleInfantery>},
