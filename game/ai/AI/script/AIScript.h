@@ -108,6 +108,10 @@ private:
     std::string m_name;
 };
 
+// Copies from's value into to when both are variables of one type, as that
+// type's own value; false, nothing copied, otherwise.
+bool copyScriptValue(IAIScriptVariable* from, IAIScriptVariable* to);
+
 // T is bool, ScriptBot, float, unsigned int (a knowledge handle), int or
 // Vec3; the value is read and written directly.
 template <class T>
