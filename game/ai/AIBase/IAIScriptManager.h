@@ -17,6 +17,7 @@ public:
     IAIScriptManager(const IAIScriptManager&) = delete;
     IAIScriptManager& operator=(const IAIScriptManager&) = delete;
 
+    // CONNECT: [A54] the script manager implements these.
     // Advances the running scripts one frame.
     virtual void updateRunningScripts() = 0;
     // One call step of the subroutine's script on the caller's own call

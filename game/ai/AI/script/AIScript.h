@@ -224,7 +224,7 @@ inline unsigned comparedValue(const ScriptBot& bot) { return bot.presentId(); }
 } // namespace detail
 
 // Compares two variables into a bool variable; none of them is owned. Always
-// completes with success and yields.
+// completes with success; the pass goes on with the statement below.
 template <class T>
 class SVUComparer : public IAIScriptVariableUpdater {
 public:
@@ -249,7 +249,7 @@ public:
         default: message = "Unknown comparetype in comparer."; break;
         }
         finished = true;
-        yield = true;
+        yield = false;
         success = true;
     }
 

@@ -34,7 +34,7 @@ public:
     void execute(bool& finished, bool& yield, bool& success, float, int&, std::string&) override
     {
         finished = true;
-        yield = true;
+        yield = false;
         success = true;
     }
     vorn::qz::ai::ScriptCommandType getType() const override { return vorn::qz::ai::SCTIdle; }
