@@ -138,7 +138,8 @@ TEST(ScriptFlows, WhileRetestsItsConditionOncePerFrame)
     auto* body = new SVUComparer<int>(SVUCTLess, &count, &limit, &condition);
     loop.setConditional(&condition);
     ASSERT_TRUE(loop.addStatement(body));
-    EXPECT_FALSE(loop.addStatement(new CommandStandIn)) << "one child only";
+    CommandStandIn second;
+    EXPECT_FALSE(loop.addStatement(&second)) << "one child only";
 
     for (float frame : {1.0f, 2.0f}) {
         expectSteps(loop, {run(frame, 0)});
