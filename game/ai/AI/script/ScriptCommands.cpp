@@ -29,13 +29,27 @@ int behaviourId(const std::string& name, int count)
 ScriptCommandType commandTypeOf(const std::string& name)
 {
     static const std::pair<const char*, ScriptCommandType> kTypes[] = {
-        {"Avoid", SCTAvoid}, {"Change", SCTChange}, {"Fire", SCTFire},   {"Idle", SCTIdle},
-        {"MedicSupport", SCTMedicSupport}, {"Scout", SCTScout}, {"TakeCover", SCTTakeCover},
+        {"Avoid", SCTAvoid},
+        {"Change", SCTChange},
+        {"Fire", SCTFire},
+        {"Idle", SCTIdle},
+        {"MedicSupport", SCTMedicSupport},
+        {"Scout", SCTScout},
+        {"TakeCover", SCTTakeCover},
     };
     for (const auto& [text, type] : kTypes)
         if (name == text)
             return type;
     return SCTUnknown;
+}
+
+// A command's own weights: 1 for every behaviour, the weight at its own.
+std::unique_ptr<float[]> ownWeights(int count, int id, float weight)
+{
+    auto weights = std::make_unique<float[]>(static_cast<std::size_t>(count));
+    std::fill_n(weights.get(), count, 1.0f);
+    weights[static_cast<std::size_t>(id)] = weight;
+    return weights;
 }
 
 bool flies(Bot& bot)
@@ -60,10 +74,8 @@ SCStandard::SCStandard(const std::string& name) : m_name(name), m_commandType(co
     const int id = behaviourId(name, n);
     if (id < 0)
         return;
-    m_behaviourWeights = std::make_unique<float[]>(static_cast<std::size_t>(n));
-    std::fill_n(m_behaviourWeights.get(), n, 1.0f);
+    m_behaviourWeights = ownWeights(n, id, m_weight);
     m_behaviourIndex = id;
-    m_behaviourWeights[static_cast<std::size_t>(id)] = m_weight;
     m_behaviour = static_cast<unsigned char>(id & 0xFF);
 }
 
@@ -111,10 +123,8 @@ SCMove::SCMove(SCMoveType type) : m_moveType(type)
         return;
     m_nBehaviours = n;
     m_moveId = moveId;
-    m_behaviourWeights = std::make_unique<float[]>(static_cast<std::size_t>(n));
-    std::fill_n(m_behaviourWeights.get(), n, 1.0f);
+    m_behaviourWeights = ownWeights(n, moveToId, m_weight);
     m_behaviourIndex = moveToId;
-    m_behaviourWeights[static_cast<std::size_t>(moveToId)] = m_weight;
     m_behaviour = static_cast<unsigned char>(moveToId & 0xFF);
     m_moveWeights = std::make_unique<float[]>(static_cast<std::size_t>(n));
 }
