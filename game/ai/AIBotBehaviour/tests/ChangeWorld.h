@@ -1,8 +1,9 @@
 #pragma once
 // The vehicle change tests' world: records of side 1 with health, battle
 // strengths and (when asked) a mobile view and template, armament views that
-// may be a free stationary position, a bot whose inclinations, request,
-// orders and memory the test sets, and a radio whose strengths it sets.
+// may be a free stationary position, cameras of limited turn, a bot whose
+// inclinations, request, orders, memory and level of detail the test sets,
+// and a radio whose strengths it sets.
 
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
@@ -64,6 +66,17 @@ public:
     bool freePos = false;
 };
 
+// An AI object whose plug-ins the test hands it (not owned).
+class PlugInObject : public knowledgetest::FakeAIObject {
+public:
+    AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override
+    {
+        auto it = plugIns.find(slot);
+        return it == plugIns.end() ? nullptr : it->second;
+    }
+    std::map<AIObjectFlags, AIObjectPlugIn*> plugIns;
+};
+
 // One object as side 1 knows it.
 struct Record {
     Record(knowledgetest::PoolScope& pool, std::uint32_t types, const Vec3& at, float maxSpeed = -1.0f)
@@ -93,13 +106,24 @@ struct Record {
         return *view;
     }
     void strengths(std::vector<float> s) { unit->m_battleStrengths = std::move(s); }
+    // A camera that turns halfArc radians either way around the object's
+    // facing, freely up and down.
+    void camera(float halfArc)
+    {
+        auto* limits = new AITemplateControlInfo();
+        limits->m_cameraRelativeMinRotation.x = -halfArc;
+        limits->m_cameraRelativeMaxRotation.x = halfArc;
+        control = std::make_unique<AIObjectControlInfo>(&ai, limits);
+        ai.plugIns[AIOControlInfo] = control.get();
+    }
 
-    knowledgetest::FakeAIObject ai;
+    PlugInObject ai;
     AITemplate aiTemplate;
     InformationReal info;
     Health* physical;
     IPIUnit* unit;
     AIHandle handle = kNoHandle;
+    std::unique_ptr<AIObjectControlInfo> control;
 };
 
 class Radio : public test::NullRadio {
@@ -133,6 +157,7 @@ public:
     bool isOrderedBehaviour(unsigned char) override { return ordered; }
     BotMemory* getMemory() override { return &memory; }
     int getBotType() const override { return botType; }
+    BotLodLevel getLodLevel() const override { return lod; }
 
     BAPContext context;
     BotMemory memory;
@@ -142,6 +167,7 @@ public:
     float requestTime = -1000.0f;
     bool ordered = false;
     int botType = 1;
+    BotLodLevel lod = BLLFull;
 };
 
 // Flat ground, the hardware list and frustum contents the test sets (the

@@ -6,8 +6,13 @@
 #include <string>
 
 #include "ChangeWorld.h"
+#include "OrderedArea.h"
+#include "engine/world/tests/PlayerFakes.h"
+#include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/ShapingCurves.h"
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
@@ -94,6 +99,86 @@ TEST_F(Rating, OccupiedOwnAndJustLeftVehiclesScoreNothing)
     EXPECT_EQ(basic(taken), 0.0f);
     EXPECT_EQ(basic(left), 0.0f);
     EXPECT_FLOAT_EQ(basic(free), 3.0f); // no health view: the temperature alone
+}
+
+// A gun (strengths 3 and 4: 8 with no enemy type present, 5.2 after the
+// fire share) whose camera turns 0.5 rad either way around +z.
+class StaticGun : public Rating {
+protected:
+    StaticGun() : gun(world.add(0, Vec3()))
+    {
+        gun.strengths({3, 4});
+        gun.camera(0.5f);
+    }
+    float rateGun() { return rate(gun, kNone, kNone, 0.5f, 0.5f); }
+    Record& gun;
+};
+
+// Each spotted enemy turns the gun's blocked state anew: the last examined
+// decides.
+TEST_F(StaticGun, SpottedEnemiesOutsideTheArcBlockIt)
+{
+    Record& ahead = world.add(typeBit(ITGround), Vec3(0, 0, 30));
+    Record& aside = world.add(typeBit(ITGround), Vec3(30, 0, 0));
+    Record& onTop = world.add(typeBit(ITGround), Vec3());
+    struct Case {
+        const char* name;
+        std::vector<Record*> spotted;
+        bool camera;
+        float expected;
+    } cases[] = {
+        {"ahead", {&ahead}, true, 5.2f},
+        {"aside", {&aside}, true, 0.0f},
+        {"ahead, then aside", {&ahead, &aside}, true, 0.0f},
+        {"aside, then ahead", {&aside, &ahead}, true, 5.2f},
+        {"at the gun itself", {&onTop}, true, 0.0f},
+        {"no camera to turn", {&ahead}, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<Bot::SpottedObject> records(c.spotted.size());
+        auto& list = world.bot.getSpottedEnemyObjects();
+        list.clear();
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            records[k].handle = c.spotted[k]->handle;
+            list.push_back(&records[k]);
+        }
+        gun.ai.plugIns[AIOControlInfo] = c.camera ? gun.control.get() : nullptr;
+        EXPECT_NEAR(rateGun(), c.expected, 1e-5f) << c.name;
+        list.clear();
+    }
+}
+
+// With nothing spotted and nothing in range, a gun that covers the way to a
+// neighbour of the bot's ordered area is worth 5 (3.25 after the share);
+// otherwise it rates as usual.
+TEST_F(StaticGun, CoveringANeighbouringAreaIsWorthFive)
+{
+    gun.arm();
+    EXPECT_NEAR(rateGun(), 5.2f, 1e-5f) << "no strategic AI";
+    test::OrderingMain main;
+    test::OneObjectManager areas;
+    using mox2::Vec2;
+    struct Case {
+        const char* name;
+        std::vector<Vec2> offsets;
+        std::int32_t orderedPos;
+        float expected;
+    } cases[] = {
+        {"neighbour ahead", {Vec2(0, 30)}, 0, 3.25f},
+        {"neighbour aside", {Vec2(30, 0)}, 0, 5.2f},
+        {"one of two ahead", {Vec2(30, 0), Vec2(5, 40)}, 0, 3.25f},
+        {"no direction to it", {Vec2(0, 0)}, 0, 5.2f},
+        {"not ordered there", {Vec2(0, 30)}, -1, 5.2f},
+    };
+    for (const Case& c : cases) {
+        areas.object.offsets = c.offsets;
+        main.sai.orderedPos = c.orderedPos;
+        EXPECT_NEAR(rateGun(), c.expected, 1e-5f) << c.name;
+    }
+    areas.object.offsets = {Vec2(0, 30)};
+    main.sai.orderedPos = 0;
+    gun.ai.plugIns[AIOControlInfo] = nullptr;
+    EXPECT_NEAR(rateGun(), 5.2f, 1e-5f) << "no camera to turn";
 }
 
 TEST(EngineHeat, FullUpToNinetyFivePercentThenFallingToNothing)
@@ -330,6 +415,145 @@ TEST_F(Behaviours, FreshlyChangedBotRampsUpOverTenSeconds)
     for (auto [time, urgency] : steps) {
         world.timer.gameTime = time;
         EXPECT_FLOAT_EQ(full(change), urgency) << time;
+    }
+}
+
+// A car of the other side is a candidate while empty, never while somebody
+// of that side sits anywhere in it.
+TEST_F(Behaviours, ChangeSkipsVehiclesMannedByTheEnemy)
+{
+    knowledgetest::ScoutCars enemies(2, 1);
+    knowledgetest::ScoutCar car = enemies.build(1, Vec3(3, 0, 4));
+    car.record->m_basicTemp = 30.0f;
+    world.environment.hardware = {car.handle()};
+    BBPChange pattern(2);
+    BBChange change(2, 0, &pattern, nullptr, weights);
+    EXPECT_FLOAT_EQ(full(change), 4.0f);
+    EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(car.handle()));
+    enemies.occupy(car.passengers[0]);
+    EXPECT_EQ(full(change), 0.0f);
+    EXPECT_FALSE(pattern.isInitiated(&world.bot));
+}
+
+// "Follow me" from a player in a vehicle: a bot on foot heads for its first
+// free seat before any vehicle around, and drops the order when no seat is
+// free; a bot in a seat moves to its own vehicle's driving position, a
+// driver stays.
+class FollowMe : public Behaviours {
+protected:
+    FollowMe()
+    {
+        world.radio.strengths[menu::RMLocalFollowMe] = 1.0f;
+        nearby.strengths({3, 4});
+        world.environment.hardware = {nearby.handle};
+    }
+    ~FollowMe() override
+    {
+        for (worldtest::FakePlayer* p : leaders)
+            fleet.players.removePlayer(p);
+    }
+    void follow(worldtest::FakePlayer& leader)
+    {
+        fleet.players.addPlayer(&leader);
+        leaders.push_back(&leader);
+        world.radio.sender = leader.id;
+    }
+    worldtest::FakePlayer& drive(knowledgetest::ScoutCar& car)
+    {
+        fleet.occupy(car.driver);
+        return *fleet.sitters.back();
+    }
+
+    // Outlives the soldiers among the fleet's roots.
+    std::unique_ptr<mox2::world::QZSoldierTemplate, void (*)(mox2::world::QZSoldierTemplate*)> soldierTemplate{
+        new mox2::world::QZSoldierTemplate(), [](mox2::world::QZSoldierTemplate* t) { t->release(); }};
+    knowledgetest::ScoutCars fleet; // and the player manager
+    worldtest::FakePlayer walker{"walker", 7, 1};
+    std::vector<worldtest::FakePlayer*> leaders;
+    Record& nearby = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
+    BBPChange pattern{2};
+    BBChange change{2, 0, &pattern, nullptr, weights};
+};
+
+TEST_F(FollowMe, OnFootIntoTheLeadersFreeSeat)
+{
+    knowledgetest::ScoutCar lead = fleet.build(2, Vec3(300, 0, 0));
+    follow(drive(lead));
+    EXPECT_FLOAT_EQ(full(change), 4.0f);
+    EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(lead.seatHandles[0]));
+    fleet.occupy(lead.passengers[0]);
+    EXPECT_FLOAT_EQ(full(change), 4.0f);
+    EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(lead.seatHandles[1]));
+
+    fleet.occupy(lead.passengers[1]);
+    EXPECT_FLOAT_EQ(full(change), 4.0f);
+    EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(nearby.handle)) << "the car around, as without orders";
+    EXPECT_EQ(world.radio.strengths[menu::RMLocalFollowMe], 0.0f);
+}
+
+TEST_F(FollowMe, FromASeatToTheDrivingPosition)
+{
+    knowledgetest::ScoutCar lead = fleet.build(1, Vec3(300, 0, 0));
+    knowledgetest::ScoutCar ride = fleet.build(1);
+    follow(drive(lead));
+    world.bot.equipment = ride.seatHandles[0];
+    EXPECT_FLOAT_EQ(full(change), 4.0f);
+    EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(ride.handle()));
+    world.bot.equipment = ride.handle();
+    EXPECT_EQ(full(change), 0.0f) << "the driver is where the order wants it";
+}
+
+// "Follow me" from a soldier: a bot on foot stays on foot (radio factor 0,
+// the car around is worth nothing); a driver gets out as on a bail-out
+// order.
+TEST_F(FollowMe, ASoldierKeepsWalkersOnFootAndGetsDriversOut)
+{
+    auto* body = new mox2::world::QZSoldier(soldierTemplate.get());
+    fleet.roots.push_back(body);
+    walker.vehicle = body;
+    follow(walker);
+    EXPECT_EQ(full(change), 0.0f);
+    EXPECT_FALSE(pattern.isInitiated(&world.bot));
+
+    world.environment.hardware.clear();
+    world.bot.equipment = nearby.handle;
+    EXPECT_FLOAT_EQ(full(change), 8.0f);
+    EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(soldier.handle));
+}
+
+// Teleport: a bot at the only place of its boat leaves it when a player
+// asks for that place (22) or, at a reduced level of detail, when it has no
+// wish to fire (2); otherwise it stays.
+TEST_F(Behaviours, TeleportLeavesForARequestOrAnIdleDistantBot)
+{
+    Record& boat = world.add(typeBit(ITNaval), Vec3(), 5.0f);
+    boat.strengths({3, 4});
+    world.bot.equipment = boat.handle;
+    BBPChangeTeleport pattern(5);
+    BBChangeTeleport teleport(5, 0, &pattern, nullptr, weights);
+    struct Case {
+        const char* name;
+        bool requested;
+        float fire;
+        BotLodLevel lod;
+        float expected;
+    } cases[] = {
+        {"nothing asks", false, 1.0f, BLLMedium, 0.0f},
+        {"a player's request", true, 1.0f, BLLFull, 22.0f},
+        {"no wish to fire, reduced detail", false, 0.0f, BLLMedium, 2.0f},
+        {"no wish to fire, full detail", false, 0.0f, BLLFull, 0.0f},
+        {"a fire share of 1/11, reduced detail", false, 0.1f, BLLMedium, 0.0f},
+    };
+    world.bot.moveInclination = 1.0f;
+    for (const Case& c : cases) {
+        world.bot.requested = c.requested ? boat.handle : kNoHandle;
+        world.bot.requestTime = 99.0f;
+        world.bot.fireInclination = c.fire;
+        world.bot.lod = c.lod;
+        teleport.targets[0] = 77;
+        EXPECT_FLOAT_EQ(teleport.calculateUrgency(&world.bot, true, 3.0f), c.expected) << c.name;
+        EXPECT_EQ(teleport.targets[0], -1) << c.name;
+        EXPECT_EQ(pattern.isInitiated(&world.bot), c.expected > 0.0f) << c.name;
     }
 }
 
