@@ -25,21 +25,30 @@ Information* vehicleOf(Bot* bot) { return resolveInformation(bot->getCurrentEqui
 
 bool holds(BAPCondition* condition, Bot* bot) { return condition && condition->evaluate(bot); }
 
-// The common start of the point and object moves.
-void breakOrGoOn(BAPCondition* condition, Bot* bot, bool& success, bool& finished)
+void endUnsuccessfully(bool& success, bool& finished)
 {
-    if (holds(condition, bot)) {
+    success = false;
+    finished = true;
+}
+
+// The point and object moves: the break condition ends the statement, but
+// the helicopter still flies this step; success is left as it came while
+// flying on.
+template <class Move>
+void flyOnToPoint(Move* move, Bot* bot, bool targetKnown, bool& success, bool& finished)
+{
+    if (holds(move->getBreakCondition(), bot)) {
         finished = true;
         success = true;
     } else {
         finished = false;
     }
-}
-
-void endUnsuccessfully(bool& success, bool& finished)
-{
-    success = false;
-    finished = true;
+    Information* vehicle = vehicleOf(bot);
+    if (!vehicle || !targetKnown) {
+        endUnsuccessfully(success, finished);
+        return;
+    }
+    heliControllerFor(vehicle).update(bot, *move->getFirstPoint());
 }
 
 Vec3 normalised(Vec3 v)
@@ -55,14 +64,7 @@ float horizontalLength(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z);
 bool EntryHeliMoveTo::execute(BotScript* script, Bot* bot, bool& success, bool& finished)
 {
     checkpointPassed("AIPlanInterpreter/EntryHeliMoveTo", __LINE__);
-    auto* move = static_cast<BAPAMoveTo3d*>(script);
-    breakOrGoOn(move->getBreakCondition(), bot, success, finished);
-    Information* vehicle = vehicleOf(bot);
-    if (!vehicle) {
-        endUnsuccessfully(success, finished);
-        return true;
-    }
-    heliControllerFor(vehicle).update(bot, *move->getFirstPoint());
+    flyOnToPoint(static_cast<BAPAMoveTo3d*>(script), bot, true, success, finished);
     return true;
 }
 
@@ -70,13 +72,7 @@ bool EntryHeliMoveToObject::execute(BotScript* script, Bot* bot, bool& success, 
 {
     checkpointPassed("AIPlanInterpreter/EntryHeliMoveToObject", __LINE__);
     auto* move = static_cast<BAPAMoveTo3dObject*>(script);
-    breakOrGoOn(move->getBreakCondition(), bot, success, finished);
-    Information* vehicle = vehicleOf(bot);
-    if (!vehicle || !resolveInformation(move->getObject())) {
-        endUnsuccessfully(success, finished);
-        return true;
-    }
-    heliControllerFor(vehicle).update(bot, *move->getFirstPoint());
+    flyOnToPoint(move, bot, resolveInformation(move->getObject()) != nullptr, success, finished);
     return true;
 }
 
