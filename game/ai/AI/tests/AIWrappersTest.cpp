@@ -4,7 +4,7 @@
 // values leave the others alone, that a weight of 0 takes a manoeuvre out
 // of the ranking, and that the manoeuvre lists cannot be edited.
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,7 +17,7 @@
 #include "console/OldConsole.h"
 #include "core/tests/TempDir.h"
 #include "game/ai/AI/AIWrappers.h"
-#include "game/ai/AIPlanInterpreter/heli/HeliMoveSets.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliMoves.h"
 #include "game/ai/AIPlanInterpreter/tests/HeliWorld.h"
 #include "reflection/trees/TreeFiles.h"
 #include "reflection/trees/WrapperTree.h"
@@ -62,38 +62,36 @@ protected:
         mox2::G_simple_line_parser->execute_line(text, answer);
         return answer;
     }
-    // The names the tree offers at the end of a dotted path, in its order.
-    static Strings offered(const std::string& path)
+    // Descends a dotted path from the root.
+    static void walk(WrapperTree& tree, const std::string& path)
     {
-        WrapperTree tree(Wrapper::RootNodePtr);
-        std::string element;
-        for (std::size_t start = 0; start <= path.size();) {
+        for (std::size_t start = 0; !path.empty() && start <= path.size();) {
             const std::size_t dot = std::min(path.find('.', start), path.size());
             EXPECT_TRUE(tree.descend(path.substr(start, dot - start).c_str())) << path;
             start = dot + 1;
         }
+    }
+    // The names the tree offers at the end of a dotted path, in its order.
+    static Strings offered(const std::string& path)
+    {
+        WrapperTree tree(Wrapper::RootNodePtr);
+        walk(tree, path);
         Strings names;
         for (int i = 0; i < tree.numOfWrappers(); ++i)
             if (Wrapper* w = tree.wrapper(i))
                 names.push_back(w->name());
         return names;
     }
+    // The flags of the entry a dotted path ends with.
     static unsigned flags(const std::string& path)
     {
         const std::size_t dot = path.rfind('.');
         WrapperTree tree(Wrapper::RootNodePtr);
-        std::string owner = dot == std::string::npos ? "" : path.substr(0, dot);
-        for (std::size_t start = 0; !owner.empty() && start <= owner.size();) {
-            const std::size_t next = std::min(owner.find('.', start), owner.size());
-            tree.descend(owner.substr(start, next - start).c_str());
-            start = next + 1;
-        }
+        walk(tree, dot == std::string::npos ? "" : path.substr(0, dot));
         const int i = tree.wrapperInx(path.substr(dot == std::string::npos ? 0 : dot + 1).c_str());
         return i >= 0 ? tree.wrapper(i)->m_flags.bits() : 0xffu;
     }
 };
-
-const Strings kMoveEntries = {"weight", "Draw_Eval", "Draw_Exec"};
 
 TEST_F(AIWrappersTest, ControllersListTheirManoeuvresAndEachItemItsParameters)
 {
