@@ -1,6 +1,7 @@
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AILODManager.h"
+#include "game/ai/AI/AIWrappers.h"
 
 #include "core/classes/ClassFactory.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -48,7 +49,7 @@ bool Module::init()
     // CONNECT: [A41] registerConsoleObjects(aiList) with the main console.
     if (mox2::world::objectTemplateManager)
         mox2::world::objectTemplateManager->registerTemplateClass(CID_DummyObjectTemplate, "DummyObject");
-    // CONNECT: [A36] addAIWrappers().
+    addAIWrappers();
     return true;
 }
 

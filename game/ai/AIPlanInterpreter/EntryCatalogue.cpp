@@ -4,6 +4,7 @@
 
 #include "game/ai/AIPlanInterpreter/ActionEntries.h"
 #include "game/ai/AIPlanInterpreter/InfantryEntries.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliEntries.h"
 
 namespace vorn::qz::ai {
 
@@ -19,11 +20,11 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"CarMoveToDirection", nullptr, BAPSTMoveToDirection},   // CONNECT: [A32]
     {"CarMoveToObject", nullptr, BAPSTMoveToObject},         // CONNECT: [A32]
     {"CarResetControls", nullptr, BAPSTResetControls},       // CONNECT: [A32]
-    {"HeliAimAt", nullptr, BAPSTAimAt},                      // CONNECT: [A36]
-    {"HeliMoveTo", nullptr, BAPSTMoveTo},                    // CONNECT: [A36]
-    {"HeliMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A36]
-    {"HeliMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A36]
-    {"HeliResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A36]
+    {"HeliAimAt", makeEntry<EntryHeliAimAt>, BAPSTAimAt},
+    {"HeliMoveTo", makeEntry<EntryHeliMoveTo>, BAPSTMoveTo},
+    {"HeliMoveToObject", makeEntry<EntryHeliMoveToObject>, BAPSTMoveToObject},
+    {"HeliMoveToDirection", makeEntry<EntryHeliMoveToDirection>, BAPSTMoveToDirection},
+    {"HeliResetControls", makeEntry<EntryHeliResetControls>, BAPSTResetControls},
     {"PlaneMoveTo", nullptr, BAPSTMoveTo},                   // CONNECT: [A34]
     {"PlaneMoveToDirection", nullptr, BAPSTMoveToDirection}, // CONNECT: [A34]
     {"PlaneMoveToObject", nullptr, BAPSTMoveToObject},       // CONNECT: [A34]
