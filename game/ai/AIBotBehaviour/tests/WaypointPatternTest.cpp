@@ -63,12 +63,12 @@ TEST_F(WaypointPatternTest, GroundFreshTreesPerListKind)
     PlanBot& b = bot();
     b.waypoints = &moveTo(kW);
     ground.init(&b);
-    EXPECT_EQ(listing(ground.createPlan(&b), &b),
+    BotScript* fresh = ground.createPlan(&b);
+    EXPECT_EQ(listing(fresh, &b),
               (Lines{"BAPSTParallel [moveTo (100,0,0)] first",
                      "  BAPSTMoveTo drive (100,0,0) v10/10 r3 until near2d(100,0,0)^2<=1 m9",
                      "  BAPSTLookAt lookAhead 0.0872665 until false m30"}));
-    delete b.plan;
-    b.plan = nullptr;
+    delete fresh;
 
     // A fresh patrol reaches within max(wpRadius, R); no look-ahead for a
     // vehicle whose second look input is its steering.
