@@ -60,12 +60,15 @@ TEST(AICatalogueTest, FifteenGroupsInRegistrationOrderWithTheirKinds)
         fullAccess += row.access == mox2::fullAccess;
         EXPECT_EQ(row.access, std::strcmp(row.group, "aiCheats") == 0 ? 1u : 2u) << describe(row);
         // Properties read with none and set with one; read-only ones take none.
-        if (row.kind != kMethod)
+        if (row.kind != kMethod) {
             EXPECT_EQ(row.minArgs, 0) << describe(row);
-        if (row.kind == kProperty)
+        }
+        if (row.kind == kProperty) {
             EXPECT_TRUE(row.maxArgs == 1 && std::strcmp(row.args[0], row.result) == 0) << describe(row);
-        if (row.kind == kReadOnly)
+        }
+        if (row.kind == kReadOnly) {
             EXPECT_EQ(row.maxArgs, 0) << describe(row);
+        }
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(row.args[i] != nullptr, i < row.maxArgs) << describe(row) << " argument " << i;
     }
@@ -199,8 +202,9 @@ TEST(AICatalogueTest, TheCommandListIsTheCatalogueInItsOrder)
         for (int i = 0; i < 10; ++i)
             EXPECT_STREQ(command->getArgType(i), row.args[i] ? row.args[i] : "") << name << " argument " << i;
     }
-    if (kEveryRowRegistered)
+    if (kEveryRowRegistered) {
         EXPECT_EQ(aiList().size(), std::size(kAICatalogue));
+    }
 }
 
 // The console's reading of the registered names, once their groups are in.
