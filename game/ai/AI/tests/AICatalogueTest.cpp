@@ -112,7 +112,8 @@ TEST(AICatalogueTest, NamesRegisteredMoreThanOnceComeInTheirOrder)
 TEST(AICatalogueTest, EveryTypeNameHasItsValueType)
 {
     using mox2::ConsoleArg;
-    const std::set<std::string> argumentNames = {
+    // Names that are both argument and result types.
+    const std::set<std::string> shared = {
         ConsoleArg<std::string>::typeName,
         ConsoleArg<float>::typeName,
         ConsoleArg<double>::typeName,
@@ -124,53 +125,37 @@ TEST(AICatalogueTest, EveryTypeNameHasItsValueType)
         ConsoleArg<AIVec3>::typeName,
         ConsoleArg<AIMoxPos2>::typeName,
         ConsoleArg<AIPos2>::typeName,
-        ConsoleArg<AIMapPos>::typeName,
         ConsoleArg<AIInput>::typeName,
         ConsoleArg<AIMoxInput>::typeName,
+        ConsoleArg<AIKitType>::typeName,
+        ConsoleArg<LandingZoneDirection>::typeName,
+        ConsoleArg<statusmap::Status>::typeName,
+        ConsoleArg<strategycondition::ConditionStrength>::typeName,
+    };
+    std::set<std::string> argumentNames = {
+        ConsoleArg<AIMapPos>::typeName,
         ConsoleArg<AIUIntList>::typeName,
         ConsoleArg<AIVec2List>::typeName,
         ConsoleArg<strategicobject::StrategicObjectType>::typeName,
         ConsoleArg<BAPStatementType>::typeName,
         ConsoleArg<BotLodLevel>::typeName,
         ConsoleArg<CombatStrengthType>::typeName,
-        ConsoleArg<AIKitType>::typeName,
-        ConsoleArg<LandingZoneDirection>::typeName,
         ConsoleArg<qz::menu::RadioMessage>::typeName,
         ConsoleArg<SCMoveType>::typeName,
         ConsoleArg<ScriptCommandType>::typeName,
         ConsoleArg<ScriptFlowType>::typeName,
         ConsoleArg<ScriptVariableType>::typeName,
         ConsoleArg<ScriptVariableUpdaterType>::typeName,
-        ConsoleArg<statusmap::Status>::typeName,
         ConsoleArg<strategycondition::Compare>::typeName,
         ConsoleArg<strategycondition::CompareType>::typeName,
         ConsoleArg<strategycondition::ConditionSide>::typeName,
-        ConsoleArg<strategycondition::ConditionStrength>::typeName,
         ConsoleArg<strategycondition::Conditional>::typeName,
         ConsoleArg<TemperatureTreeNode>::typeName,
         ConsoleArg<InformationType>::typeName,
     };
-    const std::set<std::string> resultNames = {
-        ConsoleArg<void>::typeName,
-        ConsoleArg<std::string>::typeName,
-        ConsoleArg<float>::typeName,
-        ConsoleArg<double>::typeName,
-        ConsoleArg<int>::typeName,
-        ConsoleArg<unsigned int>::typeName,
-        ConsoleArg<AIUInt>::typeName,
-        ConsoleArg<bool>::typeName,
-        ConsoleArg<AIMoxVec3>::typeName,
-        ConsoleArg<AIVec3>::typeName,
-        ConsoleArg<AIMoxPos2>::typeName,
-        ConsoleArg<AIPos2>::typeName,
-        ConsoleArg<AIVec2>::typeName,
-        ConsoleArg<AIInput>::typeName,
-        ConsoleArg<AIMoxInput>::typeName,
-        ConsoleArg<AIKitType>::typeName,
-        ConsoleArg<LandingZoneDirection>::typeName,
-        ConsoleArg<statusmap::Status>::typeName,
-        ConsoleArg<strategycondition::ConditionStrength>::typeName,
-    };
+    std::set<std::string> resultNames = {ConsoleArg<void>::typeName, ConsoleArg<AIVec2>::typeName};
+    argumentNames.insert(shared.begin(), shared.end());
+    resultNames.insert(shared.begin(), shared.end());
     EXPECT_EQ(argumentNames.size(), 36u);
     EXPECT_EQ(resultNames.size(), 19u);
     std::set<std::string> usedArguments, usedResults;
