@@ -14,36 +14,21 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "StrategicLevel.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBase/ShapingCurves.h"
-#include "game/ai/AIBase/tests/NeutralSAI.h"
-#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIStrategic/SAI.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
-#include "game/ai/AIStrategicMap/EnemyStatistics.h"
 #include "game/ai/AIStrategicMap/SAIMap.h"
-#include "game/objects/soldier/QZSoldierTemplate.h"
 
-using namespace vorn::qz::ai;
+using namespace strategicbench;
 using vorn::mox2::Pos2;
-using vorn::mox2::Vec2;
-using vorn::mox2::Vec3;
 
 namespace {
-
-constexpr int kAreasX = 10;
-constexpr int kAreasZ = 5;
-constexpr float kAreaSize = 100.0f;
-constexpr int kCarsPerSide = 125;
-constexpr int kPlainRecords = 750;
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,36 +42,16 @@ public:
     Clock::time_point frameStart = Clock::now();
 };
 
-class SideOneSAI final : public test::NeutralSAI {
-public:
-    bool isFriend(int side) const override { return side == 1; }
-    bool isEnemy(int side) const override { return side == 2; }
-};
-
-struct Level {
+// The cars are ground units and the other records editors' marks, so that
+// every record heats the map.
+struct Level : StrategicLevel {
     Level()
     {
-        SCurve::init();
-        settings.battleStrengths = EnemyStatistics::kEntries;
-        settings.strategicStrengths = 2;
-        std::mt19937 random(40101);
-        std::uniform_real_distribution<float> x(0.0f, kAreasX * kAreaSize);
-        std::uniform_real_distribution<float> z(0.0f, kAreasZ * kAreaSize);
-        for (knowledgetest::ScoutCars* cars : {&friends, &enemies})
-            for (int i = 0; i < kCarsPerSide; ++i) {
-                knowledgetest::ScoutCar car = cars->build(0, Vec3(x(random), 0.0f, z(random)));
-                cars->occupy(car.driver);
-                car.record->m_types = 1u << ITGround;
-                auto* unit = static_cast<IPIUnit*>(car.record->getPlugIn(IPTUnit));
-                unit->m_battleStrengths.assign(EnemyStatistics::kEntries, 1.5f);
-                unit->m_strategicStrengths = {2.0f, 3.0f};
-                grids(1, 1).addAndUpdatePosition(car.handle());
-            }
-        for (int i = 0; i < kPlainRecords; ++i) {
-            auto& record =
-                plain.emplace_back(std::make_unique<InformationDummy>(Vec3(x(random), 0.0f, z(random)), 0, 1u << ITEditors));
+        for (Information* car : cars)
+            car->m_types = 1u << ITGround;
+        for (auto& record : plain) {
+            record->m_types = 1u << ITEditors;
             record->m_basicTemp = 2.0f;
-            grids(i % 2 == 0 ? 0 : 1, 0).addAndUpdatePosition(pool.pool().allocateHandle(record.get()));
         }
         StrategicObjectManager* objects = StrategicObjectManager::getInstance();
         objects->reset();
@@ -105,17 +70,8 @@ struct Level {
     }
     ~Level() { StrategicObjectManager::getInstance()->reset(); }
 
-    knowledgetest::PoolScope pool;
-    FrameTimer timer;
-    knowledgetest::FakeAISettings settings;
-    std::unique_ptr<vorn::mox2::world::QZSoldierTemplate, void (*)(vorn::mox2::world::QZSoldierTemplate*)>
-        soldierTemplate{new vorn::mox2::world::QZSoldierTemplate(),
-                        [](vorn::mox2::world::QZSoldierTemplate* t) { t->release(); }};
-    knowledgetest::ScoutCars friends{1, 1};
-    knowledgetest::ScoutCars enemies{2, 1};
-    knowledgetest::FakeEnvironment environment;
-    knowledgetest::SideGrids grids{environment, 16, Vec2(0.0f, 0.0f), Vec2(kAreasX * kAreaSize, kAreasZ * kAreaSize)};
-    std::vector<std::unique_ptr<InformationDummy>> plain;
+    // Replaces the fixed AI clock of the level while it lives.
+    FrameTimer frameTimer;
     StrategyManager strategies;
     SCConstant one{"one", StrategyCondition::Fuzzy, StrategyCondition::EqualGreater, StrategyCondition::Friendly,
                    StrategyCondition::UnitConstant, 0.0f, 0.0f};
@@ -133,9 +89,9 @@ void BM_SAIUpdateOfOneSide(benchmark::State& state)
     double cycles = 0.0;
     double overrun = 0.0;
     for (auto _ : state) {
-        level.timer.frameStart = Clock::now();
+        level.frameTimer.frameStart = Clock::now();
         sai.update(budget);
-        const double used = level.timer.getUpdateTime();
+        const double used = level.frameTimer.getUpdateTime();
         overrun = std::max(overrun, used - budget);
         calls += 1.0;
         if (sai.getStage() == SAI::kFirstStage)
@@ -150,10 +106,9 @@ void BM_MapRebuild(benchmark::State& state)
 {
     const int cells = static_cast<int>(state.range(0));
     Level level;
-    SideOneSAI sai;
     SAIMap map(1, cells, cells, Vec2(0.0f, 0.0f), Vec2(kAreasX * kAreaSize, kAreasZ * kAreaSize), nullptr);
     for (auto _ : state)
-        benchmark::DoNotOptimize(map.update(&sai, 0.001f));
+        benchmark::DoNotOptimize(map.update(&level.sai, 0.001f));
 }
 BENCHMARK(BM_MapRebuild)->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
 

@@ -3,13 +3,10 @@
 // both sides.
 
 #include "game/ai/AIBase/IAITimer.h"
-#include "game/ai/AIKnowledge/AIObject.h"
-#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
-#include "game/ai/AIKnowledge/Information.h"
-#include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIStrategic/SAI.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
+#include "game/ai/AIStrategicMap/RecordViews.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/modes/GameModeManager.h"
 
@@ -55,30 +52,17 @@ void countFlags(const StrategicObject& area, bool front, float* v)
         }
 }
 
-IPIUnit* unitOf(Information* r)
-{
-    return r->hasPlugIn(IPTUnit) ? static_cast<IPIUnit*>(r->getPlugIn(IPTUnit)) : nullptr;
-}
-
-bool occupied(Information* r)
-{
-    AIObject* object = r->m_object;
-    auto* unit = object ? static_cast<AIObjectUnit*>(object->getPlugIn(AIOUnit)) : nullptr;
-    return unit && unit->isOccupied();
-}
-
 // Adds one occupied unit, weighted by how far the side trusts the record.
 void addStrength(Information* r, float* strengths, float* types)
 {
     IPIUnit* unit = unitOf(r);
-    if (!unit || !occupied(r))
+    if (!unit || !unitOccupied(r))
         return;
     const float s = r->getSecurity();
     for (int j = 0; j < SAI::kStrengths; ++j)
         if (static_cast<std::size_t>(j) < unit->m_battleStrengths.size())
             strengths[j] += s * unit->m_battleStrengths[static_cast<std::size_t>(j)];
-    auto* physical = r->hasPlugIn(IPTPhysical) ? static_cast<IPIPhysical*>(r->getPlugIn(IPTPhysical)) : nullptr;
-    const int t = physical ? physical->getStrengthType() : -1;
+    const int t = strengthTypeOf(r);
     if (t >= 0 && t < SAI::kStrengths)
         types[t] += s;
 }

@@ -8,12 +8,10 @@
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/StrategicTypes.h"
-#include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
-#include "game/ai/AIKnowledge/Information.h"
-#include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIStrategicMap/MapClock.h"
+#include "game/ai/AIStrategicMap/RecordViews.h"
 
 namespace vorn::qz::ai {
 
@@ -48,24 +46,6 @@ std::uint64_t deadlineFrom(std::uint64_t now, float budget)
 bool reached(std::uint64_t deadline)
 {
     return MapClock::now() >= deadline;
-}
-
-IPIUnit* unitOf(Information* r)
-{
-    return r->hasPlugIn(IPTUnit) ? static_cast<IPIUnit*>(r->getPlugIn(IPTUnit)) : nullptr;
-}
-
-bool occupied(Information* r)
-{
-    AIObject* object = r->m_object;
-    auto* unit = object ? static_cast<AIObjectUnit*>(object->getPlugIn(AIOUnit)) : nullptr;
-    return unit && unit->isOccupied();
-}
-
-int strengthType(Information* r)
-{
-    auto* physical = r->hasPlugIn(IPTPhysical) ? static_cast<IPIPhysical*>(r->getPlugIn(IPTPhysical)) : nullptr;
-    return physical ? physical->getStrengthType() : -1;
 }
 
 // The speed at and above which the object is heard farthest; none without
@@ -368,7 +348,7 @@ void SAIMap::updateInformation(Information* info, ISAI* sai, int buffer)
     const bool neutral = !isFriend && !isEnemy;
     float weight = 0.75f;
     if (!neutral) {
-        if (unit && occupied(info))
+        if (unit && unitOccupied(info))
             weight = 1.0f;
     } else {
         const std::int32_t status = m_statusMaps[m_currentBuffer]->getCells()[cell];
@@ -439,7 +419,7 @@ void SAIMap::updateInformation(Information* info, ISAI* sai, int buffer)
             control += 2.0f * sign;
             v[sc::AntiAir] += s[CSTAir];
             v[sc::AntiTank] += s[CSTHeavyArmour];
-            if (strengthType(info) == CSTHeavyArmour)
+            if (strengthTypeOf(info) == CSTHeavyArmour)
                 v[sc::HeavyAttack] += s[CSTHeavyArmour];
             float speed = 0.0f;
             if (mobile && referenceSpeed(info, speed) && speed >= m_fastThreshold)
@@ -450,7 +430,7 @@ void SAIMap::updateInformation(Information* info, ISAI* sai, int buffer)
         sidedNode(mobile ? TTNFriendNavalMobile : TTNFriendNavalFixed,
                   mobile ? TTNHostileNavalMobile : TTNHostileNavalFixed);
         if (!neutral) {
-            if (strengthType(info) == CSTNavalArmour)
+            if (strengthTypeOf(info) == CSTNavalArmour)
                 v[sc::BattleShip] += s[CSTNavalArmour];
             v[sc::Naval] += e;
             v[sc::AntiAir] += s[CSTAir];
