@@ -29,9 +29,9 @@ const TemperatureTreeModifiers* defaultModifiers()
     return &modifiers;
 }
 
-// The budget is added as if it counted thousandths of milliseconds, so a
-// rebuild practically always finishes in the call that starts it; the sum
-// saturates.
+// The budget in seconds is added as budget x 1,000,000 milliseconds, a
+// thousand times its length, so a rebuild practically always finishes in
+// the call that starts it; the sum saturates.
 std::uint64_t deadlineFrom(std::uint64_t now, float budget)
 {
     const double add = static_cast<double>(budget) * 1000000.0;

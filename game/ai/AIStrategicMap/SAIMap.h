@@ -92,9 +92,9 @@ public:
     // The centre of square id.
     mox2::Vec2 getCoordFromSquareId(int id) const;
 
-    // Advances the rebuild within budget (seconds, as the caller gives it;
-    // see the deadline in the source); true once a rebuild is complete and
-    // current.
+    // Advances the rebuild until the deadline, now + budget x 1,000,000
+    // milliseconds for a budget in seconds; true once a rebuild is complete
+    // and current.
     bool update(ISAI* sai, float budget);
     // Enters one record into buffer.
     void updateInformation(Information* info, ISAI* sai, int buffer);
