@@ -21,6 +21,7 @@
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIStrategic/Strategy.h"
 #include "game/ai/AIStrategicMap/EnemyStatistics.h"
+#include "game/ai/AIStrategicMap/RecordViews.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {
@@ -43,18 +44,6 @@ int searchMaps()
 {
     IAIPathfinding* paths = IAIPathfinding::instance;
     return paths ? paths->getNSearchMaps() : 0;
-}
-
-IPIUnit* unitOf(Information* r)
-{
-    return r->hasPlugIn(IPTUnit) ? static_cast<IPIUnit*>(r->getPlugIn(IPTUnit)) : nullptr;
-}
-
-bool unitOccupied(Information* r)
-{
-    AIObject* object = r->m_object;
-    auto* unit = object ? static_cast<AIObjectUnit*>(object->getPlugIn(AIOUnit)) : nullptr;
-    return unit && unit->isOccupied();
 }
 
 float strength(const std::vector<float>& values, std::size_t i)

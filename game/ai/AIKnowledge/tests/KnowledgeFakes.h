@@ -40,9 +40,17 @@ class FakeAITimer : public IAITimer {
 public:
     float getGameTime() override { return gameTime; }
     float getTimeIncrease() override { return 0.0f; }
-    double getUpdateTime() override { return 0.0; }
+    // Each reading advances the frame's clock by updateStep.
+    double getUpdateTime() override
+    {
+        const double t = updateTime;
+        updateTime += updateStep;
+        return t;
+    }
     bool reset() override { return true; }
     float gameTime = 0.0f;
+    double updateTime = 0.0;
+    double updateStep = 0.0;
 };
 
 // An AI main object that only tells the AI runs.
@@ -68,7 +76,7 @@ public:
     int getInformationGridDimension() override { return 32; }
     int getNSides() override { return 2; }
     float getBotSkill() override { return 0.0f; }
-    float getSAIUpdateFrequency() override { return 0.0f; }
+    float getSAIUpdateFrequency() override { return saiUpdateFrequency; }
     bool isRespawnAllowed(int) override { return false; }
     void setBotsHaveSpawnedSide1(bool) override {}
     void setBotsHaveSpawnedSide2(bool) override {}
@@ -88,6 +96,7 @@ public:
 
     int battleStrengths = 3;
     int strategicStrengths = 0;
+    float saiUpdateFrequency = 0.0f;
 
 private:
     std::string m_none;
