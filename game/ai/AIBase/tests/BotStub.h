@@ -1,8 +1,8 @@
 #pragma once
 // A bot double for the AI tests: an id, a side, a player, an equipment
-// record, a plan with its lock, a dead flag, a path-position removal distance and the
-// lists the environment reads, all set by the test; every other operation
-// answers its empty value.
+// record, a plan with its lock, a dead flag, a path-position removal
+// distance, the lists the environment reads and the potential obstacles,
+// all set by the test; every other operation answers its empty value.
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/BotScript.h"
@@ -101,7 +101,7 @@ public:
     bool reachedEndOfPath() const override { return false; }
     PathCache getCurrentPathCacheUsed() const override { return 0; }
     bool addPotentialObstacle(AIHandle) override { return false; }
-    void getPotentialObstacles(Handles&) const override {}
+    void getPotentialObstacles(Handles& out) const override { out.insert(out.begin(), obstacles.begin(), obstacles.end()); }
 
     int getSpawnPoint() const override { return 0; }
     int getSpawnKit() const override { return 0; }
@@ -152,6 +152,7 @@ public:
     std::string name;
     AIPlayer* player = nullptr; // not owned
     AIHandle equipment = kNoHandle;
+    Handles obstacles;
     BotScript* plan = nullptr; // owned
     bool planLock = false;
     bool dead = false;
