@@ -20,7 +20,7 @@ using mox2::Vec3;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kHalfPi = 1.57079637f; // the float nearest pi/2, as acos(0) gives it
 constexpr float kFarBehind = 1.2566371f; // 72 degrees
 constexpr float kAhead = 0.5235988f;     // 30 degrees
 

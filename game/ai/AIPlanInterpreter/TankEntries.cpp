@@ -26,7 +26,7 @@ using mox2::Vec3;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kHalfPi = 1.57079637f; // the float nearest pi/2, as acos(0) gives it
 constexpr float kDegree = 0.01745329238f;
 
 float sign(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }

@@ -156,14 +156,16 @@ struct BotWorld {
     ~BotWorld() { IAIEnvironment::instance = nullptr; }
 
     // A bot of side 1 as the manager makes one for a player, with the
-    // default profile and an "Idle" order of 1.0 everywhere.
-    std::unique_ptr<BotMain> makeBot(unsigned botId = 0, float* weights = nullptr)
+    // default profile and an "Idle" order of 1.0 everywhere; B may be a
+    // double derived from BotMain.
+    template <class B = BotMain>
+    std::unique_ptr<B> makeBot(unsigned botId = 0, float* weights = nullptr)
     {
         const int n = BotMain::getNBehaviours();
         auto** generators = new UrgencyGenerator*[static_cast<std::size_t>(n)]();
         auto* merger = new UrgencyMerger(n, weights, generators);
         BotOrder order{orders.data(), 0};
-        return std::make_unique<BotMain>(new AIPlayer(&player), botId, weights, 1.0f, 1.0f, 0, 0.5f, &order,
+        return std::make_unique<B>(new AIPlayer(&player), botId, weights, 1.0f, 1.0f, 0, 0.5f, &order,
                                          profile.get(), new BotMemory(), nullptr, 1, merger, generators);
     }
 
