@@ -22,7 +22,6 @@ constexpr float kCarWindow = 0.5235988f; // 30 degrees
 constexpr float kLookAhead = 20.0f;
 constexpr float kDegrees = 57.2957763671875f;
 
-float sign(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
 
 // The larger normal change of one side's probe, in degrees.
 float probeMaximum(const mox2::geom::ITerrain& terrain, const Vec2& P, const Vec2& E)
@@ -99,7 +98,7 @@ bool controlGroundVehicle(Information* vehicle, IPIControlInfo* controlInfo, IPI
     float steer = steeringAngle;
     if (driveDirection != 0.0f && travelDirection != driveDirection)
         steer = -steer; // reversing: the wheels steer the other way
-    const float sgn = sign(steer);
+    const float sgn = signOf(steer);
 
     if (driveDirection == 0.0f || std::fabs(steer) > window) {
         input->setInput(turnInput, sgn);

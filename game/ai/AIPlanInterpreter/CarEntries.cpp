@@ -58,17 +58,9 @@ bool EntryCarMoveToObject::execute(BotScript* script, Bot* bot, bool& success, b
     GroundVehicle v;
     if (!breakOrVehicle(move->getBreakCondition(), bot, success, finished, v.vehicle))
         return true;
-    // The target and the views are checked before the physics wake, the
-    // target once more after.
-    if (!resolveInformation(move->getObject()) || !v.takeViews()) {
-        endUnsuccessful(success, finished);
+    // The target and the views before the physics wake, the target after.
+    if (!objectMoveReady(move, v, true, success, finished))
         return true;
-    }
-    wakePhysics(v.vehicle);
-    if (!resolveInformation(move->getObject())) {
-        endUnsuccessful(success, finished);
-        return true;
-    }
     followPoint(bot, move, v, false, carDrive, 0.0f, success, finished);
     return true;
 }

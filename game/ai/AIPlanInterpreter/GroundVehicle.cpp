@@ -1,7 +1,7 @@
 #include "game/ai/AIPlanInterpreter/GroundVehicle.h"
 
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
+#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIPlanInterpreter/CarControl.h"
@@ -44,6 +44,14 @@ void wakePhysics(Information* vehicle)
                                       : nullptr;
     if (physics && !physics->hasPhysicsEnabled())
         physics->enablePhysics(vehicle->getSide());
+}
+
+bool objectMoveReady(BAPAMoveToObject* move, GroundVehicle& v, bool targetFirst, bool& success, bool& finished)
+{
+    if ((targetFirst && !resolveInformation(move->getObject())) || !v.takeViews())
+        return endUnsuccessful(success, finished);
+    wakePhysics(v.vehicle);
+    return resolveInformation(move->getObject()) ? true : endUnsuccessful(success, finished);
 }
 
 void followPoint(Bot* bot, BAPAMoveTo* move, const GroundVehicle& v, bool finishAtEnd, DriveFunction driveFn,

@@ -9,7 +9,16 @@
 #include "game/ai/AIKnowledge/Information.h"
 #include "io/input/PlayerInput.h"
 
+#include <algorithm>
+
 namespace vorn::qz::ai {
+
+inline constexpr float kGroundPi = 3.14159265f;
+inline constexpr float kGroundHalfPi = 1.57079637f; // the float nearest pi/2, as acos(0) gives it
+
+// 1, -1, or 0 for 0.
+inline float signOf(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
+inline float clampUnit(float x) { return std::clamp(x, -1.0f, 1.0f); }
 
 inline AITemplateMobile* mobileTemplateOf(Information* vehicle)
 {
@@ -24,6 +33,7 @@ inline AITemplateControlInfo* controlTemplateOf(Information* vehicle)
 }
 
 class BAPAMoveTo;
+class BAPAMoveToObject;
 class BAPCondition;
 class Bot;
 class IPIControlInfo;
@@ -53,6 +63,11 @@ bool endUnsuccessful(bool& success, bool& finished);
 // The regulated drive of one vehicle kind, window in degrees.
 using DriveFunction = bool (*)(const GroundVehicle& v, mox2::io::PlayerInput* input, const mox2::Vec2& direction,
                                float maxSpeed, float drive, float steering, float travel, float window);
+
+// The checks of the move-to-object entries after the first two steps: the
+// target (the car before the physics wake too), the views, the physics
+// wake, the target again. False when the statement has ended.
+bool objectMoveReady(BAPAMoveToObject* move, GroundVehicle& v, bool targetFirst, bool& success, bool& finished);
 
 // One step toward the move's second point: refresh it, release the
 // movement inputs within the removal distance (finished at the end of the

@@ -19,13 +19,11 @@ using mox2::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.57079637f; // the float nearest pi/2, as acos(0) gives it
+constexpr float kPi = kGroundPi;
+constexpr float kHalfPi = kGroundHalfPi;
 constexpr float kFarBehind = 1.2566371f; // 72 degrees
 constexpr float kAhead = 0.5235988f;     // 30 degrees
 
-float sign(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
-float clampUnit(float x) { return std::clamp(x, -1.0f, 1.0f); }
 Vec2 normalised(Vec2 v)
 {
     v.normalize();
@@ -165,8 +163,8 @@ bool actionStatusDecision(Bot* bot, Information* vehicle, const Vec2& direction,
     const bool noWish = w.x == 0.0f && w.y == 0.0f;
     const float c = noWish ? 1.0f : f.dot(w);
     const float a = noWish ? 1.0f : angleToward(n, w);
-    const float sigma = sign(a);
-    const float tau = sign(forward.dot(mobile->getSpeed()));
+    const float sigma = signOf(a);
+    const float tau = signOf(forward.dot(mobile->getSpeed()));
     const float v = mobile->getSpeedMagnitude() * tau;
     travel = tau;
     const Vec2 t = tau != 0.0f ? f * tau : f;

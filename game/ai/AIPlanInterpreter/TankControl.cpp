@@ -6,6 +6,7 @@
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIPlanInterpreter/CarControl.h"
+#include "game/ai/AIPlanInterpreter/GroundVehicle.h"
 
 namespace vorn::qz::ai {
 
@@ -38,7 +39,7 @@ void turnTowardsDirection(float angle, float, bool forwards, Information* vehicl
     const Vec3 velocity = mobile->getSpeed();
     const float s = Vec2(velocity.x, velocity.z).length();
     const float d = forwards ? 1.0f : -1.0f;
-    const float g = angle > 0.0f ? 1.0f : (angle < 0.0f ? -1.0f : 0.0f);
+    const float g = signOf(angle);
     const float limit = std::min(angle * angle * tweak_velocityLimitModifier, 1.0f);
     input->setInput(turnInput, -g * d);
     input->setInput(throttleInput, s > limit ? d * tweak_lowThrottle : d * tweak_highThrottle);

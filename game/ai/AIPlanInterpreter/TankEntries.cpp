@@ -25,12 +25,9 @@ using mox2::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.57079637f; // the float nearest pi/2, as acos(0) gives it
+constexpr float kPi = kGroundPi;
+constexpr float kHalfPi = kGroundHalfPi;
 constexpr float kDegree = 0.01745329238f;
-
-float sign(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
-float clampUnit(float x) { return std::clamp(x, -1.0f, 1.0f); }
 
 bool tankDrive(const GroundVehicle& v, io::PlayerInput* input, const Vec2& direction, float maxSpeed, float drive,
                float steering, float travel, float window)
@@ -108,15 +105,8 @@ bool EntryTankMoveToObject::execute(BotScript* script, Bot* bot, bool& success, 
     if (!breakOrVehicle(move->getBreakCondition(), bot, success, finished, v.vehicle))
         return true;
     // The views before the physics wake, the target after.
-    if (!v.takeViews()) {
-        endUnsuccessful(success, finished);
+    if (!objectMoveReady(move, v, false, success, finished))
         return true;
-    }
-    wakePhysics(v.vehicle);
-    if (!resolveInformation(move->getObject())) {
-        endUnsuccessful(success, finished);
-        return true;
-    }
     followPoint(bot, move, v, false, tankDrive, 30.0f, success, finished);
     return true;
 }
@@ -148,7 +138,7 @@ bool EntryTankTurnTo::execute(BotScript* script, Bot* bot, bool& success, bool& 
     r.normalize();
     float a = std::clamp(std::acos(clampUnit(r.dot(d))) - kHalfPi, -kHalfPi, kHalfPi);
     if (f.dot(d) < 0.0f)
-        a = a == 0.0f ? kPi : a + sign(a) * kHalfPi; // behind: |a| + 90 degrees
+        a = a == 0.0f ? kPi : a + signOf(a) * kHalfPi; // behind: |a| + 90 degrees
     io::PlayerInput* input = &static_cast<BotMain*>(bot)->getInput();
     const float tolerance = turn->m_turnValue;
     if (std::fabs(a) <= tolerance)
@@ -178,14 +168,14 @@ bool EntryTankMoveToDirection::execute(BotScript* script, Bot* bot, bool& succes
     Vec2 f(facing.x, facing.z);
     Vec2 n(f.y, -f.x);
     n.normalize();
-    const float v = mobile->getSpeedMagnitude() * sign(mobile->getSpeed().dot(facing));
+    const float v = mobile->getSpeedMagnitude() * signOf(mobile->getSpeed().dot(facing));
 
     float targetSpeed = 0.0f;
     float b = 0.0f;
     if (BAPCondition* turnCondition = move->getHeadingCondition(); turnCondition && turnCondition->evaluate(bot)) {
         const Vec3& heading = move->getHeading();
         const Vec2 g(heading.x, heading.z);
-        b = f.dot(g) > 0.0f ? std::acos(clampUnit(g.dot(n))) - kHalfPi : sign(g.dot(n)) * kHalfPi;
+        b = f.dot(g) > 0.0f ? std::acos(clampUnit(g.dot(n))) - kHalfPi : signOf(g.dot(n)) * kHalfPi;
     } else {
         Pos2 p1 = *move->getFirstPoint();
         Pos2 p2 = *move->getSecondPoint(success);
@@ -223,14 +213,14 @@ bool EntryTankMoveToDirection::execute(BotScript* script, Bot* bot, bool& succes
         const float X = aim.dot(f);
         if (move->getTurnOnTheSpot()) {
             targetSpeed = 0.0f;
-            b = sign(R) * kHalfPi;
+            b = signOf(R) * kHalfPi;
             if (X > 0.0f && std::fabs(R) < 0.34906584f) // back within 20 degrees
                 move->setTurnOnTheSpot(false);
         } else {
             f.normalize();
             if (std::fabs(R) > 0.87266463f || X < 0.0f) { // beyond 50 degrees or behind
                 move->setTurnOnTheSpot(true);
-                b = sign(R) * kHalfPi;
+                b = signOf(R) * kHalfPi;
             } else {
                 b = R;
             }
