@@ -1,6 +1,7 @@
-// Bots driving the landed vehicle parts: a body with an engine of car or
-// tank type reading throttle and yaw and four driven wheels, on a flat
-// patch terrain, the physics stepped at 1/30 s as the server's tick steps
+// Bots driving the landed vehicle parts: a control-object body with an
+// engine of car or tank type reading throttle and yaw and four driven
+// wheels (parts with engine grip, as the vehicle benchmark builds them), on
+// a flat patch terrain, the physics stepped at 1/30 s as the server's tick steps
 // it. The bot's record mirrors the body every tick; the bot's inputs go to
 // the body's control object as a seated player's.
 
@@ -276,6 +277,9 @@ TEST_F(GroundClosedLoopTest, TankReachesAPointAheadAsideAndOneBehind)
     EXPECT_GT(manoeuvres - manoeuvresAhead, 0) << "the point behind takes a manoeuvre";
 }
 
+// Ahead only: the car's engine does not yet turn its wheels by its yaw
+// (only a differential engine steers), so the car cannot reach a point
+// aside or behind.
 TEST_F(GroundClosedLoopTest, CarReachesAPointAhead)
 {
     build({2, 30.0f, 1200.0f, 0.9f, 1.4f}, 500.0f, 500.0f);
