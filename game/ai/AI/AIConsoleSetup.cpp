@@ -17,6 +17,7 @@
 #include "game/ai/AIBase/ISAI.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
+#include "game/ai/AIStrategicMap/SAIMap.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -330,8 +331,9 @@ void AIConsole::setFastThreshold(float threshold)
     AIMain* main = getActiveAIMain();
     if (!main || !main->getSAI(1) || !main->getSAI(2))
         return;
-    // CONNECT: [A47] getMutableStrategicMap()->setFastThreshold(threshold) of side 1, then side 2.
-    (void)threshold;
+    for (int side : {1, 2})
+        if (SAIMap* map = main->getSAI(side)->getMutableStrategicMap())
+            map->setFastThreshold(threshold);
 }
 
 float AIConsole::getFastThreshold()
@@ -339,8 +341,8 @@ float AIConsole::getFastThreshold()
     AIMain* main = getActiveAIMain();
     if (!main || !main->getSAI(1))
         return -1.0f;
-    // CONNECT: [A47] side 1's getMutableStrategicMap()->getFastThreshold().
-    return -1.0f;
+    const SAIMap* map = main->getSAI(1)->getMutableStrategicMap();
+    return map ? map->getFastThreshold() : -1.0f;
 }
 
 mox2::Vec3 AIConsole::getRendCameraPosition()

@@ -416,11 +416,10 @@ void AIMain::setAISystemComponentsQuotient(unsigned bots, unsigned strategic)
 void AIMain::createSAI()
 {
     for (int side = 1; side <= sides(); ++side) {
-        // CONNECT: [A47] ISAI::create; until then the factory a caller set.
-        if (!g_createSAI)
-            continue;
-        ISAI* made = g_createSAI(side, m_saiMapX, m_saiMapY, mox2::Vec2(0.0f, 0.0f),
-                                 mox2::Vec2(mox2::WorldPref::mWorldMapSizeX, mox2::WorldPref::mWorldMapSizeZ));
+        const mox2::Vec2 worldMin(0.0f, 0.0f);
+        const mox2::Vec2 worldMax(mox2::WorldPref::mWorldMapSizeX, mox2::WorldPref::mWorldMapSizeZ);
+        ISAI* made = g_createSAI ? g_createSAI(side, m_saiMapX, m_saiMapY, worldMin, worldMax)
+                                 : ISAI::create(side, m_saiMapX, m_saiMapY, worldMin, worldMax);
         delete m_sai[side];
         m_sai[side] = made;
     }

@@ -31,7 +31,7 @@ class AIMain : public IAITimer, public IAIMain, public mox2::world::IObjectAIMai
 public:
     // The wall clock the frame budget is measured with.
     using Clock = timeval (*)();
-    // Makes the strategic AI of a side.
+    // Makes the strategic AI of a side in place of ISAI::create (tests).
     using SAIFactory = ISAI* (*)(int side, int mapX, int mapY, const mox2::Vec2& worldMin,
                                  const mox2::Vec2& worldMax);
 
@@ -45,6 +45,7 @@ public:
     ~AIMain() override;
 
     static void setClock(Clock clock);
+    // Null restores ISAI::create.
     static void setSAIFactory(SAIFactory factory);
     // Bits of a map position axis for a world size; a size of 0 or less
     // takes the engine's.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/StrategicTypes.h"
@@ -32,6 +33,10 @@ public:
     virtual Status getStatus(int side) = 0;
     // For an area: from its top-left corner to its position for the side.
     virtual float getRadius(int side) = 0;
+    // For each neighbouring object with a position for the side: its
+    // position less this object's, both for the side, on the ground plane.
+    // An object without neighbours answers none.
+    virtual void getNeighbourOffsets(int side, std::vector<mox2::Vec2>& out) { (void)side, (void)out; }
 };
 
 // Virtual, so that an area of the strategic library is one object through

@@ -62,6 +62,7 @@ public:
     float getWayPointRadius() const override { return m_radius; }
 
     void setFollowHandle(unsigned handle);
+    unsigned getFollowHandle() const { return m_handle; }
     // The speed to drive at near the target.
     float modifyMaxSpeed(float maxSpeed);
 
@@ -173,6 +174,9 @@ public:
     bool getGoalPoint(mox2::Vec3& point) override;
     int getId() override { return WPIdAltitudeCloseTo; }
     float getWayPointRadius() const override { return m_radius; }
+    unsigned getFollowHandle() const { return m_handle; }
+    // The height kept above the ground or water near the target.
+    float getValue() const { return m_value; }
 
 private:
     unsigned m_handle;
@@ -191,10 +195,10 @@ public:
     bool getGoalPoint(mox2::Vec3& point) override;
     int getId() override { return WPIdAltitudeMoveTo; }
     float getWayPointRadius() const override { return m_radius; }
+    float getValue() const { return m_value; }
 
     void getCoords(std::list<mox2::Vec3>& out) const { out = m_positions; }
     float getHeightTolerance() const { return m_heightTolerance; }
-    float getValue() const { return m_value; }
 
 private:
     float m_radius;
@@ -215,11 +219,11 @@ public:
     bool getGoalPoint(mox2::Vec3& point) override;
     int getId() override { return WPIdAltitudePatrol; }
     float getWayPointRadius() const override { return m_radius; }
+    float getValue() const { return m_value; }
 
     void getCoords(std::list<mox2::Vec3>& out) const { out = m_positions; }
     unsigned getTag() const { return m_tag; }
     float getHeightTolerance() const { return m_heightTolerance; }
-    float getValue() const { return m_value; }
 
 private:
     float m_radius;

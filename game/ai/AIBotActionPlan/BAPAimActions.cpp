@@ -274,7 +274,7 @@ BAPAAimAt3d::BAPAAimAt3d(const Vec3& offset, BAPCondition* breakCondition, std::
 
 BAPAAimAt3d::~BAPAAimAt3d() { delete m_breakCondition; }
 
-// The aircraft aim entries call getAimVec (CONNECT: [A36]).
+// The aircraft aim entries call getAimVec (the plane's: CONNECT: [A34]).
 bool BAPAAimAt3d::execute(Bot*, bool& success, bool& finished)
 {
     checkpointPassed(kCheckpoint);

@@ -50,7 +50,7 @@ BAPAResetControls::BAPAResetControls(mox2::io::PlayerInputMap input, int behavio
 }
 
 // The interpreter's reset entries of each vehicle kind release the inputs
-// (CONNECT: [A31]).
+// (the soldier's is EntryInfanteryResetControls).
 bool BAPAResetControls::execute(Bot*, bool& success, bool& finished)
 {
     checkpointPassed("AIBotActionPlan/BAPAResetControls", __LINE__);

@@ -52,6 +52,8 @@ public:
 
     // Per child, the finished flag of its latest run.
     const std::list<bool>& getIsFinished() const { return m_finished; }
+    // True: done when every child is; false: when the first child is.
+    bool waitsForAll() const { return m_all; }
 
     AI_POOLED_CLASS;
 

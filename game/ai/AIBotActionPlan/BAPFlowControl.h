@@ -62,6 +62,8 @@ public:
     BAPStatement* getTrueStatement() const { return m_trueStatement; }
     BAPStatement* getFalseStatement() const { return m_falseStatement; }
     BAPStatement* getActiveStatement() const { return m_activeStatement; }
+    // The condition is tested on every step, not only between runs.
+    bool getRetest() const { return m_retest; }
 
     AI_POOLED_CLASS;
 

@@ -8,8 +8,17 @@
 
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBotBehaviour/BBAvoid.h"
+#include "game/ai/AIBotBehaviour/BBChange.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
+#include "game/ai/AIBotBehaviour/BBPChange.h"
+#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
+#include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
+#include "game/ai/AIBotBehaviour/BBPIdle.h"
+#include "game/ai/AIBotBehaviour/BBPMedicAssist.h"
+#include "game/ai/AIBotBehaviour/BBPRoam.h"
+#include "game/ai/AIBotBehaviour/BBPScout.h"
+#include "game/ai/AIBotBehaviour/BBPTakeCover.h"
 
 namespace vorn::qz::ai {
 
@@ -26,6 +35,24 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPAvoidCollision2d", &make<BBPAvoidCollision2d>},
     {"BBPAvoidCollision3d", &make<BBPAvoidCollision3d>},
     {"BBPAvoidCollisionInfantery", &make<BBPAvoidCollisionInfantery>},
+    {"BBPBailOut", &make<BBPBailOut>},
+    {"BBPChange", &make<BBPChange>},
+    {"BBPChangeLandingCraft", &make<BBPChangeLandingCraft>},
+    {"BBPChangeTeleport", &make<BBPChangeTeleport>},
+    {"BBPFireInfantery", &make<BBPFireInfantery>},
+    {"BBPIdle2d", &make<BBPIdle2d>},
+    {"BBPIdle3d", &make<BBPIdle3d>},
+    {"BBPIdleInfantery", &make<BBPIdleInfantery>},
+    {"BBPRoam2d", &make<BBPRoam2d>},
+    {"BBPRoam3d", &make<BBPRoam3d>},
+    {"BBPScout", &make<BBPScout>},
+    {"BBPScoutInfantery", &make<BBPScoutInfantery>},
+    {"BBPGotoWaypoint2d", &make<BBPGotoWaypoint2d>},
+    {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
+    {"BBPMedicAssist", &make<BBPMedicAssist>},
+    {"BBPTakeCover", &make<BBPTakeCover>},
+    {"BBPTakeCover3d", &make<BBPTakeCover3d>},
+    {"BBPTakeCoverInfantry", &make<BBPTakeCoverInfantry>},
 };
 
 class BBCreateFunctionAvoid : public BBCreateFunction {
@@ -39,8 +66,35 @@ public:
     }
 } avoid;
 
+// The vehicle change kinds: the pattern the kind accepts, or none.
+template <class Kind, class Pattern>
+class BBCreateFunctionVehicle : public BBCreateFunction {
+public:
+    explicit BBCreateFunctionVehicle(const char* kind) : m_kind(kind) {}
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char>,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = static_cast<Pattern*>(makeKindGenerator(m_kind, generatorName, id));
+        return new Kind(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern, curve, weights);
+    }
+
+private:
+    const char* m_kind;
+};
+
+BBCreateFunctionVehicle<BBChange, BBPChangeBase> change("BBChange");
+BBCreateFunctionVehicle<BBChangeLandingCraft, BBPChangeBase> changeLandingCraft("BBChangeLandingCraft");
+BBCreateFunctionVehicle<BBChangeTeleport, BBPChangeBase> changeTeleport("BBChangeTeleport");
+BBCreateFunctionVehicle<BBBailOut, BBPBailOut> bailOut("BBBailOut");
+BBCreateFunctionVehicle<BBAirLift, PlanGenerator> airLift("BBAirLift");
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
+    {"BBAirLift", &airLift},
     {"BBAvoid", &avoid},
+    {"BBBailOut", &bailOut},
+    {"BBChange", &change},
+    {"BBChangeLandingCraft", &changeLandingCraft},
+    {"BBChangeTeleport", &changeTeleport},
 };
 
 void registerWith(BotBehaviourManager& registry)

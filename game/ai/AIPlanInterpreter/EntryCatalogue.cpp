@@ -5,6 +5,8 @@
 #include "game/ai/AIPlanInterpreter/ActionEntries.h"
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
 #include "game/ai/AIPlanInterpreter/TankEntries.h"
+#include "game/ai/AIPlanInterpreter/InfantryEntries.h"
+#include "game/ai/AIPlanInterpreter/heli/HeliEntries.h"
 
 namespace vorn::qz::ai {
 
@@ -20,11 +22,11 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"CarMoveToDirection", makeEntry<EntryCarMoveToDirection>, BAPSTMoveToDirection},
     {"CarMoveToObject", makeEntry<EntryCarMoveToObject>, BAPSTMoveToObject},
     {"CarResetControls", makeEntry<EntryCarResetControls>, BAPSTResetControls},
-    {"HeliAimAt", nullptr, BAPSTAimAt},                      // CONNECT: [A36]
-    {"HeliMoveTo", nullptr, BAPSTMoveTo},                    // CONNECT: [A36]
-    {"HeliMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A36]
-    {"HeliMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A36]
-    {"HeliResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A36]
+    {"HeliAimAt", makeEntry<EntryHeliAimAt>, BAPSTAimAt},
+    {"HeliMoveTo", makeEntry<EntryHeliMoveTo>, BAPSTMoveTo},
+    {"HeliMoveToObject", makeEntry<EntryHeliMoveToObject>, BAPSTMoveToObject},
+    {"HeliMoveToDirection", makeEntry<EntryHeliMoveToDirection>, BAPSTMoveToDirection},
+    {"HeliResetControls", makeEntry<EntryHeliResetControls>, BAPSTResetControls},
     {"PlaneMoveTo", nullptr, BAPSTMoveTo},                   // CONNECT: [A34]
     {"PlaneMoveToDirection", nullptr, BAPSTMoveToDirection}, // CONNECT: [A34]
     {"PlaneMoveToObject", nullptr, BAPSTMoveToObject},       // CONNECT: [A34]
@@ -35,10 +37,10 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"BoatMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A33]
     {"BoatMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A33]
     {"BoatResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A33]
-    {"InfanteryMoveTo", nullptr, BAPSTMoveTo},                   // CONNECT: [A31]
-    {"InfanteryMoveToObject", nullptr, BAPSTMoveToObject},       // CONNECT: [A31]
-    {"InfanteryMoveToDirection", nullptr, BAPSTMoveToDirection}, // CONNECT: [A31]
-    {"InfanteryResetControls", nullptr, BAPSTResetControls},     // CONNECT: [A31]
+    {"InfanteryMoveTo", makeEntry<EntryInfanteryMoveTo>, BAPSTMoveTo},
+    {"InfanteryMoveToObject", makeEntry<EntryInfanteryMoveToObject>, BAPSTMoveToObject},
+    {"InfanteryMoveToDirection", makeEntry<EntryInfanteryMoveToDirection>, BAPSTMoveToDirection},
+    {"InfanteryResetControls", makeEntry<EntryInfanteryResetControls>, BAPSTResetControls},
     {"SendMessage", makeEntry<EntrySendMessage>, BAPSTSendMessage},
     {"Trigger", makeEntry<EntryTrigger>, BAPSTTrigger},
     {"TriggerContinously", makeEntry<EntryTriggerContinously>, BAPSTTriggerContinously},

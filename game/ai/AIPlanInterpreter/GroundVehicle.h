@@ -18,7 +18,7 @@ inline constexpr float kGroundHalfPi = 1.57079637f; // the float nearest pi/2, a
 
 // 1, -1, or 0 for 0.
 inline float signOf(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
-inline float clampUnit(float x) { return std::clamp(x, -1.0f, 1.0f); }
+inline float clampToUnit(float x) { return std::clamp(x, -1.0f, 1.0f); }
 
 inline AITemplateMobile* mobileTemplateOf(Information* vehicle)
 {

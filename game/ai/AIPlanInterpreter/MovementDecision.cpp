@@ -30,7 +30,7 @@ Vec2 normalised(Vec2 v)
     return v;
 }
 // The signed angle of a unit direction toward the normal n.
-float angleToward(const Vec2& n, const Vec2& d) { return kHalfPi - std::acos(clampUnit(n.dot(d))); }
+float angleToward(const Vec2& n, const Vec2& d) { return kHalfPi - std::acos(clampToUnit(n.dot(d))); }
 
 // How far the vehicle can move along move before its centre line meets an
 // obstacle circle: false when the move is no longer than its radius, when
@@ -246,7 +246,7 @@ bool actionStatusDecision(Bot* bot, Information* vehicle, const Vec2& direction,
         const float S = b.F * b.F + std::min((P - p).lengthSquared(), halfR2);
         if (E <= S && tooFast <= S && notAhead) {
             drive = -1.0f;
-            steering = std::acos(clampUnit(n.dot(k))) - kHalfPi;
+            steering = std::acos(clampToUnit(n.dot(k))) - kHalfPi;
         } else
             toStatus(0);
         return true;

@@ -136,7 +136,7 @@ bool EntryTankTurnTo::execute(BotScript* script, Bot* bot, bool& success, bool& 
     d.normalize();
     f.normalize();
     r.normalize();
-    float a = std::clamp(std::acos(clampUnit(r.dot(d))) - kHalfPi, -kHalfPi, kHalfPi);
+    float a = std::clamp(std::acos(clampToUnit(r.dot(d))) - kHalfPi, -kHalfPi, kHalfPi);
     if (f.dot(d) < 0.0f)
         a = a == 0.0f ? kPi : a + signOf(a) * kHalfPi; // behind: |a| + 90 degrees
     io::PlayerInput* input = &static_cast<BotMain*>(bot)->getInput();
@@ -175,7 +175,7 @@ bool EntryTankMoveToDirection::execute(BotScript* script, Bot* bot, bool& succes
     if (BAPCondition* turnCondition = move->getHeadingCondition(); turnCondition && turnCondition->evaluate(bot)) {
         const Vec3& heading = move->getHeading();
         const Vec2 g(heading.x, heading.z);
-        b = f.dot(g) > 0.0f ? std::acos(clampUnit(g.dot(n))) - kHalfPi : signOf(g.dot(n)) * kHalfPi;
+        b = f.dot(g) > 0.0f ? std::acos(clampToUnit(g.dot(n))) - kHalfPi : signOf(g.dot(n)) * kHalfPi;
     } else {
         Pos2 p1 = *move->getFirstPoint();
         Pos2 p2 = *move->getSecondPoint(success);
@@ -209,7 +209,7 @@ bool EntryTankMoveToDirection::execute(BotScript* script, Bot* bot, bool& succes
             aim = d1 + e * u;
         }
         aim.normalize();
-        const float R = std::acos(clampUnit(aim.dot(n))) - kHalfPi;
+        const float R = std::acos(clampToUnit(aim.dot(n))) - kHalfPi;
         const float X = aim.dot(f);
         if (move->getTurnOnTheSpot()) {
             targetSpeed = 0.0f;
@@ -234,7 +234,7 @@ bool EntryTankMoveToDirection::execute(BotScript* script, Bot* bot, bool& succes
     io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
     float yaw = input.value(io::PIYaw);
     float throttle = input.value(io::PIThrottle);
-    const float h = std::acos(clampUnit(f.dot(move->m_interpreterFacing)));
+    const float h = std::acos(clampToUnit(f.dot(move->m_interpreterFacing)));
     updateAngle(b, h, yaw, 1.0f, 1.0f, 0.8f);
     updateLinear(targetSpeed, v, move->m_interpreterValue, throttle, -0.9f, 1.0f, 1.0f);
     move->m_interpreterFacing = f;

@@ -21,6 +21,7 @@
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIStrategic/Strategy.h"
 #include "game/ai/AIStrategicMap/EnemyStatistics.h"
+#include "game/ai/AIStrategicMap/RecordViews.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {
@@ -43,18 +44,6 @@ int searchMaps()
 {
     IAIPathfinding* paths = IAIPathfinding::instance;
     return paths ? paths->getNSearchMaps() : 0;
-}
-
-IPIUnit* unitOf(Information* r)
-{
-    return r->hasPlugIn(IPTUnit) ? static_cast<IPIUnit*>(r->getPlugIn(IPTUnit)) : nullptr;
-}
-
-bool unitOccupied(Information* r)
-{
-    AIObject* object = r->m_object;
-    auto* unit = object ? static_cast<AIObjectUnit*>(object->getPlugIn(AIOUnit)) : nullptr;
-    return unit && unit->isOccupied();
 }
 
 float strength(const std::vector<float>& values, std::size_t i)
@@ -227,6 +216,19 @@ bool StrategicArea::isNeighbour(StrategicObject* o) const
 bool StrategicArea::isNeighbouringObject(StrategicObject* o) const
 {
     return std::find(m_neighbouringObjects.begin(), m_neighbouringObjects.end(), o) != m_neighbouringObjects.end();
+}
+
+void StrategicArea::getNeighbourOffsets(int side, std::vector<mox2::Vec2>& out)
+{
+    if (!validSide(side))
+        return;
+    const mox2::Pos2& own = getPosition(side);
+    for (StrategicObject* n : m_neighbours) {
+        if (!n)
+            continue;
+        const mox2::Pos2& p = n->getPosition(side);
+        out.emplace_back(p.x - own.x, p.y - own.y);
+    }
 }
 
 bool StrategicArea::hasNeighbourWithStatus(Status status, int side) const

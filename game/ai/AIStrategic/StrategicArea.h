@@ -51,6 +51,7 @@ public:
     void addNeighbouringObject(StrategicObject* o) { m_neighbouringObjects.push_back(o); }
     bool isNeighbour(StrategicObject* o) const override;
     bool hasNeighbourWithStatus(Status status, int side) const override;
+    void getNeighbourOffsets(int side, std::vector<mox2::Vec2>& out) override;
     bool isNeighbouringObject(StrategicObject* o) const override;
     bool hasNeighbouringObjectWithStatus(Status status, int side) const override;
     const std::vector<StrategicObject*>& getNeighbours() const { return m_neighbours; }

@@ -97,6 +97,19 @@ class RemoteConsole:
         return self.request('ConsoleMessage', [line])
 
 
+def stop(server):
+    """Stops the server by SIGINT (killed after 60 s) and answers the rest
+    of its standard error."""
+    if server.poll() is None:
+        server.send_signal(signal.SIGINT)
+    try:
+        _, errors = server.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        _, errors = server.communicate()
+    return errors
+
+
 def lay_out(root, repo, console_port, game_port):
     shutil.copytree(os.path.join(repo, 'mods'), os.path.join(root, 'mods'))
     subprocess.run([sys.executable, os.path.join(repo, 'mods', 'make_archives.py'), 'mods', 'mods'], cwd=root,
@@ -165,13 +178,7 @@ def main():
     except (AssertionError, OSError, EOFError) as failure:
         print('FAILED:', failure)
     finally:
-        if server.poll() is None:
-            server.send_signal(signal.SIGINT)
-        try:
-            _, errors = server.communicate(timeout=60)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            _, errors = server.communicate()
+        errors = stop(server)
         if status != 0 or server.returncode != 0:
             print('server exit status', server.returncode)
             print(errors[-4000:])

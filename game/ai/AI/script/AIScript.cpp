@@ -80,6 +80,22 @@ bool copyValue(IAIScriptVariable* from, IAIScriptVariable* to)
 
 } // namespace
 
+bool copyScriptValue(IAIScriptVariable* from, IAIScriptVariable* to)
+{
+    if (!from || !to || from->getType() != to->getType())
+        return false;
+    // Each kind is copied as its own value type: a bot is more than a word.
+    switch (from->getType()) {
+    case SVTBool: return copyValue<bool>(from, to);
+    case SVTBot: return copyValue<ScriptBot>(from, to);
+    case SVTFloat: return copyValue<float>(from, to);
+    case SVTInformation: return copyValue<unsigned int>(from, to);
+    case SVTInt: return copyValue<int>(from, to);
+    case SVTVec3: return copyValue<mox2::Vec3>(from, to);
+    default: return false;
+    }
+}
+
 void AIScriptSubroutine::initiateVariable(IAIScriptVariable* value, const std::string& name, std::string& message)
 {
     IAIScriptVariable* target = m_script ? m_script->getVariable(name) : nullptr;
@@ -93,17 +109,7 @@ void AIScriptSubroutine::initiateVariable(IAIScriptVariable* value, const std::s
                   name + ".";
         return;
     }
-    // Each kind is copied as its own value type: a bot is more than a word.
-    bool copied = false;
-    switch (value->getType()) {
-    case SVTBool: copied = copyValue<bool>(value, target); break;
-    case SVTBot: copied = copyValue<ScriptBot>(value, target); break;
-    case SVTFloat: copied = copyValue<float>(value, target); break;
-    case SVTInformation: copied = copyValue<unsigned int>(value, target); break;
-    case SVTInt: copied = copyValue<int>(value, target); break;
-    case SVTVec3: copied = copyValue<mox2::Vec3>(value, target); break;
-    default: break;
-    }
+    const bool copied = copyScriptValue(value, target);
     if (!copied)
         message = "ERROR: Unknown variable type of variable: " + name + ".";
 }

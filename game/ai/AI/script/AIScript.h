@@ -108,6 +108,10 @@ private:
     std::string m_name;
 };
 
+// Copies from's value into to when both are variables of one type, as that
+// type's own value; false, nothing copied, otherwise.
+bool copyScriptValue(IAIScriptVariable* from, IAIScriptVariable* to);
+
 // T is bool, ScriptBot, float, unsigned int (a knowledge handle), int or
 // Vec3; the value is read and written directly.
 template <class T>
@@ -220,7 +224,7 @@ inline unsigned comparedValue(const ScriptBot& bot) { return bot.presentId(); }
 } // namespace detail
 
 // Compares two variables into a bool variable; none of them is owned. Always
-// completes with success and yields.
+// completes with success; the pass goes on with the statement below.
 template <class T>
 class SVUComparer : public IAIScriptVariableUpdater {
 public:
@@ -245,7 +249,7 @@ public:
         default: message = "Unknown comparetype in comparer."; break;
         }
         finished = true;
-        yield = true;
+        yield = false;
         success = true;
     }
 

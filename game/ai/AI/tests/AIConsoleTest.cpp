@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,7 +29,9 @@
 #include "game/ai/AIPlanInterpreter/BAPEntry.h"
 #include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
 #include "game/ai/AIPlanInterpreter/EntryCatalogue.h"
+#include "game/ai/AIStrategic/SAI.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
+#include "game/ai/AIStrategicMap/SAIMap.h"
 #include "game/objects/tests/NullGame.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 
@@ -644,6 +647,22 @@ TEST_F(AIConsoleTest, TheThresholdAnswersMinusOneWithoutAStrategicAI)
     EXPECT_EQ(console->getFastThreshold(), -1.0f);
     console->setFastThreshold(3.0f);
     console->addSAIStrategy(1, "rush");
+}
+
+TEST_F(AIConsoleTest, TheFastThresholdGoesToBothSidesMaps)
+{
+    startAI();
+    settings.setNSides(2);
+    dynamic_cast<AIMain*>(IAIMain::instance)->createSAI();
+    ISAI* side1 = IAIMain::instance->getSAI(1);
+    ISAI* side2 = IAIMain::instance->getSAI(2);
+    ASSERT_NE(dynamic_cast<SAI*>(side1), nullptr) << "the strategic AIs of the library";
+    ASSERT_NE(dynamic_cast<SAI*>(side2), nullptr);
+    EXPECT_EQ(console->getFastThreshold(), std::numeric_limits<float>::max()) << "nothing is fast until set";
+    console->setFastThreshold(12.5f);
+    EXPECT_EQ(side1->getStrategicMap()->getFastThreshold(), 12.5f);
+    EXPECT_EQ(side2->getStrategicMap()->getFastThreshold(), 12.5f);
+    EXPECT_EQ(console->getFastThreshold(), 12.5f);
 }
 
 TEST_F(AIConsoleTest, AddsTheStrategyOfExactlyThatNameToTheSide)

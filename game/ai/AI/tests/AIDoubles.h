@@ -110,6 +110,13 @@ public:
     bool recieveOrder(BotOrder* order) override
     {
         orders.push_back(*order);
+        orderObjects.emplace_back();
+        return true;
+    }
+    bool recieveOrder(BotOrder* order, Handles& objects) override
+    {
+        orders.push_back(*order);
+        orderObjects.push_back(objects);
         return true;
     }
     bool updateBot() override { return ++updates > 0; }
@@ -117,6 +124,8 @@ public:
     bool deactivated = false;
     std::unique_ptr<WaypointList> waypoints;
     std::vector<BotOrder> orders;
+    // The objects each order came with, none for an order without.
+    std::vector<Handles> orderObjects;
     int updates = 0;
     std::vector<FireNote> fire;
     std::vector<int> shotsHit, shotsMissed;

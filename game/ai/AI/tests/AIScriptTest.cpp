@@ -114,7 +114,7 @@ void expectComparer(T left, T right, const std::vector<int>& expected)
         std::string message = "before";
         comparer.execute(finished, yield, success, 1.0f, child, message);
         SCOPED_TRACE(type);
-        EXPECT_TRUE(finished && yield && success);
+        EXPECT_TRUE(finished && !yield && success);
         EXPECT_EQ(result.value, expected[type] != 0);
         EXPECT_EQ(message, type == 6 ? "Unknown comparetype in comparer." : "before");
         EXPECT_EQ(comparer.getType(), SVUTComparer);

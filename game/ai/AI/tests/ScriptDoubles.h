@@ -1,13 +1,20 @@
 #pragma once
 // Stand-ins for the concrete script statements: a command that takes bot
 // variables and finishes at once, and a flow that runs its children in order
-// and closes after a fixed number of them.
+// and closes after a fixed number of them; a concrete command with its bots,
+// targets and weight set directly; and a script manager that records the
+// subroutine calls made through it and answers them as the test says.
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ai/AI/script/AIScript.h"
+#include "game/ai/AIBase/IAIScriptManager.h"
 
 namespace aitest {
 
@@ -27,7 +34,7 @@ public:
     void execute(bool& finished, bool& yield, bool& success, float, int&, std::string&) override
     {
         finished = true;
-        yield = true;
+        yield = false;
         success = true;
     }
     vorn::qz::ai::ScriptCommandType getType() const override { return vorn::qz::ai::SCTIdle; }
@@ -80,6 +87,83 @@ private:
     int m_capacity;
     int m_next = 0;
     std::vector<std::unique_ptr<IAIScriptStatement>> m_children;
+};
+
+// A concrete command whose set-up the test does directly; made as its own
+// create would make it.
+template <class Command>
+class CommandUnderTest : public Command {
+public:
+    template <class... Args>
+    explicit CommandUnderTest(Args&&... args) : Command(std::forward<Args>(args)...)
+    {
+    }
+    void addBot(AIScriptVariable<ScriptBot>* bot) { this->m_bots.push_back(bot); }
+    void addTarget(AIScriptVariable<unsigned int>* target) { this->m_targets.push_back(target); }
+    void setWeight(float weight)
+    {
+        this->m_weight = weight;
+        this->m_behaviourWeights[static_cast<std::size_t>(this->m_behaviourIndex)] = weight;
+    }
+};
+
+class ScriptManagerDouble : public vorn::qz::ai::IAIScriptManager {
+public:
+    using Subroutine = vorn::qz::ai::AIScriptSubroutine;
+    using CallStack = std::vector<IAIScriptStatement*>;
+
+    // What a call answers; emptied leaves the call stack empty, as a call
+    // that ended in error does.
+    struct Answer {
+        bool finished = true, yield = false, success = true;
+        std::string message;
+        bool emptied = false;
+    };
+    // A call as it arrived: the call stack before the step.
+    struct Call {
+        Subroutine* subroutine;
+        CallStack stack;
+        float time;
+    };
+
+    void updateRunningScripts() override {}
+    void executeSubroutine(Subroutine* subroutine, CallStack& callStack, bool& finished, bool& yield,
+                           bool& success, float time, std::string& message) override
+    {
+        calls.push_back({subroutine, callStack, time});
+        finished = answer.finished;
+        yield = answer.yield;
+        success = answer.success;
+        if (!answer.message.empty())
+            message = answer.message;
+        if (answer.emptied)
+            callStack.clear();
+    }
+    Subroutine* getSubroutine(const std::string& name) override
+    {
+        auto found = subroutines.find(lower(name));
+        return found == subroutines.end() ? nullptr : found->second.get();
+    }
+    vorn::qz::ai::IAIScript* getActiveScript() override { return activeScript; }
+
+    Subroutine& addSubroutine(const std::string& name, vorn::qz::ai::IAIScript* script)
+    {
+        return *(subroutines[lower(name)] = std::make_unique<Subroutine>(name, script));
+    }
+
+    Answer answer;
+    std::vector<Call> calls;
+    vorn::qz::ai::IAIScript* activeScript = nullptr; // not owned
+
+private:
+    static std::string lower(std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    }
+
+    std::map<std::string, std::unique_ptr<Subroutine>> subroutines;
 };
 
 } // namespace aitest

@@ -1,8 +1,9 @@
 #pragma once
 // A bot double for the AI tests: an id, a side, a player, an equipment
-// record, a plan with its lock, a dead flag, a path-position removal
-// distance, the lists the environment reads and the potential obstacles,
-// all set by the test; every other operation answers its empty value.
+// record, a plan with its lock and valid flag, a dead flag, a waypoint list,
+// whether it is airborne, a path-position removal distance, the lists the
+// environment reads and the potential obstacles, all set by the test; every
+// other operation answers its empty value.
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/BotScript.h"
@@ -33,14 +34,14 @@ public:
 
     float getObedience() override { return 1.0f; }
     float* getCurrentOrders() override { return nullptr; }
-    WaypointList* getWaypoints() override { return nullptr; }
+    WaypointList* getWaypoints() override { return waypoints; }
     void setWaypoints(WaypointList*) override {}
     bool recieveOrder(BotOrder*) override { return false; }
     bool recieveOrder(BotOrder*, Handles&) override { return false; }
     const Handles& getOrderList(unsigned char) override { return m_empty; }
-    bool hasPlan() override { return plan != nullptr; }
+    bool hasPlan() override { return plan != nullptr && !planInvalid; }
     bool hasDefaultPlan() const override { return false; }
-    void invalidatePlan() override {}
+    void invalidatePlan() override { planInvalid = true; }
     BotScript* getPlan() override { return plan; }
     void setPlan(BotScript* p) override { plan = p; }
     bool getPlanLock() const override { return planLock; }
@@ -133,7 +134,7 @@ public:
 
     void requestSoldierPose(SoldierPose) override {}
     void event_airborn() override {}
-    bool isAirBorn() const override { return false; }
+    bool isAirBorn() const override { return airBorn; }
 
     void resetPlayerControlObject() override {}
     void playerRequestPlayerControlObject(mox2::world::IPlayer*) override {}
@@ -154,8 +155,11 @@ public:
     AIHandle equipment = kNoHandle;
     Handles obstacles;
     BotScript* plan = nullptr; // owned
+    bool planInvalid = false;
     bool planLock = false;
     bool dead = false;
+    WaypointList* waypoints = nullptr; // not owned
+    bool airBorn = false;
     float removalDistance = 0.0f;
     IncomingFire incomingFire;
     Handles strangeSounds;

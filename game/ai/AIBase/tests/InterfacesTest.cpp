@@ -23,6 +23,12 @@ using namespace vorn::qz::ai;
 class NoScripts : public IAIScriptManager {
 public:
     void updateRunningScripts() override {}
+    void executeSubroutine(AIScriptSubroutine*, std::vector<IAIScriptStatement*>&, bool&, bool&, bool&, float,
+                           std::string&) override
+    {
+    }
+    AIScriptSubroutine* getSubroutine(const std::string&) override { return nullptr; }
+    IAIScript* getActiveScript() override { return nullptr; }
 };
 
 using SilentRadio = vorn::qz::ai::test::NullRadio;

@@ -157,7 +157,7 @@ struct BotWorld {
 
     // A bot of side 1 as the manager makes one for a player, with the
     // default profile and an "Idle" order of 1.0 everywhere; B may be a
-    // double derived from BotMain.
+    // test's subclass of BotMain.
     template <class B = BotMain>
     std::unique_ptr<B> makeBot(unsigned botId = 0, float* weights = nullptr)
     {
@@ -165,8 +165,8 @@ struct BotWorld {
         auto** generators = new UrgencyGenerator*[static_cast<std::size_t>(n)]();
         auto* merger = new UrgencyMerger(n, weights, generators);
         BotOrder order{orders.data(), 0};
-        return std::make_unique<B>(new AIPlayer(&player), botId, weights, 1.0f, 1.0f, 0, 0.5f, &order,
-                                         profile.get(), new BotMemory(), nullptr, 1, merger, generators);
+        return std::make_unique<B>(new AIPlayer(&player), botId, weights, 1.0f, 1.0f, 0, 0.5f, &order, profile.get(),
+                                   new BotMemory(), nullptr, 1, merger, generators);
     }
 
     knowledgetest::PoolScope pool;

@@ -1,6 +1,7 @@
 // Object and position conditions over a resolved, a forgotten and a
 // slot-reused handle, with the checkpoint each one leaves; distance and
-// facing bounds; the moved latch; the bot's own place.
+// facing bounds; the moved latch; the bot's own place; occupancy of real
+// vehicles of both sides.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
 #include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 namespace plantest {
@@ -275,6 +277,41 @@ TEST_F(ObjectConditions, HealthAndSpeedBounds)
     // Without the physical view there is no health to compare.
     target.record.removePlugIn(IPTPhysical);
     EXPECT_FALSE(BAPConObjectHealth(target.handle, 1.0f).evaluate(bot.get()));
+}
+
+// Real scout cars of the bot's side and of side 2, as the bot's side knows
+// them. Occupied asks the position named; enemy-occupied asks the whole
+// vehicle, and only of the other side.
+TEST_F(ObjectConditions, OccupiedAndEnemyOccupiedScoutCars)
+{
+    knowledgetest::ScoutCars ownCars(1, 1);
+    knowledgetest::ScoutCars enemyCars(2, 1);
+    struct Case {
+        const char* name;
+        knowledgetest::ScoutCars* fleet;
+        bool driver, passenger;
+        bool occupied, seatOccupied, enemyOccupied;
+    };
+    const Case cases[] = {
+        {"own, empty", &ownCars, false, false, false, false, false},
+        {"own, driven", &ownCars, true, false, true, false, false},
+        {"own, a passenger", &ownCars, false, true, false, true, false},
+        {"enemy, empty", &enemyCars, false, false, false, false, false},
+        {"enemy, driven", &enemyCars, true, false, true, false, true},
+        {"enemy, a passenger", &enemyCars, false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        knowledgetest::ScoutCar car = c.fleet->build(1);
+        if (c.driver)
+            c.fleet->occupy(car.driver);
+        if (c.passenger)
+            c.fleet->occupy(car.passengers[0]);
+        const AIHandle seat = car.seatHandles[0];
+        EXPECT_EQ(BAPConObjectOccupied(car.handle()).evaluate(bot.get()), c.occupied) << c.name;
+        EXPECT_EQ(BAPConObjectOccupied(seat).evaluate(bot.get()), c.seatOccupied) << c.name;
+        EXPECT_EQ(BAPConObjectEnemyOccupied(car.handle()).evaluate(bot.get()), c.enemyOccupied) << c.name;
+        EXPECT_EQ(BAPConObjectEnemyOccupied(seat).evaluate(bot.get()), c.enemyOccupied) << c.name;
+    }
 }
 
 TEST_F(ObjectConditions, MovedReportsEachStepBeyondTheDistance)

@@ -2,7 +2,7 @@
 // closest-approach decision and its time stamps, the aimer-only weapons,
 // look deviation), weapon conditions (heat latch, magazines, readiness,
 // target in reach), valid aiming through a shooter's camera limits, and the
-// lines of fire past a wall.
+// lines of fire past a wall, scripted and in the real object grid.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ArmedFixture.h"
+#include "EnvironmentScene.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/BAPAimActions.h"
@@ -18,6 +19,7 @@
 #include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
+#include "game/ai/AIKnowledge/QZEnvironment.h"
 
 namespace plantest {
 namespace {
@@ -443,6 +445,55 @@ TEST_F(Conditions, LinesOfFirePastAWall)
     IAIEnvironment::instance = &world.environment;
     world.pool.pool().freeHandle(soldier.handle);
     EXPECT_FALSE(BAPConLineOfFire(Vec3(45, 0, 0), false).evaluate(bot.get()));
+}
+
+// The real environment over the world's object grid: a box around the
+// soldier's eye (its own body), a wall of no side, an enemy box of side 2
+// around one point aimed at, and a second wall 250 m from the eye.
+TEST_F(Conditions, LinesOfFireThroughTheObjectGrid)
+{
+    knowledgetest::FakeAIObject enemyBody;
+    enemyBody.side = 2;
+    {
+        knowledgetest::BoxGrid grid;
+        QZEnvironment environment;
+        const Vec3 eye(100, 1, 100);
+        soldier.ai.position = eye;
+        soldier.ai.transformation.setPosition(eye);
+        grid.box(eye, 1.0f, &soldier.ai);
+        grid.box(Vec3(150, 1, 100), 5.0f);
+        grid.box(Vec3(200, 1, 130), 1.0f, &enemyBody);
+        grid.box(Vec3(100, 1, 350), 5.0f);
+        grid.settle();
+        // Without the condition's exclusions both bodies would block.
+        ASSERT_TRUE(environment.collideLineWithWorld(eye, Vec3(140, 1, 100), {}, false, 0.0f, true, true, -1, true,
+                                                     false));
+        ASSERT_TRUE(environment.collideLineWithWorld(Vec3(190, 1, 130), Vec3(200, 1, 130), {}, false, 0.0f, true,
+                                                     true, -1, true, false));
+        ASSERT_TRUE(environment.collideLineWithWorld(eye, Vec3(100, 1, 400), {&soldier.ai}, false, 0.0f, true, true,
+                                                     2, false, false))
+            << "the far wall, without the distance limit";
+        struct Case {
+            const char* name;
+            Vec3 point;
+            bool expected;
+        };
+        const Case cases[] = {
+            {"behind the wall", {200, 1, 100}, false},
+            {"before the wall", {140, 1, 100}, true},
+            {"the enemy past the wall's end", {200, 1, 130}, true},
+            {"behind a wall beyond 200 m", {100, 1, 400}, true},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(BAPConLineOfFire(c.point, false, SPStanding).evaluate(bot.get()), c.expected) << c.name;
+        // Below the full level of detail bounding spheres decide; the own
+        // body still does not count.
+        bot->setLodLevel(BotLodLevel(1));
+        EXPECT_FALSE(BAPConLineOfFire(Vec3(200, 1, 100), false, SPStanding).evaluate(bot.get()));
+        EXPECT_TRUE(BAPConLineOfFire(Vec3(140, 1, 100), false, SPStanding).evaluate(bot.get()));
+        soldier.ai.world = nullptr;
+    }
+    IAIEnvironment::instance = &world.environment;
 }
 
 TEST_F(Conditions, ObjectLineOfFireIsAClearSighting)

@@ -2,7 +2,8 @@
 // A scene for the environment tests and benchmark: an object manager with a
 // grid over the AI's world, boxes with AI objects in it, records of the
 // test's choosing in the record pool, and the environment itself over
-// settings with two sides.
+// settings with two sides. The grid of boxes alone serves tests that bring
+// their own pool and settings.
 
 #include "KnowledgeFakes.h"
 #include "WorldWeapons.h"
@@ -41,49 +42,29 @@ private:
     float m_radius;
 };
 
-class EnvironmentScene {
+// The world's object manager with a grid over the AI's world, and boxes in
+// its grid.
+class BoxGrid {
 public:
-    EnvironmentScene()
+    BoxGrid()
     {
         registerWorldModules();
         auto* manager = new world::ObjectManager();
         world::objectManager = manager;
         manager->initGrid(Vec2(0, 0), Vec2(4096, 4096), 0, Vec3());
-        environment = std::make_unique<QZEnvironment>();
     }
-    ~EnvironmentScene()
+    ~BoxGrid()
     {
-        environment.reset();
         // The tests' AI objects may be gone already: they hold no count.
         for (world::IObject* object : objects) {
             object->m_aiObject = nullptr;
             object->release();
         }
-        for (auto& [handle, record] : records) {
-            pools.pool().freeHandle(handle);
-            delete record;
-        }
         world::objectManager->release();
         world::objectManager = nullptr;
     }
-
-    // A record at position of the side with the types (bit numbers) and
-    // views, in the grid of gridSide (-1: its own side's).
-    std::uint32_t record(const Vec3& position, int side, std::vector<InformationType> types,
-                         std::vector<int> views, bool unitGrid, int gridSide = -1)
-    {
-        std::uint32_t mask = 0;
-        for (InformationType t : types)
-            mask |= 1u << t;
-        auto* r = new InformationDummy(position, side, mask);
-        for (int v : views)
-            r->addPlugIn(new CountingView(v, nullptr, 1.0f)); // only its type matters
-        const std::uint32_t handle = pools.pool().allocateHandle(r);
-        records.emplace_back(handle, r);
-        environment->getInformationGrid(gridSide < 0 ? side : gridSide, unitGrid)->addInfo(handle);
-        return handle;
-    }
-    Information* resolve(std::uint32_t handle) { return pools.pool().resolve(handle); }
+    BoxGrid(const BoxGrid&) = delete;
+    BoxGrid& operator=(const BoxGrid&) = delete;
 
     // A box of half size at position with an AI object of the side, in the
     // object grid.
@@ -107,12 +88,44 @@ public:
     }
     void settle() { static_cast<world::ObjectManager*>(world::objectManager)->updateObjectsInGrid(); }
 
+    std::vector<world::IObject*> objects;
+};
+
+class EnvironmentScene : public BoxGrid {
+public:
+    EnvironmentScene() { environment = std::make_unique<QZEnvironment>(); }
+    ~EnvironmentScene()
+    {
+        environment.reset();
+        for (auto& [handle, record] : records) {
+            pools.pool().freeHandle(handle);
+            delete record;
+        }
+    }
+
+    // A record at position of the side with the types (bit numbers) and
+    // views, in the grid of gridSide (-1: its own side's).
+    std::uint32_t record(const Vec3& position, int side, std::vector<InformationType> types,
+                         std::vector<int> views, bool unitGrid, int gridSide = -1)
+    {
+        std::uint32_t mask = 0;
+        for (InformationType t : types)
+            mask |= 1u << t;
+        auto* r = new InformationDummy(position, side, mask);
+        for (int v : views)
+            r->addPlugIn(new CountingView(v, nullptr, 1.0f)); // only its type matters
+        const std::uint32_t handle = pools.pool().allocateHandle(r);
+        records.emplace_back(handle, r);
+        environment->getInformationGrid(gridSide < 0 ? side : gridSide, unitGrid)->addInfo(handle);
+        return handle;
+    }
+    Information* resolve(std::uint32_t handle) { return pools.pool().resolve(handle); }
+
     PoolScope pools;
     FakeAITimer timer;
     FakeAISettings settings;
     std::unique_ptr<QZEnvironment> environment;
     std::vector<std::pair<std::uint32_t, Information*>> records;
-    std::vector<world::IObject*> objects;
 };
 
 } // namespace knowledgetest

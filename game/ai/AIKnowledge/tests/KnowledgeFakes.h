@@ -10,6 +10,7 @@
 #include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIn.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/AIInformationGrid.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
@@ -39,9 +40,17 @@ class FakeAITimer : public IAITimer {
 public:
     float getGameTime() override { return gameTime; }
     float getTimeIncrease() override { return 0.0f; }
-    double getUpdateTime() override { return 0.0; }
+    // Each reading advances the frame's clock by updateStep.
+    double getUpdateTime() override
+    {
+        const double t = updateTime;
+        updateTime += updateStep;
+        return t;
+    }
     bool reset() override { return true; }
     float gameTime = 0.0f;
+    double updateTime = 0.0;
+    double updateStep = 0.0;
 };
 
 // An AI main object that only tells the AI runs.
@@ -67,7 +76,7 @@ public:
     int getInformationGridDimension() override { return 32; }
     int getNSides() override { return 2; }
     float getBotSkill() override { return 0.0f; }
-    float getSAIUpdateFrequency() override { return 0.0f; }
+    float getSAIUpdateFrequency() override { return saiUpdateFrequency; }
     bool isRespawnAllowed(int) override { return false; }
     void setBotsHaveSpawnedSide1(bool) override {}
     void setBotsHaveSpawnedSide2(bool) override {}
@@ -87,6 +96,7 @@ public:
 
     int battleStrengths = 3;
     int strategicStrengths = 0;
+    float saiUpdateFrequency = 0.0f;
 
 private:
     std::string m_none;
@@ -111,7 +121,11 @@ public:
     int deleteInformation(int) override { return -1; }
     void deleteAllInformation() override {}
     int getHandle(const Information*) const override { return -1; }
-    AIObjectPlugIn* getPlugIn(AIObjectFlags) override { return nullptr; }
+    // The slot's plug-in as the test sets it (not owned); none by default.
+    AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override
+    {
+        return slot >= 0 && slot < AIONumberOfPlugIns ? plugIns[slot] : nullptr;
+    }
     void setPlugIn(AIObjectFlags, AIObjectPlugIn*) override {}
     void addPlugIn(AIObjectPlugIn*) override {}
 
@@ -121,6 +135,7 @@ public:
     bool primary = true;
     std::map<int, int> handles;
     vorn::mox2::world::IObject* world = nullptr;
+    AIObjectPlugIn* plugIns[AIONumberOfPlugIns] = {};
 };
 
 // A view that counts its refreshes and notes their times.

@@ -133,6 +133,11 @@ extern HeliMoveControlLight g_generic_heli_move_ControlLight;
 extern HeliMoveControlAssault g_generic_heli_move_ControlAssault;
 extern HeliMoveControlHeavy g_generic_heli_move_ControlHeavy;
 extern HeliMoveControlHeavyAssault g_generic_heli_move_ControlHeavyAssault;
+// The same controllers as the tuning tree reaches them; never changed.
+extern HeliMoveControlLight* pg_generic_heli_move_ControlLight;
+extern HeliMoveControlAssault* pg_generic_heli_move_ControlAssault;
+extern HeliMoveControlHeavy* pg_generic_heli_move_ControlHeavy;
+extern HeliMoveControlHeavyAssault* pg_generic_heli_move_ControlHeavyAssault;
 
 // The controller of a helicopter record's class: the first of the type bits
 // light, heavy, assault, heavy assault that is set; light for none.

@@ -27,6 +27,12 @@ HeliMoveControlHeavy g_generic_heli_move_ControlHeavy;
 HeliMoveControlHeavyAssault g_generic_heli_move_ControlHeavyAssault;
 [[maybe_unused]] static const bool s_heavyAssaultBuilt = (g_generic_heli_move_ControlHeavyAssault.init(), true);
 
+// Constant addresses, so set before any dynamic initialisation.
+HeliMoveControlLight* pg_generic_heli_move_ControlLight = &g_generic_heli_move_ControlLight;
+HeliMoveControlAssault* pg_generic_heli_move_ControlAssault = &g_generic_heli_move_ControlAssault;
+HeliMoveControlHeavy* pg_generic_heli_move_ControlHeavy = &g_generic_heli_move_ControlHeavy;
+HeliMoveControlHeavyAssault* pg_generic_heli_move_ControlHeavyAssault = &g_generic_heli_move_ControlHeavyAssault;
+
 void forgetHeliBot(Bot* bot)
 {
     for (GenericMoveControl* control :

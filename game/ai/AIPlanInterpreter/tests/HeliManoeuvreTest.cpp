@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ai/AIBase/IAIDebugRenderer.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliMoves.h"
 #include "game/ai/AIPlanInterpreter/tests/HeliWorld.h"
 
@@ -39,24 +38,6 @@ struct Flight : HeliWorld {
     // Nose raised so that the forward axis's y is fy (unit axis).
     void nose(float fy) { heli().frame(Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0.0f, fy, std::sqrt(1.0f - fy * fy))); }
     Move* current(GenericMoveControl& control = light()) { return control.currentMove(&bot()); }
-};
-
-class LineRecorder : public IAIDebugRenderer {
-public:
-    void renderLine(const Vec3& from, const Vec3& to, unsigned colour, float width) override
-    {
-        lines.push_back({from, to, colour, width});
-    }
-    void renderSphereOutline(const Vec3&, float, unsigned, float) override {}
-    void renderAreaLineStrip(const std::list<Vec3>&, unsigned, float, float) override {}
-    void renderText(const Vec3&, const std::string&, unsigned, float) override {}
-    bool reset() override { return true; }
-    struct Line {
-        Vec3 from, to;
-        unsigned colour;
-        float width;
-    };
-    std::vector<Line> lines;
 };
 
 TEST(HeliManoeuvre, UpClimbsWithFullThrottleAndHoldsTheNose)

@@ -7,10 +7,13 @@
 // for the AI's environment and the level's terrain.
 
 #include <cstdint>
+#include <list>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "engine/world/tests/TerrainFake.h"
+#include "game/ai/AIBase/IAIDebugRenderer.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 #include "game/ai/AIPlanInterpreter/heli/GenericMoveControl.h"
@@ -30,8 +33,10 @@ public:
     using test::MobileViewStub::MobileViewStub;
     Vec3 getSpeed() override { return velocity; }
     Vec3 getRotationalSpeed() override { return rotation; }
+    void getPositionEstimate(Vec3& out) override { out = estimate; }
     Vec3 velocity;
     Vec3 rotation;
+    Vec3 estimate;
 };
 
 struct Helicopter {
@@ -117,6 +122,25 @@ struct HeliWorld {
     std::vector<std::unique_ptr<Helicopter>> helis;
     // Last, so that the bots go first and take their analysers with them.
     std::vector<std::unique_ptr<BotMain>> bots;
+};
+
+// Notes the debug lines drawn while it lives.
+class LineRecorder : public IAIDebugRenderer {
+public:
+    void renderLine(const Vec3& from, const Vec3& to, unsigned colour, float width) override
+    {
+        lines.push_back({from, to, colour, width});
+    }
+    void renderSphereOutline(const Vec3&, float, unsigned, float) override {}
+    void renderAreaLineStrip(const std::list<Vec3>&, unsigned, float, float) override {}
+    void renderText(const Vec3&, const std::string&, unsigned, float) override {}
+    bool reset() override { return true; }
+    struct Line {
+        Vec3 from, to;
+        unsigned colour;
+        float width;
+    };
+    std::vector<Line> lines;
 };
 
 // The manoeuvre of a built-in controller by id, with the bot set.

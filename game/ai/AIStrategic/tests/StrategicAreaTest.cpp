@@ -52,6 +52,31 @@ TEST(StrategicArea, GeometryOfTheRectangle)
     EXPECT_FLOAT_EQ(a.getRadius(1), std::sqrt(500.0f)) << "radii keep their values";
 }
 
+TEST(StrategicArea, NeighbourOffsetsAreTheSidesPositionsLessItsOwn)
+{
+    StrategicArea a = corner00();
+    StrategicArea b("b", Pos2(20.0f, 0.0f), Pos2(30.0f, 50.0f), 5.0f);
+    StrategicArea c("c", Pos2(0.0f, 40.0f), Pos2(10.0f, 60.0f), 5.0f);
+    a.addNeighbour(&b);
+    a.addNeighbour(&c);
+    b.setPosition(2, Pos2(40.0f, 20.0f));
+    std::vector<Vec2> offsets;
+    a.getNeighbourOffsets(1, offsets);
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(offsets[0], Vec2(20.0f, 30.0f));
+    EXPECT_EQ(offsets[1], Vec2(0.0f, 40.0f));
+    offsets.clear();
+    a.getNeighbourOffsets(2, offsets);
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(offsets[0], Vec2(30.0f, 0.0f)) << "each side's own positions";
+    offsets.clear();
+    a.getNeighbourOffsets(3, offsets);
+    EXPECT_TRUE(offsets.empty()) << "no such side";
+    offsets.clear();
+    b.getNeighbourOffsets(1, offsets);
+    EXPECT_TRUE(offsets.empty()) << "neighbours are one way, as added";
+}
+
 TEST(StrategicArea, InsideWithBoundsOrInThePlayerCircle)
 {
     StrategicArea a = corner00();

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,55 @@ public:
         m_wantedStrength[side - 1] = wanted;
         m_assignedStrength[side - 1] = assigned;
     }
+};
+
+// An area whose answers the test sets: the neighbours' statuses, the type
+// flags and whether an update reports a change; it counts the calls the
+// strategic AI makes.
+class ScriptedArea final : public StrategicObject {
+public:
+    ScriptedArea() : StrategicObject(0.0f) {}
+    int getType() const override { return 0; }
+    const mox2::Pos2& getOrderPos(int, int side) const override { return getPosition(side); }
+    float updateTemperature(const Strategy* strategy, int) override
+    {
+        ++temperatureUpdates;
+        lastStrategy = strategy;
+        return 0.0f;
+    }
+    void update(int, SAIMap*, ISAI*, bool& changed) override
+    {
+        ++updates;
+        changed = reportsChange;
+    }
+    float calculateDefenseNeed(int) override { return 0.0f; }
+    float calculateAttackValue(int) override { return 0.0f; }
+    float calculateAttackCost(int) override { return 0.0f; }
+    bool isNeighbour(StrategicObject*) const override { return false; }
+    bool hasNeighbourWithStatus(Status status, int) const override { return neighbours.count(status) != 0; }
+    bool isNeighbouringObject(StrategicObject*) const override { return false; }
+    bool hasNeighbouringObjectWithStatus(Status status, int) const override
+    {
+        return neighbouringObjects.count(status) != 0;
+    }
+    int getObjectTypeFlags() const override { return flags; }
+    bool hasObjectTypeFlag(StrategicObjectType type) const override { return (flags & (1 << type)) != 0; }
+    int getTacticalStatus(int) const override { return 0; }
+    bool collectResources(int) override { return false; }
+    int collectAdditionalResources(int, int) override { return 0; }
+    bool releaseSurplus(int) override { return false; }
+    bool retainBot(int, int) override { return false; }
+    void setAsDirty(int) override { ++dirtied; }
+    void orderBot(int, const std::list<StrategicObject*>&, int) override {}
+
+    std::set<Status> neighbours;
+    std::set<Status> neighbouringObjects;
+    int flags = 0;
+    bool reportsChange = false;
+    int updates = 0;
+    int temperatureUpdates = 0;
+    int dirtied = 0;
+    const Strategy* lastStrategy = nullptr;
 };
 
 // Search maps 0 .. n-1 named by the vehicles; positions with x < 0 are not

@@ -1,0 +1,111 @@
+#pragma once
+// What the AI's console commands are declared with, beside the core's
+// bindings (core/console/ConsoleClass.h) and the value types
+// (AICommandTypes.h): the command list and the targets whose presence
+// makes a command active. A target answers the object the command acts on,
+// or null; it is asked again at every lookup and every call, so the
+// commands follow the AI's objects as "AI.init", "AI.reset" and "AI.kill"
+// make and destroy them.
+
+#include <functional>
+#include <list>
+
+#include "core/console/ConsoleClass.h"
+#include "game/ai/AI/AIConsole.h"
+#include "game/ai/AI/AILODManager.h"
+#include "game/ai/AI/commands/AICommandTypes.h"
+#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/IAIScriptManager.h"
+#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBot/BotPlacement.h"
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
+#include "game/ai/AIStrategic/SmartFunctionContainer.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
+
+namespace vorn::qz::ai {
+
+using mox2::ConsoleMethod;
+using mox2::ConsoleMethodByCount;
+using mox2::ConsoleProperty;
+using mox2::ConsoleReadOnly;
+
+// The AI's command list in registration order, which the module hands to
+// the console registry when it starts. Reachable from static initialisers.
+std::list<mox2::ConsoleObject*>& aiList();
+
+// Targets, one per way a command reaches what it acts on. A command with no
+// target is always active.
+inline AIConsole* aiConsoleTarget() { return AIConsole::m_instance; }
+// Read from the AI main object's own instance, never through the console
+// object (which may not exist).
+inline AIMain* aiMainTarget() { return AIConsole::getActiveAIMain(); }
+inline AIConsole* singlePlayerTarget() { return AIConsole::getSinglePlayerInstance(); }
+inline IAISettings* settingsTarget() { return IAISettings::instance; }
+inline IAISettingsModifier* settingsModifierTarget() { return IAISettingsModifier::instance; }
+inline IAIPathfindingSetup* pathfindingSetupTarget() { return IAIPathfindingSetup::instance; }
+inline IAIPathfinding* pathfindingTarget() { return IAIPathfinding::instance; }
+inline IBotManager* botManagerTarget() { return IBotManager::instance; }
+inline IBotManagerModifier* botManagerModifierTarget() { return IBotManagerModifier::instance; }
+inline SmartFunctionContainer* smartFunctionsTarget() { return SmartFunctionContainer::m_instance; }
+inline BotPlacementManager* placementsTarget() { return BotPlacementManager::m_instance; }
+inline BotBehaviourManager* behaviourManagerTarget() { return BotBehaviourManager::m_instance; }
+inline AILODManager* lodManagerTarget() { return AILODManager::m_instance; }
+inline AILandingZoneManager* landingZoneManagerTarget() { return AILandingZoneManager::m_instance; }
+inline AITemplateManager* templateManagerTarget() { return AITemplateManager::m_instance; }
+inline AITemplatePlugInManager* plugInManagerTarget() { return AITemplatePlugInManager::m_instance; }
+inline WeaponTemplateManager* weaponTemplateManagerTarget() { return WeaponTemplateManager::m_instance; }
+inline KitTemplateManager* kitTemplateManagerTarget() { return KitTemplateManager::m_instance; }
+inline AIRadio* radioTarget() { return AIRadio::m_instance; }
+inline IAIScriptManager* scriptManagerTarget() { return IAIScriptManager::m_instance; }
+inline StrategyManager* strategyManagerTarget() { return StrategyManager::getInstance(); }
+inline StrategicObjectManager* strategicObjectManagerTarget()
+{
+    return dynamic_cast<StrategicObjectManager*>(AIStrategicObjectManager::getInstance());
+}
+
+// The active object of a manager; a manager that does not exist has none.
+template <auto Manager, auto Active>
+auto* activeOf()
+{
+    auto* manager = Manager();
+    return manager ? std::invoke(Active, *manager) : nullptr;
+}
+inline Strategy* activeStrategyTarget() { return activeOf<strategyManagerTarget, &StrategyManager::getActiveStrategy>(); }
+inline StrategyCondition* activeConditionTarget()
+{
+    return activeOf<strategyManagerTarget, &StrategyManager::getActiveCondition>();
+}
+inline StrategicArea* activeAreaTarget()
+{
+    return activeOf<strategicObjectManagerTarget, &StrategicObjectManager::getActiveArea>();
+}
+inline AILandingZone* activeZoneTarget()
+{
+    return activeOf<landingZoneManagerTarget, &AILandingZoneManager::getActiveZone>();
+}
+inline AITemplate* activeTemplateTarget()
+{
+    return activeOf<templateManagerTarget, &AITemplateManager::getActiveTemplate>();
+}
+inline WeaponTemplate* activeWeaponTemplateTarget()
+{
+    return activeOf<weaponTemplateManagerTarget, &WeaponTemplateManager::getActiveTemplate>();
+}
+inline KitTemplate* activeKitTemplateTarget()
+{
+    return activeOf<kitTemplateManagerTarget, &KitTemplateManager::getActiveTemplate>();
+}
+// CONNECT: [A43] the active plug-in of a command's kind
+// (getActiveTemplatePlugInIfMatch<T>::get), the script statements of a kind
+// (getScriptFlowPointer<T>, getScriptCommandPointer<SCMove>) and the active
+// world object's AI part, beside these.
+// CONNECT: [A54] the script state of the script tools (an active script,
+// statement, command or flow), beside these.
+
+} // namespace vorn::qz::ai

@@ -1,0 +1,957 @@
+// The infantry fire pattern: its geometry helpers, the tactical state
+// machine over soldiers and targets in a small world, and the plan it
+// builds, printed and compared with the outline of each form.
+#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
+
+#include <cmath>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InfantryWorld.h"
+#include "game/ai/AIBotActionPlan/BAPCombiner.h"
+#include "game/ai/AIBotActionPlan/BAPFlowControl.h"
+#include "game/ai/AIBotActionPlan/BAPLogic.h"
+#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/BAPWrappers.h"
+#include "game/ai/AIBotActionPlan/PrettyPrinter.h"
+
+namespace infantrytest {
+namespace {
+
+float uniform(mox2::Random& g) { return mox2::uniformFromRaw(g.getRaw()); }
+
+// The first generator state on the default sequence whose next draws
+// satisfy ok.
+std::int32_t stateWhere(const std::function<bool(float, float, float)>& ok)
+{
+    mox2::Random walk;
+    for (int k = 0; k < 100000; ++k) {
+        mox2::Random probe = walk;
+        const float a = uniform(probe), b = uniform(probe), c = uniform(probe);
+        if (ok(a, b, c))
+            return walk.mState;
+        walk.getRaw();
+    }
+    ADD_FAILURE() << "no such state";
+    return mox2::Random::kDefaultState;
+}
+
+struct Listing {
+    std::vector<std::string> lines;
+    std::vector<int> depths;
+};
+
+Listing print(BotScript* plan, Bot* bot)
+{
+    Listing out;
+    auto* root = dynamic_cast<BAPStatement*>(plan);
+    if (!root)
+        return out;
+    PrettyPrinter printer(root, bot);
+    std::list<std::string> lines;
+    std::list<int> depths;
+    printer.getLineStrings(lines);
+    printer.getLineDepths(depths);
+    out.lines.assign(lines.begin(), lines.end());
+    out.depths.assign(depths.begin(), depths.end());
+    return out;
+}
+
+std::string indented(const Listing& l)
+{
+    std::string text;
+    for (std::size_t k = 0; k < l.lines.size(); ++k)
+        text += std::string(static_cast<std::size_t>(2 * l.depths[k]), ' ') + l.lines[k] + "\n";
+    return text;
+}
+
+class FireInfantery : public ::testing::Test {
+protected:
+    Soldier& soldier(const Vec3& at, bool mobile = true, bool sharedControls = false)
+    {
+        soldiers.push_back(std::make_unique<Soldier>(w.pool, at, mobile, sharedControls));
+        return *soldiers.back();
+    }
+    Thing& target(const Vec3& at)
+    {
+        things.push_back(std::make_unique<Thing>(w.pool, 2, 1u << ITSoldier, at));
+        return *things.back();
+    }
+    BotMain& bot(Soldier& s)
+    {
+        bots.push_back(w.bot(static_cast<unsigned>(bots.size()), s));
+        return *bots.back();
+    }
+    BBPFireInfantery::FiringState& state(BotMain& b) { return pattern.firingStates[b.getBotId()]; }
+    BBPFireInfantery::Data& data(BotMain& b) { return pattern.fireData[b.getBotId()]; }
+    // init then createPlan, the plan handed to the bot as the behaviour does.
+    BotScript* fire(BotMain& b, Thing& t)
+    {
+        pattern.init(&b, t.handle, -1, false, false);
+        return adopt(b, pattern.createPlan(&b));
+    }
+    BotScript* adopt(BotMain& b, BotScript* plan)
+    {
+        if (plan != b.getPlan()) {
+            delete b.getPlan();
+            b.setPlan(plan);
+        }
+        return plan;
+    }
+
+    InfantryWorld w;
+    BBPFireInfantery pattern{7};
+    std::vector<std::unique_ptr<Soldier>> soldiers;
+    std::vector<std::unique_ptr<Thing>> things;
+    std::vector<std::unique_ptr<BotMain>> bots;
+};
+
+// ------------------------------------------------------------ Geometry
+
+TEST_F(FireInfantery, AwayPositionTriesStraightAwayThenFifteenDegreesMoreOnEitherSideUpToNinety)
+{
+    w.ground.blocked = [](const Pos2&) { return true; };
+    Vec3 result;
+    BBPFireInfantery::calculateAwayPosition(Vec3(3, 0, 4), Vec3(0, 0, 0), 0, result, 15.0f);
+    EXPECT_EQ(result, Vec3(3, 0, 4)) << "nothing reachable: the bot stays";
+    const std::vector<int> expected{0, 15, -15, 30, -30, 45, -45, 60, -60, 75, -75, 90, -90};
+    ASSERT_EQ(w.ground.walks.size(), expected.size());
+    const float away = std::atan2(4.0f, 3.0f);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const Pos2& e = w.ground.walks[k];
+        EXPECT_NEAR(std::hypot(e.x, e.y), 15.0f, 1e-4f);
+        EXPECT_NEAR((std::atan2(e.y, e.x) - away) * 57.29578f, static_cast<float>(expected[k]), 1e-3f) << k;
+    }
+
+    // The first reachable point ends the search.
+    w.ground.walks.clear();
+    w.ground.blocked = [&](const Pos2&) { return w.ground.walks.size() < 4; };
+    BBPFireInfantery::calculateAwayPosition(Vec3(3, 0, 4), Vec3(0, 0, 0), 0, result, 15.0f);
+    EXPECT_EQ(w.ground.walks.size(), 4u);
+    EXPECT_EQ(result, Vec3(w.ground.walks[3].x, 0, w.ground.walks[3].y));
+
+    // From and threat almost on one spot: straight away is +x.
+    w.ground.walks.clear();
+    w.ground.blocked = nullptr;
+    BBPFireInfantery::calculateAwayPosition(Vec3(10.2f, 7, 20), Vec3(10, 0, 20), 0, result, 15.0f);
+    EXPECT_NEAR(result.x, 25.0f, 1e-4f);
+    EXPECT_NEAR(result.z, 20.0f, 1e-4f);
+    EXPECT_EQ(result.y, 0.0f);
+}
+
+TEST_F(FireInfantery, FiringPoseIsTheLowestWithAFreeLineAndItsDistance)
+{
+    struct Row {
+        float distance;
+        bool soldierType;
+        float blockedBelow; // lines from an eye lower than this are blocked
+        bool found;
+        SoldierPose pose;
+    };
+    const Row rows[] = {
+        {10.0f, true, 0.0f, true, SPStanding}, {30.0f, true, 0.0f, true, SPCrouching},
+        {50.0f, true, 0.0f, true, SPLying},    {50.0f, true, 0.5f, true, SPCrouching},
+        {50.0f, true, 2.0f, false, SPStanding}, {50.0f, false, 0.0f, false, SPStanding},
+    };
+    for (const Row& row : rows) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.record.m_types = row.soldierType ? 1u << ITSoldier : 0u;
+        Thing& t = target(Vec3(row.distance, 0, 0));
+        w.environment.blocked = [&](const Vec3& from, const Vec3&) { return from.y < row.blockedBelow; };
+        bool found = !row.found;
+        SoldierPose pose = SPStanding;
+        getFiringPose(found, pose, &s.record, &t.record, Vec3(row.distance, 1, 0), false);
+        EXPECT_EQ(found, row.found) << row.distance << " " << row.blockedBelow;
+        if (row.found) {
+            EXPECT_EQ(pose, row.pose) << row.distance << " " << row.blockedBelow;
+        }
+    }
+    // Skipping the line test ignores what blocks.
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    Thing& t = target(Vec3(50, 0, 0));
+    w.environment.blocked = [](const Vec3&, const Vec3&) { return true; };
+    bool found = false;
+    SoldierPose pose = SPStanding;
+    getFiringPose(found, pose, &s.record, &t.record, Vec3(50, 1, 0), true);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(pose, SPLying);
+}
+
+TEST_F(FireInfantery, AttackPortalIsTheCheapestOfTheTargetSector)
+{
+    House house(w.pool, Vec3(100, 0, 0));
+    Soldier& s = soldier(Vec3(60, 0, 0));
+    Thing& t = target(Vec3(100, 0, 0));
+    Arm& grenade = s.arm(w.kit.grenade);
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, &house.record, nullptr, &t.record, nullptr, nullptr), 0);
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, &house.record, nullptr, &t.record, &house.record, nullptr), -1);
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, nullptr, nullptr, &t.record, nullptr, nullptr), -1);
+    // The soldier stands west of the house: the west door is nearer.
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, nullptr, nullptr, &t.record, &house.record, nullptr), 0);
+    // From the east the east door is.
+    s.place(Vec3(140, 0, 0));
+    EXPECT_EQ(getAttackPortal(&s.record, &grenade, nullptr, nullptr, &t.record, &house.record, nullptr), 1);
+}
+
+TEST_F(FireInfantery, PortalFiringPositionLiesInTheRangeBandInFrontOfThePortal)
+{
+    House house(w.pool, Vec3(100, 0, 0));
+    Soldier& s = soldier(Vec3(60, 0, 0));
+    Thing& t = target(Vec3(100, 0, 0));
+    Arm& grenade = s.arm(w.kit.grenade);
+    mox2::Random copy = mox2::Rand;
+    const float r = uniform(copy);
+    Vec3 position, direction;
+    ASSERT_TRUE(getPortalFiringPosition(position, direction, &s.record, s.mobile, &grenade, &t.record,
+                                        &house.record, nullptr, 0));
+    // From the door at x = 95 out to 5 to 30 m along -x.
+    EXPECT_NEAR(position.x, 95.0f - (5.0f + 25.0f * r), 1e-3f);
+    EXPECT_EQ(position.y, 1.0f);
+    EXPECT_NEAR(position.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(direction.x, 1.0f, 1e-5f);
+    EXPECT_FALSE(getPortalFiringPosition(position, direction, &s.record, s.mobile, &grenade, &t.record,
+                                         &house.record, nullptr, 2))
+        << "no such portal";
+    EXPECT_FALSE(getPortalFiringPosition(position, direction, &s.record, s.mobile, &grenade, &t.record,
+                                         &house.record, nullptr, -1));
+}
+
+TEST_F(FireInfantery, IndirectCloseToPositionsKeepTheAimPointInTheRangeBand)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    Thing& t = target(Vec3(100, 0, 0));
+    Arm& grenade = s.arm(w.kit.grenade); // 5 to 30 m
+    struct Row {
+        float spotted;
+        bool moves;
+        float x; // of the position
+    };
+    // The aim point is 10 m short: e = spotted - 10.
+    const Row rows[] = {{12.0f, true, -6.0f}, {25.0f, false, 0.0f}, {60.0f, true, 48.0f}};
+    for (const Row& row : rows) {
+        Vec3 position(-1, -1, -1), aim;
+        EXPECT_EQ(getIndirectWeaponCloseToFiringPositions(position, aim, &s.record, s.mobile, &grenade, &t.record,
+                                                          Vec3(row.spotted, 0, 0)),
+                  row.moves);
+        EXPECT_NEAR(aim.x, row.spotted - 10.0f, 1e-4f);
+        if (row.moves) {
+            EXPECT_NEAR(position.x, row.x, 1e-4f) << row.spotted;
+        }
+    }
+}
+
+TEST_F(FireInfantery, WeaponFiringPositionTellsWhetherToMove)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    struct Row {
+        float minRange, maxRange, distance;
+        bool tooFar, mustMove;
+        float x; // of the position, when one is given
+    };
+    const Row rows[] = {
+        {0.0f, 50.0f, 60.0f, true, false, -1.0f},  // short minimum: out of reach
+        {20.0f, 50.0f, 10.0f, false, true, -1.0f}, // too close: no position
+        {20.0f, 50.0f, 80.0f, false, true, 63.0f}, // 3 m inside the minimum from the target
+        {20.0f, 50.0f, 30.0f, false, false, -1.0f},
+    };
+    for (const Row& row : rows) {
+        WeaponTemplate t;
+        t.m_minRange = row.minRange;
+        t.m_maxRange = row.maxRange;
+        Arm& weapon = s.arm(t);
+        Thing& target = this->target(Vec3(row.distance, 0, 0));
+        bool tooFar = !row.tooFar, mustMove = !row.mustMove;
+        Vec3 position(-1, -1, -1);
+        getWeaponFiringPosition(tooFar, mustMove, position, &s.record, s.mobile, &weapon, &target.record);
+        EXPECT_EQ(tooFar, row.tooFar) << row.distance;
+        EXPECT_EQ(mustMove, row.mustMove) << row.distance;
+        EXPECT_NEAR(position.x, row.x, 1e-4f) << row.distance;
+    }
+}
+
+// ---------------------------------------------------------- The tactics
+
+TEST_F(FireInfantery, ADirectWeaponFiresItsDrawnShotCount)
+{
+    struct Row {
+        WeaponTemplate* weapon;
+        int magazine; // of the template
+        int lowest, highest;
+    };
+    const Row rows[] = {{&w.kit.pistol, 0, 2, 4}, {&w.kit.rifle, 30, 1, 29}, {&w.kit.rifle, 0, 1, 9}};
+    for (const Row& row : rows) {
+        for (const std::int32_t seed : {11, 123456789, 987654321}) {
+            Soldier& s = soldier(Vec3(0, 0, 0));
+            s.arm(*row.weapon);
+            row.weapon->m_initialAmmo = row.magazine;
+            Thing& t = target(Vec3(50, 0, 0));
+            BotMain& b = bot(s);
+            spot(b, t);
+            mox2::Rand.mState = seed;
+            mox2::Random copy = mox2::Rand;
+            uniform(copy); // the decision
+            const float r = uniform(copy);
+            const int expected = row.weapon->m_burst
+                                     ? static_cast<int>(1.0f + r * static_cast<float>((row.magazine < 1 ? 10 : row.magazine) - 1))
+                                     : static_cast<int>(2.0f + 3.0f * r);
+            auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
+            ASSERT_NE(plan, nullptr);
+            EXPECT_EQ(data(b).mode, 1);
+            EXPECT_EQ(data(b).phase, 3);
+            EXPECT_EQ(state(b).shots, expected);
+            EXPECT_GE(state(b).shots, row.lowest);
+            EXPECT_LE(state(b).shots, row.highest);
+            EXPECT_EQ(plan->m_target, t.handle);
+            EXPECT_EQ(plan->m_firstValue, 0) << "the fire arm's id";
+            EXPECT_FALSE(plan->m_firstFlag);
+            EXPECT_FALSE(plan->m_secondFlag);
+            EXPECT_EQ(plan->parent, &pattern);
+        }
+    }
+}
+
+TEST_F(FireInfantery, ThrowsAreRationedByTheHistoryAndTheCoolDown)
+{
+    // Moving to a portal (mode 6), the next draws pass over mode 1 (0.2
+    // after a move) and would take mode 2 (0.5 with an indirect line).
+    const std::int32_t seed = stateWhere([](float a, float b, float) { return a > 0.2f && b < 0.5f; });
+    struct Row {
+        std::vector<int> history; // newest first
+        float sinceThrow;         // seconds since the last throw set-up, cool-down 5
+        int mode;
+    };
+    const Row rows[] = {
+        {{}, 60.0f, 2},    {{6, 2}, 60.0f, 2}, {{2, 3}, 60.0f, 6},
+        {{3}, 60.0f, 6},   {{}, 3.0f, 6},     {{}, 5.5f, 2},
+    };
+    w.environment.indirect = true;
+    w.timer.gameTime = 100.0f;
+    for (const Row& row : rows) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.pistol);
+        s.arm(w.kit.grenade);
+        Thing& t = target(Vec3(20, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        pattern.init(&b, t.handle, -1, false, false);
+        auto& D = data(b);
+        auto& S = state(b);
+        S.target = t.handle;
+        S.weapon = 1;
+        S.hasPosition = true;
+        S.position = Vec3(-80, 0, 0);
+        S.arrivalRadius = 1.5f;
+        D.lastCall = 99.0f;
+        D.mode = 6;
+        D.phase = 1;
+        D.decisionTime = 100.0f - row.sinceThrow;
+        D.coolDown = 5.0f;
+        for (int mode : row.history)
+            D.history.push_back({mode});
+        mox2::Rand.mState = seed;
+        adopt(b, pattern.createPlan(&b));
+        EXPECT_EQ(D.mode, row.mode) << row.history.size() << " " << row.sinceThrow;
+        if (row.mode == 2) {
+            EXPECT_EQ(D.phase, 3);
+            EXPECT_EQ(D.decisionTime, 100.0f);
+            EXPECT_GE(D.coolDown, 5.0f);
+            EXPECT_LE(D.coolDown, 10.0f);
+            EXPECT_EQ(S.shots, 1);
+        }
+    }
+}
+
+TEST_F(FireInfantery, ASoldierTooCloseBacksAwayToTwiceTheMinimumRangePlusFive)
+{
+    for (const bool open : {true, false}) {
+        w.ground.blocked = open ? std::function<bool(const Pos2&)>() : [](const Pos2&) { return true; };
+        Soldier& s = soldier(Vec3(2, 0, 0));
+        s.arm(w.kit.pistol); // minimum range 5
+        Thing& t = target(Vec3(0, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
+        ASSERT_NE(plan, nullptr);
+        const auto& S = state(b);
+        EXPECT_EQ(data(b).phase, 2);
+        EXPECT_TRUE(S.movingAway);
+        EXPECT_TRUE(plan->m_secondFlag) << "the root says the bot is backing off";
+        EXPECT_TRUE(S.hasLookAt);
+        EXPECT_EQ(S.lookAt, Vec3(0, 0, 0)) << "the target where the away point was chosen";
+        if (open) {
+            EXPECT_NEAR(S.position.x, 15.0f, 1e-4f);
+            EXPECT_NEAR(S.position.z, 0.0f, 1e-4f);
+        } else {
+            EXPECT_EQ(S.position, Vec3(2, 0, 0));
+        }
+    }
+}
+
+TEST_F(FireInfantery, HistoryKeepsTheNewestEight)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    s.arm(w.kit.pistol);
+    Thing& t = target(Vec3(30, 0, 0));
+    BotMain& b = bot(s);
+    spot(b, t);
+    pattern.init(&b, t.handle, -1, false, false);
+    state(b).target = t.handle;
+    auto& D = data(b);
+    for (int k = 0; k < 9; ++k)
+        D.history.push_back({k % 2 ? 5 : 6});
+    D.history.push_back({7}); // the oldest
+    adopt(b, pattern.createPlan(&b));
+    ASSERT_EQ(D.history.size(), 8u);
+    EXPECT_EQ(D.history.front().mode, 6);
+    EXPECT_EQ(D.history.back().mode, 5);
+}
+
+TEST_F(FireInfantery, ANewTargetOrALongPauseClearsTheTacticalMemory)
+{
+    struct Row {
+        bool sameTarget;
+        float sinceLastCall;
+        bool cleared;
+    };
+    for (const Row row : {Row{true, 4.0f, false}, Row{false, 1.0f, true}, Row{true, 5.5f, true}}) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.pistol);
+        Thing& t = target(Vec3(30, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        w.timer.gameTime = 100.0f;
+        pattern.init(&b, t.handle, -1, false, false);
+        state(b).target = row.sameTarget ? t.handle : t.handle + 1;
+        auto& D = data(b);
+        D.lastCall = 100.0f - row.sinceLastCall;
+        D.history = {{5}, {6}};
+        D.coolDown = 7.0f;
+        adopt(b, pattern.createPlan(&b));
+        EXPECT_EQ(D.history.empty(), row.cleared) << row.sameTarget << " " << row.sinceLastCall;
+        EXPECT_EQ(D.coolDown, row.cleared ? 0.0f : 7.0f);
+        EXPECT_EQ(D.lastCall, 100.0f);
+    }
+}
+
+TEST_F(FireInfantery, ABotNearItsStoredPositionGetsANewPlanAtEveryCall)
+{
+    // Nowhere to back away to: the stored position stays where the bot stood.
+    w.ground.blocked = [](const Pos2&) { return true; };
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    s.arm(w.kit.pistol); // minimum range 5: the bound is 5.7
+    Thing& t = target(Vec3(40, 0, 0));
+    BotMain& b = bot(s);
+    spot(b, t);
+    // Plans come from pools: a kept plan is told by a mark on it.
+    auto mark = [](BotScript* plan) { return plan ? &static_cast<BAPIWFire*>(plan)->m_fireMode : nullptr; };
+    ASSERT_NE(fire(b, t), nullptr);
+    *mark(b.getPlan()) = 99;
+    ASSERT_NE(fire(b, t), nullptr);
+    EXPECT_EQ(*mark(b.getPlan()), -1) << "0 < 5.7: rebuilt";
+    *mark(b.getPlan()) = 99;
+    s.place(Vec3(0, 0, 3));
+    ASSERT_NE(fire(b, t), nullptr);
+    EXPECT_EQ(*mark(b.getPlan()), 99) << "9 > 5.7: kept";
+    // Another behaviour's plan is always replaced.
+    delete b.getPlan();
+    b.setPlan(new BAPCombinerSerial(3));
+    s.place(Vec3(0, 0, 6));
+    ASSERT_NE(fire(b, t), nullptr);
+    EXPECT_NE(dynamic_cast<BAPIWFire*>(b.getPlan()), nullptr);
+    EXPECT_EQ(data(b).mode, 1);
+}
+
+TEST_F(FireInfantery, ALostTargetEndsTheBurstOnlyAfterItsDrawnLimit)
+{
+    struct Row {
+        float lostFor;
+        bool ends;
+    };
+    for (const Row row : {Row{4.9f, false}, Row{20.5f, true}}) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.pistol);
+        Thing& t = target(Vec3(40, 0, 0));
+        BotMain& b = bot(s);
+        auto& record = spot(b, t);
+        w.timer.gameTime = 50.0f;
+        ASSERT_NE(fire(b, t), nullptr);
+        ASSERT_EQ(data(b).phase, 3);
+        data(b).shotsBaseline = 1000; // a fresh burst sets it again
+        s.place(Vec3(0, 0, 3));
+        record.lostSight = true;
+        record.lostSightTime = 50.0f;
+        w.timer.gameTime = 50.0f + row.lostFor;
+        // Within 5 s the data stays; the limit lies between 5 and 20 s.
+        data(b).lastCall = w.timer.gameTime;
+        fire(b, t);
+        EXPECT_EQ(data(b).shotsBaseline != 1000, row.ends) << row.lostFor;
+        EXPECT_EQ(data(b).mode, 1);
+    }
+}
+
+TEST_F(FireInfantery, FailuresKeepOrDropThePlanAsTheyShould)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    Thing& t = target(Vec3(3, 0, 0));
+    BotMain& b = bot(s);
+    auto& record = spot(b, t);
+    WeaponTemplate harmless; // no strength against soldiers
+    harmless.m_maxRange = 100.0f;
+    s.arm(harmless);
+    auto* kept = new BAPCombinerSerial(3);
+    b.setPlan(kept);
+    pattern.init(&b, t.handle, -1, false, false);
+    EXPECT_EQ(pattern.createPlan(&b), kept);
+    EXPECT_EQ(record.hitCount, -100);
+    EXPECT_TRUE(record.firedAt);
+    EXPECT_TRUE(pattern.isInitiated(&b));
+
+    // A target without its physical view: not initiated, plan kept.
+    t.record.removePlugIn(IPTPhysical);
+    EXPECT_EQ(pattern.createPlan(&b), kept);
+    EXPECT_FALSE(pattern.isInitiated(&b));
+    // Not initiated: the plan goes.
+    EXPECT_EQ(pattern.createPlan(&b), nullptr);
+    EXPECT_EQ(b.getPlan(), nullptr);
+
+    // A stand form that does not fire builds nothing and leaves no plan.
+    Soldier& standing = soldier(Vec3(0, 0, 0), false);
+    standing.arm(w.kit.pistol);
+    BotMain& still = bot(standing);
+    Thing& ahead = target(Vec3(30, 0, 0));
+    pattern.init(&still, ahead.handle, -1, false, false);
+    state(still).target = ahead.handle;
+    state(still).weapon = 0;
+    state(still).shots = 0;
+    still.setPlan(new BAPCombinerSerial(7));
+    EXPECT_EQ(pattern.createPlanInternal(&still, false), nullptr);
+    EXPECT_EQ(still.getPlan(), nullptr);
+    EXPECT_EQ(still.getScriptContext()->getVariables().size(), 5u) << "the plan variables stay in the context";
+
+    // A firing state without a weapon builds nothing.
+    pattern.init(&b, t.handle, -1, false, false);
+    state(b).target = t.handle;
+    state(b).weapon = -1;
+    b.setPlan(new BAPCombinerSerial(7));
+    EXPECT_EQ(pattern.createPlanInternal(&b, false), nullptr);
+    EXPECT_EQ(b.getPlan(), nullptr);
+}
+
+TEST_F(FireInfantery, APortalTacticWithoutAPortalDropsThePlan)
+{
+    // A grenadier cooling down after a throw, its target in a house without
+    // doors: going in front of a door (0.4) is chosen and cannot be set up.
+    House house(w.pool, Vec3(100, 0, 0));
+    house.geometry.portals.count = 0;
+    Soldier& s = soldier(Vec3(60, 0, 0));
+    s.arm(w.kit.grenade);
+    Thing& t = target(Vec3(100, 0, 0));
+    auto* inside = new Mobile();
+    inside->sector = static_cast<int>(house.handle);
+    t.record.addPlugIn(inside);
+    BotMain& b = bot(s);
+    spot(b, t);
+    w.timer.gameTime = 20.0f;
+    pattern.init(&b, t.handle, -1, false, false);
+    state(b).target = t.handle;
+    data(b).lastCall = 19.0f;
+    data(b).decisionTime = 18.0f;
+    data(b).coolDown = 10.0f;
+    b.setPlan(new BAPCombinerSerial(7));
+    mox2::Rand.mState = stateWhere([](float a, float, float) { return a < 0.4f; });
+    EXPECT_EQ(pattern.createPlan(&b), nullptr);
+    EXPECT_EQ(b.getPlan(), nullptr);
+    EXPECT_EQ(data(b).mode, 6);
+    EXPECT_EQ(data(b).phase, 0);
+    EXPECT_EQ(data(b).portal, -1);
+}
+
+TEST_F(FireInfantery, AGrenadierWithoutMobileViewThrowsShortOfWhereTheTargetWasSeen)
+{
+    // No indirect line at the target itself (0.05, passed over), one short
+    // of it (0.5, taken).
+    Soldier& s = soldier(Vec3(0, 0, 0), false);
+    s.arm(w.kit.grenade);
+    Thing& t = target(Vec3(40, 0, 0));
+    BotMain& b = bot(s);
+    spot(b, t);
+    w.environment.indirectTo = [](const Vec3& to) { return to.x < 39.0f; };
+    mox2::Rand.mState = stateWhere([](float a, float b, float) { return a >= 0.05f && b < 0.5f; });
+    ASSERT_NE(fire(b, t), nullptr);
+    EXPECT_EQ(data(b).mode, 4);
+    EXPECT_EQ(data(b).phase, 3);
+    EXPECT_EQ(state(b).shots, 1);
+    EXPECT_TRUE(state(b).hasLookAt);
+    EXPECT_NEAR(state(b).lookAt.x, 30.0f, 1e-4f) << "10 m short of the spotted point";
+}
+
+TEST_F(FireInfantery, InitResetsTheMemoryOnlyTheFirstTime)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    BotMain& b = bot(s);
+    pattern.init(&b, 5, 2, false, true);
+    EXPECT_EQ(pattern.targets[b.getBotId()], 5u);
+    EXPECT_EQ(pattern.preferredWeapons[b.getBotId()], 2);
+    EXPECT_EQ(data(b).coolDown, 10.0f);
+    EXPECT_FALSE(pattern.firstFlag);
+    EXPECT_FALSE(pattern.secondFlag);
+    data(b).mode = 3;
+    state(b).target = 5;
+    pattern.init(&b, 6, 1, true, false);
+    EXPECT_EQ(data(b).mode, 3);
+    EXPECT_EQ(state(b).target, 5u);
+    EXPECT_TRUE(pattern.firstFlag);
+    EXPECT_EQ(pattern.getImplementationType(), 5);
+}
+
+// ----------------------------------------------------------- The plans
+
+// The firing part, shared by every form that fires: pose, then while the
+// target lives and shots remain, service (reload) or aim, trigger, count.
+const char* const kFirePart = R"(BAPSTParallel
+  BAPSTSoldierPose
+  BAPSTIf(If)
+    BAPSTIf(If)
+      BAPSTParallel
+        BAPSTIf(If)
+          BAPSTTrigger NoTr StrtT 
+        BAPSTIf(Else)
+          
+    BAPSTIf(Else)
+      BAPSTSerial
+        BAPSTWeaponWrapper
+        BAPSTParallel
+          BAPSTFinishedWrapper
+          BAPSTAimAt
+          %TRIGGER% NoTr StrtF 
+        BAPSTParallel
+          BAPSTIf(If)
+            BAPSTParallel
+              BAPSTNotifyBot
+              BAPSTEvaluate
+          BAPSTIf(Else)
+            
+          BAPSTResetControls
+  BAPSTIf(Else)
+    BAPSTPlanEnd
+)";
+
+// The head every plan starts with: reset, weapon change, reload first.
+const char* const kHead = R"(BAPSTSerial
+  BAPSTResetControls
+  BAPSTChangeWeapon
+  BAPSTIf(If)
+    BAPSTTrigger NoTr StrtT 
+  BAPSTIf(Else)
+    
+)";
+
+std::string shifted(const std::string& text, int depth, const std::string& trigger = "BAPSTTrigger")
+{
+    std::string out, line;
+    const std::string pad(static_cast<std::size_t>(2 * depth), ' ');
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\n') {
+            line += text[k];
+            continue;
+        }
+        if (const auto at = line.find("%TRIGGER%"); at != std::string::npos)
+            line.replace(at, 9, trigger);
+        out += pad + line + "\n";
+        line.clear();
+    }
+    return out;
+}
+
+TEST_F(FireInfantery, EachFormPrintsAsItsOutline)
+{
+    // Stand: no mobile view; with the radio call when the AI value is below 0.1.
+    for (const bool radio : {false, true}) {
+        Soldier& s = soldier(Vec3(0, 0, 0), false);
+        s.arm(w.kit.pistol);
+        Thing& t = target(Vec3(40, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        w.aiMain.random.mState = stateWhere([&](float a, float, float) { return (a < 0.1f) == radio; });
+        const std::string expected =
+            shifted(kHead, 0) + (radio ? "  BAPSTSendMessage\n" : "") + shifted(kFirePart, 1);
+        EXPECT_EQ(indented(print(fire(b, t), &b)), expected) << "radio " << radio;
+    }
+    w.aiMain.random.mState = stateWhere([](float a, float, float) { return a >= 0.1f; });
+
+    // Assault: separate drive and aim inputs, a burst weapon.
+    {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.rifle);
+        Thing& t = target(Vec3(50, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        const std::string expected = shifted(kHead, 0) + R"(  BAPSTParallel
+    BAPSTAimingWrapper
+    BAPSTParallel
+      BAPSTIf(If)
+        BAPSTResetControls
+      BAPSTIf(Else)
+        BAPSTIf(If)
+          BAPSTIf(If)
+            BAPSTPlanEnd
+          BAPSTIf(Else)
+            BAPSTMoveTo
+        BAPSTIf(Else)
+          BAPSTMoveToObject
+      BAPSTIf(If)
+        BAPSTLookAt
+      BAPSTIf(Else)
+)" + shifted(kFirePart, 4, "BAPSTTriggerContinously");
+        EXPECT_EQ(indented(print(fire(b, t), &b)), expected);
+    }
+
+    // Approach: drive and aim share an input.
+    {
+        Soldier& s = soldier(Vec3(0, 0, 0), true, true);
+        s.arm(w.kit.pistol);
+        Thing& t = target(Vec3(50, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        const std::string expected = shifted(kHead, 0) + R"(  BAPSTIf(If)
+    BAPSTParallel
+      BAPSTIf(If)
+        BAPSTTrigger NoTr StrtT 
+      BAPSTIf(Else)
+        BAPSTResetControls
+      BAPSTSerial
+        BAPSTMoveToObject
+        BAPSTIf(If)
+          BAPSTLookAt
+        BAPSTIf(Else)
+          
+  BAPSTIf(Else)
+    BAPSTParallel
+      BAPSTResetControls
+)" + shifted(kFirePart, 3);
+        EXPECT_EQ(indented(print(fire(b, t), &b)), expected);
+    }
+
+    // Charging: the walk to 2 m and the firing run together, standing; a
+    // weapon without an activation key and with automatic reload gets no
+    // weapon change and no reloading.
+    {
+        Soldier& s = soldier(Vec3(0, 0, 0), true, true);
+        WeaponTemplate charger = w.kit.pistol;
+        charger.setChargeTowards(true);
+        charger.setChargePossibility(1.0f);
+        charger.m_weaponActivate = mox2::io::PINone;
+        s.arm(charger).autoReload = true;
+        Thing& t = target(Vec3(50, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        const std::string expected = R"(BAPSTSerial
+  BAPSTResetControls
+  BAPSTParallel
+    BAPSTParallel
+      BAPSTResetControls
+      BAPSTParallel
+        BAPSTIf(If)
+          BAPSTIf(If)
+            BAPSTParallel
+              BAPSTResetControls
+              BAPSTLookAt
+          BAPSTIf(Else)
+            BAPSTSerial
+              BAPSTWeaponWrapper
+              BAPSTParallel
+                BAPSTAimAt
+                BAPSTTrigger NoTr StrtF 
+              BAPSTParallel
+                BAPSTIf(If)
+                  BAPSTParallel
+                    BAPSTNotifyBot
+                    BAPSTEvaluate
+                BAPSTIf(Else)
+                  
+                BAPSTResetControls
+        BAPSTIf(Else)
+          BAPSTPlanEnd
+    BAPSTParallel
+      BAPSTSerial
+        BAPSTMoveToObject
+        BAPSTIf(If)
+          BAPSTLookAt
+        BAPSTIf(Else)
+          
+    BAPSTSoldierPose
+)";
+        EXPECT_EQ(indented(print(fire(b, t), &b)), expected);
+    }
+
+    // Position: a grenadier goes in front of a door of the target's house,
+    // then throws from there at the door (one magazine: no reloading).
+    {
+        House house(w.pool, Vec3(100, 0, 0));
+        Soldier& s = soldier(Vec3(60, 0, 0));
+        s.arm(w.kit.grenade).m_mags = {3};
+        Thing& t = target(Vec3(100, 0, 0));
+        auto* inside = new Mobile();
+        inside->sector = static_cast<int>(house.handle);
+        t.record.addPlugIn(inside);
+        BotMain& b = bot(s);
+        spot(b, t);
+        // Past the first throw (0.05) onto the door (8 / 9).
+        mox2::Rand.mState = stateWhere([](float a, float b, float) { return a >= 0.05f && b < 0.88f; });
+        EXPECT_EQ(indented(print(fire(b, t), &b)), "BAPSTSerial\n  BAPSTResetControls\n  BAPSTChangeWeapon\n  BAPSTMoveTo\n");
+        EXPECT_EQ(data(b).mode, 3);
+        EXPECT_EQ(data(b).phase, 1);
+        EXPECT_EQ(state(b).shots, 0);
+        EXPECT_EQ(data(b).portal, 0);
+
+        s.place(state(b).position);
+        // No posture for a throw, nothing to service.
+        const std::string fireStep = R"(BAPSTParallel
+  BAPSTIf(If)
+    BAPSTIf(If)
+      BAPSTParallel
+    BAPSTIf(Else)
+      BAPSTSerial
+        BAPSTWeaponWrapper
+        BAPSTParallel
+          BAPSTAimAt
+          BAPSTTrigger NoTr StrtF 
+        BAPSTParallel
+          BAPSTIf(If)
+            BAPSTParallel
+              BAPSTNotifyBot
+              BAPSTEvaluate
+          BAPSTIf(Else)
+            
+          BAPSTResetControls
+  BAPSTIf(Else)
+    BAPSTPlanEnd
+)";
+        EXPECT_EQ(indented(print(fire(b, t), &b)),
+                  "BAPSTSerial\n  BAPSTResetControls\n  BAPSTChangeWeapon\n  BAPSTMoveTo\n" + shifted(fireStep, 1));
+        EXPECT_EQ(data(b).phase, 3);
+        EXPECT_EQ(state(b).shots, 1);
+        EXPECT_TRUE(state(b).hasLookAt);
+        EXPECT_EQ(state(b).lookAt, Vec3(95, 1, 0)) << "the door's centre";
+    }
+}
+
+TEST_F(FireInfantery, PlanVariablesComeInTheirOrderAndTheCounterEndsTheFiring)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0), false);
+    s.arm(w.kit.pistol); // two magazines: reloadable
+    Thing& t = target(Vec3(40, 0, 0));
+    BotMain& b = bot(s);
+    spot(b, t);
+    auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
+    ASSERT_NE(plan, nullptr);
+    const int shots = state(b).shots;
+
+    // weapon, target, aim valid, aim vector, the reload test's 0; then the
+    // firing part: counter, shot count, magazine-empty 0, magazine count,
+    // stop 0, count-condition 0, notify 1, counter step 1.
+    std::vector<BotScriptVariable*> v(b.getScriptContext()->getVariables().begin(),
+                                      b.getScriptContext()->getVariables().end());
+    ASSERT_EQ(v.size(), 13u);
+    auto* weapon = dynamic_cast<BAPVariable<Weapon*>*>(v[0]);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->value, s.arms[0].get());
+    auto* handle = dynamic_cast<BAPVariable<unsigned int>*>(v[1]);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->value, t.handle);
+    ASSERT_NE(dynamic_cast<BAPVariable<bool>*>(v[2]), nullptr);
+    auto* aimVector = dynamic_cast<BAPVariable<Vec3>*>(v[3]);
+    ASSERT_NE(aimVector, nullptr);
+    EXPECT_EQ(aimVector->value, Vec3(0, 1, 0));
+    const std::vector<int> ints{0, 0, shots, 0, 0, 0, 0, 1, 1};
+    for (std::size_t k = 0; k < ints.size(); ++k) {
+        auto* n = dynamic_cast<BAPVariable<int>*>(v[4 + k]);
+        ASSERT_NE(n, nullptr) << k;
+        EXPECT_EQ(n->value, ints[k]) << k;
+    }
+
+    // The firing part runs while fewer shots than drawn are counted.
+    auto* root = dynamic_cast<BAPCombinerSerial*>(plan->getInner());
+    ASSERT_NE(root, nullptr);
+    auto* firing = dynamic_cast<BAPCombinerParallel*>(root->getChildren().back());
+    ASSERT_NE(firing, nullptr);
+    auto* keep = dynamic_cast<BAPFlowCIf*>(firing->getChildren().back());
+    ASSERT_NE(keep, nullptr);
+    auto* counter = static_cast<BAPVariable<int>*>(v[5]);
+    EXPECT_TRUE(keep->getCondition()->evaluate(&b));
+    counter->value = shots - 1;
+    EXPECT_TRUE(keep->getCondition()->evaluate(&b));
+    counter->value = shots;
+    EXPECT_FALSE(keep->getCondition()->evaluate(&b));
+    counter->value = 0;
+    t.physical->health = 0.0f;
+    EXPECT_FALSE(keep->getCondition()->evaluate(&b)) << "a dead target ends it";
+}
+
+// The first trigger's precision condition, depth first.
+BAPCConPrecision* precisionOf(BAPStatement* s)
+{
+    if (!s)
+        return nullptr;
+    if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(s))
+        return precisionOf(wrapper->getInner());
+    if (auto* combiner = dynamic_cast<BAPCombiner*>(s)) {
+        for (BAPStatement* child : combiner->getChildren())
+            if (BAPCConPrecision* p = precisionOf(child))
+                return p;
+        return nullptr;
+    }
+    if (auto* branch = dynamic_cast<BAPFlowCIf*>(s)) {
+        BAPCConPrecision* p = precisionOf(branch->getTrueStatement());
+        return p ? p : precisionOf(branch->getFalseStatement());
+    }
+    BAPCondition* press = nullptr;
+    if (auto* t = dynamic_cast<BAPATrigger*>(s))
+        press = t->m_pressCondition;
+    if (auto* t = dynamic_cast<BAPATriggerContinously*>(s))
+        press = t->m_pressCondition;
+    auto* all = dynamic_cast<BAPConAnd*>(press);
+    return all && !all->getConditions().empty() ? dynamic_cast<BAPCConPrecision*>(all->getConditions().front())
+                                                : nullptr;
+}
+
+TEST_F(FireInfantery, PrecisionRadiusFollowsTheTargetSizeAndKind)
+{
+    struct Row {
+        float distance;
+        Vec3 extent; // of the target's box
+        bool air;
+        float radius; // as the condition keeps it, at least 0.2
+    };
+    const Row rows[] = {
+        {1.0f, Vec3(1, 2, 1), false, 0.2f},        // 0.07 within 1.5 m
+        {40.0f, Vec3(0.1f, 0.1f, 0.1f), false, 0.2f}, // 0.15 at the least
+        {40.0f, Vec3(1, 2, 1), false, 1.6f},       // 0.4 x 4
+        {40.0f, Vec3(12, 3, 8), true, 12.0f},      // the largest extent
+        {40.0f, Vec3(0.5f, 0.5f, 0.5f), true, 1.0f},
+    };
+    for (const Row& row : rows) {
+        Soldier& s = soldier(Vec3(0, 0, 0), false);
+        s.arm(w.kit.rifle);
+        Thing& t = target(Vec3(row.distance, 0, 0));
+        if (row.air)
+            t.record.m_types |= 1u << ITAir;
+        t.physical->box.min = Vec3(0, 0, 0);
+        t.physical->box.max = row.extent;
+        BotMain& b = bot(s);
+        spot(b, t);
+        BAPCConPrecision* p = precisionOf(dynamic_cast<BAPStatement*>(fire(b, t)));
+        ASSERT_NE(p, nullptr) << row.distance;
+        EXPECT_NEAR(std::sqrt(p->m_radiusSquared), row.radius, 1e-4f) << row.distance << " " << row.air;
+        EXPECT_EQ(p->m_closestApproach, false) << "a burst weapon";
+    }
+}
+
+} // namespace
+} // namespace infantrytest

@@ -1,0 +1,369 @@
+#include "game/ai/AIStrategic/SAI.h"
+
+#include <cmath>
+
+#include "core/math/Random.h"
+#include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
+#include "game/ai/AIStrategic/Strategy.h"
+#include "game/ai/AIStrategic/StrategyManager.h"
+#include "game/ai/AIStrategicMap/SAIMap.h"
+
+namespace vorn::qz::ai {
+
+namespace {
+
+// Outside this band of the last roulette's weight a strategy's weight
+// calls for a new choice.
+constexpr float kLowRatio = 0.83f;
+constexpr float kHighRatio = 1.2f;
+constexpr float kDefaultUpdateFrequency = 35.0f;
+
+const std::vector<StrategicObject*>& objects()
+{
+    return StrategicObjectManager::getInstance()->getStrategicObjects();
+}
+
+} // namespace
+
+ISAI* ISAI::create(int side, int mapX, int mapY, mox2::Vec2 worldMin, mox2::Vec2 worldMax)
+{
+    return new SAI(side, mapX, mapY, worldMin, worldMax);
+}
+
+SAI::SAI(int side, int, int, mox2::Vec2 worldMin, mox2::Vec2 worldMax)
+    : m_strategicMap(std::make_unique<SAIMap>(side, 1, 1, worldMin, worldMax, nullptr)), m_side(side),
+      m_sideMask(side >= 0 && side < 31 ? 1 << side : 0), m_enemyMask(side == 1 ? 4 : 2)
+{
+    // CONNECT: [A50] botInfos, one empty record per bot id below
+    // IAISettings::getMaxNBots() (none while that is unset).
+}
+
+SAI::~SAI() = default;
+
+double SAI::now()
+{
+    return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0;
+}
+
+float SAI::gameTime()
+{
+    return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
+}
+
+void SAI::addStrategy(Strategy* strategy)
+{
+    StrategyContainer c;
+    c.strategy = strategy;
+    m_strategies.push_back(c);
+    // The first strategy a side is given holds until the first choice.
+    m_activeStrategy = 0;
+}
+
+StrategyContainer* SAI::active()
+{
+    return hasStrategy() ? &m_strategies[m_activeStrategy] : nullptr;
+}
+
+void SAI::update(float budget)
+{
+    checkpointPassed("SAIUpdate_4");
+    checkpointPassed("SAIUpdate_5");
+    const double start = now();
+    checkpointPassed("SAIUpdate_5_1");
+    checkpointPassed("SAIUpdate_5_2");
+    while (runStage(start, budget)) {
+    }
+    checkpointPassed("SAIUpdate_6");
+}
+
+bool SAI::runStage(double start, float budget)
+{
+    const double limit = kBudgetShare * static_cast<double>(budget);
+    // Stores the next stage; false when the slice is used up.
+    auto next = [&](int stage) {
+        m_stage = stage;
+        return now() - start <= limit;
+    };
+    switch (m_stage) {
+    case 18:
+        return next(0);
+    case 0:
+        return next(2);
+    case 2:
+        updateStrengths();
+        return next(1);
+    case 1:
+        checkpointPassed("SAIMap::update Begin");
+        updateMap(budget);
+        checkpointPassed("SAIMap::update End");
+        return m_mapPassDone && next(3);
+    case 3: {
+        const float frequency =
+            IAISettings::instance ? IAISettings::instance->getSAIUpdateFrequency() : kDefaultUpdateFrequency;
+        // The mark is never moved on, so with the usual settings the gate
+        // is open and cycles run back to back.
+        if (!(gameTime() - m_cycleTimeMark > frequency))
+            return false;
+        // CONNECT: [A50] prepareUpdate: registers new, dead and teleporting
+        // bots and the own strengths.
+        return next(5);
+    }
+    case 5:
+        // At least one object per call, so that a pass always advances.
+        checkpointPassed("SAI::updateStrategicObjects Begin");
+        do {
+            if (updateStrategicObjects()) {
+                checkpointPassed("SAI::updateStrategicObjects End");
+                return next(6);
+            }
+        } while (now() <= start + limit);
+        checkpointPassed("SAI::updateStrategicObjects End");
+        return false;
+    case 6:
+        checkpointPassed("SAI::chooseStrategy Begin");
+        chooseStrategy();
+        checkpointPassed("SAI::chooseStrategy End");
+        return next(7);
+    case 7:
+        checkpointPassed("SAI::modifyStrategicObjectsTemperatures Begin");
+        if (hasStrategy())
+            modifyStrategicObjectsTemperatures();
+        checkpointPassed("SAI::modifyStrategicObjectsTemperatures End");
+        return next(8);
+    case 8:
+        // CONNECT: [A50] updateBotPositions.
+        return next(9);
+    case 9:
+        // CONNECT: [A50] updateDistribution.
+        return next(10);
+    case 10:
+        // CONNECT: [A50] distributeResources; stages 10 to 14 do nothing for
+        // a side without strategies (hasStrategy()).
+        return next(m_strategicMap->getFriendlyStates()[strategycondition::NumberOfFriendlyAreas] == 0.0f ? 14
+                                                                                                            : 11);
+    case 11:
+        // CONNECT: [A50] distributeDefence.
+        return next(12);
+    case 12:
+        // CONNECT: [A50] distributeAttack.
+        return next(13);
+    case 13:
+        // The artillery has no distribution of its own.
+        checkpointPassed("SAI::distributeArtillery Begin");
+        checkpointPassed("SAI::distributeArtillery End");
+        m_stage = kFirstStage;
+        return false;
+    case 14:
+        // CONNECT: [A50] distributeWithNoAreas.
+        m_stage = kFirstStage;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool SAI::updateMap(float budget)
+{
+    m_mapPassDone = m_strategicMap->update(this, static_cast<float>(kBudgetShare * budget));
+    return m_mapPassDone;
+}
+
+bool SAI::updateStrategicObjects()
+{
+    const std::vector<StrategicObject*>& list = objects();
+    if (m_objectPassStart) {
+        m_objectPassStart = false;
+        m_objectsChanged = false;
+        m_objectCursor = 0;
+    }
+    if (m_objectCursor < list.size()) {
+        bool changed = false;
+        list[m_objectCursor]->update(m_side, m_strategicMap.get(), this, changed);
+        m_objectsChanged = m_objectsChanged || changed;
+        if (++m_objectCursor < list.size())
+            return false;
+    }
+    // A change of hands anywhere makes every object measure its distances
+    // anew and give back its bots.
+    if (m_objectsChanged)
+        for (StrategicObject* o : list) {
+            o->setAsDirty(m_side);
+            o->releaseAssignedResources(m_side);
+        }
+    m_objectPassStart = true;
+    return true;
+}
+
+void SAI::modifyStrategicObjectsTemperatures()
+{
+    const Strategy* strategy = active()->strategy;
+    for (StrategicObject* o : objects())
+        o->updateTemperature(strategy, m_side);
+}
+
+void SAI::chooseStrategy()
+{
+    StrategyManager* manager = StrategyManager::getInstance();
+    const float* own = m_strategicMap->getFriendlyStates();
+    const float* enemy = m_strategicMap->getHostileStates();
+    Strategy* current = getActiveStrategy();
+
+    if (Strategy* forced = manager ? manager->getForcedStrategy(m_side) : nullptr) {
+        forced->calculatePrerequisite(own, enemy, current, m_side);
+        for (std::size_t i = 0; i < m_strategies.size(); ++i)
+            if (m_strategies[i].strategy == forced)
+                changeStrategy(i);
+        return;
+    }
+    if (m_strategies.empty())
+        return;
+
+    bool due = false;
+    for (StrategyContainer& c : m_strategies) {
+        float w = c.strategy ? c.strategy->calculatePrerequisite(own, enemy, current, m_side) : 0.0f;
+        if (!(w >= 0.0f))
+            w = 0.0f;
+        c.weight = w;
+        const float r = w != 0.0f ? c.heat / w : (c.heat == 0.0f ? 1.0f : 0.0f);
+        if (r <= kLowRatio || r >= kHighRatio)
+            due = true;
+    }
+    if (!due) {
+        StrategyContainer* a = active();
+        if (!a)
+            return;
+        // Keeping the strategy does not restart its clock: the re-choices
+        // come D, 1.5 D, 1.75 D ... after the activation.
+        const double p = std::pow(0.5, a->activationCount);
+        const double limit = a->strategy ? static_cast<double>(a->strategy->timeLimit) : 1.0e9;
+        if (!(static_cast<double>(gameTime() - a->activationTime) >= limit * (2.0 - 2.0 * p)))
+            return;
+        ++a->activationCount;
+    }
+
+    float total = 0.0f;
+    for (StrategyContainer& c : m_strategies) {
+        c.heat = c.weight;
+        if (c.weight > 0.0f)
+            total += c.weight;
+    }
+    float rest = mox2::uniformFromRaw(mox2::Rand.getRaw()) * total;
+    std::size_t chosen = m_strategies.size() - 1;
+    for (std::size_t i = 0; i < m_strategies.size(); ++i) {
+        if (m_strategies[i].weight > 0.0f)
+            rest -= m_strategies[i].weight;
+        if (rest <= 0.0f) {
+            chosen = i;
+            break;
+        }
+    }
+    changeStrategy(chosen);
+}
+
+void SAI::changeStrategy(std::size_t container)
+{
+    if (container >= m_strategies.size() || (hasStrategy() && container == m_activeStrategy))
+        return;
+    m_activeStrategy = container;
+    StrategyContainer& c = m_strategies[container];
+    m_strategicMap->setTemperatureTreeModifiers(c.strategy ? c.strategy->getTemperatureTreeModifiers() : nullptr);
+    for (StrategicObject* o : objects()) {
+        o->releaseAssignedResources(m_side);
+        // CONNECT: [A50] each available attacker, then each available
+        // defender, goes free through its record (BotInfo::free); until the
+        // records exist the object gives them up itself.
+        o->unregisterAllAvailableAttackers(m_side);
+        o->unregisterAllAvailableDefenders(m_side);
+    }
+    c.activationCount = 1;
+    c.activationTime = gameTime();
+}
+
+bool SAI::reset()
+{
+    for (StrategyContainer& c : m_strategies)
+        c.heat = c.weight = 0.0f;
+    for (int i = 0; i < kStrengths; ++i)
+        m_enemyStrengths[i] = m_enemyTypes[i] = m_ownStrengths[i] = m_ownTypes[i] = 0.0f;
+    m_mapPassDone = false;
+    m_cycleTimeMark = -1000.0f;
+    m_stage = kFirstStage;
+    // CONNECT: [A50] attackStrength and defenceStrength 0, releasedThisCycle
+    // true.
+    return true;
+}
+
+void SAI::renderStats()
+{
+    if (!m_mapPassDone)
+        return;
+    m_mapPassDone = false;
+    m_strategicMap->getTemperatureMap(m_strategicMap->getCurrentBuffer()).sortLargest(kHottestSquares,
+                                                                                       m_largestSquares);
+}
+
+std::string SAI::listStrategies()
+{
+    std::string out;
+    for (std::size_t i = 0; i < m_strategies.size(); ++i)
+        if (const Strategy* s = m_strategies[i].strategy)
+            out += std::to_string(i) + " " + s->getName() + "\n";
+    return out;
+}
+
+mox2::Vec2 SAI::getStrategyHeat(unsigned index)
+{
+    if (index >= m_strategies.size())
+        return mox2::Vec2(0.0f, 0.0f);
+    return mox2::Vec2(m_strategies[index].heat, m_strategies[index].weight);
+}
+
+Strategy* SAI::getActiveStrategy()
+{
+    StrategyContainer* a = active();
+    return a ? a->strategy : nullptr;
+}
+
+Strategy* SAI::getActiveStrategy(float& heat, float& weight, float& activationTime)
+{
+    StrategyContainer* a = active();
+    heat = a ? a->heat : 0.0f;
+    weight = a ? a->weight : 0.0f;
+    activationTime = a ? a->activationTime : 0.0f;
+    return a ? a->strategy : nullptr;
+}
+
+void SAI::setMapXDimension(int cells)
+{
+    m_strategicMap->setMapDimensionX(cells);
+}
+
+void SAI::setMapYDimension(int cells)
+{
+    m_strategicMap->setMapDimensionY(cells);
+}
+
+// CONNECT: [A50] the bot records and their hooks; until they exist no bot
+// has a record and every answer is the one for an unknown bot.
+void SAI::addBot(Bot*) {}
+void SAI::setBotIsDead(std::int32_t) {}
+void SAI::setBotIsAlive(std::int32_t) {}
+void SAI::removeBot(Bot*) {}
+void SAI::setBotHasChangedEquipment(std::int32_t) {}
+int SAI::releaseUnitsFromObject(std::int32_t, int) { return 0; }
+bool SAI::releaseUnitFromObject(std::int32_t, BotPosition&, int) { return false; }
+bool SAI::foundDeadBot(std::int32_t) { return false; }
+bool SAI::hasChangedEquipment(std::int32_t) { return false; }
+void SAI::equipmentChangedFinished(std::int32_t) {}
+std::int32_t SAI::assignBot(BotPosition&, std::int32_t, std::int32_t, bool) { return -1; }
+void SAI::registerTeleporter(std::int32_t) {}
+void SAI::addSpawnToPoint(int) {}
+int SAI::getSpawnsToPoint(int) const { return 0; }
+std::int32_t SAI::getBotCurrentPos(std::int32_t) const { return -22; }
+std::int32_t SAI::getBotOrderedPos(std::int32_t) const { return -44; }
+std::int32_t SAI::getBotLastOrderedPos(std::int32_t) const { return -1; }
+
+} // namespace vorn::qz::ai

@@ -1,0 +1,145 @@
+#pragma once
+// The strategic commander of one side. Within the slices of AI frame time
+// it is given it runs one strategic cycle after another: strength
+// estimates, the influence map, the pass over the strategic objects, the
+// choice of a strategy by weighted chance, the strategy's temperatures and
+// the distribution of the side's bots. Each call does as many stages as fit
+// into its slice and resumes at the same stage on the next call.
+//
+// Strategies belong to the strategy manager; the SAI only points at them.
+// The first strategy added is active at once; later choices go through the
+// change procedure, which frees every bot of the side.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIKnowledge/IAIInformationGrid.h"
+
+namespace vorn::qz::ai {
+
+class Information;
+class Strategy;
+
+// A strategy as one side knows it.
+struct StrategyContainer {
+    // The weight as it stood at the last roulette.
+    float heat = 0.0f;
+    // The weight of the last choice.
+    float weight = 0.0f;
+    // Game time of the last activation.
+    float activationTime = 0.0f;
+    // 1 on activation, one more at each timed re-choice while active.
+    int activationCount = 1;
+    Strategy* strategy = nullptr;
+};
+
+// Accepts the records that have a unit view.
+class UnitPredicate final : public IAIInformationGridPredicate {
+public:
+    bool includeInformation(Information* information) override;
+};
+
+class SAI final : public ISAI {
+public:
+    static constexpr int kStrengths = 6;
+    static constexpr int kHottestSquares = 10;
+    // The stage a new cycle starts at.
+    static constexpr int kFirstStage = 18;
+    // Share of a budget a call may use before it stops after a stage.
+    static constexpr double kBudgetShare = 0.95;
+
+    // mapX and mapY are accepted and not used: the side's map is one square.
+    SAI(int side, int mapX, int mapY, mox2::Vec2 worldMin, mox2::Vec2 worldMax);
+    ~SAI() override;
+    SAI(const SAI&) = delete;
+    SAI& operator=(const SAI&) = delete;
+
+    void addStrategy(Strategy* strategy) override;
+    void update(float budget) override;
+    void renderStats() override;
+    void addBot(Bot* bot) override;
+    void setBotIsDead(std::int32_t botId) override;
+    void setBotIsAlive(std::int32_t botId) override;
+    void removeBot(Bot* bot) override;
+    void setMapXDimension(int cells) override;
+    void setMapYDimension(int cells) override;
+    const SAIMap* getStrategicMap() const override { return m_strategicMap.get(); }
+    SAIMap* getMutableStrategicMap() override { return m_strategicMap.get(); }
+    bool isEnemy(int side) const override { return side >= 0 && side < 31 && ((m_enemyMask >> side) & 1); }
+    bool isFriend(int side) const override { return side >= 0 && side < 31 && ((m_sideMask >> side) & 1); }
+    float* getEnemyStrengths(int) const override { return const_cast<float*>(m_enemyStrengths); }
+    float* getEnemyTypes(int) const override { return const_cast<float*>(m_enemyTypes); }
+    void updateStates(float* own, float* enemy) override;
+    void setBotHasChangedEquipment(std::int32_t botId) override;
+    int releaseUnitsFromObject(std::int32_t objectId, int side) override;
+    bool releaseUnitFromObject(std::int32_t objectId, BotPosition& position, int side) override;
+    bool foundDeadBot(std::int32_t botId) override;
+    bool hasChangedEquipment(std::int32_t botId) override;
+    void equipmentChangedFinished(std::int32_t botId) override;
+    std::int32_t assignBot(BotPosition& position, std::int32_t objectId, std::int32_t botId,
+                           bool attacker) override;
+    bool strategicObjectsHasChanged() override { return m_objectsChanged; }
+    void registerTeleporter(std::int32_t botId) override;
+    mox2::Vec2 getStrategyHeat(unsigned index) override;
+    std::string listStrategies() override;
+    Strategy* getActiveStrategy() override;
+    void addSpawnToPoint(int spawnGroupId) override;
+    int getSpawnsToPoint(int spawnGroupId) const override;
+    std::int32_t getBotCurrentPos(std::int32_t botId) const override;
+    std::int32_t getBotOrderedPos(std::int32_t botId) const override;
+    std::int32_t getBotLastOrderedPos(std::int32_t botId) const override;
+    bool reset() override;
+
+    // The active container's values, all 0 without one.
+    Strategy* getActiveStrategy(float& heat, float& weight, float& activationTime);
+
+    int getSide() const { return m_side; }
+    int getStage() const { return m_stage; }
+    bool isMapPassDone() const { return m_mapPassDone; }
+    const int* getLargestSquares() const { return m_largestSquares; }
+    const std::vector<StrategyContainer>& getStrategies() const { return m_strategies; }
+    const float* getOwnStrengths() const { return m_ownStrengths; }
+    const float* getOwnTypes() const { return m_ownTypes; }
+
+    // Stage 2: the smoothed strength estimates of both sides.
+    void updateStrengths();
+    // Stage 6.
+    void chooseStrategy();
+
+private:
+    // One stage; false when the call must return.
+    bool runStage(double start, float budget);
+    bool updateMap(float budget);
+    // One object; true once the pass is complete.
+    bool updateStrategicObjects();
+    void modifyStrategicObjectsTemperatures();
+    void changeStrategy(std::size_t container);
+    StrategyContainer* active();
+    // The distribution stages need a strategy; a side without one leaves
+    // its bots to their own behaviours.
+    bool hasStrategy() const { return m_activeStrategy < m_strategies.size(); }
+    static double now();
+    static float gameTime();
+
+    std::unique_ptr<SAIMap> m_strategicMap;
+    bool m_mapPassDone = false;
+    int m_largestSquares[kHottestSquares] = {};
+    int m_stage = kFirstStage;
+    float m_cycleTimeMark = -1000.0f;
+    int m_side;
+    int m_sideMask;
+    int m_enemyMask;
+    std::vector<StrategyContainer> m_strategies;
+    std::size_t m_activeStrategy = 0;
+    float m_enemyStrengths[kStrengths] = {};
+    float m_enemyTypes[kStrengths] = {};
+    float m_ownStrengths[kStrengths] = {};
+    float m_ownTypes[kStrengths] = {};
+    bool m_objectsChanged = false;
+    bool m_objectPassStart = true;
+    std::size_t m_objectCursor = 0;
+};
+
+} // namespace vorn::qz::ai
