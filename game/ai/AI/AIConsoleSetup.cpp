@@ -131,9 +131,11 @@ unsigned AIConsole::getNVehicles()
 
 std::string AIConsole::getVehicleName(unsigned vehicle)
 {
-    // Without a path finder no number is a vehicle.
+    // Without a path finder there is nothing to name.
     IAIPathfinding* f = finder();
-    if (!f || vehicle >= count(f->getNVehicles()))
+    if (!f)
+        return {};
+    if (vehicle >= count(f->getNVehicles()))
         return "Invalid vehicle id";
     std::string name = f->getVehicleName(static_cast<int>(vehicle));
     if (!f->isVehicleUsed(vehicle))
@@ -144,7 +146,9 @@ std::string AIConsole::getVehicleName(unsigned vehicle)
 std::string AIConsole::getVehicleLocalMapName(unsigned vehicle)
 {
     IAIPathfinding* f = finder();
-    if (!f || vehicle >= count(f->getNVehicles()))
+    if (!f)
+        return {};
+    if (vehicle >= count(f->getNVehicles()))
         return "Invalid vehicle id";
     if (!f->isVehicleUsed(vehicle))
         return "Vehicle is not used";
@@ -154,7 +158,9 @@ std::string AIConsole::getVehicleLocalMapName(unsigned vehicle)
 std::string AIConsole::getVehicleStrategicMapName(unsigned vehicle)
 {
     IAIPathfinding* f = finder();
-    if (!f || vehicle >= count(f->getNVehicles()))
+    if (!f)
+        return {};
+    if (vehicle >= count(f->getNVehicles()))
         return "Invalid vehicle id";
     if (!f->isVehicleUsed(vehicle))
         return "Vehicle is not used";

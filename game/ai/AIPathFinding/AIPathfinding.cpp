@@ -514,6 +514,11 @@ std::string AIPathfinding::validateMaps() const
 
 bool AIPathfinding::setNAStarResources(unsigned count)
 {
+    if (count > kMaxAStarResources) {
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "AI")
+            << "Refused " << count << " A* resources: at most " << kMaxAStarResources;
+        return false;
+    }
     const unsigned n = mNAStarResources;
     for (unsigned i = count; i < n; ++i) {
         if (i < mAStarPool.size() && !mAStarPool[i].second)

@@ -30,6 +30,10 @@ public:
     static constexpr unsigned kDefaultGenerationFlags = 15;
     // The engine keeps 256 successor buffers: 4 * 2^(last - first) must fit.
     static constexpr unsigned kMaxLevelRange = 6;
+    // Each A* engine holds its own node tables; a count above this (a
+    // negative console number arrives as over four thousand million) is
+    // refused rather than allocated.
+    static constexpr unsigned kMaxAStarResources = 1024;
 
     struct LocalMapInfo {
         LocalMapInfo(const std::string& name, bool mapSwitch, float waterDepth, float maxSlopeDegrees, float brush,

@@ -563,7 +563,8 @@ TEST_F(AIConsoleTest, OrdersCarryTheSetsOwnArray)
 
 TEST_F(AIConsoleTest, VehicleQueriesNameUnusedAndInvalidVehicles)
 {
-    EXPECT_EQ(console->getVehicleName(0), "Invalid vehicle id");
+    EXPECT_EQ(console->getVehicleName(0), "") << "nothing to name without path finding";
+    EXPECT_EQ(console->getVehicleLocalMapName(0), "");
     paths = std::make_unique<ConsolePaths>();
     paths->vehicles = {{"Tank", "tankLocal", "tankStrategic", true, 0, 3}, {"Boat", "", "", false, 0, 3}};
     EXPECT_EQ(console->getNVehicles(), 2u);
