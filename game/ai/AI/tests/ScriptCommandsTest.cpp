@@ -18,12 +18,6 @@ using vorn::mox2::Vec3;
 
 namespace {
 
-// The behaviour registry of the test, the program's again afterwards.
-struct RegistryGuard {
-    ~RegistryGuard() { BotBehaviourManager::m_instance = previous; }
-    BotBehaviourManager* previous = BotBehaviourManager::m_instance;
-};
-
 constexpr int kFire = 1, kMoveTo = 3, kMove = 4, kBehaviours = 6;
 
 // Six behaviours, two bots of the bot manager double held by script
