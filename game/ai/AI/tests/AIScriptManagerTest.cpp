@@ -23,7 +23,7 @@ using vorn::mox2::Vec3;
 
 namespace {
 
-constexpr int kIdle = 0, kFire = 1, kMove = 4, kBehaviours = 6;
+constexpr int kIdle = 0, kFire = 1, kMove = 4;
 
 std::string unescape(const std::string& text)
 {
@@ -98,10 +98,7 @@ class ScriptManagerTest : public ::testing::Test {
 protected:
     ScriptManagerTest()
     {
-        settings.setNBehaviours(kBehaviours);
-        const char* names[] = {"Idle", "Fire", "Scout", "MoveTo", "Move", "Avoid"};
-        for (int i = 0; i < kBehaviours; ++i)
-            registry.setBehaviourName(i, names[i]);
+        defineScriptBehaviours(settings, registry);
         bots.add(1);
         bots.add(1);
         bot(0).name = "Ann";

@@ -30,6 +30,18 @@ struct RegistryGuard {
     vorn::qz::ai::BotBehaviourManager* previous = vorn::qz::ai::BotBehaviourManager::m_instance;
 };
 
+// The behaviours the script tests count: Idle 0, Fire 1, Scout 2, MoveTo 3,
+// Move 4, Avoid 5.
+inline constexpr int kScriptBehaviours = 6;
+template <class Settings>
+void defineScriptBehaviours(Settings& settings, vorn::qz::ai::BotBehaviourManager& registry)
+{
+    static const char* const kNames[kScriptBehaviours] = {"Idle", "Fire", "Scout", "MoveTo", "Move", "Avoid"};
+    settings.setNBehaviours(kScriptBehaviours);
+    for (int i = 0; i < kScriptBehaviours; ++i)
+        registry.setBehaviourName(i, kNames[i]);
+}
+
 class CommandStandIn : public vorn::qz::ai::IAIScriptCommand {
 public:
     explicit CommandStandIn(int* deleted = nullptr) : m_deleted(deleted) {}
