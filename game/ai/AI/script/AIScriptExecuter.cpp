@@ -35,19 +35,22 @@ std::string emptyStack(const IAIScript& script)
 
 } // namespace
 
-AIScriptExecuter::ScriptContainer::ScriptContainer(IAIScript* script) : script(script)
-{
-    if (script && script->getStatement())
-        stack.push_back(script->getStatement());
-}
+AIScriptExecuter::ScriptContainer::ScriptContainer(IAIScript* script) { start(script); }
 
-AIScriptExecuter::ScriptContainer::ScriptContainer(const ScriptContainer& other) : ScriptContainer(other.script) {}
+AIScriptExecuter::ScriptContainer::ScriptContainer(const ScriptContainer& other) { start(other.script); }
 
 AIScriptExecuter::ScriptContainer& AIScriptExecuter::ScriptContainer::operator=(const ScriptContainer& other)
 {
-    if (this != &other)
-        *this = ScriptContainer(other.script);
+    start(other.script);
     return *this;
+}
+
+void AIScriptExecuter::ScriptContainer::start(IAIScript* of)
+{
+    script = of;
+    stack.clear();
+    if (of && of->getStatement())
+        stack.push_back(of->getStatement());
 }
 
 void AIScriptExecuter::execute(IAIScript* script)

@@ -33,6 +33,9 @@ public:
 
         IAIScript* script = nullptr; // not owned
         std::vector<IAIScriptStatement*> stack;
+
+    private:
+        void start(IAIScript* of);
     };
 
     AIScriptExecuter() = default;

@@ -405,7 +405,11 @@ TEST_F(ScriptManagerTest, AScriptStartedTwiceRunsOnTwoStacks)
         "aiScript.runScript once\n"
         "aiScript.runScript ONCE\n");
     ASSERT_EQ(manager.executer().running().size(), 2u);
-    EXPECT_NE(&manager.executer().running().front().stack, &manager.executer().running().back().stack);
+    // A copied instance starts from the root again.
+    AIScriptExecuter::ScriptContainer grown = manager.executer().running().front();
+    grown.stack.push_back(grown.stack.front());
+    const AIScriptExecuter::ScriptContainer copy = grown;
+    EXPECT_EQ(copy.stack, std::vector<IAIScriptStatement*>{grown.stack.front()});
     run("rem frame\n"
         "rem = Executing scripts:\\nonce: \\nonce: \n");
     EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kFire}));
