@@ -77,7 +77,12 @@ def main():
         failed += startup_checks.failed_checks(work, CHECKS)
         if server.returncode != 0:
             failed.append("exit status %s" % server.returncode)
-        return startup_checks.report(failed, errors)
+        for name in failed:
+            print("failed:", name)
+        if failed:
+            print(errors.decode(errors="replace")[-3000:])
+        print("%d failed" % len(failed))
+        return 1 if failed else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

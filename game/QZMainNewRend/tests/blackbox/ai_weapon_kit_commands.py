@@ -48,7 +48,12 @@ def main():
             failed.append("shown: " + REFUSAL.decode())
         if status != 0:
             failed.append("exit status %s" % status)
-        return startup_checks.report(failed, errors)
+        for name in failed:
+            print("failed:", name)
+        if failed:
+            print(errors.decode(errors="replace")[-3000:])
+        print("%d failed" % len(failed))
+        return 1 if failed else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -34,17 +34,6 @@ def failed_checks(work, checks):
     return [name for name, _, _ in checks if not os.path.exists(os.path.join(work, "ok_" + name))]
 
 
-def report(failed, errors):
-    """Prints each failed check, and the end of the server's standard error
-    when one failed; answers the script's exit status."""
-    for name in failed:
-        print("failed:", name)
-    if failed:
-        print(errors.decode(errors="replace")[-3000:])
-    print("%d failed" % len(failed))
-    return 1 if failed else 0
-
-
 def run(exe, work):
     """Starts the server on the demo copy, stops it once it is running (its
     start-up script has run by then); answers its exit status and standard
