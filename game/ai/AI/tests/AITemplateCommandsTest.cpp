@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "AIObjectDouble.h"
+#include "ObjectKindFakes.h"
+#include "WorldModules.h"
 #include "console/OldConsole.h"
 #include "core/classes/RefCounted.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/objects/ObjectManager.h"
+#include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/commands/AICommandShape.h"
 #include "game/ai/AI/script/ScriptCommands.h"
@@ -463,6 +466,45 @@ TEST_F(AITemplateCommandsTest, ObjectAiSideActsOnTheActiveObjectsAIPartOnly)
     plain->release();
     withAI->release();
     manager->release();
+}
+
+TEST_F(AITemplateCommandsTest, AnObjectMadeOnAnAILevelTakesItsTemplatesSideAndIsSetThroughIt)
+{
+    worldtest::registerWorldModules();
+    run("AITemplate.create tank");
+    run("AITemplate.side 1");
+    std::vector<std::string> log;
+    kindtest::FakeGame game(&log);
+    game.aiLevel = true;
+    mox2::world::IObjectGame* previousGame = mox2::world::objectGame;
+    mox2::world::objectGame = &game;
+    mox2::world::IObjectManager* previousManager = mox2::world::objectManager;
+    auto* manager = new mox2::world::ObjectManager();
+    mox2::world::objectManager = manager;
+    auto* tankTemplate = new mox2::world::SimpleObjectTemplate();
+    tankTemplate->setAITemplate("tank");
+    auto* crateTemplate = new mox2::world::SimpleObjectTemplate();
+    {
+        AIMain main;
+        auto* tank = new mox2::world::SimpleObject(tankTemplate);
+        auto* crate = new mox2::world::SimpleObject(crateTemplate);
+        ASSERT_NE(tank->m_aiObject, nullptr);
+        ASSERT_EQ(crate->m_aiObject, nullptr);
+        manager->setActiveObject(crate);
+        EXPECT_EQ(run("Object.aiSide"), kInactive);
+        manager->setActiveObject(tank);
+        EXPECT_EQ(run("Object.aiSide"), "1");
+        EXPECT_EQ(run("Object.aiSide 2"), "");
+        EXPECT_EQ(tank->m_aiObject->getSide(), 2);
+        manager->setActiveObject(nullptr);
+        tank->release();
+        crate->release();
+    }
+    tankTemplate->release();
+    crateTemplate->release();
+    mox2::world::objectManager = previousManager;
+    manager->release();
+    mox2::world::objectGame = previousGame;
 }
 
 } // namespace
