@@ -18,6 +18,7 @@
 #include "game/ai/AI/AILODManager.h"
 #include "game/ai/AI/commands/AICommandTypes.h"
 #include "game/ai/AI/script/AIScript.h"
+#include "game/ai/AI/script/ModuleScriptTools.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/IAIMain.h"
@@ -162,25 +163,26 @@ T* getScriptCommandPointer(IAIScriptCommand* command, ScriptCommandType type)
 {
     return command && command->getType() == type ? static_cast<T*>(command) : nullptr;
 }
-// A statement as T when it is a flow (a command) of that type: what the
-// statement-setting commands ask of the statement being built.
+// The statement being built (the script tools' active statement) as T when
+// it is a flow (a command) of that type: what the statement-setting
+// commands act on. Null before scripts are enabled and with no open
+// statement.
 template <class T>
-T* scriptFlowOfStatement(IAIScriptStatement* statement, ScriptFlowType type)
+T* getScriptFlowPointer(ScriptFlowType type)
 {
+    IAIScriptStatement* statement = ModuleScriptTools::getActiveStatement();
     return statement && statement->getStatementType() == 1
                ? getScriptFlowPointer<T>(static_cast<IAIScriptFlow*>(statement), type)
                : nullptr;
 }
 template <class T>
-T* scriptCommandOfStatement(IAIScriptStatement* statement, ScriptCommandType type)
+T* getScriptCommandPointer(ScriptCommandType type)
 {
+    IAIScriptStatement* statement = ModuleScriptTools::getActiveStatement();
     return statement && statement->getStatementType() == 0
                ? getScriptCommandPointer<T>(static_cast<IAIScriptCommand*>(statement), type)
                : nullptr;
 }
-// CONNECT: [A54] the one-argument getScriptFlowPointer<T>(type) and
-// getScriptCommandPointer<SCMove>(type), which hand the script tools' active
-// statement (ModuleScriptTools::getActiveStatement()) to the two above.
 // CONNECT: [A54] the script state of the script tools (an active script,
 // statement, command or flow), beside these.
 

@@ -6,6 +6,7 @@
 
 #include "AIObjectDouble.h"
 #include "ObjectKindFakes.h"
+#include "ScriptDoubles.h"
 #include "WorldModules.h"
 #include "console/OldConsole.h"
 #include "core/classes/RefCounted.h"
@@ -13,7 +14,10 @@
 #include "engine/world/objects/ObjectManager.h"
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
+#include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/commands/AICommandShape.h"
+#include "game/ai/AI/script/AIScriptManager.h"
+#include "game/ai/AI/script/ModuleScriptTools.h"
 #include "game/ai/AI/script/ScriptCommands.h"
 #include "game/ai/AI/script/ScriptFlows.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
@@ -386,36 +390,44 @@ TEST_F(AITemplateCommandsTest, KillLeavesEveryTemplateCommandInactiveUntilReset)
     EXPECT_EQ(run("AITemplate.addPlugIn m1"), "AITemplatePlugIn 'm1' doesn't exist");
 }
 
-// The lookups the statement-setting commands use.
-class OpenMove : public SCMove {
-public:
-    OpenMove() : SCMove(SCMTMoveTo) {}
-};
-class OpenStandard : public SCStandard {
-public:
-    OpenStandard() : SCStandard("Avoid") {}
-};
-
-TEST(AIScriptLookups, AStatementIsFoundOnlyAsItsOwnKindAndType)
+// The lookups the statement-setting commands use, on the statement being
+// built.
+TEST_F(AITemplateCommandsTest, StatementLookupsAnswerTheOpenStatementOfTheirKindOnly)
 {
-    SFIf ifFlow;
-    SFWhen whenFlow;
-    SFWhile whileFlow;
-    OpenMove move;
-    OpenStandard avoid;
-    EXPECT_EQ(scriptFlowOfStatement<SFIf>(&ifFlow, SFTIf), &ifFlow);
-    EXPECT_EQ(scriptFlowOfStatement<SFWhen>(&ifFlow, SFTWhen), nullptr);
-    EXPECT_EQ(scriptFlowOfStatement<SFWhile>(&ifFlow, SFTWhile), nullptr);
-    EXPECT_EQ(scriptFlowOfStatement<SFWhen>(&whenFlow, SFTWhen), &whenFlow);
-    EXPECT_EQ(scriptFlowOfStatement<SFWhile>(&whileFlow, SFTWhile), &whileFlow);
-    EXPECT_EQ(scriptFlowOfStatement<SFIf>(&move, SFTIf), nullptr) << "a command is no flow";
-    EXPECT_EQ(scriptFlowOfStatement<SFIf>(nullptr, SFTIf), nullptr);
-    EXPECT_EQ(scriptCommandOfStatement<SCMove>(&move, SCTMove), &move);
-    EXPECT_EQ(scriptCommandOfStatement<SCMove>(&avoid, SCTMove), nullptr);
-    EXPECT_EQ(scriptCommandOfStatement<SCMove>(&ifFlow, SCTMove), nullptr);
-    EXPECT_EQ(scriptCommandOfStatement<SCMove>(nullptr, SCTMove), nullptr);
-    EXPECT_EQ(getScriptFlowPointer<SFWhile>(&whileFlow, SFTWhile), &whileFlow);
-    EXPECT_EQ(getScriptCommandPointer<SCMove>(&avoid, SCTMove), nullptr);
+    IAIScriptManager* previous = IAIScriptManager::m_instance;
+    IAIScriptManager::m_instance = nullptr;
+    EXPECT_EQ(getScriptFlowPointer<SFIf>(SFTIf), nullptr) << "scripts not enabled";
+    EXPECT_EQ(getScriptCommandPointer<SCMove>(SCTMove), nullptr);
+    defineScriptBehaviours(*aiSettings, *botBehaviourManager);
+    {
+        AIScriptManager manager;
+        manager.createScript("s");
+        EXPECT_EQ(getScriptFlowPointer<SFIf>(SFTIf), nullptr) << "no open statement";
+        manager.createScriptFlow(SFTIf);
+        auto* ifFlow = getScriptFlowPointer<SFIf>(SFTIf);
+        ASSERT_NE(ifFlow, nullptr);
+        EXPECT_EQ(ifFlow, ModuleScriptTools::getActiveStatement());
+        EXPECT_EQ(getScriptFlowPointer<SFWhen>(SFTWhen), nullptr);
+        EXPECT_EQ(getScriptFlowPointer<SFWhile>(SFTWhile), nullptr);
+        EXPECT_EQ(getScriptCommandPointer<SCMove>(SCTMove), nullptr) << "a flow is no command";
+        // The If's first child is the open statement now.
+        manager.createMoveCommand(SCMTMoveTo);
+        EXPECT_EQ(getScriptFlowPointer<SFIf>(SFTIf), nullptr);
+        auto* move = getScriptCommandPointer<SCMove>(SCTMove);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move, ModuleScriptTools::getActiveStatement());
+    }
+    {
+        AIScriptManager manager;
+        manager.createScript("t");
+        manager.createScriptFlow(SFTWhile);
+        EXPECT_NE(getScriptFlowPointer<SFWhile>(SFTWhile), nullptr);
+        EXPECT_EQ(getScriptFlowPointer<SFWhen>(SFTWhen), nullptr);
+        manager.createScriptCommand(SCTAvoid);
+        ASSERT_NE(ModuleScriptTools::getActiveCommand(), nullptr);
+        EXPECT_EQ(getScriptCommandPointer<SCMove>(SCTMove), nullptr) << "a standard command is no move";
+    }
+    IAIScriptManager::m_instance = previous;
 }
 
 // An AI part that keeps its side.
