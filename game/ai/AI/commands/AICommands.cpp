@@ -26,6 +26,15 @@ namespace {
 using enum mox2::ConsoleName;
 using mox2::SetConsoleClassDefaults;
 
+// A player input field read and written as the AI's input names, and a
+// field set by a method that answers nothing.
+template <auto Field>
+constexpr auto inputOf = [](auto& plugIn) { return AIPlayerInput{plugIn.*Field}; };
+template <auto Field>
+constexpr auto setInput = [](auto& plugIn, const AIPlayerInput& value) { plugIn.*Field = value.input; };
+template <auto Field>
+constexpr auto setField = [](auto& plugIn, const auto& value) { plugIn.*Field = value; };
+
 SetConsoleClassDefaults aiSettingsfullAccessSetConsoleClassDefaults("aiSettings", mox2::fullAccess);
 // CONNECT: [A42] the 47 "aiSettings" commands.
 
@@ -47,10 +56,113 @@ SetConsoleClassDefaults AILandingZonefullAccessSetConsoleClassDefaults("AILandin
 // CONNECT: [A51] the 6 "AILandingZone" commands.
 
 SetConsoleClassDefaults AITemplatefullAccessSetConsoleClassDefaults("AITemplate", mox2::fullAccess);
-// CONNECT: [A43] the 11 "AITemplate" commands.
+ConsoleProperty<int, &AITemplate::m_side, nullptr, activeTemplateTarget> cmdTemplateSide{aiList(), Dynamic, "side"};
+ConsoleMethod<std::string(std::string), &AITemplateManager::create, templateManagerTarget> cmdTemplateCreate{
+    aiList(), Dynamic, "create"};
+ConsoleProperty<std::string, &AITemplateManager::getActive, &AITemplateManager::setActive, templateManagerTarget>
+    cmdTemplateActive{aiList(), Dynamic, "active"};
+ConsoleProperty<int, &AITemplate::m_types, nullptr, activeTemplateTarget> cmdTemplateTypes{aiList(), Dynamic,
+                                                                                             "types"};
+ConsoleProperty<float, &AITemplate::m_degeneration, nullptr, activeTemplateTarget> cmdTemplateDegeneration{
+    aiList(), Dynamic, "degeneration"};
+ConsoleProperty<float, &AITemplate::m_allowedTimeDiff, nullptr, activeTemplateTarget> cmdTemplateAllowedTimeDiff{
+    aiList(), Dynamic, "allowedTimeDiff"};
+ConsoleProperty<float, &AITemplate::m_basicTemp, nullptr, activeTemplateTarget> cmdTemplateBasicTemp{
+    aiList(), Dynamic, "basicTemp"};
+ConsoleProperty<bool, &AITemplate::m_commonKnowledge, nullptr, activeTemplateTarget> cmdTemplateCommonKnowledge{
+    aiList(), Dynamic, "commonKnowledge"};
+ConsoleProperty<bool, &AITemplate::m_secondary, nullptr, activeTemplateTarget> cmdTemplateSecondary{
+    aiList(), Dynamic, "secondary"};
+// A word that names no type reads as -1, which sets nothing.
+ConsoleMethod<void(InformationType), [](AITemplate& t, InformationType type) { t.addType(type); },
+              activeTemplateTarget>
+    cmdTemplateAddType{aiList(), Dynamic, "addType"};
+ConsoleMethod<std::string(std::string), &AITemplateManager::addPlugIn, templateManagerTarget> cmdTemplateAddPlugIn{
+    aiList(), Dynamic, "addPlugIn"};
 
 SetConsoleClassDefaults AITemplatePlugInfullAccessSetConsoleClassDefaults("AITemplatePlugIn", mox2::fullAccess);
-// CONNECT: [A43] the 64 "AITemplatePlugIn" commands.
+ConsoleMethod<std::string(std::string, std::string), &AITemplatePlugInManager::create, plugInManagerTarget>
+    cmdPlugIn_create{aiList(), Dynamic, "create"};
+ConsoleProperty<std::string, &AITemplatePlugInManager::getActive, &AITemplatePlugInManager::setActive,
+                plugInManagerTarget>
+    cmdPlugIn_active{aiList(), Dynamic, "active"};
+ConsoleProperty<float, &AITemplateCover::m_coverValue, nullptr, coverTarget> cmdPlugIn_coverValue{aiList(), Dynamic, "coverValue"};
+ConsoleProperty<float, &AITemplateCover::m_transparency, nullptr, coverTarget> cmdPlugIn_transparency{aiList(), Dynamic, "transparency"};
+ConsoleProperty<int, &AITemplateMobile::m_vehicleNumber, nullptr, mobileTarget> cmdPlugIn_vehicleNumber{aiList(), Dynamic, "vehicleNumber"};
+ConsoleProperty<float, &AITemplateMobile::m_maxSpeed, nullptr, mobileTarget> cmdPlugIn_maxSpeed{aiList(), Dynamic, "maxSpeed"};
+ConsoleProperty<float, &AITemplateMobile::m_lodHeight, nullptr, mobileTarget> cmdPlugIn_lodHeight{aiList(), Dynamic, "lodHeight"};
+ConsoleProperty<float, &AITemplateMobile::m_turnRadius, nullptr, mobileTarget> cmdPlugIn_turnRadius{aiList(), Dynamic, "turnRadius"};
+ConsoleProperty<float, &AITemplateMobile::m_minAlt, nullptr, mobileTarget> cmdPlugIn_minAlt{aiList(), Dynamic, "minAlt"};
+ConsoleProperty<float, &AITemplateMobile::m_coverSearchRadius, &AITemplateMobile::setCoverSearchRadius, mobileTarget> cmdPlugIn_coverSearchRadius{aiList(), Dynamic, "coverSearchRadius"};
+ConsoleProperty<float, &AITemplateMobile::m_avoidCollisionLookAhead, nullptr, mobileTarget> cmdPlugIn_avoidCollisionLookAhead{aiList(), Dynamic, "avoidCollisionLookAhead"};
+ConsoleProperty<bool, &AITemplateMobile::m_isTurnable, nullptr, mobileTarget> cmdPlugIn_isTurnable{aiList(), Dynamic, "isTurnable"};
+ConsoleMethod<void(float, float), &AITemplateMobile::setSoundSphereRadius, mobileTarget> cmdPlugIn_setSoundSphereRadius{aiList(), Dynamic, "setSoundSphereRadius"};
+ConsoleMethod<void(float, float), &AITemplateMobile::setHearingProbability, mobileTarget> cmdPlugIn_setHearingProbability{aiList(), Dynamic, "setHearingProbability"};
+ConsoleMethod<int(), &AITemplatePhysical::getStrType, physicalTarget> cmdPlugIn_getStrType{aiList(), Dynamic, "getStrType"};
+ConsoleMethod<void(CombatStrengthType), [](AITemplatePhysical& p, CombatStrengthType type) { p.setStrType(type); }, physicalTarget> cmdPlugIn_setStrType{aiList(), Dynamic, "setStrType"};
+ConsoleMethod<void(bool), setField<&AITemplateArmament::m_isAntiAircraft>, armamentTarget> cmdPlugIn_setIsAntiAircraft{aiList(), Dynamic, "setIsAntiAircraft"};
+ConsoleMethod<void(bool), setField<&AITemplateArmament::m_aiStationaryFreePos>, armamentTarget> cmdPlugIn_setAIStationaryFreePos{aiList(), Dynamic, "setAIStationaryFreePos"};
+ConsoleMethod<void(AIMoxVec3), setField<&AITemplateArmament::m_aiStationaryFreePosEntryPoint>, armamentTarget> cmdPlugIn_setAIStationaryFreePosEntryPoint{aiList(), Dynamic, "setAIStationaryFreePosEntryPoint"};
+ConsoleProperty<int, &AITemplateUnit::m_equipmentType, nullptr, unitTarget> cmdPlugIn_equipmentType{aiList(), Dynamic, "equipmentType"};
+// An index outside the arrays changes nothing.
+ConsoleMethod<void(int, int), [](AITemplateUnit& u, int index, int value) { u.setBattleStrength(index, value); }, unitTarget> cmdPlugIn_setBattleStrength{aiList(), Dynamic, "setBattleStrength"};
+ConsoleMethod<void(int, int), [](AITemplateUnit& u, int index, int value) { u.setStrategicStrength(index, value); }, unitTarget> cmdPlugIn_setStrategicStrength{aiList(), Dynamic, "setStrategicStrength"};
+ConsoleProperty<AIInput, inputOf<&AITemplateUnit::m_selectKey>, setInput<&AITemplateUnit::m_selectKey>, unitTarget> cmdPlugIn_selectKey{
+    aiList(), Dynamic, "selectKey"};
+ConsoleMethod<void(bool), setField<&AITemplateUnit::m_useNoPathfindingToGetToObject>, unitTarget> cmdPlugIn_setUseNoPathfindingToGetToObject{aiList(), Dynamic, "setUseNoPathfindingToGetToObject"};
+ConsoleMethod<void(bool), setField<&AITemplateUnit::m_hasExposedSoldier>, unitTarget> cmdPlugIn_setHasExposedSoldier{aiList(), Dynamic, "setHasExposedSoldier"};
+ConsoleMethod<void(bool), setField<&AITemplateUnit::m_alwaysTargetSoldier>, unitTarget> cmdPlugIn_setAlwaysTargetSoldier{aiList(), Dynamic, "setAlwaysTargetSoldier"};
+// The control info of both kinds; the aircraft answers its own, wider masks.
+ConsoleReadOnly<int, &AITemplateControlInfo::getDriveControls, controlInfoTarget> cmdPlugIn_driveControls{aiList(), Dynamic, "driveControls"};
+ConsoleReadOnly<int, &AITemplateControlInfo::getAimControls, controlInfoTarget> cmdPlugIn_aimControls{aiList(), Dynamic, "aimControls"};
+ConsoleReadOnly<int, &AITemplateControlInfo::getLookControls, controlInfoTarget> cmdPlugIn_lookControls{aiList(), Dynamic, "lookControls"};
+ConsoleProperty<float, &AITemplateControlInfo::m_throttleSensitivity, nullptr, controlInfoTarget> cmdPlugIn_throttleSensitivity{aiList(), Dynamic, "throttleSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_pitchSensitivity, nullptr, controlInfoTarget> cmdPlugIn_pitchSensitivity{aiList(), Dynamic, "pitchSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_rollSensitivity, nullptr, controlInfoTarget> cmdPlugIn_rollSensitivity{aiList(), Dynamic, "rollSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_yawSensitivity, nullptr, controlInfoTarget> cmdPlugIn_yawSensitivity{aiList(), Dynamic, "yawSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_throttleLookAhead, nullptr, controlInfoTarget> cmdPlugIn_throttleLookAhead{aiList(), Dynamic, "throttleLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_pitchLookAhead, nullptr, controlInfoTarget> cmdPlugIn_pitchLookAhead{aiList(), Dynamic, "pitchLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_rollLookAhead, nullptr, controlInfoTarget> cmdPlugIn_rollLookAhead{aiList(), Dynamic, "rollLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_yawLookAhead, nullptr, controlInfoTarget> cmdPlugIn_yawLookAhead{aiList(), Dynamic, "yawLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_throttleScale, nullptr, controlInfoTarget> cmdPlugIn_throttleScale{aiList(), Dynamic, "throttleScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_pitchScale, nullptr, controlInfoTarget> cmdPlugIn_pitchScale{aiList(), Dynamic, "pitchScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_rollScale, nullptr, controlInfoTarget> cmdPlugIn_rollScale{aiList(), Dynamic, "rollScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_yawScale, nullptr, controlInfoTarget> cmdPlugIn_yawScale{aiList(), Dynamic, "yawScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookVerticalSensitivity, nullptr, controlInfoTarget> cmdPlugIn_lookVerticalSensitivity{aiList(), Dynamic, "lookVerticalSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookHorizontalSensitivity, nullptr, controlInfoTarget> cmdPlugIn_lookHorizontalSensitivity{aiList(), Dynamic, "lookHorizontalSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookVerticalLookAhead, nullptr, controlInfoTarget> cmdPlugIn_lookVerticalLookAhead{aiList(), Dynamic, "lookVerticalLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookHorizontalLookAhead, nullptr, controlInfoTarget> cmdPlugIn_lookHorizontalLookAhead{aiList(), Dynamic, "lookHorizontalLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookVerticalScale, nullptr, controlInfoTarget> cmdPlugIn_lookVerticalScale{aiList(), Dynamic, "lookVerticalScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookHorizontalScale, nullptr, controlInfoTarget> cmdPlugIn_lookHorizontalScale{aiList(), Dynamic, "lookHorizontalScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_maxSpeedBumpinessFallOff, nullptr, controlInfoTarget> cmdPlugIn_maxSpeedBumpinessFallOff{aiList(), Dynamic, "maxSpeedBumpinessFallOff"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_driveThrottleControl>, setInput<&AITemplateControlInfo::m_driveThrottleControl>, controlInfoTarget> cmdPlugIn_driveThrottleControl{
+    aiList(), Dynamic, "driveThrottleControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_driveTurnControl>, setInput<&AITemplateControlInfo::m_driveTurnControl>, controlInfoTarget> cmdPlugIn_driveTurnControl{
+    aiList(), Dynamic, "driveTurnControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_aimVerticalControl>, setInput<&AITemplateControlInfo::m_aimVerticalControl>, controlInfoTarget> cmdPlugIn_aimVerticalControl{
+    aiList(), Dynamic, "aimVerticalControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_aimHorizontalControl>, setInput<&AITemplateControlInfo::m_aimHorizontalControl>, controlInfoTarget> cmdPlugIn_aimHorizontalControl{
+    aiList(), Dynamic, "aimHorizontalControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_lookVerticalControl>, setInput<&AITemplateControlInfo::m_lookVerticalControl>, controlInfoTarget> cmdPlugIn_lookVerticalControl{
+    aiList(), Dynamic, "lookVerticalControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_lookHorizontalControl>, setInput<&AITemplateControlInfo::m_lookHorizontalControl>, controlInfoTarget> cmdPlugIn_lookHorizontalControl{
+    aiList(), Dynamic, "lookHorizontalControl"};
+ConsoleMethod<void(AIMoxVec3), &AITemplateControlInfo::setCameraRelativeMinRotationDeg, controlInfoTarget> cmdPlugIn_setCameraRelativeMinRotationDeg{aiList(), Dynamic, "setCameraRelativeMinRotationDeg"};
+ConsoleMethod<void(AIMoxVec3), &AITemplateControlInfo::setCameraRelativeMaxRotationDeg, controlInfoTarget> cmdPlugIn_setCameraRelativeMaxRotationDeg{aiList(), Dynamic, "setCameraRelativeMaxRotationDeg"};
+// The aircraft's control info only.
+ConsoleProperty<float, &AITemplateControlInfo3d::m_maxWireLength, nullptr, controlInfo3dTarget> cmdPlugIn_maxWireLength{aiList(), Dynamic, "maxWireLength"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_wireActivate>, setInput<&AITemplateControlInfo3d::m_wireActivate>, controlInfo3dTarget> cmdPlugIn_wireActivate{
+    aiList(), Dynamic, "wireActivate"};
+ConsoleProperty<float, &AITemplateControlInfo3d::m_maxClimbAngle, nullptr, controlInfo3dTarget> cmdPlugIn_maxClimbAngle{aiList(), Dynamic, "maxClimbAngle"};
+ConsoleProperty<float, &AITemplateControlInfo3d::m_maxRollAngle, nullptr, controlInfo3dTarget> cmdPlugIn_maxRollAngle{aiList(), Dynamic, "maxRollAngle"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_driveRollControl>, setInput<&AITemplateControlInfo3d::m_driveRollControl>, controlInfo3dTarget> cmdPlugIn_driveRollControl{
+    aiList(), Dynamic, "driveRollControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_drivePitchControl>, setInput<&AITemplateControlInfo3d::m_drivePitchControl>, controlInfo3dTarget> cmdPlugIn_drivePitchControl{
+    aiList(), Dynamic, "drivePitchControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_aimThrottleControl>, setInput<&AITemplateControlInfo3d::m_aimThrottleControl>, controlInfo3dTarget> cmdPlugIn_aimThrottleControl{
+    aiList(), Dynamic, "aimThrottleControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_aimRollControl>, setInput<&AITemplateControlInfo3d::m_aimRollControl>, controlInfo3dTarget> cmdPlugIn_aimRollControl{
+    aiList(), Dynamic, "aimRollControl"};
 
 SetConsoleClassDefaults AIRadiofullAccessSetConsoleClassDefaults("AIRadio", mox2::fullAccess);
 // CONNECT: [A42] the 5 "AIRadio" commands.
@@ -147,7 +259,18 @@ SetConsoleClassDefaults aiScriptfullAccessSetConsoleClassDefaults("aiScript", mo
 SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectTemplate", mox2::fullAccess);
 
 SetConsoleClassDefaults ObjectfullAccessSetConsoleClassDefaults("Object", mox2::fullAccess);
-// CONNECT: [A43] "Object.aiSide".
+// The knowledge records of a side exist for sides 0 to 2 only: another
+// side is refused and the object keeps its own.
+void setAISideInRange(IAIObject& object, int side)
+{
+    if (side < 0 || side > 2) {
+        mox2::consoleWarning("Object.aiSide: side " + std::to_string(side) + " is outside 0 to 2; the side stays");
+        return;
+    }
+    object.setSide(side);
+}
+ConsoleProperty<int, &IAIObject::getSide, setAISideInRange, activeObjectAITarget> cmdObjectAiSide{aiList(), Dynamic,
+                                                                                                 "aiSide"};
 
 } // namespace
 
