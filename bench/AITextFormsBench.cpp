@@ -10,22 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/AI/AITextForms.h"
-#include "game/objects/templates/TemplateConsoleTypes.h"
+#include "game/ai/AI/commands/AICommandTypes.h"
 
 using namespace vorn;
 using namespace vorn::qz::ai;
-
-// The AI's command registrations of these types are the command framework's;
-// these stand for them here. CONNECT: [A41] its registrations replace them.
-template <>
-struct mox2::ConsoleValue<CombatStrengthType> : mox2::ConsoleWordValue<CombatStrengthType> {
-    static constexpr const char* typeName = "CombatStrengthType";
-};
-template <>
-struct mox2::ConsoleValue<strategycondition::Conditional> : mox2::ConsoleWordValue<strategycondition::Conditional> {
-    static constexpr const char* typeName = "StrategyCondition::Conditional";
-};
 
 namespace {
 

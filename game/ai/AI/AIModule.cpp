@@ -4,8 +4,10 @@
 #include "game/ai/AI/AIWrappers.h"
 
 #include "core/classes/ClassFactory.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "game/ai/AI/AISettings.h"
+#include "game/ai/AI/commands/AICommandShape.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
@@ -19,25 +21,40 @@
 
 namespace vorn::qz::ai {
 
-// The information pool is the first of the AI's objects made at start.
-const bool g_informationPoolMade = (informationManager = new InformationManager(), true);
-// The console object comes with the module's reset.
 AIConsole* aiConsole = nullptr;
-// CONNECT: [A41] the template managers, made before the settings.
 AITemplateManager* aiTemplateManager = nullptr;
 AITemplatePlugInManager* aiTemplatePlugInManager = nullptr;
 WeaponTemplateManager* weaponTemplateManager = nullptr;
 KitTemplateManager* kitTemplateManager = nullptr;
-BotBehaviourManager* botBehaviourManager = new BotBehaviourManager();
-AISettings* aiSettings = new AISettings();
-// Made on first use; made here so that the lower libraries find it
-// published from the start.
-StrategicObjectManager* const g_strategicObjectManager = StrategicObjectManager::getInstance();
-// CONNECT: [A41] the command list aiList, filled after the settings.
-// The strategy registry and the console's bot and strategy queries live to
-// the end of the program.
-const bool g_strategyManagerMade = (StrategyManager::programInstance(), true);
-const bool g_smartFunctionsMade = (SmartFunctionContainer::programInstance(), true);
+BotBehaviourManager* botBehaviourManager = nullptr;
+AISettings* aiSettings = nullptr;
+
+namespace {
+
+// The AI's objects of the whole program, made before the entry point in this
+// order, each publishing its instance as it is made. The strategy registry,
+// the strategic object registry and the console's bot and strategy queries
+// live to the end of the program; the others are replaced by "AI.reset" and
+// deleted by "AI.kill".
+bool makeStartUpObjects()
+{
+    informationManager = new InformationManager();
+    aiConsole = new AIConsole();
+    aiTemplateManager = new AITemplateManager();
+    aiTemplatePlugInManager = new AITemplatePlugInManager();
+    weaponTemplateManager = new WeaponTemplateManager(WeaponTemplate::kDefaultStrengths);
+    kitTemplateManager = new KitTemplateManager();
+    botBehaviourManager = new BotBehaviourManager();
+    aiSettings = new AISettings();
+    SmartFunctionContainer::programInstance();
+    StrategyManager::programInstance();
+    StrategicObjectManager::getInstance();
+    return true;
+}
+
+const bool g_startUpObjectsMade = makeStartUpObjects();
+
+} // namespace
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 {
@@ -46,7 +63,7 @@ void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 
 bool Module::init()
 {
-    // CONNECT: [A41] registerConsoleObjects(aiList) with the main console.
+    mox2::mainConsoleObjects().registerConsoleObjects(aiList());
     if (mox2::world::objectTemplateManager)
         mox2::world::objectTemplateManager->registerTemplateClass(CID_DummyObjectTemplate, "DummyObject");
     addAIWrappers();
@@ -55,7 +72,8 @@ bool Module::init()
 
 bool Module::close()
 {
-    // CONNECT: [A41] unregisterConsoleObjects(aiList).
+    // The commands stay registered to the end of the program.
+    mox2::mainConsoleObjects().unregisterConsoleObjects(aiList());
     return true;
 }
 

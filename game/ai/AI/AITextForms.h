@@ -51,7 +51,7 @@ std::istream& operator>>(std::istream& in, BAPStatementType& type);
 // A player input as the AI's texts name it: read by the input's own reader
 // ("PIFire"; -1 for a word that names none), written the same way, without
 // the "c_" that object scripts put in front.
-// CONNECT: [A41] registers it as "io::PlayerInputMap" and "mox2::io::PlayerInputMap".
+// The commands know it as "io::PlayerInputMap" and "mox2::io::PlayerInputMap".
 struct AIPlayerInput {
     mox2::io::PlayerInputMap input = static_cast<mox2::io::PlayerInputMap>(-1);
 };

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <list>
+
 #include "AIDoubles.h"
 #include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
+#include "game/ai/AI/commands/AICommandShape.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
@@ -34,13 +39,9 @@ protected:
     ~AIModuleTest() override
     {
         vorn::qz::game = m_previousGame;
-        // The program's settings again, for the tests after this one.
-        if (!botBehaviourManager)
-            botBehaviourManager = new BotBehaviourManager();
-        if (!aiSettings)
-            aiSettings = new AISettings();
-        if (!informationManager)
-            informationManager = new InformationManager();
+        // The program's objects again, for the tests after this one.
+        if (!aiConsole || !aiSettings)
+            module.reset();
     }
 
     vorn::qz::ai::Module module;
@@ -154,7 +155,63 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     EXPECT_EQ(aiTemplateManager->getActive(), "");
     EXPECT_EQ(weaponTemplateManager->getTemplate("rifle"), nullptr);
     EXPECT_EQ(kitTemplateManager->getTemplate(vorn::qz::KTScout), nullptr);
-    module.kill(); // the program starts without the registries
+}
+
+TEST_F(AIModuleTest, TheStartUpObjectsArePublishedBeforeTheModuleStarts)
+{
+    ASSERT_NE(informationManager, nullptr);
+    EXPECT_EQ(informationManager->m_pool->getLastFree(), 65535);
+    ASSERT_NE(aiConsole, nullptr);
+    EXPECT_EQ(AIConsole::m_instance, aiConsole);
+    ASSERT_NE(aiTemplateManager, nullptr);
+    EXPECT_EQ(AITemplateManager::m_instance, aiTemplateManager);
+    EXPECT_EQ(AITemplatePlugInManager::m_instance, aiTemplatePlugInManager);
+    ASSERT_NE(weaponTemplateManager, nullptr);
+    EXPECT_EQ(WeaponTemplateManager::m_instance, weaponTemplateManager);
+    weaponTemplateManager->create("startUpRifle");
+    EXPECT_EQ(weaponTemplateManager->getTemplate("startUpRifle")->getNStrengths(), 7);
+    EXPECT_EQ(KitTemplateManager::m_instance, kitTemplateManager);
+    EXPECT_NE(kitTemplateManager, nullptr);
+    ASSERT_NE(botBehaviourManager, nullptr);
+    EXPECT_EQ(BotBehaviourManager::m_instance, botBehaviourManager);
+    ASSERT_NE(aiSettings, nullptr);
+    EXPECT_EQ(IAISettings::instance, aiSettings);
+    EXPECT_EQ(IAISettingsModifier::instance, aiSettings);
+    EXPECT_NE(SmartFunctionContainer::m_instance, nullptr);
+    EXPECT_NE(StrategyManager::getInstance(), nullptr);
+    EXPECT_NE(AIStrategicObjectManager::getInstance(), nullptr);
+    // The AI main object comes with "AI.init" only.
+    EXPECT_EQ(IAIMain::instance, nullptr);
+}
+
+// A command the test adds to the AI's list before the module starts, under
+// the "AI" group.
+mox2::ConsoleObject& moduleProbe()
+{
+    static std::list<mox2::ConsoleObject*> own;
+    static mox2::SetConsoleClassDefaults group("AI", mox2::fullAccess);
+    static mox2::ConsoleMethod<int(), [] { return 7; }> probe{own, mox2::ConsoleName::Dynamic, "moduleProbe"};
+    return probe;
+}
+
+TEST_F(AIModuleTest, InitFilesTheCommandListAndCloseKeepsIt)
+{
+    mox2::ConsoleObject& probe = moduleProbe();
+    EXPECT_STREQ(probe.getObjectName(), "aI");
+    aiList().push_back(&probe);
+    const std::list<mox2::ConsoleObject*> listed = aiList();
+    EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("AI", "moduleProbe"), nullptr) << "not before init";
+    EXPECT_TRUE(module.init());
+    aiList().remove(&probe);
+    // Every command of the list is filed, in the list's order, behind what
+    // was filed before.
+    const std::list<mox2::ConsoleObject*>& all = mox2::mainConsoleObjects().getConsoleObjects();
+    ASSERT_GE(all.size(), listed.size());
+    EXPECT_TRUE(std::equal(listed.begin(), listed.end(), std::prev(all.end(), static_cast<long>(listed.size()))));
+    EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("AI", "moduleProbe"), &probe);
+    EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("ai", "MODULEPROBE"), &probe);
+    EXPECT_TRUE(module.close());
+    EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("AI", "moduleProbe"), &probe) << "close removes nothing";
 }
 
 TEST_F(AIModuleTest, TheConsoleObjectComesWithResetAndGoesFirstAtKill)
