@@ -34,15 +34,20 @@ def failed_checks(work, checks):
     return [name for name, _, _ in checks if not os.path.exists(os.path.join(work, "ok_" + name))]
 
 
-def run(exe, work):
-    """Starts the server on the demo copy, stops it once it is running (its
-    start-up script has run by then); answers its exit status and standard
-    error."""
+def start(exe, work):
+    """Starts the server on the demo copy, its standard error read as it
+    comes (see stop_when_running)."""
     server = subprocess.Popen([exe, "+overlayPath", "mods/demo/"], cwd=work, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    os.set_blocking(server.stderr.fileno(), False)
+    return server
+
+
+def stop_when_running(server):
+    """Waits until the server is running (its start-up script has run by
+    then), stops it; answers its exit status and standard error."""
     seen = b""
     end = time.monotonic() + 60
-    os.set_blocking(server.stderr.fileno(), False)
     while b"Server running" not in seen and time.monotonic() < end and server.poll() is None:
         chunk = server.stderr.read()
         if chunk:
@@ -58,3 +63,9 @@ def run(exe, work):
         server.wait()
     rest = server.stderr.read()
     return server.returncode, seen + (rest or b"")
+
+
+def run(exe, work):
+    """Starts the server on the demo copy and stops it once it is running;
+    answers its exit status and standard error."""
+    return stop_when_running(start(exe, work))
