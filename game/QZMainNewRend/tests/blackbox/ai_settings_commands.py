@@ -10,14 +10,11 @@ Remote console wire: see remote_console_client.py.
 
 usage: ai_settings_commands.py <gamehost> <repository root>
 """
-import os
 import shutil
-import socket
 import sys
 import tempfile
 
 import startup_checks
-from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, free_port, wait_until
 
 
 def empty(line):
@@ -49,31 +46,15 @@ CHECKS = [
 REFUSALS = [b"): Method is not active!", b"): Too many arguments, the max no of arguments is 1!"]
 
 
-def remote_checks(console_port):
-    if not wait_until(lambda: accepts(console_port)):
-        return ["remote console port"]
-    remote = RemoteConsole(console_port)
-    try:
-        if remote.login(USER, PASSWORD) != 1:
-            return ["remote console login"]
-        if remote.run("aiSettings.getViewDistance") != ["Unauthorized method!"]:
-            return ["end-user read refused"]
-    finally:
-        remote.close()
-    return []
-
-
 def main():
     exe, root = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="ai-settings-commands-")
     try:
         startup_checks.prepare(root, work, CHECKS)
-        console_port = free_port(socket.SOCK_STREAM)
-        with open(os.path.join(work, "mods", "demo", "settings", "adminsettings.con"), "w") as f:
-            f.write("admin.enableRemoteConsole %s %s %d\n" % (USER, PASSWORD, console_port))
+        console_port = startup_checks.open_remote_console(work)
         server = startup_checks.start(exe, work)
         try:
-            failed = remote_checks(console_port)
+            failed = startup_checks.refused_remotely(console_port, ["aiSettings.getViewDistance"])
         finally:
             status, errors = startup_checks.stop_when_running(server)
         failed += startup_checks.failed_checks(work, CHECKS)
@@ -81,12 +62,7 @@ def main():
             b"Script error in " in l and l.endswith(r) for l in errors.splitlines())]
         if status != 0:
             failed.append("exit status %s" % status)
-        for name in failed:
-            print("failed:", name)
-        if failed:
-            print(errors.decode(errors="replace")[-3000:])
-        print("%d failed" % len(failed))
-        return 1 if failed else 0
+        return startup_checks.report(failed, errors)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

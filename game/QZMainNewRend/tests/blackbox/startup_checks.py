@@ -1,15 +1,18 @@
 """Shared by the start-up script checks: a copy of the demo mod whose server
 start-up script runs (check name, lines, expected answer) rows and marks each
-answer that is as expected by copying a file to "ok_<name>", and a server run
-that stops once it is up."""
+answer that is as expected by copying a file to "ok_<name>", a server run
+that stops once it is up, and lines the remote console's end-user login must
+be refused (remote console wire: see remote_console_client.py)."""
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
 
 from gamehost_run import free_udp_port
+from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, free_port, wait_until
 
 
 def prepare(root, work, checks, extra_lines=()):
@@ -69,3 +72,36 @@ def run(exe, work):
     """Starts the server on the demo copy and stops it once it is running;
     answers its exit status and standard error."""
     return stop_when_running(start(exe, work))
+
+
+def open_remote_console(work):
+    """Has the copy's administration script open the remote console at a
+    free port; answers the port."""
+    port = free_port(socket.SOCK_STREAM)
+    with open(os.path.join(work, "mods", "demo", "settings", "adminsettings.con"), "w") as f:
+        f.write("admin.enableRemoteConsole %s %s %d\n" % (USER, PASSWORD, port))
+    return port
+
+
+def refused_remotely(port, lines):
+    """Logs in (end-user access) and runs each line; answers the failures."""
+    if not wait_until(lambda: accepts(port)):
+        return ["remote console port"]
+    remote = RemoteConsole(port)
+    try:
+        if remote.login(USER, PASSWORD) != 1:
+            return ["remote console login"]
+        return ["end-user line refused: " + l for l in lines if remote.run(l) != ["Unauthorized method!"]]
+    finally:
+        remote.close()
+
+
+def report(failed, errors):
+    """Prints the failures (with the server's last errors); answers the exit
+    status."""
+    for name in failed:
+        print("failed:", name)
+    if failed:
+        print(errors.decode(errors="replace")[-3000:])
+    print("%d failed" % len(failed))
+    return 1 if failed else 0
