@@ -1,7 +1,7 @@
 // fuzz-links: AI
 // The AI's console text readers on arbitrary text: brushes, number and
-// point lists, and the enumerations, one argument after another from the
-// same stream. A brush always holds exactly its cells and its written text
+// point lists, the enumerations, one argument after another from the same
+// stream, and the command arguments' map positions and plane positions. A brush always holds exactly its cells and its written text
 // reads back to the same text; every enumeration reads as one of its values
 // or its fallback; lists written and read again come back unchanged.
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/ai/AI/AITextForms.h"
+#include "game/ai/AI/commands/AICommandTypes.h"
 #include "game/ai/AI/script/ScriptTypes.h"
 
 using namespace vorn::qz::ai;
@@ -79,6 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again >> copy;
         require(copy.size() == points.size() || written.find("nan") != std::string::npos ||
                 written.find("inf") != std::string::npos);
+    }
+    {
+        // Always reads, whatever the numbers' size.
+        MapPos pos;
+        require(vorn::mox2::ConsoleValue<MapPos>::read(text, pos));
+        vorn::mox2::Pos2 plane(7.0f, 8.0f);
+        if (!vorn::mox2::ConsoleValue<vorn::mox2::Pos2>::read(text, plane))
+            require(plane.x == 7.0f && plane.y == 8.0f);
     }
     std::istringstream in(text);
     for (int round = 0; round < 4 && in; ++round) {

@@ -21,7 +21,9 @@
 // object to act on; the command is active exactly while it answers non-null
 // (consolePointee, consoleGlobal, consoleActiveTemplate or the module's own).
 // Trailing method arguments may take defaults, given after the function
-// name: a value, or a function answering the value at call time.
+// name: a value, or a function answering the value at call time; where
+// the count of arguments given chooses another call, ConsoleMethodByCount
+// hands the bound operation exactly the arguments given.
 // The module's command list must be reachable from static initialisers:
 // declare it as a function-local static (std::list<ConsoleObject*>& coreList()).
 
@@ -173,50 +175,60 @@ struct NoResult {};
 
 } // namespace console_detail
 
-template <class Sig, auto Fn, auto Target = nullptr>
-class ConsoleMethod;
+namespace console_detail {
 
-// A method (kind 0): `Fn` called with the arguments, trailing ones that were
-// left out taking their defaults.
-template <class R, class... A, auto Fn, auto Target>
-class ConsoleMethod<R(A...), Fn, Target> : public console_detail::ArgBinding<A...> {
-    using Base = console_detail::ArgBinding<A...>;
+// What every method (kind 0) shares: the active test, the checks of count
+// and target before a call, the kept result and its text.
+template <class R, auto Target, class... A>
+class MethodBinding : public ArgBinding<A...> {
+    using Base = ArgBinding<A...>;
+
+protected:
     static constexpr bool kNoValue = std::is_void_v<ConsoleValueOf<R>>;
-    using Result = std::conditional_t<kNoValue, console_detail::NoResult, ConsoleValueOf<R>>;
+    using Result = std::conditional_t<kNoValue, NoResult, ConsoleValueOf<R>>;
 
-public:
-    template <class... D>
-    ConsoleMethod(std::list<ConsoleObject*>& list, ConsoleName name, const char* functionName,
-                  D&&... defaults)
-        : Base(list, name, functionName, kConsoleMethod,
-               Base::kArgCount - static_cast<int>(sizeof...(D)), Base::kArgCount,
-               ConsoleArg<R>::typeName)
+    MethodBinding(std::list<ConsoleObject*>& list, ConsoleName name, const char* functionName, int minNoArgs)
+        : Base(list, name, functionName, kConsoleMethod, minNoArgs, Base::kArgCount, ConsoleArg<R>::typeName)
     {
-        static_assert(sizeof...(D) <= sizeof...(A), "more defaults than arguments");
-        storeDefaults<sizeof...(A) - sizeof...(D)>(std::forward_as_tuple(std::forward<D>(defaults)...),
-                                                   std::index_sequence_for<D...>{});
     }
 
-    bool isObjectActive() const override
-    {
-        if constexpr (console_detail::kHasTarget<Target>)
-            return Target() != nullptr;
-        else
-            return true;
-    }
-
-    const void* executeObjectMethod() override
+    // Calls `call(target)` when the count fits and the target exists.
+    template <class Call>
+    const void* callChecked(Call&& call)
     {
         // A call that does not run answers nothing, not the last result.
         this->mHasReturnValue = false;
         if (this->mNoArgs < this->mMinNoArgs || this->mNoArgs > this->mMaxNoArgs)
             return nullptr;
-        auto* target = console_detail::findTarget<Target>();
-        if constexpr (console_detail::kHasTarget<Target>) {
+        auto* target = findTarget<Target>();
+        if constexpr (kHasTarget<Target>) {
             if (!target)
                 return nullptr;
         }
-        return run(target, std::index_sequence_for<A...>{});
+        return call(target);
+    }
+
+    // Calls `Fn` and keeps what it answers.
+    template <auto Fn, class T, class... V>
+    const void* keep(T* target, V&&... values)
+    {
+        if constexpr (kNoValue) {
+            callBound<Fn>(target, std::forward<V>(values)...);
+            return nullptr;
+        } else {
+            this->mHasReturnValue = true;
+            mResult = static_cast<Result>(callBound<Fn>(target, std::forward<V>(values)...));
+            return &mResult;
+        }
+    }
+
+public:
+    bool isObjectActive() const override
+    {
+        if constexpr (kHasTarget<Target>)
+            return Target() != nullptr;
+        else
+            return true;
     }
 
     std::string getReturnValueAsString() const override
@@ -228,18 +240,41 @@ public:
     }
 
 private:
+    [[no_unique_address]] Result mResult{};
+};
+
+} // namespace console_detail
+
+template <class Sig, auto Fn, auto Target = nullptr>
+class ConsoleMethod;
+
+// A method (kind 0): `Fn` called with the arguments, trailing ones that were
+// left out taking their defaults.
+template <class R, class... A, auto Fn, auto Target>
+class ConsoleMethod<R(A...), Fn, Target> : public console_detail::MethodBinding<R, Target, A...> {
+    using Base = console_detail::MethodBinding<R, Target, A...>;
+
+public:
+    template <class... D>
+    ConsoleMethod(std::list<ConsoleObject*>& list, ConsoleName name, const char* functionName,
+                  D&&... defaults)
+        : Base(list, name, functionName, static_cast<int>(sizeof...(A) - sizeof...(D)))
+    {
+        static_assert(sizeof...(D) <= sizeof...(A), "more defaults than arguments");
+        storeDefaults<sizeof...(A) - sizeof...(D)>(std::forward_as_tuple(std::forward<D>(defaults)...),
+                                                   std::index_sequence_for<D...>{});
+    }
+
+    const void* executeObjectMethod() override
+    {
+        return this->callChecked([this](auto* target) { return run(target, std::index_sequence_for<A...>{}); });
+    }
+
+private:
     template <class T, std::size_t... I>
     const void* run(T* target, std::index_sequence<I...>)
     {
-        if constexpr (kNoValue) {
-            this->mHasReturnValue = false;
-            console_detail::callBound<Fn>(target, argOrDefault<I>()...);
-            return nullptr;
-        } else {
-            this->mHasReturnValue = true;
-            mResult = static_cast<Result>(console_detail::callBound<Fn>(target, argOrDefault<I>()...));
-            return &mResult;
-        }
+        return this->template keep<Fn>(target, argOrDefault<I>()...);
     }
 
     template <std::size_t I>
@@ -257,7 +292,50 @@ private:
     }
 
     std::tuple<console_detail::Default<ConsoleValueOf<A>>...> mDefaults{};
-    [[no_unique_address]] Result mResult{};
+};
+
+template <class Sig, int MinArgs, auto Fn, auto Target = nullptr>
+class ConsoleMethodByCount;
+
+// A method (kind 0) taking MinArgs up to all of its arguments, where each
+// count makes its own call: `Fn` gets the target (when there is one) and
+// exactly the arguments given, so a generic lambda tells the counts apart:
+//   [](LodManager& m, const auto&... on) {
+//       if constexpr (sizeof...(on) == 0) return m.enabled(); else return m.enable(on...); }
+template <class R, class... A, int MinArgs, auto Fn, auto Target>
+class ConsoleMethodByCount<R(A...), MinArgs, Fn, Target> : public console_detail::MethodBinding<R, Target, A...> {
+    using Base = console_detail::MethodBinding<R, Target, A...>;
+    static_assert(MinArgs >= 0 && MinArgs <= static_cast<int>(sizeof...(A)));
+
+public:
+    ConsoleMethodByCount(std::list<ConsoleObject*>& list, ConsoleName name, const char* functionName)
+        : Base(list, name, functionName, MinArgs)
+    {
+    }
+
+    const void* executeObjectMethod() override
+    {
+        return this->callChecked([this](auto* target) { return dispatch<MinArgs>(target); });
+    }
+
+private:
+    template <int N, class T>
+    const void* dispatch(T* target)
+    {
+        if constexpr (N > static_cast<int>(sizeof...(A))) {
+            return nullptr;
+        } else {
+            if (this->mNoArgs == N)
+                return run(target, std::make_index_sequence<N>{});
+            return dispatch<N + 1>(target);
+        }
+    }
+
+    template <class T, std::size_t... I>
+    const void* run(T* target, std::index_sequence<I...>)
+    {
+        return this->template keep<Fn>(target, this->template argValue<I>()...);
+    }
 };
 
 // A value (kinds 1 to 3): read with no argument, written with one. `Get` and

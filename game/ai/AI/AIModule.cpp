@@ -36,16 +36,22 @@ namespace {
 // the strategic object registry and the console's bot and strategy queries
 // live to the end of the program; the others are replaced by "AI.reset" and
 // deleted by "AI.kill".
-bool makeStartUpObjects()
+// The registries and the settings, made at start and again by reset.
+void makeRegistriesAndSettings()
 {
-    informationManager = new InformationManager();
-    aiConsole = new AIConsole();
     aiTemplateManager = new AITemplateManager();
     aiTemplatePlugInManager = new AITemplatePlugInManager();
     weaponTemplateManager = new WeaponTemplateManager(WeaponTemplate::kDefaultStrengths);
     kitTemplateManager = new KitTemplateManager();
     botBehaviourManager = new BotBehaviourManager();
     aiSettings = new AISettings();
+}
+
+bool makeStartUpObjects()
+{
+    informationManager = new InformationManager();
+    aiConsole = new AIConsole();
+    makeRegistriesAndSettings();
     SmartFunctionContainer::programInstance();
     StrategyManager::programInstance();
     StrategicObjectManager::getInstance();
@@ -125,12 +131,7 @@ std::string Module::reset()
 {
     kill();
     informationManager = new InformationManager();
-    aiTemplateManager = new AITemplateManager();
-    aiTemplatePlugInManager = new AITemplatePlugInManager();
-    weaponTemplateManager = new WeaponTemplateManager(WeaponTemplate::kDefaultStrengths);
-    kitTemplateManager = new KitTemplateManager();
-    botBehaviourManager = new BotBehaviourManager();
-    aiSettings = new AISettings();
+    makeRegistriesAndSettings();
     aiConsole = new AIConsole();
     if (game)
         game->setIsAiLevel(false);

@@ -1,15 +1,14 @@
 #pragma once
 // What the AI's console commands are declared with, beside the core's
 // bindings (core/console/ConsoleClass.h) and the value types
-// (AICommandTypes.h): a method whose argument count chooses the call, and
-// the targets whose presence makes a command active. A target answers the
-// object the command acts on, or null; it is asked again at every lookup
-// and every call, so the commands follow the AI's objects as "AI.init",
-// "AI.reset" and "AI.kill" make and destroy them.
+// (AICommandTypes.h): the command list and the targets whose presence
+// makes a command active. A target answers the object the command acts on,
+// or null; it is asked again at every lookup and every call, so the
+// commands follow the AI's objects as "AI.init", "AI.reset" and "AI.kill"
+// make and destroy them.
 
-#include <cstddef>
+#include <functional>
 #include <list>
-#include <utility>
 
 #include "core/console/ConsoleClass.h"
 #include "game/ai/AI/AIConsole.h"
@@ -28,90 +27,6 @@
 #include "game/ai/AIStrategic/SmartFunctionContainer.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
-
-namespace vorn::mox2 {
-
-template <class Sig, int MinArgs, auto Fn, auto Target = nullptr>
-class ConsoleMethodByCount;
-
-// A method (kind 0) taking MinArgs up to all of its arguments, where each
-// count makes its own call: `Fn` gets the target (when there is one) and
-// exactly the arguments given, so a generic lambda tells the counts apart:
-//   [](AILandingZoneManager& m, const auto&... name) {
-//       if constexpr (sizeof...(name) == 0) ...; else ...; }
-template <class R, class... A, int MinArgs, auto Fn, auto Target>
-class ConsoleMethodByCount<R(A...), MinArgs, Fn, Target> : public console_detail::ArgBinding<A...> {
-    using Base = console_detail::ArgBinding<A...>;
-    static constexpr bool kNoValue = std::is_void_v<ConsoleValueOf<R>>;
-    using Result = std::conditional_t<kNoValue, console_detail::NoResult, ConsoleValueOf<R>>;
-    static_assert(MinArgs >= 0 && MinArgs <= static_cast<int>(sizeof...(A)));
-
-public:
-    ConsoleMethodByCount(std::list<ConsoleObject*>& list, ConsoleName name, const char* functionName)
-        : Base(list, name, functionName, kConsoleMethod, MinArgs, Base::kArgCount, ConsoleArg<R>::typeName)
-    {
-    }
-
-    bool isObjectActive() const override
-    {
-        if constexpr (console_detail::kHasTarget<Target>)
-            return Target() != nullptr;
-        else
-            return true;
-    }
-
-    const void* executeObjectMethod() override
-    {
-        // A call that does not run answers nothing, not the last result.
-        this->mHasReturnValue = false;
-        if (this->mNoArgs < this->mMinNoArgs || this->mNoArgs > this->mMaxNoArgs)
-            return nullptr;
-        auto* target = console_detail::findTarget<Target>();
-        if constexpr (console_detail::kHasTarget<Target>) {
-            if (!target)
-                return nullptr;
-        }
-        return dispatch<MinArgs>(target);
-    }
-
-    std::string getReturnValueAsString() const override
-    {
-        if constexpr (kNoValue)
-            return {};
-        else
-            return this->mHasReturnValue ? writeConsoleResult<R>(mResult) : std::string();
-    }
-
-private:
-    template <int N, class T>
-    const void* dispatch(T* target)
-    {
-        if constexpr (N > static_cast<int>(sizeof...(A))) {
-            return nullptr;
-        } else {
-            if (this->mNoArgs == N)
-                return run(target, std::make_index_sequence<N>{});
-            return dispatch<N + 1>(target);
-        }
-    }
-
-    template <class T, std::size_t... I>
-    const void* run(T* target, std::index_sequence<I...>)
-    {
-        if constexpr (kNoValue) {
-            console_detail::callBound<Fn>(target, this->template argValue<I>()...);
-            return nullptr;
-        } else {
-            this->mHasReturnValue = true;
-            mResult = static_cast<Result>(console_detail::callBound<Fn>(target, this->template argValue<I>()...));
-            return &mResult;
-        }
-    }
-
-    [[no_unique_address]] Result mResult{};
-};
-
-} // namespace vorn::mox2
 
 namespace vorn::qz::ai {
 
@@ -155,40 +70,36 @@ inline StrategicObjectManager* strategicObjectManagerTarget()
 }
 
 // The active object of a manager; a manager that does not exist has none.
-inline Strategy* activeStrategyTarget()
+template <auto Manager, auto Active>
+auto* activeOf()
 {
-    StrategyManager* manager = strategyManagerTarget();
-    return manager ? manager->getActiveStrategy() : nullptr;
+    auto* manager = Manager();
+    return manager ? std::invoke(Active, *manager) : nullptr;
 }
+inline Strategy* activeStrategyTarget() { return activeOf<strategyManagerTarget, &StrategyManager::getActiveStrategy>(); }
 inline StrategyCondition* activeConditionTarget()
 {
-    StrategyManager* manager = strategyManagerTarget();
-    return manager ? manager->getActiveCondition() : nullptr;
+    return activeOf<strategyManagerTarget, &StrategyManager::getActiveCondition>();
 }
 inline StrategicArea* activeAreaTarget()
 {
-    StrategicObjectManager* manager = strategicObjectManagerTarget();
-    return manager ? manager->getActiveArea() : nullptr;
+    return activeOf<strategicObjectManagerTarget, &StrategicObjectManager::getActiveArea>();
 }
 inline AILandingZone* activeZoneTarget()
 {
-    AILandingZoneManager* manager = landingZoneManagerTarget();
-    return manager ? manager->getActiveZone() : nullptr;
+    return activeOf<landingZoneManagerTarget, &AILandingZoneManager::getActiveZone>();
 }
 inline AITemplate* activeTemplateTarget()
 {
-    AITemplateManager* manager = templateManagerTarget();
-    return manager ? manager->getActiveTemplate() : nullptr;
+    return activeOf<templateManagerTarget, &AITemplateManager::getActiveTemplate>();
 }
 inline WeaponTemplate* activeWeaponTemplateTarget()
 {
-    WeaponTemplateManager* manager = weaponTemplateManagerTarget();
-    return manager ? manager->getActiveTemplate() : nullptr;
+    return activeOf<weaponTemplateManagerTarget, &WeaponTemplateManager::getActiveTemplate>();
 }
 inline KitTemplate* activeKitTemplateTarget()
 {
-    KitTemplateManager* manager = kitTemplateManagerTarget();
-    return manager ? manager->getActiveTemplate() : nullptr;
+    return activeOf<kitTemplateManagerTarget, &KitTemplateManager::getActiveTemplate>();
 }
 // CONNECT: [A43] the active plug-in of a command's kind
 // (getActiveTemplatePlugInIfMatch<T>::get), the script statements of a kind
