@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <list>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/OldConsole.h"
@@ -11,6 +15,8 @@
 #include "game/ai/AI/BotRadio.h"
 #include "game/ai/AI/commands/AICommandShape.h"
 #include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBot/tests/BotDoubles.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIPlanInterpreter/BAPEntry.h"
 #include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
@@ -279,20 +285,47 @@ TEST_F(AISettingsCommandsTest, SidesRespawnAndMoralAdministrations)
     EXPECT_EQ(settings().getStandardMoralAdmin(1), nullptr);
 }
 
-TEST_F(AISettingsCommandsTest, VehicleBehavioursWaitForTheBotCount)
+// Keeps what a behaviour kind's factory was handed.
+struct RecordingFactory : BBCreateFunction {
+    BotBehaviour* operator()(int id, std::string& generator, int second, std::list<unsigned char> codes,
+                             UrgeCurve* curve, float* weights) override
+    {
+        std::ostringstream out;
+        out << id << ' ' << generator << ' ' << second << ' ' << codes.size() << ':';
+        for (unsigned char code : codes)
+            out << ' ' << static_cast<int>(code);
+        seen = out.str();
+        given = {curve, weights};
+        return new vorn::qz::ai::test::BehaviourDouble(static_cast<std::uint8_t>(id), 0, 1.0f, weights, curve, nullptr);
+    }
+    std::string seen;
+    std::pair<UrgeCurve*, float*> given{};
+};
+
+TEST_F(AISettingsCommandsTest, VehicleBehavioursWaitForTheBotCountAndGetAllEightArguments)
 {
+    RecordingFactory factory;
+    ASSERT_TRUE(BotBehaviourManager::m_instance->registerFactory("BBBailOut", &factory));
     runAll({
         {"aiSettings.setNVehiclesTypes 1", ""},
         {"aiSettings.setVehicle 0 Tank", ""},
-        {"aiSettings.setNBehaviours 1", ""},
-        {"aiSettings.setBehaviour 0 Attack", ""},
+        {"aiSettings.setNBehaviours 2", ""},
+        {"aiSettings.setBehaviour 0 Idle", ""},
+        {"aiSettings.setBehaviour 1 BailOut", ""},
         {"aiSettings.createBehaviourModifiers A", ""},
         {"aiSettings.createUCConstant urge 1", ""},
-        {"aiSettings.setVehicleBehaviour Tank Attack BBFire BBPFire2d 0 0 urge A", ""},
-        {"aiSettings.setVehicleBehaviour Tank Attack BBFire BBPFire2d 0 0 urge",
+        {"aiSettings.setVehicleBehaviour Tank BailOut BBBailOut BBPBailOut 7 5 urge A", ""},
+        {"aiSettings.setVehicleBehaviour Tank BailOut BBBailOut BBPBailOut 7 5 urge",
          "Too few arguments, the min no of arguments is 8!"},
     });
-    EXPECT_EQ(settings().getBehaviour(0, 0), nullptr) << "no maximum number of bots yet";
+    EXPECT_EQ(factory.seen, "") << "no maximum number of bots yet";
+    run("aiSettings.setMaxNBots 4");
+    run("aiSettings.setVehicleBehaviour Tank BailOut BBBailOut BBPBailOut 7 5 urge A");
+    EXPECT_EQ(factory.seen, "1 BBPBailOut 7 2: 0 2") << "the slot, the pattern, the number and the mask's bits";
+    EXPECT_EQ(factory.given.first, BotBehaviourManager::m_instance->getUrgeCurve("urge"));
+    EXPECT_EQ(factory.given.second, AIConsole::m_instance->getBehaviourModifierSet("A"));
+    EXPECT_NE(settings().getBehaviour(0, 1), nullptr);
+    BotBehaviourManager::m_instance->registerFactory("BBBailOut", nullptr);
 }
 
 TEST_F(AISettingsCommandsTest, EndUsersReachNoSetting)
