@@ -51,17 +51,9 @@ def main():
     work = tempfile.mkdtemp(prefix="ai-settings-commands-")
     try:
         startup_checks.prepare(root, work, CHECKS)
-        console_port = startup_checks.open_remote_console(work)
-        server = startup_checks.start(exe, work)
-        try:
-            failed = startup_checks.refused_remotely(console_port, ["aiSettings.getViewDistance"])
-        finally:
-            status, errors = startup_checks.stop_when_running(server)
-        failed += startup_checks.failed_checks(work, CHECKS)
+        failed, errors = startup_checks.run_checks(exe, work, CHECKS, ["aiSettings.getViewDistance"])
         failed += ["shown: " + r.decode() for r in REFUSALS if not any(
             b"Script error in " in l and l.endswith(r) for l in errors.splitlines())]
-        if status != 0:
-            failed.append("exit status %s" % status)
         return startup_checks.report(failed, errors)
     finally:
         shutil.rmtree(work, ignore_errors=True)

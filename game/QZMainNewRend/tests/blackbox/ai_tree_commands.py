@@ -44,15 +44,7 @@ def main():
         startup_checks.prepare(root, work, CHECKS)
         with open(os.path.join(work, "mods", "demo", "settings", "helituning.wst"), "w") as f:
             f.write(TREE)
-        console_port = startup_checks.open_remote_console(work)
-        server = startup_checks.start(exe, work)
-        try:
-            failed = startup_checks.refused_remotely(console_port, [FORWARD, FORWARD + " 0.1"])
-        finally:
-            status, errors = startup_checks.stop_when_running(server)
-        failed += startup_checks.failed_checks(work, CHECKS)
-        if status != 0:
-            failed.append("exit status %s" % status)
+        failed, errors = startup_checks.run_checks(exe, work, CHECKS, [FORWARD, FORWARD + " 0.1"])
         return startup_checks.report(failed, errors)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -96,6 +96,23 @@ def refused_remotely(port, lines):
         remote.close()
 
 
+def run_checks(exe, work, checks, remote_lines):
+    """Runs the server with the remote console open, has each remote line
+    refused to the end-user login, and stops the server once it is running;
+    answers the failures (remote lines, checks, exit status) and standard
+    error."""
+    port = open_remote_console(work)
+    server = start(exe, work)
+    try:
+        failed = refused_remotely(port, remote_lines)
+    finally:
+        status, errors = stop_when_running(server)
+    failed += failed_checks(work, checks)
+    if status != 0:
+        failed.append("exit status %s" % status)
+    return failed, errors
+
+
 def report(failed, errors):
     """Prints the failures (with the server's last errors); answers the exit
     status."""
