@@ -109,7 +109,13 @@ void measureProjectile(world::IObject* weapon, WeaponTemplate& t)
     projectile->immediateDestroy();
 }
 
-int controlBit(mox2::io::PlayerInputMap input) { return static_cast<int>(1u << (static_cast<unsigned>(input) % 32)); }
+// A mask has room for inputs 0 to 31: none (55), an unread name (-1) and
+// the inputs above 31 take no bit.
+int controlBit(mox2::io::PlayerInputMap input)
+{
+    const int n = static_cast<int>(input);
+    return n >= 0 && n < 32 ? static_cast<int>(1u << n) : 0;
+}
 
 Vec3 degreesToClampedRadians(const Vec3& degrees)
 {

@@ -194,7 +194,7 @@ public:
     int getId() override { return 5; }
     int getTemplateKind() override { return 0; }
     virtual void initFromObject(AIObject* object);
-    // Bit (input mod 32) per input of the kind.
+    // Bit n per input n of the kind below 32.
     virtual int getDriveControls();
     virtual int getAimControls();
     virtual int getLookControls();

@@ -11,9 +11,14 @@
 #include <list>
 
 #include "core/console/ConsoleClass.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
+#include "engine/world/module/WorldIds.h"
 #include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AILODManager.h"
 #include "game/ai/AI/commands/AICommandTypes.h"
+#include "game/ai/AI/script/AIScript.h"
+#include "game/ai/AI/script/ModuleScriptTools.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/IAIMain.h"
@@ -23,6 +28,7 @@
 #include "game/ai/AIBase/IBotManager.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/BotPlacement.h"
+#include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIStrategic/SmartFunctionContainer.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
@@ -101,11 +107,91 @@ inline KitTemplate* activeKitTemplateTarget()
 {
     return activeOf<kitTemplateManagerTarget, &KitTemplateManager::getActiveTemplate>();
 }
-// CONNECT: [A43] the active plug-in of a command's kind
-// (getActiveTemplatePlugInIfMatch<T>::get), the script statements of a kind
-// (getScriptFlowPointer<T>, getScriptCommandPointer<SCMove>) and the active
-// world object's AI part, beside these.
-// CONNECT: [A54] the script state of the script tools (an active script,
-// statement, command or flow), beside these.
+
+// The plug-in manager's active plug-in as T when its kind number is id (and,
+// for the aircraft's control info, its template kind is kind); null with no
+// manager, no active plug-in or one of another kind. A kind number belongs
+// to one class and its subclasses, so the number alone stands for T.
+template <class T>
+struct getActiveTemplatePlugInIfMatch {
+    static T* get(int id)
+    {
+        AITemplatePlugInManager* manager = plugInManagerTarget();
+        AITemplatePlugIn* plugIn = manager ? manager->getActiveTemplatePlugIn() : nullptr;
+        return plugIn && plugIn->getId() == id ? static_cast<T*>(plugIn) : nullptr;
+    }
+};
+template <>
+struct getActiveTemplatePlugInIfMatch<AITemplateControlInfo3d> {
+    static AITemplateControlInfo3d* get(int id, int kind)
+    {
+        AITemplatePlugIn* plugIn = getActiveTemplatePlugInIfMatch<AITemplatePlugIn>::get(id);
+        return plugIn && plugIn->getTemplateKind() == kind ? static_cast<AITemplateControlInfo3d*>(plugIn)
+                                                           : nullptr;
+    }
+};
+// The target of the commands of one plug-in kind.
+template <class T, int... Match>
+T* activePlugInTarget()
+{
+    return getActiveTemplatePlugInIfMatch<T>::get(Match...);
+}
+inline AITemplateCover* coverTarget() { return activePlugInTarget<AITemplateCover, 0>(); }
+inline AITemplatePhysical* physicalTarget() { return activePlugInTarget<AITemplatePhysical, 1>(); }
+inline AITemplateMobile* mobileTarget() { return activePlugInTarget<AITemplateMobile, 2>(); }
+inline AITemplateUnit* unitTarget() { return activePlugInTarget<AITemplateUnit, 3>(); }
+inline AITemplateArmament* armamentTarget() { return activePlugInTarget<AITemplateArmament, 4>(); }
+inline AITemplateControlInfo* controlInfoTarget() { return activePlugInTarget<AITemplateControlInfo, 5>(); }
+inline AITemplateControlInfo3d* controlInfo3dTarget() { return activePlugInTarget<AITemplateControlInfo3d, 5, 1>(); }
+
+// The AI part of the world's active object, null without either.
+inline IAIObject* activeObjectAITarget()
+{
+    mox2::world::IObject* object = mox2::world::objectManager ? mox2::world::objectManager->getActiveObject() : nullptr;
+    return object ? static_cast<IAIObject*>(object->queryComponent(IID_IAIObject, IID_IAIObject)) : nullptr;
+}
+
+// A script flow (command) as T when it is of that type, else null: T is
+// SFIf, SFWhen or SFWhile (SCMove).
+template <class T>
+T* getScriptFlowPointer(IAIScriptFlow* flow, ScriptFlowType type)
+{
+    return flow && flow->getType() == type ? static_cast<T*>(flow) : nullptr;
+}
+template <class T>
+T* getScriptCommandPointer(IAIScriptCommand* command, ScriptCommandType type)
+{
+    return command && command->getType() == type ? static_cast<T*>(command) : nullptr;
+}
+// The statement being built (the script tools' active statement) as T when
+// it is a flow (a command) of that type: what the statement-setting
+// commands act on. Null before scripts are enabled and with no open
+// statement.
+template <class T>
+T* getScriptFlowPointer(ScriptFlowType type)
+{
+    IAIScriptStatement* statement = ModuleScriptTools::getActiveStatement();
+    return statement && statement->getStatementType() == 1
+               ? getScriptFlowPointer<T>(static_cast<IAIScriptFlow*>(statement), type)
+               : nullptr;
+}
+template <class T>
+T* getScriptCommandPointer(ScriptCommandType type)
+{
+    IAIScriptStatement* statement = ModuleScriptTools::getActiveStatement();
+    return statement && statement->getStatementType() == 0
+               ? getScriptCommandPointer<T>(static_cast<IAIScriptCommand*>(statement), type)
+               : nullptr;
+}
+// The script tools' state: a statement or command being built, a script
+// being built, or one whose active statement is a flow of a kind.
+inline IAIScriptStatement* activeScriptStatementTarget() { return ModuleScriptTools::getActiveStatement(); }
+inline IAIScriptCommand* activeScriptCommandTarget() { return ModuleScriptTools::getActiveCommand(); }
+inline IAIScriptManager* scriptActiveTarget() { return ModuleScriptTools::getManagerIfScriptActive(); }
+template <ScriptFlowType T>
+inline IAIScriptManager* scriptFlowActiveTarget()
+{
+    return ModuleScriptTools::getManagerIfFlowActive(T);
+}
 
 } // namespace vorn::qz::ai

@@ -10,7 +10,9 @@
 #include <list>
 #include <string>
 
+#include "core/diagnostics/Debug.h"
 #include "game/ai/AI/commands/AICommandShape.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 
 namespace vorn::qz::ai {
 
@@ -25,8 +27,154 @@ namespace {
 using enum mox2::ConsoleName;
 using mox2::SetConsoleClassDefaults;
 
+// A player input field read and written as the AI's input names, and a
+// field set by a method that answers nothing.
+template <auto Field>
+constexpr auto inputOf = [](auto& plugIn) { return AIPlayerInput{plugIn.*Field}; };
+template <auto Field>
+constexpr auto setInput = [](auto& plugIn, const AIPlayerInput& value) { plugIn.*Field = value.input; };
+template <auto Field>
+constexpr auto setField = [](auto& plugIn, const auto& value) { plugIn.*Field = value; };
+
+// The bots keep the count as a byte, and the modifier sets and the weights
+// handed out keep the length they were made with: a count outside a byte,
+// or a change once sets exist, would make them read past their arrays.
+void setNBehavioursChecked(IAISettingsModifier& settings, int count)
+{
+    const int current = IAISettings::instance ? IAISettings::instance->getNBehaviours() : -1;
+    if (count < -1 || count > 255) {
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+            << "aiSettings.setNBehaviours " << count << " refused: the count lies in -1 to 255";
+        return;
+    }
+    if (count != current && AIConsole::m_instance && AIConsole::m_instance->hasBehaviourModifierSets()) {
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+            << "aiSettings.setNBehaviours " << count << " refused: behaviour modifier sets of " << current
+            << " behaviours exist";
+        return;
+    }
+    settings.setNBehaviours(count);
+}
+
 SetConsoleClassDefaults aiSettingsfullAccessSetConsoleClassDefaults("aiSettings", mox2::fullAccess);
-// CONNECT: [A42] the 47 "aiSettings" commands.
+ConsoleMethod<void(int), &IAISettingsModifier::setNVehiclesTypes, settingsModifierTarget> cmdSetNVehiclesTypes{
+    aiList(), Dynamic, "setNVehiclesTypes"};
+ConsoleMethod<void(int), &IAISettingsModifier::setMaxNBots, settingsModifierTarget> cmdSetMaxNBots{
+    aiList(), Dynamic, "setMaxNBots"};
+ConsoleMethod<void(int), setNBehavioursChecked, settingsModifierTarget> cmdSetNBehaviours{aiList(), Dynamic,
+                                                                                          "setNBehaviours"};
+ConsoleMethod<void(float, float), &IAISettingsModifier::setWorldMapSize, settingsModifierTarget> cmdSetWorldMapSize{
+    aiList(), Dynamic, "setWorldMapSize"};
+ConsoleMethod<void(float), &IAISettingsModifier::setViewDistance, settingsModifierTarget> cmdSetViewDistance{
+    aiList(), Dynamic, "setViewDistance"};
+ConsoleMethod<void(float), &IAISettingsModifier::setStatsViewDistance, settingsModifierTarget>
+    cmdSetStatsViewDistance{aiList(), Dynamic, "setStatsViewDistance"};
+ConsoleMethod<void(int), &IAISettingsModifier::setInformationGridDimension, settingsModifierTarget>
+    cmdSetInformationGridDimension{aiList(), Dynamic, "setInformationGridDimension"};
+ConsoleMethod<int(), &IAISettings::getInformationGridDimension, settingsTarget> cmdGetInformationGridDimension{
+    aiList(), Dynamic, "getInformationGridDimension"};
+ConsoleMethod<float(), &IAISettings::getViewDistance, settingsTarget> cmdGetViewDistance{aiList(), Dynamic,
+                                                                                         "getViewDistance"};
+ConsoleMethod<float(), &IAISettings::getStatsViewDistance, settingsTarget> cmdGetStatsViewDistance{
+    aiList(), Dynamic, "getStatsViewDistance"};
+ConsoleMethod<void(std::string, std::string, std::string, std::string, int, int, std::string, std::string),
+              &AIConsole::setVehicleBehaviour, aiConsoleTarget>
+    cmdSetVehicleBehaviour{aiList(), Dynamic, "setVehicleBehaviour"};
+ConsoleMethod<void(std::string, std::string), &AIConsole::setVehicleDefaultBehaviour, aiConsoleTarget>
+    cmdSetVehicleDefaultBehaviour{aiList(), Dynamic, "setVehicleDefaultBehaviour"};
+ConsoleMethodByCount<void(std::string, std::string, BotLodLevel), 2,
+                     [](AIConsole& console, const std::string& vehicle, const std::string& entry,
+                        const auto&... level) { console.addInterpreterEntry(vehicle, entry, level...); },
+                     aiConsoleTarget>
+    cmdAddInterpreterEntry{aiList(), Dynamic, "addInterpreterEntry"};
+ConsoleMethod<void(std::string, std::string, BotLodLevel), &AIConsole::removeInterpreterEntry, aiConsoleTarget>
+    cmdRemoveInterpreterEntry{aiList(), Dynamic, "removeInterpreterEntry"};
+ConsoleMethod<void(std::string, BAPStatementType, BotLodLevel), &AIConsole::activateDefaultInterpreter,
+              aiConsoleTarget>
+    cmdActivateDefaultInterpreter{aiList(), Dynamic, "activateDefaultInterpreter"};
+ConsoleMethod<void(std::string), &AIConsole::setBasicBotWeights, aiConsoleTarget> cmdSetBasicBotWeights{
+    aiList(), Dynamic, "setBasicBotWeights"};
+ConsoleMethod<void(int, std::string), &IAISettingsModifier::setVehicle, settingsModifierTarget> cmdSetVehicle{
+    aiList(), Dynamic, "setVehicle"};
+ConsoleMethod<void(int, std::string), &AIConsole::setBehaviour, aiConsoleTarget> cmdSetBehaviour{aiList(), Dynamic,
+                                                                                                 "setBehaviour"};
+ConsoleMethod<std::string(int), [](IAISettings& settings, int vehicle) { return settings.getVehicle(vehicle); },
+              settingsTarget>
+    cmdGetVehicle{aiList(), Dynamic, "getVehicle"};
+ConsoleMethod<std::string(int), &AIConsole::getBehaviour, aiConsoleTarget> cmdGetBehaviour{aiList(), Dynamic,
+                                                                                           "getBehaviour"};
+ConsoleMethod<void(std::string), &AIConsole::createBehaviourModifiers, aiConsoleTarget> cmdCreateBehaviourModifiers{
+    aiList(), Dynamic, "createBehaviourModifiers"};
+ConsoleProperty<std::string, &AIConsole::getActiveBehaviourModifiers, &AIConsole::setActiveBehaviourModifiers,
+                aiConsoleTarget>
+    cmdActiveBehaviourModifiers{aiList(), Dynamic, "activeBehaviourModifiers"};
+ConsoleMethod<void(std::string, float), &AIConsole::setBehaviourModifier, aiConsoleTarget> cmdSetBehaviourModifier{
+    aiList(), Dynamic, "setBehaviourModifier"};
+ConsoleMethod<float(std::string), &AIConsole::getBehaviourModifier, aiConsoleTarget> cmdGetBehaviourModifier{
+    aiList(), Dynamic, "getBehaviourModifier"};
+ConsoleMethod<std::string(), &AIConsole::listBehaviourModifiers, aiConsoleTarget> cmdListBehaviourModifiers{
+    aiList(), Dynamic, "listBehaviourModifiers"};
+ConsoleMethod<std::string(), &AIConsole::showAISettings, aiConsoleTarget> cmdShowAISettings{aiList(), Dynamic,
+                                                                                            "showAISettings"};
+// The curve commands drop the manager's confirmation.
+ConsoleMethod<void(std::string, float),
+              [](BotBehaviourManager& m, std::string name, float c) { m.createUCConstant(name, c); },
+              behaviourManagerTarget>
+    cmdCreateUCConstant{aiList(), Dynamic, "createUCConstant"};
+ConsoleMethod<void(std::string, float, float),
+              [](BotBehaviourManager& m, std::string name, float a, float b) { m.createUCLinear(name, a, b); },
+              behaviourManagerTarget>
+    cmdCreateUCLinear{aiList(), Dynamic, "createUCLinear"};
+ConsoleMethod<void(std::string, float, float, float, float),
+              [](BotBehaviourManager& m, std::string name, float a, float b, float c, float d) {
+                  m.createUCXInverse(name, a, b, c, d);
+              },
+              behaviourManagerTarget>
+    cmdCreateUCXInverse{aiList(), Dynamic, "createUCXInverse"};
+// Registered with a text result, but the console object's reply is dropped.
+ConsoleMethod<AINoResult<"std::string">(float, float), &AIConsole::createLODManager, aiConsoleTarget>
+    cmdCreateLODManager{aiList(), Dynamic, "createLODManager"};
+ConsoleMethodByCount<bool(bool), 0,
+                     [](AILODManager& m, const auto&... on) {
+                         if constexpr (sizeof...(on) == 0)
+                             return m.lodEnable();
+                         else
+                             return m.lodEnable(on...);
+                     },
+                     lodManagerTarget>
+    cmdLodEnable{aiList(), Dynamic, "lodEnable"};
+ConsoleMethod<void(float), &AILODManager::setBasicLODDistance, lodManagerTarget> cmdSetBasicLODDistance{
+    aiList(), Dynamic, "setBasicLODDistance"};
+ConsoleMethod<void(float), &AILODManager::setNonLocalLODDistance, lodManagerTarget> cmdSetNonLocalLODDistance{
+    aiList(), Dynamic, "setNonLocalLODDistance"};
+ConsoleMethod<void(int), &IAISettingsModifier::setNSides, settingsModifierTarget> cmdSetNSides{aiList(), Dynamic,
+                                                                                               "setNSides"};
+ConsoleMethod<int(), &IAISettings::getNSides, settingsTarget> cmdGetNSides{aiList(), Dynamic, "getNSides"};
+ConsoleMethod<void(float), &IAISettingsModifier::setBotSkill, settingsModifierTarget> cmdSetBotSkill{
+    aiList(), Dynamic, "setBotSkill"};
+ConsoleMethod<float(), &IAISettings::getBotSkill, settingsTarget> cmdGetBotSkill{aiList(), Dynamic, "getBotSkill"};
+ConsoleMethod<int(), &IAISettings::getNumberOfVehicleGroups, settingsTarget> cmdGetNumberOfVehicleGroups{
+    aiList(), Dynamic, "getNumberOfVehicleGroups"};
+// Outside the tables the store answers -1 and "".
+ConsoleMethod<int(int), [](IAISettings& settings, int vehicle) { return settings.getVehicleGroup(vehicle); },
+              settingsTarget>
+    cmdGetVehicleGroup{aiList(), Dynamic, "getVehicleGroup"};
+ConsoleMethod<std::string(int), &IAISettings::getVehicleGroupName, settingsTarget> cmdGetVehicleGroupName{
+    aiList(), Dynamic, "getVehicleGroupName"};
+ConsoleMethod<void(std::string), &IAISettingsModifier::createVehicleGroup, settingsModifierTarget>
+    cmdCreateVehicleGroup{aiList(), Dynamic, "createVehicleGroup"};
+ConsoleMethod<void(int, std::string), &IAISettingsModifier::addVehicleToVehicleGroup, settingsModifierTarget>
+    cmdAddVehicleToVehicleGroup{aiList(), Dynamic, "addVehicleToVehicleGroup"};
+ConsoleMethod<float(), &IAISettings::getSAIUpdateFrequency, settingsTarget> cmdGetSAIUpdateFrequency{
+    aiList(), Dynamic, "getSAIUpdateFrequency"};
+ConsoleMethod<void(float), &IAISettingsModifier::setSAIUpdateFrequency, settingsModifierTarget>
+    cmdSetSAIUpdateFrequency{aiList(), Dynamic, "setSAIUpdateFrequency"};
+ConsoleMethod<void(std::string, int), &AIConsole::setStandardPersonality, aiConsoleTarget> cmdSetStandardPersonality{
+    aiList(), Dynamic, "setStandardPersonality"};
+ConsoleMethod<void(std::string, int), &AIConsole::setStandardMoralAdmin, aiConsoleTarget> cmdSetStandardMoralAdmin{
+    aiList(), Dynamic, "setStandardMoralAdmin"};
+ConsoleMethod<void(int, bool), &IAISettingsModifier::setRespawnAllowed, settingsModifierTarget>
+    cmdSetRespawnAllowed{aiList(), Dynamic, "setRespawnAllowed"};
 
 SetConsoleClassDefaults aiStrategyfullAccessSetConsoleClassDefaults("aiStrategy", mox2::fullAccess);
 // CONNECT: [A51] the 43 "aiStrategy" commands.
@@ -152,19 +300,213 @@ SetConsoleClassDefaults AILandingZonefullAccessSetConsoleClassDefaults("AILandin
 // CONNECT: [A51] the 6 "AILandingZone" commands.
 
 SetConsoleClassDefaults AITemplatefullAccessSetConsoleClassDefaults("AITemplate", mox2::fullAccess);
-// CONNECT: [A43] the 11 "AITemplate" commands.
+ConsoleProperty<int, &AITemplate::m_side, nullptr, activeTemplateTarget> cmdTemplateSide{aiList(), Dynamic, "side"};
+ConsoleMethod<std::string(std::string), &AITemplateManager::create, templateManagerTarget> cmdTemplateCreate{
+    aiList(), Dynamic, "create"};
+ConsoleProperty<std::string, &AITemplateManager::getActive, &AITemplateManager::setActive, templateManagerTarget>
+    cmdTemplateActive{aiList(), Dynamic, "active"};
+ConsoleProperty<int, &AITemplate::m_types, nullptr, activeTemplateTarget> cmdTemplateTypes{aiList(), Dynamic,
+                                                                                             "types"};
+ConsoleProperty<float, &AITemplate::m_degeneration, nullptr, activeTemplateTarget> cmdTemplateDegeneration{
+    aiList(), Dynamic, "degeneration"};
+ConsoleProperty<float, &AITemplate::m_allowedTimeDiff, nullptr, activeTemplateTarget> cmdTemplateAllowedTimeDiff{
+    aiList(), Dynamic, "allowedTimeDiff"};
+ConsoleProperty<float, &AITemplate::m_basicTemp, nullptr, activeTemplateTarget> cmdTemplateBasicTemp{
+    aiList(), Dynamic, "basicTemp"};
+ConsoleProperty<bool, &AITemplate::m_commonKnowledge, nullptr, activeTemplateTarget> cmdTemplateCommonKnowledge{
+    aiList(), Dynamic, "commonKnowledge"};
+ConsoleProperty<bool, &AITemplate::m_secondary, nullptr, activeTemplateTarget> cmdTemplateSecondary{
+    aiList(), Dynamic, "secondary"};
+// A word that names no type reads as -1, which sets nothing.
+ConsoleMethod<void(InformationType), [](AITemplate& t, InformationType type) { t.addType(type); },
+              activeTemplateTarget>
+    cmdTemplateAddType{aiList(), Dynamic, "addType"};
+ConsoleMethod<std::string(std::string), &AITemplateManager::addPlugIn, templateManagerTarget> cmdTemplateAddPlugIn{
+    aiList(), Dynamic, "addPlugIn"};
 
 SetConsoleClassDefaults AITemplatePlugInfullAccessSetConsoleClassDefaults("AITemplatePlugIn", mox2::fullAccess);
-// CONNECT: [A43] the 64 "AITemplatePlugIn" commands.
+ConsoleMethod<std::string(std::string, std::string), &AITemplatePlugInManager::create, plugInManagerTarget>
+    cmdPlugIn_create{aiList(), Dynamic, "create"};
+ConsoleProperty<std::string, &AITemplatePlugInManager::getActive, &AITemplatePlugInManager::setActive,
+                plugInManagerTarget>
+    cmdPlugIn_active{aiList(), Dynamic, "active"};
+ConsoleProperty<float, &AITemplateCover::m_coverValue, nullptr, coverTarget> cmdPlugIn_coverValue{aiList(), Dynamic, "coverValue"};
+ConsoleProperty<float, &AITemplateCover::m_transparency, nullptr, coverTarget> cmdPlugIn_transparency{aiList(), Dynamic, "transparency"};
+ConsoleProperty<int, &AITemplateMobile::m_vehicleNumber, nullptr, mobileTarget> cmdPlugIn_vehicleNumber{aiList(), Dynamic, "vehicleNumber"};
+ConsoleProperty<float, &AITemplateMobile::m_maxSpeed, nullptr, mobileTarget> cmdPlugIn_maxSpeed{aiList(), Dynamic, "maxSpeed"};
+ConsoleProperty<float, &AITemplateMobile::m_lodHeight, nullptr, mobileTarget> cmdPlugIn_lodHeight{aiList(), Dynamic, "lodHeight"};
+ConsoleProperty<float, &AITemplateMobile::m_turnRadius, nullptr, mobileTarget> cmdPlugIn_turnRadius{aiList(), Dynamic, "turnRadius"};
+ConsoleProperty<float, &AITemplateMobile::m_minAlt, nullptr, mobileTarget> cmdPlugIn_minAlt{aiList(), Dynamic, "minAlt"};
+ConsoleProperty<float, &AITemplateMobile::m_coverSearchRadius, &AITemplateMobile::setCoverSearchRadius, mobileTarget> cmdPlugIn_coverSearchRadius{aiList(), Dynamic, "coverSearchRadius"};
+ConsoleProperty<float, &AITemplateMobile::m_avoidCollisionLookAhead, nullptr, mobileTarget> cmdPlugIn_avoidCollisionLookAhead{aiList(), Dynamic, "avoidCollisionLookAhead"};
+ConsoleProperty<bool, &AITemplateMobile::m_isTurnable, nullptr, mobileTarget> cmdPlugIn_isTurnable{aiList(), Dynamic, "isTurnable"};
+ConsoleMethod<void(float, float), &AITemplateMobile::setSoundSphereRadius, mobileTarget> cmdPlugIn_setSoundSphereRadius{aiList(), Dynamic, "setSoundSphereRadius"};
+ConsoleMethod<void(float, float), &AITemplateMobile::setHearingProbability, mobileTarget> cmdPlugIn_setHearingProbability{aiList(), Dynamic, "setHearingProbability"};
+ConsoleMethod<int(), &AITemplatePhysical::getStrType, physicalTarget> cmdPlugIn_getStrType{aiList(), Dynamic, "getStrType"};
+ConsoleMethod<void(CombatStrengthType), [](AITemplatePhysical& p, CombatStrengthType type) { p.setStrType(type); }, physicalTarget> cmdPlugIn_setStrType{aiList(), Dynamic, "setStrType"};
+ConsoleMethod<void(bool), setField<&AITemplateArmament::m_isAntiAircraft>, armamentTarget> cmdPlugIn_setIsAntiAircraft{aiList(), Dynamic, "setIsAntiAircraft"};
+ConsoleMethod<void(bool), setField<&AITemplateArmament::m_aiStationaryFreePos>, armamentTarget> cmdPlugIn_setAIStationaryFreePos{aiList(), Dynamic, "setAIStationaryFreePos"};
+ConsoleMethod<void(AIMoxVec3), setField<&AITemplateArmament::m_aiStationaryFreePosEntryPoint>, armamentTarget> cmdPlugIn_setAIStationaryFreePosEntryPoint{aiList(), Dynamic, "setAIStationaryFreePosEntryPoint"};
+ConsoleProperty<int, &AITemplateUnit::m_equipmentType, nullptr, unitTarget> cmdPlugIn_equipmentType{aiList(), Dynamic, "equipmentType"};
+// An index outside the arrays changes nothing.
+ConsoleMethod<void(int, int), [](AITemplateUnit& u, int index, int value) { u.setBattleStrength(index, value); }, unitTarget> cmdPlugIn_setBattleStrength{aiList(), Dynamic, "setBattleStrength"};
+ConsoleMethod<void(int, int), [](AITemplateUnit& u, int index, int value) { u.setStrategicStrength(index, value); }, unitTarget> cmdPlugIn_setStrategicStrength{aiList(), Dynamic, "setStrategicStrength"};
+ConsoleProperty<AIInput, inputOf<&AITemplateUnit::m_selectKey>, setInput<&AITemplateUnit::m_selectKey>, unitTarget> cmdPlugIn_selectKey{
+    aiList(), Dynamic, "selectKey"};
+ConsoleMethod<void(bool), setField<&AITemplateUnit::m_useNoPathfindingToGetToObject>, unitTarget> cmdPlugIn_setUseNoPathfindingToGetToObject{aiList(), Dynamic, "setUseNoPathfindingToGetToObject"};
+ConsoleMethod<void(bool), setField<&AITemplateUnit::m_hasExposedSoldier>, unitTarget> cmdPlugIn_setHasExposedSoldier{aiList(), Dynamic, "setHasExposedSoldier"};
+ConsoleMethod<void(bool), setField<&AITemplateUnit::m_alwaysTargetSoldier>, unitTarget> cmdPlugIn_setAlwaysTargetSoldier{aiList(), Dynamic, "setAlwaysTargetSoldier"};
+// The control info of both kinds; the aircraft answers its own, wider masks.
+ConsoleReadOnly<int, &AITemplateControlInfo::getDriveControls, controlInfoTarget> cmdPlugIn_driveControls{aiList(), Dynamic, "driveControls"};
+ConsoleReadOnly<int, &AITemplateControlInfo::getAimControls, controlInfoTarget> cmdPlugIn_aimControls{aiList(), Dynamic, "aimControls"};
+ConsoleReadOnly<int, &AITemplateControlInfo::getLookControls, controlInfoTarget> cmdPlugIn_lookControls{aiList(), Dynamic, "lookControls"};
+ConsoleProperty<float, &AITemplateControlInfo::m_throttleSensitivity, nullptr, controlInfoTarget> cmdPlugIn_throttleSensitivity{aiList(), Dynamic, "throttleSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_pitchSensitivity, nullptr, controlInfoTarget> cmdPlugIn_pitchSensitivity{aiList(), Dynamic, "pitchSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_rollSensitivity, nullptr, controlInfoTarget> cmdPlugIn_rollSensitivity{aiList(), Dynamic, "rollSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_yawSensitivity, nullptr, controlInfoTarget> cmdPlugIn_yawSensitivity{aiList(), Dynamic, "yawSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_throttleLookAhead, nullptr, controlInfoTarget> cmdPlugIn_throttleLookAhead{aiList(), Dynamic, "throttleLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_pitchLookAhead, nullptr, controlInfoTarget> cmdPlugIn_pitchLookAhead{aiList(), Dynamic, "pitchLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_rollLookAhead, nullptr, controlInfoTarget> cmdPlugIn_rollLookAhead{aiList(), Dynamic, "rollLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_yawLookAhead, nullptr, controlInfoTarget> cmdPlugIn_yawLookAhead{aiList(), Dynamic, "yawLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_throttleScale, nullptr, controlInfoTarget> cmdPlugIn_throttleScale{aiList(), Dynamic, "throttleScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_pitchScale, nullptr, controlInfoTarget> cmdPlugIn_pitchScale{aiList(), Dynamic, "pitchScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_rollScale, nullptr, controlInfoTarget> cmdPlugIn_rollScale{aiList(), Dynamic, "rollScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_yawScale, nullptr, controlInfoTarget> cmdPlugIn_yawScale{aiList(), Dynamic, "yawScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookVerticalSensitivity, nullptr, controlInfoTarget> cmdPlugIn_lookVerticalSensitivity{aiList(), Dynamic, "lookVerticalSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookHorizontalSensitivity, nullptr, controlInfoTarget> cmdPlugIn_lookHorizontalSensitivity{aiList(), Dynamic, "lookHorizontalSensitivity"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookVerticalLookAhead, nullptr, controlInfoTarget> cmdPlugIn_lookVerticalLookAhead{aiList(), Dynamic, "lookVerticalLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookHorizontalLookAhead, nullptr, controlInfoTarget> cmdPlugIn_lookHorizontalLookAhead{aiList(), Dynamic, "lookHorizontalLookAhead"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookVerticalScale, nullptr, controlInfoTarget> cmdPlugIn_lookVerticalScale{aiList(), Dynamic, "lookVerticalScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_lookHorizontalScale, nullptr, controlInfoTarget> cmdPlugIn_lookHorizontalScale{aiList(), Dynamic, "lookHorizontalScale"};
+ConsoleProperty<float, &AITemplateControlInfo::m_maxSpeedBumpinessFallOff, nullptr, controlInfoTarget> cmdPlugIn_maxSpeedBumpinessFallOff{aiList(), Dynamic, "maxSpeedBumpinessFallOff"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_driveThrottleControl>, setInput<&AITemplateControlInfo::m_driveThrottleControl>, controlInfoTarget> cmdPlugIn_driveThrottleControl{
+    aiList(), Dynamic, "driveThrottleControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_driveTurnControl>, setInput<&AITemplateControlInfo::m_driveTurnControl>, controlInfoTarget> cmdPlugIn_driveTurnControl{
+    aiList(), Dynamic, "driveTurnControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_aimVerticalControl>, setInput<&AITemplateControlInfo::m_aimVerticalControl>, controlInfoTarget> cmdPlugIn_aimVerticalControl{
+    aiList(), Dynamic, "aimVerticalControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_aimHorizontalControl>, setInput<&AITemplateControlInfo::m_aimHorizontalControl>, controlInfoTarget> cmdPlugIn_aimHorizontalControl{
+    aiList(), Dynamic, "aimHorizontalControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_lookVerticalControl>, setInput<&AITemplateControlInfo::m_lookVerticalControl>, controlInfoTarget> cmdPlugIn_lookVerticalControl{
+    aiList(), Dynamic, "lookVerticalControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo::m_lookHorizontalControl>, setInput<&AITemplateControlInfo::m_lookHorizontalControl>, controlInfoTarget> cmdPlugIn_lookHorizontalControl{
+    aiList(), Dynamic, "lookHorizontalControl"};
+ConsoleMethod<void(AIMoxVec3), &AITemplateControlInfo::setCameraRelativeMinRotationDeg, controlInfoTarget> cmdPlugIn_setCameraRelativeMinRotationDeg{aiList(), Dynamic, "setCameraRelativeMinRotationDeg"};
+ConsoleMethod<void(AIMoxVec3), &AITemplateControlInfo::setCameraRelativeMaxRotationDeg, controlInfoTarget> cmdPlugIn_setCameraRelativeMaxRotationDeg{aiList(), Dynamic, "setCameraRelativeMaxRotationDeg"};
+// The aircraft's control info only.
+ConsoleProperty<float, &AITemplateControlInfo3d::m_maxWireLength, nullptr, controlInfo3dTarget> cmdPlugIn_maxWireLength{aiList(), Dynamic, "maxWireLength"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_wireActivate>, setInput<&AITemplateControlInfo3d::m_wireActivate>, controlInfo3dTarget> cmdPlugIn_wireActivate{
+    aiList(), Dynamic, "wireActivate"};
+ConsoleProperty<float, &AITemplateControlInfo3d::m_maxClimbAngle, nullptr, controlInfo3dTarget> cmdPlugIn_maxClimbAngle{aiList(), Dynamic, "maxClimbAngle"};
+ConsoleProperty<float, &AITemplateControlInfo3d::m_maxRollAngle, nullptr, controlInfo3dTarget> cmdPlugIn_maxRollAngle{aiList(), Dynamic, "maxRollAngle"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_driveRollControl>, setInput<&AITemplateControlInfo3d::m_driveRollControl>, controlInfo3dTarget> cmdPlugIn_driveRollControl{
+    aiList(), Dynamic, "driveRollControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_drivePitchControl>, setInput<&AITemplateControlInfo3d::m_drivePitchControl>, controlInfo3dTarget> cmdPlugIn_drivePitchControl{
+    aiList(), Dynamic, "drivePitchControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_aimThrottleControl>, setInput<&AITemplateControlInfo3d::m_aimThrottleControl>, controlInfo3dTarget> cmdPlugIn_aimThrottleControl{
+    aiList(), Dynamic, "aimThrottleControl"};
+ConsoleProperty<AIInput, inputOf<&AITemplateControlInfo3d::m_aimRollControl>, setInput<&AITemplateControlInfo3d::m_aimRollControl>, controlInfo3dTarget> cmdPlugIn_aimRollControl{
+    aiList(), Dynamic, "aimRollControl"};
 
 SetConsoleClassDefaults AIRadiofullAccessSetConsoleClassDefaults("AIRadio", mox2::fullAccess);
-// CONNECT: [A42] the 5 "AIRadio" commands.
+// Registered twice under one name: the console always finds the first, so
+// the three-argument form is never reached.
+ConsoleMethod<void(menu::RadioMessage),
+              [](AIRadio& radio, menu::RadioMessage kind) { radio.subscribeToMessage(kind); }, radioTarget>
+    cmdSubscribeToMessage{aiList(), Dynamic, "subscribeToMessage"};
+ConsoleMethod<void(menu::RadioMessage, float), &AIRadio::subscribeToMessage2, radioTarget> cmdSubscribeToMessage2{
+    aiList(), Dynamic, "subscribeToMessage2"};
+ConsoleMethod<void(menu::RadioMessage, float, float),
+              [](AIRadio& radio, menu::RadioMessage kind, float time, float gain) {
+                  radio.subscribeToMessage(kind, time, gain);
+              },
+              radioTarget>
+    cmdSubscribeToMessageTimed{aiList(), Dynamic, "subscribeToMessage"};
+ConsoleMethod<void(menu::RadioMessage, float), &AIRadio::playerRadioModifier, radioTarget> cmdPlayerRadioModifier{
+    aiList(), Dynamic, "playerRadioModifier"};
+ConsoleMethod<void(menu::RadioMessage, float), &AIRadio::degenerationTimeInverse, radioTarget>
+    cmdDegenerationTimeInverse{aiList(), Dynamic, "degenerationTimeInverse"};
 
 SetConsoleClassDefaults weaponTemplatefullAccessSetConsoleClassDefaults("weaponTemplate", mox2::fullAccess);
-// CONNECT: [A44] the 22 "weaponTemplate" commands.
+// A template keeps its inputs as the input map's values, which the console
+// reads and writes by the AI's input names.
+template <mox2::io::PlayerInputMap WeaponTemplate::*Input>
+AIPlayerInput getInput(WeaponTemplate& t)
+{
+    return {t.*Input};
+}
+template <mox2::io::PlayerInputMap WeaponTemplate::*Input>
+void setInput(WeaponTemplate& t, const AIPlayerInput& input)
+{
+    t.*Input = input.input;
+}
+
+ConsoleMethod<std::string(std::string), &WeaponTemplateManager::create, weaponTemplateManagerTarget>
+    cmdWeaponCreate{aiList(), Dynamic, "create"};
+ConsoleProperty<std::string, &WeaponTemplateManager::getActive, &WeaponTemplateManager::setActive,
+                weaponTemplateManagerTarget> cmdWeaponActive{aiList(), Dynamic, "active"};
+ConsoleProperty<bool, &WeaponTemplate::m_burst, nullptr, activeWeaponTemplateTarget> cmdBurst{aiList(), Dynamic,
+                                                                                              "burst"};
+// Read half as large again on a night level; stored as given.
+ConsoleProperty<float, &WeaponTemplate::getDeviation, &WeaponTemplate::setDeviation, activeWeaponTemplateTarget>
+    cmdDeviation{aiList(), Dynamic, "deviation"};
+// Read as a fresh draw of the shared generator, as a fire plan draws it.
+ConsoleProperty<bool, &WeaponTemplate::getChargeTowards, &WeaponTemplate::setChargeTowards,
+                activeWeaponTemplateTarget> cmdChargeTowards{aiList(), Dynamic, "chargeTowards"};
+ConsoleMethod<bool(float), &WeaponTemplate::setChargePossibility, activeWeaponTemplateTarget> cmdChargePossibility{
+    aiList(), Dynamic, "ChargePossibility"};
+ConsoleProperty<bool, &WeaponTemplate::m_aiStationaryFreePos, nullptr, activeWeaponTemplateTarget>
+    cmdAIStationaryFreePos{aiList(), Dynamic, "AIStationaryFreePos"};
+ConsoleProperty<float, &WeaponTemplate::m_deviationCorrectionTime, &WeaponTemplate::setDeviationCorrectionTime,
+                activeWeaponTemplateTarget> cmdDeviationCorrectionTime{aiList(), Dynamic, "deviationCorrectionTime"};
+ConsoleProperty<bool, &WeaponTemplate::m_indirect, nullptr, activeWeaponTemplateTarget> cmdIndirect{
+    aiList(), Dynamic, "indirect"};
+ConsoleProperty<bool, &WeaponTemplate::getHealing, &WeaponTemplate::setHealing, activeWeaponTemplateTarget>
+    cmdHealing{aiList(), Dynamic, "healing"};
+ConsoleProperty<bool, &WeaponTemplate::m_useAimerOnly, nullptr, activeWeaponTemplateTarget> cmdUseAimerOnly{
+    aiList(), Dynamic, "useAimerOnly"};
+ConsoleProperty<float, &WeaponTemplate::m_drag, nullptr, activeWeaponTemplateTarget> cmdDrag{aiList(), Dynamic,
+                                                                                             "drag"};
+ConsoleProperty<float, &WeaponTemplate::m_precision, nullptr, activeWeaponTemplateTarget> cmdPrecision{
+    aiList(), Dynamic, "precision"};
+ConsoleProperty<float, &WeaponTemplate::m_minRange, nullptr, activeWeaponTemplateTarget> cmdMinRange{
+    aiList(), Dynamic, "minRange"};
+ConsoleProperty<float, &WeaponTemplate::m_maxRange, nullptr, activeWeaponTemplateTarget> cmdMaxRange{
+    aiList(), Dynamic, "maxRange"};
+ConsoleProperty<AIMoxInput, getInput<&WeaponTemplate::m_weaponActivate>, setInput<&WeaponTemplate::m_weaponActivate>,
+                activeWeaponTemplateTarget> cmdWeaponActivate{aiList(), Dynamic, "weaponActivate"};
+ConsoleProperty<AIMoxInput, getInput<&WeaponTemplate::m_weaponFire>, setInput<&WeaponTemplate::m_weaponFire>,
+                activeWeaponTemplateTarget> cmdWeaponFire{aiList(), Dynamic, "weaponFire"};
+ConsoleProperty<bool, &WeaponTemplate::getIsThrown, &WeaponTemplate::setIsThrown, activeWeaponTemplateTarget>
+    cmdIsThrown{aiList(), Dynamic, "isThrown"};
+ConsoleProperty<float, &WeaponTemplate::m_soundSphereRadius, nullptr, activeWeaponTemplateTarget>
+    cmdSoundSphereRadius{aiList(), Dynamic, "soundSphereRadius"};
+ConsoleProperty<float, &WeaponTemplate::m_exitVelocity, nullptr, activeWeaponTemplateTarget> cmdExitVelocity{
+    aiList(), Dynamic, "exitVelocity"};
+// A type beyond the template's table reads 0 and changes nothing.
+ConsoleMethod<int(CombatStrengthType), [](WeaponTemplate& t, CombatStrengthType type) { return t.getStrength(type); },
+              activeWeaponTemplateTarget> cmdGetStrength{aiList(), Dynamic, "getStrength"};
+ConsoleMethod<void(CombatStrengthType, int),
+              [](WeaponTemplate& t, CombatStrengthType type, int strength) { t.setStrength(type, strength); },
+              activeWeaponTemplateTarget> cmdSetStrength{aiList(), Dynamic, "setStrength"};
 
 SetConsoleClassDefaults kitTemplatefullAccessSetConsoleClassDefaults("kitTemplate", mox2::fullAccess);
-// CONNECT: [A44] the 7 "kitTemplate" commands.
+ConsoleMethod<std::string(std::string, AIKitType), &KitTemplateManager::create, kitTemplateManagerTarget>
+    cmdKitCreate{aiList(), Dynamic, "create"};
+ConsoleProperty<std::string, &KitTemplateManager::getActive, &KitTemplateManager::setActive, kitTemplateManagerTarget>
+    cmdKitActive{aiList(), Dynamic, "active"};
+// An index or type beyond a table reads 0 and changes nothing.
+ConsoleMethod<int(int), &KitTemplate::getStrategicStrength, activeKitTemplateTarget> cmdGetStrategicStrength{
+    aiList(), Dynamic, "getStrategicStrength"};
+ConsoleMethod<void(int, int), [](KitTemplate& t, int index, int strength) { t.setStrategicStrength(index, strength); },
+              activeKitTemplateTarget> cmdSetStrategicStrength{aiList(), Dynamic, "setStrategicStrength"};
+ConsoleMethod<int(CombatStrengthType),
+              [](KitTemplate& t, CombatStrengthType type) { return t.getBattleStrength(type); },
+              activeKitTemplateTarget> cmdGetBattleStrength{aiList(), Dynamic, "getBattleStrength"};
+ConsoleMethod<void(CombatStrengthType, int),
+              [](KitTemplate& t, CombatStrengthType type, int strength) { t.setBattleStrength(type, strength); },
+              activeKitTemplateTarget> cmdSetBattleStrength{aiList(), Dynamic, "setBattleStrength"};
+ConsoleMethod<AIKitType(), &KitTemplate::getType, activeKitTemplateTarget> cmdKitType{aiList(), Dynamic, "getType"};
 
 // The one command a player may give.
 SetConsoleClassDefaults aiCheatsendUserAccessSetConsoleClassDefaults("aiCheats", mox2::endUserAccess);
@@ -177,7 +519,18 @@ SetConsoleClassDefaults aiScriptfullAccessSetConsoleClassDefaults("aiScript", mo
 SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectTemplate", mox2::fullAccess);
 
 SetConsoleClassDefaults ObjectfullAccessSetConsoleClassDefaults("Object", mox2::fullAccess);
-// CONNECT: [A43] "Object.aiSide".
+// The knowledge records of a side exist for sides 0 to 2 only: another
+// side is refused and the object keeps its own.
+void setAISideInRange(IAIObject& object, int side)
+{
+    if (side < 0 || side > 2) {
+        mox2::consoleWarning("Object.aiSide: side " + std::to_string(side) + " is outside 0 to 2; the side stays");
+        return;
+    }
+    object.setSide(side);
+}
+ConsoleProperty<int, &IAIObject::getSide, setAISideInRange, activeObjectAITarget> cmdObjectAiSide{aiList(), Dynamic,
+                                                                                                 "aiSide"};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <list>
 
 #include "AIDoubles.h"
+#include "WrapperBinding.h"
 #include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
@@ -201,6 +202,8 @@ TEST_F(AIModuleTest, InitFilesTheCommandListAndCloseKeepsIt)
     aiList().push_back(&probe);
     const std::list<mox2::ConsoleObject*> listed = aiList();
     EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("AI", "moduleProbe"), nullptr) << "not before init";
+    // Init binds the tuning tree, after the reflection's types.
+    bindAIWrappers();
     EXPECT_TRUE(module.init());
     aiList().remove(&probe);
     // Every command of the list is filed, in the list's order, behind what

@@ -16,6 +16,7 @@
 
 #include "console/OldConsole.h"
 #include "core/tests/TempDir.h"
+#include "WrapperBinding.h"
 #include "game/ai/AI/AIWrappers.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliMoves.h"
 #include "game/ai/AIPlanInterpreter/tests/HeliWorld.h"
@@ -40,8 +41,7 @@ class AIWrappersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static const bool bound = (addWrapperSystemWrappers(), addAIWrappers(), true);
-        (void)bound;
+        aitest::bindAIWrappers();
     }
     void TearDown() override
     {

@@ -196,12 +196,18 @@ TEST(AITemplates, DefaultsAndSetters)
     EXPECT_FLOAT_EQ(control.m_cameraRelativeMinRotation.y, 0.17453292f);
     EXPECT_FLOAT_EQ(control.m_cameraRelativeMinRotation.z, 0.0f);
 
-    // Bits of the inputs mod 32: PINone (55) is bit 23.
+    // Bit n of each input n below 32; none (55), an unread name (-1) and
+    // inputs above 31 add nothing.
     control.m_driveThrottleControl = vorn::mox2::io::PIMenuSelect1;
-    EXPECT_EQ(control.getDriveControls(), (1 << 14) | (1 << 23));
-    EXPECT_EQ(control.getLookControls(), 1 << 23);
+    EXPECT_EQ(control.getDriveControls(), 1 << 14);
+    EXPECT_EQ(control.getLookControls(), 0);
+    control.m_lookVerticalControl = vorn::mox2::io::PlayerInputMap(31);
+    control.m_lookHorizontalControl = vorn::mox2::io::PlayerInputMap(-1);
+    EXPECT_EQ(control.getLookControls(), static_cast<int>(1u << 31));
+    control.m_lookVerticalControl = vorn::mox2::io::PlayerInputMap(40);
+    EXPECT_EQ(control.getLookControls(), 0);
     aircraft.m_aimRollControl = vorn::mox2::io::PlayerInputMap(3);
-    EXPECT_EQ(aircraft.getAimControls(), (1 << 3) | (1 << 23));
+    EXPECT_EQ(aircraft.getAimControls(), 1 << 3);
 }
 
 TEST(AITemplates, PlugInsTypesAndStrengthBounds)
