@@ -96,6 +96,7 @@ public:
     void setStandardMoralAdmin(const std::string& moralAdmin, int side);
     // The set's array, or null.
     float* getBehaviourModifierSet(const std::string& name) const;
+    bool hasBehaviourModifierSets() const { return !m_behaviourModifierSets.empty(); }
 
     // Path-finding set-up.
     void addSearchMap(const std::string& name, bool mapSwitch, float waterDepth, float maxSlope, float brush,

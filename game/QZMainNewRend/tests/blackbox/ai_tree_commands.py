@@ -13,13 +13,10 @@ usage: ai_tree_commands.py <gamehost> <repository root>
 """
 import os
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
 
 import startup_checks
-from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, free_port, stop, wait_until
 
 FORWARD = "AI.HeliControlerLight.Behaviours.Forward.ProjScale1"
 
@@ -40,49 +37,15 @@ TREE = """<?xml version="1.0"?>
 """
 
 
-def remote_checks(console_port):
-    failed = []
-    if not wait_until(lambda: accepts(console_port)):
-        return ["remote console port"]
-    remote = RemoteConsole(console_port)
-    try:
-        if remote.login(USER, PASSWORD) != 1:
-            return ["remote console login"]
-        if remote.run(FORWARD) != ["Unauthorized method!"]:
-            failed.append("end-user read refused")
-        if remote.run(FORWARD + " 0.1") != ["Unauthorized method!"]:
-            failed.append("end-user set refused")
-    finally:
-        remote.close()
-    return failed
-
-
 def main():
     exe, root = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="ai-tree-commands-")
     try:
         startup_checks.prepare(root, work, CHECKS)
-        settings = os.path.join(work, "mods", "demo", "settings")
-        with open(os.path.join(settings, "helituning.wst"), "w") as f:
+        with open(os.path.join(work, "mods", "demo", "settings", "helituning.wst"), "w") as f:
             f.write(TREE)
-        console_port = free_port(socket.SOCK_STREAM)
-        with open(os.path.join(settings, "adminsettings.con"), "w") as f:
-            f.write("admin.enableRemoteConsole %s %s %d\n" % (USER, PASSWORD, console_port))
-        server = subprocess.Popen([exe, "+overlayPath", "mods/demo/"], cwd=work, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        try:
-            failed = remote_checks(console_port)
-        finally:
-            errors = stop(server)
-        failed += startup_checks.failed_checks(work, CHECKS)
-        if server.returncode != 0:
-            failed.append("exit status %s" % server.returncode)
-        for name in failed:
-            print("failed:", name)
-        if failed:
-            print(errors.decode(errors="replace")[-3000:])
-        print("%d failed" % len(failed))
-        return 1 if failed else 0
+        failed, errors = startup_checks.run_checks(exe, work, CHECKS, [FORWARD, FORWARD + " 0.1"])
+        return startup_checks.report(failed, errors)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -1,15 +1,18 @@
 """Shared by the start-up script checks: a copy of the demo mod whose server
 start-up script runs (check name, lines, expected answer) rows and marks each
-answer that is as expected by copying a file to "ok_<name>", and a server run
-that stops once it is up."""
+answer that is as expected by copying a file to "ok_<name>", a server run
+that stops once it is up, and lines the remote console's end-user login must
+be refused (remote console wire: see remote_console_client.py)."""
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
 
 from gamehost_run import free_udp_port
+from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, free_port, wait_until
 
 
 def prepare(root, work, checks, extra_lines=()):
@@ -34,15 +37,20 @@ def failed_checks(work, checks):
     return [name for name, _, _ in checks if not os.path.exists(os.path.join(work, "ok_" + name))]
 
 
-def run(exe, work):
-    """Starts the server on the demo copy, stops it once it is running (its
-    start-up script has run by then); answers its exit status and standard
-    error."""
+def start(exe, work):
+    """Starts the server on the demo copy, its standard error read as it
+    comes (see stop_when_running)."""
     server = subprocess.Popen([exe, "+overlayPath", "mods/demo/"], cwd=work, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    os.set_blocking(server.stderr.fileno(), False)
+    return server
+
+
+def stop_when_running(server):
+    """Waits until the server is running (its start-up script has run by
+    then), stops it; answers its exit status and standard error."""
     seen = b""
     end = time.monotonic() + 60
-    os.set_blocking(server.stderr.fileno(), False)
     while b"Server running" not in seen and time.monotonic() < end and server.poll() is None:
         chunk = server.stderr.read()
         if chunk:
@@ -58,3 +66,59 @@ def run(exe, work):
         server.wait()
     rest = server.stderr.read()
     return server.returncode, seen + (rest or b"")
+
+
+def run(exe, work):
+    """Starts the server on the demo copy and stops it once it is running;
+    answers its exit status and standard error."""
+    return stop_when_running(start(exe, work))
+
+
+def open_remote_console(work):
+    """Has the copy's administration script open the remote console at a
+    free port; answers the port."""
+    port = free_port(socket.SOCK_STREAM)
+    with open(os.path.join(work, "mods", "demo", "settings", "adminsettings.con"), "w") as f:
+        f.write("admin.enableRemoteConsole %s %s %d\n" % (USER, PASSWORD, port))
+    return port
+
+
+def refused_remotely(port, lines):
+    """Logs in (end-user access) and runs each line; answers the failures."""
+    if not wait_until(lambda: accepts(port)):
+        return ["remote console port"]
+    remote = RemoteConsole(port)
+    try:
+        if remote.login(USER, PASSWORD) != 1:
+            return ["remote console login"]
+        return ["end-user line refused: " + l for l in lines if remote.run(l) != ["Unauthorized method!"]]
+    finally:
+        remote.close()
+
+
+def run_checks(exe, work, checks, remote_lines):
+    """Runs the server with the remote console open, has each remote line
+    refused to the end-user login, and stops the server once it is running;
+    answers the failures (remote lines, checks, exit status) and standard
+    error."""
+    port = open_remote_console(work)
+    server = start(exe, work)
+    try:
+        failed = refused_remotely(port, remote_lines)
+    finally:
+        status, errors = stop_when_running(server)
+    failed += failed_checks(work, checks)
+    if status != 0:
+        failed.append("exit status %s" % status)
+    return failed, errors
+
+
+def report(failed, errors):
+    """Prints the failures (with the server's last errors); answers the exit
+    status."""
+    for name in failed:
+        print("failed:", name)
+    if failed:
+        print(errors.decode(errors="replace")[-3000:])
+    print("%d failed" % len(failed))
+    return 1 if failed else 0

@@ -223,6 +223,8 @@ TEST_F(AICatalogueConsoleTest, TheFirstOfTwoNamesakesAnswersForThem)
 {
     if (!registered("AIRadio", "subscribeToMessage"))
         GTEST_SKIP() << "the radio commands are not in yet";
+    // The radio comes with the number of bots.
+    EXPECT_EQ(line("aiSettings.setMaxNBots 4"), "");
     EXPECT_EQ(line("AIRadio.subscribeToMessage RMRoger 5 0.3"), "Too many arguments, the max no of arguments is 1!");
 }
 
