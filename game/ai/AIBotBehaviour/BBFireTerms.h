@@ -15,6 +15,7 @@
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/ai/AIBotBehaviour/BBPFireParts.h"
 
 namespace vorn::qz::ai {
 
@@ -24,18 +25,7 @@ class Weapon;
 
 namespace fireterms {
 
-template <class View>
-View* view(Information* record, InformationPlugInType type)
-{
-    return record ? static_cast<View*>(record->getPlugIn(type)) : nullptr;
-}
-
-template <class Part>
-Part* templatePart(Information* record, AIObjectFlags slot)
-{
-    AITemplate* t = record && record->m_object ? record->m_object->getAITemplate() : nullptr;
-    return t ? static_cast<Part*>(t->getPlugIn(slot)) : nullptr;
-}
+using namespace fireparts;
 
 // f(x) = (2x - 0.95)^21 * 1.012 + 1: about 1 over most of [0, 1], 0.655 at
 // 0 and 3.819 at 1.

@@ -22,7 +22,7 @@
 #include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
-#include "game/ai/AIBotBehaviour/BBFireTerms.h"
+#include "game/ai/AIBotBehaviour/BBPFireParts.h"
 #include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
 #include "game/ai/AIBotBehaviour/WeaponChoice.h"
 #include "game/ai/AIKnowledge/AIObject.h"
@@ -38,26 +38,13 @@ namespace vorn::qz::ai {
 using mox2::Pos2;
 using mox2::Vec2;
 using mox2::Vec3;
-using namespace fireterms;
+using namespace fireparts;
 
 namespace {
 
 constexpr std::uint64_t kReloadBit = std::uint64_t{1} << mox2::io::PIReload;
 constexpr float kTwoDegrees = 0.03490658f;
 constexpr float kFiveDegrees = 0.08726646f;
-
-std::uint64_t widened(int mask) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(mask)); }
-std::uint64_t inputBit(mox2::io::PlayerInputMap input) { return std::uint64_t{1} << static_cast<unsigned>(input); }
-
-BAPCondition* either(BAPCondition* a, BAPCondition* b)
-{
-    auto* any = new BAPConOr();
-    any->addCondition(a);
-    any->addCondition(b);
-    return any;
-}
-
-BAPVariable<int>* intVariable(Bot* bot, int value) { return new BAPVariable<int>(bot->getScriptContext(), value); }
 
 BAPATrigger* reload(int id)
 {
@@ -206,20 +193,25 @@ void BBPFire2dBase::init(Bot* bot, unsigned int target, int preferredWeapon, boo
     secondFlag = second;
 }
 
+int BBPFire2dBase::initiatedSlot(Bot* bot)
+{
+    const int i = planSlot(bot);
+    if (i < 0 || initiated[i])
+        return i;
+    // The context stays: only the debugger's view and the plan go.
+    if (BAPDebugger* debugger = bot->getDebugger(); debugger && BotMain::factories.clearDebugger)
+        BotMain::factories.clearDebugger(debugger);
+    dropPlan(bot);
+    return -1;
+}
+
 // ------------------------------------------------------------ BBPFire2d
 
 BotScript* BBPFire2d::createPlan(Bot* bot)
 {
-    const int i = planSlot(bot);
+    const int i = initiatedSlot(bot);
     if (i < 0)
         return nullptr;
-    if (!initiated[i]) {
-        // The context stays: only the debugger's view and the plan go.
-        if (BAPDebugger* debugger = bot->getDebugger(); debugger && BotMain::factories.clearDebugger)
-            BotMain::factories.clearDebugger(debugger);
-        dropPlan(bot);
-        return nullptr;
-    }
     const unsigned target = targets[i];
     Situation s;
     if (!prepare(bot, target, preferredWeapons[i], false, s))
@@ -343,15 +335,9 @@ BotScript* BBPFire2d::createPlan(Bot* bot)
 
 BotScript* BBPFire2dDriver::createPlan(Bot* bot)
 {
-    const int i = planSlot(bot);
+    const int i = initiatedSlot(bot);
     if (i < 0)
         return nullptr;
-    if (!initiated[i]) {
-        if (BAPDebugger* debugger = bot->getDebugger(); debugger && BotMain::factories.clearDebugger)
-            BotMain::factories.clearDebugger(debugger);
-        dropPlan(bot);
-        return nullptr;
-    }
     const unsigned target = targets[i];
     Situation s;
     // Without a gunner's position there is nothing to drive for.

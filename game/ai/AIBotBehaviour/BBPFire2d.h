@@ -32,6 +32,11 @@ public:
               bool correctAim);
 
     bool* correctAimFlags;
+
+protected:
+    // The bot's row for a createPlan; -1 beyond the arrays or, after the
+    // plan was dropped, for a bot not initiated.
+    int initiatedSlot(Bot* bot);
 };
 
 class BBPFire2d final : public BBPFire2dBase {
