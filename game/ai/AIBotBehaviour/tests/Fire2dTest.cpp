@@ -110,6 +110,20 @@ protected:
         bots.push_back(w.bot(static_cast<unsigned>(bots.size()), s));
         return *bots.back();
     }
+    // A mobile vehicle with the pistol and a target 40 m away in sight.
+    struct Duel {
+        BotMain& b;
+        Thing& t;
+    };
+    Duel duel()
+    {
+        Soldier& v = vehicle(Vec3(0, 0, 0));
+        v.arm(w.kit.pistol);
+        Thing& t = target(Vec3(40, 0, 0));
+        BotMain& b = bot(v);
+        spot(b, t);
+        return {b, t};
+    }
     BotScript* adopt(BotMain& b, BotScript* plan)
     {
         if (plan != b.getPlan()) {
@@ -310,11 +324,8 @@ TEST_F(Fire2d, PrecisionByTargetKindAndCorrection)
 
 TEST_F(Fire2d, KeepsThePlanWhileTargetAndModeStay)
 {
-    Soldier& v = vehicle(Vec3(0, 0, 0));
-    v.arm(w.kit.pistol);
-    Thing& t = target(Vec3(40, 0, 0));
-    BotMain& b = bot(v);
-    Bot::SpottedObject& record = spot(b, t);
+    auto [b, t] = duel();
+    Bot::SpottedObject& record = *b.getSpottedObjectFromHandle(t.handle);
     // A rebuilt plan may come from the pool at the same address: a mark tells.
     auto* first = dynamic_cast<BAPIWFire*>(fire(b, t));
     ASSERT_NE(first, nullptr);
@@ -332,11 +343,7 @@ TEST_F(Fire2d, KeepsThePlanWhileTargetAndModeStay)
 
 TEST_F(Fire2d, TargetGoneOrNoWeaponLeavesThePlan)
 {
-    Soldier& v = vehicle(Vec3(0, 0, 0));
-    v.arm(w.kit.pistol);
-    Thing& t = target(Vec3(40, 0, 0));
-    BotMain& b = bot(v);
-    spot(b, t);
+    auto [b, t] = duel();
     BotScript* plan = fire(b, t);
     ASSERT_NE(plan, nullptr);
 
@@ -352,11 +359,7 @@ TEST_F(Fire2d, TargetGoneOrNoWeaponLeavesThePlan)
 
 TEST_F(Fire2d, NotInitiatedDropsThePlanButKeepsTheContext)
 {
-    Soldier& v = vehicle(Vec3(0, 0, 0));
-    v.arm(w.kit.pistol);
-    Thing& t = target(Vec3(40, 0, 0));
-    BotMain& b = bot(v);
-    spot(b, t);
+    auto [b, t] = duel();
     ASSERT_NE(fire(b, t), nullptr);
     auto* kept = new BAPVariable<int>(b.getScriptContext(), 5);
     pattern.unInit(&b);
@@ -395,11 +398,7 @@ protected:
 
 TEST_F(Fire2dDriver, WithoutGunnerPositionThereIsNoPlan)
 {
-    Soldier& v = vehicle(Vec3(0, 0, 0));
-    v.arm(w.kit.pistol);
-    Thing& t = target(Vec3(40, 0, 0));
-    BotMain& b = bot(v);
-    spot(b, t);
+    auto [b, t] = duel();
     EXPECT_EQ(drive(b, t), nullptr);
 }
 
