@@ -1,4 +1,5 @@
 #include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
+#include "game/ai/AIBotBehaviour/BBPFireParts.h"
 #include "game/ai/AIBotBehaviour/WeaponChoice.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ namespace vorn::qz::ai {
 using mox2::Pos2;
 using mox2::Vec2;
 using mox2::Vec3;
+using namespace fireparts;
 
 namespace {
 
@@ -66,22 +68,6 @@ float horizontalDistance(const Vec3& a, const Vec3& b)
 {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-std::uint64_t widened(int mask) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(mask)); }
-std::uint64_t inputBit(mox2::io::PlayerInputMap input) { return std::uint64_t{1} << static_cast<unsigned>(input); }
-
-template <class View>
-View* view(Information* record, InformationPlugInType type)
-{
-    return record ? static_cast<View*>(record->getPlugIn(type)) : nullptr;
-}
-
-template <class Part>
-Part* templatePart(Information* record, AIObjectFlags slot)
-{
-    AITemplate* t = record && record->m_object ? record->m_object->getAITemplate() : nullptr;
-    return t ? static_cast<Part*>(t->getPlugIn(slot)) : nullptr;
 }
 
 int vehicleNumberOf(Information* own)
@@ -138,16 +124,6 @@ BAPCondition* both(BAPCondition* a, BAPCondition* b)
     all->addCondition(b);
     return all;
 }
-
-BAPCondition* either(BAPCondition* a, BAPCondition* b)
-{
-    auto* any = new BAPConOr();
-    any->addCondition(a);
-    any->addCondition(b);
-    return any;
-}
-
-BAPVariable<int>* intVariable(Bot* bot, int value) { return new BAPVariable<int>(bot->getScriptContext(), value); }
 
 } // namespace
 

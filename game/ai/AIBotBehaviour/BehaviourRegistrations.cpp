@@ -9,9 +9,11 @@
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBotBehaviour/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/BBChange.h"
+#include "game/ai/AIBotBehaviour/BBFire.h"
 #include "game/ai/AIBotBehaviour/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/BBPChange.h"
+#include "game/ai/AIBotBehaviour/BBPFire2d.h"
 #include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
 #include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
 #include "game/ai/AIBotBehaviour/BBPIdle.h"
@@ -39,6 +41,8 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPChange", &make<BBPChange>},
     {"BBPChangeLandingCraft", &make<BBPChangeLandingCraft>},
     {"BBPChangeTeleport", &make<BBPChangeTeleport>},
+    {"BBPFire2d", &make<BBPFire2d>},
+    {"BBPFire2dDriver", &make<BBPFire2dDriver>},
     {"BBPFireInfantery", &make<BBPFireInfantery>},
     {"BBPIdle2d", &make<BBPIdle2d>},
     {"BBPIdle3d", &make<BBPIdle3d>},
@@ -88,6 +92,26 @@ BBCreateFunctionVehicle<BBChangeTeleport, BBPChangeBase> changeTeleport("BBChang
 BBCreateFunctionVehicle<BBBailOut, BBPBailOut> bailOut("BBBailOut");
 BBCreateFunctionVehicle<BBAirLift, PlanGenerator> airLift("BBAirLift");
 
+// The fire kinds: the pattern the kind accepts, or none.
+template <class Kind, class Pattern>
+class BBCreateFunctionFire : public BBCreateFunction {
+public:
+    explicit BBCreateFunctionFire(const char* kind) : m_kind(kind) {}
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = dynamic_cast<Pattern*>(makeKindGenerator(m_kind, generatorName, id));
+        return new Kind(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
+                        std::move(codes), curve, weights);
+    }
+
+private:
+    const char* m_kind;
+};
+
+BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
+BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
     {"BBAvoid", &avoid},
@@ -95,6 +119,8 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBChange", &change},
     {"BBChangeLandingCraft", &changeLandingCraft},
     {"BBChangeTeleport", &changeTeleport},
+    {"BBFire", &fire},
+    {"BBFireInfantery", &fireInfantery},
 };
 
 void registerWith(BotBehaviourManager& registry)

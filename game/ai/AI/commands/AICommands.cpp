@@ -431,12 +431,12 @@ SetConsoleClassDefaults weaponTemplatefullAccessSetConsoleClassDefaults("weaponT
 // A template keeps its inputs as the input map's values, which the console
 // reads and writes by the AI's input names.
 template <mox2::io::PlayerInputMap WeaponTemplate::*Input>
-AIPlayerInput getInput(WeaponTemplate& t)
+AIPlayerInput getWeaponInput(WeaponTemplate& t)
 {
     return {t.*Input};
 }
 template <mox2::io::PlayerInputMap WeaponTemplate::*Input>
-void setInput(WeaponTemplate& t, const AIPlayerInput& input)
+void setWeaponInput(WeaponTemplate& t, const AIPlayerInput& input)
 {
     t.*Input = input.input;
 }
@@ -473,9 +473,9 @@ ConsoleProperty<float, &WeaponTemplate::m_minRange, nullptr, activeWeaponTemplat
     aiList(), Dynamic, "minRange"};
 ConsoleProperty<float, &WeaponTemplate::m_maxRange, nullptr, activeWeaponTemplateTarget> cmdMaxRange{
     aiList(), Dynamic, "maxRange"};
-ConsoleProperty<AIMoxInput, getInput<&WeaponTemplate::m_weaponActivate>, setInput<&WeaponTemplate::m_weaponActivate>,
+ConsoleProperty<AIMoxInput, getWeaponInput<&WeaponTemplate::m_weaponActivate>, setWeaponInput<&WeaponTemplate::m_weaponActivate>,
                 activeWeaponTemplateTarget> cmdWeaponActivate{aiList(), Dynamic, "weaponActivate"};
-ConsoleProperty<AIMoxInput, getInput<&WeaponTemplate::m_weaponFire>, setInput<&WeaponTemplate::m_weaponFire>,
+ConsoleProperty<AIMoxInput, getWeaponInput<&WeaponTemplate::m_weaponFire>, setWeaponInput<&WeaponTemplate::m_weaponFire>,
                 activeWeaponTemplateTarget> cmdWeaponFire{aiList(), Dynamic, "weaponFire"};
 ConsoleProperty<bool, &WeaponTemplate::getIsThrown, &WeaponTemplate::setIsThrown, activeWeaponTemplateTarget>
     cmdIsThrown{aiList(), Dynamic, "isThrown"};

@@ -65,8 +65,10 @@ public:
     BotBehaviour* getDefaultBehaviour(int kind) override { return kind == 0 ? defaultBehaviour : nullptr; }
     PlanInterpreter* getPlanInterpreter(int kind) override { return kind == 0 ? interpreter : nullptr; }
     float getBotSkill() override { return botSkill; }
+    const float* getArmourClassValues() override { return armour.empty() ? nullptr : armour.data(); }
 
     std::vector<BotBehaviour*> behaviours; // by id, null for none
+    std::vector<float> armour;             // by strength type; none while empty
     int maxBots = 0;
     BotBehaviour* defaultBehaviour = nullptr;
     PlanInterpreter* interpreter = nullptr;

@@ -74,7 +74,9 @@ public:
 class Mobile : public test::MobileViewStub {
 public:
     int getSector() const override { return sector; }
+    Vec3 getSpeed() override { return speed; }
     int sector = -1;
+    Vec3 speed;
 };
 
 // A weapon without a world weapon: ammunition, magazines and heat as set.

@@ -1,0 +1,481 @@
+// The ground vehicle fire patterns over vehicles and targets in a small
+// world: the fire mode chosen, the plan of each mode printed and compared
+// with its outline, the precision of the shot, keeping and dropping plans,
+// and the driver's range keeping, retreat and support of its gunner.
+#include "game/ai/AIBotBehaviour/BBPFire2d.h"
+
+#include <cmath>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InfantryWorld.h"
+#include "game/ai/AIBotActionPlan/BAPAimActions.h"
+#include "game/ai/AIBotActionPlan/BAPCombiner.h"
+#include "game/ai/AIBotActionPlan/BAPFlowControl.h"
+#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/BAPWrappers.h"
+#include "game/ai/AIBotActionPlan/PrettyPrinter.h"
+
+namespace infantrytest {
+namespace {
+
+std::string listing(BotScript* plan, Bot* bot)
+{
+    auto* root = dynamic_cast<BAPStatement*>(plan);
+    if (!root)
+        return "";
+    PrettyPrinter printer(root, bot);
+    std::list<std::string> lines;
+    std::list<int> depths;
+    printer.getLineStrings(lines);
+    printer.getLineDepths(depths);
+    std::string text;
+    auto d = depths.begin();
+    for (const std::string& line : lines)
+        text += std::string(static_cast<std::size_t>(2 * *d++), ' ') + line + "\n";
+    return text;
+}
+
+template <class Visit>
+void forEach(BAPStatement* s, Visit visit)
+{
+    if (!s)
+        return;
+    visit(s);
+    if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(s))
+        forEach(wrapper->getInner(), visit);
+    if (auto* c = dynamic_cast<BAPCombiner*>(s))
+        for (BAPStatement* child : c->getChildren())
+            forEach(child, visit);
+    if (auto* w = dynamic_cast<BAPFlowCWhile*>(s))
+        forEach(w->getLoopStatement(), visit);
+    if (auto* f = dynamic_cast<BAPFlowCIf*>(s)) {
+        forEach(f->getTrueStatement(), visit);
+        forEach(f->getFalseStatement(), visit);
+    }
+}
+
+// The first statement of the type, in the printer's order.
+template <class T>
+T* find(BAPStatement* s)
+{
+    T* hit = nullptr;
+    forEach(s, [&](BAPStatement* x) {
+        if (!hit)
+            hit = dynamic_cast<T*>(x);
+    });
+    return hit;
+}
+
+// A vehicle body whose first secondary object is the gunner's position.
+class Hull : public Body {
+public:
+    AIObject* getFirstSecondaryObject(int& it) override
+    {
+        it = gunner ? 0 : -1;
+        return gunner;
+    }
+    AIObject* getSecondaryObject(int& it) override
+    {
+        it = -1;
+        return nullptr;
+    }
+    AIObject* gunner = nullptr;
+};
+
+class Fire2d : public ::testing::Test {
+protected:
+    Fire2d() { w.timer.gameTime = 10.0f; }
+    Soldier& vehicle(const Vec3& at, bool mobile = true, bool sharedControls = false)
+    {
+        vehicles.push_back(std::make_unique<Soldier>(w.pool, at, mobile, sharedControls));
+        vehicles.back()->record.m_types = 0;
+        return *vehicles.back();
+    }
+    Thing& target(const Vec3& at, std::uint32_t types = 0)
+    {
+        things.push_back(std::make_unique<Thing>(w.pool, 2, types, at));
+        things.back()->physical->box.min = Vec3(-1.0f, 0.0f, -2.0f);
+        things.back()->physical->box.max = Vec3(1.0f, 2.0f, 2.0f);
+        return *things.back();
+    }
+    BotMain& bot(Soldier& s)
+    {
+        bots.push_back(w.bot(static_cast<unsigned>(bots.size()), s));
+        return *bots.back();
+    }
+    // A mobile vehicle with the pistol and a target 40 m away in sight.
+    struct Duel {
+        BotMain& b;
+        Thing& t;
+    };
+    Duel duel()
+    {
+        Soldier& v = vehicle(Vec3(0, 0, 0));
+        v.arm(w.kit.pistol);
+        Thing& t = target(Vec3(40, 0, 0));
+        BotMain& b = bot(v);
+        spot(b, t);
+        return {b, t};
+    }
+    BotScript* adopt(BotMain& b, BotScript* plan)
+    {
+        if (plan != b.getPlan()) {
+            delete b.getPlan();
+            b.setPlan(plan);
+        }
+        return plan;
+    }
+    BotScript* fire(BotMain& b, Thing& t, bool correctAim = false)
+    {
+        pattern.init(&b, t.handle, -1, false, false, correctAim);
+        return adopt(b, pattern.createPlan(&b));
+    }
+
+    InfantryWorld w;
+    BBPFire2d pattern{7};
+    std::vector<std::unique_ptr<Soldier>> vehicles;
+    std::vector<std::unique_ptr<Thing>> things;
+    std::vector<std::unique_ptr<BotMain>> bots;
+};
+
+TEST_F(Fire2d, ModeFollowsRangeSightAndIndirectLine)
+{
+    struct Case {
+        float distance;
+        bool mobile, seen, indirect;
+        int mode; // -1: no plan
+    };
+    // The cannon reaches 100 m; 0.95 of it is compared in double precision.
+    const Case cases[] = {
+        {94.9f, true, true, false, 1},  {94.9f, true, false, true, 2},  {94.9f, true, false, false, 0},
+        {94.9f, false, false, false, -1}, {95.1f, true, true, true, 0}, {95.1f, false, true, true, -1},
+    };
+    for (const Case& c : cases) {
+        Soldier& v = vehicle(Vec3(0, 0, 0), c.mobile);
+        WeaponTemplate& cannon = w.kit.pistol;
+        cannon.m_maxRange = 100.0f;
+        v.arm(cannon);
+        Thing& t = target(Vec3(c.distance, 0, 0));
+        BotMain& b = bot(v);
+        spot(b, t).lostSight = !c.seen;
+        w.environment.indirect = c.indirect;
+        auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
+        const std::string label = std::to_string(c.distance) + (c.mobile ? " mobile" : " fixed");
+        if (c.mode < 0) {
+            EXPECT_EQ(plan, nullptr) << label;
+            continue;
+        }
+        ASSERT_NE(plan, nullptr) << label;
+        EXPECT_EQ(plan->m_fireMode, c.mode) << label;
+        EXPECT_EQ(plan->m_target, t.handle);
+        EXPECT_EQ(plan->m_firstValue, 0) << "the weapon's index";
+        EXPECT_FALSE(plan->m_secondFlag);
+    }
+}
+
+TEST_F(Fire2d, FixedGunThatCannotHitMarksTheRecordAndDropsItsPlan)
+{
+    Soldier& v = vehicle(Vec3(0, 0, 0), false);
+    v.arm(w.kit.pistol);
+    Thing& near = target(Vec3(30, 0, 0));
+    Thing& far = target(Vec3(99, 0, 0));
+    BotMain& b = bot(v);
+    spot(b, near);
+    ASSERT_NE(fire(b, near), nullptr);
+    ASSERT_EQ(b.getSpottedObjectFromHandle(far.handle), nullptr);
+
+    pattern.init(&b, far.handle, -1, false, false);
+    EXPECT_EQ(pattern.createPlan(&b), nullptr);
+    EXPECT_EQ(b.getPlan(), nullptr) << "the old plan goes";
+    Bot::SpottedObject* record = b.getSpottedObjectFromHandle(far.handle);
+    ASSERT_NE(record, nullptr) << "a record is made to carry the mark";
+    EXPECT_TRUE(record->firedAt);
+    EXPECT_EQ(record->hitCount, -100);
+}
+
+TEST_F(Fire2d, FirePlanOutlineByWeapon)
+{
+    struct Case {
+        const char* name;
+        bool burst, autoReload, heat, shared;
+        std::string outline;
+    };
+    const std::string head = "BAPSTParallel\n"
+                             "  BAPSTResetControls\n"
+                             "  BAPSTSerial\n"
+                             "    BAPSTChangeWeapon\n"
+                             "    BAPSTIf(If)\n"
+                             "      BAPSTTrigger NoTr StrtT \n"
+                             "    BAPSTIf(Else)\n"
+                             "      \n"
+                             "    BAPSTWhile\n"
+                             "      BAPSTSerial\n";
+    const std::string reloadLoop = "        BAPSTWhile\n"
+                                   "          BAPSTTrigger NoTr StrtT \n";
+    const std::string coolDown = "        BAPSTIf(If)\n"
+                                 "          BAPSTSerial\n"
+                                 "            BAPSTLookAt\n"
+                                 "            BAPSTResetControls\n"
+                                 "        BAPSTIf(Else)\n"
+                                 "          \n";
+    const std::string salvoStart = "        BAPSTWeaponWrapper\n"
+                                   "        BAPSTParallel\n"
+                                   "          BAPSTAimAt\n"
+                                   "          BAPSTWeaponWrapper\n";
+    const std::string single = "          BAPSTWhile\n"
+                               "            BAPSTTrigger NoTr StrtF \n";
+    const std::string burst = "          BAPSTTriggerContinously NoTr StrtF \n";
+    const std::string notify = "        BAPSTNotifyBot\n";
+    const Case cases[] = {
+        {"single shots", false, false, false, false, head + reloadLoop + salvoStart + single + notify},
+        {"burst, auto reload", true, true, false, false, head + salvoStart + burst + notify},
+        {"heat", false, true, true, false, head + coolDown + salvoStart + single + notify},
+    };
+    for (const Case& c : cases) {
+        WeaponTemplate t = w.kit.pistol;
+        t.m_burst = c.burst;
+        Soldier& v = vehicle(Vec3(0, 0, 0), true, c.shared);
+        Arm& arm = v.arm(t);
+        arm.autoReload = c.autoReload;
+        arm.heat = c.heat;
+        Thing& target2 = target(Vec3(40, 0, 0));
+        BotMain& b = bot(v);
+        spot(b, target2);
+        BotScript* plan = fire(b, target2);
+        EXPECT_EQ(listing(plan, &b), c.outline) << c.name;
+        delete b.getPlan();
+        b.setPlan(nullptr);
+    }
+}
+
+TEST_F(Fire2d, SharedDriveAndAimInputsFireInSeries)
+{
+    Soldier& v = vehicle(Vec3(0, 0, 0), true, true);
+    v.arm(w.kit.pistol);
+    Thing& t = target(Vec3(40, 0, 0));
+    BotMain& b = bot(v);
+    spot(b, t);
+    auto* plan = dynamic_cast<BAPIWFire*>(fire(b, t));
+    ASSERT_NE(plan, nullptr);
+    EXPECT_NE(dynamic_cast<BAPCombinerSerial*>(plan->getInner()), nullptr);
+}
+
+TEST_F(Fire2d, MoveOutlineAndApproach)
+{
+    Soldier& v = vehicle(Vec3(0, 0, 0));
+    v.arm(w.kit.pistol);
+    Thing& t = target(Vec3(80, 0, 0));
+    BotMain& b = bot(v);
+    spot(b, t).lostSight = true;
+    BotScript* plan = fire(b, t);
+    EXPECT_EQ(listing(plan, &b), "BAPSTParallel\n"
+                                 "  BAPSTMoveToObject\n"
+                                 "  BAPSTLookAt\n");
+    auto* move = find<BAPAMoveToObjectFinding>(static_cast<BAPStatement*>(plan));
+    ASSERT_NE(move, nullptr);
+    EXPECT_FLOAT_EQ(move->getApproachDistance(), 57.0f) << "min(0.95 x 60, 0.75 x 80)";
+}
+
+TEST_F(Fire2d, PrecisionByTargetKindAndCorrection)
+{
+    struct Case {
+        std::uint32_t types;
+        bool correct;
+        float minRange, maxRange, distance, p;
+    };
+    // f = (d - min) / (max - min); p = (5f + 0.1(1 - f)) x max(k x 4, precision 0).
+    const Case cases[] = {
+        {0, false, 0.0f, 100.0f, 50.0f, 2.55f * 1.5f * 4.0f},
+        {0, true, 0.0f, 100.0f, 50.0f, 2.55f * 2.5f * 4.0f},
+        {1u << ITAir, true, 0.0f, 100.0f, 50.0f, 2.55f * 0.8f * 4.0f},
+        {0, false, 50.0f, 50.0f, 30.0f, 0.1f * 1.5f * 4.0f}, // equal ranges: the near end
+    };
+    for (const Case& c : cases) {
+        WeaponTemplate t = w.kit.pistol;
+        t.m_minRange = c.minRange;
+        t.m_maxRange = c.maxRange;
+        Soldier& v = vehicle(Vec3(0, 0, 0));
+        v.arm(t);
+        Thing& tgt = target(Vec3(c.distance, 0, 0), c.types);
+        BotMain& b = bot(v);
+        spot(b, tgt);
+        BotScript* plan = fire(b, tgt, c.correct);
+        auto* aim = find<BAPAAimAtObject>(static_cast<BAPStatement*>(plan));
+        ASSERT_NE(aim, nullptr);
+        BAPCConPrecision* precision = nullptr;
+        forEach(static_cast<BAPStatement*>(plan), [&](BAPStatement* s) {
+            if (auto* t = dynamic_cast<BAPATrigger*>(s); t && !precision)
+                precision = dynamic_cast<BAPCConPrecision*>(t->m_pressCondition);
+        });
+        ASSERT_NE(precision, nullptr);
+        EXPECT_NEAR(std::sqrt(precision->m_radiusSquared), c.p, 1e-4f) << c.types << " " << c.correct;
+        EXPECT_FALSE(std::isnan(precision->m_radiusSquared));
+        delete b.getPlan();
+        b.setPlan(nullptr);
+    }
+}
+
+TEST_F(Fire2d, KeepsThePlanWhileTargetAndModeStay)
+{
+    auto [b, t] = duel();
+    Bot::SpottedObject& record = *b.getSpottedObjectFromHandle(t.handle);
+    // A rebuilt plan may come from the pool at the same address: a mark tells.
+    auto* first = dynamic_cast<BAPIWFire*>(fire(b, t));
+    ASSERT_NE(first, nullptr);
+    first->m_secondValue = 99;
+    auto* again = dynamic_cast<BAPIWFire*>(fire(b, t));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_secondValue, 99) << "kept";
+    record.lostSight = true;
+    w.environment.indirect = true;
+    auto* indirect = dynamic_cast<BAPIWFire*>(fire(b, t));
+    ASSERT_NE(indirect, nullptr);
+    EXPECT_EQ(indirect->m_secondValue, -1) << "rebuilt";
+    EXPECT_EQ(indirect->m_fireMode, 2);
+}
+
+TEST_F(Fire2d, TargetGoneOrNoWeaponLeavesThePlan)
+{
+    auto [b, t] = duel();
+    BotScript* plan = fire(b, t);
+    ASSERT_NE(plan, nullptr);
+
+    w.kit.pistol.setStrength(2, 0); // nothing harms it now
+    pattern.init(&b, t.handle, -1, false, false);
+    EXPECT_EQ(pattern.createPlan(&b), nullptr);
+    EXPECT_EQ(b.getPlan(), plan);
+
+    pattern.init(&b, 0xDEADu, -1, false, false);
+    EXPECT_EQ(pattern.createPlan(&b), nullptr);
+    EXPECT_EQ(b.getPlan(), plan);
+}
+
+TEST_F(Fire2d, NotInitiatedDropsThePlanButKeepsTheContext)
+{
+    auto [b, t] = duel();
+    ASSERT_NE(fire(b, t), nullptr);
+    auto* kept = new BAPVariable<int>(b.getScriptContext(), 5);
+    pattern.unInit(&b);
+    EXPECT_EQ(pattern.createPlan(&b), nullptr);
+    EXPECT_EQ(b.getPlan(), nullptr);
+    EXPECT_EQ(kept->value, 5) << "the context is not cleared";
+}
+
+// ------------------------------------------------------------- Driver
+
+class Fire2dDriver : public Fire2d {
+protected:
+    // A vehicle whose gunner's position carries the cannon.
+    Soldier& artillery(const Vec3& at, bool turnable)
+    {
+        Soldier& v = vehicle(at);
+        gunner = std::make_unique<Soldier>(w.pool, at);
+        gunner->arm(w.kit.pistol);
+        hull.gunner = &gunner->ai;
+        hull.handles[1] = v.ai.handles[1];
+        static_cast<AITemplateMobile*>(v.aiTemplate.getPlugIn(AIOMobile))->m_isTurnable = turnable;
+        v.record.m_object = &hull;
+        hull.m_aiTemplate = &v.aiTemplate;
+        return v;
+    }
+    BotScript* drive(BotMain& b, Thing& t)
+    {
+        driver.init(&b, t.handle, -1, false, false);
+        return adopt(b, driver.createPlan(&b));
+    }
+
+    Hull hull;
+    std::unique_ptr<Soldier> gunner;
+    BBPFire2dDriver driver{9};
+};
+
+TEST_F(Fire2dDriver, WithoutGunnerPositionThereIsNoPlan)
+{
+    auto [b, t] = duel();
+    EXPECT_EQ(drive(b, t), nullptr);
+}
+
+TEST_F(Fire2dDriver, SupportsTheGunnerAndTurnsWhenTurnable)
+{
+    struct Case {
+        bool turnable;
+        std::string outline;
+    };
+    const Case cases[] = {
+        {false, "BAPSTParallel\n"
+                "  BAPSTAimingWrapper\n"
+                "  BAPSTIf(If)\n"
+                "    \n"
+                "  BAPSTIf(Else)\n"
+                "    BAPSTIf(If)\n"
+                "      BAPSTMoveToObject\n"
+                "    BAPSTIf(Else)\n"
+                "      BAPSTWhile\n"
+                "        BAPSTResetControls\n"},
+        {true, "BAPSTParallel\n"
+               "  BAPSTAimingWrapper\n"
+               "  BAPSTIf(If)\n"
+               "    \n"
+               "  BAPSTIf(Else)\n"
+               "    BAPSTIf(If)\n"
+               "      BAPSTMoveToObject\n"
+               "    BAPSTIf(Else)\n"
+               "      BAPSTIf(If)\n"
+               "        BAPSTWhile\n"
+               "          BAPSTResetControls\n"
+               "      BAPSTIf(Else)\n"
+               "        BAPSTTurn\n"},
+    };
+    for (const Case& c : cases) {
+        Soldier& v = artillery(Vec3(0, 0, 0), c.turnable);
+        Thing& t = target(Vec3(40, 0, 0));
+        BotMain& b = bot(v);
+        spot(b, t);
+        BotScript* plan = drive(b, t);
+        EXPECT_EQ(listing(plan, &b), c.outline) << c.turnable;
+        ASSERT_NE(plan, nullptr);
+        EXPECT_FALSE(static_cast<BAPIWFire*>(plan)->m_secondFlag);
+        static_cast<BAPIWFire*>(plan)->m_secondValue = 99;
+        auto* again = dynamic_cast<BAPIWFire*>(drive(b, t));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->m_secondValue, 99) << "kept";
+    }
+}
+
+TEST_F(Fire2dDriver, TooCloseBacksAwayToTheFarthestReachablePoint)
+{
+    Soldier& v = artillery(Vec3(0, 0, 0), false);
+    Thing& t = target(Vec3(-3, 0, 0)); // the cannon's minimum range is 5
+    BotMain& b = bot(v);
+    spot(b, t);
+    // Straight away (+x) is blocked; 15 degrees off it is open.
+    w.ground.blocked = [](const Pos2& p) { return std::fabs(p.y) < 0.1f; };
+    BotScript* plan = drive(b, t);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_TRUE(static_cast<BAPIWFire*>(plan)->m_secondFlag);
+    auto* move = find<BAPAMoveToFinding>(static_cast<BAPStatement*>(plan));
+    ASSERT_NE(move, nullptr);
+    const float R = 2.0f * 5.0f + 5.0f;
+    EXPECT_NEAR(std::hypot((*move->getCoordinate()).x + 3.0f, (*move->getCoordinate()).z), R, 1e-3f);
+    EXPECT_NEAR(std::fabs(std::atan2((*move->getCoordinate()).z, (*move->getCoordinate()).x + 3.0f)), 0.2617994f, 1e-4f);
+
+    w.ground.blocked = [](const Pos2&) { return true; };
+    t.place(Vec3(-2.9f, 0, 0));
+    pattern.unInit(&b);
+    delete b.getPlan();
+    b.setPlan(nullptr);
+    plan = drive(b, t);
+    move = find<BAPAMoveToFinding>(static_cast<BAPStatement*>(plan));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ((*move->getCoordinate()), Vec3(0, 0, 0)) << "nowhere to go: its own position";
+}
+
+} // namespace
+} // namespace infantrytest

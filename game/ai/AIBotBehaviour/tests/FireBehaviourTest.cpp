@@ -1,0 +1,405 @@
+// The fire behaviours over a real shooter bot and real targets: which
+// enemy becomes the target (and when a held one is given up), what passes a
+// candidate over, when the bot stops firing, the quick re-check, the
+// registry's kinds, and the scoring terms the fire behaviours share.
+#include "game/ai/AIBotBehaviour/BBFire.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InfantryWorld.h"
+#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBotBehaviour/BBFireTerms.h"
+#include "game/ai/AIBotBehaviour/BBPFire2d.h"
+#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
+#include "game/ai/AIBotBehaviour/BehaviourRegistrations.h"
+#include "game/ai/AIKnowledge/InformationPlugIns.h"
+
+namespace infantrytest {
+namespace {
+
+using namespace vorn::qz::ai::fireterms;
+
+// A bot whose attackers, fire inclination and the objects below it the
+// test sets and reads.
+class FireBot : public BotMain {
+public:
+    using BotMain::BotMain;
+    bool isAttacking(AIHandle attacker, float& time) const override
+    {
+        if (attacker != attackerHandle)
+            return BotMain::isAttacking(attacker, time);
+        time = attackSince;
+        return true;
+    }
+    void addToFireInclination(float amount) override { inclination += amount; }
+    Handles& getObjectsPotentiallyBelowBot() override { return below; }
+    Handles below;
+    AIHandle attackerHandle = kNoHandle;
+    float attackSince = 0.0f;
+    float inclination = 0.0f;
+};
+
+// Water at a set depth everywhere.
+class Sea : public Environment {
+public:
+    float getWaterLevel(float, float) const override { return depth; }
+    float depth = 0.0f;
+};
+
+class FireBehaviour : public ::testing::Test {
+protected:
+    FireBehaviour()
+    {
+        w.world.settings.armour = {1.0f, 1.0f, 1.0f};
+        w.timer.gameTime = 100.0f;
+        IAIEnvironment::instance = &sea;
+        unit = new IPIUnit(&shooter.record);
+        unit->m_battleStrengths = {0.0f, 0.0f, 5.0f};
+        shooter.record.addPlugIn(unit);
+        rifle = &shooter.arm(w.kit.rifle);
+        bot = w.world.makeBot<FireBot>(0);
+        bot->setCurrentEquipment(shooter.handle);
+    }
+    ~FireBehaviour() override
+    {
+        delete bot->getPlan();
+        bot->setPlan(nullptr);
+    }
+    // A soldier of side 2 with the basic temperature, seen now.
+    Thing& enemy(const Vec3& at, float temperature = 1.0f)
+    {
+        things.push_back(std::make_unique<Thing>(w.pool, 2, (1u << ITSoldier) | (1u << ITTargetTemperature), at));
+        things.back()->record.m_basicTemp = temperature;
+        see(*things.back());
+        return *things.back();
+    }
+    // Seen now and on the bot's list of spotted enemies (which the bot's
+    // memory step would rebuild).
+    Bot::SpottedObject& see(Thing& t)
+    {
+        Bot::SpottedObject& record = spot(*bot, t);
+        bot->getSpottedEnemyObjects().push_back(&record);
+        return record;
+    }
+    // An enemy at scoring ratio times what than scores from the same
+    // distance (the score goes with temperature times random factor).
+    Thing& rival(const Vec3& at, const Thing& than, float ratio)
+    {
+        things.push_back(std::make_unique<Thing>(w.pool, 2, (1u << ITSoldier) | (1u << ITTargetTemperature), at));
+        Thing& t = *things.back();
+        t.record.m_basicTemp = ratio * than.record.m_basicTemp * factor(than) / factor(t);
+        see(t);
+        return t;
+    }
+    // The random factor of the shooter against the thing.
+    float factor(const Thing& t)
+    {
+        std::int32_t state = 0;
+        return fire.randomCurve->calculate(targetDraw(state, shooter.handle, t.handle), true);
+    }
+    float step() { return fire.calculateUrgency(bot.get(), true, 1.0f); }
+    std::int32_t target() const { return fire.targets[0]; }
+
+    InfantryWorld w;
+    Sea sea;
+    Soldier shooter{w.pool, Vec3(0, 0, 0)};
+    IPIUnit* unit;
+    Arm* rifle;
+    std::unique_ptr<FireBot> bot;
+    std::vector<std::unique_ptr<Thing>> things;
+    float weights[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    BBPFire2d pattern{3};
+    BBFire fire{3, 0, &pattern, {}, nullptr, weights};
+};
+
+TEST_F(FireBehaviour, NoEnemyNoTarget)
+{
+    EXPECT_EQ(step(), 0.0f);
+    EXPECT_EQ(target(), -1);
+    EXPECT_EQ(bot->getFiringTarget(), kNoHandle);
+    EXPECT_FALSE(pattern.isInitiated(bot.get()));
+    EXPECT_EQ(fire.targetChanged[0], 1);
+}
+
+TEST_F(FireBehaviour, TargetsTheBestEnemyAndInitiatesThePattern)
+{
+    Thing& weak = enemy(Vec3(30, 0, 0), 1.0f);
+    Thing& strong = rival(Vec3(0, 0, 30), weak, 2.0f);
+    const float urgency = step();
+    EXPECT_GT(urgency, 0.0f);
+    EXPECT_EQ(target(), static_cast<std::int32_t>(strong.handle));
+    EXPECT_EQ(fire.preferredWeapons[0], 0);
+    EXPECT_EQ(bot->getFiringTarget(), strong.handle);
+    EXPECT_TRUE(pattern.isInitiated(bot.get()));
+    EXPECT_EQ(pattern.targets[0], strong.handle);
+    EXPECT_EQ(fire.targetChanged[0], 1);
+    EXPECT_FLOAT_EQ(bot->inclination, urgency);
+}
+
+// A held target scoring s stays against a newcomer below 1.2 s.
+TEST_F(FireBehaviour, HeldTargetGivesWayOnlyToOneTwentyPercentBetter)
+{
+    for (const float ratio : {1.19f, 1.21f}) {
+        things.clear();
+        fire.targets[0] = -1;
+        bot->getSpottedEnemyObjects().clear();
+        Thing& held = enemy(Vec3(30, 0, 0), 1.0f);
+        ASSERT_GT(step(), 0.0f);
+        ASSERT_EQ(target(), static_cast<std::int32_t>(held.handle));
+        fire.preferredWeapons[0] = 5; // as chosen with the held target
+        Thing& newcomer = rival(Vec3(0, 0, 30), held, ratio);
+        step();
+        if (ratio < 1.2f) {
+            EXPECT_EQ(target(), static_cast<std::int32_t>(held.handle)) << ratio;
+            EXPECT_EQ(fire.preferredWeapons[0], 5) << "the held target's weapon";
+            EXPECT_EQ(fire.targetChanged[0], 0);
+        } else {
+            EXPECT_EQ(target(), static_cast<std::int32_t>(newcomer.handle)) << ratio;
+            EXPECT_EQ(fire.preferredWeapons[0], 0) << "the newcomer's best weapon";
+            EXPECT_EQ(fire.targetChanged[0], 1);
+        }
+    }
+}
+
+TEST_F(FireBehaviour, RecentAimingFailurePassesOverAStillTarget)
+{
+    struct Case {
+        float ago, speed;
+        bool scored;
+    };
+    const Case cases[] = {{19.0f, 0.0f, false}, {20.0f, 0.0f, true}, {19.0f, 2.0f, true}};
+        for (const Case& c : cases) {
+        Thing& t = enemy(Vec3(30, 0, 0));
+        shooter.mobile->speed = Vec3(c.speed, 0, 0);
+        fire.getBBPFeedback(t.handle)->time = 100.0f - c.ago;
+        bot->setHadPrecisionTimeStamp(-1.0f);
+        const bool scored = step() > 0.0f;
+        EXPECT_EQ(scored, c.scored) << c.ago << " s ago, speed " << c.speed;
+        EXPECT_EQ(bot->getHadPrecisionTimeStamp(), c.ago < 20.0f && c.scored ? 100.0f : -1.0f);
+        bot->getSpottedEnemyObjects().clear();
+    }
+}
+
+TEST_F(FireBehaviour, AnAttackerCountsHalfAgainFadingOverThirtySeconds)
+{
+    // Without the attack the attacker scores 0.9 of the other one.
+    struct Case {
+        float since;
+        bool attackerChosen;
+    };
+    const Case cases[] = {{100.0f, true}, {85.0f, true}, {70.0f, false}};
+    for (const Case& c : cases) {
+        bot->getSpottedEnemyObjects().clear();
+        things.clear();
+        fire.targets[0] = -1;
+        Thing& other = enemy(Vec3(30, 0, 0));
+        Thing& attacker = rival(Vec3(0, 0, 30), other, 0.9f);
+        bot->attackerHandle = attacker.handle;
+        bot->attackSince = c.since;
+        step();
+        EXPECT_EQ(target(), static_cast<std::int32_t>(c.attackerChosen ? attacker.handle : other.handle)) << c.since;
+    }
+}
+
+TEST_F(FireBehaviour, DeepWaterStopsFiringUnlessSupportedOrAfloat)
+{
+    struct Case {
+        float depth;
+        std::uint32_t ownTypes;
+        bool onScaleRender, fires;
+    };
+    const Case cases[] = {
+        {0.7f, 1u << ITSoldier, false, true},
+        {0.8f, 1u << ITSoldier, false, false},
+        {0.8f, 1u << ITSoldier, true, true},
+        {0.8f, 1u << vorn::qz::ai::ITNaval, false, true},
+    };
+    Thing raft(w.pool, 0, 1u << ITScaleRender, Vec3(0, -0.5f, 0));
+    for (const Case& c : cases) {
+        bot->getSpottedEnemyObjects().clear();
+        enemy(Vec3(30, 0, 0));
+        sea.depth = c.depth;
+        shooter.record.m_types = c.ownTypes;
+        bot->getObjectsPotentiallyBelowBot().clear();
+        if (c.onScaleRender)
+            bot->getObjectsPotentiallyBelowBot().push_back(raft.handle);
+        const float urgency = step();
+        EXPECT_EQ(urgency > 0.0f, c.fires) << c.depth << " " << c.ownTypes;
+        if (!c.fires) {
+            EXPECT_EQ(bot->getFiringTarget(), kNoHandle);
+            EXPECT_FALSE(pattern.isInitiated(bot.get()));
+            EXPECT_EQ(fire.targetChanged[0], 1);
+        }
+    }
+}
+
+TEST_F(FireBehaviour, QuickRecheckKeepsTheUrgencyWhileTheTargetLives)
+{
+    Thing& t = enemy(Vec3(30, 0, 0));
+    const float urgency = step();
+    ASSERT_GT(urgency, 0.0f);
+    bot->inclination = 0.0f;
+    EXPECT_EQ(fire.calculateUrgency(bot.get(), false, 1.0f), urgency);
+    EXPECT_FLOAT_EQ(bot->inclination, urgency);
+    EXPECT_EQ(fire.targetChanged[0], 0);
+
+    w.pool.pool().freeHandle(t.handle);
+    EXPECT_EQ(fire.calculateUrgency(bot.get(), false, 1.0f), 0.0f);
+    EXPECT_EQ(fire.targetChanged[0], 1);
+    EXPECT_EQ(bot->getFiringTarget(), kNoHandle);
+    EXPECT_FALSE(pattern.isInitiated(bot.get()));
+}
+
+TEST_F(FireBehaviour, UnresolvedEquipmentStopsFiring)
+{
+    enemy(Vec3(30, 0, 0));
+    ASSERT_GT(step(), 0.0f);
+    bot->setCurrentEquipment(0xDEADu);
+    EXPECT_EQ(step(), 0.0f);
+    EXPECT_FALSE(pattern.isInitiated(bot.get()));
+    EXPECT_EQ(bot->getFiringTarget(), kNoHandle);
+}
+
+TEST_F(FireBehaviour, RecordsMarkedOrDestroyedArePassedOver)
+{
+    Thing& t = enemy(Vec3(30, 0, 0));
+    Bot::SpottedObject* record = bot->getSpottedObjectFromHandle(t.handle);
+    record->firedAt = true;
+    record->hitCount = -100;
+    EXPECT_EQ(step(), 0.0f);
+    record->hitCount = 0;
+    t.physical->health = 0.0f;
+    EXPECT_EQ(step(), 0.0f);
+    t.physical->health = 1.0f;
+    EXPECT_GT(step(), 0.0f);
+}
+
+TEST_F(FireBehaviour, PurgesFeedbackOfGoneTargetsOncePerMinute)
+{
+    Thing& t = enemy(Vec3(30, 0, 0));
+    fire.getBBPFeedback(0xDEADu);
+    step();
+    EXPECT_EQ(fire.feedbacks.count(0xDEADu), 0u) << "purged at 100 s";
+    fire.getBBPFeedback(0xDEADu);
+    w.timer.gameTime = 150.0f;
+    step();
+    EXPECT_EQ(fire.feedbacks.count(0xDEADu), 1u) << "not again within 60 s";
+    EXPECT_EQ(fire.feedbacks.count(t.handle), 1u);
+    w.timer.gameTime = 161.0f;
+    step();
+    EXPECT_EQ(fire.feedbacks.count(0xDEADu), 0u);
+    EXPECT_EQ(fire.lastFeedbackCleanup, 161.0f);
+}
+
+// ---------------------------------------------------------- Registry
+
+TEST(FireKinds, RegistryBuildsTheKindsWithTheirPatterns)
+{
+    bottest::BotWorld world{1};
+    world.settings.maxBots = 4;
+    struct Case {
+        const char* kind;
+        const char* pattern;
+        int implementation; // -1: no pattern
+    };
+    const Case cases[] = {
+        {"BBFire", "BBPFire2d", 2},
+        {"BBFire", "BBPFireInfantery", 5},
+        {"BBFireInfantery", "BBPFireInfantery", 5},
+        {"BBFire", "BBPFire3d", -1},
+    };
+    BotBehaviourManager registry;
+    registry.setBehaviourName(0, "fire");
+    for (const Case& c : cases) {
+        std::string error;
+        float weights[2] = {1.0f, 1.0f};
+        std::unique_ptr<BotBehaviour> behaviour(registry.create("fire", c.kind, c.pattern, 0, 0, "", weights, error));
+        ASSERT_NE(behaviour, nullptr) << c.kind << " " << error;
+        auto* fire = dynamic_cast<BBFire*>(behaviour.get());
+        ASSERT_NE(fire, nullptr);
+        auto* pattern = dynamic_cast<BBPFire*>(fire->planGenerator);
+        if (c.implementation < 0) {
+            EXPECT_EQ(pattern, nullptr);
+            auto b = world.makeBot(0);
+            EXPECT_EQ(behaviour->calculateUrgency(b.get(), true, 1.0f), 0.0f);
+            EXPECT_EQ(behaviour->generatePlan(b.get()), nullptr);
+            continue;
+        }
+        ASSERT_NE(pattern, nullptr) << c.kind << " " << c.pattern;
+        EXPECT_EQ(pattern->getImplementationType(), c.implementation);
+        EXPECT_EQ(pattern->urgencyGenerator, behaviour.get());
+        EXPECT_EQ(std::string(c.kind) == "BBFireInfantery",
+                  dynamic_cast<BBFireInfantery*>(behaviour.get()) != nullptr);
+        delete pattern;
+    }
+}
+
+// ------------------------------------------------------- Scoring terms
+
+TEST(FireTerms, RandomDrawMatchesItsDefinition)
+{
+    // From tests/fire_draw.py.
+    struct Case {
+        AIHandle equipment, target;
+        float r, factor;
+    };
+    const Case cases[] = {
+        {1u, 2u, 0.467671394f, 1.0f},
+        {2u, 1u, 0.174137115f, 0.999962389f},
+        {1000u, 77u, 0.738532186f, 1.00000274f},
+        {65536u, 131073u, 0.892289162f, 1.0294764f},
+        {2147483647u, 5u, 0.641808391f, 1.0f},
+        {4000000000u, 3000000000u, 0.371609569f, 1.0f},
+    };
+    CustomCurve curve(&modifiedSoftStepFunc, 0.0f, 1.0f, 0.03f);
+    EXPECT_EQ(curve.count, 33);
+    std::int32_t state = 1973272912;
+    for (const Case& c : cases) {
+        const float r = targetDraw(state, c.equipment, c.target);
+        EXPECT_FLOAT_EQ(r, c.r) << c.equipment << " " << c.target;
+        EXPECT_FLOAT_EQ(curve.calculate(r, true), c.factor);
+        EXPECT_EQ(targetDraw(state, c.equipment, c.target), r) << "the same pair draws the same";
+    }
+    EXPECT_FLOAT_EQ(modifiedSoftStepFunc(0.0f), 0.655351758f);
+    EXPECT_FLOAT_EQ(modifiedSoftStepFunc(0.9f), 1.03334093f);
+    EXPECT_FLOAT_EQ(modifiedSoftStepFunc(1.0f), 3.81939125f);
+}
+
+TEST(FireTerms, WeaponValueByAmmunitionAndMisses)
+{
+    knowledgetest::PoolScope pool;
+    Kit kit;
+    WeaponTemplate harmless = kit.pistol;
+    harmless.setStrength(2, 0);
+    harmless.m_maxRange = 500.0f;
+    struct Case {
+        int ammo;
+        float missed;
+        float value;
+    };
+    // value = 10 / ((missed x 20 + 10) / ammo + 1)
+    const Case cases[] = {{30, 0.0f, 10.0f / (10.0f / 30.0f + 1.0f)},
+                          {30, 2.0f, 10.0f / (50.0f / 30.0f + 1.0f)},
+                          {-1, 0.0f, 10.0f / (10.0f / 65536.0f + 1.0f)},
+                          {0, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        Arm none(&harmless), arm(&kit.pistol);
+        arm.m_ammo = static_cast<float>(c.ammo);
+        Bot::SpottedObject record;
+        record.firedStrength[1] = c.missed;
+        const std::vector<Weapon*> weapons{&none, &arm};
+        const WeaponRating rating = rateWeapons(weapons, 2, record);
+        EXPECT_FLOAT_EQ(rating.value, c.value) << c.ammo;
+        EXPECT_EQ(rating.best, c.value > 0.0f ? 1 : -1);
+        EXPECT_EQ(rating.range, 60.0f) << "the harmless weapon's range does not count; an empty one's does";
+    }
+}
+
+} // namespace
+} // namespace infantrytest
