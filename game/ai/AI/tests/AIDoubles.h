@@ -201,6 +201,7 @@ public:
         add(side);
         return true;
     }
+    Bot* getLastCreatedBot() const override { return bots.empty() ? nullptr : bots.back().get(); }
     bool reactivateBot(mox2::world::IPlayer*, int, const std::string&) override { return reactivates; }
     int deactivateBot(int side) override
     {
@@ -261,16 +262,20 @@ public:
         static std::vector<std::pair<int, float>> all;
         return all;
     }
-    static ISAI* create(int side, int mapX, int mapY, const mox2::Vec2&, const mox2::Vec2&)
+    static ISAI* create(int side, int mapX, int mapY, const mox2::Vec2& worldMin, const mox2::Vec2& worldMax)
     {
         auto* sai = new SAIDouble(side);
         sai->mapX = mapX;
         sai->mapY = mapY;
+        sai->worldMin = worldMin;
+        sai->worldMax = worldMax;
         return sai;
     }
 
     int side;
     int mapX = 0, mapY = 0;
+    // The rectangle its map was made over.
+    mox2::Vec2 worldMin, worldMax;
     int resets = 0;
     std::vector<Bot*> bots;
     std::vector<Strategy*> strategies;
