@@ -40,7 +40,8 @@ ConsoleMethod<void(int), &AIConsole::init, aiConsoleTarget> cmdInit{aiList(), Dy
 ConsoleMethod<std::string(), [] { return Module().reset(); }> cmdReset{aiList(), Dynamic, "reset"};
 ConsoleMethod<std::string(), [] { return Module().kill(); }> cmdKill{aiList(), Dynamic, "kill"};
 ConsoleMethod<void(), &AIConsole::debug, aiConsoleTarget> cmdDebug{aiList(), Dynamic, "debug"};
-// A share of the frame only: the game's own start may set any value.
+// A fraction of the frame only; the AI main object itself stores what the
+// game's co-op start gives it.
 ConsoleProperty<double, &AIMain::getAISystemQuotient,
                 [](AIMain& main, double quotient) {
                     if (quotient >= 0.0 && quotient <= 1.0)
