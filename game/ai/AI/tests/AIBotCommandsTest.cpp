@@ -22,7 +22,6 @@
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/BotPlacement.h"
 #include "game/ai/AIBot/WaypointList.h"
-#include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
@@ -140,28 +139,16 @@ protected:
     // A player the game knows by name.
     PlayerInVehicle& addPlayer(const std::string& name, int id)
     {
-        auto& player = gamePlayers.emplace_back(std::make_unique<PlayerInVehicle>(id, nullptr));
-        player->setName(name);
-        players.addPlayer(player.get());
-        return *player;
+        PlayerInVehicle& player = named.make(name, id);
+        players.addPlayer(&player);
+        return player;
     }
     // A bot of the double driving a player of that name and id.
-    BotDouble& addBot(const std::string& name, int playerId)
-    {
-        bots->add(1);
-        BotDouble& bot = *bots->bots.back();
-        auto& player = gamePlayers.emplace_back(std::make_unique<PlayerInVehicle>(playerId, nullptr));
-        player->setName(name);
-        aiPlayers.push_back(std::make_unique<AIPlayer>(player.get()));
-        bot.player = aiPlayers.back().get();
-        bot.name = name;
-        return bot;
-    }
+    BotDouble& addBot(const std::string& name, int playerId) { return named.addBot(*bots, name, playerId); }
 
     KillingGame game;
+    NamedPlayers named;
     world::PlayerManager players;
-    std::vector<std::unique_ptr<PlayerInVehicle>> gamePlayers;
-    std::vector<std::unique_ptr<AIPlayer>> aiPlayers;
     std::unique_ptr<BotManagerDouble> bots;
     io::OldConsole console;
 
@@ -265,7 +252,7 @@ TEST_F(AIBotCommandsTest, AddBotAnswersMinusOneAtTheFirstRuleThatFails)
     expectAnswers({{"AI.addBot ann 0 default m NoEquipment", "0"}, {"AI.addBot Ann 2 default m NoEquipment", "1"},
                    {"AI.addUnspawnedBot Ann 1 default m", "2"}, {"AI.getBotCount", "3"}});
     ASSERT_EQ(bots->added.size(), 3u);
-    EXPECT_EQ(bots->added[0].player, gamePlayers[0].get()) << "the name is looked up without regard to case";
+    EXPECT_EQ(bots->added[0].player, named.gamePlayers[0].get()) << "the name is looked up without regard to case";
     EXPECT_EQ(bots->added[1].side, 2);
     EXPECT_EQ(bots->added[0].weights, AIConsole::m_instance->getBehaviourModifierSet("m"));
     EXPECT_FALSE(bots->added[2].spawned);

@@ -28,6 +28,7 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/FireObject.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/modes/SubChallenge.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -238,6 +239,30 @@ public:
     double overrun = 0.0;
     bool reactivates = false;
     int resets = 0;
+};
+
+// Game players with names for the tests' bots, each bot's with its AI
+// player; owned here.
+struct NamedPlayers {
+    PlayerInVehicle& make(const std::string& name, int id, int team = 1)
+    {
+        auto& player = gamePlayers.emplace_back(std::make_unique<PlayerInVehicle>(id, nullptr, team));
+        player->setName(name);
+        return *player;
+    }
+    // A bot of the manager double driving a new player of that name and id.
+    BotDouble& addBot(BotManagerDouble& bots, const std::string& name, int playerId)
+    {
+        bots.add(1);
+        BotDouble& bot = *bots.bots.back();
+        aiPlayers.push_back(std::make_unique<AIPlayer>(&make(name, playerId)));
+        bot.player = aiPlayers.back().get();
+        bot.name = name;
+        return bot;
+    }
+
+    std::vector<std::unique_ptr<PlayerInVehicle>> gamePlayers;
+    std::vector<std::unique_ptr<AIPlayer>> aiPlayers;
 };
 
 class SAIDouble : public vorn::qz::ai::test::NeutralSAI {
