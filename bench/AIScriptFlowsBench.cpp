@@ -13,25 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/AI/AISettings.h"
+#include "ScriptBenchWorld.h"
 #include "game/ai/AI/script/ScriptCommands.h"
 #include "game/ai/AI/script/ScriptFlows.h"
-#include "game/ai/AIBase/tests/BotStub.h"
-#include "game/ai/AIBase/tests/NullBotManager.h"
-#include "game/ai/AIBot/BotBehaviourManager.h"
 
 using namespace vorn::qz::ai;
+using scriptbench::kIfs;
 
 namespace {
-
-constexpr int kIfs = 33;
-
-class OneBot : public test::NullBotManager {
-public:
-    unsigned getBotCount() const override { return 1; }
-    Bot* getBot(unsigned index) const override { return index == 0 ? &bot : nullptr; }
-    mutable test::BotStub bot{0, 1};
-};
 
 // A standard command over the bot: made as the script manager makes one.
 class Command : public SCStandard {
@@ -42,10 +31,6 @@ public:
 struct Script {
     Script()
     {
-        settings.setNBehaviours(4);
-        const char* names[] = {"Idle", "Fire", "MoveTo", "Move"};
-        for (int i = 0; i < 4; ++i)
-            registry.setBehaviourName(i, names[i]);
         for (int k = 0; k < kIfs; ++k) {
             auto* choice = new SFIf;
             choice->setConditional(k % 2 ? &on : &off);
@@ -78,9 +63,7 @@ struct Script {
         return executed;
     }
 
-    AISettings settings;
-    BotBehaviourManager registry;
-    OneBot bots;
+    scriptbench::World world;
     AIScriptVariable<ScriptBot> bot{ScriptBot::fromId(0), SVTBot, "bot"};
     AIScriptVariable<bool> on{true, SVTBool, "on"}, off{false, SVTBool, "off"};
     SFParallel root;

@@ -1,7 +1,7 @@
 #pragma once
 // A terrain double, the scene's terrain while it lives: flat at a settable
 // height, or shaped by a height function; water at a settable level or by a
-// function; slope and material flat or by functions.
+// function; slope, material and the normal flat or by functions.
 
 #include <functional>
 
@@ -40,7 +40,11 @@ public:
     float getHeight(float x, float z) const override { return heightAt ? heightAt(x, z) : height; }
     float getAltitude(const Vec3& p) const override { return p.y - getHeight(p.x, p.z); }
     int getMaterial(float x, float z) const override { return materialAt ? materialAt(x, z) : 0; }
-    void getNormal(float, float, Vec3& n) const override { n = Vec3(0, 1, 0); }
+    void getNormal(float x, float z, Vec3& n) const override
+    {
+        ++normalQueries;
+        n = normalAt ? normalAt(x, z) : Vec3(0, 1, 0);
+    }
     float getHeightAndNormal(float x, float z, Vec3& n) const override
     {
         n = Vec3(0, 1, 0);
@@ -63,6 +67,8 @@ public:
     std::function<float(float, float)> slopeAt;
     std::function<float(float, float)> waterAt;
     std::function<int(float, float)> materialAt;
+    std::function<Vec3(float, float)> normalAt; // getNormal only
+    mutable int normalQueries = 0;
     mutable float lastWaterQueryY = 0.0f;
 
 private:

@@ -12,6 +12,7 @@
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/module/WorldWrappers.h"
 #include "engine/world/objects/ObjectManager.h"
+#include "engine/world/tests/SurfaceResponseFake.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "engine/world/physics/PhysicsNode.h"
 #include "engine/world/physics/PointResponsePhysics.h"
@@ -28,15 +29,7 @@ using mox2::Vec3;
 
 namespace {
 
-// Keeps the surface speed the soldier asks for.
-class SurfaceResponse : public mox2::world::StaticResponsePhysics {
-public:
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-    void setSurfacePositionalSpeed(const Vec3& v) override { surface = v; }
-    const Vec3& getSurfacePositionalSpeed() override { return surface; }
-    Vec3 surface;
-};
+using worldtest::SurfaceResponse;
 
 // An item in the soldier's hands that notes the messages it is given.
 class RecordingItem : public mox2::world::Item {

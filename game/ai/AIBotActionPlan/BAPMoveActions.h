@@ -147,8 +147,14 @@ public:
     BAPCondition* getBreakCondition() const { return m_breakCondition; }
     // While it holds, the infantry entry moves along the heading.
     BAPCondition* getHeadingCondition() const { return m_headingCondition; }
+    // Whether the tank entry is turning on the spot; clear at construction.
+    bool getTurnOnTheSpot() const { return m_turnOnTheSpot; }
+    void setTurnOnTheSpot(bool on) { m_turnOnTheSpot = on; }
 
+    // Kept for the interpreter's entries: the previous signed speed and
+    // horizontal facing.
     float m_interpreterValue = 0.0f;
+    mox2::Vec2 m_interpreterFacing;
 
 protected:
     explicit BAPAMoveToDirection(SoldierPose incomingFire);
@@ -164,6 +170,7 @@ protected:
     mox2::Vec3 m_heading;
     BAPCondition* m_breakCondition = nullptr;
     BAPCondition* m_headingCondition = nullptr;
+    bool m_turnOnTheSpot = false;
 };
 
 // Takes the soldier's pose while the run condition holds, until the break

@@ -315,9 +315,18 @@ public:
 
     // The battle strengths of the soldier's unit plug-in; initialised.
     void initFromObject(IAIObject* soldier);
-    // False, nothing written, for an index outside the strengths.
+    // False, nothing written, for an index outside the strengths; an index
+    // outside them reads 0.
     bool setStrategicStrength(int index, int value);
     bool setBattleStrength(int index, int value);
+    int getStrategicStrength(int index) const
+    {
+        return index >= 0 && index < kStrategicStrengths ? m_strategicStrengths[index] : 0;
+    }
+    int getBattleStrength(int index) const
+    {
+        return index >= 0 && index < kBattleStrengths ? m_battleStrengths[index] : 0;
+    }
     KitType getType() const { return m_kitType; }
 
     int m_strategicStrengths[kStrategicStrengths] = {};

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "game/ai/AIPlanInterpreter/ActionEntries.h"
+#include "game/ai/AIPlanInterpreter/CarEntries.h"
+#include "game/ai/AIPlanInterpreter/TankEntries.h"
 #include "game/ai/AIPlanInterpreter/InfantryEntries.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliEntries.h"
 
@@ -11,15 +13,15 @@ namespace vorn::qz::ai {
 // A row without a factory names an entry still to come: its library adds
 // the factory in place.
 const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
-    {"TankMoveTo", nullptr, BAPSTMoveTo},                    // CONNECT: [A32]
-    {"TankMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A32]
-    {"TankMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A32]
-    {"TankResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A32]
-    {"TankTurnTo", nullptr, BAPSTTurn},                      // CONNECT: [A32]
-    {"CarMoveTo", nullptr, BAPSTMoveTo},                     // CONNECT: [A32]
-    {"CarMoveToDirection", nullptr, BAPSTMoveToDirection},   // CONNECT: [A32]
-    {"CarMoveToObject", nullptr, BAPSTMoveToObject},         // CONNECT: [A32]
-    {"CarResetControls", nullptr, BAPSTResetControls},       // CONNECT: [A32]
+    {"TankMoveTo", makeEntry<EntryTankMoveTo>, BAPSTMoveTo},
+    {"TankMoveToObject", makeEntry<EntryTankMoveToObject>, BAPSTMoveToObject},
+    {"TankMoveToDirection", makeEntry<EntryTankMoveToDirection>, BAPSTMoveToDirection},
+    {"TankResetControls", makeEntry<EntryTankResetControls>, BAPSTResetControls},
+    {"TankTurnTo", makeEntry<EntryTankTurnTo>, BAPSTTurn},
+    {"CarMoveTo", makeEntry<EntryCarMoveTo>, BAPSTMoveTo},
+    {"CarMoveToDirection", makeEntry<EntryCarMoveToDirection>, BAPSTMoveToDirection},
+    {"CarMoveToObject", makeEntry<EntryCarMoveToObject>, BAPSTMoveToObject},
+    {"CarResetControls", makeEntry<EntryCarResetControls>, BAPSTResetControls},
     {"HeliAimAt", makeEntry<EntryHeliAimAt>, BAPSTAimAt},
     {"HeliMoveTo", makeEntry<EntryHeliMoveTo>, BAPSTMoveTo},
     {"HeliMoveToObject", makeEntry<EntryHeliMoveToObject>, BAPSTMoveToObject},

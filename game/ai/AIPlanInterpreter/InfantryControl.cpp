@@ -134,8 +134,10 @@ void mouseControlLookAtDirection(const Vec3& direction, const Mat4& view, float&
         }
     }
 
+    // Positive down and positive right, as the soldier's look inputs turn
+    // him and as the camera limits below are read.
     verticalAngle = std::acos(clampUnit(compressed(up))) - kHalfPi;
-    horizontalAngle = std::acos(clampUnit(compressed(right))) - kHalfPi;
+    horizontalAngle = kHalfPi - std::acos(clampUnit(compressed(right)));
     if (std::fabs(verticalAngle) <= tolerance && std::fabs(horizontalAngle) <= tolerance) {
         setLook(input, config, 0.0f, 0.0f);
         if (onTarget)

@@ -20,6 +20,7 @@
 #include "engine/world/physics/PointResponsePhysics.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/module/WorldPref.h"
+#include "engine/world/tests/SurfaceResponseFake.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/objects/items/AnimatedBundle.h"
 #include "game/objects/soldier/SoldierSwitches.h"
@@ -53,16 +54,7 @@ public:
     int lineTests = 0;
 };
 
-// Keeps the surface speed the soldier asks for.
-class SurfaceResponse : public StaticResponsePhysics {
-public:
-    // Off the physics pools, which these tests do not set up.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-    void setSurfacePositionalSpeed(const Vec3& v) override { surface = v; }
-    const Vec3& getSurfacePositionalSpeed() override { return surface; }
-    Vec3 surface;
-};
+using worldtest::SurfaceResponse;
 
 class ServerGame : public IObjectGame {
 public:

@@ -14,6 +14,8 @@
 #include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AILODManager.h"
 #include "game/ai/AI/commands/AICommandTypes.h"
+#include "game/ai/AI/script/AIScript.h"
+#include "game/ai/AI/script/ModuleScriptTools.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIBase/AIRadio.h"
 #include "game/ai/AIBase/IAIMain.h"
@@ -105,7 +107,15 @@ inline KitTemplate* activeKitTemplateTarget()
 // (getActiveTemplatePlugInIfMatch<T>::get), the script statements of a kind
 // (getScriptFlowPointer<T>, getScriptCommandPointer<SCMove>) and the active
 // world object's AI part, beside these.
-// CONNECT: [A54] the script state of the script tools (an active script,
-// statement, command or flow), beside these.
+// The script tools' state: a statement or command being built, a script
+// being built, or one whose active statement is a flow of a kind.
+inline IAIScriptStatement* activeScriptStatementTarget() { return ModuleScriptTools::getActiveStatement(); }
+inline IAIScriptCommand* activeScriptCommandTarget() { return ModuleScriptTools::getActiveCommand(); }
+inline IAIScriptManager* scriptActiveTarget() { return ModuleScriptTools::getManagerIfScriptActive(); }
+template <ScriptFlowType T>
+inline IAIScriptManager* scriptFlowActiveTarget()
+{
+    return ModuleScriptTools::getManagerIfFlowActive(T);
+}
 
 } // namespace vorn::qz::ai

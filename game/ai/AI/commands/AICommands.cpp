@@ -13,6 +13,7 @@
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/commands/AICommandShape.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 
 namespace vorn::qz::ai {
 
@@ -162,10 +163,85 @@ SetConsoleClassDefaults AIRadiofullAccessSetConsoleClassDefaults("AIRadio", mox2
 // CONNECT: [A42] the 5 "AIRadio" commands.
 
 SetConsoleClassDefaults weaponTemplatefullAccessSetConsoleClassDefaults("weaponTemplate", mox2::fullAccess);
-// CONNECT: [A44] the 22 "weaponTemplate" commands.
+// A template keeps its inputs as the input map's values, which the console
+// reads and writes by the AI's input names.
+template <mox2::io::PlayerInputMap WeaponTemplate::*Input>
+AIPlayerInput getInput(WeaponTemplate& t)
+{
+    return {t.*Input};
+}
+template <mox2::io::PlayerInputMap WeaponTemplate::*Input>
+void setInput(WeaponTemplate& t, const AIPlayerInput& input)
+{
+    t.*Input = input.input;
+}
+
+ConsoleMethod<std::string(std::string), &WeaponTemplateManager::create, weaponTemplateManagerTarget>
+    cmdWeaponCreate{aiList(), Dynamic, "create"};
+ConsoleProperty<std::string, &WeaponTemplateManager::getActive, &WeaponTemplateManager::setActive,
+                weaponTemplateManagerTarget> cmdWeaponActive{aiList(), Dynamic, "active"};
+ConsoleProperty<bool, &WeaponTemplate::m_burst, nullptr, activeWeaponTemplateTarget> cmdBurst{aiList(), Dynamic,
+                                                                                              "burst"};
+// Read half as large again on a night level; stored as given.
+ConsoleProperty<float, &WeaponTemplate::getDeviation, &WeaponTemplate::setDeviation, activeWeaponTemplateTarget>
+    cmdDeviation{aiList(), Dynamic, "deviation"};
+// Read as a fresh draw of the shared generator, as a fire plan draws it.
+ConsoleProperty<bool, &WeaponTemplate::getChargeTowards, &WeaponTemplate::setChargeTowards,
+                activeWeaponTemplateTarget> cmdChargeTowards{aiList(), Dynamic, "chargeTowards"};
+ConsoleMethod<bool(float), &WeaponTemplate::setChargePossibility, activeWeaponTemplateTarget> cmdChargePossibility{
+    aiList(), Dynamic, "ChargePossibility"};
+ConsoleProperty<bool, &WeaponTemplate::m_aiStationaryFreePos, nullptr, activeWeaponTemplateTarget>
+    cmdAIStationaryFreePos{aiList(), Dynamic, "AIStationaryFreePos"};
+ConsoleProperty<float, &WeaponTemplate::m_deviationCorrectionTime, &WeaponTemplate::setDeviationCorrectionTime,
+                activeWeaponTemplateTarget> cmdDeviationCorrectionTime{aiList(), Dynamic, "deviationCorrectionTime"};
+ConsoleProperty<bool, &WeaponTemplate::m_indirect, nullptr, activeWeaponTemplateTarget> cmdIndirect{
+    aiList(), Dynamic, "indirect"};
+ConsoleProperty<bool, &WeaponTemplate::getHealing, &WeaponTemplate::setHealing, activeWeaponTemplateTarget>
+    cmdHealing{aiList(), Dynamic, "healing"};
+ConsoleProperty<bool, &WeaponTemplate::m_useAimerOnly, nullptr, activeWeaponTemplateTarget> cmdUseAimerOnly{
+    aiList(), Dynamic, "useAimerOnly"};
+ConsoleProperty<float, &WeaponTemplate::m_drag, nullptr, activeWeaponTemplateTarget> cmdDrag{aiList(), Dynamic,
+                                                                                             "drag"};
+ConsoleProperty<float, &WeaponTemplate::m_precision, nullptr, activeWeaponTemplateTarget> cmdPrecision{
+    aiList(), Dynamic, "precision"};
+ConsoleProperty<float, &WeaponTemplate::m_minRange, nullptr, activeWeaponTemplateTarget> cmdMinRange{
+    aiList(), Dynamic, "minRange"};
+ConsoleProperty<float, &WeaponTemplate::m_maxRange, nullptr, activeWeaponTemplateTarget> cmdMaxRange{
+    aiList(), Dynamic, "maxRange"};
+ConsoleProperty<AIMoxInput, getInput<&WeaponTemplate::m_weaponActivate>, setInput<&WeaponTemplate::m_weaponActivate>,
+                activeWeaponTemplateTarget> cmdWeaponActivate{aiList(), Dynamic, "weaponActivate"};
+ConsoleProperty<AIMoxInput, getInput<&WeaponTemplate::m_weaponFire>, setInput<&WeaponTemplate::m_weaponFire>,
+                activeWeaponTemplateTarget> cmdWeaponFire{aiList(), Dynamic, "weaponFire"};
+ConsoleProperty<bool, &WeaponTemplate::getIsThrown, &WeaponTemplate::setIsThrown, activeWeaponTemplateTarget>
+    cmdIsThrown{aiList(), Dynamic, "isThrown"};
+ConsoleProperty<float, &WeaponTemplate::m_soundSphereRadius, nullptr, activeWeaponTemplateTarget>
+    cmdSoundSphereRadius{aiList(), Dynamic, "soundSphereRadius"};
+ConsoleProperty<float, &WeaponTemplate::m_exitVelocity, nullptr, activeWeaponTemplateTarget> cmdExitVelocity{
+    aiList(), Dynamic, "exitVelocity"};
+// A type beyond the template's table reads 0 and changes nothing.
+ConsoleMethod<int(CombatStrengthType), [](WeaponTemplate& t, CombatStrengthType type) { return t.getStrength(type); },
+              activeWeaponTemplateTarget> cmdGetStrength{aiList(), Dynamic, "getStrength"};
+ConsoleMethod<void(CombatStrengthType, int),
+              [](WeaponTemplate& t, CombatStrengthType type, int strength) { t.setStrength(type, strength); },
+              activeWeaponTemplateTarget> cmdSetStrength{aiList(), Dynamic, "setStrength"};
 
 SetConsoleClassDefaults kitTemplatefullAccessSetConsoleClassDefaults("kitTemplate", mox2::fullAccess);
-// CONNECT: [A44] the 7 "kitTemplate" commands.
+ConsoleMethod<std::string(std::string, AIKitType), &KitTemplateManager::create, kitTemplateManagerTarget>
+    cmdKitCreate{aiList(), Dynamic, "create"};
+ConsoleProperty<std::string, &KitTemplateManager::getActive, &KitTemplateManager::setActive, kitTemplateManagerTarget>
+    cmdKitActive{aiList(), Dynamic, "active"};
+// An index or type beyond a table reads 0 and changes nothing.
+ConsoleMethod<int(int), &KitTemplate::getStrategicStrength, activeKitTemplateTarget> cmdGetStrategicStrength{
+    aiList(), Dynamic, "getStrategicStrength"};
+ConsoleMethod<void(int, int), [](KitTemplate& t, int index, int strength) { t.setStrategicStrength(index, strength); },
+              activeKitTemplateTarget> cmdSetStrategicStrength{aiList(), Dynamic, "setStrategicStrength"};
+ConsoleMethod<int(CombatStrengthType),
+              [](KitTemplate& t, CombatStrengthType type) { return t.getBattleStrength(type); },
+              activeKitTemplateTarget> cmdGetBattleStrength{aiList(), Dynamic, "getBattleStrength"};
+ConsoleMethod<void(CombatStrengthType, int),
+              [](KitTemplate& t, CombatStrengthType type, int strength) { t.setBattleStrength(type, strength); },
+              activeKitTemplateTarget> cmdSetBattleStrength{aiList(), Dynamic, "setBattleStrength"};
+ConsoleMethod<AIKitType(), &KitTemplate::getType, activeKitTemplateTarget> cmdKitType{aiList(), Dynamic, "getType"};
 
 // The one command a player may give.
 SetConsoleClassDefaults aiCheatsendUserAccessSetConsoleClassDefaults("aiCheats", mox2::endUserAccess);

@@ -1,6 +1,7 @@
 #include "game/ai/AI/script/AIScript.h"
 
 #include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/IAIScriptManager.h"
 #include "game/ai/AIBase/IBotManager.h"
 
 namespace vorn::qz::ai {
@@ -21,6 +22,61 @@ Bot* ScriptBot::get() const
     Bot* bot = IBotManager::instance->getBotFromId(m_id);
     // A row handed to another bot is not this one.
     return bot && bot->getBotId() == m_id ? bot : nullptr;
+}
+
+const std::string& IAIScriptCommand::addBot()
+{
+    IAIScriptManager* manager = IAIScriptManager::m_instance;
+    Bot* bot = manager ? manager->getActiveBot() : nullptr;
+    if (!bot)
+        return m_returnString = "No active bot is available to be added to command.";
+    if (!manager->getActiveScript())
+        return m_returnString = "No active script is available.";
+    auto* variable = dynamic_cast<AIScriptVariable<ScriptBot>*>(manager->createScriptVariable(SVTBot));
+    if (!variable)
+        return m_returnString = "ERROR: Unable to create internal varaible.";
+    return addBot(variable);
+}
+
+const std::string& IAIScriptCommand::addBot(const std::string& name)
+{
+    IAIScript* script = IAIScriptManager::m_instance ? IAIScriptManager::m_instance->getActiveScript() : nullptr;
+    if (!script)
+        return m_returnString = "No active script is available.";
+    IAIScriptVariable* variable = script->getVariable(name);
+    if (!variable)
+        return m_returnString = "ERROR: Variable " + name + " does not exist.";
+    auto* bot = variable->getType() == SVTBot ? dynamic_cast<AIScriptVariable<ScriptBot>*>(variable) : nullptr;
+    if (!bot)
+        return m_returnString = "ERROR: Variable " + name + " is not of type bot.";
+    return addBot(bot);
+}
+
+const std::string& IAIScriptCommand::addBot(AIScriptVariable<ScriptBot>* variable)
+{
+    if (!variable)
+        return m_returnString;
+    m_bots.push_back(variable);
+    // A variable may be filled later; the command skips it while it holds
+    // no bot.
+    Bot* bot = variable->value.get();
+    return m_returnString = bot ? "Bot " + bot->getName() + " added to command."
+                                : "Bot variable " + variable->getName() + " added to command; it holds no bot.";
+}
+
+void IAIScriptCommand::addTarget(AIScriptVariable<unsigned int>* variable)
+{
+    if (variable)
+        m_targets.push_back(variable);
+}
+
+void IAIScriptCommand::setWeight(float weight)
+{
+    if (!(weight > 0.0f))
+        return;
+    m_weight = weight;
+    if (m_behaviourWeights)
+        m_behaviourWeights[static_cast<std::size_t>(m_behaviourIndex)] = weight;
 }
 
 template class SVUComparer<bool>;

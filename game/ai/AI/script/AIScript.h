@@ -151,6 +151,19 @@ public:
     unsigned char getBehaviour() const { return m_behaviour; }
     int getBehaviourIndex() const { return m_behaviourIndex; }
 
+    // Set-up while the script is built; the bot forms reply in
+    // m_returnString. The manager's active bot through an internal variable
+    // of the active script.
+    const std::string& addBot();
+    // The active script's Bot variable of that name.
+    const std::string& addBot(const std::string& variable);
+    // Null adds nothing and leaves the reply.
+    const std::string& addBot(AIScriptVariable<ScriptBot>* variable);
+    void addTarget(AIScriptVariable<unsigned int>* variable);
+    // Only a weight above 0 is taken; it is also the weight of the
+    // command's own behaviour.
+    void setWeight(float weight);
+
     // The reply of the last bot, target or weight operation of any command.
     static inline std::string m_returnString;
 

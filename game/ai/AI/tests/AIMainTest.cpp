@@ -8,6 +8,7 @@
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/tests/NullScriptManager.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
@@ -70,6 +71,31 @@ TEST_F(AIMainTest, TheFrameBudgetIsSplitBetweenOneSideAndTheBots)
         main->action(kStep);
         EXPECT_DOUBLE_EQ(bots.budgets.back(), static_cast<double>(kStep) * q * 0.95);
     }
+}
+
+// Records how many strategic updates had run when the scripts ran.
+class ScriptsAfterSAI : public vorn::qz::ai::test::NullScriptManager {
+public:
+    void updateRunningScripts() override { seen.push_back(SAIDouble::updates().size()); }
+    std::vector<std::size_t> seen;
+};
+
+TEST_F(AIMainTest, ScriptsRunOnceAFrameAfterTheStrategicAIWhileAManagerExists)
+{
+    BotManagerDouble bots;
+    aiSettings->setNSides(2);
+    main->createSAI();
+    main->setSAIEnable(true);
+    main->tick(kStep);
+    main->action(kStep);
+    {
+        ScriptsAfterSAI scripts;
+        main->action(kStep);
+        main->action(kStep);
+        EXPECT_EQ(scripts.seen, (std::vector<std::size_t>{2, 3}));
+    }
+    // Without a manager the step is skipped.
+    EXPECT_TRUE(main->action(kStep));
 }
 
 TEST_F(AIMainTest, SidesAreServedInTurnAndOnlySidesOneAndTwoExist)

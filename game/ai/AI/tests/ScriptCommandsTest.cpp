@@ -18,13 +18,7 @@ using vorn::mox2::Vec3;
 
 namespace {
 
-// The behaviour registry of the test, the program's again afterwards.
-struct RegistryGuard {
-    ~RegistryGuard() { BotBehaviourManager::m_instance = previous; }
-    BotBehaviourManager* previous = BotBehaviourManager::m_instance;
-};
-
-constexpr int kFire = 1, kMoveTo = 3, kMove = 4, kBehaviours = 6;
+constexpr int kFire = 1, kMoveTo = 3, kMove = 4, kBehaviours = kScriptBehaviours;
 
 // Six behaviours, two bots of the bot manager double held by script
 // variables, and a record pool for the bots' equipment.
@@ -32,10 +26,7 @@ class ScriptCommandTest : public ::testing::Test {
 protected:
     ScriptCommandTest()
     {
-        settings.setNBehaviours(kBehaviours);
-        const char* names[] = {"Idle", "Fire", "Scout", "MoveTo", "Move", "Avoid"};
-        for (int i = 0; i < kBehaviours; ++i)
-            registry.setBehaviourName(i, names[i]);
+        defineScriptBehaviours(settings, registry);
         bots.add(1);
         bots.add(1);
     }

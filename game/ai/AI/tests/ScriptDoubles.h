@@ -14,13 +14,33 @@
 #include <vector>
 
 #include "game/ai/AI/script/AIScript.h"
+#include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBase/IAIScriptManager.h"
+#include "game/ai/AIBase/tests/NullScriptManager.h"
 
 namespace aitest {
 
 using vorn::qz::ai::AIScriptVariable;
 using vorn::qz::ai::IAIScriptStatement;
 using vorn::qz::ai::ScriptBot;
+
+// The behaviour registry of the test, the program's again afterwards.
+struct RegistryGuard {
+    ~RegistryGuard() { vorn::qz::ai::BotBehaviourManager::m_instance = previous; }
+    vorn::qz::ai::BotBehaviourManager* previous = vorn::qz::ai::BotBehaviourManager::m_instance;
+};
+
+// The behaviours the script tests count: Idle 0, Fire 1, Scout 2, MoveTo 3,
+// Move 4, Avoid 5.
+inline constexpr int kScriptBehaviours = 6;
+template <class Settings>
+void defineScriptBehaviours(Settings& settings, vorn::qz::ai::BotBehaviourManager& registry)
+{
+    static const char* const kNames[kScriptBehaviours] = {"Idle", "Fire", "Scout", "MoveTo", "Move", "Avoid"};
+    settings.setNBehaviours(kScriptBehaviours);
+    for (int i = 0; i < kScriptBehaviours; ++i)
+        registry.setBehaviourName(i, kNames[i]);
+}
 
 class CommandStandIn : public vorn::qz::ai::IAIScriptCommand {
 public:
@@ -30,7 +50,6 @@ public:
         if (m_deleted)
             ++*m_deleted;
     }
-    void addBot(AIScriptVariable<ScriptBot>* bot) { m_bots.push_back(bot); }
     void execute(bool& finished, bool& yield, bool& success, float, int&, std::string&) override
     {
         finished = true;
@@ -89,8 +108,7 @@ private:
     std::vector<std::unique_ptr<IAIScriptStatement>> m_children;
 };
 
-// A concrete command whose set-up the test does directly; made as its own
-// create would make it.
+// A concrete command made as its own create would make it.
 template <class Command>
 class CommandUnderTest : public Command {
 public:
@@ -98,16 +116,9 @@ public:
     explicit CommandUnderTest(Args&&... args) : Command(std::forward<Args>(args)...)
     {
     }
-    void addBot(AIScriptVariable<ScriptBot>* bot) { this->m_bots.push_back(bot); }
-    void addTarget(AIScriptVariable<unsigned int>* target) { this->m_targets.push_back(target); }
-    void setWeight(float weight)
-    {
-        this->m_weight = weight;
-        this->m_behaviourWeights[static_cast<std::size_t>(this->m_behaviourIndex)] = weight;
-    }
 };
 
-class ScriptManagerDouble : public vorn::qz::ai::IAIScriptManager {
+class ScriptManagerDouble : public vorn::qz::ai::test::NullScriptManager {
 public:
     using Subroutine = vorn::qz::ai::AIScriptSubroutine;
     using CallStack = std::vector<IAIScriptStatement*>;
@@ -126,7 +137,6 @@ public:
         float time;
     };
 
-    void updateRunningScripts() override {}
     void executeSubroutine(Subroutine* subroutine, CallStack& callStack, bool& finished, bool& yield,
                            bool& success, float time, std::string& message) override
     {
@@ -144,7 +154,7 @@ public:
         auto found = subroutines.find(lower(name));
         return found == subroutines.end() ? nullptr : found->second.get();
     }
-    vorn::qz::ai::IAIScript* getActiveScript() override { return activeScript; }
+    vorn::qz::ai::IAIScript* getActiveScript() const override { return activeScript; }
 
     Subroutine& addSubroutine(const std::string& name, vorn::qz::ai::IAIScript* script)
     {

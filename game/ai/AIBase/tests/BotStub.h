@@ -1,9 +1,9 @@
 #pragma once
 // A bot double for the AI tests: an id, a side, a player, an equipment
 // record, a plan with its lock and valid flag, a dead flag, a waypoint list,
-// whether it is airborne, a path-position removal distance and the lists the
-// environment reads, all set by the test; every other operation answers its
-// empty value.
+// whether it is airborne, a path-position removal distance, the lists the
+// environment reads and the potential obstacles, all set by the test; every
+// other operation answers its empty value.
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/BotScript.h"
@@ -102,7 +102,7 @@ public:
     bool reachedEndOfPath() const override { return false; }
     PathCache getCurrentPathCacheUsed() const override { return 0; }
     bool addPotentialObstacle(AIHandle) override { return false; }
-    void getPotentialObstacles(Handles&) const override {}
+    void getPotentialObstacles(Handles& out) const override { out.insert(out.begin(), obstacles.begin(), obstacles.end()); }
 
     int getSpawnPoint() const override { return 0; }
     int getSpawnKit() const override { return 0; }
@@ -153,6 +153,7 @@ public:
     std::string name;
     AIPlayer* player = nullptr; // not owned
     AIHandle equipment = kNoHandle;
+    Handles obstacles;
     BotScript* plan = nullptr; // owned
     bool planInvalid = false;
     bool planLock = false;

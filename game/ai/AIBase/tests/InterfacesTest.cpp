@@ -14,23 +14,14 @@
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/DummyObject.h"
 #include "game/ai/AIBase/IAIScriptManager.h"
+#include "game/ai/AIBase/tests/NullScriptManager.h"
 
 namespace {
 
 using namespace vorn::mox2;
 using namespace vorn::qz::ai;
 
-class NoScripts : public IAIScriptManager {
-public:
-    void updateRunningScripts() override {}
-    void executeSubroutine(AIScriptSubroutine*, std::vector<IAIScriptStatement*>&, bool&, bool&, bool&, float,
-                           std::string&) override
-    {
-    }
-    AIScriptSubroutine* getSubroutine(const std::string&) override { return nullptr; }
-    IAIScript* getActiveScript() override { return nullptr; }
-};
-
+using NoScripts = vorn::qz::ai::test::NullScriptManager;
 using SilentRadio = vorn::qz::ai::test::NullRadio;
 
 template <class T, class Face>

@@ -218,9 +218,7 @@ public:
 
 class GameDouble : public knowledgetest::RecordingGame {
 public:
-    bool getIsNightLevel() override { return night; }
     const std::list<std::uint32_t>& gethidableUndergrowthMaterials() override { return hidable; }
-    bool night = false;
     std::list<std::uint32_t> hidable{3};
 };
 

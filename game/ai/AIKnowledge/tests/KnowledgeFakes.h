@@ -293,7 +293,7 @@ private:
 };
 
 // The running game while it lives: it notes exits, destroyed objects and
-// players, respawns and damage.
+// players, respawns and damage, and tells a night level when asked to.
 class RecordingGame : public vorn::mox2::RefCounted<gametest::NullGame, gametest::NullGameServer> {
 public:
     struct Damage {
@@ -348,12 +348,14 @@ public:
         damages.push_back({object, damage, attackerId, attackerTeam, weapon, position, material, kickBack, teamKill});
         return true;
     }
+    bool getIsNightLevel() override { return night; }
 
     std::vector<std::string> calls;
     vorn::mox2::world::IPlayer* exited = nullptr;
     vorn::mox2::world::IObject* destroyed = nullptr;
     std::vector<int> respawned;
     std::vector<Damage> damages;
+    bool night = false;
 };
 
 // An object manager that finds the one kit a test puts down.

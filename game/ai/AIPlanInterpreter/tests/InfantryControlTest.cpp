@@ -54,10 +54,10 @@ TEST_F(InfantryControl, LookAnglesAreTheCompressedOffsetsAndTurnAtFullRateBehind
     const Case cases[] = {
         {Vec3(0, 0, 1), 0.0f, 0.0f},
         {Vec3(0, 0.6f, 0.8f), -std::asin(up), 0.0f},
-        {yawed(30), 0.0f, -std::asin(half)},
-        {yawed(-30), 0.0f, std::asin(half)},
-        {yawed(150), 0.0f, -kHalfPi}, // behind and to the right: full swing right
-        {yawed(-150), 0.0f, kHalfPi},
+        {yawed(30), 0.0f, std::asin(half)}, // right is positive, as the soldier turns
+        {yawed(-30), 0.0f, -std::asin(half)},
+        {yawed(150), 0.0f, kHalfPi}, // behind and to the right: full swing right
+        {yawed(-150), 0.0f, -kHalfPi},
     };
     for (const Case& c : cases) {
         look(c.direction);
@@ -93,7 +93,7 @@ TEST_F(InfantryControl, OnTargetAndExactlyBehindReleaseTheLookInputs)
 TEST_F(InfantryControl, LookOutputsAreScaledSignedAndLimitedToFour)
 {
     // A full radian saturates the S-curve: the output is the gain itself.
-    const Vec3 far = yawed(-90);
+    const Vec3 far = yawed(90);
     struct Case {
         float sensitivity, scale, expected;
     };
@@ -116,7 +116,7 @@ TEST_F(InfantryControl, LookInputsAreTheTemplatesAndUnsetOnesAreLeftAlone)
     soldier.input.setEnabled(io::PIPitch, false);
     mark();
     look(Vec3(0.6f, 0.6f, 0.52915f));
-    EXPECT_LT(in(io::PIYaw), 0.0f);
+    EXPECT_GT(in(io::PIYaw), 0.0f);
     EXPECT_EQ(in(io::PIMouseLookX), 7.0f);
     EXPECT_EQ(in(io::PIMouseLookY), 7.0f);
 }
@@ -136,10 +136,10 @@ TEST_F(InfantryControl, AYawOutsideTheCameraLimitsReleasesTheLookAndKeepsTheAngl
     }
     // Within the limits the view turns.
     look(yawed(20));
-    EXPECT_LT(in(io::PIMouseLookX), 0.0f);
+    EXPECT_GT(in(io::PIMouseLookX), 0.0f);
 }
 
-TEST_F(InfantryControl, TheTurretFormStopsAtThePitchLimitItWouldTurnInto)
+TEST_F(InfantryControl, TheTurretFormStopsAtTheLimitItWouldTurnInto)
 {
     soldier.control->m_cameraRelativeMinRotation.y = -0.3f;
     soldier.control->m_cameraRelativeMaxRotation.y = 0.3f;
@@ -162,6 +162,18 @@ TEST_F(InfantryControl, TheTurretFormStopsAtThePitchLimitItWouldTurnInto)
     look(lower, &onTarget);
     EXPECT_TRUE(onTarget);
     EXPECT_GT(in(io::PIMouseLookY), 0.0f); // down, away from the limit
+
+    // The camera turned right to its yaw limit still turns back left.
+    soldier.control->m_cameraRelativeMinRotation.x = -0.5f;
+    soldier.control->m_cameraRelativeMaxRotation.x = 0.5f;
+    soldier.ai.transformation = facing(0.5f);
+    soldier.control->m_cameraBaseTransformation = facing(-0.5f);
+    view = facing(0.5f);
+    mark();
+    onTarget = false;
+    look(Vec3(0.0f, 0.0f, 1.0f), &onTarget);
+    EXPECT_TRUE(onTarget);
+    EXPECT_LT(in(io::PIMouseLookX), 0.0f); // left, away from the limit
 }
 
 TEST_F(InfantryControl, TheTurretFormWrapsOnlyForADirectionAcrossTheBaseFromTheCamera)
@@ -176,16 +188,16 @@ TEST_F(InfantryControl, TheTurretFormWrapsOnlyForADirectionAcrossTheBaseFromTheC
     struct Case {
         float yaw;
         bool limited;
-        bool left; // the look output turns left (positive)
+        bool right; // the look output turns right (positive)
     };
-    for (const Case c : {Case{1.5f, false, false}, Case{1.5f, true, false}, Case{-0.5f, false, true},
-                         Case{-0.5f, true, false}}) {
+    for (const Case c : {Case{1.5f, false, true}, Case{1.5f, true, true}, Case{-0.5f, false, false},
+                         Case{-0.5f, true, true}}) {
         soldier.control->m_cameraRelativeMinRotation.x = c.limited ? -3.0f : -3.1415927f;
         soldier.control->m_cameraRelativeMaxRotation.x = c.limited ? 3.0f : 3.1415927f;
         bool onTarget = false;
         look(Vec3(std::sin(c.yaw), 0.0f, std::cos(c.yaw)), &onTarget);
         EXPECT_TRUE(onTarget);
-        EXPECT_EQ(in(io::PIMouseLookX) > 0.0f, c.left) << c.yaw << " " << c.limited;
+        EXPECT_EQ(in(io::PIMouseLookX) > 0.0f, c.right) << c.yaw << " " << c.limited;
     }
 }
 
@@ -216,7 +228,7 @@ TEST_F(InfantryControl, WalkingTurnsInPlaceBeyondThirtyOneAndAHalfDegreesOrBehin
     // direction leaves the view still.
     bool turning = false;
     infanteryControlTowardsDirection(yawed(90), &soldier.input, body, view, soldier.view, turning, 0, 0, 4.0f);
-    EXPECT_LT(in(io::PIMouseLookX), 0.0f);
+    EXPECT_GT(in(io::PIMouseLookX), 0.0f);
     infanteryControlTowardsDirection(Vec3(), &soldier.input, body, view, soldier.view, turning, 0, 0, 4.0f);
     EXPECT_EQ(in(io::PIMouseLookX), 0.0f);
 }

@@ -1,7 +1,6 @@
 #include "game/ai/AIPlanInterpreter/InfantryEntries.h"
 
 #include <cmath>
-#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -17,66 +16,6 @@ namespace {
 using namespace soldiertest;
 using interpretertest::Answer;
 using vorn::mox2::Pos2;
-
-// Holds while on is set.
-class Switch : public BAPCondition {
-public:
-    explicit Switch(bool* on) : on(on) {}
-    bool evaluate(Bot*) override { return *on; }
-    int getConditionType() const override { return -1; }
-    bool* on;
-};
-
-// Every pose the same, so the pose component decides nothing by chance.
-template <class Move>
-void holdPose(Move& move, SoldierPose pose)
-{
-    move.setNormalPose(pose);
-    move.setIncommingFirePose(pose);
-    move.setDangerPose(pose);
-}
-
-// A walk along points the test lays out; the second point is the head.
-template <class Base>
-class PointWalk : public Base {
-public:
-    explicit PointWalk(bool* broken) { this->m_breakCondition = new Switch(broken); }
-    // The object move's base deletes it as well.
-    ~PointWalk() override
-    {
-        delete this->m_breakCondition;
-        this->m_breakCondition = nullptr;
-    }
-    bool execute(Bot*, bool& success, bool& finished) override
-    {
-        success = false;
-        finished = true;
-        return false;
-    }
-    Pos2* getFirstPoint() override { return &first; }
-    Pos2* getFirstPointAndBox(Pos2&, Pos2&, Bot*) override { return &first; }
-    Pos2* getSecondPoint(bool& valid) override
-    {
-        valid = !points.empty();
-        return valid ? &points.front() : nullptr;
-    }
-    float getMaxPointRemovalDistance() const override { return 1.5f; }
-    void getNewPoints(Bot*) override
-    {
-        if (!points.empty())
-            points.pop_front();
-    }
-    bool update(Bot*, int) override
-    {
-        ++updates;
-        return false;
-    }
-    bool usesPathfinding() override { return true; }
-
-    Pos2 first;
-    std::deque<Pos2> points;
-    int updates = 0;
-};
 
 class ObjectBase : public BAPAMoveToObject {
 public:
@@ -188,7 +127,7 @@ TEST_F(InfantryEntries, AWalkTurnsInPlaceBeyondTheConeThenWalksAtTopSpeed)
     EXPECT_EQ(walk.updates, 1);
     EXPECT_EQ(walk.getStatus(), 1);
     EXPECT_EQ(in(io::PIThrottle), 0.0f);
-    EXPECT_LT(in(io::PIMouseLookX), 0.0f); // swinging right
+    EXPECT_GT(in(io::PIMouseLookX), 0.0f); // swinging right
     EXPECT_EQ(bot->getRequestedSoldierPose(), SPCrouching);
 
     // Within the cone: status back to 0, throttle top speed / sensitivity.

@@ -3,11 +3,16 @@
 // with a control-info plug-in (look inputs PIMouseLookY and PIMouseLookX,
 // unit gains, throttle sensitivity 4) and a mobile template (top speed 4),
 // a record of his side with mobile and control-info views, and a player
-// input with every input settable.
+// input with every input settable. With a world object set, the AI object
+// reads its place and pose from it as the game's AI objects do. Walks along
+// points a test lays out stand in for the move statements.
 
+#include <deque>
 #include <memory>
 
 #include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -25,7 +30,9 @@ namespace io = vorn::mox2::io;
 
 class SoldierAI : public knowledgetest::FakeAIObject {
 public:
-    int getSoldierPose() override { return pose; }
+    int getSoldierPose() override { return world ? AIObject::getSoldierPose() : pose; }
+    const Vec3& getPosition() override { return world ? AIObject::getPosition() : position; }
+    const Mat4& getTransformation() override { return world ? AIObject::getTransformation() : transformation; }
     int pose = SPStanding;
 };
 
@@ -97,6 +104,67 @@ struct Soldier {
     IPIControlInfo* view;
     AIHandle handle = kNoHandle;
     io::PlayerInput input;
+};
+
+// Every pose the same, so the pose component decides nothing by chance.
+template <class Move>
+void holdPose(Move& move, SoldierPose pose)
+{
+    move.setNormalPose(pose);
+    move.setIncommingFirePose(pose);
+    move.setDangerPose(pose);
+}
+
+// Holds while on is set.
+class Switch : public BAPCondition {
+public:
+    explicit Switch(bool* on) : on(on) {}
+    bool evaluate(Bot*) override { return *on; }
+    int getConditionType() const override { return -1; }
+    bool* on;
+};
+
+// A walk along points the test lays out; the second point is the head.
+template <class Base>
+class PointWalk : public Base {
+public:
+    explicit PointWalk(bool* broken) { this->m_breakCondition = new Switch(broken); }
+    // The object move's base deletes it as well.
+    ~PointWalk() override
+    {
+        delete this->m_breakCondition;
+        this->m_breakCondition = nullptr;
+    }
+    bool execute(Bot*, bool& success, bool& finished) override
+    {
+        success = false;
+        finished = true;
+        return false;
+    }
+    vorn::mox2::Pos2* getFirstPoint() override { return &first; }
+    vorn::mox2::Pos2* getFirstPointAndBox(vorn::mox2::Pos2&, vorn::mox2::Pos2&, Bot*) override { return &first; }
+    vorn::mox2::Pos2* getSecondPoint(bool& valid) override
+    {
+        valid = !points.empty();
+        return valid ? &points.front() : nullptr;
+    }
+    float getMaxPointRemovalDistance() const override { return removal; }
+    void getNewPoints(Bot*) override
+    {
+        if (!points.empty())
+            points.pop_front();
+    }
+    bool update(Bot*, int) override
+    {
+        ++updates;
+        return false;
+    }
+    bool usesPathfinding() override { return true; }
+
+    vorn::mox2::Pos2 first;
+    std::deque<vorn::mox2::Pos2> points;
+    float removal = 1.5f;
+    int updates = 0;
 };
 
 } // namespace soldiertest

@@ -1,0 +1,321 @@
+// Bots driving the landed vehicle parts: a control-object body with an
+// engine of car or tank type reading throttle and yaw and four driven
+// wheels (parts with engine grip, as the vehicle benchmark builds them), on
+// a flat patch terrain, the physics stepped at 1/30 s as the server's tick steps
+// it. The bot's record mirrors the body every tick; the bot's inputs go to
+// the body's control object as a seated player's.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bench/RollingHills.h"
+#include "core/classes/ClassManager.h"
+#include "core/module/CoreModule.h"
+#include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
+#include "engine/WorldObjTemplVehicle/Engine.h"
+#include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/terrain/HeightMap.h"
+#include "engine/world/module/ObjectModule.h"
+#include "engine/world/objects/Object.h"
+#include "engine/world/physics/BasicPhysicsSystem.h"
+#include "engine/world/physics/PhysicsModule.h"
+#include "engine/world/physics/PhysicsNodeManager.h"
+#include "engine/world/physics/ResponsePhysics.h"
+#include "engine/world/physics/ResponsePhysicsManager.h"
+#include "engine/world/tests/PhysicsFakes.h"
+#include "game/ai/AIBase/tests/AIMainStub.h"
+#include "game/ai/AIBot/tests/BotWorld.h"
+#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIPlanInterpreter/CarEntries.h"
+#include "game/ai/AIPlanInterpreter/TankEntries.h"
+#include "game/ai/AIPlanInterpreter/tests/GroundWorld.h"
+#include "game/objects/vehicles/PlayerControlObject.h"
+#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+
+namespace {
+
+using namespace groundtest;
+namespace mw = vorn::mox2::world;
+namespace geom = vorn::mox2::geom;
+using physicstest::attachComponent;
+using physicstest::FakeShape;
+
+constexpr float kDt = 1.0f / 30.0f;
+constexpr int kSide = 256;
+constexpr float kWorldSize = 1024.0f;
+// Both vehicles start at (500, 500) facing +z; a point counts as reached
+// within the removal distance of 3 units, and every point within 3 minutes
+// of game time (5400 ticks).
+constexpr float kRemoval = 3.0f;
+constexpr int kBound = 30 * 180;
+
+// Flat ground at one height everywhere, above the terrain's water.
+std::string flatFile(int side)
+{
+    std::string bytes;
+    for (int i = 0; i < side * side; ++i)
+        bytes += std::string("\x00\x90", 2);
+    return bytes;
+}
+
+void startEngineOnce()
+{
+    static bool started = [] {
+        using namespace vorn::mox2;
+        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
+        classManager->registerServer(new Module());
+        auto* objects = new mw::ObjectModule();
+        classManager->registerServer(objects);
+        objects->init();
+        auto* physics = new mw::PhysicsModule();
+        classManager->registerServer(physics);
+        physics->init();
+        mw::basicPhysicsSystem = new mw::BasicPhysicsSystem();
+        geom::heightMap = new geom::HeightMap();
+        return true;
+    }();
+    (void)started;
+}
+
+mw::IObject* withPhysics(mw::IObject* o, const Vec3& half, float radius, float mass, std::uint8_t grip)
+{
+    o->m_flags |= mw::OF_HAS_COLLISION;
+    attachComponent<geom::IGeometry>(o, geom::IID_IGeometry, new FakeShape(half, radius));
+    auto* node = new mw::PhysicsNode();
+    node->setCompositeObject(o);
+    node->setMass(mass);
+    attachComponent<mw::IPhysicsNode>(o, mw::IID_IPhysicsNode, node);
+    auto* response = new mw::ResponsePhysics();
+    response->setObject(o);
+    response->setPermanentGrip(grip);
+    attachComponent<mw::IResponsePhysics>(o, mw::IID_IResponsePhysics, response);
+    return o;
+}
+
+// A bot at the end of its path: every point reached finishes its move.
+class PathBotDouble : public BotMain {
+public:
+    using BotMain::BotMain;
+    bool reachedEndOfPath() const override { return endOfPath; }
+    bool endOfPath = false;
+};
+
+struct VehicleSpec {
+    int engineType;
+    float maxYaw;      // the engine's maximum yaw rotation
+    float mass;
+    float wheelX, wheelZ;
+};
+
+class GroundClosedLoopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { startEngineOnce(); }
+
+    void SetUp() override
+    {
+        objects = new physicstest::ScanningObjectManager();
+        mw::objectManager = objects;
+        mw::physicsNodeManager = new mw::PhysicsNodeManager();
+        mw::responsePhysicsManager = new mw::ResponsePhysicsManager();
+        auto* level = new geom::PatchTerrainTemplate();
+        level->setFile("levels/test/heightmap");
+        level->setWorldSize(kWorldSize);
+        bench::loadFromMemory(flatFile(kSide), [&] { terrainGeometry = level->createGeometry(); });
+        level->release();
+        ASSERT_NE(terrainGeometry, nullptr);
+        savedTerrain = geom::terrainBase;
+        geom::terrainBase = static_cast<geom::ITerrain*>(terrainGeometry->queryInterface(geom::IID_ITerrain));
+        world.player.setIsAlive(true);
+        world.timer.increase = kDt;
+        bot->setCurrentEquipment(record.handle);
+        bot->endOfPath = true;
+        for (io::PlayerInputMap n : {io::PIYaw, io::PIThrottle, io::PIRoll, io::PIPitch})
+            bot->getInput().setEnabled(n, true);
+        map.boxMin = Pos2(0, 0);
+        map.boxMax = Pos2(kWorldSize, kWorldSize);
+    }
+    void TearDown() override
+    {
+        if (body)
+            body->immediateDestroy();
+        if (engineTemplate)
+            engineTemplate->release();
+        if (pcoTemplate)
+            pcoTemplate->release();
+        geom::terrainBase = savedTerrain;
+        if (terrainGeometry)
+            terrainGeometry->release();
+        mw::responsePhysicsManager->release();
+        mw::responsePhysicsManager = nullptr;
+        mw::physicsNodeManager->release();
+        mw::physicsNodeManager = nullptr;
+        objects->release();
+        mw::objectManager = nullptr;
+    }
+
+    // The body at (x, z), nose along +z, wheels on the ground.
+    void build(const VehicleSpec& spec, float x, float z)
+    {
+        pcoTemplate = new mw::PlayerControlObjectTemplate();
+        body = new mw::PlayerControlObject(pcoTemplate);
+        withPhysics(body, Vec3(1.0f, 0.5f, 2.0f), 2.3f, spec.mass, mw::PGFContactGrip);
+        const float y = geom::terrainBase->getHeight(x, z) + 0.9f;
+        body->setAbsolutePosition(Vec3(x, y, z));
+        mw::physicsNodeManager->addPhysicsNode(body->m_physicsNode);
+        mw::responsePhysicsManager->addObject(body);
+
+        engineTemplate = new mw::EngineTemplate();
+        engineTemplate->setEngineType(spec.engineType);
+        engineTemplate->setNumberOfGears(4);
+        engineTemplate->setInputToRoll(io::PIThrottle);
+        engineTemplate->setInputToYaw(io::PIYaw);
+        engineTemplate->setMaxRotation(Vec3(spec.maxYaw, 0.0f, 1.0f));
+        engineTemplate->setMinRotation(Vec3(-spec.maxYaw, 0.0f, -1.0f));
+        engineTemplate->setAcceleration(Vec3(100.0f, 0.0f, 2.0f));
+        engineTemplate->setAutomaticReset(true);
+        engine = new mw::Engine(engineTemplate);
+        body->addChild(engine);
+        engine->init();
+        for (int w = 0; w < 4; ++w) {
+            auto* wheel = new mw::Object();
+            wheel->init();
+            withPhysics(wheel, Vec3(0.15f, 0.4f, 0.4f), 0.6f, 50.0f, mw::PGFEngineGrip);
+            engine->addChild(wheel);
+            wheel->setRelativePosition(Vec3(w % 2 ? spec.wheelX : -spec.wheelX, -0.5f, w / 2 ? spec.wheelZ : -spec.wheelZ));
+        }
+        body->init();
+        engine->handleMessage(static_cast<mw::TemplateMessage>(4), nullptr); // start, as a seated driver does
+        record.mobile->m_turnRadius = 8.0f;
+        record.mobile->m_maxSpeed = 12.0f;
+        record.body->radius = 2.3f;
+        mirror();
+    }
+
+    // The bot's record follows the body.
+    void mirror()
+    {
+        record.ai.transformation = body->getAbsoluteTransformation();
+        record.ai.position = body->getAbsolutePosition();
+        record.motion->velocity = body->m_physicsNode->getPositionalSpeed();
+        record.motion->rotation = body->m_physicsNode->getRotationalSpeed();
+    }
+
+    // One server tick: the bot's step, its inputs to the seated position,
+    // the vehicle's update and the physics.
+    void tick(BAPEntry& entry, BotScript* statement, bool& success, bool& finished)
+    {
+        mirror();
+        success = true;
+        finished = false;
+        entry.execute(statement, bot.get(), success, finished);
+        engine->handlePlayerInput(nullptr, bot->getInput(), kDt);
+        engine->handleUpdate(kDt, 0);
+        mw::physicsNodeManager->update(kDt, 0, nullptr);
+        mw::responsePhysicsManager->resetCachedCollisionObjects();
+        mw::responsePhysicsManager->reset();
+        mw::responsePhysicsManager->update(kDt, nullptr);
+    }
+
+    // Drives with entry to goal; the ticks it took, -1 past the bound. The
+    // ticks spent in a manoeuvre state add up in manoeuvres.
+    int driveTo(BAPEntry& entry, const Pos2& goal)
+    {
+        PointMove move(goal, kRemoval);
+        bool success = false, finished = false;
+        for (int ticks = 1; ticks <= kBound; ++ticks) {
+            tick(entry, &move, success, finished);
+            manoeuvres += move.getStatus() != 0;
+            EXPECT_TRUE(onTerrain());
+            if (finished) {
+                EXPECT_TRUE(success);
+                EXPECT_LT(std::hypot(where().x - goal.x, where().y - goal.y), kRemoval + 1.0f);
+                return ticks;
+            }
+        }
+        return -1;
+    }
+
+    Pos2 where() const { return Pos2(body->getAbsolutePosition().x, body->getAbsolutePosition().z); }
+    bool onTerrain() const
+    {
+        const Pos2 p = where();
+        return p.x > 0 && p.y > 0 && p.x < kWorldSize && p.y < kWorldSize;
+    }
+
+    test::AIMainStub aiMain;
+    bottest::BotWorld world{1};
+    MapDouble map;
+    Car record{world.pool, Vec3(500.0f, 0.0f, 500.0f)};
+    std::unique_ptr<PathBotDouble> bot = world.makeBot<PathBotDouble>(2);
+    physicstest::ScanningObjectManager* objects = nullptr;
+    geom::IGeometry* terrainGeometry = nullptr;
+    geom::ITerrain* savedTerrain = nullptr;
+    mw::PlayerControlObjectTemplate* pcoTemplate = nullptr;
+    mw::PlayerControlObject* body = nullptr;
+    mw::EngineTemplate* engineTemplate = nullptr;
+    mw::Engine* engine = nullptr;
+    int manoeuvres = 0;
+};
+
+TEST_F(GroundClosedLoopTest, TankReachesAPointAheadAsideAndOneBehind)
+{
+    build({6, 1.0f, 1500.0f, 1.2f, 1.6f}, 500.0f, 500.0f);
+    EntryTankMoveTo entry;
+    // 80 ahead and 30 aside; then behind it, through the manoeuvre states.
+    const int ahead = driveTo(entry, Pos2(530.0f, 580.0f));
+    const int manoeuvresAhead = manoeuvres;
+    const int behind = driveTo(entry, Pos2(530.0f, 520.0f));
+    RecordProperty("ticks_ahead", ahead);
+    RecordProperty("ticks_behind", behind);
+    EXPECT_GT(ahead, 0);
+    EXPECT_GT(behind, 0);
+    EXPECT_GT(manoeuvres - manoeuvresAhead, 0) << "the point behind takes a manoeuvre";
+}
+
+// Ahead only: the car's engine does not yet turn its wheels by its yaw
+// (only a differential engine steers), so the car cannot reach a point
+// aside or behind.
+TEST_F(GroundClosedLoopTest, CarReachesAPointAhead)
+{
+    build({2, 30.0f, 1200.0f, 0.9f, 1.4f}, 500.0f, 500.0f);
+    EntryCarMoveTo entry;
+    const int ahead = driveTo(entry, Pos2(500.0f, 580.0f));
+    RecordProperty("ticks_ahead", ahead);
+    EXPECT_GT(ahead, 0);
+}
+
+TEST_F(GroundClosedLoopTest, TankTurnsOnTheSpotToAHeading)
+{
+    build({6, 1.0f, 1500.0f, 1.2f, 1.6f}, 500.0f, 500.0f);
+    EntryTankTurnTo entry;
+    const float tolerance = 0.1f; // radians
+    // Turned on the spot or on a tight arc, the tank reaches each heading
+    // within the tolerance in at most a minute of game time (it is not
+    // asked to stay there: it lets go and coasts).
+    for (float degrees : {120.0f, -60.0f}) {
+        const float r = degrees * 0.017453292f;
+        const Vec3 wanted(std::sin(r), 0.0f, std::cos(r));
+        BAPATurnTowardsDirection turn(wanted, tolerance, nullptr, 0, 1);
+        auto error = [&] {
+            const Vec3 f = body->getAbsoluteTransformation().getRow(2);
+            return std::acos(std::clamp((f.x * wanted.x + f.z * wanted.z) / std::hypot(f.x, f.z), -1.0f, 1.0f));
+        };
+        bool success = false, finished = false;
+        int ticks = 0;
+        while (error() > tolerance && ticks < 30 * 60) {
+            tick(entry, &turn, success, finished);
+            ++ticks;
+            ASSERT_FALSE(finished);
+            ASSERT_TRUE(onTerrain());
+        }
+        EXPECT_LE(error(), tolerance) << degrees << " degrees after " << ticks << " ticks";
+        RecordProperty(degrees > 0 ? "ticks_right" : "ticks_left", ticks);
+    }
+}
+
+} // namespace
