@@ -123,7 +123,7 @@ protected:
         for (const Line& l : lines)
             EXPECT_EQ(run(l.line), l.answer) << l.line;
     }
-    void startAI() { AIConsole::m_instance->init(0); }
+    void startAI() { run("AI.init 0"); }
     // Search map "m" (land, 45 degrees, brush 1) and vehicle "v" using it.
     void declare()
     {
@@ -239,7 +239,7 @@ TEST_F(PathfindingCommandsTest, WithoutPathFindingTheConsoleObjectsCommandsAnswe
         {"AI.checkStrategicPositionForAll 1/0/1", kInactive},
     });
     EXPECT_FALSE(fs::exists("levels"));
-    module.kill();
+    EXPECT_EQ(run("AI.kill"), "AI shut down.");
     EXPECT_EQ(run("AI.getNVehicles"), kInactive);
     EXPECT_EQ(run("AI.createAllMaps"), kInactive);
 }
