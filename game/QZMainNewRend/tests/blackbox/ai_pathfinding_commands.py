@@ -77,12 +77,7 @@ def main():
         strays = [os.path.join(d, n) for d, _, files in os.walk(work) for n in files if n.lower().startswith("x")]
         if strays:
             failed.append("files of the refused name %s" % strays)
-        for name in failed:
-            print("failed:", name)
-        if failed:
-            print(errors.decode(errors="replace")[-3000:])
-        print("%d passed, %d failed" % (len(CHECKS) + 3 - len(failed), len(failed)))
-        return 1 if failed else 0
+        return startup_checks.report(failed, errors)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -16,7 +16,6 @@
 #include "game/ai/AI/commands/AICommandShape.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
 #include "game/ai/AIPathFinding/tests/PathFixtures.h"
-#include "game/objects/tests/NullGame.h"
 
 namespace aitest {
 namespace {
@@ -28,15 +27,6 @@ namespace fs = std::filesystem;
 constexpr const char* kInactive = "Method is not active!";
 // Where the file system puts the level's maps: its names in lower case.
 const fs::path kMapFolder = "levels/flat/pathfinding";
-
-class LevelGame : public gametest::NullGame {
-public:
-    int addRef() override { return 1; }
-    int release() override { return 1; }
-    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
-    std::string path = "levels/flat/";
-    const std::string& getGameLevelPath() override { return path; }
-};
 
 std::string lower(std::string text)
 {
@@ -100,17 +90,11 @@ protected:
     {
         static const bool filed = mox2::mainConsoleObjects().registerConsoleObjects(aiList());
         (void)filed;
-        previousGame = qz::game;
-        qz::game = &game;
         module.reset();
         IAISettingsModifier::instance->setWorldMapSize(256.0f, 256.0f);
         terrain.slopeAt = [](float x, float) { return x >= 100.0f && x < 104.0f ? 1.5f : 0.0f; };
     }
-    ~PathfindingCommandsTest() override
-    {
-        module.reset();
-        qz::game = previousGame;
-    }
+    ~PathfindingCommandsTest() override { module.reset(); }
 
     std::string run(const std::string& line)
     {
@@ -133,8 +117,7 @@ protected:
 
     worldtest::FakeTerrain terrain;
     pathtest::FileScope files;
-    LevelGame game;
-    qz::IGame* previousGame = nullptr;
+    pathtest::LevelScope level;
     Module module;
     mox2::io::OldConsole console;
 };

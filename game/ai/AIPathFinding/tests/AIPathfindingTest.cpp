@@ -13,7 +13,6 @@
 #include "core/math/Random.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
-#include "game/objects/tests/NullGame.h"
 
 namespace {
 
@@ -25,22 +24,6 @@ using mox2::Vec2;
 // Levels 0..2 need a grid of at least 64 x 2^2 units: 4 x 4 blocks.
 constexpr int kBits = 8;
 constexpr int kSize = 1 << kBits;
-
-class LevelGame : public gametest::NullGame {
-public:
-    int addRef() override { return 1; }
-    int release() override { return 1; }
-    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
-    std::string path = "levels/flat/";
-    const std::string& getGameLevelPath() override { return path; }
-};
-
-struct GameScope {
-    LevelGame game;
-    qz::IGame* previous = qz::game;
-    GameScope() { qz::game = &game; }
-    ~GameScope() { qz::game = previous; }
-};
 
 std::tuple<int, int, int> xyz(const MapPos& p) { return {p.x, p.y, p.z}; }
 std::pair<float, float> xz(const Pos2& p) { return {p.x, p.y}; }
@@ -400,7 +383,7 @@ TEST_F(AIPathfindingMapTest, TraceValidPointFindsTheFirstFreeCell)
 class AIPathfindingFileTest : public AIPathfindingMapTest {
 protected:
     pathtest::FileScope files;
-    GameScope game;
+    pathtest::LevelScope game;
     const std::string dir = "levels/flat/Pathfinding/";
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the path-finding tests: a stepping AI clock, a grid of the given
 // bits for one test (restored afterwards), the file manager over a fresh
-// temporary folder and an AI mesh loader with one mesh for every geometry.
+// temporary folder, the game of a level path and an AI mesh loader with one
+// mesh for every geometry.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "game/ai/AIBase/IAIMeshLoader.h"
 #include "game/ai/AIBase/IAITimer.h"
 #include "game/ai/AIPathFinding/CellMap.h"
+#include "game/objects/tests/NullGame.h"
 #include "io/files/FileManager.h"
 #include "io/files/UnixFileSystem.h"
 #include "io/module/IoSingletons.h"
@@ -72,6 +74,21 @@ struct FileScope {
         files->release();
         unix->release();
     }
+};
+
+// The game while it lives, answering only its level path, under which the
+// maps' "Pathfinding/" folder lies.
+class LevelScope : public gametest::NullGame {
+public:
+    explicit LevelScope(std::string levelPath = "levels/flat/") : path(std::move(levelPath)) { qz::game = this; }
+    ~LevelScope() override { qz::game = previous; }
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+    const std::string& getGameLevelPath() override { return path; }
+
+    std::string path;
+    qz::IGame* previous = qz::game;
 };
 
 // The set pixels of a map over a side x side grid.
