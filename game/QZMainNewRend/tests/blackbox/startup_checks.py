@@ -15,8 +15,12 @@ from gamehost_run import free_udp_port
 from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, free_port, wait_until
 
 
-def prepare(root, work, checks, extra_lines=()):
+def prepare(root, work, checks, extra_lines=(), edit=None):
+    """edit, when given, is called with the copy's folder before its content
+    is packed."""
     shutil.copytree(os.path.join(root, "mods", "demo"), os.path.join(work, "mods", "demo"))
+    if edit:
+        edit(os.path.join(work, "mods", "demo"))
     subprocess.run([sys.executable, os.path.join(root, "mods", "make_archives.py"),
                     os.path.join(work, "mods"), os.path.join(work, "mods")], check=True)
     settings = os.path.join(work, "mods", "demo", "settings")

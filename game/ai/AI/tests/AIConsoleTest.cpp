@@ -145,24 +145,13 @@ protected:
         bots = std::make_unique<BotManagerDouble>();
     }
     // A bot of the double with a game player of that name and id.
-    BotDouble& addBot(const std::string& name, int playerId)
-    {
-        bots->add(1);
-        BotDouble& bot = *bots->bots.back();
-        auto& player = gamePlayers.emplace_back(std::make_unique<PlayerInVehicle>(playerId, nullptr));
-        player->setName(name);
-        aiPlayers.push_back(std::make_unique<AIPlayer>(player.get()));
-        bot.player = aiPlayers.back().get();
-        bot.name = name;
-        return bot;
-    }
+    BotDouble& addBot(const std::string& name, int playerId) { return named.addBot(*bots, name, playerId); }
     // A player the manager knows by name.
     PlayerInVehicle& addPlayer(const std::string& name, int id, int team = 1)
     {
-        auto& player = gamePlayers.emplace_back(std::make_unique<PlayerInVehicle>(id, nullptr, team));
-        player->setName(name);
-        players.addPlayer(player.get());
-        return *player;
+        PlayerInVehicle& player = named.make(name, id, team);
+        players.addPlayer(&player);
+        return player;
     }
 
     ProgramSettingsGuard guard;
@@ -170,8 +159,7 @@ protected:
     AISettings settings;
     BotBehaviourManager names;
     ConsoleGame game;
-    std::vector<std::unique_ptr<PlayerInVehicle>> gamePlayers;
-    std::vector<std::unique_ptr<AIPlayer>> aiPlayers;
+    NamedPlayers named;
     world::PlayerManager players;
     std::unique_ptr<BotManagerDouble> bots;
     std::unique_ptr<ConsolePaths> paths;
@@ -400,7 +388,7 @@ TEST_F(AIConsoleTest, AddBotChecksItsArgumentsInOrder)
     EXPECT_EQ(console->addUnspawnedBot("Ann", 4, "default", "set"), -1);
     ASSERT_EQ(bots->added.size(), 3u);
     const BotManagerDouble::Added& first = bots->added[0];
-    EXPECT_EQ(first.player, gamePlayers[0].get());
+    EXPECT_EQ(first.player, named.gamePlayers[0].get());
     EXPECT_EQ(first.side, 0);
     EXPECT_EQ(first.morale, console->getMoralAdminFromName("default"));
     EXPECT_EQ(first.weights, console->getBehaviourModifierSet("set"));

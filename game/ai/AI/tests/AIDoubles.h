@@ -28,6 +28,7 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/FireObject.h"
 #include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/modes/SubChallenge.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -201,6 +202,7 @@ public:
         add(side);
         return true;
     }
+    Bot* getLastCreatedBot() const override { return bots.empty() ? nullptr : bots.back().get(); }
     bool reactivateBot(mox2::world::IPlayer*, int, const std::string&) override { return reactivates; }
     int deactivateBot(int side) override
     {
@@ -239,6 +241,30 @@ public:
     int resets = 0;
 };
 
+// Game players with names for the tests' bots, each bot's with its AI
+// player; owned here.
+struct NamedPlayers {
+    PlayerInVehicle& make(const std::string& name, int id, int team = 1)
+    {
+        auto& player = gamePlayers.emplace_back(std::make_unique<PlayerInVehicle>(id, nullptr, team));
+        player->setName(name);
+        return *player;
+    }
+    // A bot of the manager double driving a new player of that name and id.
+    BotDouble& addBot(BotManagerDouble& bots, const std::string& name, int playerId)
+    {
+        bots.add(1);
+        BotDouble& bot = *bots.bots.back();
+        aiPlayers.push_back(std::make_unique<AIPlayer>(&make(name, playerId)));
+        bot.player = aiPlayers.back().get();
+        bot.name = name;
+        return bot;
+    }
+
+    std::vector<std::unique_ptr<PlayerInVehicle>> gamePlayers;
+    std::vector<std::unique_ptr<AIPlayer>> aiPlayers;
+};
+
 class SAIDouble : public vorn::qz::ai::test::NeutralSAI {
 public:
     explicit SAIDouble(int side) : side(side) { made().push_back(this); }
@@ -261,16 +287,20 @@ public:
         static std::vector<std::pair<int, float>> all;
         return all;
     }
-    static ISAI* create(int side, int mapX, int mapY, const mox2::Vec2&, const mox2::Vec2&)
+    static ISAI* create(int side, int mapX, int mapY, const mox2::Vec2& worldMin, const mox2::Vec2& worldMax)
     {
         auto* sai = new SAIDouble(side);
         sai->mapX = mapX;
         sai->mapY = mapY;
+        sai->worldMin = worldMin;
+        sai->worldMax = worldMax;
         return sai;
     }
 
     int side;
     int mapX = 0, mapY = 0;
+    // The rectangle its map was made over.
+    mox2::Vec2 worldMin, worldMax;
     int resets = 0;
     std::vector<Bot*> bots;
     std::vector<Strategy*> strategies;
