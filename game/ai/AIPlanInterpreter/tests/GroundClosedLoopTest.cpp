@@ -128,8 +128,9 @@ protected:
         bench::loadFromMemory(flatFile(kSide), [&] { terrainGeometry = level->createGeometry(); });
         level->release();
         ASSERT_NE(terrainGeometry, nullptr);
-        savedTerrain = geom::terrainBase;
-        geom::terrainBase = static_cast<geom::ITerrain*>(terrainGeometry->queryInterface(geom::IID_ITerrain));
+        // Making the terrain installed it as the base terrain, with a
+        // reference of the slot's own.
+        ASSERT_EQ(geom::terrainBase, static_cast<geom::ITerrain*>(terrainGeometry->queryInterface(geom::IID_ITerrain)));
         world.player.setIsAlive(true);
         world.timer.increase = kDt;
         bot->setCurrentEquipment(record.handle);
@@ -141,13 +142,20 @@ protected:
     }
     void TearDown() override
     {
-        if (body)
+        if (body) {
+            // The whole tree goes: no part it lets go of becomes a new root
+            // of the test's collision manager while the tree is torn down.
+            mw::IResponsePhysicsManager* manager = mw::responsePhysicsManager;
+            manager->removeObject(body);
+            mw::responsePhysicsManager = nullptr;
             body->immediateDestroy();
+            mw::responsePhysicsManager = manager;
+        }
         if (engineTemplate)
             engineTemplate->release();
         if (pcoTemplate)
             pcoTemplate->release();
-        geom::terrainBase = savedTerrain;
+        geom::setTerrainBase(nullptr); // the slot lets go of ours
         if (terrainGeometry)
             terrainGeometry->release();
         mw::responsePhysicsManager->release();
@@ -254,7 +262,6 @@ protected:
     std::unique_ptr<PathBotDouble> bot = world.makeBot<PathBotDouble>(2);
     physicstest::ScanningObjectManager* objects = nullptr;
     geom::IGeometry* terrainGeometry = nullptr;
-    geom::ITerrain* savedTerrain = nullptr;
     mw::PlayerControlObjectTemplate* pcoTemplate = nullptr;
     mw::PlayerControlObject* body = nullptr;
     mw::EngineTemplate* engineTemplate = nullptr;
