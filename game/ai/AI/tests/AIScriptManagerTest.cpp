@@ -480,7 +480,7 @@ TEST_F(ScriptManagerTest, AScriptCallsASubroutineAndStartsItAfreshAtTheNextCall)
         "aiScript.setSubroutine S\n"
         "rem = Call for subroutine S successfully created.\n"
         "aiScript.Idle\n"
-        "rem = Previous statement already closed.\\nNew  created and added to previous statement.\n"
+        "rem = Previous statement already closed.\\nNew 3 created and added to previous statement.\n"
         "aiScript.bot Ann\n"
         "aiScript.addBot\n"
         "aiScript.endScript\n"
@@ -535,7 +535,7 @@ TEST_F(ScriptManagerTest, TheLookUpsFollowTheActiveStatement)
     EXPECT_EQ(ModuleScriptTools::getActiveStatement()->getStatementType(), 2);
     EXPECT_EQ(ModuleScriptTools::getActiveCommand(), nullptr);
     run("aiScript.If\n"
-        "rem = Previous statement already closed.\\nPrevious statement already closed.\\nNew  created and added to previous statement.\n");
+        "rem = Previous statement already closed.\\nPrevious statement already closed.\\nNew 1 created and added to previous statement.\n");
     EXPECT_EQ(ModuleScriptTools::getManagerIfFlowActive(SFTIf), &manager);
     run("aiScript.endScript\n"
         "rem = ERROR: 2 statements left on the compile stack.\n");
