@@ -25,20 +25,6 @@ namespace {
 
 constexpr int kIdle = 0, kFire = 1, kMove = 4;
 
-std::string unescape(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 template <class T>
 T word(std::istream& in)
 {
@@ -109,29 +95,20 @@ protected:
 
     void run(const std::string& text, const std::string& where = "inline")
     {
-        std::istringstream in(text);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            if (line.rfind("rem =", 0) == 0) {
-                EXPECT_EQ(reply, unescape(line.size() > 6 ? line.substr(6) : "")) << where << ":" << n;
-            } else if (line == "rem frame") {
-                frame();
-            } else if (!line.empty() && line.rfind("rem", 0) != 0) {
+        runScriptLines(
+            text, where,
+            [&](const std::string& line) {
                 std::istringstream words(line);
                 const std::string name = word<std::string>(words);
-                ASSERT_EQ(name.rfind("aiScript.", 0), 0u) << where << ":" << n;
-                reply = command(name.substr(9), words);
-            }
-        }
+                EXPECT_EQ(name.rfind("aiScript.", 0), 0u) << where << ": " << line;
+                return reply = command(name.substr(9), words);
+            },
+            [&] {
+                frame();
+                return reply;
+            });
     }
-    void runFixture(const std::string& name)
-    {
-        std::ifstream file(std::string(GAMEHOST_REPO_DIR) + "/game/ai/AI/tests/scripts/" + name);
-        ASSERT_TRUE(file) << name;
-        std::stringstream text;
-        text << file.rdbuf();
-        run(text.str(), name);
-    }
+    void runFixture(const std::string& name) { run(readScriptFixture(name), name); }
     void frame()
     {
         clock.gameTime += 1.0f;
