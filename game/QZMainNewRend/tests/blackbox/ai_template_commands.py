@@ -35,12 +35,6 @@ CHECKS = [
 REFUSAL = b"Method is not active!"
 
 
-def refusals(errors):
-    """Each script error joined with the line it names."""
-    lines = errors.splitlines()
-    return [a + b" " + b for a, b in zip(lines, lines[1:] + [b""]) if b"Script error" in a]
-
-
 def main():
     exe, root = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="ai-template-commands-")
@@ -48,7 +42,7 @@ def main():
         startup_checks.prepare(root, work, CHECKS)
         status, errors = startup_checks.run(exe, work)
         failed = startup_checks.failed_checks(work, CHECKS)
-        if not any(REFUSAL in l and b"Object.aiSide" in l for l in refusals(errors)):
+        if not any(REFUSAL in l and b"Object.aiSide" in l for l in startup_checks.refusals(errors)):
             failed.append("Object.aiSide refusal reported")
         if status != 0:
             failed.append("exit status %s" % status)

@@ -41,6 +41,12 @@ def failed_checks(work, checks):
     return [name for name, _, _ in checks if not os.path.exists(os.path.join(work, "ok_" + name))]
 
 
+def refusals(errors):
+    """Each script error joined with the line it names."""
+    lines = errors.splitlines()
+    return [a + b" " + b for a, b in zip(lines, lines[1:] + [b""]) if b"Script error" in a]
+
+
 def start(exe, work):
     """Starts the server on the demo copy, its standard error read as it
     comes (see stop_when_running)."""
