@@ -338,7 +338,7 @@ TEST_F(AIScriptCommandsTest, AScriptBuiltByShortFormsRunsItsBots)
 // replies through the rows.
 TEST_F(AIScriptCommandsTest, TheScriptFixturesRunThroughTheConsole)
 {
-    for (const char* name : {"parallel.con", "if_negate.con", "patrol.con"}) {
+    for (const char* name : {"parallel.con", "if_negate.con", "patrol.con", "patrol_named.con"}) {
         SCOPED_TRACE(name);
         delete IAIScriptManager::m_instance;
         for (auto& bot : bots.bots)
@@ -346,6 +346,8 @@ TEST_F(AIScriptCommandsTest, TheScriptFixturesRunThroughTheConsole)
         enable();
         runLines(readScriptFixture(name), name);
     }
+    // The named Patrol orders Ann to move.
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kMove}));
 }
 
 } // namespace
