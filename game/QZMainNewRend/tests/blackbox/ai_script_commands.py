@@ -4,9 +4,7 @@ each answer that is as expected by copying a file to a name of its own.
 
 usage: ai_script_commands.py <gamehost> <repository root>
 """
-import shutil
 import sys
-import tempfile
 
 import startup_checks
 
@@ -26,25 +24,14 @@ CHECKS = [
 REFUSAL = b"Method is not active!"
 
 
+def refusal_reported(errors):
+    if any(REFUSAL in l and b"aiScript.createScript" in l for l in startup_checks.refusals(errors)):
+        return []
+    return ["aiScript.createScript refusal reported"]
+
+
 def main():
-    exe, root = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="ai-script-commands-")
-    try:
-        startup_checks.prepare(root, work, CHECKS)
-        status, errors = startup_checks.run(exe, work)
-        failed = startup_checks.failed_checks(work, CHECKS)
-        if not any(REFUSAL in l and b"aiScript.createScript" in l for l in startup_checks.refusals(errors)):
-            failed.append("aiScript.createScript refusal reported")
-        if status != 0:
-            failed.append("exit status %s" % status)
-        for name in failed:
-            print("failed:", name)
-        if failed:
-            print(errors.decode(errors="replace")[-3000:])
-        print("%d passed, %d failed" % (len(CHECKS) + 2 - len(failed), len(failed)))
-        return 1 if failed else 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    return startup_checks.run_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-script-commands-", refusal_reported)
 
 
 if __name__ == "__main__":

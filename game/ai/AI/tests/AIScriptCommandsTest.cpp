@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AIDoubles.h"
+#include "ScriptBotsWorld.h"
 #include "ScriptDoubles.h"
 #include "console/OldConsole.h"
 #include "game/ai/AI/AISettings.h"
@@ -14,7 +15,6 @@
 #include "game/ai/AI/script/ScriptCommands.h"
 #include "game/ai/AI/script/ScriptFlows.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
-#include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 
 namespace aitest {
 namespace {
@@ -26,20 +26,14 @@ constexpr const char* kInactive = "Method is not active!";
 constexpr const char* kNoScript = "ERROR: There is no script set as active.";
 constexpr int kFire = 1, kMove = 4;
 
-// The "aiScript" commands through the console, with six behaviours and the
-// bots Ann (0) and Bob (1). The script manager is made by the console's
+// The "aiScript" commands through the console over the script world. The script manager is made by the console's
 // "enableScripts" and dropped after each test.
-class AIScriptCommandsTest : public ::testing::Test {
+class AIScriptCommandsTest : public ::testing::Test, protected ScriptBotsWorld {
 protected:
     AIScriptCommandsTest()
     {
         static const bool registered = mox2::mainConsoleObjects().registerConsoleObjects(aiList());
         (void)registered;
-        defineScriptBehaviours(settings, registry);
-        bots.add(1);
-        bots.add(1);
-        bots.bots[0]->name = "Ann";
-        bots.bots[1]->name = "Bob";
     }
     ~AIScriptCommandsTest() override { delete IAIScriptManager::m_instance; }
 
@@ -67,13 +61,6 @@ protected:
                 return static_cast<AIScriptManager*>(IAIScriptManager::m_instance)->getMessage();
             });
     }
-    std::vector<unsigned char> ordered(int bot)
-    {
-        std::vector<unsigned char> out;
-        for (const BotOrder& order : bots.bots[static_cast<std::size_t>(bot)]->orders)
-            out.push_back(order.behaviourId);
-        return out;
-    }
     // A variable of the script being built.
     static IAIScriptVariable* variable(const std::string& name)
     {
@@ -81,12 +68,6 @@ protected:
         return s ? s->getVariable(name) : nullptr;
     }
 
-    ProgramSettingsGuard settingsGuard;
-    RegistryGuard registryGuard;
-    AISettings settings;
-    BotBehaviourManager registry;
-    BotManagerDouble bots;
-    knowledgetest::FakeAITimer clock;
     mox2::io::OldConsole console;
 };
 

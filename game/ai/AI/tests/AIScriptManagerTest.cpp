@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AIDoubles.h"
+#include "ScriptBotsWorld.h"
 #include "ScriptDoubles.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/script/AIScriptManager.h"
@@ -80,19 +81,8 @@ private:
 // the reply of the line before (\n a line break), "rem frame" advances the
 // clock a second and runs one AI frame of scripts, whose report is its
 // reply.
-class ScriptManagerTest : public ::testing::Test {
+class ScriptManagerTest : public ::testing::Test, protected ScriptBotsWorld {
 protected:
-    ScriptManagerTest()
-    {
-        defineScriptBehaviours(settings, registry);
-        bots.add(1);
-        bots.add(1);
-        bot(0).name = "Ann";
-        bot(1).name = "Bob";
-    }
-
-    BotDouble& bot(int i) { return *bots.bots[static_cast<std::size_t>(i)]; }
-
     void run(const std::string& text, const std::string& where = "inline")
     {
         runScriptLines(
@@ -114,13 +104,6 @@ protected:
         clock.gameTime += 1.0f;
         manager.updateRunningScripts();
         reply = manager.getMessage();
-    }
-    std::vector<unsigned char> behavioursOrdered(int i)
-    {
-        std::vector<unsigned char> out;
-        for (const BotOrder& order : bot(i).orders)
-            out.push_back(order.behaviourId);
-        return out;
     }
     std::string command(const std::string& name, std::istream& in)
     {
@@ -219,12 +202,6 @@ protected:
         return found->second(in);
     }
 
-    ProgramSettingsGuard settingsGuard;
-    RegistryGuard registryGuard;
-    AISettings settings;
-    BotBehaviourManager registry;
-    BotManagerDouble bots;
-    knowledgetest::FakeAITimer clock;
     AIScriptManager manager;
     std::string reply;
 };
@@ -232,19 +209,19 @@ protected:
 TEST_F(ScriptManagerTest, AParallelOfTwoCommandsOrdersTheBotTwiceInOneFrameAndEnds)
 {
     runFixture("parallel.con");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kIdle}));
 }
 
 TEST_F(ScriptManagerTest, ANegatedIfRunsItsOtherBranch)
 {
     runFixture("if_negate.con");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kIdle}));
 }
 
 TEST_F(ScriptManagerTest, APatrolHandsItsBotBothWaypoints)
 {
     runFixture("patrol.con");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kMove}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kMove}));
     EXPECT_NE(bot(0).waypoints, nullptr);
 }
 
@@ -302,7 +279,7 @@ TEST_F(ScriptManagerTest, VariablesHoldTheirStartValuesAndTheGlobalUpdatersRunEv
     EXPECT_TRUE(less.value);
     // Ann has no record: absent.
     EXPECT_FALSE(alive.value);
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kIdle}));
 }
 
 TEST_F(ScriptManagerTest, CommandSetUpAddsBotsAndTakesOnlyPositiveWeights)
@@ -336,7 +313,7 @@ TEST_F(ScriptManagerTest, CommandSetUpAddsBotsAndTakesOnlyPositiveWeights)
         "aiScript.runScript setup\n"
         "rem frame\n");
     // The variable without a bot is skipped; Ann is ordered once per entry.
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kFire}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kFire}));
 }
 
 TEST_F(ScriptManagerTest, TheReportListsEveryScriptWithTheStatusTextOverThreeFrames)
@@ -368,7 +345,7 @@ TEST_F(ScriptManagerTest, TheReportListsEveryScriptWithTheStatusTextOverThreeFra
         "rem frame\n"
         "rem = \n");
     // One child of the Serial per frame.
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kIdle}));
     EXPECT_EQ(bot(1).orders.size(), 1u);
 }
 
@@ -389,7 +366,7 @@ TEST_F(ScriptManagerTest, AScriptStartedTwiceRunsOnTwoStacks)
     EXPECT_EQ(copy.stack, std::vector<IAIScriptStatement*>{grown.stack.front()});
     run("rem frame\n"
         "rem = Executing scripts:\\nonce: \\nonce: \n");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kFire}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kFire}));
 }
 
 TEST_F(ScriptManagerTest, BrokenAnswersEndTheirScriptAndAPassStopsAtTheCap)
@@ -467,7 +444,7 @@ TEST_F(ScriptManagerTest, AScriptCallsASubroutineAndStartsItAfreshAtTheNextCall)
         "aiScript.runScript main\n"
         "rem frame\n"
         "rem = Executing scripts:\\nmain: Executing subroutine sub: \n");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kIdle, kFire, kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kIdle, kFire, kIdle}));
 }
 
 TEST_F(ScriptManagerTest, SubroutineCallsThatCannotRunFailAndTheCallerGoesOn)
