@@ -11,7 +11,6 @@ usage: ai_bot_commands.py <gamehost> <repository root>
 import os
 import shutil
 import sys
-import tempfile
 
 import startup_checks
 
@@ -66,25 +65,13 @@ def sets_up_ai(line):
     return first in ("run", "include") and len(words) > 1 and words[1].lower().replace("\\", "/").startswith("ai/")
 
 
+def refusal_shown(errors):
+    return [] if b"Method is not active!" in errors else ["refusal on standard error"]
+
+
 def main():
-    exe, root = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="ai-bot-commands-")
-    try:
-        startup_checks.prepare(root, work, CHECKS, edit=without_ai_setup)
-        status, errors = startup_checks.run(exe, work)
-        failed = startup_checks.failed_checks(work, CHECKS)
-        if status != 0:
-            failed.append("exit status %s" % status)
-        if b"Method is not active!" not in errors:
-            failed.append("refusal on standard error")
-        for name in failed:
-            print("failed:", name)
-        if failed:
-            print(errors.decode(errors="replace")[-3000:])
-        print("%d passed, %d failed" % (len(CHECKS) + 2 - len(failed), len(failed)))
-        return 1 if failed else 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    return startup_checks.run_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-bot-commands-", refusal_shown,
+                                     edit=without_ai_setup)
 
 
 if __name__ == "__main__":

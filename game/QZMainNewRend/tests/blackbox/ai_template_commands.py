@@ -5,9 +5,7 @@ a file to a name of its own.
 
 usage: ai_template_commands.py <gamehost> <repository root>
 """
-import shutil
 import sys
-import tempfile
 
 import startup_checks
 
@@ -35,31 +33,14 @@ CHECKS = [
 REFUSAL = b"Method is not active!"
 
 
-def refusals(errors):
-    """Each script error joined with the line it names."""
-    lines = errors.splitlines()
-    return [a + b" " + b for a, b in zip(lines, lines[1:] + [b""]) if b"Script error" in a]
+def refusal_reported(errors):
+    if any(REFUSAL in l and b"Object.aiSide" in l for l in startup_checks.refusals(errors)):
+        return []
+    return ["Object.aiSide refusal reported"]
 
 
 def main():
-    exe, root = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="ai-template-commands-")
-    try:
-        startup_checks.prepare(root, work, CHECKS)
-        status, errors = startup_checks.run(exe, work)
-        failed = startup_checks.failed_checks(work, CHECKS)
-        if not any(REFUSAL in l and b"Object.aiSide" in l for l in refusals(errors)):
-            failed.append("Object.aiSide refusal reported")
-        if status != 0:
-            failed.append("exit status %s" % status)
-        for name in failed:
-            print("failed:", name)
-        if failed:
-            print(errors.decode(errors="replace")[-3000:])
-        print("%d passed, %d failed" % (len(CHECKS) + 2 - len(failed), len(failed)))
-        return 1 if failed else 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    return startup_checks.run_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-template-commands-", refusal_reported)
 
 
 if __name__ == "__main__":

@@ -6,9 +6,7 @@ answer and shows as a script error on standard error.
 
 usage: ai_weapon_kit_commands.py <gamehost> <repository root>
 """
-import shutil
 import sys
-import tempfile
 
 import startup_checks
 
@@ -37,25 +35,15 @@ CHECKS = [
 REFUSAL = b"): Method is not active!"
 
 
+def refusal_shown(errors):
+    if any(b"Script error in " in l and l.endswith(REFUSAL) for l in errors.splitlines()):
+        return []
+    return ["shown: " + REFUSAL.decode()]
+
+
 def main():
-    exe, root = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="ai-weapon-kit-commands-")
-    try:
-        startup_checks.prepare(root, work, CHECKS, ["game.isNightLevel 0"])
-        status, errors = startup_checks.run(exe, work)
-        failed = startup_checks.failed_checks(work, CHECKS)
-        if not any(b"Script error in " in l and l.endswith(REFUSAL) for l in errors.splitlines()):
-            failed.append("shown: " + REFUSAL.decode())
-        if status != 0:
-            failed.append("exit status %s" % status)
-        for name in failed:
-            print("failed:", name)
-        if failed:
-            print(errors.decode(errors="replace")[-3000:])
-        print("%d failed" % len(failed))
-        return 1 if failed else 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    return startup_checks.run_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-weapon-kit-commands-", refusal_shown,
+                                     extra_lines=["game.isNightLevel 0"])
 
 
 if __name__ == "__main__":

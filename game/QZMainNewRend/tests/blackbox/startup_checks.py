@@ -9,6 +9,7 @@ import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 from gamehost_run import free_udp_port
@@ -39,6 +40,12 @@ def prepare(root, work, checks, extra_lines=(), edit=None):
 
 def failed_checks(work, checks):
     return [name for name, _, _ in checks if not os.path.exists(os.path.join(work, "ok_" + name))]
+
+
+def refusals(errors):
+    """Each script error joined with the line it names."""
+    lines = errors.splitlines()
+    return [a + b" " + b for a, b in zip(lines, lines[1:] + [b""]) if b"Script error" in a]
 
 
 def start(exe, work):
@@ -126,3 +133,24 @@ def report(failed, errors):
         print(errors.decode(errors="replace")[-3000:])
     print("%d failed" % len(failed))
     return 1 if failed else 0
+
+
+def run_checks(exe, root, checks, prefix, extra_checks, **prepare_options):
+    """Prepares a demo copy with the checks, runs the server once and
+    reports: the failed checks, those extra_checks(errors) names, and a
+    non-zero exit status. Answers the process exit code."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        prepare(root, work, checks, **prepare_options)
+        status, errors = run(exe, work)
+        failed = failed_checks(work, checks) + extra_checks(errors)
+        if status != 0:
+            failed.append("exit status %s" % status)
+        for name in failed:
+            print("failed:", name)
+        if failed:
+            print(errors.decode(errors="replace")[-3000:])
+        print("%d checks, %d failed" % (len(checks), len(failed)))
+        return 1 if failed else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)

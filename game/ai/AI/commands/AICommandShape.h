@@ -193,5 +193,16 @@ inline IAIScriptManager* scriptFlowActiveTarget()
 {
     return ModuleScriptTools::getManagerIfFlowActive(T);
 }
+// The active statement as the flow (command) T of type F, as a target.
+template <class T, ScriptFlowType F>
+inline T* activeScriptFlowTarget()
+{
+    return getScriptFlowPointer<T>(F);
+}
+template <class T, ScriptCommandType C>
+inline T* activeScriptCommandOfTarget()
+{
+    return getScriptCommandPointer<T>(C);
+}
 
 } // namespace vorn::qz::ai

@@ -8,12 +8,15 @@
 // matches without regard to case.
 
 #include <list>
+#include <sstream>
 #include <string>
 
 #include "core/diagnostics/Debug.h"
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/commands/AICommandShape.h"
+#include "game/ai/AI/script/ScriptCommands.h"
+#include "game/ai/AI/script/ScriptFlows.h"
 #include "game/ai/AIKnowledge/Weapon.h"
 
 namespace vorn::qz::ai {
@@ -618,7 +621,157 @@ SetConsoleClassDefaults aiCheatsendUserAccessSetConsoleClassDefaults("aiCheats",
 // CONNECT: [A56] "aiCheats.code".
 
 SetConsoleClassDefaults aiScriptfullAccessSetConsoleClassDefaults("aiScript", mox2::fullAccess);
-// CONNECT: [A55] the 50 "aiScript" commands.
+// Most rows answer the manager's shared reply as it stands after the call.
+template <auto Op>
+constexpr auto reply = [](IAIScriptManager& m, const auto&... args) { return std::string(Op(m, args...)); };
+
+// The bot updater rows take kind, bot name and variable as one text.
+template <bool Global>
+std::string botUpdater(IAIScriptManager& m, const std::string& text)
+{
+    std::istringstream words(text);
+    std::string kind, botName, variable;
+    words >> kind >> botName >> variable;
+    return Global ? m.createGlobalBotUpdater(kind, botName, variable) : m.createBotUpdater(kind, botName, variable);
+}
+
+// A name the statement cannot use is refused and said so; the statement
+// stays as it was.
+template <class Flow>
+void setConditionalOf(Flow& flow, const std::string& name)
+{
+    AIScriptVariable<bool>* before = flow.getConditional();
+    if (!flow.setConditional(name)) {
+        flow.setConditional(before);
+        mox2::consoleWarning("ERROR: Variable " + name + " is no Bool variable of the active script.");
+    }
+}
+
+void addWaypointChecked(SCMove& move, const std::string& name)
+{
+    if (!move.addWaypoint(name))
+        mox2::consoleWarning("ERROR: Variable " + name + " is no Vec3 variable of the active script.");
+}
+
+ConsoleMethod<bool(), &ModuleScriptTools::enableScripts> cmdEnableScripts{aiList(), Dynamic, "enableScripts"};
+ConsoleMethod<std::string(std::string), reply<[](IAIScriptManager& m, const std::string& n) -> auto& {
+                  return m.runScript(n); }>, scriptManagerTarget>
+    cmdRunScript{aiList(), Dynamic, "runScript"};
+ConsoleMethod<std::string(std::string), reply<[](IAIScriptManager& m, const std::string& n) -> auto& {
+                  return m.createScript(n); }>, scriptManagerTarget>
+    cmdCreateScript{aiList(), Dynamic, "createScript"};
+ConsoleMethod<std::string(), reply<[](IAIScriptManager& m) -> auto& { return m.endScript(); }>, scriptManagerTarget>
+    cmdEndScript{aiList(), Dynamic, "endScript"};
+ConsoleMethod<std::string(ScriptFlowType), reply<[](IAIScriptManager& m, ScriptFlowType t) -> auto& {
+                  return m.createScriptFlow(t); }>, scriptManagerTarget>
+    cmdCreateScriptFlow{aiList(), Dynamic, "createScriptFlow"};
+ConsoleMethod<std::string(ScriptCommandType), reply<[](IAIScriptManager& m, ScriptCommandType t) -> auto& {
+                  return m.createScriptCommand(t); }>, scriptManagerTarget>
+    cmdCreateScriptCommand{aiList(), Dynamic, "createScriptCommand"};
+ConsoleMethod<std::string(SCMoveType), reply<[](IAIScriptManager& m, SCMoveType t) -> auto& {
+                  return m.createMoveCommand(t); }>, scriptManagerTarget>
+    cmdCreateMoveCommand{aiList(), Dynamic, "createMoveCommand"};
+// Registered twice; the first active registration answers.
+ConsoleMethod<std::string(std::string), reply<[](IAIScriptManager& m, const std::string& n) -> auto& {
+                  return m.createScript(n); }>, scriptManagerTarget>
+    cmdCreateScriptAgain{aiList(), Dynamic, "createScript"};
+ConsoleMethod<std::string(), reply<[](IAIScriptManager& m) -> auto& { return m.close(); }>, scriptManagerTarget>
+    cmdClose{aiList(), Dynamic, "close"};
+constexpr auto createVariable = [](IAIScriptManager& m, ScriptVariableType t, const std::string& n) -> auto& {
+    return m.createScriptVariable(t, n);
+};
+ConsoleMethod<std::string(ScriptVariableType, std::string), reply<createVariable>, scriptManagerTarget>
+    cmdCreateScriptVariable{aiList(), Dynamic, "createScriptVariable"};
+ConsoleMethod<std::string(std::string), botUpdater<true>, scriptManagerTarget> cmdCreateGlobalBotUpdater{
+    aiList(), Dynamic, "createGlobalBotUpdater"};
+ConsoleMethod<std::string(std::string), botUpdater<false>, scriptManagerTarget> cmdCreateBotUpdater{
+    aiList(), Dynamic, "createBotUpdater"};
+
+ConsoleProperty<bool, &IAIScriptStatement::hasBreakPoint, &IAIScriptStatement::setBreakPoint,
+                activeScriptStatementTarget> cmdHasBreakPoint{aiList(), Dynamic, "hasBreakPoint"};
+ConsoleMethod<void(int), &IAISettingsModifier::setInformationGridDimension, settingsModifierTarget>
+    cmdScriptSetInformationGridDimension{aiList(), Dynamic, "setInformationGridDimension"};
+ConsoleMethod<std::string(std::string), reply<[](IAIScriptManager& m, const std::string& n) -> auto& {
+                  return m.setSubroutine(n); }>, scriptFlowActiveTarget<SFTCall>>
+    cmdSetSubroutine{aiList(), Dynamic, "setSubroutine"};
+ConsoleMethod<void(), [](SFIf& flow) { flow.negate(); }, activeScriptFlowTarget<SFIf, SFTIf>> cmdNegate{
+    aiList(), Dynamic, "negate"};
+// One registration per flow kind; the one of the active flow answers.
+ConsoleMethod<void(std::string), setConditionalOf<SFIf>, activeScriptFlowTarget<SFIf, SFTIf>> cmdSetConditionalIf{
+    aiList(), Dynamic, "setConditional"};
+ConsoleMethod<void(std::string), setConditionalOf<SFWhen>, activeScriptFlowTarget<SFWhen, SFTWhen>>
+    cmdSetConditionalWhen{aiList(), Dynamic, "setConditional"};
+ConsoleMethod<void(std::string), setConditionalOf<SFWhile>, activeScriptFlowTarget<SFWhile, SFTWhile>>
+    cmdSetConditionalWhile{aiList(), Dynamic, "setConditional"};
+ConsoleMethod<void(std::string), addWaypointChecked, activeScriptCommandOfTarget<SCMove, SCTMove>> cmdAddWaypoint{
+    aiList(), Dynamic, "addWaypoint"};
+ConsoleMethod<void(float), &SCMove::setMinDistance, activeScriptCommandOfTarget<SCMove, SCTMove>> cmdSetMinDistance{
+    aiList(), Dynamic, "setMinDistance"};
+ConsoleMethod<void(float), &IAIScriptCommand::setWeight, activeScriptCommandTarget> cmdSetWeight{aiList(), Dynamic,
+                                                                                                "setWeight"};
+// Both counts keep and answer the command's bot reply.
+ConsoleMethodByCount<std::string(std::string), 0,
+                     [](IAIScriptCommand& command, const auto&... variable) -> std::string {
+                         return command.addBot(variable...);
+                     },
+                     activeScriptCommandTarget>
+    cmdScriptAddBot{aiList(), Dynamic, "addBot"};
+ConsoleMethod<std::string(ScriptVariableType, std::string), reply<createVariable>, scriptActiveTarget>
+    cmdCreateScriptVariableBuilding{aiList(), Dynamic, "createScriptVariable"};
+ConsoleMethod<std::string(ScriptVariableType, std::string),
+              reply<[](IAIScriptManager& m, ScriptVariableType t, const std::string& n) -> auto& {
+                  return m.Var(t, n); }>, scriptActiveTarget>
+    cmdVar{aiList(), Dynamic, "Var"};
+ConsoleMethod<std::string(ScriptVariableUpdaterType, std::string),
+              reply<[](IAIScriptManager& m, ScriptVariableUpdaterType t, const std::string& n) -> auto& {
+                  return m.createScriptVariableUpdater(t, n); }>, scriptActiveTarget>
+    cmdCreateScriptVariableUpdater{aiList(), Dynamic, "createScriptVariableUpdater"};
+ConsoleMethod<std::string(ScriptVariableUpdaterType, std::string),
+              reply<[](IAIScriptManager& m, ScriptVariableUpdaterType t, const std::string& n) -> auto& {
+                  return m.Upd(t, n); }>, scriptActiveTarget>
+    cmdUpd{aiList(), Dynamic, "Upd"};
+ConsoleMethod<std::string(ScriptVariableUpdaterType, std::string),
+              reply<[](IAIScriptManager& m, ScriptVariableUpdaterType t, const std::string& n) -> auto& {
+                  return m.createGlobalScriptVariableUpdater(t, n); }>, scriptActiveTarget>
+    cmdCreateGlobalScriptVariableUpdater{aiList(), Dynamic, "createGlobalScriptVariableUpdater"};
+ConsoleMethod<std::string(ScriptVariableUpdaterType, std::string),
+              reply<[](IAIScriptManager& m, ScriptVariableUpdaterType t, const std::string& n) -> auto& {
+                  return m.GUpd(t, n); }>, scriptActiveTarget>
+    cmdGUpd{aiList(), Dynamic, "GUpd"};
+ConsoleMethod<std::string(std::string), reply<[](IAIScriptManager& m, const std::string& n) -> auto& {
+                  return m.setActiveBot(n); }>, scriptManagerTarget>
+    cmdSetActiveBot{aiList(), Dynamic, "setActiveBot"};
+
+// The short forms and value rows are always active; before scripts are
+// enabled the tools answer that no script is active and change nothing.
+template <const std::string& (*Tool)()>
+constexpr auto shortForm = [] { return std::string(Tool()); };
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::Avoid>> cmdAvoid{aiList(), Dynamic, "Avoid"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::Change>> cmdChange{aiList(), Dynamic, "Change"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::Fire>> cmdFire{aiList(), Dynamic, "Fire"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::Idle>> cmdIdle{aiList(), Dynamic, "Idle"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::MedicSupport>> cmdMedicSupport{aiList(), Dynamic,
+                                                                                         "MedicSupport"};
+ConsoleMethod<std::string(SCMoveType), [](SCMoveType t) { return std::string(ModuleScriptTools::Move(t)); }>
+    cmdMove{aiList(), Dynamic, "Move"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::Scout>> cmdScout{aiList(), Dynamic, "Scout"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::TakeCover>> cmdTakeCover{aiList(), Dynamic, "TakeCover"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::If>> cmdIf{aiList(), Dynamic, "If"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::Parallel>> cmdParallel{aiList(), Dynamic, "Parallel"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::Serial>> cmdSerial{aiList(), Dynamic, "Serial"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::When>> cmdWhen{aiList(), Dynamic, "When"};
+ConsoleMethod<std::string(), shortForm<&ModuleScriptTools::While>> cmdWhile{aiList(), Dynamic, "While"};
+ConsoleMethod<std::string(int), [](int id) { return std::string(ModuleScriptTools::setBotActiveById(id)); }>
+    cmdSetBotActiveById{aiList(), Dynamic, "setBotActiveById"};
+ConsoleMethod<std::string(int), [](int id) { return std::string(ModuleScriptTools::botId(id)); }> cmdBotId{
+    aiList(), Dynamic, "botId"};
+ConsoleMethod<std::string(std::string), [](const std::string& n) { return std::string(ModuleScriptTools::bot(n)); }>
+    cmdBot{aiList(), Dynamic, "bot"};
+ConsoleMethod<void(bool), &ModuleScriptTools::Bool> cmdBool{aiList(), Dynamic, "Bool"};
+ConsoleMethod<void(float), &ModuleScriptTools::Float> cmdFloat{aiList(), Dynamic, "Float"};
+ConsoleMethod<void(int), &ModuleScriptTools::Int> cmdInt{aiList(), Dynamic, "Int"};
+ConsoleMethod<void(AIMoxVec3), [](const mox2::Vec3& v) { ModuleScriptTools::Vec3(v); }> cmdVec3{aiList(), Dynamic,
+                                                                                                 "Vec3"};
 
 // No command: the next marker follows at once.
 SetConsoleClassDefaults ObjectTemplatefullAccessSetConsoleClassDefaults("ObjectTemplate", mox2::fullAccess);

@@ -144,6 +144,8 @@ const std::string& AIScriptManager::runScript(const std::string& name)
 const std::string& AIScriptManager::createScriptStatement(std::unique_ptr<IAIScriptStatement> statement,
                                                           const std::string& description)
 {
+    if (!m_activeScript && statement->getStatementType() != 2)
+        return m_message = "ERROR: There is no script set as active.";
     if (!m_activeScript)
         return m_message = "ERROR: Could not create updater for variable " + description + kNoScript;
     m_message.clear();
@@ -183,7 +185,7 @@ const std::string& AIScriptManager::createScriptFlow(ScriptFlowType type)
     case SFTWhile: flow = std::make_unique<SFWhile>(); break;
     default: return m_message = "ERROR: Unknown flow type.";
     }
-    return createScriptStatement(std::move(flow), "");
+    return createScriptStatement(std::move(flow), std::to_string(type));
 }
 
 const std::string& AIScriptManager::createScriptCommand(ScriptCommandType type)
@@ -198,7 +200,7 @@ const std::string& AIScriptManager::createScriptCommand(ScriptCommandType type)
     std::unique_ptr<SCStandard> command = SCStandard::create(name);
     if (!command)
         return m_message = "ERROR: Command " + name + " not created: no such behaviour is defined.";
-    return createScriptStatement(std::move(command), "");
+    return createScriptStatement(std::move(command), std::to_string(type));
 }
 
 const std::string& AIScriptManager::createMoveCommand(SCMoveType type)
@@ -208,7 +210,7 @@ const std::string& AIScriptManager::createMoveCommand(SCMoveType type)
     std::unique_ptr<SCMove> command = SCMove::create(type);
     if (!command)
         return m_message = "ERROR: Move command not created: the behaviours MoveTo and Move are not defined.";
-    return createScriptStatement(std::move(command), "");
+    return createScriptStatement(std::move(command), std::to_string(type));
 }
 
 const std::string& AIScriptManager::createSubroutine(const std::string& name, const std::string& scriptName)

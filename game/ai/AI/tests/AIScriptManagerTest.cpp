@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AIDoubles.h"
+#include "ScriptBotsWorld.h"
 #include "ScriptDoubles.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/script/AIScriptManager.h"
@@ -24,20 +25,6 @@ using vorn::mox2::Vec3;
 namespace {
 
 constexpr int kIdle = 0, kFire = 1, kMove = 4;
-
-std::string unescape(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 template <class T>
 T word(std::istream& in)
@@ -94,56 +81,29 @@ private:
 // the reply of the line before (\n a line break), "rem frame" advances the
 // clock a second and runs one AI frame of scripts, whose report is its
 // reply.
-class ScriptManagerTest : public ::testing::Test {
+class ScriptManagerTest : public ::testing::Test, protected ScriptBotsWorld {
 protected:
-    ScriptManagerTest()
-    {
-        defineScriptBehaviours(settings, registry);
-        bots.add(1);
-        bots.add(1);
-        bot(0).name = "Ann";
-        bot(1).name = "Bob";
-    }
-
-    BotDouble& bot(int i) { return *bots.bots[static_cast<std::size_t>(i)]; }
-
     void run(const std::string& text, const std::string& where = "inline")
     {
-        std::istringstream in(text);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            if (line.rfind("rem =", 0) == 0) {
-                EXPECT_EQ(reply, unescape(line.size() > 6 ? line.substr(6) : "")) << where << ":" << n;
-            } else if (line == "rem frame") {
-                frame();
-            } else if (!line.empty() && line.rfind("rem", 0) != 0) {
+        runScriptLines(
+            text, where,
+            [&](const std::string& line) {
                 std::istringstream words(line);
                 const std::string name = word<std::string>(words);
-                ASSERT_EQ(name.rfind("aiScript.", 0), 0u) << where << ":" << n;
-                reply = command(name.substr(9), words);
-            }
-        }
+                EXPECT_EQ(name.rfind("aiScript.", 0), 0u) << where << ": " << line;
+                return reply = command(name.substr(9), words);
+            },
+            [&] {
+                frame();
+                return reply;
+            });
     }
-    void runFixture(const std::string& name)
-    {
-        std::ifstream file(std::string(GAMEHOST_REPO_DIR) + "/game/ai/AI/tests/scripts/" + name);
-        ASSERT_TRUE(file) << name;
-        std::stringstream text;
-        text << file.rdbuf();
-        run(text.str(), name);
-    }
+    void runFixture(const std::string& name) { run(readScriptFixture(name), name); }
     void frame()
     {
         clock.gameTime += 1.0f;
         manager.updateRunningScripts();
         reply = manager.getMessage();
-    }
-    std::vector<unsigned char> behavioursOrdered(int i)
-    {
-        std::vector<unsigned char> out;
-        for (const BotOrder& order : bot(i).orders)
-            out.push_back(order.behaviourId);
-        return out;
     }
     std::string command(const std::string& name, std::istream& in)
     {
@@ -242,12 +202,6 @@ protected:
         return found->second(in);
     }
 
-    ProgramSettingsGuard settingsGuard;
-    RegistryGuard registryGuard;
-    AISettings settings;
-    BotBehaviourManager registry;
-    BotManagerDouble bots;
-    knowledgetest::FakeAITimer clock;
     AIScriptManager manager;
     std::string reply;
 };
@@ -255,19 +209,19 @@ protected:
 TEST_F(ScriptManagerTest, AParallelOfTwoCommandsOrdersTheBotTwiceInOneFrameAndEnds)
 {
     runFixture("parallel.con");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kIdle}));
 }
 
 TEST_F(ScriptManagerTest, ANegatedIfRunsItsOtherBranch)
 {
     runFixture("if_negate.con");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kIdle}));
 }
 
 TEST_F(ScriptManagerTest, APatrolHandsItsBotBothWaypoints)
 {
     runFixture("patrol.con");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kMove}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kMove}));
     EXPECT_NE(bot(0).waypoints, nullptr);
 }
 
@@ -325,7 +279,7 @@ TEST_F(ScriptManagerTest, VariablesHoldTheirStartValuesAndTheGlobalUpdatersRunEv
     EXPECT_TRUE(less.value);
     // Ann has no record: absent.
     EXPECT_FALSE(alive.value);
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kIdle}));
 }
 
 TEST_F(ScriptManagerTest, CommandSetUpAddsBotsAndTakesOnlyPositiveWeights)
@@ -359,7 +313,7 @@ TEST_F(ScriptManagerTest, CommandSetUpAddsBotsAndTakesOnlyPositiveWeights)
         "aiScript.runScript setup\n"
         "rem frame\n");
     // The variable without a bot is skipped; Ann is ordered once per entry.
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kFire}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kFire}));
 }
 
 TEST_F(ScriptManagerTest, TheReportListsEveryScriptWithTheStatusTextOverThreeFrames)
@@ -391,7 +345,7 @@ TEST_F(ScriptManagerTest, TheReportListsEveryScriptWithTheStatusTextOverThreeFra
         "rem frame\n"
         "rem = \n");
     // One child of the Serial per frame.
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kIdle}));
     EXPECT_EQ(bot(1).orders.size(), 1u);
 }
 
@@ -412,7 +366,7 @@ TEST_F(ScriptManagerTest, AScriptStartedTwiceRunsOnTwoStacks)
     EXPECT_EQ(copy.stack, std::vector<IAIScriptStatement*>{grown.stack.front()});
     run("rem frame\n"
         "rem = Executing scripts:\\nonce: \\nonce: \n");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kFire}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kFire}));
 }
 
 TEST_F(ScriptManagerTest, BrokenAnswersEndTheirScriptAndAPassStopsAtTheCap)
@@ -480,7 +434,7 @@ TEST_F(ScriptManagerTest, AScriptCallsASubroutineAndStartsItAfreshAtTheNextCall)
         "aiScript.setSubroutine S\n"
         "rem = Call for subroutine S successfully created.\n"
         "aiScript.Idle\n"
-        "rem = Previous statement already closed.\\nNew  created and added to previous statement.\n"
+        "rem = Previous statement already closed.\\nNew 3 created and added to previous statement.\n"
         "aiScript.bot Ann\n"
         "aiScript.addBot\n"
         "aiScript.endScript\n"
@@ -490,7 +444,7 @@ TEST_F(ScriptManagerTest, AScriptCallsASubroutineAndStartsItAfreshAtTheNextCall)
         "aiScript.runScript main\n"
         "rem frame\n"
         "rem = Executing scripts:\\nmain: Executing subroutine sub: \n");
-    EXPECT_EQ(behavioursOrdered(0), (std::vector<unsigned char>{kFire, kIdle, kFire, kIdle}));
+    EXPECT_EQ(ordered(0), (std::vector<unsigned char>{kFire, kIdle, kFire, kIdle}));
 }
 
 TEST_F(ScriptManagerTest, SubroutineCallsThatCannotRunFailAndTheCallerGoesOn)
@@ -535,7 +489,7 @@ TEST_F(ScriptManagerTest, TheLookUpsFollowTheActiveStatement)
     EXPECT_EQ(ModuleScriptTools::getActiveStatement()->getStatementType(), 2);
     EXPECT_EQ(ModuleScriptTools::getActiveCommand(), nullptr);
     run("aiScript.If\n"
-        "rem = Previous statement already closed.\\nPrevious statement already closed.\\nNew  created and added to previous statement.\n");
+        "rem = Previous statement already closed.\\nPrevious statement already closed.\\nNew 1 created and added to previous statement.\n");
     EXPECT_EQ(ModuleScriptTools::getManagerIfFlowActive(SFTIf), &manager);
     run("aiScript.endScript\n"
         "rem = ERROR: 2 statements left on the compile stack.\n");

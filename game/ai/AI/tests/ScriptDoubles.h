@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/ai/AI/script/AIScript.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
@@ -175,5 +180,49 @@ private:
 
     std::map<std::string, std::unique_ptr<Subroutine>> subroutines;
 };
+
+// Console-line fixtures: "aiScript.<command> args" lines, "rem = text" the
+// reply of the line before (\n a line break), "rem frame" one AI frame whose
+// report is the reply; other "rem" lines are comments.
+inline std::string unescapeScriptText(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+inline std::string readScriptFixture(const std::string& name)
+{
+    std::ifstream file(std::string(GAMEHOST_REPO_DIR) + "/game/ai/AI/tests/scripts/" + name);
+    EXPECT_TRUE(file) << name;
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the lines: `command` answers a command line, `frame` the frame's
+// report.
+inline void runScriptLines(const std::string& text, const std::string& where,
+                           const std::function<std::string(const std::string&)>& command,
+                           const std::function<std::string()>& frame)
+{
+    std::istringstream in(text);
+    std::string line, reply;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.rfind("rem =", 0) == 0)
+            EXPECT_EQ(reply, unescapeScriptText(line.size() > 6 ? line.substr(6) : "")) << where << ":" << n;
+        else if (line == "rem frame")
+            reply = frame();
+        else if (!line.empty() && line.rfind("rem", 0) != 0)
+            reply = command(line);
+    }
+}
 
 } // namespace aitest
