@@ -70,7 +70,7 @@ def refusal_shown(errors):
 
 
 def main():
-    return startup_checks.run_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-bot-commands-", refusal_shown,
+    return startup_checks.run_copy_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-bot-commands-", refusal_shown,
                                      edit=without_ai_setup)
 
 

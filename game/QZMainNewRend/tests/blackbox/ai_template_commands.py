@@ -40,7 +40,7 @@ def refusal_reported(errors):
 
 
 def main():
-    return startup_checks.run_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-template-commands-", refusal_reported)
+    return startup_checks.run_copy_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-template-commands-", refusal_reported)
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ def refusal_shown(errors):
 
 
 def main():
-    return startup_checks.run_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-weapon-kit-commands-", refusal_shown,
+    return startup_checks.run_copy_checks(sys.argv[1], sys.argv[2], CHECKS, "ai-weapon-kit-commands-", refusal_shown,
                                      extra_lines=["game.isNightLevel 0"])
 
 

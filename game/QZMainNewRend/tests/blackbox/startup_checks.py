@@ -135,7 +135,7 @@ def report(failed, errors):
     return 1 if failed else 0
 
 
-def run_checks(exe, root, checks, prefix, extra_checks, **prepare_options):
+def run_copy_checks(exe, root, checks, prefix, extra_checks, **prepare_options):
     """Prepares a demo copy with the checks, runs the server once and
     reports: the failed checks, those extra_checks(errors) names, and a
     non-zero exit status. Answers the process exit code."""
