@@ -5,6 +5,7 @@
 #include "game/ai/AIBotBehaviour/BBFire.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
