@@ -5,13 +5,18 @@
 #include "game/ai/AIBotBehaviour/BBFire.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ChangeWorld.h"
 #include "InfantryWorld.h"
+#include "NullBotManager.h"
+#include "OrderedArea.h"
+#include "ScoutCars.h"
 #include "game/ai/AIBase/ShapingCurves.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBotBehaviour/BBFireTerms.h"
@@ -295,6 +300,123 @@ TEST_F(FireBehaviour, PurgesFeedbackOfGoneTargetsOncePerMinute)
     step();
     EXPECT_EQ(fire.feedbacks.count(0xDEADu), 0u);
     EXPECT_EQ(fire.lastFeedbackCleanup, 161.0f);
+}
+
+// The ordered area: a shooter outside it counts 0.75, as does a target
+// outside it for a shooter that moves. Within range or against a target that
+// cannot move the engagement term overrides the factor, so the target stands
+// beyond range.
+TEST_F(FireBehaviour, OutsideTheOrderedAreaCountsThreeQuarters)
+{
+    IAIMain* const before = IAIMain::instance;
+    test::OrderingMain orders;
+    test::OneObjectManager objects;
+    test::BandArea area;
+    objects.ordered = &area;
+    IAIMain::instance = &orders;
+    Thing& t = enemy(Vec3(110, 0, 0), 0.01f); // small enough not to saturate the urgency
+    t.record.addPlugIn(new Mobile());
+    auto urgency = [&](float minX, float maxX) {
+        area.minX = minX;
+        area.maxX = maxX;
+        return step();
+    };
+    const float both = urgency(-10, 200), shooterOut = urgency(50, 200), targetOut = urgency(-10, 50),
+                neither = urgency(300, 400);
+    objects.ordered = &objects.object; // not an area
+    const float none = step();
+    IAIMain::instance = before;
+
+    EXPECT_LT(both, 1.0f);
+    EXPECT_EQ(none, both);
+    EXPECT_LT(shooterOut, both);
+    EXPECT_EQ(shooterOut, targetOut) << "the same 0.75";
+    EXPECT_LT(neither, shooterOut);
+    EXPECT_GT(neither, 0.0f);
+}
+
+// A bot manager that keeps the follow-and-don't-charge flags.
+class FollowFlags : public test::NullBotManager {
+public:
+    bool setFollowAndDontCharge(int bot, bool on) override { return flags[bot] = on; }
+    std::map<int, bool> flags;
+};
+
+// Following a leader more than 12 m away the bot fires only at enemies
+// within 4 m; closer to the leader it fires at any but holds the charge.
+TEST_F(FireBehaviour, FollowOrderNarrowsTheTargetsOrHoldsTheCharge)
+{
+    knowledgetest::ScoutCars fleet; // the leaders' cars and the player manager
+    changetest::Radio radio;
+    FollowFlags manager;
+    IBotManager* const before = IBotManager::instance;
+    IBotManager::instance = &manager;
+    struct Case {
+        float order, leaderAt, enemyAt;
+        bool fires;
+        const char* flag; // "-": not written
+    };
+    const Case cases[] = {
+        {1.0f, 20.0f, 5.0f, false, "-"}, {1.0f, 20.0f, 3.5f, true, "-"},  {1.0f, 12.5f, 30.0f, false, "-"},
+        {1.0f, 12.0f, 30.0f, true, "1"}, {1.0f, 10.0f, 30.0f, true, "1"}, {0.0f, 20.0f, 30.0f, true, "0"},
+    };
+    std::vector<worldtest::FakePlayer*> leaders;
+    for (const Case& c : cases) {
+        knowledgetest::ScoutCar car = fleet.build(0, Vec3(c.leaderAt, 0, 0));
+        fleet.occupy(car.driver);
+        leaders.push_back(fleet.sitters.back().get());
+        fleet.players.addPlayer(leaders.back());
+        radio.sender = leaders.back()->id;
+        radio.strengths[vorn::qz::menu::RMLocalFollowMe] = c.order;
+        things.clear();
+        bot->getSpottedEnemyObjects().clear();
+        fire.targets[0] = -1;
+        manager.flags.clear();
+        enemy(Vec3(0, 0, c.enemyAt));
+        EXPECT_EQ(step() > 0.0f, c.fires) << c.leaderAt << " " << c.enemyAt;
+        const auto flag = manager.flags.find(0);
+        EXPECT_EQ(flag == manager.flags.end() ? "-" : flag->second ? "1" : "0", std::string(c.flag))
+            << c.order << " " << c.leaderAt;
+    }
+    for (worldtest::FakePlayer* p : leaders)
+        fleet.players.removePlayer(p);
+    IBotManager::instance = before;
+}
+
+// Occupied enemy cars score by their crews: a crew no match for the bot
+// (strength at most its harmless threshold, 0 here) counts a third. Alone the
+// weak car scores (0 + its temperature + our 5) against (1 + 1 + 5) for the
+// strong one.
+TEST_F(FireBehaviour, AHarmlessCrewCountsAThird)
+{
+    knowledgetest::ScoutCars fleet(2, 1);
+    auto car = [&](const Vec3& at, float strength, float temperature) {
+        knowledgetest::ScoutCar c = fleet.build(0, at);
+        fleet.occupy(c.driver);
+        c.record->addPlugIn(new Physical());
+        c.record->m_basicTemp = temperature;
+        dynamic_cast<IPIUnit*>(c.record->getPlugIn(IPTUnit))->m_battleStrengths = {0.0f, 0.0f, strength};
+        bot->event_SpottedEnemyObject(c.handle(), Vec3(), 0, c.record);
+        bot->getSpottedEnemyObjects().push_back(bot->getSpottedObjectFromHandle(c.handle()));
+        return static_cast<std::int32_t>(c.handle());
+    };
+    struct Case {
+        float weakStrength, weakTemperature;
+        bool weakChosen;
+    };
+    const Case cases[] = {
+        {0.0f, 10.0f, false}, // 15 x 0.33 against 7
+        {0.0f, 17.0f, true},  // 22 x 0.33 against 7
+        {0.5f, 10.0f, true},  // above the threshold; its strength counts truncated: 15 against 7
+    };
+    for (const Case& c : cases) {
+        bot->getSpottedEnemyObjects().clear();
+        fire.targets[0] = -1;
+        const std::int32_t weak = car(Vec3(30, 0, 0), c.weakStrength, c.weakTemperature);
+        const std::int32_t strong = car(Vec3(0, 0, 30), 1.0f, 1.0f);
+        ASSERT_GT(step(), 0.0f);
+        EXPECT_EQ(target(), c.weakChosen ? weak : strong) << c.weakStrength << " " << c.weakTemperature;
+    }
 }
 
 // ---------------------------------------------------------- Registry

@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "InfantryWorld.h"
+#include "engine/world/tests/PlayerFakes.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
+#include "game/objects/soldier/QZSoldier.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
@@ -465,6 +469,60 @@ TEST_F(FireInfantery, ABotNearItsStoredPositionGetsANewPlanAtEveryCall)
     ASSERT_NE(fire(b, t), nullptr);
     EXPECT_NE(dynamic_cast<BAPIWFire*>(b.getPlan()), nullptr);
     EXPECT_EQ(data(b).mode, 1);
+}
+
+// A soldier whose unit asks for it is fought through the vehicle it sits in,
+// once the bot has spotted that vehicle; until then, or when its unit does
+// not ask, the soldier itself.
+TEST_F(FireInfantery, ASeatedSoldierAskingForItIsFoughtThroughItsVehicle)
+{
+    std::unique_ptr<mox2::world::QZSoldierTemplate, void (*)(mox2::world::QZSoldierTemplate*)> soldierTemplate{
+        new mox2::world::QZSoldierTemplate(), [](mox2::world::QZSoldierTemplate* t) { t->release(); }};
+    worldtest::FakePlayer sitter("sitter", 50, 2);
+    knowledgetest::ScoutCars fleet(2, 1);
+    knowledgetest::ScoutCar car = fleet.build(0, Vec3(40, 0, 0));
+    car.record->addPlugIn(new Physical());
+
+    AITemplate crewTemplate{"crew"};
+    auto* crewUnit = new AITemplateUnit();
+    crewUnit->m_alwaysTargetSoldier = true;
+    crewTemplate.addPlugIn(crewUnit);
+    auto* body = new mox2::world::QZSoldier(soldierTemplate.get());
+    AIObject* crew = crewTemplate.createObject(2, body);
+    body->setComponent(IID_IAIObject, crew);
+    crew->release();
+    crew->init();
+    const auto crewHandle = static_cast<AIHandle>(crew->createInformation(1));
+    Information* crewRecord = resolveInformation(crewHandle);
+    ASSERT_NE(crewRecord, nullptr);
+    crewRecord->addPlugIn(new Physical());
+    sitter.vehicle = body;
+    car.driver->enter(&sitter, false);
+    ASSERT_TRUE(car.driver->isOccupied());
+
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    s.arm(w.kit.pistol);
+    BotMain& b = bot(s);
+    b.event_SpottedEnemyObject(crewHandle, Vec3(), 0, crewRecord);
+    pattern.init(&b, crewHandle, -1, false, false);
+    ASSERT_NE(adopt(b, pattern.createPlan(&b)), nullptr);
+    EXPECT_EQ(state(b).target, crewHandle) << "the vehicle unseen: the soldier";
+
+    b.getSpottedObjectFromHandle(crewHandle)->firedAt = false;
+    b.event_SpottedEnemyObject(car.handle(), Vec3(), 0, car.record);
+    ASSERT_NE(adopt(b, pattern.createPlan(&b)), nullptr);
+    EXPECT_EQ(state(b).target, car.handle());
+    EXPECT_TRUE(b.getSpottedObjectFromHandle(car.handle())->firedAt);
+    EXPECT_FALSE(b.getSpottedObjectFromHandle(crewHandle)->firedAt);
+
+    crewUnit->m_alwaysTargetSoldier = false;
+    ASSERT_NE(adopt(b, pattern.createPlan(&b)), nullptr);
+    EXPECT_EQ(state(b).target, crewHandle) << "a unit that does not ask: the soldier";
+
+    delete b.getPlan();
+    b.setPlan(nullptr);
+    body->m_parent->removeChild(body);
+    fleet.roots.push_back(body);
 }
 
 TEST_F(FireInfantery, ALostTargetEndsTheBurstOnlyAfterItsDrawnLimit)
