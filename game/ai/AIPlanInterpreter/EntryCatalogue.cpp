@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/ai/AIPlanInterpreter/ActionEntries.h"
+#include "game/ai/AIPlanInterpreter/BoatEntries.h"
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
 #include "game/ai/AIPlanInterpreter/TankEntries.h"
 #include "game/ai/AIPlanInterpreter/InfantryEntries.h"
@@ -33,10 +34,10 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"PlaneAimAt", nullptr, BAPSTAimAt},                     // CONNECT: [A34]
     {"PlaneResetControls", nullptr, BAPSTResetControls},     // CONNECT: [A34]
     {"PlaneRoll", nullptr, BAPSTRoll3d},                     // CONNECT: [A34]
-    {"BoatMoveTo", nullptr, BAPSTMoveTo},                    // CONNECT: [A33]
-    {"BoatMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A33]
-    {"BoatMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A33]
-    {"BoatResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A33]
+    {"BoatMoveTo", makeEntry<EntryBoatMoveTo>, BAPSTMoveTo},
+    {"BoatMoveToObject", makeEntry<EntryBoatMoveToObject>, BAPSTMoveToObject},
+    {"BoatMoveToDirection", makeEntry<EntryBoatMoveToDirection>, BAPSTMoveToDirection},
+    {"BoatResetControls", makeEntry<EntryBoatResetControls>, BAPSTResetControls},
     {"InfanteryMoveTo", makeEntry<EntryInfanteryMoveTo>, BAPSTMoveTo},
     {"InfanteryMoveToObject", makeEntry<EntryInfanteryMoveToObject>, BAPSTMoveToObject},
     {"InfanteryMoveToDirection", makeEntry<EntryInfanteryMoveToDirection>, BAPSTMoveToDirection},
