@@ -138,12 +138,14 @@ public:
         return true;
     }
     void releaseObjectFromSpawner() override { ++releases; }
+    int getSoldierPose() override { return soldierPose >= 0 ? soldierPose : AIObject::getSoldierPose(); }
 
     Vec3 position;
     Mat4 transformation;
     int transformationsSet = 0;
     int transformationSide = -1;
     int releases = 0;
+    int soldierPose = -1; // the object's own answer unless set
     int side = 1;
     bool primary = true;
     std::map<int, int> handles;
