@@ -91,13 +91,7 @@ protected:
         record.body->radius = 3.3f;
         mirror();
     }
-    void mirror()
-    {
-        record.ai.transformation = body->getAbsoluteTransformation();
-        record.ai.position = body->getAbsolutePosition();
-        record.motion->velocity = body->m_physicsNode->getPositionalSpeed();
-        record.motion->rotation = body->m_physicsNode->getRotationalSpeed();
-    }
+    void mirror() { vehicleloop::mirror(record, body); }
     void tick(BAPEntry& entry, BotScript* statement, bool& success, bool& finished)
     {
         mirror();

@@ -125,14 +125,7 @@ protected:
         mirror();
     }
 
-    // The bot's record follows the body.
-    void mirror()
-    {
-        record.ai.transformation = body->getAbsoluteTransformation();
-        record.ai.position = body->getAbsolutePosition();
-        record.motion->velocity = body->m_physicsNode->getPositionalSpeed();
-        record.motion->rotation = body->m_physicsNode->getRotationalSpeed();
-    }
+    void mirror() { vehicleloop::mirror(record, body); }
 
     // One server tick: the bot's step, its inputs to the seated position,
     // the vehicle's update and the physics.

@@ -91,6 +91,15 @@ inline mw::IObject* withPhysics(mw::IObject* o, const Vec3& half, float radius, 
     return o;
 }
 
+// The bot's record follows the body.
+inline void mirror(Car& record, mw::IObject* body)
+{
+    record.ai.transformation = body->getAbsoluteTransformation();
+    record.ai.position = body->getAbsolutePosition();
+    record.motion->velocity = body->m_physicsNode->getPositionalSpeed();
+    record.motion->rotation = body->m_physicsNode->getRotationalSpeed();
+}
+
 // The managers and the terrain of one test.
 struct Scene {
     physicstest::ScanningObjectManager* objects = nullptr;
