@@ -129,6 +129,7 @@ public:
 
     bool insideZone() const { return m_inside; }
     bool closeToZone(float distance) const { return m_lastSqrZoneDistance <= distance * distance; }
+    AILandingZone* getZone() const { return m_zone; }
 
 private:
     int m_vehicle;
@@ -152,6 +153,7 @@ public:
 
     bool insideZone() const { return m_inside; }
     bool closeToZone(float distance) const { return m_lastSqrZoneDistance <= distance * distance; }
+    AILandingZone* getZone() const { return m_zone; }
     // Prepends the positions, so out starts with them in reverse order.
     void getCoords(std::list<mox2::Vec3>& out) const;
 

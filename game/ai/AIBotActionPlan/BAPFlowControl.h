@@ -118,6 +118,8 @@ public:
     void breakLoop() { m_breakRequested = true; }
     BAPCondition* getCondition() const { return m_condition; }
     BAPStatement* getLoopStatement() const { return m_loopStatement; }
+    // False: the condition is tested on every call, not only between passes.
+    bool testsOnlyBetweenPasses() const { return m_testOnlyBetweenPasses; }
 
     AI_POOLED_CLASS;
 

@@ -150,6 +150,10 @@ public:
     // Whether the tank entry is turning on the spot; clear at construction.
     bool getTurnOnTheSpot() const { return m_turnOnTheSpot; }
     void setTurnOnTheSpot(bool on) { m_turnOnTheSpot = on; }
+    // The boat entry's approach: 1 while it closes on the final circle, 2
+    // on it; 0 at construction.
+    int getApproachPhase() const { return m_approachPhase; }
+    void setApproachPhase(int phase) { m_approachPhase = phase; }
 
     // Kept for the interpreter's entries: the previous signed speed and
     // horizontal facing.
@@ -171,6 +175,7 @@ protected:
     BAPCondition* m_breakCondition = nullptr;
     BAPCondition* m_headingCondition = nullptr;
     bool m_turnOnTheSpot = false;
+    int m_approachPhase = 0;
 };
 
 // Takes the soldier's pose while the run condition holds, until the break

@@ -16,6 +16,7 @@
 #include "game/ai/AIBotBehaviour/BBPFire2d.h"
 #include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
 #include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
+#include "game/ai/AIBotBehaviour/BBPGotoWaypointSea.h"
 #include "game/ai/AIBotBehaviour/BBPIdle.h"
 #include "game/ai/AIBotBehaviour/BBPMedicAssist.h"
 #include "game/ai/AIBotBehaviour/BBPRoam.h"
@@ -53,6 +54,8 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPScoutInfantery", &make<BBPScoutInfantery>},
     {"BBPGotoWaypoint2d", &make<BBPGotoWaypoint2d>},
     {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
+    {"BBPGotoWaypointBoat", &make<BBPGotoWaypointBoat>},
+    {"BBPGotoWaypointInfantery", &make<BBPGotoWaypointSoldier>},
     {"BBPMedicAssist", &make<BBPMedicAssist>},
     {"BBPTakeCover", &make<BBPTakeCover>},
     {"BBPTakeCover3d", &make<BBPTakeCover3d>},

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "game/ai/AIPlanInterpreter/ActionEntries.h"
+#include "game/ai/AIPlanInterpreter/BoatEntries.h"
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
 #include "game/ai/AIPlanInterpreter/TankEntries.h"
 #include "game/ai/AIPlanInterpreter/InfantryEntries.h"
+#include "game/ai/AIPlanInterpreter/ReducedDetailEntries.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliEntries.h"
 
 namespace vorn::qz::ai {
@@ -33,10 +35,10 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"PlaneAimAt", nullptr, BAPSTAimAt},                     // CONNECT: [A34]
     {"PlaneResetControls", nullptr, BAPSTResetControls},     // CONNECT: [A34]
     {"PlaneRoll", nullptr, BAPSTRoll3d},                     // CONNECT: [A34]
-    {"BoatMoveTo", nullptr, BAPSTMoveTo},                    // CONNECT: [A33]
-    {"BoatMoveToObject", nullptr, BAPSTMoveToObject},        // CONNECT: [A33]
-    {"BoatMoveToDirection", nullptr, BAPSTMoveToDirection},  // CONNECT: [A33]
-    {"BoatResetControls", nullptr, BAPSTResetControls},      // CONNECT: [A33]
+    {"BoatMoveTo", makeEntry<EntryBoatMoveTo>, BAPSTMoveTo},
+    {"BoatMoveToObject", makeEntry<EntryBoatMoveToObject>, BAPSTMoveToObject},
+    {"BoatMoveToDirection", makeEntry<EntryBoatMoveToDirection>, BAPSTMoveToDirection},
+    {"BoatResetControls", makeEntry<EntryBoatResetControls>, BAPSTResetControls},
     {"InfanteryMoveTo", makeEntry<EntryInfanteryMoveTo>, BAPSTMoveTo},
     {"InfanteryMoveToObject", makeEntry<EntryInfanteryMoveToObject>, BAPSTMoveToObject},
     {"InfanteryMoveToDirection", makeEntry<EntryInfanteryMoveToDirection>, BAPSTMoveToDirection},
@@ -49,14 +51,14 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"MouseTurretLookAt", nullptr, BAPSTLookAt},              // CONNECT: [A34]
     {"Sense", makeEntry<EntrySense>, BAPSTSense},
     {"SoldierPose", makeEntry<EntrySoldierPose>, BAPSTSoldierPose},
-    {"MoveToLight", nullptr, BAPSTMoveTo},                    // CONNECT: [A33]
-    {"MoveToLightSoldier", nullptr, BAPSTMoveTo},             // CONNECT: [A33]
-    {"MoveToMedium", nullptr, BAPSTMoveTo},                   // CONNECT: [A33]
-    {"MoveToMediumBoat", nullptr, BAPSTMoveTo},               // CONNECT: [A33]
-    {"MoveToMediumSoldier", nullptr, BAPSTMoveTo},            // CONNECT: [A33]
-    {"MoveToObjectMedium", nullptr, BAPSTMoveToObject},       // CONNECT: [A33]
-    {"MoveToObjectMediumBoat", nullptr, BAPSTMoveToObject},   // CONNECT: [A33]
-    {"MoveToObjectMediumSoldier", nullptr, BAPSTMoveToObject}, // CONNECT: [A33]
+    {"MoveToLight", makeEntry<EntryMoveToLight>, BAPSTMoveTo},
+    {"MoveToLightSoldier", makeEntry<EntryMoveToLightSoldier>, BAPSTMoveTo},
+    {"MoveToMedium", makeEntry<EntryMoveToMedium>, BAPSTMoveTo},
+    {"MoveToMediumBoat", makeEntry<EntryMoveToMediumBoat>, BAPSTMoveTo},
+    {"MoveToMediumSoldier", makeEntry<EntryMoveToMediumSoldier>, BAPSTMoveTo},
+    {"MoveToObjectMedium", makeEntry<EntryMoveToObjectMedium>, BAPSTMoveToObject},
+    {"MoveToObjectMediumBoat", makeEntry<EntryMoveToObjectMediumBoat>, BAPSTMoveToObject},
+    {"MoveToObjectMediumSoldier", makeEntry<EntryMoveToObjectMediumSoldier>, BAPSTMoveToObject},
     {"InfoWrapper", makeEntry<EntryInfoWrapper>, BAPSTInfoWrapper},
 }};
 

@@ -80,9 +80,25 @@ public:
     float getAltitude(const Vec3&) const override { return altitude; }
     float getHeight(float, float) const override { return ground; }
     float getWaterLevel(float, float) const override { return water; }
+    // The ground rises by slope per unit of x, for the terrain and the
+    // path-finding maps alike; the latter also report the smallest radius.
+    float getHeightAndNormal(float x, float, Vec3& normal) const override
+    {
+        normal = Vec3(-slope, 1.0f, 0.0f);
+        normal.normalize();
+        return ground + slope * x;
+    }
+    bool getPathfindingHeightAndNormal(Bot*, float x, float z, float& height, Vec3& normal, float& radius) override
+    {
+        height = getHeightAndNormal(x, z, normal);
+        radius = smallestRadius;
+        return true;
+    }
     float altitude = 0.0f;
     float ground = 0.0f;
     float water = 0.0f;
+    float slope = 0.0f;
+    float smallestRadius = 0.5f;
 };
 
 // A player whose current vehicle the test chooses.

@@ -19,6 +19,7 @@
 #include "game/ai/AIBotActionPlan/BAPMoveActions.h"
 #include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
 #include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
@@ -101,6 +102,14 @@ inline std::string parameters(BAPStatement* s)
         return "drive " + vec(*m->getCoordinate()) + " v" + num(m->getMaxSpeed()) + "/" +
                num(m->getMaxArriveSpeed()) + " r" + num(m->getGoalRadius()) + " until " +
                condition(m->getBreakCondition()) + " m" + mask(m->getControls());
+    if (auto* m = dynamic_cast<BAPAMoveToDirect*>(s))
+        return "direct " + vec(*m->getCoordinate()) + " v" + num(m->getMaxSpeed()) + "/" +
+               num(m->getMaxArriveSpeed()) + " until " + condition(m->getBreakCondition()) +
+               (m->getIsEmergencyMove() ? " emergency" : "") + " m" + mask(m->getControls());
+    if (auto* t = dynamic_cast<BAPATriggerContinously*>(s))
+        return "hold " + num(t->m_input) + " press " + condition(t->m_pressCondition) + " release " +
+               condition(t->m_releaseCondition) + " until " + condition(t->m_breakCondition) + " m" +
+               mask(t->getControls());
     if (auto* l = dynamic_cast<BAPALookInDir*>(s))
         return "look " + vec(l->m_direction) + " " + num(l->m_lookValue) + " until " +
                condition(l->m_breakCondition) + " m" + mask(l->getControls());

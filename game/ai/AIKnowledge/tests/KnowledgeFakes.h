@@ -128,9 +128,24 @@ public:
     }
     void setPlugIn(AIObjectFlags, AIObjectPlugIn*) override {}
     void addPlugIn(AIObjectPlugIn*) override {}
+    // Written straight into the fake, counted, with the side it came for.
+    bool setTransformation(const Mat4& m, int s) override
+    {
+        transformation = m;
+        position = m.getRow(3);
+        ++transformationsSet;
+        transformationSide = s;
+        return true;
+    }
+    void releaseObjectFromSpawner() override { ++releases; }
+    int getSoldierPose() override { return soldierPose >= 0 ? soldierPose : AIObject::getSoldierPose(); }
 
     Vec3 position;
     Mat4 transformation;
+    int transformationsSet = 0;
+    int transformationSide = -1;
+    int releases = 0;
+    int soldierPose = -1; // the object's own answer unless set
     int side = 1;
     bool primary = true;
     std::map<int, int> handles;

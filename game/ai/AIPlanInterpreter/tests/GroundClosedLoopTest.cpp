@@ -8,94 +8,23 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <string>
 
 #include <gtest/gtest.h>
 
-#include "bench/RollingHills.h"
-#include "core/classes/ClassManager.h"
-#include "core/module/CoreModule.h"
-#include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
-#include "engine/WorldObjTemplVehicle/Engine.h"
-#include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
-#include "engine/geometry/module/GeometryModule.h"
-#include "engine/geometry/terrain/HeightMap.h"
-#include "engine/world/module/ObjectModule.h"
-#include "engine/world/objects/Object.h"
-#include "engine/world/physics/BasicPhysicsSystem.h"
-#include "engine/world/physics/PhysicsModule.h"
-#include "engine/world/physics/PhysicsNodeManager.h"
-#include "engine/world/physics/ResponsePhysics.h"
-#include "engine/world/physics/ResponsePhysicsManager.h"
-#include "engine/world/tests/PhysicsFakes.h"
-#include "game/ai/AIBase/tests/AIMainStub.h"
-#include "game/ai/AIBot/tests/BotWorld.h"
 #include "game/ai/AIBotActionPlan/BAPLookActions.h"
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
 #include "game/ai/AIPlanInterpreter/TankEntries.h"
-#include "game/ai/AIPlanInterpreter/tests/GroundWorld.h"
-#include "game/objects/vehicles/PlayerControlObject.h"
-#include "game/objects/vehicles/PlayerControlObjectTemplate.h"
+#include "game/ai/AIPlanInterpreter/tests/VehicleLoop.h"
 
 namespace {
 
-using namespace groundtest;
-namespace mw = vorn::mox2::world;
-namespace geom = vorn::mox2::geom;
-using physicstest::attachComponent;
-using physicstest::FakeShape;
+using namespace vehicleloop;
 
-constexpr float kDt = 1.0f / 30.0f;
-constexpr int kSide = 256;
-constexpr float kWorldSize = 1024.0f;
 // Both vehicles start at (500, 500) facing +z; a point counts as reached
 // within the removal distance of 3 units, and every point within 3 minutes
 // of game time (5400 ticks).
 constexpr float kRemoval = 3.0f;
 constexpr int kBound = 30 * 180;
-
-// Flat ground at one height everywhere, above the terrain's water.
-std::string flatFile(int side)
-{
-    std::string bytes;
-    for (int i = 0; i < side * side; ++i)
-        bytes += std::string("\x00\x90", 2);
-    return bytes;
-}
-
-void startEngineOnce()
-{
-    static bool started = [] {
-        using namespace vorn::mox2;
-        classManager->setDefaultClass(IID_IMemoryPool, CID_MemoryPool);
-        classManager->registerServer(new Module());
-        auto* objects = new mw::ObjectModule();
-        classManager->registerServer(objects);
-        objects->init();
-        auto* physics = new mw::PhysicsModule();
-        classManager->registerServer(physics);
-        physics->init();
-        mw::basicPhysicsSystem = new mw::BasicPhysicsSystem();
-        geom::heightMap = new geom::HeightMap();
-        return true;
-    }();
-    (void)started;
-}
-
-mw::IObject* withPhysics(mw::IObject* o, const Vec3& half, float radius, float mass, std::uint8_t grip)
-{
-    o->m_flags |= mw::OF_HAS_COLLISION;
-    attachComponent<geom::IGeometry>(o, geom::IID_IGeometry, new FakeShape(half, radius));
-    auto* node = new mw::PhysicsNode();
-    node->setCompositeObject(o);
-    node->setMass(mass);
-    attachComponent<mw::IPhysicsNode>(o, mw::IID_IPhysicsNode, node);
-    auto* response = new mw::ResponsePhysics();
-    response->setObject(o);
-    response->setPermanentGrip(grip);
-    attachComponent<mw::IResponsePhysics>(o, mw::IID_IResponsePhysics, response);
-    return o;
-}
 
 // A bot at the end of its path: every point reached finishes its move.
 class PathBotDouble : public BotMain {
@@ -204,14 +133,7 @@ protected:
         mirror();
     }
 
-    // The bot's record follows the body.
-    void mirror()
-    {
-        record.ai.transformation = body->getAbsoluteTransformation();
-        record.ai.position = body->getAbsolutePosition();
-        record.motion->velocity = body->m_physicsNode->getPositionalSpeed();
-        record.motion->rotation = body->m_physicsNode->getRotationalSpeed();
-    }
+    void mirror() { vehicleloop::mirror(record, body); }
 
     // One server tick: the bot's step, its inputs to the seated position,
     // the vehicle's update and the physics.

@@ -28,25 +28,6 @@ constexpr float kDeg = kPi / 180.0f;
 
 Vec2 off(float degrees) { return Vec2(std::sin(degrees * kDeg), std::cos(degrees * kDeg)); }
 
-// A bot whose path ends where the test says.
-class PathBot : public BotMain {
-public:
-    using BotMain::BotMain;
-    bool reachedEndOfPath() const override { return endOfPath; }
-    bool endOfPath = false;
-};
-
-// A move to an object, reached within the removal distance.
-class ObjectMove : public BAPAMoveToObjectDirect {
-public:
-    ObjectMove(AIHandle object, float removal, BAPCondition* breakCondition = nullptr)
-        : BAPAMoveToObjectDirect(object, 0.0f, 0.0f, 0.0f, breakCondition, 0, 1), removal(removal)
-    {
-    }
-    float getMaxPointRemovalDistance() const override { return removal; }
-    float removal;
-};
-
 class GroundEntriesTest : public ::testing::Test {
 protected:
     GroundEntriesTest()

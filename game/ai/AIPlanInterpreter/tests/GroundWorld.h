@@ -10,12 +10,15 @@
 
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
+#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/BAPMoveActions.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
+#include "game/ai/AIPathFinding/Vehicle.h"
 
 namespace groundtest {
 
@@ -71,12 +74,14 @@ public:
         return boxed;
     }
     int getLevel(int, const Vec3&) override { return level; }
+    Vehicle* getVehicle(int) override { return vehicle; }
 
     bool valid = true;
     bool boxed = true;
     Pos2 boxMin{0.0f, 0.0f};
     Pos2 boxMax{100.0f, 100.0f};
     int level = 0;
+    Vehicle* vehicle = nullptr; // its lowest level; none by default
     std::vector<Pos2> asked;
     std::vector<Pos2> boxedAt;
 };
@@ -176,6 +181,25 @@ public:
     bool valid = true;
     bool emergency = false;
     int updates = 0;
+};
+
+// A bot whose path ends where the test says.
+class PathBot : public BotMain {
+public:
+    using BotMain::BotMain;
+    bool reachedEndOfPath() const override { return endOfPath; }
+    bool endOfPath = false;
+};
+
+// A move to an object, reached within the removal distance.
+class ObjectMove : public BAPAMoveToObjectDirect {
+public:
+    ObjectMove(AIHandle object, float removal, BAPCondition* breakCondition = nullptr)
+        : BAPAMoveToObjectDirect(object, 0.0f, 0.0f, 0.0f, breakCondition, 0, 1), removal(removal)
+    {
+    }
+    float getMaxPointRemovalDistance() const override { return removal; }
+    float removal;
 };
 
 } // namespace groundtest
