@@ -280,60 +280,82 @@ TEST_F(AIStrategicAreaCommandsTest, UnitsZonesCategoriesAndSensitivity)
     });
 }
 
-TEST_F(AIStrategicAreaCommandsTest, SaveAllWritesTheLevelScript)
+std::string golden(const std::string& name)
 {
-    // Nothing at all: the areas' heading only.
-    EXPECT_EQ(run("AIStrategicArea.saveAll"), "1");
-    EXPECT_EQ(saved(), "rem *** Create strategic areas ***\n");
+    return TempDir::get(std::string(GAMEHOST_REPO_DIR) + "/game/ai/AI/tests/scripts/strategic_areas_" + name +
+                        ".con");
+}
 
-    runAll({
-        {"aiSettings.setNVehiclesTypes 2", ""},
-        {"aiSettings.setVehicle 0 Tank", ""},
-        {"aiSettings.setVehicle 1 Boat", ""},
-        {"aiSettings.createVehicleGroup Ground", ""},
-        {"aiSettings.createVehicleGroup Sea", ""},
-        {"aiSettings.addVehicleToVehicleGroup 1 Sea", ""},
-        {"AIStrategicArea.createNewCategory Front", ""},
-        {"AIStrategicArea.create Camp 0/0 120.5/-48 1.5e+06 Front", "1"},
-        {"AIStrategicArea.setSide 1", ""},
-        {"AIStrategicArea.addObjectTypeFlag North", "131072"},
-        {"AIStrategicArea.addObjectTypeFlag ControlPoint", "196608"},
-        {"AIStrategicArea.addObjectTypeFlag Front", "4390912"},
-        {"AIStrategicArea.addAllowedVehicleGroup Sea", ""},
-        {"AIStrategicArea.addExpelledUnit Tank", ""},
-        {"AIStrategicArea.setTakeable 2 0", ""},
-        {"AIStrategicArea.create Bay 10/10 20/20 0.25", "1"},
-        {"AIStrategicArea.category 9", ""},
-        {"AIStrategicArea.vehicleSearchRadius 40", ""},
-        {"AIStrategicArea.addNeighbour Camp", "1"},
-    });
-    AILandingZoneManager::m_instance->createLandingZone("Shore", mox2::Pos2(1, 2), mox2::Pos2(3, 4), LZZMin);
-    run("AIStrategicArea.attachLandingZone Shore");
-    EXPECT_EQ(run("AIStrategicArea.saveAll"), "1");
-    EXPECT_EQ(saved(), "rem *** Create vehicle groups ***\n\n"
-                       "aiSettings.createVehicleGroup Ground\n"
-                       "aiSettings.createVehicleGroup Sea\n\n"
-                       "rem * add vehicles to the groups *\n\n"
-                       "aiSettings.addVehicleToVehicleGroup 0 Ground\n"
-                       "aiSettings.addVehicleToVehicleGroup 1 Sea\n\n\n"
-                       "rem *** Create categories ***\n\n"
-                       "aiStrategicArea.createNewCategory Front\n\n"
-                       "rem *** Create strategic areas ***\n"
-                       "aiStrategicArea.create Bay 10/10 20/20 0.25\n\n"
-                       "aiStrategicArea.create Camp 0/0 120.5/-48 1.5e+06 Front\n\n"
-                       "AILandingZone.createLandingZone Shore 1/2 3/4 LZZMin\n\n"
-                       "aiStrategicArea.setActive Bay\n"
-                       "AIStrategicArea.attachLandingZone Shore\n"
-                       "AIStrategicArea.addNeighbour Camp\n"
-                       "aiStrategicArea.setSide 0\n"
-                       "aiStrategicArea.vehicleSearchRadius 40\n\n"
-                       "aiStrategicArea.setActive Camp\n"
-                       "AIStrategicArea.addAllowedVehicleGroup Sea\n"
-                       "AIStrategicArea.addExpelledUnit Tank\n"
-                       "aiStrategicArea.addObjectTypeFlag ControlPoint\n"
-                       "aiStrategicArea.addObjectTypeFlag North\n"
-                       "aiStrategicArea.setSide 1\n"
-                       "aiStrategicArea.setTakeable 2 0\n\n");
+// The set-ups of the golden scripts (tests/strategic_areas_script.py), made
+// by commands; landing zones straight in their manager.
+struct Layout {
+    const char* golden;
+    std::vector<const char*> lines;
+    bool shore = false;
+};
+
+const std::vector<Layout>& layouts()
+{
+    static const std::vector<const char*> vehicles = {
+        "aiSettings.setNVehiclesTypes 2",   "aiSettings.setVehicle 0 Tank",
+        "aiSettings.setVehicle 1 Boat",     "aiSettings.createVehicleGroup Ground",
+        "aiSettings.createVehicleGroup Sea", "aiSettings.addVehicleToVehicleGroup 1 Sea"};
+    auto with = [](std::vector<const char*> first, const std::vector<const char*>& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    };
+    static const std::vector<Layout> all = {
+        {"empty", {}},
+        {"groups", with(vehicles, {"AIStrategicArea.create Hill 0/0 50/50 2", "AIStrategicArea.setSide 2",
+                                   "AIStrategicArea.addAllowedVehicleGroup Sea",
+                                   "AIStrategicArea.vehicleSearchRadius 70.8"})},
+        {"categories",
+         {"AIStrategicArea.createNewCategory Front", "AIStrategicArea.createNewCategory Rear",
+          "AIStrategicArea.create Hill 0/0 50/50 2 Rear", "AIStrategicArea.setTakeable 1 0",
+          "AIStrategicArea.create Dale -10/-10 5.5/7.25 1e-05 Front", "AIStrategicArea.addNeighbour Hill",
+          "AIStrategicArea.attachLandingZone Shore"},
+         true},
+        {"full",
+         with(vehicles,
+              {"AIStrategicArea.createNewCategory Front", "AIStrategicArea.create Camp 0/0 120.5/-48 1.5e+06 Front",
+               "AIStrategicArea.setSide 1", "AIStrategicArea.addObjectTypeFlag North",
+               "AIStrategicArea.addObjectTypeFlag ControlPoint", "AIStrategicArea.addObjectTypeFlag Front",
+               "AIStrategicArea.addAllowedVehicleGroup Sea", "AIStrategicArea.addExpelledUnit Tank",
+               "AIStrategicArea.addLandingZoneUnit Boat", "AIStrategicArea.setTakeable 2 0",
+               "AIStrategicArea.create Bay 10/10 20/20 0.25", "AIStrategicArea.category 9",
+               "AIStrategicArea.vehicleSearchRadius 40.2", "AIStrategicArea.vehicleSearchRadius 40",
+               "AIStrategicArea.addNeighbour Camp", "AIStrategicArea.attachLandingZone Shore"}),
+         true},
+        {"camps",
+         {"AIStrategicArea.create Base1 26/50 30/53 1", "AIStrategicArea.addObjectTypeFlag Base",
+          "AIStrategicArea.setSide 1", "AIStrategicArea.create Base2 46/50 50/53 1",
+          "AIStrategicArea.addObjectTypeFlag Base", "AIStrategicArea.setSide 2",
+          "AIStrategicArea.create Crossroads 34/60 40/66 2", "AIStrategicArea.addObjectTypeFlag ControlPoint",
+          "AIStrategicArea.create Quarry 110/190 120/200 2", "AIStrategicArea.addObjectTypeFlag ControlPoint",
+          "AIStrategicArea.create Beacon 250/290 260/300 2", "AIStrategicArea.addObjectTypeFlag ControlPoint",
+          "AIStrategicArea.addNeighbour Quarry", "AIStrategicArea.setActive Quarry",
+          "AIStrategicArea.addNeighbour Crossroads", "AIStrategicArea.addNeighbour Beacon",
+          "AIStrategicArea.setActive Crossroads", "AIStrategicArea.addNeighbour Base1",
+          "AIStrategicArea.addNeighbour Base2", "AIStrategicArea.addNeighbour Quarry",
+          "AIStrategicArea.setActive Base1", "AIStrategicArea.addNeighbour Crossroads",
+          "AIStrategicArea.setActive Base2", "AIStrategicArea.addNeighbour Crossroads"}},
+    };
+    return all;
+}
+
+TEST_F(AIStrategicAreaCommandsTest, SaveAllWritesTheGoldenScripts)
+{
+    for (const Layout& layout : layouts()) {
+        module.kill();
+        module.reset();
+        AILandingZoneManager::m_instance->createLandingZone("Shore", mox2::Pos2(1, 2), mox2::Pos2(3, 4), LZZMin);
+        for (const char* line : layout.lines)
+            run(line);
+        EXPECT_EQ(run("AIStrategicArea.saveAll"), "1") << layout.golden;
+        const std::string expected = golden(layout.golden);
+        ASSERT_FALSE(expected.empty()) << layout.golden;
+        EXPECT_EQ(saved(), expected) << layout.golden;
+    }
 }
 
 TEST_F(AIStrategicAreaCommandsTest, ASavedScriptRunsBackToTheSameScript)
