@@ -27,15 +27,6 @@ using namespace vorn::qz::ai;
 
 namespace {
 
-class LevelGame : public gametest::NullGame {
-public:
-    int addRef() override { return 1; }
-    int release() override { return 1; }
-    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
-    const std::string& getGameLevelPath() override { return path; }
-    std::string path = "levels/bench/";
-};
-
 void SaveAllStrategicAreas(benchmark::State& state)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("gamehost-bench-areas-" + std::to_string(getpid()));
@@ -47,7 +38,7 @@ void SaveAllStrategicAreas(benchmark::State& state)
     files->setBaseSystem(unix);
     mox2::io::IFileManager* previousFiles = mox2::io::fileManager;
     mox2::io::fileManager = files;
-    LevelGame game;
+    gametest::LevelPathGame game{"levels/bench/"};
     qz::IGame* previousGame = qz::game;
     qz::game = &game;
 

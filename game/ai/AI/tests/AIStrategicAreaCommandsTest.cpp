@@ -31,15 +31,6 @@ struct Line {
     const char* active = nullptr;
 };
 
-class LevelGame : public gametest::NullGame {
-public:
-    int addRef() override { return 1; }
-    int release() override { return 1; }
-    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
-    const std::string& getGameLevelPath() override { return path; }
-    std::string path = "levels/camp/";
-};
-
 // Search maps with vehicle names; positions off x < 0 are not valid.
 class AreaPaths : public ConsolePaths {
 public:
@@ -114,7 +105,7 @@ protected:
     TempDir dir;
     Module module;
     mox2::io::OldConsole console;
-    LevelGame game;
+    gametest::LevelPathGame game{"levels/camp/"};
     qz::IGame* previousGame = nullptr;
     mox2::io::IFileManager* previousFiles = nullptr;
     mox2::io::IFileSystem* unixFiles = nullptr;
