@@ -19,16 +19,6 @@ bool isControl(char c)
     return byte < 32 || byte == 127;
 }
 
-// The temporary file beside `path`: its name without ".con" (so nothing
-// that runs every script of a folder picks it up) plus ".tmp".
-std::string temporaryName(const std::string& path)
-{
-    std::string stem = path;
-    if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".con") == 0)
-        stem.resize(stem.size() - 4);
-    return stem + ".tmp";
-}
-
 } // namespace
 
 std::string settingsFloat(float value)
@@ -81,26 +71,6 @@ bool isValidAdminAccountText(const std::string& text)
             return false;
     }
     return true;
-}
-
-bool replaceScriptFile(const std::string& path, const std::string& text)
-{
-    mox2::io::IFileManager* files = mox2::io::fileManager;
-    const std::string temporary = temporaryName(path);
-    bool written = false;
-    if (files) {
-        mox2::io::File file;
-        if (file.open(temporary, mox2::io::FMCreate, mox2::io::FAWrite, 0)) {
-            written = text.empty() || file.write(text);
-            file.close();
-            written = written && files->moveFile(temporary, path);
-        }
-        if (!written)
-            files->deleteFile(temporary);
-    }
-    if (!written)
-        settingsWarning("Cannot write " + path + "; its previous content is kept");
-    return written;
 }
 
 } // namespace vorn::qz

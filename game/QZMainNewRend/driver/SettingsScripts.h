@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "io/files/ScriptFileWriter.h"
+
 namespace vorn::qz {
 
 // True when `text` may stand between double quotes on a script line: no
@@ -22,11 +24,8 @@ std::string quotableSettingsText(const std::string& text);
 // 64 letters, digits, '.', '_' and '-' (written unquoted).
 bool isValidAdminAccountText(const std::string& text);
 
-// Writes `text` as the file `path` of the file manager: first into a
-// temporary file in the same folder, which is then renamed over the old
-// one. On failure the old file stays, the temporary one is removed and a
-// warning on the debug channel names the file; the result is false.
-bool replaceScriptFile(const std::string& path, const std::string& text);
+// A script is replaced whole or not at all (io's writer).
+using mox2::io::replaceScriptFile;
 
 // A float as the scripts write it: six decimals ("%f").
 std::string settingsFloat(float value);

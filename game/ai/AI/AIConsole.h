@@ -140,6 +140,15 @@ public:
     mox2::Vec3 getRendCameraPosition();
     mox2::Vec3 getRendCameraRotation();
 
+    // Strategic areas: vehicle types marked on the active area (an unknown
+    // name or no active area changes nothing), and the script of the whole
+    // set-up, written to the level's "AI/StrategicAreas.con".
+    void addAllowedUnit(const std::string& vehicleName);
+    void addExpelledUnit(const std::string& vehicleName);
+    void addLandingZoneUnit(const std::string& vehicleName);
+    std::string strategicAreaScript();
+    bool saveAll();
+
     // Cheat codes of the single-player levels.
     std::string code(const std::string& text);
 

@@ -91,6 +91,8 @@ public:
     void resetStatus();
     Status getOwnerStatus(int side) const { return perSide(m_ownerStatus, side, Status::Neutral); }
     void setStatus(Status status, int side) { setPerSide(m_status, side, status); }
+    // The status the round's reset returns to, which getSide reads.
+    void setOwnerStatus(Status status, int side) { setPerSide(m_ownerStatus, side, status); }
 
     void setPriority(int priority, int side) { setPerSide(m_priority, side, priority); }
     int getPriority(int side) const { return perSide(m_priority, side, 0); }

@@ -193,7 +193,9 @@ std::string StrategicObjectManager::listOrderPositions() const
     const int maps = paths->getNSearchMaps();
     for (int i = 0; i < maps; ++i) {
         const mox2::Pos2& p = m_active->getOrderPos(i, 1);
-        out << i << " " << paths->getVehicleName(i) << " " << p.x << "/" << p.y << "\n";
+        // A search map past the vehicles has no name.
+        out << i << " " << (i < paths->getNVehicles() ? paths->getVehicleName(i) : std::string()) << " " << p.x
+            << "/" << p.y << "\n";
     }
     return out.str();
 }

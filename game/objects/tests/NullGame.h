@@ -3,7 +3,9 @@
 // its type's empty value but the spawn-at-camera switch, which it keeps.
 // Test games derive from it and override what a test looks at.
 
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "core/classes/RefCounted.h"
 #include "game/objects/services/IGame.h"
@@ -344,6 +346,17 @@ public:
     std::string getChallengeResponce(int playerId) override { return {}; }
     bool isClientReady(int connectionId) override { return {}; }
     void getFrameStats(unsigned int& multi, unsigned int& skipped) const override { multi = skipped = 0; }
+};
+
+// A game on a level at `path`, kept by the test (not counted).
+class LevelPathGame : public NullGame {
+public:
+    explicit LevelPathGame(std::string levelPath) : path(std::move(levelPath)) {}
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+    const std::string& getGameLevelPath() override { return path; }
+    std::string path;
 };
 
 } // namespace gametest

@@ -402,7 +402,132 @@ SetConsoleClassDefaults AIBotManagerfullAccessSetConsoleClassDefaults("AIBotMana
 // CONNECT: [A56] the 27 "AIBotManager" commands.
 
 SetConsoleClassDefaults AIStrategicAreafullAccessSetConsoleClassDefaults("AIStrategicArea", mox2::fullAccess);
-// CONNECT: [A52] the 50 "AIStrategicArea" commands.
+// Areas answer through the manager, which answers "", "0" or -1 while none
+// is active; the per-side values keep to sides 1 and 2.
+ConsoleMethodByCount<bool(std::string, AIMoxPos2, AIMoxPos2, float, std::string), 4,
+                     [](StrategicObjectManager& m, const std::string& name, const mox2::Pos2& corner,
+                        const mox2::Pos2& position, float temperature, const auto&... category) {
+                         return m.create(name, corner, position, temperature, std::string(category...));
+                     },
+                     strategicObjectManagerTarget>
+    cmdAreaCreate{aiList(), Dynamic, "create"};
+ConsoleMethod<bool(std::string), &StrategicObjectManager::setActive, strategicObjectManagerTarget> cmdAreaSetActive{
+    aiList(), Dynamic, "setActive"};
+ConsoleMethod<std::string(), &StrategicObjectManager::getActive, strategicObjectManagerTarget> cmdAreaGetActive{
+    aiList(), Dynamic, "getActive"};
+ConsoleMethod<bool(std::string), &StrategicObjectManager::addNeighbour, strategicObjectManagerTarget>
+    cmdAreaAddNeighbour{aiList(), Dynamic, "addNeighbour"};
+ConsoleMethod<std::string(), &StrategicObjectManager::getNeighbours, strategicObjectManagerTarget>
+    cmdAreaGetNeighbours{aiList(), Dynamic, "getNeighbours"};
+ConsoleProperty<bool, &StrategicObjectManager::m_drawVehicleSearchRadii, nullptr, strategicObjectManagerTarget>
+    cmdAreaDrawVehicleSearchRadii{aiList(), Dynamic, "drawVeahicleSearchRadi"};
+ConsoleMethod<void(), &StrategicObjectManager::removeAllNeighbours, strategicObjectManagerTarget>
+    cmdAreaRemoveAllNeighbours{aiList(), Dynamic, "removeAllNeighbours"};
+ConsoleMethod<bool(AIMoxPos2), [](StrategicArea& a, const mox2::Pos2& p) { return a.setPosition(p) != 0; },
+              activeAreaTarget>
+    cmdAreaSetPosition{aiList(), Dynamic, "setPosition"};
+ConsoleMethod<AIMoxPos2(), &StrategicObjectManager::getPosition, strategicObjectManagerTarget> cmdAreaGetPosition{
+    aiList(), Dynamic, "getPosition"};
+ConsoleMethod<bool(AIMoxPos2), [](StrategicArea& a, const mox2::Pos2& p) { return a.setTopLeftCorner(p) != 0; },
+              activeAreaTarget>
+    cmdAreaSetTopLeftCorner{aiList(), Dynamic, "setTopLeftCorner"};
+ConsoleMethod<AIMoxPos2(), [](StrategicArea& a) { return a.getTopLeftCorner(); }, activeAreaTarget>
+    cmdAreaGetTopLeftCorner{aiList(), Dynamic, "getTopLeftCorner"};
+ConsoleMethod<std::string(), &StrategicObjectManager::list, strategicObjectManagerTarget> cmdAreaList{
+    aiList(), Dynamic, "list"};
+ConsoleMethod<int(strategicobject::StrategicObjectType), &StrategicObjectManager::addObjectTypeFlag,
+              strategicObjectManagerTarget>
+    cmdAreaAddObjectTypeFlag{aiList(), Dynamic, "addObjectTypeFlag"};
+ConsoleMethod<int(int), &StrategicObjectManager::setObjectTypeFlags, strategicObjectManagerTarget>
+    cmdAreaSetObjectTypeFlags{aiList(), Dynamic, "setObjectTypeFlags"};
+ConsoleMethod<int(), &StrategicObjectManager::getObjectTypeFlags, strategicObjectManagerTarget>
+    cmdAreaGetObjectTypeFlags{aiList(), Dynamic, "getObjectTypeFlags"};
+ConsoleMethod<int(strategicobject::StrategicObjectType), &StrategicObjectManager::removeObjectTypeFlag,
+              strategicObjectManagerTarget>
+    cmdAreaRemoveObjectTypeFlag{aiList(), Dynamic, "removeObjectTypeFlag"};
+// The initial status too, so that the level's reset keeps it.
+ConsoleMethod<statusmap::Status(int, statusmap::Status),
+              [](StrategicArea& a, int side, statusmap::Status status) {
+                  a.setStatus(status, side);
+                  a.setOwnerStatus(status, side);
+                  return status;
+              },
+              activeAreaTarget>
+    cmdAreaSetStatus{aiList(), Dynamic, "setStatus"};
+ConsoleProperty<int, &StrategicArea::getCategory, &StrategicArea::setCategory, activeAreaTarget> cmdAreaCategory{
+    aiList(), Dynamic, "category"};
+ConsoleProperty<float, &StrategicArea::m_vehicleSearchRadius, nullptr, activeAreaTarget> cmdAreaVehicleSearchRadius{
+    aiList(), Dynamic, "vehicleSearchRadius"};
+ConsoleMethod<void(int, bool), [](StrategicArea& a, int side, bool takeable) { a.setTakeable(takeable, side); },
+              activeAreaTarget>
+    cmdAreaSetTakeable{aiList(), Dynamic, "setTakeable"};
+ConsoleMethod<bool(int), &StrategicArea::isTakeable, activeAreaTarget> cmdAreaIsTakeable{aiList(), Dynamic,
+                                                                                      "isTakeable"};
+ConsoleMethod<void(), &StrategicObjectManager::removeAllObjectTypeFlags, strategicObjectManagerTarget>
+    cmdAreaRemoveAllObjectTypeFlags{aiList(), Dynamic, "removeAllObjectTypeFlags"};
+ConsoleMethod<std::string(), &StrategicObjectManager::getObjectTypeFlagMapping, strategicObjectManagerTarget>
+    cmdAreaGetObjectTypeFlagMapping{aiList(), Dynamic, "getObjectTypeFlagMapping"};
+ConsoleMethod<float(), [](StrategicArea& a) { return a.getBasicTemperature(); }, activeAreaTarget>
+    cmdAreaGetBasicTemperature{aiList(), Dynamic, "getBasicTemperature"};
+ConsoleMethod<void(float), [](StrategicArea& a, float t) { a.setBasicTemperature(t); }, activeAreaTarget>
+    cmdAreaSetBasicTemperature{aiList(), Dynamic, "setBasicTemperature"};
+ConsoleMethod<bool(), &AIConsole::saveAll, aiConsoleTarget> cmdAreaSaveAll{aiList(), Dynamic, "saveAll"};
+ConsoleMethod<bool(std::string, AIMoxPos2), &StrategicObjectManager::setOrderPosition, strategicObjectManagerTarget>
+    cmdAreaSetOrderPosition{aiList(), Dynamic, "setOrderPosition"};
+ConsoleMethod<std::string(), &StrategicObjectManager::listOrderPositions, strategicObjectManagerTarget>
+    cmdAreaListOrderPositions{aiList(), Dynamic, "listOrderPositions"};
+ConsoleMethod<void(int), [](StrategicArea& a, int side) { a.setSide(side); }, activeAreaTarget> cmdAreaSetSide{
+    aiList(), Dynamic, "setSide"};
+ConsoleMethod<int(), [](StrategicArea& a) { return a.getSide(); }, activeAreaTarget> cmdAreaGetSide{
+    aiList(), Dynamic, "getSide"};
+ConsoleMethod<bool(bool), [](StrategicObjectManager& m, bool on) { return m.m_debugEnabled = on; },
+              strategicObjectManagerTarget>
+    cmdAreaEnableDebug{aiList(), Dynamic, "enableDebug"};
+ConsoleMethod<void(std::string), &AIConsole::addAllowedUnit, aiConsoleTarget> cmdAreaAddAllowedUnit{
+    aiList(), Dynamic, "addAllowedUnit"};
+ConsoleMethod<void(std::string), &AIConsole::addExpelledUnit, aiConsoleTarget> cmdAreaAddExpelledUnit{
+    aiList(), Dynamic, "addExpelledUnit"};
+ConsoleMethod<void(std::string), [](StrategicArea& a, const std::string& group) { a.addAllowedVehicleGroup(group); },
+              activeAreaTarget>
+    cmdAreaAddAllowedVehicleGroup{aiList(), Dynamic, "addAllowedVehicleGroup"};
+ConsoleMethod<void(bool), setField<&StrategicArea::m_playerSensitive>, activeAreaTarget> cmdAreaPlayerSensitive{
+    aiList(), Dynamic, "playerSensitive"};
+ConsoleMethod<void(float), setField<&StrategicArea::m_playerSensitivity>, activeAreaTarget>
+    cmdAreaPlayerSensitivity{aiList(), Dynamic, "playerSensitivity"};
+ConsoleMethod<void(float), setField<&StrategicArea::m_playerRadi>, activeAreaTarget> cmdAreaPlayerRadi{
+    aiList(), Dynamic, "playerRadi"};
+ConsoleMethod<void(std::string), &AIConsole::addLandingZoneUnit, aiConsoleTarget> cmdAreaAddLandingZoneUnit{
+    aiList(), Dynamic, "addLandingZoneUnit"};
+ConsoleMethod<void(std::string), [](StrategicArea& a, const std::string& zone) { a.attachLandingZone(zone); },
+              activeAreaTarget>
+    cmdAreaAttachLandingZone{aiList(), Dynamic, "attachLandingZone"};
+ConsoleMethod<std::string(), &StrategicArea::listLandingZones, activeAreaTarget> cmdAreaListLandingZones{
+    aiList(), Dynamic, "listLandingZones"};
+ConsoleMethod<float(int), [](StrategicArea& a, int side) { return a.getTemperature(side); }, activeAreaTarget>
+    cmdAreaGetTemperature{aiList(), Dynamic, "getTemperature"};
+ConsoleMethod<statusmap::Status(int), [](StrategicArea& a, int side) { return a.getStatus(side); },
+              activeAreaTarget>
+    cmdAreaGetStatus{aiList(), Dynamic, "getStatus"};
+ConsoleMethod<int(int), [](StrategicArea& a, int side) { return a.getNumberOfPresentUnits(side); },
+              activeAreaTarget>
+    cmdAreaGetNumberOfPresentUnits{aiList(), Dynamic, "getNumberOfPresentUnits"};
+ConsoleMethod<int(int), [](StrategicArea& a, int side) { return a.getNumberOfAvailableAttackers(side); },
+              activeAreaTarget>
+    cmdAreaGetNumberOfAvailableAttackers{aiList(), Dynamic, "getNumberOfAvailableAttackers"};
+ConsoleMethod<int(int), [](StrategicArea& a, int side) { return a.getNumberOfAvailableDefenders(side); },
+              activeAreaTarget>
+    cmdAreaGetNumberOfAvailableDefenders{aiList(), Dynamic, "getNumberOfAvailableDefenders"};
+ConsoleMethod<int(int), [](StrategicArea& a, int side) { return a.getNumberOfAssignedUnits(side); },
+              activeAreaTarget>
+    cmdAreaGetNumberOfAssignedUnits{aiList(), Dynamic, "getNumberOfAssignedUnits"};
+ConsoleMethod<std::string(int), &StrategicObjectManager::getCategoryName, strategicObjectManagerTarget>
+    cmdAreaGetCategoryName{aiList(), Dynamic, "getCategoryName"};
+ConsoleMethod<int(std::string), &StrategicObjectManager::getCategoryFromName, strategicObjectManagerTarget>
+    cmdAreaGetCategoryFromName{aiList(), Dynamic, "getCategoryFromName"};
+ConsoleMethod<void(std::string), &StrategicObjectManager::createNewCategory, strategicObjectManagerTarget>
+    cmdAreaCreateNewCategory{aiList(), Dynamic, "createNewCategory"};
+ConsoleProperty<bool, &StrategicArea::m_showNeighbours, nullptr, activeAreaTarget> cmdAreaShowNeighbours{
+    aiList(), Dynamic, "showNeighbours"};
 
 SetConsoleClassDefaults AILandingZonefullAccessSetConsoleClassDefaults("AILandingZone", mox2::fullAccess);
 // CONNECT: [A51] the 6 "AILandingZone" commands.

@@ -118,6 +118,7 @@ class MapsStub final : public PathfindingStub {
 public:
     explicit MapsStub(std::vector<std::string> vehicles) : vehicles(std::move(vehicles)) {}
     int getNSearchMaps() override { return static_cast<int>(vehicles.size()); }
+    int getNVehicles() override { return static_cast<int>(vehicles.size()); }
     const std::string& getVehicleName(int i) override { return vehicles.at(static_cast<std::size_t>(i)); }
     int getVehicleIndex(const std::string& name) override
     {
