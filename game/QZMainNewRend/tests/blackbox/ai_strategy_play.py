@@ -14,29 +14,19 @@ draw picks B) and the heat of B is then 1/1; forcing A answers "Strategy is
 activated : A" and side 1 runs A at its next choice.
 """
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import REPO, play_demo_copy  # noqa: E402
-from join_client import check, print_traces  # noqa: E402
+from ai_strategy_choice import LEVEL_AI_SCRIPT  # noqa: E402
+from bot_join import play_on_ai_host  # noqa: E402
+from join_client import check  # noqa: E402
 
 WAIT = 60.0
 SETTINGS = {'serverName': 'StrategyCheck', 'serverMaxPlayers': 8, 'serverInternet': 0}
 
-LEVEL_LINES = [
-    "AI.createSAI",
-    "aiStrategy.createStrategy A",
-    "aiStrategy.createConstantCondition C Crisp Equal Friendly UnitConstant 1",
-    "aiStrategy.createPrerequisite P",
-    "aiStrategy.addCondition C",
-    "aiStrategy.createStrategy B",
-    "aiStrategy.setPrerequisite P",
-    "AI.addSAIStrategy 1 A",
-    "AI.addSAIStrategy 1 B",
-    "AI.saiEnable 1",
-]
+# The host has made the AI main object of two sides.
+LEVEL_LINES = [line for line in LEVEL_AI_SCRIPT if line not in ("aiSettings.setNSides 2", "AI.init 0")]
 
 
 def answer(server, line, lines=1):
@@ -81,18 +71,7 @@ def run(server):
 
 
 def main():
-    exe, maps_program = sys.argv[1], sys.argv[2]
-
-    def prepare(mod):
-        built = subprocess.run([sys.executable, os.path.join(REPO, 'mods', 'demo_maps.py'), maps_program, mod],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=500)
-        print(built.stdout[-2000:])
-        check(built.returncode == 0, 'the level\'s path-finding maps are built')
-
-    clean = play_demo_copy(exe, prepare, lambda server, mod: run(server), SETTINGS, print_traces, console=True)
-    check(clean, 'the server stops cleanly on SIGINT')
-    print('1 passed, 0 failed')
-    return 0
+    return play_on_ai_host(sys.argv[1], sys.argv[2], run, SETTINGS)
 
 
 if __name__ == '__main__':

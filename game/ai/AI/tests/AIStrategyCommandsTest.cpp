@@ -4,11 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/OldConsole.h"
-#include "core/console/ConsoleObjects.h"
-#include "game/ai/AI/AIConsole.h"
-#include "game/ai/AI/AIModule.h"
-#include "game/ai/AI/commands/AICommandShape.h"
+#include "CommandConsole.h"
 #include "game/ai/AIBase/AILandingZoneManager.h"
 #include "game/ai/AIStrategic/StrategicArea.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
@@ -20,28 +16,10 @@ namespace {
 using namespace vorn;
 using namespace vorn::qz::ai;
 
-constexpr const char* kInactive = "Method is not active!";
 constexpr const char* kNoZone = "No valid zone is active";
 
-// The "aiStrategy" and "AILandingZone" commands as a level script gives
-// them, over the program's managers, emptied by the module's reset.
-class AIStrategyCommandsTest : public ::testing::Test {
+class AIStrategyCommandsTest : public CommandConsoleTest {
 protected:
-    AIStrategyCommandsTest()
-    {
-        static const bool registered = mox2::mainConsoleObjects().registerConsoleObjects(aiList());
-        (void)registered;
-        module.reset();
-    }
-    ~AIStrategyCommandsTest() override { module.reset(); }
-
-    std::string run(const std::string& line)
-    {
-        std::string text;
-        console.handleCommand(line, text, mox2::fullAccess);
-        return text;
-    }
-
     // A line, its answer, and the active strategy's and prerequisite's names
     // (or the active condition's and zone's) after it.
     struct Step {
@@ -79,9 +57,6 @@ protected:
     {
         ASSERT_TRUE(areas().create(name, mox2::Pos2(0.0f, 0.0f), mox2::Pos2(10.0f, 10.0f), 1.0f, ""));
     }
-
-    Module module;
-    mox2::io::OldConsole console;
 };
 
 constexpr const char* kKilled = "No Strategiws";
