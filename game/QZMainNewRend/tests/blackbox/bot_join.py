@@ -112,19 +112,23 @@ def run(server):
           'the round statistics hold "is_ai" 1 for the four bots, 0 for the client: %s' % stats)
 
 
-def main():
-    exe, maps_program = sys.argv[1], sys.argv[2]
-
+def play_on_ai_host(exe, maps_program, run, settings):
+    """Builds the level's path-finding maps into a demo copy, serves it with
+    the host, runs run(server) once it is up and stops it cleanly."""
     def prepare(mod):
         built = subprocess.run([sys.executable, os.path.join(REPO, 'mods', 'demo_maps.py'), maps_program, mod],
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=500)
         print(built.stdout[-2000:])
         check(built.returncode == 0, 'the level\'s path-finding maps are built')
 
-    clean = play_demo_copy(exe, prepare, lambda server, mod: run(server), SETTINGS, print_traces, console=True)
+    clean = play_demo_copy(exe, prepare, lambda server, mod: run(server), settings, print_traces, console=True)
     check(clean, 'the server stops cleanly on SIGINT')
     print('1 passed, 0 failed')
     return 0
+
+
+def main():
+    return play_on_ai_host(sys.argv[1], sys.argv[2], run, SETTINGS)
 
 
 if __name__ == '__main__':

@@ -182,7 +182,130 @@ ConsoleMethod<void(int, bool), &IAISettingsModifier::setRespawnAllowed, settings
     cmdSetRespawnAllowed{aiList(), Dynamic, "setRespawnAllowed"};
 
 SetConsoleClassDefaults aiStrategyfullAccessSetConsoleClassDefaults("aiStrategy", mox2::fullAccess);
-// CONNECT: [A51] the 43 "aiStrategy" commands.
+// Strategies. The create and select rows drop what the manager answers.
+ConsoleMethod<void(std::string), [](StrategyManager& m, const std::string& name) { m.createStrategy(name); },
+              strategyManagerTarget>
+    cmdCreateStrategy{aiList(), Dynamic, "createStrategy"};
+ConsoleMethod<void(std::string), [](StrategyManager& m, const std::string& name) { m.setActiveStrategy(name); },
+              strategyManagerTarget>
+    cmdSetActiveStrategy{aiList(), Dynamic, "setActiveStrategy"};
+ConsoleMethod<std::string(), [](StrategyManager& m) { return m.getActiveStrategyName(); }, strategyManagerTarget>
+    cmdGetActiveStrategyName{aiList(), Dynamic, "getActiveStrategyName"};
+ConsoleProperty<float, &Strategy::getAggression, &Strategy::setAggression, activeStrategyTarget> cmdAggression{
+    aiList(), Dynamic, "aggression"};
+ConsoleProperty<float, &Strategy::timeLimit, nullptr, activeStrategyTarget> cmdTimeLimit{aiList(), Dynamic,
+                                                                                       "timeLimit"};
+ConsoleMethod<float(), &Strategy::getPrerequisiteWeight, activeStrategyTarget> cmdGetPrerequisiteWeight{
+    aiList(), Dynamic, "getPrerequisiteWeight"};
+ConsoleMethod<void(float), &Strategy::setPrerequisiteWeight, activeStrategyTarget> cmdSetPrerequisiteWeight{
+    aiList(), Dynamic, "setPrerequisiteWeight"};
+ConsoleMethod<std::string(), &StrategyManager::listStrategies, strategyManagerTarget> cmdListStrategies{
+    aiList(), Dynamic, "listStrategies"};
+// Registered as answering a float, which they never give.
+ConsoleMethod<AINoResult<"float">(TemperatureTreeNode, float),
+              [](Strategy& s, TemperatureTreeNode node, float value) { s.setTreeModifier(node, value); },
+              activeStrategyTarget>
+    cmdSetTreeModifier{aiList(), Dynamic, "setTreeModifier"};
+ConsoleMethod<float(TemperatureTreeNode), [](Strategy& s, TemperatureTreeNode node) { return s.getTreeModifier(node); },
+              activeStrategyTarget>
+    cmdGetTreeModifier{aiList(), Dynamic, "getTreeModifier"};
+ConsoleMethod<AINoResult<"float">(TemperatureTreeNode, CombatStrengthType, float),
+              &Strategy::setTreeModifierCombatStrength, activeStrategyTarget>
+    cmdSetTreeModifierCombatStrength{aiList(), Dynamic, "setTreeModifierCombatStrength"};
+ConsoleMethod<float(TemperatureTreeNode, CombatStrengthType), &Strategy::getTreeModifierCombatStrength,
+              activeStrategyTarget>
+    cmdGetTreeModifierCombatStrength{aiList(), Dynamic, "getTreeModifierCombatStrength"};
+// The strategy keeps the counts unsigned; the console gives and reads the
+// same 32 bits signed.
+ConsoleProperty<int, [](Strategy& s) { return static_cast<int>(s.getNumberOfAttacks()); },
+                [](Strategy& s, int n) { s.setNumberOfAttacks(static_cast<unsigned>(n)); }, activeStrategyTarget>
+    cmdNumberOfAttacks{aiList(), Dynamic, "numberOfAttacks"};
+ConsoleProperty<int, [](Strategy& s) { return static_cast<int>(s.getNumberOfDefences()); },
+                [](Strategy& s, int n) { s.setNumberOfDefences(static_cast<unsigned>(n)); }, activeStrategyTarget>
+    cmdNumberOfDefences{aiList(), Dynamic, "numberOfDefences"};
+ConsoleMethod<void(std::string), &StrategyManager::setPrerequisite, strategyManagerTarget> cmdSetPrerequisite{
+    aiList(), Dynamic, "setPrerequisite"};
+ConsoleMethod<bool(std::string), &StrategyManager::addRequiredPrecedingStrategy, strategyManagerTarget>
+    cmdAddRequiredPrecedingStrategy{aiList(), Dynamic, "addRequiredPrecedingStrategy"};
+ConsoleMethod<bool(std::string), &StrategyManager::addProhibitedPrecedingStrategy, strategyManagerTarget>
+    cmdAddProhibitedPrecedingStrategy{aiList(), Dynamic, "addProhibitedPrecedingStrategy"};
+// Without a status: the type under all three statuses, their mean to read.
+ConsoleMethodByCount<void(strategicobject::StrategicObjectType, float, statusmap::Status), 2,
+                     [](Strategy& s, const auto&... args) { s.setStrategicObjectsModifier(args...); },
+                     activeStrategyTarget>
+    cmdSetStrategicObjectsModifier{aiList(), Dynamic, "setStrategicObjectsModifier"};
+ConsoleMethodByCount<float(strategicobject::StrategicObjectType, statusmap::Status), 1,
+                     [](Strategy& s, const auto&... args) { return s.getStrategicObjectsModifier(args...); },
+                     activeStrategyTarget>
+    cmdGetStrategicObjectsModifier{aiList(), Dynamic, "getStrategicObjectsModifier"};
+ConsoleMethod<void(), &Strategy::clearAllStrategicObjectsModifiers, activeStrategyTarget>
+    cmdClearAllStrategicObjectsModifiers{aiList(), Dynamic, "clearAllStrategicObjectsModifiers"};
+ConsoleMethod<bool(std::string, float), &StrategyManager::addSpecificObjectModifier, strategyManagerTarget>
+    cmdAddSpecificObjectModifier{aiList(), Dynamic, "addSpecificObjectModifier"};
+ConsoleMethod<void(), &StrategyManager::completeStrategies, strategyManagerTarget> cmdCompleteStrategies{
+    aiList(), Dynamic, "completeStrategies"};
+ConsoleMethod<void(std::string), [](StrategyManager& m, const std::string& name) { m.createPrerequisite(name); },
+              strategyManagerTarget>
+    cmdCreatePrerequisite{aiList(), Dynamic, "createPrerequisite"};
+ConsoleMethod<void(std::string),
+              [](StrategyManager& m, const std::string& name) { m.setActivePrerequisite(name); },
+              strategyManagerTarget>
+    cmdSetActivePrerequisite{aiList(), Dynamic, "setActivePrerequisite"};
+ConsoleMethod<std::string(), [](StrategyManager& m) { return m.getActivePrerequisiteName(); },
+              strategyManagerTarget>
+    cmdGetActivePrerequisiteName{aiList(), Dynamic, "getActivePrerequisiteName"};
+ConsoleMethod<std::string(), &StrategyManager::listPrerequisites, strategyManagerTarget> cmdListPrerequisites{
+    aiList(), Dynamic, "listPrerequisites"};
+// Conditions; a prerequisite lists a condition once per addition.
+ConsoleMethodByCount<void(std::string, float), 1,
+                     [](StrategyManager& m, const auto&... args) { m.addCondition(args...); },
+                     strategyManagerTarget>
+    cmdAddCondition{aiList(), Dynamic, "addCondition"};
+ConsoleMethod<void(std::string), [](StrategyManager& m, const std::string& name) { m.setActiveCondition(name); },
+              strategyManagerTarget>
+    cmdSetActiveCondition{aiList(), Dynamic, "setActiveCondition"};
+ConsoleMethod<std::string(), &StrategyManager::getActiveConditionName, strategyManagerTarget>
+    cmdGetActiveConditionName{aiList(), Dynamic, "getActiveConditionName"};
+ConsoleMethod<std::string(), &StrategyManager::listConditions, strategyManagerTarget> cmdListConditions{
+    aiList(), Dynamic, "listConditions"};
+ConsoleMethod<bool(std::string, strategycondition::CompareType, strategycondition::Compare,
+                   strategycondition::ConditionSide, strategycondition::Conditional, float),
+              &StrategyManager::createConstantCondition, strategyManagerTarget>
+    cmdCreateConstantCondition{aiList(), Dynamic, "createConstantCondition"};
+ConsoleMethod<bool(std::string, strategycondition::CompareType, strategycondition::Compare,
+                   strategycondition::ConditionSide, strategycondition::Conditional),
+              &StrategyManager::createHomogenousCondition, strategyManagerTarget>
+    cmdCreateHomogenousCondition{aiList(), Dynamic, "createHomogenousCondition"};
+ConsoleMethod<bool(std::string, strategycondition::CompareType, strategycondition::Compare,
+                   strategycondition::ConditionSide, strategycondition::Conditional, strategycondition::Conditional),
+              &StrategyManager::createHeterogeneousCondition, strategyManagerTarget>
+    cmdCreateHeterogeneousCondition{aiList(), Dynamic, "createHeterogeneousCondition"};
+ConsoleMethod<bool(std::string, std::string, statusmap::Status), &StrategyManager::createAreaCondition,
+              strategyManagerTarget>
+    cmdCreateAreaCondition{aiList(), Dynamic, "createAreaCondition"};
+ConsoleMethod<void(strategycondition::ConditionStrength), &StrategyCondition::setConditionStrength,
+              activeConditionTarget>
+    cmdSetConditionStrength{aiList(), Dynamic, "setConditionStrength"};
+ConsoleMethod<strategycondition::ConditionStrength(), &StrategyCondition::getConditionStrength, activeConditionTarget>
+    cmdGetConditionStrength{aiList(), Dynamic, "getConditionStrength"};
+ConsoleMethod<void(bool), [](StrategyCondition& c, bool abort) { c.setIsAbortCondition(abort); },
+              activeConditionTarget>
+    cmdSetIsAbortCondition{aiList(), Dynamic, "setIsAbortCondition"};
+ConsoleMethod<bool(), &StrategyCondition::isAbortCondition, activeConditionTarget> cmdIsAbortCondition{
+    aiList(), Dynamic, "isAbortCondition"};
+ConsoleMethod<void(), &StrategyManager::completeConditions, strategyManagerTarget> cmdCompleteConditions{
+    aiList(), Dynamic, "completeConditions"};
+ConsoleProperty<float, &StrategyCondition::getTargetValue,
+                [](StrategyCondition& c, float value) { c.setTargetValue(value); }, activeConditionTarget>
+    cmdTargetValue{aiList(), Dynamic, "targetValue"};
+ConsoleMethod<std::string(std::string, int), &StrategyManager::forceStrategy, strategyManagerTarget>
+    cmdForceStrategy{aiList(), Dynamic, "forceStrategy"};
+ConsoleProperty<bool, &StrategyManager::getEnableDebug, [](StrategyManager& m, bool on) { m.setEnableDebug(on); },
+                strategyManagerTarget>
+    cmdEnableDebug{aiList(), Dynamic, "enableDebug"};
+// Both sides' strategic maps; -1 to read while side 1 has none.
+ConsoleProperty<float, &AIConsole::getFastThreshold, &AIConsole::setFastThreshold, aiConsoleTarget>
+    cmdThresholdSpeed{aiList(), Dynamic, "thresholdSpeed"};
 
 SetConsoleClassDefaults AIfullAccessSetConsoleClassDefaults("AI", mox2::fullAccess);
 // Life cycle: "reset" and "kill" work whatever exists, the module's own
@@ -530,7 +653,27 @@ ConsoleProperty<bool, &StrategicArea::m_showNeighbours, nullptr, activeAreaTarge
     aiList(), Dynamic, "showNeighbours"};
 
 SetConsoleClassDefaults AILandingZonefullAccessSetConsoleClassDefaults("AILandingZone", mox2::fullAccess);
-// CONNECT: [A51] the 6 "AILandingZone" commands.
+// A name that no zone has leaves none active and answers the no-zone text.
+ConsoleMethodByCount<std::string(std::string), 0,
+                     [](AILandingZoneManager& m, const auto&... name) { return m.activeZone(name...); },
+                     landingZoneManagerTarget>
+    cmdActiveZone{aiList(), Dynamic, "activeZone"};
+// Creation puts the smaller coordinates in the minimum corner.
+ConsoleMethod<void(std::string, AIPos2, AIPos2, LandingZoneDirection),
+              [](AILandingZoneManager& m, const std::string& name, const mox2::Pos2& a, const mox2::Pos2& b,
+                 LandingZoneDirection beach) { m.createLandingZone(name, a, b, beach); },
+              landingZoneManagerTarget>
+    cmdCreateLandingZone{aiList(), Dynamic, "createLandingZone"};
+ConsoleMethod<std::string(), &AILandingZoneManager::listZones, landingZoneManagerTarget> cmdListZones{
+    aiList(), Dynamic, "listZones"};
+// The corners are stored as given, without the exchange.
+ConsoleProperty<AIPos2, &AILandingZone::getMinCorner, &AILandingZone::setMinCorner, activeZoneTarget> cmdMinCorner{
+    aiList(), Dynamic, "minCorner"};
+ConsoleProperty<AIPos2, &AILandingZone::getMaxCorner, &AILandingZone::setMaxCorner, activeZoneTarget> cmdMaxCorner{
+    aiList(), Dynamic, "maxCorner"};
+ConsoleProperty<LandingZoneDirection, &AILandingZone::getBeachDirection, &AILandingZone::setBeachDirection,
+                activeZoneTarget>
+    cmdBeachDirection{aiList(), Dynamic, "beachDirection"};
 
 SetConsoleClassDefaults AITemplatefullAccessSetConsoleClassDefaults("AITemplate", mox2::fullAccess);
 ConsoleProperty<int, &AITemplate::m_side, nullptr, activeTemplateTarget> cmdTemplateSide{aiList(), Dynamic, "side"};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AIObjectDouble.h"
+#include "CommandConsole.h"
 #include "ObjectKindFakes.h"
 #include "ScriptDoubles.h"
 #include "WorldModules.h"
@@ -28,27 +29,10 @@ namespace {
 using namespace vorn;
 using namespace vorn::qz::ai;
 
-constexpr const char* kInactive = "Method is not active!";
-
 // The AI's commands over fresh template and plug-in managers, run through
 // the console as a script line would be.
-class AITemplateCommandsTest : public ::testing::Test {
+class AITemplateCommandsTest : public CommandConsoleTest {
 protected:
-    AITemplateCommandsTest()
-    {
-        static const bool registered = mox2::mainConsoleObjects().registerConsoleObjects(aiList());
-        (void)registered;
-        module.reset();
-    }
-    ~AITemplateCommandsTest() override { module.reset(); }
-
-    std::string run(const std::string& line)
-    {
-        std::string text;
-        console.handleCommand(line, text, mox2::fullAccess);
-        return text;
-    }
-
     // A line, its answer, and the active template and plug-in after it.
     struct Step {
         const char* line;
@@ -70,9 +54,6 @@ protected:
     {
         return static_cast<T*>(AITemplatePlugInManager::m_instance->getTemplatePlugIn(name));
     }
-
-    Module module;
-    mox2::io::OldConsole console;
 };
 
 TEST_F(AITemplateCommandsTest, TemplatesAreMadeSelectedAndRefusedByExactName)
