@@ -643,7 +643,13 @@ float BBChangeLandingCraft::calculateUrgency(Bot* bot, bool full, float)
     Aboard a;
     if (!aboard(bot, full, a))
         return a.i < 0 ? 0.0f : stay(bot, a.i);
-    const auto [i, cHandle, c, p, o, side] = a;
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const int i = a.i;
+    const std::uint32_t cHandle = a.handle;
+    Information* const c = a.current;
+    Information* const p = a.primary;
+    const float o = a.order;
+    const int side = a.side;
     float own = 1.0f, other = 1.0f;
     if (!isPrimary(c)) {
         if (isOccupied(p)) {
@@ -726,7 +732,13 @@ float BBChangeTeleport::calculateUrgency(Bot* bot, bool full, float)
     Aboard a;
     if (!aboard(bot, full, a))
         return a.i < 0 ? 0.0f : stay(bot, a.i);
-    const auto [i, cHandle, c, e, o, side] = a;
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const int i = a.i;
+    const std::uint32_t cHandle = a.handle;
+    Information* const c = a.current;
+    Information* const e = a.primary;
+    const float o = a.order;
+    const int side = a.side;
     Rating rate(bot, c);
     const bool primary = isPrimary(c);
     float own = 1.0f, primaryFactor = 1.0f, seat = 0.5f;
