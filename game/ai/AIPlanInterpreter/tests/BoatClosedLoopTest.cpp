@@ -42,8 +42,15 @@ protected:
     }
     void TearDown() override
     {
-        if (body)
+        if (body) {
+            // The whole tree goes: no part it lets go of becomes a new root
+            // of the test's collision manager while the tree is torn down.
+            mw::IResponsePhysicsManager* manager = mw::responsePhysicsManager;
+            manager->removeObject(body);
+            mw::responsePhysicsManager = nullptr;
             body->immediateDestroy();
+            mw::responsePhysicsManager = manager;
+        }
         for (mw::IObjectTemplate* t : std::initializer_list<mw::IObjectTemplate*>{engineTemplate, floatTemplate, pcoTemplate})
             if (t)
                 t->release();

@@ -104,7 +104,6 @@ inline void mirror(Car& record, mw::IObject* body)
 struct Scene {
     physicstest::ScanningObjectManager* objects = nullptr;
     geom::IGeometry* terrainGeometry = nullptr;
-    geom::ITerrain* savedTerrain = nullptr;
     float ground = 0.0f;
     float water = 0.0f;
 
@@ -116,7 +115,6 @@ struct Scene {
         mw::objectManager = objects;
         mw::physicsNodeManager = new mw::PhysicsNodeManager();
         mw::responsePhysicsManager = new mw::ResponsePhysicsManager();
-        savedTerrain = geom::terrainBase;
         if (!makeTerrain(-1.0f))
             return false;
         ground = geom::terrainBase->getHeight(500.0f, 500.0f);
@@ -130,7 +128,7 @@ struct Scene {
     }
     void stop()
     {
-        geom::terrainBase = savedTerrain;
+        geom::setTerrainBase(nullptr); // the slot lets go of ours
         if (terrainGeometry)
             terrainGeometry->release();
         mw::responsePhysicsManager->release();
@@ -163,7 +161,7 @@ private:
         level->release();
         if (!terrainGeometry)
             return false;
-        geom::terrainBase = static_cast<geom::ITerrain*>(terrainGeometry->queryInterface(geom::IID_ITerrain));
+        // Making the terrain installed it as the base terrain.
         return true;
     }
 };
