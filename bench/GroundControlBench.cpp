@@ -11,10 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/RollingHills.h"
-#include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
+#include "bench/RollingHillsTerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
-#include "engine/geometry/terrain/HeightMap.h"
 #include "game/ai/AIPlanInterpreter/CarControl.h"
 #include "game/ai/AIPlanInterpreter/tests/GroundWorld.h"
 
@@ -26,21 +24,7 @@ constexpr int kSide = 1024;
 constexpr float kWorld = 1024.0f;
 constexpr int kCars = 64;
 
-void startTerrain()
-{
-    static bool started = [] {
-        vorn::mox2::geom::heightMap = new vorn::mox2::geom::HeightMap();
-        auto* level = new vorn::mox2::geom::PatchTerrainTemplate();
-        level->setFile("levels/bench/heightmap");
-        level->setWorldSize(kWorld);
-        vorn::mox2::geom::IGeometry* g = nullptr;
-        bench::loadFromMemory(bench::rollingHillsFile(kSide), [&] { g = level->createGeometry(); });
-        vorn::mox2::geom::terrainBase =
-            g ? static_cast<vorn::mox2::geom::ITerrain*>(g->queryInterface(vorn::mox2::geom::IID_ITerrain)) : nullptr;
-        return true;
-    }();
-    (void)started;
-}
+void startTerrain() { bench::startRollingHillsTerrain(kWorld, kSide); }
 
 struct Fleet {
     knowledgetest::PoolScope pool;

@@ -8,10 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/RollingHills.h"
-#include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
+#include "bench/RollingHillsTerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
-#include "engine/geometry/terrain/HeightMap.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
@@ -22,21 +20,7 @@ using namespace groundtest;
 
 namespace {
 
-void startTerrain()
-{
-    static bool started = [] {
-        vorn::mox2::geom::heightMap = new vorn::mox2::geom::HeightMap();
-        auto* level = new vorn::mox2::geom::PatchTerrainTemplate();
-        level->setFile("levels/bench/heightmap");
-        level->setWorldSize(1024.0f);
-        vorn::mox2::geom::IGeometry* g = nullptr;
-        bench::loadFromMemory(bench::rollingHillsFile(1024), [&] { g = level->createGeometry(); });
-        vorn::mox2::geom::terrainBase =
-            g ? static_cast<vorn::mox2::geom::ITerrain*>(g->queryInterface(vorn::mox2::geom::IID_ITerrain)) : nullptr;
-        return true;
-    }();
-    (void)started;
-}
+void startTerrain() { bench::startRollingHillsTerrain(1024.0f, 1024); }
 
 struct OneBot {
     test::AIMainStub aiMain;

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PhysicsModules.h"
-#include "bench/RollingHills.h"
+#include "bench/RollingHillsTerrain.h"
 #include "core/classes/ClassManager.h"
 #include "core/module/CoreModule.h"
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
@@ -49,13 +49,7 @@ void startEngine()
 {
     static bool started = [] {
         bench::startPhysicsModules();
-        geom::heightMap = new geom::HeightMap();
-        auto* level = new geom::PatchTerrainTemplate();
-        level->setFile("levels/bench/heightmap");
-        level->setWorldSize(kWorldSize);
-        geom::IGeometry* g = nullptr;
-        bench::loadFromMemory(bench::rollingHillsFile(kSide), [&] { g = level->createGeometry(); });
-        geom::terrainBase = g ? static_cast<geom::ITerrain*>(g->queryInterface(geom::IID_ITerrain)) : nullptr;
+        bench::startRollingHillsTerrain(kWorldSize, kSide);
         return true;
     }();
     (void)started;
