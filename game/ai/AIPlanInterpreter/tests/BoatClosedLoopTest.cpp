@@ -42,15 +42,8 @@ protected:
     }
     void TearDown() override
     {
-        if (body) {
-            // The whole tree goes: no part it lets go of becomes a new root
-            // of the test's collision manager while the tree is torn down.
-            mw::IResponsePhysicsManager* manager = mw::responsePhysicsManager;
-            manager->removeObject(body);
-            mw::responsePhysicsManager = nullptr;
-            body->immediateDestroy();
-            mw::responsePhysicsManager = manager;
-        }
+        if (body)
+            destroyVehicle(body);
         for (mw::IObjectTemplate* t : std::initializer_list<mw::IObjectTemplate*>{engineTemplate, floatTemplate, pcoTemplate})
             if (t)
                 t->release();

@@ -47,19 +47,7 @@ protected:
 
     void SetUp() override
     {
-        objects = new physicstest::ScanningObjectManager();
-        mw::objectManager = objects;
-        mw::physicsNodeManager = new mw::PhysicsNodeManager();
-        mw::responsePhysicsManager = new mw::ResponsePhysicsManager();
-        auto* level = new geom::PatchTerrainTemplate();
-        level->setFile("levels/test/heightmap");
-        level->setWorldSize(kWorldSize);
-        bench::loadFromMemory(flatFile(kSide), [&] { terrainGeometry = level->createGeometry(); });
-        level->release();
-        ASSERT_NE(terrainGeometry, nullptr);
-        // Making the terrain installed it as the base terrain, with a
-        // reference of the slot's own.
-        ASSERT_EQ(geom::terrainBase, static_cast<geom::ITerrain*>(terrainGeometry->queryInterface(geom::IID_ITerrain)));
+        ASSERT_TRUE(scene.start());
         world.player.setIsAlive(true);
         world.timer.increase = kDt;
         bot->setCurrentEquipment(record.handle);
@@ -71,28 +59,13 @@ protected:
     }
     void TearDown() override
     {
-        if (body) {
-            // The whole tree goes: no part it lets go of becomes a new root
-            // of the test's collision manager while the tree is torn down.
-            mw::IResponsePhysicsManager* manager = mw::responsePhysicsManager;
-            manager->removeObject(body);
-            mw::responsePhysicsManager = nullptr;
-            body->immediateDestroy();
-            mw::responsePhysicsManager = manager;
-        }
+        if (body)
+            destroyVehicle(body);
         if (engineTemplate)
             engineTemplate->release();
         if (pcoTemplate)
             pcoTemplate->release();
-        geom::setTerrainBase(nullptr); // the slot lets go of ours
-        if (terrainGeometry)
-            terrainGeometry->release();
-        mw::responsePhysicsManager->release();
-        mw::responsePhysicsManager = nullptr;
-        mw::physicsNodeManager->release();
-        mw::physicsNodeManager = nullptr;
-        objects->release();
-        mw::objectManager = nullptr;
+        scene.stop();
     }
 
     // The body at (x, z), nose along +z, wheels on the ground.
@@ -144,11 +117,7 @@ protected:
         finished = false;
         entry.execute(statement, bot.get(), success, finished);
         engine->handlePlayerInput(nullptr, bot->getInput(), kDt);
-        engine->handleUpdate(kDt, 0);
-        mw::physicsNodeManager->update(kDt, 0, nullptr);
-        mw::responsePhysicsManager->resetCachedCollisionObjects();
-        mw::responsePhysicsManager->reset();
-        mw::responsePhysicsManager->update(kDt, nullptr);
+        scene.step(engine);
     }
 
     // Drives with entry to goal; the ticks it took, -1 past the bound. The
@@ -182,8 +151,7 @@ protected:
     MapDouble map;
     Car record{world.pool, Vec3(500.0f, 0.0f, 500.0f)};
     std::unique_ptr<PathBotDouble> bot = world.makeBot<PathBotDouble>(2);
-    physicstest::ScanningObjectManager* objects = nullptr;
-    geom::IGeometry* terrainGeometry = nullptr;
+    Scene scene;
     mw::PlayerControlObjectTemplate* pcoTemplate = nullptr;
     mw::PlayerControlObject* body = nullptr;
     mw::EngineTemplate* engineTemplate = nullptr;

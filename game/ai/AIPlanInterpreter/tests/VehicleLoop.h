@@ -100,6 +100,17 @@ inline void mirror(Car& record, mw::IObject* body)
     record.motion->rotation = body->m_physicsNode->getRotationalSpeed();
 }
 
+// Tears a vehicle's whole tree down: no part it lets go of becomes a new
+// root of the test's collision manager on the way.
+inline void destroyVehicle(mw::IObject* body)
+{
+    mw::IResponsePhysicsManager* manager = mw::responsePhysicsManager;
+    manager->removeObject(body);
+    mw::responsePhysicsManager = nullptr;
+    body->immediateDestroy();
+    mw::responsePhysicsManager = manager;
+}
+
 // The managers and the terrain of one test.
 struct Scene {
     physicstest::ScanningObjectManager* objects = nullptr;
