@@ -78,8 +78,8 @@ bool Module::init()
 
 bool Module::close()
 {
-    // The commands stay registered to the end of the program.
-    mox2::mainConsoleObjects().unregisterConsoleObjects(aiList());
+    // The commands stay registered to the end of the program (the console
+    // keeps what it was given).
     return true;
 }
 
