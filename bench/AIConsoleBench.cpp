@@ -15,7 +15,7 @@
 #include "engine/world/objects/PlayerManager.h"
 #include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AIMain.h"
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBot/tests/PathWorld.h"
 
 using namespace vorn::qz::ai;

@@ -16,9 +16,9 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/tests/BotStub.h"
-#include "game/ai/AIBase/IAITimer.h"
-#include "game/ai/AIBase/IBotManager.h"
-#include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
+#include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
 

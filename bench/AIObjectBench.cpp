@@ -13,7 +13,7 @@
 #include "core/module/CoreModule.h"
 #include "engine/world/module/ObjectModule.h"
 #include "engine/world/objects/SimpleObject.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIKnowledge/AIInformationGrid.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"

@@ -13,8 +13,8 @@
 
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
-#include "game/ai/AIBotActionPlan/Aimer.h"
-#include "game/ai/AIBotActionPlan/BAPAimActions.h"
+#include "game/ai/AIBotActionPlan/actions/Aimer.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 
 using namespace vorn::qz::ai;

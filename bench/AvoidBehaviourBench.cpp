@@ -12,8 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/ai/AIBotBehaviour/BBAvoid.h"
-#include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBAvoid.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/tests/AvoidWorld.h"
 
 using namespace vorn::qz::ai;

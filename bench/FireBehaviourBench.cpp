@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/memory/AllocationRouting.h"
-#include "game/ai/AIBotBehaviour/BBFire.h"
-#include "game/ai/AIBotBehaviour/BBPFire2d.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
 #include "game/ai/AIBotBehaviour/tests/InfantryWorld.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 

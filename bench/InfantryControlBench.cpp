@@ -12,7 +12,7 @@
 
 #include "core/memory/AllocationRouting.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
-#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
 #include "game/ai/AIPlanInterpreter/InfantryControl.h"
 #include "game/ai/AIPlanInterpreter/InfantryEntries.h"
 #include "game/ai/AIPlanInterpreter/tests/SoldierFixture.h"

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/memory/AllocationRouting.h"
-#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFireInfantery.h"
 #include "game/ai/AIBotBehaviour/tests/InfantryWorld.h"
 
 using namespace vorn::qz::ai;

@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/ai/AIBot/tests/PathWorld.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 
 using namespace vorn::qz::ai;
 namespace mox2 = vorn::mox2;

@@ -14,10 +14,10 @@
 
 #include "core/memory/AllocationRouting.h"
 #include "game/ai/AIBot/WaypointList.h"
-#include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
-#include "game/ai/AIBotBehaviour/BBPIdle.h"
-#include "game/ai/AIBotBehaviour/BBPRoam.h"
-#include "game/ai/AIBotBehaviour/BBPScout.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypoint.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPIdle.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPRoam.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPScout.h"
 #include "game/ai/AIBotBehaviour/tests/PatternWorld.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
 
 using namespace vorn;

@@ -30,7 +30,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/math/Random.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIPathFinding/AStar.h"
 #include "game/ai/AIPathFinding/AStarLocalSearch.h"
 #include "game/ai/AIPathFinding/AStarStrategicSearch.h"

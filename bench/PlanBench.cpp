@@ -19,7 +19,7 @@
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/tests/PassThroughInterpreter.h"
 
 using namespace vorn::qz::ai;

@@ -14,8 +14,8 @@
 
 #include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AIModule.h"
-#include "game/ai/AIBase/AILandingZoneManager.h"
-#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/objects/tests/NullGame.h"
 #include "io/files/FileManager.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIStrategicMap/EnemyStatistics.h"

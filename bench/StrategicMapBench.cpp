@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/math/Random.h"
-#include "game/ai/AIBase/AILandingZone.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/geometry/AILandingZone.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIStrategicMap/ScalarMap.h"
 

@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include "game/ai/AIBot/BotSenses.h"
-#include "game/ai/AIBotBehaviour/BBChange.h"
-#include "game/ai/AIBotBehaviour/BBPChange.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
 #include "game/ai/AIBotBehaviour/tests/ChangeWorld.h"
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"
 

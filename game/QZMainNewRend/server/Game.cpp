@@ -30,7 +30,7 @@
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/world/module/WorldIds.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
-#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/QZMainNewRend/driver/MapList.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"

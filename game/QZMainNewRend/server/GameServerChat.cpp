@@ -10,7 +10,7 @@
 #include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"
-#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/ScoreEvents.h"

@@ -18,7 +18,7 @@
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerFrameConnections.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
-#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/weapons/FireManager.h"
 #include "net/transport/INetServer.h"

@@ -11,7 +11,7 @@
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
 #include "game/ai/AI/AIMain.h"
-#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "core/classes/ClassFactory.h"
 #include "core/classes/ClassManager.h"
 #include "engine/effects/particles/Emitter.h"

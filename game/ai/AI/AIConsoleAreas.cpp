@@ -11,9 +11,9 @@
 
 #include "core/diagnostics/Debug.h"
 #include "game/ai/AI/AITextForms.h"
-#include "game/ai/AIBase/AILandingZone.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
-#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/geometry/AILandingZone.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/objects/services/IGame.h"
 #include "io/files/PathCheck.h"

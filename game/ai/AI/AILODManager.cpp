@@ -15,7 +15,7 @@
 #include "engine/world/objects/WorldUtils.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"

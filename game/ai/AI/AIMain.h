@@ -15,8 +15,8 @@
 #include "core/math/Random.h"
 #include "core/math/Vec.h"
 #include "engine/world/objects/ObjectServices.h"
-#include "game/ai/AIBase/IAIMain.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 
 namespace vorn::qz::ai {
 

@@ -8,7 +8,7 @@
 #include "engine/world/faces/IObjectTemplate.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/commands/AICommandShape.h"
-#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIKnowledge/AITemplateManagers.h"

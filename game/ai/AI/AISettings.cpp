@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "game/ai/AI/BotRadio.h"
-#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIBase/BotBehaviour.h"
-#include "game/ai/AIBase/PlanGenerator.h"
-#include "game/ai/AIBase/PlanInterpreter.h"
+#include "game/ai/AIBase/interfaces/PlanGenerator.h"
+#include "game/ai/AIBase/interfaces/PlanInterpreter.h"
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
 #include "game/objects/services/DriverServices.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/modes/SubChallenge.h"
 
 namespace vorn::qz::ai {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/math/Vec.h"
-#include "game/ai/AIBase/AILandingZone.h"
+#include "game/ai/AIBase/geometry/AILandingZone.h"
 #include "game/ai/AIBase/AITypes.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/StrategicTypes.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/math/Vec.h"
-#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/interfaces/AIRadio.h"
 
 namespace vorn::qz::ai {
 

@@ -5,7 +5,7 @@
 #include <list>
 #include <string>
 
-#include "game/ai/AIBase/IAIDebugRenderer.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 
 namespace vorn::mox2 {
 class IFont;

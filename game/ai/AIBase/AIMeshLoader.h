@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "game/ai/AIBase/IAIMeshLoader.h"
+#include "game/ai/AIBase/interfaces/IAIMeshLoader.h"
 
 namespace vorn::mox2::geom {
 class StandardMesh;

@@ -10,7 +10,7 @@
 
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/AITypes.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 
 namespace vorn::mox2::world {
 class IObject;

@@ -2,8 +2,8 @@
 
 #include "core/diagnostics/Debug.h"
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/BotScript.h"
-#include "game/ai/AIBase/PlanGenerator.h"
+#include "game/ai/AIBase/interfaces/BotScript.h"
+#include "game/ai/AIBase/interfaces/PlanGenerator.h"
 
 namespace vorn::qz::ai {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <list>
 
-#include "game/ai/AIBase/UrgencyGenerator.h"
+#include "game/ai/AIBase/interfaces/UrgencyGenerator.h"
 
 namespace vorn::qz::ai {
 

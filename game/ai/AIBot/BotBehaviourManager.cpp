@@ -1,7 +1,7 @@
 #include "game/ai/AIBot/BotBehaviourManager.h"
 
-#include "game/ai/AIBase/IAISettings.h"
-#include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBase/curves/UrgeCurve.h"
 
 namespace vorn::qz::ai {
 

@@ -24,7 +24,7 @@
 #include "core/math/Frustum.h"
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 #include "io/input/PlayerInput.h"
 
 namespace vorn::qz::ai {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 
 namespace vorn::qz::ai {
 

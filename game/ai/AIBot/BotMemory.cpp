@@ -1,7 +1,7 @@
 #include "game/ai/AIBot/BotMemory.h"
 
 #include "game/ai/AIBase/BotBehaviour.h"
-#include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBase/curves/UrgeCurve.h"
 
 namespace vorn::qz::ai {
 

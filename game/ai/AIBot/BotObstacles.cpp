@@ -7,8 +7,8 @@
 
 #include "engine/world/objects/WorldUtils.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotPath.h"
 #include "game/ai/AIBot/WaypointList.h"

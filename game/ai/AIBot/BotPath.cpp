@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "core/math/Random.h"
-#include "game/ai/AIBase/IAIMain.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotPath.h"
 #include "game/ai/AIBot/WaypointList.h"

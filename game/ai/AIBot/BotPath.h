@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/ai/AIBase/AITypes.h"
-#include "game/ai/AIBase/IPathBuffer.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/interfaces/IPathBuffer.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIKnowledge/ClassPool.h"
 

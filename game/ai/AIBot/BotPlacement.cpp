@@ -4,7 +4,7 @@
 
 #include "console/Console.h"
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz::ai {

@@ -7,9 +7,9 @@
 
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAIDebugRenderer.h"
-#include "game/ai/AIBase/IAIMain.h"
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/BotSenses.h"

@@ -5,7 +5,7 @@
 // which becomes the chosen generator. The bot fills the slots; the merger
 // owns neither them nor the weights it is given.
 
-#include "game/ai/AIBase/UrgencyGenerator.h"
+#include "game/ai/AIBase/interfaces/UrgencyGenerator.h"
 
 namespace vorn::qz::ai {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "game/ai/AIBase/AILandingZoneManager.h"
-#include "game/ai/AIBase/AIRadio.h"
-#include "game/ai/AIBase/AIStrategicObjectManager.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
+#include "game/ai/AIBase/interfaces/AIRadio.h"
+#include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIKnowledge/Information.h"

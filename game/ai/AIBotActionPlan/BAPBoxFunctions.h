@@ -8,7 +8,7 @@
 // argument types; callers name these ones with their namespace.
 
 #include "core/math/Vec.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 
 namespace vorn::qz::ai {
 

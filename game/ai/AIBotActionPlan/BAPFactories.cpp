@@ -4,11 +4,11 @@
 // the aimer of the AI environment's lobbed-shot test.
 #include "game/ai/AIBotActionPlan/BAPFactories.h"
 
-#include "game/ai/AIBase/IAimer.h"
+#include "game/ai/AIBase/interfaces/IAimer.h"
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/Aimer.h"
+#include "game/ai/AIBotActionPlan/actions/Aimer.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 
 namespace vorn::qz::ai {
 

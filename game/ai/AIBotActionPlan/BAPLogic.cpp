@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAIMain.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 
 namespace vorn::qz::ai {
 

@@ -1,6 +1,6 @@
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 
-#include "game/ai/AIBase/PlanInterpreter.h"
+#include "game/ai/AIBase/interfaces/PlanInterpreter.h"
 #include "game/ai/AIBot/BotMain.h"
 
 namespace vorn::qz::ai {

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/ai/AIBase/BotScript.h"
-#include "game/ai/AIBase/BotScriptDebugger.h"
+#include "game/ai/AIBase/interfaces/BotScript.h"
+#include "game/ai/AIBase/interfaces/BotScriptDebugger.h"
 #include "game/ai/AIKnowledge/ClassPool.h"
 
 namespace vorn::qz::ai {

@@ -2,9 +2,9 @@
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/BAPAimSupport.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
 #include "game/ai/AIKnowledge/Weapon.h"

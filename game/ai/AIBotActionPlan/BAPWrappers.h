@@ -8,7 +8,7 @@
 
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/AITypes.h"
-#include "game/ai/AIBotActionPlan/Aimer.h"
+#include "game/ai/AIBotActionPlan/actions/Aimer.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 

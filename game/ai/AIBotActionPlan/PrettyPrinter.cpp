@@ -3,7 +3,7 @@
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/BAPStatementText.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 
 namespace vorn::qz::ai {

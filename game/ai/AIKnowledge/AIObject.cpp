@@ -5,7 +5,7 @@
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/physics/PhysicsIds.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"

@@ -11,7 +11,7 @@
 #include "core/math/Mat4.h"
 #include "core/math/Vec.h"
 #include "engine/world/faces/IPortalManager.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIn.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/ClassPool.h"

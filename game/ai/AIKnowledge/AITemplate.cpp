@@ -10,7 +10,7 @@
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/ai/AIBase/AIMeshLoader.h"
-#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"

@@ -2,7 +2,7 @@
 
 #include "console/Console.h"
 #include "engine/world/objects/ObjectServices.h"
-#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Weapon.h"

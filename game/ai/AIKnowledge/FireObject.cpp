@@ -1,6 +1,6 @@
 #include "game/ai/AIKnowledge/FireObject.h"
 
-#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
-#include "game/ai/AIBase/IAITimer.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"

@@ -7,7 +7,7 @@
 
 #include "core/math/BoundingBox.h"
 #include "core/math/Vec.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 
-#include "game/ai/AIBase/IAISettings.h"
-#include "game/ai/AIBase/IAITimer.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"

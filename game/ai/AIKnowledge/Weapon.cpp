@@ -3,7 +3,7 @@
 #include "core/math/Random.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/SimpleObject.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/objects/services/IGame.h"

@@ -8,7 +8,7 @@
 #include "core/math/Random.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIBase/AIMeshLoader.h"
-#include "game/ai/AIBase/Geometry.h"
+#include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIPathFinding/Bresenham.h"
 #include "game/objects/services/IGame.h"
 #include "io/files/PathCheck.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIPathFinding/AStar.h"
 #include "game/ai/AIPathFinding/AStarLocalSearch.h"
 #include "game/ai/AIPathFinding/AStarStrategicSearch.h"

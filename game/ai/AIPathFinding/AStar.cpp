@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/math/Random.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 
 namespace vorn::qz::ai {
 

@@ -11,7 +11,7 @@
 #include "core/memory/MemoryPool.h"
 #include "core/memory/WrappedArray.h"
 #include "game/ai/AIBase/AITypes.h"
-#include "game/ai/AIBase/IPathBuffer.h"
+#include "game/ai/AIBase/interfaces/IPathBuffer.h"
 
 namespace vorn::qz::ai {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 #include "game/ai/AIPathFinding/AStar.h"
 
 namespace vorn::qz::ai {

@@ -15,7 +15,7 @@
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/WorldUtils.h"
-#include "game/ai/AIBase/IAIMeshLoader.h"
+#include "game/ai/AIBase/interfaces/IAIMeshLoader.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIn.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIPathFinding/Bresenham.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/diagnostics/Debug.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIPathFinding/AStar.h"
 
 namespace vorn::qz::ai {

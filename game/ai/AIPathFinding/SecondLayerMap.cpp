@@ -9,7 +9,7 @@
 #include "engine/geometry/math/CollisionMath.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/objects/WorldUtils.h"
-#include "game/ai/AIBase/IAIMeshLoader.h"
+#include "game/ai/AIBase/interfaces/IAIMeshLoader.h"
 #include "game/ai/AIPathFinding/Bresenham.h"
 
 namespace vorn::qz::ai {

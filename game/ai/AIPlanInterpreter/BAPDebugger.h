@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-#include "game/ai/AIBase/BotScriptDebugger.h"
+#include "game/ai/AIBase/interfaces/BotScriptDebugger.h"
 
 namespace vorn::qz::ai {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/ai/AIBase/PlanInterpreter.h"
+#include "game/ai/AIBase/interfaces/PlanInterpreter.h"
 
 namespace vorn::qz::ai {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIPathFinding/Vehicle.h"
 #include "game/ai/AIPlanInterpreter/ControlFunctions.h"

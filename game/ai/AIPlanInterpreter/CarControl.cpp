@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/geometry/module/GeometryModule.h"
-#include "game/ai/AIBase/IAIDebugRenderer.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIPlanInterpreter/GroundVehicle.h"

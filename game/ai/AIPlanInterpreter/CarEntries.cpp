@@ -2,8 +2,8 @@
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIPlanInterpreter/CarControl.h"
 #include "game/ai/AIPlanInterpreter/GroundVehicle.h"

@@ -8,7 +8,7 @@
 // was. The box functions are the action plans' (BAPBoxFunctions.h).
 
 #include "core/math/Vec.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 
 namespace vorn::qz::ai {
 

@@ -1,7 +1,7 @@
 #include "game/ai/AIPlanInterpreter/GroundVehicle.h"
 
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIPlanInterpreter/CarControl.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAIDebugRenderer.h"
-#include "game/ai/AIBase/ShapingCurves.h"
-#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"

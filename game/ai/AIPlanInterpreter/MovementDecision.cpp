@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/Geometry.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/geometry/Geometry.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBotActionPlan/BAPBoxFunctions.h"
-#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIPlanInterpreter/GroundVehicle.h"
 

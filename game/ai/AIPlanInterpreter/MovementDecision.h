@@ -12,7 +12,7 @@
 // centre, 8 reverse straight back, 9 drive on along the travel direction.
 
 #include "core/math/Vec.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 
 namespace vorn::qz::ai {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/Geometry.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/geometry/Geometry.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIPlanInterpreter/BoatControl.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIPathFinding/Vehicle.h"
 #include "game/ai/AIPlanInterpreter/CarControl.h"

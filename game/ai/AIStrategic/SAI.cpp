@@ -4,8 +4,8 @@
 
 #include "core/math/Random.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAISettings.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/ai/AIStrategic/Strategy.h"
 #include "game/ai/AIStrategic/StrategyManager.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
 
 namespace vorn::qz::ai {

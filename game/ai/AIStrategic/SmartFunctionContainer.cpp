@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "engine/world/faces/IObject.h"
-#include "game/ai/AIBase/IAIMain.h"
-#include "game/ai/AIBase/IBotManager.h"
-#include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
+#include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIBase/BotBehaviour.h"
-#include "game/ai/AIBase/UrgencyGenerator.h"
+#include "game/ai/AIBase/interfaces/UrgencyGenerator.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/WaypointList.h"

@@ -4,9 +4,9 @@
 
 #include "core/math/Random.h"
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/IAIMain.h"
-#include "game/ai/AIBase/IAISettings.h"
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"

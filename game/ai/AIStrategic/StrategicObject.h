@@ -17,9 +17,9 @@
 #include <string>
 #include <utility>
 
-#include "game/ai/AIBase/AIStrategicObjectManager.h"
-#include "game/ai/AIBase/ISAI.h"
-#include "game/ai/AIBase/Pos2.h"
+#include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
+#include "game/ai/AIBase/interfaces/ISAI.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 
 namespace vorn::qz::ai {
 

@@ -3,8 +3,8 @@
 #include <locale>
 #include <sstream>
 
-#include "game/ai/AIBase/IAIPathfinding.h"
-#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "core/diagnostics/Debug.h"
 
 namespace vorn::qz::ai {

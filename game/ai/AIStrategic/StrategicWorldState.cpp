@@ -2,7 +2,7 @@
 // influence map fills the others) and the smoothed strength estimates of
 // both sides.
 
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIStrategic/SAI.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "game/ai/AIBase/IAISettings.h"
-#include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/StrategicTypes.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"

@@ -31,7 +31,7 @@
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/AISettings.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIKnowledge/AITemplate.h"

@@ -1,8 +1,8 @@
 #include "game/ai/AI/script/AIScript.h"
 
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/IAIScriptManager.h"
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IAIScriptManager.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 
 namespace vorn::qz::ai {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/ai/AI/script/AIScript.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 
 namespace vorn::qz::ai {
 

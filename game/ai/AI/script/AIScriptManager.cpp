@@ -6,7 +6,7 @@
 #include "game/ai/AI/script/ScriptFlows.h"
 #include "game/ai/AI/script/ScriptUpdaters.h"
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/IBotManager.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 
 namespace vorn::qz::ai {
 

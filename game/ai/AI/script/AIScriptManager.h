@@ -16,7 +16,7 @@
 #include "core/math/Vec.h"
 #include "game/ai/AI/script/AIScript.h"
 #include "game/ai/AI/script/AIScriptExecuter.h"
-#include "game/ai/AIBase/IAIScriptManager.h"
+#include "game/ai/AIBase/interfaces/IAIScriptManager.h"
 
 namespace vorn::qz::ai {
 

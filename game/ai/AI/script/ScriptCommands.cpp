@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/IAIScriptManager.h"
-#include "game/ai/AIBase/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAIScriptManager.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/WaypointList.h"

@@ -1,6 +1,6 @@
 #include "game/ai/AI/script/ScriptFlows.h"
 
-#include "game/ai/AIBase/IAIScriptManager.h"
+#include "game/ai/AIBase/interfaces/IAIScriptManager.h"
 
 namespace vorn::qz::ai {
 

@@ -18,7 +18,7 @@
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBase/PlanGenerator.h"
+#include "game/ai/AIBase/interfaces/PlanGenerator.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/BotMoral.h"
 #include "game/ai/AIBot/WaypointList.h"

@@ -7,7 +7,7 @@
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBase/tests/NullScriptManager.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"

@@ -11,7 +11,7 @@
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/commands/AICommandShape.h"
 #include "game/ai/AI/AISettings.h"
-#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"

@@ -14,7 +14,7 @@
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/BotRadio.h"
 #include "game/ai/AI/commands/AICommandShape.h"
-#include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBase/curves/UrgeCurve.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/tests/BotDoubles.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"

@@ -6,10 +6,10 @@
 #include "game/objects/services/QZPlayer.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/BotRadio.h"
-#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIBase/BotBehaviour.h"
-#include "game/ai/AIBase/PlanGenerator.h"
+#include "game/ai/AIBase/interfaces/PlanGenerator.h"
 #include "game/ai/AIPlanInterpreter/ActionEntries.h"
 #include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
 

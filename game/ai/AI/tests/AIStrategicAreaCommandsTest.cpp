@@ -11,7 +11,7 @@
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/commands/AICommandShape.h"
 #include "game/ai/AI/tests/AIDoubles.h"
-#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/objects/tests/NullGame.h"
 #include "io/files/FileManager.h"

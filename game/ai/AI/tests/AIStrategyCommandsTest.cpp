@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CommandConsole.h"
-#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIStrategic/StrategicArea.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "game/ai/AIStrategic/StrategyManager.h"

@@ -20,7 +20,7 @@
 
 #include "game/ai/AI/script/AIScript.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
-#include "game/ai/AIBase/IAIScriptManager.h"
+#include "game/ai/AIBase/interfaces/IAIScriptManager.h"
 #include "game/ai/AIBase/tests/NullScriptManager.h"
 
 namespace aitest {

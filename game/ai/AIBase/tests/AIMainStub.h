@@ -4,7 +4,7 @@
 // test can reset, every other operation answers its empty value.
 
 #include "core/math/Random.h"
-#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
 
 namespace vorn::qz::ai::test {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "BotStub.h"
-#include "game/ai/AIBase/PlanGenerator.h"
-#include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBase/interfaces/PlanGenerator.h"
+#include "game/ai/AIBase/curves/UrgeCurve.h"
 
 namespace vorn::qz::ai {
 namespace {

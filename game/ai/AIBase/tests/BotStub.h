@@ -6,7 +6,7 @@
 // other operation answers its empty value.
 
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/BotScript.h"
+#include "game/ai/AIBase/interfaces/BotScript.h"
 
 namespace vorn::qz::ai::test {
 

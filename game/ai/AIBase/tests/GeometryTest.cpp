@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "game/ai/AIBase/Geometry.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/geometry/Geometry.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "PathfindingStub.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "engine/world/faces/IObjectManager.h"
 #include "game/ai/AIBase/AIDebugRenderer.h"
 #include "game/ai/AIBase/AIObjectLookup.h"
-#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/DummyObject.h"
-#include "game/ai/AIBase/IAIScriptManager.h"
+#include "game/ai/AIBase/interfaces/IAIScriptManager.h"
 #include "game/ai/AIBase/tests/NullScriptManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "PredicatePaths.h"
 #include "core/math/Random.h"
-#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 
 namespace {
 

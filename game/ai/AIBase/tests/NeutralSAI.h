@@ -3,7 +3,7 @@
 // the position queries answer -22, -44 and -1); doubles override what their
 // test drives.
 
-#include "game/ai/AIBase/ISAI.h"
+#include "game/ai/AIBase/interfaces/ISAI.h"
 
 namespace vorn::qz::ai::test {
 

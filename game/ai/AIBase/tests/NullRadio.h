@@ -2,7 +2,7 @@
 // A radio double: every operation answers its empty value; tests override
 // the ones they watch.
 
-#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/interfaces/AIRadio.h"
 
 namespace vorn::qz::ai::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/AIBase/IAIScriptManager.h"
+#include "game/ai/AIBase/interfaces/IAIScriptManager.h"
 
 namespace vorn::qz::ai::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/ai/AIBase/Opening.h"
+#include "game/ai/AIBase/geometry/Opening.h"
 
 namespace {
 

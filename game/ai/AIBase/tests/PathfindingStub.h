@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 
 namespace vorn::qz::ai::test {
 

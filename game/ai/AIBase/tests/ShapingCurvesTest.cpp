@@ -1,4 +1,4 @@
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "KnowledgeFakes.h"
 #include "game/ai/AIBase/BotBehaviour.h"
-#include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBase/curves/UrgeCurve.h"
 
 namespace vorn::qz::ai {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "BotWorld.h"
 #include "core/math/Random.h"
-#include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBase/curves/UrgeCurve.h"
 
 namespace bottest {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/ai/AIBase/BotBehaviour.h"
-#include "game/ai/AIBase/BotScript.h"
-#include "game/ai/AIBase/PlanGenerator.h"
-#include "game/ai/AIBase/PlanInterpreter.h"
-#include "game/ai/AIBase/UrgencyGenerator.h"
+#include "game/ai/AIBase/interfaces/BotScript.h"
+#include "game/ai/AIBase/interfaces/PlanGenerator.h"
+#include "game/ai/AIBase/interfaces/PlanInterpreter.h"
+#include "game/ai/AIBase/interfaces/UrgencyGenerator.h"
 
 namespace vorn::qz::ai::test {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "BotWorld.h"
-#include "game/ai/AIBase/AILandingZone.h"
-#include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBase/geometry/AILandingZone.h"
+#include "game/ai/AIBase/curves/UrgeCurve.h"
 #include "game/ai/AIBot/WaypointList.h"
 
 namespace bottest {

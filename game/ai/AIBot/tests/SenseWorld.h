@@ -18,7 +18,7 @@
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/objects/SimpleObject.h"
-#include "game/ai/AIBase/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"

@@ -7,7 +7,7 @@
 #include "BotDoubles.h"
 #include "BotStub.h"
 #include "core/math/Random.h"
-#include "game/ai/AIBase/UrgeCurve.h"
+#include "game/ai/AIBase/curves/UrgeCurve.h"
 #include "game/ai/AIBot/BotMemory.h"
 
 namespace vorn::qz::ai {

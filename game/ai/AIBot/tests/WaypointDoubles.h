@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/ai/AIBase/AIRadio.h"
+#include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/tests/NullRadio.h"
-#include "game/ai/AIBase/AIStrategicObjectManager.h"
+#include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 

@@ -8,7 +8,7 @@
 #include "KnowledgeFakes.h"
 #include "PredicatePaths.h"
 #include "WaypointDoubles.h"
-#include "game/ai/AIBase/AILandingZone.h"
+#include "game/ai/AIBase/geometry/AILandingZone.h"
 #include "game/ai/AIKnowledge/Information.h"
 
 namespace vorn::qz::ai {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ArmedFixture.h"
-#include "game/ai/AIBase/IAIDebugRenderer.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBot/BotSenses.h"
-#include "game/ai/AIBotActionPlan/BAPAimActions.h"
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 
 namespace plantest {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "game/ai/AIBase/IAimer.h"
-#include "game/ai/AIBotActionPlan/Aimer.h"
+#include "game/ai/AIBase/interfaces/IAimer.h"
+#include "game/ai/AIBotActionPlan/actions/Aimer.h"
 
 namespace {
 

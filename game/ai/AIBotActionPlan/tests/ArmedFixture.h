@@ -9,7 +9,7 @@
 #include "PlanFixture.h"
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBotActionPlan/Aimer.h"
+#include "game/ai/AIBotActionPlan/actions/Aimer.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"

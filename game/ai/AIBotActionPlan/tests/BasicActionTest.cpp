@@ -6,7 +6,7 @@
 #include "PlanFixture.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBot/BotSenses.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 
 namespace plantest {

@@ -10,7 +10,7 @@
 #include "game/ai/AIBot/tests/PathWorld.h"
 #include "game/ai/AIBot/BotPath.h"
 #include "game/ai/AIBotActionPlan/BAPBoxFunctions.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 
 namespace plantest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "PlanFixture.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 
 namespace plantest {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "PlanFixture.h"
 #include "game/ai/AIBot/tests/PathWorld.h"
-#include "game/ai/AIBotActionPlan/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
 
 namespace plantest {
 namespace {

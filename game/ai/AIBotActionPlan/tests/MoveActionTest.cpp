@@ -8,7 +8,7 @@
 #include "PlanFixture.h"
 #include "core/math/Random.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
 
 namespace plantest {
 namespace {

@@ -10,14 +10,14 @@
 
 #include "ArmedFixture.h"
 #include "PlanFixture.h"
-#include "game/ai/AIBase/AILandingZone.h"
+#include "game/ai/AIBase/geometry/AILandingZone.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIBot/tests/SenseWorld.h"
-#include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
-#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPObjectConditions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 

@@ -2,7 +2,7 @@
 // A plan interpreter without entries: every statement runs its own step,
 // as the real interpreter runs a statement type that has no entry.
 
-#include "game/ai/AIBase/PlanInterpreter.h"
+#include "game/ai/AIBase/interfaces/PlanInterpreter.h"
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 
 namespace vorn::qz::ai::test {

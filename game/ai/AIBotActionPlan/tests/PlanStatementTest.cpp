@@ -8,7 +8,7 @@
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 
 namespace plantest {
 namespace {

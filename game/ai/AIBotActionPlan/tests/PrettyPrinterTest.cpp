@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "PlanFixture.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/BAPStatementText.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 

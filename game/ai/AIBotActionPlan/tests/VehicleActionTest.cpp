@@ -7,7 +7,7 @@
 #include "engine/world/physics/PhysicsIds.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
-#include "game/ai/AIBotActionPlan/BAPVehicleActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPVehicleActions.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 

@@ -8,7 +8,7 @@
 #include "PlanFixture.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
 #include "game/ai/AIKnowledge/Weapon.h"
 #include "game/objects/weapons/FireArms.h"

@@ -1,4 +1,4 @@
-#include "game/ai/AIBotBehaviour/BBAvoid.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBAvoid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +14,13 @@
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
 #include "game/ai/AIBot/WaypointList.h"
-#include "game/ai/AIBotActionPlan/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
-#include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPObjectConditions.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
-#include "game/ai/AIBotBehaviour/BBPAvoidCollision.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 
 namespace vorn::qz::ai {
 namespace {

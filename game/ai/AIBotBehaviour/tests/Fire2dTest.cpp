@@ -2,7 +2,7 @@
 // world: the fire mode chosen, the plan of each mode printed and compared
 // with its outline, the precision of the shot, keeping and dropping plans,
 // and the driver's range keeping, retreat and support of its gunner.
-#include "game/ai/AIBotBehaviour/BBPFire2d.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
 
 #include <cmath>
 #include <list>
@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "InfantryWorld.h"
-#include "game/ai/AIBotActionPlan/BAPAimActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
-#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPPrecisionConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 

@@ -2,7 +2,7 @@
 // enemy becomes the target (and when a held one is given up), what passes a
 // candidate over, when the bot stops firing, the quick re-check, the
 // registry's kinds, and the scoring terms the fire behaviours share.
-#include "game/ai/AIBotBehaviour/BBFire.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
 
 #include <cmath>
 #include <map>
@@ -17,11 +17,11 @@
 #include "NullBotManager.h"
 #include "OrderedArea.h"
 #include "ScoutCars.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
-#include "game/ai/AIBotBehaviour/BBFireTerms.h"
-#include "game/ai/AIBotBehaviour/BBPFire2d.h"
-#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFireTerms.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFireInfantery.h"
 #include "game/ai/AIBotBehaviour/BehaviourRegistrations.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 

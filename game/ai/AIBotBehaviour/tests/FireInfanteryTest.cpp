@@ -1,7 +1,7 @@
 // The infantry fire pattern: its geometry helpers, the tactical state
 // machine over soldiers and targets in a small world, and the plan it
 // builds, printed and compared with the outline of each form.
-#include "game/ai/AIBotBehaviour/BBPFireInfantery.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFireInfantery.h"
 
 #include <cmath>
 #include <functional>
@@ -20,8 +20,8 @@
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
-#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 

@@ -7,7 +7,7 @@
 
 #include "PatternWorld.h"
 #include "PlanListing.h"
-#include "game/ai/AIBotBehaviour/BBPIdle.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPIdle.h"
 
 namespace patterntest {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ai/AIBotBehaviour/BBPMedicAssist.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPMedicAssist.h"
 
 #include <memory>
 #include <vector>
@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "CoverWorld.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
-#include "game/ai/AIBotBehaviour/BBPTakeCover.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPTakeCover.h"
 #include "game/ai/AIKnowledge/Weapon.h"
 
 namespace vorn::qz::ai {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/math/Vec.h"
-#include "game/ai/AIBase/AIStrategicObjectManager.h"
+#include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
 

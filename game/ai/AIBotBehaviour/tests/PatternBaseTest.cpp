@@ -1,4 +1,4 @@
-#include "game/ai/AIBotBehaviour/BBPPattern.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include "KnowledgeFakes.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
-#include "game/ai/AIBotBehaviour/BBPAirLift.h"
-#include "game/ai/AIBotBehaviour/BBPFire.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFire.h"
 
 namespace vorn::qz::ai {
 namespace {

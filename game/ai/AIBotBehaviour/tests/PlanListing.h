@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/AIBotActionPlan/BAP3dMoves.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
-#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
-#include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
-#include "game/ai/AIBotActionPlan/BAPPrecisionConditions.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponActions.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPObjectConditions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 

@@ -5,8 +5,8 @@
 
 #include "PatternWorld.h"
 #include "PlanListing.h"
-#include "game/ai/AIBotBehaviour/BBPRoam.h"
-#include "game/ai/AIBotBehaviour/BBPVehicleValues.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPRoam.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPVehicleValues.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 
 namespace patterntest {

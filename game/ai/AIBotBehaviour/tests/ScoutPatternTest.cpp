@@ -10,7 +10,7 @@
 #include "core/math/Random.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
-#include "game/ai/AIBotBehaviour/BBPScout.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPScout.h"
 
 namespace patterntest {
 namespace {

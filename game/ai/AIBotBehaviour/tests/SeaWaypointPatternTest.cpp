@@ -9,9 +9,9 @@
 
 #include "PatternWorld.h"
 #include "PlanListing.h"
-#include "game/ai/AIBase/AILandingZone.h"
+#include "game/ai/AIBase/geometry/AILandingZone.h"
 #include "game/ai/AIBot/WaypointList.h"
-#include "game/ai/AIBotBehaviour/BBPGotoWaypointSea.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypointSea.h"
 
 namespace patterntest {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ai/AIBotBehaviour/BBPTakeCover.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPTakeCover.h"
 
 #include <cmath>
 #include <iterator>
@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "CoverWorld.h"
-#include "game/ai/AIBotActionPlan/BAP3dMoves.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
-#include "game/ai/AIBotActionPlan/BAPObjectConditions.h"
-#include "game/ai/AIBotActionPlan/BAPWeaponConditions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPObjectConditions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 

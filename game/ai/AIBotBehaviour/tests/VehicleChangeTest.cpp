@@ -1,4 +1,4 @@
-#include "game/ai/AIBotBehaviour/BBChange.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
-#include "game/ai/AIBase/AILandingZoneManager.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
-#include "game/ai/AIBotBehaviour/BBPChange.h"
-#include "game/ai/AIBotBehaviour/VehicleUrgency.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
+#include "game/ai/AIBotBehaviour/behaviours/VehicleUrgency.h"
 
 namespace changetest {
 namespace {

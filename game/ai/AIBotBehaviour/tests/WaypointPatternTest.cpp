@@ -9,7 +9,7 @@
 #include "PatternWorld.h"
 #include "PlanListing.h"
 #include "game/ai/AIBot/WaypointList.h"
-#include "game/ai/AIBotBehaviour/BBPGotoWaypoint.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypoint.h"
 
 namespace patterntest {
 namespace {

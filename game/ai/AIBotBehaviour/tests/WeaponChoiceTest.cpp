@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ai/AIBotBehaviour/WeaponChoice.h"
+#include "game/ai/AIBotBehaviour/behaviours/WeaponChoice.h"
 #include "game/ai/AIKnowledge/Weapon.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "EnvironmentScene.h"
 #include "ScoutCars.h"
 
-#include "game/ai/AIBase/IAimer.h"
+#include "game/ai/AIBase/interfaces/IAimer.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/EnvironmentPredicates.h"
 

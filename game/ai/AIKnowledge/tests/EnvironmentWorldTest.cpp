@@ -1,6 +1,6 @@
 #include "EnvironmentScene.h"
 
-#include "game/ai/AIBase/AIStrategicObjectManager.h"
+#include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
 

@@ -7,7 +7,7 @@
 #include "PlugInFixture.h"
 
 #include "engine/world/tests/ArmorDouble.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 
 #include <gtest/gtest.h>
 

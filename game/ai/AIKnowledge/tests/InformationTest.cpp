@@ -1,6 +1,6 @@
 #include "game/ai/AIKnowledge/Information.h"
 
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIKnowledge/AIInformationGrid.h"
 
 #include "KnowledgeFakes.h"

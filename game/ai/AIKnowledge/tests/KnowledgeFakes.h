@@ -5,9 +5,9 @@
 // record pool for the length of a test, and a game server that records
 // what the AI asks of it.
 
-#include "game/ai/AIBase/IAIMain.h"
-#include "game/ai/AIBase/IAISettings.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIn.h"

@@ -1,7 +1,7 @@
 #include "game/ai/AIKnowledge/NeuralNetwork.h"
 
 #include "core/math/Random.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/math/Random.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIPathFinding/AStar.h"
 #include "game/ai/AIPathFinding/tests/PathFixtures.h"
 

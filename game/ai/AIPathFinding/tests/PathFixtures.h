@@ -9,8 +9,8 @@
 
 #include "core/tests/TempDir.h"
 #include "game/ai/AIBase/AITypes.h"
-#include "game/ai/AIBase/IAIMeshLoader.h"
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAIMeshLoader.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIPathFinding/CellMap.h"
 #include "game/objects/tests/NullGame.h"
 #include "io/files/FileManager.h"

@@ -7,7 +7,7 @@
 #include "engine/GeomCollision/SimpleCollisionMesh.h"
 #include "engine/world/objects/Object.h"
 #include "engine/world/tests/BoxGeometry.h"
-#include "game/ai/AIBase/IAIMeshLoader.h"
+#include "game/ai/AIBase/interfaces/IAIMeshLoader.h"
 #include "game/ai/AIPathFinding/SecondLayerMap.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"

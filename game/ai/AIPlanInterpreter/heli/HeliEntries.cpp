@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/IAIDebugRenderer.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBot/BotMain.h"
-#include "game/ai/AIBotActionPlan/BAP3dMoves.h"
-#include "game/ai/AIBotActionPlan/BAPAimActions.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
 #include "game/ai/AIKnowledge/Weapon.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/ai/AIBase/IAIDebugRenderer.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "InterpreterFixture.h"
-#include "game/ai/AIBotBehaviour/BBPPattern.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPPattern.h"
 #include "game/ai/AIPlanInterpreter/BAPDebugger.h"
 
 namespace interpretertest {

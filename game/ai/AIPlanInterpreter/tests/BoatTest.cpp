@@ -11,7 +11,7 @@
 
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIPlanInterpreter/BoatControl.h"
 #include "game/ai/AIPlanInterpreter/BoatEntries.h"
 #include "game/ai/AIPlanInterpreter/EntryCatalogue.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
 #include "game/ai/AIPlanInterpreter/TankEntries.h"
 #include "game/ai/AIPlanInterpreter/tests/VehicleLoop.h"

@@ -11,9 +11,9 @@
 
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
 #include "game/ai/AIPlanInterpreter/EntryCatalogue.h"
 #include "game/ai/AIPlanInterpreter/TankEntries.h"

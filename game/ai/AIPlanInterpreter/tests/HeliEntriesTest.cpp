@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ai/AIBotActionPlan/BAP3dMoves.h"
-#include "game/ai/AIBotActionPlan/BAPAimActions.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/tests/ArmedFixture.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliControl.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliEntries.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/world/tests/TerrainFake.h"
-#include "game/ai/AIBase/IAIDebugRenderer.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 #include "game/ai/AIPlanInterpreter/heli/GenericMoveControl.h"

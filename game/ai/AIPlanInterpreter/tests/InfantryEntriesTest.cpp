@@ -7,9 +7,9 @@
 #include "InterpreterFixture.h"
 #include "SoldierFixture.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
-#include "game/ai/AIBotActionPlan/BAPBasicActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBot/BotPath.h"
-#include "game/ai/AIBotActionPlan/BAPGroundMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 
 namespace {
 

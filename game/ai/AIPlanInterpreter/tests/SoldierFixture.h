@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/Pos2.h"
-#include "game/ai/AIBotActionPlan/BAPMoveActions.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
+#include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"

@@ -29,7 +29,7 @@
 #include "engine/world/tests/PhysicsFakes.h"
 #include "game/ai/AIBase/tests/AIMainStub.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
-#include "game/ai/AIBotActionPlan/BAPLookActions.h"
+#include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 #include "game/ai/AIPlanInterpreter/tests/GroundWorld.h"
 #include "game/objects/vehicles/PlayerControlObject.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/math/Random.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIStrategic/SAI.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIStrategic/StrategicArea.h"
 #include "StrategicDoubles.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBase/ShapingCurves.h"
+#include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/ai/AIBase/tests/NullRadio.h"
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/ai/AIBase/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
 #include "StrategicDoubles.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "core/math/Random.h"
-#include "game/ai/AIBase/AILandingZone.h"
-#include "game/ai/AIBase/IAIPathfinding.h"
+#include "game/ai/AIBase/geometry/AILandingZone.h"
+#include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/tests/PathfindingStub.h"
 
 using namespace vorn::mox2;

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBotActionPlan/Aimer.h"
+#include "game/ai/AIBotActionPlan/actions/Aimer.h"
 
 using namespace vorn::qz::ai;
 using vorn::mox2::Vec3;

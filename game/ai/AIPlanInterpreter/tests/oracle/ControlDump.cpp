@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/ai/AIBase/IAITimer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIPlanInterpreter/ControlFunctions.h"
 
 namespace {

@@ -1,0 +1,277 @@
+#include "game/ai/AIBotActionPlan/actions/Aimer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/geometry/math/CollisionMath.h"
+#include "game/ai/AIBase/CodeCheckpoints.h"
+
+namespace vorn::qz::ai {
+
+using mox2::Vec3;
+
+namespace {
+
+constexpr const char* kCheckpoint = "AIBotActionPlan/Aimer";
+constexpr float kPi = 3.14159265358979f;
+constexpr float kIndirectStart = 1.5079645f;    // 0.48 pi
+constexpr float kElevationClamp = 1.5393804f;   // 0.49 pi
+constexpr double kElevationBound = 1.5393804430961608; // 0.49 pi, wider than the clamp
+constexpr int kMaxSteps = 1025;
+
+float horizontal(const Vec3& p) { return std::sqrt(p.x * p.x + p.z * p.z); }
+
+// Trigonometry of an elevation, kept in range.
+void sinCos(float elevation, float& s, float& c)
+{
+    const float e = std::clamp(elevation, -1000.0f, 1000.0f);
+    s = std::sin(e);
+    c = std::cos(e);
+}
+
+// The stepping and halving of an elevation search. A negative precision
+// counts as 0: its halving count would otherwise wrap to a huge number.
+struct ElevationSearch {
+    explicit ElevationSearch(float precision)
+    {
+        const float p = std::max(precision, 0.0f);
+        step = kPi / (60.0f * p + 5.0f);
+        halvingsNeeded = static_cast<unsigned>(static_cast<int>(8.0f * p + 2.0f));
+    }
+
+    // One move of the elevation after a shot passed below (up) or at or
+    // above (down) the target.
+    void move(float& elevation, bool up)
+    {
+        const int wanted = up ? 1 : -1;
+        if (direction == 0)
+            direction = wanted;
+        else if (direction != wanted)
+            bracketed = true;
+        if (bracketed)
+            step = step / 2.0f;
+        elevation = up ? std::min(elevation + step, kElevationClamp) : std::max(elevation - step, -kElevationClamp);
+    }
+
+    float step;
+    unsigned halvingsNeeded;
+    unsigned halvings = 0;
+    int direction = 0;
+    bool bracketed = false;
+};
+
+// The launch direction towards the horizontal offset of p; false when it
+// is not a usable direction (also for a target at the origin's vertical).
+bool launchDirection(const Vec3& p, float h, float elevation, Vec3& direction)
+{
+    if (!(h > 0.0f))
+        return false;
+    float s, c;
+    sinCos(elevation, s, c);
+    direction = Vec3(p.x / h * c, s, p.z / h * c);
+    return direction.lengthSquared() >= 0.9f;
+}
+
+} // namespace
+
+Aimer::Aimer() = default;
+
+bool Aimer::addTargetSample(const Vec3& position, const Vec3& velocity, float time)
+{
+    checkpointPassed(kCheckpoint);
+    if (m_sampleCount != 0 && time <= m_lastSampleTime + 0.001f)
+        return false;
+    m_targetPosition = m_firstPosition = m_secondPosition = position;
+    m_targetVelocity = m_firstVelocity = m_secondVelocity = velocity;
+    m_firstChange = m_secondChange = Vec3(0.0f, 0.0f, 0.0f);
+    m_sampleTime = m_lastSampleTime = time;
+    ++m_sampleCount;
+    return true;
+}
+
+void Aimer::getPredictedTargetPosition(float time, Vec3& position) const
+{
+    checkpointPassed(kCheckpoint);
+    position = m_targetPosition + (time - m_sampleTime) * m_targetVelocity;
+}
+
+bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3& direction, Vec3& aimPoint,
+                               float* impactTime)
+{
+    checkpointPassed(kCheckpoint);
+    const float k = m_drag, g = m_gravity, v = m_exitVelocity;
+    getPredictedTargetPosition(time, aimPoint);
+    float h = horizontal(aimPoint);
+    float elevation = std::atan2(aimPoint.y, h);
+    if (indirect)
+        elevation = (elevation + kIndirectStart) / 2.0f;
+    ElevationSearch search(precision);
+    float impact = time;
+    int steps = 0;
+    checkpointPassed(kCheckpoint, -1);
+    while (search.halvings < search.halvingsNeeded) {
+        float s, c;
+        sinCos(elevation, s, c);
+        float t, y;
+        if (k == 0.0f) {
+            t = h / (v * c);
+            y = v * s * t + 0.5f * g * t * t;
+        } else {
+            t = h * (1.0f - k) / (v * c);
+            y = v * s * t + (k * v * s + g) * t * t / (2.0f * (1.0f - k));
+        }
+        m_verticalExtremeTime = t / 2.0f;
+        impact = time + t;
+        getPredictedTargetPosition(impact, aimPoint);
+        h = horizontal(aimPoint);
+        if (!std::isfinite(h) || !std::isfinite(aimPoint.y))
+            return false;
+        const bool below = y < aimPoint.y;
+        if (below ? elevation >= kElevationBound : elevation <= -kElevationBound)
+            return false;
+        search.move(elevation, below);
+        // The step count, for a debugger to see where a search got stuck.
+        checkpointPassed(kCheckpoint, ++steps);
+        if (steps == kMaxSteps)
+            break;
+        if (search.bracketed)
+            ++search.halvings;
+    }
+    checkpointPassed(kCheckpoint, -2);
+    if (!search.bracketed) {
+        checkpointPassed(kCheckpoint, -3);
+        return false;
+    }
+    if (!launchDirection(aimPoint, h, elevation, direction))
+        return false;
+    if (impactTime)
+        *impactTime = impact;
+    return true;
+}
+
+void Aimer::getImpactPosition(Vec3& position, const Vec3& direction, float flightTime) const
+{
+    const float k = m_drag, g = m_gravity, v = m_exitVelocity, t = flightTime;
+    if (k == 0.0f) {
+        position = v * t * direction + Vec3(0.0f, 0.5f * g * t * t, 0.0f);
+        return;
+    }
+    const Vec3 velocity = v * direction;
+    const Vec3 acceleration = k * velocity + Vec3(0.0f, g, 0.0f);
+    const float denominator = 2.0f * (1.0f - k);
+    const Vec3 drop = acceleration * (t * t);
+    position = velocity * t + Vec3(drop.x / denominator, drop.y / denominator, drop.z / denominator);
+}
+
+bool Aimer::getNearestImpactPoint(const Vec3& direction, Vec3& position, float& flightTime) const
+{
+    const float k = m_drag;
+    const Vec3 velocity = m_exitVelocity * direction;
+    const Vec3 pull = k * velocity + Vec3(0.0f, m_gravity, 0.0f);
+    const float remaining = 1.0f - k;
+    const Vec3 a(pull.x / remaining, pull.y / remaining, pull.z / remaining);
+    const Vec3 d = velocity - m_secondVelocity;
+    const Vec3& p0 = m_secondPosition;
+    const mox2::Polynom derivative(std::vector<float>{-2.0f * p0.dot(d), 2.0f * (d.lengthSquared() - p0.dot(a)),
+                                                      3.0f * d.dot(a), a.lengthSquared()});
+    std::vector<float> roots;
+    derivative.findRoots(roots);
+    bool ahead = false;
+    float best = 3.4028235e38f;
+    for (const float t : roots) {
+        if (!(t >= 0.0f))
+            continue;
+        ahead = true;
+        Vec3 shot;
+        getImpactPosition(shot, direction, t);
+        const Vec3 target = m_firstPosition + t * m_firstVelocity;
+        const float distance = (shot - target).lengthSquared();
+        if (distance < best) {
+            best = distance;
+            position = shot;
+            flightTime = t;
+        }
+    }
+    return ahead;
+}
+
+bool Aimer::aimAt(const Vec3& targetPosition, const Vec3& targetVelocity, float drag, float gravity,
+                  float exitVelocity, float precision, bool indirect, Vec3& direction, float* flightTime)
+{
+    checkpointPassed(kCheckpoint);
+    const float g = gravity, v = exitVelocity;
+    const bool withDrag = drag > 0.01f;
+    Vec3 p = targetPosition;
+    float h = horizontal(p);
+    float elevation = std::atan2(p.y, h);
+    if (indirect)
+        elevation = (elevation + kIndirectStart) / 2.0f;
+    ElevationSearch search(precision);
+    float t = 0.0f;
+    while (search.halvings < search.halvingsNeeded) {
+        float s, c;
+        sinCos(elevation, s, c);
+        float y;
+        if (withDrag) {
+            t = -std::log(1.0f - h * drag / (v * c)) / drag;
+            y = ((v * s - g / drag) * (1.0f - std::exp(-drag * t)) + g * t) / drag;
+        } else {
+            t = h / (v * c);
+            y = 0.5f * g * t * t + v * s * t;
+        }
+        m_verticalExtremeTime = t / 2.0f;
+        p = targetPosition + t * targetVelocity;
+        h = horizontal(p);
+        if (!std::isfinite(h) || !std::isfinite(p.y))
+            return false;
+        const bool below = y < p.y;
+        if (below ? elevation >= kElevationClamp : elevation <= -kElevationClamp)
+            return false;
+        search.move(elevation, below);
+        if (search.bracketed)
+            ++search.halvings;
+    }
+    if (!search.bracketed)
+        return false;
+    if (!launchDirection(p, h, elevation, direction))
+        return false;
+    if (flightTime)
+        *flightTime = t;
+    return true;
+}
+
+void Aimer::iterationTargeting(float elevation, float startDistance, float startHeight, float targetDistance,
+                               float timeStep, float& time, float& height)
+{
+    const float k = m_drag, g = m_gravity, dt = timeStep;
+    float s, c;
+    sinCos(elevation, s, c);
+    float u = m_exitVelocity * c, w = m_exitVelocity * s;
+    float x = startDistance, y = startHeight;
+    time = 0.0f;
+    if (g == 0.0f && k == 0.0f) {
+        time = (targetDistance - startDistance) / u;
+        height = startHeight + w * time;
+        return;
+    }
+    if (x < targetDistance) {
+        do {
+            if (k != 0.0f && g != 0.0f) {
+                u = u - k * u * dt;
+                w = w + (g - k * w) * dt;
+            } else if (g != 0.0f) {
+                w = w + g * dt;
+            } else {
+                u = u - k * u * dt;
+                w = w - k * w * dt;
+            }
+            x = x + u * dt;
+            y = y + w * dt;
+            time = time + dt;
+        } while (x < targetDistance && time < 5.0f);
+    }
+    height = y;
+}
+
+} // namespace vorn::qz::ai

@@ -1,0 +1,241 @@
+#include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
+
+#include <vector>
+
+#include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
+#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
+#include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
+#include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/AIObjectPlugIns.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/IAIEnvironment.h"
+#include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/InformationPlugIn.h"
+#include "game/ai/AIKnowledge/Weapon.h"
+
+namespace vorn::qz::ai {
+
+using mox2::Vec3;
+
+AI_POOLED_CLASS_DEFINE(BAPConWeaponHeat, s_heatPool, "BAPConWeaponHeat", 10)
+AI_POOLED_CLASS_DEFINE(BAPConWeaponMagAmmo, s_magAmmoPool, "BAPConWeaponMagAmmo", 10)
+AI_POOLED_CLASS_DEFINE(BAPConWeaponReadyToFire, s_readyPool, "BAPConWeaponReadyToFire", 10)
+AI_POOLED_CLASS_DEFINE(BAPConWeaponTargetReachable, s_reachablePool, "BAPConWeaponTargetReachable", 10)
+AI_POOLED_CLASS_DEFINE(BAPConObjectValidAiming, s_validAimingPool, "BAPConObjectValidAiming", 10)
+AI_POOLED_CLASS_DEFINE(BAPConObjectValidPitchAiming, s_validPitchPool, "BAPConObjectValidPitchAiming", 10)
+AI_POOLED_CLASS_DEFINE(BAPConObjectValidYawAiming, s_validYawPool, "BAPConObjectValidYawAiming", 10)
+AI_POOLED_CLASS_DEFINE(BAPConObjectLineOfFire, s_objectLineOfFirePool, "BAPConObjectLineOfFire", 10)
+AI_POOLED_CLASS_DEFINE(BAPConLineOfFire, s_lineOfFirePool, "BAPConLineOfFire", 10)
+
+namespace {
+
+float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
+
+} // namespace
+
+// ------------------------------------------------------------------ Weapon
+
+bool BAPConWeaponHeat::evaluate(Bot*)
+{
+    Weapon* w = weapon();
+    if (!w)
+        return false;
+    const float heat = w->getHeat();
+    if (!m_overheated) {
+        if (heat < m_upperHeat)
+            return true;
+        m_overheated = true;
+        return false;
+    }
+    if (heat <= m_lowerHeat) {
+        m_overheated = false;
+        return true;
+    }
+    return false;
+}
+
+bool BAPConWeaponReadyToFire::evaluate(Bot*)
+{
+    Weapon* w = weapon();
+    return w && w->isReadyToFire();
+}
+
+bool BAPConWeaponMagAmmo::evaluate(Bot*)
+{
+    checkpointPassed("AIBotActionPlan/BAPConWeaponMagAmmo");
+    Weapon* w = weapon();
+    if (!w || !m_ammoVariable)
+        return false;
+    const int n = w->getNMags();
+    const std::vector<std::int32_t>& mags = w->getMags();
+    // A weapon known while dry may keep no magazine list at all.
+    const int m = mags.empty() ? 0 : mags.front();
+    const int v = m_ammoVariable->value;
+    if (m_compareUnequal) {
+        if (n == 0)
+            return v != 0;
+        if (n < 0)
+            return false;
+        return m != v;
+    }
+    if (n < 0)
+        return false;
+    if (n == 0)
+        return true;
+    if (m < 0)
+        return false;
+    return m <= v;
+}
+
+BAPConWeaponTargetReachable::BAPConWeaponTargetReachable(BAPVariable<Vec3>* position, BAPVariable<Weapon*>* weapon,
+                                                         BAPVariable<unsigned int>* target)
+    : BAPConWeapon(weapon), m_targetVariable(target), m_positionVariable(position), m_aimer(new Aimer())
+{
+}
+
+BAPConWeaponTargetReachable::~BAPConWeaponTargetReachable() { delete m_aimer; }
+
+bool BAPConWeaponTargetReachable::evaluate(Bot* bot)
+{
+    Weapon* w = weapon();
+    if (!w || !bot || !m_targetVariable)
+        return false;
+    Information* target = resolveInformation(m_targetVariable->value);
+    Information* own = botVehicle(bot);
+    if (!target || !own)
+        return false;
+    Vec3 targetPosition = target->getPosition();
+    if (auto* mobile = static_cast<IPIMobile*>(target->getPlugIn(IPTMobile)))
+        mobile->getPositionEstimate(targetPosition);
+    Bot::SpottedObject* spotted = bot->getSpottedObjectFromHandle(m_targetVariable->value);
+    if (!spotted)
+        return false;
+
+    setBallistics(*m_aimer, w);
+    if (w->getTemplate()->getIsThrown()) {
+        const float t = now();
+        const Vec3 relative = targetPosition - own->getPosition();
+        m_aimer->addTargetSample(relative, Vec3(), t - 0.1f);
+        m_aimer->addTargetSample(relative, Vec3(), t);
+        Vec3 direction;
+        Vec3 aimPoint;
+        if (!m_aimer->getFiringDirection(t, 0.5f, true, direction, aimPoint, nullptr))
+            return false;
+        if (IAIDebugRenderer::instance) {
+            direction.normalize();
+            const Vec3 velocity = direction * w->getExitVelocity();
+            const float apexTime = m_aimer->getVerticalExtreme();
+            const float gravity = IAIEnvironment::instance ? IAIEnvironment::instance->getGravity() : 0.0f;
+            const Vec3 apex =
+                own->getPosition() + velocity * apexTime + Vec3(0.0f, 0.5f * gravity * apexTime * apexTime, 0.0f);
+            IAIDebugRenderer::instance->renderLine(own->getPosition(), apex, 0, 10.0f);
+            IAIDebugRenderer::instance->renderLine(apex, targetPosition, 0, 10.0f);
+        }
+    }
+    if (m_positionVariable)
+        m_positionVariable->value = spotted->worldPoint;
+    return true;
+}
+
+// ------------------------------------------------------------ Valid aiming
+
+bool BAPConObjectValidAiming::internalAiming(Bot* bot, Vec3& aimVec)
+{
+    if (m_validVariable && m_aimVecVariable) {
+        aimVec = m_aimVecVariable->value;
+        return m_validVariable->value;
+    }
+    Information* own = botVehicle(bot);
+    if (!own || !own->getPlugIn(IPTControlInfo))
+        return false;
+    IPIArmament* armament = shooterArmament(own, static_cast<BotMain*>(bot));
+    Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
+    if (!weapon)
+        return false;
+    Information* target = resolveInformation(m_object);
+    if (!target)
+        return false;
+
+    const int side = bot->getSide();
+    const Vec3 ownVelocity = primaryVelocity(own, side);
+    setBallistics(m_aimer, weapon);
+    const Vec3 targetPoint = aimedTargetPoint(bot, m_object, target);
+    const Vec3 targetVelocity = primaryVelocity(target, side);
+    const float t = now();
+    m_aimer.addTargetSample(targetPoint - weapon->getAbsoluteTransformation().getPosition(),
+                            targetVelocity - ownVelocity, t);
+    Vec3 aimPoint;
+    return m_aimer.getFiringDirection(t + 0.1f, 0.5f, weapon->getTemplate()->m_indirect, aimVec, aimPoint, nullptr);
+}
+
+AIObjectControlInfo* BAPConObjectValidAiming::shooterControl(Bot* bot) const
+{
+    Information* shooter = m_shooter == kOwnEquipment ? botVehicle(bot) : resolveInformation(m_shooter);
+    if (!shooter || !shooter->m_object)
+        return nullptr;
+    return static_cast<AIObjectControlInfo*>(shooter->m_object->getPlugIn(AIOControlInfo));
+}
+
+bool BAPConObjectValidAiming::evaluate(Bot* bot)
+{
+    Vec3 aimVec;
+    if (!internalAiming(bot, aimVec))
+        return false;
+    AIObjectControlInfo* control = shooterControl(bot);
+    return control && control->validateCameraDirection(aimVec);
+}
+
+bool BAPConObjectValidPitchAiming::evaluate(Bot* bot)
+{
+    Vec3 aimVec;
+    if (!internalAiming(bot, aimVec))
+        return false;
+    AIObjectControlInfo* control = shooterControl(bot);
+    return control && control->validateCameraDirectionPitch(aimVec);
+}
+
+bool BAPConObjectValidYawAiming::evaluate(Bot* bot)
+{
+    Vec3 aimVec;
+    if (!internalAiming(bot, aimVec))
+        return false;
+    AIObjectControlInfo* control = shooterControl(bot);
+    return control && control->validateCameraDirectionYaw(aimVec);
+}
+
+// ------------------------------------------------------------ Line of fire
+
+bool BAPConObjectLineOfFire::evaluate(Bot* bot)
+{
+    checkpointPassed("AIBotActionPlan/BAPConObjectLineOfFire");
+    if (!botVehicle(bot) || !resolveInformation(m_object))
+        return false;
+    const Bot::SpottedObject* spotted = bot->getSpottedObjectFromHandle(m_object);
+    return spotted && !spotted->lostSight;
+}
+
+bool BAPConLineOfFire::evaluate(Bot* bot)
+{
+    Information* own = botVehicle(bot);
+    if (!own || !own->m_object || !IAIEnvironment::instance)
+        return false;
+    Vec3 eye;
+    if (m_useCamera) {
+        AIPlayer* player = bot->getPlayer();
+        if (!player)
+            return false;
+        eye = player->getCameraTransformation().getPosition();
+    } else {
+        eye = own->getTransformation().transformPoint(own->m_object->getSoldierPoseCameraPosition(m_pose));
+    }
+    const std::vector<IAIObject*> ignore{own->m_object};
+    const bool blocked = IAIEnvironment::instance->collideLineWithWorld(
+        eye, m_point, ignore, bot->getLodLevel() != 0, 0.0f, true, true, own->getSide() < 2 ? 2 : 1, true, false);
+    return !blocked;
+}
+
+} // namespace vorn::qz::ai
