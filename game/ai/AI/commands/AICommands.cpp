@@ -522,7 +522,69 @@ ConsoleMethod<bool(int), &BotPlacementManager::spawnBot, placementsTarget> cmdSp
                                                                                        "spawnBot"};
 
 SetConsoleClassDefaults AIBotManagerfullAccessSetConsoleClassDefaults("AIBotManager", mox2::fullAccess);
-// CONNECT: [A56] the 27 "AIBotManager" commands.
+// The bot manager's time slicing, per level of detail where it has three
+// values, and the bots' plan debugger.
+ConsoleMethod<void(AIUInt, AIUInt, AIUInt), &IBotManagerModifier::setLodLevelTicks, botManagerModifierTarget>
+    cmdSetLodLevelTicks{aiList(), Dynamic, "setLodLevelTicks"};
+ConsoleMethod<void(AIUInt, AIUInt, AIUInt), &IBotManagerModifier::setLodLevelPriority, botManagerModifierTarget>
+    cmdSetLodLevelPriority{aiList(), Dynamic, "setLodLevelPriority"};
+ConsoleMethod<void(double, double, double), &IBotManagerModifier::setPlannedDecisionMakingThreshold,
+              botManagerModifierTarget>
+    cmdSetPlannedDecisionMakingThreshold{aiList(), Dynamic, "setPlannedDecisionMakingThreshold"};
+ConsoleMethod<void(double, double, double), &IBotManagerModifier::setUnplannedDecisionMakingThreshold,
+              botManagerModifierTarget>
+    cmdSetUnplannedDecisionMakingThreshold{aiList(), Dynamic, "setUnplannedDecisionMakingThreshold"};
+ConsoleMethod<void(AIUInt, AIUInt), &IBotManagerModifier::setDecisionMakingInterleave, botManagerModifierTarget>
+    cmdSetDecisionMakingInterleave{aiList(), Dynamic, "setDecisionMakingInterleave"};
+ConsoleMethod<void(AIUInt, AIUInt), &IBotManagerModifier::setSensingQuotient, botManagerModifierTarget>
+    cmdSetSensingQuotient{aiList(), Dynamic, "setSensingQuotient"};
+ConsoleMethod<void(AIUInt, AIUInt, AIUInt), &IBotManagerModifier::setSystemQuotient, botManagerModifierTarget>
+    cmdSetSystemQuotient{aiList(), Dynamic, "setSystemQuotient"};
+template <auto Get>
+using BotManagerUIntGetter = ConsoleMethod<AIUInt(), Get, botManagerModifierTarget>;
+template <auto Get>
+using BotManagerValueGetter = ConsoleMethod<double(), Get, botManagerModifierTarget>;
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelFullTicks> cmdGetLodLevelFullTicks{aiList(), Dynamic,
+                                                                                        "getLodLevelFullTicks"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelMediumTicks> cmdGetLodLevelMediumTicks{
+    aiList(), Dynamic, "getLodLevelMediumTicks"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelLightTicks> cmdGetLodLevelLightTicks{aiList(), Dynamic,
+                                                                                          "getLodLevelLightTicks"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelFullPriority> cmdGetLodLevelFullPriority{
+    aiList(), Dynamic, "getLodLevelFullPriority"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelMediumPriority> cmdGetLodLevelMediumPriority{
+    aiList(), Dynamic, "getLodLevelMediumPriority"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelLightPriority> cmdGetLodLevelLightPriority{
+    aiList(), Dynamic, "getLodLevelLightPriority"};
+BotManagerValueGetter<&IBotManagerModifier::getPlannedDecisionMakingThresholdFull>
+    cmdGetPlannedDecisionMakingThresholdFull{aiList(), Dynamic, "getPlannedDecisionMakingThresholdFull"};
+BotManagerValueGetter<&IBotManagerModifier::getPlannedDecisionMakingThresholdMedium>
+    cmdGetPlannedDecisionMakingThresholdMedium{aiList(), Dynamic, "getPlannedDecisionMakingThresholdMedium"};
+BotManagerValueGetter<&IBotManagerModifier::getPlannedDecisionMakingThresholdLight>
+    cmdGetPlannedDecisionMakingThresholdLight{aiList(), Dynamic, "getPlannedDecisionMakingThresholdLight"};
+BotManagerValueGetter<&IBotManagerModifier::getUnplannedDecisionMakingThresholdFull>
+    cmdGetUnplannedDecisionMakingThresholdFull{aiList(), Dynamic, "getUnplannedDecisionMakingThresholdFull"};
+BotManagerValueGetter<&IBotManagerModifier::getUnplannedDecisionMakingThresholdMedium>
+    cmdGetUnplannedDecisionMakingThresholdMedium{aiList(), Dynamic, "getUnplannedDecisionMakingThresholdMedium"};
+BotManagerValueGetter<&IBotManagerModifier::getUnplannedDecisionMakingThresholdLight>
+    cmdGetUnplannedDecisionMakingThresholdLight{aiList(), Dynamic, "getUnplannedDecisionMakingThresholdLight"};
+BotManagerUIntGetter<&IBotManagerModifier::getPlannedDecisionMakingInterleave> cmdGetPlannedDecisionMakingInterleave{
+    aiList(), Dynamic, "getPlannedDecisionMakingInterleave"};
+BotManagerUIntGetter<&IBotManagerModifier::getUnplannedDecisionMakingInterleave>
+    cmdGetUnplannedDecisionMakingInterleave{aiList(), Dynamic, "getUnplannedDecisionMakingInterleave"};
+BotManagerValueGetter<&IBotManagerModifier::getSensingQuotient> cmdGetSensingQuotient{aiList(), Dynamic,
+                                                                                     "getSensingQuotient"};
+BotManagerValueGetter<&IBotManagerModifier::getMemoryUpdateQuotient> cmdGetMemoryUpdateQuotient{
+    aiList(), Dynamic, "getMemoryUpdateQuotient"};
+BotManagerValueGetter<&IBotManagerModifier::getSystemDecisionMakingQuotient> cmdGetSystemDecisionMakingQuotient{
+    aiList(), Dynamic, "getSystemDecisionMakingQuotient"};
+BotManagerValueGetter<&IBotManagerModifier::getSystemPathfindingQuotient> cmdGetSystemPathfindingQuotient{
+    aiList(), Dynamic, "getSystemPathfindingQuotient"};
+BotManagerValueGetter<&IBotManagerModifier::getSystemSensingQuotient> cmdGetSystemSensingQuotient{
+    aiList(), Dynamic, "getSystemSensingQuotient"};
+// On the bots held now; a bot added later starts without a debugger.
+ConsoleMethod<void(bool), &IBotManagerModifier::enableBotScriptDebugger, botManagerModifierTarget>
+    cmdEnableBotScriptDebugger{aiList(), Dynamic, "enableBotScriptDebugger"};
 
 SetConsoleClassDefaults AIStrategicAreafullAccessSetConsoleClassDefaults("AIStrategicArea", mox2::fullAccess);
 // Areas answer through the manager, which answers "", "0" or -1 while none

@@ -7,6 +7,7 @@
 
 #include <sys/time.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -233,12 +234,41 @@ public:
         bots.push_back(std::make_unique<BotDouble>(id, side, 100 + id));
     }
 
+    // Some tuning calls, noted as "ticks 3 2 1", "sensing 1 2", "get
+    // sensing", "get full ticks" or "debugger 1".
+    void setLodLevelTicks(unsigned full, unsigned medium, unsigned light) override
+    {
+        note("ticks", {full, medium, light});
+    }
+    void setSensingQuotient(unsigned a, unsigned b) override { note("sensing", {a, b}); }
+    void enableBotScriptDebugger(bool on) override { note("debugger", {on ? 1u : 0u}); }
+    unsigned getLodLevelFullTicks() const override
+    {
+        tuning.push_back("get full ticks");
+        return 3;
+    }
+    double getSensingQuotient() const override
+    {
+        tuning.push_back("get sensing");
+        return 0.5;
+    }
+
     std::vector<std::unique_ptr<BotDouble>> bots;
+    mutable std::vector<std::string> tuning;
     std::vector<Added> added;
     std::vector<double> budgets;
     double overrun = 0.0;
     bool reactivates = false;
     int resets = 0;
+
+private:
+    void note(const char* what, std::initializer_list<unsigned> values)
+    {
+        std::string text = what;
+        for (unsigned v : values)
+            text += " " + std::to_string(v);
+        tuning.push_back(text);
+    }
 };
 
 // Game players with names for the tests' bots, each bot's with its AI
