@@ -376,7 +376,41 @@ ConsoleProperty<int, &AIMain::getSAIMapYDimension, &AIMain::setSAIMapYDimension,
     cmdSaiMapYDimension{aiList(), Dynamic, "saiMapYDimension"};
 ConsoleMethod<void(int, std::string), &AIConsole::addSAIStrategy, aiConsoleTarget> cmdAddSAIStrategy{
     aiList(), Dynamic, "addSAIStrategy"};
-// CONNECT: [A56] the "AI" commands "renderSide" to "attachCameraCycle".
+// Debug display and camera. The switches are only stored and read back on
+// this server, which draws nothing; the bot manager holds the sensing one.
+ConsoleProperty<int, &AIMain::getRenderSide, &AIMain::setRenderSide, aiMainTarget> cmdRenderSide{aiList(), Dynamic,
+                                                                                                "renderSide"};
+ConsoleProperty<int, &AIMain::getSnoopBot, &AIMain::setSnoopBot, aiMainTarget> cmdSnoopBot{aiList(), Dynamic,
+                                                                                          "snoopBot"};
+ConsoleProperty<bool, &AIMain::getValidateDataStructuresEnabled, &AIMain::setValidateDataStructuresEnabled,
+                aiMainTarget>
+    cmdValidateDataStructuresEnabled{aiList(), Dynamic, "validateDataStructuresEnabled"};
+ConsoleProperty<bool, &AIMain::getShowBotUrgencies, &AIMain::setShowBotUrgencies, aiMainTarget> cmdShowBotUrgencies{
+    aiList(), Dynamic, "showBotUrgencies"};
+ConsoleProperty<bool, &AIMain::getShowBotSpawnCoord, &AIMain::setShowBotSpawnCoord, aiMainTarget>
+    cmdShowBotSpawnCoord{aiList(), Dynamic, "showBotSpawnCoord"};
+ConsoleProperty<bool, &AIMain::getShowStrategies, &AIMain::setShowStrategies, aiMainTarget> cmdShowStrategies{
+    aiList(), Dynamic, "showStrategies"};
+ConsoleProperty<bool, &AIMain::getShowSAIStats, &AIMain::setShowSAIStats, aiMainTarget> cmdShowSAIStats{
+    aiList(), Dynamic, "showSAIStats"};
+ConsoleProperty<bool, &AIMain::getShowBotStats, &AIMain::setShowBotStats, aiMainTarget> cmdShowBotStats{
+    aiList(), Dynamic, "showBotStats"};
+ConsoleProperty<bool, &IBotManager::getRenderBotSensing, &IBotManager::setRenderBotSensing, botManagerTarget>
+    cmdShowBotSense{aiList(), Dynamic, "showBotSense"};
+ConsoleProperty<bool, &AIMain::getShowStrategicAreas, &AIMain::setShowStrategicAreas, aiMainTarget>
+    cmdShowStrategicAreas{aiList(), Dynamic, "showStrategicAreas"};
+ConsoleMethod<void(bool), &AIMain::showAll, aiMainTarget> cmdShowAll{aiList(), Dynamic, "showAll"};
+ConsoleMethod<void(bool), &AIMain::showStrategic, aiMainTarget> cmdShowStrategic{aiList(), Dynamic, "showStrategic"};
+ConsoleMethod<void(bool), &AIMain::showBot, aiMainTarget> cmdShowBot{aiList(), Dynamic, "showBot"};
+// The first player's camera; they need no AI main object.
+ConsoleMethod<AIMoxVec3(), &AIConsole::getRendCameraPosition, aiConsoleTarget> cmdGetRendCameraPosition{
+    aiList(), Dynamic, "getRendCameraPosition"};
+ConsoleMethod<AIMoxVec3(), &AIConsole::getRendCameraRotation, aiConsoleTarget> cmdGetRendCameraRotation{
+    aiList(), Dynamic, "getRendCameraRotation"};
+ConsoleProperty<bool, &AIMain::getAttachCamera, &AIMain::setAttachCamera, aiMainTarget> cmdAttachCamera{
+    aiList(), Dynamic, "attachCamera"};
+ConsoleMethod<void(), &AIMain::attachCameraCycle, aiMainTarget> cmdAttachCameraCycle{aiList(), Dynamic,
+                                                                                    "attachCameraCycle"};
 
 // Path finding: the search maps, search types and vehicles, the A* count,
 // the map building switches and the per-map values. Counts and vehicle

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
@@ -32,6 +34,7 @@
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/modes/SubChallenge.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/tests/PlayerTestSupport.h"
 
 namespace aitest {
 
@@ -69,6 +72,23 @@ public:
     mox2::world::IObject* getVehicle() override { return vehicle; }
     mox2::world::IObject* vehicle;
 };
+
+// A camera whose world object is the test's.
+class CameraDouble : public playertest::FakeCamera {
+public:
+    mox2::IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == mox2::world::IID_IObject ? object : nullptr;
+    }
+    mox2::world::IObject* object = nullptr;
+};
+
+// The template of the tests' plain world objects.
+inline mox2::world::SimpleObjectTemplate* objectTemplate()
+{
+    static auto* made = new mox2::world::SimpleObjectTemplate();
+    return made;
+}
 
 // What a bot was told of a shot aimed near it.
 struct FireNote {
