@@ -982,7 +982,9 @@ ConsoleMethod<AIKitType(), &KitTemplate::getType, activeKitTemplateTarget> cmdKi
 
 // The one command a player may give.
 SetConsoleClassDefaults aiCheatsendUserAccessSetConsoleClassDefaults("aiCheats", mox2::endUserAccess);
-// CONNECT: [A56] "aiCheats.code".
+// Single-player AI levels only; the console object answers every text,
+// and refuses all while no local player plays.
+ConsoleMethod<std::string(std::string), &AIConsole::code, singlePlayerTarget> cmdCode{aiList(), Dynamic, "code"};
 
 SetConsoleClassDefaults aiScriptfullAccessSetConsoleClassDefaults("aiScript", mox2::fullAccess);
 // Most rows answer the manager's shared reply as it stands after the call.

@@ -37,12 +37,16 @@ namespace io = vorn::mox2::io;
 using vorn::mox2::Vec3;
 using enum mox2::ConsoleName;
 
-// A game that kills the player ids it knows and names bots by team.
+// A game that kills the player ids it knows and names bots by team, on a
+// level and in a play mode the test sets.
 class KillingGame : public gametest::NullGame {
 public:
     int addRef() override { return 1; }
     int release() override { return 1; }
     mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+    void setIsAiLevel(bool on) override { aiLevel = on; }
+    bool getIsAiLevel() override { return aiLevel; }
+    vorn::qz::GamePlayMode getGamePlayMode() override { return mode; }
     bool killPlayer(int playerId) override
     {
         killed.push_back(playerId);
@@ -52,6 +56,8 @@ public:
 
     std::set<int> killable;
     std::vector<int> killed;
+    bool aiLevel = false;
+    vorn::qz::GamePlayMode mode = vorn::qz::GPM_CQ;
 };
 
 // What the spawn script saw, and the bot manager its second line adds to.
@@ -516,6 +522,47 @@ TEST_F(AIBotCommandsTest, TheCameraQueriesReadTheFirstPlayersCamera)
     EXPECT_EQ(line("AI.getRendCameraPosition"), "1.23457e+06/0.5/-2");
     first.setCamera(nullptr);
     object->release();
+}
+
+TEST_F(AIBotCommandsTest, TheCheatCodeIsAPlayersOnSinglePlayerAILevelsAndNeedsALocalPlayer)
+{
+    const auto asPlayer = [&](const std::string& text) {
+        std::string answer;
+        console.handleCommand(text, answer, mox2::endUserAccess);
+        return answer;
+    };
+    const std::string noPlayer = "Error, could not find local player.";
+    struct Level {
+        bool aiLevel;
+        vorn::qz::GamePlayMode mode;
+        const char* answer;
+    };
+    for (const Level& level : {Level{false, vorn::qz::GPM_CQ, kInactive}, Level{true, vorn::qz::GPM_COOP, kInactive},
+                               Level{true, vorn::qz::GPM_CQ, noPlayer.c_str()},
+                               Level{true, vorn::qz::GPM_TDM, noPlayer.c_str()}}) {
+        game.aiLevel = level.aiLevel;
+        game.mode = level.mode;
+        EXPECT_EQ(asPlayer("aiCheats.code ZOWIE"), level.answer) << level.aiLevel << " " << level.mode;
+    }
+    // A remote player is nobody's local one; the local player gets the
+    // console object's answer, whatever the case of the code.
+    PlayerInVehicle& remote = addPlayer("Far", 1);
+    remote.setIsRemote(true);
+    EXPECT_EQ(asPlayer("aiCheats.code ZOWIE"), noPlayer);
+    players.setLocalHumanPlayer(&addPlayer("Me", 2));
+    EXPECT_EQ(asPlayer("aiCheats.code zowie"), "QWERTY!");
+    EXPECT_EQ(asPlayer("aiCheats.code"), "Too few arguments, the min no of arguments is 1!");
+
+    line("AI.init 0");
+    EXPECT_EQ(asPlayer("AIBotManager.getSensingQuotient"), "Unauthorized method!");
+    EXPECT_EQ(asPlayer("AI.showStrategies"), "Unauthorized method!");
+    line("AI.reset");
+    EXPECT_FALSE(game.aiLevel);
+    EXPECT_EQ(asPlayer("aiCheats.code ZOWIE"), kInactive);
+    game.aiLevel = true;
+    line("AI.kill");
+    EXPECT_EQ(asPlayer("aiCheats.code ZOWIE"), kInactive);
+    players.setLocalHumanPlayer(nullptr);
 }
 
 class AISpawnCommandsTest : public AIBotCommandsTest {
