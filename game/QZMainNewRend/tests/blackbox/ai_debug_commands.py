@@ -12,7 +12,6 @@ Remote console wire: see remote_console_client.py.
 
 usage: ai_debug_commands.py <gamehost> <repository root>
 """
-import os
 import shutil
 import sys
 import tempfile
@@ -47,13 +46,14 @@ REMOTE_ANSWERS = [("AIBotManager.getSensingQuotient", "Unauthorized method!"),
                   ("AI.showStrategies", "Unauthorized method!"),
                   ("aiCheats.code x", NO_LOCAL_PLAYER)]
 
-# The display rows of the "AI" group; the whole "AIBotManager" group.
+# The "AI" group's display and camera rows, in lower case.
 DISPLAY_ROWS = {"renderside", "snoopbot", "validatedatastructuresenabled", "showboturgencies", "showbotspawncoord",
                 "showstrategies", "showsaistats", "showbotstats", "showbotsense", "showstrategicareas", "showall",
                 "showstrategic", "showbot", "attachcamera", "attachcameracycle"}
 
 
 def sets_tuning_or_display(line):
+    """A line of the "AIBotManager" group or a display or camera row."""
     words = line.split()
     if not words or "." not in words[0]:
         return False
@@ -61,26 +61,12 @@ def sets_tuning_or_display(line):
     return group == "aibotmanager" or (group == "ai" and name in DISPLAY_ROWS)
 
 
-def without_tuning_or_display(mod):
-    """Drops the lines of the levels' scripts that tune the bot manager or
-    set a display row."""
-    levels = os.path.join(mod, "content", "QzTarvish", "Levels")
-    for folder, _, files in os.walk(levels):
-        for name in files:
-            if not name.lower().endswith(".con"):
-                continue
-            path = os.path.join(folder, name)
-            lines = open(path).read().splitlines()
-            kept = [l for l in lines if not sets_tuning_or_display(l)]
-            if kept != lines:
-                open(path, "w").write("\n".join(kept) + "\n")
-
-
 def main():
     exe, root = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="ai-debug-commands-")
     try:
-        startup_checks.prepare(root, work, CHECKS, edit=without_tuning_or_display)
+        startup_checks.prepare(root, work, CHECKS,
+                               edit=lambda mod: startup_checks.drop_level_lines(mod, sets_tuning_or_display))
         failed, errors = startup_checks.run_checks(exe, work, CHECKS, [], remote_answers=REMOTE_ANSWERS)
         return startup_checks.report(failed, errors)
     finally:

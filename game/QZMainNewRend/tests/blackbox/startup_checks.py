@@ -38,6 +38,20 @@ def prepare(root, work, checks, extra_lines=(), edit=None):
     open(os.path.join(settings, "serverautoexec.con"), "w").write("\n".join(script) + "\n")
 
 
+def drop_level_lines(mod, unwanted):
+    """Drops the lines of the levels' scripts for which unwanted(line) holds."""
+    levels = os.path.join(mod, "content", "QzTarvish", "Levels")
+    for folder, _, files in os.walk(levels):
+        for name in files:
+            if not name.lower().endswith(".con"):
+                continue
+            path = os.path.join(folder, name)
+            lines = open(path).read().splitlines()
+            kept = [l for l in lines if not unwanted(l)]
+            if kept != lines:
+                open(path, "w").write("\n".join(kept) + "\n")
+
+
 def failed_checks(work, checks):
     return [name for name, _, _ in checks if not os.path.exists(os.path.join(work, "ok_" + name))]
 

@@ -79,12 +79,6 @@ ConsoleMethod<void(std::string, std::string, std::string, std::string, std::stri
     spawnCheckArguments{spawnCheckList(), Dynamic, "arguments"};
 ConsoleMethod<void(), [] { g_spawnBots->add(1); }> spawnCheckMakeBot{spawnCheckList(), Dynamic, "makeBot"};
 
-// A line and the answer it must give.
-struct Said {
-    const char* line;
-    const char* answer;
-};
-
 // The program's AI commands read through a console, as level scripts give
 // them, over the AI's program-wide objects; the AI is made afresh after
 // every test.

@@ -12,21 +12,9 @@ namespace {
 using namespace vorn;
 using namespace vorn::qz::ai;
 
-struct Said {
-    const char* line;
-    const char* answer;
-};
-
 // The bot manager's tuning as a level script sets and reads it, over the
 // bot manager that "AI.init" makes.
-class AIBotManagerCommandsTest : public CommandConsoleTest {
-protected:
-    void expectAnswers(std::initializer_list<Said> lines)
-    {
-        for (const Said& said : lines)
-            EXPECT_EQ(run(said.line), said.answer) << said.line;
-    }
-};
+using AIBotManagerCommandsTest = CommandConsoleTest;
 
 TEST_F(AIBotManagerCommandsTest, ANewManagerReadsItsDefaultsAndKeepsWhatTheSettersStore)
 {
