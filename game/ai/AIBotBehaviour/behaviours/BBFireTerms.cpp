@@ -182,6 +182,11 @@ bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, AIHa
     return !feedback || !(now - feedback->getBBPFeedback(handle)->time < kFeedbackBlock);
 }
 
+float lostSightFactor(const Bot::SpottedObject& record, float now)
+{
+    return record.lostSight ? 1.0f / (1.0f + 0.05f * (now - record.lostSightTime)) : 1.0f;
+}
+
 int strengthTypeOf(Information* record)
 {
     auto* physical = view<IPIPhysical>(record, IPTPhysical);

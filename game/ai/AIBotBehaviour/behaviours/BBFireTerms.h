@@ -99,6 +99,10 @@ void freeFeedbacks(FeedbackBook& book);
 // alive, or (with a feedback source) reported failed less than 20 s ago.
 bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, AIHandle handle, float now);
 
+// S of the air vocabulary: 1 while in sight, else 1 / (1 + 0.05 x the
+// seconds since sight was lost).
+float lostSightFactor(const Bot::SpottedObject& record, float now);
+
 // Per strength type: the physical view's type (-1 without), a unit view's
 // battle strength and the armour class value (0 outside the tables).
 int strengthTypeOf(Information* record);

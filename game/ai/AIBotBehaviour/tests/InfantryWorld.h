@@ -64,9 +64,10 @@ class Physical : public test::PhysicalViewStub {
 public:
     float getHealth() const override { return health; }
     float getRadius() override { return radius; }
-    int getStrengthType() override { return 2; }
+    int getStrengthType() override { return strengthType; }
     const mox2::LocalBoundingBox& getLocalBoundingBox() override { return box; }
     float health = 1.0f;
+    int strengthType = 2;
     float radius = 0.5f;
     mox2::LocalBoundingBox box;
 };
