@@ -22,19 +22,7 @@ BBFire3d::BBFire3d(unsigned char id, unsigned char group, BBPFire* pattern, std:
     : BotBehaviour(weights_, curve, IAISettings::instance ? std::max(0, IAISettings::instance->getMaxNBots()) : 0),
       m_pattern(pattern)
 {
-    codeList.insert(codeList.end(), codes.begin(), codes.end());
-    behaviourId = id;
-    evaluationGroup = group;
-    planGenerator = pattern;
-    const auto n = static_cast<std::size_t>(getNBots());
-    targets = new std::int32_t[n];
-    preferredWeapons = new std::int32_t[n];
-    std::fill_n(targets, n, -1);
-    std::fill_n(preferredWeapons, n, -1);
-    std::fill_n(urgencies, n, 0.0f);
-    // An unknown pattern name leaves the behaviour without one.
-    if (pattern)
-        pattern->setUrgencyGenerator(this);
+    preferredWeapons = setUpFireBehaviour(*this, id, group, pattern, codes);
 }
 
 BBFire3d::~BBFire3d()
