@@ -203,6 +203,25 @@ TEST_F(Fire3dBehaviour, GroundShooterSeesAirTargetsOnlyNearAndSlow)
     }
 }
 
+// Anti-aircraft armament doubles the value of an air target: at 800 (the
+// range) air and ground targets have the same G, 1/3.
+TEST_F(Fire3dBehaviour, AntiAircraftArmamentDoublesAnAirTarget)
+{
+    plane.armament->antiAir = true;
+    things.push_back(std::make_unique<Thing>(w.pool, 2, kPlane | 1u << ITTargetTemperature, Vec3(0, 0, 800)));
+    Thing& flier = *things.back();
+    flier.record.m_basicTemp = 1.0f;
+    see(flier);
+    Bot::SpottedObject& seen = see(soldier(Vec3(0, 0, 800), 1.9f));
+    Thing& walker = *things.back();
+    for (float temperature : {1.9f, 2.1f}) {
+        walker.record.m_basicTemp = temperature;
+        fire.targets[0] = -1;
+        ASSERT_GT(step(), 0.0f);
+        EXPECT_EQ(target(), static_cast<std::int32_t>(temperature < 2.0f ? flier.handle : seen.handle)) << temperature;
+    }
+}
+
 // Harmless crews: a spotted occupied car whose crew is no match for the
 // bot (strength at most the threshold, 0) counts a third; a nearby one is
 // only a fallback, with urgency curve(2 s) x R x s.
