@@ -229,12 +229,7 @@ TEST_F(Fire3dBehaviour, HarmlessCrewsCountAThirdOrOnlyAsFallback)
 {
     knowledgetest::ScoutCars fleet(2, 1);
     auto car = [&](const Vec3& at, float strength, float temperature) {
-        knowledgetest::ScoutCar c = fleet.build(0, at);
-        fleet.occupy(c.driver);
-        c.record->addPlugIn(new Physical());
-        c.record->m_basicTemp = temperature;
-        dynamic_cast<IPIUnit*>(c.record->getPlugIn(IPTUnit))->m_battleStrengths = {0.0f, 0.0f, strength};
-        return c;
+        return occupiedCar(fleet, at, strength, temperature);
     };
     // Spotted: the weak car scores (0 + temperature + 5) x 0.33 against 7.
     struct Case {
@@ -246,10 +241,8 @@ TEST_F(Fire3dBehaviour, HarmlessCrewsCountAThirdOrOnlyAsFallback)
         fire.targets[0] = -1;
         knowledgetest::ScoutCar weak = car(Vec3(0, 0, 1200), c.weakStrength, c.weakTemperature);
         knowledgetest::ScoutCar strong = car(Vec3(0, 0, 1200), 1.0f, 1.0f);
-        for (auto* r : {weak.record, strong.record}) {
-            bot->event_SpottedEnemyObject(static_cast<AIHandle>(r->m_object->getHandle(r)), Vec3(), 0, r);
-            bot->getSpottedEnemyObjects().push_back(bot->getSpottedObjectFromHandle(r->m_object->getHandle(r)));
-        }
+        spotCar(*bot, weak);
+        spotCar(*bot, strong);
         ASSERT_GT(step(), 0.0f);
         EXPECT_EQ(target(), static_cast<std::int32_t>((c.weakChosen ? weak : strong).handle()))
             << c.weakStrength << " " << c.weakTemperature;

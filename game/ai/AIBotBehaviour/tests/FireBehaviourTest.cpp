@@ -372,13 +372,8 @@ TEST_F(FireBehaviour, AHarmlessCrewCountsAThird)
 {
     knowledgetest::ScoutCars fleet(2, 1);
     auto car = [&](const Vec3& at, float strength, float temperature) {
-        knowledgetest::ScoutCar c = fleet.build(0, at);
-        fleet.occupy(c.driver);
-        c.record->addPlugIn(new Physical());
-        c.record->m_basicTemp = temperature;
-        dynamic_cast<IPIUnit*>(c.record->getPlugIn(IPTUnit))->m_battleStrengths = {0.0f, 0.0f, strength};
-        bot->event_SpottedEnemyObject(c.handle(), Vec3(), 0, c.record);
-        bot->getSpottedEnemyObjects().push_back(bot->getSpottedObjectFromHandle(c.handle()));
+        knowledgetest::ScoutCar c = occupiedCar(fleet, at, strength, temperature);
+        spotCar(*bot, c);
         return static_cast<std::int32_t>(c.handle());
     };
     struct Case {
