@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/math/Random.h"
@@ -110,6 +111,16 @@ public:
     std::vector<std::unique_ptr<SideBot>> bots;
 };
 
+// Tells of the bots that follow a player's pickup order.
+class OrderRadio final : public NullRadio {
+public:
+    float getMessageStrength(menu::RadioMessage kind, int bot) const override
+    {
+        return kind == menu::RMPickup && pickups.count(bot) ? 1.0f : 0.0f;
+    }
+    std::set<int> pickups;
+};
+
 class SideMain final : public AIMainStub {
 public:
     ISAI* getSAI(int side) override { return side == 1 ? one : side == 2 ? two : nullptr; }
@@ -157,7 +168,7 @@ public:
     BotSettings settings;
     PointsEnvironment environment;
     MapsStub paths{{"infantry", "tank"}};
-    NullRadio radio;
+    OrderRadio radio;
     SideBots bots;
     SideMain main;
     SAI sai{1, 1, 1, mox2::Vec2(0.0f, 0.0f), mox2::Vec2(300.0f, 300.0f)};
