@@ -137,10 +137,10 @@ public:
         A = area("A", 0.0f);
         B = area("B", 100.0f);
         C = area("C", 200.0f);
-        A->addNeighbour(B);
-        B->addNeighbour(A);
-        B->addNeighbour(C);
-        C->addNeighbour(B);
+        link(A, B);
+        link(B, A);
+        link(B, C);
+        link(C, B);
         main.one = &sai;
     }
     ~SideWorld() { objects()->reset(); }
@@ -153,6 +153,12 @@ public:
     {
         objects()->create(name, mox2::Pos2(x - 10.0f, -10.0f), mox2::Pos2(x, 0.0f), 1.0f, "");
         return objects()->getActiveArea();
+    }
+    // from gets to as a neighbour, as the manager's command does it.
+    static void link(StrategicArea* from, StrategicArea* to)
+    {
+        from->addNeighbour(to);
+        to->addNeighbouringObject(from);
     }
     // A soldier of side 1 standing in the area (no mobile view: ordered
     // like a fixed weapon unless mobile).
