@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/world/tests/PlayerFakes.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
+#include "game/objects/soldier/QZSoldierTemplate.h"
 #include "SideWorld.h"
 
 namespace vorn::qz::ai {
@@ -75,6 +79,36 @@ TEST_F(Positions, ARunOutOrderIsRenewedAfterItsDelayUnlessTheBotFights)
         world.sai.updateBotPositions();
         EXPECT_EQ(world.bots[id].orders, c.renewed ? 1 : 0) << c.age << " " << c.spotted << " " << c.finished;
         EXPECT_EQ(world.sai.getBotInfo(id)->lastOrderTime, c.renewed ? 100.0f : 100.0f - c.age);
+    }
+}
+
+TEST_F(Positions, ABotInAVehicleWaitsLongerForItsRenewal)
+{
+    std::unique_ptr<mox2::world::QZSoldierTemplate, void (*)(mox2::world::QZSoldierTemplate*)> soldierTemplate{
+        new mox2::world::QZSoldierTemplate(), [](mox2::world::QZSoldierTemplate* t) { t->release(); }};
+    knowledgetest::ScoutCars soldiers{1, 1};
+    const knowledgetest::ScoutCar soldier = soldiers.build(0, mox2::Vec3());
+    worldtest::FakePlayer person("person", 1, 1);
+    person.soldier = soldier.driver;
+    AIPlayer player(&person);
+    struct Case {
+        bool inVehicle;
+        float age;
+        bool renewed;
+    };
+    world.timer.gameTime = 100.0f;
+    for (const Case& c : {Case{false, 21.0f, true}, Case{true, 21.0f, false}, Case{true, 36.0f, true}}) {
+        const int id = placed(world.A);
+        world.sai.getBotInfo(id)->assign(true, world.sai);
+        runOut(id);
+        world.bots[id].player = &player;
+        // On foot the bot's equipment is its soldier's own record.
+        if (!c.inVehicle)
+            world.bots[id].setCurrentEquipment(soldier.handle());
+        world.sai.getBotInfo(id)->lastOrderTime = 100.0f - c.age;
+        world.sai.updateBotPositions();
+        EXPECT_EQ(world.sai.getBotInfo(id)->lastOrderTime, c.renewed ? 100.0f : 100.0f - c.age)
+            << c.inVehicle << " " << c.age;
     }
 }
 
