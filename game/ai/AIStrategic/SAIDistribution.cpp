@@ -137,7 +137,8 @@ void SAI::distributeResources()
             attackShare = 0.0f;
             defenceShare = 1.0f;
         } else {
-            attackShare = active()->strategy ? active()->strategy->getAggression() : 0.5f;
+            const Strategy* strategy = getActiveStrategy();
+            attackShare = strategy ? strategy->getAggression() : 0.5f;
             defenceShare = 1.0f - attackShare;
         }
     }
@@ -230,13 +231,13 @@ void perCategory(Step step)
 
 void SAI::distributeDefence()
 {
-    if (active()->strategy && active()->strategy->getNumberOfDefences() > 0)
+    if (const Strategy* strategy = getActiveStrategy(); strategy && strategy->getNumberOfDefences() > 0)
         perCategory([this](const std::vector<StrategicObject*>& objects) { categoryDistributeDefence(objects); });
 }
 
 void SAI::distributeAttack()
 {
-    if (active()->strategy && active()->strategy->getNumberOfAttacks() > 0)
+    if (const Strategy* strategy = getActiveStrategy(); strategy && strategy->getNumberOfAttacks() > 0)
         perCategory([this](const std::vector<StrategicObject*>& objects) { categoryDistributeAttack(objects); });
 }
 
@@ -247,7 +248,8 @@ void SAI::distributeWithNoAreas()
 
 void SAI::categoryDistributeDefence(const std::vector<StrategicObject*>& objects)
 {
-    const std::size_t nd = active()->strategy ? active()->strategy->getNumberOfDefences() : 0;
+    const Strategy* strategy = getActiveStrategy();
+    const std::size_t nd = strategy ? strategy->getNumberOfDefences() : 0;
     std::vector<SquareInfo> candidates;
     for (StrategicObject* o : objects) {
         if (!o)
@@ -279,7 +281,8 @@ void SAI::categoryDistributeDefence(const std::vector<StrategicObject*>& objects
 
 void SAI::categoryDistributeAttack(const std::vector<StrategicObject*>& objects)
 {
-    const std::size_t na = active()->strategy ? active()->strategy->getNumberOfAttacks() : 0;
+    const Strategy* strategy = getActiveStrategy();
+    const std::size_t na = strategy ? strategy->getNumberOfAttacks() : 0;
     std::vector<SquareInfo> candidates;
     for (StrategicObject* o : objects) {
         if (!o)

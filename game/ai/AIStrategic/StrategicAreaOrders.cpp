@@ -244,8 +244,11 @@ int StrategicArea::collect(int side, int count)
             } else {
                 if (count >= 0 || sai->getBotLastOrderedPos(id) != m_id)
                     orderBot(side, route ? *route : Route(), id);
+                // A bot the side keeps no record of is walked past, not
+                // counted, so that no collecting loop takes it forever.
+                if (sai->assignBot(it, m_id, id, attack) == -1)
+                    continue;
                 m_assignedStrength[i] += static_cast<std::int32_t>(strategicStrength(unit, attack ? 0 : 1));
-                sai->assignBot(it, m_id, id, attack);
                 ++collected;
                 if (count >= 0 && collected >= count)
                     return collected;
