@@ -177,6 +177,24 @@ TEST_F(Distribution, TheAttackKeepsItsNumberAndThoseCloseUpToTwice)
     EXPECT_EQ(list[3]->additionalCalls, 0) << "no candidate";
 }
 
+TEST_F(Distribution, WithCategoriesAnObjectOutsideThemIsNeverATarget)
+{
+    strategy->setNumberOfAttacks(2);
+    world.objects()->reset();
+    world.objects()->createNewCategory("front");
+    std::vector<test::ScriptedArea*> list;
+    for (int category : {0, -1}) {
+        auto& a = owned.emplace_back(std::make_unique<test::ScriptedArea>());
+        a->value = 5.0f;
+        a->setCategory(category);
+        world.objects()->addStrategicObject(a.get());
+        list.push_back(a.get());
+    }
+    world.sai.distributeAttack();
+    EXPECT_EQ(list[0]->additionalCalls, 1);
+    EXPECT_EQ(list[1]->additionalCalls, 0) << "in no category";
+}
+
 TEST_F(Distribution, WithoutAreasEveryObjectCollectsWhatStandsThere)
 {
     std::vector<test::ScriptedArea*> list = scripted({0, 0}, true);
