@@ -19,20 +19,26 @@ struct PlaneWorld : HeliWorld {
     PlaneWorld()
     {
         world.timer.increase = 1.0f / 30.0f;
-        Helicopter& p = plane();
+        controls = makePlane(plane());
+        view = static_cast<IPIControlInfo*>(plane().record.getPlugIn(IPTControlInfo));
+    }
+    // Flies the record as a plane: its type, top speed, control template
+    // values and control-info view; level at (0, 500, 0) along +z.
+    static AITemplateControlInfo3d* makePlane(Helicopter& p)
+    {
         p.record.m_types = kPlane;
         p.mobile->m_maxSpeed = 60.0f;
-        controls = dynamic_cast<AITemplateControlInfo3d*>(p.aiTemplate.getPlugIn(AIOControlInfo));
-        controls->m_maxClimbAngle = 0.3f;
-        controls->m_maxRollAngle = 0.5f;
-        controls->m_pitchSensitivity = controls->m_rollSensitivity = controls->m_yawSensitivity = 1.0f;
-        controls->m_pitchLookAhead = controls->m_rollLookAhead = controls->m_yawLookAhead = 1.0f;
-        controls->m_pitchScale = controls->m_rollScale = controls->m_yawScale = 1.0f;
-        view = new IPIControlInfo(&p.record);
-        p.record.addPlugIn(view);
+        auto* c = dynamic_cast<AITemplateControlInfo3d*>(p.aiTemplate.getPlugIn(AIOControlInfo));
+        c->m_maxClimbAngle = 0.3f;
+        c->m_maxRollAngle = 0.5f;
+        c->m_pitchSensitivity = c->m_rollSensitivity = c->m_yawSensitivity = 1.0f;
+        c->m_pitchLookAhead = c->m_rollLookAhead = c->m_yawLookAhead = 1.0f;
+        c->m_pitchScale = c->m_rollScale = c->m_yawScale = 1.0f;
+        p.record.addPlugIn(new IPIControlInfo(&p.record));
         p.ai.position = Vec3(0.0f, 500.0f, 0.0f);
         p.heading(Vec3(0.0f, 0.0f, 1.0f));
-        place();
+        p.ai.transformation.setRow(3, p.ai.position);
+        return c;
     }
     Helicopter& plane() { return heli(); }
     io::PlayerInput& input() { return bot().getInput(); }
