@@ -11,6 +11,7 @@
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
+#include "game/ai/AIPlanInterpreter/CarControl.h"
 #include "game/ai/AIPlanInterpreter/ControlFunctions.h"
 #include "game/ai/AIPlanInterpreter/GroundVehicle.h"
 
@@ -29,9 +30,21 @@ constexpr float kTwoPi = 6.2831855f;
 
 float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
-IPIControlInfo* controlViewOf(Information* vehicle)
+// The mobility view of a vehicle that has an aircraft control template
+// behind its control-info view, which comes out in controlInfo; null when
+// either is missing.
+IPIMobile* flyable(Information* vehicle, IPIControlInfo*& controlInfo)
 {
-    return static_cast<IPIControlInfo*>(vehicle->getPlugIn(IPTControlInfo));
+    auto* mobile = vehicle ? static_cast<IPIMobile*>(vehicle->getPlugIn(IPTMobile)) : nullptr;
+    controlInfo = mobile ? static_cast<IPIControlInfo*>(vehicle->getPlugIn(IPTControlInfo)) : nullptr;
+    return flightTemplateOf(controlInfo) ? mobile : nullptr;
+}
+
+// The look-ahead along the flight path: the velocity's direction (the
+// velocity itself at a standstill) times length.
+Vec3 ahead(const Vec3& velocity, float speed, float length)
+{
+    return (speed != 0.0f ? velocity * (1.0f / speed) : velocity) * length;
 }
 
 // The airborne flag before this step; a plane above 50 and faster than half
@@ -181,9 +194,9 @@ bool towardsDirection(const Vec3& direction, io::PlayerInput* input, const Mat4&
 bool towardsPoint(Bot* bot, Information* vehicle, Vec3 target, float throttle, float minAltitude,
                   io::PlayerInput* input)
 {
-    auto* mobile = vehicle ? static_cast<IPIMobile*>(vehicle->getPlugIn(IPTMobile)) : nullptr;
-    IPIControlInfo* controlInfo = mobile ? controlViewOf(vehicle) : nullptr;
-    if (!flightTemplateOf(controlInfo))
+    IPIControlInfo* controlInfo = nullptr;
+    IPIMobile* mobile = flyable(vehicle, controlInfo);
+    if (!mobile)
         return false;
     const Mat4 T = vehicle->getTransformation();
     const Vec3 P = T.getRow(3);
@@ -200,10 +213,7 @@ bool towardsPoint(Bot* bot, Information* vehicle, Vec3 target, float throttle, f
     }
     const float speed = mobile->getSpeedMagnitude();
     const Vec3 velocity = mobile->getSpeed();
-    Vec3 v = velocity;
-    if (speed != 0.0f)
-        v = v * (1.0f / speed);
-    v = v * 100.0f;
+    const Vec3 v = ahead(velocity, speed, 100.0f);
     const bool onGround = standsOnGround(bot, vehicle, speed);
     float altitudeAhead = vehicle->getAltitude(v);
     if (v.y < -50.0f) {
@@ -224,15 +234,12 @@ bool towardsPoint(Bot* bot, Information* vehicle, Vec3 target, float throttle, f
 bool aimAtDirection(Bot* bot, Information* vehicle, const Vec3& direction, float throttle, float minAltitude,
                     io::PlayerInput* input)
 {
-    auto* mobile = vehicle ? static_cast<IPIMobile*>(vehicle->getPlugIn(IPTMobile)) : nullptr;
-    IPIControlInfo* controlInfo = mobile ? controlViewOf(vehicle) : nullptr;
-    if (!flightTemplateOf(controlInfo))
+    IPIControlInfo* controlInfo = nullptr;
+    IPIMobile* mobile = flyable(vehicle, controlInfo);
+    if (!mobile)
         return false;
     const float speed = mobile->getSpeedMagnitude();
-    Vec3 v = mobile->getSpeed();
-    if (speed != 0.0f)
-        v = v * (1.0f / speed);
-    v = v * 50.0f;
+    const Vec3 v = ahead(mobile->getSpeed(), speed, 50.0f);
     const float ahead = vehicle->getAltitude(v);
     const float across = vehicle->getAltitude(Vec3(v.x, 0.0f, v.z));
     const float deficit = std::max(2.0f * (minAltitude - ahead), 2.0f * (minAltitude - across));
@@ -305,17 +312,7 @@ bool resetControls(Bot* bot, Information* vehicle, io::PlayerInput* input, bool 
     auto* mobile = vehicle ? static_cast<IPIMobile*>(vehicle->getPlugIn(IPTMobile)) : nullptr;
     const float speed = mobile ? mobile->getSpeedMagnitude() : 0.0f;
     // In the air, or while still rolling, the flight controls stay.
-    if (drive && !bot->isAirBorn() && speed < 0.1f)
-        for (io::PlayerInputMap n : {io::PIYaw, io::PIRoll, io::PIPitch, io::PIThrottle})
-            input->setInput(n, 0.0f);
-    if (look)
-        for (io::PlayerInputMap n : {io::PIMouseLookX, io::PIMouseLookY})
-            input->setInput(n, 0.0f);
-    if (actions)
-        for (io::PlayerInputMap n : {io::PIFire, io::PIAltFire, io::PIMenuSelect1, io::PIMenuSelect2,
-                                     io::PIMenuSelect3, io::PICrouch, io::PILie, io::PIUse, io::PIReload})
-            input->setInput(n, 0.0f);
-    return true;
+    return CarControl::resetControls(input, drive && !bot->isAirBorn() && speed < 0.1f, look, actions);
 }
 
 } // namespace PlaneControl
