@@ -134,9 +134,9 @@ bool EntryPlaneAimAt::execute(BotScript* script, Bot* bot, bool& success, bool& 
     Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
     WeaponTemplate* weaponTemplate = weapon ? weapon->getTemplate() : nullptr;
     IPIMobile* mobile = mobileOf(vehicle);
-    // Unarmed, without an active weapon or without motion there is nothing
-    // to aim with.
-    if (!weaponTemplate || !mobile) {
+    // Unarmed, without an active weapon, motion or controls there is
+    // nothing to aim with.
+    if (!weaponTemplate || !mobile || !vehicle->hasPlugIn(IPTControlInfo)) {
         success = false;
         finished = true;
         return true;

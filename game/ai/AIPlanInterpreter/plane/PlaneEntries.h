@@ -40,7 +40,8 @@ public:
 // Points the nose along the aim: leading air targets with the plane's own
 // velocity, ground targets at half throttle (bombs along the ground), else
 // straight at the target or along the facing. A plane without armament,
-// active weapon or mobility ends the statement unsuccessfully.
+// active weapon, mobility or control info ends the statement
+// unsuccessfully.
 class EntryPlaneAimAt final : public BAPEntry {
 public:
     bool execute(BotScript* script, Bot* bot, bool& success, bool& finished) override;

@@ -201,8 +201,8 @@ TEST(PlaneEntries, AnAimWithoutASolutionFliesAtTheTargetOrAlongTheFacing)
 
 TEST(PlaneEntries, AnAimEndsWithoutWhatItAimsWith)
 {
-    enum Missing { Vehicle, Armament, ActiveWeapon, Mobility, Target };
-    for (const Missing missing : {Vehicle, Armament, ActiveWeapon, Mobility, Target}) {
+    enum Missing { Vehicle, Armament, ActiveWeapon, Mobility, ControlInfo, Target };
+    for (const Missing missing : {Vehicle, Armament, ActiveWeapon, Mobility, ControlInfo, Target}) {
         Armed w;
         if (missing == Vehicle)
             w.bot().setCurrentEquipment(kNoHandle);
@@ -212,6 +212,8 @@ TEST(PlaneEntries, AnAimEndsWithoutWhatItAimsWith)
             w.armament->active = -1;
         if (missing == Mobility)
             w.plane().record.removePlugIn(IPTMobile);
+        if (missing == ControlInfo)
+            w.plane().record.removePlugIn(IPTControlInfo);
         w.markDrive();
         EntryPlaneAimAt entry;
         ScriptedAim aim;
