@@ -73,8 +73,9 @@ TEST(PlaneEntries, MovesFlyAlsoWhenTheirBreakConditionEndsThem)
         EXPECT_EQ(s.success, c.expected.success);
         EXPECT_EQ(s.finished, c.expected.finished);
         EXPECT_EQ(w.flew(), c.flies);
-        if (c.flies)
+        if (c.flies) {
             EXPECT_EQ(w.input().value(io::PIThrottle), 1.0f) << "full throttle behind a ground target";
+        }
     }
 }
 
