@@ -13,6 +13,7 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBIdle.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMedicAssist.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMoveTo.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBTakeCover.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
@@ -152,6 +153,10 @@ public:
 
 BBCreateFunctionVehicle<BBMedicAssist, BBPMedicAssist> medicAssist("BBMedicAssist");
 
+// The vehicle and aircraft take-cover kinds take codes as the fire kinds do.
+BBCreateFunctionFire<BBTakeCover, BBPTakeCover> takeCover("BBTakeCover");
+BBCreateFunctionFire<BBTakeCover3d, BBPTakeCover3d> takeCover3d("BBTakeCover3d");
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
     {"BBAvoid", &avoid},
@@ -165,6 +170,8 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBMedicAssist", &medicAssist},
     {"BBMoveTo", &moveTo},
     {"BBMoveToFixed", &moveToFixed},
+    {"BBTakeCover", &takeCover},
+    {"BBTakeCover3d", &takeCover3d},
 };
 
 void registerWith(BotBehaviourManager& registry)
