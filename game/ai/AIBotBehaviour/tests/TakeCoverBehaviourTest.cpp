@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CoverWorld.h"
+#include "ListedEnvironment.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBot/BotSenses.h"
@@ -22,15 +23,6 @@ using avoidtest::Car;
 using mox2::Pos2;
 using mox2::Vec3;
 
-// The fire aimed at the bot and the cover around it, as the test lists them.
-class DangerEnvironment : public bottest::EnvironmentDouble {
-public:
-    IncomingFire& getIncommingFire(Bot*) override { return fire; }
-    void getCover(const Bot&, Handles& out) const override { out = covers; }
-    IncomingFire fire;
-    Handles covers;
-};
-
 // A shot of strength s against type 0, fired now.
 std::unique_ptr<FireObject> shot(const Vec3& from, float s, bool hit = true)
 {
@@ -44,7 +36,7 @@ protected:
     {
         IAIEnvironment::instance = &environment;
         cover.aiTemplate.addPlugIn(new AITemplateCover());
-        environment.covers = {cover.handle};
+        environment.covers[0] = {cover.handle};
         traces.valid = true;
         traces.validPoint = Pos2(35.0f, 4.0f);
     }
@@ -53,7 +45,7 @@ protected:
     FireObject& fire(const Vec3& from, float s, bool hit = true)
     {
         shots.push_back(shot(from, s, hit));
-        environment.fire.emplace_back(shots.back().get(), kNoHandle);
+        fired.emplace_back(shots.back().get(), kNoHandle);
         return *shots.back();
     }
     // The urgency of a danger d away and a total before the cover spread.
@@ -64,7 +56,8 @@ protected:
                x;
     }
 
-    DangerEnvironment environment;
+    behaviourtest::ListedEnvironment environment;
+    IAIEnvironment::IncomingFire& fired = environment.fire[0];
     std::vector<std::unique_ptr<FireObject>> shots;
     BBPTakeCover pattern{5};
     BBTakeCover takeCover{5, 0, &pattern, {}, nullptr, nullptr};
@@ -92,7 +85,7 @@ TEST_F(TakeCoverBehaviourTest, AShotMakesTheDangerAndTheBestCoverThePlace)
     EXPECT_FLOAT_EQ(takeCover.calculateUrgency(bot.get(), false, 2.0f), u);
 
     // Another shot from the same place is a new source.
-    environment.fire.clear();
+    fired.clear();
     fire(Vec3(80, 0, 0), 0.5f);
     takeCover.calculateUrgency(bot.get(), true, 2.0f);
     EXPECT_TRUE(takeCover.hasChangedTarget(bot.get()));
@@ -121,7 +114,7 @@ TEST_F(TakeCoverBehaviourTest, UrgencyFollowsStrengthHitsAndDistance)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        environment.fire.clear();
+        fired.clear();
         fire(c.from, c.strength, c.hit);
         const float u = takeCover.calculateUrgency(bot.get(), true, 1.0f);
         EXPECT_FLOAT_EQ(u, expected(c.distance, c.total));
@@ -136,7 +129,7 @@ TEST_F(TakeCoverBehaviourTest, OfEqualDirectionsTheLowerSectorWins)
     const Vec3 left(-10, 0, 10), right(10, 0, 10);
     for (const bool leftFirst : {true, false}) {
         SCOPED_TRACE(leftFirst);
-        environment.fire.clear();
+        fired.clear();
         fire(leftFirst ? left : right, 0.5f);
         fire(leftFirst ? right : left, 0.5f);
         takeCover.calculateUrgency(bot.get(), true, 1.0f);
@@ -161,14 +154,14 @@ TEST_F(TakeCoverBehaviourTest, WithoutDangerOrReachableCoverTheBehaviourStops)
         takeCover.calculateUrgency(bot.get(), true, 1.0f);
         ASSERT_TRUE(pattern.isInitiated(bot.get()));
         if (!c.fire)
-            environment.fire.clear();
+            fired.clear();
         traces.valid = c.traceFinds;
         EXPECT_EQ(takeCover.calculateUrgency(bot.get(), true, 1.0f), 0.0f);
         EXPECT_FALSE(pattern.isInitiated(bot.get()));
         EXPECT_FALSE(takeCover.hasChangedTarget(bot.get()));
         // A stop before the choice keeps the danger; after it, the new one.
         EXPECT_NE(takeCover.dangers[0], nullptr);
-        if (environment.fire.empty())
+        if (fired.empty())
             fire(Vec3(80, 0, 0), 0.5f);
         traces.valid = true;
     }
@@ -216,7 +209,7 @@ protected:
 
 TEST_F(TakeCover3dTest, EnemyAircraftCountByHowTheyPointAtTheBot)
 {
-    environment.fire.clear();
+    fired.clear();
     // Nothing perceived: 1, and nothing changes.
     EXPECT_EQ(takeCover3d.calculateUrgency(bot.get(), true, 0.5f), 1.0f);
     EXPECT_EQ(takeCover3d.getUrgency(bot.get()), 0.0f);
