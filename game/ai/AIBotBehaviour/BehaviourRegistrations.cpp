@@ -119,28 +119,10 @@ private:
 BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
 BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
 
-// The idle, move and medic kinds: the pattern the kind accepts, or none.
-class BBCreateFunctionIdle : public BBCreateFunction {
-public:
-    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char>,
-                             UrgeCurve* curve, float* weights) override
-    {
-        auto* pattern = dynamic_cast<BBPIdle*>(makeKindGenerator("BBIdle", generatorName, id));
-        return new BBIdle(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern, curve,
-                          weights);
-    }
-} idle;
-
-class BBCreateFunctionMoveTo : public BBCreateFunction {
-public:
-    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
-                             UrgeCurve* curve, float* weights) override
-    {
-        auto* pattern = dynamic_cast<BBPGotoWaypoint*>(makeKindGenerator("BBMoveTo", generatorName, id));
-        return new BBMoveTo(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
-                            std::move(codes), curve, weights);
-    }
-} moveTo;
+// The idle and medic kinds are built as the vehicle change kinds, the move
+// kind (which takes codes) as the fire kinds; the fixed move has no pattern.
+BBCreateFunctionVehicle<BBIdle, BBPIdle> idle("BBIdle");
+BBCreateFunctionFire<BBMoveTo, BBPGotoWaypoint> moveTo("BBMoveTo");
 
 class BBCreateFunctionMoveToFixed : public BBCreateFunction {
 public:

@@ -8,12 +8,10 @@
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
-#include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
-#include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIBotBehaviour/behaviours/BehaviourParts.h"
 #include "game/ai/AIBotBehaviour/behaviours/DangerObject.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPTakeCover.h"
 #include "game/ai/AIKnowledge/AIObject.h"
@@ -40,13 +38,6 @@ constexpr float kUrgencyOffset = 0.19f;
 
 IPIPhysical* physicalOf(Information* info) { return static_cast<IPIPhysical*>(info->getPlugIn(IPTPhysical)); }
 IPIMobile* mobileOf(Information* info) { return static_cast<IPIMobile*>(info->getPlugIn(IPTMobile)); }
-
-template <class Template>
-Template* templateOf(Information* info, int slot)
-{
-    AITemplate* t = info->m_object ? info->m_object->getAITemplate() : nullptr;
-    return t ? static_cast<Template*>(t->getPlugIn(slot)) : nullptr;
-}
 
 float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
@@ -89,11 +80,10 @@ class OrderBoost {
 public:
     OrderBoost(Bot* bot, unsigned char behaviourId)
     {
-        if (!bot->isOrderedBehaviour(behaviourId) || !bot->isTakingOrders())
+        if (!parts::ordered(bot, behaviourId))
             return;
         m_orders = &bot->getOrderList(behaviourId);
-        BotMemory* memory = bot->getMemory();
-        m_factor = memory ? memory->orderStrength : 1.0f;
+        m_factor = parts::orderStrength(bot);
     }
     float apply(std::uint32_t handle, float value)
     {
@@ -149,14 +139,9 @@ private:
 
 BBTakeCover::BBTakeCover(unsigned char id, unsigned char evaluationGroup, BBPTakeCover* pattern,
                          std::list<unsigned char> codes, UrgeCurve* curve, float* weights)
-    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
-      m_pattern(pattern)
+    : BotBehaviour(weights, curve, parts::maxBots()), m_pattern(pattern)
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
-    planGenerator = pattern;
-    for (unsigned char code : codes)
-        codeList.push_back(code);
+    parts::setUp(*this, id, evaluationGroup, pattern, codes);
     dangerCount = getNBots();
     const auto n = static_cast<std::size_t>(dangerCount);
     targets = new std::int32_t[n];
@@ -199,12 +184,8 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
         return 0.0f;
     if (!m_pattern)
         return urgencies[i] = 0.0f;
-    if (!full) {
-        targetChanged[i] = 0;
-        if (m_pattern->isInitiated(bot))
-            return urgencies[i];
-        return urgencies[i] = 0.0f;
-    }
+    if (!full)
+        return parts::keptUrgency(*this, *m_pattern, bot, i);
 
     // 2: the bot's own vehicle and what threatens it.
     Information* own = resolveInformation(bot->getCurrentEquipment());
@@ -307,7 +288,7 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
         float ownWidth = 0.0f;
         float ownHeight = 0.0f;
         sizeOf(ownPhysical, ownWidth, ownHeight);
-        auto* ownMobileTemplate = templateOf<AITemplateMobile>(own, AIOMobile);
+        auto* ownMobileTemplate = parts::templateOf<AITemplateMobile>(own, AIOMobile);
         const int vehicle = ownMobileTemplate ? ownMobileTemplate->m_vehicleNumber : -1;
         IAIPathfinding* paths = IAIPathfinding::instance;
         float bestScore = 0.0f;
@@ -340,7 +321,7 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
             auto* plugIn = cover->m_object ? static_cast<AIObjectCover*>(cover->m_object->getPlugIn(AIOCover)) : nullptr;
             if (plugIn && plugIn->getPortalCount() > 0)
                 cost *= 0.1f;
-            auto* coverTemplate = templateOf<AITemplateCover>(cover, AIOCover);
+            auto* coverTemplate = parts::templateOf<AITemplateCover>(cover, AIOCover);
             const float value = coverTemplate ? coverTemplate->m_coverValue : 0.0f;
             const float score = boost.apply(c, value * quality / cost);
             if (score > bestScore) {
@@ -373,7 +354,7 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
     else
         m_pattern->init(bot, pos, coverPoint, cover);
     const float dist = std::max((pos - p).length(), kMinDangerDistance);
-    const float order = AIRadio::m_instance ? AIRadio::m_instance->getMessageStrength(menu::RMLocalTakeCover, i) : 0.0f;
+    const float order = parts::radioStrength(menu::RMLocalTakeCover, i);
     urgencies[i] = (SCurve::calculate(0.1f * dist) * DecleiningSlopeCurve::calculate(total) - kUrgencyOffset) *
                    (1.0f + order) * x;
     return urgencies[i];
@@ -381,14 +362,9 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
 
 BBTakeCover3d::BBTakeCover3d(unsigned char id, unsigned char evaluationGroup, BBPTakeCover3d* pattern,
                              std::list<unsigned char> codes, UrgeCurve* curve, float* weights)
-    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
-      m_pattern(pattern)
+    : BotBehaviour(weights, curve, parts::maxBots()), m_pattern(pattern)
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
-    planGenerator = pattern;
-    for (unsigned char code : codes)
-        codeList.push_back(code);
+    parts::setUp(*this, id, evaluationGroup, pattern, codes);
     const auto n = static_cast<std::size_t>(getNBots());
     targets = new std::int32_t[n];
     std::fill(targets, targets + n, -1);
@@ -403,12 +379,8 @@ float BBTakeCover3d::calculateUrgency(Bot* bot, bool full, float x)
         return 0.0f;
     if (!m_pattern)
         return urgencies[i] = 0.0f;
-    if (!full) {
-        targetChanged[i] = 0;
-        if (m_pattern->isInitiated(bot))
-            return urgencies[i];
-        return urgencies[i] = 0.0f;
-    }
+    if (!full)
+        return parts::keptUrgency(*this, *m_pattern, bot, i);
 
     auto quit = [&] {
         m_pattern->unInit(bot);
