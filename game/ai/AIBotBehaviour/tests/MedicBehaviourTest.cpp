@@ -93,6 +93,18 @@ TEST_F(MedicBehaviourTest, TheMostWorthyPatientIsChosenAndEveryPatientCounts)
     EXPECT_FALSE(pattern.isInitiated(bot.get()));
 }
 
+TEST_F(MedicBehaviourTest, OfEquallyWorthyPatientsTheFirstListedIsChosen)
+{
+    carry(3);
+    Car& a = patient(Vec3(5, 0, 0), 0.5f);
+    Car& b = patient(Vec3(0, 0, 5), 0.5f);
+    for (const auto& order : {std::vector<AIHandle>{a.handle, b.handle}, std::vector<AIHandle>{b.handle, a.handle}}) {
+        friends.assign(order.begin(), order.end());
+        medic.calculateUrgency(bot.get(), true, 1.0f);
+        EXPECT_EQ(medic.targets[0], static_cast<std::int32_t>(order.front()));
+    }
+}
+
 TEST_F(MedicBehaviourTest, OnlyWoundedUprightReachableUnitsArePatients)
 {
     carry(3);
