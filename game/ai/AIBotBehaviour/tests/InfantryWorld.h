@@ -65,8 +65,10 @@ public:
     float getHealth() const override { return health; }
     float getRadius() override { return radius; }
     int getStrengthType() override { return 2; }
+    float getBestArmour() override { return bestArmour; }
     const mox2::LocalBoundingBox& getLocalBoundingBox() override { return box; }
     float health = 1.0f;
+    float bestArmour = 0.0f;
     float radius = 0.5f;
     mox2::LocalBoundingBox box;
 };

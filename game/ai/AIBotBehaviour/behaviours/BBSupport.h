@@ -1,0 +1,136 @@
+#pragma once
+// The support-role ratings: each kind rates a set of candidate objects for
+// a bot (weak harmless enemies to close with, things to blow up, objects
+// reported over the radio, unmanned fixed weapons, ordered mines, enemies
+// worth reporting, damaged friendly objects, supplies of the bot's domain),
+// keeps the best as the bot's target and turns the best rating, or the sum
+// of them, into the urgency. An object the bot was ordered to see to counts
+// the bot memory's order strength. They never initialise their plan
+// generator, so they plan nothing of their own.
+
+#include <cstdint>
+#include <list>
+
+#include "game/ai/AIBase/BotBehaviour.h"
+#include "game/ai/AIBase/Bot.h"
+
+namespace vorn::qz::ai {
+
+class Information;
+
+// The shared shape: construction with per-bot targets, and one full step
+// over a candidate list.
+class BBSupportRating : public BotBehaviour {
+public:
+    ~BBSupportRating() override;
+
+protected:
+    // withTargets false: no targets at all.
+    BBSupportRating(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
+                    std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights, bool withTargets = true);
+
+    enum class Total {
+        Best,       // the best rating
+        Sum,        // the sum of the ratings
+        RunningSum, // each candidate rated by the sum so far, the best of them
+    };
+    // A candidate's order factor: the bot memory's order strength for an
+    // object on the bot's order list for this behaviour, else 1.
+    class Orders {
+    public:
+        // counted: at most as many matches as the list holds.
+        Orders(Bot* bot, std::uint8_t behaviourId, bool counted);
+        float factor(AIHandle handle);
+        // Ordered with nothing named: the whole total counts the strength.
+        float total(float quantity) const { return ordered && list->empty() ? quantity * strength : quantity; }
+
+    private:
+        bool ordered;
+        bool counted;
+        const Bot::Handles* list = nullptr;
+        float strength = 1.0f;
+        std::size_t matched = 0;
+    };
+    struct Outcome {
+        float total = 0.0f; // best or sum, times the order strength as the orders say
+        int resolved = 0;   // candidates that resolved
+    };
+    // Rates the candidates (handles or spotted records) of bot row i with
+    // rate(handle, info, orders), a negative answer leaving the candidate
+    // out; the best one above 0 becomes the target.
+    template <class Candidates, class Rate>
+    Outcome rateCandidates(Bot* bot, int i, const Candidates& candidates, Total total, bool countedOrders, Rate rate);
+    // The bot's current equipment, or null.
+    static Information* equipment(Bot* bot);
+};
+
+// Harmless enemy units whose armour is weak against the bot.
+class BBCombatMovement final : public BBSupportRating {
+public:
+    BBCombatMovement(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
+                     std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights);
+    float calculateUrgency(Bot* bot, bool full, float x) override;
+};
+
+// Enemy units and structures to blow up, by condition over distance.
+class BBExplosives final : public BBSupportRating {
+public:
+    BBExplosives(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
+                 UrgeCurve* urgeCurve, float* weights);
+    float calculateUrgency(Bot* bot, bool full, float x) override;
+};
+
+// Objects reported over the radio; the more of them, the more urgent,
+// against the scale the float points to (not owned, above 0).
+class BBIndirect final : public BBSupportRating {
+public:
+    BBIndirect(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
+               float* urgencyScale, UrgeCurve* urgeCurve, float* weights);
+    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+    float* urgencyScale;
+};
+
+// Unmanned fixed weapons to man near the bot.
+class BBManWpn final : public BBSupportRating {
+public:
+    BBManWpn(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator, UrgeCurve* urgeCurve,
+             float* weights);
+    float calculateUrgency(Bot* bot, bool full, float x) override;
+};
+
+// Mines the bot was ordered to lay: never urgent, no targets.
+class BBMine final : public BBSupportRating {
+public:
+    BBMine(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator, UrgeCurve* urgeCurve,
+           float* weights);
+    float calculateUrgency(Bot* bot, bool full, float x) override;
+};
+
+// Spotted enemies worth reporting.
+class BBRadio final : public BBSupportRating {
+public:
+    BBRadio(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator, UrgeCurve* urgeCurve,
+            float* weights);
+    float calculateUrgency(Bot* bot, bool full, float x) override;
+};
+
+// Damaged friendly objects (not units, structures, low-priority or living
+// things).
+class BBRepair final : public BBSupportRating {
+public:
+    BBRepair(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator, UrgeCurve* urgeCurve,
+             float* weights);
+    float calculateUrgency(Bot* bot, bool full, float x) override;
+};
+
+// Supply objects sharing a domain (air, ground, sea, living) with the bot's
+// equipment.
+class BBResupply final : public BBSupportRating {
+public:
+    BBResupply(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
+               std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights);
+    float calculateUrgency(Bot* bot, bool full, float x) override;
+};
+
+} // namespace vorn::qz::ai
