@@ -10,6 +10,8 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFireDriver.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFireLargeBore.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
@@ -114,6 +116,17 @@ private:
 
 BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
 BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
+BBCreateFunctionFire<BBFireLargeBore, BBPFire> fireLargeBore("BBFireLargeBore");
+BBCreateFunctionFire<BBFireArtilleryDriver, BBPFire2dDriver> fireDriver("BBFireDriver");
+
+// Pattern, curve, codes and weights mean nothing to an unarmed bot.
+class BBCreateFunctionUnarmed : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string&, int second, std::list<unsigned char>, UrgeCurve*, float*) override
+    {
+        return new BBFireUnarmed(static_cast<unsigned char>(id), static_cast<unsigned char>(second));
+    }
+} fireUnarmed;
 
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
@@ -123,7 +136,10 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBChangeLandingCraft", &changeLandingCraft},
     {"BBChangeTeleport", &changeTeleport},
     {"BBFire", &fire},
+    {"BBFireDriver", &fireDriver},
     {"BBFireInfantery", &fireInfantery},
+    {"BBFireLargeBore", &fireLargeBore},
+    {"BBFireUnarmed", &fireUnarmed},
 };
 
 void registerWith(BotBehaviourManager& registry)

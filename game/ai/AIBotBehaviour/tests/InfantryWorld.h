@@ -75,6 +75,7 @@ public:
 
 class Mobile : public test::MobileViewStub {
 public:
+    using MobileViewStub::MobileViewStub;
     int getSector() const override { return sector; }
     Vec3 getSpeed() override { return speed; }
     int sector = -1;
@@ -110,13 +111,14 @@ public:
         return slot >= 0 && slot < static_cast<int>(weapons.size()) ? weapons[static_cast<std::size_t>(slot)] : nullptr;
     }
     const std::vector<Weapon*>& getWeapons() override { return weapons; }
-    bool isAntiAircraft() const override { return false; }
+    bool isAntiAircraft() const override { return antiAircraft; }
     bool isAIStationaryFreePos() const override { return false; }
     Vec3 AIStationaryFreePosEntryPoint() const override { return {}; }
     void updateWeapons() override {}
     void rearm(float, int) override {}
     std::vector<Weapon*> weapons;
     int active = -1;
+    bool antiAircraft = false;
 };
 
 // Weapon kinds: a rifle (burst, 0 to 100 m, fire input 8, slot key 10),
@@ -188,7 +190,7 @@ struct Soldier : Thing {
         controls->m_aimHorizontalControl = static_cast<mox2::io::PlayerInputMap>(3);
         aiTemplate.addPlugIn(controls);
         if (mobileView) {
-            mobile = new Mobile();
+            mobile = new Mobile(&record);
             record.addPlugIn(mobile);
         }
         armament = new Armament(&record);
