@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "InfantryWorld.h"
-#include "ScoutCars.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
+#include "game/ai/AIBotBehaviour/tests/InfantryWorld.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 
 namespace infantrytest {
 
