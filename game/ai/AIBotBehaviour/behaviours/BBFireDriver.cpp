@@ -24,15 +24,6 @@ constexpr float kHarmlessShare = 0.33f;
 
 int maxBots() { return IAISettings::instance ? std::max(0, IAISettings::instance->getMaxNBots()) : 0; }
 
-// The side's record of the first secondary object of the vehicle.
-Information* gunnerOf(Information* vehicle, int side)
-{
-    AIObject* object = vehicle ? vehicle->m_object : nullptr;
-    int it = -1;
-    AIObject* first = object ? object->getFirstSecondaryObject(it) : nullptr;
-    return first ? resolveInformation(static_cast<AIHandle>(first->getInformation(side))) : nullptr;
-}
-
 // Whether somebody sits at the position behind the record's unit view.
 bool seated(Information* position)
 {
@@ -174,7 +165,7 @@ float BBFireArtilleryDriver::calculateUrgency(Bot* bot, bool full, float weight)
     if (i < 0)
         return 0.0f;
     Information* vehicle = resolveInformation(bot->getCurrentEquipment());
-    Information* gunner = gunnerOf(vehicle, bot->getSide());
+    Information* gunner = firstSecondaryRecord(vehicle, bot->getSide());
     // A position that does not resolve counts as empty.
     if (seated(gunner)) {
         urgencies[i] = largeBore->calculateUrgency(bot, full, weight, gunner, view<IPIMobile>(vehicle, IPTMobile));

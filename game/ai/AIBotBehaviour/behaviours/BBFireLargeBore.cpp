@@ -32,18 +32,15 @@ AIObjectControlInfo* controlOf(Information* own)
     return own->m_object ? static_cast<AIObjectControlInfo*>(own->m_object->getPlugIn(AIOControlInfo)) : nullptr;
 }
 
-// The armament of the first secondary object of own's AI object, as the
-// side knows it.
-IPIArmament* secondaryArmamentOf(Information* own, int side)
+} // namespace
+
+Information* fireterms::firstSecondaryRecord(Information* record, int side)
 {
-    AIObject* object = own->m_object;
+    AIObject* object = record ? record->m_object : nullptr;
     int it = -1;
     AIObject* first = object ? object->getFirstSecondaryObject(it) : nullptr;
-    Information* gunner = first ? resolveInformation(static_cast<AIHandle>(first->getInformation(side))) : nullptr;
-    return view<IPIArmament>(gunner, IPTArmament);
+    return first ? resolveInformation(static_cast<AIHandle>(first->getInformation(side))) : nullptr;
 }
-
-} // namespace
 
 float fireterms::lostSightFactor(const Bot::SpottedObject& record, float now)
 {
@@ -131,8 +128,31 @@ float BBFireNearbyBase::stop(Bot* bot, int i)
     return stopFiring(*this, m_pattern, bot, i);
 }
 
-bool BBFireNearbyBase::begin(Bot* bot, int i, Information* own, IPIMobile* ownMobile, IPIArmament* armament,
-                             Evaluation& e)
+IPIArmament* BBFireNearbyBase::armamentOf(Information* own, int) { return view<IPIArmament>(own, IPTArmament); }
+
+float BBFireNearbyBase::calculateUrgency(Bot* bot, bool full, float weight)
+{
+    Information* own = resolveInformation(bot->getCurrentEquipment());
+    return calculateUrgency(bot, full, weight, own, view<IPIMobile>(own, IPTMobile));
+}
+
+float BBFireNearbyBase::calculateUrgency(Bot* bot, bool full, float weight, Information* own, IPIMobile* ownMobile)
+{
+    const int i = slot(bot);
+    if (i < 0)
+        return 0.0f;
+    if (!full)
+        return quickRecheck(*this, m_pattern, bot, i);
+    Evaluation e(bot, behaviourId, targets[i]);
+    e.now = gameTime();
+    purgeFeedbacks(feedbacks, lastFeedbackCleanup, e.now);
+    if (!begin(bot, i, own, ownMobile, e))
+        return 0.0f;
+    score(e);
+    return finish(e, weight);
+}
+
+bool BBFireNearbyBase::begin(Bot* bot, int i, Information* own, IPIMobile* ownMobile, Evaluation& e)
 {
     e.main = dynamic_cast<BotMain*>(bot);
     e.i = i;
@@ -142,8 +162,8 @@ bool BBFireNearbyBase::begin(Bot* bot, int i, Information* own, IPIMobile* ownMo
     e.mover = ownMobile ? ownMobile->m_information : nullptr;
     e.ownUnit = view<IPIUnit>(own, IPTUnit);
     e.ownType = strengthTypeOf(own);
-    e.armament = armament;
-    if (!m_pattern || !e.main || !own || !e.ownUnit || e.ownType < 0 || !armament) {
+    e.armament = own ? armamentOf(own, e.side) : nullptr;
+    if (!m_pattern || !e.main || !own || !e.ownUnit || e.ownType < 0 || !e.armament) {
         stop(bot, i);
         return false;
     }
@@ -247,34 +267,12 @@ BBFireLargeBore::BBFireLargeBore(unsigned char id, unsigned char group, BBPFire*
 
 BBFireLargeBore::~BBFireLargeBore() = default;
 
-float BBFireLargeBore::calculateUrgency(Bot* bot, bool full, float weight)
+IPIArmament* BBFireLargeBore::armamentOf(Information* own, int side)
 {
-    Information* own = resolveInformation(bot->getCurrentEquipment());
-    return calculateUrgency(bot, full, weight, own, view<IPIMobile>(own, IPTMobile));
+    return view<IPIArmament>(secondaryArmament ? firstSecondaryRecord(own, side) : own, IPTArmament);
 }
 
-float BBFireLargeBore::calculateUrgency(Bot* bot, bool full, float weight, Information* own, IPIMobile* ownMobile)
-{
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return quickRecheck(*this, m_pattern, bot, i);
-    Evaluation e(bot, behaviourId, targets[i]);
-    e.now = gameTime();
-    purgeFeedbacks(feedbacks, lastFeedbackCleanup, e.now);
-    IPIArmament* armament = nullptr;
-    if (own)
-        armament = secondaryArmament ? secondaryArmamentOf(own, bot->getSide()) : view<IPIArmament>(own, IPTArmament);
-    if (!begin(bot, i, own, ownMobile, armament, e))
-        return 0.0f;
-    scoreSpotted(e);
-    if (!armament->isAntiAircraft())
-        scoreNearby(e, false, true);
-    return finish(e, weight);
-}
-
-void BBFireLargeBore::scoreSpotted(Evaluation& e)
+void BBFireLargeBore::score(Evaluation& e)
 {
     const std::vector<Weapon*>& weapons = e.armament->getWeapons();
     for (Bot::SpottedObject* so : e.bot->getSpottedEnemyObjects()) {
@@ -318,6 +316,8 @@ void BBFireLargeBore::scoreSpotted(Evaluation& e)
         }
         e.fallback.offer(h, score, rating.best);
     }
+    if (!e.armament->isAntiAircraft())
+        scoreNearby(e, false, true);
 }
 
 // ---------------------------------------------------------- BBFireGuided
@@ -330,26 +330,6 @@ BBFireGuided::BBFireGuided(unsigned char id, unsigned char group, BBPFire* patte
 
 BBFireGuided::~BBFireGuided() = default;
 
-float BBFireGuided::calculateUrgency(Bot* bot, bool full, float weight)
-{
-    Information* own = resolveInformation(bot->getCurrentEquipment());
-    return calculateUrgency(bot, full, weight, own, view<IPIMobile>(own, IPTMobile));
-}
-
-float BBFireGuided::calculateUrgency(Bot* bot, bool full, float weight, Information* own, IPIMobile* ownMobile)
-{
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return quickRecheck(*this, m_pattern, bot, i);
-    Evaluation e(bot, behaviourId, targets[i]);
-    e.now = gameTime();
-    purgeFeedbacks(feedbacks, lastFeedbackCleanup, e.now);
-    if (!begin(bot, i, own, ownMobile, view<IPIArmament>(own, IPTArmament), e))
-        return 0.0f;
-    scoreNearby(e, true, false);
-    return finish(e, weight);
-}
+void BBFireGuided::score(Evaluation& e) { scoreNearby(e, true, false); }
 
 } // namespace vorn::qz::ai

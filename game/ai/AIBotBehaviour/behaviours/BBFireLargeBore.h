@@ -28,9 +28,11 @@ class BBFireNearbyBase : public BotBehaviour, public BBPFeedbackSource {
 public:
     ~BBFireNearbyBase() override;
 
+    // full false: the stored urgency while the target still exists.
+    float calculateUrgency(Bot* bot, bool full, float weight) override;
     // own: the record whose weapons fire; ownMobile: the view that moves it
     // (null for a fixed gun).
-    virtual float calculateUrgency(Bot* bot, bool full, float weight, Information* own, IPIMobile* ownMobile) = 0;
+    float calculateUrgency(Bot* bot, bool full, float weight, Information* own, IPIMobile* ownMobile);
     // The bot's target becomes its firing target and goes to the pattern;
     // a ground fire pattern takes the third flag (aim with correction),
     // others drop it.
@@ -50,9 +52,13 @@ protected:
     // What an evaluation knows of the bot, its weapons and the candidates
     // scored so far.
     struct Evaluation;
+    // The weapons that fire for own, or null.
+    virtual IPIArmament* armamentOf(Information* own, int side);
+    // Scores the kind's candidates into the main choice and the fallback.
+    virtual void score(Evaluation& e) = 0;
     // Sets up the evaluation of row i; false, after the stop-firing exit,
     // when the bot cannot fire (no pattern, own record, view or armament).
-    bool begin(Bot* bot, int i, Information* own, IPIMobile* ownMobile, IPIArmament* armament, Evaluation& e);
+    bool begin(Bot* bot, int i, Information* own, IPIMobile* ownMobile, Evaluation& e);
     // The occupied vehicles the side knows within 850 (single targets too
     // when singles), as main candidates, harmless ones as fallbacks; a
     // fixed gun only weighs those its camera can turn to (cameraTest).
@@ -73,15 +79,12 @@ public:
                     bool secondaryArmament = false);
     ~BBFireLargeBore() override;
 
-    // full false: the stored urgency while the target still exists.
-    float calculateUrgency(Bot* bot, bool full, float weight) override;
-    float calculateUrgency(Bot* bot, bool full, float weight, Information* own, IPIMobile* ownMobile) override;
-
     bool secondaryArmament;
 
 private:
-    // The spotted enemies, as fallback candidates.
-    void scoreSpotted(Evaluation& e);
+    IPIArmament* armamentOf(Information* own, int side) override;
+    // The spotted enemies as fallback candidates, then those nearby.
+    void score(Evaluation& e) override;
 };
 
 // The nearby evaluation alone, single targets allowed.
@@ -91,14 +94,17 @@ public:
                  std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights);
     ~BBFireGuided() override;
 
-    float calculateUrgency(Bot* bot, bool full, float weight) override;
-    float calculateUrgency(Bot* bot, bool full, float weight, Information* own, IPIMobile* ownMobile) override;
+private:
+    void score(Evaluation& e) override;
 };
 
 namespace fireterms {
 // S of an enemy spotted from a gun: 1 in sight, then 1 / (1 + 0.05 s) for
 // the seconds since sight was lost.
 float lostSightFactor(const Bot::SpottedObject& record, float now);
+// The side's record of the first secondary object (a vehicle's gunner
+// position) of the record's AI object, or null.
+Information* firstSecondaryRecord(Information* record, int side);
 } // namespace fireterms
 
 } // namespace vorn::qz::ai

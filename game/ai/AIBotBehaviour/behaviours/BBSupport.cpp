@@ -63,14 +63,14 @@ Found environmentListAt(void (IAIEnvironment::*query)(Found&, const Vec3&, Bot*)
 // ------------------------------------------------------------ Shared shape
 
 BBSupportRating::BBSupportRating(unsigned char id, unsigned char group, PlanGenerator* generator,
-                                 std::list<unsigned char> codes, UrgeCurve* curve, float* weights_, bool withTargets)
-    : BotBehaviour(weights_, curve, maxBots())
+                                 std::list<unsigned char> codes, UrgeCurve* curve, float* weights_, Shape shape)
+    : BotBehaviour(weights_, curve, maxBots()), m_shape(shape)
 {
     codeList.insert(codeList.end(), codes.begin(), codes.end());
     behaviourId = id;
     evaluationGroup = group;
     planGenerator = generator;
-    if (withTargets) {
+    if (shape.targets) {
         targets = new std::int32_t[static_cast<std::size_t>(getNBots())];
         std::fill_n(targets, getNBots(), -1);
     }
@@ -102,7 +102,17 @@ float BBSupportRating::Orders::factor(AIHandle handle)
     return strength;
 }
 
-Information* BBSupportRating::equipment(Bot* bot) { return resolveInformation(bot->getCurrentEquipment()); }
+float BBSupportRating::calculateUrgency(Bot* bot, bool full, float x)
+{
+    const int i = slot(bot);
+    if (i < 0)
+        return 0.0f;
+    if (!full)
+        return m_shape.cheapZero ? urgencies[i] = 0.0f : urgencies[i];
+    Information* own = resolveInformation(bot->getCurrentEquipment());
+    urgencies[i] = !own && m_shape.needsOwn ? 0.0f : fullStep(bot, i, own, x);
+    return urgencies[i];
+}
 
 template <class Candidates, class Rate>
 BBSupportRating::Outcome BBSupportRating::rateCandidates(Bot* bot, int i, const Candidates& candidates, Total total,
@@ -135,22 +145,16 @@ BBSupportRating::Outcome BBSupportRating::rateCandidates(Bot* bot, int i, const 
 
 BBCombatMovement::BBCombatMovement(unsigned char id, unsigned char group, PlanGenerator* generator,
                                    std::list<unsigned char> codes, UrgeCurve* curve, float* weights_)
-    : BBSupportRating(id, group, generator, std::move(codes), curve, weights_)
+    : BBSupportRating(id, group, generator, std::move(codes), curve, weights_, Shape())
 {
 }
 
-float BBCombatMovement::calculateUrgency(Bot* bot, bool full, float x)
+float BBCombatMovement::fullStep(Bot* bot, int i, Information* own, float x)
 {
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return urgencies[i];
-    Information* own = equipment(bot);
-    IPIPhysical* ownPhysical = own ? physicalOf(own) : nullptr;
+    IPIPhysical* ownPhysical = physicalOf(own);
     auto* main = dynamic_cast<BotMain*>(bot);
     if (!ownPhysical || !main)
-        return urgencies[i] = 0.0f; // nothing to weigh the enemies against
+        return 0.0f; // nothing to weigh the enemies against
     const int ownType = ownPhysical->getStrengthType();
     const auto harmless = static_cast<float>(main->getHarmlessThrsh());
     Vec3 at = own->getPosition();
@@ -165,27 +169,19 @@ float BBCombatMovement::calculateUrgency(Bot* bot, bool full, float x)
                            return (physical->getArmour(at) / physical->getBestArmour() - 1.0f) * info->m_basicTemp *
                                   orders.factor(h);
                        });
-    return urgencies[i] = x * outcome.total;
+    return x * outcome.total;
 }
 
 // ----------------------------------------------------------- BBExplosives
 
 BBExplosives::BBExplosives(unsigned char id, unsigned char group, PlanGenerator* generator, UrgeCurve* curve,
                            float* weights_)
-    : BBSupportRating(id, group, generator, {}, curve, weights_)
+    : BBSupportRating(id, group, generator, {}, curve, weights_, Shape())
 {
 }
 
-float BBExplosives::calculateUrgency(Bot* bot, bool full, float x)
+float BBExplosives::fullStep(Bot* bot, int i, Information* own, float x)
 {
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return urgencies[i];
-    Information* own = equipment(bot);
-    if (!own)
-        return urgencies[i] = 0.0f;
     const float time = now();
     const Outcome outcome =
         rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Sum, true,
@@ -199,24 +195,19 @@ float BBExplosives::calculateUrgency(Bot* bot, bool full, float x)
                            return SCurve::calculate(physical->getHealth()) * info->m_basicTemp * orders.factor(h) *
                                   SCurve::calculate(unit->getAmmo(time)) / distance(own, info);
                        });
-    return urgencies[i] = x * outcome.total;
+    return x * outcome.total;
 }
 
 // ------------------------------------------------------------- BBIndirect
 
 BBIndirect::BBIndirect(unsigned char id, unsigned char group, PlanGenerator* generator, float* scale,
                        UrgeCurve* curve, float* weights_)
-    : BBSupportRating(id, group, generator, {}, curve, weights_), urgencyScale(scale)
+    : BBSupportRating(id, group, generator, {}, curve, weights_, {true, false, false}), urgencyScale(scale)
 {
 }
 
-float BBIndirect::calculateUrgency(Bot* bot, bool full, float x)
+float BBIndirect::fullStep(Bot* bot, int i, Information*, float x)
 {
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return urgencies[i];
     const Outcome outcome = rateCandidates(bot, i, environmentList(&IAIEnvironment::getRadioedObjects, bot),
                                            Total::Best, true, [](AIHandle h, Information* info, Orders& orders) {
                                                return info->m_basicTemp * orders.factor(h);
@@ -225,27 +216,19 @@ float BBIndirect::calculateUrgency(Bot* bot, bool full, float x)
     float m = 0.90909094f;
     for (int k = 0; k < outcome.resolved; ++k)
         m *= 1.1f;
-    return urgencies[i] = x * std::min(1.0f, outcome.total * m / *urgencyScale);
+    return x * std::min(1.0f, outcome.total * m / *urgencyScale);
 }
 
 // --------------------------------------------------------------- BBManWpn
 
 BBManWpn::BBManWpn(unsigned char id, unsigned char group, PlanGenerator* generator, UrgeCurve* curve,
                    float* weights_)
-    : BBSupportRating(id, group, generator, {}, curve, weights_)
+    : BBSupportRating(id, group, generator, {}, curve, weights_, {true, true, true})
 {
 }
 
-float BBManWpn::calculateUrgency(Bot* bot, bool full, float x)
+float BBManWpn::fullStep(Bot* bot, int i, Information* own, float x)
 {
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return urgencies[i] = 0.0f;
-    Information* own = equipment(bot);
-    if (!own)
-        return urgencies[i] = 0.0f;
     const Outcome outcome =
         rateCandidates(bot, i, environmentListAt(&IAIEnvironment::getFixedWeapons, bot, own), Total::RunningSum, false,
                        [&](AIHandle h, Information* info, Orders& orders) {
@@ -257,64 +240,45 @@ float BBManWpn::calculateUrgency(Bot* bot, bool full, float x)
                            return SCurve::calculate(physical->getHealth()) * info->m_basicTemp * orders.factor(h) /
                                   distance(own, info);
                        });
-    return urgencies[i] = x * outcome.total;
+    return x * outcome.total;
 }
 
 // ----------------------------------------------------------------- BBMine
 
 BBMine::BBMine(unsigned char id, unsigned char group, PlanGenerator* generator, UrgeCurve* curve, float* weights_)
-    : BBSupportRating(id, group, generator, {}, curve, weights_, false)
+    : BBSupportRating(id, group, generator, {}, curve, weights_, {false, false, true})
 {
 }
 
-float BBMine::calculateUrgency(Bot* bot, bool, float)
-{
-    // Every ordered mine rates 0, so nothing is ever urgent or chosen.
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    return urgencies[i] = 0.0f;
-}
+// Every ordered mine rates 0, so nothing is ever urgent or chosen.
+float BBMine::fullStep(Bot*, int, Information*, float) { return 0.0f; }
 
 // ---------------------------------------------------------------- BBRadio
 
 BBRadio::BBRadio(unsigned char id, unsigned char group, PlanGenerator* generator, UrgeCurve* curve, float* weights_)
-    : BBSupportRating(id, group, generator, {}, curve, weights_)
+    : BBSupportRating(id, group, generator, {}, curve, weights_, {true, false, false})
 {
 }
 
-float BBRadio::calculateUrgency(Bot* bot, bool full, float x)
+float BBRadio::fullStep(Bot* bot, int i, Information*, float x)
 {
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return urgencies[i];
     const Outcome outcome = rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Sum, true,
                                            [](AIHandle h, Information* info, Orders& orders) {
                                                return info->m_basicTemp * orders.factor(h);
                                            });
-    return urgencies[i] = x * outcome.total;
+    return x * outcome.total;
 }
 
 // --------------------------------------------------------------- BBRepair
 
 BBRepair::BBRepair(unsigned char id, unsigned char group, PlanGenerator* generator, UrgeCurve* curve,
                    float* weights_)
-    : BBSupportRating(id, group, generator, {}, curve, weights_)
+    : BBSupportRating(id, group, generator, {}, curve, weights_, Shape())
 {
 }
 
-float BBRepair::calculateUrgency(Bot* bot, bool full, float x)
+float BBRepair::fullStep(Bot* bot, int i, Information* own, float x)
 {
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return urgencies[i];
-    Information* own = equipment(bot);
-    if (!own)
-        return urgencies[i] = 0.0f;
     const Outcome outcome =
         rateCandidates(bot, i, environmentListAt(&IAIEnvironment::getFriendlyObjects, bot, own), Total::Sum, true,
                        [&](AIHandle h, Information* info, Orders& orders) {
@@ -326,27 +290,19 @@ float BBRepair::calculateUrgency(Bot* bot, bool full, float x)
                            return info->m_basicTemp * orders.factor(h) /
                                   (distance(own, info) * SCurve::calculate(physical->getHealth()));
                        });
-    return urgencies[i] = x * outcome.total;
+    return x * outcome.total;
 }
 
 // ------------------------------------------------------------- BBResupply
 
 BBResupply::BBResupply(unsigned char id, unsigned char group, PlanGenerator* generator, std::list<unsigned char> codes,
                        UrgeCurve* curve, float* weights_)
-    : BBSupportRating(id, group, generator, std::move(codes), curve, weights_)
+    : BBSupportRating(id, group, generator, std::move(codes), curve, weights_, Shape())
 {
 }
 
-float BBResupply::calculateUrgency(Bot* bot, bool full, float x)
+float BBResupply::fullStep(Bot* bot, int i, Information* own, float x)
 {
-    const int i = slot(bot);
-    if (i < 0)
-        return 0.0f;
-    if (!full)
-        return urgencies[i];
-    Information* own = equipment(bot);
-    if (!own)
-        return urgencies[i] = 0.0f;
     constexpr std::uint32_t kDomains = (1u << ITAir) | (1u << ITGround) | (1u << ITNaval) | (1u << ITBiological);
     const std::uint32_t ownDomains = own->m_types & kDomains;
     const float time = now();
@@ -360,7 +316,7 @@ float BBResupply::calculateUrgency(Bot* bot, bool full, float x)
                            return orders.factor(h) / (SCurve::calculate(physical->getHealth()) *
                                                       SCurve::calculate(unit->getAmmo(time)) * distance(own, info));
                        });
-    return urgencies[i] = x * outcome.total;
+    return x * outcome.total;
 }
 
 } // namespace vorn::qz::ai

@@ -24,10 +24,20 @@ class BBSupportRating : public BotBehaviour {
 public:
     ~BBSupportRating() override;
 
+    // full false: the stored urgency, or 0 for the kinds that keep none.
+    float calculateUrgency(Bot* bot, bool full, float x) final;
+
 protected:
-    // withTargets false: no targets at all.
+    struct Shape {
+        bool targets = true;   // per-bot targets at all
+        bool needsOwn = true;  // without the bot's equipment nothing is rated
+        bool cheapZero = false; // the cheap step answers (and stores) 0
+    };
     BBSupportRating(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
-                    std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights, bool withTargets = true);
+                    std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights, Shape shape);
+    // The urgency from x after a full step of bot row i; own is the bot's
+    // equipment (null only for a kind that does not need it).
+    virtual float fullStep(Bot* bot, int i, Information* own, float x) = 0;
 
     enum class Total {
         Best,       // the best rating
@@ -60,8 +70,9 @@ protected:
     // out; the best one above 0 becomes the target.
     template <class Candidates, class Rate>
     Outcome rateCandidates(Bot* bot, int i, const Candidates& candidates, Total total, bool countedOrders, Rate rate);
-    // The bot's current equipment, or null.
-    static Information* equipment(Bot* bot);
+
+private:
+    Shape m_shape;
 };
 
 // Harmless enemy units whose armour is weak against the bot.
@@ -69,7 +80,9 @@ class BBCombatMovement final : public BBSupportRating {
 public:
     BBCombatMovement(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
                      std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights);
-    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+private:
+    float fullStep(Bot* bot, int i, Information* own, float x) override;
 };
 
 // Enemy units and structures to blow up, by condition over distance.
@@ -77,7 +90,9 @@ class BBExplosives final : public BBSupportRating {
 public:
     BBExplosives(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
                  UrgeCurve* urgeCurve, float* weights);
-    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+private:
+    float fullStep(Bot* bot, int i, Information* own, float x) override;
 };
 
 // Objects reported over the radio; the more of them, the more urgent,
@@ -86,7 +101,9 @@ class BBIndirect final : public BBSupportRating {
 public:
     BBIndirect(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
                float* urgencyScale, UrgeCurve* urgeCurve, float* weights);
-    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+private:
+    float fullStep(Bot* bot, int i, Information* own, float x) override;
 
     float* urgencyScale;
 };
@@ -96,7 +113,9 @@ class BBManWpn final : public BBSupportRating {
 public:
     BBManWpn(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator, UrgeCurve* urgeCurve,
              float* weights);
-    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+private:
+    float fullStep(Bot* bot, int i, Information* own, float x) override;
 };
 
 // Mines the bot was ordered to lay: never urgent, no targets.
@@ -104,7 +123,9 @@ class BBMine final : public BBSupportRating {
 public:
     BBMine(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator, UrgeCurve* urgeCurve,
            float* weights);
-    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+private:
+    float fullStep(Bot* bot, int i, Information* own, float x) override;
 };
 
 // Spotted enemies worth reporting.
@@ -112,7 +133,9 @@ class BBRadio final : public BBSupportRating {
 public:
     BBRadio(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator, UrgeCurve* urgeCurve,
             float* weights);
-    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+private:
+    float fullStep(Bot* bot, int i, Information* own, float x) override;
 };
 
 // Damaged friendly objects (not units, structures, low-priority or living
@@ -121,7 +144,9 @@ class BBRepair final : public BBSupportRating {
 public:
     BBRepair(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator, UrgeCurve* urgeCurve,
              float* weights);
-    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+private:
+    float fullStep(Bot* bot, int i, Information* own, float x) override;
 };
 
 // Supply objects sharing a domain (air, ground, sea, living) with the bot's
@@ -130,7 +155,9 @@ class BBResupply final : public BBSupportRating {
 public:
     BBResupply(unsigned char behaviourId, unsigned char evaluationGroup, PlanGenerator* generator,
                std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights);
-    float calculateUrgency(Bot* bot, bool full, float x) override;
+
+private:
+    float fullStep(Bot* bot, int i, Information* own, float x) override;
 };
 
 } // namespace vorn::qz::ai

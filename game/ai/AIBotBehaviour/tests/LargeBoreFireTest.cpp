@@ -283,8 +283,9 @@ TEST_F(LargeBore, GunThatCannotFireStops)
     for (const Case& c : cases) {
         mount(true);
         BBFireLargeBore b(3, 0, &pattern, {}, nullptr, weights, c.secondary);
-        if (!c.secondary)
+        if (!c.secondary) {
             ASSERT_GT(b.calculateUrgency(bot, true, 1.0f), 0.0f) << c.what;
+        }
         c.breakIt();
         b.urgencies[0] = 1.0f;
         EXPECT_EQ(b.calculateUrgency(bot, true, 1.0f), 0.0f) << c.what;
