@@ -9,6 +9,7 @@
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFireTerms.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
@@ -16,6 +17,7 @@
 namespace vorn::qz::ai {
 
 using mox2::Vec3;
+using fireterms::OrderedFactor;
 
 namespace {
 
@@ -82,26 +84,6 @@ BBSupportRating::~BBSupportRating()
     targets = nullptr;
 }
 
-BBSupportRating::Orders::Orders(Bot* bot, std::uint8_t behaviourId, bool counted_)
-    : ordered(bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders()), counted(counted_)
-{
-    if (!ordered)
-        return;
-    list = &bot->getOrderList(behaviourId);
-    if (BotMemory* memory = bot->getMemory())
-        strength = memory->orderStrength;
-}
-
-float BBSupportRating::Orders::factor(AIHandle handle)
-{
-    if (!ordered || (counted && matched >= list->size()))
-        return 1.0f;
-    if (std::find(list->begin(), list->end(), handle) == list->end())
-        return 1.0f;
-    ++matched;
-    return strength;
-}
-
 float BBSupportRating::calculateUrgency(Bot* bot, bool full, float x)
 {
     const int i = slot(bot);
@@ -116,9 +98,9 @@ float BBSupportRating::calculateUrgency(Bot* bot, bool full, float x)
 
 template <class Candidates, class Rate>
 BBSupportRating::Outcome BBSupportRating::rateCandidates(Bot* bot, int i, const Candidates& candidates, Total total,
-                                                         bool countedOrders, Rate rate)
+                                                         Rate rate)
 {
-    Orders orders(bot, behaviourId, countedOrders);
+    OrderedFactor orders(bot, behaviourId);
     Outcome outcome;
     float best = 0.0f, sum = 0.0f;
     for (const auto& candidate : candidates) {
@@ -137,7 +119,7 @@ BBSupportRating::Outcome BBSupportRating::rateCandidates(Bot* bot, int i, const 
             targets[i] = static_cast<std::int32_t>(h);
         }
     }
-    outcome.total = orders.total(total == Total::Sum ? sum : best);
+    outcome.total = (total == Total::Sum ? sum : best) * orders.unlisted();
     return outcome;
 }
 
@@ -159,15 +141,15 @@ float BBCombatMovement::fullStep(Bot* bot, int i, Information* own, float x)
     const auto harmless = static_cast<float>(main->getHarmlessThrsh());
     Vec3 at = own->getPosition();
     const Outcome outcome =
-        rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Best, true,
-                       [&](AIHandle h, Information* info, Orders& orders) {
+        rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Best,
+                       [&](AIHandle h, Information* info, OrderedFactor& orders) {
                            IPIUnit* unit = unitOf(info);
                            IPIPhysical* physical = physicalOf(info);
                            if (!hasType(info->m_types, ITUnit) || !unit || !physical ||
                                !(strengthAgainst(unit, ownType) < harmless))
                                return kLeftOut;
                            return (physical->getArmour(at) / physical->getBestArmour() - 1.0f) * info->m_basicTemp *
-                                  orders.factor(h);
+                                  orders(h);
                        });
     return x * outcome.total;
 }
@@ -184,15 +166,15 @@ float BBExplosives::fullStep(Bot* bot, int i, Information* own, float x)
 {
     const float time = now();
     const Outcome outcome =
-        rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Sum, true,
-                       [&](AIHandle h, Information* info, Orders& orders) {
+        rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Sum,
+                       [&](AIHandle h, Information* info, OrderedFactor& orders) {
                            const std::uint32_t types = info->m_types;
                            IPIPhysical* physical = physicalOf(info);
                            IPIUnit* unit = unitOf(info);
                            if (!(hasType(types, ITUnit) || hasType(types, ITStructure)) ||
                                hasType(types, ITLowPriority) || hasType(types, ITBiological) || !physical || !unit)
                                return kLeftOut;
-                           return SCurve::calculate(physical->getHealth()) * info->m_basicTemp * orders.factor(h) *
+                           return SCurve::calculate(physical->getHealth()) * info->m_basicTemp * orders(h) *
                                   SCurve::calculate(unit->getAmmo(time)) / distance(own, info);
                        });
     return x * outcome.total;
@@ -209,8 +191,8 @@ BBIndirect::BBIndirect(unsigned char id, unsigned char group, PlanGenerator* gen
 float BBIndirect::fullStep(Bot* bot, int i, Information*, float x)
 {
     const Outcome outcome = rateCandidates(bot, i, environmentList(&IAIEnvironment::getRadioedObjects, bot),
-                                           Total::Best, true, [](AIHandle h, Information* info, Orders& orders) {
-                                               return info->m_basicTemp * orders.factor(h);
+                                           Total::Best, [](AIHandle h, Information* info, OrderedFactor& orders) {
+                                               return info->m_basicTemp * orders(h);
                                            });
     // Each report makes the next more pressing.
     float m = 0.90909094f;
@@ -229,16 +211,21 @@ BBManWpn::BBManWpn(unsigned char id, unsigned char group, PlanGenerator* generat
 
 float BBManWpn::fullStep(Bot* bot, int i, Information* own, float x)
 {
+    // Every weapon on the order list counts, however many came before.
+    const bool ordered = bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders();
+    const Bot::Handles* listed = ordered ? &bot->getOrderList(behaviourId) : nullptr;
     const Outcome outcome =
-        rateCandidates(bot, i, environmentListAt(&IAIEnvironment::getFixedWeapons, bot, own), Total::RunningSum, false,
-                       [&](AIHandle h, Information* info, Orders& orders) {
+        rateCandidates(bot, i, environmentListAt(&IAIEnvironment::getFixedWeapons, bot, own), Total::RunningSum,
+                       [&](AIHandle h, Information* info, OrderedFactor& orders) {
                            const std::uint32_t types = info->m_types;
                            IPIPhysical* physical = physicalOf(info);
                            if (!hasType(types, ITFixed) || !hasType(types, ITUnmanned) || hasType(types, ITUnit) ||
                                !physical)
                                return kLeftOut;
-                           return SCurve::calculate(physical->getHealth()) * info->m_basicTemp * orders.factor(h) /
-                                  distance(own, info);
+                           const bool boosted =
+                               listed && std::find(listed->begin(), listed->end(), h) != listed->end();
+                           return SCurve::calculate(physical->getHealth()) * info->m_basicTemp *
+                                  (boosted ? orders.factor() : 1.0f) / distance(own, info);
                        });
     return x * outcome.total;
 }
@@ -262,9 +249,9 @@ BBRadio::BBRadio(unsigned char id, unsigned char group, PlanGenerator* generator
 
 float BBRadio::fullStep(Bot* bot, int i, Information*, float x)
 {
-    const Outcome outcome = rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Sum, true,
-                                           [](AIHandle h, Information* info, Orders& orders) {
-                                               return info->m_basicTemp * orders.factor(h);
+    const Outcome outcome = rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Sum,
+                                           [](AIHandle h, Information* info, OrderedFactor& orders) {
+                                               return info->m_basicTemp * orders(h);
                                            });
     return x * outcome.total;
 }
@@ -280,14 +267,14 @@ BBRepair::BBRepair(unsigned char id, unsigned char group, PlanGenerator* generat
 float BBRepair::fullStep(Bot* bot, int i, Information* own, float x)
 {
     const Outcome outcome =
-        rateCandidates(bot, i, environmentListAt(&IAIEnvironment::getFriendlyObjects, bot, own), Total::Sum, true,
-                       [&](AIHandle h, Information* info, Orders& orders) {
+        rateCandidates(bot, i, environmentListAt(&IAIEnvironment::getFriendlyObjects, bot, own), Total::Sum,
+                       [&](AIHandle h, Information* info, OrderedFactor& orders) {
                            const std::uint32_t types = info->m_types;
                            IPIPhysical* physical = physicalOf(info);
                            if (hasType(types, ITUnit) || hasType(types, ITStructure) || hasType(types, ITLowPriority) ||
                                hasType(types, ITBiological) || !physical || !(physical->getHealth() < 1.0f))
                                return kLeftOut;
-                           return info->m_basicTemp * orders.factor(h) /
+                           return info->m_basicTemp * orders(h) /
                                   (distance(own, info) * SCurve::calculate(physical->getHealth()));
                        });
     return x * outcome.total;
@@ -307,13 +294,13 @@ float BBResupply::fullStep(Bot* bot, int i, Information* own, float x)
     const std::uint32_t ownDomains = own->m_types & kDomains;
     const float time = now();
     const Outcome outcome =
-        rateCandidates(bot, i, environmentList(&IAIEnvironment::getSuppliesNRepairs, bot), Total::Best, true,
-                       [&](AIHandle h, Information* info, Orders& orders) {
+        rateCandidates(bot, i, environmentList(&IAIEnvironment::getSuppliesNRepairs, bot), Total::Best,
+                       [&](AIHandle h, Information* info, OrderedFactor& orders) {
                            IPIPhysical* physical = physicalOf(info);
                            IPIUnit* unit = unitOf(info);
                            if (!(info->m_types & ownDomains) || !physical || !unit)
                                return kLeftOut;
-                           return orders.factor(h) / (SCurve::calculate(physical->getHealth()) *
+                           return orders(h) / (SCurve::calculate(physical->getHealth()) *
                                                       SCurve::calculate(unit->getAmmo(time)) * distance(own, info));
                        });
     return x * outcome.total;

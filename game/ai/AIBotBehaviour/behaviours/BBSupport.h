@@ -44,32 +44,16 @@ protected:
         Sum,        // the sum of the ratings
         RunningSum, // each candidate rated by the sum so far, the best of them
     };
-    // A candidate's order factor: the bot memory's order strength for an
-    // object on the bot's order list for this behaviour, else 1.
-    class Orders {
-    public:
-        // counted: at most as many matches as the list holds.
-        Orders(Bot* bot, std::uint8_t behaviourId, bool counted);
-        float factor(AIHandle handle);
-        // Ordered with nothing named: the whole total counts the strength.
-        float total(float quantity) const { return ordered && list->empty() ? quantity * strength : quantity; }
-
-    private:
-        bool ordered;
-        bool counted;
-        const Bot::Handles* list = nullptr;
-        float strength = 1.0f;
-        std::size_t matched = 0;
-    };
     struct Outcome {
         float total = 0.0f; // best or sum, times the order strength as the orders say
         int resolved = 0;   // candidates that resolved
     };
     // Rates the candidates (handles or spotted records) of bot row i with
-    // rate(handle, info, orders), a negative answer leaving the candidate
-    // out; the best one above 0 becomes the target.
+    // rate(handle, info, O), O the evaluation's order factor, a negative
+    // answer leaving the candidate out; the best one above 0 becomes the
+    // target.
     template <class Candidates, class Rate>
-    Outcome rateCandidates(Bot* bot, int i, const Candidates& candidates, Total total, bool countedOrders, Rate rate);
+    Outcome rateCandidates(Bot* bot, int i, const Candidates& candidates, Total total, Rate rate);
 
 private:
     Shape m_shape;
