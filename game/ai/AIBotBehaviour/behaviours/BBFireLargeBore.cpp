@@ -74,7 +74,10 @@ struct BBFireNearbyBase::Evaluation {
     Evaluation(Bot* b, unsigned char behaviourId, std::int32_t held) : bot(b), O(b, behaviourId), choice(held) {}
 
     // Whether the fixed gun's camera turns towards direction.
-    bool cameraTurnsTo(const Vec3& direction) const { return control && control->validateCameraDirectionYaw(direction); }
+    bool cameraTurnsTo(const Vec3& direction) const
+    {
+        return control && control->validateCameraDirectionYaw(direction);
+    }
     float position(const Vec3& t) const { return positionFactor(P0, ownMobile != nullptr, area, t); }
 };
 
