@@ -10,12 +10,14 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFire3d.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFireDriver.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFireLargeBore.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFire3d.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFireInfantery.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypoint.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypointSea.h"
@@ -46,6 +48,7 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPChangeTeleport", &make<BBPChangeTeleport>},
     {"BBPFire2d", &make<BBPFire2d>},
     {"BBPFire2dDriver", &make<BBPFire2dDriver>},
+    {"BBPFire3d", &make<BBPFire3d>},
     {"BBPFireInfantery", &make<BBPFireInfantery>},
     {"BBPIdle2d", &make<BBPIdle2d>},
     {"BBPIdle3d", &make<BBPIdle3d>},
@@ -115,6 +118,7 @@ private:
 };
 
 BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
+BBCreateFunctionFire<BBFire3d, BBPFire3d> fire3d("BBFire3d");
 BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
 BBCreateFunctionFire<BBFireLargeBore, BBPFire> fireLargeBore("BBFireLargeBore");
 BBCreateFunctionFire<BBFireArtilleryDriver, BBPFire2dDriver> fireDriver("BBFireDriver");
@@ -136,6 +140,7 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBChangeLandingCraft", &changeLandingCraft},
     {"BBChangeTeleport", &changeTeleport},
     {"BBFire", &fire},
+    {"BBFire3d", &fire3d},
     {"BBFireDriver", &fireDriver},
     {"BBFireInfantery", &fireInfantery},
     {"BBFireLargeBore", &fireLargeBore},

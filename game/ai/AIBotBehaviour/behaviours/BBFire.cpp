@@ -57,18 +57,7 @@ BBFire::BBFire(unsigned char id, unsigned char group, BBPFire* pattern, std::lis
     : BotBehaviour(weights_, curve, IAISettings::instance ? std::max(0, IAISettings::instance->getMaxNBots()) : 0),
       m_pattern(pattern)
 {
-    codeList.insert(codeList.end(), codes.begin(), codes.end());
-    behaviourId = id;
-    evaluationGroup = group;
-    planGenerator = pattern;
-    const auto n = static_cast<std::size_t>(getNBots());
-    targets = new std::int32_t[n];
-    preferredWeapons = new std::int32_t[n];
-    std::fill_n(targets, n, -1);
-    std::fill_n(preferredWeapons, n, -1);
-    // An unknown pattern name leaves the behaviour without one.
-    if (pattern)
-        pattern->setUrgencyGenerator(this);
+    preferredWeapons = setUpFireBehaviour(*this, id, group, pattern, codes);
     randomCurve = new CustomCurve(&modifiedSoftStepFunc, 0.0f, 1.0f, 0.03f);
 }
 

@@ -42,11 +42,6 @@ Information* fireterms::firstSecondaryRecord(Information* record, int side)
     return first ? resolveInformation(static_cast<AIHandle>(first->getInformation(side))) : nullptr;
 }
 
-float fireterms::lostSightFactor(const Bot::SpottedObject& record, float now)
-{
-    return record.lostSight ? 1.0f / (1.0f + 0.05f * (now - record.lostSightTime)) : 1.0f;
-}
-
 struct BBFireNearbyBase::Evaluation {
     Bot* bot = nullptr;
     BotMain* main = nullptr;
@@ -87,18 +82,7 @@ BBFireNearbyBase::BBFireNearbyBase(unsigned char id, unsigned char group, BBPFir
                                    std::list<unsigned char> codes, UrgeCurve* curve, float* weights_)
     : BotBehaviour(weights_, curve, maxBots()), m_pattern(pattern)
 {
-    codeList.insert(codeList.end(), codes.begin(), codes.end());
-    behaviourId = id;
-    evaluationGroup = group;
-    planGenerator = pattern;
-    const auto n = static_cast<std::size_t>(getNBots());
-    targets = new std::int32_t[n];
-    preferredWeapons = new std::int32_t[n];
-    std::fill_n(targets, n, -1);
-    std::fill_n(preferredWeapons, n, -1);
-    // An unknown pattern name leaves the behaviour without one.
-    if (pattern)
-        pattern->setUrgencyGenerator(this);
+    preferredWeapons = setUpFireBehaviour(*this, id, group, pattern, codes);
 }
 
 BBFireNearbyBase::~BBFireNearbyBase()

@@ -99,9 +99,6 @@ private:
 };
 
 namespace fireterms {
-// S of an enemy spotted from a gun: 1 in sight, then 1 / (1 + 0.05 s) for
-// the seconds since sight was lost.
-float lostSightFactor(const Bot::SpottedObject& record, float now);
 // The side's record of the first secondary object (a vehicle's gunner
 // position) of the record's AI object, or null.
 Information* firstSecondaryRecord(Information* record, int side);

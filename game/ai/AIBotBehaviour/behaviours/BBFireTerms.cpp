@@ -182,6 +182,11 @@ bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, AIHa
     return !feedback || !(now - feedback->getBBPFeedback(handle)->time < kFeedbackBlock);
 }
 
+float lostSightFactor(const Bot::SpottedObject& record, float now)
+{
+    return record.lostSight ? 1.0f / (1.0f + 0.05f * (now - record.lostSightTime)) : 1.0f;
+}
+
 int strengthTypeOf(Information* record)
 {
     auto* physical = view<IPIPhysical>(record, IPTPhysical);
@@ -430,6 +435,25 @@ bool Fallback::offer(AIHandle h, float s, int w)
 }
 
 float fireUrgency(float value, float R, float scale) { return DecleiningSlopeCurve::calculate(2.0f * value) * R * scale; }
+
+std::int32_t* setUpFireBehaviour(BotBehaviour& behaviour, unsigned char behaviourId, unsigned char evaluationGroup,
+                                 BBPFire* pattern, const std::list<unsigned char>& codes)
+{
+    behaviour.codeList.insert(behaviour.codeList.end(), codes.begin(), codes.end());
+    behaviour.behaviourId = behaviourId;
+    behaviour.evaluationGroup = evaluationGroup;
+    behaviour.planGenerator = pattern;
+    const auto n = static_cast<std::size_t>(behaviour.getNBots());
+    behaviour.targets = new std::int32_t[n];
+    auto* preferred = new std::int32_t[n];
+    std::fill_n(behaviour.targets, n, -1);
+    std::fill_n(preferred, n, -1);
+    std::fill_n(behaviour.urgencies, n, 0.0f);
+    // An unknown pattern name leaves the behaviour without one.
+    if (pattern)
+        pattern->setUrgencyGenerator(&behaviour);
+    return preferred;
+}
 
 float stopFiring(BotBehaviour& behaviour, BBPFire* pattern, Bot* bot, int i)
 {

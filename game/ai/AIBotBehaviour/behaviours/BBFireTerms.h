@@ -9,6 +9,7 @@
 // walk, the radio factor, the main choice and the feedback records.
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -98,6 +99,10 @@ void freeFeedbacks(FeedbackBook& book);
 // physical view, of low priority, vegetation or without temperature, not
 // alive, or (with a feedback source) reported failed less than 20 s ago.
 bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, AIHandle handle, float now);
+
+// S of the air vocabulary: 1 while in sight, else 1 / (1 + 0.05 x the
+// seconds since sight was lost).
+float lostSightFactor(const Bot::SpottedObject& record, float now);
 
 // Per strength type: the physical view's type (-1 without), a unit view's
 // battle strength and the armour class value (0 outside the tables).
@@ -237,6 +242,13 @@ struct Fallback {
 
 // The urgency of a choice: DecleiningSlopeCurve(2 x value) x R x scale.
 float fireUrgency(float value, float R, float scale);
+
+// What every fire behaviour's constructor does besides its base: appends
+// the codes, stores the ids and the pattern (fed by the behaviour unless
+// null), sets targets to -1 and urgencies to 0 for every bot, and answers
+// the preferred weapons, -1 for every bot, for the behaviour to own.
+std::int32_t* setUpFireBehaviour(BotBehaviour& behaviour, unsigned char behaviourId, unsigned char evaluationGroup,
+                                 BBPFire* pattern, const std::list<unsigned char>& codes);
 
 // The quick re-check: 0 while the pattern is not initiated, the stored
 // urgency (fed again to the fire inclination) while the target resolves,

@@ -116,7 +116,7 @@ protected:
         gunner->addPlugIn(armament);
         gunnerUnit = static_cast<IPIUnit*>(gunner->getPlugIn(IPTUnit));
         bots.clear();
-        bots.push_back(w.world.makeBot<GunnerBot>(0));
+        bots.push_back(w.world.makeBot<FireBot>(0));
         bot = bots.back().get();
         bot->setCurrentEquipment(artillery.handle());
     }

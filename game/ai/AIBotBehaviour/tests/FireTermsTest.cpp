@@ -105,13 +105,6 @@ TEST(FireTerms3d, WeaponRatingBySlot)
     EXPECT_EQ(rateArmament({&a, &b}, 2, nullptr).best, 0);
 }
 
-class AirDefence : public Armament {
-public:
-    using Armament::Armament;
-    bool isAntiAircraft() const override { return antiAir; }
-    bool antiAir = false;
-};
-
 // A record with a mobile view of the given velocity and top speed.
 struct Mover {
     Mover(knowledgetest::PoolScope& pool, int side, std::uint32_t types, const Vec3& at, const Vec3& velocity,
@@ -159,7 +152,7 @@ TEST(FireTerms3d, EngagementByAirGateSpeedAndRange)
         const std::uint32_t air = 1u << ITAir;
         Mover own(pool, 1, c.ownAir ? air : 0u, Vec3(), Vec3(), 10.0f);
         Mover target(pool, 2, c.targetAir ? air : 0u, Vec3(c.distance, 0, 0), c.velocity, c.targetTop);
-        AirDefence armament(&own.thing.record);
+        Armament armament(&own.thing.record);
         armament.antiAir = c.antiAir;
         const TargetGeometry g = targetGeometry(&target.thing.record, 1, Vec3(), Vec3(c.distance, 0, 0), true);
         EXPECT_FLOAT_EQ(engagement(&own.thing.record, &own.thing.record, &armament, g, range), c.M) << c.what;
@@ -167,7 +160,7 @@ TEST(FireTerms3d, EngagementByAirGateSpeedAndRange)
     // Without mobile view the target counts as standing: M 1 even beyond range.
     Thing post(pool, 2, 0, Vec3(500, 0, 0));
     Mover own(pool, 1, 0, Vec3(), Vec3(), 10.0f);
-    AirDefence armament(&own.thing.record);
+    Armament armament(&own.thing.record);
     const TargetGeometry g = targetGeometry(&post.record, 1, Vec3(), post.record.getPosition(), true);
     EXPECT_EQ(g.pm, nullptr);
     EXPECT_FLOAT_EQ(g.distance, 500.0f);

@@ -4,7 +4,7 @@
 // the targets' type, 30 rounds, range 300), occupied enemy cars of side 2
 // as side 1 knows them, enemy soldiers, the enemies the side knows nearby,
 // ground a test can close to the tank's kind, and a bot that notes its
-// fire inclination. The armour class value of the targets' type is small so
+// fire inclination (FireBot). The armour class value of the targets' type is small so
 // that urgencies stay below the curve's saturation.
 
 #include <functional>
@@ -12,19 +12,11 @@
 #include <vector>
 
 #include "game/ai/AIBase/curves/ShapingCurves.h"
-#include "game/ai/AIBotBehaviour/tests/InfantryWorld.h"
+#include "game/ai/AIBotBehaviour/tests/FireBot.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
-#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 
 namespace infantrytest {
-
-class GunnerBot : public BotMain {
-public:
-    using BotMain::BotMain;
-    void addToFireInclination(float amount) override { inclination += amount; }
-    float inclination = 0.0f;
-};
 
 // The enemies the side knows near the bot, and the radius asked for.
 class Surroundings : public Environment {
@@ -88,15 +80,15 @@ struct GunnerWorld {
         gun->ai.plugIns[AIOControlInfo] = new AIObjectControlInfo(&gun->ai, gun->controls);
         bot = &gunner(*gun);
     }
-    GunnerBot& gunner(const Thing& equipment)
+    FireBot& gunner(const Thing& equipment)
     {
-        bots.push_back(w.world.makeBot<GunnerBot>(static_cast<unsigned>(bots.size())));
+        bots.push_back(w.world.makeBot<FireBot>(static_cast<unsigned>(bots.size())));
         bots.back()->setCurrentEquipment(equipment.handle);
         return *bots.back();
     }
 
-    // An occupied car (of the fleet's side): crew strength against the bot's type (0:
-    // harmless) and basic temperature.
+    // An occupied car (of the fleet's side): crew strength against the bot's
+    // type (0: harmless) and basic temperature.
     struct Car {
         AIHandle handle;
         Information* record;
@@ -104,13 +96,8 @@ struct GunnerWorld {
     };
     Car car(const Vec3& at, float strength = 1.0f, float temperature = 1.0f)
     {
-        knowledgetest::ScoutCar c = fleet.build(0, at);
-        fleet.occupy(c.driver);
-        c.record->addPlugIn(new Physical());
-        c.record->m_basicTemp = temperature;
-        Car made{c.handle(), c.record, strength};
-        strengthen(made);
-        return made;
+        const knowledgetest::ScoutCar c = occupiedCar(fleet, at, strength, temperature);
+        return {c.handle(), c.record, strength};
     }
     static void strengthen(const Car& c)
     {
@@ -154,8 +141,8 @@ struct GunnerWorld {
     WeaponTemplate cannon;
     std::unique_ptr<Soldier> gun;
     IPIUnit* unit = nullptr;
-    std::vector<std::unique_ptr<GunnerBot>> bots;
-    GunnerBot* bot = nullptr;
+    std::vector<std::unique_ptr<FireBot>> bots;
+    FireBot* bot = nullptr;
     std::vector<std::unique_ptr<Thing>> things;
     float weights[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 };

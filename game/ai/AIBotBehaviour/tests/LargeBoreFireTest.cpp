@@ -138,7 +138,7 @@ TEST_F(LargeBore, MinimumRangeCountsForSpottedEnemiesOnly)
 // still the fallback.
 TEST_F(LargeBore, AntiAircraftArmamentScoresSpottedEnemiesOnly)
 {
-    gun->armament->antiAircraft = true;
+    gun->armament->antiAir = true;
     const Car e = car(Vec3(100, 0, 0));
     around.nearby.push_back(e.handle);
     EXPECT_EQ(step(), 0.0f);
@@ -293,7 +293,7 @@ TEST_F(LargeBore, GunThatCannotFireStops)
         EXPECT_EQ(bot->getFiringTarget(), kNoHandle) << c.what;
         EXPECT_FALSE(pattern.isInitiated(bot)) << c.what;
     }
-    auto beyond = w.world.makeBot<GunnerBot>(64);
+    auto beyond = w.world.makeBot<FireBot>(64);
     beyond->setCurrentEquipment(gun->handle);
     EXPECT_EQ(fire.calculateUrgency(beyond.get(), true, 1.0f), 0.0f);
     EXPECT_EQ(beyond->getFiringTarget(), kNoHandle);
