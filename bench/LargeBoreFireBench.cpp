@@ -33,7 +33,7 @@ struct Field {
             const float angle = 0.1256637f * static_cast<float>(j);
             const float r = 60.0f + 4.0f * static_cast<float>(j);
             cars.push_back(g.car(Vec3(r * std::cos(angle), 0.0f, r * std::sin(angle)), 1.0f + 0.01f * j));
-            g.around.nearby.push_back(cars.back().handle);
+            g.around.enemies.push_back(cars.back().handle);
         }
         for (int k = 0; k < kBots; ++k) {
             const Vec3 at(10.0f * static_cast<float>(k % 8), 0.0f, 10.0f * static_cast<float>(k / 8));

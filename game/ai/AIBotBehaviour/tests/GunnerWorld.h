@@ -18,18 +18,6 @@
 
 namespace infantrytest {
 
-// The enemies the side knows near the bot, and the radius asked for.
-class Surroundings : public Environment {
-public:
-    void getEnemyObjects(Handles& out, Bot*, float r) const override
-    {
-        out = nearby;
-        radius = r;
-    }
-    Handles nearby;
-    mutable float radius = 0.0f;
-};
-
 // Open ground, except where closed says the vehicle kind cannot go.
 class Terrain : public Ground {
 public:
@@ -131,11 +119,11 @@ struct GunnerWorld {
     void forget()
     {
         bot->getSpottedEnemyObjects().clear();
-        around.nearby.clear();
+        around.enemies.clear();
     }
 
     InfantryWorld w;
-    Surroundings around;
+    Environment around; // with the enemies known nearby
     Terrain terrain;
     knowledgetest::ScoutCars fleet;
     WeaponTemplate cannon;

@@ -299,9 +299,17 @@ public:
     {
         return indirectTo ? indirectTo(to) : indirect;
     }
+    // The enemies the side knows near the bot, as the test lists them.
+    void getEnemyObjects(Handles& out, Bot*, float radius) const override
+    {
+        out = enemies;
+        asked = radius;
+    }
     std::function<bool(const Vec3&, const Vec3&)> blocked;
     bool indirect = false;
     std::function<bool(const Vec3&)> indirectTo; // overrides indirect
+    Handles enemies;
+    mutable float asked = 0.0f; // the radius of the last enemy query
 };
 
 // Open ground: a walk reaches its end unless the end is blocked; every

@@ -91,7 +91,7 @@ TEST_F(LargeBore, RangeFactorBySpottedOrNearby)
         if (c.spotted)
             see(e);
         else
-            around.nearby.push_back(e.handle);
+            around.enemies.push_back(e.handle);
         const float urgency = step(2.0f);
         if (c.G == 0.0f) {
             EXPECT_EQ(urgency, 0.0f) << c.d;
@@ -103,7 +103,7 @@ TEST_F(LargeBore, RangeFactorBySpottedOrNearby)
         EXPECT_NEAR(urgency, expected, 1e-6f) << c.d << (c.spotted ? " spotted" : " nearby");
         expectFiringAt(e.handle, !c.spotted);
     }
-    EXPECT_EQ(around.radius, 850.0f);
+    EXPECT_EQ(around.asked, 850.0f);
 }
 
 // A target at 40 inside the cannon's minimum range of 50 rates 0 as a
@@ -122,7 +122,7 @@ TEST_F(LargeBore, MinimumRangeCountsForSpottedEnemiesOnly)
         if (c.spotted)
             see(e);
         if (c.nearby)
-            around.nearby.push_back(e.handle);
+            around.enemies.push_back(e.handle);
         const float urgency = step();
         if (!c.fires) {
             EXPECT_EQ(urgency, 0.0f);
@@ -140,7 +140,7 @@ TEST_F(LargeBore, AntiAircraftArmamentScoresSpottedEnemiesOnly)
 {
     gun->armament->antiAir = true;
     const Car e = car(Vec3(100, 0, 0));
-    around.nearby.push_back(e.handle);
+    around.enemies.push_back(e.handle);
     EXPECT_EQ(step(), 0.0f);
     expectStopped();
     see(e);
@@ -154,13 +154,13 @@ TEST_F(LargeBore, AntiAircraftArmamentScoresSpottedEnemiesOnly)
 TEST_F(LargeBore, HarmlessNearbyVehicleIsOnlyAFallback)
 {
     const Car harmless = car(Vec3(0, 0, 10), 0.0f, 10.0f);
-    around.nearby.push_back(harmless.handle);
+    around.enemies.push_back(harmless.handle);
     const float harmlessScore = 0.9f * 7.5f * (0.0f + 10.0f + 5.0f) * 0.01f * 0.75f;
     EXPECT_NEAR(step(2.0f), fallbackUrgency(harmlessScore), 1e-6f);
     expectFiringAt(harmless.handle, true);
 
     const Car armed = car(Vec3(0, 0, 100));
-    around.nearby.push_back(armed.handle);
+    around.enemies.push_back(armed.handle);
     EXPECT_NEAR(step(2.0f), mainUrgency(nearbyG(100) * 7.5f * 0.07f * 0.75f, 2.0f), 1e-6f);
     expectFiringAt(armed.handle, true);
     EXPECT_EQ(fire.preferredWeapons[0], 0);
@@ -178,10 +178,10 @@ TEST_F(LargeBore, HeldTargetYieldsOnlyToTwentyPercentMore)
         forget();
         fire.reset(bot);
         const Car held = car(Vec3(0, 0, 100));
-        around.nearby.push_back(held.handle);
+        around.enemies.push_back(held.handle);
         ASSERT_GT(step(), 0.0f);
         const Car newcomer = car(Vec3(100, 0, 0), 1.0f, c.newcomerTemperature);
-        around.nearby.push_back(newcomer.handle);
+        around.enemies.push_back(newcomer.handle);
         step();
         EXPECT_EQ(target(), id(c.switched ? newcomer.handle : held.handle)) << c.newcomerTemperature;
         EXPECT_EQ(fire.targetChanged[0], c.switched ? 1 : 0);
@@ -207,7 +207,7 @@ TEST_F(LargeBore, FixedGunWeighsOnlyWhatItsCameraTurnsTo)
             if (c.spotted)
                 see(*e);
             else
-                around.nearby.push_back(e->handle);
+                around.enemies.push_back(e->handle);
         }
         if (c.blocked)
             around.blocked = [](const Vec3&, const Vec3&) { return true; };
@@ -237,7 +237,7 @@ TEST_F(LargeBore, BeyondReachOnlyWhereTheTankCannotGo)
         forget();
         fire.reset(bot);
         const Car e = car(Vec3(c.d, 0, 0));
-        around.nearby.push_back(e.handle);
+        around.enemies.push_back(e.handle);
         const float x = c.d;
         terrain.closed = [&](const Vec2& p) { return c.closed && p.x == x; };
         const float urgency = step();
@@ -255,7 +255,7 @@ TEST_F(LargeBore, InfantryPatternTakesTheTargetWithoutTheThirdFlag)
     BBPFireInfantery infantry(3);
     BBFireLargeBore soldierFire(3, 0, &infantry, {}, nullptr, weights);
     const Car e = car(Vec3(0, 0, 100));
-    around.nearby.push_back(e.handle);
+    around.enemies.push_back(e.handle);
     EXPECT_GT(soldierFire.calculateUrgency(bot, true, 1.0f), 0.0f);
     EXPECT_TRUE(infantry.isInitiated(bot));
     EXPECT_EQ(infantry.targets[0], e.handle);
@@ -268,7 +268,7 @@ TEST_F(LargeBore, InfantryPatternTakesTheTargetWithoutTheThirdFlag)
 TEST_F(LargeBore, GunThatCannotFireStops)
 {
     const Car e = car(Vec3(0, 0, 100));
-    around.nearby.push_back(e.handle);
+    around.enemies.push_back(e.handle);
     struct Case {
         const char* what;
         std::function<void()> breakIt;
@@ -312,16 +312,16 @@ protected:
 TEST_F(Guided, ScoresSingleTargetsNearbyAndHarmlessCarsAsFallback)
 {
     Thing& s = soldier(Vec3(0, 0, 100));
-    around.nearby.push_back(s.handle);
+    around.enemies.push_back(s.handle);
     EXPECT_EQ(step(), 0.0f);
     EXPECT_NEAR(guided.calculateUrgency(bot, true, 2.0f), mainUrgency(nearbyG(100) * 7.5f * 0.05f * 0.75f, 2.0f),
                 1e-6f);
     EXPECT_EQ(guided.targets[0], id(s.handle));
     EXPECT_EQ(guidedPattern.correctAimFlags[0], true);
 
-    around.nearby.clear();
+    around.enemies.clear();
     const Car harmless = car(Vec3(0, 0, 100), 0.0f, 10.0f);
-    around.nearby.push_back(harmless.handle);
+    around.enemies.push_back(harmless.handle);
     see(harmless); // spotted enemies are not the guided weapon's concern
     const float score = nearbyG(100) * 7.5f * 0.15f * 0.75f;
     EXPECT_NEAR(guided.calculateUrgency(bot, true, 2.0f), fallbackUrgency(score), 1e-6f);
