@@ -33,7 +33,12 @@ AIHandle handleOf(const Bot::SpottedObject* so) { return so->handle; }
 IPIPhysical* physicalOf(Information* info) { return static_cast<IPIPhysical*>(info->getPlugIn(IPTPhysical)); }
 IPIUnit* unitOf(Information* info) { return static_cast<IPIUnit*>(info->getPlugIn(IPTUnit)); }
 
-float distance(Information* own, Information* info) { return (info->getPosition() - own->getPosition()).length(); }
+// At least half a metre, as the fire terms measure it: a candidate at the
+// bot's own position would otherwise rate infinitely.
+float distance(Information* own, Information* info)
+{
+    return std::max((info->getPosition() - own->getPosition()).length(), 0.5f);
+}
 
 float strengthAgainst(IPIUnit* unit, int type)
 {

@@ -4,6 +4,7 @@
 // order boost.
 #include "game/ai/AIBotBehaviour/behaviours/BBSupport.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -245,6 +246,16 @@ TEST_F(Support, EachKindRatesItsCandidates)
         EXPECT_EQ(b->targetChanged[0], 1) << c.kind << ": never written";
         EXPECT_NEAR(b->calculateUrgency(bot.get(), false, 2.0f), c.cheap, 1e-5f) << c.kind;
     }
+}
+
+// A candidate standing where the bot stands rates as one half a metre away.
+TEST_F(Support, ACandidateAtTheBotsOwnPositionRatesFinitely)
+{
+    see(unit(2, 1u << ITUnit, 0.0f, 4.0f));
+    BBExplosives b(kId, 0, &generator, nullptr, nullptr);
+    const float urgency = b.calculateUrgency(bot.get(), true, 2.0f);
+    EXPECT_TRUE(std::isfinite(urgency));
+    EXPECT_FLOAT_EQ(urgency, 2.0f * 4.0f / 0.5f);
 }
 
 TEST_F(Support, IndirectUrgencyIsCappedAtX)
