@@ -10,6 +10,8 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBRoam.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBScout.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
@@ -115,6 +117,10 @@ private:
 BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
 BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
 
+// Roam and scout take the same arguments as the fire kinds.
+BBCreateFunctionFire<BBRoam, BBPRoam> roam("BBRoam");
+BBCreateFunctionFire<BBScout, BBPScout> scout("BBScout");
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
     {"BBAvoid", &avoid},
@@ -124,6 +130,8 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBChangeTeleport", &changeTeleport},
     {"BBFire", &fire},
     {"BBFireInfantery", &fireInfantery},
+    {"BBRoam", &roam},
+    {"BBScout", &scout},
 };
 
 void registerWith(BotBehaviourManager& registry)

@@ -1,0 +1,162 @@
+#include "game/ai/AIBotBehaviour/behaviours/BBRoam.h"
+
+#include <cstdint>
+
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBot/BotMemory.h"
+#include "game/ai/AIBotBehaviour/behaviours/Quadrants.h"
+#include "game/ai/AIBotBehaviour/behaviours/VehicleUrgency.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPRoam.h"
+#include "game/ai/AIKnowledge/AIObject.h"
+#include "game/ai/AIKnowledge/IAIEnvironment.h"
+#include "game/ai/AIKnowledge/Information.h"
+#include "game/ai/AIKnowledge/InformationPlugIn.h"
+
+namespace vorn::qz::ai {
+
+using mox2::Vec3;
+
+namespace {
+
+constexpr float kRoamUrgency = 0.8f;
+
+// The roam's own sector numbering: axis sectors 0 to 3 by the signs of x
+// and z, diagonal sectors 4 to 7 by those of x + z and x - z.
+void roamSectors(const Vec3& d, int& axis, int& diagonal)
+{
+    if (d.z >= 0.0f)
+        axis = d.x < 0.0f ? 0 : 1;
+    else
+        axis = d.x >= 0.0f ? 2 : 3;
+    const float a = d.x + d.z;
+    const float b = d.x - d.z;
+    if (a >= 0.0f)
+        diagonal = b < 0.0f ? 4 : 5;
+    else
+        diagonal = b >= 0.0f ? 6 : 7;
+}
+
+// What an occupied record adds: its temperature, times its battle strength
+// for the type when weighted.
+float occupiedHeat(Information* info, bool weighted, int type)
+{
+    if (!vehicle::isOccupied(info))
+        return 0.0f;
+    return weighted ? info->m_temperature * quadrants::battleStrength(info, type) : info->m_temperature;
+}
+
+} // namespace
+
+BBRoam::BBRoam(unsigned char id, unsigned char evaluationGroup, BBPRoam* pattern, std::list<unsigned char> codes,
+               UrgeCurve* curve, float* weights)
+    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
+      m_pattern(pattern)
+{
+    behaviourId = id;
+    this->evaluationGroup = evaluationGroup;
+    planGenerator = pattern;
+    for (unsigned char code : codes)
+        codeList.push_back(code);
+    const auto n = static_cast<std::size_t>(getNBots());
+    targets = new std::int32_t[n];
+    for (std::size_t i = 0; i < n; ++i) {
+        targets[i] = -1;
+        urgencies[i] = 0.0f;
+    }
+}
+
+BBRoam::~BBRoam() { delete[] targets; }
+
+float BBRoam::stop(Bot* bot, int i)
+{
+    targetChanged[i] = m_pattern && m_pattern->isInitiated(bot);
+    if (m_pattern)
+        m_pattern->unInit(bot);
+    urgencies[i] = 0.0f;
+    return 0.0f;
+}
+
+float BBRoam::calculateUrgency(Bot* bot, bool full, float)
+{
+    const int i = slot(bot);
+    if (i < 0)
+        return 0.0f;
+    IAIEnvironment* environment = IAIEnvironment::instance;
+    if (!full || !m_pattern || !environment)
+        return stop(bot, i);
+
+    Information* own = resolveInformation(bot->getCurrentEquipment());
+    auto* physical = own ? static_cast<IPIPhysical*>(own->getPlugIn(IPTPhysical)) : nullptr;
+    if (!physical)
+        return stop(bot, i);
+    const Vec3 p = own->getPosition();
+    const int ownType = physical->getStrengthType();
+    const int side = bot->getSide();
+    IAIEnvironment::Handles enemies;
+    environment->getEnemyObjects(enemies, bot, -1.0f);
+
+    targets[i] = -1;
+    float strongest[8] = {};
+    std::int32_t candidate[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    float total = 0.0f;
+    for (const AIHandle h : enemies) {
+        if (bot->getSpottedObjectFromHandle(h))
+            continue;
+        Information* e = resolveInformation(h);
+        if (!e)
+            continue;
+        const bool weighted = e->getPlugIn(IPTUnit) != nullptr;
+        float s = occupiedHeat(e, weighted, ownType);
+        if (AIObject* object = e->m_object) {
+            int it = object->getFirstSecondaryObjectIterator();
+            for (AIObject* x = object->getFirstSecondaryObject(it); x; x = object->getSecondaryObject(it)) {
+                Information* secondary = resolveInformation(static_cast<std::uint32_t>(x->getInformation(side)));
+                if (!secondary)
+                    break;
+                s += occupiedHeat(secondary, weighted, ownType);
+            }
+        }
+        total += s;
+        int sectors[2];
+        roamSectors(e->getPosition() - p, sectors[0], sectors[1]);
+        for (const int k : sectors)
+            if (s > strongest[k]) {
+                strongest[k] = s;
+                candidate[k] = static_cast<std::int32_t>(h);
+            }
+    }
+    if (total <= 0.0f)
+        return stop(bot, i);
+    if (bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders()) {
+        if (BotMemory* memory = bot->getMemory())
+            total *= memory->orderStrength;
+        if (total <= 0.0f)
+            return stop(bot, i);
+    }
+
+    // Equal sectors are settled by coin draws, in sector order.
+    float best = 0.0f;
+    for (int k = 0; k < 8; ++k) {
+        if (strongest[k] > best || (strongest[k] == best && quadrants::drawUniform() > 0.5f)) {
+            best = strongest[k];
+            targets[i] = candidate[k];
+        }
+    }
+
+    targetChanged[i] = !m_pattern->isInitiated(bot);
+    switch (m_pattern->getRoamType()) {
+    case 1:
+        static_cast<BBPRoam2d*>(m_pattern)->init(bot, p);
+        break;
+    case 2:
+        static_cast<BBPRoam3d*>(m_pattern)->init(static_cast<std::uint32_t>(targets[i]), bot);
+        break;
+    default:
+        break;
+    }
+    urgencies[i] = kRoamUrgency;
+    return kRoamUrgency;
+}
+
+} // namespace vorn::qz::ai
