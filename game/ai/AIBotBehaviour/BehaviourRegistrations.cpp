@@ -12,6 +12,7 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBRoam.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBScout.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBTakeCoverInfantry.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
@@ -120,6 +121,7 @@ BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInf
 // Roam and scout take the same arguments as the fire kinds.
 BBCreateFunctionFire<BBRoam, BBPRoam> roam("BBRoam");
 BBCreateFunctionFire<BBScout, BBPScout> scout("BBScout");
+BBCreateFunctionFire<BBTakeCoverInfantry, BBPTakeCoverInfantry> takeCoverInfantry("BBTakeCoverInfantry");
 
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
@@ -132,6 +134,7 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBFireInfantery", &fireInfantery},
     {"BBRoam", &roam},
     {"BBScout", &scout},
+    {"BBTakeCoverInfantry", &takeCoverInfantry},
 };
 
 void registerWith(BotBehaviourManager& registry)

@@ -5,6 +5,7 @@
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBot/BotMemory.h"
+#include "game/ai/AIBotBehaviour/behaviours/DangerObject.h"
 #include "game/ai/AIBotBehaviour/behaviours/Quadrants.h"
 #include "game/ai/AIBotBehaviour/behaviours/VehicleUrgency.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPRoam.h"
@@ -20,22 +21,6 @@ using mox2::Vec3;
 namespace {
 
 constexpr float kRoamUrgency = 0.8f;
-
-// The roam's own sector numbering: axis sectors 0 to 3 by the signs of x
-// and z, diagonal sectors 4 to 7 by those of x + z and x - z.
-void roamSectors(const Vec3& d, int& axis, int& diagonal)
-{
-    if (d.z >= 0.0f)
-        axis = d.x < 0.0f ? 0 : 1;
-    else
-        axis = d.x >= 0.0f ? 2 : 3;
-    const float a = d.x + d.z;
-    const float b = d.x - d.z;
-    if (a >= 0.0f)
-        diagonal = b < 0.0f ? 4 : 5;
-    else
-        diagonal = b >= 0.0f ? 6 : 7;
-}
 
 // What an occupied record adds: its temperature, times its battle strength
 // for the type when weighted.
@@ -118,9 +103,9 @@ float BBRoam::calculateUrgency(Bot* bot, bool full, float)
             }
         }
         total += s;
-        int sectors[2];
-        roamSectors(e->getPosition() - p, sectors[0], sectors[1]);
-        for (const int k : sectors)
+        // The roam numbers its sectors its own way, as the danger sectors.
+        const DangerSectors sectors = dangerSectors(e->getPosition() - p);
+        for (const int k : {sectors.axis, sectors.diagonal})
             if (s > strongest[k]) {
                 strongest[k] = s;
                 candidate[k] = static_cast<std::int32_t>(h);

@@ -32,36 +32,6 @@ namespace {
 
 constexpr float kFacingCone = 0.087f;
 
-// The strongest single source of one quadrant: a shot or an enemy record.
-struct Source {
-    const FireObject* fire = nullptr;
-    AIHandle handle = kNoHandle;
-
-    void setFire(const FireObject* f)
-    {
-        fire = f;
-        handle = kNoHandle;
-    }
-    void setInfo(AIHandle h)
-    {
-        fire = nullptr;
-        handle = h;
-    }
-    // Where the source is; false without one.
-    bool position(Vec3& out) const
-    {
-        if (fire) {
-            out = fire->m_from;
-            return true;
-        }
-        Information* info = handle != kNoHandle ? resolveInformation(handle) : nullptr;
-        if (!info)
-            return false;
-        out = info->getPosition();
-        return true;
-    }
-};
-
 float gameTime() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
 float radio(menu::RadioMessage kind, int botId)
@@ -253,7 +223,7 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
 
     float interest[8];
     float peak[8] = {};
-    Source danger[8];
+    QuadrantDanger danger[8];
     for (int q = 0; q < 8; ++q)
         interest[q] = main->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[q])) * f;
 

@@ -6,7 +6,10 @@
 // axis and one diagonal quadrant; a boundary belongs to its non-negative
 // side. The bot numbers its sensing quadrants differently (botQuadMapping).
 
+#include <cstdint>
+
 #include "core/math/Vec.h"
+#include "game/ai/AIBotBehaviour/behaviours/DangerObject.h"
 
 namespace vorn::qz::ai {
 
@@ -60,6 +63,28 @@ float fireStrength(const FireObject& fire, int type, float now);
 // The record's unit view battle strength for the type; 0 without the view
 // or beyond its strengths.
 float battleStrength(Information* info, int type);
+
+// One quadrant's strongest source while a behaviour weighs the quadrants:
+// its own shot and enemy dangers, and which of them holds the source (none
+// at the start), so that weighing allocates nothing.
+struct QuadrantDanger {
+    void setFire(FireObject* shot)
+    {
+        fire.fireObject = shot;
+        chosen = &fire;
+    }
+    void setInfo(std::uint32_t handle)
+    {
+        info.handle = handle;
+        chosen = &info;
+    }
+    // Where the source is; false without one or when it is gone.
+    bool position(mox2::Vec3& out) const { return chosen && chosen->getPointer() && chosen->getPosition(out); }
+
+    FireDanger fire;
+    InfoDanger info;
+    DangerObject* chosen = nullptr;
+};
 
 // A uniform draw in (0, 1] from the engine's shared generator.
 float drawUniform();

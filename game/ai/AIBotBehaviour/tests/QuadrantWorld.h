@@ -42,18 +42,20 @@ public:
     mutable float askedRadius = 0.0f;
 };
 
+namespace menu = vorn::qz::menu;
+
 class Radio : public vorn::qz::ai::test::NullRadio {
 public:
-    float getMessageStrength(menu::RadioMessage kind, int bot) const override
+    float getMessageStrength(vorn::qz::menu::RadioMessage kind, int bot) const override
     {
         const auto found = strengths.find({kind, bot});
         return found == strengths.end() ? 0.0f : found->second;
     }
-    void setMessageStrength(menu::RadioMessage kind, int bot, float strength) override
+    void setMessageStrength(vorn::qz::menu::RadioMessage kind, int bot, float strength) override
     {
         strengths[{kind, bot}] = strength;
     }
-    int getMessageSender(menu::RadioMessage kind, int) override
+    int getMessageSender(vorn::qz::menu::RadioMessage kind, int) override
     {
         const auto found = senders.find(kind);
         return found == senders.end() ? -1 : found->second;
@@ -100,9 +102,15 @@ struct QuadrantWorld {
         things.back()->record.addPlugIn(unit);
         return *things.back();
     }
+    // Spotting refreshes the record's views; the unit view keeps the
+    // strengths the test gave it.
     Bot::SpottedObject& spotLost(Thing& t, float lostAt)
     {
+        auto* unit = dynamic_cast<IPIUnit*>(t.record.getPlugIn(IPTUnit));
+        const std::vector<float> strengths = unit ? unit->m_battleStrengths : std::vector<float>();
         Bot::SpottedObject& record = spot(*bot, t);
+        if (unit)
+            unit->m_battleStrengths = strengths;
         record.lostSight = true;
         record.lostSightTime = lostAt;
         bot->getSpottedEnemyObjects().push_back(&record);
