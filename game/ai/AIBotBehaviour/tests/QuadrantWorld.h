@@ -28,6 +28,14 @@ public:
     int ordered = -1; // the behaviour id the bot is ordered to, -1 for none
 };
 
+// An armament whose last fired weapon the test names.
+class Fired : public Armament {
+public:
+    using Armament::Armament;
+    Weapon* getLastFiredWeapon() override { return last; }
+    Weapon* last = nullptr;
+};
+
 class Scene : public Environment {
 public:
     IncomingFire& getIncommingFire(Bot* bot) override { return bot->getIncommingFire(); }

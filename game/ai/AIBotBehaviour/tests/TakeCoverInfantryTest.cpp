@@ -28,14 +28,6 @@ using vorn::qz::ai::test::NeutralSAI;
 
 float dsc(float x) { return DecleiningSlopeCurve::calculate(x); }
 
-// An armament whose last fired weapon the test names.
-class Fired : public Armament {
-public:
-    using Armament::Armament;
-    Weapon* getLastFiredWeapon() override { return last; }
-    Weapon* last = nullptr;
-};
-
 // An area of the strategic map with the status, neighbours and corner the
 // test gives.
 class StatusArea : public BandArea {
