@@ -184,53 +184,51 @@ BENCHMARK(BM_TakeCoverInfantryStep)->Unit(benchmark::kMicrosecond);
 
 // Every behaviour scores fully; the winner's pattern builds (or keeps) the
 // bot's plan.
-void decide(Bot* bot, std::initializer_list<BotBehaviour*> set)
+void decide(benchmark::State& state, Field& field, std::initializer_list<BotBehaviour*> set)
 {
-    BotBehaviour* best = nullptr;
-    float top = 0.0f;
-    for (BotBehaviour* b : set) {
-        const float u = b->calculateUrgency(bot, true, 1.0f);
-        if (u > top) {
-            top = u;
-            best = b;
+    perBot(state, field, [&](Bot* bot) {
+        BotBehaviour* best = nullptr;
+        float top = 0.0f;
+        for (BotBehaviour* b : set) {
+            const float u = b->calculateUrgency(bot, true, 1.0f);
+            if (u > top) {
+                top = u;
+                best = b;
+            }
         }
-    }
-    BotScript* plan = best ? best->generatePlan(bot) : nullptr;
-    if (plan != bot->getPlan()) {
-        delete bot->getPlan();
-        bot->setPlan(plan);
-    }
+        BotScript* plan = best ? best->generatePlan(bot) : nullptr;
+        if (plan != bot->getPlan()) {
+            delete bot->getPlan();
+            bot->setPlan(plan);
+        }
+        return top;
+    });
 }
 
 void BM_SoldierDecisionStep(benchmark::State& state)
 {
     Field field;
-    BBPFireInfantery firePattern{3};
-    BBFireInfantery fire{3, 0, &firePattern, {}, nullptr, field.weights};
-    BBPScoutInfantery scoutPattern{5};
-    BBScout scout{5, 0, &scoutPattern, {}, nullptr, field.weights};
-    BBPTakeCoverInfantry coverPattern{6};
-    BBTakeCoverInfantry cover{6, 0, &coverPattern, {}, nullptr, field.weights};
-    perBot(state, field, [&](Bot* bot) {
-        decide(bot, {&fire, &scout, &cover});
-        return 0;
-    });
+    BBPFireInfantery firing{3};
+    BBPScoutInfantery looking{5};
+    BBPTakeCoverInfantry hiding{6};
+    BBFireInfantery fire{3, 0, &firing, {}, nullptr, field.weights};
+    BBScout scout{5, 0, &looking, {}, nullptr, field.weights};
+    BBTakeCoverInfantry cover{6, 0, &hiding, {}, nullptr, field.weights};
+    decide(state, field, {&fire, &scout, &cover});
 }
 BENCHMARK(BM_SoldierDecisionStep)->Unit(benchmark::kMicrosecond);
 
+// The tank's set runs on the same soldier records.
 void BM_TankDecisionStep(benchmark::State& state)
 {
     Field field;
-    BBPFire2d firePattern{3};
-    BBFire fire{3, 0, &firePattern, {}, nullptr, field.weights};
-    BBPScout scoutPattern{5};
-    BBScout scout{5, 0, &scoutPattern, {}, nullptr, field.weights};
-    BBPRoam2d roamPattern{4};
-    BBRoam roam{4, 0, &roamPattern, {}, nullptr, field.weights};
-    perBot(state, field, [&](Bot* bot) {
-        decide(bot, {&fire, &scout, &roam});
-        return 0;
-    });
+    BBPFire2d firing{3};
+    BBPScout looking{5};
+    BBPRoam2d roaming{4};
+    BBFire fire{3, 0, &firing, {}, nullptr, field.weights};
+    BBScout scout{5, 0, &looking, {}, nullptr, field.weights};
+    BBRoam roam{4, 0, &roaming, {}, nullptr, field.weights};
+    decide(state, field, {&fire, &scout, &roam});
 }
 BENCHMARK(BM_TankDecisionStep)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBotBehaviour/behaviours/DangerObject.h"
+#include "game/ai/AIBotBehaviour/behaviours/KindParts.h"
 #include "game/ai/AIBotBehaviour/behaviours/Quadrants.h"
 #include "game/ai/AIBotBehaviour/behaviours/VehicleUrgency.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPRoam.h"
@@ -38,29 +39,10 @@ BBRoam::BBRoam(unsigned char id, unsigned char evaluationGroup, BBPRoam* pattern
     : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
       m_pattern(pattern)
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
-    planGenerator = pattern;
-    for (unsigned char code : codes)
-        codeList.push_back(code);
-    const auto n = static_cast<std::size_t>(getNBots());
-    targets = new std::int32_t[n];
-    for (std::size_t i = 0; i < n; ++i) {
-        targets[i] = -1;
-        urgencies[i] = 0.0f;
-    }
+    setUpKind(*this, id, evaluationGroup, pattern, codes);
 }
 
 BBRoam::~BBRoam() { delete[] targets; }
-
-float BBRoam::stop(Bot* bot, int i)
-{
-    targetChanged[i] = m_pattern && m_pattern->isInitiated(bot);
-    if (m_pattern)
-        m_pattern->unInit(bot);
-    urgencies[i] = 0.0f;
-    return 0.0f;
-}
 
 float BBRoam::calculateUrgency(Bot* bot, bool full, float)
 {
@@ -69,12 +51,12 @@ float BBRoam::calculateUrgency(Bot* bot, bool full, float)
         return 0.0f;
     IAIEnvironment* environment = IAIEnvironment::instance;
     if (!full || !m_pattern || !environment)
-        return stop(bot, i);
+        return stopKind(*this, bot, i);
 
     Information* own = resolveInformation(bot->getCurrentEquipment());
     auto* physical = own ? static_cast<IPIPhysical*>(own->getPlugIn(IPTPhysical)) : nullptr;
     if (!physical)
-        return stop(bot, i);
+        return stopKind(*this, bot, i);
     const Vec3 p = own->getPosition();
     const int ownType = physical->getStrengthType();
     const int side = bot->getSide();
@@ -112,12 +94,12 @@ float BBRoam::calculateUrgency(Bot* bot, bool full, float)
             }
     }
     if (total <= 0.0f)
-        return stop(bot, i);
+        return stopKind(*this, bot, i);
     if (bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders()) {
         if (BotMemory* memory = bot->getMemory())
             total *= memory->orderStrength;
         if (total <= 0.0f)
-            return stop(bot, i);
+            return stopKind(*this, bot, i);
     }
 
     // Equal sectors are settled by coin draws, in sector order.

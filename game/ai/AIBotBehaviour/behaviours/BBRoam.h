@@ -23,8 +23,6 @@ public:
     float calculateUrgency(Bot* bot, bool full, float x) override;
 
 private:
-    float stop(Bot* bot, int i);
-
     BBPRoam* m_pattern;
 };
 

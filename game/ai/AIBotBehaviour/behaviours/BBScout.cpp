@@ -13,6 +13,7 @@
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
+#include "game/ai/AIBotBehaviour/behaviours/KindParts.h"
 #include "game/ai/AIBotBehaviour/behaviours/Quadrants.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPScout.h"
 #include "game/ai/AIKnowledge/AIObject.h"
@@ -91,25 +92,18 @@ BBScout::BBScout(unsigned char id, unsigned char evaluationGroup, BBPScout* patt
     : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
       m_pattern(pattern)
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
-    planGenerator = pattern;
-    for (unsigned char code : codes)
-        codeList.push_back(code);
+    setUpKind(*this, id, evaluationGroup, pattern, codes);
     const auto n = static_cast<std::size_t>(getNBots());
     scoutInterest = new float[n];
     lastUpdateTimes = new float[n];
     quadrantTimes = new float[n];
     scoutQuadrants = new std::int32_t[n];
-    targets = new std::int32_t[n];
     m_placeholders.assign(n, nullptr);
     for (std::size_t i = 0; i < n; ++i) {
         scoutInterest[i] = 100.0f;
         lastUpdateTimes[i] = 0.0f;
         quadrantTimes[i] = 0.0f;
         scoutQuadrants[i] = -1;
-        urgencies[i] = 0.0f;
-        targets[i] = -1;
         placeholder(static_cast<int>(i));
     }
 }
@@ -151,20 +145,9 @@ void BBScout::reset(Bot* bot)
     const int i = slot(bot);
     if (i < 0)
         return;
-    if (planGenerator)
-        planGenerator->unInit(bot);
-    urgencies[i] = 0.0f;
-    activeUrgencies[i] = 1e-04f;
-    targetChanged[i] = 1;
-}
-
-float BBScout::stop(Bot* bot, int i)
-{
-    targetChanged[i] = m_pattern && m_pattern->isInitiated(bot);
-    if (m_pattern)
-        m_pattern->unInit(bot);
-    urgencies[i] = 0.0f;
-    return 0.0f;
+    const std::int32_t kept = targets[i];
+    BotBehaviour::reset(bot);
+    targets[i] = kept; // the placeholder stays registered
 }
 
 float BBScout::calculateUrgency(Bot* bot, bool full, float)
@@ -173,7 +156,7 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
     if (i < 0)
         return 0.0f;
     if (!m_pattern)
-        return stop(bot, i);
+        return stopKind(*this, bot, i);
     if (!full) {
         targetChanged[i] = 0;
         if (m_pattern->isInitiated(bot))
@@ -193,7 +176,7 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
                         : nullptr;
     IAIEnvironment* environment = IAIEnvironment::instance;
     if (!main || !physical || !control || !environment)
-        return stop(bot, i);
+        return stopKind(*this, bot, i);
     const Vec3 p = own->getPosition();
     const int ownType = physical->getStrengthType();
     const bool canTurn = turnable(own);

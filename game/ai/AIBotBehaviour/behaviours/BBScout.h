@@ -35,7 +35,6 @@ public:
     std::int32_t* scoutQuadrants;
 
 private:
-    float stop(Bot* bot, int i);
     // The bot's placeholder record, registered anew when its handle no
     // longer resolves to it.
     InformationDummy* placeholder(int i);

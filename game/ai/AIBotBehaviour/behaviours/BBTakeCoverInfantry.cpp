@@ -17,6 +17,7 @@
 #include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotSenses.h"
+#include "game/ai/AIBotBehaviour/behaviours/KindParts.h"
 #include "game/ai/AIBotBehaviour/behaviours/Quadrants.h"
 #include "game/ai/AIBotBehaviour/behaviours/VehicleUrgency.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPTakeCover.h"
@@ -150,22 +151,12 @@ BBTakeCoverInfantry::BBTakeCoverInfantry(unsigned char id, unsigned char evaluat
     : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
       m_pattern(pattern)
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
-    planGenerator = pattern;
-    for (unsigned char code : codes)
-        codeList.push_back(code);
+    setUpKind(*this, id, evaluationGroup, pattern, codes);
     dangerCount = getNBots();
     const auto n = static_cast<std::size_t>(dangerCount);
-    dangers = new DangerObject*[n];
+    dangers = new DangerObject*[n]();
     fireDangers = new FireDanger[n];
     infoDangers = new InfoDanger[n];
-    targets = new std::int32_t[n];
-    for (std::size_t i = 0; i < n; ++i) {
-        dangers[i] = nullptr;
-        targets[i] = -1;
-        urgencies[i] = 0.0f;
-    }
 }
 
 BBTakeCoverInfantry::~BBTakeCoverInfantry()
