@@ -49,6 +49,13 @@ IPIArmament* armamentOf(Information* info)
     return info ? static_cast<IPIArmament*>(info->getPlugIn(IPTArmament)) : nullptr;
 }
 
+// The record of the sector the object is in (a handle held as int), null
+// for none.
+Information* sectorOf(IPIMobile* mobile)
+{
+    return mobile ? resolveInformation(static_cast<std::uint32_t>(mobile->getSector())) : nullptr;
+}
+
 Weapon* lastFired(Information* info)
 {
     IPIArmament* armament = armamentOf(info);
@@ -309,8 +316,7 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
     const int ownType = physical->getStrengthType();
     const int side = bot->getSide();
     const float now = vehicle::gameTime();
-    Information* ownSector = mobile->getSector() >= 0 ? resolveInformation(static_cast<std::uint32_t>(mobile->getSector()))
-                                                       : nullptr;
+    Information* ownSector = sectorOf(mobile);
 
     float sum[8] = {};
     float peak[8] = {};
@@ -411,9 +417,7 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
         infoDangers[i].handle = static_cast<InfoDanger*>(chosen)->handle;
         dangers[i] = &infoDangers[i];
         Information* source = resolveInformation(infoDangers[i].handle);
-        IPIMobile* sourceMobile = source ? mobileOf(source) : nullptr;
-        if (sourceMobile && sourceMobile->getSector() >= 0)
-            dangerSector = resolveInformation(static_cast<std::uint32_t>(sourceMobile->getSector()));
+        dangerSector = source ? sectorOf(mobileOf(source)) : nullptr;
     }
     Vec3 dangerPos;
     if (!dangers[i]->getPosition(dangerPos))
@@ -509,7 +513,7 @@ float BBTakeCoverInfantry::strategicCover(Bot* bot, int i)
     if (!getCoverObject(bot, danger, nullptr, true, cover, coverPoint, true))
         return stop(bot);
     Information* own = resolveInformation(bot->getCurrentEquipment());
-    if (mobileOf(own)->getSector() == static_cast<int>(cover)) {
+    if (static_cast<std::uint32_t>(mobileOf(own)->getSector()) == cover) {
         urgencies[i] = 0.0f; // already inside it
         return 0.0f;
     }

@@ -18,6 +18,10 @@
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBRoam.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBScout.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPRoam.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPScout.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPTakeCover.h"
 
 namespace infantrytest {
@@ -399,6 +403,8 @@ TEST_F(TakeCoverInfantry, DodgeWhenNoCover)
             EXPECT_EQ(pattern.dangerPositions[0].x, 30.0f) << c.what;
         } else {
             EXPECT_LT(u, 1.0f) << c.what << ": the plain hiding urgency";
+            EXPECT_TRUE(pattern.isInitiated(bot.get())) << c.what;
+            EXPECT_EQ(pattern.coverObjects[0], 0xFFFFFFFFu) << c.what;
         }
         EXPECT_EQ(radio.getMessageStrength(menu::RMLocalHoldPosition, 0), c.grenade ? 0.0f : 1.0f) << c.what;
     }
@@ -455,6 +461,37 @@ TEST_F(TakeCoverInfantry, StrategicPath)
     areas.ordered.position = Pos2(-20, 0);
     soldier.mobile->sector = static_cast<int>(h.handle);
     EXPECT_EQ(step(), 0.0f) << "inside the cover already";
+}
+
+// A bot without its own record, and a bot beyond the arrays, get urgency
+// 0 from every quadrant kind, the first with its pattern stopped, the
+// second with nothing stored.
+TEST_F(TakeCoverInfantry, NoOwnRecordAndBotsBeyondTheArrays)
+{
+    shoot(Vec3(0, 0, 30), 1.0f, 100.0f);
+    BBPScoutInfantery looking{5};
+    BBScout scout{5, 0, &looking, {}, nullptr, weights};
+    BBPRoam2d roaming{4};
+    BBRoam roam{4, 0, &roaming, {}, nullptr, weights};
+    struct Case {
+        BotBehaviour* kind;
+        BBPPattern* pattern;
+    };
+    const Case cases[] = {{&cover, &pattern}, {&scout, &looking}, {&roam, &roaming}};
+    bot->setCurrentEquipment(kNoHandle);
+    for (const Case& c : cases) {
+        c.pattern->forceInitiated(bot.get());
+        c.kind->urgencies[0] = 0.5f;
+        EXPECT_EQ(c.kind->calculateUrgency(bot.get(), true, 1.0f), 0.0f);
+        EXPECT_FALSE(c.pattern->isInitiated(bot.get()));
+        EXPECT_EQ(c.kind->urgencies[0], 0.0f);
+    }
+    auto beyond = w.world.makeBot<QuadrantBot>(64);
+    beyond->setCurrentEquipment(soldier.handle);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.kind->calculateUrgency(beyond.get(), true, 1.0f), 0.0f);
+        c.kind->reset(beyond.get());
+    }
 }
 
 TEST(TakeCoverInfantryKind, RegistryBuildsTheKind)
