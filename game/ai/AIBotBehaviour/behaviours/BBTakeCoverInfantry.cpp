@@ -133,7 +133,7 @@ bool getDangerPositionFromSAI(Bot* bot, Pos2& pos)
     ISAI* sai = main ? main->getSAI(side) : nullptr;
     AIStrategicObjectManager* manager = AIStrategicObjectManager::getInstance();
     if (!sai || !manager)
-        return false; // CONNECT: [A45] the strategic AI and its object manager
+        return false; // no strategic AI for the side, or no strategic map yet
     AIStrategicObject* o = manager->getStrategicObject(sai->getBotCurrentPos(static_cast<std::int32_t>(bot->getBotId())));
     if (!o || o->getType() != 0)
         return false;
