@@ -4,7 +4,9 @@
 // search maps and named vehicles, and an AI environment whose control points
 // the test lays down.
 
+#include <algorithm>
 #include <list>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -64,7 +66,8 @@ public:
 };
 
 // An area whose answers the test sets: the neighbours' statuses, the type
-// flags and whether an update reports a change; it counts the calls the
+// flags, whether an update reports a change, its defence need and attack
+// value and how many bots it can still collect; it counts the calls the
 // strategic AI makes.
 class ScriptedArea final : public StrategicObject {
 public:
@@ -82,8 +85,8 @@ public:
         ++updates;
         changed = reportsChange;
     }
-    float calculateDefenseNeed(int) override { return 0.0f; }
-    float calculateAttackValue(int) override { return 0.0f; }
+    float calculateDefenseNeed(int) override { return need; }
+    float calculateAttackValue(int) override { return value; }
     float calculateAttackCost(int) override { return 0.0f; }
     bool isNeighbour(StrategicObject*) const override { return false; }
     bool hasNeighbourWithStatus(Status status, int) const override { return neighbours.count(status) != 0; }
@@ -95,13 +98,32 @@ public:
     int getObjectTypeFlags() const override { return flags; }
     bool hasObjectTypeFlag(StrategicObjectType type) const override { return (flags & (1 << type)) != 0; }
     int getTacticalStatus(int) const override { return 0; }
-    bool collectResources(int) override { return false; }
-    int collectAdditionalResources(int, int) override { return 0; }
+    bool collectResources(int) override
+    {
+        ++collectCalls;
+        return collectAnswer;
+    }
+    // Takes one bot each time while bots lasts.
+    int collectAdditionalResources(int, int side) override
+    {
+        ++additionalCalls;
+        if (bots <= 0)
+            return 0;
+        --bots;
+        m_assignedStrength[side - 1] += 1;
+        return 1;
+    }
     bool releaseSurplus(int) override { return false; }
     bool retainBot(int, int) override { return false; }
     void setAsDirty(int) override { ++dirtied; }
     void orderBot(int, const std::list<StrategicObject*>&, int) override {}
 
+    float need = 0.0f;
+    float value = 0.0f;
+    bool collectAnswer = false;
+    int collectCalls = 0;
+    int additionalCalls = 0;
+    int bots = 0;
     std::set<Status> neighbours;
     std::set<Status> neighbouringObjects;
     int flags = 0;
@@ -132,10 +154,51 @@ public:
     std::vector<std::string> vehicles;
 };
 
-// Control points at ground positions, each with an owner.
+// Control points at ground positions, each with an owner; spawn groups of
+// the teams at positions, eligible unless listed as closed; the ground a
+// plane at height; the teleports asked for.
 class PointsEnvironment final : public knowledgetest::FakeEnvironment {
 public:
     using Vec2 = mox2::Vec2;
+    using Vec3 = mox2::Vec3;
+    std::list<int>& getSpawnPointList(int side) override { return teamGroups[side]; }
+    const Vec3& getSpawnPointPosition(int group) const override
+    {
+        static const Vec3 nowhere;
+        auto it = groupPositions.find(group);
+        return it == groupPositions.end() ? nowhere : it->second;
+    }
+    bool isEligibleSpawnpoint(int side, int group) const override
+    {
+        auto it = teamGroups.find(side);
+        return group != 0 && it != teamGroups.end() && closed.count(group) == 0 &&
+               std::find(it->second.begin(), it->second.end(), group) != it->second.end();
+    }
+    void teleportBot(AIPlayer* player) override { teleported.push_back(player); }
+    float getHeight(float, float) const override { return height; }
+    // The empty vehicles an area finds: as many handles as listed for the
+    // x of its position.
+    using FakeEnvironment::getObjectsWithinRadius;
+    void getObjectsWithinRadius(std::vector<unsigned>& out, const Vec3& centre, float, int, bool,
+                                IAIInformationGridPredicate*) const override
+    {
+        auto it = emptiesAtX.find(centre.x);
+        for (int i = 0; it != emptiesAtX.end() && i < it->second; ++i)
+            out.push_back(static_cast<unsigned>(i + 1));
+    }
+    // A spawn group of the team at (x, 0, z).
+    void addGroup(int team, int group, float x, float z)
+    {
+        teamGroups[team].push_back(group);
+        groupPositions[group] = Vec3(x, 0.0f, z);
+    }
+    std::map<int, std::list<int>> teamGroups;
+    std::map<int, Vec3> groupPositions;
+    std::set<int> closed;
+    std::map<float, int> emptiesAtX;
+    std::vector<AIPlayer*> teleported;
+    float height = 0.0f;
+
     int findControlPoint(const Vec2& min, const Vec2& centre) override
     {
         for (std::size_t i = 0; i < points.size(); ++i) {
