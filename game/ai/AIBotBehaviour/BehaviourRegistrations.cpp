@@ -11,8 +11,12 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire3d.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBIdle.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBMedicAssist.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBMoveTo.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBRoam.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBScout.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBTakeCover.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBTakeCoverInfantry.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
@@ -61,7 +65,7 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPGotoWaypoint2d", &make<BBPGotoWaypoint2d>},
     {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
     {"BBPGotoWaypointBoat", &make<BBPGotoWaypointBoat>},
-    {"BBPGotoWaypointInfantery", &make<BBPGotoWaypointSoldier>},
+    {"BBPGotoWaypointSoldier", &make<BBPGotoWaypointSoldier>},
     {"BBPMedicAssist", &make<BBPMedicAssist>},
     {"BBPTakeCover", &make<BBPTakeCover>},
     {"BBPTakeCover3d", &make<BBPTakeCover3d>},
@@ -122,6 +126,26 @@ BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
 BBCreateFunctionFire<BBFire3d, BBPFire3d> fire3d("BBFire3d");
 BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
 
+// The idle and medic kinds are built as the vehicle change kinds, the move
+// kind (which takes codes) as the fire kinds; the fixed move has no pattern.
+BBCreateFunctionVehicle<BBIdle, BBPIdle> idle("BBIdle");
+BBCreateFunctionFire<BBMoveTo, BBPGotoWaypoint> moveTo("BBMoveTo");
+
+class BBCreateFunctionMoveToFixed : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string&, int second, std::list<unsigned char>, UrgeCurve*,
+                             float*) override
+    {
+        return new BBMoveToFixed(static_cast<unsigned char>(id), static_cast<unsigned char>(second));
+    }
+} moveToFixed;
+
+BBCreateFunctionVehicle<BBMedicAssist, BBPMedicAssist> medicAssist("BBMedicAssist");
+
+// The vehicle and aircraft take-cover kinds take codes as the fire kinds do.
+BBCreateFunctionFire<BBTakeCover, BBPTakeCover> takeCover("BBTakeCover");
+BBCreateFunctionFire<BBTakeCover3d, BBPTakeCover3d> takeCover3d("BBTakeCover3d");
+
 // Roam and scout take the same arguments as the fire kinds.
 BBCreateFunctionFire<BBRoam, BBPRoam> roam("BBRoam");
 BBCreateFunctionFire<BBScout, BBPScout> scout("BBScout");
@@ -137,8 +161,14 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBFire", &fire},
     {"BBFire3d", &fire3d},
     {"BBFireInfantery", &fireInfantery},
+    {"BBIdle", &idle},
+    {"BBMedicAssist", &medicAssist},
+    {"BBMoveTo", &moveTo},
+    {"BBMoveToFixed", &moveToFixed},
     {"BBRoam", &roam},
     {"BBScout", &scout},
+    {"BBTakeCover", &takeCover},
+    {"BBTakeCover3d", &takeCover3d},
     {"BBTakeCoverInfantry", &takeCoverInfantry},
 };
 
