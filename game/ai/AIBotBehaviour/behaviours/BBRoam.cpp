@@ -3,8 +3,6 @@
 #include <cstdint>
 
 #include "game/ai/AIBase/Bot.h"
-#include "game/ai/AIBase/interfaces/IAISettings.h"
-#include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBotBehaviour/behaviours/DangerObject.h"
 #include "game/ai/AIBotBehaviour/behaviours/KindParts.h"
 #include "game/ai/AIBotBehaviour/behaviours/Quadrants.h"
@@ -36,7 +34,7 @@ float occupiedHeat(Information* info, bool weighted, int type)
 
 BBRoam::BBRoam(unsigned char id, unsigned char evaluationGroup, BBPRoam* pattern, std::list<unsigned char> codes,
                UrgeCurve* curve, float* weights)
-    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
+    : BotBehaviour(weights, curve, parts::maxBots()),
       m_pattern(pattern)
 {
     setUpKind(*this, id, evaluationGroup, pattern, codes);
@@ -95,9 +93,8 @@ float BBRoam::calculateUrgency(Bot* bot, bool full, float)
     }
     if (total <= 0.0f)
         return stopKind(*this, bot, i);
-    if (bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders()) {
-        if (BotMemory* memory = bot->getMemory())
-            total *= memory->orderStrength;
+    if (parts::ordered(bot, behaviourId)) {
+        total *= parts::orderStrength(bot);
         if (total <= 0.0f)
             return stopKind(*this, bot, i);
     }

@@ -7,8 +7,6 @@
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
-#include "game/ai/AIBase/interfaces/AIRadio.h"
-#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/BotSenses.h"
@@ -34,12 +32,6 @@ namespace {
 constexpr float kFacingCone = 0.087f;
 
 float gameTime() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
-
-float radio(menu::RadioMessage kind, int botId)
-{
-    AIRadio* r = AIRadio::m_instance;
-    return r ? r->getMessageStrength(kind, botId) : 0.0f;
-}
 
 // How much the sensing inertia counts under the bot's plan: nothing while
 // it fires, half while it takes cover.
@@ -89,7 +81,7 @@ Information* considered(AIHandle handle, bool air)
 
 BBScout::BBScout(unsigned char id, unsigned char evaluationGroup, BBPScout* pattern, std::list<unsigned char> codes,
                  UrgeCurve* curve, float* weights)
-    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
+    : BotBehaviour(weights, curve, parts::maxBots()),
       m_pattern(pattern)
 {
     setUpKind(*this, id, evaluationGroup, pattern, codes);
@@ -320,10 +312,10 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
     m_pattern->init(dir, bot);
 
     const int id = static_cast<int>(bot->getBotId());
-    const float r = (1.0f + radio(menu::RMArmorSpotted, id)) * (1.0f + radio(menu::RMTroopsSpotted, id)) *
-                    (1.0f + radio(menu::RMArtillerySpotted, id)) * (1.0f + radio(menu::RMShipSpotted, id)) *
-                    (1.0f + radio(menu::RMShipSpotted, id)) * (1.0f + radio(menu::RMFighterSpotted, id)) *
-                    (1.0f + radio(menu::RMSniperSpotted, id));
+    const float r = (1.0f + parts::radioStrength(menu::RMArmorSpotted, id)) * (1.0f + parts::radioStrength(menu::RMTroopsSpotted, id)) *
+                    (1.0f + parts::radioStrength(menu::RMArtillerySpotted, id)) * (1.0f + parts::radioStrength(menu::RMShipSpotted, id)) *
+                    (1.0f + parts::radioStrength(menu::RMShipSpotted, id)) * (1.0f + parts::radioStrength(menu::RMFighterSpotted, id)) *
+                    (1.0f + parts::radioStrength(menu::RMSniperSpotted, id));
     urgencies[i] = DecleiningSlopeCurve::calculate((0.1f * total + 0.2f * scoutInterest[i]) * r * dangerFactor[c]);
     return urgencies[i];
 }

@@ -13,9 +13,7 @@
 #include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/ISAI.h"
-#include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotBehaviour/behaviours/KindParts.h"
 #include "game/ai/AIBotBehaviour/behaviours/Quadrants.h"
@@ -68,12 +66,6 @@ float maxRangeOf(Weapon* weapon)
     return t ? t->m_maxRange : 0.0f;
 }
 
-float radioStrength(menu::RadioMessage kind, int botId)
-{
-    AIRadio* radio = AIRadio::m_instance;
-    return radio ? radio->getMessageStrength(kind, botId) : 0.0f;
-}
-
 // The width (larger horizontal extent) and height of a local box.
 void extents(const mox2::LocalBoundingBox& box, float& width, float& height)
 {
@@ -86,8 +78,8 @@ void extents(const mox2::LocalBoundingBox& box, float& width, float& height)
 struct OrderBoost {
     OrderBoost(Bot* bot, BotBehaviour* behaviour)
         : bot(bot), behaviour(behaviour),
-          ordered(bot->isOrderedBehaviour(behaviour->behaviourId) && bot->isTakingOrders()),
-          factor(bot->getMemory() ? bot->getMemory()->orderStrength : 1.0f)
+          ordered(parts::ordered(bot, behaviour->behaviourId)),
+          factor(parts::orderStrength(bot))
     {
     }
     // The value boosted when h is on the list and boosts are left.
@@ -155,7 +147,7 @@ bool getDangerPositionFromSAI(Bot* bot, Pos2& pos)
 BBTakeCoverInfantry::BBTakeCoverInfantry(unsigned char id, unsigned char evaluationGroup,
                                          BBPTakeCoverInfantry* pattern, std::list<unsigned char> codes,
                                          UrgeCurve* curve, float* weights)
-    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
+    : BotBehaviour(weights, curve, parts::maxBots()),
       m_pattern(pattern)
 {
     setUpKind(*this, id, evaluationGroup, pattern, codes);
@@ -278,9 +270,7 @@ bool BBTakeCoverInfantry::getCoverObject(Bot* bot, const Vec3& danger, Informati
                     areaFactor = 0.0f;
             }
         }
-        auto* coverTemplate = C->m_object && C->m_object->getAITemplate()
-                                  ? static_cast<AITemplateCover*>(C->m_object->getAITemplate()->getPlugIn(AIOCover))
-                                  : nullptr;
+        auto* coverTemplate = parts::templateOf<AITemplateCover>(C, AIOCover);
         const float value = coverTemplate ? coverTemplate->m_coverValue : 0.0f;
         const float score = boost.object(c, quality * value / toCover.length() * areaFactor, false);
         if (score > best) {
@@ -433,7 +423,7 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
         FireObject* shot = fireDangers[i].fireObject;
         AIRadio* radio = AIRadio::m_instance;
         float follow = 1.0f;
-        if (radioStrength(menu::RMLocalFollowMe, i) != 0.0f && radio) {
+        if (parts::radioStrength(menu::RMLocalFollowMe, i) != 0.0f && radio) {
             Information* leader = resolveInformation(getPlayerAIHandle(radio->getMessageSender(menu::RMLocalFollowMe, i)));
             if (leader && (leader->getPosition() - p).length() > 10.0f)
                 follow = 25.0f;
@@ -469,7 +459,7 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
         }
     }
 
-    if (bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders() && bot->getOrderList(behaviourId).empty())
+    if (parts::ordered(bot, behaviourId) && bot->getOrderList(behaviourId).empty())
         total *= boost.factor;
     const auto coverTarget = static_cast<std::int32_t>(cover);
     targetChanged[i] = changed || cover == kNone || coverTarget != targets[i];
@@ -494,7 +484,7 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
         m_pattern->init(bot, dangerPos, coverPoint, coverHandle);
     const float dist = std::clamp((dangerPos - own->getPosition()).length(), 2.0f, 100.0f);
     float u = DecleiningSlopeCurve::calculate(total) * DecleiningSlopeCurve::calculate(0.01f * dist) * x *
-              (1.0f + radioStrength(menu::RMLocalTakeCover, i));
+              (1.0f + parts::radioStrength(menu::RMLocalTakeCover, i));
     if (ownSector)
         u *= 0.5f; // inside an enclosed sector the bot is safer
     urgencies[i] = u;

@@ -6,6 +6,7 @@
 
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/interfaces/PlanGenerator.h"
+#include "game/ai/AIBotBehaviour/behaviours/BehaviourParts.h"
 
 namespace vorn::qz::ai {
 
@@ -14,11 +15,7 @@ namespace vorn::qz::ai {
 inline void setUpKind(BotBehaviour& kind, unsigned char id, unsigned char evaluationGroup, PlanGenerator* pattern,
                       const std::list<unsigned char>& codes)
 {
-    kind.behaviourId = id;
-    kind.evaluationGroup = evaluationGroup;
-    kind.planGenerator = pattern;
-    for (unsigned char code : codes)
-        kind.codeList.push_back(code);
+    parts::setUp(kind, id, evaluationGroup, pattern, codes);
     const auto n = static_cast<std::size_t>(kind.getNBots());
     kind.targets = new std::int32_t[n];
     for (std::size_t i = 0; i < n; ++i) {
