@@ -297,6 +297,8 @@ public:
 
     // The bot's own additions.
     virtual bool isAttacking(AIHandle attacker, float& time) const;
+    // Each attacker's latest shot record, by shooter handle.
+    const std::map<AIHandle, FireObject*>& getAttackers() const { return m_attackers; }
     virtual void event_shotTimeOut(int shotId);
     // The aim point; fired tells whether the shot became the tracked one.
     virtual const mox2::Vec3& event_firing(bool& fired, int shotId, const mox2::Vec3& position);

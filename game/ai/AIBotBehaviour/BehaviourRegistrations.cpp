@@ -16,7 +16,10 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBIdle.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMedicAssist.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMoveTo.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBRoam.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBScout.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBTakeCover.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBTakeCoverInfantry.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
@@ -156,6 +159,11 @@ BBCreateFunctionVehicle<BBMedicAssist, BBPMedicAssist> medicAssist("BBMedicAssis
 BBCreateFunctionFire<BBTakeCover, BBPTakeCover> takeCover("BBTakeCover");
 BBCreateFunctionFire<BBTakeCover3d, BBPTakeCover3d> takeCover3d("BBTakeCover3d");
 
+// Roam and scout take the same arguments as the fire kinds.
+BBCreateFunctionFire<BBRoam, BBPRoam> roam("BBRoam");
+BBCreateFunctionFire<BBScout, BBPScout> scout("BBScout");
+BBCreateFunctionFire<BBTakeCoverInfantry, BBPTakeCoverInfantry> takeCoverInfantry("BBTakeCoverInfantry");
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
     {"BBAvoid", &avoid},
@@ -173,8 +181,11 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBMedicAssist", &medicAssist},
     {"BBMoveTo", &moveTo},
     {"BBMoveToFixed", &moveToFixed},
+    {"BBRoam", &roam},
+    {"BBScout", &scout},
     {"BBTakeCover", &takeCover},
     {"BBTakeCover3d", &takeCover3d},
+    {"BBTakeCoverInfantry", &takeCoverInfantry},
 };
 
 void registerWith(BotBehaviourManager& registry)

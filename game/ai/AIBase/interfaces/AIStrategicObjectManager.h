@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/math/Vec.h"
+#include "game/ai/AIBase/geometry/Pos2.h"
 #include "game/ai/AIBase/StrategicTypes.h"
 
 namespace vorn::qz::ai {
@@ -37,6 +38,17 @@ public:
     // position less this object's, both for the side, on the ground plane.
     // An object without neighbours answers none.
     virtual void getNeighbourOffsets(int side, std::vector<mox2::Vec2>& out) { (void)side, (void)out; }
+    // 0 for an area; the base answers a plain object (3).
+    virtual int getType() const { return 3; }
+    // The object's position for the side; the base answers the origin.
+    virtual const mox2::Pos2& getPosition(int side) const
+    {
+        (void)side;
+        static const mox2::Pos2 origin;
+        return origin;
+    }
+    // Whether a neighbour has that status for the side; the base has none.
+    virtual bool hasNeighbourWithStatus(Status status, int side) const { return (void)status, (void)side, false; }
 };
 
 // Virtual, so that an area of the strategic library is one object through
@@ -47,6 +59,13 @@ public:
     virtual bool isInside(const mox2::Vec3& point) = 0;
     // Appends the handles of the empty vehicles the side knows at the area.
     virtual void getKnownEmptyVehicles(std::list<std::uint32_t>& out, int side) = 0;
+    // One corner of the area's rectangle; its position for a side lies at
+    // the rectangle's centre. The base answers the origin.
+    virtual const mox2::Pos2& getTopLeftCorner() const
+    {
+        static const mox2::Pos2 origin;
+        return origin;
+    }
 };
 
 class AIStrategicObjectManager {
