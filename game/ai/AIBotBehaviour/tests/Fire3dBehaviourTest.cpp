@@ -109,7 +109,8 @@ TEST_F(Fire3dBehaviour, SpottedTargetScoresAndInitiatesThePattern)
     EXPECT_FALSE(pattern.firstFlag);
     EXPECT_EQ(fire.targetChanged[0], 1);
     EXPECT_FLOAT_EQ(bot->inclination, urgency);
-    EXPECT_NE(pattern.createPlan(bot.get()), nullptr) << "the pattern builds on what it was given";
+    const std::unique_ptr<BotScript> plan(pattern.createPlan(bot.get()));
+    EXPECT_NE(plan, nullptr) << "the pattern builds on what it was given";
 }
 
 // A held target (its best weapon the cannon) gives way only to one that
