@@ -428,6 +428,7 @@ TEST(RoamScoutKinds, RegistryBuildsTheKindsWithTheirPatterns)
         EXPECT_EQ(roam, dynamic_cast<BBRoam*>(behaviour.get()) != nullptr);
         EXPECT_EQ(!roam, dynamic_cast<BBScout*>(behaviour.get()) != nullptr);
         EXPECT_EQ(behaviour->planGenerator != nullptr, c.known) << c.kind << " " << c.pattern;
+        delete behaviour->planGenerator; // a behaviour does not free its pattern
     }
 }
 

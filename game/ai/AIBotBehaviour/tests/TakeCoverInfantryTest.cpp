@@ -508,6 +508,7 @@ TEST(TakeCoverInfantryKind, RegistryBuildsTheKind)
     ASSERT_NE(dynamic_cast<BBTakeCoverInfantry*>(behaviour.get()), nullptr);
     EXPECT_NE(dynamic_cast<BBPTakeCoverInfantry*>(behaviour->planGenerator), nullptr);
     EXPECT_EQ(dynamic_cast<BBTakeCoverInfantry*>(behaviour.get())->dangerCount, 4);
+    delete behaviour->planGenerator; // a behaviour does not free its pattern
 }
 
 } // namespace
