@@ -276,6 +276,12 @@ bool BotRadio::getPickupPoint(int botId, Vec3& out) const
     return true;
 }
 
+bool BotRadio::isPickupHandled(int botId) const
+{
+    const auto it = m_pickupHandled.find(botId);
+    return it != m_pickupHandled.end() && it->second;
+}
+
 bool BotRadio::isPickupByHelicopter(int botId) const
 {
     const auto it = m_pickupByHelicopter.find(botId);
@@ -388,6 +394,7 @@ void BotRadio::answer(Bot* bot, RadioMessage kind)
 void BotRadio::choosePickupPoint(Bot* bot, int from)
 {
     const int row = static_cast<int>(bot->getBotId());
+    m_pickupHandled[row] = false;
     Information* record = equipmentOf(bot);
     if (record && hasType(record, ITAirHeli)) {
         g_heli_Analysis.targetAnalyser(bot)->forcedDescent = true;

@@ -61,8 +61,9 @@ public:
     int rows() const { return m_rows; }
     bool isSubscribed(int kind) const { return validKind(kind) && m_kinds[kind].subscribed; }
     int getFollowerCount(int playerId) const;
-    // False when the bot has no pickup point.
-    bool getPickupPoint(int botId, mox2::Vec3& out) const;
+    bool getPickupPoint(int botId, mox2::Vec3& out) const override;
+    bool isPickupHandled(int botId) const override;
+    void setPickupHandled(int botId, bool handled) override { m_pickupHandled[botId] = handled; }
     bool isPickupByHelicopter(int botId) const;
     // The strategic area nearest the sender's controlled object, own side
     // first on a tie, is asked for reinforcement.
@@ -106,6 +107,7 @@ private:
     std::map<int, int> m_followers;
     std::map<int, mox2::Vec3> m_pickupPoints;
     std::map<int, bool> m_pickupByHelicopter;
+    std::map<int, bool> m_pickupHandled;
     std::map<int, float> m_reinforcements1;
     std::map<int, float> m_reinforcements2;
     AIRadioDelayManager m_delays;

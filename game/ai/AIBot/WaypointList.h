@@ -63,6 +63,7 @@ public:
 
     void setFollowHandle(unsigned handle);
     unsigned getFollowHandle() const { return m_handle; }
+    void setWayPointRadius(float radius) { m_radius = radius; }
     // The speed to drive at near the target.
     float modifyMaxSpeed(float maxSpeed);
 

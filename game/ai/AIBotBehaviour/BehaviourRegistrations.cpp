@@ -10,6 +10,9 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBIdle.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBMedicAssist.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBMoveTo.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
@@ -55,7 +58,7 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPGotoWaypoint2d", &make<BBPGotoWaypoint2d>},
     {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
     {"BBPGotoWaypointBoat", &make<BBPGotoWaypointBoat>},
-    {"BBPGotoWaypointInfantery", &make<BBPGotoWaypointSoldier>},
+    {"BBPGotoWaypointSoldier", &make<BBPGotoWaypointSoldier>},
     {"BBPMedicAssist", &make<BBPMedicAssist>},
     {"BBPTakeCover", &make<BBPTakeCover>},
     {"BBPTakeCover3d", &make<BBPTakeCover3d>},
@@ -115,6 +118,40 @@ private:
 BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
 BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
 
+// The idle, move and medic kinds: the pattern the kind accepts, or none.
+class BBCreateFunctionIdle : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char>,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = dynamic_cast<BBPIdle*>(makeKindGenerator("BBIdle", generatorName, id));
+        return new BBIdle(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern, curve,
+                          weights);
+    }
+} idle;
+
+class BBCreateFunctionMoveTo : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
+                             UrgeCurve* curve, float* weights) override
+    {
+        auto* pattern = dynamic_cast<BBPGotoWaypoint*>(makeKindGenerator("BBMoveTo", generatorName, id));
+        return new BBMoveTo(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
+                            std::move(codes), curve, weights);
+    }
+} moveTo;
+
+class BBCreateFunctionMoveToFixed : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string&, int second, std::list<unsigned char>, UrgeCurve*,
+                             float*) override
+    {
+        return new BBMoveToFixed(static_cast<unsigned char>(id), static_cast<unsigned char>(second));
+    }
+} moveToFixed;
+
+BBCreateFunctionVehicle<BBMedicAssist, BBPMedicAssist> medicAssist("BBMedicAssist");
+
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
     {"BBAvoid", &avoid},
@@ -124,6 +161,10 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBChangeTeleport", &changeTeleport},
     {"BBFire", &fire},
     {"BBFireInfantery", &fireInfantery},
+    {"BBIdle", &idle},
+    {"BBMedicAssist", &medicAssist},
+    {"BBMoveTo", &moveTo},
+    {"BBMoveToFixed", &moveToFixed},
 };
 
 void registerWith(BotBehaviourManager& registry)

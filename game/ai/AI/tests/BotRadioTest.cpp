@@ -287,11 +287,17 @@ TEST_F(BotRadioTest, PickupGoesToTheBestValuePerMetre)
     EXPECT_EQ(answers(), (Answers{{100, RMLocalNegative}, {101, RMLocalNegative}, {102, RMLocalNegative},
                                   {103, RMLocalNegative}}));
 
+    // Accepting a request clears only the chosen bot's handled flag.
+    radio->setPickupHandled(0, true);
+    radio->setPickupHandled(1, true);
     send(RMPickup, 7, 100, MTPickupInRange);
     EXPECT_EQ(radio->getMessageStrength(RMPickup, 0), 0.0f);
     EXPECT_EQ(radio->getMessageStrength(RMPickup, 1), 1.0f);
     EXPECT_EQ(radio->getMessageSender(RMPickup, 1), 7);
     EXPECT_FALSE(radio->isPickupByHelicopter(1));
+    EXPECT_TRUE(radio->isPickupHandled(0));
+    EXPECT_FALSE(radio->isPickupHandled(1));
+    EXPECT_FALSE(radio->isPickupHandled(2));
     EXPECT_EQ(answers(), (Answers{{101, RMLocalRoger}, {103, RMLocalNegative}}));
 }
 

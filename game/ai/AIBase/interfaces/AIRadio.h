@@ -52,6 +52,14 @@ public:
     virtual void clearFollowingBots(int playerId) = 0;
     // Before a behaviour reads the strengths of its orders.
     virtual void updateDeadPeopleOrders(Bot* bot) = 0;
+    // The bot's pickup point, stored when the radio accepts a pickup request
+    // for it; false when it has none.
+    virtual bool getPickupPoint(int botId, mox2::Vec3& out) const = 0;
+    // Whether the bot's latest accepted pickup has been turned into
+    // waypoints; accepting a request clears it, a bot without entry reads
+    // false.
+    virtual bool isPickupHandled(int botId) const = 0;
+    virtual void setPickupHandled(int botId, bool handled) = 0;
     virtual void sendMessage(menu::RadioMessage kind, int side, int sender, const mox2::Vec3& position,
                              float maxRange, float minRange, bool broadcast, bool scaleByDistance,
                              Messaging_Type type, int maxFollowers) = 0;

@@ -24,6 +24,9 @@ public:
     void clearFollowingBots(int) override {}
     float getReinforcementRequest(int, int) override { return 0.0f; }
     void updateDeadPeopleOrders(Bot*) override {}
+    bool getPickupPoint(int, mox2::Vec3&) const override { return false; }
+    bool isPickupHandled(int) const override { return false; }
+    void setPickupHandled(int, bool) override {}
     void sendMessage(menu::RadioMessage, int, int, const mox2::Vec3&, float, float, bool, bool, Messaging_Type,
                      int) override
     {

@@ -27,12 +27,31 @@ public:
     {
         strengths[{kind, botId}] = strength;
     }
-    int getMessageSender(menu::RadioMessage, int) override { return sender; }
+    int getMessageSender(menu::RadioMessage kind, int) override
+    {
+        const auto it = senders.find(kind);
+        return it == senders.end() ? sender : it->second;
+    }
     void clearFollowingBots(int playerId) override { cleared.push_back(playerId); }
+    void updateDeadPeopleOrders(Bot*) override { ++deadChecks; }
+    bool getPickupPoint(int botId, mox2::Vec3& out) const override
+    {
+        const auto it = pickupPoints.find(botId);
+        if (it == pickupPoints.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+    bool isPickupHandled(int botId) const override { return pickupHandled.count(botId) && pickupHandled.at(botId); }
+    void setPickupHandled(int botId, bool handled) override { pickupHandled[botId] = handled; }
 
     std::map<std::pair<int, int>, float> strengths;
-    int sender = 42;
+    int sender = 42;           // of every kind without its own
+    std::map<int, int> senders; // by kind
     std::vector<int> cleared;
+    std::map<int, mox2::Vec3> pickupPoints;
+    std::map<int, bool> pickupHandled;
+    int deadChecks = 0;
 };
 
 // A square area from (minX, minZ) to (maxX, maxZ).

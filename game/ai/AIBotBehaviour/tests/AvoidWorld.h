@@ -30,6 +30,8 @@ public:
     float getSmallestRadius() const override { return radius; }
     float getRadius() override { return radius; }
     float getMass() override { return mass; }
+    float getHealth() const override { return health; }
+    int getStrengthType() override { return strengthType; }
     // A box of 2 × 2 × 2, its radius not worked out yet.
     const mox2::LocalBoundingBox& getLocalBoundingBox() override
     {
@@ -40,6 +42,8 @@ public:
     }
     float radius = 2.0f;
     float mass = 1000.0f;
+    float health = 1.0f;
+    int strengthType = 0;
     mox2::LocalBoundingBox box;
 };
 

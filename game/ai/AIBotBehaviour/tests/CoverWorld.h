@@ -67,9 +67,11 @@ public:
             out = validPoint;
         return valid;
     }
+    bool isValidPosition(int, const vorn::mox2::Vec2&) override { return validPosition; }
     Pos2 reached{30.0f, 5.0f};
     Pos2 from, to, validFrom, validTo, validPoint;
     bool valid = false;
+    bool validPosition = false;
     int traces = 0;
 };
 

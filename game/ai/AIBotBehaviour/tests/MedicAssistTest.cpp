@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CoverWorld.h"
+#include "MedicKit.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
@@ -24,44 +25,8 @@ using mox2::Pos2;
 using mox2::Vec3;
 namespace io = mox2::io;
 
-// A medic pack known to its carrier: healing, strength 5 against
-// infantry, the ammunition and range the test gives.
-class MedicPack : public WeaponKnown<WeaponFireArm> {
-public:
-    MedicPack(float ammo, float maxRange, io::PlayerInputMap activate) : WeaponKnown(nullptr, &pack)
-    {
-        pack.setHealing(true);
-        pack.setStrength(0, 5);
-        pack.m_maxRange = maxRange;
-        pack.m_weaponActivate = activate;
-        pack.m_weaponFire = io::PIFire;
-        m_ammo = ammo;
-    }
-    bool update() override { return true; }
-    bool isReadyToFire() override { return true; }
-    WeaponTemplate pack;
-};
-
-class Kit : public IPIArmament {
-public:
-    using IPIArmament::IPIArmament;
-    int getType() override { return IPTArmament; }
-    void setTime() override {}
-    void setTime(float) override {}
-    int getActiveWeapon() const override { return 0; }
-    void setActiveWeapon(int, int) override {}
-    Weapon* getWeapon(int slot) override
-    {
-        return slot >= 0 && slot < static_cast<int>(weapons.size()) ? weapons[static_cast<std::size_t>(slot)] : nullptr;
-    }
-    const std::vector<Weapon*>& getWeapons() override { return weapons; }
-    bool isAntiAircraft() const override { return false; }
-    bool isAIStationaryFreePos() const override { return false; }
-    Vec3 AIStationaryFreePosEntryPoint() const override { return {}; }
-    void updateWeapons() override {}
-    void rearm(float, int) override {}
-    std::vector<Weapon*> weapons;
-};
+using medictest::Kit;
+using medictest::MedicPack;
 
 class MedicAssistTest : public covertest::CoverTest {
 protected:
