@@ -43,6 +43,7 @@
 #include "game/ai/AI/AILODManager.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIStrategic/BotSpawner.h"
 #include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/PlayerEvents.h"
@@ -418,7 +419,8 @@ int GameServer::createAIPlayer(const std::string& name, int team, int kit, const
     }
     m_playerViews[id] = view;
     player->setKit(kit);
-    // CONNECT: the AI bot spawner's spawn group for the team, once the AI lands.
+    // A level without strategic areas gives no group, so the bot waits.
+    player->setSpawnGroup(qz::ai::BotSpawner::findSuitableSpawnGroup(team));
     player->setIsRemote(true);
     spawnPlayer(player);
     return id;

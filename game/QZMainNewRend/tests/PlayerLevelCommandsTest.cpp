@@ -29,6 +29,8 @@
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/module/WorldPref.h"
 #include "game/QZMainNewRend/driver/Restart.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
+#include "game/ai/AIStrategic/tests/StrategicDoubles.h"
 #include "game/objects/services/QZPlayer.h"
 #include "io/module/IoModule.h"
 #include "net/connection/ClientConnection.h"
@@ -269,6 +271,30 @@ TEST_F(PlayerLevelCommands, BotsAreCreatedWhereAskedAndBecomeTheSelectedPlayer)
     server.destroyPlayer(b->getId());
     for (const char* command : {"isAlive", "team", "skinSelection", "spawnGroup", "kit", "vehicleHp", "debugStats"})
         EXPECT_EQ(player(command), "Method is not active!") << command;
+}
+
+TEST_F(PlayerLevelCommands, ABotSpawnsAtTheGroupOfItsTeamNearAStrategicArea)
+{
+    game("maxNrOfPlayers", {"32"});
+    // The AI takes the bots over; it has no strategic AI of the sides here.
+    qz::ai::test::AIMainStub ai;
+    qz::ai::test::PointsEnvironment environment;
+    environment.addGroup(1, 6, 50.0f, 0.0f);
+    qz::ai::StrategicObjectManager* areas = qz::ai::StrategicObjectManager::getInstance();
+    areas->reset();
+    EXPECT_EQ(game("createAIPlayer", {"Lost", "1", "KTScout"}), "");
+    ASSERT_NE(named("Lost"), nullptr);
+    EXPECT_EQ(named("Lost")->getSpawnGroup(), 0) << "no strategic area: no group";
+
+    areas->create("Crossroads", mox2::Pos2(40.0f, -10.0f), mox2::Pos2(50.0f, 0.0f), 1.0f, "");
+    EXPECT_EQ(game("createAIPlayer", {"Found", "1", "KTScout"}), "");
+    EXPECT_EQ(game("createAIPlayer", {"Other", "2", "KTScout"}), "");
+    ASSERT_NE(named("Found"), nullptr);
+    EXPECT_EQ(named("Found")->getSpawnGroup(), 6);
+    EXPECT_EQ(named("Other")->getSpawnGroup(), 0) << "team 2 has no group";
+    EXPECT_EQ(server.spawned, (std::vector<int>{named("Lost")->getId(), named("Found")->getId(),
+                                                named("Other")->getId()}));
+    areas->reset();
 }
 
 TEST_F(PlayerLevelCommands, PlayerCommandsReadAndWriteTheSelectedPlayer)

@@ -1,5 +1,6 @@
 #include "game/ai/AIStrategic/SAI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/math/Random.h"
@@ -37,8 +38,8 @@ SAI::SAI(int side, int, int, mox2::Vec2 worldMin, mox2::Vec2 worldMax)
     : m_strategicMap(std::make_unique<SAIMap>(side, 1, 1, worldMin, worldMax, nullptr)), m_side(side),
       m_sideMask(side >= 0 && side < 31 ? 1 << side : 0), m_enemyMask(side == 1 ? 4 : 2)
 {
-    // CONNECT: [A50] botInfos, one empty record per bot id below
-    // IAISettings::getMaxNBots() (none while that is unset).
+    const int bots = IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0;
+    m_botInfos.resize(static_cast<std::size_t>(std::max(bots, 0)));
 }
 
 SAI::~SAI() = default;
@@ -107,8 +108,7 @@ bool SAI::runStage(double start, float budget)
         // is open and cycles run back to back.
         if (!(gameTime() - m_cycleTimeMark > frequency))
             return false;
-        // CONNECT: [A50] prepareUpdate: registers new, dead and teleporting
-        // bots and the own strengths.
+        prepareUpdate();
         return next(5);
     }
     case 5:
@@ -272,11 +272,8 @@ void SAI::changeStrategy(std::size_t container)
     m_strategicMap->setTemperatureTreeModifiers(c.strategy ? c.strategy->getTemperatureTreeModifiers() : nullptr);
     for (StrategicObject* o : objects()) {
         o->releaseAssignedResources(m_side);
-        // CONNECT: [A50] each available attacker, then each available
-        // defender, goes free through its record (BotInfo::free); until the
-        // records exist the object gives them up itself.
-        o->unregisterAllAvailableAttackers(m_side);
-        o->unregisterAllAvailableDefenders(m_side);
+        freeAvailable(o, true);
+        freeAvailable(o, false);
     }
     c.activationCount = 1;
     c.activationTime = gameTime();
@@ -345,25 +342,5 @@ void SAI::setMapYDimension(int cells)
 {
     m_strategicMap->setMapDimensionY(cells);
 }
-
-// CONNECT: [A50] the bot records and their hooks; until they exist no bot
-// has a record and every answer is the one for an unknown bot.
-void SAI::addBot(Bot*) {}
-void SAI::setBotIsDead(std::int32_t) {}
-void SAI::setBotIsAlive(std::int32_t) {}
-void SAI::removeBot(Bot*) {}
-void SAI::setBotHasChangedEquipment(std::int32_t) {}
-int SAI::releaseUnitsFromObject(std::int32_t, int) { return 0; }
-bool SAI::releaseUnitFromObject(std::int32_t, BotPosition&, int) { return false; }
-bool SAI::foundDeadBot(std::int32_t) { return false; }
-bool SAI::hasChangedEquipment(std::int32_t) { return false; }
-void SAI::equipmentChangedFinished(std::int32_t) {}
-std::int32_t SAI::assignBot(BotPosition&, std::int32_t, std::int32_t, bool) { return -1; }
-void SAI::registerTeleporter(std::int32_t) {}
-void SAI::addSpawnToPoint(int) {}
-int SAI::getSpawnsToPoint(int) const { return 0; }
-std::int32_t SAI::getBotCurrentPos(std::int32_t) const { return -22; }
-std::int32_t SAI::getBotOrderedPos(std::int32_t) const { return -44; }
-std::int32_t SAI::getBotLastOrderedPos(std::int32_t) const { return -1; }
 
 } // namespace vorn::qz::ai

@@ -10,8 +10,12 @@
 // The first strategy added is active at once; later choices go through the
 // change procedure, which frees every bot of the side.
 
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ai/AIBase/interfaces/ISAI.h"
@@ -21,6 +25,7 @@ namespace vorn::qz::ai {
 
 class Information;
 class Strategy;
+class StrategicObject;
 
 // A strategy as one side knows it.
 struct StrategyContainer {
@@ -43,6 +48,40 @@ public:
 
 class SAI final : public ISAI {
 public:
+    using BotSet = std::set<std::int32_t>;
+
+    // One bot of the side. Placed, it is present at currentObject and
+    // either free, available there as attacker or defender, or assigned to
+    // the target orderedObject; dead, all three ids are -1.
+    class BotInfo {
+    public:
+        explicit BotInfo(Bot* bot) : bot(bot) {}
+
+        std::int32_t id() const;
+        void respawn(StrategicObject* o, SAI& sai);
+        std::int32_t occupy(StrategicObject* from, StrategicObject* to, SAI& sai);
+        std::int32_t occupy(BotPosition& position, StrategicObject* from, StrategicObject* to, SAI& sai);
+        void assign(bool attacker, SAI& sai);
+        void assign(BotPosition& position, bool attacker, SAI& sai);
+        void assignToObject(StrategicObject* target, bool attacker, SAI& sai);
+        void assignToObject(BotPosition& position, StrategicObject* target, bool attacker, SAI& sai);
+        void removeAssigned(StrategicObject* target, bool release, SAI& sai);
+        void removeAssigned(StrategicObject* target, BotPosition& position, bool release, SAI& sai);
+        void free(bool fromAvailable, SAI& sai);
+        void free(StrategicObject* o, bool attacker, BotPosition& position, SAI& sai);
+        // Out of every object and set.
+        void remove(SAI& sai);
+        void setAsDead();
+        void setAsFree(SAI& sai);
+        std::int32_t setLastOrderedSquare(std::int32_t id);
+
+        Bot* bot;
+        std::int32_t orderedObject = -1;
+        std::int32_t lastOrderedObject = -1;
+        std::int32_t currentObject = -1;
+        float lastOrderTime = 0.0f;
+    };
+
     static constexpr int kStrengths = 6;
     static constexpr int kHottestSquares = 10;
     // The stage a new cycle starts at.
@@ -103,10 +142,27 @@ public:
     const float* getOwnStrengths() const { return m_ownStrengths; }
     const float* getOwnTypes() const { return m_ownTypes; }
 
+    // The bookkeeping of the bots, for the console's queries and the tests.
+    BotInfo* getBotInfo(std::int32_t botId) const;
+    bool isBotFree(std::int32_t botId) const { return m_freeBots.count(botId) != 0; }
+    bool isBotAssigned(std::int32_t botId) const { return m_assignedBots.count(botId) != 0; }
+    const BotSet& getFreeBots() const { return m_freeBots; }
+    const BotSet& getAssignedBots() const { return m_assignedBots; }
+    // (bot id, spawn target) in order of death.
+    const std::list<std::pair<std::int32_t, std::int32_t>>& getDeadBots() const { return m_deadBots; }
+    const std::list<std::int32_t>& getTeleporters() const { return m_teleporters; }
+    std::size_t getPendingBotCount() const { return m_pendingBots.size(); }
+    // Every spawn count back to 0; the points stay.
+    void clearSpawnsToPoints();
+
     // Stage 2: the smoothed strength estimates of both sides.
     void updateStrengths();
     // Stage 6.
     void chooseStrategy();
+    // Stage 3 once the gate opens: registers the bots reported since the
+    // last cycle, sends the queued teleporters off, counts the own
+    // strengths and lets every dead bot choose where to spawn.
+    void prepareUpdate();
 
 private:
     // One stage; false when the call must return.
@@ -121,6 +177,16 @@ private:
     // its bots to their own behaviours.
     bool hasStrategy() const { return m_activeStrategy < m_strategies.size(); }
     static double now();
+
+    // Bot records.
+    static StrategicObject* object(std::int32_t id);
+    void handleDeadBot(std::int32_t botId);
+    void handleTeleportingBot(std::int32_t botId);
+    // The object nearest the record's position that takes its vehicle, or
+    // null.
+    StrategicObject* closestFittingObject(Information* equipment) const;
+    // Frees the available bots of an object through their records.
+    void freeAvailable(StrategicObject* o, bool attackers);
     static float gameTime();
 
     std::unique_ptr<SAIMap> m_strategicMap;
@@ -140,6 +206,17 @@ private:
     bool m_objectsChanged = false;
     bool m_objectPassStart = true;
     std::size_t m_objectCursor = 0;
+
+    // By bot id; ids past the settings' number of bots have no record.
+    std::vector<std::unique_ptr<BotInfo>> m_botInfos;
+    std::vector<Bot*> m_pendingBots;
+    BotSet m_freeBots;
+    BotSet m_assignedBots;
+    std::list<std::pair<std::int32_t, std::int32_t>> m_deadBots;
+    std::list<std::int32_t> m_teleporters;
+    BotSet m_changedEquipmentBots;
+    BotSet m_foundDeadBots;
+    std::map<int, int> m_spawnsToPoints;
 };
 
 } // namespace vorn::qz::ai

@@ -4,7 +4,9 @@
 // search maps and named vehicles, and an AI environment whose control points
 // the test lays down.
 
+#include <algorithm>
 #include <list>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -132,10 +134,51 @@ public:
     std::vector<std::string> vehicles;
 };
 
-// Control points at ground positions, each with an owner.
+// Control points at ground positions, each with an owner; spawn groups of
+// the teams at positions, eligible unless listed as closed; the ground a
+// plane at height; the teleports asked for.
 class PointsEnvironment final : public knowledgetest::FakeEnvironment {
 public:
     using Vec2 = mox2::Vec2;
+    using Vec3 = mox2::Vec3;
+    std::list<int>& getSpawnPointList(int side) override { return teamGroups[side]; }
+    const Vec3& getSpawnPointPosition(int group) const override
+    {
+        static const Vec3 nowhere;
+        auto it = groupPositions.find(group);
+        return it == groupPositions.end() ? nowhere : it->second;
+    }
+    bool isEligibleSpawnpoint(int side, int group) const override
+    {
+        auto it = teamGroups.find(side);
+        return group != 0 && it != teamGroups.end() && closed.count(group) == 0 &&
+               std::find(it->second.begin(), it->second.end(), group) != it->second.end();
+    }
+    void teleportBot(AIPlayer* player) override { teleported.push_back(player); }
+    float getHeight(float, float) const override { return height; }
+    // The empty vehicles an area finds: as many handles as listed for the
+    // x of its position.
+    using FakeEnvironment::getObjectsWithinRadius;
+    void getObjectsWithinRadius(std::vector<unsigned>& out, const Vec3& centre, float, int, bool,
+                                IAIInformationGridPredicate*) const override
+    {
+        auto it = emptiesAtX.find(centre.x);
+        for (int i = 0; it != emptiesAtX.end() && i < it->second; ++i)
+            out.push_back(static_cast<unsigned>(i + 1));
+    }
+    // A spawn group of the team at (x, 0, z).
+    void addGroup(int team, int group, float x, float z)
+    {
+        teamGroups[team].push_back(group);
+        groupPositions[group] = Vec3(x, 0.0f, z);
+    }
+    std::map<int, std::list<int>> teamGroups;
+    std::map<int, Vec3> groupPositions;
+    std::set<int> closed;
+    std::map<float, int> emptiesAtX;
+    std::vector<AIPlayer*> teleported;
+    float height = 0.0f;
+
     int findControlPoint(const Vec2& min, const Vec2& centre) override
     {
         for (std::size_t i = 0; i < points.size(); ++i) {
