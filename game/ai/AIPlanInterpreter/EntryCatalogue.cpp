@@ -9,6 +9,7 @@
 #include "game/ai/AIPlanInterpreter/InfantryEntries.h"
 #include "game/ai/AIPlanInterpreter/ReducedDetailEntries.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliEntries.h"
+#include "game/ai/AIPlanInterpreter/turret/TurretEntries.h"
 
 namespace vorn::qz::ai {
 
@@ -46,9 +47,9 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"SendMessage", makeEntry<EntrySendMessage>, BAPSTSendMessage},
     {"Trigger", makeEntry<EntryTrigger>, BAPSTTrigger},
     {"TriggerContinously", makeEntry<EntryTriggerContinously>, BAPSTTriggerContinously},
-    {"KeyTurretAimAt", nullptr, BAPSTAimAt},                  // CONNECT: [A34]
-    {"MouseTurretAimAt", nullptr, BAPSTAimAt},                // CONNECT: [A34]
-    {"MouseTurretLookAt", nullptr, BAPSTLookAt},              // CONNECT: [A34]
+    {"KeyTurretAimAt", makeEntry<EntryKeyTurretAimAt>, BAPSTAimAt},
+    {"MouseTurretAimAt", makeEntry<EntryMouseTurretAimAt>, BAPSTAimAt},
+    {"MouseTurretLookAt", makeEntry<EntryMouseTurretLookAt>, BAPSTLookAt},
     {"Sense", makeEntry<EntrySense>, BAPSTSense},
     {"SoldierPose", makeEntry<EntrySoldierPose>, BAPSTSoldierPose},
     {"MoveToLight", makeEntry<EntryMoveToLight>, BAPSTMoveTo},
