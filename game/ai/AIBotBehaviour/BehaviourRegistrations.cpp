@@ -10,6 +10,7 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBAvoid.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFire3d.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBIdle.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMedicAssist.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMoveTo.h"
@@ -17,6 +18,7 @@
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPFire3d.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFireInfantery.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypoint.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypointSea.h"
@@ -47,6 +49,7 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPChangeTeleport", &make<BBPChangeTeleport>},
     {"BBPFire2d", &make<BBPFire2d>},
     {"BBPFire2dDriver", &make<BBPFire2dDriver>},
+    {"BBPFire3d", &make<BBPFire3d>},
     {"BBPFireInfantery", &make<BBPFireInfantery>},
     {"BBPIdle2d", &make<BBPIdle2d>},
     {"BBPIdle3d", &make<BBPIdle3d>},
@@ -116,6 +119,7 @@ private:
 };
 
 BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
+BBCreateFunctionFire<BBFire3d, BBPFire3d> fire3d("BBFire3d");
 BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
 
 // The idle, move and medic kinds: the pattern the kind accepts, or none.
@@ -160,6 +164,7 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBChangeLandingCraft", &changeLandingCraft},
     {"BBChangeTeleport", &changeTeleport},
     {"BBFire", &fire},
+    {"BBFire3d", &fire3d},
     {"BBFireInfantery", &fireInfantery},
     {"BBIdle", &idle},
     {"BBMedicAssist", &medicAssist},

@@ -70,6 +70,7 @@ public:
     const mox2::Vec3& getHeading() const { return m_heading; }
     float getHeight() const { return m_height; }
     bool isPending() const { return m_pending; }
+    float getDistanceAhead() const { return m_distanceAhead; }
 
     // Steering state of the entries.
     mox2::Mat4 m_orientation;

@@ -138,6 +138,8 @@ public:
                            const mox2::Vec3& ownVelocity, mox2::Vec3& aimVec, float precision, float drag,
                            float exitVelocity, float gravityModifier, bool indirect) = 0;
     const mox2::Mat4* getAimerTransform() const { return &m_result.aimerTransform; }
+    float getControlLimit() const { return m_controlLimit; }
+    float getSecondLimit() const { return m_secondLimit; }
     bool isAimVecValid() const { return m_result.valid; }
     // The last aim's results, copied out even when it was not valid; the
     // result says whether it was.

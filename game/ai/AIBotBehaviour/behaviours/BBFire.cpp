@@ -33,36 +33,12 @@ using namespace fireterms;
 
 namespace {
 
-constexpr float kPurgeInterval = 60.0f;
-constexpr float kFeedbackBlock = 20.0f;
 constexpr float kDeepWater = 0.75f;
-constexpr float kHysteresis = 1.2f;
-
-float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
 float radioStrength(RadioMessage kind, int botId)
 {
     AIRadio* radio = AIRadio::m_instance;
     return radio ? radio->getMessageStrength(kind, botId) : 0.0f;
-}
-
-float strengthOf(IPIUnit* unit, int type)
-{
-    if (!unit || type < 0 || static_cast<std::size_t>(type) >= unit->m_battleStrengths.size())
-        return 0.0f;
-    return unit->m_battleStrengths[static_cast<std::size_t>(type)];
-}
-
-float armourOf(const float* armour, int type)
-{
-    const int n = IAISettings::instance ? IAISettings::instance->getNBattleStrengths() : 0;
-    return armour && type >= 0 && type < n ? armour[type] : 0.0f;
-}
-
-int strengthTypeOf(Information* record)
-{
-    auto* physical = view<IPIPhysical>(record, IPTPhysical);
-    return physical ? physical->getStrengthType() : -1;
 }
 
 // Whether the bot stands on something that carries it above the water.
@@ -74,16 +50,6 @@ bool standsOnSupport(Bot* bot)
     return false;
 }
 
-AIStrategicArea* orderedArea(Bot* bot, int side)
-{
-    ISAI* sai = IAIMain::instance ? IAIMain::instance->getSAI(side) : nullptr;
-    AIStrategicObjectManager* manager = AIStrategicObjectManager::getInstance();
-    if (!sai || !manager)
-        return nullptr;
-    AIStrategicObject* object = manager->getStrategicObject(sai->getBotOrderedPos(static_cast<int>(bot->getBotId())));
-    return dynamic_cast<AIStrategicArea*>(object);
-}
-
 } // namespace
 
 BBFire::BBFire(unsigned char id, unsigned char group, BBPFire* pattern, std::list<unsigned char> codes,
@@ -91,18 +57,7 @@ BBFire::BBFire(unsigned char id, unsigned char group, BBPFire* pattern, std::lis
     : BotBehaviour(weights_, curve, IAISettings::instance ? std::max(0, IAISettings::instance->getMaxNBots()) : 0),
       m_pattern(pattern)
 {
-    codeList.insert(codeList.end(), codes.begin(), codes.end());
-    behaviourId = id;
-    evaluationGroup = group;
-    planGenerator = pattern;
-    const auto n = static_cast<std::size_t>(getNBots());
-    targets = new std::int32_t[n];
-    preferredWeapons = new std::int32_t[n];
-    std::fill_n(targets, n, -1);
-    std::fill_n(preferredWeapons, n, -1);
-    // An unknown pattern name leaves the behaviour without one.
-    if (pattern)
-        pattern->setUrgencyGenerator(this);
+    preferredWeapons = setUpFireBehaviour(*this, id, group, pattern, codes);
     randomCurve = new CustomCurve(&modifiedSoftStepFunc, 0.0f, 1.0f, 0.03f);
 }
 
@@ -111,17 +66,13 @@ BBFire::~BBFire()
     delete[] targets;
     targets = nullptr;
     delete[] preferredWeapons;
-    for (auto& [handle, record] : feedbacks)
-        delete record;
+    freeFeedbacks(feedbacks);
     delete randomCurve;
 }
 
 BBPFeedback* BBFire::getBBPFeedback(unsigned int handle)
 {
-    auto [it, fresh] = feedbacks.try_emplace(handle, nullptr);
-    if (fresh)
-        it->second = new BBPFeedback();
-    return it->second;
+    return feedbackRecord(feedbacks, handle);
 }
 
 void BBFire::initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag)
@@ -166,18 +117,8 @@ float BBFire::calculateUrgency(Bot* bot, bool full, float weight)
 
 float BBFire::fullStep(Bot* bot, int i, float weight)
 {
-    const float time = now();
-    if (time - lastFeedbackCleanup > kPurgeInterval) {
-        for (auto it = feedbacks.begin(); it != feedbacks.end();) {
-            if (resolveInformation(it->first)) {
-                ++it;
-                continue;
-            }
-            delete it->second;
-            it = feedbacks.erase(it);
-        }
-        lastFeedbackCleanup = time;
-    }
+    const float time = gameTime();
+    purgeFeedbacks(feedbacks, lastFeedbackCleanup, time);
     auto* main = dynamic_cast<BotMain*>(bot);
     if (!m_pattern || !main)
         return stopFiring(bot, i);
@@ -325,7 +266,7 @@ float BBFire::fullStep(Bot* bot, int i, float weight)
         const float reach = bestTemplate->m_minRange + 0.1f * (bestTemplate->m_maxRange - bestTemplate->m_minRange);
         const float rangeFactor = std::max(0.0f, 1.0f - e / (1.5f * range));
         const float armourValue = armourOf(armour, targetType);
-        const float ownAgainstTarget = strengthOf(ownUnit, targetType);
+        const float ownAgainstTarget = battleStrength(ownUnit, targetType);
         float score;
         if (hasType(info->m_types, ITTargetTemperature)) {
             const float V = orderFactor(so->handle) * ownAgainstTarget * info->m_basicTemp * armourValue * P;
@@ -345,11 +286,11 @@ float BBFire::fullStep(Bot* bot, int i, float weight)
                 }
                 if (!u)
                     return; // nothing known of what it can do
-                threat += strengthOf(u, ownType);
+                threat += battleStrength(u, ownType);
                 const float O = orderFactor(h);
-                float b = strengthOf(u, ownType);
+                float b = battleStrength(u, ownType);
                 if (soldierType >= 0)
-                    b = std::max(b, strengthOf(u, soldierType));
+                    b = std::max(b, battleStrength(u, soldierType));
                 V += (std::trunc(b) + c->m_basicTemp + ownAgainstTarget) * armourValue * O * P;
             };
             rate(info, so->handle);
@@ -382,9 +323,7 @@ float BBFire::fullStep(Bot* bot, int i, float weight)
         }
     }
 
-    const float R = (1.0f + radioStrength(RadioMessage::RMLocalFire, i)) *
-                    (1.0f + radioStrength(RadioMessage::RMLocalCoverMe, i)) *
-                    (1.0f - radioStrength(RadioMessage::RMLocalCeaseFire, i));
+    const float R = radioFactor(i);
     if (!(best > 0.0f)) {
         stopFiring(bot, i);
         targetChanged[i] = kept ? 0 : 1;

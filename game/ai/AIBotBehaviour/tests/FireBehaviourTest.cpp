@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ChangeWorld.h"
+#include "FireBot.h"
 #include "InfantryWorld.h"
 #include "NullBotManager.h"
 #include "OrderedArea.h"
@@ -29,26 +30,6 @@ namespace infantrytest {
 namespace {
 
 using namespace vorn::qz::ai::fireterms;
-
-// A bot whose attackers, fire inclination and the objects below it the
-// test sets and reads.
-class FireBot : public BotMain {
-public:
-    using BotMain::BotMain;
-    bool isAttacking(AIHandle attacker, float& time) const override
-    {
-        if (attacker != attackerHandle)
-            return BotMain::isAttacking(attacker, time);
-        time = attackSince;
-        return true;
-    }
-    void addToFireInclination(float amount) override { inclination += amount; }
-    Handles& getObjectsPotentiallyBelowBot() override { return below; }
-    Handles below;
-    AIHandle attackerHandle = kNoHandle;
-    float attackSince = 0.0f;
-    float inclination = 0.0f;
-};
 
 // Water at a set depth everywhere.
 class Sea : public Environment {
@@ -391,13 +372,8 @@ TEST_F(FireBehaviour, AHarmlessCrewCountsAThird)
 {
     knowledgetest::ScoutCars fleet(2, 1);
     auto car = [&](const Vec3& at, float strength, float temperature) {
-        knowledgetest::ScoutCar c = fleet.build(0, at);
-        fleet.occupy(c.driver);
-        c.record->addPlugIn(new Physical());
-        c.record->m_basicTemp = temperature;
-        dynamic_cast<IPIUnit*>(c.record->getPlugIn(IPTUnit))->m_battleStrengths = {0.0f, 0.0f, strength};
-        bot->event_SpottedEnemyObject(c.handle(), Vec3(), 0, c.record);
-        bot->getSpottedEnemyObjects().push_back(bot->getSpottedObjectFromHandle(c.handle()));
+        knowledgetest::ScoutCar c = occupiedCar(fleet, at, strength, temperature);
+        spotCar(*bot, c);
         return static_cast<std::int32_t>(c.handle());
     };
     struct Case {

@@ -64,9 +64,10 @@ class Physical : public test::PhysicalViewStub {
 public:
     float getHealth() const override { return health; }
     float getRadius() override { return radius; }
-    int getStrengthType() override { return 2; }
+    int getStrengthType() override { return strengthType; }
     const mox2::LocalBoundingBox& getLocalBoundingBox() override { return box; }
     float health = 1.0f;
+    int strengthType = 2;
     float radius = 0.5f;
     mox2::LocalBoundingBox box;
 };
@@ -108,13 +109,14 @@ public:
         return slot >= 0 && slot < static_cast<int>(weapons.size()) ? weapons[static_cast<std::size_t>(slot)] : nullptr;
     }
     const std::vector<Weapon*>& getWeapons() override { return weapons; }
-    bool isAntiAircraft() const override { return false; }
+    bool isAntiAircraft() const override { return antiAir; }
     bool isAIStationaryFreePos() const override { return false; }
     Vec3 AIStationaryFreePosEntryPoint() const override { return {}; }
     void updateWeapons() override {}
     void rearm(float, int) override {}
     std::vector<Weapon*> weapons;
     int active = -1;
+    bool antiAir = false;
 };
 
 // Weapon kinds: a rifle (burst, 0 to 100 m, fire input 8, slot key 10),

@@ -5,15 +5,18 @@
 // wrapper, which the printer lists as its inner statement, shows as
 // "[wrapper parameters]" before that statement's.
 
+#include <cmath>
 #include <cstdio>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
+#include "game/ai/AIBotActionPlan/BAPLogic.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
@@ -59,6 +62,36 @@ inline std::string condition(BAPCondition* c)
     if (auto* y = dynamic_cast<BAPConObjectValidYawAiming*>(c))
         return "yawAim " + mask(y->m_object) + " " + (y->m_validVariable->value ? "valid" : "invalid") +
                vec(y->m_aimVecVariable->value);
+    if (auto* b = dynamic_cast<BAPBoleanOp*>(c)) {
+        std::string text = dynamic_cast<BAPConNot*>(c) ? "not(" : dynamic_cast<BAPConOr*>(c) ? "or(" : "and(";
+        for (BAPCondition* x : b->getConditions())
+            text += (text.back() == '(' ? "" : ", ") + condition(x);
+        return text + ")";
+    }
+    if (auto* d = dynamic_cast<BAPConObjectDistance*>(c))
+        return (d->m_minDistanceSquared >= 0.0f ? "dist[" + num(std::sqrt(d->m_minDistanceSquared)) + "," : "dist[<=") +
+               num(std::sqrt(d->m_maxDistanceSquared)) + "]" + (d->m_horizontal ? " flat" : "") +
+               (d->m_useEstimate ? " est" : "");
+    if (auto* f = dynamic_cast<BAPConObjectInFront*>(c))
+        return "ahead " + num(f->m_distance);
+    if (auto* z = dynamic_cast<BAPConInsideBattleZone*>(c))
+        return "zone " + num(z->m_margin);
+    if (dynamic_cast<BAPConObjectExists*>(c))
+        return "exists";
+    if (dynamic_cast<BAPConObjectOccupied*>(c))
+        return "occupied";
+    if (auto* h = dynamic_cast<BAPConObjectHealth*>(c))
+        return "health<=" + num(h->m_threshold);
+    if (auto* l = dynamic_cast<BAPConObjectLineOfFire*>(c))
+        return std::string("lineOfFire") + (l->m_flag ? " lod" : "");
+    if (auto* h = dynamic_cast<BAPConWeaponHeat*>(c))
+        return "heat " + num(h->m_upperHeat);
+    if (auto* m = dynamic_cast<BAPConWeaponMagAmmo*>(c))
+        return std::string("mag") + (m->m_compareUnequal ? "!=" : "==") + num(m->m_ammoVariable->value);
+    if (auto* p = dynamic_cast<BAPCConPrecision3d*>(c))
+        return "precision3d " + num(std::sqrt(p->m_radiusSquared)) + (p->m_closestApproach ? " closest" : "");
+    if (auto* b = dynamic_cast<BAPCConBombPrecision3d*>(c))
+        return "bomb " + num(std::sqrt(b->m_radiusSquared)) + (b->m_closestApproach ? " closest" : "");
     if (auto* d = dynamic_cast<BAPCConLookDeviation*>(c))
         return "lookDeviation cos" + num(d->m_cosLimit) + (d->m_horizontalOnly ? " flat" : "");
     return "condition " + num(c->getConditionType());
@@ -72,6 +105,9 @@ inline std::string parameters(BAPStatement* s)
         return "scout " + vec(w->m_position);
     if (auto* w = dynamic_cast<BAPIWRoam*>(s))
         return "roam " + num(w->m_handle);
+    if (auto* w = dynamic_cast<BAPIWFire*>(s))
+        return "fire w" + num(w->m_firstValue) + " mode" + num(w->m_fireMode) + (w->m_firstFlag ? " first" : "") +
+               (w->m_secondFlag ? " second" : "");
     if (auto* w = dynamic_cast<BAPIWMoveTo*>(s))
         return "moveTo " + vec(w->m_destination);
     if (auto* p = dynamic_cast<BAPCombinerParallel*>(s))
@@ -89,6 +125,18 @@ inline std::string parameters(BAPStatement* s)
         return "fly " + vec(*m->getFirstPoint()) + " v" + num(m->getMaxSpeed()) + "/" + num(m->getMaxArriveSpeed()) +
                " h" + num(m->getAltitude()) + " until " + condition(m->getBreakCondition()) + " m" +
                mask(m->getControls());
+    if (auto* m = dynamic_cast<BAPAMoveTo3dDirection*>(s))
+        return "flyOn " + (m->isPending() ? num(m->getDistanceAhead()) + " ahead" : vec(m->getPoint()) + " heading " + vec(m->getHeading())) +
+               " v" + num(m->getMaxSpeed()) + "/" + num(m->getMaxArriveSpeed()) + " h" + num(m->getHeight()) +
+               " until " + condition(m->getBreakCondition()) + " m" + mask(m->getControls());
+    if (auto* a = dynamic_cast<BAPAAimAtObject3d*>(s))
+        return "aim3d limits " + num(a->getControlLimit()) + "/" + num(a->getSecondLimit()) + " m" +
+               mask(a->getControls());
+    if (auto* t = dynamic_cast<BAPATrigger*>(s))
+        return "press " + num(t->m_input) + " when " + condition(t->m_pressCondition) + " until " +
+               condition(t->m_breakCondition) + " m" + mask(t->getControls());
+    if (auto* l = dynamic_cast<BAPICTurnLock*>(s))
+        return l->m_lock ? "lock" : "unlock";
     if (auto* m = dynamic_cast<BAPAMoveTo3dObject*>(s))
         return "flyTo " + num(m->getObject()) + " d" + num(m->getApproachDistance()) + " v" + num(m->getMaxSpeed()) +
                "/" + num(m->getMaxArriveSpeed()) + " h" + num(m->getHeight()) + " until " +

@@ -63,8 +63,8 @@ class FakeAISettings : public IAISettings {
 public:
     int getMaxNBots() override { return 0; }
     int getNBehaviours() override { return 0; }
-    float getWorldMapSizeX() override { return 0.0f; }
-    float getWorldMapSizeZ() override { return 0.0f; }
+    float getWorldMapSizeX() override { return mapSizeX; }
+    float getWorldMapSizeZ() override { return mapSizeZ; }
     BotBehaviour* getBehaviour(int, int) override { return nullptr; }
     BotBehaviour* getDefaultBehaviour(int) override { return nullptr; }
     PlanInterpreter* getPlanInterpreter(int) override { return nullptr; }
@@ -97,6 +97,7 @@ public:
     int battleStrengths = 3;
     int strategicStrengths = 0;
     float saiUpdateFrequency = 0.0f;
+    float mapSizeX = 0.0f, mapSizeZ = 0.0f;
 
 private:
     std::string m_none;
