@@ -11,6 +11,8 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBChange.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire3d.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFireDriver.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFireLargeBore.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBIdle.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMedicAssist.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMoveTo.h"
@@ -121,6 +123,17 @@ private:
 BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
 BBCreateFunctionFire<BBFire3d, BBPFire3d> fire3d("BBFire3d");
 BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
+BBCreateFunctionFire<BBFireLargeBore, BBPFire> fireLargeBore("BBFireLargeBore");
+BBCreateFunctionFire<BBFireArtilleryDriver, BBPFire2dDriver> fireDriver("BBFireDriver");
+
+// Pattern, curve, codes and weights mean nothing to an unarmed bot.
+class BBCreateFunctionUnarmed : public BBCreateFunction {
+public:
+    BotBehaviour* operator()(int id, std::string&, int second, std::list<unsigned char>, UrgeCurve*, float*) override
+    {
+        return new BBFireUnarmed(static_cast<unsigned char>(id), static_cast<unsigned char>(second));
+    }
+} fireUnarmed;
 
 // The idle, move and medic kinds: the pattern the kind accepts, or none.
 class BBCreateFunctionIdle : public BBCreateFunction {
@@ -165,7 +178,10 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBChangeTeleport", &changeTeleport},
     {"BBFire", &fire},
     {"BBFire3d", &fire3d},
+    {"BBFireDriver", &fireDriver},
     {"BBFireInfantery", &fireInfantery},
+    {"BBFireLargeBore", &fireLargeBore},
+    {"BBFireUnarmed", &fireUnarmed},
     {"BBIdle", &idle},
     {"BBMedicAssist", &medicAssist},
     {"BBMoveTo", &moveTo},

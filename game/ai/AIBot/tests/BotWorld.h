@@ -183,8 +183,8 @@ struct BotWorld {
         auto** generators = new UrgencyGenerator*[static_cast<std::size_t>(n)]();
         auto* merger = new UrgencyMerger(n, weights, generators);
         BotOrder order{orders.data(), 0};
-        return std::make_unique<B>(new AIPlayer(&player), botId, weights, 1.0f, 1.0f, 0, 0.5f, &order, profile.get(),
-                                   new BotMemory(), nullptr, 1, merger, generators);
+        return std::make_unique<B>(new AIPlayer(&player), botId, weights, 1.0f, 1.0f, harmlessThreshold, 0.5f, &order,
+                                   profile.get(), new BotMemory(), nullptr, 1, merger, generators);
     }
 
     knowledgetest::PoolScope pool;
@@ -194,6 +194,7 @@ struct BotWorld {
     PlayerDouble player;
     std::unique_ptr<BotMoralAdmin> profile;
     std::vector<float> orders;
+    int harmlessThreshold = 0; // of the bots made from now on
 };
 
 // Behaviours of vehicle kind 0, each with a plan generator of its own id.

@@ -24,18 +24,6 @@ constexpr std::uint32_t kPlane = 1u << ITUnit | 1u << ITAir;
 constexpr std::uint32_t kHeli = kPlane | 1u << ITAirHeli;
 constexpr std::uint32_t kSoldier = 1u << ITSoldier | 1u << ITTargetTemperature;
 
-// The enemies the side knows near the bot, as the test lists them.
-class Skies : public Environment {
-public:
-    void getEnemyObjects(Handles& out, Bot*, float radius) const override
-    {
-        out = enemies;
-        asked = radius;
-    }
-    Handles enemies;
-    mutable float asked = 0.0f;
-};
-
 // A plane of side 1 at the origin flying along +z, strength 5 against
 // types 1 and 2, with a cannon (slot 0: 10 against type 2, 800 m) and
 // rockets (slot 1: 10 against type 1, 800 m), 30 rounds each. A single
@@ -84,7 +72,7 @@ protected:
     std::int32_t target() const { return fire.targets[0]; }
 
     InfantryWorld w;
-    Skies skies;
+    Environment skies; // with the enemies known nearby
     Soldier plane{w.pool, Vec3(0, 0, 0)};
     IPIUnit* unit;
     WeaponTemplate cannon, rockets;

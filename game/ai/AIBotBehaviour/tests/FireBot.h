@@ -3,9 +3,9 @@
 // inclination and the objects below it the test sets and reads, and the
 // occupied enemy cars they rate.
 
-#include "InfantryWorld.h"
-#include "ScoutCars.h"
 #include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBotBehaviour/tests/InfantryWorld.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 
 namespace infantrytest {
 

@@ -65,15 +65,18 @@ public:
     float getHealth() const override { return health; }
     float getRadius() override { return radius; }
     int getStrengthType() override { return strengthType; }
+    float getBestArmour() override { return bestArmour; }
     const mox2::LocalBoundingBox& getLocalBoundingBox() override { return box; }
     float health = 1.0f;
     int strengthType = 2;
+    float bestArmour = 0.0f;
     float radius = 0.5f;
     mox2::LocalBoundingBox box;
 };
 
 class Mobile : public test::MobileViewStub {
 public:
+    using MobileViewStub::MobileViewStub;
     int getSector() const override { return sector; }
     Vec3 getSpeed() override { return speed; }
     int sector = -1;
@@ -188,7 +191,7 @@ struct Soldier : Thing {
         controls->m_aimHorizontalControl = static_cast<mox2::io::PlayerInputMap>(3);
         aiTemplate.addPlugIn(controls);
         if (mobileView) {
-            mobile = new Mobile();
+            mobile = new Mobile(&record);
             record.addPlugIn(mobile);
         }
         armament = new Armament(&record);
@@ -296,9 +299,17 @@ public:
     {
         return indirectTo ? indirectTo(to) : indirect;
     }
+    // The enemies the side knows near the bot, as the test lists them.
+    void getEnemyObjects(Handles& out, Bot*, float radius) const override
+    {
+        out = enemies;
+        asked = radius;
+    }
     std::function<bool(const Vec3&, const Vec3&)> blocked;
     bool indirect = false;
     std::function<bool(const Vec3&)> indirectTo; // overrides indirect
+    Handles enemies;
+    mutable float asked = 0.0f; // the radius of the last enemy query
 };
 
 // Open ground: a walk reaches its end unless the end is blocked; every
