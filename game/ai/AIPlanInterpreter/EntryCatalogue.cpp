@@ -9,12 +9,11 @@
 #include "game/ai/AIPlanInterpreter/InfantryEntries.h"
 #include "game/ai/AIPlanInterpreter/ReducedDetailEntries.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliEntries.h"
+#include "game/ai/AIPlanInterpreter/plane/PlaneEntries.h"
 #include "game/ai/AIPlanInterpreter/turret/TurretEntries.h"
 
 namespace vorn::qz::ai {
 
-// A row without a factory names an entry still to come: its library adds
-// the factory in place.
 const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"TankMoveTo", makeEntry<EntryTankMoveTo>, BAPSTMoveTo},
     {"TankMoveToObject", makeEntry<EntryTankMoveToObject>, BAPSTMoveToObject},
@@ -30,12 +29,12 @@ const std::array<EntryCatalogueRow, kEntryCatalogueSize> entryCatalogue = {{
     {"HeliMoveToObject", makeEntry<EntryHeliMoveToObject>, BAPSTMoveToObject},
     {"HeliMoveToDirection", makeEntry<EntryHeliMoveToDirection>, BAPSTMoveToDirection},
     {"HeliResetControls", makeEntry<EntryHeliResetControls>, BAPSTResetControls},
-    {"PlaneMoveTo", nullptr, BAPSTMoveTo},                   // CONNECT: [A34]
-    {"PlaneMoveToDirection", nullptr, BAPSTMoveToDirection}, // CONNECT: [A34]
-    {"PlaneMoveToObject", nullptr, BAPSTMoveToObject},       // CONNECT: [A34]
-    {"PlaneAimAt", nullptr, BAPSTAimAt},                     // CONNECT: [A34]
-    {"PlaneResetControls", nullptr, BAPSTResetControls},     // CONNECT: [A34]
-    {"PlaneRoll", nullptr, BAPSTRoll3d},                     // CONNECT: [A34]
+    {"PlaneMoveTo", makeEntry<EntryPlaneMoveTo>, BAPSTMoveTo},
+    {"PlaneMoveToDirection", makeEntry<EntryPlaneMoveToDirection>, BAPSTMoveToDirection},
+    {"PlaneMoveToObject", makeEntry<EntryPlaneMoveToObject>, BAPSTMoveToObject},
+    {"PlaneAimAt", makeEntry<EntryPlaneAimAt>, BAPSTAimAt},
+    {"PlaneResetControls", makeEntry<EntryPlaneResetControls>, BAPSTResetControls},
+    {"PlaneRoll", makeEntry<EntryPlaneRoll>, BAPSTRoll3d},
     {"BoatMoveTo", makeEntry<EntryBoatMoveTo>, BAPSTMoveTo},
     {"BoatMoveToObject", makeEntry<EntryBoatMoveToObject>, BAPSTMoveToObject},
     {"BoatMoveToDirection", makeEntry<EntryBoatMoveToDirection>, BAPSTMoveToDirection},

@@ -106,8 +106,8 @@ BAPAAimAt::BAPAAimAt(const Vec3& offset, BAPCondition* breakCondition, std::uint
 
 BAPAAimAt::~BAPAAimAt() { delete m_breakCondition; }
 
-// The ground and turret aim entries call getAimVec (CONNECT: [A34]); run
-// without one, the aim fails and ends.
+// The ground and turret aim entries call getAimVec; run without one, the
+// aim fails and ends.
 bool BAPAAimAt::execute(Bot*, bool& success, bool& finished)
 {
     checkpointPassed(kCheckpoint);
@@ -274,7 +274,7 @@ BAPAAimAt3d::BAPAAimAt3d(const Vec3& offset, BAPCondition* breakCondition, std::
 
 BAPAAimAt3d::~BAPAAimAt3d() { delete m_breakCondition; }
 
-// The aircraft aim entries call getAimVec (the plane's: CONNECT: [A34]).
+// The aircraft aim entries call getAimVec.
 bool BAPAAimAt3d::execute(Bot*, bool& success, bool& finished)
 {
     checkpointPassed(kCheckpoint);

@@ -30,15 +30,6 @@ const char* const kNames[] = {"light", "heavy", "assault", "heavy assault", "non
 
 BAPCondition* condition(bool holds) { return holds ? static_cast<BAPCondition*>(new BAPConTrue()) : new BAPConFalse(); }
 
-// A weapon without a world weapon behind it, at a place the test sets.
-class HeliGun : public WeaponKnown<WeaponFireArm> {
-public:
-    explicit HeliGun(WeaponTemplate* t) : WeaponKnown(nullptr, t) {}
-    bool update() override { return true; }
-    bool isReadyToFire() override { return true; }
-    Vec3 getProjectileOrigin() override { return Vec3(0.0f, 0.0f, 1.0f); }
-};
-
 struct Result {
     bool success, finished;
     std::string flownBy;
@@ -209,37 +200,6 @@ struct ArmedHeli : HeliEntries {
     WeaponTemplate weaponTemplate;
     HeliGun* gun;
     LineRecorder lines;
-};
-
-// Answers the aim as scripted and notes what it was asked with.
-class ScriptedAim : public BAPAAimAt3d {
-public:
-    ScriptedAim() : BAPAAimAt3d(Vec3(), new BAPConFalse(), 0, 1, 0.0f, 0.0f) {}
-    int getAimAtType() override { return 0; }
-    bool getVectorToTarget(const Vec3& from, Vec3& out) override
-    {
-        out = toTarget;
-        this->from = from;
-        return hasVector;
-    }
-    bool getAimVec(const Mat4& transform, const Vec3& origin, const Vec3& velocity, Vec3& aimVec, float precision,
-                   float drag, float exit, float gravity, bool indirect) override
-    {
-        calls.push_back({transform.getPosition(), origin, velocity, precision, drag, exit, gravity, indirect});
-        aimVec = solution;
-        return solves;
-    }
-    struct Call {
-        Vec3 weapon, origin, velocity;
-        float precision, drag, exit, gravity;
-        bool indirect;
-    };
-    std::vector<Call> calls;
-    bool solves = true;
-    Vec3 solution{3.0f, 0.5f, 4.0f};
-    bool hasVector = true;
-    Vec3 toTarget{0.0f, -0.2f, 20.0f};
-    Vec3 from;
 };
 
 void expectNear(const Vec3& actual, const Vec3& expected, const char* what)

@@ -4,7 +4,9 @@
 // sets, a mobility template with the minimum altitude and an aircraft
 // control template that maps throttle, turn, roll and pitch to the fixed
 // inputs; the four drive inputs are enabled. Ground and water are the same
-// for the AI's environment and the level's terrain.
+// for the AI's environment and the level's terrain. The planes' tests fly
+// the same records as planes; both aim with a gun the test places and an
+// aircraft aim statement that answers as scripted.
 
 #include <cstdint>
 #include <list>
@@ -15,6 +17,8 @@
 #include "engine/world/tests/TerrainFake.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBot/tests/BotWorld.h"
+#include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
+#include "game/ai/AIKnowledge/Weapon.h"
 #include "game/ai/AIKnowledge/tests/ViewStubs.h"
 #include "game/ai/AIPlanInterpreter/heli/GenericMoveControl.h"
 #include "game/ai/AIPlanInterpreter/heli/HeliAnalysis.h"
@@ -141,6 +145,46 @@ public:
         float width;
     };
     std::vector<Line> lines;
+};
+
+// A weapon without a world weapon behind it, at a place the test sets.
+class HeliGun : public WeaponKnown<WeaponFireArm> {
+public:
+    explicit HeliGun(WeaponTemplate* t) : WeaponKnown(nullptr, t) {}
+    bool update() override { return true; }
+    bool isReadyToFire() override { return true; }
+    Vec3 getProjectileOrigin() override { return Vec3(0.0f, 0.0f, 1.0f); }
+};
+
+// Answers the aim as scripted and notes what it was asked with.
+class ScriptedAim : public BAPAAimAt3d {
+public:
+    ScriptedAim() : BAPAAimAt3d(Vec3(), new BAPConFalse(), 0, 1, 0.0f, 0.0f) {}
+    int getAimAtType() override { return 0; }
+    bool getVectorToTarget(const Vec3& from, Vec3& out) override
+    {
+        out = toTarget;
+        this->from = from;
+        return hasVector;
+    }
+    bool getAimVec(const Mat4& transform, const Vec3& origin, const Vec3& velocity, Vec3& aimVec, float precision,
+                   float drag, float exit, float gravity, bool indirect) override
+    {
+        calls.push_back({transform.getPosition(), origin, velocity, precision, drag, exit, gravity, indirect});
+        aimVec = solution;
+        return solves;
+    }
+    struct Call {
+        Vec3 weapon, origin, velocity;
+        float precision, drag, exit, gravity;
+        bool indirect;
+    };
+    std::vector<Call> calls;
+    bool solves = true;
+    Vec3 solution{3.0f, 0.5f, 4.0f};
+    bool hasVector = true;
+    Vec3 toTarget{0.0f, -0.2f, 20.0f};
+    Vec3 from;
 };
 
 // The manoeuvre of a built-in controller by id, with the bot set.

@@ -174,10 +174,11 @@ TEST(TurretAim, WithoutASolutionTheEntriesAimStraightAtTheTarget)
         EXPECT_EQ(statement.from, Vec3(1, 2, 3)) << "from the weapon";
         // Right of the weapon: a quarter turn for the key form, the mouse
         // form's compressed angle is positive to the right.
-        if (mouse)
+        if (mouse) {
             EXPECT_GT(statement.m_aimErrorA, 0.0f);
-        else
+        } else {
             EXPECT_NEAR(statement.m_aimErrorA, -kPi / 2, 1e-5f);
+        }
     }
 }
 

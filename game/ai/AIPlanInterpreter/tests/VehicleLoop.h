@@ -91,8 +91,10 @@ inline mw::IObject* withPhysics(mw::IObject* o, const Vec3& half, float radius, 
     return o;
 }
 
-// The bot's record follows the body.
-inline void mirror(Car& record, mw::IObject* body)
+// The bot's record (a Car, or any record with its AI object and motion
+// view) follows the body.
+template <class Record>
+void mirror(Record& record, mw::IObject* body)
 {
     record.ai.transformation = body->getAbsoluteTransformation();
     record.ai.position = body->getAbsolutePosition();
