@@ -547,11 +547,15 @@ void AIMain::drawFrustums()
 
 void AIMain::setAttachCamera(bool on)
 {
-    const unsigned count = botCount();
-    if (on && !m_attachCamera && count == 0)
-        return;
-    if (m_attachedBot >= count)
-        m_attachedBot = 0;
+    // Only attaching looks at the bots: with none it stays detached, and an
+    // index that bots removed since then left behind starts again at 0.
+    if (on && !m_attachCamera) {
+        const unsigned count = botCount();
+        if (count == 0)
+            return;
+        if (m_attachedBot >= count)
+            m_attachedBot = 0;
+    }
     m_attachCamera = on;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerControlObject.h"
@@ -56,6 +58,16 @@ bool hasControlObjectUp(mox2::world::IObject* object)
         if (object->queryInterface(mox2::world::IID_IPlayerControlObject))
             return true;
     return false;
+}
+
+// The sum of the weights in 32 bits, 0 when it does not fit: a sum that
+// wrapped would make a share above 1 and a negative rest.
+std::uint32_t weightSum(std::initializer_list<std::uint32_t> weights)
+{
+    std::uint64_t sum = 0;
+    for (std::uint32_t w : weights)
+        sum += w;
+    return sum > UINT32_MAX ? 0 : static_cast<std::uint32_t>(sum);
 }
 
 } // namespace
@@ -448,8 +460,8 @@ void BotManager::setDecisionMakingInterleave(unsigned planned, unsigned unplanne
 
 void BotManager::setSensingQuotient(unsigned sensing, unsigned memory)
 {
-    const double sum = static_cast<double>(sensing) + static_cast<double>(memory);
-    if (sum == 0.0)
+    const std::uint32_t sum = weightSum({sensing, memory});
+    if (sum == 0)
         return;
     m_sensingQuotient = static_cast<double>(sensing) / sum;
     m_memoryQuotient = 1.0 - m_sensingQuotient;
@@ -457,8 +469,8 @@ void BotManager::setSensingQuotient(unsigned sensing, unsigned memory)
 
 void BotManager::setSystemQuotient(unsigned decision, unsigned pathfinding, unsigned sensing)
 {
-    const double sum = static_cast<double>(decision) + static_cast<double>(pathfinding) + static_cast<double>(sensing);
-    if (sum == 0.0)
+    const std::uint32_t sum = weightSum({decision, pathfinding, sensing});
+    if (sum == 0)
         return;
     m_decisionQuotient = static_cast<double>(decision) / sum;
     m_pathfindingQuotient = static_cast<double>(pathfinding) / sum;

@@ -16,6 +16,7 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBIdle.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMedicAssist.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMoveTo.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBTakeCover.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAvoidCollision.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
@@ -135,28 +136,10 @@ public:
     }
 } fireUnarmed;
 
-// The idle, move and medic kinds: the pattern the kind accepts, or none.
-class BBCreateFunctionIdle : public BBCreateFunction {
-public:
-    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char>,
-                             UrgeCurve* curve, float* weights) override
-    {
-        auto* pattern = dynamic_cast<BBPIdle*>(makeKindGenerator("BBIdle", generatorName, id));
-        return new BBIdle(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern, curve,
-                          weights);
-    }
-} idle;
-
-class BBCreateFunctionMoveTo : public BBCreateFunction {
-public:
-    BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
-                             UrgeCurve* curve, float* weights) override
-    {
-        auto* pattern = dynamic_cast<BBPGotoWaypoint*>(makeKindGenerator("BBMoveTo", generatorName, id));
-        return new BBMoveTo(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
-                            std::move(codes), curve, weights);
-    }
-} moveTo;
+// The idle and medic kinds are built as the vehicle change kinds, the move
+// kind (which takes codes) as the fire kinds; the fixed move has no pattern.
+BBCreateFunctionVehicle<BBIdle, BBPIdle> idle("BBIdle");
+BBCreateFunctionFire<BBMoveTo, BBPGotoWaypoint> moveTo("BBMoveTo");
 
 class BBCreateFunctionMoveToFixed : public BBCreateFunction {
 public:
@@ -168,6 +151,10 @@ public:
 } moveToFixed;
 
 BBCreateFunctionVehicle<BBMedicAssist, BBPMedicAssist> medicAssist("BBMedicAssist");
+
+// The vehicle and aircraft take-cover kinds take codes as the fire kinds do.
+BBCreateFunctionFire<BBTakeCover, BBPTakeCover> takeCover("BBTakeCover");
+BBCreateFunctionFire<BBTakeCover3d, BBPTakeCover3d> takeCover3d("BBTakeCover3d");
 
 const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBAirLift", &airLift},
@@ -186,6 +173,8 @@ const std::pair<const char*, BBCreateFunction*> kKinds[] = {
     {"BBMedicAssist", &medicAssist},
     {"BBMoveTo", &moveTo},
     {"BBMoveToFixed", &moveToFixed},
+    {"BBTakeCover", &takeCover},
+    {"BBTakeCover3d", &takeCover3d},
 };
 
 void registerWith(BotBehaviourManager& registry)

@@ -41,18 +41,11 @@ def without_ai_setup(mod):
     lines of its scripts that reach an AI group or run a script from that
     folder."""
     levels = os.path.join(mod, "content", "QzTarvish", "Levels")
-    for folder, dirs, files in os.walk(levels):
+    for folder, dirs, _ in os.walk(levels):
         for d in [d for d in dirs if d.lower() == "ai"]:
             shutil.rmtree(os.path.join(folder, d))
             dirs.remove(d)
-        for name in files:
-            if not name.lower().endswith(".con"):
-                continue
-            path = os.path.join(folder, name)
-            lines = open(path).read().splitlines()
-            kept = [l for l in lines if not sets_up_ai(l)]
-            if kept != lines:
-                open(path, "w").write("\n".join(kept) + "\n")
+    startup_checks.drop_level_lines(mod, sets_up_ai)
 
 
 def sets_up_ai(line):

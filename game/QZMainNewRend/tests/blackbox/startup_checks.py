@@ -40,6 +40,20 @@ def prepare(root, work, checks, extra_lines=(), edit=None):
     open(os.path.join(settings, "serverautoexec.con"), "w").write("\n".join(script) + "\n")
 
 
+def drop_level_lines(mod, unwanted):
+    """Drops the lines of the levels' scripts for which unwanted(line) holds."""
+    levels = os.path.join(mod, "content", "QzTarvish", "Levels")
+    for folder, _, files in os.walk(levels):
+        for name in files:
+            if not name.lower().endswith(".con"):
+                continue
+            path = os.path.join(folder, name)
+            lines = open(path).read().splitlines()
+            kept = [l for l in lines if not unwanted(l)]
+            if kept != lines:
+                open(path, "w").write("\n".join(kept) + "\n")
+
+
 def failed_checks(work, checks):
     return [name for name, _, _ in checks if not os.path.exists(os.path.join(work, "ok_" + name))]
 
@@ -96,28 +110,29 @@ def open_remote_console(work):
     return port
 
 
-def refused_remotely(port, lines):
-    """Logs in (end-user access) and runs each line; answers the failures."""
+def answered_remotely(port, answers):
+    """Logs in (end-user access) and runs each (line, answer); answers the
+    failures."""
     if not wait_until(lambda: accepts(port)):
         return ["remote console port"]
     remote = RemoteConsole(port)
     try:
         if remote.login(USER, PASSWORD) != 1:
             return ["remote console login"]
-        return ["end-user line refused: " + l for l in lines if remote.run(l) != ["Unauthorized method!"]]
+        return ["end-user line answered: " + l for l, answer in answers if remote.run(l) != [answer]]
     finally:
         remote.close()
 
 
-def run_checks(exe, work, checks, remote_lines):
+def run_checks(exe, work, checks, remote_lines, remote_answers=()):
     """Runs the server with the remote console open, has each remote line
-    refused to the end-user login, and stops the server once it is running;
-    answers the failures (remote lines, checks, exit status) and standard
-    error."""
+    refused to the end-user login and each (line, answer) of remote_answers
+    answered so, and stops the server once it is running; answers the
+    failures (remote lines, checks, exit status) and standard error."""
     port = open_remote_console(work)
     server = start(exe, work)
     try:
-        failed = refused_remotely(port, remote_lines)
+        failed = answered_remotely(port, [(l, "Unauthorized method!") for l in remote_lines] + list(remote_answers))
     finally:
         status, errors = stop_when_running(server)
     failed += failed_checks(work, checks)

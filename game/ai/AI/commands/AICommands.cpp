@@ -376,7 +376,41 @@ ConsoleProperty<int, &AIMain::getSAIMapYDimension, &AIMain::setSAIMapYDimension,
     cmdSaiMapYDimension{aiList(), Dynamic, "saiMapYDimension"};
 ConsoleMethod<void(int, std::string), &AIConsole::addSAIStrategy, aiConsoleTarget> cmdAddSAIStrategy{
     aiList(), Dynamic, "addSAIStrategy"};
-// CONNECT: [A56] the "AI" commands "renderSide" to "attachCameraCycle".
+// Debug display and camera. The switches are only stored and read back on
+// this server, which draws nothing; the bot manager holds the sensing one.
+ConsoleProperty<int, &AIMain::getRenderSide, &AIMain::setRenderSide, aiMainTarget> cmdRenderSide{aiList(), Dynamic,
+                                                                                                "renderSide"};
+ConsoleProperty<int, &AIMain::getSnoopBot, &AIMain::setSnoopBot, aiMainTarget> cmdSnoopBot{aiList(), Dynamic,
+                                                                                          "snoopBot"};
+ConsoleProperty<bool, &AIMain::getValidateDataStructuresEnabled, &AIMain::setValidateDataStructuresEnabled,
+                aiMainTarget>
+    cmdValidateDataStructuresEnabled{aiList(), Dynamic, "validateDataStructuresEnabled"};
+ConsoleProperty<bool, &AIMain::getShowBotUrgencies, &AIMain::setShowBotUrgencies, aiMainTarget> cmdShowBotUrgencies{
+    aiList(), Dynamic, "showBotUrgencies"};
+ConsoleProperty<bool, &AIMain::getShowBotSpawnCoord, &AIMain::setShowBotSpawnCoord, aiMainTarget>
+    cmdShowBotSpawnCoord{aiList(), Dynamic, "showBotSpawnCoord"};
+ConsoleProperty<bool, &AIMain::getShowStrategies, &AIMain::setShowStrategies, aiMainTarget> cmdShowStrategies{
+    aiList(), Dynamic, "showStrategies"};
+ConsoleProperty<bool, &AIMain::getShowSAIStats, &AIMain::setShowSAIStats, aiMainTarget> cmdShowSAIStats{
+    aiList(), Dynamic, "showSAIStats"};
+ConsoleProperty<bool, &AIMain::getShowBotStats, &AIMain::setShowBotStats, aiMainTarget> cmdShowBotStats{
+    aiList(), Dynamic, "showBotStats"};
+ConsoleProperty<bool, &IBotManager::getRenderBotSensing, &IBotManager::setRenderBotSensing, botManagerTarget>
+    cmdShowBotSense{aiList(), Dynamic, "showBotSense"};
+ConsoleProperty<bool, &AIMain::getShowStrategicAreas, &AIMain::setShowStrategicAreas, aiMainTarget>
+    cmdShowStrategicAreas{aiList(), Dynamic, "showStrategicAreas"};
+ConsoleMethod<void(bool), &AIMain::showAll, aiMainTarget> cmdShowAll{aiList(), Dynamic, "showAll"};
+ConsoleMethod<void(bool), &AIMain::showStrategic, aiMainTarget> cmdShowStrategic{aiList(), Dynamic, "showStrategic"};
+ConsoleMethod<void(bool), &AIMain::showBot, aiMainTarget> cmdShowBot{aiList(), Dynamic, "showBot"};
+// The first player's camera; they need no AI main object.
+ConsoleMethod<AIMoxVec3(), &AIConsole::getRendCameraPosition, aiConsoleTarget> cmdGetRendCameraPosition{
+    aiList(), Dynamic, "getRendCameraPosition"};
+ConsoleMethod<AIMoxVec3(), &AIConsole::getRendCameraRotation, aiConsoleTarget> cmdGetRendCameraRotation{
+    aiList(), Dynamic, "getRendCameraRotation"};
+ConsoleProperty<bool, &AIMain::getAttachCamera, &AIMain::setAttachCamera, aiMainTarget> cmdAttachCamera{
+    aiList(), Dynamic, "attachCamera"};
+ConsoleMethod<void(), &AIMain::attachCameraCycle, aiMainTarget> cmdAttachCameraCycle{aiList(), Dynamic,
+                                                                                    "attachCameraCycle"};
 
 // Path finding: the search maps, search types and vehicles, the A* count,
 // the map building switches and the per-map values. Counts and vehicle
@@ -522,7 +556,69 @@ ConsoleMethod<bool(int), &BotPlacementManager::spawnBot, placementsTarget> cmdSp
                                                                                        "spawnBot"};
 
 SetConsoleClassDefaults AIBotManagerfullAccessSetConsoleClassDefaults("AIBotManager", mox2::fullAccess);
-// CONNECT: [A56] the 27 "AIBotManager" commands.
+// The bot manager's time slicing, per level of detail where it has three
+// values, and the bots' plan debugger.
+ConsoleMethod<void(AIUInt, AIUInt, AIUInt), &IBotManagerModifier::setLodLevelTicks, botManagerModifierTarget>
+    cmdSetLodLevelTicks{aiList(), Dynamic, "setLodLevelTicks"};
+ConsoleMethod<void(AIUInt, AIUInt, AIUInt), &IBotManagerModifier::setLodLevelPriority, botManagerModifierTarget>
+    cmdSetLodLevelPriority{aiList(), Dynamic, "setLodLevelPriority"};
+ConsoleMethod<void(double, double, double), &IBotManagerModifier::setPlannedDecisionMakingThreshold,
+              botManagerModifierTarget>
+    cmdSetPlannedDecisionMakingThreshold{aiList(), Dynamic, "setPlannedDecisionMakingThreshold"};
+ConsoleMethod<void(double, double, double), &IBotManagerModifier::setUnplannedDecisionMakingThreshold,
+              botManagerModifierTarget>
+    cmdSetUnplannedDecisionMakingThreshold{aiList(), Dynamic, "setUnplannedDecisionMakingThreshold"};
+ConsoleMethod<void(AIUInt, AIUInt), &IBotManagerModifier::setDecisionMakingInterleave, botManagerModifierTarget>
+    cmdSetDecisionMakingInterleave{aiList(), Dynamic, "setDecisionMakingInterleave"};
+ConsoleMethod<void(AIUInt, AIUInt), &IBotManagerModifier::setSensingQuotient, botManagerModifierTarget>
+    cmdSetSensingQuotient{aiList(), Dynamic, "setSensingQuotient"};
+ConsoleMethod<void(AIUInt, AIUInt, AIUInt), &IBotManagerModifier::setSystemQuotient, botManagerModifierTarget>
+    cmdSetSystemQuotient{aiList(), Dynamic, "setSystemQuotient"};
+template <auto Get>
+using BotManagerUIntGetter = ConsoleMethod<AIUInt(), Get, botManagerModifierTarget>;
+template <auto Get>
+using BotManagerValueGetter = ConsoleMethod<double(), Get, botManagerModifierTarget>;
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelFullTicks> cmdGetLodLevelFullTicks{aiList(), Dynamic,
+                                                                                        "getLodLevelFullTicks"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelMediumTicks> cmdGetLodLevelMediumTicks{
+    aiList(), Dynamic, "getLodLevelMediumTicks"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelLightTicks> cmdGetLodLevelLightTicks{aiList(), Dynamic,
+                                                                                          "getLodLevelLightTicks"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelFullPriority> cmdGetLodLevelFullPriority{
+    aiList(), Dynamic, "getLodLevelFullPriority"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelMediumPriority> cmdGetLodLevelMediumPriority{
+    aiList(), Dynamic, "getLodLevelMediumPriority"};
+BotManagerUIntGetter<&IBotManagerModifier::getLodLevelLightPriority> cmdGetLodLevelLightPriority{
+    aiList(), Dynamic, "getLodLevelLightPriority"};
+BotManagerValueGetter<&IBotManagerModifier::getPlannedDecisionMakingThresholdFull>
+    cmdGetPlannedDecisionMakingThresholdFull{aiList(), Dynamic, "getPlannedDecisionMakingThresholdFull"};
+BotManagerValueGetter<&IBotManagerModifier::getPlannedDecisionMakingThresholdMedium>
+    cmdGetPlannedDecisionMakingThresholdMedium{aiList(), Dynamic, "getPlannedDecisionMakingThresholdMedium"};
+BotManagerValueGetter<&IBotManagerModifier::getPlannedDecisionMakingThresholdLight>
+    cmdGetPlannedDecisionMakingThresholdLight{aiList(), Dynamic, "getPlannedDecisionMakingThresholdLight"};
+BotManagerValueGetter<&IBotManagerModifier::getUnplannedDecisionMakingThresholdFull>
+    cmdGetUnplannedDecisionMakingThresholdFull{aiList(), Dynamic, "getUnplannedDecisionMakingThresholdFull"};
+BotManagerValueGetter<&IBotManagerModifier::getUnplannedDecisionMakingThresholdMedium>
+    cmdGetUnplannedDecisionMakingThresholdMedium{aiList(), Dynamic, "getUnplannedDecisionMakingThresholdMedium"};
+BotManagerValueGetter<&IBotManagerModifier::getUnplannedDecisionMakingThresholdLight>
+    cmdGetUnplannedDecisionMakingThresholdLight{aiList(), Dynamic, "getUnplannedDecisionMakingThresholdLight"};
+BotManagerUIntGetter<&IBotManagerModifier::getPlannedDecisionMakingInterleave> cmdGetPlannedDecisionMakingInterleave{
+    aiList(), Dynamic, "getPlannedDecisionMakingInterleave"};
+BotManagerUIntGetter<&IBotManagerModifier::getUnplannedDecisionMakingInterleave>
+    cmdGetUnplannedDecisionMakingInterleave{aiList(), Dynamic, "getUnplannedDecisionMakingInterleave"};
+BotManagerValueGetter<&IBotManagerModifier::getSensingQuotient> cmdGetSensingQuotient{aiList(), Dynamic,
+                                                                                     "getSensingQuotient"};
+BotManagerValueGetter<&IBotManagerModifier::getMemoryUpdateQuotient> cmdGetMemoryUpdateQuotient{
+    aiList(), Dynamic, "getMemoryUpdateQuotient"};
+BotManagerValueGetter<&IBotManagerModifier::getSystemDecisionMakingQuotient> cmdGetSystemDecisionMakingQuotient{
+    aiList(), Dynamic, "getSystemDecisionMakingQuotient"};
+BotManagerValueGetter<&IBotManagerModifier::getSystemPathfindingQuotient> cmdGetSystemPathfindingQuotient{
+    aiList(), Dynamic, "getSystemPathfindingQuotient"};
+BotManagerValueGetter<&IBotManagerModifier::getSystemSensingQuotient> cmdGetSystemSensingQuotient{
+    aiList(), Dynamic, "getSystemSensingQuotient"};
+// On the bots held now; a bot added later starts without a debugger.
+ConsoleMethod<void(bool), &IBotManagerModifier::enableBotScriptDebugger, botManagerModifierTarget>
+    cmdEnableBotScriptDebugger{aiList(), Dynamic, "enableBotScriptDebugger"};
 
 SetConsoleClassDefaults AIStrategicAreafullAccessSetConsoleClassDefaults("AIStrategicArea", mox2::fullAccess);
 // Areas answer through the manager, which answers "", "0" or -1 while none
@@ -886,7 +982,9 @@ ConsoleMethod<AIKitType(), &KitTemplate::getType, activeKitTemplateTarget> cmdKi
 
 // The one command a player may give.
 SetConsoleClassDefaults aiCheatsendUserAccessSetConsoleClassDefaults("aiCheats", mox2::endUserAccess);
-// CONNECT: [A56] "aiCheats.code".
+// Single-player AI levels only; the console object answers every text,
+// and refuses all while no local player plays.
+ConsoleMethod<std::string(std::string), &AIConsole::code, singlePlayerTarget> cmdCode{aiList(), Dynamic, "code"};
 
 SetConsoleClassDefaults aiScriptfullAccessSetConsoleClassDefaults("aiScript", mox2::fullAccess);
 // Most rows answer the manager's shared reply as it stands after the call.

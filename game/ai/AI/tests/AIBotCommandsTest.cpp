@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "AIDoubles.h"
+#include "CommandConsole.h"
 #include "console/OldConsole.h"
 #include "console/tests/ConsoleTestSupport.h"
 #include "engine/world/module/WorldPref.h"
 #include "engine/world/objects/PlayerManager.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "engine/world/tests/WorldModules.h"
 #include "game/ai/AI/AIConsole.h"
 #include "game/ai/AI/AIMain.h"
@@ -35,12 +37,16 @@ namespace io = vorn::mox2::io;
 using vorn::mox2::Vec3;
 using enum mox2::ConsoleName;
 
-// A game that kills the player ids it knows and names bots by team.
+// A game that kills the player ids it knows and names bots by team, on a
+// level and in a play mode the test sets.
 class KillingGame : public gametest::NullGame {
 public:
     int addRef() override { return 1; }
     int release() override { return 1; }
     mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+    void setIsAiLevel(bool on) override { aiLevel = on; }
+    bool getIsAiLevel() override { return aiLevel; }
+    vorn::qz::GamePlayMode getGamePlayMode() override { return mode; }
     bool killPlayer(int playerId) override
     {
         killed.push_back(playerId);
@@ -50,6 +56,8 @@ public:
 
     std::set<int> killable;
     std::vector<int> killed;
+    bool aiLevel = false;
+    vorn::qz::GamePlayMode mode = vorn::qz::GPM_CQ;
 };
 
 // What the spawn script saw, and the bot manager its second line adds to.
@@ -70,12 +78,6 @@ ConsoleMethod<void(std::string, std::string, std::string, std::string, std::stri
               }>
     spawnCheckArguments{spawnCheckList(), Dynamic, "arguments"};
 ConsoleMethod<void(), [] { g_spawnBots->add(1); }> spawnCheckMakeBot{spawnCheckList(), Dynamic, "makeBot"};
-
-// A line and the answer it must give.
-struct Said {
-    const char* line;
-    const char* answer;
-};
 
 // The program's AI commands read through a console, as level scripts give
 // them, over the AI's program-wide objects; the AI is made afresh after
@@ -424,6 +426,137 @@ TEST_F(AIBotCommandsTest, QueriesAboutMissingBotsGiveTheNeutralAnswers)
     // The behaviour index first, the bot second.
     EXPECT_EQ(line("AI.getBehaviourInfo 1 7"), "NoBot");
     EXPECT_EQ(line("AI.getBehaviourInfo 7 1"), "0 0\n");
+}
+
+// The display switches in the order "showBotUrgencies", "showBotSpawnCoord",
+// "showStrategies", "showSAIStats", "showBotStats", "showBotSense",
+// "showStrategicAreas", "validateDataStructuresEnabled", "attachCamera".
+constexpr const char* kSwitches[] = {"showBotUrgencies", "showBotSpawnCoord", "showStrategies",
+                                     "showSAIStats", "showBotStats", "showBotSense",
+                                     "showStrategicAreas", "validateDataStructuresEnabled", "attachCamera"};
+constexpr const char* kSwitchDefaults = "001010100";
+
+TEST_F(AIBotCommandsTest, DebugSwitchesStartAtTheirDefaultsAndEachGroupSetsOnlyItsRow)
+{
+    const auto switches = [&] {
+        std::string read;
+        for (const char* name : kSwitches)
+            read += line(std::string("AI.") + name);
+        return read;
+    };
+    // The camera queries need only the console object.
+    expectAnswers({{"AI.renderSide", kInactive}, {"AI.showBotSense", kInactive}, {"AI.showAll 1", kInactive},
+                   {"AI.getRendCameraPosition", "0/0/0"}, {"AI.getRendCameraRotation", "0/0/0"}});
+    line("AI.init 0");
+    expectAnswers({{"AI.renderSide", "1"}, {"AI.snoopBot", "0"}});
+    EXPECT_EQ(switches(), kSwitchDefaults);
+
+    line("AI.showBotSpawnCoord 1");
+    line("AI.showBotSense 1");
+    const Said groups[] = {
+        {"AI.showAll 0", "010001000"},      {"AI.showStrategic 1", "011101100"}, {"AI.showBot 1", "111111100"},
+        {"AI.showStrategic 0", "110011000"}, {"AI.showBot 0", "010001000"},      {"AI.showAll 1", "111111100"},
+    };
+    for (const Said& group : groups) {
+        EXPECT_EQ(line(group.line), "") << group.line;
+        EXPECT_EQ(switches(), group.answer) << group.line;
+    }
+    EXPECT_TRUE(IAIMain::instance->showAIStats()) << "the SAI statistics switch is the one reported";
+    expectAnswers({{"AI.renderSide -3", ""}, {"AI.renderSide", "-3"}, {"AI.snoopBot 2", ""}, {"AI.snoopBot", "2"},
+                   {"AI.validateDataStructuresEnabled 1", ""}, {"AI.validateDataStructuresEnabled", "1"}});
+
+    // A new AI main object and its bot manager start afresh.
+    line("AI.reset");
+    line("AI.init 0");
+    EXPECT_EQ(line("AI.renderSide"), "1");
+    EXPECT_EQ(switches(), kSwitchDefaults);
+    line("AI.kill");
+    EXPECT_EQ(line("AI.getRendCameraPosition"), kInactive);
+    line("AI.reset");
+    EXPECT_EQ(line("AI.getRendCameraPosition"), "0/0/0");
+}
+
+TEST_F(AIBotCommandsTest, TheCameraAttachesOnlyToBotsAndStepsRoundThem)
+{
+    startAI();
+    expectAnswers({{"AI.attachCamera 1", ""}, {"AI.attachCamera", "0"}, {"AI.attachCameraCycle", ""}});
+    const AIMain& main = *AIConsole::getActiveAIMain();
+    for (int i = 0; i < 6; ++i)
+        bots->add(1);
+    line("AI.attachCamera 1");
+    for (int i = 0; i < 5; ++i)
+        line("AI.attachCameraCycle");
+    ASSERT_EQ(main.getAttachedBot(), 5u);
+    // Three bots are left: only attaching anew takes the index back to 0.
+    bots->bots.resize(3);
+    line("AI.attachCamera 1");
+    EXPECT_EQ(main.getAttachedBot(), 5u) << "already attached";
+    line("AI.attachCamera 0");
+    line("AI.attachCameraCycle");
+    EXPECT_EQ(main.getAttachedBot(), 5u) << "detached";
+    expectAnswers({{"AI.attachCamera 1", ""}, {"AI.attachCamera", "1"}});
+    EXPECT_EQ(main.getAttachedBot(), 0u);
+    std::vector<unsigned> steps;
+    for (int i = 0; i < 3; ++i) {
+        line("AI.attachCameraCycle");
+        steps.push_back(main.getAttachedBot());
+    }
+    EXPECT_EQ(steps, (std::vector<unsigned>{1, 2, 0}));
+}
+
+TEST_F(AIBotCommandsTest, TheCameraQueriesReadTheFirstPlayersCamera)
+{
+    PlayerInVehicle& first = addPlayer("Me", 1);
+    CameraDouble camera;
+    first.setCamera(&camera);
+    EXPECT_EQ(line("AI.getRendCameraPosition"), "0/0/0") << "a camera without its object";
+    auto* object = new world::SimpleObject(objectTemplate());
+    object->setAbsolutePosition(Vec3(1234567.0f, 0.5f, -2.0f));
+    camera.object = object;
+    EXPECT_EQ(line("AI.getRendCameraPosition"), "1.23457e+06/0.5/-2");
+    first.setCamera(nullptr);
+    object->release();
+}
+
+TEST_F(AIBotCommandsTest, TheCheatCodeIsAPlayersOnSinglePlayerAILevelsAndNeedsALocalPlayer)
+{
+    const auto asPlayer = [&](const std::string& text) {
+        std::string answer;
+        console.handleCommand(text, answer, mox2::endUserAccess);
+        return answer;
+    };
+    const std::string noPlayer = "Error, could not find local player.";
+    struct Level {
+        bool aiLevel;
+        vorn::qz::GamePlayMode mode;
+        const char* answer;
+    };
+    for (const Level& level : {Level{false, vorn::qz::GPM_CQ, kInactive}, Level{true, vorn::qz::GPM_COOP, kInactive},
+                               Level{true, vorn::qz::GPM_CQ, noPlayer.c_str()},
+                               Level{true, vorn::qz::GPM_TDM, noPlayer.c_str()}}) {
+        game.aiLevel = level.aiLevel;
+        game.mode = level.mode;
+        EXPECT_EQ(asPlayer("aiCheats.code ZOWIE"), level.answer) << level.aiLevel << " " << level.mode;
+    }
+    // A remote player is nobody's local one; the local player gets the
+    // console object's answer, whatever the case of the code.
+    PlayerInVehicle& remote = addPlayer("Far", 1);
+    remote.setIsRemote(true);
+    EXPECT_EQ(asPlayer("aiCheats.code ZOWIE"), noPlayer);
+    players.setLocalHumanPlayer(&addPlayer("Me", 2));
+    EXPECT_EQ(asPlayer("aiCheats.code zowie"), "QWERTY!");
+    EXPECT_EQ(asPlayer("aiCheats.code"), "Too few arguments, the min no of arguments is 1!");
+
+    line("AI.init 0");
+    EXPECT_EQ(asPlayer("AIBotManager.getSensingQuotient"), "Unauthorized method!");
+    EXPECT_EQ(asPlayer("AI.showStrategies"), "Unauthorized method!");
+    line("AI.reset");
+    EXPECT_FALSE(game.aiLevel);
+    EXPECT_EQ(asPlayer("aiCheats.code ZOWIE"), kInactive);
+    game.aiLevel = true;
+    line("AI.kill");
+    EXPECT_EQ(asPlayer("aiCheats.code ZOWIE"), kInactive);
+    players.setLocalHumanPlayer(nullptr);
 }
 
 class AISpawnCommandsTest : public AIBotCommandsTest {

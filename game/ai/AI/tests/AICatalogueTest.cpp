@@ -18,11 +18,6 @@ namespace {
 using namespace vorn;
 using namespace vorn::qz::ai;
 
-// The groups still to come add their rows at their places; once the last
-// ones are in, every row of the catalogue must be registered.
-// CONNECT: [A56] true with the last rows.
-constexpr bool kEveryRowRegistered = false;
-
 std::string filedName(const char* group)
 {
     std::string name = group;
@@ -187,26 +182,16 @@ TEST(AICatalogueTest, TheCommandListIsTheCatalogueInItsOrder)
         for (int i = 0; i < 10; ++i)
             EXPECT_STREQ(command->getArgType(i), row.args[i] ? row.args[i] : "") << name << " argument " << i;
     }
-    if (kEveryRowRegistered) {
-        EXPECT_EQ(aiList().size(), std::size(kAICatalogue));
-    }
+    EXPECT_EQ(aiList().size(), std::size(kAICatalogue)) << "every row is registered";
 }
 
-// The console's reading of the registered names, once their groups are in.
+// The console's reading of the registered names.
 class AICatalogueConsoleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         static const bool registered = mox2::mainConsoleObjects().registerConsoleObjects(aiList());
         (void)registered;
-    }
-
-    static bool registered(const char* group, const char* name)
-    {
-        for (const mox2::ConsoleObject* command : aiList())
-            if (filedName(group) == command->getObjectName() && std::strcmp(command->getFunctionName(), name) == 0)
-                return true;
-        return false;
     }
 
     std::string line(const std::string& text)
@@ -221,8 +206,6 @@ protected:
 
 TEST_F(AICatalogueConsoleTest, TheFirstOfTwoNamesakesAnswersForThem)
 {
-    if (!registered("AIRadio", "subscribeToMessage"))
-        GTEST_SKIP() << "the radio commands are not in yet";
     // The radio comes with the number of bots.
     EXPECT_EQ(line("aiSettings.setMaxNBots 4"), "");
     EXPECT_EQ(line("AIRadio.subscribeToMessage RMRoger 5 0.3"), "Too many arguments, the max no of arguments is 1!");
@@ -230,8 +213,6 @@ TEST_F(AICatalogueConsoleTest, TheFirstOfTwoNamesakesAnswersForThem)
 
 TEST_F(AICatalogueConsoleTest, AGroupIsFoundUnderEitherSpelling)
 {
-    if (!registered("AI", "init"))
-        GTEST_SKIP() << "the life cycle commands are not in yet";
     const mox2::ConsoleObject* command = mox2::mainConsoleObjects().getConsoleObject("AI", "init");
     ASSERT_NE(command, nullptr);
     EXPECT_STREQ(command->getObjectName(), "aI");
@@ -243,8 +224,6 @@ TEST_F(AICatalogueConsoleTest, AGroupIsFoundUnderEitherSpelling)
 
 TEST_F(AICatalogueConsoleTest, MisspelledNamesStandAsRegistered)
 {
-    if (!registered("AIStrategicArea", "drawVeahicleSearchRadi"))
-        GTEST_SKIP() << "the strategic area commands are not in yet";
     EXPECT_NE(mox2::mainConsoleObjects().getConsoleObject("AIStrategicArea", "DRAWVEAHICLESEARCHRADI"), nullptr);
     EXPECT_EQ(mox2::mainConsoleObjects().getConsoleObject("AIStrategicArea", "drawVehicleSearchRadi"), nullptr);
 }

@@ -77,22 +77,6 @@ public:
     Server server;
 };
 
-// A camera whose world object is the test's.
-class CameraDouble : public playertest::FakeCamera {
-public:
-    mox2::IBase* queryInterface(unsigned int iid) const override
-    {
-        return iid == world::IID_IObject ? object : nullptr;
-    }
-    world::IObject* object = nullptr;
-};
-
-world::SimpleObjectTemplate* objectTemplate()
-{
-    static auto* made = new world::SimpleObjectTemplate();
-    return made;
-}
-
 struct GeneratorDouble : PlanGenerator {
     BotScript* createPlan(Bot*) override { return nullptr; }
     bool isInitiated(Bot*) override { return false; }

@@ -7,6 +7,7 @@
 
 #include <sys/time.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/objects/SimpleObject.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
@@ -31,6 +34,7 @@
 #include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/modes/SubChallenge.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/tests/PlayerTestSupport.h"
 
 namespace aitest {
 
@@ -68,6 +72,23 @@ public:
     mox2::world::IObject* getVehicle() override { return vehicle; }
     mox2::world::IObject* vehicle;
 };
+
+// A camera whose world object is the test's.
+class CameraDouble : public playertest::FakeCamera {
+public:
+    mox2::IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == mox2::world::IID_IObject ? object : nullptr;
+    }
+    mox2::world::IObject* object = nullptr;
+};
+
+// The template of the tests' plain world objects.
+inline mox2::world::SimpleObjectTemplate* objectTemplate()
+{
+    static auto* made = new mox2::world::SimpleObjectTemplate();
+    return made;
+}
 
 // What a bot was told of a shot aimed near it.
 struct FireNote {
@@ -233,12 +254,41 @@ public:
         bots.push_back(std::make_unique<BotDouble>(id, side, 100 + id));
     }
 
+    // Some tuning calls, noted as "ticks 3 2 1", "sensing 1 2", "get
+    // sensing", "get full ticks" or "debugger 1".
+    void setLodLevelTicks(unsigned full, unsigned medium, unsigned light) override
+    {
+        note("ticks", {full, medium, light});
+    }
+    void setSensingQuotient(unsigned a, unsigned b) override { note("sensing", {a, b}); }
+    void enableBotScriptDebugger(bool on) override { note("debugger", {on ? 1u : 0u}); }
+    unsigned getLodLevelFullTicks() const override
+    {
+        tuning.push_back("get full ticks");
+        return 3;
+    }
+    double getSensingQuotient() const override
+    {
+        tuning.push_back("get sensing");
+        return 0.5;
+    }
+
     std::vector<std::unique_ptr<BotDouble>> bots;
+    mutable std::vector<std::string> tuning;
     std::vector<Added> added;
     std::vector<double> budgets;
     double overrun = 0.0;
     bool reactivates = false;
     int resets = 0;
+
+private:
+    void note(const char* what, std::initializer_list<unsigned> values)
+    {
+        std::string text = what;
+        for (unsigned v : values)
+            text += " " + std::to_string(v);
+        tuning.push_back(text);
+    }
 };
 
 // Game players with names for the tests' bots, each bot's with its AI

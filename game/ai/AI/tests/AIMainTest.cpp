@@ -2,6 +2,10 @@
 
 #include "AIDoubles.h"
 #include "game/objects/services/IAICollisionHandler.h"
+#include "core/math/Mat4.h"
+#include "core/math/MathUtils.h"
+#include "engine/world/objects/PlayerManager.h"
+#include "engine/world/tests/WorldModules.h"
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/AISettings.h"
@@ -23,6 +27,7 @@ namespace {
 // strategic AIs of the doubles.
 class AIMainTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { worldtest::registerWorldModules(); }
     void SetUp() override
     {
         ASSERT_NE(aiSettings, nullptr);
@@ -255,6 +260,72 @@ TEST_F(AIMainTest, PlayerQueueCameraAndSwitches)
     EXPECT_TRUE(main->getShowBotStats());
     EXPECT_FALSE(main->isDrawEnabled());
     EXPECT_FALSE(main->isRenderStatsEnabled());
+}
+
+// A plain object of a bounding radius the test sets.
+class SizedObject : public mox2::world::SimpleObject {
+public:
+    explicit SizedObject(float radius) : SimpleObject(objectTemplate()), radius(radius) {}
+    float getBoundingRadius() const override { return radius; }
+    float radius;
+};
+
+// While attached, each frame puts the local player's camera behind the
+// attached bot's view point by its equipment's bounding radius, looking the
+// same way; a bot index beyond the bots places nothing.
+TEST_F(AIMainTest, TheAttachedCameraSitsBehindTheBotsViewPoint)
+{
+    InformationPool& pool = *informationManager->m_pool;
+    auto* equipment = new SizedObject(4.0f);
+    knowledgetest::FakeAIObject aiObject;
+    aiObject.world = equipment;
+    auto record = std::make_unique<InformationDummy>(mox2::Vec3(), 1, 0);
+    record->m_object = &aiObject;
+    auto* view = new mox2::world::SimpleObject(objectTemplate());
+    mox2::Mat4 eye;
+    mox2::setRotateAboutLine(eye, 90.0f, mox2::Vec3(0, 1, 0));
+    eye.setPosition(mox2::Vec3(10, 2, 30));
+    view->setAbsoluteTransformation(eye);
+    CameraDouble botCamera, humanCamera;
+    botCamera.object = view;
+    auto* placed = new mox2::world::SimpleObject(objectTemplate());
+    humanCamera.object = placed;
+    worldtest::FakePlayer driver("driver"), human("human");
+    driver.camera = &botCamera;
+    human.camera = &humanCamera;
+    AIPlayer botPlayer(&driver);
+    mox2::world::PlayerManager players;
+    mox2::world::playerManager = &players;
+
+    BotManagerDouble bots;
+    bots.add(1);
+    bots.add(1);
+    bots.bots[1]->player = &botPlayer;
+    const AIHandle handle = pool.allocateHandle(record.get());
+    bots.bots[1]->equipment = handle;
+    main->setAttachCamera(true);
+    main->attachCameraCycle();
+    main->tick(kStep);
+    main->action(kStep);
+    EXPECT_EQ(placed->getAbsolutePosition(), mox2::Vec3()) << "no local player, as on this server";
+
+    players.setLocalHumanPlayer(&human);
+    main->action(kStep);
+    const mox2::Vec3 forward = eye.getRow(2);
+    const mox2::Vec3 expected = mox2::Vec3(10, 2, 30) - forward * 4.0f;
+    EXPECT_NEAR((placed->getAbsolutePosition() - expected).length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((placed->getAbsoluteTransformation().getRow(2) - forward).length(), 0.0f, 1e-5f);
+
+    placed->setAbsolutePosition(mox2::Vec3());
+    bots.bots.pop_back();
+    main->action(kStep);
+    EXPECT_EQ(placed->getAbsolutePosition(), mox2::Vec3()) << "the attached bot is gone";
+
+    mox2::world::playerManager = nullptr;
+    pool.freeHandle(handle);
+    placed->release();
+    view->release();
+    equipment->release();
 }
 
 TEST_F(AIMainTest, RandomValuesLieInTheUnitIntervalAndNeverAtZero)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "console/OldConsole.h"
@@ -15,6 +16,12 @@
 namespace aitest {
 
 inline constexpr const char* kInactive = "Method is not active!";
+
+// A line and the answer it must give.
+struct Said {
+    const char* line;
+    const char* answer;
+};
 
 class CommandConsoleTest : public ::testing::Test {
 protected:
@@ -32,6 +39,12 @@ protected:
         std::string text;
         console.handleCommand(line, text, vorn::mox2::fullAccess);
         return text;
+    }
+    // Each line in order, with the answer it must give.
+    void expectAnswers(std::initializer_list<Said> lines)
+    {
+        for (const Said& said : lines)
+            EXPECT_EQ(run(said.line), said.answer) << said.line;
     }
 
     vorn::qz::ai::Module module;

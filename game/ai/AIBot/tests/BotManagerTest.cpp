@@ -56,6 +56,16 @@ TEST_F(BotManagerTest, TheTuningStartsAtItsDefaultsAndKeepsItsArithmetic)
     EXPECT_EQ(bots->getSystemDecisionMakingQuotient(), 0.25);
     EXPECT_EQ(bots->getSystemPathfindingQuotient(), 0.25);
     EXPECT_EQ(bots->getSystemSensingQuotient(), 0.5);
+    // Weights whose sum does not fit 32 bits change nothing, as a zero sum.
+    bots->setSensingQuotient(UINT32_MAX, 1);
+    bots->setSensingQuotient(UINT32_MAX, 2);
+    bots->setSystemQuotient(UINT32_MAX, 2, 0);
+    EXPECT_EQ(bots->getSensingQuotient(), 0.5);
+    EXPECT_EQ(bots->getMemoryUpdateQuotient(), 0.5);
+    EXPECT_EQ(bots->getSystemDecisionMakingQuotient(), 0.25);
+    EXPECT_EQ(bots->getSystemSensingQuotient(), 0.5);
+    bots->setSensingQuotient(UINT32_MAX, 0);
+    EXPECT_EQ(bots->getSensingQuotient(), 1.0);
     bots->setPlannedDecisionMakingThreshold(-1.0, 2.0, 3.0);
     EXPECT_EQ(bots->getPlannedDecisionMakingThresholdFull(), 1.0);
     EXPECT_FALSE(bots->followAndDontCharge(4));
@@ -66,6 +76,37 @@ TEST_F(BotManagerTest, TheTuningStartsAtItsDefaultsAndKeepsItsArithmetic)
     EXPECT_EQ(bots->getPlanExecutionUpdateCount(7), 0);
     EXPECT_FALSE(bots->isPathfinding(7));
     bots->registerDamageOnBot(5.0f, 7, 0);
+}
+
+// The switch reaches the bots held at the time; each keeps one debugger.
+TEST_F(BotManagerTest, TheScriptDebuggerSwitchActsOnTheBotsHeldNow)
+{
+    static int debuggers = 0;
+    static char debugger;
+    BotMain::factories.makeDebugger = [](BotMain*) {
+        ++debuggers;
+        return reinterpret_cast<BAPDebugger*>(&debugger);
+    };
+    BotMain::factories.destroyDebugger = [](BAPDebugger*) { --debuggers; };
+    debuggers = 0;
+    {
+        auto bots = manager(0);
+        bots->enableBotScriptDebugger(false);
+        ASSERT_TRUE(bots->addUnspawnedBot(&player(1), 1, nullptr, nullptr));
+        ASSERT_TRUE(bots->addUnspawnedBot(&player(2), 2, nullptr, nullptr));
+        bots->enableBotScriptDebugger(true);
+        bots->enableBotScriptDebugger(true);
+        EXPECT_EQ(debuggers, 2);
+        ASSERT_TRUE(bots->addUnspawnedBot(&player(3), 1, nullptr, nullptr));
+        EXPECT_EQ(bots->getBotFromId(2)->getDebugger(), nullptr) << "a later bot starts without";
+        EXPECT_NE(bots->getBotFromId(1)->getDebugger(), nullptr);
+        bots->enableBotScriptDebugger(false);
+        EXPECT_EQ(debuggers, 0);
+        EXPECT_EQ(bots->getBotFromId(0)->getDebugger(), nullptr);
+        bots->enableBotScriptDebugger(true);
+    }
+    EXPECT_EQ(debuggers, 0) << "the bots take theirs along";
+    BotMain::factories = {};
 }
 
 TEST_F(BotManagerTest, SpawnedBotsComeFromSparesOnlyWhenTheIdsAgree)

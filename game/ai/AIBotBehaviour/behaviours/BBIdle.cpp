@@ -1,6 +1,6 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBIdle.h"
 
-#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBotBehaviour/behaviours/BehaviourParts.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPIdle.h"
 
 namespace vorn::qz::ai {
@@ -12,12 +12,9 @@ constexpr float kAircraftIdleHeight = 50.0f;
 
 BBIdle::BBIdle(unsigned char id, unsigned char evaluationGroup, BBPIdle* pattern, UrgeCurve* curve,
                float* weights)
-    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
-      m_pattern(pattern)
+    : BotBehaviour(weights, curve, parts::maxBots()), m_pattern(pattern)
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
-    planGenerator = pattern;
+    parts::setUp(*this, id, evaluationGroup, pattern, {});
     for (int i = 0; i < getNBots(); ++i) {
         urgencies[i] = 1.0f;
         targetChanged[i] = 0;

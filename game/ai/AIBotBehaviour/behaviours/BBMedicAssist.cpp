@@ -8,7 +8,7 @@
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
-#include "game/ai/AIBot/BotMemory.h"
+#include "game/ai/AIBotBehaviour/behaviours/BehaviourParts.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPMedicAssist.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
@@ -31,13 +31,6 @@ constexpr float kUpright = 0.7071f;
 constexpr int kMinAmmo = 2;
 constexpr float kUrgencyScale = 4.0f;
 constexpr int kNoPathType = -2;
-
-template <class Template>
-Template* templateOf(Information* info, int slot)
-{
-    AITemplate* t = info->m_object ? info->m_object->getAITemplate() : nullptr;
-    return t ? static_cast<Template*>(t->getPlugIn(slot)) : nullptr;
-}
 
 IPIArmament* armamentOf(Information* info)
 {
@@ -74,27 +67,13 @@ std::vector<HealRow> healTable(Information* own)
     return rows;
 }
 
-bool ordered(Bot* bot, unsigned char behaviourId)
-{
-    return bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders();
-}
-
-float orderStrength(Bot* bot)
-{
-    BotMemory* memory = bot->getMemory();
-    return memory ? memory->orderStrength : 1.0f;
-}
-
 } // namespace
 
 BBMedicAssist::BBMedicAssist(unsigned char id, unsigned char evaluationGroup, BBPMedicAssist* pattern,
                              UrgeCurve* curve, float* weights)
-    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
-      m_pattern(pattern)
+    : BotBehaviour(weights, curve, parts::maxBots()), m_pattern(pattern)
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
-    planGenerator = pattern;
+    parts::setUp(*this, id, evaluationGroup, pattern, {});
     targets = new std::int32_t[static_cast<std::size_t>(getNBots())];
     std::fill(targets, targets + getNBots(), -1);
 }
@@ -130,12 +109,8 @@ float BBMedicAssist::calculateUrgency(Bot* bot, bool full, float x)
         return urgencies[i] = 0.0f;
     if (!full) {
         Information* patient = resolveInformation(static_cast<std::uint32_t>(targets[i]));
-        if (patient && patient->getSide() == bot->getSide()) {
-            targetChanged[i] = 0;
-            if (!m_pattern->isInitiated(bot))
-                urgencies[i] = 0.0f;
-            return urgencies[i];
-        }
+        if (patient && patient->getSide() == bot->getSide())
+            return parts::keptUrgency(*this, *m_pattern, bot, i);
         return stop(bot, i, urgencies[i] != 0.0f);
     }
 
@@ -154,7 +129,7 @@ float BBMedicAssist::calculateUrgency(Bot* bot, bool full, float x)
 
     // 2 and 3.
     const bool ownMobile = own->hasPlugIn(IPTMobile);
-    const auto* mobileTemplate = templateOf<AITemplateMobile>(own, AIOMobile);
+    const auto* mobileTemplate = parts::templateOf<AITemplateMobile>(own, AIOMobile);
     const int pathType = ownMobile && mobileTemplate ? mobileTemplate->m_vehicleNumber : kNoPathType;
     const std::vector<HealRow> heal = healTable(own);
 
@@ -164,9 +139,9 @@ float BBMedicAssist::calculateUrgency(Bot* bot, bool full, float x)
         environment->getFriendlyUnits(friendlyUnits, p, bot);
 
     // 5.
-    const bool isOrdered = ordered(bot, behaviourId);
+    const bool isOrdered = parts::ordered(bot, behaviourId);
     const Bot::Handles* orders = isOrdered ? &bot->getOrderList(behaviourId) : nullptr;
-    const float orderFactor = isOrdered ? orderStrength(bot) : 1.0f;
+    const float orderFactor = isOrdered ? parts::orderStrength(bot) : 1.0f;
     std::size_t matched = 0;
     float sum = 0.0f;
     float best = 0.0f;
@@ -192,7 +167,7 @@ float BBMedicAssist::calculateUrgency(Bot* bot, bool full, float x)
             environment->getNormal(at.x, at.z, normal);
         if (normal.dot(frame.getRow(1)) < kUpright)
             continue;
-        const auto* unitTemplate = templateOf<AITemplateUnit>(unit, AIOUnit);
+        const auto* unitTemplate = parts::templateOf<AITemplateUnit>(unit, AIOUnit);
         if (unitTemplate && unitTemplate->m_alwaysTargetSoldier)
             continue;
         const Vec3 d = at - p;

@@ -5,10 +5,9 @@
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
-#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/ISAI.h"
-#include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/WaypointList.h"
+#include "game/ai/AIBotBehaviour/behaviours/BehaviourParts.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypoint.h"
 #include "game/ai/AIKnowledge/BotOccupancy.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -30,10 +29,7 @@ constexpr float kFollowRadius = 1.0f;
 constexpr float kFollowBreakOff = 180.0f;
 constexpr float kFollowOtherRadius = 80.0f;
 
-float strength(menu::RadioMessage kind, int i)
-{
-    return AIRadio::m_instance ? AIRadio::m_instance->getMessageStrength(kind, i) : 0.0f;
-}
+float strength(menu::RadioMessage kind, int i) { return parts::radioStrength(kind, i); }
 
 int sender(menu::RadioMessage kind, int i)
 {
@@ -46,17 +42,6 @@ bool playerControlsObject(int playerId)
     mox2::world::IPlayer* player =
         mox2::world::playerManager ? mox2::world::playerManager->getPlayerFromId(playerId) : nullptr;
     return player && player->getVehicle();
-}
-
-bool ordered(Bot* bot, unsigned char behaviourId)
-{
-    return bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders();
-}
-
-float orderStrength(Bot* bot)
-{
-    BotMemory* memory = bot->getMemory();
-    return memory ? memory->orderStrength : 1.0f;
 }
 
 // The list's urgency from where the bot's equipment stands; 0 without
@@ -78,14 +63,9 @@ bool listChanged(Bot* bot)
 
 BBMoveTo::BBMoveTo(unsigned char id, unsigned char evaluationGroup, BBPGotoWaypoint* pattern,
                    std::list<unsigned char> codes, UrgeCurve* curve, float* weights)
-    : BotBehaviour(weights, curve, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0),
-      m_pattern(pattern)
+    : BotBehaviour(weights, curve, parts::maxBots()), m_pattern(pattern)
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
-    planGenerator = pattern;
-    for (unsigned char code : codes)
-        codeList.push_back(code);
+    parts::setUp(*this, id, evaluationGroup, pattern, codes);
 }
 
 float BBMoveTo::applyRadioOrders(Bot* bot, int i, float factor)
@@ -131,11 +111,9 @@ float BBMoveTo::calculateUrgency(Bot* bot, bool full, float x)
     if (!m_pattern)
         return urgencies[i] = 0.0f;
     if (!full) {
-        targetChanged[i] = 0;
-        if (!m_pattern->isInitiated(bot))
-            urgencies[i] = 0.0f;
-        bot->addToMoveInclination(urgencies[i]);
-        return urgencies[i];
+        const float kept = parts::keptUrgency(*this, *m_pattern, bot, i);
+        bot->addToMoveInclination(kept);
+        return kept;
     }
 
     if (AIRadio::m_instance)
@@ -144,8 +122,8 @@ float BBMoveTo::calculateUrgency(Bot* bot, bool full, float x)
     factor = applyRadioOrders(bot, i, factor);
 
     float u = listUrgency(bot);
-    if (ordered(bot, behaviourId))
-        u *= orderStrength(bot);
+    if (parts::ordered(bot, behaviourId))
+        u *= parts::orderStrength(bot);
     urgencies[i] = factor * x * u;
     if (!(urgencies[i] > 0.0f)) {
         targetChanged[i] = m_pattern->isInitiated(bot);
@@ -160,10 +138,9 @@ float BBMoveTo::calculateUrgency(Bot* bot, bool full, float x)
 }
 
 BBMoveToFixed::BBMoveToFixed(unsigned char id, unsigned char evaluationGroup)
-    : BotBehaviour(nullptr, nullptr, IAISettings::instance ? IAISettings::instance->getMaxNBots() : 0)
+    : BotBehaviour(nullptr, nullptr, parts::maxBots())
 {
-    behaviourId = id;
-    this->evaluationGroup = evaluationGroup;
+    parts::setUp(*this, id, evaluationGroup, nullptr, {});
     fixedUrgencies = new float[static_cast<std::size_t>(getNBots())]();
 }
 
@@ -189,8 +166,8 @@ float BBMoveToFixed::calculateUrgency(Bot* bot, bool full, float x)
     const auto id = static_cast<std::int32_t>(i);
     if (sai && sai->getBotOrderedPos(id) != sai->getBotCurrentPos(id))
         fixed = listUrgency(bot);
-    if (ordered(bot, behaviourId))
-        fixed *= orderStrength(bot);
+    if (parts::ordered(bot, behaviourId))
+        fixed *= parts::orderStrength(bot);
     fixed = factor * x * fixed;
     if (!(fixed > 0.0f)) {
         targetChanged[i] = 0;

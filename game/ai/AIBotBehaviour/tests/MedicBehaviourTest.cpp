@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CoverWorld.h"
+#include "ListedEnvironment.h"
 #include "MedicKit.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
@@ -21,14 +22,6 @@ using medictest::MedicPack;
 using mox2::Mat4;
 using mox2::Vec3;
 namespace io = mox2::io;
-
-// Level ground; the friends the test lists stand around the bot.
-class MedicEnvironment : public bottest::EnvironmentDouble {
-public:
-    void getFriendlyUnits(Handles& out, const Vec3&, Bot*) const override { out = friends; }
-    void getNormal(float, float, Vec3& normal) const override { normal = Vec3(0, 1, 0); }
-    Handles friends;
-};
 
 class MedicBehaviourTest : public covertest::CoverTest {
 protected:
@@ -52,7 +45,7 @@ protected:
     {
         Car& p = car(at, Vec3());
         p.physical->health = health;
-        environment.friends.push_back(p.handle);
+        friends.push_back(p.handle);
         return p;
     }
     float expected(std::initializer_list<std::pair<float, float>> healthAndDistance, float x = 1.0f)
@@ -63,7 +56,8 @@ protected:
         return DecleiningSlopeCurve::calculate(sum) * 4.0f * x;
     }
 
-    MedicEnvironment environment;
+    behaviourtest::ListedEnvironment environment;
+    IAIEnvironment::Handles& friends = environment.friends[0];
     Kit* kit;
     std::vector<std::unique_ptr<MedicPack>> packs;
     BBPMedicAssist pattern{6};
@@ -99,6 +93,18 @@ TEST_F(MedicBehaviourTest, TheMostWorthyPatientIsChosenAndEveryPatientCounts)
     EXPECT_FALSE(pattern.isInitiated(bot.get()));
 }
 
+TEST_F(MedicBehaviourTest, OfEquallyWorthyPatientsTheFirstListedIsChosen)
+{
+    carry(3);
+    Car& a = patient(Vec3(5, 0, 0), 0.5f);
+    Car& b = patient(Vec3(0, 0, 5), 0.5f);
+    for (const auto& order : {std::vector<AIHandle>{a.handle, b.handle}, std::vector<AIHandle>{b.handle, a.handle}}) {
+        friends.assign(order.begin(), order.end());
+        medic.calculateUrgency(bot.get(), true, 1.0f);
+        EXPECT_EQ(medic.targets[0], static_cast<std::int32_t>(order.front()));
+    }
+}
+
 TEST_F(MedicBehaviourTest, OnlyWoundedUprightReachableUnitsArePatients)
 {
     carry(3);
@@ -121,7 +127,7 @@ TEST_F(MedicBehaviourTest, OnlyWoundedUprightReachableUnitsArePatients)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        environment.friends.clear();
+        friends.clear();
         Car& p = patient(c.at, c.health);
         if (c.tip)
             p.ai.transformation = tipped;

@@ -8,6 +8,8 @@
 #include "MoveWorld.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBMedicAssist.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBTakeCover.h"
+#include "game/ai/AIBotBehaviour/patterns/BBPTakeCover.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPMedicAssist.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypoint.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypointSea.h"
@@ -271,6 +273,11 @@ TEST_F(MoveBehaviourTest, TheRegistryBuildsEachKindWithItsPatterns)
         {"BBMoveToFixed", "", [](BotBehaviour* b) { return dynamic_cast<BBMoveToFixed*>(b) != nullptr; }, none},
         {"BBMedicAssist", "BBPMedicAssist", [](BotBehaviour* b) { return dynamic_cast<BBMedicAssist*>(b) != nullptr; },
          [](PlanGenerator* g) { return dynamic_cast<BBPMedicAssist*>(g) != nullptr; }},
+        {"BBTakeCover", "BBPTakeCover", [](BotBehaviour* b) { return dynamic_cast<BBTakeCover*>(b) != nullptr; },
+         [](PlanGenerator* g) { return dynamic_cast<BBPTakeCover*>(g) != nullptr; }},
+        {"BBTakeCover3d", "BBPTakeCover3d",
+         [](BotBehaviour* b) { return dynamic_cast<BBTakeCover3d*>(b) != nullptr; },
+         [](PlanGenerator* g) { return dynamic_cast<BBPTakeCover3d*>(g) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.pattern);
