@@ -7,8 +7,8 @@
 // budget. The influence map's rebuild alone is measured on the side's 1 x 1
 // map and, for comparison, on a 32 x 32 one.
 //
-// The bots of the side have no records yet (their registration and
-// distribution are still to come), so the cycle places none.
+// The side has no bots here, so the cycle places none; the distribution
+// of bots is SAIDistributionBench's.
 //
 // bench-links: AIStrategic gtest
 

@@ -134,21 +134,35 @@ bool SAI::runStage(double start, float budget)
         checkpointPassed("SAI::modifyStrategicObjectsTemperatures End");
         return next(8);
     case 8:
-        // CONNECT: [A50] updateBotPositions.
+        checkpointPassed("SAI::updateBotPos Begin");
+        updateBotPositions();
+        checkpointPassed("SAI::updateBotPos End");
         return next(9);
     case 9:
-        // CONNECT: [A50] updateDistribution.
+        checkpointPassed("SAI::updateDistr Begin");
+        updateDistribution();
+        checkpointPassed("SAI::updateDistr End");
         return next(10);
     case 10:
-        // CONNECT: [A50] distributeResources; stages 10 to 14 do nothing for
-        // a side without strategies (hasStrategy()).
+        // The distribution needs a strategy's aggression and numbers; a
+        // side without one leaves its bots to their own behaviours.
+        checkpointPassed("SAI::distributeResources Begin");
+        if (hasStrategy())
+            distributeResources();
+        checkpointPassed("SAI::distributeResources End");
         return next(m_strategicMap->getFriendlyStates()[strategycondition::NumberOfFriendlyAreas] == 0.0f ? 14
                                                                                                             : 11);
     case 11:
-        // CONNECT: [A50] distributeDefence.
+        checkpointPassed("SAI::distributeDefence Begin");
+        if (hasStrategy())
+            distributeDefence();
+        checkpointPassed("SAI::distributeDefence End");
         return next(12);
     case 12:
-        // CONNECT: [A50] distributeAttack.
+        checkpointPassed("SAI::distributeAttack Begin");
+        if (hasStrategy())
+            distributeAttack();
+        checkpointPassed("SAI::distributeAttack End");
         return next(13);
     case 13:
         // The artillery has no distribution of its own.
@@ -157,7 +171,10 @@ bool SAI::runStage(double start, float budget)
         m_stage = kFirstStage;
         return false;
     case 14:
-        // CONNECT: [A50] distributeWithNoAreas.
+        checkpointPassed("SAI::distributeWNA Begin");
+        if (hasStrategy())
+            distributeWithNoAreas();
+        checkpointPassed("SAI::distributeWNA End");
         m_stage = kFirstStage;
         return false;
     default:
@@ -288,8 +305,8 @@ bool SAI::reset()
     m_mapPassDone = false;
     m_cycleTimeMark = -1000.0f;
     m_stage = kFirstStage;
-    // CONNECT: [A50] attackStrength and defenceStrength 0, releasedThisCycle
-    // true.
+    m_attackStrength = m_defenceStrength = 0;
+    m_releasedThisCycle = true;
     return true;
 }
 

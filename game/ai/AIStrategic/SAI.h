@@ -163,6 +163,29 @@ public:
     // last cycle, sends the queued teleporters off, counts the own
     // strengths and lets every dead bot choose where to spawn.
     void prepareUpdate();
+    // Stage 8: bots at an area move to a better neighbouring area, and
+    // orders that have run out are renewed.
+    void updateBotPositions();
+    // Stage 9: the strengths held by attackers, defenders and idle bots;
+    // releases the role a balance check asked for.
+    void updateDistribution();
+    // Stage 10: free bots become available attackers or defenders where they
+    // stand, by the strategy's aggression.
+    void distributeResources();
+    // Stages 11, 12 and 14, per category of objects.
+    void distributeDefence();
+    void distributeAttack();
+    void distributeWithNoAreas();
+    void categoryDistributeDefence(const std::vector<StrategicObject*>& objects);
+    void categoryDistributeAttack(const std::vector<StrategicObject*>& objects);
+    void categoryDistributeWithNoAreas(const std::vector<StrategicObject*>& objects);
+
+    int getAttackStrength() const { return m_attackStrength; }
+    int getDefenceStrength() const { return m_defenceStrength; }
+    int getIdleStrength() const { return m_idleStrength; }
+    bool getReleaseAttackers() const { return m_releaseAttackers; }
+    bool getReleaseDefenders() const { return m_releaseDefenders; }
+    bool wereBotsReleasedThisCycle() const { return m_releasedThisCycle; }
 
 private:
     // One stage; false when the call must return.
@@ -187,6 +210,9 @@ private:
     StrategicObject* closestFittingObject(Information* equipment) const;
     // Frees the available bots of an object through their records.
     void freeAvailable(StrategicObject* o, bool attackers);
+    // Orders the bot within the area again when its move order has run out
+    // long enough ago and it is not fighting.
+    void renewOrder(StrategicObject* o, std::int32_t botId, float now);
     static float gameTime();
 
     std::unique_ptr<SAIMap> m_strategicMap;
@@ -217,6 +243,13 @@ private:
     BotSet m_changedEquipmentBots;
     BotSet m_foundDeadBots;
     std::map<int, int> m_spawnsToPoints;
+
+    std::int32_t m_attackStrength = 0;
+    std::int32_t m_defenceStrength = 0;
+    std::int32_t m_idleStrength = 0;
+    bool m_releaseAttackers = false;
+    bool m_releaseDefenders = false;
+    bool m_releasedThisCycle = true;
 };
 
 } // namespace vorn::qz::ai

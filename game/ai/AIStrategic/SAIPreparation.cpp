@@ -1,4 +1,4 @@
-// The preparation of a strategic cycle: the bots reported since the last
+// The preparation of a strategic cycle and the bots' positions: the bots reported since the last
 // one get their records, queued teleporters go to another spawn group, the
 // side's own strengths are counted and every dead bot chooses where to
 // spawn again.
@@ -8,9 +8,12 @@
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBot/WaypointList.h"
+#include "game/ai/AIKnowledge/AIPlayer.h"
 #include "game/ai/AIStrategic/BotSpawner.h"
 #include "game/ai/AIStrategic/BotViews.h"
 #include "game/ai/AIStrategic/SAI.h"
+#include "game/ai/AIStrategic/StrategicObjectManager.h"
 
 namespace vorn::qz::ai {
 
@@ -93,6 +96,83 @@ void SAI::prepareUpdate()
             settings->setBotsHaveSpawnedSide1(true);
         else if (lastSide == 2)
             settings->setBotsHaveSpawnedSide2(true);
+    }
+}
+
+} // namespace vorn::qz::ai
+
+namespace vorn::qz::ai {
+
+namespace {
+
+// How long a run-out order stands before it is renewed, on foot and in a
+// vehicle.
+constexpr float kRenewalOnFoot = 20.0f;
+constexpr float kRenewalInVehicle = 35.0f;
+
+} // namespace
+
+void SAI::renewOrder(StrategicObject* o, std::int32_t botId, float now)
+{
+    BotInfo* r = getBotInfo(botId);
+    Bot* bot = botById(botId);
+    if (!r || !bot)
+        return;
+    float delay = kRenewalOnFoot;
+    AIPlayer* player = bot->getPlayer();
+    if (AIObject* soldier = player ? player->getSoldier() : nullptr)
+        if (static_cast<std::uint32_t>(soldier->getInformation(m_side)) != bot->getCurrentEquipment())
+            delay = kRenewalInVehicle;
+    WaypointList* list = bot->getWaypoints();
+    if (!list || !list->m_finished || list->getId() != WPIdMoveTo || !(now - r->lastOrderTime > delay) ||
+        bot->getSpottedEnemyObjects().size() > 1 || !o->isPresentUnit(botId, m_side))
+        return;
+    o->retainBot(m_side, botId);
+    r->lastOrderTime = now;
+}
+
+void SAI::updateBotPositions()
+{
+    IAISettings* settings = IAISettings::instance;
+    for (StrategicObject* o : StrategicObjectManager::getInstance()->getStrategicObjects()) {
+        if (o->getType() != 0)
+            continue;
+        auto* area = static_cast<StrategicArea*>(o);
+        const float now = gameTime();
+        StrategicObject::BotSet& present = o->getPresentUnits(m_side);
+        for (BotPosition it = present.begin(); it != present.end();) {
+            BotInfo* r = getBotInfo(*it);
+            Information* equipment = equipmentOf(botById(*it));
+            if (!r || !equipment || !unitOf(equipment)) {
+                ++it;
+                continue;
+            }
+            const int type = vehicleTypeOf(equipment);
+            const int group = settings ? settings->getVehicleGroup(type) : 0;
+            const mox2::Vec3& at = equipment->getPosition();
+            StrategicObject* best = o;
+            float score = o->gravity(at, m_side);
+            for (StrategicObject* t : area->getNeighbouringObjects()) {
+                if (!t || !t->isAllowedVehicleGroup(group) || t->isExpelledUnit(type) || t->getType() != 0 ||
+                    static_cast<StrategicArea*>(t)->isLandingZoneUser(type))
+                    continue;
+                const float g = t->gravity(at, m_side);
+                if (g > score) {
+                    score = g;
+                    best = t;
+                }
+            }
+            if (best != o)
+                r->occupy(it, o, best, *this);
+            else
+                ++it;
+        }
+        // Copies: a renewal may not change the sets, but the walk must not
+        // depend on it.
+        for (const StrategicObject::BotSet* bots :
+             {&o->getAssignedUnits(m_side), &o->getAvailableAttackers(m_side), &o->getAvailableDefenders(m_side)})
+            for (std::int32_t id : StrategicObject::BotSet(*bots))
+                renewOrder(o, id, now);
     }
 }
 

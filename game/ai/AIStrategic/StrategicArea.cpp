@@ -123,8 +123,6 @@ StrategicArea::StrategicArea(const std::string& name, mox2::Pos2 topLeftCorner, 
     for (int i = 0; i < 2; ++i)
         m_radius[i] = distance(m_topLeftCorner, m_position[i]);
     m_vehicleSearchRadius = m_radius[0];
-    // CONNECT: [A50] the routing caches, one per side and vehicle group,
-    // start dirty.
 }
 
 StrategicArea::~StrategicArea() = default;
@@ -384,41 +382,6 @@ float StrategicArea::calculateAttackCost(int side)
     const int i = side - 1;
     const float c = (1.5f - 0.5f * m_defenceRatio[i]) * m_strategicStatistics[i]->values[1];
     return c + m_friendRatio[i] * c;
-}
-
-bool StrategicArea::collectResources(int)
-{
-    // CONNECT: [A50] the nearest free bots are collected for the wanted
-    // strength.
-    return false;
-}
-
-int StrategicArea::collectAdditionalResources(int, int)
-{
-    // CONNECT: [A50] up to count more bots are collected and ordered.
-    return 0;
-}
-
-bool StrategicArea::releaseSurplus(int)
-{
-    // CONNECT: [A50] the weakest surplus unit is released.
-    return false;
-}
-
-bool StrategicArea::retainBot(int, int)
-{
-    // CONNECT: [A50] the bot is ordered within the area again.
-    return false;
-}
-
-void StrategicArea::setAsDirty(int)
-{
-    // CONNECT: [A50] every group's routing cache of the side is marked dirty.
-}
-
-void StrategicArea::orderBot(int, const std::list<StrategicObject*>&, int)
-{
-    // CONNECT: [A50] the bot gets a waypoint list along the route.
 }
 
 float StrategicArea::gravity(float d, int side)

@@ -7,15 +7,26 @@
 // ask whether they stand inside it. Neighbours and landing zones are plain
 // pointers: the manager owns the areas, the landing-zone manager the zones.
 
+#include <list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
 #include "game/ai/AIStrategic/StrategicObject.h"
+#include "game/ai/AIStrategicMap/AreaAssignment.h"
 
 namespace vorn::qz::ai {
 
 class AILandingZone;
+class Information;
+
+// Orders objects by their id, so that every walk over the routing caches
+// comes in the same order.
+struct ById {
+    bool operator()(const StrategicObject* a, const StrategicObject* b) const { return a->getId() < b->getId(); }
+};
 
 class StrategicArea final : public StrategicObject, public AIStrategicArea {
 public:
@@ -77,12 +88,35 @@ public:
     int getTacticalStatus(int side) const override { return validSide(side) ? m_tacticalStatus[side - 1] : 0; }
 
     // Collecting, keeping and ordering bots.
+    using Route = std::list<StrategicObject*>;
+    using DistanceList = std::list<std::pair<float, StrategicObject*>>;
+    using Routes = std::map<StrategicObject*, Route, ById>;
+    using Distances = std::map<StrategicObject*, float, ById>;
+
     bool collectResources(int side) override;
     int collectAdditionalResources(int count, int side) override;
     bool releaseSurplus(int side) override;
     bool retainBot(int side, int bot) override;
     void setAsDirty(int side) override;
-    void orderBot(int side, const std::list<StrategicObject*>& route, int bot) override;
+    void orderBot(int side, const Route& route, int bot) override;
+    void orderAirBot(int side, const Route& route, int bot);
+    void orderNormalBot(int side, const Route& route, int bot);
+    void orderFixedBot(int side, const Route& route, int bot);
+
+    // The shortest routes to this area over the neighbours, for the
+    // vehicle groups of the mask: an edge into a Neutral object counts 1.1
+    // times its length, into a Hostile one 5 times.
+    void getDistances(int side, DistanceList& out, Routes& routes, Distances& distances, std::uint32_t groupMask);
+    // The candidate sources of the side over all groups, rebuilt; the
+    // searches behind them are cached until setAsDirty.
+    void validateDistances(int side);
+    void validateDistances(int side, int group);
+    void insertUnitDistances(int side, int group);
+    void cleanUnitDistances(int side, int group);
+    const std::list<AreaDistanceInfo>& getUnitDistances(int side) const { return m_unitDistances[side == 2]; }
+    // The cached route from the object for the group; null for none.
+    const Route* getRoute(int side, int group, StrategicObject* from) const;
+    bool isGroupDirty(int side, int group) const;
 
     // radius[side] within a distance of 1, else radius / d^2.
     virtual float gravity(float distance, int side);
@@ -129,6 +163,20 @@ public:
 private:
     void lookUpControlPoint();
     bool localPlayerInside() const;
+    // One group's search results for a side.
+    struct RoutingCache {
+        bool dirty = true;
+        DistanceList distanceList;
+        Routes routes;
+        Distances distances;
+    };
+    RoutingCache* cache(int side, int group);
+    // Collects from the candidates; count < 0 collects for the wanted
+    // strength, else up to count bots (at least one).
+    int collect(int side, int count);
+    // A random point of o that the path finder takes for the vehicle, else
+    // the fallback.
+    mox2::Vec3 checkedPoint(StrategicObject* o, int side, int vehicle, const mox2::Pos2& fallback);
 
     mox2::Pos2 m_topLeftCorner;
     std::vector<mox2::Pos2> m_orderPositions;
@@ -141,6 +189,8 @@ private:
     std::vector<AILandingZone*> m_landingZones;
     std::uint32_t m_landingZoneUsers = 0;
     bool m_takeable[2] = {true, true};
+    std::vector<RoutingCache> m_routing[2];
+    std::list<AreaDistanceInfo> m_unitDistances[2];
 };
 
 // Accepts records of vehicles known to a side that have a free seat: a

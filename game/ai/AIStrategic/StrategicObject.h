@@ -169,6 +169,8 @@ public:
     int getWantedStrength(int side) const { return perSide(m_wantedStrength, side, 0); }
     int getAssignedStrength(int side) const { return perSide(m_assignedStrength, side, 0); }
     void setAssignedStrength(int strength, int side) { setPerSide(m_assignedStrength, side, strength); }
+    // Normally what the update measures.
+    void setWantedStrength(int strength, int side) { setPerSide(m_wantedStrength, side, strength); }
     // Both temperatures of the side, as a strategy weighs them.
     void scaleTemperatures(float factor, int side)
     {

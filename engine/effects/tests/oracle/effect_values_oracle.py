@@ -148,6 +148,18 @@ class Dump:
         self.proc.wait(timeout=60)
 
 
+def report(mismatches, agreed):
+    """Prints the first mismatches and their count, or the agreement; the
+    exit status."""
+    for m in mismatches[:20]:
+        print('MISMATCH', m)
+    if mismatches:
+        print('%d mismatches' % len(mismatches))
+        return 1
+    print(agreed)
+    return 0
+
+
 failures = []
 
 

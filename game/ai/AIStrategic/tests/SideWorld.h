@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/math/Random.h"
@@ -110,6 +111,16 @@ public:
     std::vector<std::unique_ptr<SideBot>> bots;
 };
 
+// Tells of the bots that follow a player's pickup order.
+class OrderRadio final : public NullRadio {
+public:
+    float getMessageStrength(menu::RadioMessage kind, int bot) const override
+    {
+        return kind == menu::RMPickup && pickups.count(bot) ? 1.0f : 0.0f;
+    }
+    std::set<int> pickups;
+};
+
 class SideMain final : public AIMainStub {
 public:
     ISAI* getSAI(int side) override { return side == 1 ? one : side == 2 ? two : nullptr; }
@@ -126,10 +137,10 @@ public:
         A = area("A", 0.0f);
         B = area("B", 100.0f);
         C = area("C", 200.0f);
-        A->addNeighbour(B);
-        B->addNeighbour(A);
-        B->addNeighbour(C);
-        C->addNeighbour(B);
+        link(A, B);
+        link(B, A);
+        link(B, C);
+        link(C, B);
         main.one = &sai;
     }
     ~SideWorld() { objects()->reset(); }
@@ -142,6 +153,12 @@ public:
     {
         objects()->create(name, mox2::Pos2(x - 10.0f, -10.0f), mox2::Pos2(x, 0.0f), 1.0f, "");
         return objects()->getActiveArea();
+    }
+    // from gets to as a neighbour, as the manager's command does it.
+    static void link(StrategicArea* from, StrategicArea* to)
+    {
+        from->addNeighbour(to);
+        to->addNeighbouringObject(from);
     }
     // A soldier of side 1 standing in the area (no mobile view: ordered
     // like a fixed weapon unless mobile).
@@ -157,7 +174,7 @@ public:
     BotSettings settings;
     PointsEnvironment environment;
     MapsStub paths{{"infantry", "tank"}};
-    NullRadio radio;
+    OrderRadio radio;
     SideBots bots;
     SideMain main;
     SAI sai{1, 1, 1, mox2::Vec2(0.0f, 0.0f), mox2::Vec2(300.0f, 300.0f)};

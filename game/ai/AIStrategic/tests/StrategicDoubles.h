@@ -66,7 +66,8 @@ public:
 };
 
 // An area whose answers the test sets: the neighbours' statuses, the type
-// flags and whether an update reports a change; it counts the calls the
+// flags, whether an update reports a change, its defence need and attack
+// value and how many bots it can still collect; it counts the calls the
 // strategic AI makes.
 class ScriptedArea final : public StrategicObject {
 public:
@@ -84,8 +85,8 @@ public:
         ++updates;
         changed = reportsChange;
     }
-    float calculateDefenseNeed(int) override { return 0.0f; }
-    float calculateAttackValue(int) override { return 0.0f; }
+    float calculateDefenseNeed(int) override { return need; }
+    float calculateAttackValue(int) override { return value; }
     float calculateAttackCost(int) override { return 0.0f; }
     bool isNeighbour(StrategicObject*) const override { return false; }
     bool hasNeighbourWithStatus(Status status, int) const override { return neighbours.count(status) != 0; }
@@ -97,13 +98,32 @@ public:
     int getObjectTypeFlags() const override { return flags; }
     bool hasObjectTypeFlag(StrategicObjectType type) const override { return (flags & (1 << type)) != 0; }
     int getTacticalStatus(int) const override { return 0; }
-    bool collectResources(int) override { return false; }
-    int collectAdditionalResources(int, int) override { return 0; }
+    bool collectResources(int) override
+    {
+        ++collectCalls;
+        return collectAnswer;
+    }
+    // Takes one bot each time while bots lasts.
+    int collectAdditionalResources(int, int side) override
+    {
+        ++additionalCalls;
+        if (bots <= 0)
+            return 0;
+        --bots;
+        m_assignedStrength[side - 1] += 1;
+        return 1;
+    }
     bool releaseSurplus(int) override { return false; }
     bool retainBot(int, int) override { return false; }
     void setAsDirty(int) override { ++dirtied; }
     void orderBot(int, const std::list<StrategicObject*>&, int) override {}
 
+    float need = 0.0f;
+    float value = 0.0f;
+    bool collectAnswer = false;
+    int collectCalls = 0;
+    int additionalCalls = 0;
+    int bots = 0;
     std::set<Status> neighbours;
     std::set<Status> neighbouringObjects;
     int flags = 0;

@@ -23,7 +23,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 '..', '..', '..', '..', '..', 'engine', 'effects', 'tests', 'oracle'))
-from effect_values_oracle import Dump, Random, f32  # noqa: E402
+from effect_values_oracle import Dump, Random, f32, report  # noqa: E402
 
 
 def group_choice(groups, rng):
@@ -111,13 +111,7 @@ def main():
                 failures.append('kits %d %s %s %s state %d: %s, want %d %d' % (
                     count, enemies, armour, values, state, reply, want, rng.state))
     dump.close()
-    for f in failures[:20]:
-        print('MISMATCH', f)
-    if failures:
-        print('%d mismatches' % len(failures))
-        return 1
-    print('spawn choices match the model')
-    return 0
+    return report(failures, 'spawn choices match the model')
 
 
 if __name__ == '__main__':
