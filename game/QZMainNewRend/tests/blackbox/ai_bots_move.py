@@ -107,7 +107,7 @@ aiSettings.setNBehaviours 2
 aiSettings.setBehaviour 0 Idle
 aiSettings.setBehaviour 1 Move
 aiSettings.createBehaviourModifiers Weights
-aiSettings.setBehaviourModifier Idle 1
+aiSettings.setBehaviourModifier Idle 0.5
 aiSettings.setBehaviourModifier Move 1
 aiSettings.setBasicBotWeights Weights
 aiSettings.setVehicleBehaviour Soldier Idle BBIdle BBPIdleInfantery 0 0 none Weights
