@@ -21,8 +21,10 @@ import make_archives
 LEVEL = os.path.join("content", "QzTarvish", "Levels", "training_grounds")
 MAPS = "Pathfinding"
 STAMP = "MapsStamp.txt"
-FILES = (["InfantryLevel%dMap.raw" % i for i in range(3)] + ["InfantryLevel%dMap8Bit.raw" % i for i in range(3)]
-         + ["Soldier.raw", "SoldierInfo.raw"])
+# The soldiers' "Infantry" map and the cars' "Car" map, each with its search
+# type (named by its first vehicle).
+FILES = ([m + "Level%dMap%s.raw" % (i, kind) for m in ("Infantry", "Car") for i in range(3) for kind in ("", "8Bit")]
+         + ["Soldier.raw", "SoldierInfo.raw", "Car.raw", "CarInfo.raw"])
 
 
 def add_tree(digest, root, skip=None):

@@ -2,7 +2,7 @@
 // carries. Not part of the server: it starts the server in process in a
 // working folder that holds a packed copy of the demo mod (mods/demo/ with
 // its archives, as mods/make_archives.py packs it), declares the level's
-// one search map and vehicle, and runs the map generation from the level's
+// search maps and vehicles, and runs the map generation from the level's
 // terrain and objects. mods/demo_maps.py prepares the folder.
 //
 //   demo_path_maps build <working folder> <output folder>
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,34 +38,58 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The demo level's search map and vehicle.
-// CONNECT: [A56] the level's AI script declares the same and calls loadMaps.
+// The demo level's search maps and vehicles, as its AI script (Init.con)
+// declares them: soldiers on the "Infantry" map, the scout car and the
+// armoured car on the "Car" map (its first vehicle names the search type).
 constexpr int kGridBits = 9;
-const char* const kSearchMap = "Infantry";
-const char* const kVehicle = "Soldier";
 constexpr unsigned kFirstLevel = 0;
 constexpr unsigned kLastLevel = 2;
 
+struct SearchMap {
+    const char* name;
+    float maxSlope; // degrees
+    float brush;
+};
+// Land, no wading, cut heights 0.5 and 1.5, no second layer.
+constexpr SearchMap kSearchMaps[] = {{"Infantry", 30.0f, 0.5f}, {"Car", 20.0f, 1.5f}};
+
+struct Vehicle {
+    const char* name;
+    unsigned searchMap;
+};
+constexpr Vehicle kVehicles[] = {{"Soldier", 0}, {"Car", 1}, {"Tank", 1}};
+// The search types: the first vehicle of each map.
+constexpr const char* kSearchTypes[] = {"Soldier", "Car"};
+
 bool declare(AIPathfinding& pf)
 {
-    // Land, no wading, 30 degrees, brush 0.5, cut heights 0.5 and 1.5, no
-    // second layer.
-    return pf.addSearchMap(kSearchMap, false, 0.0f, 30.0f, 0.5f, 0.5f, 1.5f, false, false, 0.0f, 0.0f, 0.0f,
-                           kFirstLevel, kLastLevel) &&
-           pf.addSearchType(kVehicle, 0, kFirstLevel);
+    for (const SearchMap& map : kSearchMaps)
+        if (!pf.addSearchMap(map.name, false, 0.0f, map.maxSlope, map.brush, 0.5f, 1.5f, false, false, 0.0f, 0.0f,
+                             0.0f, kFirstLevel, kLastLevel))
+            return false;
+    bool ok = true;
+    for (const Vehicle& vehicle : kVehicles) {
+        const bool created = pf.addSearchType(vehicle.name, vehicle.searchMap, kFirstLevel);
+        // Only a map's first vehicle makes its search type.
+        ok = ok && created == (std::string(vehicle.name) == kSearchTypes[vehicle.searchMap]);
+    }
+    return ok;
 }
 
 // The map files of the declarations, named as the manager names them.
 std::vector<std::string> mapFiles()
 {
     std::vector<std::string> files;
-    for (unsigned level = kFirstLevel; level <= kLastLevel; ++level) {
-        const std::string base = std::string(kSearchMap) + "Level" + std::to_string(level) + "Map";
-        files.push_back(base + ".raw");
-        files.push_back(base + "8Bit.raw");
+    for (const SearchMap& map : kSearchMaps)
+        for (unsigned level = kFirstLevel; level <= kLastLevel; ++level) {
+            const std::string base = std::string(map.name) + "Level" + std::to_string(level) + "Map";
+            files.push_back(base + ".raw");
+            files.push_back(base + "8Bit.raw");
+        }
+    for (const char* type : kSearchTypes) {
+        files.push_back(std::string(type) + ".raw");
+        files.push_back(std::string(type) + "Info.raw");
     }
-    files.push_back(std::string(kVehicle) + ".raw");
-    files.push_back(std::string(kVehicle) + "Info.raw");
     return files;
 }
 
@@ -129,7 +154,8 @@ int build(const fs::path& folder, const fs::path& output)
     const std::vector<mox2::Vec2> seeds = spawnPoints(0);
     if (seeds.empty())
         throw std::runtime_error("the level has no spawn points");
-    pf.setMapSpawnPoints(0, seeds);
+    for (unsigned map = 0; map < std::size(kSearchMaps); ++map)
+        pf.setMapSpawnPoints(map, seeds);
     std::cout << pf.createAllMaps();
     const fs::path written = folder / lower(AIPathfinding::mapDirectory());
     fs::create_directories(output);
@@ -179,6 +205,12 @@ int check(const fs::path& folder)
     expect(paths.getEncodedMapPos(0, from, a) && paths.getEncodedMapPos(0, to, b), "both lie in strategic areas");
     expect(paths.strategicSearch(id, 0, a, b, static_cast<int>(path.size()), path.data(), count, 1.0f) && count > 0,
            "a strategic search joins them");
+    // The scout car (vehicle 1) drives between the camps too.
+    MapPos carFrom = from;
+    expect(paths.isValidPosition(1, from) && paths.isValidPosition(1, to), "the spawn points are open to cars");
+    expect(paths.localSearch(id, 1, carFrom, to, 1.0f, static_cast<int>(path.size()), path.data(), count) &&
+               count > 0,
+           "a car's local search joins the teams' spawn points");
     paths.releaseAStar(id);
     return failures == 0 ? 0 : 1;
 }

@@ -48,30 +48,32 @@ def main(program, checkout):
         code, out = run([sys.executable, wrapper, program, mod])
         expect(code == 0 and "written to" in out, "changed objects build the maps again")
 
-        for level in range(3):
-            geo = pathmaps.Geometry(level, 0, level + 6, BITS, BITS)
-            name = os.path.join(maps, "InfantryLevel%dMap" % level)
-            with open(name + ".raw", "rb") as f:
+        for search_map, search_type in (("Infantry", "Soldier"), ("Car", "Car")):
+            for level in range(3):
+                geo = pathmaps.Geometry(level, 0, level + 6, BITS, BITS)
+                name = os.path.join(maps, "%sLevel%dMap" % (search_map, level))
+                with open(name + ".raw", "rb") as f:
+                    try:
+                        pathmaps.read_raw(geo, f.read())
+                        expect(True, "%s level %d's map reads" % (search_map, level))
+                    except ValueError as error:
+                        expect(False, "%s level %d's map reads (%s)" % (search_map, level, error))
+                size = os.path.getsize(name + "8Bit.raw")
+                expect(size == geo.width * geo.height,
+                       "%s level %d's image is %d x %d" % (search_map, level, geo.width, geo.height))
+            with open(os.path.join(maps, search_type + ".raw"), "rb") as f:
+                data = f.read()
+            blocks = 1 << (BITS - 6)
+            expect(struct.unpack_from("<2i", data) == (blocks, blocks) and len(data) == 8 + 16 * blocks * blocks,
+                   "%s's strategic records cover %d x %d blocks" % (search_type, blocks, blocks))
+            areas = sum(1 for i in range(blocks * blocks) for k in range(4) if data[8 + 16 * i + 12] & (16 << k))
+            expect(areas > 0, "%s's strategic map has areas" % search_type)
+            with open(os.path.join(maps, search_type + "Info.raw"), "rb") as f:
                 try:
-                    pathmaps.read_raw(geo, f.read())
-                    expect(True, "level %d's map reads" % level)
+                    pathmaps.read_raw(pathmaps.Geometry(1, 1, 6, BITS, BITS), f.read())
+                    expect(True, "%s's strategic info map reads" % search_type)
                 except ValueError as error:
-                    expect(False, "level %d's map reads (%s)" % (level, error))
-            size = os.path.getsize(name + "8Bit.raw")
-            expect(size == geo.width * geo.height, "level %d's image is %d x %d" % (level, geo.width, geo.height))
-        with open(os.path.join(maps, "Soldier.raw"), "rb") as f:
-            data = f.read()
-        blocks = 1 << (BITS - 6)
-        expect(struct.unpack_from("<2i", data) == (blocks, blocks) and len(data) == 8 + 16 * blocks * blocks,
-               "the strategic records cover %d x %d blocks" % (blocks, blocks))
-        areas = sum(1 for i in range(blocks * blocks) for k in range(4) if data[8 + 16 * i + 12] & (16 << k))
-        expect(areas > 0, "the strategic map has areas")
-        with open(os.path.join(maps, "SoldierInfo.raw"), "rb") as f:
-            try:
-                pathmaps.read_raw(pathmaps.Geometry(1, 1, 6, BITS, BITS), f.read())
-                expect(True, "the strategic info map reads")
-            except ValueError as error:
-                expect(False, "the strategic info map reads (%s)" % error)
+                    expect(False, "%s's strategic info map reads (%s)" % (search_type, error))
 
         import demo_maps
         with demo_maps.packed_copy(mod) as packed:

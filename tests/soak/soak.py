@@ -74,7 +74,7 @@ REPO = os.path.normpath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(REPO, 'game', 'QZMainNewRend', 'tests', 'blackbox'))
 
 from gamehost_join import Client  # noqa: E402
-from gamehost_run import Server, free_udp_port  # noqa: E402
+from gamehost_run import Server, free_udp_port, strip_ai_level  # noqa: E402
 from join_client import (BitReader, challenge_response, connect_request, connection_type, create_player,  # noqa: E402
                          database_ack, disconnect_packet, header, name_of, read_event)
 from play_client import FIRE, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, spawn_request  # noqa: E402
@@ -1099,6 +1099,7 @@ class Soak:
         source = tempfile.mkdtemp(prefix='soak-mod-')
         mod = os.path.join(source, 'demo')
         shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+        strip_ai_level(mod)
         self.console_port = free_udp_port()
         self.console_password = 'soak-' + secrets.token_hex(8)
         with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:

@@ -375,7 +375,13 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
                              const mox2::Vec3& position, bool ai)
 {
     // The index may hold a client's action number: counted modulo 2^32.
-    const int inputId = static_cast<int>(255 - static_cast<std::int64_t>(m_currentInputIndex));
+    int inputId = static_cast<int>(255 - static_cast<std::int64_t>(m_currentInputIndex));
+    // Each frame sets the index back to a client's action number, so two bots
+    // made before a client's next action would ask for one id: a bot takes
+    // the next lower free one.
+    if (mox2::world::IPlayerManager* players = ai ? mox2::world::playerManager : nullptr)
+        for (int tries = 0; tries < 256 && players->getPlayerFromId(inputId); ++tries)
+            --inputId;
     // A bot's skin, 1 to 4, is the AI's draw.
     if (ai && qz::ai::IAIMain::instance)
         skin = static_cast<int>(std::trunc(qz::ai::IAIMain::instance->getAIRandomValue() * 3 + 1.9));

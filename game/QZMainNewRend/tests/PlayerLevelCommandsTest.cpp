@@ -46,6 +46,7 @@ namespace {
 class CommandServer : public gametest::TestGameServer {
 public:
     using GameServer::m_clientConnections;
+    using GameServer::m_currentInputIndex;
     using GameServer::m_netServer;
     std::vector<int> spawned, killed;
 
@@ -266,6 +267,15 @@ TEST_F(PlayerLevelCommands, BotsAreCreatedWhereAskedAndBecomeTheSelectedPlayer)
     ASSERT_NE(named("D"), nullptr);
     EXPECT_EQ(at(named("D")->getDefaultVehicle()), "0/0/0");
     EXPECT_EQ(game("createAIPlayer", {"E", "1"}), "Too few arguments, the min no of arguments is 3!");
+    // A frame between two bots sets the index back to a client's standing
+    // action number: the second bot still gets a player of its own.
+    server.m_currentInputIndex = 7;
+    EXPECT_EQ(game("createAIPlayer", {"F", "1", "KTScout"}), "");
+    server.m_currentInputIndex = 7;
+    EXPECT_EQ(game("createAIPlayer", {"G", "1", "KTScout"}), "");
+    ASSERT_NE(named("F"), nullptr);
+    ASSERT_NE(named("G"), nullptr);
+    EXPECT_NE(named("F")->getId(), named("G")->getId());
 
     // Any player leaving leaves none selected.
     server.destroyPlayer(b->getId());

@@ -184,8 +184,11 @@ float Weapon::botDeviation(float skill, float startTime, float extraDeviation) c
 
 // ----------------------------------------------------------- WeaponFireArm
 
+// The world weapon may still be in its constructor (a simple object asks
+// for its AI weapon there), where a dynamic cast finds no fire arms: the
+// template's class, checked by createWeapon, says what the object is.
 WeaponFireArm::WeaponFireArm(world::IObject* object, WeaponTemplate* weaponTemplate)
-    : Weapon(object, weaponTemplate), m_fireArms(dynamic_cast<world::FireArms*>(object))
+    : Weapon(object, weaponTemplate), m_fireArms(static_cast<world::FireArms*>(object))
 {
 }
 
@@ -281,7 +284,7 @@ bool WeaponFireArmKnown::update()
 // ------------------------------------------------------------ WeaponBundle
 
 WeaponBundle::WeaponBundle(world::IObject* object, WeaponTemplate* weaponTemplate)
-    : Weapon(object, weaponTemplate), m_bundle(dynamic_cast<world::FireArmsBundle*>(object))
+    : Weapon(object, weaponTemplate), m_bundle(static_cast<world::FireArmsBundle*>(object))
 {
 }
 

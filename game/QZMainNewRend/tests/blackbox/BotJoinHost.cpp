@@ -13,7 +13,8 @@
 //   bot_join_host +overlayPath mods/demo/
 //
 // Prints "AI level ready" once the setup is done, "AI level failed: ..."
-// when a step of it fails.
+// when a step of it fails. A level that is an AI level by its own scripts
+// is served as it is: the host then sets nothing up and gives no groups.
 
 #include <poll.h>
 #include <unistd.h>
@@ -188,11 +189,16 @@ public:
     {
         if (!m_tried && qz::game && mox2::world::playerManager) {
             m_tried = true;
-            m_ready = makeAILevel();
+            m_ownLevel = qz::game->getIsAiLevel();
+            if (m_ownLevel)
+                std::printf("AI level ready\n");
+            std::fflush(stdout);
+            m_ready = m_ownLevel || makeAILevel();
         }
         if (m_ready) {
             readConsole();
-            giveSpawnGroups();
+            if (!m_ownLevel)
+                giveSpawnGroups();
         }
         qz::systemClock().sleepUntil(deadline);
     }
@@ -200,6 +206,7 @@ public:
 private:
     bool m_tried = false;
     bool m_ready = false;
+    bool m_ownLevel = false;
 };
 
 } // namespace

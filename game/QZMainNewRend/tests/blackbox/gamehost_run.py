@@ -76,6 +76,35 @@ def set_settings(path, values):
         f.write('\n'.join(out) + '\n')
 
 
+AI_LEVEL_START = 'rem --- The AI level'
+AI_LEVEL_END = 'rem --- End of the AI level.'
+
+
+def strip_ai_level(mod):
+    """Makes the training grounds of a demo copy (the mod folder) a level
+    without bots, as the demo was before it became an AI level: cuts the AI
+    block from its Init.con and removes the scripts only an AI level runs
+    (ObjectTemplateTweaks.con, SinglePlayer/). Its AI/ scripts stay for the
+    checks that run them themselves. A copy without the block is left as
+    it is."""
+    level = os.path.join(mod, 'content', 'QzTarvish', 'Levels', 'training_grounds')
+    init = os.path.join(level, 'Init.con')
+    if not os.path.isfile(init):
+        return
+    lines = open(init, encoding='latin-1').read().splitlines()
+    starts = [i for i, l in enumerate(lines) if l.startswith(AI_LEVEL_START)]
+    ends = [i for i, l in enumerate(lines) if l.startswith(AI_LEVEL_END)]
+    if not starts or not ends or ends[0] < starts[0]:
+        return
+    kept = lines[:starts[0]] + lines[ends[0] + 1:]
+    with open(init, 'w', encoding='latin-1') as f:
+        f.write('\n'.join(kept) + '\n')
+    tweaks = os.path.join(level, 'ObjectTemplateTweaks.con')
+    if os.path.exists(tweaks):
+        os.remove(tweaks)
+    shutil.rmtree(os.path.join(level, 'SinglePlayer'), ignore_errors=True)
+
+
 def event_log(server, name):
     """(timestamp, {param: value}) of every event of that name the event log
     holds so far, in the order written."""
@@ -99,11 +128,14 @@ class Server:
     """One running server program; `output` is everything it printed. With
     `console` its standard input stays open for command() lines."""
 
-    def __init__(self, exe, mod_source, mod, settings=None, folder=None, extra_args=(), console=False):
+    def __init__(self, exe, mod_source, mod, settings=None, folder=None, extra_args=(), console=False,
+                 ai_level=False):
         self.folder = folder or tempfile.mkdtemp(prefix='gamehost-')
         self.mod = mod
         self.mod_dir = os.path.join(self.folder, 'mods', mod)
         shutil.copytree(mod_source, self.mod_dir)
+        if not ai_level:
+            strip_ai_level(self.mod_dir)
         self.port = free_udp_port()
         values = {'serverIP': '127.0.0.1', 'serverPort': self.port, 'gameSpyLANPort': free_udp_port(),
                   'serverInternet': 0}
@@ -185,16 +217,19 @@ def serve(server, play, started, on_failure=None):
     return clean
 
 
-def play_demo_copy(exe, prepare, play, settings=None, on_failure=None, console=False):
+def play_demo_copy(exe, prepare, play, settings=None, on_failure=None, console=False, ai_level=False):
     """Starts the server on a copy of the repository's demo mod that
     prepare(mod folder) has changed, runs play(server, mod folder), and
-    stops the server as serve() does. True when it stopped cleanly."""
+    stops the server as serve() does. The copy's level plays without bots
+    unless ai_level. True when it stopped cleanly."""
     source = tempfile.mkdtemp(prefix='gamehost-demo-')
     mod = os.path.join(source, 'demo')
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
+    if not ai_level:
+        strip_ai_level(mod)
     try:
         prepare(mod)
-        server = Server(exe, mod, 'demo', settings, console=console)
+        server = Server(exe, mod, 'demo', settings, console=console, ai_level=ai_level)
         return serve(server, lambda s: play(s, mod), 'the server starts on the demo mod', on_failure)
     finally:
         shutil.rmtree(source, ignore_errors=True)

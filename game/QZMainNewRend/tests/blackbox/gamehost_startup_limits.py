@@ -51,8 +51,9 @@ def main():
             ('three nested endless loops', loops_src, {lines + 7}, 'executed lines'),
             ('the demo mod as it is', os.path.join(REPO, 'mods', 'demo'), None, None),
         ]
-        for _, source, _, _ in cases:
-            servers.append(Server(exe, source, 'demo'))
+        # The demo as it is keeps its AI level, whose scripts run whole too.
+        for _, source, stop_lines, _ in cases:
+            servers.append(Server(exe, source, 'demo', ai_level=stop_lines is None))
         for (name, _, stop_lines, limit), server in zip(cases, servers):
             if server.wait_for_output('Server running', timeout=300) < 0:
                 raise AssertionError('%s: the server did not start:\n%s' % (name, server.output[-4000:]))

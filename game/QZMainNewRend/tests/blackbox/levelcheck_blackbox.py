@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+from gamehost_run import strip_ai_level
+
 WAIT = 30.0
 HEADER = 'rem *** automatically generated, do not edit ***\n'
 
@@ -69,6 +71,7 @@ def main():
     folder = tempfile.mkdtemp(prefix='levelcheck-blackbox-')
     try:
         shutil.copytree(os.path.join(source, 'mods'), os.path.join(folder, 'mods'))
+        strip_ai_level(os.path.join(folder, 'mods', 'demo'))
         subprocess.run([sys.executable, os.path.join(folder, 'mods', 'make_archives.py'),
                         os.path.join(folder, 'mods'), os.path.join(folder, 'mods')], check=True)
         script = os.path.join(folder, 'mods', 'demo', 'levelcheck.con')

@@ -26,6 +26,8 @@ import sys
 import tempfile
 import time
 
+from gamehost_run import strip_ai_level
+
 WAIT = 30.0
 USER = 'operator'
 PASSWORD = 'Op.pass_1'
@@ -112,6 +114,7 @@ def stop(server):
 
 def lay_out(root, repo, console_port, game_port):
     shutil.copytree(os.path.join(repo, 'mods'), os.path.join(root, 'mods'))
+    strip_ai_level(os.path.join(root, 'mods', 'demo'))
     subprocess.run([sys.executable, os.path.join(repo, 'mods', 'make_archives.py'), 'mods', 'mods'], cwd=root,
                    check=True)
     settings = os.path.join(root, 'mods', 'demo', 'settings')

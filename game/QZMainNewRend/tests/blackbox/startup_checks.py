@@ -12,14 +12,16 @@ import sys
 import tempfile
 import time
 
-from gamehost_run import free_udp_port
+from gamehost_run import free_udp_port, strip_ai_level
 from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, free_port, wait_until
 
 
 def prepare(root, work, checks, extra_lines=(), edit=None):
-    """edit, when given, is called with the copy's folder before its content
-    is packed."""
+    """The copy's level plays without bots, so the checks see the AI as the
+    start-up script alone sets it up. edit, when given, is called with the
+    copy's folder before its content is packed."""
     shutil.copytree(os.path.join(root, "mods", "demo"), os.path.join(work, "mods", "demo"))
+    strip_ai_level(os.path.join(work, "mods", "demo"))
     if edit:
         edit(os.path.join(work, "mods", "demo"))
     subprocess.run([sys.executable, os.path.join(root, "mods", "make_archives.py"),

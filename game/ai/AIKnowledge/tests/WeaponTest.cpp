@@ -9,6 +9,9 @@
 
 #include "core/math/Random.h"
 #include "engine/world/objects/SimpleObject.h"
+#include "engine/world/tests/ObjectKindFakes.h"
+#include "game/ai/AIBase/tests/AIMainStub.h"
+#include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/objects/tests/NullGame.h"
 
 #include <gtest/gtest.h>
@@ -386,4 +389,43 @@ TEST_F(Weapons, TheFirstWeaponMeasuresItsProjectile)
     EXPECT_NEAR(podTemplate.m_drag, 0.5f * 3.1415927f * 0.25f * 0.2f / 2.0f, 1e-6f)
         << "a bundle's projectile counts half, with its box's radius";
     (void)shell;
+}
+
+// On an AI level a world weapon asks for its AI weapon in its own
+// constructor; the AI weapon still knows its fire arms or bundle, and the
+// bundle's init (which registers its shots) runs on it.
+TEST_F(Weapons, AWeaponMadeWithItsObjectKnowsIt)
+{
+    std::vector<std::string> log;
+    kindtest::FakeGame game(&log);
+    game.aiLevel = true;
+    world::objectGame = &game;
+    test::AIMainStub main;
+    IAIMain::instance = &main;
+    AITemplateManager templates;
+    WeaponTemplateManager weaponTemplates(WeaponTemplate::kDefaultStrengths);
+    weaponTemplates.create("gunAI");
+    weaponTemplates.create("podAI");
+
+    world::FireArmsTemplate* gunTemplate = weapons.gunTemplate();
+    gunTemplate->setAITemplate("gunAI");
+    ProbeFireArms* gun = weapons.gun(gunTemplate);
+    auto* gunWeapon = dynamic_cast<WeaponFireArm*>(
+        static_cast<IWeapon*>(gun->queryComponent(IID_IWeapon, IID_IWeapon)));
+    ASSERT_NE(gunWeapon, nullptr);
+    EXPECT_EQ(gunWeapon->fireArms(), gun);
+
+    auto* madeTemplate = new world::FireArmsBundleTemplate();
+    madeTemplate->setAITemplate("podAI");
+    auto* made = new world::FireArmsBundle(madeTemplate);
+    made->init();
+    auto* podWeapon = dynamic_cast<WeaponBundle*>(
+        static_cast<IWeapon*>(made->queryComponent(IID_IWeapon, IID_IWeapon)));
+    ASSERT_NE(podWeapon, nullptr);
+    EXPECT_EQ(podWeapon->bundle(), made);
+    made->release();
+    madeTemplate->release();
+
+    IAIMain::instance = nullptr;
+    world::objectGame = nullptr;
 }

@@ -1,6 +1,7 @@
 // Bots driving the landed vehicle parts: a control-object body with an
 // engine of car or tank type reading throttle and yaw and four driven
-// wheels (parts with engine grip, as the vehicle benchmark builds them), on
+// wheels (parts with engine grip, as the vehicle benchmark builds them; the
+// car's front pair hangs under a bundle the yaw input turns), on
 // a flat patch terrain, the physics stepped at 1/30 s as the server's tick steps
 // it. The bot's record mirrors the body every tick; the bot's inputs go to
 // the body's control object as a seated player's.
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/world/objects/RotationalBundle.h"
 #include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
 #include "game/ai/AIPlanInterpreter/TankEntries.h"
@@ -39,6 +41,9 @@ struct VehicleSpec {
     float maxYaw;      // the engine's maximum yaw rotation
     float mass;
     float wheelX, wheelZ;
+    // The front wheels hang under a bundle turned by the yaw input up to
+    // this angle either way (degrees), as a car steers; 0 for none.
+    float steering = 0.0f;
 };
 
 class GroundClosedLoopTest : public ::testing::Test {
@@ -61,6 +66,8 @@ protected:
     {
         if (body)
             destroyVehicle(body);
+        if (steeringTemplate)
+            steeringTemplate->release();
         if (engineTemplate)
             engineTemplate->release();
         if (pcoTemplate)
@@ -91,12 +98,34 @@ protected:
         engine = new mw::Engine(engineTemplate);
         body->addChild(engine);
         engine->init();
+        if (spec.steering > 0.0f) {
+            // The front axle: the engine's first child entry places it.
+            steeringTemplate = new mw::RotationalBundleTemplate();
+            steeringTemplate->setInputToYaw(io::PIYaw);
+            steeringTemplate->setMaxRotation(Vec3(spec.steering, 0.0f, 0.0f));
+            steeringTemplate->setMinRotation(Vec3(-spec.steering, 0.0f, 0.0f));
+            steeringTemplate->setMaxSpeed(Vec3(spec.steering, 0.0f, 0.0f));
+            steeringTemplate->setAcceleration(Vec3(100.0f, 0.0f, 0.0f));
+            steeringTemplate->setAutomaticReset(true);
+            engineTemplate->addTemplate("FrontAxle");
+            engineTemplate->setPosition(Vec3(0.0f, -0.5f, spec.wheelZ), 0);
+            steering = new mw::RotationalBundle(steeringTemplate);
+            steering->init();
+            steering->setChildId(0);
+            engine->addChild(steering);
+        }
         for (int w = 0; w < 4; ++w) {
             auto* wheel = new mw::Object();
             wheel->init();
             withPhysics(wheel, Vec3(0.15f, 0.4f, 0.4f), 0.6f, 50.0f, mw::PGFEngineGrip);
-            engine->addChild(wheel);
-            wheel->setRelativePosition(Vec3(w % 2 ? spec.wheelX : -spec.wheelX, -0.5f, w / 2 ? spec.wheelZ : -spec.wheelZ));
+            const float x = w % 2 ? spec.wheelX : -spec.wheelX;
+            if (steering && w / 2) {
+                steering->addChild(wheel);
+                wheel->setRelativePosition(Vec3(x, 0.0f, 0.0f));
+            } else {
+                engine->addChild(wheel);
+                wheel->setRelativePosition(Vec3(x, -0.5f, w / 2 ? spec.wheelZ : -spec.wheelZ));
+            }
         }
         body->init();
         engine->handleMessage(static_cast<mw::TemplateMessage>(4), nullptr); // start, as a seated driver does
@@ -117,6 +146,10 @@ protected:
         finished = false;
         entry.execute(statement, bot.get(), success, finished);
         engine->handlePlayerInput(nullptr, bot->getInput(), kDt);
+        if (steering) {
+            steering->handlePlayerInput(nullptr, bot->getInput(), kDt);
+            steering->handleUpdate(kDt, 0);
+        }
         scene.step(engine);
     }
 
@@ -156,6 +189,8 @@ protected:
     mw::PlayerControlObject* body = nullptr;
     mw::EngineTemplate* engineTemplate = nullptr;
     mw::Engine* engine = nullptr;
+    mw::RotationalBundleTemplate* steeringTemplate = nullptr;
+    mw::RotationalBundle* steering = nullptr;
     int manoeuvres = 0;
 };
 
@@ -174,16 +209,35 @@ TEST_F(GroundClosedLoopTest, TankReachesAPointAheadAsideAndOneBehind)
     EXPECT_GT(manoeuvres - manoeuvresAhead, 0) << "the point behind takes a manoeuvre";
 }
 
-// Ahead only: the car's engine does not yet turn its wheels by its yaw
-// (only a differential engine steers), so the car cannot reach a point
-// aside or behind.
-TEST_F(GroundClosedLoopTest, CarReachesAPointAhead)
+// The car's engine never turns its wheels by its yaw (only a differential
+// engine steers): without the steered front axle it keeps its heading.
+TEST_F(GroundClosedLoopTest, CarWithoutSteeredAxleKeepsItsHeading)
 {
     build({2, 30.0f, 1200.0f, 0.9f, 1.4f}, 500.0f, 500.0f);
     EntryCarMoveTo entry;
+    PointMove move(Pos2(560.0f, 520.0f), kRemoval);
+    bool success = false, finished = false;
+    for (int ticks = 0; ticks < 30 * 20 && !finished; ++ticks)
+        tick(entry, &move, success, finished);
+    const Vec3 f = body->getAbsoluteTransformation().getRow(2);
+    EXPECT_GT(f.z / std::hypot(f.x, f.z), 0.99f) << "heading " << f.x << "/" << f.z;
+}
+
+// Built as the demo's scout car: its front wheels on a bundle the yaw turns
+// up to 30 degrees. Ahead, then 60 aside, then behind it.
+TEST_F(GroundClosedLoopTest, SteeredCarReachesAPointAheadAsideAndOneBehind)
+{
+    build({2, 30.0f, 1200.0f, 0.9f, 1.4f, 30.0f}, 500.0f, 500.0f);
+    EntryCarMoveTo entry;
     const int ahead = driveTo(entry, Pos2(500.0f, 580.0f));
+    const int aside = driveTo(entry, Pos2(560.0f, 600.0f));
+    const int behind = driveTo(entry, Pos2(540.0f, 540.0f));
     RecordProperty("ticks_ahead", ahead);
+    RecordProperty("ticks_aside", aside);
+    RecordProperty("ticks_behind", behind);
     EXPECT_GT(ahead, 0);
+    EXPECT_GT(aside, 0);
+    EXPECT_GT(behind, 0);
 }
 
 TEST_F(GroundClosedLoopTest, TankTurnsOnTheSpotToAHeading)
