@@ -215,7 +215,8 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
     };
 
     const Bot::IncomingFire fire = environment->getIncommingFire(bot);
-    for (const auto& [shot, shooter] : fire) {
+    for (const auto& entry : fire) {
+        auto* shot = entry.first;
         if (!shot)
             continue;
         const float e = std::max(fireStrength(*shot, ownType, now), 0.1f);
@@ -245,8 +246,9 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
         add(ep, v, [&](int q) { danger[q].setInfo(o->handle); });
     }
 
-    for (const auto& [shooter, shot] : main->getAttackers()) {
-        if (!shot || lost.count(shooter))
+    for (const auto& attacker : main->getAttackers()) {
+        auto* shot = attacker.second;
+        if (!shot || lost.count(attacker.first))
             continue;
         add(shot->m_from, 10.0f * fireStrength(*shot, ownType, now), [&](int q) {
             dangerFactor[q] = 1.0f;
