@@ -326,7 +326,8 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
         }
     };
 
-    for (const auto& [shot, shooter] : environment->getIncommingFire(bot)) {
+    for (const auto& entry : environment->getIncommingFire(bot)) {
+        auto* shot = entry.first;
         if (!shot)
             continue;
         float v = fireStrength(*shot, ownType, now) * std::clamp(1.0f - (now - shot->m_time) / 3.0f, 0.0f, 1.0f);
