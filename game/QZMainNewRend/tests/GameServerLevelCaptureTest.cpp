@@ -36,8 +36,22 @@ std::string readFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The demo mod's content as its archives carry it; the level's own folder
-// also under "Level/", where the level load reads its scripts.
+// The level's Init.con without its AI block: the capture rules play the
+// same without bots, and no AI is set up that the test would have to end.
+std::string withoutAILevel(const std::string& init)
+{
+    const std::string start = "rem --- The AI level", end = "rem --- End of the AI level.";
+    const std::size_t from = init.find(start);
+    const std::size_t to = from == std::string::npos ? from : init.find(end, from);
+    if (to == std::string::npos)
+        return init;
+    const std::size_t after = init.find('\n', to);
+    return init.substr(0, from) + (after == std::string::npos ? std::string() : init.substr(after + 1));
+}
+
+// The demo mod's content as its archives carry it, without the AI level's
+// set-up; the level's own folder also under "Level/", where the level load
+// reads its scripts.
 std::map<std::string, std::string> demoContent()
 {
     const fs::path root = fs::path(GAMEHOST_REPO_DIR) / "mods" / "demo" / "content";
@@ -46,7 +60,10 @@ std::map<std::string, std::string> demoContent()
         if (!entry.is_regular_file())
             continue;
         const std::string path = fs::relative(entry.path(), root).generic_string();
-        const std::string text = readFile(entry.path());
+        if (path == kLevel + "ObjectTemplateTweaks.con" || path.rfind(kLevel + "SinglePlayer/", 0) == 0)
+            continue;
+        const std::string text =
+            path == kLevel + "Init.con" ? withoutAILevel(readFile(entry.path())) : readFile(entry.path());
         if (path.rfind(kLevel, 0) == 0)
             files["Level/" + path.substr(kLevel.size())] = text;
         files[path] = text;

@@ -184,21 +184,27 @@ float Weapon::botDeviation(float skill, float startTime, float extraDeviation) c
 
 // ----------------------------------------------------------- WeaponFireArm
 
-// The world weapon may still be in its constructor (a simple object asks
-// for its AI weapon there), where a dynamic cast finds no fire arms: the
-// template's class, checked by createWeapon, says what the object is.
-WeaponFireArm::WeaponFireArm(world::IObject* object, WeaponTemplate* weaponTemplate)
-    : Weapon(object, weaponTemplate), m_fireArms(static_cast<world::FireArms*>(object))
+WeaponFireArm::WeaponFireArm(world::IObject* object, WeaponTemplate* weaponTemplate) : Weapon(object, weaponTemplate)
 {
 }
 
-const world::FireArmsTemplate* WeaponFireArm::fireArmsTemplate() const { return m_fireArms->fireArmsTemplate(); }
+// The world weapon may still be in its constructor when it makes its AI
+// weapon (a simple object asks for it there), so it is looked up once it
+// is used, by then whole.
+world::FireArms* WeaponFireArm::arms() const
+{
+    if (!m_fireArms)
+        m_fireArms = dynamic_cast<world::FireArms*>(m_object);
+    return m_fireArms;
+}
+
+const world::FireArmsTemplate* WeaponFireArm::fireArmsTemplate() const { return arms()->fireArmsTemplate(); }
 
 void WeaponFireArm::init()
 {
     if (!m_fireCallback) {
         m_fireCallback = std::make_unique<FireCallback>(this);
-        m_fireArms->addFireCallback(m_fireCallback.get());
+        arms()->addFireCallback(m_fireCallback.get());
     }
     if (m_template->m_initialised)
         return;
@@ -215,12 +221,12 @@ Vec3 WeaponFireArm::getProjectileOrigin() { return fireArmsTemplate()->projectil
 bool WeaponFireArm::operator==(const Weapon& other)
 {
     auto& o = const_cast<Weapon&>(other);
-    return o.getId() == 0 && static_cast<WeaponFireArm&>(o).m_fireArms == m_fireArms;
+    return o.getId() == 0 && static_cast<WeaponFireArm&>(o).arms() == arms();
 }
 
 bool WeaponFireArm::hasAutoReload() { return fireArmsTemplate()->autoReload; }
 
-bool WeaponFireArm::hasHeat() { return !m_template->m_isThrown && m_fireArms->getHasHeat(); }
+bool WeaponFireArm::hasHeat() { return !m_template->m_isThrown && arms()->getHasHeat(); }
 
 void WeaponFireArm::refillAmmo(float fraction)
 {
@@ -228,7 +234,7 @@ void WeaponFireArm::refillAmmo(float fraction)
     const float whole = std::trunc(a);
     m_refillRemainder = a - whole;
     if (whole > 0.0f)
-        m_fireArms->reloadAmmo(static_cast<unsigned int>(whole));
+        arms()->reloadAmmo(static_cast<unsigned int>(whole));
 }
 
 void WeaponFireArm::setBotSkill(float skill, float startTime, float extraDeviation, bool flag)
@@ -236,33 +242,33 @@ void WeaponFireArm::setBotSkill(float skill, float startTime, float extraDeviati
     float deviation = botDeviation(skill, startTime, extraDeviation);
     if (flag)
         deviation /= std::max(0.25f + 2.0f * (skill - 0.25f), MIN_SKILL_DIVISOR);
-    m_fireArms->setAIDeviation(deviation);
+    arms()->setAIDeviation(deviation);
 }
 
 void WeaponFireArm::fire() { m_timeOfFiring = gameTime(); }
 
 // ------------------------------------------------------- WeaponFireArmReal
 
-int WeaponFireArmReal::getAmmo() { return m_fireArms->getTotalAmmo(); }
+int WeaponFireArmReal::getAmmo() { return arms()->getTotalAmmo(); }
 
 int WeaponFireArmReal::getNMags()
 {
-    return m_fireArms->getTotalAmmo() < 0 ? -1 : static_cast<int>(m_fireArms->getAmmo().size());
+    return arms()->getTotalAmmo() < 0 ? -1 : static_cast<int>(arms()->getAmmo().size());
 }
 
-const std::vector<std::int32_t>& WeaponFireArmReal::getMags() { return m_fireArms->getAmmo(); }
+const std::vector<std::int32_t>& WeaponFireArmReal::getMags() { return arms()->getAmmo(); }
 
-Mat4 WeaponFireArmReal::getAbsoluteTransformation() { return m_fireArms->getFireArmsTransformation(); }
+Mat4 WeaponFireArmReal::getAbsoluteTransformation() { return arms()->getFireArmsTransformation(); }
 
-Vec3 WeaponFireArmReal::getPosition() { return m_fireArms->getFireArmsPosition(); }
+Vec3 WeaponFireArmReal::getPosition() { return arms()->getFireArmsPosition(); }
 
-bool WeaponFireArmReal::isReadyToFire() { return m_fireArms->isReadyToUse(); }
+bool WeaponFireArmReal::isReadyToFire() { return arms()->isReadyToUse(); }
 
-float WeaponFireArmReal::getHeat() { return m_fireArms->getHeat(); }
+float WeaponFireArmReal::getHeat() { return arms()->getHeat(); }
 
-void WeaponFireArmReal::setFakeFire(bool on) { m_fireArms->setFakeFire(on); }
+void WeaponFireArmReal::setFakeFire(bool on) { arms()->setFakeFire(on); }
 
-bool WeaponFireArmReal::getFakeFire() { return m_fireArms->getFakeFire(); }
+bool WeaponFireArmReal::getFakeFire() { return arms()->getFakeFire(); }
 
 // ------------------------------------------------------ WeaponFireArmKnown
 
@@ -274,23 +280,29 @@ WeaponFireArmKnown::WeaponFireArmKnown(world::IObject* object, WeaponTemplate* w
 
 bool WeaponFireArmKnown::update()
 {
-    copy(m_fireArms->getFireArmsTransformation(), m_fireArms->getFireArmsPosition(), m_fireArms->getTotalAmmo(),
-         m_fireArms->getAmmo(), static_cast<std::size_t>(std::max(fireArmsTemplate()->numOfMag, 0)),
-         m_fireArms->getHeat());
-    m_readyToFire = m_fireArms->isReadyToUse();
+    copy(arms()->getFireArmsTransformation(), arms()->getFireArmsPosition(), arms()->getTotalAmmo(),
+         arms()->getAmmo(), static_cast<std::size_t>(std::max(fireArmsTemplate()->numOfMag, 0)),
+         arms()->getHeat());
+    m_readyToFire = arms()->isReadyToUse();
     return true;
 }
 
 // ------------------------------------------------------------ WeaponBundle
 
-WeaponBundle::WeaponBundle(world::IObject* object, WeaponTemplate* weaponTemplate)
-    : Weapon(object, weaponTemplate), m_bundle(static_cast<world::FireArmsBundle*>(object))
+WeaponBundle::WeaponBundle(world::IObject* object, WeaponTemplate* weaponTemplate) : Weapon(object, weaponTemplate)
 {
+}
+
+world::FireArmsBundle* WeaponBundle::arms() const
+{
+    if (!m_bundle)
+        m_bundle = dynamic_cast<world::FireArmsBundle*>(m_object);
+    return m_bundle;
 }
 
 world::FireArms* WeaponBundle::firstFireArms() const
 {
-    for (world::IObject* child = m_bundle->getChild(); child; child = child->m_nextSibling)
+    for (world::IObject* child = arms()->getChild(); child; child = child->m_nextSibling)
         if (isFireArmsClass(classOf(child)))
             return dynamic_cast<world::FireArms*>(child);
     return nullptr;
@@ -306,7 +318,7 @@ void WeaponBundle::init()
 {
     if (!m_fireCallback) {
         m_fireCallback = std::make_unique<FireCallback>(this);
-        m_bundle->addFireCallback(m_fireCallback.get());
+        arms()->addFireCallback(m_fireCallback.get());
     }
     world::FireArms* first = firstFireArms();
     m_fireArmsTemplate = first ? first->fireArmsTemplate() : nullptr;
@@ -320,12 +332,12 @@ void WeaponBundle::init()
                      facts.effect, ammo, ammo * getNMags());
 }
 
-float WeaponBundle::getReloadTime() { return m_bundle->bundleTemplate()->reloadTime; }
+float WeaponBundle::getReloadTime() { return arms()->bundleTemplate()->reloadTime; }
 
 bool WeaponBundle::operator==(const Weapon& other)
 {
     auto& o = const_cast<Weapon&>(other);
-    return o.getId() == 1 && static_cast<WeaponBundle&>(o).m_bundle == m_bundle;
+    return o.getId() == 1 && static_cast<WeaponBundle&>(o).arms() == arms();
 }
 
 bool WeaponBundle::hasAutoReload()
@@ -340,27 +352,27 @@ bool WeaponBundle::hasAutoReload()
 
 void WeaponBundle::setBotSkill(float skill, float startTime, float extraDeviation, bool)
 {
-    m_bundle->setAIDeviation(botDeviation(skill, startTime, extraDeviation));
+    arms()->setAIDeviation(botDeviation(skill, startTime, extraDeviation));
 }
 
 void WeaponBundle::fire() { m_timeOfFiring = gameTime(); }
 
 // -------------------------------------------------------- WeaponBundleReal
 
-int WeaponBundleReal::getAmmo() { return m_bundle->getTotalAmmo(); }
+int WeaponBundleReal::getAmmo() { return arms()->getTotalAmmo(); }
 
 int WeaponBundleReal::getNMags()
 {
-    return m_bundle->getTotalAmmo() <= 0 ? -1 : static_cast<int>(m_bundle->getAmmo().size());
+    return arms()->getTotalAmmo() <= 0 ? -1 : static_cast<int>(arms()->getAmmo().size());
 }
 
-const std::vector<std::int32_t>& WeaponBundleReal::getMags() { return m_bundle->getAmmo(); }
+const std::vector<std::int32_t>& WeaponBundleReal::getMags() { return arms()->getAmmo(); }
 
-Mat4 WeaponBundleReal::getAbsoluteTransformation() { return m_bundle->getFireArmsTransformation(); }
+Mat4 WeaponBundleReal::getAbsoluteTransformation() { return arms()->getFireArmsTransformation(); }
 
-Vec3 WeaponBundleReal::getPosition() { return m_bundle->getFireArmsPosition(); }
+Vec3 WeaponBundleReal::getPosition() { return arms()->getFireArmsPosition(); }
 
-void WeaponBundleReal::setFakeFire(bool on) { m_bundle->setFakeFire(on); }
+void WeaponBundleReal::setFakeFire(bool on) { arms()->setFakeFire(on); }
 
 bool WeaponBundleReal::getFakeFire()
 {
@@ -384,9 +396,9 @@ void WeaponBundleKnown::init()
 
 bool WeaponBundleKnown::update()
 {
-    const std::vector<std::int32_t>& mags = m_bundle->getAmmo();
-    const auto count = static_cast<std::size_t>(std::max(static_cast<int>(m_bundle->bundleTemplate()->numOfMag), 0));
-    copy(m_bundle->getFireArmsTransformation(), m_bundle->getFireArmsPosition(), m_bundle->getTotalAmmo(), mags,
+    const std::vector<std::int32_t>& mags = arms()->getAmmo();
+    const auto count = static_cast<std::size_t>(std::max(static_cast<int>(arms()->bundleTemplate()->numOfMag), 0));
+    copy(arms()->getFireArmsTransformation(), arms()->getFireArmsPosition(), arms()->getTotalAmmo(), mags,
          std::min(count, mags.size()), liveHeat());
     return true;
 }

@@ -149,7 +149,7 @@ public:
     float getReloadTime() override;
     mox2::Vec3 getProjectileOrigin() override;
     bool operator==(const Weapon& other) override;
-    bool operator==(const mox2::world::FireArms& fireArms) override { return &fireArms == m_fireArms; }
+    bool operator==(const mox2::world::FireArms& fireArms) override { return &fireArms == arms(); }
     bool operator==(const mox2::world::FireArmsBundle&) override { return false; }
     bool hasAutoReload() override;
     float getTimeOfFiring() override { return m_timeOfFiring; }
@@ -159,15 +159,20 @@ public:
     // The world weapon fired: the time of firing becomes the game time.
     virtual void fire();
 
-    mox2::world::FireArms* fireArms() const { return m_fireArms; }
+    mox2::world::FireArms* fireArms() const { return arms(); }
 
 protected:
     const mox2::world::FireArmsTemplate* fireArmsTemplate() const;
+    // The world weapon, found on first use: it may still be in its
+    // constructor when it asks for its AI weapon.
+    mox2::world::FireArms* arms() const;
 
     std::unique_ptr<FireCallback> m_fireCallback;
-    mox2::world::FireArms* m_fireArms;
     float m_timeOfFiring = -1.0f;
     float m_refillRemainder = 0.0f;
+
+private:
+    mutable mox2::world::FireArms* m_fireArms = nullptr;
 };
 
 class WeaponFireArmReal final : public WeaponFireArm {
@@ -253,7 +258,7 @@ public:
     mox2::Vec3 getProjectileOrigin() override { return {}; }
     bool operator==(const Weapon& other) override;
     bool operator==(const mox2::world::FireArms&) override { return false; }
-    bool operator==(const mox2::world::FireArmsBundle& bundle) override { return &bundle == m_bundle; }
+    bool operator==(const mox2::world::FireArmsBundle& bundle) override { return &bundle == arms(); }
     bool hasAutoReload() override;
     bool isReadyToFire() override { return true; }
     float getTimeOfFiring() override { return m_timeOfFiring; }
@@ -262,19 +267,23 @@ public:
     void setBotSkill(float skill, float startTime, float extraDeviation, bool flag) override;
     virtual void fire();
 
-    mox2::world::FireArmsBundle* bundle() const { return m_bundle; }
+    mox2::world::FireArmsBundle* bundle() const { return arms(); }
 
 protected:
+    // The world bundle, found on first use (see WeaponFireArm::arms).
+    mox2::world::FireArmsBundle* arms() const;
     // The bundle's first child of a fire-arms class, in sibling order.
     mox2::world::FireArms* firstFireArms() const;
     // The real answer: 0 without heat, else the first fire arms' heat.
     float liveHeat() const;
 
     std::unique_ptr<FireCallback> m_fireCallback;
-    mox2::world::FireArmsBundle* m_bundle;
     float m_timeOfFiring = -1.0f;
     const mox2::world::FireArmsTemplate* m_fireArmsTemplate = nullptr;
     bool m_hasHeat = false;
+
+private:
+    mutable mox2::world::FireArmsBundle* m_bundle = nullptr;
 };
 
 class WeaponBundleReal final : public WeaponBundle {
