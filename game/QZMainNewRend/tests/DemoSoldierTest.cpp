@@ -328,7 +328,7 @@ TEST_F(DemoSoldier, ABotInHimSeesFromHisEyesWhichFollowHimAndTurnWithHisAim)
     soldier->destroy();
 }
 
-TEST_F(DemoSoldier, AsGunnerABotSeesThroughEyesThatTurnWithTheTurret)
+TEST_F(DemoSoldier, AsGunnerABotSeesThroughTheTurretWhichRisesFifteenDegreesAndDipsFive)
 {
     worldtest::FakeTerrain ground(2.0f);
     RecordingServer server;
@@ -389,6 +389,11 @@ TEST_F(DemoSoldier, AsGunnerABotSeesThroughEyesThatTurnWithTheTurret)
     EXPECT_GT(elevation(), 2.0f);
     EXPECT_NEAR(eyes->getAbsoluteTransformation().getRow(2).dot(turretBody->getAbsoluteTransformation().getRow(2)),
                 1.0f, 1e-4f);
+    // Held all the way each way, the cannon and the eyes rise 15 degrees and dip 5.
+    hold(0.0f, -1.0f, 90);
+    EXPECT_NEAR(elevation(), 15.0f, 0.5f);
+    hold(0.0f, 1.0f, 90);
+    EXPECT_NEAR(elevation(), -5.0f, 0.5f);
 
     bot->setVehicle(nullptr, -1);
     bot->setDefaultVehicle(nullptr);
