@@ -2,13 +2,16 @@
 // the one the archive packer writes, his kit parts hang on its bones,
 // each kit puts its own weapon in his hands, his upper body plays its
 // animation, and shots at his head and body hit him where he stands while
-// shots beside or above him miss.
+// shots beside or above him miss. A player in him, or in the armoured car's
+// turret, sees through eyes that ride and turn with what he controls.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
@@ -22,6 +25,7 @@
 #include "engine/geometry/meshes/SkeletonCollisionMesh.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/module/WorldWrappers.h"
+#include "engine/world/faces/ICameraObject.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -29,6 +33,7 @@
 #include "game/objects/templates/GameTemplateIds.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"
+#include "net/connection/PlayerAction.h"
 
 using namespace vorn;
 using gametest::Players;
@@ -69,6 +74,80 @@ protected:
         mox2::world::objectTemplateManager->deleteAll();
         mox2::io::fileManager->clearArchives();
         drivertest::restoreDefaultDebugCallbacks();
+    }
+
+    // A bot on a flat ground 2 m high, in a server that plays.
+    struct BotOnTheGround {
+        BotOnTheGround()
+        {
+            server.init();
+            server.setStatus(1);
+            bot = players.add(3, true);
+            bot->setDefaultCamera(&freeCamera);
+        }
+        ~BotOnTheGround()
+        {
+            bot->setVehicle(nullptr, -1);
+            bot->setDefaultVehicle(nullptr);
+        }
+        worldtest::FakeTerrain ground{2.0f};
+        RecordingServer server;
+        Players players;
+        qz::QZPlayer* bot = nullptr;
+        Thing freeCamera{"camera", nullptr, true};
+    };
+
+    // A demo soldier at the centre given, facing +z, whom the bot controls.
+    mox2::world::QZSoldier* soldierOf(BotOnTheGround& world, const Vec3& centre)
+    {
+        auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(made->createObject());
+        if (!soldier)
+            return nullptr;
+        soldier->setAbsolutePosition(centre);
+        soldier->init();
+        world.server.enterVehicle(world.bot, soldier, true, false);
+        return soldier;
+    }
+
+    // The object the player's camera is, or null.
+    static mox2::world::IObject* cameraObjectOf(qz::QZPlayer* player)
+    {
+        mox2::world::ICameraObject* camera = player->getCamera();
+        return camera ? static_cast<mox2::world::IObject*>(camera->queryInterface(mox2::world::IID_IObject))
+                      : nullptr;
+    }
+
+    static bool isBelow(const mox2::world::IObject* object, const mox2::world::IObject* ancestor)
+    {
+        for (const mox2::world::IObject* o = object; o; o = o->m_parent) {
+            if (o == ancestor)
+                return true;
+        }
+        return false;
+    }
+
+    static mox2::world::IObject* childNamed(mox2::world::IObject* root, const std::string& name)
+    {
+        for (mox2::world::IObject* child = root->getChild(); child; child = child->m_nextSibling) {
+            if (child->m_template && child->m_template->getName() == name)
+                return child;
+            if (mox2::world::IObject* found = childNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Look axes as a client sends them: -1 to 1 of the axis's full range.
+    static qz::PlayerAction look(float x, float y)
+    {
+        mox2::io::PlayerInput input;
+        input.setEnabled(mox2::io::PIMouseLookX, true);
+        input.setEnabled(mox2::io::PIMouseLookY, true);
+        input.setInput(mox2::io::PIMouseLookX, x);
+        input.setInput(mox2::io::PIMouseLookY, y);
+        qz::PlayerAction a;
+        a.set(input);
+        return a;
     }
 
     static std::string boneName(const anim::Skeleton& s, int bone)
@@ -219,6 +298,113 @@ TEST_F(DemoSoldier, ShotsAtHisHeadAndBodyHitHimWhereHeStandsAndOthersMiss)
     player->setVehicle(nullptr, -1);
     player->setDefaultVehicle(nullptr);
     soldier->destroy();
+}
+
+TEST_F(DemoSoldier, ABotInHimSeesFromHisEyesWhichFollowHimAndTurnWithHisAim)
+{
+    BotOnTheGround world;
+    mox2::world::QZSoldier* soldier = soldierOf(world, Vec3(50.0f, 3.0f, 50.0f));
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_EQ(world.bot->getVehicle(), soldier);
+    mox2::world::IObject* eyes = cameraObjectOf(world.bot);
+    ASSERT_NE(eyes, nullptr) << "the soldier gives his player a camera";
+    EXPECT_TRUE(isBelow(eyes, soldier)) << "not the free camera left where he spawned";
+
+    const float dt = 1.0f / 30.0f;
+    for (int frame = 0; frame < 30; ++frame)
+        world.server.simulateFrame(dt, 3);
+    // Standing, at the height shots find his eyes: 1.6 m above the ground.
+    auto expectAtHisEyes = [&] {
+        const Vec3 centre = soldier->getAbsolutePosition();
+        const Vec3 eye = eyes->getAbsoluteTransformation().getPosition();
+        EXPECT_NEAR(eye.x, centre.x, 0.05f);
+        EXPECT_NEAR(eye.z, centre.z, 0.05f);
+        EXPECT_NEAR(eye.y - 2.0f, 1.6f, 0.1f);
+    };
+    expectAtHisEyes();
+    const mox2::Mat4 body = soldier->getAbsoluteTransformation();
+    EXPECT_GT(eyes->getAbsoluteTransformation().getRow(2).dot(body.getRow(2)), 0.999f) << "looking ahead";
+
+    // Looking to one side turns the eyes, not his body, the way his aim goes.
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_TRUE(world.bot->getActionBuffer()->pushBack(look(0.5f, 0.0f)));
+        world.server.simulateFrame(dt, 3);
+    }
+    ASSERT_NE(soldier->getAimYaw(), 0.0f);
+    const Vec3 seen = eyes->getAbsoluteTransformation().getRow(2);
+    const Vec3 ahead = soldier->getAbsoluteTransformation().getRow(2);
+    const float turned = std::acos(std::clamp(seen.dot(ahead), -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+    EXPECT_GT(turned, 1.0f);
+    EXPECT_GT(seen.dot(soldier->getAbsoluteTransformation().getRow(0)), 0.0f) << "a look right turns the eyes right";
+    expectAtHisEyes();
+
+    // Carried elsewhere, the eyes go with him.
+    soldier->setAbsolutePosition(Vec3(80.0f, 3.0f, 20.0f));
+    world.server.simulateFrame(dt, 3);
+    expectAtHisEyes();
+
+    soldier->exit(false);
+    soldier->destroy();
+}
+
+TEST_F(DemoSoldier, AsGunnerABotSeesThroughTheTurretWhichRisesFifteenDegreesAndDipsFive)
+{
+    BotOnTheGround world;
+    mox2::world::QZSoldier* soldier = soldierOf(world, Vec3(50.0f, 3.0f, 44.0f));
+    ASSERT_NE(soldier, nullptr);
+    const auto* tankTemplate = mox2::world::objectTemplateManager->getTemplate("DemoTank");
+    ASSERT_NE(tankTemplate, nullptr);
+    mox2::world::IObject* tank = tankTemplate->createObject();
+    ASSERT_NE(tank, nullptr);
+    tank->setAbsolutePosition(Vec3(50.0f, 3.0f, 50.0f));
+    tank->init();
+    mox2::world::IObject* turret = childNamed(tank, "DemoTankTurret");
+    mox2::world::IObject* turretBody = childNamed(tank, "DemoTankTurretBody");
+    ASSERT_NE(turret, nullptr);
+    ASSERT_NE(turretBody, nullptr);
+
+    world.server.enterVehicle(world.bot, turret, false, false);
+    ASSERT_EQ(world.bot->getVehicle(), turret);
+    mox2::world::IObject* eyes = cameraObjectOf(world.bot);
+    ASSERT_NE(eyes, nullptr) << "the turret gives its gunner a camera";
+    EXPECT_TRUE(isBelow(eyes, turretBody)) << "the gunner's eyes ride on the turret";
+
+    const float dt = 1.0f / 30.0f;
+    // The elevation of the eyes' forward axis above the hull, in degrees.
+    auto elevation = [&] {
+        const Vec3 forward = eyes->getAbsoluteTransformation().getRow(2);
+        return std::asin(std::clamp(forward.dot(tank->getAbsoluteTransformation().getRow(1)), -1.0f, 1.0f)) *
+               180.0f / 3.14159265f;
+    };
+    auto sideways = [&] {
+        return eyes->getAbsoluteTransformation().getRow(2).dot(tank->getAbsoluteTransformation().getRow(0));
+    };
+    auto hold = [&](float x, float y, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            ASSERT_TRUE(world.bot->getActionBuffer()->pushBack(look(x, y)));
+            world.server.simulateFrame(dt, 3);
+        }
+    };
+
+    hold(0.0f, 0.0f, 5);
+    EXPECT_NEAR(elevation(), 0.0f, 0.5f);
+    EXPECT_NEAR(sideways(), 0.0f, 0.01f);
+    // Looking right swings the turret, and the eyes with it, to the right.
+    hold(0.5f, 0.0f, 30);
+    EXPECT_GT(sideways(), 0.1f);
+    // Looking up raises the cannon and the eyes with it.
+    hold(0.0f, -1.0f, 10);
+    EXPECT_GT(elevation(), 2.0f);
+    EXPECT_NEAR(eyes->getAbsoluteTransformation().getRow(2).dot(turretBody->getAbsoluteTransformation().getRow(2)),
+                1.0f, 1e-4f);
+    // Held all the way each way, the cannon and the eyes rise 15 degrees and dip 5.
+    hold(0.0f, -1.0f, 90);
+    EXPECT_NEAR(elevation(), 15.0f, 0.5f);
+    hold(0.0f, 1.0f, 90);
+    EXPECT_NEAR(elevation(), -5.0f, 0.5f);
+
+    soldier->destroy();
+    tank->destroy();
 }
 
 } // namespace

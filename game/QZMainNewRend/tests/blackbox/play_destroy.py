@@ -27,10 +27,11 @@ LEVEL = os.path.join('content', 'QzTarvish', 'Levels', 'training_grounds')
 # centre, beside the first soldier's spawn point (30/2/50).
 TANK_SPAWNER = ('DemoTankSpawnerTeam1', (33.0, 2.0, 50.0), 90)
 # Team 2's scout car faces -x, its driver's door (1.2 m to its left, -z)
-# on the second soldier's line (z = 50), a metre or two from where the
-# shells of the cannon, tilted fully down, hit the ground (x 42.4).
-CAR_SPAWNER = ('DemoScoutCarSpawnerTeam2', (43.0, 2.0, 51.2), -90)
-CAR_DOOR_X = 43.0
+# on the second soldier's line (z = 50), behind him, half a metre past
+# where the shells of the cannon, tilted fully down (5 degrees), hit the
+# ground (x 61.6).
+CAR_SPAWNER = ('DemoScoutCarSpawnerTeam2', (62.2, 2.0, 51.2), -90)
+CAR_DOOR_X = 62.2
 SPAWN_OFFSET = 0.5  # the spawners' own offset up
 RESPAWN_DELAY = 4  # seconds, in the test mod
 CAR_HIT_POINTS = 300
