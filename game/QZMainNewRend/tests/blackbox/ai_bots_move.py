@@ -17,8 +17,9 @@ once the game has run a frame, so the start-up script is too early.)
 
 A client of team 1 that never spawns checks, waiting on what it is told
 with generous bounds: both bots are its team's players; the driver's
-vehicle is the car, which it sees within 15 m of its point within 90 s; it
-sees the walker's soldier within 15 m of its point within 120 s.
+vehicle is the car, which it sees within 15 m of its point within 180 s; it
+sees the walker's soldier within 15 m of its point within 180 s (the
+unsteered car takes about a minute, the walker under one, when idle).
 """
 
 import math
@@ -51,8 +52,8 @@ CAR = (36.0, 50.0)
 CAR_GOAL = (36.0, 200.0)
 WALKER_GOAL = (30.0 + 150.0 / math.sqrt(2.0), 50.0 + 150.0 / math.sqrt(2.0))
 NEAR = 15.0
-CAR_BOUND = 90.0
-WALKER_BOUND = 120.0
+CAR_BOUND = 180.0
+WALKER_BOUND = 180.0
 
 STATIC_OBJECTS = """rem The bots' test level: flat ground, one spawn point a team, a scout car.
 Object.initGrid 0/0 512/512 5 0/0/0
