@@ -16,8 +16,8 @@ AI_POOLED_CLASS_DEFINE(BAPATurnTowardsObject, s_turnTowardsObjectPool, "BAPATurn
 
 namespace {
 
-// The vehicle types' look and turn entries ask for the direction
-// (CONNECT: [A30] to [A36]); run without one, the action fails and ends.
+// The vehicle types' look and turn entries of the plan interpreter ask for
+// the direction; run without one, the action fails and ends.
 bool placeholder(const char* label, bool& success, bool& finished)
 {
     checkpointPassed(label);
