@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/memory/AllocationRouting.h"
+#include "bench/PerBotCost.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire3d.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire3d.h"
 #include "game/ai/AIBotBehaviour/tests/InfantryWorld.h"
@@ -113,8 +113,7 @@ void BM_AirFireStep(benchmark::State& state)
 {
     Field field;
     const auto variant = state.range(0);
-    std::int64_t calls = 0;
-    unsigned allocations = 0;
+    PerBotCost cost;
     for (auto _ : state) {
         if (variant != 0) {
             state.PauseTiming();
@@ -123,14 +122,9 @@ void BM_AirFireStep(benchmark::State& state)
                 field.dropPlans();
             state.ResumeTiming();
         }
-        const unsigned before = vorn::mox2::g_memAllocatedCnt.load();
-        field.step();
-        allocations += vorn::mox2::g_memAllocatedCnt.load() - before;
-        calls += kBots;
+        cost.measure(kBots, [&] { field.step(); });
     }
-    state.counters["time_per_bot"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["heap_allocs_per_bot"] = static_cast<double>(allocations) / static_cast<double>(calls);
+    cost.report(state);
     state.SetLabel(variant == 0 ? "held" : variant == 1 ? "nearby, kept" : "nearby, rebuilt");
 }
 BENCHMARK(BM_AirFireStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/memory/AllocationRouting.h"
+#include "bench/PerBotCost.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
 #include "game/ai/AIBotBehaviour/tests/InfantryWorld.h"
@@ -84,22 +84,16 @@ void BM_FireBehaviourStep(benchmark::State& state)
 {
     Field field;
     const bool rebuild = state.range(0) != 0;
-    std::int64_t calls = 0;
-    unsigned allocations = 0;
+    PerBotCost cost;
     for (auto _ : state) {
         if (rebuild) {
             state.PauseTiming();
             field.dropPlans();
             state.ResumeTiming();
         }
-        const unsigned before = vorn::mox2::g_memAllocatedCnt.load();
-        field.step();
-        allocations += vorn::mox2::g_memAllocatedCnt.load() - before;
-        calls += kBots;
+        cost.measure(kBots, [&] { field.step(); });
     }
-    state.counters["time_per_bot"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["heap_allocs_per_bot"] = static_cast<double>(allocations) / static_cast<double>(calls);
+    cost.report(state);
     state.SetLabel(rebuild ? "rebuilt" : "kept");
 }
 BENCHMARK(BM_FireBehaviourStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

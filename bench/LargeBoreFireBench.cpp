@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/memory/AllocationRouting.h"
+#include "bench/PerBotCost.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFireLargeBore.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
 #include "game/ai/AIBotBehaviour/tests/GunnerWorld.h"
@@ -71,17 +71,11 @@ void BM_LargeBoreFireStep(benchmark::State& state)
             state.SkipWithError("a bot found no target");
             return;
         }
-    std::int64_t calls = 0;
-    unsigned allocations = 0;
+    PerBotCost cost;
     for (auto _ : state) {
-        const unsigned before = vorn::mox2::g_memAllocatedCnt.load();
-        field.step();
-        allocations += vorn::mox2::g_memAllocatedCnt.load() - before;
-        calls += kBots;
+        cost.measure(kBots, [&] { field.step(); });
     }
-    state.counters["time_per_bot"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["heap_allocs_per_bot"] = static_cast<double>(allocations) / static_cast<double>(calls);
+    cost.report(state);
 }
 BENCHMARK(BM_LargeBoreFireStep)->Unit(benchmark::kMicrosecond);
 
