@@ -203,6 +203,11 @@ protected:
     bool m_spawnAtCameraPosition = false;
     bool m_debugFreeCameraEnter = false;
     int m_currentInputIndex = 0;
+    // Counts the players made through createPlayer; a new player's input id
+    // counts down from 255 with it. Apart from the current input index,
+    // which a client's action numbers move: ids taken from those would fall
+    // among the connection ids once a client has sent 256 actions.
+    int m_inputIdCounter = 0;
     std::uint8_t m_timeAllowedOutSideWorld = 0;
     bool m_useActiveCombatArea = false;
     float m_activeCombatArea[4] = {0.0f, 0.0f, 0.0f, 0.0f};

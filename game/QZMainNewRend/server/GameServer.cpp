@@ -121,6 +121,7 @@ bool GameServer::init()
     // The rate itself, not a setting that the players scale.
     m_ticketLostAtEndPerMinEffective = 1000.0f;
     m_currentInputIndex = 0;
+    m_inputIdCounter = 0;
     m_timeAllowedOutSideWorld = 10;
     m_timeLimit = 0;
     m_scoreLimit = 0;

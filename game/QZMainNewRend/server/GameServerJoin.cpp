@@ -374,11 +374,9 @@ bool GameServer::setGameStartup(const std::string& startup)
 int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::rend::IRenderView* view,
                              const mox2::Vec3& position, bool ai)
 {
-    // The index may hold a client's action number: counted modulo 2^32.
-    int inputId = static_cast<int>(255 - static_cast<std::int64_t>(m_currentInputIndex));
-    // Each frame sets the index back to a client's action number, so two bots
-    // made before a client's next action would ask for one id: a bot takes
-    // the next lower free one.
+    int inputId = static_cast<int>(255 - static_cast<std::int64_t>(m_inputIdCounter));
+    // A bot whose id is still held (a player made by another path) takes the
+    // next lower free one.
     if (mox2::world::IPlayerManager* players = ai ? mox2::world::playerManager : nullptr)
         for (int tries = 0; tries < 256 && players->getPlayerFromId(inputId); ++tries)
             --inputId;
@@ -395,7 +393,7 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
         // input id is not handed out again.
         player->setIsRemote(true);
         player->setIsAIPlayer(true);
-        m_currentInputIndex = static_cast<int>(static_cast<std::uint32_t>(m_currentInputIndex) + 1u);
+        m_inputIdCounter = static_cast<int>(static_cast<std::uint32_t>(m_inputIdCounter) + 1u);
         return -1;
     }
     player->setIsAIPlayer(ai);
@@ -410,7 +408,7 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
             client->gameEvents().addEvent(playerCreation(player, true));
     if (player->getVehicle() != player->getDefaultVehicle())
         sendVehicleStatus(player, -1);
-    m_currentInputIndex = static_cast<int>(static_cast<std::uint32_t>(m_currentInputIndex) + 1u);
+    m_inputIdCounter = static_cast<int>(static_cast<std::uint32_t>(m_inputIdCounter) + 1u);
     return player->getId();
 }
 

@@ -32,6 +32,7 @@
 #include "io/module/IoModule.h"
 #include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
+#include "net/connection/PlayerAction.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/events/PlayerEvents.h"
 #include "FiringSupport.h"
@@ -285,6 +286,34 @@ TEST_F(GameServerJoin, AClientsPlayerTakesOnlyTheActionsItsClientSends)
     server->processLocalPlayersInputs(3);
     EXPECT_EQ(remote->getActionBuffer()->size(), 0u);
     EXPECT_EQ(server->getQZPlayerById(local)->getActionBuffer()->size(), 3u);
+}
+
+TEST_F(GameServerJoin, PlayersTheServerMakesKeepHighIdsWhateverTheClientsActionNumbers)
+{
+    // A client well into the game: its action numbers are past 255, and
+    // simulating one makes it the current input index.
+    Peer peer;
+    qz::QZPlayer* remote = join(1, peer, "Remote");
+    ASSERT_NE(remote, nullptr);
+    server->m_maxNrOfPlayers = 32;
+    std::vector<int> made;
+    for (const int number : {506, 507, 1000}) {
+        qz::PlayerAction action;
+        action.number = number;
+        remote->getActionBuffer()->pushBack(action);
+        server->simulatePlayerUpdate(remote, 1.0f / 30.0f, 0);
+        ASSERT_EQ(server->getCurrentInputIndex(), number);
+        made.push_back(server->createPlayer("Made" + std::to_string(number), 2, 1, nullptr, mox2::Vec3(), false));
+    }
+    EXPECT_EQ(made, (std::vector<int>{255, 254, 253}));
+    // Clients joining later on low ids still get players of their own.
+    for (const int id : {4, 5, 7}) {
+        Peer late;
+        qz::QZPlayer* player = join(id, late, "Late" + std::to_string(id));
+        ASSERT_NE(player, nullptr) << id;
+        EXPECT_EQ(player->getName(), "Late" + std::to_string(id));
+        EXPECT_FALSE(player->getIsAIPlayer());
+    }
 }
 
 TEST_F(GameServerJoin, GameModesFollowTheConnection)
