@@ -1,19 +1,25 @@
-// The real demo level in process: the mod packed as an operator packs it,
-// the server started on it as the program starts, 32 players joined on both
-// teams and spawned with the rifle kit, and 600 ticks of the server's main
-// loop with half of them walking and firing. Reports the frame's cost per
-// tick (mean, 99th percentile, worst) and the resident memory.
+// The real demo level in process: the mod with its path-finding maps packed
+// as `make run` packs it, the server started on it as the program starts,
+// players joined on both teams and spawned with the rifle kit, and 600 ticks
+// of the server's main loop with half of them walking and firing. Reports
+// the frame's cost per tick (mean, 99th percentile, worst), the resident
+// memory and what the bots did.
 //
-// Two cases: the players made in process (no client, so nothing is sent),
-// and the players of 32 clients connected over loopback UDP, which the
-// server replicates to every tick as to real clients (ghosts and events go
-// out to every client every tick; the clients acknowledge them between
-// frames, outside the timing).
+// The level is an AI level whose bots fill the free places of the server
+// up to the AI's 8. Three cases, in this order: 32 players made in process
+// and no bot (the bots are held back), so the server is full; 24 of them
+// and the level's 8 bots, 4 a team, spawned and playing, which shows what
+// the AI adds for the same number of soldiers; and the 24 players as
+// clients connected over loopback UDP beside the bots, which the server
+// replicates to every tick as to real clients (ghosts and events go out to
+// every client every tick; the clients acknowledge them between frames,
+// outside the timing).
 // The clients' case runs at 30 frames a second of real time, since the
 // server sends by the real clock.
 //
 // The checkout's mods folder is found from GAMEHOST_SOURCE_DIR, else above
-// the working folder or the program, else where the benchmark was built from.
+// the working folder or the program, else where the benchmark was built from;
+// the maps are built by the map program built beside the benchmark.
 //
 // bench-links: @program
 
@@ -40,8 +46,13 @@
 #include <benchmark/benchmark.h>
 
 #include "core/math/RenderView.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
+#include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/PlayerAction.h"
@@ -58,11 +69,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPlayers = 32;
+// The server's limit and the level's bots (checked at the start).
+constexpr int kMaxPlayers = 32;
+constexpr int kBots = 8;
+constexpr int kPlayersBesideBots = kMaxPlayers - kBots;
 constexpr int kTicks = 600;
 constexpr int kRifleKit = 1;
 // Spawning lets one player in every third tick; far more than enough.
 constexpr int kMaxWarmUpTicks = 3000;
+// A bot's step longer than this between two ticks is a new spawn.
+constexpr float kLongestStep = 5.0f;
 constexpr std::uint32_t kFire = 0x1;
 constexpr int kThrottleAxis = 3;
 constexpr std::uint8_t kLanConnection = 5;
@@ -261,6 +277,9 @@ struct Level {
         fs::remove_all(folder);
         fs::create_directories(folder / "mods");
         fs::copy(checkout / "mods" / "demo", folder / "mods" / "demo", fs::copy_options::recursive);
+        if (!runProgram({"python3", (checkout / "mods" / "demo_maps.py").string(), GAMEHOST_DEMO_PATH_MAPS,
+                         (folder / "mods" / "demo").string()}))
+            throw std::runtime_error("building the demo level's path-finding maps failed");
         if (!runProgram({"python3", (checkout / "mods" / "make_archives.py").string(), (folder / "mods").string(),
                          (folder / "mods").string()}))
             throw std::runtime_error("packing the demo mod failed");
@@ -282,12 +301,18 @@ struct Level {
         server = dynamic_cast<qz::GameServer*>(qz::game);
         if (!server)
             throw std::runtime_error("no game server runs");
+        const int bots = qz::ai::IAISettings::instance ? qz::ai::IAISettings::instance->getMaxNBots() : 0;
+        if (!server->getIsAiLevel() || server->getMaxNrOfPlayers() != kMaxPlayers || bots != kBots)
+            throw std::runtime_error("the demo level is no AI level of " + std::to_string(kMaxPlayers) +
+                                     " players with " + std::to_string(kBots) + " bots: the cases' names are wrong");
+        // The bots come in with their case.
+        server->setAutoSpawnBots(false);
     }
 
-    // 32 players made in process, with no client.
-    void addLocalPlayers()
+    // Players made in process, with no client, on both teams in turn.
+    void addLocalPlayers(int count)
     {
-        for (int i = 0; i < kPlayers; ++i) {
+        for (int i = 0; i < count; ++i) {
             const int team = 1 + i % 2;
             auto* view = new mox2::rend::RenderView();
             view->setAspect(1.3333334f);
@@ -308,25 +333,41 @@ struct Level {
         warmUp();
     }
 
-    // 32 clients, each from its own loopback address, connect over UDP; the
-    // server gets the events a joining client sends, in the client's order.
-    void joinClients()
+    // The last players leave (both teams alike, as they were made in turn).
+    void removePlayers(std::size_t keep)
     {
-        for (qz::QZPlayer* player : players) {
+        while (players.size() > keep) {
+            qz::QZPlayer* player = players.back();
             if (player->isAlive())
                 server->killPlayer(player, false);
             server->destroyPlayer(player);
+            players.pop_back();
         }
-        players.clear();
-        clients.reserve(kPlayers);
-        for (int i = 0; i < kPlayers; ++i) {
+    }
+
+    // The bots fill the free places, and everyone is in before the timing.
+    void addBots()
+    {
+        server->setAutoSpawnBots(true);
+        warmUp();
+    }
+
+    // 24 clients, each from its own loopback address, connect over UDP; the
+    // server gets the events a joining client sends, in the client's order.
+    void joinClients()
+    {
+        removePlayers(0);
+        clients.reserve(kPlayersBesideBots);
+        for (int i = 0; i < kPlayersBesideBots; ++i) {
             clients.emplace_back(0x7F000100u + 1 + static_cast<std::uint32_t>(i));
             if (!clients.back().connect(port))
                 throw std::runtime_error("client " + std::to_string(i) + " was not accepted");
         }
-        // The game takes the new connections in its next frame.
-        frame();
-        for (int i = 0; i < kPlayers; ++i) {
+        // The game takes the new connections in its next frames, once the
+        // transport has read their acknowledgements.
+        for (int frames = 0; frames < kMaxWarmUpTicks && !allConnected(); ++frames)
+            frame();
+        for (int i = 0; i < kPlayersBesideBots; ++i) {
             const int id = clients[static_cast<std::size_t>(i)].id();
             qz::ClientConnection* connection = server->getClient(id);
             if (!connection)
@@ -363,16 +404,45 @@ struct Level {
         warmUp();
     }
 
+    bool allConnected()
+    {
+        return std::all_of(clients.begin(), clients.end(),
+                           [&](const LoopbackClient& client) { return server->getClient(client.id()) != nullptr; });
+    }
+
     // Everyone spawns standing still: the teams face each other, and firing
-    // before the last one is in would kill the first ones.
+    // before the last one is in would kill the first ones. Bots fight as
+    // soon as they are in; a player they kill asks to spawn again.
     void warmUp()
     {
         fighting = false;
-        for (int tick = 0; tick < kMaxWarmUpTicks && alive() < kPlayers; ++tick)
+        const int wanted = static_cast<int>(players.size());
+        const unsigned wantedBots = server->getAutoSpawnBots() ? kBots : 0;
+        for (int tick = 0; tick < kMaxWarmUpTicks && !(alive() == wanted && botsAlive() == wantedBots); ++tick)
             frame();
-        if (alive() < kPlayers)
+        if (alive() < wanted)
             throw std::runtime_error("only " + std::to_string(alive()) + " of the players spawned");
+        if (botsAlive() != wantedBots)
+            throw std::runtime_error(std::to_string(botsAlive()) + " bots of " + std::to_string(wantedBots) +
+                                     " spawned");
         fighting = true;
+    }
+
+    // The bots' players, whatever made them.
+    std::vector<qz::QZPlayer*> bots() const
+    {
+        std::vector<qz::QZPlayer*> found;
+        if (mox2::world::playerManager)
+            for (mox2::world::IPlayer* each : mox2::world::playerManager->getPlayers())
+                if (qz::QZPlayer* player = qz::getQZPlayer(each); player && player->getIsAIPlayer())
+                    found.push_back(player);
+        return found;
+    }
+
+    unsigned botsAlive() const
+    {
+        const std::vector<qz::QZPlayer*> all = bots();
+        return static_cast<unsigned>(std::count_if(all.begin(), all.end(), [](qz::QZPlayer* p) { return p->isAlive(); }));
     }
 
     // A dead player's client asks to spawn again with the same kit, as a
@@ -480,7 +550,10 @@ void report(benchmark::State& state, const char* name, std::vector<double> ms)
 // figures are the frame's; the thread CPU figures leave out the time the
 // thread waited for a core, which a busy shared machine adds to a few frames.
 // With clients, they take and acknowledge what was sent after the frame, and
-// the next frame starts a tick after this one (both not timed).
+// the next frame starts a tick after this one (both not timed). The bots'
+// counters show that they play: how many are alive, how often one takes up
+// a new plan, how fast the living ones move on average (a spawn's jump left
+// out) and the kills they score.
 void timeTicks(benchmark::State& state, Level& w)
 {
     std::vector<double> wall;
@@ -494,6 +567,28 @@ void timeTicks(benchmark::State& state, Level& w)
         datagrams -= client.datagrams;
         bytes -= client.bytes;
     }
+    const std::vector<qz::QZPlayer*> bots = w.bots();
+    std::vector<mox2::Vec3> botWas(bots.size());
+    std::vector<bool> botWasAlive(bots.size(), false);
+    int botKills = 0;
+    for (std::size_t b = 0; b < bots.size(); ++b) {
+        botKills -= bots[b]->getKills();
+        if ((botWasAlive[b] = bots[b]->isAlive() && bots[b]->getVehicle()))
+            botWas[b] = bots[b]->getVehicle()->getAbsolutePosition();
+    }
+    auto planOf = [](qz::QZPlayer* player) -> const void* {
+        qz::ai::Bot* bot = qz::ai::IBotManager::instance
+                               ? qz::ai::IBotManager::instance->getBotFromPlayerId(player->getId())
+                               : nullptr;
+        return bot ? bot->getPlan() : nullptr;
+    };
+    std::vector<const void*> botPlan(bots.size());
+    for (std::size_t b = 0; b < bots.size(); ++b)
+        botPlan[b] = planOf(bots[b]);
+    int botPlans = 0;
+    int botsAliveSum = 0;
+    int botSteps = 0;
+    double botMetres = 0.0;
     for (auto _ : state) {
         w.pace();
         w.requestSpawns();
@@ -507,8 +602,25 @@ void timeTicks(benchmark::State& state, Level& w)
         state.SetIterationTime(spent.count());
         wall.push_back(spent.count() * 1000.0);
         aliveSum += w.alive();
+        for (std::size_t b = 0; b < bots.size(); ++b) {
+            const bool alive = bots[b]->isAlive() && bots[b]->getVehicle();
+            const mox2::Vec3 at = alive ? bots[b]->getVehicle()->getAbsolutePosition() : mox2::Vec3();
+            botsAliveSum += alive ? 1 : 0;
+            const float step = (at - botWas[b]).length();
+            if (alive && botWasAlive[b] && step < kLongestStep) {
+                botMetres += step;
+                ++botSteps;
+            }
+            botWas[b] = at;
+            botWasAlive[b] = alive;
+            const void* plan = planOf(bots[b]);
+            botPlans += plan && plan != botPlan[b] ? 1 : 0;
+            botPlan[b] = plan;
+        }
         w.answerClients();
     }
+    for (qz::QZPlayer* bot : bots)
+        botKills += bot->getKills();
     report(state, "", wall);
     report(state, "cpu_", cpu);
     double sum = 0.0;
@@ -517,6 +629,11 @@ void timeTicks(benchmark::State& state, Level& w)
     const auto ticks = static_cast<double>(wall.size());
     state.counters["tick_share"] = sum / ticks / (1000.0 / 30.0);
     state.counters["alive_avg"] = aliveSum / ticks;
+    state.counters["bots"] = static_cast<double>(bots.size());
+    state.counters["bots_alive_avg"] = botsAliveSum / ticks;
+    state.counters["bot_plans"] = botPlans;
+    state.counters["bot_speed_mps"] = botSteps == 0 ? 0.0 : botMetres / (botSteps / 30.0);
+    state.counters["bot_kills"] = botKills;
     state.counters["rss_mib"] = static_cast<double>(residentKiB("VmRSS:")) / 1024.0;
     state.counters["rss_peak_mib"] = static_cast<double>(residentKiB("VmHWM:")) / 1024.0;
     if (!w.clients.empty()) {
@@ -533,24 +650,45 @@ void timeTicks(benchmark::State& state, Level& w)
 void BM_DemoLevel32Players(benchmark::State& state)
 {
     Level& w = level();
-    if (!w.clients.empty()) {
-        state.SkipWithError("the players are clients' already: run this case first or alone");
+    if (!w.clients.empty() || w.server->getAutoSpawnBots()) {
+        state.SkipWithError("the bots are in already: run this case first or alone");
         return;
     }
     if (w.players.empty())
-        w.addLocalPlayers();
+        w.addLocalPlayers(kMaxPlayers);
     timeTicks(state, w);
 }
 BENCHMARK(BM_DemoLevel32Players)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_DemoLevel32Clients(benchmark::State& state)
+void BM_DemoLevel24Players8Bots(benchmark::State& state)
 {
     Level& w = level();
-    if (w.clients.empty())
-        w.joinClients();
+    if (!w.clients.empty()) {
+        state.SkipWithError("the players are clients' already: run this case before the clients' one");
+        return;
+    }
+    if (!w.server->getAutoSpawnBots()) {
+        if (w.players.empty())
+            w.addLocalPlayers(kPlayersBesideBots);
+        w.removePlayers(kPlayersBesideBots);
+        w.addBots();
+    }
     timeTicks(state, w);
 }
-BENCHMARK(BM_DemoLevel32Clients)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLevel24Players8Bots)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DemoLevel24Clients8Bots(benchmark::State& state)
+{
+    Level& w = level();
+    if (w.clients.empty()) {
+        w.removePlayers(0);
+        if (!w.server->getAutoSpawnBots())
+            w.addBots();
+        w.joinClients();
+    }
+    timeTicks(state, w);
+}
+BENCHMARK(BM_DemoLevel24Clients8Bots)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The folder the level was copied to goes with the process.
 struct RemoveFolder {
