@@ -111,6 +111,18 @@ protected:
         return soldier;
     }
 
+    // A new object of the demo template named, placed at centre, or null.
+    static mox2::world::IObject* placed(const char* name, const Vec3& centre)
+    {
+        const auto* t = mox2::world::objectTemplateManager->getTemplate(name);
+        mox2::world::IObject* object = t ? t->createObject() : nullptr;
+        if (!object)
+            return nullptr;
+        object->setAbsolutePosition(centre);
+        object->init();
+        return object;
+    }
+
     // The object the player's camera is, or null.
     static mox2::world::IObject* cameraObjectOf(qz::QZPlayer* player)
     {
@@ -354,12 +366,8 @@ TEST_F(DemoSoldier, AsGunnerABotSeesThroughTheTurretWhichRisesFifteenDegreesAndD
     BotOnTheGround world;
     mox2::world::QZSoldier* soldier = soldierOf(world, Vec3(50.0f, 3.0f, 44.0f));
     ASSERT_NE(soldier, nullptr);
-    const auto* tankTemplate = mox2::world::objectTemplateManager->getTemplate("DemoTank");
-    ASSERT_NE(tankTemplate, nullptr);
-    mox2::world::IObject* tank = tankTemplate->createObject();
+    mox2::world::IObject* tank = placed("DemoTank", Vec3(50.0f, 3.0f, 50.0f));
     ASSERT_NE(tank, nullptr);
-    tank->setAbsolutePosition(Vec3(50.0f, 3.0f, 50.0f));
-    tank->init();
     mox2::world::IObject* turret = childNamed(tank, "DemoTankTurret");
     mox2::world::IObject* turretBody = childNamed(tank, "DemoTankTurretBody");
     ASSERT_NE(turret, nullptr);
@@ -414,12 +422,8 @@ TEST_F(DemoSoldier, TheScoutCarStandsStillParkedAndItsDriverSteersItBothWaysOnIt
     BotOnTheGround world;
     mox2::world::QZSoldier* soldier = soldierOf(world, Vec3(40.0f, 3.0f, 44.0f));
     ASSERT_NE(soldier, nullptr);
-    const auto* carTemplate = mox2::world::objectTemplateManager->getTemplate("DemoScoutCar");
-    ASSERT_NE(carTemplate, nullptr);
-    mox2::world::IObject* car = carTemplate->createObject();
+    mox2::world::IObject* car = placed("DemoScoutCar", Vec3(50.0f, 3.5f, 50.0f));
     ASSERT_NE(car, nullptr);
-    car->setAbsolutePosition(Vec3(50.0f, 3.5f, 50.0f));
-    car->init();
 
     const float dt = 1.0f / 30.0f;
     // The heading in degrees, towards +x (the car's right) from +z.

@@ -83,11 +83,25 @@ def steer(a, b, ghost):
           'the yaw axis turns the car: heading %.1f, then %.1f' % (before, ghost.heading))
 
 
+def comes_to_rest(a, b, ghost):
+    """The car left parked comes to rest and keeps its heading: it holds
+    within half a degree for 90 applied actions (3 s of server time) as the
+    other client sees it."""
+    last = {'heading': ghost.heading, 'since': a.control[0]}
+
+    def still():
+        if turned(ghost.heading, last['heading']) > 0.5:
+            last.update(heading=ghost.heading, since=a.control[0])
+        return a.control[0] >= last['since'] + 90
+
+    check(pump_all([a, b], still, WAIT), 'the parked car keeps its heading: %.1f' % ghost.heading)
+
+
 def drive(a, b, a_id, soldier):
     """The first client enters the car by its door (the use button), drives
     it forward for 3 s, the other client sees the car's ghost move, steers
     it, and leaves it: he controls his soldier again, standing beside the
-    car."""
+    car, which comes to rest."""
     walk_to_door(a, b)
     press_use_until(a, b, lambda: a.control and a.control[2] != soldier,
                     'the use button by the car\'s door puts the soldier into the car')
@@ -132,3 +146,4 @@ def drive(a, b, a_id, soldier):
     x, _, z = b.positions[soldier]
     check(math.hypot(x - parked[0], z - parked[2]) < 4.0,
           'the soldier stands beside the car he left: %s and %s' % ((x, z), parked))
+    comes_to_rest(a, b, ghost)
