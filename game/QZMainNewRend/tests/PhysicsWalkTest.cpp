@@ -38,7 +38,7 @@ void giveNode(IObject* object)
 
 // A car's body, a bundle with a fixed body that turns the front wheels, a
 // wheel under it and one under the body.
-TEST(WinchWalk, BodiesBelowAPartWithoutAMovingBodyAreSteppedToo)
+TEST(PhysicsWalk, BodiesBelowAPartWithoutAMovingBodyAreSteppedToo)
 {
     auto* body = new Object();
     auto* steering = new Object();
@@ -74,7 +74,7 @@ TEST(WinchWalk, BodiesBelowAPartWithoutAMovingBodyAreSteppedToo)
         o->release();
 }
 
-TEST(WinchWalk, LinksOfAWinchAreSteppedWithItWhenAsked)
+TEST(PhysicsWalk, LinksOfAWinchAreSteppedWithItWhenAsked)
 {
     auto* winchTemplate = new WinchTemplate();
     auto* linkTemplate = new WireLinkTemplate();
