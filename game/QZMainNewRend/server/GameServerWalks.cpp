@@ -71,9 +71,15 @@ void performHandleUpdate(float dt, IObject* object, unsigned int flags, bool all
 
 void performMobilePhysicsUpdate(float dt, IObject* object, bool all, bool links)
 {
-    if (!object || !object->m_physicsNode || !object->m_physicsNode->getIsMobile())
+    if (!object)
         return;
+    // The walk goes on below a part without a moving body of its own (a
+    // bundle that turns its wheels): entering took every body of the tree
+    // out of the general pass, so a body the walk missed would not move at
+    // all while the object is controlled.
     visitUpdateChildren(object, all, [&](IObject* child) { performMobilePhysicsUpdate(dt, child, all, links); });
+    if (!object->m_physicsNode || !object->m_physicsNode->getIsMobile())
+        return;
     if (mox2::world::physicsNodeManager)
         mox2::world::physicsNodeManager->update(dt, 0, object->m_physicsNode);
     if (!links)

@@ -3,7 +3,9 @@
 // each kit puts its own weapon in his hands, his upper body plays its
 // animation, and shots at his head and body hit him where he stands while
 // shots beside or above him miss. A player in him, or in the armoured car's
-// turret, sees through eyes that ride and turn with what he controls.
+// turret, sees through eyes that ride and turn with what he controls. The
+// scout car keeps its place and heading while parked, and its driver
+// steers it both ways without tipping it over.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,18 @@ protected:
         soldier->init();
         world.server.enterVehicle(world.bot, soldier, true, false);
         return soldier;
+    }
+
+    // A new object of the demo template named, placed at centre, or null.
+    static mox2::world::IObject* placed(const char* name, const Vec3& centre)
+    {
+        const auto* t = mox2::world::objectTemplateManager->getTemplate(name);
+        mox2::world::IObject* object = t ? t->createObject() : nullptr;
+        if (!object)
+            return nullptr;
+        object->setAbsolutePosition(centre);
+        object->init();
+        return object;
     }
 
     // The object the player's camera is, or null.
@@ -352,12 +366,8 @@ TEST_F(DemoSoldier, AsGunnerABotSeesThroughTheTurretWhichRisesFifteenDegreesAndD
     BotOnTheGround world;
     mox2::world::QZSoldier* soldier = soldierOf(world, Vec3(50.0f, 3.0f, 44.0f));
     ASSERT_NE(soldier, nullptr);
-    const auto* tankTemplate = mox2::world::objectTemplateManager->getTemplate("DemoTank");
-    ASSERT_NE(tankTemplate, nullptr);
-    mox2::world::IObject* tank = tankTemplate->createObject();
+    mox2::world::IObject* tank = placed("DemoTank", Vec3(50.0f, 3.0f, 50.0f));
     ASSERT_NE(tank, nullptr);
-    tank->setAbsolutePosition(Vec3(50.0f, 3.0f, 50.0f));
-    tank->init();
     mox2::world::IObject* turret = childNamed(tank, "DemoTankTurret");
     mox2::world::IObject* turretBody = childNamed(tank, "DemoTankTurretBody");
     ASSERT_NE(turret, nullptr);
@@ -405,6 +415,66 @@ TEST_F(DemoSoldier, AsGunnerABotSeesThroughTheTurretWhichRisesFifteenDegreesAndD
 
     soldier->destroy();
     tank->destroy();
+}
+
+TEST_F(DemoSoldier, TheScoutCarStandsStillParkedAndItsDriverSteersItBothWaysOnItsWheels)
+{
+    BotOnTheGround world;
+    mox2::world::QZSoldier* soldier = soldierOf(world, Vec3(40.0f, 3.0f, 44.0f));
+    ASSERT_NE(soldier, nullptr);
+    mox2::world::IObject* car = placed("DemoScoutCar", Vec3(50.0f, 3.5f, 50.0f));
+    ASSERT_NE(car, nullptr);
+
+    const float dt = 1.0f / 30.0f;
+    // The heading in degrees, towards +x (the car's right) from +z.
+    auto heading = [&] {
+        const Vec3 forward = car->getAbsoluteTransformation().getRow(2);
+        return std::atan2(forward.x, forward.z) * 180.0f / 3.14159265f;
+    };
+    float lowestUp = 1.0f;
+    auto hold = [&](float throttle, float yaw, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            mox2::io::PlayerInput input;
+            input.setEnabled(mox2::io::PIThrottle, true);
+            input.setEnabled(mox2::io::PIYaw, true);
+            input.setInput(mox2::io::PIThrottle, throttle);
+            input.setInput(mox2::io::PIYaw, yaw);
+            qz::PlayerAction a;
+            a.set(input);
+            if (world.bot->getVehicle() == car)
+                ASSERT_TRUE(world.bot->getActionBuffer()->pushBack(a));
+            world.server.simulateFrame(dt, 3);
+            lowestUp = std::min(lowestUp, car->getAbsoluteTransformation().getRow(1).y);
+        }
+    };
+
+    // Parked, it settles on its wheels and keeps its place and heading.
+    hold(0.0f, 0.0f, 30);
+    const Vec3 parked = car->getAbsolutePosition();
+    hold(0.0f, 0.0f, 150);
+    EXPECT_NEAR(heading(), 0.0f, 0.01f);
+    EXPECT_NEAR(car->getAbsolutePosition().x, parked.x, 0.01f);
+    EXPECT_NEAR(car->getAbsolutePosition().z, parked.z, 0.01f);
+
+    // Its driver turns it right and then left, and it stays on its wheels.
+    world.server.enterVehicle(world.bot, car, false, false);
+    ASSERT_EQ(world.bot->getVehicle(), car);
+    hold(0.5f, 1.0f, 60);
+    const float right = heading();
+    hold(0.0f, 0.0f, 60);
+    const float straight = heading();
+    hold(0.5f, -1.0f, 60);
+    const float left = heading();
+    // The turn from one heading to another, -180 to 180 degrees.
+    auto turn = [](float from, float to) { return std::remainder(to - from, 360.0f); };
+    EXPECT_GT(turn(0.0f, right), 20.0f);
+    EXPECT_LT(turn(straight, left), -20.0f);
+    EXPECT_GT(lowestUp, 0.9f) << "the car never tips over";
+    EXPECT_GT((car->getAbsolutePosition() - parked).length(), 5.0f);
+
+    world.bot->setVehicle(nullptr, -1);
+    soldier->destroy();
+    car->destroy();
 }
 
 } // namespace

@@ -18,8 +18,8 @@ once the game has run a frame, so the start-up script is too early.)
 A client of team 1 that never spawns checks, waiting on what it is told
 with generous bounds: both bots are its team's players; the driver's
 vehicle is the car, which it sees within 15 m of its point within 180 s; it
-sees the walker's soldier within 15 m of its point within 180 s (the
-unsteered car takes about a minute, the walker under one, when idle).
+sees the walker's soldier within 15 m of its point within 180 s (each
+takes under a minute when the machine is idle).
 """
 
 import math
@@ -44,12 +44,12 @@ SETTINGS = {'serverName': 'BotsMove', 'serverMaxPlayers': 8, 'serverGameTime': 2
             'serverEventLogging': 1, 'serverEventLogCompression': 0, 'serverInternet': 0}
 WAIT = 60.0
 # Team 1's spawn points (one soldier each at a time), the car parked beside
-# them (facing +z), and where each bot is sent: 150 m on, the car straight
-# ahead of it.
+# them (facing +z), and where each bot is sent: 150 m on, the car across its
+# heading, to its right, so that it has to steer.
 SPAWN = (30.0, 50.0)
 SPAWN2 = (30.0, 56.0)
 CAR = (36.0, 50.0)
-CAR_GOAL = (36.0, 200.0)
+CAR_GOAL = (186.0, 50.0)
 WALKER_GOAL = (30.0 + 150.0 / math.sqrt(2.0), 50.0 + 150.0 / math.sqrt(2.0))
 NEAR = 15.0
 CAR_BOUND = 180.0

@@ -24,7 +24,8 @@ until the second dies (play_fire.py): both clients are told of the kill,
 the killer's score rises as they book it, the event log records it, and
 the dead player spawns again after the spawn time; the first enters his
 team's car by its door, drives it forward so that the other client sees the
-car's ghost move, and leaves it on foot (play_drive.py); standing within a
+car's ghost move, steers it so that the ghost turns, and leaves it on foot
+(play_drive.py); standing within a
 control point's radius takes it for the first soldier's team (its record
 and the event log), and the other team's tickets bleed as both clients
 see them (play_capture.py); a report of the first soldier 400 m away in

@@ -159,6 +159,12 @@ def soldier_heading(bits, reference):
         read_vector(r, reference, 0.001)
     if not mask & SOLDIER_ROTATION:
         return None
+    return read_heading(r)
+
+
+def read_heading(r):
+    """The turn about the up axis in degrees (-180 to 180) of a unit
+    quaternion: the sign of w, then x, y and z as 32-bit normalised floats."""
     negative = r.u(1)
     x, y, z = (r.u(32) / 4294967295.0 * 2.0 - 1.0 for _ in range(3))
     w = math.sqrt(1.0 - min(x * x + y * y + z * z, 1.0))
@@ -183,6 +189,18 @@ def simple_object_position(bits, reference):
     if not r.u(11) & SIMPLE_POSITION:
         return None
     return read_vector(r, reference, 0.0005)
+
+
+def simple_object_heading(bits):
+    """The heading (as read_heading) in a record of an object replicated as
+    a simple object that carries its rotation (mask bit 0x001), or None."""
+    r = bit_reader(bits)
+    mask = r.u(11)
+    if mask & SIMPLE_POSITION:
+        skip_vector(r)
+    if not mask & 0x001:
+        return None
+    return read_heading(r)
 
 
 def skip_vector(r):

@@ -1,10 +1,10 @@
 """The drive step of the play test: the first soldier gets into his team's
-scout car by its door, drives it forward, and gets out again, seen from
-both clients (play_client.py)."""
+scout car by its door, drives it forward, steers it, and gets out again,
+seen from both clients (play_client.py)."""
 import math
 
 from join_client import check
-from play_client import THROTTLE, USE, pump_all, simple_object_position
+from play_client import THROTTLE, USE, YAW, pump_all, simple_object_heading, simple_object_position
 
 WAIT = 60.0
 # The test mod puts team 1's car spawner here, facing +x on the first
@@ -51,17 +51,65 @@ def walk_to_door(a, b):
     check(pump_all([a, b], lambda: a.control[0] >= last + 5, WAIT), 'and stops there')
 
 
+class CarGhost:
+    """Reads the car's ghost records for the other client: the position
+    (what the client keeps) and, as a record carries it, the heading."""
+
+    def __init__(self):
+        self.heading = None
+
+    def __call__(self, bits, reference):
+        heading = simple_object_heading(bits)
+        if heading is not None:
+            self.heading = heading
+        return simple_object_position(bits, reference)
+
+
+def turned(a, b):
+    """The smaller angle in degrees between two headings."""
+    return abs((a - b + 180.0) % 360.0 - 180.0)
+
+
+def steer(a, b, ghost):
+    """The driver holds half throttle and the yaw axis for 2 s: the car's
+    ghost turns as the other client sees it."""
+    check(pump_all([a, b], lambda: ghost.heading is not None, WAIT), 'the other client reads the car\'s heading')
+    before = ghost.heading
+    first = a.next_number
+    a.set_input(axes={THROTTLE: 0.5, YAW: 1.0})
+    check(pump_all([a, b], lambda: a.control[0] >= first + 60, WAIT), 'the server applies 2 s of steering')
+    a.set_input(axes={})
+    check(pump_all([a, b], lambda: turned(ghost.heading, before) >= 20.0, WAIT),
+          'the yaw axis turns the car: heading %.1f, then %.1f' % (before, ghost.heading))
+
+
+def comes_to_rest(a, b, ghost):
+    """The car left parked comes to rest and keeps its heading: it holds
+    within half a degree for 90 applied actions (3 s of server time) as the
+    other client sees it."""
+    last = {'heading': ghost.heading, 'since': a.control[0]}
+
+    def still():
+        if turned(ghost.heading, last['heading']) > 0.5:
+            last.update(heading=ghost.heading, since=a.control[0])
+        return a.control[0] >= last['since'] + 90
+
+    check(pump_all([a, b], still, WAIT), 'the parked car keeps its heading: %.1f' % ghost.heading)
+
+
 def drive(a, b, a_id, soldier):
     """The first client enters the car by its door (the use button), drives
-    it forward for 3 s, the other client sees the car's ghost move, and
-    leaves it: he controls his soldier again, standing beside the car."""
+    it forward for 3 s, the other client sees the car's ghost move, steers
+    it, and leaves it: he controls his soldier again, standing beside the
+    car, which comes to rest."""
     walk_to_door(a, b)
     press_use_until(a, b, lambda: a.control and a.control[2] != soldier,
                     'the use button by the car\'s door puts the soldier into the car')
     car = a.control[2]
     check(pump_all([a, b], lambda: a.vehicles.get(a_id) == car and b.vehicles.get(a_id) == car, WAIT),
           'both clients are told the player now drives object %d' % car)
-    b.track(car, simple_object_position)
+    ghost = CarGhost()
+    b.track(car, ghost)
     check(pump_all([a, b], lambda: car in b.positions, WAIT), 'the other client sees the car\'s ghost')
     seated = a.control[1]
     start = b.positions[car]
@@ -82,6 +130,9 @@ def drive(a, b, a_id, soldier):
     check(end[0] - start[0] >= 0.7 * moved(), 'forward is the way the car faces (+x): from %s to %s' % (start, end))
     check(pump_all([a, b], lambda: a.control[0] >= a.next_number - 5 and b.ghost_sections > 0, WAIT),
           'the driver lets go')
+    steer(a, b, ghost)
+    check(pump_all([a, b], lambda: a.control[0] >= a.next_number - 5 and b.ghost_sections > 0, WAIT),
+          'and lets go again')
     press_use_until(a, b, lambda: a.control and a.control[2] == soldier,
                     'the use button in the car puts the soldier back on foot')
     check(pump_all([a, b], lambda: a.vehicles.get(a_id) == soldier and b.vehicles.get(a_id) == soldier, WAIT),
@@ -95,3 +146,4 @@ def drive(a, b, a_id, soldier):
     x, _, z = b.positions[soldier]
     check(math.hypot(x - parked[0], z - parked[2]) < 4.0,
           'the soldier stands beside the car he left: %s and %s' % ((x, z), parked))
+    comes_to_rest(a, b, ghost)
