@@ -32,14 +32,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import ai_stats  # noqa: E402
 from gamehost_run import REPO, play_demo_copy  # noqa: E402
 from gamehost_play import join, spawn_points  # noqa: E402
-from join_client import check, name_of, print_traces  # noqa: E402
+from join_client import check, print_traces  # noqa: E402
 from play_capture import control_points, event_log_captures  # noqa: E402
 from play_client import SCORE_KILL, control_point_state, pump_all  # noqa: E402
 
 WAIT = 60.0
 ROUND = 3  # minutes
-# The round's end, with room for a loaded machine: the server's game time
-# runs with its frames.
+# The round's end, with room for a loaded machine.
 ROUND_END = ROUND * 60.0 + 120.0
 SETTINGS = {
     'serverName': 'DemoBots', 'serverGameTime': ROUND, 'serverNumberOfRounds': 1, 'serverGameStartDelay': 1,
@@ -53,6 +52,7 @@ CROSSROADS_GROUP = 3  # the spawn group that follows the Crossroads' holder
 
 
 def flat(p, q):
+    """The distance over the ground of positions (x, y, z) and points (x, z)."""
     return math.hypot(p[0] - q[0], p[-1] - q[-1])
 
 
