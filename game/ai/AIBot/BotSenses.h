@@ -17,7 +17,15 @@ class PlanePolygon;
 
 namespace vorn::qz::ai {
 
+class IAIEnvironment;
+class IAIObject;
 class Information;
+
+// A fresh point to look for on the target: one of a soldier's sense
+// points, or a point on the body of any other object and of a soldier
+// whose template lists none.
+void pickSensePosition(IAIEnvironment& environment, bool soldier, mox2::Vec3& point, mox2::Vec3& local,
+                       const mox2::Vec3& eye, IAIObject* target, unsigned& senseIndex);
 
 // One remembered sighting. The fire fields belong to the plan statements
 // and patterns that fire at the object.

@@ -367,10 +367,8 @@ void BotMain::testCandidates(Information* own, const Vec3& eye, double t0, const
                 Vec3 point, local;
                 if (!soldier && i == 0 && tests > 1)
                     point = target->getPosition();
-                else if (!soldier)
-                    environment->pickRandomSensePosition(point, local, eye, target);
-                else if (!environment->pickSoldierRandomSensePosition(point, local, target, senseIndex))
-                    continue;
+                else
+                    pickSensePosition(*environment, soldier, point, local, eye, target, senseIndex);
                 checkpointPassed("SnsBeginCollide2");
                 const bool visible =
                     !environment->collideLineWithWorld(eye, point, ignore, lowDetail, 0.0f, true, true, m_side, false,
@@ -392,6 +390,16 @@ void BotMain::testCandidates(Information* own, const Vec3& eye, double t0, const
     checkpointPassed("SnsEnd2");
     if (m_candidateIndex == m_candidates.size())
         m_sensingStage = 3;
+}
+
+void pickSensePosition(IAIEnvironment& environment, bool soldier, Vec3& point, Vec3& local, const Vec3& eye,
+                       IAIObject* target, unsigned& senseIndex)
+{
+    // A soldier whose template lists no sense points is looked for on its
+    // body as any other object is; without this nobody could ever see him.
+    if (soldier && environment.pickSoldierRandomSensePosition(point, local, target, senseIndex))
+        return;
+    environment.pickRandomSensePosition(point, local, eye, target);
 }
 
 void BotMain::reportSighting(Information* own, AIHandle handle, const Vec3& localPoint, unsigned senseIndex,

@@ -199,12 +199,8 @@ void BotMain::recheckMemory(Information* own, const double& budget)
                     visible = tested && line(false, m_side, false);
                 }
                 if (!visible && !lowDetail) {
-                    bool tested = true;
-                    if (soldier)
-                        tested = environment->pickSoldierRandomSensePosition(point, local, object, senseIndex);
-                    else
-                        environment->pickRandomSensePosition(point, local, eye, object);
-                    visible = tested && line(false, m_side, false);
+                    pickSensePosition(*environment, soldier, point, local, eye, object, senseIndex);
+                    visible = line(false, m_side, false);
                 }
             }
             bool forget = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/BoneAnimation/AnimationState.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
@@ -36,11 +37,12 @@ void placeInGrid(world::IObject* object, float half, const Vec3& at)
 }
 
 // The bot's world over the real environment, with an enemy soldier of side
-// 2 and his AI object; the soldier's one sense point is his chest.
+// 2 and his AI object; the soldier's one sense point is his chest, unless
+// his template lists none.
 struct LandedWorld : SenseWorld {
     // Armed: the soldier holds a bundle of two guns with an AI weapon heard
     // for 50 m, and his AI template has armament and mobile plug-ins.
-    explicit LandedWorld(bool armed = false) : soldierAI("soldier")
+    explicit LandedWorld(bool armed = false, bool sensePoints = true) : soldierAI("soldier")
     {
         auto* grid = new world::ObjectManager();
         world::objectManager = grid;
@@ -48,7 +50,8 @@ struct LandedWorld : SenseWorld {
         environment = std::make_unique<QZEnvironment>();
         IAIEnvironment::instance = environment.get();
 
-        soldierTemplate->m_sensePoints = {Vec3(0.0f, 1.0f, 0.0f)};
+        if (sensePoints)
+            soldierTemplate->m_sensePoints = {Vec3(0.0f, 1.0f, 0.0f)};
         soldier = new world::QZSoldier(soldierTemplate);
         soldier->init();
         soldierAI.addType(ITSoldier);
@@ -119,23 +122,27 @@ struct LandedWorld : SenseWorld {
     std::vector<world::IObject*> boxes;
 };
 
+// A soldier whose template lists no sense points is looked for on his
+// body, as any other object is.
 TEST(LandedVision, ASoldierInTheOpenIsSeenAndOneBehindABoxIsNot)
 {
-    for (const bool behindBox : {false, true}) {
-        SCOPED_TRACE(behindBox ? "behind a box" : "in the open");
-        LandedWorld w;
-        w.main.humans.clear();
-        w.standAt(Vec3(0.0f, 0.5f, 30.0f));
-        if (behindBox)
-            w.box(Vec3(0.0f, 1.0f, 15.0f), 2.0f);
-        ASSERT_EQ(w.seen(), !behindBox);
-        if (behindBox)
-            continue;
-        Bot::SpottedObject* spotted =
-            w.bot->getSpottedObjectFromHandle(static_cast<AIHandle>(w.enemy->getInformation(1)));
-        EXPECT_EQ(spotted->localPoint, Vec3(0.0f, 1.0f, 0.0f));
-        EXPECT_EQ(spotted->worldPoint, Vec3(0.0f, 1.5f, 30.0f));
-    }
+    for (const bool listed : {true, false})
+        for (const bool behindBox : {false, true}) {
+            SCOPED_TRACE(std::string(behindBox ? "behind a box" : "in the open") +
+                         (listed ? ", his sense point listed" : ", no sense points listed"));
+            LandedWorld w(false, listed);
+            w.main.humans.clear();
+            w.standAt(Vec3(0.0f, 0.5f, 30.0f));
+            if (behindBox)
+                w.box(Vec3(0.0f, 1.0f, 15.0f), 2.0f);
+            ASSERT_EQ(w.seen(), !behindBox);
+            if (behindBox || !listed)
+                continue;
+            Bot::SpottedObject* spotted =
+                w.bot->getSpottedObjectFromHandle(static_cast<AIHandle>(w.enemy->getInformation(1)));
+            EXPECT_EQ(spotted->localPoint, Vec3(0.0f, 1.0f, 0.0f));
+            EXPECT_EQ(spotted->worldPoint, Vec3(0.0f, 1.5f, 30.0f));
+        }
 }
 
 // A human soldier standing in a view of 100 m, on a draw of 0.92: night
