@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -412,18 +413,31 @@ struct Level {
 
     // Everyone spawns standing still: the teams face each other, and firing
     // before the last one is in would kill the first ones. Bots fight as
-    // soon as they are in; a player they kill asks to spawn again.
+    // soon as they are in, so a player they kill asks to spawn again and the
+    // warm-up ends once every player and bot has been alive at least once.
     void warmUp()
     {
         fighting = false;
-        const int wanted = static_cast<int>(players.size());
         const unsigned wantedBots = server->getAutoSpawnBots() ? kBots : 0;
-        for (int tick = 0; tick < kMaxWarmUpTicks && !(alive() == wanted && botsAlive() == wantedBots); ++tick)
+        std::vector<bool> seen(players.size(), false);
+        std::set<qz::QZPlayer*> botsSeen;
+        auto spawnedOnce = [&] {
+            return static_cast<int>(std::count(seen.begin(), seen.end(), true));
+        };
+        for (int tick = 0; tick < kMaxWarmUpTicks; ++tick) {
+            for (std::size_t i = 0; i < players.size(); ++i)
+                seen[i] = seen[i] || players[i]->isAlive();
+            for (qz::QZPlayer* bot : bots())
+                if (bot->isAlive())
+                    botsSeen.insert(bot);
+            if (spawnedOnce() == static_cast<int>(players.size()) && botsSeen.size() >= wantedBots)
+                break;
             frame();
-        if (alive() < wanted)
-            throw std::runtime_error("only " + std::to_string(alive()) + " of the players spawned");
-        if (botsAlive() != wantedBots)
-            throw std::runtime_error(std::to_string(botsAlive()) + " bots of " + std::to_string(wantedBots) +
+        }
+        if (spawnedOnce() < static_cast<int>(players.size()))
+            throw std::runtime_error("only " + std::to_string(spawnedOnce()) + " of the players spawned");
+        if (botsSeen.size() < wantedBots)
+            throw std::runtime_error(std::to_string(botsSeen.size()) + " bots of " + std::to_string(wantedBots) +
                                      " spawned");
         fighting = true;
     }
