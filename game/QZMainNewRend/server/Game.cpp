@@ -137,6 +137,11 @@ bool Game::init()
 
 bool Game::unload()
 {
+    // The bots, their plans and what they remember go while the objects
+    // they point at still exist; left to the end of the program, they would
+    // outlive the pools that hold them.
+    if (ai::IAIMain::instance)
+        ai::IAIMain::instance->reset();
     if (mox2::world::IPlayerManager* players = mox2::world::playerManager) {
         for (mox2::world::IPlayer* player : players->getPlayers())
             player->setVehicle(nullptr, -1);

@@ -399,11 +399,15 @@ void BotManager::playerRequestPlayerControlObject(mox2::world::IPlayer* requeste
 
 bool BotManager::reset()
 {
-    for (BotInfo* b : m_bots) {
+    // A bot's player leaves the game as the bot goes, and the game reports
+    // the vehicle change back here: no bot being destroyed may be found.
+    std::vector<BotInfo*> bots;
+    bots.swap(m_bots);
+    std::fill(m_playerToBot.begin(), m_playerToBot.end(), -1);
+    for (BotInfo* b : bots) {
         delete b->bot;
         delete b;
     }
-    m_bots.clear();
     m_plannedQueue = DecisionQueue();
     m_unplannedQueue = DecisionQueue();
     m_pathfindingQueue = PathfindingQueue();

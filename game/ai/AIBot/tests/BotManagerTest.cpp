@@ -188,6 +188,34 @@ TEST_F(BotManagerTest, BotsMoveBetweenWaitingDeactivatedAndBack)
     EXPECT_EQ(bots->getLastCreatedBot(), nullptr);
 }
 
+// The game tells the manager of every vehicle change, also of the one a bot's
+// player makes as it leaves the game.
+class ReportingGame : public knowledgetest::RecordingGame {
+public:
+    bool exitVehicle(vorn::mox2::world::IPlayer* player, bool force) override
+    {
+        RecordingGame::exitVehicle(player, force);
+        foundWhileLeaving.push_back(manager->getBotFromPlayerId(player->getId()) != nullptr);
+        manager->setBotChangedVehicle(player->getId(), nullptr);
+        return true;
+    }
+    BotManager* manager = nullptr;
+    std::vector<bool> foundWhileLeaving;
+};
+
+TEST_F(BotManagerTest, ABotsPlayerLeavingAsTheBotGoesFindsNoBot)
+{
+    ReportingGame game;
+    auto bots = manager(2);
+    game.manager = bots.get();
+    ASSERT_TRUE(bots->addBot(&player(1), 1, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(bots->addBot(&player(2), 1, nullptr, nullptr, nullptr));
+
+    EXPECT_TRUE(bots->reset());
+    EXPECT_EQ(game.foundWhileLeaving, (std::vector<bool>{false, false}));
+    EXPECT_EQ(bots->getBotCount(), 0u);
+}
+
 TEST_F(BotManagerTest, DeathAndRespawnNoticesRunThroughTheTransitionPhase)
 {
     auto bots = manager(1);
