@@ -4,8 +4,9 @@
 // animation, and shots at his head and body hit him where he stands while
 // shots beside or above him miss. A player in him, or in the armoured car's
 // turret, sees through eyes that ride and turn with what he controls. The
-// scout car keeps its place and heading while parked, and its driver
-// steers it both ways without tipping it over.
+// scout car and the armoured car stand on their wheels and keep their
+// place and heading while parked, and their drivers drive them ahead and
+// turn them both ways without tipping them over.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
 #include "console/Console.h"
+#include "core/math/MathUtils.h"
 #include "core/strings/StringUtils.h"
 #include "engine/BoneAnimation/AnimationState.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
@@ -41,6 +43,7 @@ using namespace vorn;
 using gametest::Players;
 using gametest::RecordingServer;
 using gametest::Thing;
+using mox2::Mat4;
 using mox2::Vec3;
 
 namespace {
@@ -111,14 +114,20 @@ protected:
         return soldier;
     }
 
-    // A new object of the demo template named, placed at centre, or null.
-    static mox2::world::IObject* placed(const char* name, const Vec3& centre)
+    // A new object of the demo template named, placed at centre and turned
+    // about the vertical by the angle given, or null.
+    static mox2::world::IObject* placed(const char* name, const Vec3& centre, float turnDeg = 0.0f)
     {
         const auto* t = mox2::world::objectTemplateManager->getTemplate(name);
         mox2::world::IObject* object = t ? t->createObject() : nullptr;
         if (!object)
             return nullptr;
         object->setAbsolutePosition(centre);
+        if (turnDeg != 0.0f) {
+            Mat4 m = object->getAbsoluteTransformation();
+            mox2::rotateAboutLine(m, Vec3(0.0f, 1.0f, 0.0f), turnDeg);
+            object->setAbsoluteTransformation(m);
+        }
         object->init();
         return object;
     }
@@ -417,20 +426,30 @@ TEST_F(DemoSoldier, AsGunnerABotSeesThroughTheTurretWhichRisesFifteenDegreesAndD
     tank->destroy();
 }
 
-TEST_F(DemoSoldier, TheScoutCarStandsStillParkedAndItsDriverSteersItBothWaysOnItsWheels)
+// The demo's land vehicles: the scout car steers its front wheels, the
+// armoured car slows the tracks of one side.
+class DemoLandVehicle : public DemoSoldier, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoLandVehicle, StandsStillParkedOnItsWheelsAndItsDriverTurnsItBothWays)
 {
     BotOnTheGround world;
     mox2::world::QZSoldier* soldier = soldierOf(world, Vec3(40.0f, 3.0f, 44.0f));
     ASSERT_NE(soldier, nullptr);
-    mox2::world::IObject* car = placed("DemoScoutCar", Vec3(50.0f, 3.5f, 50.0f));
-    ASSERT_NE(car, nullptr);
+    // Placed askew, as a spawner may: the rounding of its turned axes is
+    // enough to start a vehicle that overcorrects its own turns rocking.
+    mox2::world::IObject* vehicle = placed(GetParam(), Vec3(50.0f, 3.5f, 50.0f), 30.0f);
+    ASSERT_NE(vehicle, nullptr);
 
     const float dt = 1.0f / 30.0f;
-    // The heading in degrees, towards +x (the car's right) from +z.
+    // The heading in degrees, towards +x (the vehicle's right) from +z.
     auto heading = [&] {
-        const Vec3 forward = car->getAbsoluteTransformation().getRow(2);
+        const Vec3 forward = vehicle->getAbsoluteTransformation().getRow(2);
         return std::atan2(forward.x, forward.z) * 180.0f / 3.14159265f;
     };
+    // How far it has turned since placed, frame by frame, so that turns
+    // past half a circle count in full.
+    float turned = 0.0f;
+    float lastHeading = heading();
     float lowestUp = 1.0f;
     auto hold = [&](float throttle, float yaw, int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -441,40 +460,57 @@ TEST_F(DemoSoldier, TheScoutCarStandsStillParkedAndItsDriverSteersItBothWaysOnIt
             input.setInput(mox2::io::PIYaw, yaw);
             qz::PlayerAction a;
             a.set(input);
-            if (world.bot->getVehicle() == car)
+            if (world.bot->getVehicle() == vehicle) {
                 ASSERT_TRUE(world.bot->getActionBuffer()->pushBack(a));
+            }
             world.server.simulateFrame(dt, 3);
-            lowestUp = std::min(lowestUp, car->getAbsoluteTransformation().getRow(1).y);
+            lowestUp = std::min(lowestUp, vehicle->getAbsoluteTransformation().getRow(1).y);
+            const float now = heading();
+            turned += std::remainder(now - lastHeading, 360.0f);
+            lastHeading = now;
         }
     };
 
-    // Parked, it settles on its wheels and keeps its place and heading.
+    // Parked, it settles on its wheels, its belly clear of the ground (the
+    // body's figure reaches a metre below its centre, the ground is at 2),
+    // and keeps its place and heading.
     hold(0.0f, 0.0f, 30);
-    const Vec3 parked = car->getAbsolutePosition();
+    const Vec3 parked = vehicle->getAbsolutePosition();
+    const float parkedTurn = turned;
     hold(0.0f, 0.0f, 150);
-    EXPECT_NEAR(heading(), 0.0f, 0.01f);
-    EXPECT_NEAR(car->getAbsolutePosition().x, parked.x, 0.01f);
-    EXPECT_NEAR(car->getAbsolutePosition().z, parked.z, 0.01f);
+    EXPECT_NEAR(turned, parkedTurn, 0.01f);
+    EXPECT_NEAR(vehicle->getAbsolutePosition().x, parked.x, 0.01f);
+    EXPECT_NEAR(vehicle->getAbsolutePosition().z, parked.z, 0.01f);
+    EXPECT_GT(vehicle->getAbsolutePosition().y, 3.05f) << "it rides on its wheels, not on its belly";
 
-    // Its driver turns it right and then left, and it stays on its wheels.
-    world.server.enterVehicle(world.bot, car, false, false);
-    ASSERT_EQ(world.bot->getVehicle(), car);
-    hold(0.5f, 1.0f, 60);
-    const float right = heading();
+    // Its driver drives it straight ahead, then turns it right and then
+    // left, and it stays on its wheels.
+    world.server.enterVehicle(world.bot, vehicle, false, false);
+    ASSERT_EQ(world.bot->getVehicle(), vehicle);
+    const Vec3 ahead = vehicle->getAbsoluteTransformation().getRow(2);
+    hold(0.5f, 0.0f, 60);
+    const Vec3 driven = vehicle->getAbsolutePosition() - parked;
+    EXPECT_GT(driven.dot(ahead), 5.0f);
+    EXPECT_LT((driven - ahead * driven.dot(ahead)).length(), 0.5f) << "it keeps to its track";
+    EXPECT_NEAR(turned, parkedTurn, 1.0f);
     hold(0.0f, 0.0f, 60);
-    const float straight = heading();
+    const float before = turned;
+    hold(0.5f, 1.0f, 60);
+    const float right = turned - before;
+    hold(0.0f, 0.0f, 60);
+    const float released = turned;
     hold(0.5f, -1.0f, 60);
-    const float left = heading();
-    // The turn from one heading to another, -180 to 180 degrees.
-    auto turn = [](float from, float to) { return std::remainder(to - from, 360.0f); };
-    EXPECT_GT(turn(0.0f, right), 20.0f);
-    EXPECT_LT(turn(straight, left), -20.0f);
-    EXPECT_GT(lowestUp, 0.9f) << "the car never tips over";
-    EXPECT_GT((car->getAbsolutePosition() - parked).length(), 5.0f);
+    const float left = turned - released;
+    EXPECT_GT(right, 20.0f);
+    EXPECT_LT(left, -20.0f);
+    EXPECT_GT(lowestUp, 0.9f) << "it never tips over";
 
     world.bot->setVehicle(nullptr, -1);
     soldier->destroy();
-    car->destroy();
+    vehicle->destroy();
 }
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoLandVehicle, ::testing::Values("DemoScoutCar", "DemoTank"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
