@@ -453,12 +453,6 @@ struct Level {
         return found;
     }
 
-    unsigned botsAlive() const
-    {
-        const std::vector<qz::QZPlayer*> all = bots();
-        return static_cast<unsigned>(std::count_if(all.begin(), all.end(), [](qz::QZPlayer* p) { return p->isAlive(); }));
-    }
-
     // A dead player's client asks to spawn again with the same kit, as a
     // spawn clears the request.
     void requestSpawns()

@@ -14,7 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
@@ -160,17 +161,22 @@ protected:
         return nullptr;
     }
 
-    // Look axes as a client sends them: -1 to 1 of the axis's full range.
-    static qz::PlayerAction look(float x, float y)
+    // An action with the axes given as a client sends them: -1 to 1 of each
+    // axis's full range.
+    static qz::PlayerAction action(std::initializer_list<std::pair<mox2::io::PlayerInputMap, float>> axes)
     {
         mox2::io::PlayerInput input;
-        input.setEnabled(mox2::io::PIMouseLookX, true);
-        input.setEnabled(mox2::io::PIMouseLookY, true);
-        input.setInput(mox2::io::PIMouseLookX, x);
-        input.setInput(mox2::io::PIMouseLookY, y);
+        for (const auto& [axis, value] : axes) {
+            input.setEnabled(axis, true);
+            input.setInput(axis, value);
+        }
         qz::PlayerAction a;
         a.set(input);
         return a;
+    }
+    static qz::PlayerAction look(float x, float y)
+    {
+        return action({{mox2::io::PIMouseLookX, x}, {mox2::io::PIMouseLookY, y}});
     }
 
     static std::string boneName(const anim::Skeleton& s, int bone)
@@ -356,7 +362,7 @@ TEST_F(DemoSoldier, ABotInHimSeesFromHisEyesWhichFollowHimAndTurnWithHisAim)
     ASSERT_NE(soldier->getAimYaw(), 0.0f);
     const Vec3 seen = eyes->getAbsoluteTransformation().getRow(2);
     const Vec3 ahead = soldier->getAbsoluteTransformation().getRow(2);
-    const float turned = std::acos(std::clamp(seen.dot(ahead), -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+    const float turned = std::acos(std::clamp(seen.dot(ahead), -1.0f, 1.0f)) / mox2::DEG_TO_RAD;
     EXPECT_GT(turned, 1.0f);
     EXPECT_GT(seen.dot(soldier->getAbsoluteTransformation().getRow(0)), 0.0f) << "a look right turns the eyes right";
     expectAtHisEyes();
@@ -392,8 +398,8 @@ TEST_F(DemoSoldier, AsGunnerABotSeesThroughTheTurretWhichRisesFifteenDegreesAndD
     // The elevation of the eyes' forward axis above the hull, in degrees.
     auto elevation = [&] {
         const Vec3 forward = eyes->getAbsoluteTransformation().getRow(2);
-        return std::asin(std::clamp(forward.dot(tank->getAbsoluteTransformation().getRow(1)), -1.0f, 1.0f)) *
-               180.0f / 3.14159265f;
+        return std::asin(std::clamp(forward.dot(tank->getAbsoluteTransformation().getRow(1)), -1.0f, 1.0f)) /
+               mox2::DEG_TO_RAD;
     };
     auto sideways = [&] {
         return eyes->getAbsoluteTransformation().getRow(2).dot(tank->getAbsoluteTransformation().getRow(0));
@@ -444,7 +450,7 @@ TEST_P(DemoLandVehicle, StandsStillParkedOnItsWheelsAndItsDriverTurnsItBothWays)
     // The heading in degrees, towards +x (the vehicle's right) from +z.
     auto heading = [&] {
         const Vec3 forward = vehicle->getAbsoluteTransformation().getRow(2);
-        return std::atan2(forward.x, forward.z) * 180.0f / 3.14159265f;
+        return std::atan2(forward.x, forward.z) / mox2::DEG_TO_RAD;
     };
     // How far it has turned since placed, frame by frame, so that turns
     // past half a circle count in full.
@@ -453,15 +459,9 @@ TEST_P(DemoLandVehicle, StandsStillParkedOnItsWheelsAndItsDriverTurnsItBothWays)
     float lowestUp = 1.0f;
     auto hold = [&](float throttle, float yaw, int frames) {
         for (int frame = 0; frame < frames; ++frame) {
-            mox2::io::PlayerInput input;
-            input.setEnabled(mox2::io::PIThrottle, true);
-            input.setEnabled(mox2::io::PIYaw, true);
-            input.setInput(mox2::io::PIThrottle, throttle);
-            input.setInput(mox2::io::PIYaw, yaw);
-            qz::PlayerAction a;
-            a.set(input);
             if (world.bot->getVehicle() == vehicle) {
-                ASSERT_TRUE(world.bot->getActionBuffer()->pushBack(a));
+                ASSERT_TRUE(world.bot->getActionBuffer()->pushBack(
+                    action({{mox2::io::PIThrottle, throttle}, {mox2::io::PIYaw, yaw}})));
             }
             world.server.simulateFrame(dt, 3);
             lowestUp = std::min(lowestUp, vehicle->getAbsoluteTransformation().getRow(1).y);

@@ -112,16 +112,22 @@ def run(server):
           'the round statistics hold "is_ai" 1 for the four bots, 0 for the client: %s' % stats)
 
 
-def play_on_ai_host(exe, maps_program, run, settings):
+def play_on_ai_host(exe, maps_program, run, settings, keep_ai_level=False):
     """Builds the level's path-finding maps into a demo copy, serves it with
-    the host, runs run(server) once it is up and stops it cleanly."""
+    the host, runs run(server) once it is up and stops it cleanly. With
+    keep_ai_level the copy keeps the level's own AI set-up, the server runs
+    without a console and run is given the copy's folder too:
+    run(server, mod)."""
     def prepare(mod):
         built = subprocess.run([sys.executable, os.path.join(REPO, 'mods', 'demo_maps.py'), maps_program, mod],
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=500)
         print(built.stdout[-2000:])
         check(built.returncode == 0, 'the level\'s path-finding maps are built')
 
-    clean = play_demo_copy(exe, prepare, lambda server, mod: run(server), settings, print_traces, console=True)
+    if keep_ai_level:
+        clean = play_demo_copy(exe, prepare, run, settings, print_traces, ai_level=True)
+    else:
+        clean = play_demo_copy(exe, prepare, lambda server, mod: run(server), settings, print_traces, console=True)
     check(clean, 'the server stops cleanly on SIGINT')
     print('1 passed, 0 failed')
     return 0

@@ -24,15 +24,13 @@ statistics with "is_ai" 1 for the 8 bots (0 for the two clients).
 """
 import math
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bot_join import ai_stats  # noqa: E402
-from gamehost_run import REPO, play_demo_copy  # noqa: E402
+from bot_join import ai_stats, play_on_ai_host  # noqa: E402
 from gamehost_play import join, spawn_points  # noqa: E402
-from join_client import check, print_traces  # noqa: E402
+from join_client import check  # noqa: E402
 from play_capture import control_points, event_log_captures  # noqa: E402
 from play_client import SCORE_KILL, control_point_state, pump_all  # noqa: E402
 
@@ -167,19 +165,7 @@ def run(server, mod):
 
 
 def main():
-    exe, maps_program = sys.argv[1], sys.argv[2]
-
-    def prepare(mod):
-        built = subprocess.run([sys.executable, os.path.join(REPO, 'mods', 'demo_maps.py'), maps_program, mod],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=500)
-        print(built.stdout[-2000:])
-        check(built.returncode == 0, 'the level\'s path-finding maps are built')
-
-    clean = play_demo_copy(exe, prepare, run, SETTINGS, print_traces, ai_level=True)
-    check(clean, 'the server stops cleanly on SIGINT')
-    print('1 passed, 0 failed')
-    return 0
-
+    return play_on_ai_host(sys.argv[1], sys.argv[2], run, SETTINGS, keep_ai_level=True)
 
 if __name__ == '__main__':
     sys.exit(main())

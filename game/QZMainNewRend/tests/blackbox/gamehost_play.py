@@ -42,7 +42,8 @@ from gamehost_run import REPO, event_log, play_demo_copy  # noqa: E402
 from join_client import (challenge_response, check, connection_type, create_player, database_ack, name_of,  # noqa: E402
                          print_traces, set_player_name)
 from play_capture import capture, quick_capture  # noqa: E402
-from play_client import MOUSE_X, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, pump_all, spawn_request  # noqa: E402
+from play_client import (MOUSE_X, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, heading_apart,  # noqa: E402
+                         pump_all, spawn_request)
 from play_fire import fire_until_killed, respawn, score_points  # noqa: E402
 from play_drive import car_beside_spawn, drive  # noqa: E402
 from play_teleport import teleport  # noqa: E402
@@ -132,11 +133,6 @@ def see_soldiers(a, b, a_id, b_id, points):
         check(abs(gx - x) <= 1.0 and abs(gz - z) <= 1.0,
               'and the other client sees it there: %.2f/%.2f' % (gx, gz))
     return soldiers
-
-
-def heading_apart(p, q):
-    """The smaller angle in degrees between two headings."""
-    return abs((p - q + 180.0) % 360.0 - 180.0)
 
 
 def walk_for(a, b, soldier, throttle):

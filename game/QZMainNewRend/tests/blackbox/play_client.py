@@ -172,6 +172,11 @@ def read_heading(r):
     return (angle + 180.0) % 360.0 - 180.0
 
 
+def heading_apart(p, q):
+    """The smaller angle in degrees between two headings."""
+    return abs((p - q + 180.0) % 360.0 - 180.0)
+
+
 SIMPLE_POSITION = 0x002
 # A simple object's mask bits in the order their fields follow the position
 # (0x002) and rotation (0x001); the speeds and frictions, compressed vectors,

@@ -4,7 +4,7 @@ seen from both clients (play_client.py)."""
 import math
 
 from join_client import check
-from play_client import THROTTLE, USE, YAW, pump_all, simple_object_heading, simple_object_position
+from play_client import THROTTLE, USE, YAW, heading_apart, pump_all, simple_object_heading, simple_object_position
 
 WAIT = 60.0
 # The test mod puts team 1's car spawner here, facing +x on the first
@@ -65,11 +65,6 @@ class CarGhost:
         return simple_object_position(bits, reference)
 
 
-def turned(a, b):
-    """The smaller angle in degrees between two headings."""
-    return abs((a - b + 180.0) % 360.0 - 180.0)
-
-
 def steer(a, b, ghost):
     """The driver holds half throttle and the yaw axis for 2 s: the car's
     ghost turns as the other client sees it."""
@@ -79,7 +74,7 @@ def steer(a, b, ghost):
     a.set_input(axes={THROTTLE: 0.5, YAW: 1.0})
     check(pump_all([a, b], lambda: a.control[0] >= first + 60, WAIT), 'the server applies 2 s of steering')
     a.set_input(axes={})
-    check(pump_all([a, b], lambda: turned(ghost.heading, before) >= 20.0, WAIT),
+    check(pump_all([a, b], lambda: heading_apart(ghost.heading, before) >= 20.0, WAIT),
           'the yaw axis turns the car: heading %.1f, then %.1f' % (before, ghost.heading))
 
 
@@ -90,7 +85,7 @@ def comes_to_rest(a, b, ghost):
     last = {'heading': ghost.heading, 'since': a.control[0]}
 
     def still():
-        if turned(ghost.heading, last['heading']) > 0.5:
+        if heading_apart(ghost.heading, last['heading']) > 0.5:
             last.update(heading=ghost.heading, since=a.control[0])
         return a.control[0] >= last['since'] + 90
 
