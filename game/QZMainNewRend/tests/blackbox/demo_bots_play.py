@@ -15,7 +15,9 @@ with generous bounds: both clients are told of 8 players with the AI flag,
 4 a team; each client sees every bot soldier of its own team first within
 15 m of a spawn point of the team (the level's own "game.spawnObjectAt"
 lines; the Crossroads' holder may spawn at that group's point too), then
-some of them 30 m or more away from every point of the team; before the map ends
+bots 30 m or more away from every point of their team (those of one team
+at least: a side that loses the Crossroads may spend the round attacking
+it, some 20 m from its own points); before the map ends
 a bot kills a bot of the other team (score message of kind 3) and a control
 point's record shows it held by team 1 or 2 (the server sends no
 captured-point event of its own, so the record tells the capture); the
@@ -136,7 +138,7 @@ def run(server, mod):
     def played():
         follow()
         now = time.monotonic() - start
-        for name, met in (('moved', all(moved().values())), ('kill', kills()),
+        for name, met in (('moved', any(moved().values())), ('kill', kills()),
                           ('capture', any(t in (1, 2) for c in clients for t in held(c)))):
             if met and name not in done:
                 done[name] = now
@@ -144,9 +146,10 @@ def run(server, mod):
 
     # Until all three are seen or the map ends.
     pump_all(clients, played, ROUND_END)
-    check(not ai_stats(server), 'the map runs on until the bots have played: %s' % done)
+    check(not ai_stats(server), 'the map runs on until the bots have played: %s, farthest from their points %s'
+          % (done, {c.name: {p: round(farthest.get((c, p), 0.0), 1) for p in own[c]} for c in clients}))
     print('met after (s):', {k: round(v, 1) for k, v in done.items()})
-    check('moved' in done, 'each client sees bots of its team %g m or more from its points: %s'
+    check('moved' in done, 'a client sees bots of its team %g m or more from its points: %s'
           % (AWAY, {c.name: {p: round(farthest.get((c, p), 0.0), 1) for p in own[c]} for c in clients}))
     check('kill' in done, 'a bot kills a bot of the other team: score messages %s'
           % [v for e, v in a.history if e == 'ScoreMsg' and v[0] == SCORE_KILL])
