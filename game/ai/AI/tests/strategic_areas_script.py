@@ -124,10 +124,11 @@ def main(argv):
                 print("%s differs from the script written for it" % path)
                 failed = True
         return 1 if failed else 0
-    if len(argv) == 3 and argv[1] == "--setup":
+    if len(argv) == 3 and argv[1] == "--setup" and argv[2] in SETUPS:
         sys.stdout.write(SETUPS[argv[2]]())
         return 0
-    print(__doc__)
+    sys.stderr.write("usage: strategic_areas_script.py --check DIR | --write DIR | --setup NAME\n"
+                     "set-ups: %s\n" % ", ".join(SETUPS))
     return 2
 
 
