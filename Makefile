@@ -98,32 +98,16 @@ soak: build
 	python3 tests/soak/soak.py --gamehost $(BUILD_DIR)/program/gamehost \
 	  --minutes $(SOAK_MINUTES) --clients $(SOAK_CLIENTS) $(SOAK_FLAGS)
 
-# Runs the server on the demo mod in the working folder $(RUN_DIR). Every
-# run refreshes the copy there from the repository's mods/demo/ (its
-# init.con and content/; a file removed from the repository goes from the
-# copy too), but for its settings/: the run folder's settings (server
-# settings, map list, ban list) stay, and only settings files it lacks are
-# copied. The logs and the process id file the server writes there stay
-# too, and so do the demo level's path-finding maps, which
-# mods/demo_maps.py builds again when the level, its objects or the map
-# program changed. The content is packed into the copy's archives/ before
-# every start. Ctrl-C stops the server.
+# Runs the server on the demo mod in the working folder $(RUN_DIR), laid
+# out by mods/run_demo.sh: every run refreshes the copy there from the
+# repository's mods/demo/ but keeps the run folder's settings, logs and
+# path-finding maps, and packs the content before every start. While a
+# server runs in $(RUN_DIR) the folder is left alone and the start is
+# refused. Ctrl-C stops the server.
 RUN_DIR ?= $(BUILD_DIR)/run
-RUN_MOD := $(RUN_DIR)/mods/demo
-# The demo level's path-finding maps, kept from one run to the next.
-RUN_MAPS := $(RUN_MOD)/content/QzTarvish/Levels/training_grounds/Pathfinding
 
 run: build
-	@mkdir -p $(RUN_MOD)/settings
-	@rm -rf $(RUN_DIR)/pathfinding.kept; if [ -d $(RUN_MAPS) ]; then mv $(RUN_MAPS) $(RUN_DIR)/pathfinding.kept; fi
-	@find $(RUN_MOD) -mindepth 1 -maxdepth 1 ! -name settings ! -name logs ! -name qztarvish.pid -exec rm -rf {} +
-	@cp -rn mods/demo/settings/. $(RUN_MOD)/settings/
-	@find mods/demo -mindepth 1 -maxdepth 1 ! -name settings -exec cp -r {} $(RUN_MOD)/ \;
-	@if [ -d $(RUN_DIR)/pathfinding.kept ]; then mv $(RUN_DIR)/pathfinding.kept $(RUN_MAPS); fi
-	@python3 mods/demo_maps.py $(BUILD_DIR)/program/demo_path_maps $(RUN_MOD)
-	@python3 mods/make_archives.py $(RUN_DIR)/mods $(RUN_DIR)/mods
-	@echo "Starting gamehost in $(RUN_DIR) on the demo mod; press Ctrl-C to stop."
-	cd $(RUN_DIR) && exec $(abspath $(BUILD_DIR))/program/gamehost +overlayPath mods/demo/
+	mods/run_demo.sh $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)

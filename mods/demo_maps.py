@@ -12,6 +12,7 @@ import contextlib
 import hashlib
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -47,12 +48,53 @@ def stamp_of(program, mod):
     return digest.hexdigest()
 
 
+# The settings naming a port the server opens.
+PORT_SETTINGS = ("serverPort", "gameSpyLANPort", "gameSpyPort", "ASEPort")
+
+
+def free_ports(count):
+    """UDP ports free on 127.0.0.1 now, all different."""
+    probes = []
+    try:
+        for _ in range(count):
+            probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            probes.append(probe)
+            probe.bind(("127.0.0.1", 0))
+        return [p.getsockname()[1] for p in probes]
+    finally:
+        for probe in probes:
+            probe.close()
+
+
+def isolate_settings(settings):
+    """Makes the server of a copy keep off the ports of a server that may
+    run on the mod itself: it listens on 127.0.0.1 at ports free now, for
+    the game and every query port, and starts no remote administration."""
+    os.makedirs(settings, exist_ok=True)
+    for name in os.listdir(settings):
+        if name.lower() == "adminsettings.con":
+            os.remove(os.path.join(settings, name))
+    path = os.path.join(settings, "serversettings.con")
+    values = dict(zip(PORT_SETTINGS, free_ports(len(PORT_SETTINGS))))
+    values["serverIP"] = "127.0.0.1"
+    lines = []
+    if os.path.isfile(path):
+        with open(path, encoding="latin-1") as f:
+            keys = {"game." + k.lower() for k in values}
+            lines = [l for l in f.read().splitlines() if (l.split(None, 1) or [""])[0].lower() not in keys]
+    lines += ["game.%s %s" % item for item in values.items()]
+    with open(path, "w", encoding="latin-1") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 @contextlib.contextmanager
 def packed_copy(mod):
-    """A temporary working folder holding mods/demo/, a packed copy of mod."""
+    """A temporary working folder holding mods/demo/, a packed copy of mod
+    whose server keeps off the ports of the mod's own."""
     with tempfile.TemporaryDirectory() as folder:
         mods = os.path.join(folder, "mods")
         shutil.copytree(mod, os.path.join(mods, "demo"))
+        isolate_settings(os.path.join(mods, "demo", "settings"))
         make_archives.main(mods, mods)
         yield folder
 

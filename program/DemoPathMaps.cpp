@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
@@ -107,10 +108,20 @@ public:
     void sleepUntil(double) override {}
 };
 
-// The server on the packed demo mod of the working folder.
+// While the maps are being built the level has none yet: that is no fault.
+void buildingWarning(mox2::DebugType kind, const std::string& category, const std::string& fileName, int line,
+                     const std::string& expression, const std::string& text, const std::string& path)
+{
+    if (text.rfind("No path-finding maps", 0) == 0)
+        return;
+    qz::debugCallback(kind, category, fileName, line, expression, text, path);
+}
+
+// The server on the packed demo mod of the working folder. Building, the
+// level's missing maps are not reported.
 class Server {
 public:
-    explicit Server(const fs::path& folder)
+    Server(const fs::path& folder, bool building)
     {
         if (!fs::is_directory(folder / "mods" / "demo" / "archives"))
             throw std::runtime_error("no packed demo mod in " + folder.string());
@@ -118,7 +129,13 @@ public:
         setup = new qz::Setup();
         setup->setClock(&clock);
         setup->applyCommandLine("+overlayPath mods/demo/");
-        if (!setup->initEngine() || !setup->initWorld() || !qz::game)
+        if (!setup->initEngine())
+            throw std::runtime_error("the server did not start on the mod");
+        if (building)
+            mox2::setDebugCallback(mox2::DT_Warning, buildingWarning);
+        const bool started = setup->initWorld() && qz::game;
+        mox2::setDebugCallback(mox2::DT_Warning, qz::debugCallback);
+        if (!started)
             throw std::runtime_error("the server did not start on the mod");
         MapPos::setSizeInBits(kGridBits, 32, kGridBits);
         MapPos::setScale(1.0f, 1.0f, 1.0f);
@@ -147,7 +164,8 @@ std::vector<mox2::Vec2> spawnPoints(int group)
 
 int build(const fs::path& folder, const fs::path& output)
 {
-    Server server(folder);
+    std::cout << "demo_path_maps: building path maps of the demo level" << std::endl;
+    Server server(folder, true);
     AIPathfinding pf;
     if (!declare(pf))
         throw std::runtime_error("the declarations were refused");
@@ -171,7 +189,7 @@ int build(const fs::path& folder, const fs::path& output)
 
 int check(const fs::path& folder)
 {
-    Server server(folder);
+    Server server(folder, false);
     AIPathfinding pf;
     IAIPathfindingSetup& setup = *IAIPathfindingSetup::instance;
     IAIPathfinding& paths = *IAIPathfinding::instance;

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The demo level's path-finding maps as make run builds them: built into a
-copy of the mod, kept while nothing changed and built again when the
+copy of the mod while a server holds the mod's game, query and remote
+console ports (the builder says it builds and does not warn of the missing
+maps), kept while nothing changed and built again when the
 objects change; the files read back by the format reader (headers, tile
 records, image sizes, the strategic records); then loaded by the server
 from the packed level archive and checked (validation, searches between the
@@ -9,6 +11,7 @@ teams' spawn points, a blocked cell in the sea).
 Usage: demo_path_maps_check.py <demo_path_maps program> <checkout>"""
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -20,6 +23,32 @@ BITS = 9
 def run(args):
     done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600)
     return done.returncode, done.stdout
+
+
+def hold_ports(settings):
+    """Gives the mod's settings ports free now, as a running server of the
+    operator's would have them, and binds them on 127.0.0.1 as it does: the
+    game and query ports (UDP) and a remote console (TCP). The sockets are
+    returned; they hold the ports until closed."""
+    held = []
+    for kind in (socket.SOCK_DGRAM,) * 4 + (socket.SOCK_STREAM,):
+        s = socket.socket(socket.AF_INET, kind)
+        s.bind(('127.0.0.1', 0))
+        if kind == socket.SOCK_STREAM:
+            s.listen(1)
+        held.append(s)
+    game, lan, internet, ase, console = (s.getsockname()[1] for s in held)
+    path = os.path.join(settings, 'serversettings.con')
+    with open(path) as f:
+        lines = [l for l in f.read().splitlines() if not l.lower().startswith(
+            ('game.serverport ', 'game.gamespylanport ', 'game.gamespyport ', 'game.aseport '))]
+    lines += ['game.serverPort %d' % game, 'game.gameSpyLANPort %d' % lan, 'game.gameSpyPort %d' % internet,
+              'game.ASEPort %d' % ase]
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+    with open(os.path.join(settings, 'adminsettings.con'), 'w') as f:
+        f.write('admin.enableRemoteConsole operator Op.pass_1 %d\n' % console)
+    return held
 
 
 def main(program, checkout):
@@ -39,8 +68,16 @@ def main(program, checkout):
         shutil.copytree(os.path.join(checkout, "mods", "demo"), mod)
         maps = os.path.join(mod, "content", "QzTarvish", "Levels", "training_grounds", "Pathfinding")
 
-        code, out = run([sys.executable, wrapper, program, mod])
-        expect(code == 0 and "Strategic search map created for Soldier." in out, "the maps are built:\n" + out)
+        held = hold_ports(os.path.join(mod, "settings"))
+        try:
+            code, out = run([sys.executable, wrapper, program, mod])
+        finally:
+            for s in held:
+                s.close()
+        expect(code == 0 and "Strategic search map created for Soldier." in out,
+               "the maps are built while a server holds the mod's ports:\n" + out)
+        expect("building path maps" in out and "No path-finding maps" not in out,
+               "the builder says it builds the maps, with no warning that they are missing")
         code, out = run([sys.executable, wrapper, program, mod])
         expect(code == 0 and "up to date" in out, "an unchanged level keeps its maps")
         with open(os.path.join(mod, "content", "objects", "demo.con"), "a") as f:

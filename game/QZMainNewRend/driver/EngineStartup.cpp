@@ -382,6 +382,11 @@ void Setup::discardStartupFiles()
         ::rmdir(folder->c_str());
     }
     m_createdFolders.clear();
+    removePidFile();
+}
+
+void Setup::removePidFile()
+{
     if (m_pidFile.isOpen()) {
         ::unlink(m_pidFilePath.c_str());
         m_pidFile.close();

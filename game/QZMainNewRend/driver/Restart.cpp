@@ -207,7 +207,13 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     closeWorld();
     endServices();
     closeEngine(false);
-    if (m_exitAtRestart || m_quitRequested || stopSignalled())
+    // A stop asked meanwhile ends the server; a plain exit at restart leaves
+    // "-1" for whoever starts the next process.
+    if (m_quitRequested || stopSignalled()) {
+        removePidFile();
+        std::exit(0);
+    }
+    if (m_exitAtRestart)
         std::exit(0);
 
     UnixCloseFileHandlesHack();

@@ -319,6 +319,7 @@ bool Setup::start(const std::string& commandLine)
         unloadWorld();
     closeWorld();
     closeEngine(true);
+    removePidFile();
     return true;
 }
 

@@ -133,6 +133,9 @@ public:
     // After a failed start-up: removes the process id file this process
     // holds and the folders it created, with the log inside them.
     void discardStartupFiles();
+    // After an orderly stop: removes the process id file while its lock is
+    // still held, so that no stale id outlives the server.
+    void removePidFile();
     // Starts the remote administration server with the console services and
     // the log service; true when it runs (or already ran). A server that
     // cannot start is dropped again; its reason is on the debug channel.

@@ -172,14 +172,16 @@ TEST_F(Program, DemoModRunsUntilSigintAndEndsCleanly)
         EXPECT_NE(std::strtoul(flags.c_str(), nullptr, 8) & O_CLOEXEC, 0u) << "descriptor " << fd;
     }
 
+    const std::string pid = TempDir::get("mods/demo/qztarvish.pid");
+    EXPECT_EQ(pid.rfind(std::to_string(server.pid()) + "\n", 0), 0u) << pid;
+    EXPECT_NE(pid.back(), '\n');
+
     ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
     EXPECT_EQ(server.finish(), 0) << server.output();
     EXPECT_NE(server.output().find("Server stopping."), std::string::npos) << server.output();
     EXPECT_EQ(countLines(server.output(), "gamehost: "), 0) << server.output();
-
-    const std::string pid = TempDir::get("mods/demo/qztarvish.pid");
-    EXPECT_EQ(pid.rfind(std::to_string(server.pid()) + "\n", 0), 0u) << pid;
-    EXPECT_NE(pid.back(), '\n');
+    // No stale id outlives the server.
+    EXPECT_FALSE(fs::exists(fs::symlink_status("mods/demo/qztarvish.pid")));
     bool logFound = false;
     for (const auto& entry : fs::directory_iterator("mods/demo/logs")) {
         std::ifstream in(entry.path());
@@ -218,9 +220,9 @@ TEST_F(Program, OverlayFolderWithCapitalsIsUsedAsGiven)
     fs::copy_file("mods/demo/settings/maplist.con", "Srv/Game/settings/maplist.con");
     Server server({"+overlayPath", overlay});
     ASSERT_TRUE(server.waitFor("Server running")) << server.output();
+    EXPECT_EQ(TempDir::get("Srv/Game/qztarvish.pid").rfind(std::to_string(server.pid()) + "\n", 0), 0u);
     ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
     EXPECT_EQ(server.finish(), 0) << server.output();
-    EXPECT_EQ(TempDir::get("Srv/Game/qztarvish.pid").rfind(std::to_string(server.pid()) + "\n", 0), 0u);
     EXPECT_FALSE(fs::exists("srv"));
 }
 
@@ -394,6 +396,7 @@ TEST_F(Program, TermAndHangupStopTheServerInOrder)
         ASSERT_EQ(::kill(server.pid(), signalNumber), 0);
         EXPECT_EQ(server.finish(), 0) << signalNumber << ": " << server.output();
         EXPECT_NE(server.output().find("Server stopping."), std::string::npos) << signalNumber;
+        EXPECT_FALSE(fs::exists(fs::symlink_status("mods/demo/qztarvish.pid"))) << signalNumber;
     }
 }
 

@@ -165,8 +165,11 @@ TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)
 {
     const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
     ASSERT_EQ(console.call("game", "exitAtRestart", {"1"}), "");
+    setup.lockPidFile();
     EXPECT_EQ(restartInChild("", recordExec), 0);
     EXPECT_FALSE(std::filesystem::exists(kRecord));
+    // Whoever starts the next process reads that the server was restarting.
+    EXPECT_EQ(TempDir::get("qztarvish.pid"), "-1");
 }
 
 TEST_F(Restart, AStopAskedBeforeTheReplacementEndsTheProcessInOrderInstead)
@@ -185,8 +188,11 @@ TEST_F(Restart, AStopAskedBeforeTheReplacementEndsTheProcessInOrderInstead)
     };
     for (const auto& c : cases) {
         std::filesystem::remove(kRecord);
+        setup.lockPidFile();
         EXPECT_EQ(restartInChild("+reconnectPassword 4711", recordExec, c.ask), 0) << c.what;
         EXPECT_FALSE(std::filesystem::exists(kRecord)) << c.what;
+        // The stop ends the server: its process id file goes with it.
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("qztarvish.pid"))) << c.what;
         EXPECT_EQ(TempDir::get("s/settings/adminsettings.con"), drivertest::golden("adminsettings-plain.con"))
             << c.what << ": the settings are saved";
     }

@@ -6,7 +6,9 @@ over between maps, on a mod this script writes into a temporary folder.
 
 1. SIGINT and SIGTERM stop a server, idle or with two joined clients, with
    status 0 within a generous bound of 2 s; each client hears its
-   disconnect. The measured times are printed.
+   disconnect. The measured times are printed. The process id file names
+   the program while it runs and is gone once it stopped, and so it is
+   after an "exit" sent by the remote console.
 2. A conquest map whose teams start without tickets ends at once, and with
    "game.timeBeforeRestartMap 1" the map end (reason 25) and the restart
    follow a second later. While it restarts, clients ask to connect at
@@ -14,7 +16,8 @@ over between maps, on a mod this script writes into a temporary folder.
    nothing until the new program accepts and challenges it; an accept from
    the old program (followed by silence, or by a close) fails.
 3. SIGTERM sent 0, 0.2 and 1 s after a client was closed with reason 25
-   ends the program with status 0, the settings saved.
+   ends the program with status 0, the settings saved, no process id file
+   left.
 
 Clients are written from the wire format (join_client.py).
 """
@@ -28,8 +31,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import Server  # noqa: E402
+from gamehost_run import Server, free_udp_port  # noqa: E402
 from join_client import GameClient, check, connect_request, header, join  # noqa: E402
+from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, wait_until  # noqa: E402
 
 MOD = 'stops'
 LEVEL = 'outpost'
@@ -95,9 +99,12 @@ class Observer(GameClient):
         return self.closed
 
 
-def start(mode, settings):
+def start(mode, settings, console_port=None):
     source = tempfile.mkdtemp(prefix='stop-mod-')
     make_mod(source, mode)
+    if console_port:
+        write(os.path.join(source, 'settings', 'adminsettings.con'),
+              'admin.enableRemoteConsole %s %s %d\n' % (USER, PASSWORD, console_port))
     server = Server(sys.argv[1], source, MOD, settings)
     shutil.rmtree(source, ignore_errors=True)
     if server.wait_for_output('Server running', 60) < 0:
@@ -115,10 +122,32 @@ def finish(server, ok):
     server.remove()
 
 
+def pid_file(server):
+    return os.path.join(server.mod_dir, 'qztarvish.pid')
+
+
+def pid_file_names_the_program(server):
+    with open(pid_file(server)) as f:
+        first = f.read().split('\n')[0]
+    check(first == str(server.process.pid), 'the process id file names the program (%s)' % first)
+
+
 def timed_stop(server, number):
-    """Sends the signal; the seconds until the program ended, or None."""
+    """Sends the signal (or, for None, an "exit" by the remote console of
+    the server's console_port); the seconds until the program ended, or
+    None."""
     begun = time.monotonic()
-    server.process.send_signal(number)
+    if number is None:
+        admin = RemoteConsole(server.console_port)
+        try:
+            check(admin.login(USER, PASSWORD) == 1, 'the remote console logs in')
+            admin.request('ConsoleMessage', ['exit'])
+        except (OSError, EOFError):
+            pass  # the server may close the connection as it ends
+        finally:
+            admin.close()
+    else:
+        server.process.send_signal(number)
     deadline = begun + 30
     while server.process.poll() is None and time.monotonic() < deadline:
         time.sleep(0.005)
@@ -127,16 +156,23 @@ def timed_stop(server, number):
 
 def stops_within_the_bound():
     figures = []
-    for clients, number in ((0, signal.SIGINT), (0, signal.SIGTERM), (2, signal.SIGINT), (2, signal.SIGTERM)):
-        server = start('tdm', LONG)
+    for clients, number in ((0, signal.SIGINT), (0, signal.SIGTERM), (2, signal.SIGINT), (2, signal.SIGTERM),
+                            (2, None)):
+        console_port = free_udp_port() if number is None else None
+        server = start('tdm', LONG, console_port)
+        server.console_port = console_port
         ok = False
         try:
             joined = [join(server.port, 'Stayer%d' % i, client=Observer)[0] for i in range(clients)]
+            if console_port:
+                check(wait_until(lambda: accepts(console_port)), 'the remote console port is open')
+            pid_file_names_the_program(server)
             seconds = timed_stop(server, number)
-            name = signal.Signals(number).name
+            name = signal.Signals(number).name if number else 'a remote "exit"'
             check(seconds is not None and seconds < STOP_BOUND,
                   '%s stops the server with %d clients within %.0f s (%s s)' % (name, clients, STOP_BOUND, seconds))
             check(server.process.returncode == 0, 'with status 0 (%s)' % server.process.returncode)
+            check(not os.path.lexists(pid_file(server)), 'no process id file is left')
             for c in joined:
                 check(c.wait_closed(5) is not None, '%s heard its disconnect' % c.name)
                 c.close()
@@ -236,6 +272,7 @@ def stop_during_the_restart():
                 saved = f.read()
             check('game.serverName "StopCheck"' in saved and 'game.ServerAutoSwitchTeams' in saved,
                   'the settings were saved')
+            check(not os.path.lexists(pid_file(server)), 'no process id file is left')
             ok = True
         finally:
             finish(server, ok)
