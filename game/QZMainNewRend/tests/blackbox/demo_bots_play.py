@@ -12,10 +12,10 @@ before the map ends, and the event log written plain.
 
 Checks, each waiting on what the clients are told or the event log holds,
 with generous bounds: both clients are told of 8 players with the AI flag,
-4 a team; each client sees every bot soldier of its own team first within
-15 m of a spawn point of the team (the level's own "game.spawnObjectAt"
-lines; the Crossroads' holder may spawn at that group's point too), then
-bots 30 m or more away from every point of their team (those of one team
+4 a team; each client sees every bot soldier of its own team, and the
+event log places each bot's first spawn within 15 m of a spawn point of its
+team (the level's own "game.spawnObjectAt" lines; the Crossroads' holder may
+spawn at that group's point too); then each client sees bots 30 m or more away from every point of their team (those of one team
 at least: a side that loses the Crossroads may spend the round attacking
 it, some 20 m from its own points); before the map ends
 a bot kills a bot of the other team (score message of kind 3) and a control
@@ -31,7 +31,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import ai_stats, play_on_ai_host  # noqa: E402
-from gamehost_play import join, spawn_points  # noqa: E402
+from gamehost_play import event_log_spawns, join, spawn_points  # noqa: E402
 from join_client import check  # noqa: E402
 from play_capture import control_points, event_log_captures  # noqa: E402
 from play_client import SCORE_KILL, control_point_state, pump_all  # noqa: E402
@@ -102,12 +102,24 @@ def run(server, mod):
 
     check(pump_all(clients, all_seen, WAIT),
           'each client sees every bot soldier of its team: %s' % {c.name: c.soldiers for c in clients})
+    # Where each bot first spawned comes from the event log: on a loaded
+    # machine a client may first see a bot's soldier only once it has run
+    # off, so the client's first sighting says nothing of the spawn point.
+    def first_spawns():
+        out = {}
+        for p, x, z in event_log_spawns(server):
+            out.setdefault(p, (x, z))
+        return out
+
+    check(pump_all(clients, lambda: set(players) <= set(first_spawns()), WAIT),
+          'the event log holds a "spawnEvent" of every bot: %s' % first_spawns())
+    spawned = first_spawns()
     for c in clients:
         for p in own[c]:
-            at = first[(c, p)]
+            at = spawned[p]
             check(min(flat(at, s) for s in spawns[c]) <= NEAR,
-                  '%s sees bot %d first within %g m of a point of its team: %s, the points %s'
-                  % (c.name, p, NEAR, at, spawns[c]))
+                  'bot %d of %s\'s team first spawns within %g m of a point of its team: %s, the points %s'
+                  % (p, c.name, NEAR, at, spawns[c]))
 
     positions = control_points(mod)
     check(len(positions) >= 3, 'the level places three control points: %s' % sorted(positions))
