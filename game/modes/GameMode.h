@@ -55,9 +55,10 @@ protected:
     const char* m_extraTreeArgument = nullptr;
 };
 
-// The settings tree files of the modes. The tree bindings of the modes come
-// later: until they are in, nothing is read (false, the values stay) and
-// nothing is written (false).
+// The settings tree files of the modes, read and written through the
+// modes' tree bindings; a read refuses a file whose object does not hang
+// below "gameMode". False for an empty path (and, on save, without a mode or
+// root name) or when the file cannot be read or written.
 bool loadGameModeTree(const std::string& path, const char* extra);
 bool saveGameModeTree(const std::string& path, const char* rootName, GameMode* mode, const char* extra);
 

@@ -11,6 +11,7 @@
 #include "engine/world/faces/ILodObject.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
 #include "engine/world/faces/IPlayerControlObject.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "engine/world/physics/PhysicsNode.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "engine/world/physics/PointResponsePhysics.h"
@@ -35,20 +36,6 @@ bool isTemplateOf(const IObject* object, std::uint32_t classId)
 bool onAiLevel()
 {
     return objectGame && objectGame->getIsAiLevel();
-}
-
-// Shows the named geometry template on the object; an unknown name shows nothing.
-void setObjectGeometry(IObject* object, const std::string& name)
-{
-    if (!geom::geometryTemplateManager)
-        return;
-    geom::IGeometryTemplate* t = geom::geometryTemplateManager->getTemplate(name);
-    if (!t)
-        return;
-    if (geom::IGeometry* geometry = t->createGeometry()) {
-        object->setComponent(geom::IID_IGeometry, geometry);
-        geometry->release();
-    }
 }
 
 // Hands the object its component and drops the creation's reference.
@@ -292,7 +279,7 @@ SimpleObject::SimpleObject(const SimpleObjectTemplate* t)
         }
     }
     if (!t->getGeometry().empty())
-        setObjectGeometry(this, t->getGeometry());
+        world::setGeometry(this, t->getGeometry()); // an unknown name shows nothing
     if (t->getDestroyed())
         updateFlags(OF_HAS_UPDATE, 0);
     if (t->getHasArmor()) {

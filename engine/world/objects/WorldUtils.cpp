@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/cameras/Camera.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayer.h"
@@ -156,9 +157,19 @@ void _getChilds(IObject* object, unsigned int mask, ObjectVector& out)
     }
 }
 
-bool setGeometry(IObject*, const std::string&)
+bool setGeometry(IObject* object, const std::string& name)
 {
-    return false;
+    if (!object || !geom::geometryTemplateManager)
+        return false;
+    geom::IGeometryTemplate* t = geom::geometryTemplateManager->getTemplate(name);
+    if (!t)
+        return false;
+    geom::IGeometry* geometry = t->createGeometry();
+    if (!geometry)
+        return false;
+    const bool set = object->setComponent(geom::IID_IGeometry, geometry);
+    geometry->release();
+    return set;
 }
 
 geom::IGeometry* getGeometry(IObject* object, IObject** owner)

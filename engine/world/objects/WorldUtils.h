@@ -43,8 +43,10 @@ void addChildObjects(IObject* first, ObjectVector& out, ObjectPredicator* predic
 // whose flag word holds every bit of mask; object itself is not included.
 void _getChilds(IObject* object, unsigned int mask, ObjectVector& out);
 
-// The geometry template registry is not part of this library yet: until it
-// is, no geometry can be made by name and this answers false.
+// Gives the object a new geometry of the named geometry template as its
+// geometry component. False without a geometry template manager, for a name
+// it does not know, when the template makes no geometry or when the object
+// refuses the component.
 bool setGeometry(IObject* object, const std::string& name);
 geom::IGeometry* getGeometry(IObject* object, IObject** owner = nullptr);
 geom::ICollisionMesh* getCollisionMesh(IObject* object, IObject** owner = nullptr);

@@ -8,6 +8,8 @@
 #include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/module/WorldIds.h"
+#include "engine/world/objects/WorldUtils.h"
 #include "engine/world/physics/PhysicsIds.h"
 
 namespace vorn::mox2::world::physics {
@@ -69,11 +71,28 @@ inline bool isSoldier(const IObject* object)
     return hasTemplateClass(object, CID_QZSoldierTemplate);
 }
 
-// The object's geometry. Level-of-detail objects come with a later
-// subsystem; until then only the object's own geometry slot is asked.
+// The object's geometry: its own, else that of the highest level of its
+// level-of-detail child, so that an object whose shape sits in its levels
+// drags, rotates, collides and is listed like one with a geometry of its own.
 inline geom::IGeometry* findGeometry(IObject* object)
 {
-    return object ? object->m_geometry : nullptr;
+    if (!object)
+        return nullptr;
+    if (object->m_geometry)
+        return object->m_geometry;
+    return findLodGeometry(object, CID_LodObjectTemplate, CID_DistCompareLodSelector, CID_PlayerControlObjectTemplate);
+}
+
+// The object's collision mesh: its own, else its level-of-detail child's.
+inline geom::ICollisionMesh* findCollisionMesh(IObject* object)
+{
+    if (!object)
+        return nullptr;
+    if (auto* mesh = static_cast<geom::ICollisionMesh*>(
+            object->queryComponent(geom::IID_IGeometry, geom::IID_ICollisionMesh)))
+        return mesh;
+    return findLodCollisionMesh(object, CID_LodObjectTemplate, CID_DistCompareLodSelector,
+                                CID_PlayerControlObjectTemplate);
 }
 
 // Projection of u on the axis e; zero when e is zero.

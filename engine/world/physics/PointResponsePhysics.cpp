@@ -60,14 +60,12 @@ const Vec3& ResponsePhysicsBase::getPositionalAdjusts()
     return zeroVector();
 }
 
-// Level-of-detail objects come with a later subsystem; until then only the
-// owner's own geometry is asked.
+// Both caches fall back to the owner's level-of-detail child, whose
+// highest level carries the shape when the owner has none of its own.
 geom::ICollisionMesh* ResponsePhysicsBase::cachedVertexCollision()
 {
     if (m_vertexCollisionDirty) {
-        m_vertexCollision = m_object ? static_cast<geom::ICollisionMesh*>(
-                                           m_object->queryComponent(geom::IID_IGeometry, geom::IID_ICollisionMesh))
-                                     : nullptr;
+        m_vertexCollision = findCollisionMesh(m_object);
         m_vertexCollisionDirty = false;
     }
     return m_vertexCollision;

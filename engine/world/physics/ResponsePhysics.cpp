@@ -153,18 +153,6 @@ void ResponsePhysics::reset()
     clearContacts();
 }
 
-geom::ICollisionMesh* ResponsePhysics::getVertexCollision(unsigned char lod)
-{
-    // Objects whose shape sits in a level-of-detail child find it there.
-    if (m_vertexCollisionDirty && m_object &&
-        !m_object->queryComponent(geom::IID_IGeometry, geom::IID_ICollisionMesh)) {
-        m_vertexCollision = findLodCollisionMesh(m_object, CID_LodObjectTemplate, CID_DistCompareLodSelector,
-                                                 CID_PlayerControlObjectTemplate);
-        m_vertexCollisionDirty = false;
-    }
-    return StaticResponsePhysics::getVertexCollision(lod);
-}
-
 IResponsePhysics* ResponsePhysics::getNextToCheck()
 {
     // Level-of-detail children expose their highest level to the chain.
@@ -214,7 +202,7 @@ bool ResponsePhysics::checkBoundingBoxes(IObject* object, IObject* other, float 
 
 void ResponsePhysics::soldierPush(IObject* object, IObject* other)
 {
-    geom::IGeometry* geometry = findGeometry(object);
+    geom::IGeometry* geometry = object->m_geometry;
     if (!geometry)
         return;
     const LocalBoundingBox& box = geometry->getBoundingBox();

@@ -38,7 +38,6 @@ public:
     void setCollisionChecked(unsigned stamp) override { m_collisionChecked = stamp; }
     unsigned getCollisionChecked() override { return m_collisionChecked; }
     IResponsePhysics* getNextToCheck() override;
-    geom::ICollisionMesh* getVertexCollision(unsigned char lod) override;
     void checkObjectVsObject(IObject* object, IObject* other, float dt, float factor) override;
     bool getIsIntersectingTerrain(Vec3& point) override
     {

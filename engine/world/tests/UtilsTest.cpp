@@ -12,6 +12,8 @@
 #include "engine/world/module/WorldConsoleValues.h"
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/objects/WorldUtils.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "engine/geometry/module/GeometryTemplateManager.h"
 
 namespace worldtest {
 namespace {
@@ -42,6 +44,27 @@ public:
 
 private:
     IObject* m_object;
+};
+
+// Makes a new fake geometry per call, or none.
+class MeshTemplate : public RefCounted<geom::IGeometryTemplate> {
+public:
+    explicit MeshTemplate(std::string name) : m_name(std::move(name)) {}
+    IBase* queryInterface(unsigned int iid) const override
+    {
+        return iid == IID_IBase || iid == geom::IID_IGeometryTemplate ? const_cast<MeshTemplate*>(this) : nullptr;
+    }
+    unsigned int getClassID() const override { return 0x7E57A11Cu; }
+    void setName(const std::string& name) override { m_name = name; }
+    const std::string& getName() const override { return m_name; }
+    geom::IGeometry* createGeometry() override { return makes ? (last = new FakeGeometry()) : nullptr; }
+    bool preCache() override { return false; }
+
+    bool makes = true;
+    FakeGeometry* last = nullptr;
+
+private:
+    std::string m_name;
 };
 
 class UtilsTest : public GridTest {
@@ -221,6 +244,53 @@ TEST_F(UtilsTest, LevelOfDetailLookups)
     EXPECT_EQ(internalFindFirstChildOfCID(holder, CID_LodObjectTemplate, 1), deep);
     middle->m_template = nullptr;
     EXPECT_FALSE(setGeometry(root, "anything"));
+}
+
+TEST_F(UtilsTest, GeometryIsSetByTemplateName)
+{
+    RecordingObject* o = makeObject("crate");
+    ASSERT_EQ(geom::geometryTemplateManager, nullptr);
+    EXPECT_FALSE(setGeometry(o, "box"));
+
+    // The registry with its two templates goes with the test, failed or not.
+    struct Registry {
+        Registry()
+        {
+            geom::geometryTemplateManager = manager;
+            empty->makes = false;
+            manager->registerTemplate(box);
+            manager->registerTemplate(empty);
+        }
+        ~Registry()
+        {
+            for (MeshTemplate* t : {box, empty}) {
+                manager->unregisterTemplate(t);
+                t->release();
+            }
+            geom::geometryTemplateManager = nullptr;
+            manager->release();
+        }
+        geom::GeometryTemplateManager* manager = new geom::GeometryTemplateManager();
+        MeshTemplate* box = new MeshTemplate("box");
+        MeshTemplate* empty = new MeshTemplate("empty");
+    } registry;
+    MeshTemplate* box = registry.box;
+
+    EXPECT_FALSE(setGeometry(o, "missing"));
+    EXPECT_FALSE(setGeometry(o, "empty"));
+    EXPECT_FALSE(setGeometry(nullptr, "box"));
+    EXPECT_EQ(o->m_geometry, nullptr);
+    ASSERT_TRUE(setGeometry(o, "BOX")); // names are compared without case
+    ASSERT_NE(box->last, nullptr);
+    EXPECT_EQ(o->m_geometry, box->last);
+    EXPECT_EQ(box->last->refCount(), 1); // the object holds the only reference
+    FakeGeometry* first = box->last;
+    first->addRef();
+    ASSERT_TRUE(setGeometry(o, "box")); // a new instance replaces the old one
+    EXPECT_EQ(o->m_geometry, box->last);
+    EXPECT_NE(box->last, first);
+    EXPECT_EQ(first->refCount(), 1);
+    first->release();
 }
 
 TEST_F(UtilsTest, EntryPointsAreFoundAndToggled)

@@ -323,6 +323,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
+        g_flag = false; // a test may leave the property set
         static bool filed = false;
         if (!filed)
             registry().registerConsoleObjects(testList());

@@ -1,5 +1,5 @@
-// The fixed module table of the server, in registration order. Modules of
-// subsystems that are not built yet keep their place as marked lines.
+// The fixed module table of the server: all thirty-five modules, in
+// registration order, and a null end mark.
 
 #include "core/module/CoreModule.h"
 #include "core/module/FxModule.h"

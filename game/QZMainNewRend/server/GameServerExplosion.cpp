@@ -123,7 +123,7 @@ float GameServer::checkForHitOnSoldier(const Vec3& position, float, IObject* sol
 {
     if (!soldier)
         return 0.0f;
-    // A soldier without its rules (their library is not in yet) counts as standing.
+    // A soldier that offers no rules face counts as standing.
     auto* rules = dynamic_cast<ISoldierRules*>(soldier);
     const int pose = rules ? rules->getPose() : 0;
     const Vec3 base = soldier->getAbsolutePosition();

@@ -2,10 +2,10 @@
 // The round rules of the server game, as plain functions the status
 // machine, the damage rules and the blasts share (ticket arithmetic, hit
 // sectors, the restart arguments), and the faces through which those rules
-// reach objects whose libraries are not in the program yet: the soldier's
-// pose and kit, control points and spawn groups. Each face is implemented beside the object's
-// own interfaces and found by a run-time cast, or registered in its slot;
-// while none answers, the step that needs it is skipped.
+// reach the soldier's pose and kit, control points and spawn groups. Each
+// face is implemented beside the object's own interfaces and found by a
+// run-time cast, or registered in its slot; while none answers, the step
+// that needs it is skipped.
 
 #include <cstdint>
 #include <string>

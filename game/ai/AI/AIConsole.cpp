@@ -97,10 +97,9 @@ const std::string& playerName(Bot* bot)
 AIConsole::AIConsole()
 {
     m_instance = this;
-    // An entry not built yet is no entry: a script naming it is ignored.
+    // One entry per catalogue row, made once for the console's life.
     for (const EntryCatalogueRow& row : entryCatalogue)
-        if (row.make)
-            m_interpreterEntries[row.name] = row.make();
+        m_interpreterEntries[row.name] = row.make();
 }
 
 AIConsole::~AIConsole()

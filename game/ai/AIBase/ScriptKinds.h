@@ -39,7 +39,8 @@ enum ScriptVariableType : int {
     SVTUnknown = 6,
 };
 
-// Kinds without a class yet are still numbered: saved scripts name them.
+// Kinds that no updater class serves are still numbered: saved scripts
+// name them.
 enum ScriptVariableUpdaterType : int {
     SVUTBotExists = 0,
     SVUTBotDistance = 1,

@@ -39,7 +39,7 @@ protected:
 };
 
 // Chooses among the slots at random, each by the share of its squared
-// urgency; nothing makes one yet.
+// urgency; nothing in the server makes one.
 class RandomSquareMerger : public UrgencyMerger {
 public:
     using UrgencyMerger::UrgencyMerger;

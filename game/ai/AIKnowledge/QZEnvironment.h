@@ -106,7 +106,8 @@ public:
     void getObjectsWithinRectangle(Handles& out, const mox2::Vec2& min, const mox2::Vec2& max, int side, bool unit,
                                    IAIInformationGridPredicate* predicate) const override;
 
-    // Air-lift requests, kept per list index; nothing asks for them yet.
+    // Air-lift requests, kept per list index; nothing in the server makes or
+    // reads them.
     void botRequestAirLift(unsigned handle, int index);
     void CancelRequestAirLift(unsigned handle, int index);
     void playerRequestAirLift(int value, int index);

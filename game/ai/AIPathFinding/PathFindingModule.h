@@ -1,5 +1,5 @@
 #pragma once
-// Entry points of the path-finding library: its console objects (none yet,
+// Entry points of the path-finding library: its console object list (empty,
 // group "AI") registered with the main console, and the object map tool.
 
 #include <string>

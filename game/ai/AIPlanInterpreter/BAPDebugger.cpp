@@ -20,7 +20,7 @@ void BAPDebugger::debug(DebugLevel level, BotScript* script, DebugPlace place, i
     const auto [cap, registeredBot] = found->second;
     if (registeredBot != -1 && registeredBot != botId)
         return;
-    // The description stays here; nothing shows it yet.
+    // The description stays here: the debugger passes it on nowhere.
     std::string text;
     statement->debug(std::min({m_debugLevel, level, cap}), text);
 }

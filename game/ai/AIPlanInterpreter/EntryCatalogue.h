@@ -1,9 +1,9 @@
 #pragma once
 // The catalogue of interpreter entries, in the order the AI console object
-// makes them: a name for the scripts, a factory (null while the entry is
-// not built, so that a script naming it is ignored as unknown) and the
-// statement type it serves. The console object owns what the factories
-// make and deletes it with itself.
+// makes them: a name for the scripts, a factory and the statement type it
+// serves. Every row has its factory; a script naming an entry outside the
+// catalogue is ignored as unknown. The console object owns what the
+// factories make and deletes it with itself.
 
 #include <array>
 

@@ -30,8 +30,8 @@ namespace vorn::mox2::world {
 
 const std::vector<GameTemplateClass>& gameTemplateClasses()
 {
-    // Each class joins at its place when it exists; until then scripts
-    // cannot create it.
+    // The game's twenty template classes; scripts create templates of them
+    // by their type names.
     static const std::vector<GameTemplateClass> classes = {
         {CID_ItemTemplate, "Item", "vorn.mox2.world.ObjectTemplate.Item", &ClassFactory<ItemTemplate>::create},
         {CID_KitTemplate, "Kit", "vorn.mox2.world.ObjectTemplate.Kit", &ClassFactory<KitTemplate>::create},
@@ -70,8 +70,6 @@ const std::vector<GameTemplateClass>& gameTemplateClasses()
          &ClassFactory<ObstacleTemplate>::create},
         {CID_AreaObjectTemplate, "AreaObject", "vorn.mox2.world.ObjectTemplate.AreaObject",
          &ClassFactory<AreaObjectTemplate>::create},
-        // Each row: {CID_..., "Type", "vorn.mox2.world.ObjectTemplate.Type",
-        // &ClassFactory<...Template>::create}.
     };
     return classes;
 }

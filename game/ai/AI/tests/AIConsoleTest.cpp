@@ -218,18 +218,12 @@ TEST_F(AIConsoleTest, TheDefaultMoraleProfileIsOneSharedProfileOfTheBehaviourCou
 
 TEST_F(AIConsoleTest, InterpreterEntriesAreFoundByTheirExactNames)
 {
-    int built = 0;
     for (const EntryCatalogueRow& row : entryCatalogue) {
+        ASSERT_NE(row.make, nullptr) << row.name;
         BAPEntry* entry = console->getBAPEntryFromName(row.name);
-        if (!row.make) {
-            EXPECT_EQ(entry, nullptr) << row.name;
-            continue;
-        }
-        ++built;
         ASSERT_NE(entry, nullptr) << row.name;
         EXPECT_EQ(entry->getTargetId(), row.type) << row.name;
     }
-    ASSERT_GT(built, 0);
     EXPECT_EQ(console->getBAPEntryFromName("sendmessage"), nullptr);
     EXPECT_EQ(console->getBAPEntryFromName("EntrySendMessage"), nullptr);
     BAPEntry* sendMessage = console->getBAPEntryFromName("SendMessage");

@@ -19,17 +19,18 @@ using vorn::mox2::Vec3;
 // afterwards.
 class LandingZoneTest : public ::testing::Test {
 protected:
-    LandingZoneTest() : m_program(AILandingZoneManager::m_instance) {}
     ~LandingZoneTest() override
     {
         delete zones;
         AILandingZoneManager::m_instance = m_program;
     }
 
-    AILandingZoneManager* zones = new AILandingZoneManager();
-
 private:
-    AILandingZoneManager* m_program;
+    // Taken before the test's own manager publishes itself.
+    AILandingZoneManager* m_program = AILandingZoneManager::m_instance;
+
+protected:
+    AILandingZoneManager* zones = new AILandingZoneManager();
 };
 
 TEST(LandingZoneProgramTest, OneManagerExistsFromProgramStart)
