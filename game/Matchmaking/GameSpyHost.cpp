@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
+
 namespace vorn::matchmaking::gamespy {
 
 const char* const GAMESPY_GAMENAME = "qztarvish";
@@ -94,9 +97,17 @@ void GameSpyHost::start()
         return;
 
     const std::string serviceName = m_owner ? m_owner->serviceGameName() : std::string(GAMESPY_GAMENAME);
-    if (qr2_initA(nullptr, m_address.c_str(), static_cast<int>(m_port), serviceName.c_str(), secretKey.c_str(),
+    const qr2_error_t error =
+        qr2_initA(nullptr, m_address.c_str(), static_cast<int>(m_port), serviceName.c_str(), secretKey.c_str(),
                   m_public, 0, server_key_callback, playerkey_callback, teamkey_callback, keylist_callback,
-                  count_callback, adderror_callback, this) != e_qrnoerror)
+                  count_callback, adderror_callback, this);
+    if (error == e_qrbinderror) {
+        // The server runs on without answering browsers: the operator is told.
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+            << "Cannot open the query port " << mox2::printableText(m_address.empty() ? "0.0.0.0" : m_address)
+            << ":" << m_port << " of the " << mox2::printableText(m_name) << " host";
+    }
+    if (error != e_qrnoerror)
         return;
     m_active = true;
 }

@@ -256,7 +256,7 @@ bool UDPSocket::setBlockingMode(bool blocking)
     return true;
 }
 
-bool UDPSocket::open(bool blocking, const sockaddr_in& local, bool reuse)
+bool UDPSocket::open(bool blocking, const sockaddr_in& local)
 {
     close();
     m_descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -265,9 +265,10 @@ bool UDPSocket::open(bool blocking, const sockaddr_in& local, bool reuse)
         m_descriptor = -1;
         return false;
     }
-    const int on = 1;
-    if ((reuse && ::setsockopt(m_descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) ||
-        ::bind(m_descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+    // No address reuse, not even for a fixed port: on this system it would
+    // let a second server bind a port already taken and share its datagrams.
+    // A datagram port has no lingering state that reuse would wait out.
+    if (::bind(m_descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
         !setBlockingMode(blocking)) {
         showError();
         close();
@@ -278,7 +279,7 @@ bool UDPSocket::open(bool blocking, const sockaddr_in& local, bool reuse)
 
 bool UDPSocket::create(bool blocking)
 {
-    if (!open(blocking, anyAddress(), false))
+    if (!open(blocking, anyAddress()))
         return false;
     m_peerAddress = toAddress(anyAddress());
     return true;
@@ -294,7 +295,7 @@ bool UDPSocket::listen(const std::string& text, bool blocking)
         close();
         return false;
     }
-    return open(blocking, local, local.sin_port != 0);
+    return open(blocking, local);
 }
 
 bool UDPSocket::connect(const Address& a, bool blocking)

@@ -51,7 +51,7 @@ public:
     void setRandomSource(RandomSource source);
 
 private:
-    bool open(bool blocking, const sockaddr_in& local, bool reuse);
+    bool open(bool blocking, const sockaddr_in& local);
 
     int m_descriptor = -1;
     Address m_broadcastAddress;

@@ -102,14 +102,25 @@ TEST(HostStart, FailureLeavesHostInactiveUntilTheNextStart)
     FakeGame game;
     std::unique_ptr<HostMatchmaking> mm(game.makeMatchmaking());
     mm->addBackendService("ase", "not an address", freeUdpPort());
-    mm->addBackendService("gamespy", "not an address", freeUdpPort());
+    const unsigned gamespyPort = freeUdpPort();
+    mm->addBackendService("gamespy", "not an address", gamespyPort);
     ::testing::internal::CaptureStderr();
     mm->startHost("");
     mm->startHost("ase");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(mm->service("ase")->host()->active());
     EXPECT_FALSE(mm->service("gamespy")->host()->active());
-    EXPECT_EQ(err, "asehost init error\nasehost init error\n");
+    // Each failed start of the status host says so; the key-value host,
+    // whose port cannot be opened, names it once, at its one start.
+    std::size_t aseLines = 0;
+    for (std::size_t at = err.find("asehost init error\n"); at != std::string::npos;
+         at = err.find("asehost init error\n", at + 1))
+        ++aseLines;
+    EXPECT_EQ(aseLines, 2u) << err;
+    const std::string port = "Cannot open the query port not an address:" +
+                             std::to_string(gamespyPort) + " of the gamespy host";
+    EXPECT_NE(err.find(port), std::string::npos) << err;
+    EXPECT_EQ(err.find(port, err.find(port) + 1), std::string::npos) << err;
 }
 
 TEST(HostMatchmaking, NullCallbacksLeaveTheStoreAsItWas)

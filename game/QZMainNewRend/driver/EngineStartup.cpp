@@ -443,7 +443,10 @@ bool Setup::initWorld()
                            static_cast<float>(s.m_vehicleFriendlyFire) / 100.0f,
                            static_cast<float>(s.m_ticketRatio) / 100.0f, s.m_numberOfRounds, s.m_spawnTime,
                            s.m_password, s.m_freeCamera))
-            return reportStartupError("cannot open the game port " + std::to_string(s.m_serverPort));
+            return reportStartupError("cannot open the game port " +
+                                      (s.m_serverIP.empty() ? std::string("0.0.0.0")
+                                                            : mox2::printableText(s.m_serverIP)) +
+                                      ":" + std::to_string(s.m_serverPort));
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "console/Console.h"
 #include "core/classes/ClassManager.h"
 #include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "engine/effects/particles/Emitter.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IObjectManager.h"
@@ -115,8 +116,14 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
         server->setGameLevelPath(m_gameLevelPath);
         // The hosted level becomes the catalogue's current entry (none when
         // no level folder carries its name).
-        if (menu::levelManager)
+        if (menu::levelManager) {
             menu::levelManager->m_currentLevel = menu::levelManager->getLevel(m_currentLevel);
+            // Served all the same, but without the content a level folder brings.
+            if (!menu::levelManager->m_currentLevel)
+                mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                    << "The current level \"" << mox2::printableText(m_currentLevel)
+                    << "\" is not in the level catalogue";
+        }
         server->setNrOfRounds(static_cast<unsigned>(numberOfRounds));
         server->setTimeToNextWave(static_cast<float>(spawnTime));
         server->setSpawnDelay(static_cast<float>(s.m_spawnDelay));

@@ -2,7 +2,9 @@
 // mod's content archives into the file manager.
 
 #include <climits>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "console/Console.h"
 #include "core/diagnostics/Debug.h"
@@ -90,11 +92,16 @@ bool Setup::loadArchives(const std::string& modName)
     }
 
     bool ok = true;
+    // Archives mounted per mod path: a path that mounts none is most often
+    // misspelt, and its mod would serve levels without content.
+    std::map<std::string, int> mountedPerPath;
     auto mount = [&](const std::string& directory, const std::string& archive) {
         // A missing archive is simply not mounted; one that is there but
         // cannot be opened is a broken mod.
         const bool mounted =
             files->addArchive(directory, archive) && fileListWhole(files, directory + archive);
+        if (mounted)
+            ++mountedPerPath[directory];
         if (!mounted && files->fileExists(directory + archive)) {
             if (ok)
                 m_archiveError = directory + archive;
@@ -109,9 +116,11 @@ bool Setup::loadArchives(const std::string& modName)
     // the first ones and never be found first. A script that ran itself may
     // have listed the same path thousands of times.
     std::set<std::string> seen;
+    std::vector<std::string> paths;
     for (const std::string& modPath : getCustomGame(modName).modPaths) {
         if (!seen.insert(modPath).second)
             continue;
+        paths.push_back(modPath);
         for (const char* archive : contentArchives)
             mount(modPath + "Archives/", archive);
     }
@@ -119,9 +128,15 @@ bool Setup::loadArchives(const std::string& modName)
     for (const std::string& modPath : getCustomGame(m_customGame.id).modPaths) {
         if (!seen.insert(modPath).second)
             continue;
+        paths.push_back(modPath);
         mount(modPath + "Archives/", "menu.mxa");
         files->addMergeDirectory(modPath + "Archives/", "QzTarvish/Levels/", "");
     }
+    // The server goes on without them; the operator is told once.
+    for (const std::string& modPath : paths)
+        if (mountedPerPath[modPath + "Archives/"] == 0 && m_emptyModPathsReported.insert(modPath).second)
+            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                << "Mod path " << mox2::printableText(modPath, PATH_MAX) << " mounted no archive";
     return ok;
 }
 

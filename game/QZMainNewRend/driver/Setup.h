@@ -476,6 +476,8 @@ public:
     std::string m_defaultSettingsPath = "mods/QZTARVISH/";
     std::string m_gameId = "QZTARVISH";
     bool m_generatingMD5 = false;
+    // Mod paths already reported for mounting no archive: once per process.
+    std::set<std::string> m_emptyModPathsReported;
     SoundSetup m_soundSetup;
     // Level named by the map list's "game.setCurrentLevel" line.
     std::string m_mapListLevel;

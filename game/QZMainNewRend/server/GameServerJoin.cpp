@@ -1018,7 +1018,9 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
         return;
     }
     remoteCommandLog("remote command from %s: %s", who.c_str(), command.c_str());
-    mox2::io::mainConsole->executeLine(command, mox2::io::Console::result_string, false, false, false, true, false);
+    // The console runs only lines ended by a line feed.
+    mox2::io::mainConsole->executeLine(command + "\n", mox2::io::Console::result_string, false, false, false, true,
+                                       false);
 }
 
 void GameServer::authentificationOk(int, int connectionId)

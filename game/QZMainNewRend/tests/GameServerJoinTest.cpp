@@ -14,6 +14,7 @@
 #include "GameServerDoubles.h"
 #include "GameServerWorldDoubles.h"
 #include "ScriptedNetServer.h"
+#include "console/Console.h"
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -765,6 +766,24 @@ TEST_F(GameServerJoin, RemoteCommandsNeedTheRightPasswordAndLockOutGuessers)
     deliverClosing();
     ASSERT_EQ(transport.closed.size(), 1u);
     EXPECT_EQ(transport.closed[0].reason, 21u);
+}
+
+TEST_F(GameServerJoin, ARemoteCommandWithTheRightPasswordRuns)
+{
+    Peer peer;
+    join(1, peer, "Admin");
+    peer.drain(client(1));
+    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    ASSERT_NE(mox2::io::mainConsole, nullptr);
+    qz::RemoteCommandEvent wrong, right;
+    std::strcpy(wrong.m_access, "secre");
+    std::strcpy(wrong.m_command, "var v_remoteCommandWrong = ran");
+    std::strcpy(right.m_access, "secret");
+    std::strcpy(right.m_command, "var v_remoteCommandRight = ran");
+    transport.push(mox2::io::PROk, 1, peer.packet({&wrong, &right}));
+    server->processReceivedPackets();
+    EXPECT_NE(mox2::io::mainConsole->listVariables("v_remoteCommandRight").find("ran"), std::string::npos);
+    EXPECT_EQ(mox2::io::mainConsole->listVariables("v_remoteCommandWrong").find("ran"), std::string::npos);
 }
 
 TEST_F(GameServerJoin, AfterDisconnectNothingReachesTheTransport)

@@ -15,6 +15,7 @@
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"
+#include "io/tests/ArchiveWriter.h"
 
 using namespace vorn;
 using Driver = vorn::qz::Setup;
@@ -187,6 +188,25 @@ TEST_F(Mods, UnreadableArchiveFailsTheMount)
     EXPECT_NE(drivertest::ErrorCapture::text().find("Cannot read archive mods/real/Archives/objects.mxa"),
               std::string::npos)
         << drivertest::ErrorCapture::text();
+}
+
+TEST_F(Mods, AModPathThatMountsNoArchiveIsReportedOnce)
+{
+    // The second path is misspelt: nothing lies below it.
+    TempDir::put("mods/real/init.con", "game.addModPath mods/real/\ngame.addModPath mods/dmeo/\n");
+    TempDir::put("mods/real/archives/objects.mxa", fixture::FlatArchiveWriter().add("objects/a.con", "rem\n").build());
+    setup.applyCommandLine("+game real");
+    setup.initCustomGames();
+    drivertest::ErrorCapture errors;
+    EXPECT_TRUE(setup.loadArchives("real"));
+    EXPECT_TRUE(setup.loadArchives("real")) << "a level load mounts again";
+    const std::string& text = drivertest::ErrorCapture::text();
+    const std::string warning = "Mod path mods/dmeo/ mounted no archive";
+    const std::size_t first = text.find(warning);
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(warning, first + 1), std::string::npos) << "reported once: " << text;
+    EXPECT_EQ(text.find("Mod path mods/real/"), std::string::npos) << text;
+    mox2::io::fileManager->clearArchives();
 }
 
 TEST_F(Mods, DemoModScoreSettingsComeFromItsGameArchive)

@@ -2,10 +2,13 @@
 // start-up to the main loop, SIGINT and a clean end, the start-up failures
 // with their one line on standard error, and "-version".
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,7 +126,29 @@ protected:
         const std::string pack = "python3 '" + (fs::path(source) / "mods" / "make_archives.py").string() + "' mods mods";
         ASSERT_EQ(std::system(pack.c_str()), 0);
         ASSERT_TRUE(fs::exists("mods/demo/archives/objects.mxa"));
+        // Servers of tests run at once: each on loopback, its game port picked
+        // by the system, its query ports free now.
+        m_loopbackSettings = "game.serverIP 127.0.0.1\ngame.serverPort 0\n";
+        for (const char* query : {"gameSpyLANPort", "gameSpyPort", "ASEPort"})
+            m_loopbackSettings += std::string("game.") + query + " " + std::to_string(freeUdpPort()) + "\n";
+        std::ofstream(kSettings, std::ios::app) << m_loopbackSettings;
     }
+    static unsigned freeUdpPort()
+    {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof local;
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                           ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_TRUE(bound);
+        return ntohs(local.sin_port);
+    }
+    static constexpr const char* kSettings = "mods/demo/settings/serversettings.con";
+    std::string m_loopbackSettings;
     static std::vector<std::string> demoArguments() { return {"+overlayPath", "mods/demo/"}; }
     static int countLines(const std::string& text, const std::string& start)
     {
@@ -196,7 +221,7 @@ TEST_F(Program, TheDemoSettingsAreReadThroughTheSettingsCommands)
 {
     // The mod's own script reads cleanly; a line added with a word for a
     // number shows the command it reached.
-    const std::string script = "mods/demo/settings/serversettings.con";
+    const std::string script = kSettings;
     ASSERT_TRUE(fs::exists(script));
     std::ofstream(script, std::ios::app) << "game.ServerMaxPlayers many\n";
     Server server(demoArguments());
@@ -218,6 +243,7 @@ TEST_F(Program, OverlayFolderWithCapitalsIsUsedAsGiven)
     const std::string overlay = (fs::current_path() / "Srv" / "Game").string() + "/";
     fs::create_directories("Srv/Game/settings");
     fs::copy_file("mods/demo/settings/maplist.con", "Srv/Game/settings/maplist.con");
+    std::ofstream("Srv/Game/settings/serversettings.con") << m_loopbackSettings;
     Server server({"+overlayPath", overlay});
     ASSERT_TRUE(server.waitFor("Server running")) << server.output();
     EXPECT_EQ(TempDir::get("Srv/Game/qztarvish.pid").rfind(std::to_string(server.pid()) + "\n", 0), 0u);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,33 @@ TEST(UDPSocket, OpeningFailuresLeaveNoDescriptor)
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->getBlockingMode());
     EXPECT_FALSE(manager.getHostName().empty());
+}
+
+TEST(UDPSocket, AFixedPortIsNeverShared)
+{
+    UDPSocket first;
+    ASSERT_TRUE(first.listen("127.0.0.1:0", false));
+    const std::string text = "127.0.0.1:" + std::to_string(boundPort(first));
+    UDPSocket second;
+    ASSERT_TRUE(second.listen("127.0.0.1:0", false));
+    EXPECT_FALSE(second.listen(text, false)) << "a port taken by a socket of ours";
+    EXPECT_EQ(second.getDescriptor(), -1);
+    // Nor by a socket that asked for reuse itself: ours never does.
+    const int other = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(other, 0);
+    const int on = 1;
+    ASSERT_EQ(setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on), 0);
+    sockaddr_in taken{};
+    ASSERT_TRUE(second.stringToAddress(text, &taken));
+    EXPECT_NE(::bind(other, reinterpret_cast<const sockaddr*>(&taken), sizeof taken), 0);
+    ::close(other);
+    int reuse = 1;
+    socklen_t length = sizeof reuse;
+    getsockopt(first.getDescriptor(), SOL_SOCKET, SO_REUSEADDR, &reuse, &length);
+    EXPECT_EQ(reuse, 0);
+    // Once closed the port binds again at once, as a restarted server needs.
+    first.close();
+    EXPECT_TRUE(second.listen(text, false));
 }
 
 std::vector<int> g_draws;
