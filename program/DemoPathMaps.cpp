@@ -125,14 +125,6 @@ public:
     {
         if (!fs::is_directory(folder / "mods" / "demo" / "archives"))
             throw std::runtime_error("no packed demo mod in " + folder.string());
-        // The level loads through a whole server, which serves no client: it
-        // takes a port of loopback that the system picks, never the mod's
-        // fixed game port, which another server may hold.
-        std::ofstream settings(folder / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app);
-        settings << "\ngame.serverIP 127.0.0.1\ngame.serverPort 0\n";
-        if (!settings.flush())
-            throw std::runtime_error("the server settings of " + folder.string() + " cannot be written");
-        settings.close();
         fs::current_path(folder);
         setup = new qz::Setup();
         setup->setClock(&clock);
