@@ -175,8 +175,12 @@ void OldConsole::setCurrentLine(std::string& line)
     mEditLine = line.substr(0, kMaxRecalledLength);
 }
 
+// Every kept line is memory for the whole run: at most 65536 output lines
+// and 1024 command lines, well past what a screen or a recall shows.
 void OldConsole::setMaxHistorySize(int size)
 {
+    if (!consoleValueInRange("console.maxHistorySize", size, 0, 65536))
+        return;
     mMaxOutputHistory = size;
     while (!mOutputHistory.empty() && static_cast<int>(mOutputHistory.size()) > size)
         mOutputHistory.pop_front();
@@ -184,6 +188,8 @@ void OldConsole::setMaxHistorySize(int size)
 
 void OldConsole::setMaxCommandHistorySize(int size)
 {
+    if (!consoleValueInRange("console.maxCommandHistorySize", size, 0, 1024))
+        return;
     mMaxCommandHistory = size;
     while (!mCommandHistory.empty() && static_cast<int>(mCommandHistory.size()) > size)
         mCommandHistory.pop_front();

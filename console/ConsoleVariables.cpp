@@ -5,6 +5,8 @@
 
 #include "console/ConsoleExpressions.h"
 #include "console/OldConsole.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::io {
 
@@ -43,17 +45,42 @@ std::string listTables(const std::array<OldConsole::Level, OldConsole::kMaxDepth
 
 } // namespace
 
+bool OldConsole::mayHold(Level& level, const std::string& name, std::size_t removed, std::size_t added) const
+{
+    std::size_t held = 0;
+    for (int i = 0; i <= mDepth; ++i)
+        held += mLevels[i].heldBytes;
+    if (added <= removed || held - removed + added <= kMaxHeldBytes) {
+        level.heldBytes = level.heldBytes - removed + added;
+        return true;
+    }
+    consoleWarning(formatString("%s refused: variables and constants hold at most %zu bytes", name.c_str(),
+                                kMaxHeldBytes));
+    return false;
+}
+
 bool OldConsole::addVariable(const std::string& name, const std::string& value)
 {
-    auto [entry, added] = mCurrentLevel->variables.emplace(name, value);
-    if (!added)
-        entry->second = value;
-    return added;
+    Level& level = *mCurrentLevel;
+    auto found = level.variables.find(name);
+    if (found != level.variables.end()) {
+        if (mayHold(level, name, found->second.size(), value.size()))
+            found->second = value;
+        return false;
+    }
+    if (mayHold(level, name, 0, kEntryCost + name.size() + value.size()))
+        level.variables.emplace(name, value);
+    return true;
 }
 
 bool OldConsole::addConstant(const std::string& name, const std::string& value)
 {
-    return mCurrentLevel->constants.emplace(name, value).second;
+    Level& level = *mCurrentLevel;
+    if (level.constants.find(name) != level.constants.end())
+        return false;
+    if (mayHold(level, name, 0, kEntryCost + name.size() + value.size()))
+        level.constants.emplace(name, value);
+    return true;
 }
 
 bool OldConsole::setVariable(const std::string& name, const std::string& value)
@@ -61,7 +88,8 @@ bool OldConsole::setVariable(const std::string& name, const std::string& value)
     for (int i = mDepth; i >= 0; --i) {
         auto found = mLevels[i].variables.find(name);
         if (found != mLevels[i].variables.end()) {
-            found->second = value;
+            if (mayHold(mLevels[i], name, found->second.size(), value.size()))
+                found->second = value;
             return true;
         }
     }

@@ -66,6 +66,13 @@ public:
     // Longest text that a substituted argument, an echo or command result
     // (and so a variable) may hold; longer ones are refused.
     static constexpr std::size_t kMaxValueLength = 64 * 1024;
+    // Bytes that the variables and constants of all levels hold together
+    // (names and values, and kEntryCost for each entry). Each value is short,
+    // but a line copies one into a new name, so a small script could
+    // otherwise hold its size times 64 KiB; a value that would pass the
+    // total is refused with a warning and the old one stays.
+    static constexpr std::size_t kMaxHeldBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t kEntryCost = 64;
     // Script errors one top-level run sends to the debug channel; a broken
     // line in a loop would otherwise flood the log. The one that stops a run
     // for its budget is always sent.
@@ -90,6 +97,8 @@ public:
         bool inIf = false;
         bool elseSeen = false;
         bool returned = false;
+        // What the two tables hold, as kMaxHeldBytes counts it.
+        std::size_t heldBytes = 0;
 
         void reset() { *this = Level(); }
     };
@@ -173,6 +182,9 @@ public:
 
     // Variables and constants
     bool setVariable(const std::string& name, const std::string& value);
+    // Whether `level` may hold `added` bytes more in place of `removed`;
+    // warns when not.
+    bool mayHold(Level& level, const std::string& name, std::size_t removed, std::size_t added) const;
     bool exchangeVariable(const std::string& name, std::string& value) const;
     bool exchangeConstant(const std::string& name, std::string& value) const;
     bool exchangeVarsAndConsts(const std::string& text, std::string& value, std::string& error) const;

@@ -201,3 +201,45 @@ TEST_F(ConsoleTest, ScriptErrorsGoToTheDebugChannel)
     ASSERT_EQ(warnings().size(), static_cast<std::size_t>(OldConsole::kMaxReportedErrors) + 1);
     EXPECT_EQ(warnings().back(), "More than 100 script errors in this run; no more are reported");
 }
+
+TEST_F(ConsoleTest, VariablesAndConstantsHoldABoundedTotal)
+{
+    // One line copies a 64 KiB value into a new name: without a total, a
+    // script would hold its own size times 64 KiB.
+    const std::string big(OldConsole::kMaxValueLength, 'b');
+    console.addVariable("v_big", big);
+    EXPECT_EQ(statement("var v_small = kept"), (std::pair<int, std::string>{1, ""}));
+    std::string value;
+    int copies = 0;
+    for (; copies < 1000; ++copies) {
+        warnings().clear();
+        statement("var v_copy" + std::to_string(copies) + " = v_big");
+        if (!warnings().empty())
+            break;
+    }
+    // The total is full once about 16 MiB / 64 KiB copies are held.
+    const std::size_t each = OldConsole::kEntryCost + big.size() + 10;
+    EXPECT_GE(copies, static_cast<int>(OldConsole::kMaxHeldBytes / each) - 2);
+    EXPECT_LT(copies, static_cast<int>(OldConsole::kMaxHeldBytes / big.size()));
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(warnings()[0],
+              "v_copy" + std::to_string(copies) + " refused: variables and constants hold at most 16777216 bytes");
+    EXPECT_FALSE(console.exchangeVariable("v_copy" + std::to_string(copies), value)) << "no name is made";
+
+    // Full: a value that grows is refused and the old one stays, in every form
+    // that assigns; one that shrinks is taken and makes room again.
+    for (const std::string line : {"v_small = v_big", "echo v_big -> v_small", "const c_big = v_big"}) {
+        warnings().clear();
+        statement(line);
+        EXPECT_EQ(warnings().size(), 1u) << line;
+        ASSERT_TRUE(console.exchangeVariable("v_small", value));
+        EXPECT_EQ(value, "kept") << line;
+    }
+    EXPECT_FALSE(console.exchangeConstant("c_big", value));
+    warnings().clear();
+    statement("v_copy0 = x");
+    statement("v_small = v_big");
+    EXPECT_TRUE(warnings().empty());
+    ASSERT_TRUE(console.exchangeVariable("v_small", value));
+    EXPECT_EQ(value.size(), big.size());
+}

@@ -188,6 +188,14 @@ void consoleWarning(const std::string& message)
         g_warningHook(message);
 }
 
+bool consoleValueInRange(const char* command, long long value, long long lowest, long long highest)
+{
+    if (value >= lowest && value <= highest)
+        return true;
+    consoleWarning(formatString("%s %lld refused: it lies in %lld to %lld", command, value, lowest, highest));
+    return false;
+}
+
 ActiveTemplateLookup setActiveTemplateLookup(ActiveTemplateLookup lookup)
 {
     ActiveTemplateLookup previous = g_activeTemplateLookup;

@@ -180,6 +180,12 @@ using ConsoleWarningHook = void (*)(const std::string& message);
 ConsoleWarningHook setConsoleWarningHook(ConsoleWarningHook hook);
 void consoleWarning(const std::string& message);
 
+// A number that sizes a table, an array or a loop is checked before it is
+// stored: outside lowest..highest the command warns "<command> <value>
+// refused: it lies in <lowest> to <highest>" and answers false, so that the
+// caller keeps the value it had.
+bool consoleValueInRange(const char* command, long long value, long long lowest, long long highest);
+
 // The active object template's implementation of a template class, for the
 // bindings of template commands. The world library registers its lookup;
 // until then every lookup answers null (so those commands are inactive).

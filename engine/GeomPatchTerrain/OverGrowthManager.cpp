@@ -1,10 +1,13 @@
 #include "engine/GeomPatchTerrain/OverGrowthManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <strings.h>
 
+#include "core/console/ConsoleObjects.h"
+#include "core/strings/StringUtils.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
 #include "engine/geometry/faces/GeometryIds.h"
 #include "engine/geometry/module/GeometryModule.h"
@@ -19,6 +22,10 @@
 namespace vorn::mox2::geom {
 
 namespace {
+
+// Patches a side of the terrain: every patch is kept and filled at once, so
+// a view distance that makes them tiny would ask for billions.
+constexpr double kMostPatchesPerSide = 1024.0;
 
 struct NoCaseLess {
     bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
@@ -73,6 +80,13 @@ void OverGrowthManager::setViewDistance(float v)
     // 0 or less would make patches of no size and counts without bound.
     if (!(v > 0.0f))
         return;
+    const double side = std::max(terrainSizeX, terrainSizeZ);
+    if (side / (static_cast<double>(v) / (patchesPerSide / 2 - 1)) > kMostPatchesPerSide) {
+        consoleWarning(formatString("overGrowth.viewDistance %g refused: the terrain would take more than %g "
+                                    "patches a side",
+                                    static_cast<double>(v), kMostPatchesPerSide));
+        return;
+    }
     exportSceneObjects();
     GrowthManager::setViewDistance(v);
     const std::uint32_t m = std::min(terrainSizeX, terrainSizeZ);

@@ -4,6 +4,9 @@
 // property groups.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "FakeInputDevices.h"
 #include "IoModuleSupport.h"
 #include "core/tests/TempDir.h"
@@ -59,6 +62,50 @@ TEST(ConsoleCommands, OptionsOfTheRunningConsole)
     EXPECT_EQ(console.getMaxLineSize(), 100);
     remote.setMaxLineSize(100);
     activeMethodConsole = mainConsole;
+}
+
+std::vector<std::string>& collectedWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+TEST(ConsoleCommands, HistorySizesOutsideTheirRangeAreRefusedAndKeepTheirValue)
+{
+    startedIoModule();
+    const ConsoleWarningHook previous =
+        setConsoleWarningHook([](const std::string& m) { collectedWarnings().push_back(m); });
+    const struct {
+        const char* property;
+        const char* value;
+        const char* kept; // empty: the value is taken
+    } cases[] = {
+        {"console.maxHistorySize", "2147483647", "1024"},
+        {"console.maxHistorySize", "65537", "1024"},
+        {"console.maxHistorySize", "-1", "1024"},
+        {"console.maxHistorySize", "65536", ""},
+        {"console.maxHistorySize", "0", ""},
+        {"console.maxCommandHistorySize", "2147483647", "10"},
+        {"console.maxCommandHistorySize", "1025", "10"},
+        {"console.maxCommandHistorySize", "-2147483648", "10"},
+        {"console.maxCommandHistorySize", "1024", ""},
+    };
+    for (const auto& c : cases) {
+        answer(std::string(c.property) + " " + (c.kept[0] ? c.kept : "1"));
+        collectedWarnings().clear();
+        EXPECT_EQ(answer(std::string(c.property) + " " + c.value), "") << c.property << " " << c.value;
+        EXPECT_EQ(answer(c.property), c.kept[0] ? c.kept : c.value) << c.property << " " << c.value;
+        if (c.kept[0]) {
+            ASSERT_EQ(collectedWarnings().size(), 1u) << c.property << " " << c.value;
+            EXPECT_EQ(collectedWarnings()[0], std::string(c.property) + " " + c.value + " refused: it lies in 0 to " +
+                                                  (std::string(c.property) == "console.maxHistorySize" ? "65536" : "1024"));
+        } else {
+            EXPECT_TRUE(collectedWarnings().empty()) << c.property << " " << c.value;
+        }
+    }
+    answer("console.maxHistorySize 1024");
+    answer("console.maxCommandHistorySize 10");
+    setConsoleWarningHook(previous);
 }
 
 TEST(ConsoleCommands, RegistryInspection)

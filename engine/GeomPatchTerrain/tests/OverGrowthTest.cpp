@@ -4,10 +4,12 @@
 // and the undergrowth's patch size.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "VegetationTestSupport.h"
+#include "core/console/ConsoleObjects.h"
 #include "engine/world/objects/ObjectFlags.h"
 #include "engine/world/objects/ObjectPredicator.h"
 
@@ -83,6 +85,39 @@ TEST_F(OverGrowthTest, PatchLayoutFollowsTerrainAndDensity)
         EXPECT_FLOAT_EQ(over().patchSize, 128.0f) << bad;
         EXPECT_TRUE(over().hasPatches()) << bad;
     }
+}
+
+std::vector<std::string>& patchWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+// A geometry tree from the mod sets the view distance: one that would cut
+// the terrain into more than 1024 patches a side (each kept and filled at
+// once) is refused with a warning, and the layout stays.
+TEST_F(OverGrowthTest, AViewDistanceThatMakesTooManyPatchesIsRefused)
+{
+    SizedTerrain terrain(2048.0f);
+    over().init();
+    ASSERT_FLOAT_EQ(over().patchSize, 128.0f);
+    const ConsoleWarningHook previous =
+        setConsoleWarningHook([](const std::string& m) { patchWarnings().push_back(m); });
+    for (float tiny : {7.9f, 0.001f, 1e-30f, std::numeric_limits<float>::denorm_min()}) {
+        patchWarnings().clear();
+        over().setViewDistance(tiny);
+        EXPECT_FLOAT_EQ(over().patchSize, 128.0f) << tiny;
+        EXPECT_EQ(over().patchCountX, 16) << tiny;
+        EXPECT_TRUE(over().hasPatches()) << tiny;
+        ASSERT_EQ(patchWarnings().size(), 1u) << tiny;
+        EXPECT_NE(patchWarnings()[0].find("refused: the terrain would take more than 1024 patches a side"),
+                  std::string::npos)
+            << patchWarnings()[0];
+    }
+    setConsoleWarningHook(previous);
+    over().setViewDistance(8.0f); // 2 m patches, 1024 a side
+    EXPECT_FLOAT_EQ(over().patchSize, 2.0f);
+    EXPECT_EQ(over().patchCountX, 1024);
 }
 
 TEST_F(OverGrowthTest, WithoutRoomForAPatchThereAreNoPatchesAndNoAnswers)

@@ -3,6 +3,8 @@
 // setters; a bundle built from a script has its children where it said.
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "TemplBaseTestSupport.h"
 #include "engine/world/objects/Bundle.h"
@@ -39,6 +41,39 @@ protected:
         EXPECT_NEAR(got.z, want.z, within);
     }
 };
+
+std::vector<std::string>& variantWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+// Pre-caching looks up every numbered variant of a child, so the count is
+// bounded where a script sets it and where pre-caching loops over it.
+TEST_F(BundleCommands, RandomGeometryCountsAreBoundedWhereSetAndWherePreCached)
+{
+    ASSERT_EQ(call("ObjectTemplate", "create", {"Bundle", "variants"}), "variants");
+    EXPECT_EQ(call("ObjectTemplate", "addTemplate", {"rock"}), "");
+    EXPECT_EQ(call("ObjectTemplate", "randomGeometries", {"4"}), "");
+    const ConsoleWarningHook previous =
+        setConsoleWarningHook([](const std::string& m) { variantWarnings().push_back(m); });
+    for (const char* refused : {"2147483647", "1001", "-1", "-2147483648"}) {
+        variantWarnings().clear();
+        EXPECT_EQ(call("ObjectTemplate", "randomGeometries", {refused, "0"}), "");
+        EXPECT_EQ(activeBundle()->getInfo(0)->m_randomGeometries, 4) << refused;
+        ASSERT_EQ(variantWarnings().size(), 1u) << refused;
+        EXPECT_EQ(variantWarnings()[0],
+                  std::string("ObjectTemplate.randomGeometries ") + refused + " refused: it lies in 0 to 1000");
+    }
+    setConsoleWarningHook(previous);
+    EXPECT_EQ(call("ObjectTemplate", "randomGeometries", {"1000"}), "");
+    EXPECT_EQ(activeBundle()->getInfo(0)->m_randomGeometries, 1000);
+
+    // The reflection tree writes the field as it stands: pre-caching still
+    // ends (it would otherwise look up two thousand million names).
+    activeBundle()->getInfo(0)->m_randomGeometries = 2147483647;
+    EXPECT_TRUE(activeBundle()->preCache());
+}
 
 TEST_F(BundleCommands, EntriesAreListedAddressedAndTheLastAddedIsActive)
 {

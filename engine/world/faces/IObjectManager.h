@@ -25,8 +25,15 @@ class ICuller;
 using ObjectIdMap = std::map<std::uint32_t, IObject*>;
 using ObjectVector = std::vector<IObject*>;
 
+// The longest side, in metres, that the object grid spans. The grid's
+// quad trees are complete down to cells of 32 m, so every doubling of the
+// side quadruples their nodes: 16 km takes a few hundred thousand.
+inline constexpr int kMostGridSide = 16384;
+
 class IObjectManager : public IBase {
 public:
+    // A rectangle with a corner that is no number or a side beyond
+    // kMostGridSide is refused with a warning; the grid stays as it was.
     virtual void initGrid(const Vec2& min, const Vec2& max, int, const Vec3&) = 0;
     // The world rectangle (x and z) the last initGrid spanned, the level's
     // extent; false before any.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/console/ConsoleObjects.h"
 #include "core/diagnostics/Debug.h"
 #include "core/math/MathUtils.h"
 #include "core/strings/StringUtils.h"
@@ -23,6 +24,9 @@ const Mat4 templateIdentity;
 // A template whose children contain it again would build (or pre-cache)
 // without end; mod scripts can make such a cycle. Nesting stops here.
 constexpr int kMaxBundleDepth = 32;
+// Numbered variants of one child (name1 .. nameN): pre-caching looks each
+// up, so the count is a loop over template names.
+constexpr int kMostRandomGeometries = 1000;
 
 // Depth of the bundle nesting being built or pre-cached.
 struct DepthGuard {
@@ -108,7 +112,9 @@ bool BundleTemplate::preCache() const
         if (entry->m_randomGeometries > 0) {
             if (!objectTemplateManager)
                 continue;
-            for (int v = 1; v <= entry->m_randomGeometries; ++v)
+            // The reflection tree sets the count unchecked.
+            const int variants = std::min(entry->m_randomGeometries, kMostRandomGeometries);
+            for (int v = 1; v <= variants; ++v)
                 if (IObjectTemplate* t = objectTemplateManager->getTemplate(formatString("%s%d", entry->m_name.c_str(), v)))
                     t->preCache();
         } else if (IObjectTemplate* t = entry->getCachedObjectTemplate()) {
@@ -237,6 +243,8 @@ Vec3 BundleTemplate::getRotation(int i) const
 
 void BundleTemplate::setRandomGeometries(int n, int i)
 {
+    if (!consoleValueInRange("ObjectTemplate.randomGeometries", n, 0, kMostRandomGeometries))
+        return;
     if (TemplateInfo* entry = getInfo(i))
         entry->m_randomGeometries = n;
 }

@@ -7,6 +7,8 @@
 
 #include "core/classes/ClassFactory.h"
 #include "core/classes/ClassManager.h"
+#include "core/console/ConsoleObjects.h"
+#include "core/strings/StringUtils.h"
 #include "engine/geometry/faces/IGeometry.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/ILodObject.h"
@@ -429,6 +431,17 @@ void ObjectManager::checkMessages(float dt)
 
 void ObjectManager::initGrid(const Vec2& min, const Vec2& max, int, const Vec3&)
 {
+    const auto fits = [](float low, float high) {
+        return std::isfinite(low) && std::isfinite(high) &&
+               std::fabs(static_cast<double>(high) - static_cast<double>(low)) <= kMostGridSide;
+    };
+    if (!fits(min.x, max.x) || !fits(min.y, max.y)) {
+        consoleWarning(formatString("Object.initGrid %g/%g %g/%g refused: the corners are numbers and each "
+                                    "side lies in 0 to %d",
+                                    static_cast<double>(min.x), static_cast<double>(min.y),
+                                    static_cast<double>(max.x), static_cast<double>(max.y), kMostGridSide));
+        return;
+    }
     m_gridMin = Vec2(std::min(min.x, max.x), std::min(min.y, max.y));
     m_gridMax = Vec2(std::max(min.x, max.x), std::max(min.y, max.y));
     m_hasGridExtent = true;

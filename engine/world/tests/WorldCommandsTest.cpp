@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -225,6 +226,59 @@ TEST_F(WorldCommandsTest, ObjectCommandsNeedAnActiveObjectButInitGridOnlyTheRegi
     objectManager = registry;
 }
 
+std::vector<std::string>& gridWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+// The grid's quad trees are complete down to 32 m cells: a rectangle past
+// the longest side, or with a corner that is no number, would build them
+// without end (or recurse for ever), so it is refused and the grid stays.
+TEST_F(WorldCommandsTest, InitGridRefusesARectangleItCannotSpanAndKeepsTheGrid)
+{
+    const ConsoleWarningHook previous =
+        setConsoleWarningHook([](const std::string& m) { gridWarnings().push_back(m); });
+    EXPECT_EQ(call("Object", "initGrid", {"0/0", "1024/1024", "5", "0/0/0"}), "");
+    const struct {
+        Vec2 min, max;
+        bool taken;
+    } cases[] = {
+        {Vec2(-1e6f, -1e6f), Vec2(1e6f, 1e6f), false},
+        {Vec2(0, 0), Vec2(16385, 10), false},
+        {Vec2(0, -16385), Vec2(10, 0), false},
+        {Vec2(0, 0), Vec2(std::numeric_limits<float>::infinity(), 10), false},
+        {Vec2(std::numeric_limits<float>::quiet_NaN(), 0), Vec2(10, 10), false},
+        {Vec2(0, 0), Vec2(10, std::numeric_limits<float>::max()), false},
+        {Vec2(-8192, -8192), Vec2(8192, 8192), true},
+    };
+    for (const auto& c : cases) {
+        gridWarnings().clear();
+        objectManager->initGrid(c.min, c.max, 5, Vec3(0, 0, 0));
+        Vec2 min, max;
+        ASSERT_TRUE(objectManager->getGridExtent(min, max));
+        const std::string shown = str(c.min) + " " + str(c.max);
+        if (c.taken) {
+            EXPECT_EQ(str(min) + " " + str(max), shown);
+            EXPECT_TRUE(gridWarnings().empty()) << shown;
+        } else {
+            EXPECT_EQ(str(min) + " " + str(max), "0/0 1024/1024") << shown;
+            ASSERT_EQ(gridWarnings().size(), 1u) << shown;
+            EXPECT_NE(gridWarnings()[0].find("refused: the corners are numbers and each side lies in 0 to 16384"),
+                      std::string::npos)
+                << gridWarnings()[0];
+        }
+        objectManager->initGrid(Vec2(0, 0), Vec2(1024, 1024), 5, Vec3(0, 0, 0));
+    }
+    // The same through the console line a level script gives.
+    gridWarnings().clear();
+    EXPECT_EQ(call("Object", "initGrid", {"-1000000/-1000000", "1000000/1000000", "5", "0/0/0"}), "");
+    ASSERT_EQ(gridWarnings().size(), 1u);
+    EXPECT_EQ(gridWarnings()[0], "Object.initGrid -1e+06/-1e+06 1e+06/1e+06 refused: the corners are numbers "
+                                 "and each side lies in 0 to 16384");
+    setConsoleWarningHook(previous);
+}
+
 TEST_F(WorldCommandsTest, FlagPropertiesReadAndChangeOneBitOfTheActiveObject)
 {
     const struct {
@@ -336,8 +390,9 @@ TEST_F(WorldCommandsTest, RecursiveSettersWalkTheObjectFirstThenDepthFirstInChil
             EXPECT_EQ(o->m_flags & setter.bit, 0u) << o->label();
         // The plain properties read the active object alone.
         first->updateFlags(setter.bit, 0);
-        if (setter.bit != 0x1)
+        if (setter.bit != 0x1) {
             EXPECT_EQ(call("Object", setter.bit == 0x2 ? "isVisible" : "isSaveable"), "0");
+        }
         first->updateFlags(0, setter.bit);
     }
 }

@@ -310,10 +310,11 @@ void Setup::toggleGamePause(bool value)
 
 void Setup::setWorldSize(int size)
 {
-    // The object grid cannot cover an empty or negative square.
-    if (size < 1) {
+    // The object grid cannot cover an empty or negative square, nor one
+    // beyond the side it can span.
+    if (size < 1 || size > mox2::world::kMostGridSide) {
         mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << "Refused the world size " << size
-                                                              << ": it must be at least 1";
+                                                              << ": it lies in 1 to " << mox2::world::kMostGridSide;
         return;
     }
     mox2::WorldPref::mWorldMapIntSizeX = size;

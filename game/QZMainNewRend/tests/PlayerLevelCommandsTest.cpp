@@ -418,7 +418,7 @@ TEST_F(PlayerLevelCommands, DriverValuesAndClientCalls)
     EXPECT_EQ(console.call("console", "engineSpeed"), "2.5");
 }
 
-TEST_F(PlayerLevelCommands, WorldSizeRebuildsTheGridAndRefusesAnEmptyWorld)
+TEST_F(PlayerLevelCommands, WorldSizeRebuildsTheGridAndRefusesAWorldItCannotSpan)
 {
     EXPECT_EQ(console.call("console", "worldsize"), "4096");
     mox2::world::IObjectManager* const previous = mox2::world::objectManager;
@@ -432,13 +432,20 @@ TEST_F(PlayerLevelCommands, WorldSizeRebuildsTheGridAndRefusesAnEmptyWorld)
     EXPECT_EQ(grid->grids, (std::vector<std::string>{"0,0 to 2048,2048"}));
 
     drivertest::WarningCapture warnings;
-    for (const char* size : {"0", "-5"}) {
+    // The grid's quad trees grow fourfold with each doubling of the side: a
+    // side past 16384 would build them until memory runs out.
+    for (const char* size : {"0", "-5", "16385", "2147483647", "-2147483648"}) {
         EXPECT_EQ(console.call("console", "worldsize", {size}), "");
         EXPECT_EQ(console.call("console", "worldsize"), "2048") << size;
+        EXPECT_NE(drivertest::WarningCapture::text().find(std::string("Refused the world size ") + size +
+                                                          ": it lies in 1 to 16384"),
+                  std::string::npos)
+            << size;
     }
     EXPECT_EQ(grid->grids.size(), 1u);
     EXPECT_EQ(mox2::WorldPref::mWorldMapIntSizeX, 2048);
-    EXPECT_NE(drivertest::WarningCapture::text().find("Refused the world size -5"), std::string::npos);
+    EXPECT_EQ(console.call("console", "worldsize", {"16384"}), "");
+    EXPECT_EQ(console.call("console", "worldsize"), "16384");
 
     console.call("console", "worldsize", {"4096"});
     mox2::world::objectManager = previous;

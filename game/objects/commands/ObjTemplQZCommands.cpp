@@ -291,7 +291,21 @@ ConsoleProperty<Vec3, &FireArmsTemplate::fireInDofOffset, nullptr, activeFireArm
     objTemplQZList(), Dynamic, "fireInDofOffset"};
 ConsoleProperty<int, &FireArmsTemplate::weaponLink, nullptr, activeFireArms> cmdFireWeaponLink{
     objTemplQZList(), Dynamic, "weaponLink"};
-ConsoleProperty<int, &FireArmsTemplate::magSize, nullptr, activeFireArms> cmdFireMagSize{
+// Rounds per magazine and magazines size each fire arm's magazine list and
+// its projectile pool (2 x magSize + 1 rounds that turn into ammunition):
+// -1 (none or unlimited) to 1000 each, which no weapon comes near.
+constexpr int kMostMagazineCount = 1000;
+void setMagSizeChecked(FireArmsTemplate& t, int size)
+{
+    if (consoleValueInRange("ObjectTemplate.magSize", size, -1, kMostMagazineCount))
+        t.magSize = size;
+}
+void setNumOfMagChecked(FireArmsTemplate& t, int count)
+{
+    if (consoleValueInRange("ObjectTemplate.numOfMag", count, -1, kMostMagazineCount))
+        t.numOfMag = count;
+}
+ConsoleProperty<int, &FireArmsTemplate::magSize, setMagSizeChecked, activeFireArms> cmdFireMagSize{
     objTemplQZList(), Dynamic, "magSize"};
 ConsoleProperty<int, &FireArmsTemplate::startingMag, nullptr, activeFireArms> cmdFireStartingMag{
     objTemplQZList(), Dynamic, "startingMag"};
@@ -306,7 +320,7 @@ ConsoleProperty<int, &FireArmsTemplate::type, nullptr, activeFireArms> cmdFireMa
     objTemplQZList(), Dynamic, "magType"};
 ConsoleProperty<int, &FireArmsTemplate::ammoType, nullptr, activeFireArms> cmdFireAmmoType{
     objTemplQZList(), Dynamic, "ammoType"};
-ConsoleProperty<int, &FireArmsTemplate::numOfMag, nullptr, activeFireArms> cmdFireNumOfMag{
+ConsoleProperty<int, &FireArmsTemplate::numOfMag, setNumOfMagChecked, activeFireArms> cmdFireNumOfMag{
     objTemplQZList(), Dynamic, "numOfMag"};
 ConsoleProperty<float, &FireArmsTemplate::reloadTime, nullptr, activeFireArms> cmdFireReloadTime{
     objTemplQZList(), Dynamic, "reloadTime"};
@@ -687,6 +701,8 @@ ConsoleProperty<float, &ObjectSpawnerTemplate::getDistance, &ObjectSpawnerTempla
 ConsoleProperty<U32, [](ObjectSpawnerTemplate& t) { return static_cast<unsigned int>(t.getTeam()); },
                 [](ObjectSpawnerTemplate& t, unsigned int team) { t.setTeam(static_cast<int>(team)); }, activeSpawner>
     cmdSpawnerTemplateTeam{objTemplQZList(), Dynamic, "team"};
+// Objects one spawner keeps at once: far more than a level places.
+constexpr long long kMostObjectsSpawned = 1024;
 // Set: team 0's name; get: every team's name, each ended by a line feed.
 ConsoleProperty<std::string, [](ObjectSpawnerTemplate& t) { return t.getObjectTemplate(); },
                 [](ObjectSpawnerTemplate& t, const std::string& name) { t.setObjectTemplate(name); }, activeSpawner>
@@ -695,7 +711,11 @@ ConsoleProperty<int, &ObjectSpawnerTemplate::getNrOfObjectToSpawn, &ObjectSpawne
                 activeSpawner>
     cmdSpawnerNrOfObjectToSpawn{objTemplQZList(), Dynamic, "nrOfObjectToSpawn"};
 ConsoleProperty<U32, [](ObjectSpawnerTemplate& t) { return static_cast<unsigned int>(t.getMaxNrOfObjectSpawned()); },
-                [](ObjectSpawnerTemplate& t, unsigned int n) { t.setMaxNrOfObjectSpawned(static_cast<int>(n)); },
+                [](ObjectSpawnerTemplate& t, unsigned int n) {
+                    // Each spawner keeps one slot per object at once.
+                    if (consoleValueInRange("ObjectTemplate.maxNrOfObjectSpawned", n, 0, kMostObjectsSpawned))
+                        t.setMaxNrOfObjectSpawned(static_cast<int>(n));
+                },
                 activeSpawner>
     cmdSpawnerMaxNrOfObjectSpawned{objTemplQZList(), Dynamic, "maxNrOfObjectSpawned"};
 ConsoleProperty<float, &ObjectSpawnerTemplate::getRadius, &ObjectSpawnerTemplate::setRadius, activeSpawner>

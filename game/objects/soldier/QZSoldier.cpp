@@ -835,9 +835,11 @@ void QZSoldier::poseCarriedChildren(float dt)
         IObject* child = part.child;
         if (!child || !(child->m_flags & 0x2) || (child->m_flags & 0x1) || part.boneIndex < 0)
             continue;
-        // A bone or bone run outside the skeleton is left alone.
+        // A bone or bone run outside the skeleton is left alone (bone
+        // numbers are 16 bits, so a longer run cannot fit and is not summed).
         if (!m_skeleton->isValidBone(part.boneIndex) ||
-            (part.boneCount > 0 && !m_skeleton->isValidBone(part.boneIndex + part.boneCount - 1)))
+            (part.boneCount > 0 && (part.boneCount > 0x7FFF ||
+                                    !m_skeleton->isValidBone(part.boneIndex + part.boneCount - 1))))
             continue;
         if (child->m_flags & 0x1000)
             child->updateFlags(0, 0x1000);

@@ -851,6 +851,30 @@ TEST_F(FireArmsFiringTest, ClusterProjectilesForgetADestroyedWeapon)
     EXPECT_EQ(shot->getWeapon(), nullptr);
 }
 
+// The reflection tree sets a cluster template's count unchecked; each unit
+// is one object the weapon makes at once, so the pool stops at 1024.
+TEST_F(FireArmsFiringTest, AClusterPoolStopsAtItsMost)
+{
+    firing.limit = 0; // the sizes asked for are what counts
+    const struct {
+        int clusters;
+        int asked;
+    } cases[] = {{3, 4}, {1024, 1025}, {1025, 1025}, {2147483647, 1025}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clusters);
+        auto* ct = new ClusterProjectileTemplate();
+        ct->setName("cluster " + std::to_string(c.clusters));
+        ct->release();
+        ct->setNetworkableInfo("ProjectileInfo");
+        ct->setMaxClusterNum(c.clusters);
+        OpenFireArmsTemplate* t = weaponTemplate("launcher " + std::to_string(c.clusters), ct->getName());
+        weapon(t);
+        firing.asked.clear();
+        weapon(t);
+        EXPECT_EQ(firing.asked, std::vector<int>{c.asked});
+    }
+}
+
 TEST_F(FireArmsFiringTest, AnAreaObjectIsPassive)
 {
     auto* t = new AreaObjectTemplate();

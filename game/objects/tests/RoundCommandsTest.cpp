@@ -14,6 +14,7 @@
 #include "game/objects/rounds/Flag.h"
 #include "game/objects/rounds/FlagBase.h"
 #include "game/objects/rounds/ObjectSpawner.h"
+#include "game/objects/weapons/FireArms.h"
 #include "game/objects/services/GameModeRules.h"
 #include "game/objects/services/SpawnPointManagerFace.h"
 
@@ -172,6 +173,65 @@ TEST_F(RoundCommandsTest, SpawnerTemplateValuesReadBackAsTypedAndDelaysSetBothBo
     EXPECT_TRUE(t->getHoldObject());
     EXPECT_TRUE(t->getTeamOnVehicle());
     EXPECT_FLOAT_EQ(t->getRadius(), 7.0f);
+}
+
+std::vector<std::string>& countWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+// Counts that size what every placed object makes (magazine lists, round
+// pools, spawner slots) are refused outside their range, with one warning,
+// and the template keeps its value.
+TEST_F(RoundCommandsTest, CountsThatSizePlacedObjectsAreRefusedOutsideTheirRange)
+{
+    const ConsoleWarningHook previous =
+        setConsoleWarningHook([](const std::string& m) { countWarnings().push_back(m); });
+    const struct {
+        const char* type;
+        const char* command;
+        const char* value;
+        const char* kept; // empty: the value is taken
+        const char* range;
+    } cases[] = {
+        {"FireArms", "numOfMag", "2147483647", "3", "-1 to 1000"},
+        {"FireArms", "numOfMag", "1001", "3", "-1 to 1000"},
+        {"FireArms", "numOfMag", "-2", "3", "-1 to 1000"},
+        {"FireArms", "numOfMag", "-2147483648", "3", "-1 to 1000"},
+        {"FireArms", "numOfMag", "1000", "", ""},
+        {"FireArms", "numOfMag", "-1", "", ""},
+        {"FireArms", "magSize", "2147483647", "30", "-1 to 1000"},
+        {"FireArms", "magSize", "-2", "30", "-1 to 1000"},
+        {"FireArms", "magSize", "1000", "", ""},
+        {"FireArms", "magSize", "-1", "", ""},
+        {"ObjectSpawner", "maxNrOfObjectSpawned", "2147483647", "1", "0 to 1024"},
+        {"ObjectSpawner", "maxNrOfObjectSpawned", "-1", "1", "0 to 1024"}, // reads as 4294967295
+        {"ObjectSpawner", "maxNrOfObjectSpawned", "1025", "1", "0 to 1024"},
+        {"ObjectSpawner", "maxNrOfObjectSpawned", "1024", "", ""},
+        {"ObjectSpawner", "maxNrOfObjectSpawned", "0", "", ""},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        const std::string line = std::string("ObjectTemplate.") + c.command + " " + c.value;
+        SCOPED_TRACE(line);
+        if (std::string(c.type) == "FireArms")
+            create<FireArmsTemplate>(c.type, "counted" + std::to_string(++made));
+        else
+            create<ObjectSpawnerTemplate>(c.type, "counted" + std::to_string(++made));
+        countWarnings().clear();
+        EXPECT_EQ(run(line).second, "");
+        EXPECT_EQ(run(std::string("ObjectTemplate.") + c.command).second, c.kept[0] ? c.kept : c.value);
+        if (c.kept[0]) {
+            const std::string shown = std::string(c.value) == "-1" ? "4294967295" : c.value;
+            ASSERT_EQ(countWarnings().size(), 1u);
+            EXPECT_EQ(countWarnings()[0],
+                      std::string("ObjectTemplate.") + c.command + " " + shown + " refused: it lies in " + c.range);
+        } else {
+            EXPECT_TRUE(countWarnings().empty());
+        }
+    }
+    setConsoleWarningHook(previous);
 }
 
 TEST_F(RoundCommandsTest, SpawnerNamesKeepTheFirstPerTeamAndReadInTeamOrder)

@@ -23,6 +23,7 @@ namespace {
 constexpr int kLargePoolBatch = 15;
 constexpr int kLargePoolBatches = 3;
 constexpr int kMaxPool = 15;
+constexpr int kMostClusterPool = 1024;
 constexpr int kFlamePool = 10;
 
 const ProjectileTemplate* asProjectileTemplate(IObjectTemplate* t)
@@ -111,7 +112,9 @@ void FireArms::initProjectilePool()
             count = static_cast<int>(std::clamp<long long>(2LL * t->magSize + 1, -1000000000LL, 1000000000LL));
         } else if (m_projectileTemplate->getClassID() == CID_ClusterProjectileTemplate) {
             const auto* ct = static_cast<const ClusterProjectileTemplate*>(pt);
-            const int poolCount = ct ? ct->getMaxClusterNum() : 0;
+            // A template file sets the count unchecked; each unit is one
+            // object made now, so the pool stops at kMostClusterPool.
+            const int poolCount = std::min(ct ? ct->getMaxClusterNum() : 0, kMostClusterPool);
             if (poolCount != 0) {
                 count = poolCount + 1;
             } else {
