@@ -21,7 +21,8 @@ BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4 libboost-graph-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run soak
+.PHONY: all deps build test test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run run-folder \
+        run-programs soak
 
 all: build
 
@@ -103,11 +104,22 @@ soak: build
 # repository's mods/demo/ but keeps the run folder's settings, logs and
 # path-finding maps, and packs the content before every start. While a
 # server runs in $(RUN_DIR) the folder is left alone and the start is
-# refused. Ctrl-C stops the server.
+# refused. Ctrl-C stops the server. ARGS goes to the server's command line
+# (make run ARGS='+statusMonitor 1'). Only the two programs it runs are
+# built; make test builds everything.
+# run-folder does the same but starts no server: the folder a service
+# manager runs the server in (tools/gamehost.service).
 RUN_DIR ?= $(BUILD_DIR)/run
+ARGS    ?=
 
-run: build
-	mods/run_demo.sh $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR)
+run-programs: deps $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target gamehost demo_path_maps
+
+run: run-programs
+	mods/run_demo.sh $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR) $(ARGS)
+
+run-folder: run-programs
+	mods/run_demo.sh --prepare $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)

@@ -13,11 +13,21 @@
 # takes the server's own lock on its process id file first, and lets it go
 # just before the server starts, which takes it again.
 #
-#   run_demo.sh <gamehost> <demo_path_maps> <run folder> [server arguments...]
+# With --prepare first, the folder is laid out, its maps and archives
+# brought up to date, and no server is started (make run-folder): a server
+# run by a service manager from that folder then starts on what was
+# prepared.
+#
+#   run_demo.sh [--prepare] <gamehost> <demo_path_maps> <run folder> [server arguments...]
 set -eu
 
+prepare_only=
+if [ "${1:-}" = --prepare ]; then
+    prepare_only=1
+    shift
+fi
 if [ $# -lt 3 ]; then
-    echo "usage: run_demo.sh <gamehost> <demo_path_maps> <run folder> [server arguments...]" >&2
+    echo "usage: run_demo.sh [--prepare] <gamehost> <demo_path_maps> <run folder> [server arguments...]" >&2
     exit 2
 fi
 gamehost=$1
@@ -61,6 +71,10 @@ if [ -d "$run/pathfinding.kept" ]; then mv "$run/pathfinding.kept" "$maps"; fi
 python3 "$repo/mods/demo_maps.py" "$maps_program" "$mod"
 python3 "$repo/mods/make_archives.py" "$run/mods" "$run/mods"
 
+if [ -n "$prepare_only" ]; then
+    echo "Prepared $run; the server starts there with: $gamehost +overlayPath mods/demo/"
+    exit 0
+fi
 echo "Starting gamehost in $run on the demo mod; press Ctrl-C to stop."
 trap - EXIT
 # The server takes the lock itself, on a descriptor of its own: a lock still

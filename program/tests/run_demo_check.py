@@ -10,6 +10,8 @@ A stand-in map program builds no maps (the server warns and runs without).
    and touches nothing of the folder: the content, the archives and the
    process id file keep their files and their bytes.
 3. SIGINT ends the first with status 0 and no process id file left.
+   Then --prepare (make run-folder) brings the folder up to date, content
+   and archives, keeps its settings and starts no server.
 4. A start whose preparation fails leaves no process id file of its own.
 
   run_demo_check.py <gamehost> <checkout>"""
@@ -61,8 +63,9 @@ def snapshot(folder):
 class Start:
     """One run of the script; its output is collected in the background."""
 
-    def __init__(self, script, gamehost, maps_program, run):
-        self.process = subprocess.Popen([script, gamehost, maps_program, run], stdin=subprocess.DEVNULL,
+    def __init__(self, script, gamehost, maps_program, run, options=()):
+        self.process = subprocess.Popen([script] + list(options) + [gamehost, maps_program, run],
+                                        stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                         errors='replace')
         self.output = ''
@@ -137,6 +140,22 @@ def main(gamehost, checkout):
         first.process.send_signal(signal.SIGINT)
         check(first.finish() == 0, 'SIGINT ends the first server with status 0')
         check(not os.path.lexists(pid_file), 'no process id file is left')
+
+        # The folder brought up to date without a server: a content file the
+        # repository no longer has goes, the archives are packed again.
+        stale = os.path.join(mod, 'content', 'stale.con')
+        write(stale, 'rem gone from the repository\n')
+        archive = os.path.join(mod, 'archives', 'objects.mxa')
+        os.remove(archive)
+        settings = snapshot(os.path.join(mod, 'settings'))
+        prepared = Start(script, gamehost, maps_program, run, ['--prepare'])
+        check(prepared.finish() == 0 and 'Prepared %s' % run in prepared.output,
+              '--prepare ends with status 0 and says so: ' + prepared.output)
+        check('Starting gamehost' not in prepared.output and 'Server running' not in prepared.output,
+              'it starts no server')
+        check(not os.path.exists(stale) and os.path.isfile(archive), 'the content and archives are refreshed')
+        check(snapshot(os.path.join(mod, 'settings')) == settings, 'the run folder\'s settings stay')
+        check(not os.path.lexists(pid_file), 'and it leaves no process id file')
 
         # A fresh folder whose map build fails.
         fresh = os.path.join(folder, 'fresh')

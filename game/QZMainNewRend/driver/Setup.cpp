@@ -3,21 +3,29 @@
 
 #include "game/QZMainNewRend/driver/Setup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "core/math/Random.h"
 #include "core/module/Mox2Settings.h"
 #include "core/strings/StringUtils.h"
+#include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
+#include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/SimpleParser.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
+#include "game/objects/services/IGame.h"
 #include "io/module/System.h"
 #include "io/files/UnixFileSystem.h"
+#include "net/replication/GameNetworked.h"
 
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
@@ -130,7 +138,45 @@ int toInteger(const std::string& value)
     return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
 }
 
+std::string listenAddress(const std::string& address, int port)
+{
+    // An empty address binds every local one, as 0.0.0.0 does.
+    return (address.empty() ? std::string("0.0.0.0") : address) + ":" + std::to_string(port);
+}
+
+// The bots the game fills free places with as it starts: none unless the
+// level is an AI level with automatic spawning, at most the AI's maximum
+// and the player limit.
+int botsToPlay()
+{
+    IGameServer* server = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
+    if (!server || !game->getIsAiLevel() || !server->getAutoSpawnBots() || !ai::IAISettings::instance)
+        return 0;
+    return std::max(0, std::min(ai::IAISettings::instance->getMaxNBots(), game->getMaxNrOfPlayers()));
+}
+
 } // namespace
+
+// What an operator needs to know once the server serves: where and what.
+std::string Setup::startSummary() const
+{
+    const ServerSettings& s = m_serverSettings;
+    IGameServer* server = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
+    const int gamePort = server ? server->getPort() : s.m_serverPort;
+    const auto query = [](int setting, int fallback) { return setting != 0 ? setting : fallback; };
+    std::ostringstream out;
+    out << "Level " << mox2::printableText(m_currentLevel) << ", mode " << gpmToString(m_currentGamePlayMode)
+        << "; game port " << listenAddress(s.m_serverIP, gamePort) << " (UDP); ";
+    if (s.m_internet)
+        out << "server-browser query " << listenAddress(s.m_serverIP, query(s.m_gameSpyPort, 23000))
+            << ", status query " << listenAddress(s.m_serverIP, query(s.m_asePort, s.m_serverPort + 123));
+    else
+        out << "LAN server-browser query " << listenAddress(s.m_serverIP, query(s.m_gameSpyLANPort, 22000));
+    const int bots = botsToPlay();
+    out << " (UDP); " << (bots == 0 ? std::string("no bots") : std::to_string(bots) + (bots == 1 ? " bot" : " bots"))
+        << ".";
+    return out.str();
+}
 
 struct DeferredKeys {
     std::string joinServer;
@@ -295,6 +341,11 @@ bool Setup::start(const std::string& commandLine)
         discardStartupFiles();
         return false;
     }
+    // Said once: the restart between maps is the same server going on.
+    if (!m_restartFlag && ::geteuid() == 0)
+        mox2::Debug(mox2::DT_Warning, "gamehost", __LINE__, "")
+            << "running as root: whoever takes the server over owns the machine; run it as an ordinary user "
+               "that owns its working folder.";
     if (!initWorld()) {
         closeWorld();
         closeEngine(true);
@@ -311,6 +362,7 @@ bool Setup::start(const std::string& commandLine)
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "")
         << "Server running: mod " << m_customGame.id << ", up to " << m_frameRateLimit
         << " frames per second. Press Ctrl-C to stop.";
+    mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << startSummary();
     while (mainLoop()) {
     }
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << "Server stopping.";

@@ -319,6 +319,8 @@ public:
     void setCurrentLevel(const campaign_desc_t& level);
     void setCurrentLevel(const std::string& level, const std::string& gpmWord, const std::string& mod);
     std::string getCurrentLevel() const { return m_currentLevel; }
+    // The line after "Server running": level, mode, listening ports, bots.
+    std::string startSummary() const;
     // The map id of the catalogue's current level; the mod the level comes
     // from when there is none or it names none.
     std::string getMapId() const;

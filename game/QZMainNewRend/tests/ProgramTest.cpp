@@ -229,8 +229,11 @@ TEST_F(Program, TheDemoSettingsAreReadThroughTheSettingsCommands)
     ASSERT_EQ(::kill(server.pid(), SIGINT), 0);
     EXPECT_EQ(server.finish(), 0) << server.output();
     // The repository's copy carries no built path-finding maps (make run
-    // builds them), so the AI level's map load warns as well.
-    EXPECT_EQ(countText(server.output(), "Warning") - countText(server.output(), "No path-finding maps"), 1)
+    // builds them), so the AI level's map load warns as well; so does a
+    // server started as root.
+    EXPECT_EQ(countText(server.output(), "Warning") - countText(server.output(), "No path-finding maps") -
+                  countText(server.output(), "running as root"),
+              1)
         << server.output();
     EXPECT_EQ(countText(server.output(), "game.serverMaxPlayers: argument 1 \"many\""), 1) << server.output();
     EXPECT_EQ(countText(server.output(), "ServerSettings.con"), 1) << server.output();

@@ -57,6 +57,11 @@ def flat(p, q):
 
 
 def run(server, mod):
+    expected = ('Level training_grounds, mode GPM_CQ; game port 127.0.0.1:%d (UDP); LAN server-browser query '
+                '127.0.0.1:%d (UDP); %d bots.' % (server.port, server.settings['gameSpyLANPort'], BOTS))
+    line = server.start_line()
+    check(line == expected, 'the line after "Server running" names the level, its mode, the ports and the %d bots: %r'
+          % (BOTS, line))
     points = spawn_points(mod)
     check(len(points.get(1, [])) >= 1 and len(points.get(2, [])) >= 1,
           'the level places spawn points for both teams: %s' % points)

@@ -14,6 +14,7 @@ qstat package is installed, quakestat must list the server too. A level
 asked to run co-op runs it only when its game types offer it, else conquest.
 """
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -87,7 +88,8 @@ def coop_mod(folder, level):
 
 
 def game_type_played(exe, level):
-    """The "gametype" a server playing `level` in co-op mode answers."""
+    """The "gametype" a server playing `level` in co-op mode answers, and the
+    line after "Server running"."""
     source = tempfile.mkdtemp(prefix='coop-mod-')
     coop_mod(source, level)
     key_port = free_udp_port()
@@ -98,7 +100,8 @@ def game_type_played(exe, level):
         if server.wait_for_output('Server running', 60.0) < 0:
             raise AssertionError('the server did not start on %s:\n%s' % (level, server.output[-4000:]))
         ident = b'\x05\x06\x07\x08'
-        return server_keys(ask(key_port, b'\xfe\xfd\x00' + ident + b'\xff\x00\x00'), ident).get('gametype')
+        keys = server_keys(ask(key_port, b'\xfe\xfd\x00' + ident + b'\xff\x00\x00'), ident)
+        return keys.get('gametype'), server.start_line()
     finally:
         server.stop()
         server.remove()
@@ -114,6 +117,13 @@ def main():
     try:
         if server.wait_for_output('Server running', 60.0) < 0:
             raise AssertionError('the server did not start:\n' + server.output)
+        # The operator's summary: the level and mode played, every port the
+        # settings opened with its address, and no bots on a level without AI.
+        line = server.start_line()
+        expected = ('Level training_grounds, mode GPM_CQ; game port 127.0.0.1:%d (UDP); server-browser query '
+                    '127.0.0.1:%d, status query 127.0.0.1:%d (UDP); no bots.' % (server.port, key_port, status_port))
+        if line != expected:
+            failures.append('the line after "Server running" is %r, not %r' % (line, expected))
         ident = b'\x01\x02\x03\x04'
         keys = server_keys(ask(key_port, b'\xfe\xfd\x00' + ident + b'\xff\x00\x00'), ident)
         if SERVER_NAME.replace('_', ' ') not in keys.values():
@@ -141,11 +151,17 @@ def main():
         if not server.stop():
             failures.append('the server did not end with status 0')
         server.remove()
-    # Co-op is played only on a level whose game types offer it.
-    for level, expected in (('gpm_coop', 'coop'), ('plain', 'conquest')):
-        played = game_type_played(exe, level)
+    # Co-op is played only on a level whose game types offer it; the status
+    # query, left at 0, listens 123 above the game port.
+    for level, expected, mode in (('gpm_coop', 'coop', 'GPM_COOP'), ('plain', 'conquest', 'GPM_CQ')):
+        played, line = game_type_played(exe, level)
         if played != expected:
             failures.append('%s is played as %r, not %r' % (level, played, expected))
+        pattern = (r'Level %s, mode %s; game port 127\.0\.0\.1:(\d+) \(UDP\); server-browser query '
+                   r'127\.0\.0\.1:\d+, status query 127\.0\.0\.1:(\d+) \(UDP\); no bots\.$' % (level, mode))
+        found = re.match(pattern, line or '')
+        if not found or int(found.group(2)) != int(found.group(1)) + 123:
+            failures.append('%s: the line after "Server running" is %r' % (level, line))
     for failure in failures:
         print('FAIL:', failure)
     print('ok' if not failures else '%d failures' % len(failures))

@@ -202,6 +202,9 @@ def run(server, loss):
     start = server.output.find('Server running') + 1
     check(server.wait_for_output('Server running', 60, start) >= 0, 'the server starts again')
     check(server.process.poll() is None, 'in the same process (pid %d)' % server.process.pid)
+    # A server started as root says so once: not again at the restart.
+    check(server.output.count('running as root') == (1 if os.geteuid() == 0 else 0),
+          'the warning of a server started as root comes %s' % ('once' if os.geteuid() == 0 else 'never'))
     args = cmdline(server.process.pid)
     check('+restart 1' in args or ('+restart' in args and args[args.index('+restart') + 1] == '1'),
           'its command line holds "+restart 1": %s' % args)

@@ -140,6 +140,7 @@ class Server:
         values = {'serverIP': '127.0.0.1', 'serverPort': self.port, 'gameSpyLANPort': free_udp_port(),
                   'serverInternet': 0}
         values.update(settings or {})
+        self.settings = values
         set_settings(os.path.join(self.mod_dir, 'settings', 'serversettings.con'), values)
         subprocess.check_call([sys.executable, os.path.join(REPO, 'mods', 'make_archives.py'),
                                os.path.join(self.folder, 'mods'), os.path.join(self.folder, 'mods')])
@@ -174,6 +175,19 @@ class Server:
                 return -1
             time.sleep(0.05)
         return -1
+
+    def start_line(self, timeout=60.0):
+        """The text of the line the server prints after its first "Server
+        running" line (level, mode, ports, bots), or None."""
+        at = self.wait_for_output('Server running', timeout)
+        end = self.wait_for_output('\n', timeout, at) if at >= 0 else -1
+        marker = 'Info: gamehost: '
+        start = self.wait_for_output(marker, timeout, end) if end >= 0 else -1
+        end = self.wait_for_output('\n', timeout, start) if start >= 0 else -1
+        if end < 0:
+            return None
+        with self._lock:
+            return self.output[start + len(marker):end]
 
     def stop(self, runs_may_stop=False):
         """Ends the program as Ctrl-C does; True when it ended with status 0

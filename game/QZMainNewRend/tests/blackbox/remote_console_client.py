@@ -4,6 +4,10 @@ format alone.
 
 Usage: remote_console_client.py GAMEHOST REPO_DIR
 
+The client is the operator's own, tools/rcon.py: its class here, and the
+program itself, run with a password file, with a command line and
+reading lines from its standard input.
+
 Lays out the demo mod in a fresh folder, with its server on 127.0.0.1 and an
 administration settings script that switches the remote console on at a
 free port, starts the server and logs in over TCP. Remote administration
@@ -20,13 +24,15 @@ import os
 import shutil
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-from gamehost_run import strip_ai_level
+from gamehost_run import REPO, strip_ai_level
+
+sys.path.insert(0, os.path.join(REPO, 'tools'))
+from rcon import RemoteConsole  # noqa: E402,F401
 
 WAIT = 30.0
 USER = 'operator'
@@ -51,52 +57,6 @@ def accepts(port):
             return True
     except OSError:
         return False
-
-
-class RemoteConsole:
-    def __init__(self, port):
-        self.sock = socket.create_connection(('127.0.0.1', port), timeout=WAIT)
-
-    def close(self):
-        self.sock.close()
-
-    def exactly(self, count):
-        data = b''
-        while len(data) < count:
-            part = self.sock.recv(count - len(data))
-            if not part:
-                raise EOFError('the server closed the connection')
-            data += part
-        return data
-
-    def login(self, user, password):
-        challenge = self.exactly(10)
-
-        def field(text):
-            raw = text.encode()
-            scrambled = bytes(b ^ challenge[i % 10] for i, b in enumerate(raw))
-            return struct.pack('<I', len(raw) + 1) + scrambled + b'\0'
-
-        self.sock.sendall(field(user) + field(password))
-        return self.exactly(1)[0]
-
-    def request(self, service, lines):
-        strings = [service + ' 0'] + lines
-        data = struct.pack('<I', len(strings))
-        for text in strings:
-            raw = text.encode()
-            data += struct.pack('<I', len(raw) + 1) + raw + b'\0'
-        self.sock.sendall(data)
-        (count,) = struct.unpack('<I', self.exactly(4))
-        reply = []
-        for _ in range(count):
-            (length,) = struct.unpack('<I', self.exactly(4))
-            raw = self.exactly(length)
-            reply.append(raw.split(b'\0', 1)[0].decode(errors='replace'))
-        return reply
-
-    def run(self, line):
-        return self.request('ConsoleMessage', [line])
 
 
 def stop(server):
@@ -162,9 +122,39 @@ def checks(console_port):
     # Active once the level load has built the demo's animation states.
     check(wait_until(lambda: admin.run('AnimationStateMachine.syncOtherState') == ['Unauthorized method!']),
           'AnimationStateMachine.syncOtherState, a full-access command, is refused to the remote console')
+    rcon_program(console_port)
     admin.run('admin.disableRemoteConsole')
     admin.close()
     check(wait_until(lambda: not accepts(console_port)), 'admin.disableRemoteConsole closed the port')
+
+
+def rcon_program(console_port):
+    """tools/rcon.py as an operator runs it."""
+    folder = tempfile.mkdtemp(prefix='rcon-')
+    try:
+        secret = os.path.join(folder, 'password')
+        with open(secret, 'w') as f:
+            f.write(PASSWORD + '\n')
+        base = [sys.executable, os.path.join(REPO, 'tools', 'rcon.py'), '--port', str(console_port), '--user', USER]
+
+        def rcon(arguments, lines=None, environment=None):
+            return subprocess.run(base + arguments, input=lines, capture_output=True, text=True, timeout=WAIT,
+                                  env=dict(os.environ, **(environment or {})))
+
+        one = rcon(['--password-file', secret, 'admin.getRemoteConsoleEnabled'])
+        check(one.returncode == 0 and one.stdout == '1\n',
+              'rcon.py runs the command line given and prints the answer: %r %r' % (one.stdout, one.stderr))
+        lines = rcon(['--password-file', secret], 'admin.nrOfTKToKick 4\n\nadmin.nrOfTKToKick\nphysics.gravity\n')
+        check(lines.returncode == 0 and lines.stdout == '4\nUnauthorized method!\n',
+              'rcon.py runs the lines of its standard input, each answer as it comes: %r %r'
+              % (lines.stdout, lines.stderr))
+        wrong = rcon(['admin.getRemoteConsoleEnabled'], environment={'GAMEHOST_RCON_PASSWORD': 'wrong'})
+        check(wrong.returncode == 1 and wrong.stdout == '' and 'refused' in wrong.stderr,
+              'rcon.py with a wrong password ends with status 1: %r' % wrong.stderr)
+        bare = rcon(['admin.getRemoteConsoleEnabled'], '', {'GAMEHOST_RCON_PASSWORD': ''})
+        check(bare.returncode == 1, 'an empty password is sent as such and refused')
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def main():
