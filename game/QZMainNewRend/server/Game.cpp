@@ -8,6 +8,7 @@
 #include <set>
 
 #include "console/Console.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/strings/Locale.h"
 #include "core/math/MathUtils.h"
 #include "core/system/PreciseClock.h"
@@ -568,6 +569,11 @@ std::string Game::getTeamSkin(int team, int skin)
 void Game::setKit(int team, int index, const std::string& templateName)
 {
     if (static_cast<int>(m_gamePlayMode) != kCustomCombatMode) {
+        // A kit's key is kit + 256 x team: a kit past 255 would take another
+        // team's key, and a team number past 255 would overflow the key.
+        if (!mox2::consoleValueInRange("game.setKit team", team, 0, 255)
+            || !mox2::consoleValueInRange("game.setKit kit", index, 0, 255))
+            return;
         getKits(team).emplace(index + 256 * team, templateName);
         return;
     }
