@@ -318,6 +318,13 @@ void AISettings::setBasicBotWeights(float* weights)
 
 void AISettings::setWorldMapSize(float x, float z)
 {
+    for (const float size : {x, z})
+        if (!(size >= 0.0f && size <= kMaxWorldMapSize)) {
+            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                << "aiSettings.setWorldMapSize " << x << " " << z << " refused: each size lies in 0 to "
+                << kMaxWorldMapSize;
+            return;
+        }
     m_worldMapSizeX = x;
     m_worldMapSizeZ = z;
 }

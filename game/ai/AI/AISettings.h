@@ -16,7 +16,7 @@ namespace vorn::qz::ai {
 
 class AISettings : public IAISettings, public IAISettingsModifier {
 public:
-    // Limits of the counts that size the AI's tables; a value outside is
+    // Limits of the values that size the AI's tables; a value outside is
     // refused with a warning and the old value stays. A bot is a player, and
     // player ids run 0 to 255 (-1: not set); every vehicle kind has a row of
     // behaviour, plan generator and interpreter slots, and a mod has a
@@ -25,6 +25,9 @@ public:
     static constexpr int kMaxBots = 256;
     static constexpr int kMaxVehicleTypes = 256;
     static constexpr int kMaxInformationGridDimension = 256;
+    // The world's size a side, 0 (the engine's) to 65536 units: the
+    // path-finding maps have a cell per unit.
+    static constexpr float kMaxWorldMapSize = 65536.0f;
 
     AISettings();
     ~AISettings() override;

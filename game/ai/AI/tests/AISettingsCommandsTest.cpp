@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <sstream>
 #include <string>
@@ -202,6 +203,23 @@ TEST_F(AISettingsCommandsTest, CountsThatSizeTablesAreHeldToTheirLimits)
             EXPECT_EQ(b.read(settings()), std::stoi(value)) << command << " " << value;
         }
     }
+
+    // The world's size sizes the path-finding maps.
+    run("aiSettings.setWorldMapSize 512 1024");
+    for (const char* refused : {"aiSettings.setWorldMapSize 65537 512", "aiSettings.setWorldMapSize 512 1e30",
+                                "aiSettings.setWorldMapSize 512 -1"}) {
+        run(refused);
+        EXPECT_EQ(settings().getWorldMapSizeX(), 512.0f) << refused;
+        EXPECT_EQ(settings().getWorldMapSizeZ(), 1024.0f) << refused;
+    }
+    // The console reads no NaN or infinity; a caller in code may hand one.
+    IAISettingsModifier::instance->setWorldMapSize(std::numeric_limits<float>::quiet_NaN(), 512.0f);
+    IAISettingsModifier::instance->setWorldMapSize(512.0f, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(settings().getWorldMapSizeX(), 512.0f);
+    EXPECT_EQ(settings().getWorldMapSizeZ(), 1024.0f);
+    run("aiSettings.setWorldMapSize 65536 0");
+    EXPECT_EQ(settings().getWorldMapSizeX(), 65536.0f);
+    EXPECT_EQ(settings().getWorldMapSizeZ(), 0.0f);
 
     // A refused maximum leaves the radio as it was built; the game-mode
     // rule's computed maximum is held to the same limits.

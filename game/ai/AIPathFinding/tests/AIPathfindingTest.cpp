@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PathFixtures.h"
 #include "core/math/Random.h"
 #include "engine/world/tests/TerrainFake.h"
@@ -217,6 +219,11 @@ TEST(AIPathfindingBrushTest, TheBrushIsADiscOfTheRadius)
         {1.0f, 3, {".#.", "###", ".#."}},
         {-1.5f, 3, {"###", "###", "###"}},
         {2.0f, 5, {"..#..", ".###.", "#####", ".###.", "..#.."}},
+        // Beyond the widest brush, or no number: one cell, no huge stamp.
+        {256.0f, 1, {"#"}},
+        {1e30f, 1, {"#"}},
+        {std::numeric_limits<float>::infinity(), 1, {"#"}},
+        {std::numeric_limits<float>::quiet_NaN(), 1, {"#"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
@@ -227,6 +234,12 @@ TEST(AIPathfindingBrushTest, TheBrushIsADiscOfTheRadius)
             for (unsigned j = 0; j < c.side; ++j)
                 EXPECT_EQ(brush.bits.testBit(i * c.side + j), c.rows[i][j] == '#') << i << "," << j;
     }
+}
+
+TEST(AIPathfindingBrushTest, TheWidestBrushHasItsRadius)
+{
+    const Brush brush = AIPathfinding::makeBrush(static_cast<float>(AIPathfinding::kMaxBrushRadius));
+    EXPECT_EQ(brush.width, 2u * AIPathfinding::kMaxBrushRadius + 1u);
 }
 
 TEST_F(AIPathfindingTest, EnginesAreLeasedFirstInFirstOut)
