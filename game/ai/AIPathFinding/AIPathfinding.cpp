@@ -614,6 +614,10 @@ bool AIPathfinding::isValidPosition(int vehicle, const mox2::Vec2& point)
 
 bool AIPathfinding::isValidPosition(int vehicle, const mox2::Vec2& point, unsigned level)
 {
+    // Far beyond any map (or no number): no cell to convert to.
+    constexpr float kFarBeyond = 1073741824.0f;
+    if (!(std::fabs(point.x) < kFarBeyond && std::fabs(point.y) < kFarBeyond))
+        return false;
     const MapPos cell{static_cast<int>(point.x), 0, static_cast<int>(point.y)};
     if (!onMap(cell))
         return false;

@@ -338,6 +338,10 @@ TEST_F(AIPathfindingMapTest, PositionsAreValidOnTheMapAndFreeAtTheLevel)
         {158.0f, 10.0f, 1, true},  {162.0f, 10.0f, 1, true},  {157.0f, 10.0f, 2, true},
         {163.0f, 10.0f, 2, false}, // the level-2 square 160..163 holds the wall
         {10.0f, 10.0f, 3, false}, // no level map there
+        // Far beyond any map, or no number at all.
+        {3e9f, 10.0f, 0, false},  {10.0f, -1e38f, 0, false},
+        {std::numeric_limits<float>::infinity(), 10.0f, 0, false},
+        {10.0f, std::numeric_limits<float>::quiet_NaN(), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.z << " level " << c.level);
