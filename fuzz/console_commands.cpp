@@ -84,6 +84,14 @@ const Skipped kSkipped[] = {
     {"player.saveAll", "writes the file its argument names, wherever it is"},
     {"LodSelectorTemplate.saveAll", "writes the file its argument names, wherever it is"},
     {"animationStateMachine.saveAll", "writes the file its argument names, wherever it is"},
+    // The level's path-finding maps are built over the whole world, a build
+    // step of minutes for a world of the engine's size.
+    {"AI.createMaps", "builds path-finding maps over the whole world"},
+    {"AI.createSearchMaps", "builds path-finding maps over the whole world"},
+    {"AI.createSearchTypes", "builds path-finding maps over the whole world"},
+    {"AI.createAllMaps", "builds path-finding maps over the whole world"},
+    {"AI.createAllSearchMaps", "builds path-finding maps over the whole world"},
+    {"AI.createAllSearchTypes", "builds path-finding maps over the whole world"},
 };
 
 // Small enough that a script that loops ends quickly.
