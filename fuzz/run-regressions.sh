@@ -20,7 +20,11 @@ for src in "$src_dir"/*.cpp; do
     continue
   fi
   log="$build_dir/fuzz/$name.log"
-  if "$build_dir/fuzz/$name" -runs=0 -artifact_prefix="$build_dir/fuzz/$name-" "$corpus" > "$log" 2>&1 && ! grep -q "runtime error:" "$log"; then
+  # Flags a target asks for in a line "// fuzz-options: ...", such as an
+  # allocation limit.
+  options=$(sed -n 's|^// fuzz-options:||p' "$src")
+  # shellcheck disable=SC2086
+  if "$build_dir/fuzz/$name" -runs=0 $options -artifact_prefix="$build_dir/fuzz/$name-" "$corpus" > "$log" 2>&1 && ! grep -q "runtime error:" "$log"; then
     echo "fuzz: $name ok ($(ls "$corpus" | wc -l) inputs)"
     count=$((count + 1))
   else

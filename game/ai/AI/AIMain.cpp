@@ -75,7 +75,12 @@ int AIMain::mapPosBits(float worldSize, float engineWorldSize)
     // The logarithm of 0 has no bit count: a world size not set yet is the
     // engine's.
     const float size = worldSize > 0.0f ? worldSize : engineWorldSize;
-    return static_cast<int>(std::trunc(std::log(size) / std::log(2.0) + 0.1));
+    // The path-finding maps have 2^bits cells a side: the engine's size may
+    // be anything, and no size gives more than the AI settings' largest.
+    const double bits = std::trunc(std::log(size) / std::log(2.0) + 0.1);
+    if (!(bits > 0.0))
+        return 0;
+    return bits < kMaxMapPosBits ? static_cast<int>(bits) : kMaxMapPosBits;
 }
 
 AIMain::AIMain()

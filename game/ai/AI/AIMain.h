@@ -49,6 +49,9 @@ public:
     static void setSAIFactory(SAIFactory factory);
     // Bits of a map position axis for a world size; a size of 0 or less
     // takes the engine's.
+    // Bits of a path-finding map's side: 16 for the largest world of the AI
+    // settings (65536 units).
+    static constexpr int kMaxMapPosBits = 16;
     static int mapPosBits(float worldSize, float engineWorldSize);
 
     const char* init(int);

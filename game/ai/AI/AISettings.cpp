@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/diagnostics/Debug.h"
 #include "game/ai/AI/BotRadio.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/Bot.h"
@@ -23,6 +24,16 @@ namespace {
 int sideIndex(int side)
 {
     return side == 1 || side == 2 ? side - 1 : -1;
+}
+
+// False, with a warning that names the setting, for a value outside low..high.
+bool inLimits(const char* setting, int value, int low, int high)
+{
+    if (value >= low && value <= high)
+        return true;
+    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+        << setting << " " << value << " refused: the value lies in " << low << " to " << high;
+    return false;
 }
 
 } // namespace
@@ -221,10 +232,25 @@ float AISettings::getArmourClassValue(int index)
 
 void AISettings::setMaxNBots(int count)
 {
+    if (!inLimits("aiSettings.setMaxNBots", count, -1, kMaxBots))
+        return;
     m_maxNBots = count;
     // The old radio goes first, so that the new one is the published one.
     delete AIRadio::m_instance;
     new BotRadio();
+}
+
+void AISettings::resetMaxNBots(int count)
+{
+    // The game-mode rule computes it from the players per team of a mod file.
+    if (inLimits("AI settings maximum number of bots", count, -1, kMaxBots))
+        m_maxNBots = count;
+}
+
+void AISettings::setInformationGridDimension(int cells)
+{
+    if (inLimits("aiSettings.setInformationGridDimension", cells, 1, kMaxInformationGridDimension))
+        m_informationGridDimension = cells;
 }
 
 void AISettings::setNBehaviours(int count)
@@ -292,6 +318,13 @@ void AISettings::setBasicBotWeights(float* weights)
 
 void AISettings::setWorldMapSize(float x, float z)
 {
+    for (const float size : {x, z})
+        if (!(size >= 0.0f && size <= kMaxWorldMapSize)) {
+            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                << "aiSettings.setWorldMapSize " << x << " " << z << " refused: each size lies in 0 to "
+                << kMaxWorldMapSize;
+            return;
+        }
     m_worldMapSizeX = x;
     m_worldMapSizeZ = z;
 }
@@ -342,6 +375,8 @@ bool AISettings::setRespawnAllowed(int side, bool allowed)
 
 void AISettings::setNVehiclesTypes(int count)
 {
+    if (!inLimits("aiSettings.setNVehiclesTypes", count, -1, kMaxVehicleTypes))
+        return;
     m_nVehicleTypes = count;
     if (count >= 0)
         m_groupOfKind.resize(static_cast<std::size_t>(count), 0);

@@ -16,6 +16,19 @@ namespace vorn::qz::ai {
 
 class AISettings : public IAISettings, public IAISettingsModifier {
 public:
+    // Limits of the values that size the AI's tables; a value outside is
+    // refused with a warning and the old value stays. A bot is a player, and
+    // player ids run 0 to 255 (-1: not set); every vehicle kind has a row of
+    // behaviour, plan generator and interpreter slots, and a mod has a
+    // handful of kinds (-1: not set); each side's information grids have the
+    // dimension squared cells.
+    static constexpr int kMaxBots = 256;
+    static constexpr int kMaxVehicleTypes = 256;
+    static constexpr int kMaxInformationGridDimension = 256;
+    // The world's size a side, 0 (the engine's) to 65536 units: the
+    // path-finding maps have a cell per unit.
+    static constexpr float kMaxWorldMapSize = 65536.0f;
+
     AISettings();
     ~AISettings() override;
 
@@ -55,7 +68,7 @@ public:
 
     // IAISettingsModifier
     void setMaxNBots(int count) override;
-    void resetMaxNBots(int count) override { m_maxNBots = count; }
+    void resetMaxNBots(int count) override;
     void setNBehaviours(int count) override;
     int addBehaviour(int vehicleKind, int behaviour, BotBehaviour* object) override;
     void setDefaultBehaviour(int vehicleKind, int behaviour) override;
@@ -68,7 +81,7 @@ public:
     void setWorldMapSize(float x, float z) override;
     void setViewDistance(float distance) override;
     void setStatsViewDistance(float distance) override { m_statsViewDistance = distance; }
-    void setInformationGridDimension(int cells) override { m_informationGridDimension = cells; }
+    void setInformationGridDimension(int cells) override;
     void setNSides(int sides) override { m_nSides = sides; }
     void setBotSkill(float skill) override { m_botSkill = skill; }
     void setSAIUpdateFrequency(float seconds) override { m_saiUpdateFrequency = seconds; }

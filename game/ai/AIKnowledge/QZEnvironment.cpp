@@ -1,5 +1,7 @@
 #include "game/ai/AIKnowledge/QZEnvironment.h"
 
+#include <algorithm>
+
 #include "game/ai/AIKnowledge/EnvironmentPredicates.h"
 
 #include "core/math/Random.h"
@@ -50,7 +52,8 @@ Information* ownRecord(const Bot& bot)
 QZEnvironment::QZEnvironment() : m_terrainTransformation(std::make_unique<mox2::Mat4>())
 {
     IAISettings* settings = IAISettings::instance;
-    const int sides = settings ? settings->getNSides() : 0;
+    // Any side count is stored; the AI's side tables hold sides 0 to 2.
+    const int sides = std::clamp(settings ? settings->getNSides() : 0, 0, 2);
     const int dimension = settings ? settings->getInformationGridDimension() : 1;
     const mox2::Vec2 size(mox2::WorldPref::mWorldMapSizeX, mox2::WorldPref::mWorldMapSizeZ);
     for (int side = 0; side <= sides; ++side) {

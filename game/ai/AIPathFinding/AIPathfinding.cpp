@@ -276,9 +276,10 @@ float AIPathfinding::getBrush(unsigned map)
 
 Brush AIPathfinding::makeBrush(float radius)
 {
+    // A radius beyond the widest brush (or NaN) sizes no stamp of its own.
     const float r = std::fabs(radius);
-    const int e = static_cast<int>(r);
-    const unsigned side = (e & (1 << 30)) ? 1u : static_cast<unsigned>(2 * e + 1);
+    const int e = r <= static_cast<float>(kMaxBrushRadius) ? static_cast<int>(r) : 0;
+    const unsigned side = static_cast<unsigned>(2 * e + 1);
     Brush brush(side, side);
     if (e <= 0 || side == 1) {
         brush.set(0, 0);
@@ -613,6 +614,10 @@ bool AIPathfinding::isValidPosition(int vehicle, const mox2::Vec2& point)
 
 bool AIPathfinding::isValidPosition(int vehicle, const mox2::Vec2& point, unsigned level)
 {
+    // Far beyond any map (or no number): no cell to convert to.
+    constexpr float kFarBeyond = 1073741824.0f;
+    if (!(std::fabs(point.x) < kFarBeyond && std::fabs(point.y) < kFarBeyond))
+        return false;
     const MapPos cell{static_cast<int>(point.x), 0, static_cast<int>(point.y)};
     if (!onMap(cell))
         return false;

@@ -34,6 +34,9 @@ public:
     // negative console number arrives as over four thousand million) is
     // refused rather than allocated.
     static constexpr unsigned kMaxAStarResources = 1024;
+    // The widest brush a search map is generated with: a radius of this many
+    // cells (a stamp of 511 x 511); a wider or no radius stamps one cell.
+    static constexpr int kMaxBrushRadius = 255;
 
     struct LocalMapInfo {
         LocalMapInfo(const std::string& name, bool mapSwitch, float waterDepth, float maxSlopeDegrees, float brush,

@@ -62,6 +62,9 @@ void setNBehavioursChecked(IAISettingsModifier& settings, int count)
 }
 
 SetConsoleClassDefaults aiSettingsfullAccessSetConsoleClassDefaults("aiSettings", mox2::fullAccess);
+// The settings hold the counts that size tables to their limits and refuse
+// the rest with a warning: bots -1 to 256, vehicle kinds -1 to 256, the
+// information grid 1 to 256 cells a side (also "aiScript"'s command).
 ConsoleMethod<void(int), &IAISettingsModifier::setNVehiclesTypes, settingsModifierTarget> cmdSetNVehiclesTypes{
     aiList(), Dynamic, "setNVehiclesTypes"};
 ConsoleMethod<void(int), &IAISettingsModifier::setMaxNBots, settingsModifierTarget> cmdSetMaxNBots{

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "AIDoubles.h"
 #include "game/objects/services/IAICollisionHandler.h"
 #include "core/math/Mat4.h"
@@ -489,6 +491,12 @@ TEST(AIMainMapTest, MapPositionBitsComeFromTheWorldSize)
     // Not set yet: the engine's size.
     EXPECT_EQ(AIMain::mapPosBits(0, 4096), 12);
     EXPECT_EQ(AIMain::mapPosBits(-3, 2048), 11);
+    // Whatever the engine's size, the maps stay within the largest world.
+    EXPECT_EQ(AIMain::mapPosBits(65536, 0), 16);
+    EXPECT_EQ(AIMain::mapPosBits(0, 1e30f), AIMain::kMaxMapPosBits);
+    EXPECT_EQ(AIMain::mapPosBits(0, std::numeric_limits<float>::infinity()), AIMain::kMaxMapPosBits);
+    EXPECT_EQ(AIMain::mapPosBits(0, std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(AIMain::mapPosBits(0, 0), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIPlanInterpreter/BAPEntry.h"
 #include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
+#include "game/modes/SubChallenge.h"
 
 namespace aitest {
 namespace {
@@ -162,6 +164,73 @@ TEST_F(AISettingsCommandsTest, BehaviourCountsOutsideAByteAreRefused)
     EXPECT_EQ(settings().getNBehaviours(), 255);
     run("aiSettings.setNBehaviours -1");
     EXPECT_EQ(settings().getNBehaviours(), -1) << "unset again while no set exists";
+}
+
+// Every count that sizes a table or a loop, with the values a hostile script
+// gives: each refused value keeps the one before, each limit is taken.
+TEST_F(AISettingsCommandsTest, CountsThatSizeTablesAreHeldToTheirLimits)
+{
+    struct Bound {
+        const char* command;
+        int (*read)(IAISettings&);
+        const char* start;
+        std::vector<const char*> taken;
+        std::vector<const char*> refused;
+    };
+    const std::vector<const char*> hostile = {"2147483647", "-2147483648", "2147483648", "9223372036854775808"};
+    const Bound bounds[] = {
+        {"aiSettings.setMaxNBots", [](IAISettings& s) { return s.getMaxNBots(); }, "8", {"-1", "256"}, {"-2", "257"}},
+        {"aiSettings.setNVehiclesTypes", [](IAISettings& s) { return s.getNVehiclesTypes(); }, "3", {"-1", "256"},
+         {"-2", "257"}},
+        {"aiSettings.setInformationGridDimension", [](IAISettings& s) { return s.getInformationGridDimension(); },
+         "32", {"1", "256"}, {"0", "-1", "257"}},
+        {"aiScript.setInformationGridDimension", [](IAISettings& s) { return s.getInformationGridDimension(); },
+         "32", {"1", "256"}, {"0", "-1", "257"}},
+    };
+    for (const Bound& b : bounds) {
+        const std::string command = b.command;
+        std::vector<const char*> refused = b.refused;
+        refused.insert(refused.end(), hostile.begin(), hostile.end());
+        EXPECT_EQ(run(command + " " + b.start), "");
+        const int start = b.read(settings());
+        EXPECT_EQ(start, std::stoi(b.start)) << command;
+        for (const char* value : refused) {
+            EXPECT_EQ(run(command + " " + value), "") << command << " " << value;
+            EXPECT_EQ(b.read(settings()), start) << command << " " << value;
+        }
+        for (const char* value : b.taken) {
+            run(command + " " + value);
+            EXPECT_EQ(b.read(settings()), std::stoi(value)) << command << " " << value;
+        }
+    }
+
+    // The world's size sizes the path-finding maps.
+    run("aiSettings.setWorldMapSize 512 1024");
+    for (const char* refused : {"aiSettings.setWorldMapSize 65537 512", "aiSettings.setWorldMapSize 512 1e30",
+                                "aiSettings.setWorldMapSize 512 -1"}) {
+        run(refused);
+        EXPECT_EQ(settings().getWorldMapSizeX(), 512.0f) << refused;
+        EXPECT_EQ(settings().getWorldMapSizeZ(), 1024.0f) << refused;
+    }
+    // The console reads no NaN or infinity; a caller in code may hand one.
+    IAISettingsModifier::instance->setWorldMapSize(std::numeric_limits<float>::quiet_NaN(), 512.0f);
+    IAISettingsModifier::instance->setWorldMapSize(512.0f, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(settings().getWorldMapSizeX(), 512.0f);
+    EXPECT_EQ(settings().getWorldMapSizeZ(), 1024.0f);
+    run("aiSettings.setWorldMapSize 65536 0");
+    EXPECT_EQ(settings().getWorldMapSizeX(), 65536.0f);
+    EXPECT_EQ(settings().getWorldMapSizeZ(), 0.0f);
+
+    // A refused maximum leaves the radio as it was built; the game-mode
+    // rule's computed maximum is held to the same limits.
+    run("aiSettings.setMaxNBots 8");
+    run("aiSettings.setMaxNBots 2147483647");
+    EXPECT_EQ(radio().rows(), 8);
+    qz::getChallengeAISettings()->resetMaxNBots(2147483647);
+    EXPECT_EQ(settings().getMaxNBots(), 8);
+    qz::getChallengeAISettings()->resetMaxNBots(256);
+    EXPECT_EQ(settings().getMaxNBots(), 256);
+    EXPECT_EQ(radio().rows(), 8) << "a reset maximum builds no radio";
 }
 
 TEST_F(AISettingsCommandsTest, TheSettingsReportListsEachVehicleWithItsSlots)

@@ -51,6 +51,18 @@ TEST_F(Environment, GridsCoverSidesZeroToTheNumberOfSides)
     EXPECT_EQ(IAIEnvironment::instance, environment.get());
 }
 
+// Any side count is stored by the settings; the grids stop at side 2, so a
+// hostile count makes no more of them.
+TEST_F(Environment, ASideCountBeyondTwoMakesTheGridsOfSidesZeroToTwo)
+{
+    for (const int sides : {3, 2147483647}) {
+        settings.sides = sides;
+        environment = std::make_unique<QZEnvironment>();
+        EXPECT_NE(environment->getInformationGrid(2, false), nullptr) << sides;
+        EXPECT_EQ(environment->getInformationGrid(3, false), nullptr) << sides;
+    }
+}
+
 TEST_F(Environment, RadiusQueriesAskGridZeroThenTheSideAndAppend)
 {
     const std::uint32_t shared = record(Vec3(1010, 0, 1000), 0, {}, {IPTUnit}, true);

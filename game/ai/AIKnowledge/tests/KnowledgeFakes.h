@@ -74,7 +74,7 @@ public:
     int getNBattleStrengths() override { return battleStrengths; }
     int getNStrategicStrengths() override { return strategicStrengths; }
     int getInformationGridDimension() override { return 32; }
-    int getNSides() override { return 2; }
+    int getNSides() override { return sides; }
     float getBotSkill() override { return 0.0f; }
     float getSAIUpdateFrequency() override { return saiUpdateFrequency; }
     bool isRespawnAllowed(int) override { return false; }
@@ -95,6 +95,7 @@ public:
     float getArmourClassValue(int) override { return 0.0f; }
 
     int battleStrengths = 3;
+    int sides = 2;
     int strategicStrengths = 0;
     float saiUpdateFrequency = 0.0f;
     float mapSizeX = 0.0f, mapSizeZ = 0.0f;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PathFixtures.h"
 #include "core/math/Random.h"
 #include "engine/world/tests/TerrainFake.h"
@@ -217,6 +219,11 @@ TEST(AIPathfindingBrushTest, TheBrushIsADiscOfTheRadius)
         {1.0f, 3, {".#.", "###", ".#."}},
         {-1.5f, 3, {"###", "###", "###"}},
         {2.0f, 5, {"..#..", ".###.", "#####", ".###.", "..#.."}},
+        // Beyond the widest brush, or no number: one cell, no huge stamp.
+        {256.0f, 1, {"#"}},
+        {1e30f, 1, {"#"}},
+        {std::numeric_limits<float>::infinity(), 1, {"#"}},
+        {std::numeric_limits<float>::quiet_NaN(), 1, {"#"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
@@ -227,6 +234,12 @@ TEST(AIPathfindingBrushTest, TheBrushIsADiscOfTheRadius)
             for (unsigned j = 0; j < c.side; ++j)
                 EXPECT_EQ(brush.bits.testBit(i * c.side + j), c.rows[i][j] == '#') << i << "," << j;
     }
+}
+
+TEST(AIPathfindingBrushTest, TheWidestBrushHasItsRadius)
+{
+    const Brush brush = AIPathfinding::makeBrush(static_cast<float>(AIPathfinding::kMaxBrushRadius));
+    EXPECT_EQ(brush.width, 2u * AIPathfinding::kMaxBrushRadius + 1u);
 }
 
 TEST_F(AIPathfindingTest, EnginesAreLeasedFirstInFirstOut)
@@ -325,6 +338,10 @@ TEST_F(AIPathfindingMapTest, PositionsAreValidOnTheMapAndFreeAtTheLevel)
         {158.0f, 10.0f, 1, true},  {162.0f, 10.0f, 1, true},  {157.0f, 10.0f, 2, true},
         {163.0f, 10.0f, 2, false}, // the level-2 square 160..163 holds the wall
         {10.0f, 10.0f, 3, false}, // no level map there
+        // Far beyond any map, or no number at all.
+        {3e9f, 10.0f, 0, false},  {10.0f, -1e38f, 0, false},
+        {std::numeric_limits<float>::infinity(), 10.0f, 0, false},
+        {10.0f, std::numeric_limits<float>::quiet_NaN(), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.z << " level " << c.level);
