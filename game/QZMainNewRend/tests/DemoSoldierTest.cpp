@@ -6,7 +6,8 @@
 // turret, sees through eyes that ride and turn with what he controls. The
 // scout car and the armoured car stand on their wheels and keep their
 // place and heading while parked, and their drivers drive them ahead and
-// turn them both ways without tipping them over.
+// turn them both ways without tipping them over; let go of, the throttle
+// slows them and the steering leaves them on their heading.
 
 #include <gtest/gtest.h>
 
@@ -319,8 +320,9 @@ TEST_F(DemoSoldier, ShotsAtHisHeadAndBodyHitHimWhereHeStandsAndOthersMiss)
         dynamic_cast<mox2::geom::ISkeletonCollisionMesh*>(soldier->getSkeletonCollisionMesh())
             ->getLatestCollision(bone);
         ASSERT_TRUE(bones->isValidBone(bone));
-        if (shot.bone)
+        if (shot.bone) {
             EXPECT_EQ(boneName(*bones, bone), shot.bone);
+        }
     }
 
     soldier->exit(false);
@@ -510,7 +512,77 @@ TEST_P(DemoLandVehicle, StandsStillParkedOnItsWheelsAndItsDriverTurnsItBothWays)
     vehicle->destroy();
 }
 
+// Let go of at speed, the throttle slows the vehicle at once, without a
+// burst of speed first and without sliding on locked wheels; let go of,
+// the steering leaves it on its new heading within a second.
+TEST_P(DemoLandVehicle, LetGoOfTheThrottleItSlowsAndLetGoOfTheSteeringItKeepsItsHeading)
+{
+    BotOnTheGround world;
+    mox2::world::QZSoldier* soldier = soldierOf(world, Vec3(40.0f, 3.0f, 44.0f));
+    ASSERT_NE(soldier, nullptr);
+    mox2::world::IObject* vehicle = placed(GetParam(), Vec3(50.0f, 3.5f, 50.0f));
+    ASSERT_NE(vehicle, nullptr);
+    ASSERT_NE(vehicle->m_physicsNode, nullptr);
+
+    const float dt = 1.0f / 30.0f;
+    auto heading = [&] {
+        const Vec3 forward = vehicle->getAbsoluteTransformation().getRow(2);
+        return std::atan2(forward.x, forward.z) / mox2::DEG_TO_RAD;
+    };
+    auto speed = [&] {
+        return vehicle->m_physicsNode->getPositionalSpeed().dot(vehicle->getAbsoluteTransformation().getRow(2));
+    };
+    float turned = 0.0f;
+    float lastHeading = heading();
+    auto step = [&](float throttle, float yaw) {
+        ASSERT_TRUE(world.bot->getActionBuffer()->pushBack(
+            action({{mox2::io::PIThrottle, throttle}, {mox2::io::PIYaw, yaw}})));
+        world.server.simulateFrame(dt, 3);
+        const float now = heading();
+        turned += std::remainder(now - lastHeading, 360.0f);
+        lastHeading = now;
+    };
+    auto hold = [&](float throttle, float yaw, int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+            step(throttle, yaw);
+    };
+
+    hold(0.0f, 0.0f, 30);
+    world.server.enterVehicle(world.bot, vehicle, false, false);
+    ASSERT_EQ(world.bot->getVehicle(), vehicle);
+
+    // Full throttle for 3 s, then let go.
+    hold(1.0f, 0.0f, 90);
+    const float released = speed();
+    EXPECT_GT(released, 5.0f);
+    float fastest = released;
+    for (int frame = 0; frame < 30; ++frame) {
+        step(0.0f, 0.0f);
+        fastest = std::max(fastest, speed());
+    }
+    EXPECT_LT(fastest, released + 0.1f) << "it speeds up after the throttle is let go";
+    EXPECT_LT(speed(), 0.9f * released) << "it slows once the throttle is let go";
+    // Sliding on locked wheels it would lose 14.7 m/s each second.
+    EXPECT_GT(speed(), released - 10.0f) << "it slows as it rolls, not as if braked";
+
+    // Under way again, a full steer for a second, then straight on: the
+    // heading settles within a second of letting go.
+    hold(1.0f, 0.0f, 60);
+    const float straight = turned;
+    hold(1.0f, 1.0f, 30);
+    EXPECT_GT(turned - straight, 10.0f) << "the steering turns it";
+    hold(1.0f, 0.0f, 30);
+    const float settled = turned;
+    hold(1.0f, 0.0f, 30);
+    EXPECT_NEAR(turned, settled, 1.0f) << "it keeps turning after the steering is let go";
+
+    world.bot->setVehicle(nullptr, -1);
+    soldier->destroy();
+    vehicle->destroy();
+}
+
 INSTANTIATE_TEST_SUITE_P(Demo, DemoLandVehicle, ::testing::Values("DemoScoutCar", "DemoTank"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+

@@ -1,5 +1,6 @@
 """The drive step of the play test: the first soldier gets into his team's
-scout car by its door, drives it forward, steers it, and gets out again,
+scout car by its door, drives it forward, lets go of the throttle and it
+slows, steers it and lets go and it keeps its heading, and gets out again,
 seen from both clients (play_client.py)."""
 import math
 
@@ -65,6 +66,44 @@ class CarGhost:
         return simple_object_position(bits, reference)
 
 
+def coasts(a, b):
+    """The driver lets go of the throttle at speed: the car slows at once,
+    without a burst of speed first, and rolls on rather than sliding to a
+    stop, as the driver's own state shows it action by action."""
+    samples = []
+
+    def sampled(until):
+        def done():
+            if not samples or a.control[0] != samples[-1][0]:
+                samples.append((a.control[0], a.control[1]))
+            return a.control[0] >= until
+        return done
+
+    check(pump_all([a, b], sampled(a.control[0] + 15), WAIT), 'the server applies another 0.5 s of throttle')
+    released = a.next_number
+    a.set_input(axes={})
+    check(pump_all([a, b], sampled(released + 45), WAIT), 'the server applies 1.5 s of letting go')
+
+    def speed(start, end):
+        """Metres a second over the actions start to end, from the samples
+        nearest inside them, or None with less than 5 actions between."""
+        inside = [(n, p) for n, p in samples if start <= n <= end]
+        if len(inside) < 2 or inside[-1][0] - inside[0][0] < 5:
+            return None
+        (n0, p0), (n1, p1) = inside[0], inside[-1]
+        return math.hypot(p1[0] - p0[0], p1[2] - p0[2]) * 30.0 / (n1 - n0)
+
+    before = speed(released - 15, released)
+    after = speed(released, released + 15)
+    later = speed(released + 30, released + 45)
+    check(None not in (before, after, later), 'the driver\'s state comes often enough: %s' % [n for n, _ in samples])
+    check(before >= 3.0, 'the car is under way when let go: %.1f m/s' % before)
+    check(after <= before + 0.5, 'it does not speed up once the throttle is let go: %.1f then %.1f m/s'
+          % (before, after))
+    check(later < 0.95 * before, 'it slows once the throttle is let go: %.1f then %.1f m/s' % (before, later))
+    check(later > before - 12.0, 'it rolls on, not as if braked: %.1f then %.1f m/s' % (before, later))
+
+
 def steer(a, b, ghost):
     """The driver holds half throttle and the yaw axis for 2 s: the car's
     ghost turns as the other client sees it."""
@@ -73,9 +112,16 @@ def steer(a, b, ghost):
     first = a.next_number
     a.set_input(axes={THROTTLE: 0.5, YAW: 1.0})
     check(pump_all([a, b], lambda: a.control[0] >= first + 60, WAIT), 'the server applies 2 s of steering')
+    released = a.next_number
     a.set_input(axes={})
     check(pump_all([a, b], lambda: heading_apart(ghost.heading, before) >= 20.0, WAIT),
           'the yaw axis turns the car: heading %.1f, then %.1f' % (before, ghost.heading))
+    check(pump_all([a, b], lambda: a.control[0] >= released + 30, WAIT), 'the server applies 1 s of letting go')
+    settled = ghost.heading
+    check(pump_all([a, b], lambda: a.control[0] >= released + 60, WAIT), 'and another second')
+    check(heading_apart(ghost.heading, settled) <= 1.5,
+          'a second after the steering is let go the car keeps its heading: %.1f, then %.1f'
+          % (settled, ghost.heading))
 
 
 def comes_to_rest(a, b, ghost):
@@ -113,7 +159,7 @@ def drive(a, b, a_id, soldier):
     first = a.next_number
     a.set_input(axes={THROTTLE: 1.0})
     check(pump_all([a, b], lambda: a.control[0] >= first + 90, WAIT), 'the server applies 3 s of throttle')
-    a.set_input(axes={})
+    coasts(a, b)
 
     def moved():
         p = b.positions[car]
