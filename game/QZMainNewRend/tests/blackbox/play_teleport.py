@@ -9,15 +9,23 @@ special-event bit, a position (2-bit index 0 and three 32-bit floats), the
 controlled object's 16-bit network id, a delta bit (0), a 3-bit baseline
 slot, then the object's state: a soldier's is a 14-bit mask, a
 moving-support bit and, with mask 0x0001, its position as a compressed
-vector (2-bit index 0: three raw floats)."""
+vector (2-bit index 0: three raw floats).
+
+A report 400 m away is not taken; after one 1 m from where the server has
+the soldier, a run of reports each 5 m further than the one before leaves
+him no further than he runs in the time plus a second's lead."""
 import math
 import struct
+import time
 
 from join_client import BitWriter, check
 from play_client import SOLDIER_POSITION, pump_all
 
 WAIT = 60.0
 JUMP = 400.0  # metres in one report: no soldier covers that in a packet
+STEP = 5.0  # metres further in each of a run of reports, 30 times
+RUN = 6.0  # m/s: the fastest a soldier of the demo runs
+LEAD = RUN * 1.0 + 2.0  # what the reports may lead the server by: a second's run and 2 m
 
 
 def raw_vector(w, v):
@@ -35,10 +43,12 @@ def report(tick, action, soldier, position):
     return BitWriter().u(tick, 32).u(0, 8).u(1, 1).u(len(body.bits), 12).append(body)
 
 
-def send_reports(a, b, soldier, position, count=30):
-    """Sends count packets carrying the report, reading both clients between."""
+def send_reports(a, b, soldier, position, count=30, step=(0.0, 0.0, 0.0)):
+    """Sends count packets carrying the report, each the step further,
+    reading both clients between."""
     for i in range(count):
-        a.send([], report(1000 + i, max(a.control[0], 0), soldier, position))
+        at = tuple(p + s * i for p, s in zip(position, step))
+        a.send([], report(1000 + i, max(a.control[0], 0), soldier, at))
         pump_all([a, b], lambda: True, WAIT)
 
 
@@ -60,4 +70,28 @@ def teleport(a, b, soldier):
     after = seen(a, b, soldier)
     check(math.dist(before, after) < 1.0,
           'a report of the soldier %g m away leaves him where the server has him: %s, then %s' % (JUMP, before, after))
+    check(a.closed is None and not a.faults, 'and the reporting client stays joined')
+    far_steps(a, b, soldier)
+
+
+def far_steps(a, b, soldier):
+    """After a report 1 m from where the server has the soldier, a run of
+    reports each 5 m further keeps him no further than he runs in the time,
+    plus the lead allowed."""
+    before = seen(a, b, soldier)
+    x, y, z = before
+    send_reports(a, b, soldier, (x + 1.0, y, z), count=1)
+    stepped = seen(a, b, soldier)
+    check(math.dist(before, stepped) < 1.5,
+          'a report 1 m from the soldier keeps him near: %s, then %s' % (before, stepped))
+
+    x, y, z = stepped
+    sign = 1.0 if x < 256.0 else -1.0  # towards the middle of the 512 m level
+    started = time.monotonic()
+    send_reports(a, b, soldier, (x + sign * STEP, y, z), step=(sign * STEP, 0.0, 0.0))
+    after = seen(a, b, soldier)
+    bound = LEAD + RUN * (time.monotonic() - started) + 1.0
+    check(math.dist(stepped, after) <= bound,
+          'reports %g m further each move the soldier at most %.1f m: %s, then %s' % (STEP, bound, stepped, after))
+    check(after[1] > stepped[1] - 1.0, 'and he stays on the ground: %s' % (after,))
     check(a.closed is None and not a.faults, 'and the reporting client stays joined')
