@@ -334,8 +334,11 @@ void QZSoldierNetworkable::setNetUpdate(io::BitStream& stream, float time, bool 
     const bool failed = takeStreamError(stream);
     if (!m_lastReadFinite)
         return;
-    if (io::networkManager && io::networkManager->m_readingClientReport && !takesClientReport(decoded))
-        return;
+    if (readingClientReport()) {
+        if (!takesClientReport(decoded))
+            return;
+        noteReportedChanges(m_history[m_newestIndex], decoded);
+    }
     decoded.onMovingObject = onSupport;
     decoded.time = time;
     decoded.exactTime = networkDebugStatsEnabled() ? networkDebugClock() : 0.0;

@@ -820,9 +820,12 @@ TEST(RotationalBundleNetworkable, AClientsReportTurnsOnlyItsAxesWithinTheirLimit
         turret.t.setMaxRotation(Vec3(0.0f, 20.0f, 0.0f)); // yaw free, pitch -10..20
         turret.bundle.m_angles = Vec3(5.0f, 0.0f, 7.0f);
         turret.bundle.m_angularSpeeds = Vec3(0.0f, 0.0f, 0.25f);
+        turret.sample();
         BitStream s(128);
         loadHex(s, hex[0]);
         turret.networkable->setNetUpdate(s, 10.0f, true, nullptr);
+        EXPECT_EQ((turret.sample() & RotationalBundleNetworkable::kYawAngle) != 0, fromClient)
+            << "the server sends the turn on to the other clients";
         EXPECT_NEAR(turret.bundle.m_angles.x, 170.0f, 0.01f) << "a free axis turns all round";
         EXPECT_NEAR(turret.bundle.m_angles.y, fromClient ? 20.0f : 60.0f, 0.01f) << fromClient;
         EXPECT_NEAR(turret.bundle.m_angles.z, fromClient ? 7.0f : 90.0f, 0.01f) << fromClient;

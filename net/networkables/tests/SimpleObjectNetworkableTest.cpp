@@ -267,8 +267,10 @@ TEST(SimpleObjectRecord, AClientsReportOfItsVehicleIsTakenOnlyWithinBounds)
         report(far);
         worldtest::expectVec(car.position(), Vec3(30.0f, 2.0f, 50.0f));
     }
+    car.sample();
     report(Vec3(35.0f, 2.0f, 50.0f));
     worldtest::expectVec(car.position(), Vec3(35.0f, 2.0f, 50.0f));
+    EXPECT_TRUE(car.sample() & SimpleObjectNetworkable::kPosition) << "the move is sent to the other clients";
     // 400 m back and forth, 30 reports a second: one goes at once, the
     // next waits for the second it takes at 400 m/s.
     int moves = 0;

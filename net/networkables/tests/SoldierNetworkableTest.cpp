@@ -536,6 +536,35 @@ TEST(SoldierNetworkable, ReportsTogetherCarryTheSoldierNoFasterThanHeRuns)
     EXPECT_EQ(client.object.position(), Vec3(31.0f, 2.0f, 50.0f));
 }
 
+// The server's next sample of a soldier a client report moved is flagged for
+// the other clients, although the ring's newest record is that report; a
+// report refused or one that changes nothing flags nothing of its own.
+TEST(SoldierNetworkable, AReportTakenIsFlaggedForTheOtherClients)
+{
+    ClientReportLevel level;
+    Soldier client;
+    client.object.place(Vec3(30.0f, 2.0f, 50.0f));
+    client.networkable->init(&client.object);
+    client.sample();
+    auto report = [&](const Vec3& p) {
+        WorldPref::mWorldTime += 1.0 / 30.0;
+        BitStream s(128);
+        s.writeUnsigned(QZSoldierNetworkable::kPosition, 14);
+        s.writeBool(false);
+        networkables::writeRawVector(s, p);
+        s.setMode(io::BSModeRead);
+        client.networkable->setNetUpdate(s, 100.0f, true, nullptr);
+        return client.sample() & QZSoldierNetworkable::kPosition;
+    };
+    EXPECT_TRUE(report(Vec3(31.0f, 2.0f, 50.0f))) << "a 1 m step";
+    EXPECT_EQ(client.newest().position, Vec3(31.0f, 2.0f, 50.0f));
+    EXPECT_FALSE(client.sample() & QZSoldierNetworkable::kPosition) << "once";
+    EXPECT_FALSE(report(Vec3(31.0f, 2.0f, 50.0f))) << "where he stands";
+    EXPECT_FALSE(report(Vec3(0.0f, 3.0f, 0.0f))) << "a 58 m jump is refused";
+    EXPECT_FALSE(report(Vec3(-4.0f, 2.0f, 50.0f))) << "outside the level";
+    EXPECT_EQ(client.newest().position, Vec3(31.0f, 2.0f, 50.0f));
+}
+
 TEST(SoldierNetworkable, BaseLineRecordHoldsEighteenFloats)
 {
     Soldier s;
