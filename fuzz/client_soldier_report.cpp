@@ -3,8 +3,11 @@
 // ghost manager on a level of 512 m (ground at 2 m, water at 1 m), packet
 // after packet, the server's clock a tick further for each. After every
 // packet the soldier must stand inside the level with a speed a soldier
-// can have, and the record the server then writes of him for another
-// client must read back as exactly the bits it holds.
+// can have, the reports together must have carried him across the ground
+// and up no further than he runs in the time plus the lag allowed, and
+// the record the server then writes of him for another client must read
+// back as exactly the bits it holds.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -100,15 +103,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.setPlayer(&l.player);
     manager.setClientReady(true);
     int packets = 0;
+    const networkables::ClientReportBounds& bounds = networkables::kSoldierBounds;
+    const double topSpeed = l.soldier->topSpeed;
+    // The most the reports may move him by his own means since the start.
+    const double lead = topSpeed * networkables::ClientReportBounds::kLagTime + bounds.slack + 1e-3;
+    double moved = 0.0;
+    Vec3 last = kStart;
     forEachPacket(data, size, [&](io::BitStream& stream) {
         WorldPref::mWorldTime += 1.0 / 30.0;
         const bool ok = manager.processReceivedPacket(&stream);
         if (l.registry.m_readingClientReport)
             __builtin_trap(); // left marked after the read
         const Vec3 p = l.soldier->getAbsolutePosition();
-        if (!networkables::insideLevel(p, networkables::kSoldierBounds) ||
-            length(l.soldier->node->positionalSpeed) > networkables::kSoldierBounds.speed)
+        const Vec3& v = l.soldier->node->positionalSpeed;
+        if (!networkables::insideLevel(p, bounds) || length(v) > bounds.speed ||
+            std::sqrt(double(v.x) * v.x + double(v.z) * v.z) >
+                topSpeed + networkables::ClientReportBounds::kSpeedSlack + 1e-3)
             __builtin_trap();
+        moved += networkables::ownMove(last, p);
+        last = p;
+        if (moved > lead + topSpeed * (WorldPref::mWorldTime + 1e-9))
+            __builtin_trap(); // faster than he runs
         sendToAnother(l, float(++packets) * 33.0f);
         return ok;
     });

@@ -55,6 +55,12 @@ SEEDS = {
     'walk_then_jump': run(soldier((31.0, 2.0, 50.0)), soldier((31.0, 2.0, 451.0)), soldier((32.0, 2.0, 50.0))),
     'speed_500': run(soldier(speed=(500.0, 0.0, 0.0))),
     'speed_and_step': run(soldier((30.5, 2.0, 50.0), (3.0, 0.0, 0.0))),
+    'steps_1m': run(*(soldier((31.0 + i, 2.0, 50.0)) for i in range(60))),
+    'quiet_then_59m': run(*([soldier()] * 30 + [soldier((0.0, 3.0, 0.0))])),
+    'edge_then_8m_out': run(*([soldier((30.0 - 4.0 * i, 2.0, 50.0)) for i in range(1, 9)] +
+                              [soldier((-8.0, 2.0, 50.0))])),
+    'rise_then_fall': run(soldier((30.0, 7.0, 50.0)), soldier((30.0, 2.0, 50.0)), soldier((60.0, 2.0, 50.0))),
+    'speed_across_20': run(soldier((30.2, 2.0, 50.0), (20.0, 0.0, 0.0)), soldier(speed=(0.0, -50.0, 0.0))),
 }
 
 folder = os.path.join(HERE, 'client_soldier_report')

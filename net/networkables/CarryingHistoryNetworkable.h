@@ -20,6 +20,7 @@ public:
         this->m_history[index] = this->m_history[previous];
         this->sample(this->m_history[index]);
         this->compare(this->m_history[previous], this->m_history[index], *mask);
+        this->takeReportedChanges(*mask);
     }
 };
 

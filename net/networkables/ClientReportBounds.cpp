@@ -33,8 +33,8 @@ bool insideLevel(const Vec3& p, const ClientReportBounds& bounds)
     Vec2 min, max;
     if (!objectManager || !objectManager->getGridExtent(min, max))
         return true;
-    if (p.x < min.x - Bounds::kEdgeMargin || p.x > max.x + Bounds::kEdgeMargin ||
-        p.z < min.y - Bounds::kEdgeMargin || p.z > max.y + Bounds::kEdgeMargin)
+    // The grid spans the level's ground: beyond it there is none to stand on.
+    if (p.x < min.x || p.x > max.x || p.z < min.y || p.z > max.y)
         return false;
     if (!geom::terrainBase)
         return true;
@@ -55,20 +55,37 @@ bool plausibleMotion(const Vec3& speed, std::initializer_list<Vec3> others, cons
     return true;
 }
 
-void ReportGate::start()
+double ownMove(const Vec3& from, const Vec3& to)
 {
-    m_lastAccepted = WorldPref::mWorldTime;
+    const double dx = double(to.x) - from.x;
+    const double up = std::max(0.0, double(to.y) - from.y);
+    const double dz = double(to.z) - from.z;
+    return std::sqrt(dx * dx + up * up + dz * dz);
 }
 
-bool ReportGate::accept(const Vec3& current, const Vec3& reported, const ClientReportBounds& bounds)
+void ReportGate::start()
 {
+    m_clock = WorldPref::mWorldTime;
+    m_allowance = -1.0f;
+}
+
+bool ReportGate::accept(const Vec3& current, const Vec3& reported, float topSpeed, const ClientReportBounds& bounds)
+{
+    const float rate = std::isfinite(topSpeed) && topSpeed > 0.0f ? topSpeed : 0.0f;
+    const double full = double(rate) * Bounds::kLagTime + bounds.slack;
     const double now = WorldPref::mWorldTime;
     // A clock set back (a new round) counts as no time at all.
-    const double elapsed = std::clamp(now - m_lastAccepted, 0.0, Bounds::kMaxElapsed);
-    const double allowed = Bounds::kSlack + bounds.speed * elapsed;
-    if (!finiteVector(current) || !finiteVector(reported) || lengthOf(reported - current) > allowed)
+    const double elapsed = std::max(0.0, now - m_clock);
+    m_clock = now;
+    const double before = m_allowance < 0.0f ? full : double(m_allowance);
+    const double allowance = std::min(full, before + double(rate) * elapsed);
+    m_allowance = float(allowance);
+    if (!finiteVector(current) || !finiteVector(reported))
         return false;
-    m_lastAccepted = now;
+    const double move = ownMove(current, reported);
+    if (move > allowance)
+        return false;
+    m_allowance = float(allowance - move);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "net/bitstream/BitStream.h"
 #include "net/networkables/NetworkableSupport.h"
+#include "net/replication/NetworkManager.h"
 
 namespace vorn::mox2::world {
 
@@ -196,6 +197,27 @@ void EngineNetworkable::apply(const UPDATE& record, unsigned mask)
         node->m_bladeAngle = record.angleOfAttack;
 }
 
+void EngineNetworkable::takeClientReport(UPDATE& record) const
+{
+    // Running and disabled follow the vehicle's damage and its driver's
+    // seat on the server: a client neither starts a disabled engine nor
+    // mends it.
+    record.running = m_engine->m_running ? 1 : 0;
+    record.disabled = m_engine->m_disabled ? 1 : 0;
+    // The field spans the larger limit either way; the engine turns only
+    // between its template's limits.
+    const EngineTemplate* t = m_engine->engineTemplate();
+    if (!t)
+        return;
+    auto within = [](float angle, float minimum, float maximum) {
+        if (!(minimum != 0.0f || maximum != 0.0f) || !std::isfinite(minimum) || !std::isfinite(maximum))
+            return angle;
+        return std::clamp(angle, std::min(minimum, maximum), std::max(minimum, maximum));
+    };
+    record.rollAngle = within(record.rollAngle, t->getMinRotation().z, t->getMaxRotation().z);
+    record.yawAngle = within(record.yawAngle, t->getMinRotation().x, t->getMaxRotation().x);
+}
+
 void EngineNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData* baseline)
 {
     HistoryNetworkable::setNetUpdate(stream, time, reset, baseline);
@@ -205,7 +227,10 @@ void EngineNetworkable::setNetUpdate(io::BitStream& stream, float time, bool res
         stream.clearError();
         return;
     }
-    apply(m_history[m_newestIndex], m_lastReadMask);
+    UPDATE& newest = m_history[m_newestIndex];
+    if (io::networkManager && io::networkManager->m_readingClientReport && m_engine)
+        takeClientReport(newest);
+    apply(newest, m_lastReadMask);
 }
 
 void EngineNetworkable::predict(float)

@@ -92,6 +92,10 @@ private:
     Limits limits() const;
     // Writes the fields of `mask` into the engine and its physics engine.
     void apply(const UPDATE& record, unsigned mask);
+    // A client's report of the engine of the vehicle it drives: the
+    // server's running and disabled flags stand, the angles are held to the
+    // template's limits.
+    void takeClientReport(UPDATE& record) const;
 
     Engine* m_engine = nullptr;
     unsigned m_lastReadMask = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/world/cameras/FreeCamera.h"
 #include "net/bitstream/BitStream.h"
+#include "net/networkables/ClientReportBounds.h"
 #include "net/networkables/NetworkableSupport.h"
 #include "net/replication/NetworkManager.h"
 
@@ -112,10 +113,13 @@ void FreeCameraNetworkable::readRecord(io::BitStream& stream, UPDATE& record, io
 {
     const unsigned mask = stream.readUnsigned(int(kMaskBits));
     m_lastReadMask = mask;
-    m_lastReadFinite = true;
+    m_lastReadTaken = true;
     if (mask & kPosition) {
         stream.readCompressedVector(record.position, stream.getReferencePoint(), kPositionPrecision);
-        m_lastReadFinite = finite(record.position);
+        m_lastReadTaken = finite(record.position);
+        // A client's own camera stays inside the level.
+        if (m_lastReadTaken && io::networkManager && io::networkManager->m_readingClientReport)
+            m_lastReadTaken = networkables::insideLevel(record.position, networkables::kCameraBounds);
     }
     if (mask & kRotation)
         stream.readUnitQuaternion(record.rotation, kRotationBits);
@@ -133,10 +137,11 @@ void FreeCameraNetworkable::setNetUpdate(io::BitStream& stream, float time, bool
 {
     if (!m_history)
         return;
-    // Decoded aside: a record with a position that is not finite is dropped.
+    // Decoded aside: a record with a position that is not finite, or a
+    // client's own outside the level, is dropped.
     UPDATE decoded;
     bool resets = false;
-    if (!receiveAside(stream, time, reset, false, nullptr, m_lastReadFinite, decoded, resets))
+    if (!receiveAside(stream, time, reset, false, nullptr, m_lastReadTaken, decoded, resets))
         return;
     FreeCamera* c = camera();
     if (!c)

@@ -62,7 +62,8 @@ private:
     void place(const Quat& rotation, const Vec3& position);
 
     unsigned m_lastReadMask = 0;
-    bool m_lastReadFinite = true;
+    // False when the record read last is not to be taken.
+    bool m_lastReadTaken = true;
 };
 
 } // namespace vorn::mox2::world

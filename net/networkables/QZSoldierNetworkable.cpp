@@ -334,8 +334,11 @@ void QZSoldierNetworkable::setNetUpdate(io::BitStream& stream, float time, bool 
     const bool failed = takeStreamError(stream);
     if (!m_lastReadFinite)
         return;
-    if (io::networkManager && io::networkManager->m_readingClientReport && !takesClientReport(decoded))
-        return;
+    if (readingClientReport()) {
+        if (!takesClientReport(decoded))
+            return;
+        noteReportedChanges(m_history[m_newestIndex], decoded);
+    }
     decoded.onMovingObject = onSupport;
     decoded.time = time;
     decoded.exactTime = networkDebugStatsEnabled() ? networkDebugClock() : 0.0;
@@ -364,8 +367,15 @@ bool QZSoldierNetworkable::takesClientReport(const UPDATE& record)
     // him. Otherwise he is placed at the record's position, sent or kept.
     if (m_owner->m_parent)
         return true;
+    // The physics carries him on at the speed the record gives: across the
+    // ground no faster than his own legs.
+    const float topSpeed = m_soldier->getTopSpeed();
+    const Vec3& v = record.positionalSpeed;
+    const double across = std::sqrt(double(v.x) * v.x + double(v.z) * v.z);
+    if (across > double(topSpeed) + networkables::ClientReportBounds::kSpeedSlack)
+        return false;
     return networkables::insideLevel(record.position, bounds) &&
-           m_reportGate.accept(m_owner->getAbsolutePosition(), record.position, bounds);
+           m_reportGate.accept(m_owner->getAbsolutePosition(), record.position, topSpeed, bounds);
 }
 
 void QZSoldierNetworkable::place(const Quat& rotation, const Vec3& position)

@@ -1,5 +1,6 @@
 #include "net/networkables/RotationalBundleNetworkable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/world/objects/RotationalBundle.h"
@@ -142,6 +143,8 @@ void RotationalBundleNetworkable::setNetUpdate(io::BitStream& stream, float time
         return;
     }
     RotationalBundle* b = bundle();
+    if (b && io::networkManager && io::networkManager->m_readingClientReport)
+        takeClientReport(m_history[m_newestIndex]);
     if (!resets || !b)
         return;
     const UPDATE& record = m_history[m_newestIndex];
@@ -151,6 +154,25 @@ void RotationalBundleNetworkable::setNetUpdate(io::BitStream& stream, float time
     if (m_lastReadMask & kExcessInput)
         b->m_excessInputs.y = record.excessInput;
     b->setState();
+}
+
+void RotationalBundleNetworkable::takeClientReport(UPDATE& record)
+{
+    const RotationalBundle* b = bundle();
+    const RotationalBundleTemplate* t = b->rotationalTemplate();
+    for (int axis = 0; axis < 3; ++axis) {
+        float& angle = record.angles[axis];
+        if (!(m_enabledFields & kAngleBits[axis]) || !t)
+            angle = b->m_angles[axis];
+        else if (const float lo = t->getMinRotation()[axis], hi = t->getMaxRotation()[axis];
+                 (lo != 0.0f || hi != 0.0f) && std::isfinite(lo) && std::isfinite(hi))
+            angle = std::clamp(angle, std::min(lo, hi), std::max(lo, hi));
+        if (!(m_enabledFields & kSpeedBits[axis]) || !t)
+            record.speeds[axis] = b->m_angularSpeeds[axis];
+    }
+    if (!(m_enabledFields & kExcessInput))
+        m_lastReadMask &= ~kExcessInput;
+    record.excessInput = std::clamp(record.excessInput, -kExcessInputHeld, kExcessInputHeld);
 }
 
 void RotationalBundleNetworkable::apply(const Vec3& speeds, const Vec3& angles)

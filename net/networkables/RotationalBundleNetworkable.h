@@ -39,6 +39,8 @@ public:
     static constexpr unsigned kGhostStateMask = 0x3F;
     static constexpr float kAngleLimit = 180.0f;
     static constexpr float kExcessInputLimit = 41.0f;
+    // The most excess input a bundle remembers.
+    static constexpr float kExcessInputHeld = 40.0f;
     static constexpr int kValueBits = 16;
     // Six floats; the cursor counts them as bytes.
     static constexpr int kBaseLineRecordSize = 24;
@@ -73,6 +75,10 @@ protected:
 private:
     RotationalBundle* bundle() const;
     void apply(const Vec3& speeds, const Vec3& angles);
+    // A client's report of a bundle of the vehicle it drives: an axis its
+    // player does not turn stays as the server has it, and the angles are
+    // held to the template's limits, as the bundle holds its own.
+    void takeClientReport(UPDATE& record);
 
     unsigned m_enabledFields = 0;
     unsigned m_lastReadMask = 0;

@@ -298,8 +298,9 @@ bool SimpleObjectNetworkable::takesClientReport(const UPDATE& record)
     // A part's position is relative to what carries it.
     if (!m_owner || m_owner->m_parent)
         return true;
+    // No template gives a vehicle's top speed: the fastest any vehicle goes.
     return networkables::insideLevel(record.position, bounds) &&
-           m_reportGate.accept(m_owner->getAbsolutePosition(), record.position, bounds);
+           m_reportGate.accept(m_owner->getAbsolutePosition(), record.position, bounds.speed, bounds);
 }
 
 void SimpleObjectNetworkable::apply(const UPDATE& record, unsigned mask)

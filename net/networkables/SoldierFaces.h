@@ -34,6 +34,10 @@ public:
     virtual IObject* getCarrier() const = 0;
     // `m_isDead`: set once when the soldier dies.
     virtual bool isDead() const = 0;
+    // The fastest the soldier moves by his own legs with the kit he carries
+    // (m/s): what a client's reports of him may add to where the server has
+    // him, second by second.
+    virtual float getTopSpeed() const = 0;
 
     // Entries 0 (lower body) and 1 (upper body) of `m_animationInstances`:
     // the current state index (-1 for none), and a switch to a state that

@@ -163,4 +163,9 @@ double networkDebugClock()
     return io::System::getExactTime();
 }
 
+bool readingClientReport()
+{
+    return io::networkManager && io::networkManager->m_readingClientReport;
+}
+
 } // namespace vorn::mox2::world

@@ -170,6 +170,8 @@ bool takeStreamError(io::BitStream& stream);
 // Whether the registry asks receivers to store the precise clock as well.
 bool networkDebugStatsEnabled();
 double networkDebugClock();
+// Whether the server is reading a client's record of its own object.
+bool readingClientReport();
 
 // A kind bound to a world object with 16 records of `Update` (no pointers:
 // plain data that fits the pool block). `Update` has `float time` and
@@ -217,6 +219,7 @@ public:
         const int index = advanceSampleIndex();
         sample(m_history[index]);
         compare(m_history[previousIndex()], m_history[index], *mask);
+        takeReportedChanges(*mask);
     }
 
     bool getNetUpdate(io::BitStream& stream, io::BaseLineData* baseline, unsigned mask, int precision) override
@@ -231,6 +234,10 @@ public:
     {
         if (!m_history)
             return;
+        const bool report = readingClientReport();
+        Update sampled;
+        if (report)
+            sampled = m_history[m_newestIndex];
         int copyFrom = -1;
         const int index = openRecord(reset, resetsOnUsePhysics() && usesPhysicsPrediction(), copyFrom);
         Update& record = m_history[index];
@@ -240,6 +247,8 @@ public:
         if (networkDebugStatsEnabled())
             record.exactTime = networkDebugClock();
         readRecord(stream, record, baseline);
+        if (report)
+            noteReportedChanges(sampled, record);
     }
 
     bool isInert() const { return m_history == nullptr; }
@@ -273,6 +282,8 @@ protected:
         const bool streamFailed = takeStreamError(stream);
         if (!readFinite)
             return false;
+        if (readingClientReport())
+            noteReportedChanges(m_history[m_newestIndex], decoded);
         int copyFrom = -1;
         const int index = openRecord(reset, physics, copyFrom);
         decoded.time = time;
@@ -285,7 +296,24 @@ protected:
     {
         return m_networkableInfo && m_networkableInfo->getPredictionMode() == io::PMUsePhysics;
     }
+
+    // A client's record of its own object, read on the server, becomes the
+    // ring's newest: the next sample is compared with it, not with what the
+    // other clients were sent, and would find nothing changed. So the fields
+    // in which it differs from the server's last sample (`sampled`) are
+    // flagged with the next sample.
+    void noteReportedChanges(const Update& sampled, const Update& reported)
+    {
+        compare(sampled, reported, m_reportedChanges);
+    }
+    void takeReportedChanges(unsigned& mask)
+    {
+        mask |= m_reportedChanges;
+        m_reportedChanges = 0;
+    }
+
     Update* m_history = nullptr;
+    unsigned m_reportedChanges = 0;
 };
 
 // A kind's class factory is ClassFactory<Kind, NetworkableBase>::create.

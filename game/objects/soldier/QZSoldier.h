@@ -380,6 +380,9 @@ public:
     void setThrottleRamp(std::int8_t value) override { m_throttleRamp = value; }
     void setStrafeTwist(float value) override { m_strafeTwist = value; }
     IObject* getCarrier() const override;
+    // The movement's top speed on foot, in water or on a ladder, times the
+    // kit's speed factor (SoldierInput.cpp).
+    float getTopSpeed() const override;
     int getCurrentState(int instance) const override;
     void setCurrentState(int instance, int state) override;
     int getActiveStateCount() const override;

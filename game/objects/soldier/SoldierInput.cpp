@@ -51,6 +51,16 @@ FireArms* fireArmsOf(IObject* object) { return dynamic_cast<FireArms*>(object); 
 
 } // namespace
 
+float QZSoldier::getTopSpeed() const
+{
+    // Strafing and diagonal running are held to the forward speed.
+    float top = std::max(kSwimSpeed, kClimbSpeed);
+    for (float s : directionalSpeed)
+        top = std::max(top, s);
+    const float kit = std::isfinite(m_kitSpeedFactor) ? std::max(m_kitSpeedFactor, 0.0f) : 0.0f;
+    return top * kit;
+}
+
 void applyMovementFactors(float input, std::int8_t step, std::int8_t decay, std::int8_t& value)
 {
     int v = value;

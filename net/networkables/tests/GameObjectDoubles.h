@@ -59,6 +59,7 @@ public:
     void setStrafeTwist(float value) override { strafeTwist = value; }
     IObject* getCarrier() const override { return carrier; }
     bool isDead() const override { return dead; }
+    float getTopSpeed() const override { return topSpeed; }
     int getCurrentState(int instance) const override { return instance == 0 || instance == 1 ? states[instance] : -1; }
     void setCurrentState(int instance, int state) override
     {
@@ -95,6 +96,8 @@ public:
     float strafeTwist = 0.0f;
     IObject* carrier = nullptr;
     bool dead = false;
+    // A standing soldier's forward run.
+    float topSpeed = 6.0f;
     int states[2] = {0, 0};
     int stateSwitches = 0;
     int stateCount = 5;

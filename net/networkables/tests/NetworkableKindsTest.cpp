@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "GameObjectDoubles.h"
 #include "NetworkablesFakes.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
@@ -766,3 +767,95 @@ TEST(FreeCameraNetworkable, PredictionIsLinearWhateverTheMode)
 }
 
 } // namespace
+
+// ---- a client's reports of what it controls ----
+
+// The engine of the vehicle a client drives: the client neither starts a
+// disabled engine nor mends it, and the throttle and steering angles stay
+// between the template's limits (roll -2..1, yaw -30..20) although the
+// fields reach to the larger limit either way.
+TEST(EngineNetworkable, AClientsReportKeepsTheServersFlagsAndTheTemplatesLimits)
+{
+    const std::string record = R"({"kind": "engine", "mask": 179, "type": 2, "gears": 5,)"
+                               R"( "min_rotation": [-30, 0, -2], "max_rotation": [20, 0, 1], "max_aoa": 8,)"
+                               R"( "running": 1, "disabled": 0, "roll": 2, "yaw": 25, "rpm": 0.5})";
+    const std::vector<std::string> hex = encodeInPython({record}, "kind_records.py");
+    ASSERT_EQ(hex.size(), 1u);
+    auto receive = [&](EngineRig& rig) {
+        BitStream s(64);
+        loadHex(s, hex[0]);
+        rig.networkable->setNetUpdate(s, 10.0f, true, nullptr);
+    };
+    for (bool fromClient : {true, false}) {
+        ClientReportLevel level;
+        level.registry.m_readingClientReport = fromClient;
+        EngineRig rig(0x02);
+        rig.engine.m_disabled = true;
+        rig.engine.m_running = false;
+        receive(rig);
+        EXPECT_EQ(rig.engine.m_disabled, fromClient) << fromClient;
+        EXPECT_EQ(rig.engine.m_running, !fromClient) << fromClient;
+        EXPECT_NEAR(rig.engine.m_angles.z, fromClient ? 1.0f : 2.0f, 0.001f) << fromClient;
+        EXPECT_NEAR(rig.engine.m_angles.x, fromClient ? 20.0f : 25.0f, 0.001f) << fromClient;
+        EXPECT_NEAR(rig.node().m_rpm, 0.5f, 0.001f) << "the rest is taken";
+        EXPECT_EQ(rig.newest().disabled, fromClient ? 1 : 0) << "the history holds what was applied";
+    }
+}
+
+// A turret of the vehicle a client drives: an axis its player does not
+// turn stays as the server has it, and a limited axis stays within its
+// limits, as the bundle holds its own.
+TEST(RotationalBundleNetworkable, AClientsReportTurnsOnlyItsAxesWithinTheirLimits)
+{
+    const std::string record = R"({"kind": "bundle", "mask": 127, "angles": [170, 60, 90], "speeds": [1, 0.5, 3],)"
+                               R"( "max_speed": [2, 1, 1], "excess": 41})";
+    const std::vector<std::string> hex = encodeInPython({record}, "kind_records.py");
+    ASSERT_EQ(hex.size(), 1u);
+    for (bool fromClient : {true, false}) {
+        ClientReportLevel level;
+        level.registry.m_readingClientReport = fromClient;
+        Turret turret(true, true, false); // no roll input
+        turret.t.setMaxSpeed(Vec3(2.0f, 1.0f, 1.0f));
+        turret.t.setMinRotation(Vec3(0.0f, -10.0f, 0.0f));
+        turret.t.setMaxRotation(Vec3(0.0f, 20.0f, 0.0f)); // yaw free, pitch -10..20
+        turret.bundle.m_angles = Vec3(5.0f, 0.0f, 7.0f);
+        turret.bundle.m_angularSpeeds = Vec3(0.0f, 0.0f, 0.25f);
+        turret.sample();
+        BitStream s(128);
+        loadHex(s, hex[0]);
+        turret.networkable->setNetUpdate(s, 10.0f, true, nullptr);
+        EXPECT_EQ((turret.sample() & RotationalBundleNetworkable::kYawAngle) != 0, fromClient)
+            << "the server sends the turn on to the other clients";
+        EXPECT_NEAR(turret.bundle.m_angles.x, 170.0f, 0.01f) << "a free axis turns all round";
+        EXPECT_NEAR(turret.bundle.m_angles.y, fromClient ? 20.0f : 60.0f, 0.01f) << fromClient;
+        EXPECT_NEAR(turret.bundle.m_angles.z, fromClient ? 7.0f : 90.0f, 0.01f) << fromClient;
+        EXPECT_NEAR(turret.bundle.m_angularSpeeds.z, fromClient ? 0.25f : 3.0f, 0.01f) << fromClient;
+        EXPECT_NEAR(turret.bundle.m_excessInputs.y, fromClient ? 40.0f : 41.0f, 0.01f) << fromClient;
+    }
+}
+
+// A client's own camera stays inside the level (the 0..512 grid, 2100 m of
+// air, 50 m below the ground and water): a report outside is dropped
+// whole, its follow id too.
+TEST(FreeCameraNetworkable, AClientsReportOfItsCameraStaysInsideTheLevel)
+{
+    ClientReportLevel level;
+    CameraRig rig;
+    rig.place(Vec3(100.0f, 20.0f, 100.0f));
+    rig.camera.setFollowedPlayerId(3);
+    for (const Vec3& outside : {Vec3(-10.0f, 20.0f, 100.0f), Vec3(100.0f, 20.0f, 600.0f),
+                                Vec3(100.0f, 2500.0f, 100.0f), Vec3(100.0f, -60.0f, 100.0f)}) {
+        rig.receive(outside, 100.0f, true, FreeCameraNetworkable::kFollowPlayer, 9);
+        EXPECT_EQ(rig.position(), Vec3(100.0f, 20.0f, 100.0f)) << outside.x << ' ' << outside.y << ' ' << outside.z;
+        EXPECT_EQ(rig.camera.getFollowedPlayerId(), 3);
+    }
+    EXPECT_EQ(rig.networkable->m_historyCount, 0) << "no record is kept";
+    // Anywhere inside, however far: a camera jumps to whom it follows.
+    rig.receive(Vec3(500.0f, 1500.0f, 3.0f), 140.0f, true, FreeCameraNetworkable::kFollowPlayer, 9);
+    EXPECT_EQ(rig.position(), Vec3(500.0f, 1500.0f, 3.0f));
+    EXPECT_EQ(rig.camera.getFollowedPlayerId(), 9);
+
+    level.registry.m_readingClientReport = false;
+    rig.receive(Vec3(-10.0f, 20.0f, 100.0f), 180.0f, true);
+    EXPECT_EQ(rig.position(), Vec3(-10.0f, 20.0f, 100.0f)) << "not a client's report: as before";
+}

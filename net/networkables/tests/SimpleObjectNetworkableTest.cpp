@@ -246,8 +246,9 @@ TEST(SimpleObjectRecord, NonFiniteRecordIsDroppedAndTheHistoryKept)
 }
 
 // A client's report of the vehicle it drives is taken only inside the level
-// (the 0..512 grid, 2100 m of air), moved no further than 10 m plus 400 m/s
-// since the last report taken, with speeds a vehicle can have.
+// (the 0..512 grid, 2100 m of air), moved across the ground and up no
+// further than 400 m/s for the second of lag allowed plus 10 m and, report
+// after report, no faster than 400 m/s; a dive drops as far as it falls.
 TEST(SimpleObjectRecord, AClientsReportOfItsVehicleIsTakenOnlyWithinBounds)
 {
     ClientReportLevel level;
@@ -261,13 +262,30 @@ TEST(SimpleObjectRecord, AClientsReportOfItsVehicleIsTakenOnlyWithinBounds)
         s.setMode(io::BSModeRead);
         car.networkable->setNetUpdate(s, 100.0f, true, nullptr);
     };
-    for (const Vec3& far : {Vec3(1e30f, 1e30f, 1e30f), Vec3(430.0f, 2.0f, 50.0f), Vec3(-1000.0f, 2.0f, -1000.0f),
-                            Vec3(40.0f, 2500.0f, 60.0f)}) {
+    for (const Vec3& far : {Vec3(1e30f, 1e30f, 1e30f), Vec3(480.0f, 2.0f, 50.0f), Vec3(-1000.0f, 2.0f, -1000.0f),
+                            Vec3(40.0f, 2500.0f, 60.0f), Vec3(-5.0f, 2.0f, 50.0f), Vec3(30.0f, 440.0f, 50.0f)}) {
         report(far);
         worldtest::expectVec(car.position(), Vec3(30.0f, 2.0f, 50.0f));
     }
+    car.sample();
     report(Vec3(35.0f, 2.0f, 50.0f));
     worldtest::expectVec(car.position(), Vec3(35.0f, 2.0f, 50.0f));
+    EXPECT_TRUE(car.sample() & SimpleObjectNetworkable::kPosition) << "the move is sent to the other clients";
+    // 400 m back and forth, 30 reports a second: one goes at once, the
+    // next waits for the second it takes at 400 m/s.
+    int moves = 0;
+    for (int i = 0; i < 30; ++i) {
+        WorldPref::mWorldTime += 1.0 / 30.0;
+        const Vec3 before = car.position();
+        report(Vec3(35.0f, 2.0f, before.z < 250.0f ? 450.0f : 50.0f));
+        moves += car.position() == before ? 0 : 1;
+    }
+    EXPECT_EQ(moves, 1);
+    // A dive from 1500 m.
+    car.place(Quat(), Vec3(100.0f, 1500.0f, 100.0f));
+    report(Vec3(100.0f, 3.0f, 100.0f));
+    worldtest::expectVec(car.position(), Vec3(100.0f, 3.0f, 100.0f));
+
     level.registry.m_readingClientReport = false;
     report(Vec3(430.0f, 2.0f, 50.0f));
     // Not a client's report: as before.

@@ -405,52 +405,164 @@ TEST(SoldierNetworkable, HostileRecordsChangeNothingTheyShouldNot)
     EXPECT_EQ(client.object.position(), before);
 }
 
+namespace {
+
+// A soldier's record as the encoder's JSON: a raw position, a speed or both.
+std::string reportAt(const Vec3& p)
+{
+    return R"({"kind":"soldier","mask":1,"position":)" + json(p) + R"(,"base":null})";
+}
+
+std::string reportMoving(const Vec3& p, const Vec3& speed)
+{
+    return R"({"kind":"soldier","mask":3,"position":)" + json(p) + R"(,"base":null,"speed":)" + json(speed) + "}";
+}
+
+} // namespace
+
 // The server takes a client's report of its own soldier only inside the
-// level (the 0..512 grid, 100 m of air above the ground), moved from where
-// the server has him no further than 10 m plus 100 m/s since the last report
-// taken, and with speeds a soldier can have; otherwise his state stands.
+// level (the 0..512 grid, 100 m of air above the ground at 2 m), moved
+// across the ground and up from where the server has him no further than
+// he runs in the lag allowed (6 m/s for 1 s) plus 2 m, dropped as far as he
+// falls, and with speeds a soldier can have; otherwise his state stands.
 TEST(SoldierNetworkable, AClientsReportOfItsSoldierIsTakenOnlyWithinBounds)
+{
+    struct Case {
+        const char* what;
+        Vec3 from;
+        std::string record;
+        bool taken;
+        float topSpeed = 6.0f;
+        double wait = 0.0; // seconds on the server's clock before the report
+    };
+    const Vec3 ground(30.0f, 2.0f, 50.0f);
+    const std::vector<Case> cases = {
+        {"a 1 m step", ground, reportAt(Vec3(31.0f, 2.0f, 50.5f)), true},
+        {"run speed and lag: 6 m in the second allowed and 1.9 m", ground, reportAt(Vec3(37.9f, 2.0f, 50.0f)), true},
+        {"beyond run speed and lag", ground, reportAt(Vec3(38.5f, 2.0f, 50.0f)), false, 6.0f, 5.0},
+        {"a kit that runs at 9 m/s goes 10.9 m", ground, reportAt(Vec3(40.9f, 2.0f, 50.0f)), true, 9.0f},
+        {"a teleport of 58.9 m, after a second", Vec3(30.0f, 3.0f, 50.7f), reportAt(Vec3(0.0f, 3.0f, 0.0f)), false,
+         6.0f, 1.0},
+        {"a 400 m jump", ground, reportAt(Vec3(30.0f, 2.0f, 450.0f)), false},
+        {"1e30 everywhere", ground, reportAt(Vec3(1e30f, 1e30f, 1e30f)), false},
+        {"a 1 m step over the edge of the level", Vec3(0.5f, 2.0f, 50.0f), reportAt(Vec3(-0.5f, 2.0f, 50.0f)), false},
+        {"8 m outside the level", Vec3(4.0f, 2.0f, 50.0f), reportAt(Vec3(-4.0f, 2.0f, 50.0f)), false},
+        {"a fall of 57.5 m", Vec3(30.0f, 60.0f, 50.0f), reportAt(Vec3(30.0f, 2.5f, 50.0f)), true},
+        {"a fall with a 50 m teleport", Vec3(30.0f, 60.0f, 50.0f), reportAt(Vec3(80.0f, 2.5f, 50.0f)), false},
+        {"a rise of 20 m", ground, reportAt(Vec3(30.0f, 22.0f, 50.0f)), false},
+        {"300 m up", ground, reportAt(Vec3(40.0f, 300.0f, 60.0f)), false},
+        {"falling at 50 m/s", Vec3(30.0f, 60.0f, 50.0f), reportMoving(Vec3(30.0f, 59.0f, 50.0f), Vec3(0, -50, 0)),
+         true},
+        {"running at 7 m/s", ground, reportMoving(Vec3(30.2f, 2.0f, 50.0f), Vec3(7, 0, 0)), true},
+        {"sliding across the ground at 20 m/s", ground, reportMoving(Vec3(30.2f, 2.0f, 50.0f), Vec3(20, 0, 0)),
+         false},
+        {"at 500 m/s", ground, reportMoving(ground, Vec3(500, 0, 0)), false},
+    };
+    std::vector<std::string> records;
+    for (const Case& c : cases)
+        records.push_back(c.record);
+    const std::vector<std::string> hex = encodeInPython(records, "soldier_records.py");
+    ASSERT_EQ(hex.size(), cases.size());
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        ClientReportLevel level;
+        Soldier client;
+        client.object.topSpeed = c.topSpeed;
+        client.object.place(c.from);
+        client.networkable->init(&client.object);
+        WorldPref::mWorldTime += c.wait;
+        receive(client, hex[i], 100.0f, true);
+        if (c.taken) {
+            EXPECT_NE(client.object.position(), c.from) << c.what;
+            EXPECT_EQ(client.networkable->m_historyCount, 1) << c.what;
+        } else {
+            EXPECT_EQ(client.object.position(), c.from) << c.what;
+            EXPECT_EQ(client.object.node->positionalSpeed, Vec3()) << c.what;
+            EXPECT_EQ(client.networkable->m_historyCount, 0) << c.what << ": no record is kept";
+        }
+    }
+}
+
+// Reports one after another: each takes what the one before left, so 30
+// reports a second, each 1 m beyond where the server has him, carry him no
+// faster than he runs; a run at his speed is taken all along, and a move
+// the server makes (a respawn, a script) is where the reports are measured
+// from.
+TEST(SoldierNetworkable, ReportsTogetherCarryTheSoldierNoFasterThanHeRuns)
 {
     ClientReportLevel level;
     Soldier client;
     client.object.place(Vec3(30.0f, 2.0f, 50.0f));
     client.networkable->init(&client.object);
-    auto at = [](const char* x, const char* y, const char* z) {
-        return std::string(R"({"kind":"soldier","mask":1,"position":[)") + x + "," + y + "," + z +
-               R"(],"base":null})";
+    float time = 100.0f;
+    // A position-only record: the mask, the support bit, a raw vector.
+    auto report = [&](const Vec3& p) {
+        WorldPref::mWorldTime += 1.0 / 30.0;
+        time += 33.0f;
+        BitStream s(128);
+        s.writeUnsigned(0x0001, 14);
+        s.writeBool(false);
+        networkables::writeRawVector(s, p);
+        s.setMode(io::BSModeRead);
+        client.networkable->setNetUpdate(s, time, true, nullptr);
     };
-    const std::vector<std::string> hex = encodeInPython(
-        {at("1e30", "1e30", "1e30"), at("500", "2", "66"), at("-1000", "2", "-1000"), at("40", "300", "60"),
-         at("30", "2", "450"), at("31", "2", "50.5"), at("70", "2", "50"),
-         R"({"kind":"soldier","mask":2,"speed":[500,0,0]})", at("500", "2", "66")},
-        "soldier_records.py");
-    ASSERT_EQ(hex.size(), 9u);
+    // Two seconds of 1 m steps: 8 m at once, then 6 m a second.
+    for (int i = 0; i < 60; ++i)
+        report(client.object.position() + Vec3(1.0f, 0.0f, 0.0f));
+    const float x = client.object.position().x;
+    EXPECT_GE(x, 30.0f + 8.0f + 12.0f - 1.0f);
+    EXPECT_LE(x, 30.0f + 8.0f + 12.0f + 0.01f) << "30 m a second asked, 6 m a second taken";
 
-    struct Refused {
-        const char* what;
-        std::size_t record;
-    };
-    for (const Refused& r : {Refused{"1e30 everywhere", 0}, Refused{"a 470 m jump", 1},
-                             Refused{"outside the grid", 2}, Refused{"300 m up", 3},
-                             Refused{"a 400 m jump in one report", 4}}) {
-        receive(client, hex[r.record], 100.0f, true);
-        EXPECT_EQ(client.object.position(), Vec3(30.0f, 2.0f, 50.0f)) << r.what;
-        EXPECT_EQ(client.networkable->m_historyCount, 0) << r.what << ": no record is kept";
+    // A second later the server places him at (100, 2, 50): a run of 6 m/s
+    // from there is taken report by report.
+    WorldPref::mWorldTime += 1.0;
+    client.object.place(Vec3(100.0f, 2.0f, 50.0f));
+    for (int i = 1; i <= 150; ++i) {
+        report(Vec3(100.0f + 0.2f * float(i), 2.0f, 50.0f));
+        ASSERT_EQ(client.object.position(), Vec3(100.0f + 0.2f * float(i), 2.0f, 50.0f)) << i;
     }
-    receive(client, hex[5], 133.0f, true);
-    EXPECT_EQ(client.object.position(), Vec3(31.0f, 2.0f, 50.5f)) << "a step is taken";
-    receive(client, hex[6], 166.0f, true);
-    EXPECT_EQ(client.object.position(), Vec3(31.0f, 2.0f, 50.5f)) << "39 m at once is too far";
-    WorldPref::mWorldTime = 10.5;
-    receive(client, hex[6], 200.0f, true);
-    EXPECT_EQ(client.object.position(), Vec3(70.0f, 2.0f, 50.0f)) << "39 m in half a second is not";
-    receive(client, hex[7], 233.0f, true);
-    EXPECT_NEAR(client.object.node->positionalSpeed.x, 0.0f, 1e-6f) << "no soldier runs at 500 m/s";
+    // A respawn at (300, 2, 300): a 1 m step from there is taken, the old
+    // place is not.
+    client.object.place(Vec3(300.0f, 2.0f, 300.0f));
+    report(Vec3(301.0f, 2.0f, 300.0f));
+    EXPECT_EQ(client.object.position(), Vec3(301.0f, 2.0f, 300.0f));
+    report(Vec3(130.0f, 2.0f, 50.0f));
+    EXPECT_EQ(client.object.position(), Vec3(301.0f, 2.0f, 300.0f));
 
     // Records the server reads otherwise are not the client's report: as before.
     level.registry.m_readingClientReport = false;
-    receive(client, hex[8], 266.0f, true);
-    EXPECT_EQ(client.object.position(), Vec3(500.0f, 2.0f, 66.0f));
+    report(Vec3(31.0f, 2.0f, 50.0f));
+    EXPECT_EQ(client.object.position(), Vec3(31.0f, 2.0f, 50.0f));
+}
+
+// The server's next sample of a soldier a client report moved is flagged for
+// the other clients, although the ring's newest record is that report; a
+// report refused or one that changes nothing flags nothing of its own.
+TEST(SoldierNetworkable, AReportTakenIsFlaggedForTheOtherClients)
+{
+    ClientReportLevel level;
+    Soldier client;
+    client.object.place(Vec3(30.0f, 2.0f, 50.0f));
+    client.networkable->init(&client.object);
+    client.sample();
+    auto report = [&](const Vec3& p) {
+        WorldPref::mWorldTime += 1.0 / 30.0;
+        BitStream s(128);
+        s.writeUnsigned(QZSoldierNetworkable::kPosition, 14);
+        s.writeBool(false);
+        networkables::writeRawVector(s, p);
+        s.setMode(io::BSModeRead);
+        client.networkable->setNetUpdate(s, 100.0f, true, nullptr);
+        return client.sample() & QZSoldierNetworkable::kPosition;
+    };
+    EXPECT_TRUE(report(Vec3(31.0f, 2.0f, 50.0f))) << "a 1 m step";
+    EXPECT_EQ(client.newest().position, Vec3(31.0f, 2.0f, 50.0f));
+    EXPECT_FALSE(client.sample() & QZSoldierNetworkable::kPosition) << "once";
+    EXPECT_FALSE(report(Vec3(31.0f, 2.0f, 50.0f))) << "where he stands";
+    EXPECT_FALSE(report(Vec3(0.0f, 3.0f, 0.0f))) << "a 58 m jump is refused";
+    EXPECT_FALSE(report(Vec3(-4.0f, 2.0f, 50.0f))) << "outside the level";
+    EXPECT_EQ(client.newest().position, Vec3(31.0f, 2.0f, 50.0f));
 }
 
 TEST(SoldierNetworkable, BaseLineRecordHoldsEighteenFloats)

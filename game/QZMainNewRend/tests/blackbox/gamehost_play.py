@@ -30,7 +30,10 @@ control point's radius takes it for the first soldier's team (its record
 and the event log), and the other team's tickets bleed as both clients
 see them (play_capture.py); a report of the first soldier 400 m away in
 the first client's own ghost section leaves him where the server has him
-as the other client sees (play_teleport.py); an event behind the actions
+as the other client sees, as do one 58 m away and one below the level,
+while reports 1 m apart move him as the other client sees and a run of
+reports each 5 m further carries him no faster than he runs
+(play_teleport.py); an event behind the actions
 is read; the clients stay joined and read every packet exactly.
 """
 import math
