@@ -31,6 +31,7 @@
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/world/module/WorldIds.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/ai/AI/AIModule.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/QZMainNewRend/driver/MapList.h"
@@ -138,11 +139,10 @@ bool Game::init()
 
 bool Game::unload()
 {
-    // The bots, their plans and what they remember go while the objects
-    // they point at still exist; left to the end of the program, they would
-    // outlive the pools that hold them.
-    if (ai::IAIMain::instance)
-        ai::IAIMain::instance->reset();
+    // The bots, their plans and what they remember, and the objects' AI
+    // parts, go while the objects they point at still exist; left to the end
+    // of the program, they would outlive the pools that hold them.
+    ai::detachAIFromWorld();
     if (mox2::world::IPlayerManager* players = mox2::world::playerManager) {
         for (mox2::world::IPlayer* player : players->getPlayers())
             player->setVehicle(nullptr, -1);

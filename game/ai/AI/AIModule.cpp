@@ -3,13 +3,19 @@
 #include "game/ai/AI/AILODManager.h"
 #include "game/ai/AI/AIWrappers.h"
 
+#include <set>
+#include <vector>
+
 #include "core/classes/ClassFactory.h"
 #include "core/console/ConsoleObjects.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "game/ai/AI/AISettings.h"
 #include "game/ai/AI/commands/AICommandShape.h"
 #include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIBase/DummyObject.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIKnowledge/AITemplateManagers.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -60,7 +66,45 @@ bool makeStartUpObjects()
 
 const bool g_startUpObjectsMade = makeStartUpObjects();
 
+void detachParts(mox2::world::IObject* object)
+{
+    if (auto* weapon = dynamic_cast<Weapon*>(
+            static_cast<IWeapon*>(object->queryComponent(IID_IWeapon, IID_IWeapon)))) {
+        weapon->detachFromObject();
+        object->setComponent(IID_IWeapon, nullptr);
+    }
+    if (object->queryComponent(IID_IAIObject, IID_IAIObject))
+        object->setComponent(IID_IAIObject, nullptr);
+}
+
 } // namespace
+
+void detachAIFromWorld()
+{
+    if (IAIMain::instance)
+        IAIMain::instance->reset();
+    mox2::world::IObjectManager* objects = mox2::world::objectManager;
+    if (!objects)
+        return;
+    // The registered objects and every part below them, each once; the
+    // walk is taken before any part goes.
+    std::vector<mox2::world::IObject*> pending;
+    for (const auto& entry : objects->getAllRegisteredObjects())
+        pending.push_back(entry.second);
+    std::set<mox2::world::IObject*> seen;
+    std::vector<mox2::world::IObject*> all;
+    while (!pending.empty()) {
+        mox2::world::IObject* object = pending.back();
+        pending.pop_back();
+        if (!object || !seen.insert(object).second)
+            continue;
+        all.push_back(object);
+        for (mox2::world::IObject* child = object->m_firstChild; child; child = child->m_nextSibling)
+            pending.push_back(child);
+    }
+    for (mox2::world::IObject* object : all)
+        detachParts(object);
+}
 
 void Module::getClassList(std::vector<mox2::ClassRegInfo>& list)
 {
@@ -85,7 +129,10 @@ bool Module::close()
 
 std::string Module::kill()
 {
-    // The console object goes first and the AI main object with it, while the
+    // Nothing alive may point at what goes below: the bots and the objects'
+    // AI parts go first.
+    detachAIFromWorld();
+    // The console object goes next and the AI main object with it, while the
     // settings and managers its parts use still exist.
     delete AIConsole::m_instance;
     aiConsole = nullptr;

@@ -33,6 +33,12 @@ extern BotBehaviourManager* botBehaviourManager;
 // The AI console's object, made by reset and deleted by kill.
 extern AIConsole* aiConsole;
 
+// Ends the AI's hold on the live world: the bots go (their players leave the
+// game with them), then every live object's AI object and AI weapon, while
+// the templates, records and grids they use still exist. The objects live
+// on without AI parts. Does nothing to what is not there.
+void detachAIFromWorld();
+
 class Module : public mox2::ModuleBase {
 public:
     void getClassList(std::vector<mox2::ClassRegInfo>& list) override;
@@ -42,8 +48,9 @@ public:
 
     // "AI.reset": everything killed, then made afresh.
     std::string reset();
-    // "AI.kill": the AI's singletons deleted; the registries that live for
-    // the whole program only emptied. Safe to call again.
+    // "AI.kill": the live objects let go of the AI first, then the AI's
+    // singletons are deleted; the registries that live for the whole
+    // program are only emptied. Safe to call again.
     std::string kill();
 };
 

@@ -200,6 +200,13 @@ world::FireArms* WeaponFireArm::arms() const
 
 const world::FireArmsTemplate* WeaponFireArm::fireArmsTemplate() const { return arms()->fireArmsTemplate(); }
 
+void WeaponFireArm::detachFromObject()
+{
+    if (m_fireCallback && arms())
+        arms()->removeFireCallback(m_fireCallback.get());
+    m_fireCallback.reset();
+}
+
 void WeaponFireArm::init()
 {
     if (!m_fireCallback) {
@@ -312,6 +319,13 @@ float WeaponBundle::liveHeat() const
 {
     world::FireArms* first = firstFireArms();
     return first && first->getHasHeat() ? first->getHeat() : 0.0f;
+}
+
+void WeaponBundle::detachFromObject()
+{
+    if (m_fireCallback && arms())
+        arms()->removeFireCallback(m_fireCallback.get());
+    m_fireCallback.reset();
 }
 
 void WeaponBundle::init()

@@ -116,6 +116,9 @@ public:
     WeaponTemplate* getTemplate() override { return m_template; }
     float getGravityModifier() override { return m_template->m_gravityModifier; }
     float getExitVelocity() override { return m_template->m_exitVelocity; }
+    // The world weapon stops telling this one of its shots: called before
+    // the AI weapon leaves a world weapon that lives on.
+    virtual void detachFromObject() {}
 
 protected:
     // The deviation of setBotSkill before the world weapon takes it.
@@ -156,6 +159,7 @@ public:
     bool hasHeat() override;
     void refillAmmo(float fraction) override;
     void setBotSkill(float skill, float startTime, float extraDeviation, bool flag) override;
+    void detachFromObject() override;
     // The world weapon fired: the time of firing becomes the game time.
     virtual void fire();
 
@@ -265,6 +269,7 @@ public:
     bool hasHeat() override { return m_hasHeat; }
     void refillAmmo(float) override {}
     void setBotSkill(float skill, float startTime, float extraDeviation, bool flag) override;
+    void detachFromObject() override;
     virtual void fire();
 
     mox2::world::FireArmsBundle* bundle() const { return arms(); }

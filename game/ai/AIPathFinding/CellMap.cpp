@@ -52,13 +52,17 @@ CellMap::CellMap(const std::string& name, int level, int depth, int tileBits, in
     m_tileWords = 1 << m_tileWordBits;
     m_tileBits = tileBits;
     m_tileSize = 1 << tileBits;
-    // A grid smaller than one tile has no tiles: nothing is inside the map.
+    // A grid smaller than one tile still gets one tile, covering the grid
+    // in its corner: a map without tiles would read free everywhere. The
+    // file keeps the tile bits as they are (negative then).
     m_tilesXBits = sizeXBits - tileBits;
     m_tilesZBits = sizeZBits - tileBits;
-    m_tilesX = m_tilesXBits >= 0 && m_tilesXBits <= 30 ? 1 << m_tilesXBits : 0;
-    m_tilesZ = m_tilesZBits >= 0 && m_tilesZBits <= 30 ? 1 << m_tilesZBits : 0;
-    if (m_tilesX == 0 || m_tilesZ == 0)
-        m_tilesX = m_tilesZ = 0;
+    if (sizeXBits >= 0 && sizeZBits >= 0 && sizeXBits <= 30 && sizeZBits <= 30) {
+        m_tilesX = 1 << std::max(0, m_tilesXBits);
+        m_tilesZ = 1 << std::max(0, m_tilesZBits);
+        m_extentX = 1 << sizeXBits;
+        m_extentZ = 1 << sizeZBits;
+    }
     m_depth = static_cast<std::uint32_t>(depth);
     m_level = level;
     m_rowBits = tileBits + depth - level;
@@ -249,7 +253,7 @@ bool CellMap::saveRawFile(mox2::io::IStream* stream)
 
 bool CellMap::loadRawFile(mox2::io::IStream* stream)
 {
-    // A map without tiles takes no file.
+    // A grid too large for a tile table has no tiles and takes no file.
     if (!stream || m_tiles.empty())
         return false;
     std::uint32_t header[5];

@@ -70,8 +70,8 @@ public:
     int getLevel() const { return m_level; }
     unsigned getDepth() const { return m_depth; }
     // Pixels per row and rows of the "8Bit.raw" image.
-    int imageWidth() const { return (m_tilesX << m_tileBits) >> m_level; }
-    int imageHeight() const { return (m_tilesZ << m_tileBits) >> m_level; }
+    int imageWidth() const { return m_extentX >> m_level; }
+    int imageHeight() const { return m_extentZ >> m_level; }
     // The tile of a slot (shared or private), for inspection.
     const std::uint32_t* tile(int slot) const { return m_tiles[static_cast<std::size_t>(slot)]; }
     int slotCount() const { return static_cast<int>(m_tiles.size()); }
@@ -79,7 +79,7 @@ public:
 private:
     bool contains(const MapPos& pos) const
     {
-        return pos.x >= 0 && pos.z >= 0 && (pos.x >> m_tileBits) < m_tilesX && (pos.z >> m_tileBits) < m_tilesZ;
+        return pos.x >= 0 && pos.z >= 0 && pos.x < m_extentX && pos.z < m_extentZ;
     }
     // The word holding the pixel, and the pixel's shift inside it.
     std::uint32_t* wordOf(const MapPos& pos, unsigned& shift) const;
@@ -102,6 +102,9 @@ private:
     std::int32_t m_tilesXBits = 0;
     std::int32_t m_tilesZ = 0;
     std::int32_t m_tilesZBits = 0;
+    // The grid's map units along each axis; a tile may reach beyond them.
+    std::int32_t m_extentX = 0;
+    std::int32_t m_extentZ = 0;
     std::uint32_t m_depth = 0;
     std::int32_t m_level = 0;
     std::int32_t m_rowBits = 0;

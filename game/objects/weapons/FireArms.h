@@ -191,6 +191,7 @@ public:
     bool checkDeploy(const Mat4& fire) const;
     void deploy();
     void addFireCallback(FireArmsCallback* callback) { m_fireCallbacks.push_back(callback); }
+    void removeFireCallback(FireArmsCallback* callback) { std::erase(m_fireCallbacks, callback); }
 
     // The projectile pool, spawned once through the game and reused.
     void initProjectilePool();

@@ -61,6 +61,7 @@ public:
     void setAIDeviation(float deviation);
     // Told once per shot of the bundle, however many fire arms it fires.
     void addFireCallback(FireArmsCallback* callback) { m_fireCallbacks.push_back(callback); }
+    void removeFireCallback(FireArmsCallback* callback) { std::erase(m_fireCallbacks, callback); }
 
     // Direct children of the fire arms class; other children do not count.
     int getNumFireArms() const;

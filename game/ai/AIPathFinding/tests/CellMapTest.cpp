@@ -42,7 +42,8 @@ TEST(CellMapTest, GeometryFollowsLevelDepthAndTileBits)
         {0, 1, 6, 8, 8, 256, 4, 4},     // strategic info
         {0, 2, 6, 8, 8, 512, 4, 4},     // second layer
         {3, 0, 3, 8, 8, 2, 32, 32},     // never fewer than two words
-        {0, 0, 6, 5, 8, 128, 0, 0},     // grid below one tile: no tiles
+        {0, 0, 6, 5, 8, 128, 1, 4},     // grid below one tile along x: still one tile
+        {2, 0, 8, 7, 7, 128, 1, 1},     // local level 2 of a 128 world
     };
     for (const Case& c : cases) {
         CellMap map("m", c.level, c.depth, c.tileBits, c.xBits, c.zBits);
@@ -226,9 +227,52 @@ TEST_F(CellMapFileTest, RefusedRawFilesLeaveTheMapUnchanged)
     }
     CellMap missing("none", 0, 0, 6, 7, 7);
     EXPECT_FALSE(missing.loadRawFile(std::string()));
-    CellMap tileless("lvl", 0, 0, 6, 5, 5);
+    CellMap smaller("lvl", 0, 0, 6, 5, 5);
     TempDir::put("lvl.raw", good);
-    EXPECT_FALSE(tileless.loadRawFile(std::string()));
+    EXPECT_FALSE(smaller.loadRawFile(std::string()));
+}
+
+// A grid smaller than one tile: the one tile holds the grid in its corner;
+// outside the grid reads 0 and takes no writes; both files cover the grid.
+TEST_F(CellMapFileTest, AGridBelowOneTileKeepsItsPixelsInOneTile)
+{
+    pathtest::GridScope grid(7, 7);
+    CellMap map("small", 2, 0, 8, 7, 7);
+    map.unPack(MapPos{}, MapPos{});
+    for (int x = 0; x < 128; ++x)
+        map.setPixel(MapPos{x, 0, 60}, 1);
+    map.setPixel(MapPos{200, 0, 8}, 1); // outside the grid, inside the tile
+    EXPECT_EQ(map.getPixel(MapPos{127, 0, 63}), 1u);
+    EXPECT_EQ(map.getPixel(MapPos{64, 0, 64}), 0u);
+    EXPECT_EQ(map.getPixel(MapPos{200, 0, 8}), 0u);
+    EXPECT_EQ(map.getPixel(MapPos{128, 0, 60}), 0u);
+    EXPECT_EQ(map.imageWidth(), 32);
+    EXPECT_EQ(map.imageHeight(), 32);
+
+    ASSERT_TRUE(map.saveRawFile(std::string()));
+    const std::string bytes = TempDir::get("small.raw");
+    // Header -1 -1 8 2 0, two fills, one private tile of 128 words.
+    ASSERT_EQ(bytes.size(), 20u + 4u + 8u + 4u + 128u * 4u);
+    EXPECT_EQ(u32At(bytes, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(u32At(bytes, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(u32At(bytes, 32), 0xFFFFFFFFu);
+    // Row 15 of the tile's 64 pixels, pixels 0..31: words 30 (all) and 31 (none).
+    EXPECT_EQ(u32At(bytes, 36 + 30 * 4), 0xFFFFFFFFu);
+    EXPECT_EQ(u32At(bytes, 36 + 31 * 4), 0u);
+    CellMap loaded("small", 2, 0, 8, 7, 7);
+    ASSERT_TRUE(loaded.loadRawFile(std::string()));
+    EXPECT_EQ(pixels(loaded), pixels(map));
+
+    ASSERT_TRUE(map.save8BitRawFile(std::string()));
+    std::string image = TempDir::get("small8bit.raw");
+    ASSERT_EQ(image.size(), 32u * 32u);
+    EXPECT_EQ(static_cast<unsigned char>(image[15 * 32 + 31]), 255);
+    EXPECT_EQ(static_cast<unsigned char>(image[16 * 32]), 0);
+    image[0] = static_cast<char>(255);
+    TempDir::put("small8bit.raw", image);
+    ASSERT_TRUE(loaded.load8BitRawFile(std::string()));
+    EXPECT_EQ(loaded.getPixel(MapPos{3, 0, 3}), 1u);
+    EXPECT_EQ(loaded.getPixel(MapPos{4, 0, 4}), 0u);
 }
 
 TEST_F(CellMapFileTest, ByteImagesScaleAndShiftPixelValues)

@@ -1,3 +1,4 @@
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -156,6 +157,36 @@ TEST(LocalSearch, OpenGroundIsCrossedInLargeSteps)
     EXPECT_TRUE(gap);
     // Steps of four cells: far fewer nodes than cells of the way.
     EXPECT_LT(points.size(), 200u);
+}
+
+// A wall across the whole map leaves no way; with a gap at its east end the
+// way leads through the gap. On a 128 map the coarsest level is smaller
+// than one of its tiles and must still see the wall.
+TEST(LocalSearch, AWallAcrossTheMapIsNeverCrossed)
+{
+    for (const int bits : {7, 8}) {
+        const int size = 1 << bits;
+        for (const bool gap : {false, true}) {
+            Pyramid p(bits);
+            p.fill(0, size / 2 - 4, gap ? size - 24 : size, size / 2);
+            p.build();
+            AStarLocalSearch type;
+            type.initNormal(&p.vehicle, MapPos{10, 0, 10}, MapPos{10, 0, size - 10}, 0.0f, -1.0f);
+            AStar engine;
+            const std::string what = std::to_string(size) + (gap ? " with a gap" : " closed");
+            ASSERT_EQ(engine.search(&type), gap) << what;
+            if (!gap)
+                continue;
+            const std::vector<MapPos> points = path(engine);
+            ASSERT_GE(points.size(), 2u) << what;
+            bool throughGap = false;
+            for (const MapPos& q : points) {
+                EXPECT_EQ(p.map.getLevelMap(0)->getPixel(q), 0u) << what << ": " << q.x << " " << q.z;
+                throughGap = throughGap || (q.z >= size / 2 - 4 && q.z < size / 2 && q.x >= size - 24);
+            }
+            EXPECT_TRUE(throughGap) << what;
+        }
+    }
 }
 
 TEST(LocalSearch, BlockedStartAndGoal)
