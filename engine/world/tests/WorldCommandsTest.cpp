@@ -336,8 +336,9 @@ TEST_F(WorldCommandsTest, RecursiveSettersWalkTheObjectFirstThenDepthFirstInChil
             EXPECT_EQ(o->m_flags & setter.bit, 0u) << o->label();
         // The plain properties read the active object alone.
         first->updateFlags(setter.bit, 0);
-        if (setter.bit != 0x1)
+        if (setter.bit != 0x1) {
             EXPECT_EQ(call("Object", setter.bit == 0x2 ? "isVisible" : "isSaveable"), "0");
+        }
         first->updateFlags(0, setter.bit);
     }
 }

@@ -319,8 +319,9 @@ TEST_F(DemoSoldier, ShotsAtHisHeadAndBodyHitHimWhereHeStandsAndOthersMiss)
         dynamic_cast<mox2::geom::ISkeletonCollisionMesh*>(soldier->getSkeletonCollisionMesh())
             ->getLatestCollision(bone);
         ASSERT_TRUE(bones->isValidBone(bone));
-        if (shot.bone)
+        if (shot.bone) {
             EXPECT_EQ(boneName(*bones, bone), shot.bone);
+        }
     }
 
     soldier->exit(false);
