@@ -1,3 +1,11 @@
+# Warnings as errors on a product target (libraries and programs; tests,
+# benchmarks and fuzz targets keep plain warnings).
+function(gamehost_werror target)
+  if(GAMEHOST_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
 # One static library per folder, named after the folder. Sources are the
 # folder's .cpp files, also in subfolders that group them by concern; tests
 # live in <folder>/tests and become one GoogleTest
@@ -19,6 +27,7 @@ function(gamehost_library name)
     list(REMOVE_ITEM ARG_TEST_DEPS ${_empty})
   endif()
   add_library(${name} STATIC ${_sources})
+  gamehost_werror(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     float sum = 0.0f;
     for (const auto& c : corners)
         sum += c.x + c.y + c.z;
-    static volatile float sink;
+    [[maybe_unused]] static volatile float sink;
     sink = sum;
     return 0;
 }

@@ -267,7 +267,7 @@ public:
 
     const void* executeObjectMethod() override
     {
-        return this->callChecked([this](auto* target) { return run(target, std::index_sequence_for<A...>{}); });
+        return this->callChecked([this](auto* target) { return this->run(target, std::index_sequence_for<A...>{}); });
     }
 
 private:
@@ -315,7 +315,7 @@ public:
 
     const void* executeObjectMethod() override
     {
-        return this->callChecked([this](auto* target) { return dispatch<MinArgs>(target); });
+        return this->callChecked([this](auto* target) { return this->template dispatch<MinArgs>(target); });
     }
 
 private:

@@ -20,7 +20,6 @@ namespace vorn::mox2::world {
 namespace {
 
 constexpr float kHookUpPull = 0.2f;
-constexpr float kTautFraction = 1.0f;
 constexpr float kMassPartFraction = 0.9f;
 constexpr int kAsleep = -5;
 // Networkable classes of the three objects (registered by the network library).

@@ -28,8 +28,6 @@ std::uint32_t QZSpawnPointManager::m_bitsReadThisFrame = 0;
 
 namespace {
 
-constexpr std::uint32_t kLineColour = 0xff0000;
-
 Vec3 translationOf(ISpawnPoint* point)
 {
     const QZSpawnPoint* p = getQZSpawnPoint(point);

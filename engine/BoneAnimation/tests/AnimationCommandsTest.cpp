@@ -73,8 +73,9 @@ struct AnimationCommands : Fixtures {
     {
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
-            if (!line.empty())
+            if (!line.empty()) {
                 EXPECT_EQ(run(line), "") << line;
+            }
     }
     static AnimationStateMachine& machine() { return *AnimationStateMachine::getActiveAnimationStateMachine(); }
     static AnimationState& named(const std::string& name)
@@ -100,7 +101,8 @@ TEST_F(AnimationCommands, ModuleAnswersItsInterfacesAndPublishesNothing)
     }
     EXPECT_EQ(module.queryInterface(2), nullptr);
     EXPECT_EQ(module.addRef(), 2);
-    EXPECT_EQ(module.release(), 1) << "queryInterface added no reference";
+    vorn::mox2::IModule& face = module; // as its users hold it
+    EXPECT_EQ(face.release(), 1) << "queryInterface added no reference";
     std::vector<ClassRegInfo> classes;
     std::vector<SingletonRegInfo> singletons;
     module.getClassList(classes);

@@ -122,8 +122,9 @@ TEST_F(EmitterTest, RunRuleOnAndOffTheGameServer)
         const std::size_t after = objectsOf(templates().getTemplate("p")).size() + m_game.spawns.size();
         // Without host play a child template keeps only the schedule.
         EXPECT_EQ(after > before, c.emits) << n;
-        if (c.starts)
+        if (c.starts) {
             EXPECT_EQ(e->m_flags & (OF_HAS_UPDATE | 0x1000u | OF_DISABLED), OF_HAS_UPDATE | 0x1000u) << n;
+        }
     }
 }
 

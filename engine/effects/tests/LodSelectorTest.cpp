@@ -240,8 +240,9 @@ TEST_F(LodSelectorTest, EachKindAnswersItsOwnIdentities)
         for (unsigned int iid : {1u, 2u, 50403u, 50407u, c.ownIid})
             EXPECT_NE(c.t->queryInterface(iid), nullptr) << c.templateClass << " " << iid;
         for (const auto& other : cases)
-            if (other.ownIid != c.ownIid)
+            if (other.ownIid != c.ownIid) {
                 EXPECT_EQ(c.t->queryInterface(other.ownIid), nullptr);
+            }
         ILodSelector* s = c.t->createLodSelector();
         EXPECT_EQ(s->getClassID(), c.selectorClass);
         for (unsigned int iid : {1u, 50402u, 50406u})

@@ -143,8 +143,9 @@ TEST(SoldierFrame, ASoldierWithABodyOfHisOwnStandsOnTheGroundAndWalksTheWayHeFac
 
     // Made as a level script makes its soldier: a moving body that collides,
     // on the fixed figure of a skeleton collision mesh (feet 1 m below).
-    if (!mox2::geom::geometryTemplateManager->getTemplate("frame_walk_body"))
+    if (!mox2::geom::geometryTemplateManager->getTemplate("frame_walk_body")) {
         ASSERT_NE(mox2::geom::geometryTemplate_create("SkeletonCollisionMesh", "frame_walk_body"), nullptr);
+    }
     auto* made = new mox2::world::QZSoldierTemplate();
     made->setName("FrameWalkSoldier");
     made->release(); // the template manager holds it
@@ -163,8 +164,9 @@ TEST(SoldierFrame, ASoldierWithABodyOfHisOwnStandsOnTheGroundAndWalksTheWayHeFac
     const float dt = 1.0f / 30.0f;
     auto frames = [&](int n, int throttleAxis) {
         for (int frame = 0; frame < n; ++frame) {
-            if (throttleAxis != 0)
+            if (throttleAxis != 0) {
                 ASSERT_TRUE(player->getActionBuffer()->pushBack(action(throttleAxis, 2048, 0)));
+            }
             server.simulateFrame(dt, 3);
         }
     };

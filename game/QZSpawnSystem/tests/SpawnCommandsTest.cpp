@@ -106,8 +106,9 @@ TEST(QZSpawnSystemModule, OffersBothClassesAndTwentyEightCommands)
         EXPECT_EQ(c.getAccess(), fullAccess);
         EXPECT_EQ(c.getMinNoArgs(), e.minArgs);
         EXPECT_EQ(c.getMaxNoArgs(), e.maxArgs);
-        if (e.argType)
+        if (e.argType) {
             EXPECT_STREQ(c.getArgType(0), e.argType);
+        }
         EXPECT_STREQ(c.getReturnType(), e.returns);
         EXPECT_FALSE(c.hasRange());
         EXPECT_TRUE(c.isDynamic());

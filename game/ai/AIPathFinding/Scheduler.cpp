@@ -20,7 +20,10 @@ template <typename... Args>
 void trace(const char* format, Args... args)
 {
     char line[256];
-    std::snprintf(line, sizeof line, format, args...);
+    if constexpr (sizeof...(Args) == 0)
+        std::snprintf(line, sizeof line, "%s", format);
+    else
+        std::snprintf(line, sizeof line, format, args...);
     mox2::Debug(mox2::DT_Debug, __FILE__, __LINE__, "") << line;
 }
 

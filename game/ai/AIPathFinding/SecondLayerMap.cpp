@@ -35,8 +35,7 @@ Vec3 faceNormal(const Vec3 (&v)[3])
 
 SecondLayerMap::SecondLayerMap(const std::string& name, mox2::geom::ITerrain* terrain, float level1, float level2,
                                float level3, int sizeXBits, int sizeZBits)
-    : mLevel1(level1), mLevel2(level2), mLevel3(level3), mName(name + "SecondLevel"), mSizeXBits(sizeXBits),
-      mSizeZBits(sizeZBits), mTerrain(terrain),
+    : mLevel1(level1), mLevel2(level2), mLevel3(level3), mName(name + "SecondLevel"), mTerrain(terrain),
       mMap(std::make_unique<CellMap>(mName, 0, 2, 6, sizeXBits, sizeZBits))
 {
 }

@@ -71,8 +71,6 @@ private:
     float mLevel2;
     float mLevel3;
     std::string mName;
-    int mSizeXBits;
-    int mSizeZBits;
     mox2::geom::ITerrain* mTerrain;
     std::unique_ptr<CellMap> mMap;
 };

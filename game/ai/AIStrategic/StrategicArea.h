@@ -45,7 +45,7 @@ public:
         m_topLeftCorner = p;
         return 1;
     }
-    const mox2::Pos2& getTopLeftCorner() const { return m_topLeftCorner; }
+    const mox2::Pos2& getTopLeftCorner() const override { return m_topLeftCorner; }
     const std::string& getName() const { return m_name; }
 
     // Without path finding an area has no order positions.

@@ -67,11 +67,6 @@ float distance(const mox2::Pos2& a, const mox2::Pos2& b)
     return std::sqrt(dx * dx + dz * dz);
 }
 
-bool isArea(StrategicObject* o)
-{
-    return o && o->getType() == 0;
-}
-
 struct ObjectSearchInfo {
     StrategicObject* object;
     StrategicObject* from;

@@ -44,8 +44,8 @@ public:
 
     static bool validSide(int side) { return side == 1 || side == 2; }
 
-    virtual int getType() const { return 3; }
-    virtual const mox2::Pos2& getPosition(int side) const;
+    int getType() const override { return 3; }
+    const mox2::Pos2& getPosition(int side) const override;
     virtual void setPosition(int side, const mox2::Pos2& p);
     virtual const mox2::Pos2& getOrderPos(int searchMap, int side) const = 0;
     virtual float updateTemperature(const Strategy* strategy, int side) = 0;
@@ -54,7 +54,7 @@ public:
     virtual float calculateAttackValue(int side) = 0;
     virtual float calculateAttackCost(int side) = 0;
     virtual bool isNeighbour(StrategicObject* o) const = 0;
-    virtual bool hasNeighbourWithStatus(Status status, int side) const = 0;
+    bool hasNeighbourWithStatus(Status status, int side) const override = 0;
     virtual bool isNeighbouringObject(StrategicObject* o) const = 0;
     virtual bool hasNeighbouringObjectWithStatus(Status status, int side) const = 0;
     virtual int getObjectTypeFlags() const { return 1 << kNoTypeFlag; }

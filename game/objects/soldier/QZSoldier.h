@@ -34,7 +34,7 @@
 #include "io/input/PlayerInput.h"
 
 namespace vorn::qz {
-class Insignia;
+struct Insignia;
 }
 
 namespace vorn::mox2::world {

@@ -123,8 +123,9 @@ TEST_F(FlagTest, TheNearestMateOnFootReturnsItBeforeAnyEnemyPicksItUp)
         }
         f->handleUpdate(0.1f, 3);
         EXPECT_EQ(base.reSpawns, c.returnedBy >= 0 ? 1 : 0);
-        if (c.returnedBy >= 0)
+        if (c.returnedBy >= 0) {
             EXPECT_EQ(game.scores, (std::vector<std::tuple<int, int, int>>{{records[c.returnedBy]->getId(), 2, -1}}));
+        }
         ASSERT_EQ(game.pickups.size(), c.pickedUpBy >= 0 ? 1u : 0u);
         if (c.pickedUpBy >= 0) {
             auto [item, who, container] = game.pickups.front();

@@ -139,8 +139,9 @@ TEST_F(KitTest, CustomCombatLeavesOutDisabledWeaponsButKeepsTheFallbackSlot)
         Kit* k = kit(t);
         EXPECT_EQ(childNames(k), c.children);
         EXPECT_EQ(t->getWeaponIcons(), c.iconsAfter);
-        if (c.playMode == 5 && !rules.asked.empty())
+        if (c.playMode == 5 && !rules.asked.empty()) {
             EXPECT_EQ(rules.asked.front(), std::make_tuple(t->getName(), 0, 0)) << "either team asks";
+        }
     }
 }
 

@@ -61,7 +61,7 @@ public:
         IObject* o = t->createObject();
         o->setAbsolutePosition(position);
         o->init();
-        o->updateFlags((collide ? OF_HAS_COLLISION : 0) | OF_IN_GRID, 0);
+        o->updateFlags((collide ? static_cast<unsigned int>(OF_HAS_COLLISION) : 0u) | OF_IN_GRID, 0);
         auto* armour = new worldtest::BasicArmor();
         o->setComponent(IID_IArmor, armour);
         armour->release();

@@ -964,8 +964,9 @@ TEST_F(VehicleEntryTest, TheExitTestMirrorsABlockedExitAndKeepsTheMirror)
         } else {
             EXPECT_TRUE(scene->lines.empty());
         }
-        if (c.usesAlt && c.configuredAlt == none)
+        if (c.usesAlt && c.configuredAlt == none) {
             EXPECT_TRUE(near(hatch->getAltExitOffset(), Vec3(-2.0f, 0.5f, 0.0f))) << "kept for good";
+        }
         IObject* body = player->soldier;
         hatch->exit(false);
         EXPECT_TRUE(near(body->getAbsolutePosition(), at + c.exitAt))

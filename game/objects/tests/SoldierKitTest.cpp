@@ -902,8 +902,9 @@ TEST_F(LadderTest, WalkingIntoTheLadderFromBelowOrOntoItFromAboveGrabsIt)
         EXPECT_EQ(s->getLadder(), c.grabs ? l : nullptr) << "a ladder touched and not grabbed is forgotten";
         EXPECT_NEAR(s->getAbsolutePosition().y, c.y, 1e-4);
         EXPECT_EQ(s->getLadderMaterial(), 0);
-        if (c.grabs)
+        if (c.grabs) {
             EXPECT_NEAR(s->getAbsolutePosition().z, -0.48f, 1e-4) << "held on the climbing line";
+        }
     }
 }
 

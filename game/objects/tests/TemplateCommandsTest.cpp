@@ -126,8 +126,9 @@ TEST_F(TemplateTest, RegisteredCommandsKeepTheGoldenOrderAndRecords)
         EXPECT_TRUE(command->isDynamic());
         // A read run by an earlier test of this process leaves a result
         // behind; a command without a result never holds one.
-        if (row.result == "void")
+        if (row.result == "void") {
             EXPECT_FALSE(command->hasReturnValue());
+        }
         EXPECT_EQ(command->getType(), row.kind);
         EXPECT_EQ(command->getMinNoArgs(), row.min);
         EXPECT_EQ(command->getMaxNoArgs(), row.max);

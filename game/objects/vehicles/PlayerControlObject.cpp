@@ -594,8 +594,9 @@ void PlayerControlObject::setLocalView(IPlayer* player, bool inside, bool rope)
 
 void PlayerControlObject::setSonarUpdated(bool on)
 {
+    const unsigned int update = OF_HAS_UPDATE;
     if (IObject* sonar = internalFindFirstChildOfCID(getChild(), kSonarClass, CID_PlayerControlObjectTemplate))
-        sonar->updateFlags(on ? OF_HAS_UPDATE : 0, on ? 0 : OF_HAS_UPDATE);
+        sonar->updateFlags(on ? update : 0u, on ? 0u : update);
 }
 
 void PlayerControlObject::setSpawnPointsEnabled(bool on)

@@ -297,8 +297,9 @@ TEST_F(AICollisionHandlerTest, FollowedProjectileEntries)
         Vec3 pre, post;
         handler->botProjectilePrePostPoints(3, pre, post);
         EXPECT_EQ(pre, s.pre);
-        if (s.passed)
+        if (s.passed) {
             EXPECT_EQ(post, s.post);
+        }
         EXPECT_EQ(handler->botProjectileMaxHeight(3), s.top);
     }
 

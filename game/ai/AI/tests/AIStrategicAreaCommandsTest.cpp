@@ -84,8 +84,9 @@ protected:
     {
         for (const Line& l : lines) {
             EXPECT_EQ(run(l.line), l.answer) << l.line;
-            if (l.active)
+            if (l.active) {
                 EXPECT_EQ(manager().getActive(), l.active) << l.line;
+            }
         }
     }
     void runScript(const std::string& text)

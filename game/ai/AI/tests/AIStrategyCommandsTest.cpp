@@ -26,7 +26,7 @@ protected:
         const char* line;
         const char* answer;
         const char* first;
-        const char* second;
+        const char* second = nullptr;
     };
     void runStrategySteps(const std::vector<Step>& steps)
     {

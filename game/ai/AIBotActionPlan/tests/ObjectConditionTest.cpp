@@ -139,8 +139,8 @@ TEST_F(ObjectConditions, EveryConditionResolvesItsHandleAnew)
         {"BAPConPointAt", [&sideways](AIHandle h) { return new BAPConPointAt(h, sideways, 0.1f); }, false, true,
          true},
     };
-    AILandingZone zone("beach", 1, Pos2(90, 105), Pos2(110, 115), LZXMin);
-    bot->setLandingZone(&zone);
+    auto zone = std::make_unique<AILandingZone>("beach", 1, Pos2(90, 105), Pos2(110, 115), LZXMin);
+    bot->setLandingZone(zone.get());
 
     for (int variant = 0; variant < 3; ++variant) {
         // Each variant starts from a fresh target record in a fresh slot.

@@ -73,8 +73,9 @@ TEST_F(ScoutPatternTest, PlanIsKeptOnlyWithinTheCone)
         BotScript* answer = pattern.createPlan(&b);
         EXPECT_EQ(answer->parent == &sentinel, c.kept);
         EXPECT_EQ(b.context.getVariables().size(), c.kept ? 1u : 0u) << "a new plan clears the variables";
-        if (!c.kept)
+        if (!c.kept) {
             EXPECT_EQ(dynamic_cast<BAPIWScout*>(answer)->m_position.x, pattern.directions[0].x);
+        }
         b.plan = answer;
     }
 }

@@ -212,8 +212,9 @@ TEST_F(TakeCoverTest, SoldierWithoutCoverGoesDownThenRunsToTheCoverPoint)
         BAPStatement* body = dynamic_cast<BAPInfoWrapper*>(root)->getInner();
         auto* down = dynamic_cast<BAPASoldierPose*>(child(body, 0));
         ASSERT_NE(down, nullptr);
-        if (strength > 0.0f)
+        if (strength > 0.0f) {
             EXPECT_EQ(down->getNormalPose(), SPCrouching);
+        }
         draws[strength > 0.0f ? 0 : 1] = aiMain.draws - before;
         EXPECT_EQ(dynamic_cast<BAPASoldierPose*>(child(body, 1))->getNormalPose(), SPStanding);
         auto* run = dynamic_cast<BAPAMoveToFinding*>(child(body, 2));

@@ -533,8 +533,9 @@ TEST_F(SoldierPlugIns, ASoldiersStrategicStrengthsFollowItsKit)
         world::QZSoldier* s = soldier();
         world::IObject* k = c.kit == OtherKind ? bare : c.kit == None ? nullptr : kit();
         grid->kit = k;
-        if (k)
+        if (k) {
             ASSERT_TRUE(s->pickupKitObject(k));
+        }
         auto* unit = plugIn<AIObjectUnit>(attachSoldier(s), AIOUnit);
         EXPECT_EQ(unit->m_strategicStrengths, c.strengths);
     }

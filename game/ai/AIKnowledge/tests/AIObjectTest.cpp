@@ -536,8 +536,9 @@ TEST_F(AIObjects, CoverAndPhysicalMeasureTheFirstObject)
         EXPECT_FLOAT_EQ(cover.m_portals->m_extentLeft[0], -2.0f);
         EXPECT_EQ(cover.getPortalNormal(1), nullptr);
         EXPECT_EQ(cover.m_planeCount, row.planes) << row.meshFile;
-        if (row.planes)
+        if (row.planes) {
             EXPECT_EQ(cover.getPathfindingPlaneCorner(0, 2)->z, 9.0f);
+        }
         EXPECT_EQ(cover.getPathfindingPlaneCorner(row.planes, 0), nullptr);
 
         // Once measured, a later object changes nothing.

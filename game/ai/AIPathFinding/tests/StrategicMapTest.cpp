@@ -56,8 +56,9 @@ TEST(StrategicMap, AreaOfAPosition)
         EXPECT_EQ(s.getStrategicCellInfoNo(MapPos{c.x, 0, c.z}), c.area) << c.x << " " << c.z;
     // The search form agrees on every free position of the map.
     for (const Case& c : cases)
-        if (c.area >= 0 || c.x == 50 || c.x == -1)
+        if (c.area >= 0 || c.x == 50 || c.x == -1) {
             EXPECT_EQ(s.getStrategicCellInfoNoSearch(MapPos{c.x, 0, c.z}), c.area) << c.x << " " << c.z;
+        }
     // The representative point of each kept area lies in that area.
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(s.getStrategicCellInfoNo(s.getPosition(MapPos{}, k)), k);

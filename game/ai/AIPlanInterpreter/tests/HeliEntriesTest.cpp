@@ -113,8 +113,9 @@ TEST(HeliEntries, MovesFlyToTheirPointAndEndAsTheirBreakConditionSays)
         EXPECT_EQ(r.success, c.expected.success);
         EXPECT_EQ(r.finished, c.expected.finished);
         EXPECT_EQ(r.flownBy, c.expected.flownBy);
-        if (r.flownBy != "none")
+        if (r.flownBy != "none") {
             EXPECT_EQ(w.flownTo(), c.kind == ToObject ? std::pair(30.0f, 40.0f) : std::pair(-50.0f, 60.0f));
+        }
     }
 }
 

@@ -238,8 +238,9 @@ TEST_F(InfantryEntries, DirectedWalkReachesPointsByMapLevelAndLooksAhead)
         EntryInfanteryMoveToDirection entry;
         EXPECT_EQ(run(entry, &direction), (Answer{true, false, true})) << c.level << " " << c.firstAhead;
         EXPECT_EQ(direction.advances, c.advanced ? 1 : 0) << c.level << " " << c.firstAhead;
-        if (!c.advanced)
+        if (!c.advanced) {
             EXPECT_EQ(in(io::PIMouseLookX) > 0.0f, c.looksRight) << c.level << " " << c.firstAhead;
+        }
     }
 }
 

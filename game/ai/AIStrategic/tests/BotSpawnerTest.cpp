@@ -123,8 +123,9 @@ TEST_F(Spawner, ABotIsSentNearItsObjectOrByTheRoulette)
         EXPECT_TRUE(choose(c.object)) << c.what;
         EXPECT_EQ(drawsSince(s), c.draws) << c.what;
         const int group = world.bots[bot].targetGroup;
-        if (c.group != -1)
+        if (c.group != -1) {
             EXPECT_EQ(group, c.group) << c.what;
+        }
         EXPECT_TRUE(group == 4 || group == 7) << c.what;
         EXPECT_EQ(world.sai.getSpawnsToPoint(group), 1) << c.what << ": booked once";
         const int kit = world.bots[bot].targetKit;

@@ -361,8 +361,9 @@ TEST_F(SAIMapTest, RecordsLeftOut)
     EXPECT_EQ(map.getHostileStrengthMap(1).getCells()[0], 0.0f);
     EXPECT_EQ(map.getStatusMap(1).getCells()[0], StatusMap::Neutral);
     for (int e = 0; e < SAIMap::kStates; ++e)
-        if (e != sc::Ticket) // the strategic AI's
+        if (e != sc::Ticket) { // the strategic AI's
             EXPECT_EQ(map.getFriendlyStates()[e], e == sc::Security || e == sc::UnitConstant ? 1.0f : 0.0f) << e;
+        }
     EXPECT_EQ(map.getHostileStates()[sc::Security], 1.0f);
 
     // The doubtful record left the side's grid.
