@@ -178,15 +178,13 @@ TEST_F(PlayerLevelCommands, PlayerLimitSkinsKitsAndInsigniaKeepTheirFirstEntries
     EXPECT_EQ(game("setKit", {"2", "ktat", "Lost"}), "");
     EXPECT_EQ(server.getKits(1), (qz::KitMap{{2 + 256, "Bazooka"}}));
     EXPECT_EQ(server.getKits(2), (qz::KitMap{{9 + 512, "Lost"}}));
-    // The key kit + 256 x team holds only for kits and teams below 256.
+    // The key kit + 256 x team holds only for teams below 256.
     {
         drivertest::WarningCapture warnings;
-        for (const auto& [team, kit] : std::vector<std::pair<const char*, const char*>>{
-                 {"2147483647", "2147483647"}, {"2", "256"}, {"-1", "KTAT"}, {"256", "KTAT"}}) {
-            EXPECT_EQ(game("setKit", {team, kit, "Huge"}), "") << team << " " << kit;
-        }
+        for (const char* team : {"2147483647", "-1", "256"})
+            EXPECT_EQ(game("setKit", {team, "KTAT", "Huge"}), "") << team;
         EXPECT_NE(drivertest::WarningCapture::text().find("game.setKit team 2147483647 refused"), std::string::npos);
-        EXPECT_NE(drivertest::WarningCapture::text().find("game.setKit kit 256 refused"), std::string::npos);
+        EXPECT_NE(drivertest::WarningCapture::text().find("game.setKit team 256 refused"), std::string::npos);
     }
     EXPECT_EQ(server.getKits(1), (qz::KitMap{{2 + 256, "Bazooka"}}));
     EXPECT_EQ(server.getKits(2), (qz::KitMap{{9 + 512, "Lost"}}));

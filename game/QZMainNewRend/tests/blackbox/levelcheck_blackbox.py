@@ -24,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from gamehost_run import strip_ai_level
+from gamehost_run import free_udp_port, set_settings, strip_ai_level
 
 WAIT = 30.0
 HEADER = 'rem *** automatically generated, do not edit ***\n'
@@ -72,6 +72,10 @@ def main():
     try:
         shutil.copytree(os.path.join(source, 'mods'), os.path.join(folder, 'mods'))
         strip_ai_level(os.path.join(folder, 'mods', 'demo'))
+        # Off the demo's fixed ports, which a server beside this test may hold.
+        set_settings(os.path.join(folder, 'mods', 'demo', 'settings', 'serversettings.con'),
+                     {'serverIP': '127.0.0.1', 'serverPort': free_udp_port(), 'gameSpyLANPort': free_udp_port(),
+                      'serverInternet': 0})
         subprocess.run([sys.executable, os.path.join(folder, 'mods', 'make_archives.py'),
                         os.path.join(folder, 'mods'), os.path.join(folder, 'mods')], check=True)
         script = os.path.join(folder, 'mods', 'demo', 'levelcheck.con')
