@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -84,14 +85,20 @@ public:
     explicit MainLoop(HostMatchmaking& mm)
     {
         mm.stopHost("");
-        m_thread = std::thread([this, &mm] {
+        std::promise<void> listening;
+        std::future<void> started = listening.get_future();
+        m_thread = std::thread([this, &mm, &listening] {
             mm.startHost("lan");
             mm.startHost("ase");
+            listening.set_value();
             while (!m_done) {
                 mm.update();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
+        // An outside client asks only once both hosts listen: a query that
+        // comes before would find the port closed.
+        started.wait();
     }
     ~MainLoop() { stop(); }
     void stop()
