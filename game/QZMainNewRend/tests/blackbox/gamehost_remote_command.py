@@ -13,13 +13,12 @@ bytes). The remote console reads the settings back: the command of the
 right password has run, the one of a wrong password has not.
 """
 import os
-import socket
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import free_udp_port, play_demo_copy  # noqa: E402
 from join_client import BitWriter, check, join  # noqa: E402
-from remote_console_client import RemoteConsole, wait_until  # noqa: E402
+from remote_console_client import RemoteConsole, accepts, wait_until  # noqa: E402
 
 ADMIN_PASSWORD = 'Pw.4711'
 USER = 'operator'
@@ -28,14 +27,6 @@ CONSOLE_PASSWORD = 'Op.pass_1'
 
 def remote_command(password, command):
     return BitWriter().u(61, 7).block(password.encode('latin-1'), 9).block(command.encode('latin-1'), 64)
-
-
-def accepts(port):
-    try:
-        with socket.create_connection(('127.0.0.1', port), timeout=2.0):
-            return True
-    except OSError:
-        return False
 
 
 def main():
