@@ -135,11 +135,17 @@ void QzMultiplayerLobby::host(const std::string& address)
     m_matchmaking = std::make_unique<matchmaking::HostMatchmaking>(qzBasicCallback, qzInfoCallback, qzPlayersCallback,
                                                                     qzTeamsCallback, qzRulesCallback, this,
                                                                     GAMESPY_GAME_NAME, GAMESPY_ENGINE_NAME);
-    const ServerSettings& settings = setup->m_serverSettings;
-    const auto port = [](int setting, int fallback) { return static_cast<unsigned>(setting != 0 ? setting : fallback); };
-    m_matchmaking->addBackendService("gamespy", address, port(settings.m_gameSpyPort, 23000));
-    m_matchmaking->addBackendService("lan", address, port(settings.m_gameSpyLANPort, 22000));
-    m_matchmaking->addBackendService("ase", address, port(settings.m_asePort, settings.m_serverPort + 123));
+    const QueryPorts ports = queryPortsOf(setup->m_serverSettings);
+    m_matchmaking->addBackendService("gamespy", address, static_cast<unsigned>(ports.gameSpy));
+    m_matchmaking->addBackendService("lan", address, static_cast<unsigned>(ports.lan));
+    m_matchmaking->addBackendService("ase", address, static_cast<unsigned>(ports.ase));
+}
+
+QueryPorts queryPortsOf(const ServerSettings& settings)
+{
+    const auto port = [](int setting, int fallback) { return setting != 0 ? setting : fallback; };
+    return {port(settings.m_gameSpyPort, 23000), port(settings.m_gameSpyLANPort, 22000),
+            port(settings.m_asePort, settings.m_serverPort + 123)};
 }
 
 void qzBasicCallback(void* user, void*)

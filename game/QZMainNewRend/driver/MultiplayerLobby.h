@@ -13,6 +13,16 @@ class HostMatchmaking;
 namespace vorn::qz {
 
 class QzMenu;
+struct ServerSettings;
+
+// The ports the three back ends listen on: a setting of 0 takes the
+// back end's default (23000, 22000, the game port + 123).
+struct QueryPorts {
+    int gameSpy;
+    int lan;
+    int ase;
+};
+QueryPorts queryPortsOf(const ServerSettings& settings);
 
 extern const char* const GAMESPY_GAME_NAME;
 extern const char* const GAMESPY_ENGINE_NAME;

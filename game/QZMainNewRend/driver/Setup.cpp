@@ -163,15 +163,15 @@ std::string Setup::startSummary() const
     const ServerSettings& s = m_serverSettings;
     IGameServer* server = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
     const int gamePort = server ? server->getPort() : s.m_serverPort;
-    const auto query = [](int setting, int fallback) { return setting != 0 ? setting : fallback; };
+    const QueryPorts ports = queryPortsOf(s);
     std::ostringstream out;
     out << "Level " << mox2::printableText(m_currentLevel) << ", mode " << gpmToString(m_currentGamePlayMode)
         << "; game port " << listenAddress(s.m_serverIP, gamePort) << " (UDP); ";
     if (s.m_internet)
-        out << "server-browser query " << listenAddress(s.m_serverIP, query(s.m_gameSpyPort, 23000))
-            << ", status query " << listenAddress(s.m_serverIP, query(s.m_asePort, s.m_serverPort + 123));
+        out << "server-browser query " << listenAddress(s.m_serverIP, ports.gameSpy)
+            << ", status query " << listenAddress(s.m_serverIP, ports.ase);
     else
-        out << "LAN server-browser query " << listenAddress(s.m_serverIP, query(s.m_gameSpyLANPort, 22000));
+        out << "LAN server-browser query " << listenAddress(s.m_serverIP, ports.lan);
     const int bots = botsToPlay();
     out << " (UDP); " << (bots == 0 ? std::string("no bots") : std::to_string(bots) + (bots == 1 ? " bot" : " bots"))
         << ".";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/console/ConsoleObjects.h"
 #include "core/diagnostics/Debug.h"
 #include "game/ai/AI/BotRadio.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
@@ -24,16 +25,6 @@ namespace {
 int sideIndex(int side)
 {
     return side == 1 || side == 2 ? side - 1 : -1;
-}
-
-// False, with a warning that names the setting, for a value outside low..high.
-bool inLimits(const char* setting, int value, int low, int high)
-{
-    if (value >= low && value <= high)
-        return true;
-    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
-        << setting << " " << value << " refused: the value lies in " << low << " to " << high;
-    return false;
 }
 
 } // namespace
@@ -232,7 +223,7 @@ float AISettings::getArmourClassValue(int index)
 
 void AISettings::setMaxNBots(int count)
 {
-    if (!inLimits("aiSettings.setMaxNBots", count, -1, kMaxBots))
+    if (!mox2::consoleValueInRange("aiSettings.setMaxNBots", count, -1, kMaxBots))
         return;
     m_maxNBots = count;
     // The old radio goes first, so that the new one is the published one.
@@ -243,13 +234,13 @@ void AISettings::setMaxNBots(int count)
 void AISettings::resetMaxNBots(int count)
 {
     // The game-mode rule computes it from the players per team of a mod file.
-    if (inLimits("AI settings maximum number of bots", count, -1, kMaxBots))
+    if (mox2::consoleValueInRange("AI settings maximum number of bots", count, -1, kMaxBots))
         m_maxNBots = count;
 }
 
 void AISettings::setInformationGridDimension(int cells)
 {
-    if (inLimits("aiSettings.setInformationGridDimension", cells, 1, kMaxInformationGridDimension))
+    if (mox2::consoleValueInRange("aiSettings.setInformationGridDimension", cells, 1, kMaxInformationGridDimension))
         m_informationGridDimension = cells;
 }
 
@@ -375,7 +366,7 @@ bool AISettings::setRespawnAllowed(int side, bool allowed)
 
 void AISettings::setNVehiclesTypes(int count)
 {
-    if (!inLimits("aiSettings.setNVehiclesTypes", count, -1, kMaxVehicleTypes))
+    if (!mox2::consoleValueInRange("aiSettings.setNVehiclesTypes", count, -1, kMaxVehicleTypes))
         return;
     m_nVehicleTypes = count;
     if (count >= 0)
