@@ -34,7 +34,7 @@ namespace vorn::qz::ai {
 using mox2::Vec3;
 namespace io = mox2::io;
 
-BotMain::Factories BotMain::factories;
+BotFactories BotFactories::registered;
 unsigned char BotMain::mu8NBehaviours = 0;
 float* BotMain::maBasicWeights = nullptr;
 
@@ -74,17 +74,6 @@ int BotMain::vehicleKindOf(Information* record)
     AITemplate* aiTemplate = object ? object->getAITemplate() : nullptr;
     auto* unit = aiTemplate ? static_cast<AITemplateUnit*>(aiTemplate->getPlugIn(AIOUnit)) : nullptr;
     return unit ? unit->m_equipmentType : -1;
-}
-
-void FireCorrectionData::newTarget(AIHandle handle)
-{
-    missTime = -1.0f;
-    resultKnown = true;
-    hit = true;
-    newShot = true;
-    correction = Vec3();
-    Information* record = resolveInformation(handle);
-    target = record && record->m_object ? record->m_object->getObject() : nullptr;
 }
 
 BotMain::BotMain(AIPlayer* player, unsigned botId, float* weights, float moralModifier, float marksmanship,
@@ -531,7 +520,8 @@ void BotMain::setFiringTarget(AIHandle handle)
         return;
     m_firingTarget = handle;
     m_firingTargetTime = gameTime();
-    m_fireCorrection.newTarget(handle);
+    Information* record = resolveInformation(handle);
+    m_fireCorrection.newTarget(record && record->m_object ? record->m_object->getObject() : nullptr);
     m_fireCorrection.missed = false;
     if (IAICollisionHandler* handler = IAICollisionHandler::instance)
         handler->removeBotProjectile(static_cast<int>(m_botId));

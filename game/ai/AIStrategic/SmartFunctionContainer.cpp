@@ -8,6 +8,7 @@
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIBase/BotBehaviour.h"
+#include "game/ai/AIBase/botfaces/BotDecisionState.h"
 #include "game/ai/AIBase/interfaces/UrgencyGenerator.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/BotMain.h"
@@ -132,26 +133,27 @@ std::string SmartFunctionContainer::getBehaviourInfo(unsigned behaviourIndex, un
     if (!bot)
         return "NoBot";
     // Past the bot's tables, or a bot without them: nothing to read.
-    auto* main = dynamic_cast<BotMain*>(bot);
-    if (!main || behaviourIndex >= BotMain::getNBehaviours())
+    BotDecisionState* decisions = bot->decisionState();
+    if (!decisions || behaviourIndex >= BotMain::getNBehaviours())
         return "0 0\n";
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    UrgencyGenerator** generators = main->getBehaviourUrgencyGenerators();
+    UrgencyGenerator** generators = decisions->getBehaviourUrgencyGenerators();
     UrgencyGenerator* generator = generators ? generators[behaviourIndex] : nullptr;
     if (generator)
         out << generator->getUrgency(bot);
     else
         out << "0";
-    const float* mods = main->getCurrentBehaviourMods();
+    const float* mods = decisions->getCurrentBehaviourMods();
     out << " " << (mods ? mods[behaviourIndex] : 0.0f) << "\n";
     return out.str();
 }
 
 int SmartFunctionContainer::getActiveBehaviour(unsigned botId)
 {
-    auto* main = dynamic_cast<BotMain*>(botOf(botId));
-    BotBehaviour* active = main ? main->getActiveBehaviour() : nullptr;
+    Bot* bot = botOf(botId);
+    BotDecisionState* decisions = bot ? bot->decisionState() : nullptr;
+    BotBehaviour* active = decisions ? decisions->getActiveBehaviour() : nullptr;
     return active ? active->behaviourId : 0;
 }
 
