@@ -35,8 +35,6 @@ using mox2::Vec3;
 namespace io = mox2::io;
 
 BotFactories BotFactories::registered;
-unsigned char BotMain::mu8NBehaviours = 0;
-float* BotMain::maBasicWeights = nullptr;
 
 namespace {
 
@@ -79,7 +77,7 @@ int BotMain::vehicleKindOf(Information* record)
 BotMain::BotMain(AIPlayer* player, unsigned botId, float* weights, float moralModifier, float marksmanship,
                  int harmlessThreshold, float moral, BotOrder* order, BotMoralAdmin* moralAdmin, BotMemory* memory,
                  PlanInterpreter* interpreter, int side, UrgencyGenerator* selector, UrgencyGenerator** generators)
-    : m_botId(botId), m_nBehaviours(mu8NBehaviours), m_basicBehaviourMods(weights), m_moralModifier(moralModifier),
+    : m_botId(botId), m_nBehaviours(BotDefaults::behaviourCount), m_basicBehaviourMods(weights), m_moralModifier(moralModifier),
       m_marksmanship(marksmanship), m_harmlessThreshold(harmlessThreshold), m_side(side), m_moral(moral),
       m_memory(memory), m_moralAdmin(moralAdmin), m_interpreter(interpreter), m_selector(selector),
       m_generators(generators), m_player(player), m_precisionTimeStamp(kLowestFloat), m_lastPoseChange(kLowestFloat),
@@ -283,7 +281,7 @@ void BotMain::calculateMods()
     for (unsigned i = 0; i < m_nBehaviours; ++i) {
         const float moral = m_currentMoralMods ? m_currentMoralMods[i] : 1.0f;
         const float basic = m_basicBehaviourMods ? m_basicBehaviourMods[i] : 1.0f;
-        const float weight = maBasicWeights ? maBasicWeights[i] : 1.0f;
+        const float weight = BotDefaults::basicWeights ? BotDefaults::basicWeights[i] : 1.0f;
         const float mod = m_takingOrders ? moral * basic * m_currentOrders[i] : moral * basic;
         m_currentBehaviourMods[i] = mod * weight;
     }
@@ -391,6 +389,8 @@ bool BotMain::updateBot()
     Information* record = equipment();
     if (!record || !record->hasPlugIn(IPTUnit))
         return false;
+    // Up into AI through IAISettings: the interpreter and behaviours of the
+    // vehicle kind, which the decisions and plan execution then call up into.
     IAISettings* settings = IAISettings::instance;
     const int kind = vehicleKindOf(record);
     m_interpreter = settings ? settings->getPlanInterpreter(kind) : nullptr;

@@ -31,6 +31,7 @@
 #include "game/ai/AIBase/botfaces/BotPathState.h"
 #include "game/ai/AIBase/botfaces/BotSensing.h"
 #include "game/ai/AIBase/geometry/Pos2.h"
+#include "game/ai/AIBot/BotDefaults.h"
 #include "game/ai/AIBot/BotFactories.h"
 #include "io/input/PlayerInput.h"
 
@@ -67,11 +68,11 @@ public:
     ~BotMain() override;
 
     // The behaviour count of every bot made from now on and the basic weight
-    // of each behaviour (not owned); the AI settings set both.
-    static void setNBehaviours(unsigned char count) { mu8NBehaviours = count; }
-    static unsigned char getNBehaviours() { return mu8NBehaviours; }
-    static void setBasicWeights(float* weights) { maBasicWeights = weights; }
-    static float* getBasicWeights() { return maBasicWeights; }
+    // of each behaviour (not owned); the AI settings set both (BotDefaults.h).
+    static void setNBehaviours(unsigned char count) { BotDefaults::behaviourCount = count; }
+    static unsigned char getNBehaviours() { return BotDefaults::behaviourCount; }
+    static void setBasicWeights(float* weights) { BotDefaults::basicWeights = weights; }
+    static float* getBasicWeights() { return BotDefaults::basicWeights; }
 
     // The faces.
     BotInput* input() override { return this; }
@@ -266,7 +267,10 @@ public:
     const mox2::Frustum& getVisionFrustum() const { return m_visionFrustum; }
     mox2::Frustum& getVisionFrustum() { return m_visionFrustum; }
     void updateSensingQuads();
-    float getSensingQuadInertia(unsigned index) const override { return index < 8 ? m_sensingQuadInertia[index] : 0.0f; }
+    float getSensingQuadInertia(unsigned index) const override
+    {
+        return index < 8 ? m_sensingQuadInertia[index] : 0.0f;
+    }
     void resetSensingQuadInertia(unsigned index) override
     {
         if (index < 8)
@@ -362,9 +366,6 @@ private:
     // By the time the entry was last checked; equal times keep their order.
     using VisionMemory = std::multimap<float, VisionMemoryObject*>;
     using SoundQueue = std::list<std::pair<float, SoundEmittingObject*>>;
-
-    static unsigned char mu8NBehaviours;
-    static float* maBasicWeights;
 
     static float gameTime();
     static double updateTime();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/world/faces/IObject.h"
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/interfaces/ISAI.h"
@@ -11,7 +12,7 @@
 #include "game/ai/AIBase/botfaces/BotDecisionState.h"
 #include "game/ai/AIBase/interfaces/UrgencyGenerator.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotDefaults.h"
 #include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
@@ -118,7 +119,7 @@ std::string SmartFunctionContainer::getBotBehaviourList(unsigned botId)
     if (!botOf(botId))
         return "NoBot";
     std::string out;
-    for (unsigned i = 0; i < BotMain::getNBehaviours(); ++i) {
+    for (unsigned i = 0; i < BotDefaults::behaviourCount; ++i) {
         const std::string name = BotBehaviourManager::m_instance
                                      ? BotBehaviourManager::m_instance->getBehaviourName(static_cast<int>(i))
                                      : std::string();
@@ -134,7 +135,7 @@ std::string SmartFunctionContainer::getBehaviourInfo(unsigned behaviourIndex, un
         return "NoBot";
     // Past the bot's tables, or a bot without them: nothing to read.
     BotDecisionState* decisions = bot->decisionState();
-    if (!decisions || behaviourIndex >= BotMain::getNBehaviours())
+    if (!decisions || behaviourIndex >= BotDefaults::behaviourCount)
         return "0 0\n";
     std::ostringstream out;
     out.imbue(std::locale::classic());
