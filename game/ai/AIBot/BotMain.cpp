@@ -56,12 +56,13 @@ bool isOfType(const Information* record, InformationType type) { return record &
 
 ISAI* saiOf(int side)
 {
-    IAIMain* main = IAIMain::instance;
+    IAIMain* main = IAIMain::instance; // up: IAIMain (AI), then ISAI (AIStrategic)
     return main ? main->getSAI(side) : nullptr;
 }
 
 } // namespace
 
+// The AI clock: up into AI through IAITimer.
 float BotMain::gameTime() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
 double BotMain::updateTime() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }

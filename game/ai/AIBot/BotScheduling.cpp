@@ -30,6 +30,7 @@ constexpr float kWeaponSoundTime = 3.0f;
 // Bots served per frame by sensing.
 constexpr std::size_t kSensedPerFrame = 2;
 
+// The AI clock: up into AI through IAITimer.
 double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
 
 float timeIncrease() { return IAITimer::instance ? IAITimer::instance->getTimeIncrease() : 0.0f; }
