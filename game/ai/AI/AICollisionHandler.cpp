@@ -17,7 +17,7 @@
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
@@ -242,9 +242,9 @@ void AICollisionHandler::handleProjectileFire(const Vec3& position, world::Proje
 
     if (Bot* bot = activeBotOfPlayer(shooter->getId())) {
         if (projectile) {
-            if (auto* main = dynamic_cast<BotMain*>(bot)) {
+            if (BotFiring* firing = bot->firing()) {
                 bool follow = false;
-                const Vec3 target = main->event_firing(follow, static_cast<int>(projectile->m_id), position);
+                const Vec3 target = firing->event_firing(follow, static_cast<int>(projectile->m_id), position);
                 if (follow)
                     addBotProjectile(static_cast<int>(bot->getBotId()), projectile, target);
             }
@@ -329,8 +329,9 @@ void AICollisionHandler::handleProjectileTimeout(world::IObject* object)
     world::Projectile* projectile = asProjectile(object);
     if (!projectile)
         return;
-    if (auto* bot = dynamic_cast<BotMain*>(activeBotOfPlayer(projectile->getShooterId())))
-        bot->event_shotTimeOut(static_cast<int>(projectile->m_id));
+    Bot* bot = activeBotOfPlayer(projectile->getShooterId());
+    if (BotFiring* firing = bot ? bot->firing() : nullptr)
+        firing->event_shotTimeOut(static_cast<int>(projectile->m_id));
 }
 
 void AICollisionHandler::handleProjectileDamage(world::IObject* target, float, int shooterPlayerId,

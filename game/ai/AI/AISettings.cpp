@@ -13,7 +13,7 @@
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/interfaces/PlanGenerator.h"
 #include "game/ai/AIBase/interfaces/PlanInterpreter.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotDefaults.h"
 #include "game/ai/AIPlanInterpreter/BAPInterpreter.h"
 #include "game/objects/services/DriverServices.h"
 
@@ -247,7 +247,7 @@ void AISettings::setInformationGridDimension(int cells)
 void AISettings::setNBehaviours(int count)
 {
     m_nBehaviours = count;
-    BotMain::setNBehaviours(static_cast<unsigned char>(count & 0xFF));
+    BotDefaults::behaviourCount = static_cast<unsigned char>(count & 0xFF);
 }
 
 int AISettings::addBehaviour(int vehicleKind, int behaviour, BotBehaviour* object)
@@ -304,7 +304,7 @@ int AISettings::activateDefaultInterpreter(int vehicleKind, BAPStatementType typ
 void AISettings::setBasicBotWeights(float* weights)
 {
     // The bots keep them; the settings keep nothing.
-    BotMain::setBasicWeights(weights);
+    BotDefaults::basicWeights = weights;
 }
 
 void AISettings::setWorldMapSize(float x, float z)

@@ -3,6 +3,11 @@
 // orders and plan, firing target, what it perceives, who it plays, its path
 // following, spawning, events and small state. The bots' library implements
 // it; handles are information handles, kNoHandle for none.
+//
+// What the libraries above need beyond this comes through the small faces
+// of botfaces/ (the input, the path headings, the senses, the shooter, the
+// vehicle's equipment, the decision state), each reached by its accessor
+// below; a library's includes of botfaces/ say what of the bot it touches.
 
 #include <list>
 #include <string>
@@ -23,8 +28,14 @@ class AIPlayer;
 class BAPContext;
 class BAPDebugger;
 class BotBehaviour;
+class BotDecisionState;
+class BotEquipment;
+class BotFiring;
+class BotInput;
 class BotMemory;
+class BotPathState;
 class BotScript;
+class BotSensing;
 class FireObject;
 class Information;
 class WaypointList;
@@ -60,8 +71,8 @@ public:
     Bot() = default;
     virtual ~Bot()
     {
-        if (destroyed)
-            destroyed(this);
+        if (s_destroyed)
+            s_destroyed(this);
     }
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -215,13 +226,40 @@ public:
     virtual void event_SpottedEnemyObject(AIHandle handle, const mox2::Vec3& localPoint, unsigned senseIndex,
                                           Information* record) = 0;
 
-    // Told of every bot as it goes, so that what a library above keeps by
-    // the bot's address goes with it; the library clears it when it goes.
-    static inline void (*destroyed)(Bot* bot) = nullptr;
+    // The faces beyond Bot; null on a bot that has not got one (a double of
+    // a test), which the callers that may meet one test for.
+    virtual BotInput* input() { return nullptr; }
+    virtual BotPathState* pathState() { return nullptr; }
+    virtual BotSensing* sensing() { return nullptr; }
+    virtual BotFiring* firing() { return nullptr; }
+    virtual BotEquipment* equipmentState() { return nullptr; }
+    virtual BotDecisionState* decisionState() { return nullptr; }
+
+    // The one hook told of every bot as it goes, so that what a library
+    // above keeps by the bot's address goes with it. There is one slot: a
+    // second registration is refused (false) rather than replacing the
+    // first, and so is a null hook; a library unregisters its own hook when
+    // it goes, and unregistering another's leaves it in place.
+    using DestroyedHook = void (*)(Bot* bot);
+    static bool registerDestroyedHook(DestroyedHook hook)
+    {
+        if (!hook || s_destroyed)
+            return false;
+        s_destroyed = hook;
+        return true;
+    }
+    static void unregisterDestroyedHook(DestroyedHook hook)
+    {
+        if (s_destroyed == hook)
+            s_destroyed = nullptr;
+    }
 
 protected:
     // Made and destroyed by the implementation.
     BAPContext* m_scriptContext = nullptr;
+
+private:
+    static inline DestroyedHook s_destroyed = nullptr;
 };
 
 } // namespace vorn::qz::ai

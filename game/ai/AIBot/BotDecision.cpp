@@ -113,7 +113,7 @@ int BotMain::decisionMaking(const double& budget)
             if (BotBehaviour* b = getBehaviour(id)) {
                 const float x = factor(id, b);
                 if (x > 0.0f) {
-                    b->calculateUrgency(this, true, x);
+                    b->calculateUrgency(this, true, x); // up: BotBehaviour (AIBotBehaviour)
                     ++served;
                 }
                 servedIds.push_back(id);
@@ -136,7 +136,7 @@ int BotMain::decisionMaking(const double& budget)
                     }
                     const float x = factor(*it, b);
                     if (x > 0.0f)
-                        b->calculateUrgency(this, false, x);
+                        b->calculateUrgency(this, false, x); // up: BotBehaviour
                     ++it;
                 }
                 m_behaviourGroups[g - 1].splice(m_behaviourGroups[g - 1].end(), group);
@@ -159,6 +159,8 @@ int BotMain::decisionMaking(const double& budget)
         } else if (m_plan) {
             m_plan->parent = chosen;
         }
+        // Up: BotBehaviour -> PlanGenerator (AIBotBehaviour), which builds
+        // BotScript statements (AIBotActionPlan).
         BotScript* plan = chosen->generatePlan(this);
         if (plan != m_plan) {
             delete m_plan;
@@ -193,7 +195,7 @@ void BotMain::setLostVehiclePlan()
 {
     if (!factories.makeLostVehiclePlan)
         return;
-    m_plan = factories.makeLostVehiclePlan(this);
+    m_plan = factories.makeLostVehiclePlan(this); // up: BotFactories (AIBotActionPlan)
     if (m_plan)
         m_plan->parent = this;
 }
@@ -207,6 +209,7 @@ bool BotMain::planExecution(const double&)
 
     // Feedback on the tracked projectile for the aim correction.
     const int id = static_cast<int>(m_botId);
+    // Up into AI through IAICollisionHandler (declared by the objects).
     if (IAICollisionHandler* handler = IAICollisionHandler::instance; handler && handler->botProjectilePassedPoint(id)) {
         handler->botProjectilePrePostPoints(id, m_fireCorrection.prePoint, m_fireCorrection.postPoint);
         m_fireCorrection.targetPoint = handler->botProjectileTargetPoint(id);
@@ -223,11 +226,12 @@ bool BotMain::planExecution(const double&)
         Information* record = equipment();
         if (record && record->hasPlugIn(IPTUnit)) {
             record->getPlugIn(IPTUnit)->setTime();
-            IAISettings* settings = IAISettings::instance;
+            IAISettings* settings = IAISettings::instance; // up: IAISettings (AI)
             BotBehaviour* fallback = settings ? settings->getDefaultBehaviour(vehicleKindOf(record)) : nullptr;
             if (fallback) {
                 if (fallback->planGenerator)
                     fallback->planGenerator->forceInitiated(this);
+                // Up: the default BotBehaviour's plan (AIBotBehaviour).
                 if (BotScript* plan = fallback->generatePlan(this)) {
                     m_plan = plan;
                     m_plan->parent = this;
@@ -240,6 +244,8 @@ bool BotMain::planExecution(const double&)
 
     // Without an interpreter for the vehicle kind the plan waits.
     if (!m_planInvalid && m_interpreter && m_plan) {
+        // Up: PlanInterpreter (AIPlanInterpreter); its entries come back
+        // down through the bot's faces (botfaces/) and the statements.
         m_interpreter->execute(m_plan, this, success, finished);
         m_planInvalid = finished || !success;
         if (m_planInvalid) {
@@ -253,7 +259,7 @@ bool BotMain::planExecution(const double&)
     if (record && hasType(record->m_types, ITSoldier)) {
         IAIEnvironment* environment = IAIEnvironment::instance;
         if (environment && environment->getAltitude(record->getPosition()) > kParachuteAltitude) {
-            IAIMain* main = IAIMain::instance;
+            IAIMain* main = IAIMain::instance; // up: IAIMain (AI)
             if (!main || !main->botIsParachuting(record))
                 m_input.setInput(io::PIMenuSelect9, 1.0f);
             if (m_lodLevel != BLLFull)

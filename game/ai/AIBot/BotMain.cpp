@@ -34,9 +34,7 @@ namespace vorn::qz::ai {
 using mox2::Vec3;
 namespace io = mox2::io;
 
-BotMain::Factories BotMain::factories;
-unsigned char BotMain::mu8NBehaviours = 0;
-float* BotMain::maBasicWeights = nullptr;
+BotFactories BotFactories::registered;
 
 namespace {
 
@@ -58,12 +56,13 @@ bool isOfType(const Information* record, InformationType type) { return record &
 
 ISAI* saiOf(int side)
 {
-    IAIMain* main = IAIMain::instance;
+    IAIMain* main = IAIMain::instance; // up: IAIMain (AI), then ISAI (AIStrategic)
     return main ? main->getSAI(side) : nullptr;
 }
 
 } // namespace
 
+// The AI clock: up into AI through IAITimer.
 float BotMain::gameTime() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
 double BotMain::updateTime() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
@@ -76,21 +75,10 @@ int BotMain::vehicleKindOf(Information* record)
     return unit ? unit->m_equipmentType : -1;
 }
 
-void FireCorrectionData::newTarget(AIHandle handle)
-{
-    missTime = -1.0f;
-    resultKnown = true;
-    hit = true;
-    newShot = true;
-    correction = Vec3();
-    Information* record = resolveInformation(handle);
-    target = record && record->m_object ? record->m_object->getObject() : nullptr;
-}
-
 BotMain::BotMain(AIPlayer* player, unsigned botId, float* weights, float moralModifier, float marksmanship,
                  int harmlessThreshold, float moral, BotOrder* order, BotMoralAdmin* moralAdmin, BotMemory* memory,
                  PlanInterpreter* interpreter, int side, UrgencyGenerator* selector, UrgencyGenerator** generators)
-    : m_botId(botId), m_nBehaviours(mu8NBehaviours), m_basicBehaviourMods(weights), m_moralModifier(moralModifier),
+    : m_botId(botId), m_nBehaviours(BotDefaults::behaviourCount), m_basicBehaviourMods(weights), m_moralModifier(moralModifier),
       m_marksmanship(marksmanship), m_harmlessThreshold(harmlessThreshold), m_side(side), m_moral(moral),
       m_memory(memory), m_moralAdmin(moralAdmin), m_interpreter(interpreter), m_selector(selector),
       m_generators(generators), m_player(player), m_precisionTimeStamp(kLowestFloat), m_lastPoseChange(kLowestFloat),
@@ -294,7 +282,7 @@ void BotMain::calculateMods()
     for (unsigned i = 0; i < m_nBehaviours; ++i) {
         const float moral = m_currentMoralMods ? m_currentMoralMods[i] : 1.0f;
         const float basic = m_basicBehaviourMods ? m_basicBehaviourMods[i] : 1.0f;
-        const float weight = maBasicWeights ? maBasicWeights[i] : 1.0f;
+        const float weight = BotDefaults::basicWeights ? BotDefaults::basicWeights[i] : 1.0f;
         const float mod = m_takingOrders ? moral * basic * m_currentOrders[i] : moral * basic;
         m_currentBehaviourMods[i] = mod * weight;
     }
@@ -402,6 +390,8 @@ bool BotMain::updateBot()
     Information* record = equipment();
     if (!record || !record->hasPlugIn(IPTUnit))
         return false;
+    // Up into AI through IAISettings: the interpreter and behaviours of the
+    // vehicle kind, which the decisions and plan execution then call up into.
     IAISettings* settings = IAISettings::instance;
     const int kind = vehicleKindOf(record);
     m_interpreter = settings ? settings->getPlanInterpreter(kind) : nullptr;
@@ -531,7 +521,8 @@ void BotMain::setFiringTarget(AIHandle handle)
         return;
     m_firingTarget = handle;
     m_firingTargetTime = gameTime();
-    m_fireCorrection.newTarget(handle);
+    Information* record = resolveInformation(handle);
+    m_fireCorrection.newTarget(record && record->m_object ? record->m_object->getObject() : nullptr);
     m_fireCorrection.missed = false;
     if (IAICollisionHandler* handler = IAICollisionHandler::instance)
         handler->removeBotProjectile(static_cast<int>(m_botId));

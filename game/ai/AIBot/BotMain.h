@@ -24,7 +24,15 @@
 #include "core/math/Frustum.h"
 #include "core/math/Vec.h"
 #include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/botfaces/BotDecisionState.h"
+#include "game/ai/AIBase/botfaces/BotEquipment.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
+#include "game/ai/AIBase/botfaces/BotPathState.h"
+#include "game/ai/AIBase/botfaces/BotSensing.h"
 #include "game/ai/AIBase/geometry/Pos2.h"
+#include "game/ai/AIBot/BotDefaults.h"
+#include "game/ai/AIBot/BotFactories.h"
 #include "io/input/PlayerInput.h"
 
 namespace vorn::qz::ai {
@@ -38,45 +46,19 @@ class BotMoralAdmin;
 class PlanInterpreter;
 class UrgencyGenerator;
 
-// The tracked shot by which the bot corrects its aim.
-struct FireCorrectionData {
-    int shot = -1;
-    bool hit = true;
-    bool resultKnown = true;
-    bool newShot = false;
-    mox2::Vec3 firePosition;
-    mox2::Vec3 missPosition;
-    mox2::Vec3 aimVector;
-    mox2::Vec3 correction;
-    mox2::Vec3 aimTarget;
-    float missTime = -1.0f;
-    mox2::world::IObject* target = nullptr; // the world object of the target
-    bool missed = false;
-    bool passedTarget = false;
-    mox2::Vec3 prePoint;
-    mox2::Vec3 postPoint;
-    mox2::Vec3 targetPoint;
-    float maxHeight = 0.0f;
-    // A new target: what was learnt of the old one no longer applies.
-    void newTarget(AIHandle handle);
-};
-
-class BotMain : public Bot {
+// Beside Bot, the bot is each of the faces the libraries above reach it
+// through (botfaces/), and hands itself out as them.
+class BotMain : public Bot,
+                public BotInput,
+                public BotPathState,
+                public BotSensing,
+                public BotFiring,
+                public BotEquipment,
+                public BotDecisionState {
 public:
-    // What the libraries above make for a bot: its plan variables, its plan
-    // debugger and the placeholder plan of a bot that lost its vehicle (a
-    // trigger of MenuSelect1 under control mask 0x4000 and behaviour id -1
-    // that never ends).
-    struct Factories {
-        BAPContext* (*makeContext)(BotMain* bot) = nullptr;
-        void (*destroyContext)(BAPContext* context) = nullptr;
-        BAPDebugger* (*makeDebugger)(BotMain* bot) = nullptr;
-        void (*destroyDebugger)(BAPDebugger* debugger) = nullptr;
-        void (*clearDebugger)(BAPDebugger* debugger) = nullptr;
-        BotScript* (*makeLostVehiclePlan)(BotMain* bot) = nullptr;
-    };
-    // The registered factories; a library clears its own when it goes.
-    static Factories factories;
+    // What the libraries above make for a bot (BotFactories.h).
+    using Factories = BotFactories;
+    static inline Factories& factories = BotFactories::registered;
 
     // Takes ownership of player, memory, selector and generators; order
     // (copied) and moralAdmin are the caller's.
@@ -86,11 +68,19 @@ public:
     ~BotMain() override;
 
     // The behaviour count of every bot made from now on and the basic weight
-    // of each behaviour (not owned); the AI settings set both.
-    static void setNBehaviours(unsigned char count) { mu8NBehaviours = count; }
-    static unsigned char getNBehaviours() { return mu8NBehaviours; }
-    static void setBasicWeights(float* weights) { maBasicWeights = weights; }
-    static float* getBasicWeights() { return maBasicWeights; }
+    // of each behaviour (not owned); the AI settings set both (BotDefaults.h).
+    static void setNBehaviours(unsigned char count) { BotDefaults::behaviourCount = count; }
+    static unsigned char getNBehaviours() { return BotDefaults::behaviourCount; }
+    static void setBasicWeights(float* weights) { BotDefaults::basicWeights = weights; }
+    static float* getBasicWeights() { return BotDefaults::basicWeights; }
+
+    // The faces.
+    BotInput* input() override { return this; }
+    BotPathState* pathState() override { return this; }
+    BotSensing* sensing() override { return this; }
+    BotFiring* firing() override { return this; }
+    BotEquipment* equipmentState() override { return this; }
+    BotDecisionState* decisionState() override { return this; }
 
     // Level of detail and the frame steps.
     void setLodLevel(BotLodLevel level) override { m_lodLevel = level; }
@@ -195,9 +185,9 @@ public:
     bool internalReachedEndOfPath() const;
     // Appends the last cell toward the desired goal that the bot can stand on.
     void traceGoalPoint();
-    const MapPos& getFirstHeading(const mox2::Vec3& position, bool& done);
+    const MapPos& getFirstHeading(const mox2::Vec3& position, bool& done) override;
     const MapPos& getSecondHeading(const mox2::Vec3& position, const mox2::Pos2& target, mox2::Pos2& heading,
-                                   bool& first, bool& done);
+                                   bool& first, bool& done) override;
     void updatePotentialObstacles();
     bool resolveAvoidStartingPoint(std::vector<mox2::Vec3>& points) const;
     // Plans a detour around the obstacles in cache 4 and back to the path.
@@ -277,8 +267,11 @@ public:
     const mox2::Frustum& getVisionFrustum() const { return m_visionFrustum; }
     mox2::Frustum& getVisionFrustum() { return m_visionFrustum; }
     void updateSensingQuads();
-    float getSensingQuadInertia(unsigned index) const { return index < 8 ? m_sensingQuadInertia[index] : 0.0f; }
-    void resetSensingQuadInertia(unsigned index)
+    float getSensingQuadInertia(unsigned index) const override
+    {
+        return index < 8 ? m_sensingQuadInertia[index] : 0.0f;
+    }
+    void resetSensingQuadInertia(unsigned index) override
     {
         if (index < 8)
             m_sensingQuadInertia[index] = 0.0f;
@@ -296,12 +289,12 @@ public:
     void updateHearingMemory(const double& budget);
 
     // The bot's own additions.
-    virtual bool isAttacking(AIHandle attacker, float& time) const;
+    bool isAttacking(AIHandle attacker, float& time) const override;
     // Each attacker's latest shot record, by shooter handle.
-    const std::map<AIHandle, FireObject*>& getAttackers() const { return m_attackers; }
-    virtual void event_shotTimeOut(int shotId);
+    const std::map<AIHandle, FireObject*>& getAttackers() const override { return m_attackers; }
+    void event_shotTimeOut(int shotId) override;
     // The aim point; fired tells whether the shot became the tracked one.
-    virtual const mox2::Vec3& event_firing(bool& fired, int shotId, const mox2::Vec3& position);
+    const mox2::Vec3& event_firing(bool& fired, int shotId, const mox2::Vec3& position) override;
 
     // Behaviours: the entry of index in the table and the generator slots;
     // the id joins its group's evaluation list the first time.
@@ -310,28 +303,28 @@ public:
     void uninitAllBehaviours();
     BotBehaviour* getBehaviour(unsigned id) const { return id < m_nBehaviours ? m_behaviours[id] : nullptr; }
     // The memory's current behaviour; null while it has none.
-    BotBehaviour* getActiveBehaviour() const;
+    BotBehaviour* getActiveBehaviour() const override;
     const std::vector<std::list<unsigned short>>& getBehaviourGroups() const { return m_behaviourGroups; }
     // Per behaviour: morale mod x basic mod (x order when taking orders) x
     // basic weight.
     void calculateMods();
     // Zeroes the inputs of the chosen groups; an aircraft keeps its throttle
     // and a live soldier his pose keys.
-    void resetAllControls(bool movement, bool aiming, bool actions);
+    void resetAllControls(bool movement, bool aiming, bool actions) override;
 
     // Plain state.
-    PlanInterpreter* getPlanInterpreter() const { return m_interpreter; }
+    PlanInterpreter* getPlanInterpreter() const override { return m_interpreter; }
     void setPlanInterpreter(PlanInterpreter* interpreter) { m_interpreter = interpreter; }
-    void setUpdateCurrentEquipment() { m_updateEquipment = true; }
+    void setUpdateCurrentEquipment() override { m_updateEquipment = true; }
     bool getUpdateCurrentEquipment() const { return m_updateEquipment; }
     UrgencyGenerator* getSelector() const { return m_selector; }
-    UrgencyGenerator** getBehaviourUrgencyGenerators() const { return m_generators; }
+    UrgencyGenerator** getBehaviourUrgencyGenerators() const override { return m_generators; }
     float getAttention() const { return m_attention; }
     void setAttention(float attention) { m_attention = attention; }
-    float getInvAttention() const { return m_invAttention; }
-    void setInvAttention(float attention) { m_invAttention = attention; }
+    float getInvAttention() const override { return m_invAttention; }
+    void setInvAttention(float attention) override { m_invAttention = attention; }
     float getMarksmanship() const { return m_marksmanship; }
-    int getHarmlessThrsh() const { return m_harmlessThreshold; }
+    int getHarmlessThrsh() const override { return m_harmlessThreshold; }
     const mox2::Vec3& getLookDir() const { return m_lookDir; }
     void setLookDir(const mox2::Vec3& direction) { m_lookDir = direction; }
     float* getBasicBehaviourMods() const { return m_basicBehaviourMods; }
@@ -345,19 +338,19 @@ public:
     void setCurrentMoralMods(float* mods) { m_currentMoralMods = mods; }
     BotMoralAdmin* getMoralAdmin() const { return m_moralAdmin; }
     void setMoralAdmin(BotMoralAdmin* admin) { m_moralAdmin = admin; }
-    float* getCurrentBehaviourMods() const { return m_currentBehaviourMods; }
-    float getHadPrecisionTimeStamp() const { return m_precisionTimeStamp; }
-    void setHadPrecisionTimeStamp(float time) { m_precisionTimeStamp = time; }
+    float* getCurrentBehaviourMods() const override { return m_currentBehaviourMods; }
+    float getHadPrecisionTimeStamp() const override { return m_precisionTimeStamp; }
+    void setHadPrecisionTimeStamp(float time) override { m_precisionTimeStamp = time; }
     const mox2::Pos2& getCurrentDesiredGoalPos() const { return getCurrDesiredGoalPos(); }
-    float getLastFiringTime() const { return m_lastFiringTime; }
-    AILandingZone* getLandingZone() const { return m_landingZone; }
+    float getLastFiringTime() const override { return m_lastFiringTime; }
+    AILandingZone* getLandingZone() const override { return m_landingZone; }
     void setLandingZone(AILandingZone* zone) { m_landingZone = zone; }
     bool getVehicleLost() const { return m_vehicleLost; }
     SoldierPose getRequestedSoldierPose() const { return m_requestedPose; }
-    mox2::io::PlayerInput& getInput() { return m_input; }
+    mox2::io::PlayerInput& getInput() override { return m_input; }
     unsigned getNBehaviourSlots() const { return m_nBehaviours; }
 
-    FireCorrectionData& getFireCorrectionData() { return m_fireCorrection; }
+    FireCorrectionData& getFireCorrectionData() override { return m_fireCorrection; }
 
     // One remembered sighting; owns its spotted record.
     class VisionMemoryObject {
@@ -373,9 +366,6 @@ private:
     // By the time the entry was last checked; equal times keep their order.
     using VisionMemory = std::multimap<float, VisionMemoryObject*>;
     using SoundQueue = std::list<std::pair<float, SoundEmittingObject*>>;
-
-    static unsigned char mu8NBehaviours;
-    static float* maBasicWeights;
 
     static float gameTime();
     static double updateTime();

@@ -30,6 +30,7 @@ constexpr float kWeaponSoundTime = 3.0f;
 // Bots served per frame by sensing.
 constexpr std::size_t kSensedPerFrame = 2;
 
+// The AI clock: up into AI through IAITimer.
 double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
 
 float timeIncrease() { return IAITimer::instance ? IAITimer::instance->getTimeIncrease() : 0.0f; }
@@ -76,6 +77,26 @@ double BotManager::timePerTick(const double& budget) const
     return weight == 0 ? -1.0 : budget / weight;
 }
 
+// The bots' tick, called once an AI frame by the AI main object
+// (IBotManagerModifier::instance). One frame serves the steps below in this
+// order; a bot's own cycle spans frames (sense -> decide -> plan ->
+// interpret -> act), each step reading what the one before left:
+//   act+interpret  actionExecutePlan: BotMain::planExecution (BotDecision.cpp)
+//                  runs the plan through its PlanInterpreter (up into
+//                  AIPlanInterpreter); the entries run each statement
+//                  (AIBotActionPlan) and write the bot's input through its
+//                  faces (botfaces/); updatePlayerAction hands the input to
+//                  the AI player (AIKnowledge).
+//   decide+plan    actionDecisionMaking: BotMain::decisionMaking scores the
+//                  behaviours (BotBehaviour, up into AIBotBehaviour), the
+//                  merger picks one and its generatePlan asks its pattern
+//                  (PlanGenerator, AIBotBehaviour) for a statement tree
+//                  (BotScript, AIBotActionPlan) that the bot keeps.
+//   plan paths     actionPathfinding: BotMain::updatePathfinding (BotPath.cpp)
+//                  through IAIPathfinding::instance (AIPathFinding).
+//   sense          actionHearing, actionSensing: BotHearing.cpp, BotVision.cpp
+//                  and BotVisionMemory.cpp, asking the world through
+//                  IAIEnvironment::instance (AIKnowledge).
 void BotManager::action(const double& budget)
 {
     actionDeadBots();
@@ -138,6 +159,7 @@ void BotManager::actionExecutePlan(const double& budget)
     m_plannedQueue = DecisionQueue();
     m_unplannedQueue = DecisionQueue();
     m_sensingQueue = SensingQueue();
+    // Up into AI through IAISettings.
     const float skill = IAISettings::instance ? IAISettings::instance->getBotSkill() : 0.0f;
     const float rearmAmount = (skill * 0.1f + 0.1f) * timeIncrease();
 
@@ -170,7 +192,7 @@ void BotManager::actionExecutePlan(const double& budget)
         b->timeSinceDecision += timeIncrease();
         bool ran = false;
         if (const double start = now(); start < deadline) {
-            bot->planExecution(0.0);
+            bot->planExecution(0.0); // interpret + act, BotDecision.cpp
             ++b->planExecutionCount;
             b->planExecutionRunTime += now() - start;
             ran = true;
@@ -215,7 +237,7 @@ void BotManager::actionDecisionMaking(const double& budget)
         const double share = ticksOf(b->bot) * perTick;
         if (share > 0.0) {
             const double start = now();
-            b->behaviourUpdateCount += b->bot->decisionMaking(share);
+            b->behaviourUpdateCount += b->bot->decisionMaking(share); // decide + plan, BotDecision.cpp
             b->decisionMakingRunTime += now() - start;
             ++b->decisionMakingCount;
             b->timeSinceDecision = 0.0;

@@ -5,7 +5,7 @@
 #include "game/ai/AIBotActionPlan/BAPFactories.h"
 
 #include "game/ai/AIBase/interfaces/IAimer.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotFactories.h"
 #include "game/ai/AIBotActionPlan/actions/Aimer.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
@@ -64,17 +64,17 @@ struct Registration {
 
 void registerBotActionPlanFactories()
 {
-    BotMain::factories.makeContext = makeContext;
-    BotMain::factories.destroyContext = destroyContext;
-    BotMain::factories.makeLostVehiclePlan = makeLostVehiclePlan;
+    BotFactories::registered.makeContext = makeContext;
+    BotFactories::registered.destroyContext = destroyContext;
+    BotFactories::registered.makeLostVehiclePlan = makeLostVehiclePlan;
     IAimer::factory = makeAimer;
 }
 
 void unregisterBotActionPlanFactories()
 {
-    BotMain::factories.makeContext = nullptr;
-    BotMain::factories.destroyContext = nullptr;
-    BotMain::factories.makeLostVehiclePlan = nullptr;
+    BotFactories::registered.makeContext = nullptr;
+    BotFactories::registered.destroyContext = nullptr;
+    BotFactories::registered.makeLostVehiclePlan = nullptr;
     IAimer::factory = nullptr;
 }
 

@@ -1,7 +1,8 @@
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 
 #include "game/ai/AIBase/interfaces/PlanInterpreter.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/botfaces/BotEquipment.h"
 
 namespace vorn::qz::ai {
 
@@ -12,7 +13,7 @@ void BAPStatement::debug(BotScriptDebugger::DebugLevel, std::string& text) { tex
 
 bool runStatement(BAPStatement* child, Bot* bot, bool& success, bool& finished)
 {
-    PlanInterpreter* interpreter = bot ? static_cast<BotMain*>(bot)->getPlanInterpreter() : nullptr;
+    PlanInterpreter* interpreter = bot ? bot->equipmentState()->getPlanInterpreter() : nullptr;
     if (!interpreter) {
         success = false;
         finished = true;

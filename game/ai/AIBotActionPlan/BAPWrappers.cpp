@@ -3,7 +3,6 @@
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
-#include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
@@ -134,10 +133,9 @@ BAPWrapperAiming::BAPWrapperAiming(BAPVariable<mox2::Vec3>* aimVector, BAPVariab
 
 bool BAPWrapperAiming::execute(Bot* bot, bool& success, bool& finished)
 {
-    auto* botMain = static_cast<BotMain*>(bot);
     Information* shooter = resolveInformation(m_shooter);
     IPIArmament* armament =
-        shooter && shooter->getPlugIn(IPTControlInfo) ? shooterArmament(shooter, botMain) : nullptr;
+        shooter && shooter->getPlugIn(IPTControlInfo) ? shooterArmament(shooter, bot) : nullptr;
     Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
     Information* target = weapon && weapon->getTemplate() ? resolveInformation(m_target) : nullptr;
     if (!target) {

@@ -11,7 +11,9 @@
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/PlanInterpreter.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotEquipment.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
+#include "game/ai/AIBase/botfaces/BotSensing.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
@@ -46,7 +48,7 @@ float gameTime() { return IAITimer::instance ? IAITimer::instance->getGameTime()
 // (airAlone for a shooter that is no primary object and no ship, airOther
 // otherwise; none from an aircraft). False when the active weapon is
 // missing.
-bool tuneWeapon(BotMain* bot, io::PlayerInputMap input, float airAlone, float airOther)
+bool tuneWeapon(Bot* bot, io::PlayerInputMap input, float airAlone, float airOther)
 {
     if (input != io::PIFire && input != io::PIAltFire)
         return true;
@@ -77,7 +79,7 @@ bool tuneWeapon(BotMain* bot, io::PlayerInputMap input, float airAlone, float ai
 
 // The tuning step of both triggers: false, with the statement ended
 // unsuccessfully, when the active weapon is missing.
-bool tunedOrEnded(BotMain* bot, io::PlayerInputMap input, float airAlone, float airOther, bool& success,
+bool tunedOrEnded(Bot* bot, io::PlayerInputMap input, float airAlone, float airOther, bool& success,
                   bool& finished)
 {
     if (tuneWeapon(bot, input, airAlone, airOther))
@@ -99,7 +101,7 @@ float uniform() { return mox2::uniformFromRaw(mox2::Rand.getRaw()); }
 // miss from the bot's skill and the weapon's strength against the target's
 // armour, the damage and shot record of a hit, the impact effect, and the
 // notice to the bots around.
-void fakeFire(BotMain* bot, Information* shooter, IPIArmament* armament, Weapon* weapon, AIHandle targetHandle,
+void fakeFire(Bot* bot, Information* shooter, IPIArmament* armament, Weapon* weapon, AIHandle targetHandle,
               Information* target, Bot* targetBot)
 {
     WeaponTemplate* weaponTemplate = weapon->getTemplate();
@@ -197,10 +199,9 @@ bool EntryTrigger::execute(BotScript* script, Bot* bot, bool& success, bool& fin
 {
     checkpointPassed("AIPlanInterpreter/EntryTrigger", __LINE__);
     auto* trigger = static_cast<BAPATrigger*>(script);
-    auto* botMain = static_cast<BotMain*>(bot);
-    if (!tunedOrEnded(botMain, trigger->m_input, 20.0f, 7.0f, success, finished))
+    if (!tunedOrEnded(bot, trigger->m_input, 20.0f, 7.0f, success, finished))
         return true;
-    io::PlayerInput& input = botMain->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     success = true;
     if (holds(trigger->m_breakCondition, bot)) {
         input.setInput(trigger->m_input, 0.0f);
@@ -224,10 +225,9 @@ bool EntryTriggerContinously::execute(BotScript* script, Bot* bot, bool& success
 {
     checkpointPassed("AIPlanInterpreter/EntryTriggerContinously", __LINE__);
     auto* trigger = static_cast<BAPATriggerContinously*>(script);
-    auto* botMain = static_cast<BotMain*>(bot);
-    if (!tunedOrEnded(botMain, trigger->m_input, 3.0f, 1.0f, success, finished))
+    if (!tunedOrEnded(bot, trigger->m_input, 3.0f, 1.0f, success, finished))
         return true;
-    io::PlayerInput& input = botMain->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     success = true;
     if (holds(trigger->m_breakCondition, bot)) {
         finished = true;
@@ -261,7 +261,7 @@ bool EntrySense::execute(BotScript* script, Bot* bot, bool& success, bool& finis
     if (holds(sense->getSecondCondition(), bot)) {
         finished = true;
     } else if (holds(sense->getFirstCondition(), bot)) {
-        static_cast<BotMain*>(bot)->setInvAttention(0.0f);
+        bot->sensing()->setInvAttention(0.0f);
         finished = true;
     } else {
         finished = false;
@@ -298,8 +298,7 @@ bool EntryInfoWrapper::execute(BotScript* script, Bot* bot, bool& success, bool&
 {
     checkpointPassed("AIPlanInterpreter/EntryInfoWrapper", __LINE__);
     auto* wrapper = static_cast<BAPInfoWrapper*>(script);
-    auto* botMain = static_cast<BotMain*>(bot);
-    PlanInterpreter* interpreter = botMain->getPlanInterpreter();
+    PlanInterpreter* interpreter = bot->equipmentState()->getPlanInterpreter();
     BAPStatement* inner = wrapper->getInner();
     auto runInner = [&]() {
         if (!interpreter || !inner) {
@@ -325,7 +324,7 @@ bool EntryInfoWrapper::execute(BotScript* script, Bot* bot, bool& success, bool&
     const bool result = runInner();
 
     Information* shooter = resolveInformation(bot->getCurrentEquipment());
-    IPIArmament* armament = shooter ? shooterArmament(shooter, botMain) : nullptr;
+    IPIArmament* armament = shooter ? shooterArmament(shooter, bot) : nullptr;
     Weapon* weapon = armament && armament->getActiveWeapon() != -1 ? armament->getWeapon(armament->getActiveWeapon())
                                                                    : nullptr;
     if (!weapon || !weapon->getTemplate())
@@ -336,9 +335,9 @@ bool EntryInfoWrapper::execute(BotScript* script, Bot* bot, bool& success, bool&
         return result;
     }
     weapon->setFakeFire(true);
-    if (botMain->getInput().value(weaponTemplate->m_weaponFire) == 0.0f || !weapon->isReadyToFire())
+    if (bot->input()->getInput().value(weaponTemplate->m_weaponFire) == 0.0f || !weapon->isReadyToFire())
         return result;
-    fakeFire(botMain, shooter, armament, weapon, targetHandle, target, targetBot);
+    fakeFire(bot, shooter, armament, weapon, targetHandle, target, targetBot);
     return result;
 }
 

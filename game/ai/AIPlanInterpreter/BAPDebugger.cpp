@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotFactories.h"
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 
 namespace vorn::qz::ai {
@@ -71,16 +71,16 @@ struct Registration {
 
 void registerDebuggerFactory()
 {
-    BotMain::factories.makeDebugger = makeDebugger;
-    BotMain::factories.destroyDebugger = destroyDebugger;
-    BotMain::factories.clearDebugger = clearDebugger;
+    BotFactories::registered.makeDebugger = makeDebugger;
+    BotFactories::registered.destroyDebugger = destroyDebugger;
+    BotFactories::registered.clearDebugger = clearDebugger;
 }
 
 void unregisterDebuggerFactory()
 {
-    BotMain::factories.makeDebugger = nullptr;
-    BotMain::factories.destroyDebugger = nullptr;
-    BotMain::factories.clearDebugger = nullptr;
+    BotFactories::registered.makeDebugger = nullptr;
+    BotFactories::registered.destroyDebugger = nullptr;
+    BotFactories::registered.clearDebugger = nullptr;
 }
 
 } // namespace vorn::qz::ai

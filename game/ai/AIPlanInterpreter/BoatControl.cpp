@@ -5,7 +5,7 @@
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 #include "game/ai/AIPathFinding/Vehicle.h"
@@ -136,7 +136,7 @@ bool resetControls(Bot* bot, bool movement, bool look, bool actions, bool& stopp
 {
     checkpointPassed("AIPlanInterpreter/BoatControl", __LINE__);
     stopped = true;
-    io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     if (movement) {
         for (io::PlayerInputMap n : {io::PIYaw, io::PIRoll, io::PIPitch})
             input.setInput(n, 0.0f);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
@@ -81,7 +81,7 @@ bool EntryBoatMoveTo::execute(BotScript* script, Bot* bot, bool& success, bool& 
         return true;
     }
     success = BoatControl::towardsDirection(bot, boat, d * (1.0f / dist), move,
-                                            &static_cast<BotMain*>(bot)->getInput(), kNoCap);
+                                            &bot->input()->getInput(), kNoCap);
     return true;
 }
 
@@ -106,7 +106,7 @@ bool EntryBoatMoveToObject::execute(BotScript* script, Bot* bot, bool& success, 
         return true;
     if (dist >= move->getMaxPointRemovalDistance()) {
         success = BoatControl::towardsDirection(bot, boat, d * (1.0f / dist), move,
-                                                &static_cast<BotMain*>(bot)->getInput(), kNoCap);
+                                                &bot->input()->getInput(), kNoCap);
         return true;
     }
     bool stopped = false;
@@ -121,7 +121,7 @@ bool EntryBoatResetControls::execute(BotScript* script, Bot* bot, bool& success,
     auto* statement = static_cast<BAPAResetControls*>(script);
     if (statement->hasSingleInput()) {
         // A number above 54 or a clear enable bit writes nothing.
-        static_cast<BotMain*>(bot)->getInput().setInput(statement->getInput(), 0.0f);
+        bot->input()->getInput().setInput(statement->getInput(), 0.0f);
         success = true;
         finished = true;
         return true;
@@ -185,7 +185,7 @@ bool EntryBoatMoveToDirection::execute(BotScript* script, Bot* bot, bool& succes
     BoatControl::mapLevels(boat, N, L, false);
     const float targetSpeed = approachSpeed(N, L, b, mobileTemplate ? mobileTemplate->m_maxSpeed : 0.0f);
 
-    io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     float yaw = input.value(io::PIYaw);
     float throttle = input.value(io::PIThrottle);
     const float h = std::acos(clampToUnit(move->m_interpreterFacing.dot(n))) - kGroundHalfPi;

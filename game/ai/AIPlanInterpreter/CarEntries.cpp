@@ -1,7 +1,7 @@
 #include "game/ai/AIPlanInterpreter/CarEntries.h"
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
@@ -25,7 +25,7 @@ bool resetEntryStep(BotScript* script, Bot* bot, bool (*reset)(mox2::io::PlayerI
                     bool& success, bool& finished)
 {
     auto* statement = static_cast<BAPAResetControls*>(script);
-    mox2::io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    mox2::io::PlayerInput& input = bot->input()->getInput();
     finished = true;
     if (statement->hasSingleInput()) {
         input.setInput(statement->getInput(), 0.0f); // a number above 54 or a clear bit writes nothing

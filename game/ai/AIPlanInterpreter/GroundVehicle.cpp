@@ -1,6 +1,6 @@
 #include "game/ai/AIPlanInterpreter/GroundVehicle.h"
 
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
@@ -66,7 +66,7 @@ void followPoint(Bot* bot, BAPAMoveTo* move, const GroundVehicle& v, bool finish
     const mox2::Vec3& position = v.vehicle->getPosition();
     const Vec2 d(point->x - position.x, point->y - position.z);
     const float dist = d.length();
-    mox2::io::PlayerInput* input = &static_cast<BotMain*>(bot)->getInput();
+    mox2::io::PlayerInput* input = &bot->input()->getInput();
     if (dist < move->getMaxPointRemovalDistance()) {
         CarControl::resetControls(input, true, false, false);
         success = true;

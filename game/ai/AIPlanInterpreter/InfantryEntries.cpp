@@ -6,7 +6,7 @@
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
@@ -125,7 +125,7 @@ void walk(BAPAMoveTo* move, Bot* bot, const Soldier& soldier, bool finishedThere
         fail(success, finished);
         return;
     }
-    io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     const Vec3 position = soldier.info->getPosition();
     const float d = distance(*next, position);
     bool turning = false;
@@ -253,7 +253,7 @@ bool EntryInfanteryMoveToDirection::execute(BotScript* script, Bot* bot, bool& s
         speed = soldier.mobileTemplate->m_maxSpeed;
     }
 
-    io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     input.setInput(io::PIMouseLookX, std::fabs(angle) <= kTenDegrees ? angle / kTenDegrees : 5.0f * sign(angle));
     input.setInput(io::PIThrottle,
                    std::fabs(speed) < kDirectedFullSpeed ? speed / kDirectedFullSpeed : sign(speed));
@@ -267,7 +267,7 @@ bool EntryInfanteryResetControls::execute(BotScript* script, Bot* bot, bool& suc
 {
     checkpointPassed("AIPlanInterpreter/EntryInfanteryResetControls", __LINE__);
     auto* reset = static_cast<BAPAResetControls*>(script);
-    io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     if (reset->hasSingleInput()) {
         const io::PlayerInputMap single = reset->getInput();
         if (single >= 0 && single < io::kPlayerInputCount)

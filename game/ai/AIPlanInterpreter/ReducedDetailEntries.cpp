@@ -8,7 +8,7 @@
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
@@ -66,7 +66,7 @@ bool prologue(BAPCondition* breakCondition, Bot* bot, Release release, Placed& p
     if (auto* physics = p.object ? static_cast<AIObjectPhysical*>(p.object->getPlugIn(AIOPhysical)) : nullptr;
         physics && physics->hasPhysicsEnabled())
         physics->disablePhysics(p.vehicle->getSide());
-    io::PlayerInput* input = &static_cast<BotMain*>(bot)->getInput();
+    io::PlayerInput* input = &bot->input()->getInput();
     bool stopped = false;
     switch (release) {
     case Release::Tank:
@@ -368,7 +368,7 @@ bool EntryMoveToLightSoldier::execute(BotScript* script, Bot* bot, bool& success
     const auto incoming = static_cast<float>(p.env->getIncommingFire(bot).size());
     const SoldierPose wanted = move->computeCurrentPose(incoming, p.env->getControl(bot), gameTime(), P);
     const auto current = static_cast<SoldierPose>(p.object->getSoldierPose());
-    success = infanteryPose(&static_cast<BotMain*>(bot)->getInput(), current, wanted) != 0;
+    success = infanteryPose(&bot->input()->getInput(), current, wanted) != 0;
     const Vec2 xz = Vec2(P.x, P.z) + (frameTime() * p.mobile->m_maxSpeed * poseFactor(current)) * dir;
     Vec3 next(xz.x, 0.0f, xz.y), n;
     next.y = lightHeight(bot, p, P, next, n);

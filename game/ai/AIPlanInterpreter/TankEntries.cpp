@@ -5,7 +5,7 @@
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
@@ -139,7 +139,7 @@ bool EntryTankTurnTo::execute(BotScript* script, Bot* bot, bool& success, bool& 
     float a = std::clamp(std::acos(clampToUnit(r.dot(d))) - kHalfPi, -kHalfPi, kHalfPi);
     if (f.dot(d) < 0.0f)
         a = a == 0.0f ? kPi : a + signOf(a) * kHalfPi; // behind: |a| + 90 degrees
-    io::PlayerInput* input = &static_cast<BotMain*>(bot)->getInput();
+    io::PlayerInput* input = &bot->input()->getInput();
     const float tolerance = turn->m_turnValue;
     if (std::fabs(a) <= tolerance)
         TankControl::resetControls(input, true, false, false);
@@ -231,7 +231,7 @@ bool EntryTankMoveToDirection::execute(BotScript* script, Bot* bot, bool& succes
         }
     }
 
-    io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     float yaw = input.value(io::PIYaw);
     float throttle = input.value(io::PIThrottle);
     const float h = std::acos(clampToUnit(f.dot(move->m_interpreterFacing)));

@@ -4,13 +4,15 @@
 #include <sstream>
 
 #include "engine/world/faces/IObject.h"
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIBase/BotBehaviour.h"
+#include "game/ai/AIBase/botfaces/BotDecisionState.h"
 #include "game/ai/AIBase/interfaces/UrgencyGenerator.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotDefaults.h"
 #include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
@@ -117,7 +119,7 @@ std::string SmartFunctionContainer::getBotBehaviourList(unsigned botId)
     if (!botOf(botId))
         return "NoBot";
     std::string out;
-    for (unsigned i = 0; i < BotMain::getNBehaviours(); ++i) {
+    for (unsigned i = 0; i < BotDefaults::behaviourCount; ++i) {
         const std::string name = BotBehaviourManager::m_instance
                                      ? BotBehaviourManager::m_instance->getBehaviourName(static_cast<int>(i))
                                      : std::string();
@@ -132,26 +134,27 @@ std::string SmartFunctionContainer::getBehaviourInfo(unsigned behaviourIndex, un
     if (!bot)
         return "NoBot";
     // Past the bot's tables, or a bot without them: nothing to read.
-    auto* main = dynamic_cast<BotMain*>(bot);
-    if (!main || behaviourIndex >= BotMain::getNBehaviours())
+    BotDecisionState* decisions = bot->decisionState();
+    if (!decisions || behaviourIndex >= BotDefaults::behaviourCount)
         return "0 0\n";
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    UrgencyGenerator** generators = main->getBehaviourUrgencyGenerators();
+    UrgencyGenerator** generators = decisions->getBehaviourUrgencyGenerators();
     UrgencyGenerator* generator = generators ? generators[behaviourIndex] : nullptr;
     if (generator)
         out << generator->getUrgency(bot);
     else
         out << "0";
-    const float* mods = main->getCurrentBehaviourMods();
+    const float* mods = decisions->getCurrentBehaviourMods();
     out << " " << (mods ? mods[behaviourIndex] : 0.0f) << "\n";
     return out.str();
 }
 
 int SmartFunctionContainer::getActiveBehaviour(unsigned botId)
 {
-    auto* main = dynamic_cast<BotMain*>(botOf(botId));
-    BotBehaviour* active = main ? main->getActiveBehaviour() : nullptr;
+    Bot* bot = botOf(botId);
+    BotDecisionState* decisions = bot ? bot->decisionState() : nullptr;
+    BotBehaviour* active = decisions ? decisions->getActiveBehaviour() : nullptr;
     return active ? active->behaviourId : 0;
 }
 

@@ -5,7 +5,7 @@
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 #include "game/ai/AIKnowledge/AIObject.h"
@@ -144,10 +144,10 @@ void BAPAAimAt::getImpactPosition(Vec3& out, float flightTime) const
 
 Vec3 BAPAAimAt::correctAim(Bot* bot)
 {
-    auto* botMain = static_cast<BotMain*>(bot);
-    FireCorrectionData& data = botMain->getFireCorrectionData();
+    BotFiring* shooter = bot->firing();
+    FireCorrectionData& data = shooter->getFireCorrectionData();
     if (!data.missed) {
-        if (now() - botMain->getLastFiringTime() > 10.0f)
+        if (now() - shooter->getLastFiringTime() > 10.0f)
             data.correction *= 0.99f;
         return data.correction;
     }

@@ -1,7 +1,6 @@
 #include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/Aimer.h"
 #include "game/ai/AIKnowledge/AIObject.h"
@@ -22,7 +21,7 @@ IPIArmament* armamentOf(Information* record)
 
 } // namespace
 
-IPIArmament* shooterArmament(Information* record, BotMain* bot)
+IPIArmament* shooterArmament(Information* record, Bot* bot)
 {
     if (!record)
         return nullptr;

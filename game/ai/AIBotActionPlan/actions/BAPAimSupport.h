@@ -10,14 +10,13 @@ namespace vorn::qz::ai {
 
 class Aimer;
 class Bot;
-class BotMain;
 class IPIArmament;
 class Information;
 class Weapon;
 
 // The record's armament, or for a free fire position (type bit 30) the
 // armament of the bot's soldier as the bot's side knows it; null for none.
-IPIArmament* shooterArmament(Information* record, BotMain* bot);
+IPIArmament* shooterArmament(Information* record, Bot* bot);
 // The speed of the record the object's primary object has for the side;
 // zero when anything on the way is missing.
 mox2::Vec3 primaryVelocity(Information* record, int side);

@@ -9,7 +9,7 @@
 #include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIBotActionPlan/BAPBoxFunctions.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotPathState.h"
 #include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
@@ -168,17 +168,17 @@ float BAPAMoveToFinding::getMaxPointRemovalDistance() const
 bool BAPAMoveToFinding::update(Bot* bot, int)
 {
     checkpointPassed("AIBotActionPlan/BAPAMoveToFinding", __LINE__);
-    auto* botMain = dynamic_cast<BotMain*>(bot);
-    if (!botMain)
+    // Only a bot that plans its own path follows one.
+    if (!bot || !bot->pathState())
         return false;
-    const bool pathResult = botMain->updatePath();
-    Information* vehicle = botVehicle(botMain);
+    const bool pathResult = bot->updatePath();
+    Information* vehicle = botVehicle(bot);
     const Pos2 p = vehicle ? xz(vehicle->getPosition()) : Pos2();
     MapPos next;
-    m_secondPointValid = botMain->getNewIntermediatePathPos(m_reachedEnd, next);
+    m_secondPointValid = bot->getNewIntermediatePathPos(m_reachedEnd, next);
     Pos2 candidate = fromMap(next);
-    const Pos2 goal = botMain->getCurrentDesiredGoalPos();
-    if (botMain->reachedEndOfPath() && distanceSquared(p, goal) > m_goalRadius * m_goalRadius) {
+    const Pos2 goal = bot->getCurrDesiredGoalPos();
+    if (bot->reachedEndOfPath() && distanceSquared(p, goal) > m_goalRadius * m_goalRadius) {
         m_reachedEnd = false;
         candidate = goal;
         if (static_cast<std::int32_t>(goal.x) != next.x || static_cast<std::int32_t>(goal.y) != next.z)
@@ -484,13 +484,13 @@ BAPAMoveToDirectionFinding::BAPAMoveToDirectionFinding(Bot* bot, Vec3& goal, Vec
     : BAPAMoveToDirection(goal, heading, maxSpeed, maxArriveSpeed, headingCondition, breakCondition, controls,
                           behaviourId)
 {
-    auto* botMain = dynamic_cast<BotMain*>(bot);
+    BotPathState* path = bot ? bot->pathState() : nullptr;
     IAIPathfinding* pf = IAIPathfinding::instance;
-    if (!botMain || !pf) {
+    if (!path || !pf) {
         m_secondPointValid = false;
         return;
     }
-    m_firstPoint = fromMap(botMain->getFirstHeading(goal, m_secondPointValid));
+    m_firstPoint = fromMap(path->getFirstHeading(goal, m_secondPointValid));
     Pos2 centre;
     pf->getBox(vehicleKind(botVehicle(bot)), m_firstPoint, m_firstBoxMin, m_firstBoxMax, centre);
     bool out = false;
@@ -499,14 +499,14 @@ BAPAMoveToDirectionFinding::BAPAMoveToDirectionFinding(Bot* bot, Vec3& goal, Vec
 
 void BAPAMoveToDirectionFinding::nextSecond(Bot* bot, bool& out)
 {
-    auto* botMain = dynamic_cast<BotMain*>(bot);
+    BotPathState* path = bot ? bot->pathState() : nullptr;
     IAIPathfinding* pf = IAIPathfinding::instance;
     Information* vehicle = botVehicle(bot);
-    if (!botMain || !pf || !vehicle)
+    if (!path || !pf || !vehicle)
         return;
     Pos2 heading;
     m_secondPoint =
-        fromMap(botMain->getSecondHeading(m_coordinate, xz(vehicle->getPosition()), heading, m_secondPointValid, out));
+        fromMap(path->getSecondHeading(m_coordinate, xz(vehicle->getPosition()), heading, m_secondPointValid, out));
     Pos2 centre;
     pf->getBox(vehicleKind(vehicle), m_firstPoint, m_secondPoint, m_secondBoxMin, m_secondBoxMax, centre);
 }
@@ -543,28 +543,28 @@ BAPAMoveToBox::BAPAMoveToBox(Bot* bot, Vec3& goal, float maxSpeed, float maxArri
                              BAPCondition* breakCondition, std::uint64_t controls, int behaviourId)
 {
     setMove(goal, maxSpeed, maxArriveSpeed, breakCondition, controls, behaviourId);
-    auto* botMain = dynamic_cast<BotMain*>(bot);
+    BotPathState* path = bot ? bot->pathState() : nullptr;
     Information* vehicle = botVehicle(bot);
     IAIPathfinding* pf = IAIPathfinding::instance;
-    if (!botMain || !vehicle || !pf)
+    if (!path || !vehicle || !pf)
         return;
     m_vehicle = vehicleKind(vehicle);
     const Pos2 p = xz(vehicle->getPosition());
     m_firstPoint = p;
     pf->getBox(m_vehicle, p, m_firstBoxMin, m_firstBoxMax, m_firstCentre);
-    m_secondPoint = fromMap(botMain->getFirstHeading(goal, m_moreHeadings));
+    m_secondPoint = fromMap(path->getFirstHeading(goal, m_moreHeadings));
     pf->getBox(m_vehicle, p, m_secondPoint, m_secondBoxMin, m_secondBoxMax, m_secondCentre);
     bool out = false;
-    lookAhead(botMain, p, out);
+    lookAhead(*path, p, out);
 }
 
-void BAPAMoveToBox::nextSecond(BotMain* bot, const Pos2& from, bool& out)
+void BAPAMoveToBox::nextSecond(BotPathState& path, const Pos2& from, bool& out)
 {
     Pos2 heading;
-    m_secondPoint = fromMap(bot->getSecondHeading(m_coordinate, from, heading, m_moreHeadings, out));
+    m_secondPoint = fromMap(path.getSecondHeading(m_coordinate, from, heading, m_moreHeadings, out));
 }
 
-bool BAPAMoveToBox::lookAhead(BotMain* bot, const Pos2& from, bool& out)
+bool BAPAMoveToBox::lookAhead(BotPathState& path, const Pos2& from, bool& out)
 {
     IAIPathfinding* pf = IAIPathfinding::instance;
     bool inside = ai::isInBox(from, m_secondBoxMin, m_secondBoxMax);
@@ -574,7 +574,7 @@ bool BAPAMoveToBox::lookAhead(BotMain* bot, const Pos2& from, bool& out)
     m_firstBoxMax = m_secondBoxMax;
     m_firstCentre = m_secondCentre;
     while (m_moreHeadings) {
-        nextSecond(bot, from, out);
+        nextSecond(path, from, out);
         pf->getBox(m_vehicle, from, m_secondPoint, m_secondBoxMin, m_secondBoxMax, m_secondCentre);
         inside = ai::isInBox(from, m_secondBoxMin, m_secondBoxMax);
         if (!inside || out)
@@ -586,11 +586,12 @@ bool BAPAMoveToBox::lookAhead(BotMain* bot, const Pos2& from, bool& out)
     return inside;
 }
 
-bool BAPAMoveToBox::getNewPoints(BotMain* bot)
+bool BAPAMoveToBox::getNewPoints(Bot& bot)
 {
-    Information* vehicle = botVehicle(bot);
+    BotPathState* path = bot.pathState();
+    Information* vehicle = botVehicle(&bot);
     IAIPathfinding* pf = IAIPathfinding::instance;
-    if (!bot || !vehicle || !pf)
+    if (!path || !vehicle || !pf)
         return false;
     const Pos2 p = xz(vehicle->getPosition());
     m_firstPoint = m_secondPoint;
@@ -598,14 +599,15 @@ bool BAPAMoveToBox::getNewPoints(BotMain* bot)
     m_firstBoxMax = m_secondBoxMax;
     m_firstCentre = m_secondCentre;
     bool out = false;
-    nextSecond(bot, p, out);
+    nextSecond(*path, p, out);
     return pf->getBox(m_vehicle, m_firstPoint, m_secondPoint, m_secondBoxMin, m_secondBoxMax, m_secondCentre);
 }
 
-bool BAPAMoveToBox::getNewIntersection(BotMain* bot, bool& out)
+bool BAPAMoveToBox::getNewIntersection(Bot& bot, bool& out)
 {
     getNewPoints(bot);
-    return lookAhead(bot, m_firstPoint, out);
+    BotPathState* path = bot.pathState();
+    return path && lookAhead(*path, m_firstPoint, out);
 }
 
 bool BAPAMoveToBox::getIntersection(float& radius, Pos2& a, Pos2& b, Pos2& centre, Pos2& firstPoint, bool& flag)

@@ -17,7 +17,7 @@
 
 namespace vorn::qz::ai {
 
-class BotMain;
+class BotPathState;
 class Information;
 
 // The bot's vehicle record, or null; the path-finding vehicle of a record
@@ -233,10 +233,10 @@ public:
 
     // The next box becomes the current one, a new next one follows; the
     // result is whether the path finder had a box for it.
-    bool getNewPoints(BotMain* bot);
+    bool getNewPoints(Bot& bot);
     // The same shift, then skips the boxes the first point already lies
     // in; whether the last point tested lay in its box.
-    bool getNewIntersection(BotMain* bot, bool& out);
+    bool getNewIntersection(Bot& bot, bool& out);
     // The passage between the two boxes, its centre and a quarter of its
     // length; flag (and the result) false when there is none.
     bool getIntersection(float& radius, mox2::Pos2& a, mox2::Pos2& b, mox2::Pos2& centre, mox2::Pos2& firstPoint,
@@ -248,8 +248,8 @@ public:
 
 private:
     // Moves the next box on while from lies inside it.
-    bool lookAhead(BotMain* bot, const mox2::Pos2& from, bool& out);
-    void nextSecond(BotMain* bot, const mox2::Pos2& from, bool& out);
+    bool lookAhead(BotPathState& path, const mox2::Pos2& from, bool& out);
+    void nextSecond(BotPathState& path, const mox2::Pos2& from, bool& out);
 
     mox2::Pos2 m_firstPoint, m_secondPoint;
     mox2::Pos2 m_firstBoxMin, m_firstBoxMax, m_secondBoxMin, m_secondBoxMax;

@@ -1,7 +1,8 @@
 #include "game/ai/AIBotActionPlan/actions/BAPVehicleActions.h"
 
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotEquipment.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -16,7 +17,7 @@ bool BAPAUpdateVehicle::execute(Bot* bot, bool& success, bool& finished)
     checkpointPassed("AIBotActionPlan/BAPAUpdateVehicle", __LINE__);
     if (bot) {
         bot->getBotType();
-        static_cast<BotMain*>(bot)->setUpdateCurrentEquipment();
+        bot->equipmentState()->setUpdateCurrentEquipment();
     }
     success = true;
     finished = true;

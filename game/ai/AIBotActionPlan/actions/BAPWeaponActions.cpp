@@ -1,8 +1,9 @@
 #include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
@@ -30,13 +31,13 @@ std::uint64_t activationMask(Weapon* weapon)
 
 // ----------------------------------------------------------- Change weapon
 
-IPIArmament* BAPAChangeWeapon::findArmament(BotMain* bot)
+IPIArmament* BAPAChangeWeapon::findArmament(Bot* bot)
 {
     return bot ? shooterArmament(resolveInformation(bot->getCurrentEquipment()), bot) : nullptr;
 }
 
 BAPAChangeWeapon::BAPAChangeWeapon(Bot* bot, int weaponIndex, int behaviourId)
-    : BAPAction(0, behaviourId), m_bot(static_cast<BotMain*>(bot)), m_weaponIndex(weaponIndex), m_weapon(nullptr)
+    : BAPAction(0, behaviourId), m_bot(bot), m_weaponIndex(weaponIndex), m_weapon(nullptr)
 {
     if (IPIArmament* armament = findArmament(m_bot))
         m_weapon = armament->getWeapon(weaponIndex);
@@ -45,15 +46,14 @@ BAPAChangeWeapon::BAPAChangeWeapon(Bot* bot, int weaponIndex, int behaviourId)
 
 bool BAPAChangeWeapon::execute(Bot* bot, bool& success, bool& finished)
 {
-    auto* botMain = static_cast<BotMain*>(bot);
-    IPIArmament* armament = findArmament(botMain);
+    IPIArmament* armament = findArmament(bot);
     WeaponTemplate* weaponTemplate = m_weapon ? m_weapon->getTemplate() : nullptr;
     if (!armament || !weaponTemplate) {
         success = false;
         finished = true;
         return true;
     }
-    io::PlayerInput& input = botMain->getInput();
+    io::PlayerInput& input = bot->input()->getInput();
     const io::PlayerInputMap activate = weaponTemplate->m_weaponActivate;
     input.setInput(io::PIFire, 0.0f);
     input.setInput(io::PIAltFire, 0.0f);

@@ -11,7 +11,6 @@
 
 namespace vorn::qz::ai {
 
-class BotMain;
 class IPIArmament;
 class Weapon;
 
@@ -31,7 +30,7 @@ public:
 
     // The bot's current equipment's armament, or that of the bot's soldier
     // when the equipment is a free fire position; null when it has none.
-    static IPIArmament* findArmament(BotMain* bot);
+    static IPIArmament* findArmament(Bot* bot);
 
     Weapon* getWeapon() const { return m_weapon; }
     int getWeaponIndex() const { return m_weaponIndex; }
@@ -39,7 +38,7 @@ public:
     AI_POOLED_CLASS;
 
 private:
-    BotMain* m_bot;
+    Bot* m_bot;
     int m_weaponIndex;
     Weapon* m_weapon;
 };

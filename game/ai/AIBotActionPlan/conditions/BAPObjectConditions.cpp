@@ -8,7 +8,7 @@
 #include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotEquipment.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIKnowledge/AIObject.h"
@@ -226,7 +226,7 @@ bool BAPConObjectInFront::evaluate(Bot* bot)
 bool BAPConObjectInLandingZone::evaluate(Bot* bot)
 {
     Information* record = resolveInformation(m_object);
-    AILandingZone* zone = record && bot ? static_cast<BotMain*>(bot)->getLandingZone() : nullptr;
+    AILandingZone* zone = record && bot ? bot->equipmentState()->getLandingZone() : nullptr;
     return zone && zone->isInZone(record->getPosition());
 }
 

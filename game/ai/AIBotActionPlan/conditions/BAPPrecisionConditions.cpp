@@ -8,7 +8,7 @@
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
@@ -39,7 +39,7 @@ constexpr float kAimerOnlyCos = 0.7f;
 
 float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
-void stampPrecision(Bot* bot) { static_cast<BotMain*>(bot)->setHadPrecisionTimeStamp(now()); }
+void stampPrecision(Bot* bot) { bot->firing()->setHadPrecisionTimeStamp(now()); }
 
 // One step of the closest-approach decision on the kept best distance.
 // Returns false while the distance still shrinks (over false); once it
@@ -131,7 +131,7 @@ bool BAPCConPrecision::evaluate(Bot* bot)
     Vec3 aimVec;
     m_aimAction->getLastAimVec(aimVec);
 
-    IPIArmament* armament = shooterArmament(vehicle, static_cast<BotMain*>(bot));
+    IPIArmament* armament = shooterArmament(vehicle, bot);
     Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
     if (weapon && weapon->getTemplate()->m_useAimerOnly &&
         m_aimAction->getAimerTransform()->getRow(2).dot(aimVec) >= kAimerOnlyCos) {

@@ -5,7 +5,6 @@
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
-#include "game/ai/AIBot/BotMain.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
@@ -152,7 +151,7 @@ bool BAPConObjectValidAiming::internalAiming(Bot* bot, Vec3& aimVec)
     Information* own = botVehicle(bot);
     if (!own || !own->getPlugIn(IPTControlInfo))
         return false;
-    IPIArmament* armament = shooterArmament(own, static_cast<BotMain*>(bot));
+    IPIArmament* armament = shooterArmament(own, bot);
     Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
     if (!weapon)
         return false;

@@ -12,7 +12,7 @@
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPChange.h"
 #include "game/ai/AIBotBehaviour/behaviours/VehicleUrgency.h"
@@ -718,8 +718,8 @@ float BBChangeLandingCraft::calculateUrgency(Bot* bot, bool full, float)
         leave = true;
 
     if (leave) {
-        if (auto* main = dynamic_cast<BotMain*>(bot))
-            main->resetAllControls(true, true, true);
+        if (BotInput* input = bot->input())
+            input->resetAllControls(true, true, true);
         return leaveFor(bot, i, choice, 4.0f);
     }
     if (choice == cHandle)

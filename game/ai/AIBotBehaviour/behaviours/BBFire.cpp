@@ -35,6 +35,12 @@ namespace {
 
 constexpr float kDeepWater = 0.75f;
 
+// The fire scoring takes the whole bot: in one body it reads the bot as its
+// firing face (precision stamp, harmless threshold), its senses (who attacks
+// it) and as Bot for the generator set-up, and no one face holds all three.
+// Null for a bot of another kind, which does not fire.
+BotMain* wholeBotForFireScoring(Bot* bot) { return dynamic_cast<BotMain*>(bot); }
+
 float radioStrength(RadioMessage kind, int botId)
 {
     AIRadio* radio = AIRadio::m_instance;
@@ -75,7 +81,7 @@ BBPFeedback* BBFire::getBBPFeedback(unsigned int handle)
     return feedbackRecord(feedbacks, handle);
 }
 
-void BBFire::initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag)
+void BBFire::initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag)
 {
     const int i = slot(bot);
     if (i < 0 || !m_pattern)
@@ -119,7 +125,7 @@ float BBFire::fullStep(Bot* bot, int i, float weight)
 {
     const float time = gameTime();
     purgeFeedbacks(feedbacks, lastFeedbackCleanup, time);
-    auto* main = dynamic_cast<BotMain*>(bot);
+    auto* main = wholeBotForFireScoring(bot);
     if (!m_pattern || !main)
         return stopFiring(bot, i);
 
@@ -354,7 +360,7 @@ BBFireInfantery::BBFireInfantery(unsigned char id, unsigned char group, BBPFireI
 
 BBFireInfantery::~BBFireInfantery() = default;
 
-void BBFireInfantery::initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag)
+void BBFireInfantery::initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag)
 {
     BBFire::initializeGenerator(bot, weapon, firstFlag, secondFlag);
 }

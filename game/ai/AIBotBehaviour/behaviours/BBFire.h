@@ -18,7 +18,6 @@
 namespace vorn::qz::ai {
 
 class BBPFireInfantery;
-class BotMain;
 class CustomCurve;
 
 class BBFire : public BotBehaviour, public BBPFeedbackSource {
@@ -32,7 +31,7 @@ public:
     // full false: the stored urgency while the target still exists.
     float calculateUrgency(Bot* bot, bool full, float weight) override;
     // Makes the bot's target its firing target and hands it to the pattern.
-    virtual void initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag);
+    virtual void initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag);
     BBPFeedback* getBBPFeedback(unsigned int handle) override;
 
     std::int32_t* preferredWeapons;
@@ -54,7 +53,7 @@ public:
     BBFireInfantery(unsigned char behaviourId, unsigned char evaluationGroup, BBPFireInfantery* pattern,
                     std::list<unsigned char> codes, UrgeCurve* urgeCurve, float* weights);
     ~BBFireInfantery() override;
-    void initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag) override;
+    void initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag) override;
 
     BBPFireInfantery* infantryPattern; // not owned
 };

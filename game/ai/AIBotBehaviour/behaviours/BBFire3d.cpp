@@ -4,7 +4,8 @@
 
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
+#include "game/ai/AIBase/botfaces/BotSensing.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
@@ -35,7 +36,7 @@ BBFire3d::~BBFire3d()
 
 BBPFeedback* BBFire3d::getBBPFeedback(unsigned int handle) { return feedbackRecord(feedbacks, handle); }
 
-void BBFire3d::initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag)
+void BBFire3d::initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag)
 {
     const int i = slot(bot);
     if (i < 0)
@@ -67,7 +68,8 @@ float BBFire3d::fullStep(Bot* bot, int i, float weight)
 
     // The bot's own state; anything missing leaves it unable to fire.
     const int side = bot->getSide();
-    auto* main = dynamic_cast<BotMain*>(bot);
+    BotFiring* shooter = bot->firing();
+    BotSensing* senses = bot->sensing();
     Information* own = resolveInformation(bot->getCurrentEquipment());
     auto* ownUnit = view<IPIUnit>(own, IPTUnit);
     const int ownType = strengthTypeOf(own);
@@ -80,7 +82,7 @@ float BBFire3d::fullStep(Bot* bot, int i, float weight)
     } else {
         armament = view<IPIArmament>(own, IPTArmament);
     }
-    if (!main || !own || ownType < 0 || !ownUnit || !armament) {
+    if (!shooter || !senses || !own || ownType < 0 || !ownUnit || !armament) {
         targetChanged[i] = 1;
         return stop(bot, i);
     }
@@ -90,7 +92,7 @@ float BBFire3d::fullStep(Bot* bot, int i, float weight)
     const float* armour = IAISettings::instance ? IAISettings::instance->getArmourClassValues() : nullptr;
     const std::vector<Weapon*>& weapons = armament->getWeapons();
     const bool antiAir = armament->isAntiAircraft();
-    const float harmless = static_cast<float>(main->getHarmlessThrsh());
+    const float harmless = static_cast<float>(shooter->getHarmlessThrsh());
 
     // A helicopter carrying passengers does not go after single targets it
     // only knows of.
@@ -113,7 +115,7 @@ float BBFire3d::fullStep(Bot* bot, int i, float weight)
         Information* info = resolveInformation(h);
         if (!passesFilter(info, side, this, h, now))
             continue;
-        const float A = attackFactor(main, h, now);
+        const float A = attackFactor(senses, h, now);
         const TargetGeometry g = targetGeometry(info, side, p, so->worldPoint, true);
         const WeaponRating rating = rateArmament(weapons, strengthTypeOf(info), so);
         if (!(rating.value > 0.0f))
@@ -152,7 +154,7 @@ float BBFire3d::fullStep(Bot* bot, int i, float weight)
             Information* info = resolveInformation(h);
             if (!info || bot->getSpottedObjectFromHandle(h) || !passesFilter(info, side, this, h, now))
                 continue;
-            const float A = attackFactor(main, h, now);
+            const float A = attackFactor(senses, h, now);
             const TargetGeometry g = targetGeometry(info, side, p, info->getPosition(), true);
             const WeaponRating rating = rateArmament(weapons, strengthTypeOf(info), nullptr);
             if (!(rating.value > 0.0f))
@@ -196,7 +198,7 @@ float BBFire3d::fullStep(Bot* bot, int i, float weight)
     const float R = radioFactor(i);
     if (choice.best > 0.0f) {
         const int weapon = choice.settle(targets[i], preferredWeapons[i]);
-        initializeGenerator(main, weapon, false, false);
+        initializeGenerator(bot, weapon, false, false);
         const float best = choice.best * O.unlisted();
         targetChanged[i] = choice.kept ? 0 : 1;
         urgencies[i] = fireUrgency(best, R, weight);
@@ -207,11 +209,11 @@ float BBFire3d::fullStep(Bot* bot, int i, float weight)
     float s;
     if (harmlessOne.score > 0.0f) {
         targets[i] = harmlessOne.handle;
-        initializeGenerator(main, harmlessOne.weapon, false, false);
+        initializeGenerator(bot, harmlessOne.weapon, false, false);
         s = harmlessOne.score;
     } else if (unoccupiedSum > 0.0f) {
         targets[i] = unoccupiedOne.handle;
-        initializeGenerator(main, unoccupiedOne.weapon, true, true);
+        initializeGenerator(bot, unoccupiedOne.weapon, true, true);
         s = unoccupiedSum;
     } else {
         return stop(bot, i);

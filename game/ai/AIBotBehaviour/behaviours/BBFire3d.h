@@ -19,7 +19,6 @@
 
 namespace vorn::qz::ai {
 
-class BotMain;
 
 class BBFire3d : public BotBehaviour, public BBPFeedbackSource {
 public:
@@ -32,7 +31,7 @@ public:
     // full false: the stored urgency while the target still exists.
     float calculateUrgency(Bot* bot, bool full, float weight) override;
     // Makes the bot's target its firing target and hands it to the pattern.
-    virtual void initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag);
+    virtual void initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag);
     BBPFeedback* getBBPFeedback(unsigned int handle) override;
 
     std::int32_t* preferredWeapons;

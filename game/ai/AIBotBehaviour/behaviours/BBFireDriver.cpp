@@ -4,7 +4,7 @@
 
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFireLargeBore.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFireTerms.h"
@@ -73,10 +73,10 @@ float BBFireUnarmed::calculateUrgency(Bot* bot, bool full, float weight)
         bot->addToFireInclination(threatUrgencies[i]);
         return 0.0f;
     }
-    auto* main = dynamic_cast<BotMain*>(bot);
+    BotFiring* shooter = bot->firing();
     Information* own = resolveInformation(bot->getCurrentEquipment());
     const int ownType = strengthTypeOf(own);
-    if (!main || ownType < 0)
+    if (!shooter || ownType < 0)
         return calm(false); // nothing to weigh the threats against
     const int side = bot->getSide();
     const float now = gameTime();
@@ -85,7 +85,7 @@ float BBFireUnarmed::calculateUrgency(Bot* bot, bool full, float weight)
     const float* armour = IAISettings::instance ? IAISettings::instance->getArmourClassValues() : nullptr;
     AIStrategicArea* area = orderedArea(bot, side);
     const float P0 = areaFactor(area, p);
-    const auto harmless = static_cast<float>(main->getHarmlessThrsh());
+    const auto harmless = static_cast<float>(shooter->getHarmlessThrsh());
     OrderedFactor O(bot, behaviourId);
     MainChoice choice(targets[i]);
 

@@ -5,7 +5,8 @@
 
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
+#include "game/ai/AIBase/botfaces/BotSensing.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
@@ -44,7 +45,8 @@ Information* fireterms::firstSecondaryRecord(Information* record, int side)
 
 struct BBFireNearbyBase::Evaluation {
     Bot* bot = nullptr;
-    BotMain* main = nullptr;
+    BotFiring* shooter = nullptr;
+    BotSensing* senses = nullptr;
     int i = -1;
     int side = 0;
     float now = 0.0f;
@@ -95,7 +97,7 @@ BBFireNearbyBase::~BBFireNearbyBase()
 
 BBPFeedback* BBFireNearbyBase::getBBPFeedback(unsigned int handle) { return feedbackRecord(feedbacks, handle); }
 
-void BBFireNearbyBase::initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag, bool thirdFlag)
+void BBFireNearbyBase::initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag, bool thirdFlag)
 {
     const int i = slot(bot);
     if (i < 0 || !m_pattern)
@@ -141,7 +143,8 @@ float BBFireNearbyBase::calculateUrgency(Bot* bot, bool full, float weight, Info
 
 bool BBFireNearbyBase::begin(Bot* bot, int i, Information* own, IPIMobile* ownMobile, Evaluation& e)
 {
-    e.main = dynamic_cast<BotMain*>(bot);
+    e.shooter = bot->firing();
+    e.senses = bot->sensing();
     e.i = i;
     e.side = bot->getSide();
     e.own = own;
@@ -150,7 +153,7 @@ bool BBFireNearbyBase::begin(Bot* bot, int i, Information* own, IPIMobile* ownMo
     e.ownUnit = view<IPIUnit>(own, IPTUnit);
     e.ownType = strengthTypeOf(own);
     e.armament = own ? armamentOf(own, e.side) : nullptr;
-    if (!m_pattern || !e.main || !own || !e.ownUnit || e.ownType < 0 || !e.armament) {
+    if (!m_pattern || !e.shooter || !e.senses || !own || !e.ownUnit || e.ownType < 0 || !e.armament) {
         stop(bot, i);
         return false;
     }
@@ -159,7 +162,7 @@ bool BBFireNearbyBase::begin(Bot* bot, int i, Information* own, IPIMobile* ownMo
     e.p = own->getPosition();
     e.area = orderedArea(bot, e.side);
     e.P0 = areaFactor(e.area, e.p);
-    e.harmless = static_cast<float>(e.main->getHarmlessThrsh());
+    e.harmless = static_cast<float>(e.shooter->getHarmlessThrsh());
     return true;
 }
 
@@ -176,7 +179,7 @@ void BBFireNearbyBase::scoreNearby(Evaluation& e, bool singles, bool cameraTest)
         Information* info = resolveInformation(h);
         if (!passesFilter(info, e.side, this, h, e.now))
             continue;
-        const float A = attackFactor(e.main, h, e.now);
+        const float A = attackFactor(e.senses, h, e.now);
         if (cameraTest && !e.ownMobile) {
             Vec3 base;
             if (e.control)
@@ -222,7 +225,7 @@ float BBFireNearbyBase::finish(Evaluation& e, float weight)
     const float R = radioFactor(i);
     if (e.choice.best > 0.0f) {
         const int weapon = e.choice.settle(targets[i], preferredWeapons[i]);
-        initializeGenerator(e.main, weapon, false, false, e.mainFlag);
+        initializeGenerator(e.bot, weapon, false, false, e.mainFlag);
         const float best = e.choice.best * e.O.unlisted();
         targetChanged[i] = e.choice.kept ? 0 : 1;
         urgencies[i] = fireUrgency(best, R, weight);
@@ -232,7 +235,7 @@ float BBFireNearbyBase::finish(Evaluation& e, float weight)
     targetChanged[i] = e.choice.kept ? 0 : 1;
     if (e.fallback.score > 0.0f) {
         targets[i] = e.fallback.handle;
-        initializeGenerator(e.main, e.fallback.weapon, false, false, e.nearbyFlag);
+        initializeGenerator(e.bot, e.fallback.weapon, false, false, e.nearbyFlag);
         // Weighed by its own score, not by the weight.
         urgencies[i] = fireUrgency(e.fallback.score, R, e.fallback.score);
         bot->addToFireInclination(urgencies[i]);
@@ -268,7 +271,7 @@ void BBFireLargeBore::score(Evaluation& e)
         // A target the ground fire pattern found beyond its reach is marked.
         if (!passesFilter(info, e.side, this, h, e.now) || (so->firedAt && so->hitCount < 0))
             continue;
-        const float A = attackFactor(e.main, h, e.now);
+        const float A = attackFactor(e.senses, h, e.now);
         const TargetGeometry g = targetGeometry(info, e.side, e.p, so->worldPoint, false);
         const WeaponRating rating = rateArmament(weapons, strengthTypeOf(info), so, g.distance);
         if (rating.value == 0.0f)

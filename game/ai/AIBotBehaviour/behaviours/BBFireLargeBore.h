@@ -18,7 +18,6 @@
 
 namespace vorn::qz::ai {
 
-class BotMain;
 class IPIMobile;
 
 // What the large-bore and guided behaviours share: the pattern, the
@@ -36,7 +35,7 @@ public:
     // The bot's target becomes its firing target and goes to the pattern;
     // a ground fire pattern takes the third flag (aim with correction),
     // others drop it.
-    virtual void initializeGenerator(BotMain* bot, int weapon, bool firstFlag, bool secondFlag, bool thirdFlag);
+    virtual void initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag, bool thirdFlag);
     BBPFeedback* getBBPFeedback(unsigned int handle) override;
 
     std::int32_t* preferredWeapons;

@@ -13,7 +13,7 @@
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/interfaces/ISAI.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotSensing.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire.h"
@@ -55,7 +55,7 @@ bool passOver(Information* info, int side, const Bot::SpottedObject& record)
     return !(physical->getHealth() > 0.0f) || (record.firedAt && record.hitCount < 0);
 }
 
-float attackFactor(BotMain* bot, AIHandle target, float now)
+float attackFactor(BotSensing* bot, AIHandle target, float now)
 {
     float since = 0.0f;
     if (!bot || !bot->isAttacking(target, since))

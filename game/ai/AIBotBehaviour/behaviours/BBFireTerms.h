@@ -27,7 +27,7 @@ namespace vorn::qz::ai {
 
 class AIStrategicArea;
 class BotBehaviour;
-class BotMain;
+class BotSensing;
 class IPIArmament;
 class IPIMobile;
 class IPIUnit;
@@ -53,7 +53,7 @@ float targetDraw(std::int32_t& state, AIHandle equipment, AIHandle target);
 bool passOver(Information* info, int side, const Bot::SpottedObject& record);
 
 // 1.5 for an attack that began now, back to 1 after 30 s; 1 otherwise.
-float attackFactor(BotMain* bot, AIHandle target, float now);
+float attackFactor(BotSensing* bot, AIHandle target, float now);
 
 // 1 while in sight, then fading with the time since it was lost.
 float sightFactor(const Bot::SpottedObject& record, float now);

@@ -8,7 +8,7 @@
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotSensing.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotBehaviour/behaviours/KindParts.h"
@@ -160,14 +160,14 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
 
     // Without its own record, its physical view or its control object the
     // bot has nothing to look with.
-    auto* main = dynamic_cast<BotMain*>(bot);
+    BotSensing* senses = bot->sensing();
     Information* own = resolveInformation(bot->getCurrentEquipment());
     auto* physical = own ? static_cast<IPIPhysical*>(own->getPlugIn(IPTPhysical)) : nullptr;
     auto* control = own && own->m_object
                         ? dynamic_cast<AIObjectControlInfo*>(own->m_object->getPlugIn(AIOControlInfo))
                         : nullptr;
     IAIEnvironment* environment = IAIEnvironment::instance;
-    if (!main || !physical || !control || !environment)
+    if (!senses || !physical || !control || !environment)
         return stopKind(*this, bot, i);
     const Vec3 p = own->getPosition();
     const int ownType = physical->getStrengthType();
@@ -185,14 +185,14 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
     lastUpdateTimes[i] = now;
 
     if (bot->getIsScouting() && scoutQuadrants[i] != -1 && quadrantTimes[i] > 5.0f) {
-        main->resetSensingQuadInertia(static_cast<unsigned>(botQuadMapping[scoutQuadrants[i]]));
+        senses->resetSensingQuadInertia(static_cast<unsigned>(botQuadMapping[scoutQuadrants[i]]));
         scoutInterest[i] = 0.0f;
         quadrantTimes[i] = 0.0f;
     } else {
-        scoutInterest[i] *= main->getInvAttention();
+        scoutInterest[i] *= senses->getInvAttention();
     }
-    if (main->getInvAttention() == 0.0f) {
-        main->setInvAttention(1.0f);
+    if (senses->getInvAttention() == 0.0f) {
+        senses->setInvAttention(1.0f);
         quadrantTimes[i] = 0.0f;
     }
 
@@ -200,7 +200,7 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
     float peak[8] = {};
     QuadrantDanger danger[8];
     for (int q = 0; q < 8; ++q)
-        interest[q] = main->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[q])) * f;
+        interest[q] = senses->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[q])) * f;
 
     auto add = [&](const Vec3& at, float v, auto&& take) {
         int quads[2];
@@ -246,7 +246,7 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
         add(ep, v, [&](int q) { danger[q].setInfo(o->handle); });
     }
 
-    for (const auto& attacker : main->getAttackers()) {
+    for (const auto& attacker : senses->getAttackers()) {
         auto* shot = attacker.second;
         if (!shot || lost.count(attacker.first))
             continue;
@@ -293,7 +293,7 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
         }
     } else {
         const float k =
-            std::clamp(main->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[c])), 0.0f, 25.0f);
+            std::clamp(senses->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[c])), 0.0f, 25.0f);
         dir = getQuadRecommendedLookDirection(own, c, 1.0f - k / 30.0f);
     }
 

@@ -6,7 +6,7 @@
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFireTerms.h"
@@ -139,11 +139,11 @@ BBCombatMovement::BBCombatMovement(unsigned char id, unsigned char group, PlanGe
 float BBCombatMovement::fullStep(Bot* bot, int i, Information* own, float x)
 {
     IPIPhysical* ownPhysical = physicalOf(own);
-    auto* main = dynamic_cast<BotMain*>(bot);
-    if (!ownPhysical || !main)
+    BotFiring* shooter = bot->firing();
+    if (!ownPhysical || !shooter)
         return 0.0f; // nothing to weigh the enemies against
     const int ownType = ownPhysical->getStrengthType();
-    const auto harmless = static_cast<float>(main->getHarmlessThrsh());
+    const auto harmless = static_cast<float>(shooter->getHarmlessThrsh());
     Vec3 at = own->getPosition();
     const Outcome outcome =
         rateCandidates(bot, i, bot->getSpottedEnemyObjects(), Total::Best,

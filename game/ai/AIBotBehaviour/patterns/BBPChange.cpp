@@ -4,7 +4,7 @@
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
@@ -27,8 +27,8 @@ constexpr std::uint64_t kUseMask = std::uint64_t{1} << io::PIUse;
 
 void resetControls(Bot* bot)
 {
-    if (auto* main = dynamic_cast<BotMain*>(bot))
-        main->resetAllControls(true, true, true);
+    if (BotInput* input = bot->input())
+        input->resetAllControls(true, true, true);
 }
 
 AITemplateUnit* unitTemplateOf(Information* info)

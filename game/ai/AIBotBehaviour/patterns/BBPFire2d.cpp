@@ -6,7 +6,8 @@
 
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
+#include "game/ai/AIBot/BotFactories.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
@@ -115,8 +116,8 @@ BAPStatement* approach(Bot* bot, const Situation& s, AIHandle target, int id)
 // is gone or no weapon of the armament serves.
 bool prepare(Bot* bot, unsigned target, int preferred, bool driver, Situation& s)
 {
-    if (auto* main = dynamic_cast<BotMain*>(bot))
-        main->resetAllControls(true, false, true);
+    if (BotInput* input = bot->input())
+        input->resetAllControls(true, false, true);
     s.own = resolveInformation(bot->getCurrentEquipment());
     s.target = resolveInformation(target);
     if (!s.own || !s.target)
@@ -199,8 +200,8 @@ int BBPFire2dBase::initiatedSlot(Bot* bot)
     if (i < 0 || initiated[i])
         return i;
     // The context stays: only the debugger's view and the plan go.
-    if (BAPDebugger* debugger = bot->getDebugger(); debugger && BotMain::factories.clearDebugger)
-        BotMain::factories.clearDebugger(debugger);
+    if (BAPDebugger* debugger = bot->getDebugger(); debugger && BotFactories::registered.clearDebugger)
+        BotFactories::registered.clearDebugger(debugger);
     dropPlan(bot);
     return -1;
 }

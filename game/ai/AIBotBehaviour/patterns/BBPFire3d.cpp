@@ -6,7 +6,7 @@
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
@@ -161,8 +161,8 @@ BotScript* BBPFire3d::createPlan(Bot* bot)
         dropPlan(bot);
         return nullptr;
     }
-    if (auto* main = dynamic_cast<BotMain*>(bot))
-        main->resetAllControls(false, true, true);
+    if (BotInput* input = bot->input())
+        input->resetAllControls(false, true, true);
     const unsigned target = targets[i];
     if (auto* plan = dynamic_cast<BAPIWFire*>(bot->getPlan());
         plan && plan->getBehaviourId() == behaviourId && plan->m_target == target && plan->m_firstFlag == firstFlag)

@@ -15,7 +15,7 @@
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
@@ -264,7 +264,7 @@ bool getIndirectWeaponCloseToFiringPositions(Vec3& position, Vec3& aimPoint, Inf
     return false;
 }
 
-bool detectAimingFailure(BotMain*) { return false; }
+bool detectAimingFailure(Bot*) { return false; }
 
 void BBPFireInfantery::calculateAwayPosition(const Vec3& from, const Vec3& threat, int vehicleNumber, Vec3& result,
                                              float radius)
@@ -496,7 +496,7 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
         endMode();
     };
     auto aimingFailed = [&] {
-        if (!detectAimingFailure(dynamic_cast<BotMain*>(bot)))
+        if (!detectAimingFailure(bot))
             return false;
         if (BBPFeedback* feedback = getFeedback(targetHandle))
             feedback->time = time;
@@ -963,8 +963,8 @@ BAPIWFire* BBPFireInfantery::createPlanInternal(Bot* bot, bool lowDetailTarget)
     FiringState& S = firingStates[i];
     clearPlanState(bot);
     dropPlan(bot);
-    if (auto* main = dynamic_cast<BotMain*>(bot))
-        main->setHadPrecisionTimeStamp(now());
+    if (BotFiring* shooter = bot->firing())
+        shooter->setHadPrecisionTimeStamp(now());
 
     OwnSide own;
     if (!own.resolve(bot))

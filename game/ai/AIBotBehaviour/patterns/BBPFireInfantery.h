@@ -26,7 +26,6 @@ namespace vorn::qz::ai {
 
 class BAPCombinerParallel;
 class BAPIWFire;
-class BotMain;
 class IPICover;
 class IPIControlInfo;
 class IPIMobile;
@@ -136,6 +135,6 @@ bool getPortalLookAtPosition(mox2::Vec3& position, Information* own, IPIMobile* 
 bool getIndirectWeaponCloseToFiringPositions(mox2::Vec3& position, mox2::Vec3& aimPoint, Information* own,
                                              IPIMobile* ownMobile, Weapon* weapon, Information* target,
                                              const mox2::Vec3& spottedPoint);
-bool detectAimingFailure(BotMain* bot);
+bool detectAimingFailure(Bot* bot);
 
 } // namespace vorn::qz::ai

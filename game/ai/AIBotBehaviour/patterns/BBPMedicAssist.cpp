@@ -2,7 +2,7 @@
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
@@ -187,7 +187,7 @@ BotScript* BBPMedicAssist::createPlan(Bot* bot)
 
     auto* root = new BAPIWFire(patientHandle, unoccupied, false, k, -1, body, id);
     root->parent = this;
-    static_cast<BotMain*>(bot)->resetAllControls(true, true, true);
+    bot->input()->resetAllControls(true, true, true);
     return root;
 }
 

@@ -1,6 +1,6 @@
 #include "game/ai/AIBotBehaviour/patterns/BBPPattern.h"
 
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBot/BotFactories.h"
 
 #include "core/diagnostics/Debug.h"
 #include "game/ai/AIBase/Bot.h"
@@ -85,8 +85,8 @@ void BBPPattern::dropPlan(Bot* bot)
 void BBPPattern::clearPlanState(Bot* bot)
 {
     // The debugger lives in the interpreter above; it registers how to clear it.
-    if (BAPDebugger* debugger = bot->getDebugger(); debugger && BotMain::factories.clearDebugger)
-        BotMain::factories.clearDebugger(debugger);
+    if (BAPDebugger* debugger = bot->getDebugger(); debugger && BotFactories::registered.clearDebugger)
+        BotFactories::registered.clearDebugger(debugger);
     if (BAPContext* context = bot->getScriptContext())
         context->clear();
 }

@@ -4,7 +4,7 @@
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
@@ -93,8 +93,8 @@ BotScript* BBPScout::createPlan(Bot* bot)
         return nullptr;
     if (!initiated[i])
         return droppedPlan(bot);
-    if (auto* main = dynamic_cast<BotMain*>(bot))
-        main->resetAllControls(true, false, true);
+    if (BotInput* input = bot->input())
+        input->resetAllControls(true, false, true);
     const Vec3 d = directions[i];
     if (BAPStatement* root = keptScout(bot, d))
         return root;

@@ -48,14 +48,11 @@ void forgetHeliBot(Bot* bot)
 namespace {
 
 // Made after the controllers, so gone before them: a bot destroyed while
-// they live leaves them at once, and none is told afterwards.
+// they live leaves them at once, and none is told afterwards. The helicopter
+// controls hold the bot's one destruction hook.
 struct BotWatch {
-    BotWatch() { Bot::destroyed = &forgetHeliBot; }
-    ~BotWatch()
-    {
-        if (Bot::destroyed == &forgetHeliBot)
-            Bot::destroyed = nullptr;
-    }
+    BotWatch() { Bot::registerDestroyedHook(&forgetHeliBot); }
+    ~BotWatch() { Bot::unregisterDestroyedHook(&forgetHeliBot); }
 } s_botWatch;
 
 } // namespace

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
@@ -180,7 +181,7 @@ bool EntryHeliResetControls::execute(BotScript* script, Bot* bot, bool& success,
     checkpointPassed("AIPlanInterpreter/EntryHeliResetControls", __LINE__);
     auto* reset = static_cast<BAPAResetControls*>(script);
     Information* vehicle = vehicleOf(bot);
-    mox2::io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    mox2::io::PlayerInput& input = bot->input()->getInput();
     if (reset->hasSingleInput())
         input.setInput(reset->getInput(), 0.0f);
     else

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -78,8 +79,8 @@ private:
     void resolve() const
     {
         m_resolved = true;
-        auto* botMain = dynamic_cast<BotMain*>(bot);
-        m_inputs.record = botMain ? &botMain->getInput() : nullptr;
+        BotInput* botInput = bot ? bot->input() : nullptr;
+        m_inputs.record = botInput ? &botInput->getInput() : nullptr;
         AITemplate* aiTemplate = record->m_object ? record->m_object->getAITemplate() : nullptr;
         auto* controls =
             aiTemplate ? dynamic_cast<AITemplateControlInfo3d*>(aiTemplate->getPlugIn(AIOControlInfo)) : nullptr;

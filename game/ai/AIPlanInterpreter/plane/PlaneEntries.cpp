@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAP3dMoves.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
@@ -34,7 +35,7 @@ constexpr float kCeiling = 0.43633232f;
 
 bool holds(BAPCondition* condition, Bot* bot) { return condition && condition->evaluate(bot); }
 
-io::PlayerInput& inputOf(Bot* bot) { return static_cast<BotMain*>(bot)->getInput(); }
+io::PlayerInput& inputOf(Bot* bot) { return bot->input()->getInput(); }
 
 IPIMobile* mobileOf(Information* record)
 {

@@ -5,7 +5,8 @@
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
+#include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimSupport.h"
 #include "game/ai/AIBotActionPlan/actions/BAPLookActions.h"
@@ -61,11 +62,10 @@ bool startAim(BAPAAimAt* statement, Bot* bot, bool freeFireSoldier, bool& succes
         return false;
     }
     finished = false;
-    auto* botMain = static_cast<BotMain*>(bot);
     a.vehicle = resolveInformation(bot->getCurrentEquipment());
     IPIArmament* armament = nullptr;
     if (a.vehicle) {
-        armament = freeFireSoldier ? shooterArmament(a.vehicle, botMain)
+        armament = freeFireSoldier ? shooterArmament(a.vehicle, bot)
                                    : static_cast<IPIArmament*>(a.vehicle->getPlugIn(IPTArmament));
         a.controlInfo = static_cast<IPIControlInfo*>(a.vehicle->getPlugIn(IPTControlInfo));
     }
@@ -118,7 +118,7 @@ bool EntryKeyTurretAimAt::execute(BotScript* script, Bot* bot, bool& success, bo
     if (a.aim.dot(a.w.getRow(2)) < 0.0f)
         eh = eh >= 0.0f ? kPi - eh : -kPi - eh;
 
-    mox2::io::PlayerInput& input = static_cast<BotMain*>(bot)->getInput();
+    mox2::io::PlayerInput& input = bot->input()->getInput();
     float cv = input.value(config->m_aimVerticalControl);
     float ch = input.value(config->m_aimHorizontalControl);
     updateAngle(ev, ev - statement->m_aimErrorB, cv, config->m_pitchSensitivity, config->m_pitchLookAhead,
@@ -142,8 +142,7 @@ bool EntryMouseTurretAimAt::execute(BotScript* script, Bot* bot, bool& success, 
     if (!startAim(statement, bot, true, success, finished, a))
         return true;
 
-    auto* botMain = static_cast<BotMain*>(bot);
-    FireCorrectionData& correction = botMain->getFireCorrectionData();
+    FireCorrectionData& correction = bot->firing()->getFireCorrectionData();
     if (correction.newShot) {
         correction.aimVector = a.aim;
         // Without a valid aim there is no prediction to pass on.
@@ -155,7 +154,7 @@ bool EntryMouseTurretAimAt::execute(BotScript* script, Bot* bot, bool& success, 
     float vertical = 0.0f;
     float horizontal = 0.0f;
     mouseControlLookAtDirection(a.aim, bot->getPlayer()->getCameraTransformation(), vertical, horizontal, 0.0f,
-                                a.controlInfo, &botMain->getInput(), nullptr);
+                                a.controlInfo, &bot->input()->getInput(), nullptr);
     statement->m_aimErrorB = vertical;
     statement->m_aimErrorA = horizontal;
     return true;
@@ -186,7 +185,7 @@ bool EntryMouseTurretLookAt::execute(BotScript* script, Bot* bot, bool& success,
     float vertical = 0.0f;
     float horizontal = 0.0f;
     mouseControlLookAtDirection(direction, bot->getPlayer()->getCameraTransformation(), vertical, horizontal,
-                                look->m_lookValue, controlInfo, &static_cast<BotMain*>(bot)->getInput(), nullptr);
+                                look->m_lookValue, controlInfo, &bot->input()->getInput(), nullptr);
     look->m_lookError = horizontal;
     look->m_currentLookDirection = bot->getPlayer()->getCameraTransformation().getRow(2);
     return true;
