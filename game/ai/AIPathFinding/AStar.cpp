@@ -19,19 +19,19 @@ namespace {
 
 constexpr double kNoTimeLimit = 1e7;
 
-// One step of the shared generator as a value in (0, 1]; below one half
-// counts as "the moving node is smaller".
-bool coinFlip()
+// One step of the shared generator as a value u in (0, 1]; below one half
+// counts as "the moving node is smaller". u is (((state >> 7) | 1) + 1)
+// times 2^-24, below one half exactly when that integer is below 2^23.
+inline bool coinFlip()
 {
     const std::int32_t state = mox2::Rand.getRaw();
-    const double u = static_cast<double>(((state >> 7) | 1) + 1) * (1.0 / 16777216.0);
-    return u < 0.5;
+    return ((state >> 7) | 1) + 1 < (1 << 23);
 }
 
-bool movesBefore(const SearchNode* moving, const SearchNode* other)
+bool movesBefore(int moving, int other)
 {
-    if (moving->mTotal != other->mTotal)
-        return moving->mTotal < other->mTotal;
+    if (moving != other)
+        return moving < other;
     return coinFlip();
 }
 
@@ -42,7 +42,7 @@ double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() :
 PriQueue::PriQueue()
 {
     m_heap.reserve(4001);
-    m_heap.push_back(nullptr);
+    m_heap.push_back(Slot{0, nullptr});
 }
 
 void PriQueue::push(SearchNode* node)
@@ -51,58 +51,64 @@ void PriQueue::push(SearchNode* node)
         notify(node);
         return;
     }
-    m_heap.push_back(node);
-    node->mHeapIndex = static_cast<unsigned>(m_heap.size() - 1);
-    siftUp(node->mHeapIndex);
+    const Slot entry{node->mTotal, node};
+    m_heap.push_back(entry);
+    siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
 }
 
 void PriQueue::notify(SearchNode* node)
 {
     if (isInQueue(node))
-        siftUp(node->mHeapIndex);
+        siftUp(node->mHeapIndex, Slot{node->mTotal, node});
 }
 
-void PriQueue::siftUp(unsigned slot)
+void PriQueue::siftUp(unsigned slot, Slot moving)
 {
-    SearchNode* node = m_heap[slot];
     while (slot > 1) {
-        SearchNode* parent = m_heap[slot / 2];
-        if (!movesBefore(node, parent))
+        const Slot& parent = m_heap[slot / 2];
+        if (!movesBefore(moving.total, parent.total))
             break;
         place(parent, slot);
         slot /= 2;
     }
-    place(node, slot);
+    place(moving, slot);
 }
 
 void PriQueue::pop()
 {
     if (empty())
         return;
-    m_heap[1]->mHeapIndex = 0;
-    SearchNode* moving = m_heap.back();
+    m_heap[1].node->mHeapIndex = 0;
+    Slot moving = m_heap.back();
     m_heap.pop_back();
     if (m_heap.size() <= 1)
         return;
     const unsigned n = static_cast<unsigned>(m_heap.size());
+    Slot* const heap = m_heap.data();
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
-    // chosen child moves on down in its place.
+    // chosen child moves on down in its place. Coin flips are drawn only on
+    // equal keys; their outcomes select without branching.
     while (2 * hole < n) {
         unsigned child = 2 * hole;
         if (child + 1 < n) {
-            const int left = m_heap[child]->mTotal;
-            const int right = m_heap[child + 1]->mTotal;
-            if (right < left || (right == left && coinFlip()))
-                ++child;
+            const int left = heap[child].total;
+            const int right = heap[child + 1].total;
+            bool takeRight = right < left;
+            if (right == left)
+                takeRight = coinFlip();
+            child += static_cast<unsigned>(takeRight);
         }
-        SearchNode* chosen = m_heap[child];
-        if (movesBefore(chosen, moving)) {
-            place(chosen, hole);
-        } else {
-            place(moving, hole);
-            moving = chosen;
-        }
+        const int chosenTotal = heap[child].total;
+        SearchNode* const chosenNode = heap[child].node;
+        bool up = chosenTotal < moving.total;
+        if (chosenTotal == moving.total)
+            up = coinFlip();
+        const int stayTotal = up ? chosenTotal : moving.total;
+        SearchNode* const stayNode = up ? chosenNode : moving.node;
+        moving.total = up ? moving.total : chosenTotal;
+        moving.node = up ? moving.node : chosenNode;
+        place(Slot{stayTotal, stayNode}, hole);
         hole = child;
     }
     place(moving, hole);
@@ -128,9 +134,12 @@ void AStar::restoreLists()
     if (m_nodes.empty())
         return;
     m_closedList = nullptr;
-    std::fill(std::begin(m_openHash), std::end(m_openHash), nullptr);
-    std::fill(std::begin(m_closedHash), std::end(m_closedHash), nullptr);
+    // Every node in a bucket is one of the search's nodes, at the key it was
+    // linked with; the goal test rewrites only the node that ends a search,
+    // which no bucket holds by then.
     for (SearchNode* node : m_nodes) {
+        m_openHash[bucket(node)] = nullptr;
+        m_closedHash[bucket(node)] = nullptr;
         node->~SearchNode();
         SearchNode::s_pool.free(node);
     }
@@ -153,7 +162,7 @@ SearchNode* AStar::getNewNode()
     return node;
 }
 
-SearchNode* AStar::isInHash(const SearchNode* node, SearchNode* const* table) const
+inline SearchNode* AStar::isInHash(const SearchNode* node, const std::vector<SearchNode*>& table)
 {
     for (SearchNode* n = table[bucket(node)]; n; n = n->mHashNext)
         if (n->mPos.x == node->mPos.x && n->mPos.z == node->mPos.z && n->mLevel == node->mLevel)
@@ -161,7 +170,7 @@ SearchNode* AStar::isInHash(const SearchNode* node, SearchNode* const* table) co
     return nullptr;
 }
 
-SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
+inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
 {
     inOpen = inClosed = false;
     if (SearchNode* open = isInHash(candidate, m_openHash)) {
@@ -175,14 +184,14 @@ SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
     return candidate;
 }
 
-void AStar::linkBucket(SearchNode* node, SearchNode** table)
+inline void AStar::linkBucket(SearchNode* node, std::vector<SearchNode*>& table)
 {
     SearchNode*& head = table[bucket(node)];
     node->mHashNext = head;
     head = node;
 }
 
-void AStar::unlinkBucket(SearchNode* node, SearchNode** table)
+inline void AStar::unlinkBucket(SearchNode* node, std::vector<SearchNode*>& table)
 {
     for (SearchNode** link = &table[bucket(node)]; *link; link = &(*link)->mHashNext)
         if (*link == node) {
@@ -192,13 +201,13 @@ void AStar::unlinkBucket(SearchNode* node, SearchNode** table)
         }
 }
 
-void AStar::pushOnOpenList(SearchNode* node)
+inline void AStar::pushOnOpenList(SearchNode* node)
 {
     linkBucket(node, m_openHash);
     m_open.push(node);
 }
 
-void AStar::popFromOpenList()
+inline void AStar::popFromOpenList()
 {
     SearchNode* top = m_open.top();
     m_open.pop();
@@ -206,7 +215,7 @@ void AStar::popFromOpenList()
         unlinkBucket(top, m_openHash);
 }
 
-void AStar::pushOnClosedList(SearchNode* node)
+inline void AStar::pushOnClosedList(SearchNode* node)
 {
     node->mPrev = nullptr;
     node->mNext = m_closedList;
@@ -216,7 +225,7 @@ void AStar::pushOnClosedList(SearchNode* node)
     linkBucket(node, m_closedHash);
 }
 
-void AStar::popFromClosedList(SearchNode* node)
+inline void AStar::popFromClosedList(SearchNode* node)
 {
     if (node->mPrev)
         node->mPrev->mNext = node->mNext;
@@ -264,8 +273,10 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
     }
     SearchNode* current = m_lastNode;
     bool found = false;
+    // A search without a time limit has no deadline to read the clock for.
+    const bool timed = budget < kNoTimeLimit;
     for (;;) {
-        paused = now() < deadline;
+        paused = !timed || now() < deadline;
         if (!paused)
             break;
         if (m_open.empty())

@@ -1,8 +1,10 @@
 #include "game/ai/AIPathFinding/AStarLocalSearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <list>
 
 #include "engine/geometry/faces/ITerrain.h"
@@ -35,7 +37,18 @@ bool freeAt(const Vehicle* vehicle, int level, int x, int z)
     if (!onMap(x, z))
         return false;
     const CellMap* map = vehicle->getLevelMap(level);
-    return map && map->getPixel(MapPos{x, 0, z}) == 0;
+    return map && map->pixel(x, z) == 0;
+}
+
+// std::lround without the library call: the truncation and the fraction
+// left over are exact below 2^23.
+long roundHalfAway(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f))
+        return std::lround(v);
+    const int t = static_cast<int>(v);
+    const float fraction = v - static_cast<float>(t);
+    return static_cast<long>(t) + (fraction >= 0.5f ? 1 : fraction <= -0.5f ? -1 : 0);
 }
 
 // The near and far parameters of the line a + t d through a circle of
@@ -349,7 +362,7 @@ void AStarLocalSearch::getGoalNode(SearchNode& node)
 int AStarLocalSearch::distanceEstimateToGoal(const MapPos& pos)
 {
     return std::abs(pos.x - mGoal.x) + std::abs(pos.z - mGoal.z) +
-           3 * static_cast<int>(std::lround(std::fabs(heightOf(mGoal) - heightOf(pos))));
+           3 * static_cast<int>(roundHalfAway(std::fabs(heightOf(mGoal) - heightOf(pos))));
 }
 
 bool AStarLocalSearch::isGoal(SearchNode& node)
@@ -372,9 +385,19 @@ bool AStarLocalSearch::isGoal(SearchNode& node)
     return dx <= mTolerance && dz <= mTolerance && dx + dz <= mDiagonalRadius;
 }
 
+bool AStarLocalSearch::isFree(int level, int x, int z) const
+{
+    if (level < mCachedLow || level > mCachedHigh)
+        return freeAt(mVehicle, level, x, z);
+    if (!onMap(x, z))
+        return false;
+    const CellMap* map = mLevelMaps[level];
+    return map && map->pixel(x, z) == 0;
+}
+
 bool AStarLocalSearch::accepts(int level, int x, int z) const
 {
-    if (!freeAt(mVehicle, level, x, z))
+    if (!isFree(level, x, z))
         return false;
     if (mBoxActive && !(mBox[0].isInside(x, mBox[0].x, mBox[1].x) && mBox[0].isInside(z, mBox[0].z, mBox[1].z)))
         return false;
@@ -401,7 +424,7 @@ void AStarLocalSearch::addSuccessor(int level, int x, int z)
     const float flat = 1.0f - std::fabs(normal.y);
     const float rough = 7.0f * flat * flat + 3.0f * std::fabs(heightOf(mCurrent->mPos) - h);
     const int cost = (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16 +
-                     static_cast<int>(std::lround(16.0f * rough));
+                     static_cast<int>(roundHalfAway(16.0f * rough));
     mOutCosts[mOutCount] = static_cast<float>(cost);
     ++mOutCount;
 }
@@ -462,9 +485,15 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     const int level = node.mLevel;
     const int cornerX = node.mPos.x & -(1 << level);
     const int cornerZ = node.mPos.z & -(1 << level);
+    mCachedLow = std::max(mVehicle->getMinLevel(), 0);
+    mCachedHigh = std::min(mVehicle->getMaxLevel(), static_cast<int>(std::size(mLevelMaps)) - 1);
+    for (int l = mCachedLow; l <= mCachedHigh; ++l)
+        mLevelMaps[l] = mVehicle->getLevelMap(l);
     for (const auto& [dx, dz] : kDirections)
         if (!checkHigherLevel(dx, dz))
             checkLowerLevel(level, cornerX, cornerZ, dx, dz);
+    mCachedLow = 0;
+    mCachedHigh = -1;
     return mOutCount;
 }
 

@@ -17,6 +17,8 @@
 
 namespace vorn::qz::ai {
 
+class CellMap;
+
 class AStarLocalSearch : public AStarType {
 public:
     // An octagon around a cell: |dx| < radius, |dz| < radius and
@@ -61,7 +63,7 @@ public:
     bool resolveStartPositionAgainstConstraints(const Circles& circles);
 
     AStarType* clone() override { return new AStarLocalSearch(*this); }
-    int distanceEstimateToGoal(const MapPos& pos) override;
+    int distanceEstimateToGoal(const MapPos& pos) final;
     int newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs) override;
     bool isGoal(SearchNode& node) override;
     int getType() override { return 1; }
@@ -86,6 +88,12 @@ public:
     std::vector<Restriction> mRestrictions;
 
 private:
+    // The vehicle's level maps from mCachedLow to mCachedHigh, taken afresh
+    // at every expansion.
+    const CellMap* mLevelMaps[16] = {};
+    int mCachedLow = 0;
+    int mCachedHigh = -1;
+
     void initCommon(Vehicle* vehicle, const MapPos& start, const MapPos& goal, int kind);
     bool isFree(int level, int x, int z) const;
     bool accepts(int level, int x, int z) const;
