@@ -6,6 +6,28 @@ namespace vorn::mox2 {
 
 constinit Random Rand;
 
+namespace {
+constexpr std::uint64_t kModulus = 2147483647u; // 2^31 - 1
+
+// x * a mod 2^31 - 1, exactly, for x below 2^32 and a below 2^31: since
+// 2^31 = 1 modulo the modulus, the high part folds onto the low part.
+std::uint32_t mulMod(std::uint32_t x, std::uint32_t a)
+{
+    const std::uint64_t p = static_cast<std::uint64_t>(x) * a;
+    std::uint64_t r = (p & kModulus) + (p >> 31);
+    r = (r & kModulus) + (r >> 31);
+    return static_cast<std::uint32_t>(r == kModulus ? 0 : r);
+}
+} // namespace
+
+std::int32_t Random::getRaw()
+{
+    std::uint32_t x = mulMod(static_cast<std::uint32_t>(mState), 24112u);
+    x = mulMod(x, 26143u);
+    mState = static_cast<std::int32_t>(x);
+    return mState;
+}
+
 float Random::getNormal()
 {
     static bool x2IsValid = false;

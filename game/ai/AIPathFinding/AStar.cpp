@@ -1,6 +1,7 @@
 #include "game/ai/AIPathFinding/AStar.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 
@@ -19,20 +20,85 @@ namespace {
 
 constexpr double kNoTimeLimit = 1e7;
 
-// One step of the shared generator as a value u in (0, 1]; below one half
-// counts as "the moving node is smaller". u is (((state >> 7) | 1) + 1)
-// times 2^-24, below one half exactly when that integer is below 2^23.
-inline bool coinFlip()
+// The shared generator's step (Random::getRaw: times 24112, then times
+// 26143, modulo 2^31 - 1) is inside its cycle (1 to 2^31 - 2) one product
+// by 630360016, the same for every such state (checked for all of them).
+constexpr std::uint32_t kModulus = 2147483647u;
+constexpr std::uint32_t kStep = 630360016u;
+static_assert(24112ull * 26143ull % kModulus == kStep);
+
+// x * a mod 2^31 - 1, exactly, for x inside the cycle and a below 2^31.
+constexpr std::uint32_t mulMod(std::uint32_t x, std::uint32_t a)
 {
-    const std::int32_t state = mox2::Rand.getRaw();
-    return ((state >> 7) | 1) + 1 < (1 << 23);
+    const std::uint64_t p = static_cast<std::uint64_t>(x) * a;
+    std::uint64_t r = (p & kModulus) + (p >> 31);
+    r = (r & kModulus) + (r >> 31);
+    return static_cast<std::uint32_t>(r == kModulus ? 0 : r);
 }
 
-bool movesBefore(int moving, int other)
+// A coin flip is one step of the shared generator as a value u in (0, 1];
+// below one half counts as "the moving node is smaller". u is
+// (((state >> 7) | 1) + 1) times 2^-24, below one half exactly when that
+// integer is below 2^23.
+//
+// A heap walk takes its flips from here and writes the generator's state
+// back when done (nothing else draws meanwhile). Inside the generator's
+// cycle the k-th next state is the state times the k-th power of its step,
+// so N states are made at a time by independent products instead of a
+// chain of them; the flips and the final state are the generator's own.
+template <int N>
+class Flips {
+public:
+    explicit Flips(std::int32_t state) : m_base(state) {}
+    bool next()
+    {
+        if (m_taken == m_ready)
+            refill();
+        const std::int32_t s = m_states[m_taken++];
+        return ((s >> 7) | 1) + 1 < (1 << 23);
+    }
+    std::int32_t state() const { return m_taken ? m_states[m_taken - 1] : m_base; }
+
+private:
+    static constexpr std::array<std::uint32_t, N> powers()
+    {
+        std::array<std::uint32_t, N> p{};
+        p[0] = kStep;
+        for (int i = 1; i < N; ++i)
+            p[i] = mulMod(p[i - 1], kStep);
+        return p;
+    }
+    void refill()
+    {
+        static constexpr std::array<std::uint32_t, N> kPowers = powers();
+        const std::int32_t from = state();
+        const std::uint32_t s = static_cast<std::uint32_t>(from);
+        if (s - 1u < kModulus - 1u) {
+            for (int i = 0; i < N; ++i)
+                m_states[i] = static_cast<std::int32_t>(mulMod(s, kPowers[i]));
+            m_ready = N;
+        } else {
+            mox2::Random outside;
+            outside.mState = from;
+            m_states[0] = outside.getRaw();
+            m_ready = 1;
+        }
+        m_base = from;
+        m_taken = 0;
+    }
+
+    std::int32_t m_base;
+    std::int32_t m_states[N];
+    int m_taken = 0;
+    int m_ready = 0;
+};
+
+template <int N>
+inline bool movesBefore(int moving, int other, Flips<N>& flips)
 {
     if (moving != other)
         return moving < other;
-    return coinFlip();
+    return flips.next();
 }
 
 double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
@@ -64,14 +130,17 @@ void PriQueue::notify(SearchNode* node)
 
 void PriQueue::siftUp(unsigned slot, Slot moving)
 {
+    Flips<4> flips(mox2::Rand.mState);
+    Slot* const heap = m_heap.data();
     while (slot > 1) {
-        const Slot& parent = m_heap[slot / 2];
-        if (!movesBefore(moving.total, parent.total))
+        const Slot parent = heap[slot / 2];
+        if (!movesBefore(moving.total, parent.total, flips))
             break;
         place(parent, slot);
         slot /= 2;
     }
     place(moving, slot);
+    mox2::Rand.mState = flips.state();
 }
 
 void PriQueue::pop()
@@ -85,6 +154,7 @@ void PriQueue::pop()
         return;
     const unsigned n = static_cast<unsigned>(m_heap.size());
     Slot* const heap = m_heap.data();
+    Flips<8> flips(mox2::Rand.mState);
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
@@ -94,24 +164,23 @@ void PriQueue::pop()
         if (child + 1 < n) {
             const int left = heap[child].total;
             const int right = heap[child + 1].total;
-            bool takeRight = right < left;
-            if (right == left)
-                takeRight = coinFlip();
-            child += static_cast<unsigned>(takeRight);
+            child += static_cast<unsigned>(movesBefore(right, left, flips));
         }
         const int chosenTotal = heap[child].total;
         SearchNode* const chosenNode = heap[child].node;
-        bool up = chosenTotal < moving.total;
-        if (chosenTotal == moving.total)
-            up = coinFlip();
+        const bool up = movesBefore(chosenTotal, moving.total, flips);
         const int stayTotal = up ? chosenTotal : moving.total;
         SearchNode* const stayNode = up ? chosenNode : moving.node;
         moving.total = up ? moving.total : chosenTotal;
         moving.node = up ? moving.node : chosenNode;
         place(Slot{stayTotal, stayNode}, hole);
         hole = child;
+        // The level after the next, whichever way the walk goes.
+        if (4 * hole < n)
+            __builtin_prefetch(heap + 4 * hole);
     }
     place(moving, hole);
+    mox2::Rand.mState = flips.state();
 }
 
 AStar::AStar()
@@ -138,8 +207,7 @@ void AStar::restoreLists()
     // linked with; the goal test rewrites only the node that ends a search,
     // which no bucket holds by then.
     for (SearchNode* node : m_nodes) {
-        m_openHash[bucket(node)] = nullptr;
-        m_closedHash[bucket(node)] = nullptr;
+        m_hash[bucket(node)] = Bucket{};
         node->~SearchNode();
         SearchNode::s_pool.free(node);
     }
@@ -162,9 +230,9 @@ SearchNode* AStar::getNewNode()
     return node;
 }
 
-inline SearchNode* AStar::isInHash(const SearchNode* node, const std::vector<SearchNode*>& table)
+inline SearchNode* AStar::isInHash(const SearchNode* node, Chain chain) const
 {
-    for (SearchNode* n = table[bucket(node)]; n; n = n->mHashNext)
+    for (SearchNode* n = m_hash[bucket(node)].*chain; n; n = n->mHashNext)
         if (n->mPos.x == node->mPos.x && n->mPos.z == node->mPos.z && n->mLevel == node->mLevel)
             return n;
     return nullptr;
@@ -173,27 +241,27 @@ inline SearchNode* AStar::isInHash(const SearchNode* node, const std::vector<Sea
 inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
 {
     inOpen = inClosed = false;
-    if (SearchNode* open = isInHash(candidate, m_openHash)) {
+    if (SearchNode* open = isInHash(candidate, &Bucket::open)) {
         inOpen = true;
         return open;
     }
-    if (SearchNode* closed = isInHash(candidate, m_closedHash)) {
+    if (SearchNode* closed = isInHash(candidate, &Bucket::closed)) {
         inClosed = true;
         return closed;
     }
     return candidate;
 }
 
-inline void AStar::linkBucket(SearchNode* node, std::vector<SearchNode*>& table)
+inline void AStar::linkBucket(SearchNode* node, Chain chain)
 {
-    SearchNode*& head = table[bucket(node)];
+    SearchNode*& head = m_hash[bucket(node)].*chain;
     node->mHashNext = head;
     head = node;
 }
 
-inline void AStar::unlinkBucket(SearchNode* node, std::vector<SearchNode*>& table)
+inline void AStar::unlinkBucket(SearchNode* node, Chain chain)
 {
-    for (SearchNode** link = &table[bucket(node)]; *link; link = &(*link)->mHashNext)
+    for (SearchNode** link = &(m_hash[bucket(node)].*chain); *link; link = &(*link)->mHashNext)
         if (*link == node) {
             *link = node->mHashNext;
             node->mHashNext = nullptr;
@@ -203,7 +271,7 @@ inline void AStar::unlinkBucket(SearchNode* node, std::vector<SearchNode*>& tabl
 
 inline void AStar::pushOnOpenList(SearchNode* node)
 {
-    linkBucket(node, m_openHash);
+    linkBucket(node, &Bucket::open);
     m_open.push(node);
 }
 
@@ -212,7 +280,7 @@ inline void AStar::popFromOpenList()
     SearchNode* top = m_open.top();
     m_open.pop();
     if (top)
-        unlinkBucket(top, m_openHash);
+        unlinkBucket(top, &Bucket::open);
 }
 
 inline void AStar::pushOnClosedList(SearchNode* node)
@@ -222,7 +290,7 @@ inline void AStar::pushOnClosedList(SearchNode* node)
     if (m_closedList)
         m_closedList->mPrev = node;
     m_closedList = node;
-    linkBucket(node, m_closedHash);
+    linkBucket(node, &Bucket::closed);
 }
 
 inline void AStar::popFromClosedList(SearchNode* node)
@@ -234,7 +302,7 @@ inline void AStar::popFromClosedList(SearchNode* node)
     if (node->mNext)
         node->mNext->mPrev = node->mPrev;
     node->mPrev = node->mNext = nullptr;
-    unlinkBucket(node, m_closedHash);
+    unlinkBucket(node, &Bucket::closed);
 }
 
 bool AStar::search(AStarType* type)

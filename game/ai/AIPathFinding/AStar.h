@@ -90,7 +90,7 @@ public:
 
 class AStar {
 public:
-    // Buckets of each hash: about one node per bucket in a full search.
+    // Buckets of the hashes: about one node per bucket in a full search.
     static constexpr int kHashBits = 13;
     static constexpr int kHashSize = 1 << kHashBits;
     static constexpr int kMaxNodes = 16384;
@@ -132,10 +132,17 @@ private:
                                 static_cast<std::uint32_t>(node->mPos.z) * 0x85EBCA77u;
         return h >> (32 - kHashBits);
     }
-    static SearchNode* isInHash(const SearchNode* node, const std::vector<SearchNode*>& table);
+    // The open and the closed hash share their buckets: one bucket holds the
+    // heads of both chains, so a lookup in both reads one place.
+    struct Bucket {
+        SearchNode* open = nullptr;
+        SearchNode* closed = nullptr;
+    };
+    using Chain = SearchNode* Bucket::*;
+    SearchNode* isInHash(const SearchNode* node, Chain chain) const;
     SearchNode* getNode(SearchNode* candidate, bool& inOpen, bool& inClosed);
-    static void linkBucket(SearchNode* node, std::vector<SearchNode*>& table);
-    static void unlinkBucket(SearchNode* node, std::vector<SearchNode*>& table);
+    void linkBucket(SearchNode* node, Chain chain);
+    void unlinkBucket(SearchNode* node, Chain chain);
     void pushOnOpenList(SearchNode* node);
     void popFromOpenList();
     void pushOnClosedList(SearchNode* node);
@@ -145,9 +152,8 @@ private:
     PriQueue m_open;
     std::vector<SearchNode*> m_nodes;
     // Emptied bucket by bucket from the nodes a search took, never whole.
-    std::vector<SearchNode*> m_openHash = std::vector<SearchNode*>(kHashSize, nullptr);
+    std::vector<Bucket> m_hash = std::vector<Bucket>(kHashSize);
     SearchNode* m_closedList = nullptr;
-    std::vector<SearchNode*> m_closedHash = std::vector<SearchNode*>(kHashSize, nullptr);
     int m_nodeCount = 0;
     std::uint32_t m_randBits[8] = {};
     SearchNode* m_lastNode = nullptr;

@@ -385,7 +385,7 @@ bool AStarLocalSearch::isGoal(SearchNode& node)
     return dx <= mTolerance && dz <= mTolerance && dx + dz <= mDiagonalRadius;
 }
 
-bool AStarLocalSearch::isFree(int level, int x, int z) const
+inline bool AStarLocalSearch::isFree(int level, int x, int z) const
 {
     if (level < mCachedLow || level > mCachedHigh)
         return freeAt(mVehicle, level, x, z);
@@ -395,7 +395,7 @@ bool AStarLocalSearch::isFree(int level, int x, int z) const
     return map && map->pixel(x, z) == 0;
 }
 
-bool AStarLocalSearch::accepts(int level, int x, int z) const
+inline bool AStarLocalSearch::accepts(int level, int x, int z) const
 {
     if (!isFree(level, x, z))
         return false;
@@ -408,28 +408,32 @@ bool AStarLocalSearch::accepts(int level, int x, int z) const
     return true;
 }
 
-void AStarLocalSearch::addSuccessor(int level, int x, int z)
+inline void AStarLocalSearch::addSuccessor(int level, int x, int z)
 {
     if (mOutCount >= mMaxSuccessors)
         return;
     SearchNode* out = mOutNodes[mOutCount];
     mox2::Vec3 normal(0.0f, 1.0f, 0.0f);
-    const mox2::geom::ITerrain* terrain = mox2::geom::terrainBase;
-    const float h = terrain ? terrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
-                                                          static_cast<float>(z) * MapPos::mScaleZ, normal)
-                            : 0.0f;
+    const float h = mTerrain ? mTerrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
+                                                            static_cast<float>(z) * MapPos::mScaleZ, normal)
+                             : 0.0f;
+    // distanceEstimateToGoal of the new position, whose height is h.
+    const int estimate =
+        std::abs(x - mGoal.x) + std::abs(z - mGoal.z) + 3 * static_cast<int>(roundHalfAway(std::fabs(mGoalHeight - h)));
+    const float flat = 1.0f - std::fabs(normal.y);
+    const float rough = 7.0f * flat * flat + 3.0f * std::fabs(mCurrentHeight - h);
+    const int base = level >= mCachedLow && level <= mCachedHigh
+                         ? mStepBase[level]
+                         : (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16;
+    const int cost = base + static_cast<int>(roundHalfAway(16.0f * rough));
     out->mPos = withHeight(MapPos{x, 0, z}, h);
     out->mLevel = level;
-    out->mEstimate = 16 * distanceEstimateToGoal(out->mPos);
-    const float flat = 1.0f - std::fabs(normal.y);
-    const float rough = 7.0f * flat * flat + 3.0f * std::fabs(heightOf(mCurrent->mPos) - h);
-    const int cost = (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16 +
-                     static_cast<int>(roundHalfAway(16.0f * rough));
+    out->mEstimate = 16 * estimate;
     mOutCosts[mOutCount] = static_cast<float>(cost);
     ++mOutCount;
 }
 
-bool AStarLocalSearch::checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz)
+inline bool AStarLocalSearch::checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz)
 {
     const int side = 1 << level;
     const int x = centreOf(cornerX + dx * side, level);
@@ -487,8 +491,13 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     const int cornerZ = node.mPos.z & -(1 << level);
     mCachedLow = std::max(mVehicle->getMinLevel(), 0);
     mCachedHigh = std::min(mVehicle->getMaxLevel(), static_cast<int>(std::size(mLevelMaps)) - 1);
-    for (int l = mCachedLow; l <= mCachedHigh; ++l)
+    for (int l = mCachedLow; l <= mCachedHigh; ++l) {
         mLevelMaps[l] = mVehicle->getLevelMap(l);
+        mStepBase[l] = (static_cast<int>((1u << l) + mVehicle->getLevelCost(l))) * 16;
+    }
+    mTerrain = mox2::geom::terrainBase;
+    mCurrentHeight = heightOf(node.mPos);
+    mGoalHeight = heightOf(mGoal);
     for (const auto& [dx, dz] : kDirections)
         if (!checkHigherLevel(dx, dz))
             checkLowerLevel(level, cornerX, cornerZ, dx, dz);
