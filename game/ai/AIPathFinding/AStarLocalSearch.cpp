@@ -41,7 +41,8 @@ bool freeAt(const Vehicle* vehicle, int level, int x, int z)
 }
 
 // std::lround without the library call: the truncation and the fraction
-// left over are exact below 2^23.
+// left over are exact below 2^23 (the same as std::lround for every float
+// there, checked for all of them).
 long roundHalfAway(float v)
 {
     if (!(std::fabs(v) < 8388608.0f))

@@ -67,7 +67,7 @@ public:
     bool resolveStartPositionAgainstConstraints(const Circles& circles);
 
     AStarType* clone() override { return new AStarLocalSearch(*this); }
-    int distanceEstimateToGoal(const MapPos& pos) final;
+    int distanceEstimateToGoal(const MapPos& pos) override;
     int newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs) override;
     bool isGoal(SearchNode& node) override;
     int getType() override { return 1; }
