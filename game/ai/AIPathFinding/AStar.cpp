@@ -130,7 +130,7 @@ void PriQueue::notify(SearchNode* node)
 
 void PriQueue::siftUp(unsigned slot, Slot moving)
 {
-    Flips<4> flips(mox2::Rand.mState);
+    Flips<2> flips(mox2::Rand.mState);
     Slot* const heap = m_heap.data();
     while (slot > 1) {
         const Slot parent = heap[slot / 2];

@@ -10,6 +10,7 @@
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIPathFinding/CellMap.h"
+#include "game/ai/AIPathFinding/LocalMap.h"
 #include "game/ai/AIPathFinding/StrategicMap.h"
 #include "game/ai/AIPathFinding/Vehicle.h"
 
@@ -492,8 +493,9 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     const int cornerZ = node.mPos.z & -(1 << level);
     mCachedLow = std::max(mVehicle->getMinLevel(), 0);
     mCachedHigh = std::min(mVehicle->getMaxLevel(), static_cast<int>(std::size(mLevelMaps)) - 1);
+    const LocalMap* local = mVehicle->getLocalMap();
     for (int l = mCachedLow; l <= mCachedHigh; ++l) {
-        mLevelMaps[l] = mVehicle->getLevelMap(l);
+        mLevelMaps[l] = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
         mStepBase[l] = (static_cast<int>((1u << l) + mVehicle->getLevelCost(l))) * 16;
     }
     mTerrain = mox2::geom::terrainBase;
