@@ -204,8 +204,8 @@ void AStar::restoreLists()
         return;
     m_closedList = nullptr;
     // Every node in a bucket is one of the search's nodes, at the key it was
-    // linked with; the goal test rewrites only the node that ends a search,
-    // which no bucket holds by then.
+    // linked with: the goal test, the one place a position may change, sees
+    // only the node just taken off the open list, which no bucket holds.
     for (SearchNode* node : m_nodes) {
         m_hash[bucket(node)] = Bucket{};
         node->~SearchNode();
