@@ -90,7 +90,7 @@ public:
 
 class AStar {
 public:
-    // Buckets of the hashes: two nodes a bucket at most in a full search.
+    // Buckets of the hashes: about two nodes a bucket in a full search.
     static constexpr int kHashBits = 13;
     static constexpr int kHashSize = 1 << kHashBits;
     static constexpr int kMaxNodes = 16384;
