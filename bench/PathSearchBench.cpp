@@ -4,8 +4,9 @@
 //   (Manhattan), untimed: microseconds per query, expanded nodes per second
 //   and the share found within the node limit, beside Boost Graph's
 //   astar_search over the level-0 cells of the same map with the level-0
-//   step cost, the same estimate and the same expansion limit (the ratio of
-//   expanded nodes per second, ours over Boost's);
+//   step cost, the exact estimate for it and the same expansion limit: the
+//   ratio of expanded nodes per second (ours over Boost's), both sides'
+//   paths checked, and our path's length over the shortest (Boost's);
 // - strategic searches between 200 free positions over the 16 x 16 blocks;
 // - one 900-cell search run in calls of 0.1 ms: calls to finish, the worst
 //   call time beyond the budget, and whether the path is the untimed one;
@@ -18,12 +19,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/astar_search.hpp>
+#include <boost/graph/detail/d_ary_heap.hpp>
 #include <boost/graph/filtered_graph.hpp>
 #include <boost/graph/grid_graph.hpp>
 #include <boost/property_map/function_property_map.hpp>
@@ -161,9 +164,12 @@ World& world()
     return w;
 }
 
-// Boost's astar_search over the free level-0 cells, four moves of the
-// level-0 step cost 16 * (1 + 2), the estimate 16 times the Manhattan
-// distance, stopped at the goal or after the expansion limit.
+// Boost's astar_search over the free level-0 cells: four moves of the
+// level-0 step cost 16 * (1 + 2) = 48, the exact estimate 48 times the
+// Manhattan distance, stopped at the goal or after the expansion limit. The
+// distance, rank, colour, predecessor and heap-index maps and the heap's
+// storage are kept between queries; only the cells a query touched are
+// reset after it.
 using Grid = boost::grid_graph<2>;
 using Cell = boost::graph_traits<Grid>::vertex_descriptor;
 
@@ -176,30 +182,50 @@ using FreeGrid = boost::filtered_graph<Grid, boost::keep_all, FreeCell>;
 struct Found {};
 struct Exhausted {};
 
+constexpr int kStep = 48;
+
+std::size_t indexOf(const Cell& c) { return c[0] + c[1] * kSide; }
+
+// The heap's storage, kept outside the heap so that it outlives each query.
+struct KeptCells {
+    using value_type = Cell;
+    using size_type = std::size_t;
+    std::vector<Cell>* cells = nullptr;
+    size_type size() const { return cells->size(); }
+    bool empty() const { return cells->empty(); }
+    void push_back(const Cell& c) { cells->push_back(c); }
+    void pop_back() { cells->pop_back(); }
+    Cell& back() { return cells->back(); }
+    Cell& operator[](size_type i) { return (*cells)[i]; }
+    const Cell& operator[](size_type i) const { return (*cells)[i]; }
+};
+
 class BoostSearch {
 public:
     explicit BoostSearch(const World& w)
         : m_grid(boost::array<std::size_t, 2>{{kSide, kSide}}), m_free(m_grid, boost::keep_all(), FreeCell{&w}),
           m_cost(kSide * kSide, std::numeric_limits<int>::max()), m_rank(kSide * kSide, std::numeric_limits<int>::max()),
-          m_colour(kSide * kSide, boost::white_color), m_pred(kSide * kSide)
+          m_colour(kSide * kSide, boost::white_color), m_pred(kSide * kSide),
+          m_heapIndex(kSide * kSide, static_cast<std::size_t>(-1))
     {
+        m_heap.reserve(kSide * 16);
+        m_touched.reserve(kSide * 64);
     }
     // True when found; expansions counted.
     bool search(const Pair& p, long long& expansions)
     {
         const Cell start{{static_cast<std::size_t>(p.start.x), static_cast<std::size_t>(p.start.z)}};
         const Cell goal{{static_cast<std::size_t>(p.goal.x), static_cast<std::size_t>(p.goal.z)}};
-        auto index = [](const Cell& c) { return c[0] + c[1] * kSide; };
         auto estimate = [goal](const Cell& c) {
-            return 16 * static_cast<int>((c[0] > goal[0] ? c[0] - goal[0] : goal[0] - c[0]) +
-                                         (c[1] > goal[1] ? c[1] - goal[1] : goal[1] - c[1]));
+            return kStep * static_cast<int>((c[0] > goal[0] ? c[0] - goal[0] : goal[0] - c[0]) +
+                                            (c[1] > goal[1] ? c[1] - goal[1] : goal[1] - c[1]));
         };
         struct Visitor : boost::default_astar_visitor {
             Cell goal;
             long long* expansions;
             long long left;
             std::vector<std::size_t>* touched;
-            void discover_vertex(const Cell& c, const FreeGrid&) const { touched->push_back(c[0] + c[1] * kSide); }
+            void discover_vertex(const Cell& c, const FreeGrid&) const { touched->push_back(indexOf(c)); }
             void examine_vertex(const Cell& c, const FreeGrid&)
             {
                 if (c == goal)
@@ -213,41 +239,50 @@ public:
         visitor.expansions = &expansions;
         visitor.left = kLimit;
         visitor.touched = &m_touched;
-        auto indexMap = boost::make_function_property_map<Cell, std::size_t>(index);
+        auto indexMap = boost::make_function_property_map<Cell, std::size_t>([](const Cell& c) { return indexOf(c); });
         auto cost = boost::make_iterator_property_map(m_cost.begin(), indexMap);
         auto rank = boost::make_iterator_property_map(m_rank.begin(), indexMap);
         auto colour = boost::make_iterator_property_map(m_colour.begin(), indexMap);
         auto pred = boost::make_iterator_property_map(m_pred.begin(), indexMap);
+        auto heapIndex = boost::make_iterator_property_map(m_heapIndex.begin(), indexMap);
         auto weight = boost::make_function_property_map<boost::graph_traits<FreeGrid>::edge_descriptor, int>(
-            [](const boost::graph_traits<FreeGrid>::edge_descriptor&) { return 48; });
+            [](const boost::graph_traits<FreeGrid>::edge_descriptor&) { return kStep; });
         put(cost, start, 0);
         put(rank, start, estimate(start));
         put(pred, start, start);
-        m_touched.push_back(index(start));
+        m_touched.push_back(indexOf(start));
+        // astar_search_no_init with the kept heap-index map and heap storage.
+        using Queue = boost::d_ary_heap_indirect<Cell, 4, decltype(heapIndex), decltype(rank), std::less<int>, KeptCells>;
+        m_heap.clear();
+        Queue queue(rank, heapIndex, std::less<int>(), KeptCells{&m_heap});
+        boost::detail::astar_bfs_visitor<decltype(estimate), Visitor, Queue, decltype(pred), decltype(rank),
+                                         decltype(cost), decltype(weight), decltype(colour), std::plus<int>,
+                                         std::less<int>>
+            bfs(estimate, visitor, queue, pred, rank, cost, weight, colour, std::plus<int>(), std::less<int>(), 0);
         bool found = false;
         try {
-            boost::astar_search_no_init(m_free, start, estimate, boost::visitor(visitor)
-                                                                    .predecessor_map(pred)
-                                                                    .distance_map(cost)
-                                                                    .rank_map(rank)
-                                                                    .color_map(colour)
-                                                                    .weight_map(weight)
-                                                                    .vertex_index_map(indexMap)
-                                                                    .distance_compare(std::less<int>())
-                                                                    .distance_combine(std::plus<int>())
-                                                                    .distance_inf(std::numeric_limits<int>::max())
-                                                                    .distance_zero(0));
+            boost::breadth_first_visit(m_free, start, queue, bfs, colour);
         } catch (const Found&) {
             found = true;
         } catch (const Exhausted&) {
         }
+        m_path.clear();
+        if (found)
+            for (Cell c = goal;; c = m_pred[indexOf(c)]) {
+                m_path.push_back(c);
+                if (c == start)
+                    break;
+            }
         for (std::size_t i : m_touched) {
             m_cost[i] = m_rank[i] = std::numeric_limits<int>::max();
             m_colour[i] = boost::white_color;
+            m_heapIndex[i] = static_cast<std::size_t>(-1);
         }
         m_touched.clear();
         return found;
     }
+    // The last path found, goal first.
+    const std::vector<Cell>& path() const { return m_path; }
 
 private:
     Grid m_grid;
@@ -255,8 +290,72 @@ private:
     std::vector<int> m_cost, m_rank;
     std::vector<boost::default_color_type> m_colour;
     std::vector<Cell> m_pred;
+    std::vector<std::size_t> m_heapIndex;
+    std::vector<Cell> m_heap;
     std::vector<std::size_t> m_touched;
+    std::vector<Cell> m_path;
 };
+
+// Boost's path in cell steps; -1 when a step is no single move to a free
+// cell or the ends are not the query's.
+int boostPathLength(const World& w, const Pair& p, const std::vector<Cell>& path)
+{
+    if (path.empty() || path.back()[0] != static_cast<std::size_t>(p.start.x) ||
+        path.back()[1] != static_cast<std::size_t>(p.start.z) || path.front()[0] != static_cast<std::size_t>(p.goal.x) ||
+        path.front()[1] != static_cast<std::size_t>(p.goal.z))
+        return -1;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const int x = static_cast<int>(path[i][0]), z = static_cast<int>(path[i][1]);
+        if (!w.isFree(x, z))
+            return -1;
+        if (i > 0 && std::abs(x - static_cast<int>(path[i - 1][0])) + std::abs(z - static_cast<int>(path[i - 1][1])) != 1)
+            return -1;
+    }
+    return static_cast<int>(path.size()) - 1;
+}
+
+// Our path over the pyramid in cells: every node's square free, each square
+// sharing an edge with the next, the first holding the start and the last
+// the goal. Between neighbouring squares a staircase inside the two runs as
+// long as the Manhattan distance of the points, so the length is the sum of
+// those from the start through every node to the goal; -1 when invalid.
+int ourPathLength(const World& w, const Pair& p, const std::vector<MapPos>& path, const std::vector<int>& levels)
+{
+    struct Square {
+        int x0, z0, x1, z1;
+        bool holds(int x, int z) const { return x0 <= x && x < x1 && z0 <= z && z < z1; }
+    };
+    auto squareOf = [&](std::size_t i) {
+        const int side = 1 << levels[i];
+        const int x0 = path[i].x & -side, z0 = path[i].z & -side;
+        return Square{x0, z0, x0 + side, z0 + side};
+    };
+    if (path.empty())
+        return -1;
+    int length = 0;
+    MapPos at = p.start;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Square s = squareOf(i);
+        for (int z = s.z0; z < s.z1; ++z)
+            for (int x = s.x0; x < s.x1; ++x)
+                if (!w.isFree(x, z))
+                    return -1;
+        if (!s.holds(path[i].x, path[i].z) || (i == 0 && !s.holds(at.x, at.z)))
+            return -1;
+        if (i + 1 < path.size()) {
+            const Square n = squareOf(i + 1);
+            const bool alongX = (s.x1 == n.x0 || n.x1 == s.x0) && s.z0 < n.z1 && n.z0 < s.z1;
+            const bool alongZ = (s.z1 == n.z0 || n.z1 == s.z0) && s.x0 < n.x1 && n.x0 < s.x1;
+            if (!alongX && !alongZ)
+                return -1;
+        }
+        length += std::abs(path[i].x - at.x) + std::abs(path[i].z - at.z);
+        at = path[i];
+    }
+    if (!squareOf(path.size() - 1).holds(p.goal.x, p.goal.z))
+        return -1;
+    return length + std::abs(p.goal.x - at.x) + std::abs(p.goal.z - at.z);
+}
 
 // Our local search and Boost's side by side over the same pairs.
 void BM_LocalSearchBesideBoost(benchmark::State& state)
@@ -265,34 +364,67 @@ void BM_LocalSearchBesideBoost(benchmark::State& state)
     const std::vector<Pair> pairs = w.pairs(static_cast<int>(state.range(0)));
     BoostSearch boostSearch(w);
     AStar engine;
-    double ourTime = 0, boostTime = 0;
+    std::vector<MapPos> ourPath(AStar::kMaxNodes);
+    std::vector<int> ourLevels(AStar::kMaxNodes);
+    double ourTime = 0, boostTime = 0, lengthRatios = 0;
     long long ourExpanded = 0, boostExpanded = 0, ourFound = 0, boostFound = 0, queries = 0;
+    long long ourInvalid = 0, boostInvalid = 0, bothFound = 0, shorterThanShortest = 0;
     for (auto _ : state) {
         for (const Pair& p : pairs) {
             CountingSearch type;
             type.expansions = &ourExpanded;
             type.initNormal(w.vehicle.get(), p.start, p.goal, 0.0f, -1.0f);
+            mox2::Rand.mState = 1; // the same coin flips on every run
             double t0 = wallClock();
-            ourFound += engine.search(&type);
+            const bool found = engine.search(&type);
+            ourTime += wallClock() - t0;
+            int ourLength = -1;
+            if (found) {
+                const int n = engine.makePath(ourPath.data(), AStar::kMaxNodes, ourLevels.data());
+                ourLength = ourPathLength(w, p, std::vector<MapPos>(ourPath.begin(), ourPath.begin() + n),
+                                          std::vector<int>(ourLevels.begin(), ourLevels.begin() + n));
+                ourInvalid += ourLength < 0;
+            }
+            t0 = wallClock();
             engine.restore();
             ourTime += wallClock() - t0;
+            ourFound += found;
+
             t0 = wallClock();
-            boostFound += boostSearch.search(p, boostExpanded);
+            const bool boostFoundThis = boostSearch.search(p, boostExpanded);
             boostTime += wallClock() - t0;
+            boostFound += boostFoundThis;
+            int shortest = -1;
+            if (boostFoundThis) {
+                shortest = boostPathLength(w, p, boostSearch.path());
+                boostInvalid += shortest < 0;
+            }
+            if (ourLength >= 0 && shortest > 0) {
+                ++bothFound;
+                lengthRatios += static_cast<double>(ourLength) / shortest;
+                shorterThanShortest += ourLength < shortest;
+            }
             ++queries;
         }
     }
     const double ourRate = static_cast<double>(ourExpanded) / ourTime;
     const double boostRate = static_cast<double>(boostExpanded) / boostTime;
-    state.counters["us_per_query"] = 1e6 * ourTime / static_cast<double>(queries);
-    state.counters["boost_us_per_query"] = 1e6 * boostTime / static_cast<double>(queries);
+    const double q = static_cast<double>(queries);
+    state.counters["us_per_query"] = 1e6 * ourTime / q;
+    state.counters["boost_us_per_query"] = 1e6 * boostTime / q;
     state.counters["nodes_per_s"] = ourRate;
     state.counters["boost_nodes_per_s"] = boostRate;
     state.counters["rate_ratio"] = ourRate / boostRate;
-    state.counters["found"] = static_cast<double>(ourFound) / static_cast<double>(queries);
-    state.counters["boost_found"] = static_cast<double>(boostFound) / static_cast<double>(queries);
-    state.counters["nodes_per_query"] = static_cast<double>(ourExpanded) / static_cast<double>(queries);
-    state.counters["boost_nodes_per_query"] = static_cast<double>(boostExpanded) / static_cast<double>(queries);
+    state.counters["found"] = static_cast<double>(ourFound) / q;
+    state.counters["boost_found"] = static_cast<double>(boostFound) / q;
+    state.counters["nodes_per_query"] = static_cast<double>(ourExpanded) / q;
+    state.counters["boost_nodes_per_query"] = static_cast<double>(boostExpanded) / q;
+    // Mean of our path length over the shortest, where both found one;
+    // invalid paths and paths shorter than the shortest are faults.
+    state.counters["path_ratio"] = bothFound ? lengthRatios / static_cast<double>(bothFound) : 0.0;
+    state.counters["invalid_paths"] = static_cast<double>(ourInvalid);
+    state.counters["boost_invalid_paths"] = static_cast<double>(boostInvalid);
+    state.counters["below_shortest"] = static_cast<double>(shorterThanShortest);
 }
 BENCHMARK(BM_LocalSearchBesideBoost)->Arg(64)->Arg(256)->Arg(900)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "game/ai/AIPathFinding/AStar.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 
@@ -19,20 +20,85 @@ namespace {
 
 constexpr double kNoTimeLimit = 1e7;
 
-// One step of the shared generator as a value in (0, 1]; below one half
-// counts as "the moving node is smaller".
-bool coinFlip()
+// The shared generator's step (Random::getRaw: times 24112, then times
+// 26143, modulo 2^31 - 1) is inside its cycle (1 to 2^31 - 2) one product
+// by 630360016, the same for every such state (checked for all of them).
+constexpr std::uint32_t kModulus = 2147483647u;
+constexpr std::uint32_t kStep = 630360016u;
+static_assert(24112ull * 26143ull % kModulus == kStep);
+
+// x * a mod 2^31 - 1, exactly, for x inside the cycle and a below 2^31.
+constexpr std::uint32_t mulMod(std::uint32_t x, std::uint32_t a)
 {
-    const std::int32_t state = mox2::Rand.getRaw();
-    const double u = static_cast<double>(((state >> 7) | 1) + 1) * (1.0 / 16777216.0);
-    return u < 0.5;
+    const std::uint64_t p = static_cast<std::uint64_t>(x) * a;
+    std::uint64_t r = (p & kModulus) + (p >> 31);
+    r = (r & kModulus) + (r >> 31);
+    return static_cast<std::uint32_t>(r == kModulus ? 0 : r);
 }
 
-bool movesBefore(const SearchNode* moving, const SearchNode* other)
+// A coin flip is one step of the shared generator as a value u in (0, 1];
+// below one half counts as "the moving node is smaller". u is
+// (((state >> 7) | 1) + 1) times 2^-24, below one half exactly when that
+// integer is below 2^23.
+//
+// A heap walk takes its flips from here and writes the generator's state
+// back when done (nothing else draws meanwhile). Inside the generator's
+// cycle the k-th next state is the state times the k-th power of its step,
+// so N states are made at a time by independent products instead of a
+// chain of them; the flips and the final state are the generator's own.
+template <int N>
+class Flips {
+public:
+    explicit Flips(std::int32_t state) : m_base(state) {}
+    bool next()
+    {
+        if (m_taken == m_ready)
+            refill();
+        const std::int32_t s = m_states[m_taken++];
+        return ((s >> 7) | 1) + 1 < (1 << 23);
+    }
+    std::int32_t state() const { return m_taken ? m_states[m_taken - 1] : m_base; }
+
+private:
+    static constexpr std::array<std::uint32_t, N> powers()
+    {
+        std::array<std::uint32_t, N> p{};
+        p[0] = kStep;
+        for (int i = 1; i < N; ++i)
+            p[i] = mulMod(p[i - 1], kStep);
+        return p;
+    }
+    void refill()
+    {
+        static constexpr std::array<std::uint32_t, N> kPowers = powers();
+        const std::int32_t from = state();
+        const std::uint32_t s = static_cast<std::uint32_t>(from);
+        if (s - 1u < kModulus - 1u) {
+            for (int i = 0; i < N; ++i)
+                m_states[i] = static_cast<std::int32_t>(mulMod(s, kPowers[i]));
+            m_ready = N;
+        } else {
+            mox2::Random outside;
+            outside.mState = from;
+            m_states[0] = outside.getRaw();
+            m_ready = 1;
+        }
+        m_base = from;
+        m_taken = 0;
+    }
+
+    std::int32_t m_base;
+    std::int32_t m_states[N];
+    int m_taken = 0;
+    int m_ready = 0;
+};
+
+template <int N>
+inline bool movesBefore(int moving, int other, Flips<N>& flips)
 {
-    if (moving->mTotal != other->mTotal)
-        return moving->mTotal < other->mTotal;
-    return coinFlip();
+    if (moving != other)
+        return moving < other;
+    return flips.next();
 }
 
 double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
@@ -42,7 +108,7 @@ double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() :
 PriQueue::PriQueue()
 {
     m_heap.reserve(4001);
-    m_heap.push_back(nullptr);
+    m_heap.push_back(Slot{0, nullptr});
 }
 
 void PriQueue::push(SearchNode* node)
@@ -51,61 +117,70 @@ void PriQueue::push(SearchNode* node)
         notify(node);
         return;
     }
-    m_heap.push_back(node);
-    node->mHeapIndex = static_cast<unsigned>(m_heap.size() - 1);
-    siftUp(node->mHeapIndex);
+    const Slot entry{node->mTotal, node};
+    m_heap.push_back(entry);
+    siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
 }
 
 void PriQueue::notify(SearchNode* node)
 {
     if (isInQueue(node))
-        siftUp(node->mHeapIndex);
+        siftUp(node->mHeapIndex, Slot{node->mTotal, node});
 }
 
-void PriQueue::siftUp(unsigned slot)
+void PriQueue::siftUp(unsigned slot, Slot moving)
 {
-    SearchNode* node = m_heap[slot];
+    Flips<2> flips(mox2::Rand.mState);
+    Slot* const heap = m_heap.data();
     while (slot > 1) {
-        SearchNode* parent = m_heap[slot / 2];
-        if (!movesBefore(node, parent))
+        const Slot parent = heap[slot / 2];
+        if (!movesBefore(moving.total, parent.total, flips))
             break;
         place(parent, slot);
         slot /= 2;
     }
-    place(node, slot);
+    place(moving, slot);
+    mox2::Rand.mState = flips.state();
 }
 
 void PriQueue::pop()
 {
     if (empty())
         return;
-    m_heap[1]->mHeapIndex = 0;
-    SearchNode* moving = m_heap.back();
+    m_heap[1].node->mHeapIndex = 0;
+    Slot moving = m_heap.back();
     m_heap.pop_back();
     if (m_heap.size() <= 1)
         return;
     const unsigned n = static_cast<unsigned>(m_heap.size());
+    Slot* const heap = m_heap.data();
+    Flips<8> flips(mox2::Rand.mState);
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
-    // chosen child moves on down in its place.
+    // chosen child moves on down in its place. Coin flips are drawn only on
+    // equal keys; their outcomes select without branching.
     while (2 * hole < n) {
         unsigned child = 2 * hole;
         if (child + 1 < n) {
-            const int left = m_heap[child]->mTotal;
-            const int right = m_heap[child + 1]->mTotal;
-            if (right < left || (right == left && coinFlip()))
-                ++child;
+            const int left = heap[child].total;
+            const int right = heap[child + 1].total;
+            child += static_cast<unsigned>(movesBefore(right, left, flips));
         }
-        SearchNode* chosen = m_heap[child];
-        if (movesBefore(chosen, moving)) {
-            place(chosen, hole);
-        } else {
-            place(moving, hole);
-            moving = chosen;
-        }
+        const int chosenTotal = heap[child].total;
+        SearchNode* const chosenNode = heap[child].node;
+        const bool up = movesBefore(chosenTotal, moving.total, flips);
+        const int stayTotal = up ? chosenTotal : moving.total;
+        SearchNode* const stayNode = up ? chosenNode : moving.node;
+        moving.total = up ? moving.total : chosenTotal;
+        moving.node = up ? moving.node : chosenNode;
+        place(Slot{stayTotal, stayNode}, hole);
         hole = child;
+        // The level after the next, whichever way the walk goes.
+        if (4 * hole < n)
+            __builtin_prefetch(heap + 4 * hole);
     }
     place(moving, hole);
+    mox2::Rand.mState = flips.state();
 }
 
 AStar::AStar()
@@ -128,9 +203,11 @@ void AStar::restoreLists()
     if (m_nodes.empty())
         return;
     m_closedList = nullptr;
-    std::fill(std::begin(m_openHash), std::end(m_openHash), nullptr);
-    std::fill(std::begin(m_closedHash), std::end(m_closedHash), nullptr);
+    // Every node in a bucket is one of the search's nodes, at the key it was
+    // linked with: the goal test, the one place a position may change, sees
+    // only the node just taken off the open list, which no bucket holds.
     for (SearchNode* node : m_nodes) {
+        m_hash[bucket(node)] = Bucket{};
         node->~SearchNode();
         SearchNode::s_pool.free(node);
     }
@@ -153,38 +230,38 @@ SearchNode* AStar::getNewNode()
     return node;
 }
 
-SearchNode* AStar::isInHash(const SearchNode* node, SearchNode* const* table) const
+inline SearchNode* AStar::isInHash(const SearchNode* node, Chain chain) const
 {
-    for (SearchNode* n = table[bucket(node)]; n; n = n->mHashNext)
+    for (SearchNode* n = m_hash[bucket(node)].*chain; n; n = n->mHashNext)
         if (n->mPos.x == node->mPos.x && n->mPos.z == node->mPos.z && n->mLevel == node->mLevel)
             return n;
     return nullptr;
 }
 
-SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
+inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
 {
     inOpen = inClosed = false;
-    if (SearchNode* open = isInHash(candidate, m_openHash)) {
+    if (SearchNode* open = isInHash(candidate, &Bucket::open)) {
         inOpen = true;
         return open;
     }
-    if (SearchNode* closed = isInHash(candidate, m_closedHash)) {
+    if (SearchNode* closed = isInHash(candidate, &Bucket::closed)) {
         inClosed = true;
         return closed;
     }
     return candidate;
 }
 
-void AStar::linkBucket(SearchNode* node, SearchNode** table)
+inline void AStar::linkBucket(SearchNode* node, Chain chain)
 {
-    SearchNode*& head = table[bucket(node)];
+    SearchNode*& head = m_hash[bucket(node)].*chain;
     node->mHashNext = head;
     head = node;
 }
 
-void AStar::unlinkBucket(SearchNode* node, SearchNode** table)
+inline void AStar::unlinkBucket(SearchNode* node, Chain chain)
 {
-    for (SearchNode** link = &table[bucket(node)]; *link; link = &(*link)->mHashNext)
+    for (SearchNode** link = &(m_hash[bucket(node)].*chain); *link; link = &(*link)->mHashNext)
         if (*link == node) {
             *link = node->mHashNext;
             node->mHashNext = nullptr;
@@ -192,31 +269,31 @@ void AStar::unlinkBucket(SearchNode* node, SearchNode** table)
         }
 }
 
-void AStar::pushOnOpenList(SearchNode* node)
+inline void AStar::pushOnOpenList(SearchNode* node)
 {
-    linkBucket(node, m_openHash);
+    linkBucket(node, &Bucket::open);
     m_open.push(node);
 }
 
-void AStar::popFromOpenList()
+inline void AStar::popFromOpenList()
 {
     SearchNode* top = m_open.top();
     m_open.pop();
     if (top)
-        unlinkBucket(top, m_openHash);
+        unlinkBucket(top, &Bucket::open);
 }
 
-void AStar::pushOnClosedList(SearchNode* node)
+inline void AStar::pushOnClosedList(SearchNode* node)
 {
     node->mPrev = nullptr;
     node->mNext = m_closedList;
     if (m_closedList)
         m_closedList->mPrev = node;
     m_closedList = node;
-    linkBucket(node, m_closedHash);
+    linkBucket(node, &Bucket::closed);
 }
 
-void AStar::popFromClosedList(SearchNode* node)
+inline void AStar::popFromClosedList(SearchNode* node)
 {
     if (node->mPrev)
         node->mPrev->mNext = node->mNext;
@@ -225,7 +302,7 @@ void AStar::popFromClosedList(SearchNode* node)
     if (node->mNext)
         node->mNext->mPrev = node->mPrev;
     node->mPrev = node->mNext = nullptr;
-    unlinkBucket(node, m_closedHash);
+    unlinkBucket(node, &Bucket::closed);
 }
 
 bool AStar::search(AStarType* type)
@@ -264,8 +341,10 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
     }
     SearchNode* current = m_lastNode;
     bool found = false;
+    // A search without a time limit has no deadline to read the clock for.
+    const bool timed = budget < kNoTimeLimit;
     for (;;) {
-        paused = now() < deadline;
+        paused = !timed || now() < deadline;
         if (!paused)
             break;
         if (m_open.empty())

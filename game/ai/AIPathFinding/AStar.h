@@ -1,9 +1,9 @@
 #pragma once
 // The one A* engine of the path finder. A search description (AStarType)
 // supplies start, goal, estimate, goal test and successors; the engine keeps
-// the open heap, two 1009-bucket hashes, at most 16384 nodes from a shared
-// pool, and runs within an expansion limit and a wall-clock budget. A search
-// out of time pauses with its state and resumes on a later call.
+// the open heap, an open and a closed hash, at most 16384 nodes from a
+// shared pool, and runs within an expansion limit and a wall-clock budget. A
+// search out of time pauses with its state and resumes on a later call.
 
 #include <cstdint>
 #include <vector>
@@ -34,7 +34,9 @@ struct SearchNode {
 };
 
 // Binary min-heap on mTotal; slot 0 is a placeholder. Equal keys are ordered
-// by coin flips from the shared generator.
+// by coin flips from the shared generator. Each slot holds the node's key
+// beside it, so that the walks compare without visiting the nodes; notify
+// takes the node's key afresh.
 class PriQueue {
 public:
     PriQueue();
@@ -43,20 +45,24 @@ public:
     void notify(SearchNode* node);
     bool isInQueue(const SearchNode* node) const
     {
-        return node->mHeapIndex > 0 && node->mHeapIndex < m_heap.size() && m_heap[node->mHeapIndex] == node;
+        return node->mHeapIndex > 0 && node->mHeapIndex < m_heap.size() && m_heap[node->mHeapIndex].node == node;
     }
-    SearchNode* top() const { return m_heap.size() > 1 ? m_heap[1] : nullptr; }
+    SearchNode* top() const { return m_heap.size() > 1 ? m_heap[1].node : nullptr; }
     bool empty() const { return m_heap.size() <= 1; }
     void clear() { m_heap.resize(1); }
 
 private:
-    void siftUp(unsigned slot);
-    void place(SearchNode* node, unsigned slot)
+    struct Slot {
+        int total;
+        SearchNode* node;
+    };
+    void siftUp(unsigned slot, Slot moving);
+    void place(const Slot& entry, unsigned slot)
     {
-        m_heap[slot] = node;
-        node->mHeapIndex = slot;
+        m_heap[slot] = entry;
+        entry.node->mHeapIndex = slot;
     }
-    std::vector<SearchNode*> m_heap;
+    std::vector<Slot> m_heap;
 };
 
 class AStarType {
@@ -84,7 +90,9 @@ public:
 
 class AStar {
 public:
-    static constexpr int kHashSize = 1009;
+    // Buckets of the hashes: about two nodes a bucket in a full search.
+    static constexpr int kHashBits = 13;
+    static constexpr int kHashSize = 1 << kHashBits;
     static constexpr int kMaxNodes = 16384;
     static constexpr int kMaxSuccessors = 256;
 
@@ -118,15 +126,23 @@ public:
 private:
     void restoreLists();
     SearchNode* getNewNode();
-    static int bucket(const SearchNode* node)
+    static unsigned bucket(const SearchNode* node)
     {
-        const int r = (17 * node->mPos.x + 31 * node->mPos.z) % kHashSize;
-        return r < 0 ? -r : r;
+        const std::uint32_t h = static_cast<std::uint32_t>(node->mPos.x) * 0x9E3779B1u +
+                                static_cast<std::uint32_t>(node->mPos.z) * 0x85EBCA77u;
+        return h >> (32 - kHashBits);
     }
-    SearchNode* isInHash(const SearchNode* node, SearchNode* const* table) const;
+    // The open and the closed hash share their buckets: one bucket holds the
+    // heads of both chains, so a lookup in both reads one place.
+    struct Bucket {
+        SearchNode* open = nullptr;
+        SearchNode* closed = nullptr;
+    };
+    using Chain = SearchNode* Bucket::*;
+    SearchNode* isInHash(const SearchNode* node, Chain chain) const;
     SearchNode* getNode(SearchNode* candidate, bool& inOpen, bool& inClosed);
-    void linkBucket(SearchNode* node, SearchNode** table);
-    void unlinkBucket(SearchNode* node, SearchNode** table);
+    void linkBucket(SearchNode* node, Chain chain);
+    void unlinkBucket(SearchNode* node, Chain chain);
     void pushOnOpenList(SearchNode* node);
     void popFromOpenList();
     void pushOnClosedList(SearchNode* node);
@@ -135,9 +151,9 @@ private:
 
     PriQueue m_open;
     std::vector<SearchNode*> m_nodes;
-    SearchNode* m_openHash[kHashSize] = {};
+    // Emptied bucket by bucket from the nodes a search took, never whole.
+    std::vector<Bucket> m_hash = std::vector<Bucket>(kHashSize);
     SearchNode* m_closedList = nullptr;
-    SearchNode* m_closedHash[kHashSize] = {};
     int m_nodeCount = 0;
     std::uint32_t m_randBits[8] = {};
     SearchNode* m_lastNode = nullptr;

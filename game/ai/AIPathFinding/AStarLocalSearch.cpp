@@ -1,13 +1,16 @@
 #include "game/ai/AIPathFinding/AStarLocalSearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <list>
 
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIPathFinding/CellMap.h"
+#include "game/ai/AIPathFinding/LocalMap.h"
 #include "game/ai/AIPathFinding/StrategicMap.h"
 #include "game/ai/AIPathFinding/Vehicle.h"
 
@@ -35,7 +38,19 @@ bool freeAt(const Vehicle* vehicle, int level, int x, int z)
     if (!onMap(x, z))
         return false;
     const CellMap* map = vehicle->getLevelMap(level);
-    return map && map->getPixel(MapPos{x, 0, z}) == 0;
+    return map && map->pixel(x, z) == 0;
+}
+
+// std::lround without the library call: the truncation and the fraction
+// left over are exact below 2^23 (the same as std::lround for every float
+// there, checked for all of them).
+long roundHalfAway(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f))
+        return std::lround(v);
+    const int t = static_cast<int>(v);
+    const float fraction = v - static_cast<float>(t);
+    return static_cast<long>(t) + (fraction >= 0.5f ? 1 : fraction <= -0.5f ? -1 : 0);
 }
 
 // The near and far parameters of the line a + t d through a circle of
@@ -349,7 +364,7 @@ void AStarLocalSearch::getGoalNode(SearchNode& node)
 int AStarLocalSearch::distanceEstimateToGoal(const MapPos& pos)
 {
     return std::abs(pos.x - mGoal.x) + std::abs(pos.z - mGoal.z) +
-           3 * static_cast<int>(std::lround(std::fabs(heightOf(mGoal) - heightOf(pos))));
+           3 * static_cast<int>(roundHalfAway(std::fabs(heightOf(mGoal) - heightOf(pos))));
 }
 
 bool AStarLocalSearch::isGoal(SearchNode& node)
@@ -372,9 +387,19 @@ bool AStarLocalSearch::isGoal(SearchNode& node)
     return dx <= mTolerance && dz <= mTolerance && dx + dz <= mDiagonalRadius;
 }
 
-bool AStarLocalSearch::accepts(int level, int x, int z) const
+inline bool AStarLocalSearch::isFree(int level, int x, int z) const
 {
-    if (!freeAt(mVehicle, level, x, z))
+    if (level < mCachedLow || level > mCachedHigh)
+        return freeAt(mVehicle, level, x, z);
+    if (!onMap(x, z))
+        return false;
+    const CellMap* map = mLevelMaps[level];
+    return map && map->pixel(x, z) == 0;
+}
+
+inline bool AStarLocalSearch::accepts(int level, int x, int z) const
+{
+    if (!isFree(level, x, z))
         return false;
     if (mBoxActive && !(mBox[0].isInside(x, mBox[0].x, mBox[1].x) && mBox[0].isInside(z, mBox[0].z, mBox[1].z)))
         return false;
@@ -385,28 +410,32 @@ bool AStarLocalSearch::accepts(int level, int x, int z) const
     return true;
 }
 
-void AStarLocalSearch::addSuccessor(int level, int x, int z)
+inline void AStarLocalSearch::addSuccessor(int level, int x, int z)
 {
     if (mOutCount >= mMaxSuccessors)
         return;
     SearchNode* out = mOutNodes[mOutCount];
     mox2::Vec3 normal(0.0f, 1.0f, 0.0f);
-    const mox2::geom::ITerrain* terrain = mox2::geom::terrainBase;
-    const float h = terrain ? terrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
-                                                          static_cast<float>(z) * MapPos::mScaleZ, normal)
-                            : 0.0f;
+    const float h = mTerrain ? mTerrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
+                                                            static_cast<float>(z) * MapPos::mScaleZ, normal)
+                             : 0.0f;
+    // distanceEstimateToGoal of the new position, whose height is h.
+    const int estimate =
+        std::abs(x - mGoal.x) + std::abs(z - mGoal.z) + 3 * static_cast<int>(roundHalfAway(std::fabs(mGoalHeight - h)));
+    const float flat = 1.0f - std::fabs(normal.y);
+    const float rough = 7.0f * flat * flat + 3.0f * std::fabs(mCurrentHeight - h);
+    const int base = level >= mCachedLow && level <= mCachedHigh
+                         ? mStepBase[level]
+                         : (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16;
+    const int cost = base + static_cast<int>(roundHalfAway(16.0f * rough));
     out->mPos = withHeight(MapPos{x, 0, z}, h);
     out->mLevel = level;
-    out->mEstimate = 16 * distanceEstimateToGoal(out->mPos);
-    const float flat = 1.0f - std::fabs(normal.y);
-    const float rough = 7.0f * flat * flat + 3.0f * std::fabs(heightOf(mCurrent->mPos) - h);
-    const int cost = (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16 +
-                     static_cast<int>(std::lround(16.0f * rough));
+    out->mEstimate = 16 * estimate;
     mOutCosts[mOutCount] = static_cast<float>(cost);
     ++mOutCount;
 }
 
-bool AStarLocalSearch::checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz)
+inline bool AStarLocalSearch::checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz)
 {
     const int side = 1 << level;
     const int x = centreOf(cornerX + dx * side, level);
@@ -462,9 +491,21 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     const int level = node.mLevel;
     const int cornerX = node.mPos.x & -(1 << level);
     const int cornerZ = node.mPos.z & -(1 << level);
+    mCachedLow = std::max(mVehicle->getMinLevel(), 0);
+    mCachedHigh = std::min(mVehicle->getMaxLevel(), static_cast<int>(std::size(mLevelMaps)) - 1);
+    const LocalMap* local = mVehicle->getLocalMap();
+    for (int l = mCachedLow; l <= mCachedHigh; ++l) {
+        mLevelMaps[l] = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
+        mStepBase[l] = (static_cast<int>((1u << l) + mVehicle->getLevelCost(l))) * 16;
+    }
+    mTerrain = mox2::geom::terrainBase;
+    mCurrentHeight = heightOf(node.mPos);
+    mGoalHeight = heightOf(mGoal);
     for (const auto& [dx, dz] : kDirections)
         if (!checkHigherLevel(dx, dz))
             checkLowerLevel(level, cornerX, cornerZ, dx, dz);
+    mCachedLow = 0;
+    mCachedHigh = -1;
     return mOutCount;
 }
 

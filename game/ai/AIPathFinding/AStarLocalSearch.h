@@ -15,7 +15,13 @@
 #include "game/ai/AIBase/geometry/Pos2.h"
 #include "game/ai/AIPathFinding/AStar.h"
 
+namespace vorn::mox2::geom {
+class ITerrain;
+}
+
 namespace vorn::qz::ai {
+
+class CellMap;
 
 class AStarLocalSearch : public AStarType {
 public:
@@ -86,6 +92,18 @@ public:
     std::vector<Restriction> mRestrictions;
 
 private:
+    // The vehicle's level maps from mCachedLow to mCachedHigh, taken afresh
+    // at every expansion.
+    const CellMap* mLevelMaps[16] = {};
+    int mCachedLow = 0;
+    int mCachedHigh = -1;
+    // Per expansion as well: the step cost of each cached level before
+    // slope and height, the terrain, and the heights of the node and goal.
+    int mStepBase[16] = {};
+    const mox2::geom::ITerrain* mTerrain = nullptr;
+    float mCurrentHeight = 0.0f;
+    float mGoalHeight = 0.0f;
+
     void initCommon(Vehicle* vehicle, const MapPos& start, const MapPos& goal, int kind);
     bool isFree(int level, int x, int z) const;
     bool accepts(int level, int x, int z) const;

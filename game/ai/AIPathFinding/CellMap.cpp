@@ -78,25 +78,7 @@ std::uint32_t* CellMap::newTile() { return static_cast<std::uint32_t*>(m_pool.al
 
 void CellMap::freeTile(std::uint32_t* tile) { m_pool.free(tile); }
 
-std::uint32_t* CellMap::wordOf(const MapPos& pos, unsigned& shift) const
-{
-    const int slot = (pos.z >> m_tileBits) * m_tilesX + (pos.x >> m_tileBits);
-    const int mask = m_tileSize - 1;
-    const unsigned px = static_cast<unsigned>((pos.x & mask) >> m_level);
-    const unsigned pz = static_cast<unsigned>((pos.z & mask) >> m_level);
-    const unsigned bit = (px + (pz << (m_tileBits - m_level))) << m_depth;
-    shift = bit & 31u;
-    return m_tiles[static_cast<std::size_t>(slot)] + (bit >> 5);
-}
-
-unsigned CellMap::getPixel(const MapPos& pos) const
-{
-    if (!contains(pos))
-        return 0;
-    unsigned shift;
-    const std::uint32_t* word = wordOf(pos, shift);
-    return (*word >> shift) & pixelMask();
-}
+unsigned CellMap::getPixel(const MapPos& pos) const { return pixel(pos.x, pos.z); }
 
 void CellMap::setPixel(const MapPos& pos, unsigned value)
 {

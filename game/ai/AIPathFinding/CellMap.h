@@ -33,6 +33,16 @@ public:
     // the previous value.
     virtual unsigned orPixel(const MapPos& pos, unsigned value);
     virtual unsigned getPixel(const MapPos& pos) const;
+    // The pixel as this class's getPixel reads it, without the virtual call:
+    // the searches read many per node.
+    unsigned pixel(int x, int z) const
+    {
+        if (x < 0 || z < 0 || x >= m_extentX || z >= m_extentZ)
+            return 0;
+        unsigned shift;
+        const std::uint32_t* word = wordOf(x, z, shift);
+        return (*word >> shift) & pixelMask();
+    }
 
     // The brush centred on (x, z); cells outside the grid are skipped.
     void setBlob(int x, int z, unsigned value, const Brush& brush);
@@ -82,7 +92,17 @@ private:
         return pos.x >= 0 && pos.z >= 0 && pos.x < m_extentX && pos.z < m_extentZ;
     }
     // The word holding the pixel, and the pixel's shift inside it.
-    std::uint32_t* wordOf(const MapPos& pos, unsigned& shift) const;
+    std::uint32_t* wordOf(int x, int z, unsigned& shift) const
+    {
+        const int slot = (z >> m_tileBits) * m_tilesX + (x >> m_tileBits);
+        const int mask = m_tileSize - 1;
+        const unsigned px = static_cast<unsigned>((x & mask) >> m_level);
+        const unsigned pz = static_cast<unsigned>((z & mask) >> m_level);
+        const unsigned bit = (px + (pz << (m_tileBits - m_level))) << m_depth;
+        shift = bit & 31u;
+        return m_tiles[static_cast<std::size_t>(slot)] + (bit >> 5);
+    }
+    std::uint32_t* wordOf(const MapPos& pos, unsigned& shift) const { return wordOf(pos.x, pos.z, shift); }
     unsigned pixelMask() const { return m_depth >= 5 ? 0xFFFFFFFFu : (1u << (1u << m_depth)) - 1u; }
     std::uint32_t* newTile();
     void freeTile(std::uint32_t* tile);

@@ -159,13 +159,6 @@ LocalMap::~LocalMap()
     delete mSamplingBuffer;
 }
 
-CellMap* LocalMap::getLevelMap(int level) const
-{
-    if (level < 0 || static_cast<unsigned>(level) > mMaxLevel)
-        return nullptr;
-    return mLevels[static_cast<std::size_t>(level)].get();
-}
-
 namespace {
 
 template <typename Op>

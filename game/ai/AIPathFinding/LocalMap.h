@@ -120,7 +120,12 @@ public:
     bool createLODAIMap(int level);
 
     // Null below the minimum level (outside update) and outside 0..maximum.
-    CellMap* getLevelMap(int level) const;
+    CellMap* getLevelMap(int level) const
+    {
+        if (level < 0 || static_cast<unsigned>(level) > mMaxLevel)
+            return nullptr;
+        return mLevels[static_cast<std::size_t>(level)].get();
+    }
     CellMap* getMinLevelMap() const { return getLevelMap(static_cast<int>(mMinLevel)); }
     static int getLevelPixelSize(int level) { return 1 << level; }
     int getMinLevelPixelSize() const { return 1 << mMinLevel; }
