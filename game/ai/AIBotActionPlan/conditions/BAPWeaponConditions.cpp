@@ -232,9 +232,13 @@ bool BAPConLineOfFire::evaluate(Bot* bot)
     } else {
         eye = own->getTransformation().transformPoint(own->m_object->getSoldierPoseCameraPosition(m_pose));
     }
+    Vec3 point = m_point;
+    if (m_target != kNoHandle)
+        if (Information* target = resolveInformation(m_target))
+            point = target->getPosition();
     const std::vector<IAIObject*> ignore{own->m_object};
     const bool blocked = IAIEnvironment::instance->collideLineWithWorld(
-        eye, m_point, ignore, bot->getLodLevel() != 0, 0.0f, true, true, own->getSide() < 2 ? 2 : 1, true, false);
+        eye, point, ignore, bot->getLodLevel() != 0, 0.0f, true, true, own->getSide() < 2 ? 2 : 1, true, false);
     return !blocked;
 }
 

@@ -1207,7 +1207,7 @@ BAPCombinerParallel* BBPFireInfantery::createFirePlan(Bot* bot, const FiringStat
     auto* press = new BAPConAnd();
     press->addCondition(new BAPCConPrecision(S.target, aimAction, precision, !wt->m_burst));
     press->addCondition(new BAPConObjectInsideFrustum(S.target, BAPConObjectInsideFrustum::TTPlayerCamera));
-    press->addCondition(new BAPConLineOfFire(t->getPosition(), false));
+    press->addCondition(new BAPConLineOfFire(S.target, t->getPosition(), false));
     BAPCondition* stop = either(new BAPConWeaponMagAmmo(weapon, magCount, true),
                                 new BAPConWeaponMagAmmo(weapon, intVariable(bot, 0), false));
     const std::uint64_t fireBit = inputBit(wt->m_weaponFire);

@@ -3,6 +3,7 @@
 // builds, printed and compared with the outline of each form.
 #include "game/ai/AIBotBehaviour/patterns/BBPFireInfantery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <list>
@@ -22,6 +23,7 @@
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
 #include "game/ai/AIBotActionPlan/conditions/BAPPrecisionConditions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 
@@ -952,31 +954,79 @@ TEST_F(FireInfantery, PlanVariablesComeInTheirOrderAndTheCounterEndsTheFiring)
     EXPECT_FALSE(keep->getCondition()->evaluate(&b)) << "a dead target ends it";
 }
 
-// The first trigger's precision condition, depth first.
-BAPCConPrecision* precisionOf(BAPStatement* s)
+// The first trigger's press condition, depth first.
+BAPConAnd* pressOf(BAPStatement* s)
 {
     if (!s)
         return nullptr;
     if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(s))
-        return precisionOf(wrapper->getInner());
+        return pressOf(wrapper->getInner());
     if (auto* combiner = dynamic_cast<BAPCombiner*>(s)) {
         for (BAPStatement* child : combiner->getChildren())
-            if (BAPCConPrecision* p = precisionOf(child))
+            if (BAPConAnd* p = pressOf(child))
                 return p;
         return nullptr;
     }
     if (auto* branch = dynamic_cast<BAPFlowCIf*>(s)) {
-        BAPCConPrecision* p = precisionOf(branch->getTrueStatement());
-        return p ? p : precisionOf(branch->getFalseStatement());
+        BAPConAnd* p = pressOf(branch->getTrueStatement());
+        return p ? p : pressOf(branch->getFalseStatement());
     }
-    BAPCondition* press = nullptr;
     if (auto* t = dynamic_cast<BAPATrigger*>(s))
-        press = t->m_pressCondition;
+        return dynamic_cast<BAPConAnd*>(t->m_pressCondition);
     if (auto* t = dynamic_cast<BAPATriggerContinously*>(s))
-        press = t->m_pressCondition;
-    auto* all = dynamic_cast<BAPConAnd*>(press);
-    return all && !all->getConditions().empty() ? dynamic_cast<BAPCConPrecision*>(all->getConditions().front())
-                                                : nullptr;
+        return dynamic_cast<BAPConAnd*>(t->m_pressCondition);
+    return nullptr;
+}
+
+template <class C>
+C* pressPart(BAPStatement* s)
+{
+    if (BAPConAnd* all = pressOf(s))
+        for (BAPCondition* c : all->getConditions())
+            if (auto* found = dynamic_cast<C*>(c))
+                return found;
+    return nullptr;
+}
+
+BAPCConPrecision* precisionOf(BAPStatement* s) { return pressPart<BAPCConPrecision>(s); }
+
+// Whether the segment from a to b passes within radius of p, on the ground.
+bool passes(const Vec3& a, const Vec3& b, const Vec3& p, float radius)
+{
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float len2 = dx * dx + dz * dz;
+    float u = len2 > 0.0f ? ((p.x - a.x) * dx + (p.z - a.z) * dz) / len2 : 0.0f;
+    u = std::clamp(u, 0.0f, 1.0f);
+    const float ex = a.x + u * dx - p.x, ez = a.z + u * dz - p.z;
+    return ex * ex + ez * ez < radius * radius;
+}
+
+// The trigger holds fire while a team mate stands between the bot and the
+// target where the target is now, not where it stood when the plan was
+// built: the target walks behind the team mate while the burst runs.
+TEST_F(FireInfantery, TriggerHoldsFireWhileATeamMateStandsInTheLine)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0), false);
+    s.arm(w.kit.rifle);
+    const Vec3 mate(20, 0, 10);
+    Thing& t = target(Vec3(40, 0, 0));
+    BotMain& b = bot(s);
+    spot(b, t);
+    // Only the team mate stands in the way.
+    w.environment.blocked = [&](const Vec3& from, const Vec3& to) { return passes(from, to, mate, 1.0f); };
+    auto* plan = dynamic_cast<BAPStatement*>(fire(b, t));
+    ASSERT_NE(plan, nullptr);
+    auto* line = pressPart<BAPConLineOfFire>(plan);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->evaluate(&b)) << "the line to the target is clear";
+    t.place(Vec3(40, 0, 20));
+    EXPECT_FALSE(line->evaluate(&b)) << "the team mate now stands in the line";
+    t.place(Vec3(40, 0, -20));
+    EXPECT_TRUE(line->evaluate(&b)) << "clear again";
+    // A target that is gone is tested where it was last known.
+    t.place(Vec3(40, 0, 20));
+    w.pool.pool().freeHandle(t.handle);
+    EXPECT_TRUE(line->evaluate(&b));
 }
 
 TEST_F(FireInfantery, PrecisionRadiusFollowsTheTargetSizeAndKind)
