@@ -33,7 +33,7 @@ std::unique_ptr<IAIScriptVariable> newVariable(ScriptVariableType type, const st
     case SVTBot:
         return std::make_unique<AIScriptVariable<ScriptBot>>(ScriptBot(manager.getActiveBot()), type, name);
     case SVTFloat: return std::make_unique<AIScriptVariable<float>>(manager.getActiveFloat(), type, name);
-    case SVTInformation: return std::make_unique<AIScriptVariable<unsigned int>>(0xFFFFFFFFu, type, name);
+    case SVTInformation: return std::make_unique<AIScriptVariable<unsigned int>>(kNoHandle, type, name);
     case SVTInt: return std::make_unique<AIScriptVariable<int>>(manager.getActiveInt(), type, name);
     case SVTVec3: return std::make_unique<AIScriptVariable<mox2::Vec3>>(manager.getActiveVec3(), type, name);
     default: return nullptr;

@@ -38,7 +38,6 @@ using namespace quadrants;
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 IPIPhysical* physicalOf(Information* info) { return static_cast<IPIPhysical*>(info->getPlugIn(IPTPhysical)); }
 IPIMobile* mobileOf(Information* info) { return static_cast<IPIMobile*>(info->getPlugIn(IPTMobile)); }
@@ -181,7 +180,7 @@ void BBTakeCoverInfantry::unInit(Bot* bot)
 bool BBTakeCoverInfantry::getCoverObject(Bot* bot, const Vec3& danger, Information* dangerSector, bool towards,
                                          unsigned& cover, Vec3& point, bool inArea)
 {
-    cover = kNone;
+    cover = kNoHandle;
     Information* own = resolveInformation(bot->getCurrentEquipment());
     IPIPhysical* ownPhysical = own ? physicalOf(own) : nullptr;
     IAIEnvironment* environment = IAIEnvironment::instance;
@@ -279,7 +278,7 @@ bool BBTakeCoverInfantry::getCoverObject(Bot* bot, const Vec3& danger, Informati
             point = candidate;
         }
     }
-    return cover != kNone;
+    return cover != kNoHandle;
 }
 
 float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
@@ -414,12 +413,12 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
     if (!dangers[i]->getPosition(dangerPos))
         return stop(bot);
 
-    unsigned cover = kNone;
+    unsigned cover = kNoHandle;
     Vec3 coverPoint = p; // handed on as it is when there is no cover
     getCoverObject(bot, dangerPos, dangerSector, false, cover, coverPoint, false);
 
     // A soldier without cover under fire may dodge, from a grenade always.
-    if (cover == kNone && hasType(own->m_types, ITSoldier) && dangers[i]->isFireObject() &&
+    if (cover == kNoHandle && hasType(own->m_types, ITSoldier) && dangers[i]->isFireObject() &&
         fireDangers[i].fireObject) {
         FireObject* shot = fireDangers[i].fireObject;
         AIRadio* radio = AIRadio::m_instance;
@@ -454,7 +453,7 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
                              Pos2(p.x + length * dir.x, p.z + length * dir.y), &reached);
             targetChanged[i] = 1;
             targets[i] = -1;
-            m_pattern->init(bot, shot->m_from, Vec3(reached.x, p.y, reached.y), kNone);
+            m_pattern->init(bot, shot->m_from, Vec3(reached.x, p.y, reached.y), kNoHandle);
             urgencies[i] = 10.0f * base;
             return urgencies[i];
         }
@@ -463,7 +462,7 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
     if (parts::ordered(bot, behaviourId) && bot->getOrderList(behaviourId).empty())
         total *= boost.factor;
     const auto coverTarget = static_cast<std::int32_t>(cover);
-    targetChanged[i] = changed || cover == kNone || coverTarget != targets[i];
+    targetChanged[i] = changed || cover == kNoHandle || coverTarget != targets[i];
     targets[i] = coverTarget;
 
     if (dangers[i]->isInformation()) {
@@ -499,7 +498,7 @@ float BBTakeCoverInfantry::strategicCover(Bot* bot, int i)
     if (!main || !main->getSAIEnable() || !getDangerPositionFromSAI(bot, pos))
         return stop(bot);
     const Vec3 danger(pos.x, IAIEnvironment::instance->getHeight(pos.x, pos.y), pos.y);
-    unsigned cover = kNone;
+    unsigned cover = kNoHandle;
     Vec3 coverPoint;
     if (!getCoverObject(bot, danger, nullptr, true, cover, coverPoint, true))
         return stop(bot);

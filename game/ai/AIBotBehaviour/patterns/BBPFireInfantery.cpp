@@ -323,7 +323,7 @@ void BBPFireInfantery::init(Bot* bot, unsigned int target, int preferredWeapon, 
         d.phase = 0;
         d.decisionTime = 0.0f;
         d.coolDown = 10.0f;
-        firingStates[i].target = 0xFFFFFFFFu;
+        firingStates[i].target = kNoHandle;
     }
     // The root wrapper carries it; the infantry fire behaviour passes false.
     firstFlag = first;

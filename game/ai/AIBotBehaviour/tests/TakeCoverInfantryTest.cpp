@@ -168,7 +168,7 @@ protected:
 TEST_F(TakeCoverInfantry, NotFullAndNothingPerceived)
 {
     cover.urgencies[0] = 0.7f;
-    pattern.init(bot.get(), Vec3(1, 0, 1), Vec3(), 0xFFFFFFFFu);
+    pattern.init(bot.get(), Vec3(1, 0, 1), Vec3(), kNoHandle);
     cover.targetChanged[0] = 1;
     EXPECT_EQ(step(false), 0.7f);
     EXPECT_EQ(cover.targetChanged[0], 0);
@@ -208,7 +208,7 @@ TEST_F(TakeCoverInfantry, FireWeighsByAgeAndHitAndDistance)
         if (c.total > 0.0f) {
             EXPECT_EQ(cover.targets[0], -1);
             EXPECT_EQ(cover.targetChanged[0], 1);
-            EXPECT_EQ(pattern.coverObjects[0], 0xFFFFFFFFu);
+            EXPECT_EQ(pattern.coverObjects[0], kNoHandle);
             EXPECT_EQ(pattern.dangerPositions[0].z, c.distance);
             EXPECT_EQ(pattern.coverPoints[0].x, 0.0f) << "the bot's own position";
             EXPECT_EQ(pattern.coverPoints[0].y, 1.0f);
@@ -404,7 +404,7 @@ TEST_F(TakeCoverInfantry, DodgeWhenNoCover)
         } else {
             EXPECT_LT(u, 1.0f) << c.what << ": the plain hiding urgency";
             EXPECT_TRUE(pattern.isInitiated(bot.get())) << c.what;
-            EXPECT_EQ(pattern.coverObjects[0], 0xFFFFFFFFu) << c.what;
+            EXPECT_EQ(pattern.coverObjects[0], kNoHandle) << c.what;
         }
         EXPECT_EQ(radio.getMessageStrength(menu::RMLocalHoldPosition, 0), c.grenade ? 0.0f : 1.0f) << c.what;
     }
