@@ -190,13 +190,11 @@ const std::string& AIScriptManager::createScriptFlow(ScriptFlowType type)
 
 const std::string& AIScriptManager::createScriptCommand(ScriptCommandType type)
 {
-    static const char* const kNames[] = {"Avoid", "Change", "Fire", "Idle", "MedicSupport", nullptr, "Scout",
-                                         "TakeCover"};
     if (type == SCTMove)
         return m_message = "ERROR: Move command needs to use \"createMoveCommand\".";
     if (type < SCTAvoid || type > SCTTakeCover)
         return m_message = "ERROR: Unknown command type.";
-    const std::string name = kNames[type];
+    const std::string name = kScriptCommandNames[type];
     std::unique_ptr<SCStandard> command = SCStandard::create(name);
     if (!command)
         return m_message = "ERROR: Command " + name + " not created: no such behaviour is defined.";
