@@ -1163,6 +1163,152 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
 
 // ----------------------------------------------------------------- Plan
 
+namespace {
+
+constexpr float kHalfBandCap = 50.0f;          // R: the minimum range and half the band, at most this
+constexpr float kNearStoredPosition2 = 25.0f;  // squared: a bot this near its stored position moves it
+constexpr float kAttackMessageChance = 0.1f;   // a soldier calls out the attack this often
+constexpr float kAttackMessageDelay = 16.0f;   // s, and its spread
+constexpr float kAttackMessageSpread = 2.0f;
+constexpr float kBandReach = 0.9f;             // of the maximum range: the band the bot fires in
+constexpr float kApproachMinFactor = 1.1f;     // of the minimum range: the approach stops short of it
+constexpr float kEndNearFactor = 1.5f;         // the assault ends once the target is this many minimum
+constexpr float kEndNearExtra = 1.0f;          // ranges and this many m from the stored position
+constexpr float kChargeDistance = 2.0f;        // m: a charge runs this close
+constexpr float kChargeMinExtra = 3.0f;        // m beyond the approach's stop short
+constexpr float kBreakMoveTime = 3.0f;         // s a walk goes on without the target in view
+constexpr float kWalkLookDeviation = 0.5235988f; // 30 degrees: the walk looks at the target beyond it
+constexpr float kArrivalShare = 0.5f;          // of the arrival radius, for the position form
+
+// What the plan of a firing state is built from.
+struct PlanInputs {
+    Bot* bot;
+    const BBPFireInfantery::FiringState& S;
+    int id;
+    Weapon* w;
+    WeaponTemplate* wt;
+    float minRange, maxRange, R;
+    float maxSpeed;
+    bool hasMobile, turnable, canReload;
+    AIHandle ownHandle;
+    std::uint64_t drive, aim, turnBit;
+    bool lowDetailTarget;
+    BAPVariable<Weapon*>* weapon;
+    BAPVariable<bool>* aimValid;
+    BAPVariable<Vec3>* aimVector;
+};
+
+BAPStatement* reloadWhenEmpty(const PlanInputs& in, BAPStatement* otherwise, bool repeat)
+{
+    return new BAPFlowCIf(new BAPConWeaponMagAmmo(in.weapon, intVariable(in.bot, 0), false),
+                          new BAPATrigger(mox2::io::PIReload, new BAPConTrue(), new BAPConFalse(), kReloadBit, in.id),
+                          otherwise, in.id, repeat);
+}
+
+// The assault form: inside the band the bot stands and fires; outside it
+// it walks into the band, or to its stored position once the target has
+// come close to it, looking at the target.
+void addAssault(BAPCombinerSerial* root, const PlanInputs& in, BAPCombinerParallel* firePlan)
+{
+    const BBPFireInfantery::FiringState& S = in.S;
+    const int id = in.id;
+    Bot* bot = in.bot;
+    auto* band = new BAPConAnd();
+    band->addCondition(new BAPConObjectDistance(S.target, in.minRange, kBandReach * in.maxRange, true, false));
+    if (firePlan) {
+        if (in.turnable)
+            band->addCondition(new BAPConSharedCondition(
+                new BAPConObjectValidPitchAiming(S.target, in.ownHandle, in.aimValid, in.aimVector)));
+        else
+            band->addCondition(new BAPConObjectValidAiming(S.target, in.ownHandle, in.aimValid, in.aimVector));
+    }
+    band->addCondition(new BAPConObjectLineOfFire(S.target, in.lowDetailTarget));
+    auto* inBand = new BAPConSharedCondition(band);
+    auto* approach = new BAPAMoveToObjectFinding(bot, S.target, kBandReach * in.maxRange, in.maxSpeed,
+                                                 0.5f * in.maxSpeed, new BAPConFalse(), in.drive, id, false,
+                                                 new BAPConNot(inBand->getNewSharedCondition()),
+                                                 kApproachMinFactor * in.minRange);
+    auto* toPosition =
+        new BAPAMoveToFinding(bot, S.position, in.maxSpeed, in.maxSpeed, new BAPConFalse(), in.drive, id, false, 0.0f);
+    auto* look = new BAPALookAtObject(bot, S.target, kFiveDegrees, new BAPConFalse(), in.aim, id);
+
+    auto* moving = new BAPCombinerParallel(id, false);
+    moving->addStatement(new BAPFlowCIf(
+        inBand, new BAPAResetControls(true, false, false, id),
+        new BAPFlowCIf(new BAPConObjectDistance(S.target, in.R, true, false),
+                       new BAPFlowCIf(new BAPConObjectDistanceToPoint(S.position, S.target,
+                                                                      kEndNearFactor * in.minRange + kEndNearExtra,
+                                                                      true, false),
+                                      new BAPFlowCEnd(id, BAPFlowCEnd::FailWhen, nullptr), toPosition, id, true),
+                       approach, id, true),
+        id, true));
+    BAPStatement* firing = firePlan;
+    if (in.turnable)
+        firing = new BAPFlowCIf(new BAPConObjectValidYawAiming(S.target, in.ownHandle, in.aimValid, in.aimVector),
+                                firePlan,
+                                new BAPATurnTowardsObject(bot, S.target, kFiveDegrees, new BAPConFalse(), in.turnBit, id),
+                                id, true);
+    moving->addStatement(new BAPFlowCIf(new BAPConNot(inBand->getNewSharedCondition()), look, firing, id, true));
+
+    auto* all = new BAPCombinerParallel(id);
+    all->addStatement(new BAPWrapperAiming(in.aimVector, in.aimValid, in.ownHandle, S.target, true));
+    all->addStatement(moving);
+    root->addStatement(all);
+}
+
+// The approach form: the bot closes in until the target is in range (and,
+// when asked, in its line of fire), then stops and fires; a charge runs at
+// the target firing instead.
+void addApproach(BAPCombinerSerial* root, const PlanInputs& in, BAPCombinerParallel* firePlan, bool charge)
+{
+    const BBPFireInfantery::FiringState& S = in.S;
+    const int id = in.id;
+    Bot* bot = in.bot;
+    auto* rangeTest = new BAPConAnd();
+    rangeTest->addCondition(new BAPConObjectDistance(S.target, kBandReach * in.maxRange, true, false));
+    if (S.checkLineOfFire && !charge)
+        rangeTest->addCondition(new BAPConObjectLineOfFire(S.target, in.lowDetailTarget));
+    auto* inRange = new BAPConSharedCondition(rangeTest);
+
+    auto* closeIn = new BAPCombinerParallel(id);
+    if (!charge && in.canReload)
+        closeIn->addStatement(reloadWhenEmpty(in, new BAPAResetControls(mox2::io::PIReload, id), true));
+    BAPCondition* breakMove =
+        both(new BAPConTime(kBreakMoveTime, true, true),
+             new BAPConNot(new BAPConObjectInsideFrustum(S.target, BAPConObjectInsideFrustum::TTPlayerCamera)));
+    BAPStatement* move =
+        charge ? new BAPAMoveToObjectFinding(bot, S.target, kChargeDistance, in.maxSpeed, in.maxSpeed, breakMove,
+                                             in.drive, id, false, new BAPConNot(inRange->getNewSharedCondition()),
+                                             kApproachMinFactor * in.minRange + kChargeMinExtra)
+               : new BAPAMoveToObjectFinding(bot, S.target, kBandReach * in.maxRange, in.maxSpeed, 0.5f * in.maxSpeed,
+                                             breakMove, in.drive, id, false,
+                                             new BAPConNot(inRange->getNewSharedCondition()),
+                                             kApproachMinFactor * in.minRange);
+    auto* look0 = new BAPALookAtObject(bot, S.target, 0.0f, new BAPConFalse(), in.aim, id);
+    auto* walk = new BAPCombinerSerial(id);
+    walk->addStatement(move);
+    walk->addStatement(new BAPFlowCIf(new BAPConNot(new BAPCConLookDeviation(look0, kWalkLookDeviation, false)),
+                                      look0, nullptr, id, true));
+    closeIn->addStatement(walk);
+
+    auto* fire = new BAPCombinerParallel(id);
+    fire->addStatement(new BAPAResetControls(true, false, false, id));
+    if (firePlan)
+        fire->addStatement(firePlan);
+    if (!charge) {
+        root->addStatement(new BAPFlowCIf(new BAPConNot(inRange), closeIn, fire, id, true));
+        return;
+    }
+    delete inRange; // no holder: the walk's copies read false
+    auto* rush = new BAPCombinerParallel(id);
+    rush->addStatement(fire);
+    rush->addStatement(closeIn);
+    rush->addStatement(new BAPASoldierPose(SPStanding, new BAPConTrue(), new BAPConFalse(), id));
+    root->addStatement(rush);
+}
+
+} // namespace
+
 BAPIWFire* BBPFireInfantery::createPlanInternal(Bot* bot, bool lowDetailTarget)
 {
     const int i = slot(bot);
@@ -1188,20 +1334,11 @@ BAPIWFire* BBPFireInfantery::createPlanInternal(Bot* bot, bool lowDetailTarget)
     own.armament->setActiveWeapon(S.weapon, bot->getSide());
 
     WeaponTemplate* wt = w->getTemplate();
-    const float minRange = wt->m_minRange, maxRange = wt->m_maxRange;
-    const float R = minRange + std::min(0.5f * (maxRange - minRange), 50.0f);
     auto* mobileTemplate = templatePart<AITemplateMobile>(own.info, AIOMobile);
     const bool hasMobile = own.mobile != nullptr;
-    const float maxSpeed = mobileTemplate ? mobileTemplate->m_maxSpeed : 0.0f;
-    const bool turnable = hasMobile && mobileTemplate && mobileTemplate->m_isTurnable;
-    const bool canReload = reloadable(w);
-    const AIHandle ownHandle = bot->getCurrentEquipment();
     const Vec3 ownPosition = own.info->getPosition();
-    const std::uint64_t drive = widened(own.controls->getDriveControls());
-    const std::uint64_t aim = widened(own.controls->getAimControls());
-    const std::uint64_t turnBit = inputBit(own.controls->m_driveTurnControl);
-
-    if (hasMobile && length2(ownPosition - S.position) < 25.0f)
+    const float R = wt->m_minRange + std::min(0.5f * (wt->m_maxRange - wt->m_minRange), kHalfBandCap);
+    if (hasMobile && length2(ownPosition - S.position) < kNearStoredPosition2)
         calculateAwayPosition(ownPosition, t->getPosition(), vehicleNumberOf(own.info), S.position, R);
 
     BAPContext* context = bot->getScriptContext();
@@ -1209,124 +1346,65 @@ BAPIWFire* BBPFireInfantery::createPlanInternal(Bot* bot, bool lowDetailTarget)
     auto* target = new BAPVariable<unsigned int>(context, S.target);
     auto* aimValid = new BAPVariable<bool>(context, false);
     auto* aimVector = new BAPVariable<Vec3>(context, Vec3(0.0f, 1.0f, 0.0f));
+    const PlanInputs in{bot,
+                        S,
+                        behaviourId,
+                        w,
+                        wt,
+                        wt->m_minRange,
+                        wt->m_maxRange,
+                        R,
+                        mobileTemplate ? mobileTemplate->m_maxSpeed : 0.0f,
+                        hasMobile,
+                        hasMobile && mobileTemplate && mobileTemplate->m_isTurnable,
+                        reloadable(w),
+                        bot->getCurrentEquipment(),
+                        widened(own.controls->getDriveControls()),
+                        widened(own.controls->getAimControls()),
+                        inputBit(own.controls->m_driveTurnControl),
+                        lowDetailTarget,
+                        weapon,
+                        aimValid,
+                        aimVector};
 
     const int id = behaviourId;
     auto* root = new BAPCombinerSerial(id);
     root->addStatement(new BAPAResetControls(true, false, true, id));
     if (wt->m_weaponActivate != mox2::io::PINone)
         root->addStatement(new BAPAChangeWeapon(bot, S.weapon, id));
-    if (canReload)
-        root->addStatement(new BAPFlowCIf(new BAPConWeaponMagAmmo(weapon, intVariable(bot, 0), false),
-                                          new BAPATrigger(mox2::io::PIReload, new BAPConTrue(), new BAPConFalse(),
-                                                          kReloadBit, id),
-                                          nullptr, id, false));
+    if (in.canReload)
+        root->addStatement(reloadWhenEmpty(in, nullptr, false));
 
     bool charge = false;
     if (hasType(own.info->m_types, ITSoldier)) {
         const bool following = IBotManager::instance &&
                                IBotManager::instance->followAndDontCharge(static_cast<int>(bot->getBotId()));
         charge = !following && !hasType(t->m_types, ITFreeFirePos) && wt->getChargeTowards();
-        if (aiRandom() < 0.1f)
-            root->addStatement(new BAPASendMessage(kAttackMessage, new BAPConRandTime(16.0f, 2.0f), id));
+        if (aiRandom() < kAttackMessageChance)
+            root->addStatement(new BAPASendMessage(
+                kAttackMessage, new BAPConRandTime(kAttackMessageDelay, kAttackMessageSpread), id));
     }
 
-    const bool fires = S.shots != 0;
     const bool assault = hasMobile && S.mobile && S.independentControls;
     BAPCombinerParallel* firePlan = nullptr;
-    if (fires)
+    if (S.shots != 0)
         firePlan = createFirePlan(bot, &S, weapon, target, assault ? aimValid : nullptr,
                                   assault ? aimVector : nullptr, w, own.info, own.controlInfo, t, tPhysical);
 
     if (assault) {
-        auto* band = new BAPConAnd();
-        band->addCondition(new BAPConObjectDistance(S.target, minRange, 0.9f * maxRange, true, false));
-        if (firePlan) {
-            if (turnable)
-                band->addCondition(new BAPConSharedCondition(
-                    new BAPConObjectValidPitchAiming(S.target, ownHandle, aimValid, aimVector)));
-            else
-                band->addCondition(new BAPConObjectValidAiming(S.target, ownHandle, aimValid, aimVector));
-        }
-        band->addCondition(new BAPConObjectLineOfFire(S.target, lowDetailTarget));
-        auto* inBand = new BAPConSharedCondition(band);
-        auto* approach = new BAPAMoveToObjectFinding(bot, S.target, 0.9f * maxRange, maxSpeed, 0.5f * maxSpeed,
-                                                     new BAPConFalse(), drive, id, false,
-                                                     new BAPConNot(inBand->getNewSharedCondition()), 1.1f * minRange);
-        auto* toPosition =
-            new BAPAMoveToFinding(bot, S.position, maxSpeed, maxSpeed, new BAPConFalse(), drive, id, false, 0.0f);
-        auto* look = new BAPALookAtObject(bot, S.target, kFiveDegrees, new BAPConFalse(), aim, id);
-
-        auto* moving = new BAPCombinerParallel(id, false);
-        moving->addStatement(new BAPFlowCIf(
-            inBand, new BAPAResetControls(true, false, false, id),
-            new BAPFlowCIf(new BAPConObjectDistance(S.target, R, true, false),
-                           new BAPFlowCIf(new BAPConObjectDistanceToPoint(S.position, S.target, 1.5f * minRange + 1.0f,
-                                                                          true, false),
-                                          new BAPFlowCEnd(id, BAPFlowCEnd::FailWhen, nullptr), toPosition, id, true),
-                           approach, id, true),
-            id, true));
-        BAPStatement* firing = firePlan;
-        if (turnable)
-            firing = new BAPFlowCIf(new BAPConObjectValidYawAiming(S.target, ownHandle, aimValid, aimVector), firePlan,
-                                    new BAPATurnTowardsObject(bot, S.target, kFiveDegrees, new BAPConFalse(), turnBit, id),
-                                    id, true);
-        moving->addStatement(new BAPFlowCIf(new BAPConNot(inBand->getNewSharedCondition()), look, firing, id, true));
-
-        auto* all = new BAPCombinerParallel(id);
-        all->addStatement(new BAPWrapperAiming(aimVector, aimValid, ownHandle, S.target, true));
-        all->addStatement(moving);
-        root->addStatement(all);
+        addAssault(root, in, firePlan);
     } else if (hasMobile && S.mobile) {
-        auto* rangeTest = new BAPConAnd();
-        rangeTest->addCondition(new BAPConObjectDistance(S.target, 0.9f * maxRange, true, false));
-        if (S.checkLineOfFire && !charge)
-            rangeTest->addCondition(new BAPConObjectLineOfFire(S.target, lowDetailTarget));
-        auto* inRange = new BAPConSharedCondition(rangeTest);
-
-        auto* closeIn = new BAPCombinerParallel(id);
-        if (!charge && canReload)
-            closeIn->addStatement(new BAPFlowCIf(
-                new BAPConWeaponMagAmmo(weapon, intVariable(bot, 0), false),
-                new BAPATrigger(mox2::io::PIReload, new BAPConTrue(), new BAPConFalse(), kReloadBit, id),
-                new BAPAResetControls(mox2::io::PIReload, id), id, true));
-        BAPCondition* breakMove =
-            both(new BAPConTime(3.0f, true, true),
-                 new BAPConNot(new BAPConObjectInsideFrustum(S.target, BAPConObjectInsideFrustum::TTPlayerCamera)));
-        BAPStatement* move =
-            charge ? new BAPAMoveToObjectFinding(bot, S.target, 2.0f, maxSpeed, maxSpeed, breakMove, drive, id, false,
-                                                 new BAPConNot(inRange->getNewSharedCondition()), 1.1f * minRange + 3.0f)
-                   : new BAPAMoveToObjectFinding(bot, S.target, 0.9f * maxRange, maxSpeed, 0.5f * maxSpeed, breakMove,
-                                                 drive, id, false, new BAPConNot(inRange->getNewSharedCondition()),
-                                                 1.1f * minRange);
-        auto* look0 = new BAPALookAtObject(bot, S.target, 0.0f, new BAPConFalse(), aim, id);
-        auto* walk = new BAPCombinerSerial(id);
-        walk->addStatement(move);
-        walk->addStatement(
-            new BAPFlowCIf(new BAPConNot(new BAPCConLookDeviation(look0, 0.5235988f, false)), look0, nullptr, id, true));
-        closeIn->addStatement(walk);
-
-        auto* fire = new BAPCombinerParallel(id);
-        fire->addStatement(new BAPAResetControls(true, false, false, id));
-        if (firePlan)
-            fire->addStatement(firePlan);
-        if (!charge) {
-            root->addStatement(new BAPFlowCIf(new BAPConNot(inRange), closeIn, fire, id, true));
-        } else {
-            delete inRange; // no holder: the walk's copies read false
-            auto* rush = new BAPCombinerParallel(id);
-            rush->addStatement(fire);
-            rush->addStatement(closeIn);
-            rush->addStatement(new BAPASoldierPose(SPStanding, new BAPConTrue(), new BAPConFalse(), id));
-            root->addStatement(rush);
-        }
+        addApproach(root, in, firePlan, charge);
     } else if (hasMobile && S.hasPosition) {
-        root->addStatement(new BAPAMoveToFinding(bot, S.position, maxSpeed, 0.5f * maxSpeed,
+        // The position form: go there, then fire.
+        root->addStatement(new BAPAMoveToFinding(bot, S.position, in.maxSpeed, 0.5f * in.maxSpeed,
                                                  new BAPConPosition(Pos2(S.position.x, S.position.z),
-                                                                    0.5f * S.arrivalRadius),
-                                                 drive, id, false, 0.0f));
+                                                                    kArrivalShare * S.arrivalRadius),
+                                                 in.drive, id, false, 0.0f));
         if (firePlan)
             root->addStatement(firePlan);
     } else {
+        // The stand form: only fire.
         if (!firePlan) {
             root->parent = this;
             delete root;
