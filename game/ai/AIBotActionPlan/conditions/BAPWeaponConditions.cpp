@@ -236,7 +236,11 @@ bool BAPConLineOfFire::evaluate(Bot* bot)
     if (m_target != kNoHandle)
         if (Information* target = resolveInformation(m_target))
             point = target->getPosition();
-    const std::vector<IAIObject*> ignore{own->m_object};
+    std::vector<IAIObject*> ignore{own->m_object};
+    if (m_target != kNoHandle)
+        // A seat's line starts inside its vehicle: the vehicle does not block it.
+        if (AIObject* primary = own->m_object->getPrimaryObject(); primary && primary != own->m_object)
+            ignore.push_back(primary);
     const bool blocked = IAIEnvironment::instance->collideLineWithWorld(
         eye, point, ignore, bot->getLodLevel() != 0, 0.0f, true, true, own->getSide() < 2 ? 2 : 1, true, false);
     return !blocked;

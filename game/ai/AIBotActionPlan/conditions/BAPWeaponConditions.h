@@ -166,7 +166,7 @@ public:
     // From the camera to where the target stands now, point while it is
     // unknown: a trigger's test must not look where the target stood when
     // the plan was built, or a team mate who stepped into the line since is
-    // shot.
+    // shot. The bot's own vehicle does not block this form.
     BAPConLineOfFire(std::uint32_t target, const mox2::Vec3& point, bool flag)
         : m_point(point), m_useCamera(true), m_flag(flag), m_target(target)
     {

@@ -529,6 +529,41 @@ TEST_F(Conditions, TeamMatesBlockTheLineToWhereTheTargetStandsNow)
     IAIEnvironment::instance = &world.environment;
 }
 
+// From a seat, the camera stands inside the seat's own vehicle: the hull
+// does not block the form that follows a target, while it blocks the point
+// form, which leaves out only the seat.
+TEST_F(Conditions, ASeatsOwnVehicleDoesNotBlockTheLineToItsTarget)
+{
+    class Seat : public knowledgetest::FakeAIObject {
+    public:
+        AIObject* getPrimaryObject() override { return hull; }
+        AIObject* hull = nullptr;
+    };
+    knowledgetest::FakeAIObject hull;
+    hull.side = 1;
+    Seat seat;
+    seat.side = 1;
+    seat.hull = &hull;
+    InformationReal seatRecord(&seat, 1u << ITUnit, 1.0f, 0.0f, 0.0f);
+    const AIHandle seatHandle = world.pool.pool().allocateHandle(&seatRecord);
+    seat.handles[1] = static_cast<int>(seatHandle);
+    const AIHandle ownEquipment = bot->getCurrentEquipment();
+    {
+        knowledgetest::BoxGrid grid;
+        QZEnvironment environment;
+        IAIEnvironment::instance = &environment;
+        grid.box(Vec3(0, 0, 0), 2.0f, &hull); // around the player's camera at the origin
+        grid.settle();
+        bot->setCurrentEquipment(seatHandle);
+        enemy.ai.position = Vec3(100, 0, 0);
+        EXPECT_FALSE(BAPConLineOfFire(Vec3(100, 0, 0), false).evaluate(bot.get()));
+        EXPECT_TRUE(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()));
+    }
+    bot->setCurrentEquipment(ownEquipment);
+    world.pool.pool().freeHandle(seatHandle);
+    IAIEnvironment::instance = &world.environment;
+}
+
 TEST_F(Conditions, ObjectLineOfFireIsAClearSighting)
 {
     BAPConObjectLineOfFire sight(enemy.handle, false);
