@@ -115,20 +115,18 @@ constexpr Word temperatureWords[] = {
     AI_WORD(TTNSuppliesAmmunition),
 };
 
-// The short forms, without "BAPST" ("BAPSTIC" for 26 to 28); 6's has a
-// capital I.
-constexpr const char* planShortForms[] = {
-    "Parallel",      "Serial",         "PlanEnd",         "If",              "Wait",
-    "While",         "AImAt",          "MoveTo",          "MoveToDirection", "MoveToObject",
-    "Trigger",       "TriggerContinously", "SendMessage", "Idle",            "ResetControls",
-    "InfoWrapper",   "AimingWrapper",  "FinishedWrapper", "WeaponWrapper",   "Sense",
-    "LookAt",        "Turn",           "Roll3d",          "SoldierPose",     "UpdateVehicle",
-    "ChangeWeapon",  "ChangeVehicle",  "Scout",           "TurnLock",        "Evaluate",
-    "NotifyBot",     "PhysicsEnable",
-};
-
 constexpr int kNoPlanStatement = 32;
-static_assert(std::size(planShortForms) == kNoPlanStatement);
+
+// The short form of a statement type: its name without "BAPST" ("BAPSTIC"
+// for the immediate commands); 6's reads with a capital I.
+std::string_view shortForm(BAPStatementType type)
+{
+    if (type == BAPSTAimAt)
+        return "AImAt";
+    std::string_view text = statementTypeText(type);
+    text.remove_prefix(text.starts_with("BAPSTIC") ? 7 : 5);
+    return text;
+}
 
 // What follows a list item: true when another item comes, its separator
 // taken; a blank, the end or a missing separator ends the list.
@@ -191,7 +189,7 @@ std::istream& operator>>(std::istream& in, BAPStatementType& type)
     // The written names are the plan printer's.
     for (int value = 0; value < kNoPlanStatement; ++value) {
         const auto candidate = static_cast<BAPStatementType>(value);
-        if (word == planShortForms[value] || word == statementTypeText(candidate)) {
+        if (word == shortForm(candidate) || word == statementTypeText(candidate)) {
             type = candidate;
             break;
         }

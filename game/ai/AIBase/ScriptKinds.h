@@ -5,17 +5,25 @@
 
 namespace vorn::qz::ai {
 
+// The script commands, in their numbering: each is its console name and,
+// except Move, the name of the behaviour it orders. Every list of the
+// commands (the kinds, their texts, the behaviour names) reads this one.
+#define AI_SCRIPT_COMMANDS(X) X(Avoid) X(Change) X(Fire) X(Idle) X(MedicSupport) X(Move) X(Scout) X(TakeCover)
+
 enum ScriptCommandType : int {
-    SCTAvoid = 0,
-    SCTChange = 1,
-    SCTFire = 2,
-    SCTIdle = 3,
-    SCTMedicSupport = 4,
-    SCTMove = 5,
-    SCTScout = 6,
-    SCTTakeCover = 7,
-    SCTUnknown = 8,
+#define AI_SCRIPT_COMMAND_KIND(name) SCT##name,
+    AI_SCRIPT_COMMANDS(AI_SCRIPT_COMMAND_KIND)
+#undef AI_SCRIPT_COMMAND_KIND
+    SCTUnknown,
 };
+
+// The console name of each command kind, by its number.
+inline constexpr const char* kScriptCommandNames[] = {
+#define AI_SCRIPT_COMMAND_NAME(name) #name,
+    AI_SCRIPT_COMMANDS(AI_SCRIPT_COMMAND_NAME)
+#undef AI_SCRIPT_COMMAND_NAME
+};
+static_assert(sizeof(kScriptCommandNames) / sizeof(kScriptCommandNames[0]) == SCTUnknown);
 
 enum ScriptFlowType : int {
     SFTCall = 0,

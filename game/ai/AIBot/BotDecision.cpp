@@ -36,45 +36,13 @@ constexpr float kParachuteAltitude = 5.0f;
 
 int BotMain::decisionMaking(const double& budget)
 {
-    int served = 0;
     std::list<unsigned short> servedIds;
     const int previous = m_memory ? m_memory->behaviour : -1;
 
     stepMoveInclination();
     stepFireInclination();
-
-    // The vehicle check.
-    if (!m_updateEquipment) {
-        auto* vehicle = m_player ? static_cast<AIObject*>(m_player->getCurrentVehicle()) : nullptr;
-        if (!vehicle) {
-            m_updateEquipment = true;
-            m_currentEquipment = kNoHandle;
-        } else {
-            m_updateEquipment = static_cast<AIHandle>(vehicle->getInformation(m_side)) != m_currentEquipment;
-        }
-    }
-    if (m_updateEquipment) {
-        bool noVehicle = false;
-        if (!updateBotVehicle(&noVehicle)) {
-            if (m_vehicleLost) {
-                updateBot();
-                m_vehicleLost = false;
-                tellSAIChangedEquipment();
-            }
-        } else {
-            destroyPlan();
-            if (!noVehicle && equipment()) {
-                updateBot();
-                tellSAIChangedEquipment();
-            } else {
-                setLostVehiclePlan();
-                m_vehicleLost = true;
-                m_currentEquipment = kNoHandle;
-                return 0;
-            }
-        }
-        m_updateEquipment = false;
-    }
+    if (!checkEquipment())
+        return 0;
 
     const double start = updateTime();
     const float now = gameTime();
@@ -86,97 +54,148 @@ int BotMain::decisionMaking(const double& budget)
         m_memory->behaviour = -1;
         m_memory->time = now;
     }
+    const int served = scoreBehaviours(start, budget, previous, now, servedIds);
+    choosePlan(now);
+    requeueServed(servedIds);
 
-    {
-        BotBehaviour* last = previous >= 0 ? getBehaviour(static_cast<unsigned>(previous)) : nullptr;
-        auto factor = [&](unsigned short id, BotBehaviour* b) {
-            float x = m_currentBehaviourMods[id];
-            if (!m_planInvalid) {
-                x *= m_memory ? m_memory->modifyBehaviourUrgency(b, now) : 1.0f;
-                // The last choice weighs the others; without one, nothing.
-                x *= last && last->weights ? last->weights[id] : 1.0f;
-            }
-            return x;
-        };
-        const std::size_t groups = m_behaviourGroups.size();
-        std::size_t g = 0;
-        bool late = false;
-        // Served pass.
-        while (g < groups && !late) {
-            auto& group = m_behaviourGroups[g];
-            if (group.empty()) {
-                ++g;
-                continue;
-            }
-            const unsigned short id = group.front();
-            group.pop_front();
-            if (BotBehaviour* b = getBehaviour(id)) {
-                const float x = factor(id, b);
-                if (x > 0.0f) {
-                    b->calculateUrgency(this, true, x); // up: BotBehaviour (AIBotBehaviour)
-                    ++served;
-                }
-                servedIds.push_back(id);
-            }
-            if (updateTime() >= start + budget) {
-                late = true;
-                // Out of time in group 0: its rest waits for the next pass.
-                g = g == 0 ? 1 : g;
-            }
+    unsigned count = 0;
+    if (isObstructed(count) && game && m_player)
+        game->killPlayer(getPlayerId());
+    return served;
+}
+
+bool BotMain::checkEquipment()
+{
+    if (!m_updateEquipment) {
+        auto* vehicle = m_player ? static_cast<AIObject*>(m_player->getCurrentVehicle()) : nullptr;
+        if (!vehicle) {
+            m_updateEquipment = true;
+            m_currentEquipment = kNoHandle;
+        } else {
+            m_updateEquipment = static_cast<AIHandle>(vehicle->getInformation(m_side)) != m_currentEquipment;
         }
-        // Late pass: the cheap calculation, and one group up for next time.
-        if (late)
-            for (; g < groups; ++g) {
-                auto& group = m_behaviourGroups[g];
-                for (auto it = group.begin(); it != group.end();) {
-                    BotBehaviour* b = getBehaviour(*it);
-                    if (!b) {
-                        it = group.erase(it);
-                        continue;
-                    }
-                    const float x = factor(*it, b);
-                    if (x > 0.0f)
-                        b->calculateUrgency(this, false, x); // up: BotBehaviour
-                    ++it;
-                }
-                m_behaviourGroups[g - 1].splice(m_behaviourGroups[g - 1].end(), group);
-            }
     }
+    if (!m_updateEquipment)
+        return true;
+    bool noVehicle = false;
+    if (!updateBotVehicle(&noVehicle)) {
+        if (m_vehicleLost) {
+            updateBot();
+            m_vehicleLost = false;
+            tellSAIChangedEquipment();
+        }
+    } else {
+        destroyPlan();
+        if (!noVehicle && equipment()) {
+            updateBot();
+            tellSAIChangedEquipment();
+        } else {
+            setLostVehiclePlan();
+            m_vehicleLost = true;
+            m_currentEquipment = kNoHandle;
+            return false;
+        }
+    }
+    m_updateEquipment = false;
+    return true;
+}
 
-    // Selection.
+int BotMain::scoreBehaviours(double start, const double& budget, int previous, float now,
+                             std::list<unsigned short>& servedIds)
+{
+    int served = 0;
+    BotBehaviour* last = previous >= 0 ? getBehaviour(static_cast<unsigned>(previous)) : nullptr;
+    auto factor = [&](unsigned short id, BotBehaviour* b) {
+        float x = m_currentBehaviourMods[id];
+        if (!m_planInvalid) {
+            x *= m_memory ? m_memory->modifyBehaviourUrgency(b, now) : 1.0f;
+            // The last choice weighs the others; without one, nothing.
+            x *= last && last->weights ? last->weights[id] : 1.0f;
+        }
+        return x;
+    };
+    const std::size_t groups = m_behaviourGroups.size();
+    std::size_t g = 0;
+    bool late = false;
+    // Served pass.
+    while (g < groups && !late) {
+        auto& group = m_behaviourGroups[g];
+        if (group.empty()) {
+            ++g;
+            continue;
+        }
+        const unsigned short id = group.front();
+        group.pop_front();
+        if (BotBehaviour* b = getBehaviour(id)) {
+            const float x = factor(id, b);
+            if (x > 0.0f) {
+                b->calculateUrgency(this, true, x);
+                ++served;
+            }
+            servedIds.push_back(id);
+        }
+        if (updateTime() >= start + budget) {
+            late = true;
+            // Out of time in group 0: its rest waits for the next pass.
+            g = g == 0 ? 1 : g;
+        }
+    }
+    // Late pass: the cheap calculation, and one group up for next time.
+    if (late)
+        for (; g < groups; ++g) {
+            auto& group = m_behaviourGroups[g];
+            for (auto it = group.begin(); it != group.end();) {
+                BotBehaviour* b = getBehaviour(*it);
+                if (!b) {
+                    it = group.erase(it);
+                    continue;
+                }
+                const float x = factor(*it, b);
+                if (x > 0.0f)
+                    b->calculateUrgency(this, false, x);
+                ++it;
+            }
+            m_behaviourGroups[g - 1].splice(m_behaviourGroups[g - 1].end(), group);
+        }
+    return served;
+}
+
+void BotMain::choosePlan(float now)
+{
     if (m_selector && (m_planInvalid || m_selector->hasChanged(this, kKeepLow, kKeepHigh)))
         m_selector->updateActiveUrgency(this);
     BotBehaviour* chosen = m_selector ? m_selector->getChosenGenerator() : nullptr;
     // With nothing urgent the bot keeps its plan and its memory.
-    if (chosen) {
-        if (m_memory) {
-            m_memory->time = now;
-            m_memory->behaviour = chosen->behaviourId;
-        }
-        if (m_planInvalid) {
-            delete m_plan;
-            m_plan = nullptr;
-        } else if (m_plan) {
-            m_plan->parent = chosen;
-        }
-        // Up: BotBehaviour -> PlanGenerator (AIBotBehaviour), which builds
-        // BotScript statements (AIBotActionPlan).
-        BotScript* plan = chosen->generatePlan(this);
-        if (plan != m_plan) {
-            delete m_plan;
-            resetAllControls(true, true, true);
-        }
-        m_plan = plan;
-        if (!m_plan) {
-            m_planInvalid = true;
-        } else {
-            m_planInvalid = false;
-            m_hasDefaultPlan = false;
-            m_plan->parent = this;
-        }
+    if (!chosen)
+        return;
+    if (m_memory) {
+        m_memory->time = now;
+        m_memory->behaviour = chosen->behaviourId;
     }
+    if (m_planInvalid) {
+        delete m_plan;
+        m_plan = nullptr;
+    } else if (m_plan) {
+        m_plan->parent = chosen;
+    }
+    BotScript* plan = chosen->generatePlan(this);
+    if (plan != m_plan) {
+        delete m_plan;
+        resetAllControls(true, true, true);
+    }
+    m_plan = plan;
+    if (!m_plan) {
+        m_planInvalid = true;
+    } else {
+        m_planInvalid = false;
+        m_hasDefaultPlan = false;
+        m_plan->parent = this;
+    }
+}
 
-    // Served behaviours go back to the end of their own groups.
+// Served behaviours go back to the end of their own groups.
+void BotMain::requeueServed(const std::list<unsigned short>& servedIds)
+{
     for (unsigned short id : servedIds)
         if (BotBehaviour* b = getBehaviour(id)) {
             const unsigned group = b->evaluationGroup;
@@ -184,11 +203,6 @@ int BotMain::decisionMaking(const double& budget)
                 m_behaviourGroups.resize(group + 1u);
             m_behaviourGroups[group].push_back(id);
         }
-
-    unsigned count = 0;
-    if (isObstructed(count) && game && m_player)
-        game->killPlayer(getPlayerId());
-    return served;
 }
 
 void BotMain::setLostVehiclePlan()

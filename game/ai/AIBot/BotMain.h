@@ -379,6 +379,15 @@ private:
     // The placeholder plan of a bot without a vehicle, when one can be made.
     void setLostVehiclePlan();
     void tellSAIChangedEquipment();
+    // The steps of a decision: the vehicle check (false when the bot lost
+    // its vehicle), the behaviours' urgencies within the budget (the number
+    // served fully), the chosen behaviour's plan, and the served ones back
+    // to their groups.
+    bool checkEquipment();
+    int scoreBehaviours(double start, const double& budget, int previous, float now,
+                        std::list<unsigned short>& servedIds);
+    void choosePlan(float now);
+    void requeueServed(const std::list<unsigned short>& servedIds);
 
     // Perception steps.
     void gatherCandidates(Information* own, const mox2::Mat4& camera, float viewDistance);

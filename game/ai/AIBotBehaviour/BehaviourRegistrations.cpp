@@ -74,12 +74,24 @@ const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
     {"BBPTakeCoverInfantry", &make<BBPTakeCoverInfantry>},
 };
 
-class BBCreateFunctionAvoid : public BBCreateFunction {
+// A factory that carries the name of the kind it builds: the name is
+// written once, where the factory is made.
+class KindFactory : public BBCreateFunction {
 public:
+    explicit KindFactory(const char* kind) : m_kind(kind) {}
+    const char* kind() const { return m_kind; }
+
+protected:
+    const char* m_kind;
+};
+
+class BBCreateFunctionAvoid : public KindFactory {
+public:
+    BBCreateFunctionAvoid() : KindFactory("BBAvoid") {}
     BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
                              UrgeCurve* curve, float* weights) override
     {
-        auto* pattern = static_cast<BBPAvoidCollision*>(makeKindGenerator("BBAvoid", generatorName, id));
+        auto* pattern = static_cast<BBPAvoidCollision*>(makeKindGenerator(m_kind, generatorName, id));
         return new BBAvoid(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
                            std::move(codes), curve, weights);
     }
@@ -87,18 +99,15 @@ public:
 
 // The vehicle change kinds: the pattern the kind accepts, or none.
 template <class Kind, class Pattern>
-class BBCreateFunctionVehicle : public BBCreateFunction {
+class BBCreateFunctionVehicle : public KindFactory {
 public:
-    explicit BBCreateFunctionVehicle(const char* kind) : m_kind(kind) {}
+    using KindFactory::KindFactory;
     BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char>,
                              UrgeCurve* curve, float* weights) override
     {
         auto* pattern = static_cast<Pattern*>(makeKindGenerator(m_kind, generatorName, id));
         return new Kind(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern, curve, weights);
     }
-
-private:
-    const char* m_kind;
 };
 
 BBCreateFunctionVehicle<BBChange, BBPChangeBase> change("BBChange");
@@ -109,9 +118,9 @@ BBCreateFunctionVehicle<BBAirLift, PlanGenerator> airLift("BBAirLift");
 
 // The fire kinds: the pattern the kind accepts, or none.
 template <class Kind, class Pattern>
-class BBCreateFunctionFire : public BBCreateFunction {
+class BBCreateFunctionFire : public KindFactory {
 public:
-    explicit BBCreateFunctionFire(const char* kind) : m_kind(kind) {}
+    using KindFactory::KindFactory;
     BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
                              UrgeCurve* curve, float* weights) override
     {
@@ -119,9 +128,6 @@ public:
         return new Kind(static_cast<unsigned char>(id), static_cast<unsigned char>(second), pattern,
                         std::move(codes), curve, weights);
     }
-
-private:
-    const char* m_kind;
 };
 
 BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
@@ -131,8 +137,9 @@ BBCreateFunctionFire<BBFireLargeBore, BBPFire> fireLargeBore("BBFireLargeBore");
 BBCreateFunctionFire<BBFireArtilleryDriver, BBPFire2dDriver> fireDriver("BBFireDriver");
 
 // Pattern, curve, codes and weights mean nothing to an unarmed bot.
-class BBCreateFunctionUnarmed : public BBCreateFunction {
+class BBCreateFunctionUnarmed : public KindFactory {
 public:
+    BBCreateFunctionUnarmed() : KindFactory("BBFireUnarmed") {}
     BotBehaviour* operator()(int id, std::string&, int second, std::list<unsigned char>, UrgeCurve*, float*) override
     {
         return new BBFireUnarmed(static_cast<unsigned char>(id), static_cast<unsigned char>(second));
@@ -144,8 +151,9 @@ public:
 BBCreateFunctionVehicle<BBIdle, BBPIdle> idle("BBIdle");
 BBCreateFunctionFire<BBMoveTo, BBPGotoWaypoint> moveTo("BBMoveTo");
 
-class BBCreateFunctionMoveToFixed : public BBCreateFunction {
+class BBCreateFunctionMoveToFixed : public KindFactory {
 public:
+    BBCreateFunctionMoveToFixed() : KindFactory("BBMoveToFixed") {}
     BotBehaviour* operator()(int id, std::string&, int second, std::list<unsigned char>, UrgeCurve*,
                              float*) override
     {
@@ -164,35 +172,17 @@ BBCreateFunctionFire<BBRoam, BBPRoam> roam("BBRoam");
 BBCreateFunctionFire<BBScout, BBPScout> scout("BBScout");
 BBCreateFunctionFire<BBTakeCoverInfantry, BBPTakeCoverInfantry> takeCoverInfantry("BBTakeCoverInfantry");
 
-const std::pair<const char*, BBCreateFunction*> kKinds[] = {
-    {"BBAirLift", &airLift},
-    {"BBAvoid", &avoid},
-    {"BBBailOut", &bailOut},
-    {"BBChange", &change},
-    {"BBChangeLandingCraft", &changeLandingCraft},
-    {"BBChangeTeleport", &changeTeleport},
-    {"BBFire", &fire},
-    {"BBFire3d", &fire3d},
-    {"BBFireDriver", &fireDriver},
-    {"BBFireInfantery", &fireInfantery},
-    {"BBFireLargeBore", &fireLargeBore},
-    {"BBFireUnarmed", &fireUnarmed},
-    {"BBIdle", &idle},
-    {"BBMedicAssist", &medicAssist},
-    {"BBMoveTo", &moveTo},
-    {"BBMoveToFixed", &moveToFixed},
-    {"BBRoam", &roam},
-    {"BBScout", &scout},
-    {"BBTakeCover", &takeCover},
-    {"BBTakeCover3d", &takeCover3d},
-    {"BBTakeCoverInfantry", &takeCoverInfantry},
+// In the order of their names.
+KindFactory* const kKinds[] = {
+    &airLift, &avoid, &bailOut, &change, &changeLandingCraft, &changeTeleport, &fire, &fire3d, &fireDriver,
+    &fireInfantery, &fireLargeBore, &fireUnarmed, &idle, &medicAssist, &moveTo, &moveToFixed, &roam, &scout,
+    &takeCover, &takeCover3d, &takeCoverInfantry,
 };
 
 void registerWith(BotBehaviourManager& registry)
 {
-    for (const auto& [kind, factory] : kKinds)
-        if (factory)
-            registry.registerFactory(kind, factory);
+    for (KindFactory* factory : kKinds)
+        registry.registerFactory(factory->kind(), factory);
 }
 
 // Registered while the library is in the program.
@@ -231,9 +221,8 @@ void registerBehaviourFactories(BotBehaviourManager& registry) { registerWith(re
 
 void unregisterBehaviourFactories(BotBehaviourManager& registry)
 {
-    for (const auto& [kind, factory] : kKinds)
-        if (factory)
-            registry.registerFactory(kind, nullptr);
+    for (KindFactory* factory : kKinds)
+        registry.registerFactory(factory->kind(), nullptr);
 }
 
 } // namespace vorn::qz::ai

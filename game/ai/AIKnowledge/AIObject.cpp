@@ -40,7 +40,7 @@ std::uint32_t store(std::uint32_t handle, Information* record)
     InformationPool* p = pool();
     if (!p)
         return handle;
-    if (handle != NO_HANDLE && p->setObject(handle, record))
+    if (handle != kNoHandle && p->setObject(handle, record))
         return handle;
     return p->allocateHandle(record);
 }
@@ -311,9 +311,9 @@ AIObjectReal::~AIObjectReal()
 {
     // What the primary's destructor left: records never in a grid.
     for (std::uint32_t& handle : m_handles)
-        if (handle != NO_HANDLE) {
+        if (handle != kNoHandle) {
             freeRecord(handle);
-            handle = NO_HANDLE;
+            handle = kNoHandle;
         }
 }
 
@@ -384,12 +384,12 @@ void AIObjectReal::dropSide(int side)
         }
     }
     freeRecord(handle);
-    m_handles[side] = NO_HANDLE;
+    m_handles[side] = kNoHandle;
 }
 
 int AIObjectReal::deleteInformation(int side)
 {
-    if (validSide(side) && m_handles[side] != NO_HANDLE)
+    if (validSide(side) && m_handles[side] != kNoHandle)
         dropSide(side);
     return -1;
 }
@@ -397,7 +397,7 @@ int AIObjectReal::deleteInformation(int side)
 void AIObjectReal::deleteAllInformation()
 {
     for (int side = 0; side < AI_OBJECT_SIDES; ++side)
-        if (m_handles[side] != NO_HANDLE)
+        if (m_handles[side] != kNoHandle)
             dropSide(side);
     m_inGrid = false;
 }
@@ -435,7 +435,7 @@ void AIObjectReal::setSide(int newSide)
         m_side = newSide;
         createInformation(old);
     } else {
-        if (m_handles[newSide] != NO_HANDLE) {
+        if (m_handles[newSide] != kNoHandle) {
             delete resolveInformation(m_handles[newSide]);
             empty(m_handles[newSide]);
             m_inGrid = false;
@@ -448,7 +448,7 @@ void AIObjectReal::setSide(int newSide)
 
 void AIObjectReal::positionChanged()
 {
-    if (validSide(m_side) && m_handles[m_side] != NO_HANDLE && m_side != 0 && m_inGrid && isPrimary())
+    if (validSide(m_side) && m_handles[m_side] != kNoHandle && m_side != 0 && m_inGrid && isPrimary())
         if (IAIInformationGrid* g = grid(m_side))
             g->updatePosition(m_handles[m_side]);
     plugInsPositionChanged();
@@ -456,7 +456,7 @@ void AIObjectReal::positionChanged()
 
 void AIObjectReal::removeFromGrid()
 {
-    if (!isPrimary() || !validSide(m_side) || m_handles[m_side] == NO_HANDLE || !m_inGrid)
+    if (!isPrimary() || !validSide(m_side) || m_handles[m_side] == kNoHandle || !m_inGrid)
         return;
     if (IAIInformationGrid* g = grid(m_side))
         g->removeInfo(m_handles[m_side]);
@@ -465,7 +465,7 @@ void AIObjectReal::removeFromGrid()
 
 void AIObjectReal::reInsertInGrid()
 {
-    if (!isPrimary() || !validSide(m_side) || m_handles[m_side] == NO_HANDLE || m_inGrid)
+    if (!isPrimary() || !validSide(m_side) || m_handles[m_side] == kNoHandle || m_inGrid)
         return;
     if (IAIInformationGrid* g = grid(m_side))
         g->addInfo(m_handles[m_side]);
@@ -476,9 +476,9 @@ void AIObjectReal::reInsertInGrid()
 
 AIObjectShared::~AIObjectShared()
 {
-    if (m_handle != NO_HANDLE)
+    if (m_handle != kNoHandle)
         freeRecord(m_handle);
-    m_handle = NO_HANDLE;
+    m_handle = kNoHandle;
 }
 
 void AIObjectShared::init()
@@ -516,14 +516,14 @@ int AIObjectShared::getInformation(int side)
 
 int AIObjectShared::deleteInformation(int)
 {
-    if (m_handle == NO_HANDLE)
+    if (m_handle == kNoHandle)
         return -1;
     if (m_inGrid && isPrimary())
         if (IAIInformationGrid* g = grid(0))
             g->removeInfo(m_handle);
     m_inGrid = false;
     freeRecord(m_handle);
-    m_handle = NO_HANDLE;
+    m_handle = kNoHandle;
     return -1;
 }
 
@@ -548,7 +548,7 @@ void AIObjectShared::setSide(int side)
 
 void AIObjectShared::positionChanged()
 {
-    if (m_handle != NO_HANDLE && m_inGrid && isPrimary())
+    if (m_handle != kNoHandle && m_inGrid && isPrimary())
         if (IAIInformationGrid* g = grid(0))
             g->updatePosition(m_handle);
     plugInsPositionChanged();
@@ -556,7 +556,7 @@ void AIObjectShared::positionChanged()
 
 void AIObjectShared::removeFromGrid()
 {
-    if (!isPrimary() || m_handle == NO_HANDLE || !m_inGrid)
+    if (!isPrimary() || m_handle == kNoHandle || !m_inGrid)
         return;
     if (IAIInformationGrid* g = grid(0))
         g->removeInfo(m_handle);
@@ -565,7 +565,7 @@ void AIObjectShared::removeFromGrid()
 
 void AIObjectShared::reInsertInGrid()
 {
-    if (!isPrimary() || m_handle == NO_HANDLE || m_inGrid)
+    if (!isPrimary() || m_handle == kNoHandle || m_inGrid)
         return;
     if (IAIInformationGrid* g = grid(0))
         g->addInfo(m_handle);
@@ -630,7 +630,7 @@ AIObjectPrimaryReal::~AIObjectPrimaryReal()
 {
     for (int side = 0; side < AI_OBJECT_SIDES; ++side) {
         const std::uint32_t handle = m_handles[side];
-        if (handle == NO_HANDLE)
+        if (handle == kNoHandle)
             continue;
         if (side != m_side) {
             if (IAIInformationGrid* g = grid(side))
@@ -640,7 +640,7 @@ AIObjectPrimaryReal::~AIObjectPrimaryReal()
                 g->removeInfo(handle);
         }
         freeRecord(handle);
-        m_handles[side] = NO_HANDLE;
+        m_handles[side] = kNoHandle;
     }
     m_inGrid = false;
 }
@@ -652,7 +652,7 @@ AIObjectPrimaryShared::AIObjectPrimaryShared(AITemplate* aiTemplate, int side, w
 
 AIObjectPrimaryShared::~AIObjectPrimaryShared()
 {
-    if (m_handle != NO_HANDLE && m_inGrid)
+    if (m_handle != kNoHandle && m_inGrid)
         if (IAIInformationGrid* g = grid(0))
             g->removeInfo(m_handle);
     m_inGrid = false;

@@ -10,6 +10,7 @@
 #include "core/math/Mat4.h"
 #include "core/math/Vec.h"
 #include "engine/world/faces/IObject.h"
+#include "game/ai/AIBase/AITypes.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIn.h"
 #include "game/ai/AIKnowledge/ClassPool.h"
 
@@ -25,7 +26,6 @@ class Information;
 
 // Sides 0 to 2 have a record slot each.
 inline constexpr int AI_OBJECT_SIDES = 3;
-inline constexpr std::uint32_t NO_HANDLE = 0xFFFFFFFFu;
 
 class AIObject : public IAIObject {
 public:
@@ -148,7 +148,7 @@ public:
     void removeFromGrid() override;
     void reInsertInGrid() override;
 
-    std::uint32_t m_handles[AI_OBJECT_SIDES] = {NO_HANDLE, NO_HANDLE, NO_HANDLE};
+    std::uint32_t m_handles[AI_OBJECT_SIDES] = {kNoHandle, kNoHandle, kNoHandle};
 
 protected:
     // Steps 2 to 4 of deleting a side's record.
@@ -173,7 +173,7 @@ public:
     void removeFromGrid() override;
     void reInsertInGrid() override;
 
-    std::uint32_t m_handle = NO_HANDLE;
+    std::uint32_t m_handle = kNoHandle;
 };
 
 // The secondaries below a primary and below its later siblings, in walk

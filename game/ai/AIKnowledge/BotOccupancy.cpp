@@ -15,7 +15,6 @@ namespace world = mox2::world;
 
 namespace {
 
-constexpr unsigned NONE = 0xFFFFFFFFu;
 
 // -1 is no handle, whatever slot its bits would name.
 Information* recordOf(int handle)
@@ -93,7 +92,7 @@ unsigned getPlayerAIHandle(int playerId)
     auto* ai = object ? dynamic_cast<AIObject*>(object->m_aiObject) : nullptr;
     const world::IPlayerRecord* team = player ? world::playerRecord(player) : nullptr;
     if (!ai || !team)
-        return NONE;
+        return kNoHandle;
     return static_cast<unsigned>(ai->getInformation(team->getTeam()));
 }
 

@@ -144,59 +144,56 @@ bool getBox(Bot* bot, Pos2& position, Pos2& boxMin, Pos2& boxMax, Pos2& boxCentr
     return paths->getBox(kind, position, boxMin, boxMax, boxCentre);
 }
 
-bool actionStatusDecision(Bot* bot, Information* vehicle, const Vec2& direction, BAPAMoveTo* statement,
-                          float& drive, float& steering, float& travel)
-{
-    auto* mobile = static_cast<IPIMobile*>(vehicle->getPlugIn(IPTMobile));
-    auto* physical = static_cast<IPIPhysical*>(vehicle->getPlugIn(IPTPhysical));
-    if (!mobile || !physical)
-        return false;
+namespace {
 
-    const Vec3& position = vehicle->getPosition();
-    const Pos2 p(position.x, position.z);
-    const Vec3 forward = vehicle->getFaceing();
-    const Vec2 f(forward.x, forward.z);
-    Vec2 n;
-    mox2::getNormal(f, n);
-    n.normalize();
-    const Vec2& w = direction;
-    const bool noWish = w.x == 0.0f && w.y == 0.0f;
-    const float c = noWish ? 1.0f : f.dot(w);
-    const float a = noWish ? 1.0f : angleToward(n, w);
-    const float sigma = signOf(a);
-    const float tau = signOf(forward.dot(mobile->getSpeed()));
-    const float v = mobile->getSpeedMagnitude() * tau;
-    travel = tau;
-    const Vec2 t = tau != 0.0f ? f * tau : f;
-    AITemplateMobile* mobileTemplate = mobileTemplateOf(vehicle);
-    const float R = mobileTemplate ? mobileTemplate->m_turnRadius : 0.0f;
-    const float r = physical->getRadius();
-    // Over the whole circle: 135 degrees off the nose reads 135, not 45.
-    const float aFull = c < 0.0f ? sigma * kPi - a : a;
-    const Vec2 dw = noWish ? f : w;
-    const float halfR2 = (R * 0.5f) * (R * 0.5f);
-    const float tooFast = (v + 1.0f) * (v + 1.0f);
-    const bool notAhead = c <= 0.0f || std::fabs(a) >= kAhead;
+constexpr float kCosHalfRight = 0.7071f; // cos and sin of 45 degrees: the point about the centre
+constexpr float kBackRoom = 1.1f;        // times the own radius: the room a reverse needs behind
 
-    steering = a;
-    drive = 0.0f;
-    auto toStatus = [&](int status) {
-        statement->setStatus(status);
+// One step of the decision: the vehicle's heading against the wanted
+// direction, and one named step for each status it can be in.
+class StatusStep {
+public:
+    StatusStep(Bot* bot, Information* vehicle, IPIMobile* mobile, IPIPhysical* physical, const Vec2& direction,
+               BAPAMoveTo* statement, float& drive, float& steering, float& travel)
+        : bot(bot), vehicle(vehicle), physical(physical), statement(statement), drive(drive), steering(steering)
+    {
+        const Vec3& position = vehicle->getPosition();
+        p = Pos2(position.x, position.z);
+        const Vec3 forward = vehicle->getFaceing();
+        f = Vec2(forward.x, forward.z);
+        mox2::getNormal(f, n);
+        n.normalize();
+        const Vec2& w = direction;
+        const bool noWish = w.x == 0.0f && w.y == 0.0f;
+        c = noWish ? 1.0f : f.dot(w);
+        a = noWish ? 1.0f : angleToward(n, w);
+        const float sigma = signOf(a);
+        const float tau = signOf(forward.dot(mobile->getSpeed()));
+        const float v = mobile->getSpeedMagnitude() * tau;
+        travel = tau;
+        t = tau != 0.0f ? f * tau : f;
+        AITemplateMobile* mobileTemplate = mobileTemplateOf(vehicle);
+        R = mobileTemplate ? mobileTemplate->m_turnRadius : 0.0f;
+        r = physical->getRadius();
+        // Over the whole circle: 135 degrees off the nose reads 135, not 45.
+        aFull = c < 0.0f ? sigma * kPi - a : a;
+        dw = noWish ? f : w;
+        halfR2 = (R * 0.5f) * (R * 0.5f);
+        tooFast = (v + 1.0f) * (v + 1.0f);
+        notAhead = c <= 0.0f || std::fabs(a) >= kAhead;
+        steering = a;
         drive = 0.0f;
-        steering = aFull;
-    };
-    auto mirrored = [&](const Probe& b, int status) {
-        return status == 2 ? Pos2(b.q.x, 2.0f * b.boxCentre.y - b.q.y) : Pos2(2.0f * b.boxCentre.x - b.q.x, b.q.y);
-    };
+    }
 
-    Probe b;
-    switch (statement->getStatus()) {
-    case 0: {
+    // 0: drive on while the wish lies ahead; else choose how to turn.
+    void straight()
+    {
         if (c >= 0.0f) {
             drive = 1.0f;
             steering = a;
-            return true;
+            return;
         }
+        Probe b;
         if (!probe(bot, vehicle, physical, p, f, b))
             toStatus(8);
         else if (b.F > R)
@@ -210,14 +207,15 @@ bool actionStatusDecision(Bot* bot, Information* vehicle, const Vec2& direction,
             const Pos2 P2 = mirrored(b, 4);
             toStatus(std::fabs((P1 - p).dot(n)) < std::fabs((P2 - p).dot(n)) ? 2 : 4);
         }
-        return true;
     }
-    case 2:
-    case 4: {
-        const int status = statement->getStatus();
+
+    // 2 and 4: turn forwards towards the mirrored point while there is room.
+    void turning(int status)
+    {
+        Probe b;
         if (!probe(bot, vehicle, physical, p, dw, b)) {
             toStatus(0);
-            return true;
+            return;
         }
         const Vec2 half = b.boxMax - b.boxCentre;
         const float H = half.lengthSquared();
@@ -231,13 +229,15 @@ bool actionStatusDecision(Bot* bot, Information* vehicle, const Vec2& direction,
             steering = angleToward(n, gUnit);
         } else
             toStatus(0);
-        return true;
     }
-    case 3:
-    case 5: {
+
+    // 3 and 5: back away towards the box's middle.
+    void backingAway()
+    {
+        Probe b;
         if (!probe(bot, vehicle, physical, p, dw, b)) {
             toStatus(0);
-            return true;
+            return;
         }
         const float E = b.ex() * b.ex() + b.ey() * b.ey();
         const Pos2 m(b.boxMin.x + b.ex() * 0.5f, b.boxMin.y + b.ey() * 0.5f);
@@ -249,16 +249,19 @@ bool actionStatusDecision(Bot* bot, Information* vehicle, const Vec2& direction,
             steering = std::acos(clampToUnit(n.dot(k))) - kHalfPi;
         } else
             toStatus(0);
-        return true;
     }
-    case 7: {
+
+    // 7: reverse about the box's centre.
+    void aboutCentre()
+    {
+        Probe b;
         if (!probe(bot, vehicle, physical, p, dw, b)) {
             toStatus(0);
-            return true;
+            return;
         }
         const Vec2 h = b.q - b.boxCentre;
-        const Pos2 P(b.boxCentre.x - (0.7071f * h.x - 0.7071f * h.y),
-                     b.boxCentre.y - (0.7071f * h.x + 0.7071f * h.y));
+        const Pos2 P(b.boxCentre.x - (kCosHalfRight * h.x - kCosHalfRight * h.y),
+                     b.boxCentre.y - (kCosHalfRight * h.x + kCosHalfRight * h.y));
         const Vec2 g = P - p;
         const Vec2 gUnit = normalised(g);
         const float S = b.F * b.F + std::min(g.lengthSquared(), halfR2);
@@ -267,37 +270,102 @@ bool actionStatusDecision(Bot* bot, Information* vehicle, const Vec2& direction,
             steering = angleToward(n, gUnit);
         } else
             toStatus(0);
-        return true;
     }
-    case 8: {
+
+    // 8: reverse straight back while there is no room ahead and room behind.
+    void reversing()
+    {
+        Probe b;
         Pos2 from = p;
-        const bool boxed = getBox(bot, from, b.boxMin, b.boxMax, b.boxCentre);
+        const bool boxed = CommonControls::getBox(bot, from, b.boxMin, b.boxMax, b.boxCentre);
         float fd = 0.0f, bd = 0.0f;
         if (boxed) {
             fd = freeRun(bot, vehicle, physical, p, from, b, f);
             bd = freeRun(bot, vehicle, physical, p, from, b, -f);
         }
-        if (notAhead && boxed && fd < R && bd > 1.1f * r) {
+        if (notAhead && boxed && fd < R && bd > kBackRoom * r) {
             drive = -1.0f;
             steering = -a;
         } else
             toStatus(0);
-        return true;
     }
-    case 9: {
+
+    // 9: drive on, turning, while the run ahead is longer than the radius.
+    void drivingOn()
+    {
+        Probe b;
         const bool room = probe(bot, vehicle, physical, p, t, b) && !(b.F < R);
         steering = aFull;
         if (room)
             drive = 1.0f;
         else
             toStatus(0);
-        return true;
     }
+
+private:
+    void toStatus(int status)
+    {
+        statement->setStatus(status);
+        drive = 0.0f;
+        steering = aFull;
+    }
+    // The vehicle's point mirrored across the box's centre line: across y
+    // for status 2, across x otherwise.
+    static Pos2 mirrored(const Probe& b, int status)
+    {
+        return status == 2 ? Pos2(b.q.x, 2.0f * b.boxCentre.y - b.q.y) : Pos2(2.0f * b.boxCentre.x - b.q.x, b.q.y);
+    }
+
+    Bot* bot;
+    Information* vehicle;
+    IPIPhysical* physical;
+    BAPAMoveTo* statement;
+    float& drive;
+    float& steering;
+    Pos2 p;
+    Vec2 f, n, t, dw;
+    float c = 0.0f, a = 0.0f, aFull = 0.0f;
+    float R = 0.0f, r = 0.0f, halfR2 = 0.0f, tooFast = 0.0f;
+    bool notAhead = false;
+};
+
+} // namespace
+
+bool actionStatusDecision(Bot* bot, Information* vehicle, const Vec2& direction, BAPAMoveTo* statement,
+                          float& drive, float& steering, float& travel)
+{
+    auto* mobile = static_cast<IPIMobile*>(vehicle->getPlugIn(IPTMobile));
+    auto* physical = static_cast<IPIPhysical*>(vehicle->getPlugIn(IPTPhysical));
+    if (!mobile || !physical)
+        return false;
+    StatusStep step(bot, vehicle, mobile, physical, direction, statement, drive, steering, travel);
+    switch (statement->getStatus()) {
+    case 0:
+        step.straight();
+        break;
+    case 2:
+    case 4:
+        step.turning(statement->getStatus());
+        break;
+    case 3:
+    case 5:
+        step.backingAway();
+        break;
+    case 7:
+        step.aboutCentre();
+        break;
+    case 8:
+        step.reversing();
+        break;
+    case 9:
+        step.drivingOn();
+        break;
     default:
         // 1 is the infantry's turn in place; the others are no state of
         // this decision: no drive, the plain angle.
-        return true;
+        break;
     }
+    return true;
 }
 
 } // namespace CommonControls

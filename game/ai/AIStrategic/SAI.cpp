@@ -83,103 +83,121 @@ void SAI::update(float budget)
 bool SAI::runStage(double start, float budget)
 {
     const double limit = kBudgetShare * static_cast<double>(budget);
-    // Stores the next stage; false when the slice is used up.
-    auto next = [&](int stage) {
-        m_stage = stage;
-        return now() - start <= limit;
-    };
+    const int following = runCurrentStage(start, limit, budget);
+    if (following == kCycleDone) {
+        m_stage = kFirstStage;
+        return false;
+    }
+    if (following == kStay)
+        return false;
+    // The next stage runs in this call while the slice lasts.
+    m_stage = following;
+    return now() - start <= limit;
+}
+
+int SAI::runCurrentStage(double start, double limit, float budget)
+{
     switch (m_stage) {
-    case 18:
-        return next(0);
-    case 0:
-        return next(2);
-    case 2:
+    case StageStart:
+        return StageOpen;
+    case StageOpen:
+        return StageStrengths;
+    case StageStrengths:
         updateStrengths();
-        return next(1);
-    case 1:
+        return StageMap;
+    case StageMap:
         checkpointPassed("SAIMap::update Begin");
         updateMap(budget);
         checkpointPassed("SAIMap::update End");
-        return m_mapPassDone && next(3);
-    case 3: {
+        return m_mapPassDone ? StageGate : kStay;
+    case StageGate: {
         const float frequency =
             IAISettings::instance ? IAISettings::instance->getSAIUpdateFrequency() : kDefaultUpdateFrequency;
         // The mark is never moved on, so with the usual settings the gate
         // is open and cycles run back to back.
         if (!(gameTime() - m_cycleTimeMark > frequency))
-            return false;
+            return kStay;
         prepareUpdate();
-        return next(5);
+        return StageObjects;
     }
-    case 5:
-        // At least one object per call, so that a pass always advances.
-        checkpointPassed("SAI::updateStrategicObjects Begin");
-        do {
-            if (updateStrategicObjects()) {
-                checkpointPassed("SAI::updateStrategicObjects End");
-                return next(6);
-            }
-        } while (now() <= start + limit);
-        checkpointPassed("SAI::updateStrategicObjects End");
-        return false;
-    case 6:
+    case StageObjects:
+        return runObjectsStage(start, limit);
+    case StageChooseStrategy:
         checkpointPassed("SAI::chooseStrategy Begin");
         chooseStrategy();
         checkpointPassed("SAI::chooseStrategy End");
-        return next(7);
-    case 7:
+        return StageTemperatures;
+    case StageTemperatures:
         checkpointPassed("SAI::modifyStrategicObjectsTemperatures Begin");
         if (hasStrategy())
             modifyStrategicObjectsTemperatures();
         checkpointPassed("SAI::modifyStrategicObjectsTemperatures End");
-        return next(8);
-    case 8:
+        return StageBotPositions;
+    case StageBotPositions:
         checkpointPassed("SAI::updateBotPos Begin");
         updateBotPositions();
         checkpointPassed("SAI::updateBotPos End");
-        return next(9);
-    case 9:
+        return StageDistribution;
+    case StageDistribution:
         checkpointPassed("SAI::updateDistr Begin");
         updateDistribution();
         checkpointPassed("SAI::updateDistr End");
-        return next(10);
-    case 10:
-        // The distribution needs a strategy's aggression and numbers; a
-        // side without one leaves its bots to their own behaviours.
-        checkpointPassed("SAI::distributeResources Begin");
-        if (hasStrategy())
-            distributeResources();
-        checkpointPassed("SAI::distributeResources End");
-        return next(m_strategicMap->getFriendlyStates()[strategycondition::NumberOfFriendlyAreas] == 0.0f ? 14
-                                                                                                            : 11);
-    case 11:
+        return StageResources;
+    case StageResources:
+        return runResourcesStage();
+    case StageDefence:
         checkpointPassed("SAI::distributeDefence Begin");
         if (hasStrategy())
             distributeDefence();
         checkpointPassed("SAI::distributeDefence End");
-        return next(12);
-    case 12:
+        return StageAttack;
+    case StageAttack:
         checkpointPassed("SAI::distributeAttack Begin");
         if (hasStrategy())
             distributeAttack();
         checkpointPassed("SAI::distributeAttack End");
-        return next(13);
-    case 13:
+        return StageArtillery;
+    case StageArtillery:
         // The artillery has no distribution of its own.
         checkpointPassed("SAI::distributeArtillery Begin");
         checkpointPassed("SAI::distributeArtillery End");
-        m_stage = kFirstStage;
-        return false;
-    case 14:
+        return kCycleDone;
+    case StageWithoutAreas:
         checkpointPassed("SAI::distributeWNA Begin");
         if (hasStrategy())
             distributeWithNoAreas();
         checkpointPassed("SAI::distributeWNA End");
-        m_stage = kFirstStage;
-        return false;
+        return kCycleDone;
     default:
-        return false;
+        return kStay;
     }
+}
+
+// At least one object per call, so that a pass always advances.
+int SAI::runObjectsStage(double start, double limit)
+{
+    checkpointPassed("SAI::updateStrategicObjects Begin");
+    do {
+        if (updateStrategicObjects()) {
+            checkpointPassed("SAI::updateStrategicObjects End");
+            return StageChooseStrategy;
+        }
+    } while (now() <= start + limit);
+    checkpointPassed("SAI::updateStrategicObjects End");
+    return kStay;
+}
+
+// The distribution needs a strategy's aggression and numbers; a side
+// without one leaves its bots to their own behaviours. Without friendly
+// areas there is nothing to defend.
+int SAI::runResourcesStage()
+{
+    checkpointPassed("SAI::distributeResources Begin");
+    if (hasStrategy())
+        distributeResources();
+    checkpointPassed("SAI::distributeResources End");
+    return m_strategicMap->getFriendlyStates()[strategycondition::NumberOfFriendlyAreas] == 0.0f ? StageWithoutAreas
+                                                                                                  : StageDefence;
 }
 
 bool SAI::updateMap(float budget)

@@ -84,8 +84,27 @@ public:
 
     static constexpr int kStrengths = 6;
     static constexpr int kHottestSquares = 10;
+    // The stages of a cycle in the order they run; the numbers are what
+    // getStage reports.
+    enum Stage : int {
+        StageStart = 18,
+        StageOpen = 0,
+        StageStrengths = 2,
+        StageMap = 1,
+        StageGate = 3,
+        StageObjects = 5,
+        StageChooseStrategy = 6,
+        StageTemperatures = 7,
+        StageBotPositions = 8,
+        StageDistribution = 9,
+        StageResources = 10,
+        StageDefence = 11,
+        StageAttack = 12,
+        StageArtillery = 13,
+        StageWithoutAreas = 14,
+    };
     // The stage a new cycle starts at.
-    static constexpr int kFirstStage = 18;
+    static constexpr int kFirstStage = StageStart;
     // Share of a budget a call may use before it stops after a stage.
     static constexpr double kBudgetShare = 0.95;
 
@@ -190,6 +209,13 @@ public:
 private:
     // One stage; false when the call must return.
     bool runStage(double start, float budget);
+    // Runs the current stage: the stage to go on with, kStay to wait in
+    // this one, or kCycleDone.
+    int runCurrentStage(double start, double limit, float budget);
+    int runObjectsStage(double start, double limit);
+    int runResourcesStage();
+    static constexpr int kStay = -1;
+    static constexpr int kCycleDone = -2;
     bool updateMap(float budget);
     // One object; true once the pass is complete.
     bool updateStrategicObjects();

@@ -33,7 +33,7 @@ std::unique_ptr<IAIScriptVariable> newVariable(ScriptVariableType type, const st
     case SVTBot:
         return std::make_unique<AIScriptVariable<ScriptBot>>(ScriptBot(manager.getActiveBot()), type, name);
     case SVTFloat: return std::make_unique<AIScriptVariable<float>>(manager.getActiveFloat(), type, name);
-    case SVTInformation: return std::make_unique<AIScriptVariable<unsigned int>>(0xFFFFFFFFu, type, name);
+    case SVTInformation: return std::make_unique<AIScriptVariable<unsigned int>>(kNoHandle, type, name);
     case SVTInt: return std::make_unique<AIScriptVariable<int>>(manager.getActiveInt(), type, name);
     case SVTVec3: return std::make_unique<AIScriptVariable<mox2::Vec3>>(manager.getActiveVec3(), type, name);
     default: return nullptr;
@@ -190,13 +190,11 @@ const std::string& AIScriptManager::createScriptFlow(ScriptFlowType type)
 
 const std::string& AIScriptManager::createScriptCommand(ScriptCommandType type)
 {
-    static const char* const kNames[] = {"Avoid", "Change", "Fire", "Idle", "MedicSupport", nullptr, "Scout",
-                                         "TakeCover"};
     if (type == SCTMove)
         return m_message = "ERROR: Move command needs to use \"createMoveCommand\".";
     if (type < SCTAvoid || type > SCTTakeCover)
         return m_message = "ERROR: Unknown command type.";
-    const std::string name = kNames[type];
+    const std::string name = kScriptCommandNames[type];
     std::unique_ptr<SCStandard> command = SCStandard::create(name);
     if (!command)
         return m_message = "ERROR: Command " + name + " not created: no such behaviour is defined.";

@@ -26,20 +26,12 @@ int behaviourId(const std::string& name, int count)
     return id >= 0 && id < count ? id : -1;
 }
 
+// The kind of a standard command by its name; Move is not one.
 ScriptCommandType commandTypeOf(const std::string& name)
 {
-    static const std::pair<const char*, ScriptCommandType> kTypes[] = {
-        {"Avoid", SCTAvoid},
-        {"Change", SCTChange},
-        {"Fire", SCTFire},
-        {"Idle", SCTIdle},
-        {"MedicSupport", SCTMedicSupport},
-        {"Scout", SCTScout},
-        {"TakeCover", SCTTakeCover},
-    };
-    for (const auto& [text, type] : kTypes)
-        if (name == text)
-            return type;
+    for (int type = 0; type < SCTUnknown; ++type)
+        if (type != SCTMove && name == kScriptCommandNames[type])
+            return static_cast<ScriptCommandType>(type);
     return SCTUnknown;
 }
 

@@ -15,10 +15,9 @@ constexpr std::uint8_t kNamed = kWrite | kRead | kAnyCase;
 constexpr std::uint8_t kAlias = kRead | kAnyCase;
 
 constexpr Word commandWords[] = {
-    {SCTAvoid, "Avoid", kNamed}, {SCTChange, "Change", kNamed},
-    {SCTFire, "Fire", kNamed},   {SCTIdle, "Idle", kNamed},
-    {SCTMedicSupport, "MedicSupport", kNamed}, {SCTMove, "Move", kNamed},
-    {SCTScout, "Scout", kNamed}, {SCTTakeCover, "TakeCover", kNamed},
+#define AI_SCRIPT_COMMAND_WORD(name) {SCT##name, #name, kNamed},
+    AI_SCRIPT_COMMANDS(AI_SCRIPT_COMMAND_WORD)
+#undef AI_SCRIPT_COMMAND_WORD
 };
 
 constexpr Word flowWords[] = {

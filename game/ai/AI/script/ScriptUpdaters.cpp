@@ -53,7 +53,7 @@ void SVUBotHealth::execute(bool& finished, bool& yield, bool& success, float, in
 
 void SVUBotVehicle::execute(bool& finished, bool& yield, bool& success, float, int&, std::string&)
 {
-    m_variable->value = presentRecord() ? m_bot.get()->getCurrentEquipment() : 0xFFFFFFFFu;
+    m_variable->value = presentRecord() ? m_bot.get()->getCurrentEquipment() : kNoHandle;
     completed(finished, yield, success);
 }
 

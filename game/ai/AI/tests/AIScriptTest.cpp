@@ -209,7 +209,7 @@ TEST(AIScriptSubroutine, InitiatesEachKindByItsOwnValue)
     script.addVariable("b", new AIScriptVariable<bool>(false, SVTBool, "b"));
     script.addVariable("bot", new AIScriptVariable<ScriptBot>(ScriptBot(), SVTBot, "bot"));
     script.addVariable("f", new AIScriptVariable<float>(0.0f, SVTFloat, "f"));
-    script.addVariable("h", new AIScriptVariable<unsigned int>(0xFFFFFFFFu, SVTInformation, "h"));
+    script.addVariable("h", new AIScriptVariable<unsigned int>(kNoHandle, SVTInformation, "h"));
     script.addVariable("i", new AIScriptVariable<int>(0, SVTInt, "i"));
     script.addVariable("v", new AIScriptVariable<Vec3>(Vec3(), SVTVec3, "v"));
     AIScriptSubroutine sub("Sub", &script);

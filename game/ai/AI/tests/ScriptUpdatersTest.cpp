@@ -93,7 +93,7 @@ protected:
     SVUBotVehicle vehicleOf{held, &vehicleValue};
 };
 
-const Values kAbsent{false, 0.0f, Vec3(0, 0, 0), 0xFFFFFFFFu};
+const Values kAbsent{false, 0.0f, Vec3(0, 0, 0), kNoHandle};
 
 TEST_F(BotUpdaters, TheyReadTheRecordOfWhatTheBotUses)
 {

@@ -231,9 +231,17 @@ bool BAPConLineOfFire::evaluate(Bot* bot)
     } else {
         eye = own->getTransformation().transformPoint(own->m_object->getSoldierPoseCameraPosition(m_pose));
     }
-    const std::vector<IAIObject*> ignore{own->m_object};
+    Vec3 point = m_point;
+    if (m_target != kNoHandle)
+        if (Information* target = resolveInformation(m_target))
+            point = target->getPosition();
+    std::vector<IAIObject*> ignore{own->m_object};
+    if (m_target != kNoHandle)
+        // A seat's line starts inside its vehicle: the vehicle does not block it.
+        if (AIObject* primary = own->m_object->getPrimaryObject(); primary && primary != own->m_object)
+            ignore.push_back(primary);
     const bool blocked = IAIEnvironment::instance->collideLineWithWorld(
-        eye, m_point, ignore, bot->getLodLevel() != 0, 0.0f, true, true, own->getSide() < 2 ? 2 : 1, true, false);
+        eye, point, ignore, bot->getLodLevel() != 0, 0.0f, true, true, own->getSide() < 2 ? 2 : 1, true, false);
     return !blocked;
 }
 

@@ -158,10 +158,19 @@ public:
 };
 
 // Nothing in the world between the bot's eye (its player camera, or its
-// soldier's eye in the pose) and the point.
+// soldier's eye in the pose) and the point. Enemies do not block; team
+// mates do.
 class BAPConLineOfFire final : public BAPCondition {
 public:
     BAPConLineOfFire(const mox2::Vec3& point, bool flag) : m_point(point), m_useCamera(true), m_flag(flag) {}
+    // From the camera to where the target stands now, point while it is
+    // unknown: a trigger's test must not look where the target stood when
+    // the plan was built, or a team mate who stepped into the line since is
+    // shot. The bot's own vehicle does not block this form.
+    BAPConLineOfFire(std::uint32_t target, const mox2::Vec3& point, bool flag)
+        : m_point(point), m_useCamera(true), m_flag(flag), m_target(target)
+    {
+    }
     BAPConLineOfFire(const mox2::Vec3& point, bool flag, SoldierPose pose)
         : m_point(point), m_useCamera(false), m_flag(flag), m_pose(pose)
     {
@@ -173,6 +182,7 @@ public:
     bool m_useCamera;
     bool m_flag;
     SoldierPose m_pose = SPNone;
+    std::uint32_t m_target = kNoHandle;
 
     AI_POOLED_CLASS;
 };

@@ -496,6 +496,74 @@ TEST_F(Conditions, LinesOfFireThroughTheObjectGrid)
     IAIEnvironment::instance = &world.environment;
 }
 
+// A team mate blocks the line, an enemy does not; the form that follows a
+// target tests the line to where the target stands now.
+TEST_F(Conditions, TeamMatesBlockTheLineToWhereTheTargetStandsNow)
+{
+    knowledgetest::FakeAIObject mateBody, enemyBody;
+    mateBody.side = 1;
+    enemyBody.side = 2;
+    {
+        knowledgetest::BoxGrid grid;
+        QZEnvironment environment;
+        IAIEnvironment::instance = &environment;
+        const Vec3 eye(0, 1, 0); // the player's camera
+        soldier.ai.position = Vec3(0, 1, 0);
+        soldier.ai.transformation.setPosition(soldier.ai.position);
+        grid.box(Vec3(50, 1, 40), 1.0f, &mateBody);
+        grid.box(Vec3(50, 1, -40), 1.0f, &enemyBody);
+        grid.settle();
+        ASSERT_TRUE(environment.collideLineWithWorld(eye, Vec3(100, 1, 80), {}, false, 0.0f, true, true, -1, true,
+                                                     false));
+        enemy.ai.position = Vec3(100, 1, 0);
+        BAPConLineOfFire follows(enemy.handle, enemy.ai.position, false);
+        EXPECT_TRUE(follows.evaluate(bot.get()));
+        EXPECT_TRUE(BAPConLineOfFire(Vec3(100, 1, -80), false).evaluate(bot.get())) << "an enemy in the way";
+        EXPECT_FALSE(BAPConLineOfFire(Vec3(100, 1, 80), false).evaluate(bot.get())) << "a team mate in the way";
+        enemy.ai.position = Vec3(100, 1, 80);
+        EXPECT_FALSE(follows.evaluate(bot.get())) << "the target walked behind the team mate";
+        enemy.ai.position = Vec3(100, 1, 0);
+        EXPECT_TRUE(follows.evaluate(bot.get()));
+        soldier.ai.world = nullptr;
+    }
+    IAIEnvironment::instance = &world.environment;
+}
+
+// From a seat, the camera stands inside the seat's own vehicle: the hull
+// does not block the form that follows a target, while it blocks the point
+// form, which leaves out only the seat.
+TEST_F(Conditions, ASeatsOwnVehicleDoesNotBlockTheLineToItsTarget)
+{
+    class Seat : public knowledgetest::FakeAIObject {
+    public:
+        AIObject* getPrimaryObject() override { return hull; }
+        AIObject* hull = nullptr;
+    };
+    knowledgetest::FakeAIObject hull;
+    hull.side = 1;
+    Seat seat;
+    seat.side = 1;
+    seat.hull = &hull;
+    InformationReal seatRecord(&seat, 1u << ITUnit, 1.0f, 0.0f, 0.0f);
+    const AIHandle seatHandle = world.pool.pool().allocateHandle(&seatRecord);
+    seat.handles[1] = static_cast<int>(seatHandle);
+    const AIHandle ownEquipment = bot->getCurrentEquipment();
+    {
+        knowledgetest::BoxGrid grid;
+        QZEnvironment environment;
+        IAIEnvironment::instance = &environment;
+        grid.box(Vec3(0, 0, 0), 2.0f, &hull); // around the player's camera at the origin
+        grid.settle();
+        bot->setCurrentEquipment(seatHandle);
+        enemy.ai.position = Vec3(100, 0, 0);
+        EXPECT_FALSE(BAPConLineOfFire(Vec3(100, 0, 0), false).evaluate(bot.get()));
+        EXPECT_TRUE(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()));
+    }
+    bot->setCurrentEquipment(ownEquipment);
+    world.pool.pool().freeHandle(seatHandle);
+    IAIEnvironment::instance = &world.environment;
+}
+
 TEST_F(Conditions, ObjectLineOfFireIsAClearSighting)
 {
     BAPConObjectLineOfFire sight(enemy.handle, false);

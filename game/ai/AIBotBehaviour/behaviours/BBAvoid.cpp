@@ -23,7 +23,6 @@ using mox2::Vec3;
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 IPIPhysical* physicalOf(Information* info) { return static_cast<IPIPhysical*>(info->getPlugIn(IPTPhysical)); }
 IPIMobile* mobileOf(Information* info) { return static_cast<IPIMobile*>(info->getPlugIn(IPTMobile)); }
@@ -42,7 +41,7 @@ std::uint32_t primaryHandle(Information* info, std::uint32_t handle, int side)
     if (!object || object->isPrimary())
         return handle;
     AIObject* primary = object->getPrimaryObject();
-    return primary ? static_cast<std::uint32_t>(primary->getInformation(side)) : kNone;
+    return primary ? static_cast<std::uint32_t>(primary->getInformation(side)) : kNoHandle;
 }
 
 // The collision box centre in the world.

@@ -369,97 +369,106 @@ float BBChange::cheapStep(Bot* bot, int i, float x)
     return stay(bot, i);
 }
 
-float BBChange::fullStep(Bot* bot, int i, float x)
-{
-    const int side = bot->getSide();
-    const std::uint32_t cHandle = bot->getCurrentEquipment();
-    Information* c = resolveInformation(cHandle);
-    Information* s = soldierOf(bot);
-    if (!c || !s || !s->m_object)
-        return stay(bot, i);
-    const auto sHandle = static_cast<std::uint32_t>(s->m_object->getInformation(side));
-    IAIEnvironment* env = IAIEnvironment::instance;
-    AIRadio* radio = AIRadio::m_instance;
-    const int botIndex = static_cast<int>(bot->getBotId());
-    const std::uint32_t requested = bot->getPlayerRequestedPlayerControlObject();
+namespace {
 
-    float best = 0.0f;
-    std::uint32_t bestHandle = cHandle;
-    Information* bestInfo = c;
-    float current = 0.0f;
-    float radioFactor = 1.0f;
-    float holdFactor = 1.0f;
-    float overrideFlag = 1.0f;
-    bool bailTarget = false;
-    int pathType = -1;
+constexpr float kHoldFactor = 70.0f;       // told to hold: the present place counts this much more
+constexpr float kOverride = 100.0f;        // an order to get out, or a wreck: getting out counts this much more
+constexpr float kLeaderSeat = 20.0f;       // the score of a seat with the leader, or his driving position
+constexpr float kFreePosition = 100.0f;    // a free position for a soldier who can man it
+constexpr float kBehindTrace = 12.0f;      // m behind a vehicle without path finding, traced for a free point
+constexpr float kNearReach2 = 144.0f;      // squared: a vehicle this near is reachable
+constexpr float kUrgencyScale = 4.0f;
+constexpr float kRampRate = 0.1f;          // a human-like bot warms to a change over 10 s
+constexpr float kBailOutBoost = 2.0f;      // getting out counts double
 
-    // 1 and 2: the orders.
-    const Vec3 at = c->getPosition();
-    const bool soldierOnFoot = hasType(c->m_types, ITSoldier);
-    if (radio)
-        radio->updateDeadPeopleOrders(bot);
-    const float follow = radioStrength(menu::RMLocalFollowMe, bot);
-    const float hold = radioStrength(menu::RMLocalHoldPosition, bot);
-    const float bail = radioStrength(menu::RMLocalBailOut, bot);
-    if (hold != 0.0f)
-        holdFactor = 70.0f;
-    if (bail != 0.0f) {
-        radio->setMessageStrength(menu::RMLocalBailOut, botIndex, 0.0f); // the order is obeyed once
-        overrideFlag = 100.0f;
+// The running choice of one full step: the best place so far and the
+// factors the orders put on the others.
+class ChangeStep {
+public:
+    ChangeStep(BBChange& behaviour, Bot* bot, Information* c, Information* s)
+        : side(bot->getSide()), cHandle(bot->getCurrentEquipment()), bestHandle(cHandle), bestInfo(c), b(behaviour),
+          bot(bot), c(c), s(s), sHandle(static_cast<std::uint32_t>(s->m_object->getInformation(side))),
+          env(IAIEnvironment::instance), radio(AIRadio::m_instance), botIndex(static_cast<int>(bot->getBotId())),
+          requested(bot->getPlayerRequestedPlayerControlObject()), at(c->getPosition()),
+          soldierOnFoot(hasType(c->m_types, ITSoldier))
+    {
     }
-    Information* e = primaryOf(c, side);
-    if (e && hasType(c->m_types, ITAirHeli) && isHeliUpsideDown(e, 0.0f))
-        overrideFlag = 100.0f;
 
-    // 3: follow me.
-    bool decided = false;
-    const int sender = follow != 0.0f && radio ? radio->getMessageSender(menu::RMLocalFollowMe, botIndex) : -1;
-    // A leader in a vehicle the side has no record of leads nowhere.
-    Information* leader = sender != -1 ? resolveInformation(getPlayerAIHandle(sender)) : nullptr;
-    if (sender != -1 && amISoldier(sender)) {
-        if (soldierOnFoot)
-            radioFactor = 0.0f;
-        else
-            overrideFlag = 100.0f;
-    } else if (leader) {
+    // The orders: hold the place, get out (obeyed once), follow.
+    void readOrders()
+    {
+        if (radio)
+            radio->updateDeadPeopleOrders(bot);
+        follow = radioStrength(menu::RMLocalFollowMe, bot);
+        const float hold = radioStrength(menu::RMLocalHoldPosition, bot);
+        const float bail = radioStrength(menu::RMLocalBailOut, bot);
+        if (hold != 0.0f)
+            holdFactor = kHoldFactor;
+        if (bail != 0.0f) {
+            radio->setMessageStrength(menu::RMLocalBailOut, botIndex, 0.0f); // the order is obeyed once
+            overrideFlag = kOverride;
+        }
+        e = primaryOf(c, side);
+        if (e && hasType(c->m_types, ITAirHeli) && b.isHeliUpsideDown(e, 0.0f))
+            overrideFlag = kOverride;
+    }
+
+    // Follow me: into the leader's vehicle, or to the driving position of
+    // the own one; true when that decides the step.
+    bool followLeader()
+    {
+        const int sender = follow != 0.0f && radio ? radio->getMessageSender(menu::RMLocalFollowMe, botIndex) : -1;
+        // A leader in a vehicle the side has no record of leads nowhere.
+        Information* leader = sender != -1 ? resolveInformation(getPlayerAIHandle(sender)) : nullptr;
+        if (sender != -1 && amISoldier(sender)) {
+            if (soldierOnFoot)
+                radioFactor = 0.0f;
+            else
+                overrideFlag = kOverride;
+            return false;
+        }
+        if (!leader)
+            return false;
         if (soldierOnFoot) {
             unsigned seat = kNoHandle;
             if (doIHaveFreePassengerPositions(leader, side, seat)) {
-                best = 20.0f;
+                best = kLeaderSeat;
                 bestHandle = seat;
                 bestInfo = resolveInformation(seat);
-                decided = bestInfo != nullptr;
-            } else {
-                radio->setMessageStrength(menu::RMLocalFollowMe, botIndex, 0.0f);
+                return bestInfo != nullptr;
             }
-        } else {
-            best = 20.0f;
-            bestHandle = primaryHandleOf(c, cHandle, side);
-            if (bestHandle != requested) {
-                bestInfo = resolveInformation(bestHandle);
-                decided = bestInfo != nullptr;
-            } else {
-                overrideFlag = 100.0f;
-            }
+            radio->setMessageStrength(menu::RMLocalFollowMe, botIndex, 0.0f);
+            return false;
         }
+        best = kLeaderSeat;
+        bestHandle = primaryHandleOf(c, cHandle, side);
+        if (bestHandle != requested) {
+            bestInfo = resolveInformation(bestHandle);
+            return bestInfo != nullptr;
+        }
+        overrideFlag = kOverride;
+        return false;
     }
 
-    Rating rate(bot, c);
-    if (!decided) {
-        // 4: nothing may change.
-        if (!soldierOnFoot && !isBailAllowed(bot) && !(overrideFlag > 1.0f))
-            return stay(bot, i);
-        if (!e)
-            return stay(bot, i);
+    // Whether anything may change: a driver may leave only when allowed or
+    // ordered, and the present vehicle must be known.
+    bool mayChange()
+    {
+        if (!soldierOnFoot && !b.isBailAllowed(bot) && !(overrideFlag > 1.0f))
+            return false;
+        return e != nullptr;
+    }
 
-        // 5: the present place.
-        const std::uint32_t eHandle = primaryHandleOf(c, cHandle, side);
+    // The present place; true when the vehicle is fit to stay in.
+    bool ratePresentPlace(Rating& rate)
+    {
+        eHandle = primaryHandleOf(c, cHandle, side);
         float u;
         if (eHandle == cHandle) {
             u = rate(e, false) * kOwnBonus * holdFactor;
             current = u;
             if (eHandle == requested) {
-                overrideFlag = 100.0f;
+                overrideFlag = kOverride;
                 u = 0.0f;
             }
             if (e->hasPlugIn(IPTMobile))
@@ -468,130 +477,195 @@ float BBChange::fullStep(Bot* bot, int i, float x)
             u = rate(e, true);
         }
         const bool usable =
-            !((!hasType(e->m_types, ITAir) && !soldierOnFoot && isUpsideDown(e, env, kUpright)) ||
-              (hasType(e->m_types, ITAirHeli) && isHeliUpsideDown(e, 0.0f)));
+            !((!hasType(e->m_types, ITAir) && !soldierOnFoot && b.isUpsideDown(e, env, kUpright)) ||
+              (hasType(e->m_types, ITAirHeli) && b.isHeliUpsideDown(e, 0.0f)));
         if (usable) {
-            radioFactor *= getRadioStrength(e, bot);
+            radioFactor *= b.getRadioStrength(e, bot);
             best = radioFactor * u;
         } else {
             best = 0.0f;
         }
         bestHandle = eHandle;
         bestInfo = e;
+        return usable;
+    }
 
-        // 6: the seats of the present vehicle.
-        if (usable) {
-            const float d = modifyForDriver(e, cHandle == eHandle);
-            forEachSeat(e, side, [&](Information* w, std::uint32_t wHandle) {
-                float value;
-                if (w == c) {
-                    value = rate(w, false) * kOwnBonus * d * radioFactor * holdFactor;
-                    current = value;
-                } else {
-                    value = rate(w, true) * d * radioFactor;
-                }
-                if (wHandle == requested) {
-                    overrideFlag = 100.0f;
-                    value = 0.0f;
-                }
-                if (value > best) {
-                    best = value;
-                    bestHandle = wHandle;
-                    bestInfo = w;
-                }
-            });
-        }
+    // The seats of the present vehicle.
+    void rateOwnSeats(Rating& rate)
+    {
+        const float d = b.modifyForDriver(e, cHandle == eHandle);
+        forEachSeat(e, side, [&](Information* w, std::uint32_t wHandle) {
+            float value;
+            if (w == c) {
+                value = rate(w, false) * kOwnBonus * d * radioFactor * holdFactor;
+                current = value;
+            } else {
+                value = rate(w, true) * d * radioFactor;
+            }
+            if (wHandle == requested) {
+                overrideFlag = kOverride;
+                value = 0.0f;
+            }
+            take(value, wHandle, w);
+        });
+    }
 
-        // 7: getting out.
+    // Getting out; on foot, a vehicle's path map must still hold the bot.
+    void rateGettingOut(Rating& rate)
+    {
         if (sHandle == cHandle) {
             if (pathType != -1 && c->hasPlugIn(IPTMobile) && !hasType(c->m_types, ITAir) && !validFor(pathType, at))
                 best = 0.0f;
-        } else {
-            const float out = rate(s, false) * overrideFlag;
-            if (out > best) {
-                best = out;
-                bestHandle = sHandle;
-                bestInfo = s;
-                bailTarget = true;
-            }
+            return;
         }
-        const int soldierPath = vehicleNumberOf(s);
-
-        // 9: other vehicles around.
-        if (!bailTarget && env) {
-            env->getHardware(candidates, at, bot);
-            IPIArmament* soldierArms = armamentOf(s);
-            Weapon* active = soldierArms ? soldierArms->getWeapon(soldierArms->getActiveWeapon()) : nullptr;
-            // A soldier without an active weapon cannot man a free position.
-            const bool canMan = soldierOnFoot && active && active->getTemplate() &&
-                                active->getTemplate()->m_aiStationaryFreePos;
-            for (std::uint32_t h : candidates) {
-                Information* v = resolveInformation(h);
-                if (!v || isMannedByEnemy(h, v, side))
-                    continue;
-                float k = 1.0f;
-                if (freeStationaryPos(v)) {
-                    if (!canMan)
-                        continue;
-                    k = 100.0f;
-                }
-                if (v->hasPlugIn(IPTMobile) && !hasType(v->m_types, ITSoldier) &&
-                    ((!hasType(v->m_types, ITAir) && isUpsideDown(v, env, kUpright)) ||
-                     (hasType(v->m_types, ITAirHeli) && isHeliUpsideDown(v, 0.0f))))
-                    continue;
-                const Vec3& p = v->getPosition();
-                const float dist2 = (p - at).lengthSquared();
-                const float g = std::min((kHardwareRadiusSq - dist2) / kHardwareRadiusSq, 0.5f) + 0.5f;
-                bool reachable;
-                if (pathType == -1) {
-                    reachable = validFor(soldierPath, p);
-                } else if (noPathfinding(v)) {
-                    const Vec3 f = v->getTransformation().getRow(2);
-                    mox2::Pos2 found;
-                    reachable = IAIPathfinding::instance &&
-                                IAIPathfinding::instance->traceValidPoint(
-                                    pathType, mox2::Pos2(p.x, p.z), mox2::Pos2(p.x - 12.0f * f.x, p.z - 12.0f * f.z),
-                                    found);
-                } else {
-                    reachable = dist2 <= 144.0f || validFor(pathType, p);
-                }
-                const bool standable =
-                    !v->hasPlugIn(IPTMobile) || hasType(v->m_types, ITAir) || validFor(vehicleNumberOf(v), p);
-                if (!reachable || !standable)
-                    continue;
-                radioFactor *= getRadioStrength(v, bot);
-                const float w = rate(v, true) * g * radioFactor * k;
-                if (w > best && (!hasType(v->m_types, ITAir) || runwayClear(v, side))) {
-                    best = w;
-                    bestHandle = h;
-                    bestInfo = v;
-                }
-                const float driver = modifyForDriver(v, false);
-                forEachSeat(v, side, [&](Information* seat, std::uint32_t seatHandle) {
-                    const float value = rate(seat, true) * radioFactor * g * driver;
-                    if (value > best) {
-                        best = value;
-                        bestHandle = seatHandle;
-                        bestInfo = seat;
-                    }
-                });
-            }
+        const float out = rate(s, false) * overrideFlag;
+        if (out > best) {
+            best = out;
+            bestHandle = sHandle;
+            bestInfo = s;
+            bailTarget = true;
         }
     }
 
-    // 11: the decision.
-    if (bestHandle == cHandle || !bestInfo)
+    // The other vehicles around, and their seats.
+    void rateHardware(Rating& rate)
+    {
+        const int soldierPath = vehicleNumberOf(s);
+        if (bailTarget || !env)
+            return;
+        env->getHardware(b.candidates, at, bot);
+        IPIArmament* soldierArms = armamentOf(s);
+        Weapon* active = soldierArms ? soldierArms->getWeapon(soldierArms->getActiveWeapon()) : nullptr;
+        // A soldier without an active weapon cannot man a free position.
+        const bool canMan =
+            soldierOnFoot && active && active->getTemplate() && active->getTemplate()->m_aiStationaryFreePos;
+        for (std::uint32_t h : b.candidates) {
+            Information* v = resolveInformation(h);
+            if (!v || b.isMannedByEnemy(h, v, side))
+                continue;
+            float k = 1.0f;
+            if (freeStationaryPos(v)) {
+                if (!canMan)
+                    continue;
+                k = kFreePosition;
+            }
+            if (v->hasPlugIn(IPTMobile) && !hasType(v->m_types, ITSoldier) &&
+                ((!hasType(v->m_types, ITAir) && b.isUpsideDown(v, env, kUpright)) ||
+                 (hasType(v->m_types, ITAirHeli) && b.isHeliUpsideDown(v, 0.0f))))
+                continue;
+            const Vec3& p = v->getPosition();
+            const float dist2 = (p - at).lengthSquared();
+            const float g = std::min((kHardwareRadiusSq - dist2) / kHardwareRadiusSq, 0.5f) + 0.5f;
+            if (!reachable(v, p, dist2, soldierPath))
+                continue;
+            radioFactor *= b.getRadioStrength(v, bot);
+            const float w = rate(v, true) * g * radioFactor * k;
+            if (w > best && (!hasType(v->m_types, ITAir) || b.runwayClear(v, side))) {
+                best = w;
+                bestHandle = h;
+                bestInfo = v;
+            }
+            const float driver = b.modifyForDriver(v, false);
+            forEachSeat(v, side, [&](Information* seat, std::uint32_t seatHandle) {
+                take(rate(seat, true) * radioFactor * g * driver, seatHandle, seat);
+            });
+        }
+    }
+
+    int side;
+    std::uint32_t cHandle;
+    Information* e = nullptr; // the present vehicle's primary record
+    float best = 0.0f;
+    std::uint32_t bestHandle;
+    Information* bestInfo;
+    float current = 0.0f;
+    bool bailTarget = false;
+
+private:
+    void take(float value, std::uint32_t handle, Information* info)
+    {
+        if (value > best) {
+            best = value;
+            bestHandle = handle;
+            bestInfo = info;
+        }
+    }
+
+    // On foot the soldier's map must hold the vehicle; from a vehicle
+    // without path finding a free point behind it, else its own map or
+    // nearness. The vehicle must stand on its own map.
+    bool reachable(Information* v, const Vec3& p, float dist2, int soldierPath) const
+    {
+        bool reachable;
+        if (pathType == -1) {
+            reachable = validFor(soldierPath, p);
+        } else if (noPathfinding(v)) {
+            const Vec3 f = v->getTransformation().getRow(2);
+            mox2::Pos2 found;
+            reachable = IAIPathfinding::instance &&
+                        IAIPathfinding::instance->traceValidPoint(
+                            pathType, mox2::Pos2(p.x, p.z),
+                            mox2::Pos2(p.x - kBehindTrace * f.x, p.z - kBehindTrace * f.z), found);
+        } else {
+            reachable = dist2 <= kNearReach2 || validFor(pathType, p);
+        }
+        const bool standable =
+            !v->hasPlugIn(IPTMobile) || hasType(v->m_types, ITAir) || validFor(vehicleNumberOf(v), p);
+        return reachable && standable;
+    }
+
+    BBChange& b;
+    Bot* bot;
+    Information* c;
+    Information* s;
+    std::uint32_t sHandle;
+    IAIEnvironment* env;
+    AIRadio* radio;
+    int botIndex;
+    std::uint32_t requested;
+    Vec3 at;
+    bool soldierOnFoot;
+    float follow = 0.0f;
+    float radioFactor = 1.0f;
+    float holdFactor = 1.0f;
+    float overrideFlag = 1.0f;
+    int pathType = -1;
+    std::uint32_t eHandle = kNoHandle;
+};
+
+} // namespace
+
+float BBChange::fullStep(Bot* bot, int i, float x)
+{
+    Information* c = resolveInformation(bot->getCurrentEquipment());
+    Information* s = soldierOf(bot);
+    if (!c || !s || !s->m_object)
+        return stay(bot, i);
+    ChangeStep step(*this, bot, c, s);
+    step.readOrders();
+    const bool decided = step.followLeader();
+    Rating rate(bot, c);
+    if (!decided) {
+        if (!step.mayChange())
+            return stay(bot, i);
+        if (step.ratePresentPlace(rate))
+            step.rateOwnSeats(rate);
+        step.rateGettingOut(rate);
+        step.rateHardware(rate);
+    }
+
+    if (step.bestHandle == step.cHandle || !step.bestInfo)
         return stay(bot, i);
     const float order = orderFactor(bot, true);
-    targetChanged[i] = static_cast<std::int32_t>(bestHandle) != targets[i];
-    targets[i] = static_cast<std::int32_t>(bestHandle);
-    const bool same = primaryOf(bestInfo, side) == e;
+    targetChanged[i] = static_cast<std::int32_t>(step.bestHandle) != targets[i];
+    targets[i] = static_cast<std::int32_t>(step.bestHandle);
+    const bool same = primaryOf(step.bestInfo, step.side) == step.e;
     if (m_pattern)
-        m_pattern->init(bestHandle, same, bot);
-    const float ramp = bot->getBotType() != 0 ? 1.0f : std::min(1.0f, 0.1f * sinceEquipmentChange(bot, i));
-    float u = slope(best, current) * 4.0f * ramp * x * order;
-    if (bailTarget)
-        u *= 2.0f;
+        m_pattern->init(step.bestHandle, same, bot);
+    const float ramp = bot->getBotType() != 0 ? 1.0f : std::min(1.0f, kRampRate * sinceEquipmentChange(bot, i));
+    float u = slope(step.best, step.current) * kUrgencyScale * ramp * x * order;
+    if (step.bailTarget)
+        u *= kBailOutBoost;
     return urgencies[i] = u;
 }
 

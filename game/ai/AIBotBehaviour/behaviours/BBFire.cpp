@@ -13,7 +13,8 @@
 #include "game/ai/AIBase/interfaces/ISAI.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
-#include "game/ai/AIBot/BotMain.h"
+#include "game/ai/AIBase/botfaces/BotFiring.h"
+#include "game/ai/AIBase/botfaces/BotSensing.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotBehaviour/behaviours/BBFireTerms.h"
@@ -34,12 +35,19 @@ using namespace fireterms;
 namespace {
 
 constexpr float kDeepWater = 0.75f;
-
-// The fire scoring takes the whole bot: in one body it reads the bot as its
-// firing face (precision stamp, harmless threshold), its senses (who attacks
-// it) and as Bot for the generator set-up, and no one face holds all three.
-// Null for a bot of another kind, which does not fire.
-BotMain* wholeBotForFireScoring(Bot* bot) { return dynamic_cast<BotMain*>(bot); }
+constexpr float kOutsideArea = 0.75f;       // a bot, or a target, outside the ordered area counts this much
+constexpr float kFollowLeash = 12.0f;       // m from the leader: beyond it only close targets count,
+constexpr float kFollowTargetRange = 4.0f;  // within this many m
+constexpr float kNearest = 0.3f;            // m: distances count at least this
+constexpr float kRetrySpeeds = 2.0f;        // m/s of both together: a failed target is worth another try
+constexpr float kChaseSeconds = 5.0f;       // beyond range, a mobile bot closes at most this many s of top speed
+constexpr float kReachFraction = 0.1f;      // the best weapon's reach: its minimum range and this of its band
+constexpr float kRangeFalloff = 1.5f;       // the range factor is 0 at this times the range
+constexpr float kLineSphere = 1.0f;         // the line test's sphere parameter
+constexpr float kHumanTarget = 2.0f;        // a human crew counts double
+constexpr float kCrewBoost = 1.3f;
+constexpr float kHarmlessCrew = 0.33f;      // a crew that cannot hurt the bot
+constexpr float kUrgencyScale = 2.0f;       // the best score, scaled onto the urgency curve
 
 float radioStrength(RadioMessage kind, int botId)
 {
@@ -55,6 +63,283 @@ bool standsOnSupport(Bot* bot)
             return true;
     return false;
 }
+
+// What the full step reads of its own bot once.
+struct Shooter {
+    int side = 0;
+    AIHandle equipment = kNoHandle;
+    Information* own = nullptr;
+    Vec3 p;
+    const float* armour = nullptr;
+    IPIMobile* ownMobile = nullptr;
+    IPIUnit* ownUnit = nullptr;
+    AIPlayer* player = nullptr;
+    Information* soldierInfo = nullptr;
+    IPIArmament* armament = nullptr;
+    int ownType = -1;
+    int soldierType = -1; // an exposed soldier's, or -1
+    AIObjectControlInfo* ownControl = nullptr;
+
+    // False when anything missing leaves the bot unable to fire.
+    bool read(Bot* bot)
+    {
+        side = bot->getSide();
+        equipment = bot->getCurrentEquipment();
+        own = resolveInformation(equipment);
+        if (!own)
+            return false;
+        p = own->getPosition();
+        armour = IAISettings::instance ? IAISettings::instance->getArmourClassValues() : nullptr;
+        ownMobile = view<IPIMobile>(own, IPTMobile);
+        ownUnit = view<IPIUnit>(own, IPTUnit);
+        player = bot->getPlayer();
+        AIObject* soldier = player ? player->getSoldier() : nullptr;
+        soldierInfo = soldier ? resolveInformation(static_cast<AIHandle>(soldier->getInformation(side))) : nullptr;
+        armament = view<IPIArmament>(hasType(own->m_types, ITFreeFirePos) ? soldierInfo : own, IPTArmament);
+        ownType = strengthTypeOf(own);
+        if (ownType < 0 || !ownUnit || !armament)
+            return false;
+        auto* unitTemplate = templatePart<AITemplateUnit>(own, AIOUnit);
+        soldierType = unitTemplate && unitTemplate->m_hasExposedSoldier ? strengthTypeOf(soldierInfo) : -1;
+        ownControl =
+            own->m_object ? static_cast<AIObjectControlInfo*>(own->m_object->getPlugIn(AIOControlInfo)) : nullptr;
+        return true;
+    }
+};
+
+// A ground bot in deep water without anything carrying it cannot fire.
+bool inDeepWater(Bot* bot, const Shooter& s)
+{
+    IAIEnvironment* environment = IAIEnvironment::instance;
+    if (!environment || hasType(s.own->m_types, ITNaval) || hasType(s.own->m_types, ITAir))
+        return false;
+    const float depth = environment->getWaterLevel(s.p.x, s.p.z) - environment->getHeight(s.p.x, s.p.z);
+    return depth > kDeepWater && !standsOnSupport(bot);
+}
+
+// The boost of the ordered targets: each listed target the first time it
+// is met, up to the number listed.
+struct OrderBoost {
+    bool ordered = false;
+    float strength = 1.0f;
+    std::size_t seen = 0;
+
+    float operator()(Bot* bot, int behaviourId, AIHandle h)
+    {
+        if (!ordered)
+            return 1.0f;
+        const Bot::Handles& list = bot->getOrderList(behaviourId);
+        if (seen >= list.size() || std::find(list.begin(), list.end(), h) == list.end())
+            return 1.0f;
+        ++seen;
+        return strength;
+    }
+};
+
+// The scoring of one full step's candidates.
+class Candidates {
+public:
+    Candidates(BBFire& fire, Bot* bot, BotFiring* firing, BotSensing* senses, const Shooter& shooter, int i,
+               float time)
+        : fire(fire), bot(bot), firing(firing), senses(senses), s(shooter), i(i), time(time),
+          environment(IAIEnvironment::instance), manager(IBotManager::instance)
+    {
+        area = orderedArea(bot, s.side);
+        areaBase = !area || area->isInside(s.p) ? 1.0f : kOutsideArea;
+        follow = radioStrength(RadioMessage::RMLocalFollowMe, i);
+        if (follow != 0.0f) {
+            const int senderId =
+                AIRadio::m_instance ? AIRadio::m_instance->getMessageSender(RadioMessage::RMLocalFollowMe, i) : -1;
+            sender = resolveInformation(getPlayerAIHandle(senderId));
+            if (sender)
+                senderDistance = (s.p - sender->getPosition()).length();
+        }
+        order.ordered = bot->isOrderedBehaviour(fire.behaviourId) && bot->isTakingOrders();
+        order.strength = bot->getMemory() ? bot->getMemory()->orderStrength : 1.0f;
+    }
+
+    // The candidate's score and the weapon for it; false when it gets none.
+    bool score(Bot::SpottedObject& so, float& score, int& weapon)
+    {
+        Information* info = resolveInformation(so.handle);
+        if (passOver(info, s.side, so))
+            return false;
+        auto* targetMobile = view<IPIMobile>(info, IPTMobile);
+        if (time - fire.getBBPFeedback(so.handle)->time < kFeedbackBlock) {
+            // Aiming failed lately: only worth another try while either moves.
+            const float speeds = (s.ownMobile ? s.ownMobile->getSpeedMagnitude() : 0.0f) +
+                                 (targetMobile ? targetMobile->getSpeedMagnitude() : 0.0f);
+            if (speeds < kRetrySpeeds)
+                return false;
+            firing->setHadPrecisionTimeStamp(time);
+        }
+        const float attack = attackFactor(senses, so.handle, time);
+
+        Vec3 t = so.worldPoint;
+        if (targetMobile)
+            targetMobile->getPositionEstimate(t);
+        const Vec3 d = t - s.p;
+        const float distance = d.length();
+        const Vec3 dir = distance != 0.0f ? d * (1.0f / distance) : Vec3();
+        if (!followAllows(distance))
+            return false;
+        const float e = std::max(distance, kNearest);
+        const Vec3 seenPoint = info->getTransformation().transformPoint(so.localPoint);
+
+        float sight = 1.0f;
+        if (so.lostSight) {
+            if (!s.ownMobile)
+                return false;
+            sight = sightFactor(so, time);
+        } else if (!s.ownMobile && !(s.ownControl && s.ownControl->validateCameraDirectionByPos(seenPoint))) {
+            return false;
+        }
+
+        const int targetType = strengthTypeOf(info);
+        const WeaponRating rating = rateWeapons(s.armament->getWeapons(), targetType, so);
+        if (rating.value == 0.0f)
+            return false;
+        const float range = rating.range;
+
+        float areaPart = areaBase;
+        if (s.ownMobile && !hasType(s.own->m_types, ITAir) && area && !area->isInside(t))
+            areaPart *= kOutsideArea;
+        const float engagement = engagementFactor(s.own, s.armament, info, e, range, dir, areaPart);
+        if (!reachable(info, targetMobile, seenPoint, e, range))
+            return false;
+
+        WeaponTemplate* bestTemplate = s.armament->getWeapons()[static_cast<std::size_t>(rating.best)]->getTemplate();
+        const float reach =
+            bestTemplate->m_minRange + kReachFraction * (bestTemplate->m_maxRange - bestTemplate->m_minRange);
+        const float rangePart = std::max(0.0f, 1.0f - e / (kRangeFalloff * range));
+        const float armourValue = armourOf(s.armour, targetType);
+        const float ownAgainstTarget = battleStrength(s.ownUnit, targetType);
+        const float common = rangePart * rating.value * sight * engagement * attack * areaPart;
+        if (hasType(info->m_types, ITTargetTemperature)) {
+            const float value =
+                order(bot, fire.behaviourId, so.handle) * ownAgainstTarget * info->m_basicTemp * armourValue * areaPart;
+            score = common * value;
+            const float r = targetDraw(fire.randomState, s.equipment, so.handle);
+            score = fire.randomCurve->calculate(r, true) * score * reach / e;
+        } else {
+            if (!view<IPIUnit>(info, IPTUnit) || !vehicleOccupied(so.handle, s.side))
+                return false;
+            float threat = 0.0f;
+            const float value = vehicleValue(info, so.handle, ownAgainstTarget, armourValue, areaPart, threat);
+            score = common * value;
+            if (IAIMain::instance && info->m_object && IAIMain::instance->isHumanPlayer(info->m_object))
+                score *= kHumanTarget;
+            score *= reach / e * kCrewBoost;
+            if (static_cast<float>(firing->getHarmlessThrsh()) >= threat)
+                score *= kHarmlessCrew;
+        }
+        weapon = rating.best;
+        return true;
+    }
+
+    OrderBoost order;
+
+private:
+    // Told to follow: far from the leader only close targets count; near
+    // him the bot does not charge.
+    bool followAllows(float distance)
+    {
+        if (follow != 0.0f && sender) {
+            if (senderDistance > kFollowLeash) {
+                if (distance > kFollowTargetRange)
+                    return false;
+            } else if (manager) {
+                manager->setFollowAndDontCharge(i, true);
+            }
+        } else if (manager) {
+            manager->setFollowAndDontCharge(i, false);
+        }
+        return true;
+    }
+
+    // Within range a fixed bot needs a free line to the target; beyond it
+    // a mobile bot closes in when that does not take too long.
+    bool reachable(Information* info, IPIMobile* targetMobile, const Vec3& seenPoint, float e, float range)
+    {
+        if (e <= range && !s.ownMobile) {
+            Vec3 to = seenPoint;
+            if (targetMobile) {
+                Vec3 estimate;
+                targetMobile->getPositionEstimate(time, estimate);
+                to += estimate - info->getPosition();
+            }
+            std::vector<IAIObject*>& ignore = ignoreList();
+            ignore.assign({s.own->m_object, info->m_object});
+            if (environment && s.player &&
+                environment->collideLineWithWorld(s.player->getCameraTransformation().getRow(3), to, ignore,
+                                                  static_cast<int>(bot->getLodLevel()) != 0, kLineSphere, true, true,
+                                                  info->getSide(), true, false))
+                return false;
+        } else if (e > range) {
+            if (!s.ownMobile || e - range > kChaseSeconds * maxSpeedOf(s.own))
+                return false;
+        }
+        return true;
+    }
+
+    // The value of a vehicle and its crew against the bot; threat sums
+    // what they can do to it.
+    float vehicleValue(Information* info, AIHandle handle, float ownAgainstTarget, float armourValue, float areaPart,
+                    float& threat)
+    {
+        float value = 0.0f;
+        auto rate = [&](Information* c, AIHandle h) {
+            auto* u = view<IPIUnit>(c, IPTUnit);
+            if (u) {
+                if (Information* occupied = resolveInformation(static_cast<AIHandle>(u->getOccupiedObject(s.side))))
+                    if (auto* occupant = view<IPIUnit>(occupied, IPTUnit))
+                        u = occupant;
+            }
+            if (!u)
+                return; // nothing known of what it can do
+            threat += battleStrength(u, s.ownType);
+            const float O = order(bot, fire.behaviourId, h);
+            float b = battleStrength(u, s.ownType);
+            if (s.soldierType >= 0)
+                b = std::max(b, battleStrength(u, s.soldierType));
+            value += (std::trunc(b) + c->m_basicTemp + ownAgainstTarget) * armourValue * O * areaPart;
+        };
+        rate(info, handle);
+        if (AIObject* object = info->m_object) {
+            int it = -1;
+            for (AIObject* x = object->getFirstSecondaryObject(it); x; x = object->getSecondaryObject(it)) {
+                const auto h = static_cast<AIHandle>(x->getInformation(s.side));
+                Information* c = resolveInformation(h);
+                if (!c)
+                    break;
+                rate(c, h);
+            }
+        }
+        return value;
+    }
+
+    // Reused: a step allocates nothing once warmed up.
+    static std::vector<IAIObject*>& ignoreList()
+    {
+        static thread_local std::vector<IAIObject*> ignore;
+        return ignore;
+    }
+
+    BBFire& fire;
+    Bot* bot;
+    BotFiring* firing;
+    BotSensing* senses;
+    const Shooter& s;
+    int i;
+    float time;
+    IAIEnvironment* environment;
+    IBotManager* manager;
+    AIStrategicArea* area = nullptr;
+    float areaBase = 1.0f;
+    float follow = 0.0f;
+    Information* sender = nullptr;
+    float senderDistance = 0.0f;
+};
 
 } // namespace
 
@@ -125,203 +410,30 @@ float BBFire::fullStep(Bot* bot, int i, float weight)
 {
     const float time = gameTime();
     purgeFeedbacks(feedbacks, lastFeedbackCleanup, time);
-    auto* main = wholeBotForFireScoring(bot);
-    if (!m_pattern || !main)
+    BotFiring* firing = bot->firing();
+    BotSensing* senses = bot->sensing();
+    if (!m_pattern || !firing || !senses)
+        return stopFiring(bot, i);
+    Shooter shooter;
+    if (!shooter.read(bot) || inDeepWater(bot, shooter))
         return stopFiring(bot, i);
 
-    // The bot's own side; anything missing leaves it unable to fire.
-    const int side = bot->getSide();
-    const AIHandle equipment = bot->getCurrentEquipment();
-    Information* own = resolveInformation(equipment);
-    if (!own)
-        return stopFiring(bot, i);
-    const Vec3 p = own->getPosition();
-    const float* armour = IAISettings::instance ? IAISettings::instance->getArmourClassValues() : nullptr;
-    auto* ownMobile = view<IPIMobile>(own, IPTMobile);
-    auto* ownUnit = view<IPIUnit>(own, IPTUnit);
-    AIPlayer* player = bot->getPlayer();
-    AIObject* soldier = player ? player->getSoldier() : nullptr;
-    Information* soldierInfo =
-        soldier ? resolveInformation(static_cast<AIHandle>(soldier->getInformation(side))) : nullptr;
-    IPIArmament* armament =
-        view<IPIArmament>(hasType(own->m_types, ITFreeFirePos) ? soldierInfo : own, IPTArmament);
-    const int ownType = strengthTypeOf(own);
-    if (ownType < 0 || !ownUnit || !armament)
-        return stopFiring(bot, i);
-    auto* unitTemplate = templatePart<AITemplateUnit>(own, AIOUnit);
-    const int soldierType = unitTemplate && unitTemplate->m_hasExposedSoldier ? strengthTypeOf(soldierInfo) : -1;
-    IAIEnvironment* environment = IAIEnvironment::instance;
-
-    if (environment && !hasType(own->m_types, ITNaval) && !hasType(own->m_types, ITAir)) {
-        const float depth = environment->getWaterLevel(p.x, p.z) - environment->getHeight(p.x, p.z);
-        if (depth > kDeepWater && !standsOnSupport(bot))
-            return stopFiring(bot, i);
-    }
-
-    AIStrategicArea* area = orderedArea(bot, side);
-    const float P0 = !area || area->isInside(p) ? 1.0f : 0.75f;
-
-    const float follow = radioStrength(RadioMessage::RMLocalFollowMe, i);
-    Information* sender = nullptr;
-    float senderDistance = 0.0f;
-    if (follow != 0.0f) {
-        const int senderId = AIRadio::m_instance ? AIRadio::m_instance->getMessageSender(RadioMessage::RMLocalFollowMe, i) : -1;
-        sender = resolveInformation(getPlayerAIHandle(senderId));
-        if (sender)
-            senderDistance = (p - sender->getPosition()).length();
-    }
-    IBotManager* manager = IBotManager::instance;
-
-    const bool ordered = bot->isOrderedBehaviour(behaviourId) && bot->isTakingOrders();
-    const float orderStrength = bot->getMemory() ? bot->getMemory()->orderStrength : 1.0f;
-    std::size_t orderedSeen = 0;
-    auto orderFactor = [&](AIHandle h) {
-        if (!ordered)
-            return 1.0f;
-        const Bot::Handles& list = bot->getOrderList(behaviourId);
-        if (orderedSeen >= list.size() || std::find(list.begin(), list.end(), h) == list.end())
-            return 1.0f;
-        ++orderedSeen;
-        return orderStrength;
-    };
-
+    Candidates candidates(*this, bot, firing, senses, shooter, i, time);
     float best = 0.0f;
     int chosenWeapon = -1;
     const std::int32_t previous = targets[i];
     const std::int32_t previousWeapon = preferredWeapons[i];
     bool kept = false;
     float previousScore = 0.0f;
-    AIObjectControlInfo* ownControl =
-        own->m_object ? static_cast<AIObjectControlInfo*>(own->m_object->getPlugIn(AIOControlInfo)) : nullptr;
-    static thread_local std::vector<IAIObject*> ignore; // reused: a step allocates nothing once warmed up
-
     for (Bot::SpottedObject* so : bot->getSpottedEnemyObjects()) {
-        Information* info = resolveInformation(so->handle);
-        if (passOver(info, side, *so))
+        int weapon = -1;
+        float score = 0.0f;
+        if (!candidates.score(*so, score, weapon))
             continue;
-        auto* targetMobile = view<IPIMobile>(info, IPTMobile);
-        if (time - getBBPFeedback(so->handle)->time < kFeedbackBlock) {
-            // Aiming failed lately: only worth another try while either moves.
-            const float speeds =
-                (ownMobile ? ownMobile->getSpeedMagnitude() : 0.0f) + (targetMobile ? targetMobile->getSpeedMagnitude() : 0.0f);
-            if (speeds < 2.0f)
-                continue;
-            main->setHadPrecisionTimeStamp(time);
-        }
-        const float A = attackFactor(main, so->handle, time);
-
-        Vec3 t = so->worldPoint;
-        if (targetMobile)
-            targetMobile->getPositionEstimate(t);
-        const Vec3 d = t - p;
-        const float distance = d.length();
-        const Vec3 dir = distance != 0.0f ? d * (1.0f / distance) : Vec3();
-
-        if (follow != 0.0f && sender) {
-            if (senderDistance > 12.0f) {
-                if (distance > 4.0f)
-                    continue;
-            } else if (manager) {
-                manager->setFollowAndDontCharge(i, true);
-            }
-        } else if (manager) {
-            manager->setFollowAndDontCharge(i, false);
-        }
-        const float e = std::max(distance, 0.3f);
-        const Vec3 seenPoint = info->getTransformation().transformPoint(so->localPoint);
-
-        float S = 1.0f;
-        if (so->lostSight) {
-            if (!ownMobile)
-                continue;
-            S = sightFactor(*so, time);
-        } else if (!ownMobile && !(ownControl && ownControl->validateCameraDirectionByPos(seenPoint))) {
-            continue;
-        }
-
-        const int targetType = strengthTypeOf(info);
-        const WeaponRating rating = rateWeapons(armament->getWeapons(), targetType, *so);
-        if (rating.value == 0.0f)
-            continue;
-        const float range = rating.range;
-
-        float P = P0;
-        if (ownMobile && !hasType(own->m_types, ITAir) && area && !area->isInside(t))
-            P *= 0.75f;
-        const float M = engagementFactor(own, armament, info, e, range, dir, P);
-
-        if (e <= range && !ownMobile) {
-            Vec3 to = seenPoint;
-            if (targetMobile) {
-                Vec3 estimate;
-                targetMobile->getPositionEstimate(time, estimate);
-                to += estimate - info->getPosition();
-            }
-            ignore.assign({own->m_object, info->m_object});
-            if (environment && player &&
-                environment->collideLineWithWorld(player->getCameraTransformation().getRow(3), to, ignore,
-                                                  static_cast<int>(bot->getLodLevel()) != 0, 1.0f, true, true,
-                                                  info->getSide(), true, false))
-                continue;
-        } else if (e > range) {
-            if (!ownMobile || e - range > 5.0f * maxSpeedOf(own))
-                continue;
-        }
-
-        WeaponTemplate* bestTemplate = armament->getWeapons()[static_cast<std::size_t>(rating.best)]->getTemplate();
-        const float reach = bestTemplate->m_minRange + 0.1f * (bestTemplate->m_maxRange - bestTemplate->m_minRange);
-        const float rangeFactor = std::max(0.0f, 1.0f - e / (1.5f * range));
-        const float armourValue = armourOf(armour, targetType);
-        const float ownAgainstTarget = battleStrength(ownUnit, targetType);
-        float score;
-        if (hasType(info->m_types, ITTargetTemperature)) {
-            const float V = orderFactor(so->handle) * ownAgainstTarget * info->m_basicTemp * armourValue * P;
-            score = rangeFactor * rating.value * S * M * A * P * V;
-            const float r = targetDraw(randomState, equipment, so->handle);
-            score = randomCurve->calculate(r, true) * score * reach / e;
-        } else {
-            if (!view<IPIUnit>(info, IPTUnit) || !vehicleOccupied(so->handle, side))
-                continue;
-            float threat = 0.0f, V = 0.0f;
-            auto rate = [&](Information* c, AIHandle h) {
-                auto* u = view<IPIUnit>(c, IPTUnit);
-                if (u) {
-                    if (Information* occupied = resolveInformation(static_cast<AIHandle>(u->getOccupiedObject(side))))
-                        if (auto* occupant = view<IPIUnit>(occupied, IPTUnit))
-                            u = occupant;
-                }
-                if (!u)
-                    return; // nothing known of what it can do
-                threat += battleStrength(u, ownType);
-                const float O = orderFactor(h);
-                float b = battleStrength(u, ownType);
-                if (soldierType >= 0)
-                    b = std::max(b, battleStrength(u, soldierType));
-                V += (std::trunc(b) + c->m_basicTemp + ownAgainstTarget) * armourValue * O * P;
-            };
-            rate(info, so->handle);
-            if (AIObject* object = info->m_object) {
-                int it = -1;
-                for (AIObject* x = object->getFirstSecondaryObject(it); x; x = object->getSecondaryObject(it)) {
-                    const auto h = static_cast<AIHandle>(x->getInformation(side));
-                    Information* c = resolveInformation(h);
-                    if (!c)
-                        break;
-                    rate(c, h);
-                }
-            }
-            score = rangeFactor * rating.value * S * M * A * P * V;
-            if (IAIMain::instance && info->m_object && IAIMain::instance->isHumanPlayer(info->m_object))
-                score *= 2.0f;
-            score *= reach / e * 1.3f;
-            if (static_cast<float>(main->getHarmlessThrsh()) >= threat)
-                score *= 0.33f;
-        }
-
         if (score > best) {
             best = score;
             targets[i] = static_cast<std::int32_t>(so->handle);
-            chosenWeapon = rating.best;
+            chosenWeapon = weapon;
         }
         if (static_cast<std::int32_t>(so->handle) == previous) {
             kept = true;
@@ -329,13 +441,14 @@ float BBFire::fullStep(Bot* bot, int i, float weight)
         }
     }
 
-    const float R = radioFactor(i);
+    const float radio = radioFactor(i);
     if (!(best > 0.0f)) {
         stopFiring(bot, i);
         targetChanged[i] = kept ? 0 : 1;
         targets[i] = -1;
         return 0.0f;
     }
+    // A held target stays unless the best scores clearly more.
     if (kept && previousScore * kHysteresis > best) {
         targets[i] = previous;
         preferredWeapons[i] = previousWeapon;
@@ -343,11 +456,11 @@ float BBFire::fullStep(Bot* bot, int i, float weight)
         kept = false;
         preferredWeapons[i] = chosenWeapon;
     }
-    initializeGenerator(main, preferredWeapons[i], false, false);
-    if (ordered && bot->getOrderList(behaviourId).empty())
-        best *= orderStrength;
+    initializeGenerator(bot, preferredWeapons[i], false, false);
+    if (candidates.order.ordered && bot->getOrderList(behaviourId).empty())
+        best *= candidates.order.strength;
     targetChanged[i] = kept ? 0 : 1;
-    urgencies[i] = DecleiningSlopeCurve::calculate(2.0f * best) * R * weight;
+    urgencies[i] = DecleiningSlopeCurve::calculate(kUrgencyScale * best) * radio * weight;
     bot->addToFireInclination(urgencies[i]);
     return urgencies[i];
 }

@@ -142,6 +142,137 @@ void BBScout::reset(Bot* bot)
     targets[i] = kept; // the placeholder stays registered
 }
 
+namespace {
+
+constexpr float kQuietDanger = 0.75f;     // a quadrant's danger factor unless an attacker is in it
+constexpr float kQuadrantHold = 5.0f;     // s a scouted quadrant holds before it counts as seen
+constexpr float kFireFloor = 0.1f;        // a shot counts at least this
+constexpr float kSilenceSpan = 30.0f;     // s over which a silent enemy's weight grows back to full
+constexpr float kLostDistanceScale = 0.01f;
+constexpr float kAttackerWeight = 10.0f;  // an attacker's shot counts tenfold
+constexpr float kMaxInertiaLook = 25.0f;  // the sensing inertia bends the recommended look up to this,
+constexpr float kInertiaLookSpan = 30.0f; // out of this
+constexpr float kTotalShare = 0.1f;       // the urgency: this of the total interest
+constexpr float kScoutShare = 0.2f;       // and this of the scouting interest
+
+// The interest in each of the eight quadrants and the strongest source
+// seen in each.
+struct QuadrantInterest {
+    QuadrantInterest(const Vec3& p, BotSensing* senses, float inertia) : p(p)
+    {
+        std::fill(dangerFactor, dangerFactor + 8, kQuietDanger);
+        for (int q = 0; q < 8; ++q)
+            interest[q] = senses->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[q])) * inertia;
+    }
+    QuadrantInterest(const QuadrantInterest&) = delete; // the dangers point into themselves
+
+    template <class Take>
+    void add(const Vec3& at, float v, Take&& take)
+    {
+        int quads[2];
+        computeQuadrants(quads[0], quads[1], p, at);
+        for (const int q : quads) {
+            interest[q] += v;
+            if (v > peak[q]) {
+                peak[q] = v;
+                take(q);
+            }
+        }
+    }
+
+    Vec3 p;
+    float dangerFactor[8];
+    float interest[8];
+    float peak[8] = {};
+    QuadrantDanger danger[8];
+};
+
+// The shots at the bot, heard enemies (less while silent), lost ones (more
+// the longer lost and the nearer) and attackers not lost.
+void addSources(QuadrantInterest& q, Bot* bot, BotSensing* senses, IAIEnvironment* environment, int ownType, bool air,
+                float now)
+{
+    const Bot::IncomingFire fire = environment->getIncommingFire(bot);
+    for (const auto& entry : fire) {
+        auto* shot = entry.first;
+        if (!shot)
+            continue;
+        const float e = std::max(fireStrength(*shot, ownType, now), kFireFloor);
+        q.add(shot->m_from, e, [&](int k) { q.danger[k].setFire(shot); });
+    }
+
+    for (const Bot::SoundEmittingObject* s : bot->getSoundEmittingEnemyObjects()) {
+        Information* heard = considered(s->handle, air);
+        if (!heard)
+            continue;
+        float v = battleStrength(heard, ownType);
+        if (!s->heard)
+            v *= (now - s->time) / kSilenceSpan;
+        q.add(s->position, v, [&](int k) { q.danger[k].setInfo(s->handle); });
+    }
+
+    std::set<AIHandle> lost;
+    for (const Bot::SpottedObject* o : bot->getSpottedEnemyObjects()) {
+        if (!o->lostSight)
+            continue;
+        Information* g = considered(o->handle, air);
+        if (!g)
+            continue;
+        lost.insert(o->handle);
+        const Vec3 ep = g->getPosition();
+        const float v = battleStrength(g, ownType) / (1.0f + kLostDistanceScale * (ep - q.p).length()) *
+                        (now - o->lostSightTime);
+        q.add(ep, v, [&](int k) { q.danger[k].setInfo(o->handle); });
+    }
+
+    for (const auto& attacker : senses->getAttackers()) {
+        auto* shot = attacker.second;
+        if (!shot || lost.count(attacker.first))
+            continue;
+        q.add(shot->m_from, kAttackerWeight * fireStrength(*shot, ownType, now), [&](int k) {
+            q.dangerFactor[k] = 1.0f;
+            q.danger[k].setFire(shot);
+        });
+    }
+}
+
+// The quadrant of the most interest; the current one keeps a tie, others
+// are drawn for.
+int chooseQuadrant(const float* interest, int current)
+{
+    float most = interest[0];
+    for (int q = 0; q < 8; ++q)
+        most = std::max(most, interest[q]);
+    int tied[8];
+    int n = 0;
+    bool keepsCurrent = false;
+    for (int q = 0; q < 8; ++q)
+        if (interest[q] == most) {
+            tied[n++] = q;
+            keepsCurrent = keepsCurrent || q == current;
+        }
+    if (keepsCurrent)
+        return current;
+    if (n > 1)
+        return tied[static_cast<int>(std::floor(drawUniform() * (static_cast<float>(n) - 0.01f)))];
+    return tied[0];
+}
+
+// The spotting reports over the radio raise the urgency; the ship report
+// counts twice.
+float reportFactor(int id)
+{
+    return (1.0f + parts::radioStrength(menu::RMArmorSpotted, id)) *
+           (1.0f + parts::radioStrength(menu::RMTroopsSpotted, id)) *
+           (1.0f + parts::radioStrength(menu::RMArtillerySpotted, id)) *
+           (1.0f + parts::radioStrength(menu::RMShipSpotted, id)) *
+           (1.0f + parts::radioStrength(menu::RMShipSpotted, id)) *
+           (1.0f + parts::radioStrength(menu::RMFighterSpotted, id)) *
+           (1.0f + parts::radioStrength(menu::RMSniperSpotted, id));
+}
+
+} // namespace
+
 float BBScout::calculateUrgency(Bot* bot, bool full, float)
 {
     const int i = slot(bot);
@@ -170,132 +301,18 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
     if (!senses || !physical || !control || !environment)
         return stopKind(*this, bot, i);
     const Vec3 p = own->getPosition();
-    const int ownType = physical->getStrengthType();
     const bool canTurn = turnable(own);
-    const bool air = airAware(own);
     const float now = gameTime();
     const float f = inertiaFactor(bot);
 
-    float dangerFactor[8];
-    std::fill(dangerFactor, dangerFactor + 8, 0.75f);
-    if (targetChanged[i])
-        quadrantTimes[i] = now - lastUpdateTimes[i];
-    else
-        quadrantTimes[i] += now - lastUpdateTimes[i];
-    lastUpdateTimes[i] = now;
-
-    if (bot->getIsScouting() && scoutQuadrants[i] != -1 && quadrantTimes[i] > 5.0f) {
-        senses->resetSensingQuadInertia(static_cast<unsigned>(botQuadMapping[scoutQuadrants[i]]));
-        scoutInterest[i] = 0.0f;
-        quadrantTimes[i] = 0.0f;
-    } else {
-        scoutInterest[i] *= senses->getInvAttention();
-    }
-    if (senses->getInvAttention() == 0.0f) {
-        senses->setInvAttention(1.0f);
-        quadrantTimes[i] = 0.0f;
-    }
-
-    float interest[8];
-    float peak[8] = {};
-    QuadrantDanger danger[8];
-    for (int q = 0; q < 8; ++q)
-        interest[q] = senses->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[q])) * f;
-
-    auto add = [&](const Vec3& at, float v, auto&& take) {
-        int quads[2];
-        computeQuadrants(quads[0], quads[1], p, at);
-        for (const int q : quads) {
-            interest[q] += v;
-            if (v > peak[q]) {
-                peak[q] = v;
-                take(q);
-            }
-        }
-    };
-
-    const Bot::IncomingFire fire = environment->getIncommingFire(bot);
-    for (const auto& entry : fire) {
-        auto* shot = entry.first;
-        if (!shot)
-            continue;
-        const float e = std::max(fireStrength(*shot, ownType, now), 0.1f);
-        add(shot->m_from, e, [&](int q) { danger[q].setFire(shot); });
-    }
-
-    for (const Bot::SoundEmittingObject* s : bot->getSoundEmittingEnemyObjects()) {
-        Information* heard = considered(s->handle, air);
-        if (!heard)
-            continue;
-        float v = battleStrength(heard, ownType);
-        if (!s->heard)
-            v *= (now - s->time) / 30.0f;
-        add(s->position, v, [&](int q) { danger[q].setInfo(s->handle); });
-    }
-
-    std::set<AIHandle> lost;
-    for (const Bot::SpottedObject* o : bot->getSpottedEnemyObjects()) {
-        if (!o->lostSight)
-            continue;
-        Information* g = considered(o->handle, air);
-        if (!g)
-            continue;
-        lost.insert(o->handle);
-        const Vec3 ep = g->getPosition();
-        const float v = battleStrength(g, ownType) / (1.0f + 0.01f * (ep - p).length()) * (now - o->lostSightTime);
-        add(ep, v, [&](int q) { danger[q].setInfo(o->handle); });
-    }
-
-    for (const auto& attacker : senses->getAttackers()) {
-        auto* shot = attacker.second;
-        if (!shot || lost.count(attacker.first))
-            continue;
-        add(shot->m_from, 10.0f * fireStrength(*shot, ownType, now), [&](int q) {
-            dangerFactor[q] = 1.0f;
-            danger[q].setFire(shot);
-        });
-    }
-
+    updateAttention(bot, senses, i, now);
+    QuadrantInterest q(p, senses, f);
+    addSources(q, bot, senses, environment, physical->getStrengthType(), airAware(own), now);
     float total = 0.0f;
-    float most = interest[0];
-    for (int q = 0; q < 8; ++q) {
-        total += interest[q];
-        most = std::max(most, interest[q]);
-    }
-
-    // The current quadrant keeps a tie; others are drawn for.
-    int tied[8];
-    int n = 0;
-    bool keepsCurrent = false;
-    for (int q = 0; q < 8; ++q)
-        if (interest[q] == most) {
-            tied[n++] = q;
-            keepsCurrent = keepsCurrent || q == scoutQuadrants[i];
-        }
-    int c = tied[0];
-    if (keepsCurrent)
-        c = scoutQuadrants[i];
-    else if (n > 1)
-        c = tied[static_cast<int>(std::floor(drawUniform() * (static_cast<float>(n) - 0.01f)))];
-
-    Vec3 dir;
-    Vec3 at;
-    if (danger[c].position(at)) {
-        if (InformationDummy* dummy = placeholder(i))
-            dummy->m_position = at;
-        dir = at - p;
-        dir.normalize();
-        if (!canTurn && !control->validateCameraDirection(dir)) {
-            const Vec3 up = own->getTransformation().getRow(1);
-            Vec3 s = up.cross(dir);
-            s.normalize();
-            dir = s.cross(up);
-        }
-    } else {
-        const float k =
-            std::clamp(senses->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[c])), 0.0f, 25.0f);
-        dir = getQuadRecommendedLookDirection(own, c, 1.0f - k / 30.0f);
-    }
+    for (int k = 0; k < 8; ++k)
+        total += q.interest[k];
+    const int c = chooseQuadrant(q.interest, scoutQuadrants[i]);
+    const Vec3 dir = lookDirection(i, own, senses, control, canTurn, q.danger[c], c);
 
     const mox2::Mat4 camera = control->getCameraTransformation();
     if (std::abs(dir.dot(camera.getRow(1))) < kFacingCone && std::abs(dir.dot(camera.getRow(0))) < kFacingCone) {
@@ -312,14 +329,55 @@ float BBScout::calculateUrgency(Bot* bot, bool full, float)
         return 0.0f;
     }
     m_pattern->init(dir, bot);
-
-    const int id = static_cast<int>(bot->getBotId());
-    const float r = (1.0f + parts::radioStrength(menu::RMArmorSpotted, id)) * (1.0f + parts::radioStrength(menu::RMTroopsSpotted, id)) *
-                    (1.0f + parts::radioStrength(menu::RMArtillerySpotted, id)) * (1.0f + parts::radioStrength(menu::RMShipSpotted, id)) *
-                    (1.0f + parts::radioStrength(menu::RMShipSpotted, id)) * (1.0f + parts::radioStrength(menu::RMFighterSpotted, id)) *
-                    (1.0f + parts::radioStrength(menu::RMSniperSpotted, id));
-    urgencies[i] = DecleiningSlopeCurve::calculate((0.1f * total + 0.2f * scoutInterest[i]) * r * dangerFactor[c]);
+    const float r = reportFactor(static_cast<int>(bot->getBotId()));
+    urgencies[i] =
+        DecleiningSlopeCurve::calculate((kTotalShare * total + kScoutShare * scoutInterest[i]) * r * q.dangerFactor[c]);
     return urgencies[i];
+}
+
+void BBScout::updateAttention(Bot* bot, BotSensing* senses, int i, float now)
+{
+    if (targetChanged[i])
+        quadrantTimes[i] = now - lastUpdateTimes[i];
+    else
+        quadrantTimes[i] += now - lastUpdateTimes[i];
+    lastUpdateTimes[i] = now;
+    // A quadrant scouted long enough counts as seen.
+    if (bot->getIsScouting() && scoutQuadrants[i] != -1 && quadrantTimes[i] > kQuadrantHold) {
+        senses->resetSensingQuadInertia(static_cast<unsigned>(botQuadMapping[scoutQuadrants[i]]));
+        scoutInterest[i] = 0.0f;
+        quadrantTimes[i] = 0.0f;
+    } else {
+        scoutInterest[i] *= senses->getInvAttention();
+    }
+    if (senses->getInvAttention() == 0.0f) {
+        senses->setInvAttention(1.0f);
+        quadrantTimes[i] = 0.0f;
+    }
+}
+
+Vec3 BBScout::lookDirection(int i, Information* own, BotSensing* senses, AIObjectControlInfo* control, bool canTurn,
+                            const QuadrantDanger& danger, int c)
+{
+    Vec3 dir;
+    Vec3 at;
+    if (danger.position(at)) {
+        if (InformationDummy* dummy = placeholder(i))
+            dummy->m_position = at;
+        dir = at - own->getPosition();
+        dir.normalize();
+        // A bot that cannot turn looks level along the direction.
+        if (!canTurn && !control->validateCameraDirection(dir)) {
+            const Vec3 up = own->getTransformation().getRow(1);
+            Vec3 s = up.cross(dir);
+            s.normalize();
+            dir = s.cross(up);
+        }
+        return dir;
+    }
+    const float k =
+        std::clamp(senses->getSensingQuadInertia(static_cast<unsigned>(botQuadMapping[c])), 0.0f, kMaxInertiaLook);
+    return getQuadRecommendedLookDirection(own, c, 1.0f - k / kInertiaLookSpan);
 }
 
 } // namespace vorn::qz::ai

@@ -11,12 +11,19 @@
 #include <list>
 #include <vector>
 
+#include "core/math/Vec.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 
 namespace vorn::qz::ai {
 
+class AIObjectControlInfo;
 class BBPScout;
+class BotSensing;
+class Information;
 class InformationDummy;
+namespace quadrants {
+struct QuadrantDanger;
+}
 
 class BBScout : public BotBehaviour {
 public:
@@ -38,6 +45,12 @@ private:
     // The bot's placeholder record, registered anew when its handle no
     // longer resolves to it.
     InformationDummy* placeholder(int i);
+    // The time the scouted quadrant has been watched, and the attention.
+    void updateAttention(Bot* bot, BotSensing* senses, int i, float now);
+    // Where to look for quadrant c: at its strongest source (moving the
+    // placeholder there), else the quadrant's recommended look.
+    mox2::Vec3 lookDirection(int i, Information* own, BotSensing* senses, AIObjectControlInfo* control, bool canTurn,
+                             const quadrants::QuadrantDanger& danger, int c);
 
     BBPScout* m_pattern;
     std::vector<InformationDummy*> m_placeholders; // owned

@@ -177,6 +177,172 @@ float BBTakeCover::stop(Bot* bot, int i, DangerObject* previous)
     return 0.0f;
 }
 
+namespace {
+
+constexpr float kSameSectorRange = 0.5f; // an enemy in the bot's own sector counts at half its range
+constexpr float kNearSide = 0.75f;       // the cover point is traced from this many radii past the cover
+constexpr float kFarSide = 3.0f;         // to this many
+constexpr float kHeightShare = 0.75f;    // a cover's quality: its height against the bot's,
+constexpr float kHeightScale = 0.5f;
+constexpr float kWidthShare = 0.25f;     // and its width
+constexpr float kWidthScale = 0.2f;
+constexpr float kPortalCost = 0.1f;      // a cover with portals is this much nearer
+constexpr float kSpreadBest = 1.3f;      // every better cover widens the choice by this,
+constexpr float kSpreadOther = 0.3f;     // every other one by this share of its score
+constexpr float kDistanceScale = 0.1f;   // the distance, scaled onto the urgency curve
+
+// The dangers by the direction they come from: each direction's sum and
+// its strongest source.
+struct DirectionSums {
+    explicit DirectionSums(const Vec3& p) : p(p) {}
+
+    template <class Become>
+    void weigh(const Vec3& from, float e, Become&& become)
+    {
+        const DangerSectors s = dangerSectors(from - p);
+        for (const int k : {s.axis, s.diagonal}) {
+            sum[k] += e;
+            if (e > peak[k]) {
+                peak[k] = e;
+                become(k);
+            }
+        }
+        total += e;
+    }
+
+    Vec3 p;
+    float sum[kSectors] = {};
+    float peak[kSectors] = {};
+    SectorDangers candidates;
+    float total = 0.0f;
+};
+
+// The shots at the bot; a miss counts less.
+void weighFire(DirectionSums& sums, IAIEnvironment::IncomingFire& fire, int ownType, float time)
+{
+    for (const auto& [record, shooter] : fire) {
+        FireObject* f = record;
+        if (!f)
+            continue;
+        float e = fireStrength(f, ownType, time);
+        if (!f->m_hit)
+            e *= kMissFactor;
+        sums.weigh(f->m_from, e, [&](int k) { sums.candidates.fire(k, f); });
+    }
+}
+
+// The occupied enemies in sight, with their seats, by strength over range.
+void weighEnemies(DirectionSums& sums, std::list<Bot::SpottedObject*>& spotted, int side, int ownType,
+                  Information* ownSector, OrderBoost& boost)
+{
+    for (Bot::SpottedObject* o : spotted) {
+        Information* g = o ? resolveInformation(o->handle) : nullptr;
+        if (!g || g->getSide() == side || !vehicleOccupied(o->handle, side) || !g->hasPlugIn(IPTUnit))
+            continue;
+        const Vec3 at = g->getPosition();
+        float r = std::max((sums.p - at).length(), kMinEnemyRange);
+        if (ownSector) {
+            Information* enemySector = sectorOf(g);
+            if (enemySector && enemySector->m_object == ownSector->m_object)
+                r *= kSameSectorRange;
+        }
+        float z = boost.apply(o->handle, battleStrength(g, ownType) / r);
+        if (AIObject* object = g->m_object) {
+            int it = object->getFirstSecondaryObjectIterator();
+            while (it != -1) {
+                AIObject* secondary = object->getSecondaryObject(it);
+                const auto h = secondary ? static_cast<std::uint32_t>(secondary->getInformation(side)) : kNoHandle;
+                Information* seat = resolveInformation(h);
+                if (!seat)
+                    break;
+                z += boost.apply(h, battleStrength(seat, ownType) / r);
+            }
+        }
+        const std::uint32_t handle = o->handle;
+        sums.weigh(at, z, [&](int k) { sums.candidates.info(k, handle); });
+    }
+}
+
+// The danger of the first direction with the greatest sum; the others go.
+DangerObject* takeStrongest(const float* sum, SectorDangers& candidates)
+{
+    DangerObject* chosen = nullptr;
+    float best = 0.0f;
+    for (int s = 0; s < kSectors; ++s) {
+        std::unique_ptr<DangerObject> d(candidates.take(s));
+        if (sum[s] > best) {
+            best = sum[s];
+            delete chosen;
+            chosen = d.release();
+        }
+    }
+    return chosen;
+}
+
+// The best cover from the danger: the point behind it and how widely the
+// choice spread.
+struct CoverChoice {
+    float bestScore = 0.0f;
+    float spread = 1.0f;
+    Vec3 point;
+};
+
+CoverChoice chooseCover(Bot* bot, Information* own, IPIPhysical* ownPhysical, const Vec3& dangerPos,
+                        Information* dangerSector, OrderBoost& boost, std::int32_t& target)
+{
+    CoverChoice choice;
+    float ownWidth = 0.0f;
+    float ownHeight = 0.0f;
+    sizeOf(ownPhysical, ownWidth, ownHeight);
+    auto* ownMobileTemplate = parts::templateOf<AITemplateMobile>(own, AIOMobile);
+    const int vehicle = ownMobileTemplate ? ownMobileTemplate->m_vehicleNumber : -1;
+    IAIPathfinding* paths = IAIPathfinding::instance;
+    IAIEnvironment::Handles covers;
+    if (IAIEnvironment* environment = IAIEnvironment::instance)
+        environment->getCover(*bot, covers);
+    const Vec3 p = own->getPosition();
+    for (const std::uint32_t c : covers) {
+        Information* cover = resolveInformation(c);
+        IPIPhysical* physical = cover ? physicalOf(cover) : nullptr;
+        if (!physical || !cover->hasPlugIn(IPTCover))
+            continue;
+        if (dangerSector && cover->m_object == dangerSector->m_object)
+            continue;
+        const Vec3 cp = cover->getPosition();
+        Vec3 u = cp - dangerPos;
+        u.normalize();
+        const float radius = physical->getRadius();
+        const Vec3 nearPoint = cp + u * (kNearSide * radius);
+        const Vec3 farPoint = cp + u * (kFarSide * radius);
+        Pos2 q;
+        if (!paths || !paths->traceValidPoint(vehicle, Pos2(nearPoint.x, nearPoint.z), Pos2(farPoint.x, farPoint.z), q))
+            continue;
+        float width = 0.0f;
+        float height = 0.0f;
+        sizeOf(physical, width, height);
+        const float quality = kHeightShare * clamp01(kHeightScale * height / ownHeight) +
+                              kWidthShare * clamp01(kWidthScale * width / ownWidth);
+        float cost = (cp - p).length();
+        auto* plugIn = cover->m_object ? static_cast<AIObjectCover*>(cover->m_object->getPlugIn(AIOCover)) : nullptr;
+        if (plugIn && plugIn->getPortalCount() > 0)
+            cost *= kPortalCost;
+        auto* coverTemplate = parts::templateOf<AITemplateCover>(cover, AIOCover);
+        const float value = coverTemplate ? coverTemplate->m_coverValue : 0.0f;
+        const float score = boost.apply(c, value * quality / cost);
+        if (score > choice.bestScore) {
+            choice.bestScore = score;
+            target = static_cast<std::int32_t>(c);
+            choice.point = Vec3(q.x, 0.0f, q.y);
+            choice.spread *= kSpreadBest;
+        } else if (score > 0.0f) {
+            choice.spread *= 1.0f + kSpreadOther * score / choice.bestScore;
+        }
+    }
+    return choice;
+}
+
+} // namespace
+
 float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
 {
     const int i = slot(bot);
@@ -187,7 +353,7 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
     if (!full)
         return parts::keptUrgency(*this, *m_pattern, bot, i);
 
-    // 2: the bot's own vehicle and what threatens it.
+    // The bot's own vehicle and what threatens it.
     Information* own = resolveInformation(bot->getCurrentEquipment());
     IPIPhysical* ownPhysical = own ? physicalOf(own) : nullptr;
     IPIMobile* ownMobile = own ? mobileOf(own) : nullptr;
@@ -203,77 +369,18 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
     if (spotted.empty() && fire.empty())
         return stop(bot, i, nullptr);
 
-    // 3 and 4: the fire, by direction.
-    float sum[kSectors] = {};
-    float peak[kSectors] = {};
-    SectorDangers candidates;
-    float total = 0.0f;
+    DirectionSums sums(p);
     OrderBoost boost(bot, behaviourId);
-    const float time = now();
-    auto weigh = [&](const Vec3& from, float e, auto&& become) {
-        const DangerSectors s = dangerSectors(from - p);
-        for (const int k : {s.axis, s.diagonal}) {
-            sum[k] += e;
-            if (e > peak[k]) {
-                peak[k] = e;
-                become(k);
-            }
-        }
-        total += e;
-    };
-    for (const auto& [record, shooter] : fire) {
-        FireObject* f = record;
-        if (!f)
-            continue;
-        float e = fireStrength(f, ownType, time);
-        if (!f->m_hit)
-            e *= kMissFactor;
-        weigh(f->m_from, e, [&](int k) { candidates.fire(k, f); });
-    }
+    weighFire(sums, fire, ownType, now());
+    weighEnemies(sums, spotted, side, ownType, sectorOf(own), boost);
+    float total = sums.total;
 
-    // 5 and 6: the occupied enemies in sight.
-    Information* ownSector = sectorOf(own);
-    for (Bot::SpottedObject* o : spotted) {
-        Information* g = o ? resolveInformation(o->handle) : nullptr;
-        if (!g || g->getSide() == side || !vehicleOccupied(o->handle, side) || !g->hasPlugIn(IPTUnit))
-            continue;
-        const Vec3 at = g->getPosition();
-        float r = std::max((p - at).length(), kMinEnemyRange);
-        if (ownSector) {
-            Information* enemySector = sectorOf(g);
-            if (enemySector && enemySector->m_object == ownSector->m_object)
-                r *= 0.5f;
-        }
-        float z = boost.apply(o->handle, battleStrength(g, ownType) / r);
-        if (AIObject* object = g->m_object) {
-            int it = object->getFirstSecondaryObjectIterator();
-            while (it != -1) {
-                AIObject* secondary = object->getSecondaryObject(it);
-                const auto h = secondary ? static_cast<std::uint32_t>(secondary->getInformation(side)) : kNoHandle;
-                Information* seat = resolveInformation(h);
-                if (!seat)
-                    break;
-                z += boost.apply(h, battleStrength(seat, ownType) / r);
-            }
-        }
-        const std::uint32_t handle = o->handle;
-        weigh(at, z, [&](int k) { candidates.info(k, handle); });
-    }
-
-    // 7: the strongest direction's danger, then the cover from it.
+    // The strongest direction's danger, then the cover from it.
     DangerObject* previous = nullptr;
     Vec3 coverPoint;
     if (total > 0.0f) {
         previous = std::exchange(dangers[i], nullptr);
-        float best = 0.0f;
-        for (int s = 0; s < kSectors; ++s) {
-            std::unique_ptr<DangerObject> d(candidates.take(s));
-            if (sum[s] > best) {
-                best = sum[s];
-                delete dangers[i];
-                dangers[i] = d.release();
-            }
-        }
+        dangers[i] = takeStrongest(sums.sum, sums.candidates);
         DangerObject* danger = dangers[i];
         if (!danger)
             return stop(bot, i, previous);
@@ -284,64 +391,15 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
         Vec3 dangerPos;
         if (!danger->getPosition(dangerPos))
             return stop(bot, i, previous);
-
-        float ownWidth = 0.0f;
-        float ownHeight = 0.0f;
-        sizeOf(ownPhysical, ownWidth, ownHeight);
-        auto* ownMobileTemplate = parts::templateOf<AITemplateMobile>(own, AIOMobile);
-        const int vehicle = ownMobileTemplate ? ownMobileTemplate->m_vehicleNumber : -1;
-        IAIPathfinding* paths = IAIPathfinding::instance;
-        float bestScore = 0.0f;
-        float spread = 1.0f;
-        IAIEnvironment::Handles covers;
-        if (environment)
-            environment->getCover(*bot, covers);
-        for (const std::uint32_t c : covers) {
-            Information* cover = resolveInformation(c);
-            IPIPhysical* physical = cover ? physicalOf(cover) : nullptr;
-            if (!physical || !cover->hasPlugIn(IPTCover))
-                continue;
-            if (dangerSector && cover->m_object == dangerSector->m_object)
-                continue;
-            const Vec3 cp = cover->getPosition();
-            Vec3 u = cp - dangerPos;
-            u.normalize();
-            const float radius = physical->getRadius();
-            const Vec3 nearPoint = cp + u * (0.75f * radius);
-            const Vec3 farPoint = cp + u * (3.0f * radius);
-            Pos2 q;
-            if (!paths || !paths->traceValidPoint(vehicle, Pos2(nearPoint.x, nearPoint.z), Pos2(farPoint.x, farPoint.z), q))
-                continue;
-            float width = 0.0f;
-            float height = 0.0f;
-            sizeOf(physical, width, height);
-            const float quality =
-                0.75f * clamp01(0.5f * height / ownHeight) + 0.25f * clamp01(0.2f * width / ownWidth);
-            float cost = (cp - p).length();
-            auto* plugIn = cover->m_object ? static_cast<AIObjectCover*>(cover->m_object->getPlugIn(AIOCover)) : nullptr;
-            if (plugIn && plugIn->getPortalCount() > 0)
-                cost *= 0.1f;
-            auto* coverTemplate = parts::templateOf<AITemplateCover>(cover, AIOCover);
-            const float value = coverTemplate ? coverTemplate->m_coverValue : 0.0f;
-            const float score = boost.apply(c, value * quality / cost);
-            if (score > bestScore) {
-                bestScore = score;
-                targets[i] = static_cast<std::int32_t>(c);
-                coverPoint = Vec3(q.x, 0.0f, q.y);
-                spread *= 1.3f;
-            } else if (score > 0.0f) {
-                spread *= 1.0f + 0.3f * score / bestScore;
-            }
-        }
-        total = bestScore > 0.0f ? total * spread : 0.0f;
+        const CoverChoice choice = chooseCover(bot, own, ownPhysical, dangerPos, dangerSector, boost, targets[i]);
+        coverPoint = choice.point;
+        total = choice.bestScore > 0.0f ? total * choice.spread : 0.0f;
     }
 
-    // 8 and 9.
     total = boost.whole(total);
     if (!(total > 0.0f))
         return stop(bot, i, previous);
 
-    // 10 to 12.
     DangerObject* danger = dangers[i];
     targetChanged[i] = !previous || !(*previous == *danger);
     urgencies[i] = 0.0f;
@@ -355,7 +413,7 @@ float BBTakeCover::calculateUrgency(Bot* bot, bool full, float x)
         m_pattern->init(bot, pos, coverPoint, cover);
     const float dist = std::max((pos - p).length(), kMinDangerDistance);
     const float order = parts::radioStrength(menu::RMLocalTakeCover, i);
-    urgencies[i] = (SCurve::calculate(0.1f * dist) * DecleiningSlopeCurve::calculate(total) - kUrgencyOffset) *
+    urgencies[i] = (SCurve::calculate(kDistanceScale * dist) * DecleiningSlopeCurve::calculate(total) - kUrgencyOffset) *
                    (1.0f + order) * x;
     return urgencies[i];
 }

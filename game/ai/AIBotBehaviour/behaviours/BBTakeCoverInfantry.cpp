@@ -38,7 +38,6 @@ using namespace quadrants;
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 IPIPhysical* physicalOf(Information* info) { return static_cast<IPIPhysical*>(info->getPlugIn(IPTPhysical)); }
 IPIMobile* mobileOf(Information* info) { return static_cast<IPIMobile*>(info->getPlugIn(IPTMobile)); }
@@ -181,7 +180,7 @@ void BBTakeCoverInfantry::unInit(Bot* bot)
 bool BBTakeCoverInfantry::getCoverObject(Bot* bot, const Vec3& danger, Information* dangerSector, bool towards,
                                          unsigned& cover, Vec3& point, bool inArea)
 {
-    cover = kNone;
+    cover = kNoHandle;
     Information* own = resolveInformation(bot->getCurrentEquipment());
     IPIPhysical* ownPhysical = own ? physicalOf(own) : nullptr;
     IAIEnvironment* environment = IAIEnvironment::instance;
@@ -279,8 +278,145 @@ bool BBTakeCoverInfantry::getCoverObject(Bot* bot, const Vec3& danger, Informati
             point = candidate;
         }
     }
-    return cover != kNone;
+    return cover != kNoHandle;
 }
+
+namespace {
+
+constexpr float kFireMemory = 3.0f;        // s over which a shot's weight fades to nothing
+constexpr float kHitFactor = 2.0f;         // a shot that hit weighs double
+constexpr float kNearest = 2.0f;           // m: distances count at least this
+constexpr float kLostSightFade = 0.5f;     // a lost enemy loses up to half its weight,
+constexpr float kLostSightSpan = 30.0f;    // over this many s
+constexpr float kLeaderFar = 10.0f;        // m from the leader: following makes a dodge rarer,
+constexpr float kFollowDamping = 25.0f;    // by this much
+constexpr float kChargeDamping = 5.0f;     // a charging weapon makes it rarer by this much
+constexpr float kDodgeChance = 0.1f;       // the chance of a dodge under fire,
+constexpr float kHitDodgeChance = 0.2f;    // and its second chance when the shot hit
+constexpr float kGrenadeDodge = 8.0f;      // m: the dodge from a grenade,
+constexpr float kHitDodge = 1.0f;          // from a hit,
+constexpr float kDodge = 2.5f;             // from a shot
+constexpr float kDodgeUrgency = 10.0f;     // a dodge's urgency, times
+constexpr float kGrenadeBase = 12.0f;      // this for a grenade
+constexpr float kMaxDangerDistance = 100.0f;
+constexpr float kDistanceScale = 0.01f;    // the distance, scaled onto the urgency curve
+constexpr float kSectorSafety = 0.5f;      // inside an enclosed sector the bot is safer
+
+// The dangers around the bot by the eight quadrants they come from: each
+// quadrant's sum and its strongest source.
+struct Quadrants {
+    explicit Quadrants(const Vec3& p) : p(p) {}
+    Quadrants(const Quadrants&) = delete; // the dangers point into themselves
+
+    template <class Take>
+    void add(const Vec3& at, float v, Take&& take)
+    {
+        int quads[2];
+        computeQuadrants(quads[0], quads[1], p, at);
+        total += v;
+        for (const int q : quads) {
+            sum[q] += v;
+            if (v > peak[q]) {
+                peak[q] = v;
+                take(danger[q]);
+            }
+        }
+    }
+    // The strongest source of the first quadrant with the greatest sum.
+    DangerObject* strongest()
+    {
+        float best = 0.0f;
+        DangerObject* chosen = nullptr;
+        for (int q = 0; q < 8; ++q)
+            if (sum[q] > best) {
+                best = sum[q];
+                chosen = danger[q].chosen;
+            }
+        return chosen;
+    }
+
+    Vec3 p;
+    float sum[8] = {};
+    float peak[8] = {};
+    QuadrantDanger danger[8];
+    float total = 0.0f;
+};
+
+// The shots at the bot, fading over their last seconds.
+void addIncomingFire(Quadrants& quadrants, Bot* bot, IAIEnvironment* environment, int ownType, float now)
+{
+    for (const auto& entry : environment->getIncommingFire(bot)) {
+        auto* shot = entry.first;
+        if (!shot)
+            continue;
+        float v = fireStrength(*shot, ownType, now) *
+                  std::clamp(1.0f - (now - shot->m_time) / kFireMemory, 0.0f, 1.0f);
+        if (shot->m_hit)
+            v *= kHitFactor;
+        quadrants.add(shot->m_from, v, [&](QuadrantDanger& d) { d.setFire(shot); });
+    }
+}
+
+// Heard enemy units, by their strength over the distance, within the range
+// of what they fired last.
+void addHeardEnemies(Quadrants& quadrants, Bot* bot, int side, int ownType)
+{
+    for (const Bot::SoundEmittingObject* s : bot->getSoundEmittingEnemyObjects()) {
+        Information* H = resolveInformation(s->handle);
+        if (!H || H->getSide() == side || !H->getPlugIn(IPTUnit))
+            continue;
+        Weapon* w = lastFired(H);
+        const Vec3 at = H->getPosition();
+        const float dist = std::max((at - quadrants.p).length(), kNearest);
+        float I = H->getSecurity() * battleStrength(H, ownType) / dist;
+        if (w) {
+            const float range = maxRangeOf(w);
+            if (dist >= range)
+                continue;
+            I *= 1.0f - SCurve::calculate(dist / range);
+        }
+        quadrants.add(at, I, [&](QuadrantDanger& d) { d.setInfo(s->handle); });
+    }
+}
+
+// Seen enemies that have fired, with their crews, fading while lost.
+void addSeenEnemies(Quadrants& quadrants, Bot* bot, int side, int ownType, float now, OrderBoost& boost)
+{
+    for (const Bot::SpottedObject* o : bot->getSpottedEnemyObjects()) {
+        Information* K = resolveInformation(o->handle);
+        if (!K || K->getSide() == side)
+            continue;
+        Weapon* w = lastFired(K);
+        // Only enemies that have fired; without a unit view there is no
+        // strength to weigh.
+        if (!w || !K->getPlugIn(IPTUnit) || !vehicle::isOccupied(K))
+            continue;
+        const Vec3 at = K->getPosition();
+        const float dist = std::max((at - quadrants.p).length(), kNearest);
+        float Z = seenTerm(K, o->handle, ownType, dist, boost);
+        if (AIObject* object = K->m_object) {
+            int it = -1;
+            for (AIObject* s = object->getFirstSecondaryObject(it); s; s = object->getSecondaryObject(it)) {
+                const auto h = static_cast<std::uint32_t>(s->getInformation(side));
+                Information* crew = resolveInformation(h);
+                if (!crew)
+                    break;
+                if (crew->getPlugIn(IPTUnit))
+                    Z += seenTerm(crew, h, ownType, dist, boost);
+            }
+        }
+        if (o->lostSight)
+            Z *= 1.0f - kLostSightFade * std::min(now - o->lostSightTime, kLostSightSpan) / kLostSightSpan;
+        const float range = maxRangeOf(w);
+        if (dist >= range)
+            continue;
+        Z *= 1.0f - SCurve::calculate(dist / range);
+        Z = boost.object(o->handle, Z, true);
+        quadrants.add(at, Z, [&](QuadrantDanger& d) { d.setInfo(o->handle); });
+    }
+}
+
+} // namespace
 
 float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
 {
@@ -308,162 +444,36 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
     const float now = vehicle::gameTime();
     Information* ownSector = sectorOf(mobile);
 
-    float sum[8] = {};
-    float peak[8] = {};
-    QuadrantDanger danger[8];
-    float total = 0.0f;
+    Quadrants quadrants(p);
     OrderBoost boost(bot, this);
-    auto add = [&](const Vec3& at, float v, auto&& take) {
-        int quads[2];
-        computeQuadrants(quads[0], quads[1], p, at);
-        total += v;
-        for (const int q : quads) {
-            sum[q] += v;
-            if (v > peak[q]) {
-                peak[q] = v;
-                take(q);
-            }
-        }
-    };
-
-    for (const auto& entry : environment->getIncommingFire(bot)) {
-        auto* shot = entry.first;
-        if (!shot)
-            continue;
-        float v = fireStrength(*shot, ownType, now) * std::clamp(1.0f - (now - shot->m_time) / 3.0f, 0.0f, 1.0f);
-        if (shot->m_hit)
-            v *= 2.0f;
-        add(shot->m_from, v, [&](int q) { danger[q].setFire(shot); });
-    }
-
-    for (const Bot::SoundEmittingObject* s : bot->getSoundEmittingEnemyObjects()) {
-        Information* H = resolveInformation(s->handle);
-        if (!H || H->getSide() == side || !H->getPlugIn(IPTUnit))
-            continue;
-        Weapon* w = lastFired(H);
-        const Vec3 at = H->getPosition();
-        const float dist = std::max((at - p).length(), 2.0f);
-        float I = H->getSecurity() * battleStrength(H, ownType) / dist;
-        if (w) {
-            const float range = maxRangeOf(w);
-            if (dist >= range)
-                continue;
-            I *= 1.0f - SCurve::calculate(dist / range);
-        }
-        add(at, I, [&](int q) { danger[q].setInfo(s->handle); });
-    }
-
-    for (const Bot::SpottedObject* o : bot->getSpottedEnemyObjects()) {
-        Information* K = resolveInformation(o->handle);
-        if (!K || K->getSide() == side)
-            continue;
-        Weapon* w = lastFired(K);
-        // Only enemies that have fired; without a unit view there is no
-        // strength to weigh.
-        if (!w || !K->getPlugIn(IPTUnit) || !vehicle::isOccupied(K))
-            continue;
-        const Vec3 at = K->getPosition();
-        const float dist = std::max((at - p).length(), 2.0f);
-        float Z = seenTerm(K, o->handle, ownType, dist, boost);
-        if (AIObject* object = K->m_object) {
-            int it = -1;
-            for (AIObject* s = object->getFirstSecondaryObject(it); s; s = object->getSecondaryObject(it)) {
-                const auto h = static_cast<std::uint32_t>(s->getInformation(side));
-                Information* crew = resolveInformation(h);
-                if (!crew)
-                    break;
-                if (crew->getPlugIn(IPTUnit))
-                    Z += seenTerm(crew, h, ownType, dist, boost);
-            }
-        }
-        if (o->lostSight)
-            Z *= 1.0f - 0.5f * std::min(now - o->lostSightTime, 30.0f) / 30.0f;
-        const float range = maxRangeOf(w);
-        if (dist >= range)
-            continue;
-        Z *= 1.0f - SCurve::calculate(dist / range);
-        Z = boost.object(o->handle, Z, true);
-        add(at, Z, [&](int q) { danger[q].setInfo(o->handle); });
-    }
-
+    addIncomingFire(quadrants, bot, environment, ownType, now);
+    addHeardEnemies(quadrants, bot, side, ownType);
+    addSeenEnemies(quadrants, bot, side, ownType, now, boost);
+    float total = quadrants.total;
     if (total <= 0.0f)
         return strategicCover(bot, i);
 
-    // The first quadrant with the greatest sum.
-    float best = 0.0f;
-    DangerObject* chosen = nullptr;
-    for (int q = 0; q < 8; ++q)
-        if (sum[q] > best) {
-            best = sum[q];
-            chosen = danger[q].chosen;
-        }
+    DangerObject* chosen = quadrants.strongest();
     if (!chosen)
         return stop(bot);
     const bool changed = !dangers[i] || !(*dangers[i] == *chosen);
-    Information* dangerSector = nullptr;
-    if (chosen->isFireObject()) {
-        fireDangers[i].fireObject = static_cast<FireDanger*>(chosen)->fireObject;
-        dangers[i] = &fireDangers[i];
-    } else {
-        infoDangers[i].handle = static_cast<InfoDanger*>(chosen)->handle;
-        dangers[i] = &infoDangers[i];
-        Information* source = resolveInformation(infoDangers[i].handle);
-        dangerSector = source ? sectorOf(mobileOf(source)) : nullptr;
-    }
+    Information* dangerSector = keepDanger(i, chosen);
     Vec3 dangerPos;
     if (!dangers[i]->getPosition(dangerPos))
         return stop(bot);
 
-    unsigned cover = kNone;
+    unsigned cover = kNoHandle;
     Vec3 coverPoint = p; // handed on as it is when there is no cover
     getCoverObject(bot, dangerPos, dangerSector, false, cover, coverPoint, false);
-
     // A soldier without cover under fire may dodge, from a grenade always.
-    if (cover == kNone && hasType(own->m_types, ITSoldier) && dangers[i]->isFireObject() &&
-        fireDangers[i].fireObject) {
-        FireObject* shot = fireDangers[i].fireObject;
-        AIRadio* radio = AIRadio::m_instance;
-        float follow = 1.0f;
-        if (parts::radioStrength(menu::RMLocalFollowMe, i) != 0.0f && radio) {
-            Information* leader = resolveInformation(getPlayerAIHandle(radio->getMessageSender(menu::RMLocalFollowMe, i)));
-            if (leader && (leader->getPosition() - p).length() > 10.0f)
-                follow = 25.0f;
-        }
-        const bool grenade = shot->isGrenade();
-        if (grenade && radio)
-            radio->setMessageStrength(menu::RMLocalHoldPosition, i, 0.0f);
-        const float base = grenade ? 12.0f : 1.0f;
-        IPIArmament* armament = armamentOf(hasType(own->m_types, ITFreeFirePos) ? vehicle::soldierOf(bot) : own);
-        Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
-        WeaponTemplate* weaponTemplate = weapon ? weapon->getTemplate() : nullptr;
-        const float charge = weaponTemplate && weaponTemplate->getChargeTowards() ? 5.0f : 1.0f;
-        IAIMain* main = IAIMain::instance;
-        bool chance1 = false, chance2 = false;
-        if (main) {
-            chance1 = main->getAIRandomValue() < 0.1f / (follow * charge);
-            if (shot->m_hit)
-                chance2 = main->getAIRandomValue() < 0.2f / (follow * charge);
-        }
-        if (grenade || chance1 || chance2) {
-            Vec2 dir(p.x - shot->m_to.x, p.z - shot->m_to.z);
-            dir.normalize();
-            const float length = grenade ? 8.0f : chance2 ? 1.0f : 2.5f;
-            Pos2 reached(p.x, p.z); // where the bot stands when the way is closed at once
-            if (IAIPathfinding* paths = IAIPathfinding::instance)
-                paths->trace(vehicle::vehicleNumberOf(own), Pos2(p.x, p.z),
-                             Pos2(p.x + length * dir.x, p.z + length * dir.y), &reached);
-            targetChanged[i] = 1;
-            targets[i] = -1;
-            m_pattern->init(bot, shot->m_from, Vec3(reached.x, p.y, reached.y), kNone);
-            urgencies[i] = 10.0f * base;
-            return urgencies[i];
-        }
-    }
+    if (cover == kNoHandle && hasType(own->m_types, ITSoldier) && dangers[i]->isFireObject() &&
+        fireDangers[i].fireObject && dodge(bot, i, own, p))
+        return urgencies[i];
 
     if (parts::ordered(bot, behaviourId) && bot->getOrderList(behaviourId).empty())
         total *= boost.factor;
     const auto coverTarget = static_cast<std::int32_t>(cover);
-    targetChanged[i] = changed || cover == kNone || coverTarget != targets[i];
+    targetChanged[i] = changed || cover == kNoHandle || coverTarget != targets[i];
     targets[i] = coverTarget;
 
     if (dangers[i]->isInformation()) {
@@ -483,13 +493,67 @@ float BBTakeCoverInfantry::calculateUrgency(Bot* bot, bool full, float x)
         m_pattern->init(bot, infoDangers[i].handle, coverPoint, coverHandle);
     else
         m_pattern->init(bot, dangerPos, coverPoint, coverHandle);
-    const float dist = std::clamp((dangerPos - own->getPosition()).length(), 2.0f, 100.0f);
-    float u = DecleiningSlopeCurve::calculate(total) * DecleiningSlopeCurve::calculate(0.01f * dist) * x *
+    const float dist = std::clamp((dangerPos - own->getPosition()).length(), kNearest, kMaxDangerDistance);
+    float u = DecleiningSlopeCurve::calculate(total) * DecleiningSlopeCurve::calculate(kDistanceScale * dist) * x *
               (1.0f + parts::radioStrength(menu::RMLocalTakeCover, i));
     if (ownSector)
-        u *= 0.5f; // inside an enclosed sector the bot is safer
+        u *= kSectorSafety;
     urgencies[i] = u;
     return u;
+}
+
+Information* BBTakeCoverInfantry::keepDanger(int i, DangerObject* chosen)
+{
+    if (chosen->isFireObject()) {
+        fireDangers[i].fireObject = static_cast<FireDanger*>(chosen)->fireObject;
+        dangers[i] = &fireDangers[i];
+        return nullptr;
+    }
+    infoDangers[i].handle = static_cast<InfoDanger*>(chosen)->handle;
+    dangers[i] = &infoDangers[i];
+    Information* source = resolveInformation(infoDangers[i].handle);
+    return source ? sectorOf(mobileOf(source)) : nullptr;
+}
+
+bool BBTakeCoverInfantry::dodge(Bot* bot, int i, Information* own, const Vec3& p)
+{
+    FireObject* shot = fireDangers[i].fireObject;
+    AIRadio* radio = AIRadio::m_instance;
+    float follow = 1.0f;
+    if (parts::radioStrength(menu::RMLocalFollowMe, i) != 0.0f && radio) {
+        Information* leader = resolveInformation(getPlayerAIHandle(radio->getMessageSender(menu::RMLocalFollowMe, i)));
+        if (leader && (leader->getPosition() - p).length() > kLeaderFar)
+            follow = kFollowDamping;
+    }
+    const bool grenade = shot->isGrenade();
+    if (grenade && radio)
+        radio->setMessageStrength(menu::RMLocalHoldPosition, i, 0.0f);
+    const float base = grenade ? kGrenadeBase : 1.0f;
+    IPIArmament* armament = armamentOf(hasType(own->m_types, ITFreeFirePos) ? vehicle::soldierOf(bot) : own);
+    Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
+    WeaponTemplate* weaponTemplate = weapon ? weapon->getTemplate() : nullptr;
+    const float charge = weaponTemplate && weaponTemplate->getChargeTowards() ? kChargeDamping : 1.0f;
+    IAIMain* main = IAIMain::instance;
+    bool chance1 = false, chance2 = false;
+    if (main) {
+        chance1 = main->getAIRandomValue() < kDodgeChance / (follow * charge);
+        if (shot->m_hit)
+            chance2 = main->getAIRandomValue() < kHitDodgeChance / (follow * charge);
+    }
+    if (!grenade && !chance1 && !chance2)
+        return false;
+    Vec2 dir(p.x - shot->m_to.x, p.z - shot->m_to.z);
+    dir.normalize();
+    const float length = grenade ? kGrenadeDodge : chance2 ? kHitDodge : kDodge;
+    Pos2 reached(p.x, p.z); // where the bot stands when the way is closed at once
+    if (IAIPathfinding* paths = IAIPathfinding::instance)
+        paths->trace(vehicle::vehicleNumberOf(own), Pos2(p.x, p.z), Pos2(p.x + length * dir.x, p.z + length * dir.y),
+                     &reached);
+    targetChanged[i] = 1;
+    targets[i] = -1;
+    m_pattern->init(bot, shot->m_from, Vec3(reached.x, p.y, reached.y), kNoHandle);
+    urgencies[i] = kDodgeUrgency * base;
+    return true;
 }
 
 float BBTakeCoverInfantry::strategicCover(Bot* bot, int i)
@@ -499,7 +563,7 @@ float BBTakeCoverInfantry::strategicCover(Bot* bot, int i)
     if (!main || !main->getSAIEnable() || !getDangerPositionFromSAI(bot, pos))
         return stop(bot);
     const Vec3 danger(pos.x, IAIEnvironment::instance->getHeight(pos.x, pos.y), pos.y);
-    unsigned cover = kNone;
+    unsigned cover = kNoHandle;
     Vec3 coverPoint;
     if (!getCoverObject(bot, danger, nullptr, true, cover, coverPoint, true))
         return stop(bot);

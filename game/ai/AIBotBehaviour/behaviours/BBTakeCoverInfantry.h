@@ -55,6 +55,12 @@ private:
         return 0.0f;
     }
     float strategicCover(Bot* bot, int i);
+    // Makes the chosen danger the bot's; the sector an information danger
+    // is in, else null.
+    Information* keepDanger(int i, DangerObject* chosen);
+    // A dodge away from the bot's fire danger, on a draw or from a grenade;
+    // true when the bot dodges (its urgency set).
+    bool dodge(Bot* bot, int i, Information* own, const mox2::Vec3& p);
 
     BBPTakeCoverInfantry* m_pattern;
 };

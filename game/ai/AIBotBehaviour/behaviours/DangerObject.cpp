@@ -30,7 +30,7 @@ bool InfoDanger::getPosition(mox2::Vec3& out)
     return true;
 }
 
-void* InfoDanger::getPointer() const { return handle == 0xFFFFFFFFu ? nullptr : resolveInformation(handle); }
+void* InfoDanger::getPointer() const { return handle == kNoHandle ? nullptr : resolveInformation(handle); }
 
 DangerSectors dangerSectors(const mox2::Vec3& d)
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/math/Vec.h"
+#include "game/ai/AIBase/AITypes.h"
 
 namespace vorn::qz::ai {
 
@@ -41,13 +42,13 @@ public:
 
 class InfoDanger : public DangerObject {
 public:
-    explicit InfoDanger(std::uint32_t h = 0xFFFFFFFFu) : handle(h) {}
+    explicit InfoDanger(std::uint32_t h = kNoHandle) : handle(h) {}
     bool isFireObject() const override { return false; }
     bool isInformation() const override { return true; }
     bool getPosition(mox2::Vec3& out) override;
     void* getPointer() const override;
 
-    std::uint32_t handle; // 0xFFFFFFFF for none
+    std::uint32_t handle; // kNoHandle for none
 };
 
 // The two direction sectors of a source at offset d from the bot: the axis

@@ -294,7 +294,10 @@ BotScript* BBPFire2d::createPlan(Bot* bot)
         const float size = std::max({extent.x, extent.y, extent.z});
         const float k = hasType(s.target->m_types, ITAir) ? 0.8f : correctAimFlags[i] ? 2.5f : 1.5f;
         const float p = (5.0f * f + 0.1f * (1.0f - f)) * std::max(k * size, wt->m_precision);
-        auto* press = new BAPCConPrecision(target, aimAction, p, !wt->m_burst);
+        // Aimed, and no team mate between the gun and the target.
+        auto* press = new BAPConAnd();
+        press->addCondition(new BAPCConPrecision(target, aimAction, p, !wt->m_burst));
+        press->addCondition(new BAPConLineOfFire(target, s.target->getPosition(), false));
         BAPCondition* stop =
             either(new BAPConWeaponMagAmmo(weapon, ammo, true),
                    new BAPConOpLessThan<float>(nullptr, new BAPVariable<float>(context, 0.5f), nullptr, heat));

@@ -323,7 +323,7 @@ void BBPFireInfantery::init(Bot* bot, unsigned int target, int preferredWeapon, 
         d.phase = 0;
         d.decisionTime = 0.0f;
         d.coolDown = 10.0f;
-        firingStates[i].target = 0xFFFFFFFFu;
+        firingStates[i].target = kNoHandle;
     }
     // The root wrapper carries it; the infantry fire behaviour passes false.
     firstFlag = first;
@@ -361,315 +361,275 @@ struct OwnSide {
     }
 };
 
-} // namespace
+// The tactic's numbers.
+constexpr float kMemoryPause = 5.0f;           // s without a call: the tactical memory starts afresh
+constexpr float kLostSightPatience = 5.0f;     // s a burst goes on at a target out of sight, at least,
+constexpr float kLostSightPatienceSpread = 15.0f; // and up to this much more, drawn
+constexpr float kPortalAlignment = 0.94f;      // cosine: the firing position faces the portal
+constexpr float kMinRangeMargin = 1.0f;        // m beyond the minimum range before backing away ends
+constexpr float kAwayFactor = 2.0f;            // the away circle: twice the minimum range,
+constexpr float kAwayExtra = 5.0f;             // plus this
+constexpr float kAwayKeep = 0.75f;             // of it, squared against a length: the away point still holds
+constexpr float kBurstHistoryWeight = 0.1f;    // a burst's value: 1 / (this x bursts so far)
+constexpr float kAfterMoveDamping = 5.0f;      // a burst right after a move counts a fifth
+constexpr float kThrowWithLine = 0.5f;         // a throw with an indirect line at the target
+constexpr float kThrowWithoutLine = 0.05f;     // and without one
+constexpr float kShortThrow = 0.5f;            // a throw short of where the target was seen
+constexpr float kShortOfSpot = 5.0f;           // m short of the spotted point, for the line test
+constexpr float kTargetPortalMove = 0.4f;      // going in front of a portal of the target's sector
+constexpr float kCloseIn = 0.3f;               // closing in on a target out of sight
+constexpr float kMinCloseInDistance = 1.0f;    // m to the spotted point at least
+constexpr float kThrowCoolDown = 5.0f;         // s after a throw set-up, at least,
+constexpr float kThrowCoolDownSpread = 5.0f;   // and up to this much more, drawn
+constexpr int kDefaultBurst = 10;              // shots of a burst weapon without an initial magazine
+constexpr float kSingleShotsBase = 2.0f;       // single shots: 2 to 4
+constexpr float kSingleShotsSpread = 3.0f;
+constexpr float kCloseInReachFactor = 2.0f;    // out of sight, arrival counts at twice the radius
+constexpr float kStateShift2 = 0.09f;          // squared: a look or position 0.3 m off is new
+constexpr float kStoredPositionBound = 0.7f;   // beyond the minimum range, squared against a length
 
-BotScript* BBPFireInfantery::createPlan(Bot* bot)
+// The line tests' ignore list, reused: a kept plan allocates nothing.
+std::vector<IAIObject*>& ignoreList()
 {
-    const int i = planSlot(bot);
-    if (i < 0)
-        return nullptr;
-    if (!initiated[i]) {
-        clearPlanState(bot);
-        dropPlan(bot);
-        return nullptr;
-    }
-    FiringState& S = firingStates[i];
-    Data& D = fireData[i];
+    static thread_local std::vector<IAIObject*> ignore;
+    return ignore;
+}
 
-    // Own side.
+// What one createPlan call reads of the bot, its target and its weapons.
+struct Situation {
     OwnSide own;
-    if (!own.resolve(bot)) {
-        initiated[i] = 0;
-        return bot->getPlan();
-    }
-    const Vec3 camera = own.player->getCameraTransformation().getRow(3);
-    const Vec3 ownPosition = own.info->getPosition();
-    const bool ownMobile = own.mobile != nullptr;
-    const bool independentControls =
-        ownMobile && (own.controls->getDriveControls() & own.controls->getAimControls()) == 0;
-    const int vehicle = vehicleNumberOf(own.info);
-    Information* ownSector = ownMobile && own.mobile->getSector() != -1
-                                 ? resolveInformation(static_cast<std::uint32_t>(own.mobile->getSector()))
-                                 : nullptr;
-    IPICover* ownSectorCover = view<IPICover>(ownSector, IPTCover);
+    Vec3 camera;
+    Vec3 ownPosition;
+    bool ownMobile = false;
+    bool independentControls = false;
+    int vehicle = -1;
+    Information* ownSector = nullptr;
+    IPICover* ownSectorCover = nullptr;
 
-    // Target, redirected to the occupant when its unit asks for it.
-    std::uint32_t targetHandle = targets[i];
-    Information* t = resolveInformation(targetHandle);
-    Information* behaviourTarget = t;
+    std::uint32_t targetHandle = kNoHandle;
+    Information* t = nullptr;
     Bot::SpottedObject* record = nullptr;
-    bool redirected = false;
-    if (auto* unit = view<IPIUnit>(t, IPTUnit)) {
-        auto* unitTemplate = templatePart<AITemplateUnit>(t, AIOUnit);
-        if (unitTemplate && unitTemplate->m_alwaysTargetSoldier) {
-            const auto occupied = static_cast<std::uint32_t>(unit->getOccupiedObject(bot->getSide()));
-            Information* occupant = occupied != 0xFFFFFFFFu ? resolveInformation(occupied) : nullptr;
-            Bot::SpottedObject* occupantRecord = occupant ? bot->getSpottedObjectFromHandle(occupied) : nullptr;
-            if (occupantRecord) {
-                targetHandle = occupied;
-                t = occupant;
-                record = occupantRecord;
-                redirected = true;
-            }
-        }
-    }
-    if (!redirected)
-        record = bot->getSpottedObjectFromHandle(targetHandle);
-    auto* tPhysical = view<IPIPhysical>(t, IPTPhysical);
-    if (!t || !tPhysical || !record) {
-        initiated[i] = 0;
-        return bot->getPlan();
-    }
-    Bot* targetBot = IBotManager::instance && t->m_object ? IBotManager::instance->getBot(t->m_object) : nullptr;
-    const bool lowDetailTarget = targetBot && static_cast<int>(targetBot->getLodLevel()) > 0;
-    const Vec3 targetPosition = t->getPosition();
-    std::uint32_t targetSectorHandle = 0xFFFFFFFFu;
+    IPIPhysical* tPhysical = nullptr;
+    bool lowDetailTarget = false;
+    Vec3 targetPosition;
+    std::uint32_t targetSectorHandle = kNoHandle;
     Information* targetSector = nullptr;
-    if (auto* tMobile = view<IPIMobile>(t, IPTMobile)) {
-        targetSectorHandle = static_cast<std::uint32_t>(tMobile->getSector());
-        targetSector = targetSectorHandle != 0xFFFFFFFFu ? resolveInformation(targetSectorHandle) : nullptr;
-    }
-    IPICover* targetSectorCover = view<IPICover>(targetSector, IPTCover);
-    if (!record->firedAt) {
-        record->shotCount = 0;
-        record->hitCount = 0;
-        record->firedAt = true;
-    }
-    static thread_local std::vector<IAIObject*> ignore; // reused: a kept plan allocates nothing
-    ignore.assign({own.info->m_object, t->m_object});
-    if (redirected && behaviourTarget)
-        ignore.push_back(behaviourTarget->m_object);
-    const int ownSide = own.info->getSide();
+    IPICover* targetSectorCover = nullptr;
+    int ownSide = 0;
+    float dist = 0.0f;
+    float spotDist = 0.0f;
+    Vec3 spotDir;
 
-    const float dist = length(targetPosition - ownPosition);
-    const float spotDist = length(record->worldPoint - ownPosition);
-    const Vec3 spotDir = spotDist > 0.0f ? (record->worldPoint - ownPosition) * (1.0f / spotDist) : Vec3();
+    int directIndex = -1;
+    int throwIndex = -1;
+    Weapon* wDirect = nullptr;
+    Weapon* wThrow = nullptr;
+    Weapon* wState = nullptr;
+    Weapon* wAny = nullptr;
 
-    // Weapons.
-    const std::vector<Weapon*>& weapons = own.armament->getWeapons();
-    const int strengthType = tPhysical->getStrengthType();
-    const int directIndex = choseWeapon(weapons, preferredWeapons[i], dist, strengthType, true, false);
-    const int throwIndex = soldier_choseThrownWeapon(weapons, preferredWeapons[i], dist, strengthType);
-    Weapon* wDirect = directIndex != -1 ? own.armament->getWeapon(directIndex) : nullptr;
-    Weapon* wThrow = throwIndex != -1 ? own.armament->getWeapon(throwIndex) : nullptr;
-    Weapon* wState = S.weapon != -1 ? own.armament->getWeapon(S.weapon) : nullptr;
-    Weapon* wAny = wDirect ? wDirect : wThrow;
-    if (directIndex == -1 && throwIndex == -1) {
-        // Nothing of the soldier's harms it: the fire behaviour passes it over.
-        record->hitCount = -100;
-        return bot->getPlan();
-    }
+    Vec3 aimPoint;
+    IAIEnvironment* environment = nullptr;
+    bool visible = false;
+    float time = 0.0f;
 
-    const Vec3 aimPoint = t->getTransformation().transformPoint(record->localPoint);
-    IAIEnvironment* environment = IAIEnvironment::instance;
-    const bool visible =
-        !record->lostSight &&
-        (lowDetailTarget || !environment ||
-         !environment->collideLineWithWorld(camera, aimPoint, ignore, false, 0.0f, true, true, ownSide < 2 ? 2 : 1,
-                                            true, false));
-
-    const float time = now();
-    if (S.target != targetHandle || time - D.lastCall > 5.0f) {
-        D.mode = 0;
-        D.history.clear();
-        D.targetSector = 0xFFFFFFFFu;
-        D.portal = -1;
-        D.decisionTime = 0.0f;
-        D.coolDown = 0.0f;
-    }
-    // The arrival test of mode 5 measures to where the target was seen.
-    float distToPosition = std::numeric_limits<float>::infinity();
-    if (D.mode == 5)
-        distToPosition = horizontalDistance(ownPosition, record->worldPoint);
-    else if (S.hasPosition)
-        distToPosition = horizontalDistance(ownPosition, S.position);
-
-    // Continuation of the current mode.
-    bool next = false;
-    auto endMode = [&] {
-        D.mode = 0;
-        D.phase = 0;
-        next = true;
-    };
-    auto completeMode = [&] {
-        D.history.push_front(Data::FireDecision{D.mode});
-        endMode();
-    };
-    auto aimingFailed = [&] {
-        if (!detectAimingFailure(bot))
-            return false;
-        if (BBPFeedback* feedback = getFeedback(targetHandle))
-            feedback->time = time;
-        endMode();
-        return true;
-    };
-    auto firingProgress = [&] {
-        if (S.shots == -1) {
-            if (tPhysical->getHealth() <= 0.0f || wState->getAmmo() == 0)
-                completeMode();
-            return;
-        }
-        const int fired = own.player->getNumShotsFired(wState) - D.shotsBaseline;
-        if (fired >= S.shots || wState->getAmmo() == 0)
-            completeMode();
-    };
-    const float minR = minRangeOf(wState), maxR = maxRangeOf(wState);
-    switch (D.mode) {
-    case 0:
-        endMode();
-        break;
-    case 1:
-        if (!wDirect) {
-            D.mode = 0;
-            D.phase = 0;
-        } else if (D.phase == 2) {
-            if (ownMobile) {
-                next = true;
-                if (wState) {
-                    if (!S.mobile)
-                        endMode();
-                    else
-                        next = dist > minR + 1.0f;
-                }
-            }
-        } else if (D.phase == 3) {
-            if (!wState) {
-                endMode();
-                break;
-            }
-            if (aimingFailed())
-                break;
-            const bool inRange = ownMobile ? dist < maxR : (minR < dist && dist < maxR);
-            if (!inRange) {
-                endMode();
-                break;
-            }
-            if (!visible && time - record->lostSightTime > 5.0f + 15.0f * draw()) {
-                endMode();
-                break;
-            }
-            firingProgress();
-        }
-        break;
-    case 2:
-    case 3:
-    case 4:
-        if (!wThrow) {
-            D.mode = 0;
-            D.phase = 0;
-        } else if (D.phase == 3) {
-            if (!wState) {
-                endMode();
-                break;
-            }
-            if (aimingFailed())
-                break;
-            if (D.mode == 2 && !(ownMobile || (minR < dist && dist < maxR))) {
-                endMode();
-                break;
-            }
-            firingProgress();
-        } else if (D.phase == 1 && ownMobile) {
-            if (D.mode == 4) {
-                next = S.arrivalRadius > distToPosition;
-            } else if (D.mode == 3) {
-                next = true;
-                if (wState) {
-                    Vec3 c, n;
-                    Information* sector = resolveInformation(D.targetSector);
-                    if (!worldPortal(sector, D.portal, c, n)) {
-                        // The sector went or lost the portal: nothing to throw into.
-                        endMode();
-                        break;
-                    }
-                    if (!(S.arrivalRadius > distToPosition)) {
-                        Vec3 v = c - ownPosition;
-                        v.normalize();
-                        const float dPos = length(c - S.position);
-                        next = D.portalDirection.dot(v) > 0.94f && dist > minR && dist < dPos;
-                    }
-                }
-            }
-        }
-        break;
-    case 5:
-        if (D.phase == 1) {
-            const float reach = visible ? S.arrivalRadius : 2.0f * S.arrivalRadius;
-            if (reach > distToPosition)
-                completeMode();
-        }
-        break;
-    case 6:
-    case 7:
-        if (D.phase == 1 && S.arrivalRadius > distToPosition)
-            completeMode();
-        break;
-    default:
-        break;
-    }
-
-    while (static_cast<int>(D.history.size()) > kHistoryLength)
-        D.history.pop_back();
-    int c[8] = {};
-    for (const Data::FireDecision& entry : D.history)
-        if (entry.mode >= 0 && entry.mode < 8)
-            ++c[entry.mode];
-
-    // Decision: candidates in the order 1, 2, 3, 4, 7, 6, 5.
+    // The own side's views and where it stands; false when a view is missing.
+    bool readOwn(Bot* bot)
     {
-        const bool cooling = time - D.decisionTime < D.coolDown;
-        const bool current234 = D.mode >= 2 && D.mode <= 4;
-        const bool current1 = D.mode == 1;
-        const bool afterMove = D.mode >= 5 && D.mode <= 7 && ownMobile;
-        const bool current0 = D.mode == 0;
+        if (!own.resolve(bot))
+            return false;
+        camera = own.player->getCameraTransformation().getRow(3);
+        ownPosition = own.info->getPosition();
+        ownMobile = own.mobile != nullptr;
+        independentControls = ownMobile && (own.controls->getDriveControls() & own.controls->getAimControls()) == 0;
+        vehicle = vehicleNumberOf(own.info);
+        ownSector = ownMobile && own.mobile->getSector() != -1
+                        ? resolveInformation(static_cast<std::uint32_t>(own.mobile->getSector()))
+                        : nullptr;
+        ownSectorCover = view<IPICover>(ownSector, IPTCover);
+        return true;
+    }
+
+    // The target, redirected to the occupant when its unit asks for it;
+    // false when it, its physical view or the bot's record of it is missing.
+    bool readTarget(Bot* bot, std::uint32_t behaviourTargetHandle)
+    {
+        targetHandle = behaviourTargetHandle;
+        t = resolveInformation(targetHandle);
+        Information* behaviourTarget = t;
+        bool redirected = false;
+        if (auto* unit = view<IPIUnit>(t, IPTUnit)) {
+            auto* unitTemplate = templatePart<AITemplateUnit>(t, AIOUnit);
+            if (unitTemplate && unitTemplate->m_alwaysTargetSoldier) {
+                const auto occupied = static_cast<std::uint32_t>(unit->getOccupiedObject(bot->getSide()));
+                Information* occupant = occupied != kNoHandle ? resolveInformation(occupied) : nullptr;
+                Bot::SpottedObject* occupantRecord = occupant ? bot->getSpottedObjectFromHandle(occupied) : nullptr;
+                if (occupantRecord) {
+                    targetHandle = occupied;
+                    t = occupant;
+                    record = occupantRecord;
+                    redirected = true;
+                }
+            }
+        }
+        if (!redirected)
+            record = bot->getSpottedObjectFromHandle(targetHandle);
+        tPhysical = view<IPIPhysical>(t, IPTPhysical);
+        if (!t || !tPhysical || !record)
+            return false;
+        Bot* targetBot = IBotManager::instance && t->m_object ? IBotManager::instance->getBot(t->m_object) : nullptr;
+        lowDetailTarget = targetBot && static_cast<int>(targetBot->getLodLevel()) > 0;
+        targetPosition = t->getPosition();
+        if (auto* tMobile = view<IPIMobile>(t, IPTMobile)) {
+            targetSectorHandle = static_cast<std::uint32_t>(tMobile->getSector());
+            targetSector = targetSectorHandle != kNoHandle ? resolveInformation(targetSectorHandle) : nullptr;
+        }
+        targetSectorCover = view<IPICover>(targetSector, IPTCover);
+        if (!record->firedAt) {
+            record->shotCount = 0;
+            record->hitCount = 0;
+            record->firedAt = true;
+        }
+        ignoreList().assign({own.info->m_object, t->m_object});
+        if (redirected && behaviourTarget)
+            ignoreList().push_back(behaviourTarget->m_object);
+        ownSide = own.info->getSide();
+        dist = length(targetPosition - ownPosition);
+        spotDist = length(record->worldPoint - ownPosition);
+        spotDir = spotDist > 0.0f ? (record->worldPoint - ownPosition) * (1.0f / spotDist) : Vec3();
+        return true;
+    }
+
+    // The direct and the throw weapon for this target; false when neither
+    // harms it.
+    bool readWeapons(int preferredWeapon, std::int32_t stateWeapon)
+    {
+        const std::vector<Weapon*>& weapons = own.armament->getWeapons();
+        const int strengthType = tPhysical->getStrengthType();
+        directIndex = choseWeapon(weapons, preferredWeapon, dist, strengthType, true, false);
+        throwIndex = soldier_choseThrownWeapon(weapons, preferredWeapon, dist, strengthType);
+        wDirect = directIndex != -1 ? own.armament->getWeapon(directIndex) : nullptr;
+        wThrow = throwIndex != -1 ? own.armament->getWeapon(throwIndex) : nullptr;
+        wState = stateWeapon != -1 ? own.armament->getWeapon(stateWeapon) : nullptr;
+        wAny = wDirect ? wDirect : wThrow;
+        return directIndex != -1 || throwIndex != -1;
+    }
+
+    // Whether the bot sees the point it aims at from its camera.
+    void readSight()
+    {
+        aimPoint = t->getTransformation().transformPoint(record->localPoint);
+        environment = IAIEnvironment::instance;
+        visible = !record->lostSight &&
+                  (lowDetailTarget || !environment ||
+                   !environment->collideLineWithWorld(camera, aimPoint, ignoreList(), false, 0.0f, true, true,
+                                                      ownSide < 2 ? 2 : 1, true, false));
+        time = now();
+    }
+};
+
+// One createPlan call's walk through the tactic: the current mode goes on
+// or ends, a mode is chosen, and its phase is set up into the firing state
+// L of the plan to build.
+class Tactic {
+public:
+    enum class Step { Drop, Tail, Rebuild };
+
+    Tactic(Bot* bot, const Situation& s, BBPFireInfantery::FiringState& state, BBPFireInfantery::Data& data,
+           BBPFireInfantery& pattern)
+        : bot(bot), s(s), S(state), D(data), pattern(pattern)
+    {
+    }
+
+    // A new target or a long pause: the tactical memory starts afresh.
+    void forgetWhenStale()
+    {
+        if (S.target != s.targetHandle || s.time - D.lastCall > kMemoryPause) {
+            D.mode = 0;
+            D.history.clear();
+            D.targetSector = kNoHandle;
+            D.portal = -1;
+            D.decisionTime = 0.0f;
+            D.coolDown = 0.0f;
+        }
+    }
+
+    // Whether the current mode goes on, ends, or completes into the history.
+    void continueMode()
+    {
+        // The arrival test of mode 5 measures to where the target was seen.
+        distToPosition = std::numeric_limits<float>::infinity();
+        if (D.mode == 5)
+            distToPosition = horizontalDistance(s.ownPosition, s.record->worldPoint);
+        else if (S.hasPosition)
+            distToPosition = horizontalDistance(s.ownPosition, S.position);
+        minR = minRangeOf(s.wState);
+        maxR = maxRangeOf(s.wState);
+        switch (D.mode) {
+        case 0:
+            endMode();
+            break;
+        case 1:
+            continueBurst();
+            break;
+        case 2:
+        case 3:
+        case 4:
+            continueThrow();
+            break;
+        case 5:
+            if (D.phase == 1) {
+                const float reach = s.visible ? S.arrivalRadius : kCloseInReachFactor * S.arrivalRadius;
+                if (reach > distToPosition)
+                    completeMode();
+            }
+            break;
+        case 6:
+        case 7:
+            if (D.phase == 1 && S.arrivalRadius > distToPosition)
+                completeMode();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The history keeps the newest completed modes; c counts them by mode.
+    void countHistory()
+    {
+        while (static_cast<int>(D.history.size()) > kHistoryLength)
+            D.history.pop_back();
+        for (const BBPFireInfantery::Data::FireDecision& entry : D.history)
+            if (entry.mode >= 0 && entry.mode < 8)
+                ++c[entry.mode];
+    }
+
+    // Candidates in the order 1, 2, 3, 4, 7, 6, 5, each taken when its
+    // value beats a draw; the first eligible one when none is and the bot
+    // has no mode.
+    void chooseMode()
+    {
+        const bool cooling = s.time - D.decisionTime < D.coolDown;
+        current234 = D.mode >= 2 && D.mode <= 4;
+        current1 = D.mode == 1;
+        afterMove = D.mode >= 5 && D.mode <= 7 && s.ownMobile;
+        current0 = D.mode == 0;
         const int thrown = c[2] + c[3] + c[4];
         const int newest = D.history.empty() ? 0 : D.history.front().mode;
         const bool throwAllowed = thrown <= 1 && (thrown == 0 || newest < 2 || newest > 4);
-        const bool throwOpen = wThrow && !cooling && (afterMove || current0) && (throwAllowed || !wDirect);
-        auto indirectLine = [&](const Vec3& to) {
-            return lowDetailTarget ||
-                   (environment && environment->hasIndirectLineOfFire(wThrow, wThrow->getPosition(), to, ignore, ownSide));
-        };
-        int chosen = -1, fallback = 0;
-        bool hasDefault = false;
-        auto consider = [&](int mode, bool eligible, auto value) {
-            if (chosen >= 0 || !eligible)
-                return;
-            if (!hasDefault) {
-                fallback = mode;
-                hasDefault = true;
-            }
-            const float v = value();
-            if (v > draw())
-                chosen = mode;
-        };
-        consider(1, wDirect && !current1, [&] {
-            float v = c[1] > 0 ? 1.0f / (0.1f * static_cast<float>(c[1])) : 1.0f;
-            if (afterMove)
-                v /= 5.0f;
-            if (current234 && D.phase == 3)
-                v = 0.0f;
-            return v;
-        });
-        consider(2, throwOpen, [&] { return indirectLine(aimPoint) ? 0.5f : 0.05f; });
-        consider(3, throwOpen && targetSectorCover, [&] {
-            const auto n = static_cast<float>(portalCount(targetSector));
+        const bool throwOpen = s.wThrow && !cooling && (afterMove || current0) && (throwAllowed || !s.wDirect);
+        consider(1, s.wDirect && !current1, [&] { return burstValue(); });
+        consider(2, throwOpen, [&] { return indirectLine(s.aimPoint) ? kThrowWithLine : kThrowWithoutLine; });
+        consider(3, throwOpen && s.targetSectorCover, [&] {
+            const auto n = static_cast<float>(portalCount(s.targetSector));
             return 1.0f - 1.0f / (2.0f * n * n + 1.0f);
         });
         if (chosen < 0 && throwOpen)
-            consider(4, indirectLine(record->worldPoint - spotDir * 5.0f), [] { return 0.5f; });
-        consider(7, ownMobile && ownSectorCover && current0, [&] {
-            auto* coverTemplate = templatePart<AITemplateCover>(ownSector, AIOCover);
-            const float a = coverTemplate ? coverTemplate->m_coverValue : 0.0f;
-            float v = 1.0f - 1.0f / (a * a + 1.0f);
-            if (c[7] > 0)
-                v /= static_cast<float>(c[7]);
-            return v;
-        });
-        consider(6, ownMobile && targetSectorCover && current0,
-                 [&] { return c[6] > 0 ? 0.4f / static_cast<float>(c[6]) : 0.4f; });
-        consider(5, ownMobile && !visible && current0 && spotDist > 1.0f,
-                 [&] { return c[5] > 0 ? 0.3f / static_cast<float>(c[5]) : 0.3f; });
+            consider(4, indirectLine(s.record->worldPoint - s.spotDir * kShortOfSpot), [] { return kShortThrow; });
+        consider(7, s.ownMobile && s.ownSectorCover && current0, [&] { return ownPortalValue(); });
+        consider(6, s.ownMobile && s.targetSectorCover && current0,
+                 [&] { return c[6] > 0 ? kTargetPortalMove / static_cast<float>(c[6]) : kTargetPortalMove; });
+        consider(5, s.ownMobile && !s.visible && current0 && s.spotDist > kMinCloseInDistance,
+                 [&] { return c[5] > 0 ? kCloseIn / static_cast<float>(c[5]) : kCloseIn; });
         if (chosen >= 0 || D.mode == 0) {
             next = true;
             D.phase = 0;
@@ -677,30 +637,242 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
         }
     }
 
-    // Set-up of the current mode and phase.
-    D.lastCall = time;
-    FiringState L = S;
-    L.target = targetHandle;
-    L.position = ownPosition;
-    enum class Step { Drop, Tail, Rebuild };
-    IPIMobile* ownMobileView = own.mobile;
-    auto throwSetUp = [&](Weapon* w) {
+    // The current mode's phase, set up into L.
+    Step setUp()
+    {
+        D.lastCall = s.time;
+        L = S;
+        L.target = s.targetHandle;
+        L.position = s.ownPosition;
+        Step step = Step::Tail;
+        switch (D.mode) {
+        case 0:
+            L.hasPosition = false;
+            L.checkLineOfFire = false;
+            L.weapon = -1;
+            break;
+        case 1:
+            step = setUpBurst();
+            break;
+        case 2:
+            if (D.phase == 0)
+                step = fireSetUpThrow();
+            else if (D.phase == 3)
+                step = firingPhase();
+            break;
+        case 3:
+            step = setUpPortalThrow();
+            break;
+        case 4:
+            step = setUpShortThrow();
+            break;
+        case 5:
+            step = setUpCloseIn();
+            break;
+        case 6:
+            step = setUpTargetPortal();
+            break;
+        case 7:
+            step = setUpOwnPortal();
+            break;
+        default:
+            break;
+        }
+        if (step == Step::Tail)
+            step = next ? Step::Drop : Step::Rebuild;
+        return step;
+    }
+
+    // The running plan stays unless the state moved on.
+    bool rebuildNeeded(BotScript* plan, int behaviourId) const
+    {
+        auto* root = dynamic_cast<BAPStatement*>(plan);
+        return !plan || !root || root->getBehaviourId() != behaviourId || L.target != S.target ||
+               L.weapon != S.weapon || (S.shots == 0 && L.shots != 0) ||
+               L.independentControls != S.independentControls ||
+               (L.hasLookAt && (!S.hasLookAt || length2(L.lookAt - S.lookAt) > kStateShift2)) ||
+               (L.hasPosition && (!S.hasPosition || length2(L.position - S.position) > kStateShift2)) ||
+               L.movingAway != S.movingAway ||
+               // A squared distance against a length, as the tactic has always had it.
+               (s.wDirect && length2(L.position - S.position) < minRangeOf(s.wDirect) + kStoredPositionBound);
+    }
+
+    BBPFireInfantery::FiringState L;
+
+private:
+    void endMode()
+    {
+        D.mode = 0;
+        D.phase = 0;
+        next = true;
+    }
+    void completeMode()
+    {
+        D.history.push_front(BBPFireInfantery::Data::FireDecision{D.mode});
+        endMode();
+    }
+    bool aimingFailed()
+    {
+        if (!detectAimingFailure(bot))
+            return false;
+        if (BBPFeedback* feedback = pattern.getFeedback(s.targetHandle))
+            feedback->time = s.time;
+        endMode();
+        return true;
+    }
+    // The firing phase completes when the shots are out or the weapon is empty.
+    void firingProgress()
+    {
+        if (S.shots == -1) {
+            if (s.tPhysical->getHealth() <= 0.0f || s.wState->getAmmo() == 0)
+                completeMode();
+            return;
+        }
+        const int fired = s.own.player->getNumShotsFired(s.wState) - D.shotsBaseline;
+        if (fired >= S.shots || s.wState->getAmmo() == 0)
+            completeMode();
+    }
+
+    void continueBurst()
+    {
+        if (!s.wDirect) {
+            D.mode = 0;
+            D.phase = 0;
+        } else if (D.phase == 2) {
+            if (s.ownMobile) {
+                next = true;
+                if (s.wState) {
+                    if (!S.mobile)
+                        endMode();
+                    else
+                        next = s.dist > minR + kMinRangeMargin;
+                }
+            }
+        } else if (D.phase == 3) {
+            if (!s.wState) {
+                endMode();
+                return;
+            }
+            if (aimingFailed())
+                return;
+            const bool inRange = s.ownMobile ? s.dist < maxR : (minR < s.dist && s.dist < maxR);
+            if (!inRange) {
+                endMode();
+                return;
+            }
+            if (!s.visible && s.time - s.record->lostSightTime > kLostSightPatience + kLostSightPatienceSpread * draw()) {
+                endMode();
+                return;
+            }
+            firingProgress();
+        }
+    }
+
+    void continueThrow()
+    {
+        if (!s.wThrow) {
+            D.mode = 0;
+            D.phase = 0;
+        } else if (D.phase == 3) {
+            if (!s.wState) {
+                endMode();
+                return;
+            }
+            if (aimingFailed())
+                return;
+            if (D.mode == 2 && !(s.ownMobile || (minR < s.dist && s.dist < maxR))) {
+                endMode();
+                return;
+            }
+            firingProgress();
+        } else if (D.phase == 1 && s.ownMobile) {
+            if (D.mode == 4) {
+                next = S.arrivalRadius > distToPosition;
+            } else if (D.mode == 3) {
+                next = true;
+                if (s.wState)
+                    continuePortalApproach();
+            }
+        }
+    }
+
+    // On the way to the portal firing position: close enough once it is
+    // reached, or once the portal lies ahead within range.
+    void continuePortalApproach()
+    {
+        Vec3 centre, normal;
+        Information* sector = resolveInformation(D.targetSector);
+        if (!worldPortal(sector, D.portal, centre, normal)) {
+            // The sector went or lost the portal: nothing to throw into.
+            endMode();
+            return;
+        }
+        if (!(S.arrivalRadius > distToPosition)) {
+            Vec3 v = centre - s.ownPosition;
+            v.normalize();
+            const float dPos = length(centre - S.position);
+            next = D.portalDirection.dot(v) > kPortalAlignment && s.dist > minR && s.dist < dPos;
+        }
+    }
+
+    bool indirectLine(const Vec3& to) const
+    {
+        return s.lowDetailTarget ||
+               (s.environment &&
+                s.environment->hasIndirectLineOfFire(s.wThrow, s.wThrow->getPosition(), to, ignoreList(), s.ownSide));
+    }
+    template <class Value>
+    void consider(int mode, bool eligible, Value value)
+    {
+        if (chosen >= 0 || !eligible)
+            return;
+        if (!hasDefault) {
+            fallback = mode;
+            hasDefault = true;
+        }
+        const float v = value();
+        if (v > draw())
+            chosen = mode;
+    }
+    float burstValue() const
+    {
+        float v = c[1] > 0 ? 1.0f / (kBurstHistoryWeight * static_cast<float>(c[1])) : 1.0f;
+        if (afterMove)
+            v /= kAfterMoveDamping;
+        if (current234 && D.phase == 3)
+            v = 0.0f;
+        return v;
+    }
+    float ownPortalValue() const
+    {
+        auto* coverTemplate = templatePart<AITemplateCover>(s.ownSector, AIOCover);
+        const float a = coverTemplate ? coverTemplate->m_coverValue : 0.0f;
+        float v = 1.0f - 1.0f / (a * a + 1.0f);
+        if (c[7] > 0)
+            v /= static_cast<float>(c[7]);
+        return v;
+    }
+
+    Step throwSetUp(Weapon* w)
+    {
         D.phase = 3;
-        D.shotsBaseline = own.player->getNumShotsFired(w);
-        D.decisionTime = time;
-        D.coolDown = 5.0f + 5.0f * draw();
+        D.shotsBaseline = s.own.player->getNumShotsFired(w);
+        D.decisionTime = s.time;
+        D.coolDown = kThrowCoolDown + kThrowCoolDownSpread * draw();
         next = false;
         return Step::Rebuild;
-    };
-    auto distanceCheck = [&](int p) {
-        const float directMin = minRangeOf(wDirect);
-        if (ownMobile && length(targetPosition - ownPosition) < directMin + 1.0f) {
-            const float a = 2.0f * directMin + 5.0f;
-            if (p == 2 && length2(targetPosition - S.lookAt) > 0.75f * a) {
+    }
+    // Too close for the direct weapon: back away first.
+    Step distanceCheck(int p)
+    {
+        const float directMin = minRangeOf(s.wDirect);
+        if (s.ownMobile && length(s.targetPosition - s.ownPosition) < directMin + kMinRangeMargin) {
+            const float a = kAwayFactor * directMin + kAwayExtra;
+            if (p == 2 && length2(s.targetPosition - S.lookAt) > kAwayKeep * a) {
                 L.position = S.position;
             } else {
-                calculateAwayPosition(ownPosition, targetPosition, vehicle, L.position, a);
-                L.lookAt = targetPosition;
+                BBPFireInfantery::calculateAwayPosition(s.ownPosition, s.targetPosition, s.vehicle, L.position, a);
+                L.lookAt = s.targetPosition;
                 L.movingAway = true;
                 D.phase = 2;
             }
@@ -713,148 +885,149 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
             return Step::Drop;
         }
         return Step::Tail;
-    };
-    auto fireSetUp1 = [&] {
-        L.weapon = directIndex;
+    }
+    Step fireSetUpBurst()
+    {
+        L.weapon = s.directIndex;
         const float r = draw();
-        WeaponTemplate* wt = templateOf(wDirect);
+        WeaponTemplate* wt = templateOf(s.wDirect);
         if (wt && wt->m_burst) {
-            const int m = wt->m_initialAmmo < 1 ? 10 : wt->m_initialAmmo;
+            const int m = wt->m_initialAmmo < 1 ? kDefaultBurst : wt->m_initialAmmo;
             L.shots = static_cast<int>(1.0f + r * static_cast<float>(m - 1));
         } else {
-            L.shots = static_cast<int>(2.0f + 3.0f * r);
+            L.shots = static_cast<int>(kSingleShotsBase + kSingleShotsSpread * r);
         }
         L.hasPosition = false;
         L.hasLookAt = false;
         L.movingAway = false;
         L.checkLineOfFire = true;
-        L.mobile = ownMobile;
-        L.independentControls = independentControls;
-        getFiringPose(L.poseFound, L.pose, own.info, t, aimPoint, lowDetailTarget);
+        L.mobile = s.ownMobile;
+        L.independentControls = s.independentControls;
+        getFiringPose(L.poseFound, L.pose, s.own.info, s.t, s.aimPoint, s.lowDetailTarget);
         D.phase = 3;
-        D.shotsBaseline = own.player->getNumShotsFired(wDirect);
+        D.shotsBaseline = s.own.player->getNumShotsFired(s.wDirect);
         next = false;
         return distanceCheck(3);
-    };
-    auto fireSetUp2 = [&] {
-        L.weapon = throwIndex;
+    }
+    Step fireSetUpThrow()
+    {
+        L.weapon = s.throwIndex;
         L.shots = 1;
         L.hasPosition = false;
         L.hasLookAt = false;
         L.checkLineOfFire = false;
-        L.mobile = ownMobile;
-        L.independentControls = independentControls;
-        return throwSetUp(wThrow);
-    };
-    auto throwFromSpot = [&] {
+        L.mobile = s.ownMobile;
+        L.independentControls = s.independentControls;
+        return throwSetUp(s.wThrow);
+    }
+    void throwFromSpot()
+    {
         L.shots = 1;
-        L.weapon = throwIndex;
+        L.weapon = s.throwIndex;
         L.independentControls = false;
         L.mobile = false;
         L.checkLineOfFire = false;
-    };
-    auto fireSetUp3 = [&] {
-        Vec3 c, n;
-        if (!worldPortal(resolveInformation(D.targetSector), D.portal, c, n)) {
+    }
+    Step fireSetUpPortal()
+    {
+        Vec3 centre, normal;
+        if (!worldPortal(resolveInformation(D.targetSector), D.portal, centre, normal)) {
             D.mode = 0;
             D.phase = 0;
             return Step::Drop;
         }
         L.hasPosition = true;
         L.hasLookAt = true;
-        L.lookAt = c;
+        L.lookAt = centre;
         throwFromSpot();
-        return throwSetUp(wThrow);
-    };
-    auto fireSetUp4 = [&] {
+        return throwSetUp(s.wThrow);
+    }
+    Step fireSetUpShort()
+    {
         L.hasLookAt = true;
         throwFromSpot();
-        return throwSetUp(wThrow);
-    };
-    auto moveOnly = [&](int weapon) {
+        return throwSetUp(s.wThrow);
+    }
+    void moveOnly(int weapon)
+    {
         L.weapon = weapon;
         L.shots = 0;
         L.hasLookAt = false;
         L.mobile = false;
         L.independentControls = false;
         L.checkLineOfFire = false;
-    };
-    auto failSetUp = [&] {
+    }
+    Step failSetUp()
+    {
         D.phase = 0;
         return Step::Drop;
-    };
-    auto firingPhase = [&] {
+    }
+    Step firingPhase()
+    {
         if (next) {
             D.phase = 0;
             return Step::Drop;
         }
         return Step::Rebuild;
-    };
-    const int anyThenThrow = throwIndex != -1 ? throwIndex : directIndex;
+    }
+    int anyThenThrow() const { return s.throwIndex != -1 ? s.throwIndex : s.directIndex; }
     // The portal of the target's sector for modes 3 and 6; -1 when none.
-    auto choosePortal = [&](Weapon* w) {
-        D.targetSector = targetSectorHandle;
-        D.portal = getAttackPortal(own.info, w, nullptr, nullptr, t, targetSector, targetSectorCover);
+    bool choosePortal(Weapon* w)
+    {
+        D.targetSector = s.targetSectorHandle;
+        D.portal = getAttackPortal(s.own.info, w, nullptr, nullptr, s.t, s.targetSector, s.targetSectorCover);
         return D.portal >= 0;
-    };
+    }
     // Off to the firing position in front of the chosen portal.
-    auto toPortal = [&](int weapon, Weapon* w) {
+    Step toPortal(int weapon, Weapon* w)
+    {
         moveOnly(weapon);
         L.hasPosition = true;
-        if (!getPortalFiringPosition(L.position, D.portalDirection, own.info, ownMobileView, w, t, targetSector,
-                                     targetSectorCover, D.portal))
+        if (!getPortalFiringPosition(L.position, D.portalDirection, s.own.info, s.own.mobile, w, s.t, s.targetSector,
+                                     s.targetSectorCover, D.portal))
             return failSetUp();
         D.phase = 1;
         next = false;
         return Step::Rebuild;
-    };
+    }
 
-    Step step = Step::Tail;
-    switch (D.mode) {
-    case 0:
-        L.hasPosition = false;
-        L.checkLineOfFire = false;
-        L.weapon = -1;
-        break;
-    case 1:
-        if (D.phase == 0) {
-            step = fireSetUp1();
-        } else if (D.phase == 3) {
+    Step setUpBurst()
+    {
+        if (D.phase == 0)
+            return fireSetUpBurst();
+        if (D.phase == 3) {
             if (next) {
                 D.phase = 0;
-                step = distanceCheck(0);
-            } else {
-                L.movingAway = false;
-                step = distanceCheck(3);
+                return distanceCheck(0);
             }
-        } else if (D.phase == 2) {
-            step = distanceCheck(2);
+            L.movingAway = false;
+            return distanceCheck(3);
         }
-        break;
-    case 2:
-        if (D.phase == 0)
-            step = fireSetUp2();
-        else if (D.phase == 3)
-            step = firingPhase();
-        break;
-    case 3:
+        if (D.phase == 2)
+            return distanceCheck(2);
+        return Step::Tail;
+    }
+    Step setUpPortalThrow()
+    {
         if (D.phase == 0) {
-            if (!choosePortal(wThrow))
-                step = failSetUp();
-            else
-                step = ownMobile ? toPortal(throwIndex, wThrow) : fireSetUp3();
-        } else if (D.phase == 1) {
-            step = next ? fireSetUp3() : Step::Rebuild;
-        } else if (D.phase == 3) {
-            step = firingPhase();
+            if (!choosePortal(s.wThrow))
+                return failSetUp();
+            return s.ownMobile ? toPortal(s.throwIndex, s.wThrow) : fireSetUpPortal();
         }
-        break;
-    case 4:
+        if (D.phase == 1)
+            return next ? fireSetUpPortal() : Step::Rebuild;
+        if (D.phase == 3)
+            return firingPhase();
+        return Step::Tail;
+    }
+    Step setUpShortThrow()
+    {
         if (D.phase == 0) {
-            if (ownMobile) {
-                moveOnly(throwIndex);
-                L.hasPosition = getIndirectWeaponCloseToFiringPositions(L.position, L.lookAt, own.info, ownMobileView,
-                                                                        wThrow, t, record->worldPoint);
+            if (s.ownMobile) {
+                moveOnly(s.throwIndex);
+                L.hasPosition = getIndirectWeaponCloseToFiringPositions(L.position, L.lookAt, s.own.info,
+                                                                        s.own.mobile, s.wThrow, s.t,
+                                                                        s.record->worldPoint);
                 D.phase = 1;
                 next = !L.hasPosition;
             } else {
@@ -862,98 +1035,279 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
                 // at the point the mobile path would aim at.
                 Vec3 u;
                 float e;
-                L.lookAt = shortOf(ownPosition, record->worldPoint, u, e);
+                L.lookAt = shortOf(s.ownPosition, s.record->worldPoint, u, e);
                 next = true;
             }
-            step = next ? fireSetUp4() : Step::Rebuild;
-        } else if (D.phase == 1) {
-            step = next ? fireSetUp4() : Step::Rebuild;
-        } else if (D.phase == 3) {
-            step = firingPhase();
+            return next ? fireSetUpShort() : Step::Rebuild;
         }
-        break;
-    case 5:
-        if (D.phase == 0) {
-            if (!ownMobile) {
-                step = failSetUp();
-            } else {
-                L.weapon = directIndex != -1 ? directIndex : throwIndex;
-                L.shots = 0;
-                L.hasLookAt = false;
-                L.hasPosition = false;
-                L.mobile = true;
-                L.independentControls = independentControls;
-                L.checkLineOfFire = true;
-                D.phase = 1;
-                next = false;
-                step = Step::Rebuild;
-            }
-        } else if (D.phase == 1) {
-            step = firingPhase();
-        }
-        break;
-    case 6:
-        if (D.phase == 0) {
-            const bool hasPortal = choosePortal(wAny);
-            step = ownMobile && hasPortal ? toPortal(anyThenThrow, wAny) : failSetUp();
-        } else if (D.phase == 1) {
-            step = firingPhase();
-        }
-        break;
-    case 7:
-        if (D.phase == 0) {
-            D.targetSector = targetSectorHandle;
-            D.portal = getAttackPortal(own.info, wAny, ownSector, ownSectorCover, t, nullptr, nullptr);
-            if (!ownMobile) {
-                step = failSetUp();
-            } else {
-                moveOnly(anyThenThrow);
-                L.hasPosition = getPortalLookAtPosition(L.position, own.info, ownMobileView, ownSector,
-                                                        ownSectorCover, wAny, t, D.portal);
-                D.phase = 1;
-                next = !L.hasPosition;
-                step = next ? failSetUp() : Step::Rebuild;
-            }
-        } else if (D.phase == 1) {
-            step = firingPhase();
-        }
-        break;
-    default:
-        break;
+        if (D.phase == 1)
+            return next ? fireSetUpShort() : Step::Rebuild;
+        if (D.phase == 3)
+            return firingPhase();
+        return Step::Tail;
     }
-    if (step == Step::Tail)
-        step = next ? Step::Drop : Step::Rebuild;
-    if (step == Step::Drop) {
+    Step setUpCloseIn()
+    {
+        if (D.phase == 0) {
+            if (!s.ownMobile)
+                return failSetUp();
+            L.weapon = s.directIndex != -1 ? s.directIndex : s.throwIndex;
+            L.shots = 0;
+            L.hasLookAt = false;
+            L.hasPosition = false;
+            L.mobile = true;
+            L.independentControls = s.independentControls;
+            L.checkLineOfFire = true;
+            D.phase = 1;
+            next = false;
+            return Step::Rebuild;
+        }
+        if (D.phase == 1)
+            return firingPhase();
+        return Step::Tail;
+    }
+    Step setUpTargetPortal()
+    {
+        if (D.phase == 0) {
+            const bool hasPortal = choosePortal(s.wAny);
+            return s.ownMobile && hasPortal ? toPortal(anyThenThrow(), s.wAny) : failSetUp();
+        }
+        if (D.phase == 1)
+            return firingPhase();
+        return Step::Tail;
+    }
+    Step setUpOwnPortal()
+    {
+        if (D.phase == 0) {
+            D.targetSector = s.targetSectorHandle;
+            D.portal = getAttackPortal(s.own.info, s.wAny, s.ownSector, s.ownSectorCover, s.t, nullptr, nullptr);
+            if (!s.ownMobile)
+                return failSetUp();
+            moveOnly(anyThenThrow());
+            L.hasPosition = getPortalLookAtPosition(L.position, s.own.info, s.own.mobile, s.ownSector,
+                                                    s.ownSectorCover, s.wAny, s.t, D.portal);
+            D.phase = 1;
+            next = !L.hasPosition;
+            return next ? failSetUp() : Step::Rebuild;
+        }
+        if (D.phase == 1)
+            return firingPhase();
+        return Step::Tail;
+    }
+
+    Bot* bot;
+    const Situation& s;
+    BBPFireInfantery::FiringState& S;
+    BBPFireInfantery::Data& D;
+    BBPFireInfantery& pattern;
+    bool next = false; // the current phase is over
+    float distToPosition = 0.0f;
+    float minR = 0.0f, maxR = 0.0f; // of the state's weapon
+    int c[8] = {};                  // completed modes in the history
+    bool current234 = false, current1 = false, afterMove = false, current0 = false;
+    int chosen = -1, fallback = 0;
+    bool hasDefault = false;
+};
+
+} // namespace
+
+BotScript* BBPFireInfantery::createPlan(Bot* bot)
+{
+    const int i = planSlot(bot);
+    if (i < 0)
+        return nullptr;
+    if (!initiated[i]) {
+        clearPlanState(bot);
         dropPlan(bot);
         return nullptr;
     }
+    FiringState& state = firingStates[i];
+    Data& data = fireData[i];
 
-    // Rebuild test: the running plan stays unless the state moved on.
+    Situation s;
+    if (!s.readOwn(bot) || !s.readTarget(bot, targets[i])) {
+        initiated[i] = 0;
+        return bot->getPlan();
+    }
+    if (!s.readWeapons(preferredWeapons[i], state.weapon)) {
+        // Nothing of the soldier's harms it: the fire behaviour passes it over.
+        s.record->hitCount = -100;
+        return bot->getPlan();
+    }
+    s.readSight();
+
+    Tactic tactic(bot, s, state, data, *this);
+    tactic.forgetWhenStale();
+    tactic.continueMode();
+    tactic.countHistory();
+    tactic.chooseMode();
+    if (tactic.setUp() == Tactic::Step::Drop) {
+        dropPlan(bot);
+        return nullptr;
+    }
     BotScript* plan = bot->getPlan();
-    auto* root = dynamic_cast<BAPStatement*>(plan);
-    const bool rebuild =
-        !plan || !root || root->getBehaviourId() != behaviourId || L.target != S.target || L.weapon != S.weapon ||
-        (S.shots == 0 && L.shots != 0) || L.independentControls != S.independentControls ||
-        (L.hasLookAt && (!S.hasLookAt || length2(L.lookAt - S.lookAt) > 0.09f)) ||
-        (L.hasPosition && (!S.hasPosition || length2(L.position - S.position) > 0.09f)) ||
-        L.movingAway != S.movingAway ||
-        // A squared distance against a length, as the tactic has always had it.
-        (wDirect && length2(L.position - S.position) < minRangeOf(wDirect) + 0.7f);
-    if (!rebuild)
+    if (!tactic.rebuildNeeded(plan, behaviourId))
         return plan;
 
+    FiringState& L = tactic.L;
     IAIPathfinding* pf = IAIPathfinding::instance;
-    if (L.hasPosition && ownMobile && pf && !pf->isValidPosition(vehicle, Vec2(L.position.x, L.position.z))) {
-        const Pos2 valid = validPoint(vehicle, L.position, ownPosition);
+    if (L.hasPosition && s.ownMobile && pf && !pf->isValidPosition(s.vehicle, Vec2(L.position.x, L.position.z))) {
+        const Pos2 valid = validPoint(s.vehicle, L.position, s.ownPosition);
         L.position.x = valid.x;
         L.position.z = valid.y;
     }
-    L.arrivalRadius = bot->getMaxPathPosRemovalDistance() + own.physical->getRadius();
-    S = L;
-    return createPlanInternal(bot, lowDetailTarget);
+    L.arrivalRadius = bot->getMaxPathPosRemovalDistance() + s.own.physical->getRadius();
+    state = L;
+    return createPlanInternal(bot, s.lowDetailTarget);
 }
 
 // ----------------------------------------------------------------- Plan
+
+namespace {
+
+constexpr float kHalfBandCap = 50.0f;          // R: the minimum range and half the band, at most this
+constexpr float kNearStoredPosition2 = 25.0f;  // squared: a bot this near its stored position moves it
+constexpr float kAttackMessageChance = 0.1f;   // a soldier calls out the attack this often
+constexpr float kAttackMessageDelay = 16.0f;   // s, and its spread
+constexpr float kAttackMessageSpread = 2.0f;
+constexpr float kBandReach = 0.9f;             // of the maximum range: the band the bot fires in
+constexpr float kApproachMinFactor = 1.1f;     // of the minimum range: the approach stops short of it
+constexpr float kEndNearFactor = 1.5f;         // the assault ends once the target is this many minimum
+constexpr float kEndNearExtra = 1.0f;          // ranges and this many m from the stored position
+constexpr float kChargeDistance = 2.0f;        // m: a charge runs this close
+constexpr float kChargeMinExtra = 3.0f;        // m beyond the approach's stop short
+constexpr float kBreakMoveTime = 3.0f;         // s a walk goes on without the target in view
+constexpr float kWalkLookDeviation = 0.5235988f; // 30 degrees: the walk looks at the target beyond it
+constexpr float kArrivalShare = 0.5f;          // of the arrival radius, for the position form
+
+// What the plan of a firing state is built from.
+struct PlanInputs {
+    Bot* bot;
+    const BBPFireInfantery::FiringState& S;
+    int id;
+    Weapon* w;
+    WeaponTemplate* wt;
+    float minRange, maxRange, R;
+    float maxSpeed;
+    bool hasMobile, turnable, canReload;
+    AIHandle ownHandle;
+    std::uint64_t drive, aim, turnBit;
+    bool lowDetailTarget;
+    BAPVariable<Weapon*>* weapon;
+    BAPVariable<bool>* aimValid;
+    BAPVariable<Vec3>* aimVector;
+};
+
+BAPStatement* reloadWhenEmpty(const PlanInputs& in, BAPStatement* otherwise, bool repeat)
+{
+    return new BAPFlowCIf(new BAPConWeaponMagAmmo(in.weapon, intVariable(in.bot, 0), false),
+                          new BAPATrigger(mox2::io::PIReload, new BAPConTrue(), new BAPConFalse(), kReloadBit, in.id),
+                          otherwise, in.id, repeat);
+}
+
+// The assault form: inside the band the bot stands and fires; outside it
+// it walks into the band, or to its stored position once the target has
+// come close to it, looking at the target.
+void addAssault(BAPCombinerSerial* root, const PlanInputs& in, BAPCombinerParallel* firePlan)
+{
+    const BBPFireInfantery::FiringState& S = in.S;
+    const int id = in.id;
+    Bot* bot = in.bot;
+    auto* band = new BAPConAnd();
+    band->addCondition(new BAPConObjectDistance(S.target, in.minRange, kBandReach * in.maxRange, true, false));
+    if (firePlan) {
+        if (in.turnable)
+            band->addCondition(new BAPConSharedCondition(
+                new BAPConObjectValidPitchAiming(S.target, in.ownHandle, in.aimValid, in.aimVector)));
+        else
+            band->addCondition(new BAPConObjectValidAiming(S.target, in.ownHandle, in.aimValid, in.aimVector));
+    }
+    band->addCondition(new BAPConObjectLineOfFire(S.target, in.lowDetailTarget));
+    auto* inBand = new BAPConSharedCondition(band);
+    auto* approach = new BAPAMoveToObjectFinding(bot, S.target, kBandReach * in.maxRange, in.maxSpeed,
+                                                 0.5f * in.maxSpeed, new BAPConFalse(), in.drive, id, false,
+                                                 new BAPConNot(inBand->getNewSharedCondition()),
+                                                 kApproachMinFactor * in.minRange);
+    auto* toPosition =
+        new BAPAMoveToFinding(bot, S.position, in.maxSpeed, in.maxSpeed, new BAPConFalse(), in.drive, id, false, 0.0f);
+    auto* look = new BAPALookAtObject(bot, S.target, kFiveDegrees, new BAPConFalse(), in.aim, id);
+
+    auto* moving = new BAPCombinerParallel(id, false);
+    moving->addStatement(new BAPFlowCIf(
+        inBand, new BAPAResetControls(true, false, false, id),
+        new BAPFlowCIf(new BAPConObjectDistance(S.target, in.R, true, false),
+                       new BAPFlowCIf(new BAPConObjectDistanceToPoint(S.position, S.target,
+                                                                      kEndNearFactor * in.minRange + kEndNearExtra,
+                                                                      true, false),
+                                      new BAPFlowCEnd(id, BAPFlowCEnd::FailWhen, nullptr), toPosition, id, true),
+                       approach, id, true),
+        id, true));
+    BAPStatement* firing = firePlan;
+    if (in.turnable)
+        firing = new BAPFlowCIf(new BAPConObjectValidYawAiming(S.target, in.ownHandle, in.aimValid, in.aimVector),
+                                firePlan,
+                                new BAPATurnTowardsObject(bot, S.target, kFiveDegrees, new BAPConFalse(), in.turnBit, id),
+                                id, true);
+    moving->addStatement(new BAPFlowCIf(new BAPConNot(inBand->getNewSharedCondition()), look, firing, id, true));
+
+    auto* all = new BAPCombinerParallel(id);
+    all->addStatement(new BAPWrapperAiming(in.aimVector, in.aimValid, in.ownHandle, S.target, true));
+    all->addStatement(moving);
+    root->addStatement(all);
+}
+
+// The approach form: the bot closes in until the target is in range (and,
+// when asked, in its line of fire), then stops and fires; a charge runs at
+// the target firing instead.
+void addApproach(BAPCombinerSerial* root, const PlanInputs& in, BAPCombinerParallel* firePlan, bool charge)
+{
+    const BBPFireInfantery::FiringState& S = in.S;
+    const int id = in.id;
+    Bot* bot = in.bot;
+    auto* rangeTest = new BAPConAnd();
+    rangeTest->addCondition(new BAPConObjectDistance(S.target, kBandReach * in.maxRange, true, false));
+    if (S.checkLineOfFire && !charge)
+        rangeTest->addCondition(new BAPConObjectLineOfFire(S.target, in.lowDetailTarget));
+    auto* inRange = new BAPConSharedCondition(rangeTest);
+
+    auto* closeIn = new BAPCombinerParallel(id);
+    if (!charge && in.canReload)
+        closeIn->addStatement(reloadWhenEmpty(in, new BAPAResetControls(mox2::io::PIReload, id), true));
+    BAPCondition* breakMove =
+        both(new BAPConTime(kBreakMoveTime, true, true),
+             new BAPConNot(new BAPConObjectInsideFrustum(S.target, BAPConObjectInsideFrustum::TTPlayerCamera)));
+    BAPStatement* move =
+        charge ? new BAPAMoveToObjectFinding(bot, S.target, kChargeDistance, in.maxSpeed, in.maxSpeed, breakMove,
+                                             in.drive, id, false, new BAPConNot(inRange->getNewSharedCondition()),
+                                             kApproachMinFactor * in.minRange + kChargeMinExtra)
+               : new BAPAMoveToObjectFinding(bot, S.target, kBandReach * in.maxRange, in.maxSpeed, 0.5f * in.maxSpeed,
+                                             breakMove, in.drive, id, false,
+                                             new BAPConNot(inRange->getNewSharedCondition()),
+                                             kApproachMinFactor * in.minRange);
+    auto* look0 = new BAPALookAtObject(bot, S.target, 0.0f, new BAPConFalse(), in.aim, id);
+    auto* walk = new BAPCombinerSerial(id);
+    walk->addStatement(move);
+    walk->addStatement(new BAPFlowCIf(new BAPConNot(new BAPCConLookDeviation(look0, kWalkLookDeviation, false)),
+                                      look0, nullptr, id, true));
+    closeIn->addStatement(walk);
+
+    auto* fire = new BAPCombinerParallel(id);
+    fire->addStatement(new BAPAResetControls(true, false, false, id));
+    if (firePlan)
+        fire->addStatement(firePlan);
+    if (!charge) {
+        root->addStatement(new BAPFlowCIf(new BAPConNot(inRange), closeIn, fire, id, true));
+        return;
+    }
+    delete inRange; // no holder: the walk's copies read false
+    auto* rush = new BAPCombinerParallel(id);
+    rush->addStatement(fire);
+    rush->addStatement(closeIn);
+    rush->addStatement(new BAPASoldierPose(SPStanding, new BAPConTrue(), new BAPConFalse(), id));
+    root->addStatement(rush);
+}
+
+} // namespace
 
 BAPIWFire* BBPFireInfantery::createPlanInternal(Bot* bot, bool lowDetailTarget)
 {
@@ -980,20 +1334,11 @@ BAPIWFire* BBPFireInfantery::createPlanInternal(Bot* bot, bool lowDetailTarget)
     own.armament->setActiveWeapon(S.weapon, bot->getSide());
 
     WeaponTemplate* wt = w->getTemplate();
-    const float minRange = wt->m_minRange, maxRange = wt->m_maxRange;
-    const float R = minRange + std::min(0.5f * (maxRange - minRange), 50.0f);
     auto* mobileTemplate = templatePart<AITemplateMobile>(own.info, AIOMobile);
     const bool hasMobile = own.mobile != nullptr;
-    const float maxSpeed = mobileTemplate ? mobileTemplate->m_maxSpeed : 0.0f;
-    const bool turnable = hasMobile && mobileTemplate && mobileTemplate->m_isTurnable;
-    const bool canReload = reloadable(w);
-    const AIHandle ownHandle = bot->getCurrentEquipment();
     const Vec3 ownPosition = own.info->getPosition();
-    const std::uint64_t drive = widened(own.controls->getDriveControls());
-    const std::uint64_t aim = widened(own.controls->getAimControls());
-    const std::uint64_t turnBit = inputBit(own.controls->m_driveTurnControl);
-
-    if (hasMobile && length2(ownPosition - S.position) < 25.0f)
+    const float R = wt->m_minRange + std::min(0.5f * (wt->m_maxRange - wt->m_minRange), kHalfBandCap);
+    if (hasMobile && length2(ownPosition - S.position) < kNearStoredPosition2)
         calculateAwayPosition(ownPosition, t->getPosition(), vehicleNumberOf(own.info), S.position, R);
 
     BAPContext* context = bot->getScriptContext();
@@ -1001,124 +1346,65 @@ BAPIWFire* BBPFireInfantery::createPlanInternal(Bot* bot, bool lowDetailTarget)
     auto* target = new BAPVariable<unsigned int>(context, S.target);
     auto* aimValid = new BAPVariable<bool>(context, false);
     auto* aimVector = new BAPVariable<Vec3>(context, Vec3(0.0f, 1.0f, 0.0f));
+    const PlanInputs in{bot,
+                        S,
+                        behaviourId,
+                        w,
+                        wt,
+                        wt->m_minRange,
+                        wt->m_maxRange,
+                        R,
+                        mobileTemplate ? mobileTemplate->m_maxSpeed : 0.0f,
+                        hasMobile,
+                        hasMobile && mobileTemplate && mobileTemplate->m_isTurnable,
+                        reloadable(w),
+                        bot->getCurrentEquipment(),
+                        widened(own.controls->getDriveControls()),
+                        widened(own.controls->getAimControls()),
+                        inputBit(own.controls->m_driveTurnControl),
+                        lowDetailTarget,
+                        weapon,
+                        aimValid,
+                        aimVector};
 
     const int id = behaviourId;
     auto* root = new BAPCombinerSerial(id);
     root->addStatement(new BAPAResetControls(true, false, true, id));
     if (wt->m_weaponActivate != mox2::io::PINone)
         root->addStatement(new BAPAChangeWeapon(bot, S.weapon, id));
-    if (canReload)
-        root->addStatement(new BAPFlowCIf(new BAPConWeaponMagAmmo(weapon, intVariable(bot, 0), false),
-                                          new BAPATrigger(mox2::io::PIReload, new BAPConTrue(), new BAPConFalse(),
-                                                          kReloadBit, id),
-                                          nullptr, id, false));
+    if (in.canReload)
+        root->addStatement(reloadWhenEmpty(in, nullptr, false));
 
     bool charge = false;
     if (hasType(own.info->m_types, ITSoldier)) {
         const bool following = IBotManager::instance &&
                                IBotManager::instance->followAndDontCharge(static_cast<int>(bot->getBotId()));
         charge = !following && !hasType(t->m_types, ITFreeFirePos) && wt->getChargeTowards();
-        if (aiRandom() < 0.1f)
-            root->addStatement(new BAPASendMessage(kAttackMessage, new BAPConRandTime(16.0f, 2.0f), id));
+        if (aiRandom() < kAttackMessageChance)
+            root->addStatement(new BAPASendMessage(
+                kAttackMessage, new BAPConRandTime(kAttackMessageDelay, kAttackMessageSpread), id));
     }
 
-    const bool fires = S.shots != 0;
     const bool assault = hasMobile && S.mobile && S.independentControls;
     BAPCombinerParallel* firePlan = nullptr;
-    if (fires)
+    if (S.shots != 0)
         firePlan = createFirePlan(bot, &S, weapon, target, assault ? aimValid : nullptr,
                                   assault ? aimVector : nullptr, w, own.info, own.controlInfo, t, tPhysical);
 
     if (assault) {
-        auto* band = new BAPConAnd();
-        band->addCondition(new BAPConObjectDistance(S.target, minRange, 0.9f * maxRange, true, false));
-        if (firePlan) {
-            if (turnable)
-                band->addCondition(new BAPConSharedCondition(
-                    new BAPConObjectValidPitchAiming(S.target, ownHandle, aimValid, aimVector)));
-            else
-                band->addCondition(new BAPConObjectValidAiming(S.target, ownHandle, aimValid, aimVector));
-        }
-        band->addCondition(new BAPConObjectLineOfFire(S.target, lowDetailTarget));
-        auto* inBand = new BAPConSharedCondition(band);
-        auto* approach = new BAPAMoveToObjectFinding(bot, S.target, 0.9f * maxRange, maxSpeed, 0.5f * maxSpeed,
-                                                     new BAPConFalse(), drive, id, false,
-                                                     new BAPConNot(inBand->getNewSharedCondition()), 1.1f * minRange);
-        auto* toPosition =
-            new BAPAMoveToFinding(bot, S.position, maxSpeed, maxSpeed, new BAPConFalse(), drive, id, false, 0.0f);
-        auto* look = new BAPALookAtObject(bot, S.target, kFiveDegrees, new BAPConFalse(), aim, id);
-
-        auto* moving = new BAPCombinerParallel(id, false);
-        moving->addStatement(new BAPFlowCIf(
-            inBand, new BAPAResetControls(true, false, false, id),
-            new BAPFlowCIf(new BAPConObjectDistance(S.target, R, true, false),
-                           new BAPFlowCIf(new BAPConObjectDistanceToPoint(S.position, S.target, 1.5f * minRange + 1.0f,
-                                                                          true, false),
-                                          new BAPFlowCEnd(id, BAPFlowCEnd::FailWhen, nullptr), toPosition, id, true),
-                           approach, id, true),
-            id, true));
-        BAPStatement* firing = firePlan;
-        if (turnable)
-            firing = new BAPFlowCIf(new BAPConObjectValidYawAiming(S.target, ownHandle, aimValid, aimVector), firePlan,
-                                    new BAPATurnTowardsObject(bot, S.target, kFiveDegrees, new BAPConFalse(), turnBit, id),
-                                    id, true);
-        moving->addStatement(new BAPFlowCIf(new BAPConNot(inBand->getNewSharedCondition()), look, firing, id, true));
-
-        auto* all = new BAPCombinerParallel(id);
-        all->addStatement(new BAPWrapperAiming(aimVector, aimValid, ownHandle, S.target, true));
-        all->addStatement(moving);
-        root->addStatement(all);
+        addAssault(root, in, firePlan);
     } else if (hasMobile && S.mobile) {
-        auto* rangeTest = new BAPConAnd();
-        rangeTest->addCondition(new BAPConObjectDistance(S.target, 0.9f * maxRange, true, false));
-        if (S.checkLineOfFire && !charge)
-            rangeTest->addCondition(new BAPConObjectLineOfFire(S.target, lowDetailTarget));
-        auto* inRange = new BAPConSharedCondition(rangeTest);
-
-        auto* closeIn = new BAPCombinerParallel(id);
-        if (!charge && canReload)
-            closeIn->addStatement(new BAPFlowCIf(
-                new BAPConWeaponMagAmmo(weapon, intVariable(bot, 0), false),
-                new BAPATrigger(mox2::io::PIReload, new BAPConTrue(), new BAPConFalse(), kReloadBit, id),
-                new BAPAResetControls(mox2::io::PIReload, id), id, true));
-        BAPCondition* breakMove =
-            both(new BAPConTime(3.0f, true, true),
-                 new BAPConNot(new BAPConObjectInsideFrustum(S.target, BAPConObjectInsideFrustum::TTPlayerCamera)));
-        BAPStatement* move =
-            charge ? new BAPAMoveToObjectFinding(bot, S.target, 2.0f, maxSpeed, maxSpeed, breakMove, drive, id, false,
-                                                 new BAPConNot(inRange->getNewSharedCondition()), 1.1f * minRange + 3.0f)
-                   : new BAPAMoveToObjectFinding(bot, S.target, 0.9f * maxRange, maxSpeed, 0.5f * maxSpeed, breakMove,
-                                                 drive, id, false, new BAPConNot(inRange->getNewSharedCondition()),
-                                                 1.1f * minRange);
-        auto* look0 = new BAPALookAtObject(bot, S.target, 0.0f, new BAPConFalse(), aim, id);
-        auto* walk = new BAPCombinerSerial(id);
-        walk->addStatement(move);
-        walk->addStatement(
-            new BAPFlowCIf(new BAPConNot(new BAPCConLookDeviation(look0, 0.5235988f, false)), look0, nullptr, id, true));
-        closeIn->addStatement(walk);
-
-        auto* fire = new BAPCombinerParallel(id);
-        fire->addStatement(new BAPAResetControls(true, false, false, id));
-        if (firePlan)
-            fire->addStatement(firePlan);
-        if (!charge) {
-            root->addStatement(new BAPFlowCIf(new BAPConNot(inRange), closeIn, fire, id, true));
-        } else {
-            delete inRange; // no holder: the walk's copies read false
-            auto* rush = new BAPCombinerParallel(id);
-            rush->addStatement(fire);
-            rush->addStatement(closeIn);
-            rush->addStatement(new BAPASoldierPose(SPStanding, new BAPConTrue(), new BAPConFalse(), id));
-            root->addStatement(rush);
-        }
+        addApproach(root, in, firePlan, charge);
     } else if (hasMobile && S.hasPosition) {
-        root->addStatement(new BAPAMoveToFinding(bot, S.position, maxSpeed, 0.5f * maxSpeed,
+        // The position form: go there, then fire.
+        root->addStatement(new BAPAMoveToFinding(bot, S.position, in.maxSpeed, 0.5f * in.maxSpeed,
                                                  new BAPConPosition(Pos2(S.position.x, S.position.z),
-                                                                    0.5f * S.arrivalRadius),
-                                                 drive, id, false, 0.0f));
+                                                                    kArrivalShare * S.arrivalRadius),
+                                                 in.drive, id, false, 0.0f));
         if (firePlan)
             root->addStatement(firePlan);
     } else {
+        // The stand form: only fire.
         if (!firePlan) {
             root->parent = this;
             delete root;
@@ -1207,7 +1493,7 @@ BAPCombinerParallel* BBPFireInfantery::createFirePlan(Bot* bot, const FiringStat
     auto* press = new BAPConAnd();
     press->addCondition(new BAPCConPrecision(S.target, aimAction, precision, !wt->m_burst));
     press->addCondition(new BAPConObjectInsideFrustum(S.target, BAPConObjectInsideFrustum::TTPlayerCamera));
-    press->addCondition(new BAPConLineOfFire(t->getPosition(), false));
+    press->addCondition(new BAPConLineOfFire(S.target, t->getPosition(), false));
     BAPCondition* stop = either(new BAPConWeaponMagAmmo(weapon, magCount, true),
                                 new BAPConWeaponMagAmmo(weapon, intVariable(bot, 0), false));
     const std::uint64_t fireBit = inputBit(wt->m_weaponFire);

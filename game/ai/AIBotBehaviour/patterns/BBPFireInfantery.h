@@ -39,7 +39,7 @@ class BBPFireInfantery : public BBPFire {
 public:
     // What the plan last built for a bot does.
     struct FiringState {
-        std::uint32_t target = 0xFFFFFFFFu;
+        std::uint32_t target = kNoHandle;
         std::int32_t weapon = -1; // armament slot, -1 none
         std::int32_t shots = -1;  // 0: the plan does not fire
         bool poseFound = false;
@@ -68,7 +68,7 @@ public:
         float coolDown = 10.0f;    // no throw modes this long after decisionTime
         mox2::Vec3 portalDirection;
         std::int32_t shotsBaseline = 0;
-        std::uint32_t targetSector = 0xFFFFFFFFu;
+        std::uint32_t targetSector = kNoHandle;
         std::int32_t portal = -1;
     };
 

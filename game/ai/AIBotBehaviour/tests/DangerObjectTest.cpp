@@ -50,7 +50,7 @@ TEST(DangerObjectTest, AnInformationDangerFollowsItsHandle)
     // No handle, and a handle whose record is gone.
     const std::uint32_t stale = enemy.handle;
     world.pool.pool().freeHandle(stale);
-    for (const std::uint32_t handle : {0xFFFFFFFFu, stale}) {
+    for (const std::uint32_t handle : {kNoHandle, stale}) {
         InfoDanger gone(handle);
         EXPECT_FALSE(gone.getPosition(at)) << handle;
         EXPECT_EQ(gone.getPointer(), nullptr) << handle;

@@ -4,6 +4,7 @@
 // and the driver's range keeping, retreat and support of its gunner.
 #include "game/ai/AIBotBehaviour/patterns/BBPFire2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 #include "game/ai/AIBotActionPlan/actions/BAPGroundMoves.h"
 #include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/BAPLogic.h"
 #include "game/ai/AIBotActionPlan/conditions/BAPPrecisionConditions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 
@@ -71,6 +74,19 @@ T* find(BAPStatement* s)
             hit = dynamic_cast<T*>(x);
     });
     return hit;
+}
+
+// The part of the given kind of a trigger's press condition.
+template <class C>
+C* pressPart(BAPCondition* press)
+{
+    if (auto* found = dynamic_cast<C*>(press))
+        return found;
+    if (auto* all = dynamic_cast<BAPConAnd*>(press))
+        for (BAPCondition* c : all->getConditions())
+            if (auto* found = dynamic_cast<C*>(c))
+                return found;
+    return nullptr;
 }
 
 // A vehicle body whose first secondary object is the gunner's position.
@@ -312,7 +328,7 @@ TEST_F(Fire2d, PrecisionByTargetKindAndCorrection)
         BAPCConPrecision* precision = nullptr;
         forEach(static_cast<BAPStatement*>(plan), [&](BAPStatement* s) {
             if (auto* t = dynamic_cast<BAPATrigger*>(s); t && !precision)
-                precision = dynamic_cast<BAPCConPrecision*>(t->m_pressCondition);
+                precision = pressPart<BAPCConPrecision>(t->m_pressCondition);
         });
         ASSERT_NE(precision, nullptr);
         EXPECT_NEAR(std::sqrt(precision->m_radiusSquared), c.p, 1e-4f) << c.types << " " << c.correct;
@@ -320,6 +336,37 @@ TEST_F(Fire2d, PrecisionByTargetKindAndCorrection)
         delete b.getPlan();
         b.setPlan(nullptr);
     }
+}
+
+// The gun holds fire while a team mate stands between it and where the
+// target stands now.
+TEST_F(Fire2d, TriggerHoldsFireWhileATeamMateStandsInTheLine)
+{
+    auto [b, t] = duel();
+    const Vec3 mate(20, 0, 10);
+    w.environment.blocked = [&](const Vec3& from, const Vec3& to) {
+        // The segment passes within 1 m of the team mate, on the ground.
+        const float dx = to.x - from.x, dz = to.z - from.z;
+        const float len2 = dx * dx + dz * dz;
+        const float u = std::clamp(len2 > 0.0f ? ((mate.x - from.x) * dx + (mate.z - from.z) * dz) / len2 : 0.0f,
+                                   0.0f, 1.0f);
+        const float ex = from.x + u * dx - mate.x, ez = from.z + u * dz - mate.z;
+        return ex * ex + ez * ez < 1.0f;
+    };
+    BotScript* plan = fire(b, t);
+    BAPConLineOfFire* line = nullptr;
+    forEach(static_cast<BAPStatement*>(plan), [&](BAPStatement* s) {
+        if (auto* trigger = dynamic_cast<BAPATrigger*>(s); trigger && !line)
+            line = pressPart<BAPConLineOfFire>(trigger->m_pressCondition);
+    });
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->evaluate(&b));
+    t.place(Vec3(40, 0, 20));
+    EXPECT_FALSE(line->evaluate(&b)) << "the team mate now stands in the line";
+    w.environment.blocked = nullptr;
+    EXPECT_TRUE(line->evaluate(&b));
+    delete b.getPlan();
+    b.setPlan(nullptr);
 }
 
 TEST_F(Fire2d, KeepsThePlanWhileTargetAndModeStay)

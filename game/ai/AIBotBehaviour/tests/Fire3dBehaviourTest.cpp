@@ -4,6 +4,7 @@
 // passenger-carrying helicopter, the quick re-check and the registry kind.
 #include "game/ai/AIBotBehaviour/behaviours/BBFire3d.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,6 +361,104 @@ TEST(Fire3dKinds, RegistryBuildsTheAirFireBehaviour)
         EXPECT_EQ(behaviour->calculateUrgency(b.get(), true, 1.0f), 0.0f);
         EXPECT_EQ(behaviour->generatePlan(b.get()), nullptr);
     }
+}
+
+} // namespace
+} // namespace infantrytest
+
+namespace infantrytest {
+namespace {
+
+std::string hexOf(float v)
+{
+    char out[32];
+    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
+    return out;
+}
+
+// Fixed situations of spotted soldiers, nearby soldiers and cars, each
+// scored twice: the urgency (to the bit), the target, the weapon and the
+// pattern's flags stay exactly as they are. Temperatures are small so that
+// urgencies stay below the curve's ceiling.
+TEST_F(Fire3dBehaviour, PinnedScoresOverFixedSituations)
+{
+    struct Soldier3 {
+        Vec3 at;
+        float temperature;
+        int type;
+        bool spotted; // else only known nearby
+    };
+    struct Car3 {
+        Vec3 at;
+        float strength; // of the crew, -1 for an empty car
+        float temperature;
+        bool spotted;
+    };
+    struct Row {
+        std::vector<Soldier3> soldiers;
+        std::vector<Car3> cars;
+        const char* expected[2];
+    };
+    const Row rows[] = {
+        {{{Vec3(0, 0, 1200), 0.002f, 2, true}}, {}, {"0x1.3a694p-3 0 0 1 00", "0x1.3a694p-3 0 0 0 00"}},
+        {{{Vec3(0, 0, 1200), 0.002f, 2, true}, {Vec3(300, 0, 900), 0.003f, 1, true}}, {}, {"0x1.6b4774p-3 1 1 1 00", "0x1.6b4774p-3 1 1 0 00"}},
+        {{{Vec3(0, 0, 600), 0.001f, 2, false}, {Vec3(-200, 0, 500), 0.002f, 1, false}}, {}, {"0x1.1019d8p-4 1 1 1 00", "0x1.1019d8p-4 1 1 0 00"}},
+        {{}, {{Vec3(0, 0, 1200), 0.0f, 0.01f, true}, {Vec3(100, 0, 1100), 1.0f, 0.02f, true}}, {"0x1.666666p-1 1 0 1 00", "0x1.666666p-1 1 0 0 00"}},
+        {{}, {{Vec3(0, 0, 600), 0.0f, 0.01f, false}}, {"0x1.ep+0 0 -1 1 00", "0x1.ep+0 0 -1 1 00"}},
+        {{}, {{Vec3(0, 0, 600), -1.0f, 0.01f, false}, {Vec3(50, 0, 650), -1.0f, 0.03f, false}}, {"0x1.30ec28p-5 1 -1 1 11", "0x1.30ec28p-5 1 -1 1 11"}},
+        {{{Vec3(0, 0, 700), 0.001f, 2, false}},
+         {{Vec3(0, 0, 500), -1.0f, 0.02f, false}, {Vec3(20, 0, 1500), 2.0f, 0.01f, true}},
+         {"0x1.666666p-1 2 0 1 00", "0x1.666666p-1 2 0 0 00"}},
+    };
+    knowledgetest::ScoutCars fleet(2, 1);
+    std::string all;
+    int r = 0;
+    for (const Row& row : rows) {
+        bot->getSpottedEnemyObjects().clear();
+        skies.enemies.clear();
+        fire.targets[0] = -1;
+        fire.preferredWeapons[0] = -1;
+        pattern.unInit(bot.get());
+        std::vector<AIHandle> handles;
+        for (const Soldier3& s : row.soldiers) {
+            Thing& t = soldier(s.at, s.temperature, s.type);
+            if (s.spotted)
+                see(t);
+            else
+                skies.enemies.push_back(t.handle);
+            handles.push_back(t.handle);
+        }
+        for (const Car3& c : row.cars) {
+            knowledgetest::ScoutCar car = c.strength < 0.0f ? fleet.build(0, c.at)
+                                                            : occupiedCar(fleet, c.at, c.strength, c.temperature);
+            if (c.strength < 0.0f) {
+                car.record->addPlugIn(new Physical());
+                car.record->m_basicTemp = c.temperature;
+            }
+            if (c.spotted)
+                spotCar(*bot, car);
+            else
+                skies.enemies.push_back(car.handle());
+            handles.push_back(car.handle());
+        }
+        for (int call = 0; call < 2; ++call) {
+            const float u = step(0.7f);
+            int chosen = -1;
+            for (std::size_t k = 0; k < handles.size(); ++k)
+                if (target() == static_cast<std::int32_t>(handles[k]))
+                    chosen = static_cast<int>(k);
+            const std::string got = hexOf(u) + " " + std::to_string(chosen) + " " +
+                                    std::to_string(fire.preferredWeapons[0]) + " " +
+                                    std::to_string(fire.targetChanged[0]) + " " + std::to_string(pattern.firstFlag) +
+                                    std::to_string(pattern.secondFlag);
+            all += "  row " + std::to_string(r) + " call " + std::to_string(call) + ": \"" + got + "\"\n";
+            EXPECT_EQ(got, row.expected[call]) << "row " << r << " call " << call;
+            w.timer.gameTime += 1.0f;
+        }
+        ++r;
+    }
+    if (::testing::Test::HasFailure())
+        std::printf("%s", all.c_str());
 }
 
 } // namespace

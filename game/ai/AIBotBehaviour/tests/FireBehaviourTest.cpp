@@ -5,6 +5,7 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -497,6 +498,107 @@ TEST(FireTerms, WeaponValueByAmmunitionAndMisses)
         EXPECT_EQ(rating.best, c.value > 0.0f ? 1 : -1);
         EXPECT_EQ(rating.range, 60.0f) << "the harmless weapon's range does not count; an empty one's does";
     }
+}
+
+} // namespace
+} // namespace infantrytest
+
+namespace infantrytest {
+namespace {
+
+std::string hexOf(float v)
+{
+    char out[32];
+    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
+    return out;
+}
+
+// Fixed situations, each scored twice with the enemies moving in between:
+// the urgency (to the bit), the chosen enemy, the weapon and the change
+// flag stay exactly as they are.
+TEST_F(FireBehaviour, PinnedScoresOverFixedSituations)
+{
+    struct Enemy {
+        Vec3 at;
+        float temperature;
+        bool lostSight;
+        bool attacker;
+    };
+    struct Row {
+        std::vector<Enemy> enemies;
+        std::vector<Vec3> cars; // occupied scout cars, strength 1, temperature 2
+        const char* expected[2];
+    };
+    const Row rows[] = {
+        {{{Vec3(30, 0, 0), 1.0f, false, false}}, {}, 
+         {"0x1.df1a4cp-6 0 0 1", "0x1.df1a4cp-6 0 0 0"}},
+        {{{Vec3(30, 0, 0), 1.0f, false, false}, {Vec3(0, 0, 45), 2.0f, false, false}}, {}, 
+         {"0x1.177ap-5 1 0 1", "0x1.177ap-5 1 0 0"}},
+        {{{Vec3(30, 0, 0), 1.0f, false, false}, {Vec3(0, 0, 32), 1.1f, false, false}}, {}, 
+         {"0x1.e602a4p-6 1 0 1", "0x1.e602a4p-6 1 0 0"}},
+        {{{Vec3(80, 0, 0), 3.0f, false, false}, {Vec3(10, 0, 5), 0.5f, false, true}}, {}, 
+         {"0x1.87cd0cp-3 1 0 1", "0x1.7e0184p-3 1 0 0"}},
+        {{{Vec3(60, 0, 0), 1.0f, true, false}, {Vec3(90, 0, 40), 1.5f, false, false}}, {}, 
+         {"0x1.387552p-7 0 0 1", "0x1.28f6e8p-7 0 0 0"}},
+        {{{Vec3(140, 0, 0), 1.0f, false, false}}, {}, 
+         {"0x0p+0 -1 -1 1", "0x0p+0 -1 -1 1"}},
+        {{{Vec3(5, 0, 5), 0.2f, false, false}, {Vec3(200, 0, 0), 9.0f, false, false}}, {}, 
+         {"0x1.e435cp-6 0 0 1", "0x1.e435cp-6 0 0 0"}},
+        {{}, {Vec3(30, 0, 0), Vec3(0, 0, 40)}, 
+         {"0x1p+0 100 0 1", "0x1p+0 100 0 0"}},
+        {{{Vec3(25, 0, 0), 4.0f, false, true}}, {Vec3(30, 0, 10)}, 
+         {"0x1p+0 100 0 1", "0x1p+0 100 0 0"}},
+        {{{Vec3(45, 0, 45), 1.0f, true, true}, {Vec3(-30, 0, 20), 1.0f, false, false}, {Vec3(15, 0, -60), 2.5f, false, false}}, {}, 
+         {"0x1.aade18p-6 2 0 1", "0x1.aade18p-6 2 0 0"}},
+    };
+    knowledgetest::ScoutCars fleet(2, 1);
+    std::string all;
+    int r = 0;
+    for (const Row& row : rows) {
+        bot->getSpottedEnemyObjects().clear();
+        things.clear();
+        fire.targets[0] = -1;
+        fire.preferredWeapons[0] = -1;
+        bot->attackerHandle = kNoHandle;
+        w.timer.gameTime = 100.0f;
+        for (const Enemy& e : row.enemies) {
+            Thing& t = enemy(e.at, 0.002f * e.temperature); // below the urgency's ceiling
+            Bot::SpottedObject* record = bot->getSpottedObjectFromHandle(t.handle);
+            record->lostSight = e.lostSight;
+            record->lostSightTime = 95.0f;
+            if (e.attacker) {
+                bot->attackerHandle = t.handle;
+                bot->attackSince = 90.0f;
+            }
+        }
+        std::vector<std::int32_t> carHandles;
+        for (const Vec3& at : row.cars) {
+            knowledgetest::ScoutCar c = occupiedCar(fleet, at, 1.0f, 2.0f);
+            spotCar(*bot, c);
+            carHandles.push_back(static_cast<std::int32_t>(c.handle()));
+        }
+        for (int call = 0; call < 2; ++call) {
+            const float urgency = step();
+            int chosen = -1;
+            for (std::size_t k = 0; k < things.size(); ++k)
+                if (target() == static_cast<std::int32_t>(things[k]->handle))
+                    chosen = static_cast<int>(k);
+            for (std::size_t k = 0; k < carHandles.size(); ++k)
+                if (target() == carHandles[k])
+                    chosen = 100 + static_cast<int>(k);
+            const std::string got = hexOf(urgency) + " " + std::to_string(chosen) + " " +
+                                    std::to_string(fire.preferredWeapons[0]) + " " +
+                                    std::to_string(fire.targetChanged[0]);
+            all += "  row " + std::to_string(r) + " call " + std::to_string(call) + ": \"" + got + "\"\n";
+            EXPECT_EQ(got, row.expected[call]) << "row " << r << " call " << call;
+            for (auto& t : things)
+                t->place(t->ai.position + Vec3(4.0f, 0, -3.0f));
+            w.timer.gameTime += 2.0f;
+        }
+        ++r;
+    }
+    if (::testing::Test::HasFailure())
+        std::printf("%s", all.c_str());
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // builds, printed and compared with the outline of each form.
 #include "game/ai/AIBotBehaviour/patterns/BBPFireInfantery.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
 #include "game/ai/AIBotActionPlan/conditions/BAPPrecisionConditions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
+#include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
 #include "game/ai/AIBotActionPlan/PrettyPrinter.h"
 
@@ -952,31 +956,79 @@ TEST_F(FireInfantery, PlanVariablesComeInTheirOrderAndTheCounterEndsTheFiring)
     EXPECT_FALSE(keep->getCondition()->evaluate(&b)) << "a dead target ends it";
 }
 
-// The first trigger's precision condition, depth first.
-BAPCConPrecision* precisionOf(BAPStatement* s)
+// The first trigger's press condition, depth first.
+BAPConAnd* pressOf(BAPStatement* s)
 {
     if (!s)
         return nullptr;
     if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(s))
-        return precisionOf(wrapper->getInner());
+        return pressOf(wrapper->getInner());
     if (auto* combiner = dynamic_cast<BAPCombiner*>(s)) {
         for (BAPStatement* child : combiner->getChildren())
-            if (BAPCConPrecision* p = precisionOf(child))
+            if (BAPConAnd* p = pressOf(child))
                 return p;
         return nullptr;
     }
     if (auto* branch = dynamic_cast<BAPFlowCIf*>(s)) {
-        BAPCConPrecision* p = precisionOf(branch->getTrueStatement());
-        return p ? p : precisionOf(branch->getFalseStatement());
+        BAPConAnd* p = pressOf(branch->getTrueStatement());
+        return p ? p : pressOf(branch->getFalseStatement());
     }
-    BAPCondition* press = nullptr;
     if (auto* t = dynamic_cast<BAPATrigger*>(s))
-        press = t->m_pressCondition;
+        return dynamic_cast<BAPConAnd*>(t->m_pressCondition);
     if (auto* t = dynamic_cast<BAPATriggerContinously*>(s))
-        press = t->m_pressCondition;
-    auto* all = dynamic_cast<BAPConAnd*>(press);
-    return all && !all->getConditions().empty() ? dynamic_cast<BAPCConPrecision*>(all->getConditions().front())
-                                                : nullptr;
+        return dynamic_cast<BAPConAnd*>(t->m_pressCondition);
+    return nullptr;
+}
+
+template <class C>
+C* pressPart(BAPStatement* s)
+{
+    if (BAPConAnd* all = pressOf(s))
+        for (BAPCondition* c : all->getConditions())
+            if (auto* found = dynamic_cast<C*>(c))
+                return found;
+    return nullptr;
+}
+
+BAPCConPrecision* precisionOf(BAPStatement* s) { return pressPart<BAPCConPrecision>(s); }
+
+// Whether the segment from a to b passes within radius of p, on the ground.
+bool passes(const Vec3& a, const Vec3& b, const Vec3& p, float radius)
+{
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float len2 = dx * dx + dz * dz;
+    float u = len2 > 0.0f ? ((p.x - a.x) * dx + (p.z - a.z) * dz) / len2 : 0.0f;
+    u = std::clamp(u, 0.0f, 1.0f);
+    const float ex = a.x + u * dx - p.x, ez = a.z + u * dz - p.z;
+    return ex * ex + ez * ez < radius * radius;
+}
+
+// The trigger holds fire while a team mate stands between the bot and the
+// target where the target is now, not where it stood when the plan was
+// built: the target walks behind the team mate while the burst runs.
+TEST_F(FireInfantery, TriggerHoldsFireWhileATeamMateStandsInTheLine)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0), false);
+    s.arm(w.kit.rifle);
+    const Vec3 mate(20, 0, 10);
+    Thing& t = target(Vec3(40, 0, 0));
+    BotMain& b = bot(s);
+    spot(b, t);
+    // Only the team mate stands in the way.
+    w.environment.blocked = [&](const Vec3& from, const Vec3& to) { return passes(from, to, mate, 1.0f); };
+    auto* plan = dynamic_cast<BAPStatement*>(fire(b, t));
+    ASSERT_NE(plan, nullptr);
+    auto* line = pressPart<BAPConLineOfFire>(plan);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->evaluate(&b)) << "the line to the target is clear";
+    t.place(Vec3(40, 0, 20));
+    EXPECT_FALSE(line->evaluate(&b)) << "the team mate now stands in the line";
+    t.place(Vec3(40, 0, -20));
+    EXPECT_TRUE(line->evaluate(&b)) << "clear again";
+    // A target that is gone is tested where it was last known.
+    t.place(Vec3(40, 0, 20));
+    w.pool.pool().freeHandle(t.handle);
+    EXPECT_TRUE(line->evaluate(&b));
 }
 
 TEST_F(FireInfantery, PrecisionRadiusFollowsTheTargetSizeAndKind)
@@ -1009,6 +1061,211 @@ TEST_F(FireInfantery, PrecisionRadiusFollowsTheTargetSizeAndKind)
         EXPECT_NEAR(std::sqrt(p->m_radiusSquared), row.radius, 1e-4f) << row.distance << " " << row.air;
         EXPECT_EQ(p->m_closestApproach, false) << "a burst weapon";
     }
+}
+
+} // namespace
+} // namespace infantrytest
+
+namespace infantrytest {
+namespace {
+
+// 64-bit FNV-1a of a text: the pinned tables keep one number a row.
+std::uint64_t digest(const std::string& text)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string bits(float v)
+{
+    char out[32];
+    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
+    return out;
+}
+
+std::string bits(const Vec3& v) { return bits(v.x) + "/" + bits(v.y) + "/" + bits(v.z); }
+
+// Everything a call leaves behind: the plan as printed, the firing state
+// and the tactical memory.
+std::string signature(BotScript* plan, BotMain& b, const BBPFireInfantery::FiringState& S,
+                      const BBPFireInfantery::Data& D)
+{
+    std::string out = plan ? indented(print(plan, &b)) : "null\n";
+    out += "S " + std::to_string(S.target) + " " + std::to_string(S.weapon) + " " + std::to_string(S.shots) + " " +
+           std::to_string(S.poseFound) + std::to_string(static_cast<int>(S.pose)) + std::to_string(S.mobile) +
+           std::to_string(S.movingAway) + std::to_string(S.independentControls) + std::to_string(S.hasPosition) +
+           std::to_string(S.checkLineOfFire) + std::to_string(S.hasLookAt) + " " + bits(S.position) + " " +
+           bits(S.lookAt) + " " + bits(S.arrivalRadius) + "\n";
+    out += "D " + std::to_string(D.mode) + " " + std::to_string(D.phase) + " " + bits(D.lastCall) + " " +
+           bits(D.decisionTime) + " " + bits(D.coolDown) + " " + bits(D.portalDirection) + " " +
+           std::to_string(D.shotsBaseline) + " " + std::to_string(D.targetSector) + " " + std::to_string(D.portal) +
+           " h";
+    for (const auto& entry : D.history)
+        out += " " + std::to_string(entry.mode);
+    return out + "\n";
+}
+
+// Fixed situations, each run through four calls a second apart with the
+// target walking in between, pinned plan by plan: the pattern's choices
+// and plans stay exactly as they are.
+TEST_F(FireInfantery, PinnedPlansOverFixedSituations)
+{
+    enum Arms { Rifle = 1, Pistol = 2, Grenade = 4 };
+    struct Row {
+        int arms;
+        Vec3 own, target;
+        bool mobile, shared, house, indirect, lostSight;
+        std::int32_t seed;
+        std::uint64_t expected[4];
+    };
+    const Row rows[] = {
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), true, false, false, false, false, 11,
+         {0xdc4abbfb2b6beb2dull, 0x6967c70411d8c3f3ull, 0x3d806e46008acef1ull, 0x927901ce57b5e825ull}},
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), true, false, false, false, false, 123456789,
+         {0x13c4cbfff73f0f12ull, 0x511ebfe1da34bb72ull, 0xe2e57d20c6301e69ull, 0x0a60de13dee8602dull}},
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), true, false, false, false, false, 987654321,
+         {0x0f6db5badcc74393ull, 0xde120ea3ee547e31ull, 0x39db68807b4a6debull, 0x7dc422c998339fb7ull}},
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), false, false, false, false, false, 11,
+         {0xad2e49219b4f2d43ull, 0x4b4122498f577a70ull, 0x22d02ed1fe70945bull, 0x8b26144a45e2e4dbull}},
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), false, false, false, false, false, 123456789,
+         {0x452e921534952bb5ull, 0xc4527f093d3b1336ull, 0xe775976854b51c01ull, 0x516244b2d203011cull}},
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), false, false, false, false, false, 987654321,
+         {0x4f9887b3e176788cull, 0x90a1ebc203c0593full, 0x9face77a9b9fc418ull, 0x006e953eb0583776ull}},
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), true, true, false, false, false, 11,
+         {0xbd5a1a9a3218b751ull, 0xe8a43e83c254855eull, 0x47694fb43a46c9bcull, 0xa83d3abf19e13816ull}},
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), true, true, false, false, false, 123456789,
+         {0x905201c7e1ef3ea5ull, 0xeb3a3510a76e011bull, 0xa4e571eb0af304ecull, 0x5107ed173b91e466ull}},
+        {1, Vec3(0, 0, 0), Vec3(50, 0, 0), true, true, false, false, false, 987654321,
+         {0xd1c950e7ed1a131cull, 0xaf000aaab076d73cull, 0x9857e7cd5883ede6ull, 0x5aeaaf83054ac228ull}},
+        {1, Vec3(0, 0, 0), Vec3(3, 0, 0), true, false, false, false, false, 11,
+         {0xca6389755bef53bdull, 0xc64d44c5989c56beull, 0xc3459c0fe24af5e9ull, 0x18840d44bb2752adull}},
+        {1, Vec3(0, 0, 0), Vec3(3, 0, 0), true, false, false, false, false, 123456789,
+         {0xd4e18c3d93a79f92ull, 0xbb199f97a591ba31ull, 0x514e54e3bcbf8d52ull, 0x150b44f6ea56e044ull}},
+        {1, Vec3(0, 0, 0), Vec3(3, 0, 0), true, false, false, false, false, 987654321,
+         {0x3e6c33d6be6c3007ull, 0xa5e750a4280aeef4ull, 0x86b8574d880e1b87ull, 0xbe54036c065eab73ull}},
+        {1, Vec3(0, 0, 0), Vec3(150, 0, 0), true, false, false, false, true, 11,
+         {0xcdce7b43b7a0bb37ull, 0x918f31557bfd8864ull, 0xb0672f0efe769437ull, 0x2ce251ef87002503ull}},
+        {1, Vec3(0, 0, 0), Vec3(150, 0, 0), true, false, false, false, true, 123456789,
+         {0x015118643bc784e0ull, 0x6ba0003218a57f53ull, 0x1834366d74b1dd5cull, 0x68fc4e22c2a41e36ull}},
+        {1, Vec3(0, 0, 0), Vec3(150, 0, 0), true, false, false, false, true, 987654321,
+         {0x54f8da189396e4f9ull, 0xb6d4d4a9d5fea1faull, 0x3d8c3bb529102525ull, 0xda1bb192576748b9ull}},
+        {2, Vec3(0, 0, 0), Vec3(30, 0, 0), true, false, false, false, false, 11,
+         {0x3956443d1de0cab1ull, 0x531e30e30bf6b012ull, 0xcf2b9609d5d0c6adull, 0x74a7bd1a6c25bed1ull}},
+        {2, Vec3(0, 0, 0), Vec3(30, 0, 0), true, false, false, false, false, 123456789,
+         {0x945cdd65c8c61e80ull, 0x8c8b6f61b88b2773ull, 0xacd3510bd254d77cull, 0x961251f525231c56ull}},
+        {2, Vec3(0, 0, 0), Vec3(30, 0, 0), true, false, false, false, false, 987654321,
+         {0xe713e88daac85712ull, 0xcd4bfbe7bcb271b1ull, 0xcf0b16c13434f8d2ull, 0x2155a10e36eeaec4ull}},
+        {2, Vec3(0, 0, 0), Vec3(2, 0, 0), true, false, false, false, false, 11,
+         {0xebb8a5b2c622677aull, 0x4b974582a49c88dbull, 0xde5803542c82ecb3ull, 0x53337edffbada642ull}},
+        {2, Vec3(0, 0, 0), Vec3(2, 0, 0), true, false, false, false, false, 123456789,
+         {0xafecd2a1dc4f7b9bull, 0x0f00b2d8cb4ef610ull, 0x0659f911d549328dull, 0x8fd1b7c1e12bcf5full}},
+        {4, Vec3(0, 0, 0), Vec3(20, 0, 0), true, false, false, true, false, 11,
+         {0x3f8ce1462ee844dbull, 0x4100c42f13bc2d2aull, 0x57dd4420ca3229f7ull, 0x5e571bca1a5e6f21ull}},
+        {4, Vec3(0, 0, 0), Vec3(20, 0, 0), true, false, false, true, false, 123456789,
+         {0xe9d7109f183593e3ull, 0x0faac51c593dc89aull, 0xf0d228dfb57dbb63ull, 0x1197914b15dd0d47ull}},
+        {4, Vec3(0, 0, 0), Vec3(20, 0, 0), false, false, false, false, false, 11,
+         {0xae29647f30897225ull, 0x08929650f94183a0ull, 0x2bd863b18093eeb5ull, 0x36460b2359e949b7ull}},
+        {4, Vec3(0, 0, 0), Vec3(20, 0, 0), false, false, false, false, false, 123456789,
+         {0xd745729512094f87ull, 0xb7066a40f0b0accaull, 0x90e53e8366a387f3ull, 0xf0e7ac9258a58e15ull}},
+        {4, Vec3(60, 0, 0), Vec3(100, 0, 0), true, false, true, false, false, 11,
+         {0xc591b9a813ecb435ull, 0xbe35a782f9099a07ull, 0x6f819a8dc55b64c7ull, 0x2ad4ffcac3c93d36ull}},
+        {4, Vec3(60, 0, 0), Vec3(100, 0, 0), true, false, true, false, false, 123456789,
+         {0x155adbb2c2757250ull, 0x962f384f0fd0fa34ull, 0x2ca020c60233a3feull, 0x21831b6ef48385f0ull}},
+        {5, Vec3(60, 0, 0), Vec3(100, 0, 0), true, false, true, true, false, 11,
+         {0xd785374cf70b8f77ull, 0x866ccb7b3017e584ull, 0x9c198aa378701043ull, 0x994de3ee935e65cdull}},
+        {5, Vec3(60, 0, 0), Vec3(100, 0, 0), true, false, true, true, false, 123456789,
+         {0xece95f3d63673768ull, 0x831f50bbe25aea5bull, 0x0745d897a558e368ull, 0x5c81479a874bbed4ull}},
+        {5, Vec3(0, 0, 0), Vec3(25, 0, 0), true, false, false, true, true, 11,
+         {0x9d2769597db56b96ull, 0x6b86445f65a53e5dull, 0xb4f1daba6ce1bf82ull, 0xbe1b5eacd9466376ull}},
+        {5, Vec3(0, 0, 0), Vec3(25, 0, 0), true, false, false, true, true, 123456789,
+         {0x0552e73983ce3bbbull, 0x208e72e60844afc8ull, 0x431c70dc2d316987ull, 0x413802ddca7c64a1ull}},
+        {7, Vec3(0, 0, 0), Vec3(40, 0, 10), true, false, false, true, false, 11,
+         {0xd7e6b208dd3c6ebaull, 0xd460be584e85f8a1ull, 0x3eacad77091ffdc6ull, 0x3bb524e3398d0b8aull}},
+        {7, Vec3(0, 0, 0), Vec3(40, 0, 10), true, false, false, true, false, 123456789,
+         {0x1031dd373533fa71ull, 0xf1f73d1897c7fc8aull, 0x3513b1a57ae35281ull, 0x10a8f320728eb0c3ull}},
+        {6, Vec3(0, 0, 0), Vec3(45, 0, 0), false, false, false, false, true, 11,
+         {0x9a05431ef4daf1bcull, 0x8689c41b3b7dfd4full, 0xd83a0cea08bc0ea1ull, 0xfa80c3c511bd3bacull}},
+        {6, Vec3(0, 0, 0), Vec3(45, 0, 0), false, false, false, false, true, 123456789,
+         {0xda371fb559e90063ull, 0xa94348e2fa35d310ull, 0x5138a5724354e95eull, 0xdd1a5ee88576c588ull}},
+        {2, Vec3(0, 0, 0), Vec3(70, 0, 0), true, false, false, false, true, 5,
+         {0xca479c8b46719b16ull, 0x98a677912e616dddull, 0xdf1c3827a0bde302ull, 0x2801dc44f10b19f6ull}},
+        {5, Vec3(0, 0, 0), Vec3(45, 0, 0), true, false, false, true, true, 5,
+         {0xc28758fba52ca14aull, 0xdddf2ee2f1972f31ull, 0x8073decb378c3c96ull, 0x3e7bb5b3069355baull}},
+        {2, Vec3(0, 0, 0), Vec3(70, 0, 0), true, false, false, false, true, 77,
+         {0xf103fab2b49602d5ull, 0x1a4112ced261402eull, 0x4ff3fad5b8741ad5ull, 0x72e54bc75af091b7ull}},
+        {5, Vec3(0, 0, 0), Vec3(45, 0, 0), true, false, false, true, true, 77,
+         {0x00635704acb2b55dull, 0x32047bfec4c2e296ull, 0xa2fa5923c6b3ededull, 0xdcf407440b20273full}},
+        {2, Vec3(0, 0, 0), Vec3(70, 0, 0), true, false, false, false, true, 4242,
+         {0x2fbf0d311bb7e60aull, 0x4df9ad4fb923e3f1ull, 0x28f3bfca505b5fd6ull, 0x23813f03f3809a7aull}},
+        {5, Vec3(0, 0, 0), Vec3(45, 0, 0), true, false, false, true, true, 4242,
+         {0x22b15c94bb06a208ull, 0x8bc144e2be7b6afbull, 0x2cbe72e113658308ull, 0xab2dc6ed31350474ull}},
+        {2, Vec3(0, 0, 0), Vec3(70, 0, 0), true, false, false, false, true, 31337,
+         {0x9d2a3a719ecdfef4ull, 0x91ffc64eafd88f27ull, 0x5f5f54a204c1e774ull, 0x5c4525449c2fc760ull}},
+        {5, Vec3(0, 0, 0), Vec3(45, 0, 0), true, false, false, true, true, 31337,
+         {0xfad4a1f0464d9282ull, 0x49a309ba38080d09ull, 0x7d9072229a7a1ebeull, 0x8dcd541bd648f912ull}},
+        {2, Vec3(0, 0, 0), Vec3(70, 0, 0), true, false, false, false, true, 2024,
+         {0x24f54a583da315cbull, 0x5ccf85403c7dff58ull, 0x76c64b8a9f9baa17ull, 0x1690b98890cb3a11ull}},
+        {5, Vec3(0, 0, 0), Vec3(45, 0, 0), true, false, false, true, true, 2024,
+         {0x9517cf91a2799fa9ull, 0x2943ab9337d3c422ull, 0x91638e8ca8a495c9ull, 0x49389028f711a85bull}},
+        {2, Vec3(0, 0, 0), Vec3(70, 0, 0), true, false, false, false, true, 99999,
+         {0x3fe45df326838677ull, 0xeecbf2215f8fdc84ull, 0x54103cdf43762f43ull, 0x6af390513c371acdull}},
+        {5, Vec3(0, 0, 0), Vec3(45, 0, 0), true, false, false, true, true, 99999,
+         {0x0445d714868681dcull, 0x413b8c9c7bc1254full, 0x9449ceb23c026a4cull, 0x342773280451a068ull}},
+    };
+    std::string all;
+    int r = 0;
+    for (const Row& row : rows) {
+        soldiers.clear();
+        things.clear();
+        bots.clear();
+        std::unique_ptr<House> house;
+        if (row.house)
+            house = std::make_unique<House>(w.pool, row.target);
+        Soldier& s = soldier(row.own, row.mobile, row.shared);
+        if (row.arms & Rifle)
+            s.arm(w.kit.rifle);
+        if (row.arms & Pistol)
+            s.arm(w.kit.pistol);
+        if (row.arms & Grenade)
+            s.arm(w.kit.grenade);
+        Thing& t = target(row.target);
+        if (house) {
+            auto* inside = new Mobile();
+            inside->sector = static_cast<int>(house->handle);
+            t.record.addPlugIn(inside);
+        }
+        w.environment.indirect = row.indirect;
+        w.environment.blocked = nullptr;
+        BotMain& b = bot(s);
+        Bot::SpottedObject& record = spot(b, t);
+        record.lostSight = row.lostSight;
+        record.lostSightTime = 0.0f;
+        mox2::Rand.mState = row.seed;
+        w.timer.gameTime = 30.0f;
+        pattern.init(&b, t.handle, -1, false, false);
+        for (int call = 0; call < 4; ++call) {
+            BotScript* plan = adopt(b, pattern.createPlan(&b));
+            const std::string text = signature(plan, b, state(b), data(b));
+            const std::uint64_t h = digest(text);
+            char hex[24];
+            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+            all += "  row " + std::to_string(r) + " call " + std::to_string(call) + ": 0x" + hex + "\n";
+            EXPECT_EQ(h, row.expected[call]) << "row " << r << " call " << call << "\n" << text;
+            w.timer.gameTime += 1.0f;
+            t.place(t.ai.position + Vec3(1.5f, 0, 1.0f));
+            s.place(s.ai.position + Vec3(0.5f, 0, 0.5f));
+        }
+        pattern.unInit(&b); // the next row's bot starts afresh in this slot
+        delete b.getPlan();
+        b.setPlan(nullptr);
+        ++r;
+    }
+    if (::testing::Test::HasFailure())
+        std::printf("%s", all.c_str());
 }
 
 } // namespace

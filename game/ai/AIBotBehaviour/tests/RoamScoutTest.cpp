@@ -8,6 +8,7 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBScout.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -430,6 +431,95 @@ TEST(RoamScoutKinds, RegistryBuildsTheKindsWithTheirPatterns)
         EXPECT_EQ(behaviour->planGenerator != nullptr, c.known) << c.kind << " " << c.pattern;
         delete behaviour->planGenerator; // a behaviour does not free its pattern
     }
+}
+
+} // namespace
+} // namespace infantrytest
+
+namespace infantrytest {
+namespace {
+
+std::string hexOf(float v)
+{
+    char out[32];
+    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
+    return out;
+}
+
+// Fixed situations of shots, heard and lost enemies, each scored three
+// times a second apart: the urgency (to the bit), the quadrant and the look
+// stay exactly as they are.
+TEST_F(Scout, PinnedLooksOverFixedSituations)
+{
+    struct Row {
+        std::vector<Vec3> shots; // of strength 0.3, now
+        std::vector<Vec3> heard; // enemies of strength 0.4, heard now
+        std::vector<Vec3> lost;  // enemies of strength 0.6, lost 3 s ago
+        std::int32_t seed;
+        const char* expected[3];
+    };
+    const Row rows[] = {
+        {{Vec3(-10, 0, -30)}, {Vec3(60, 0, 0)}, {Vec3(5, 0, 70)}, 15, 
+         {"0x0p+0 -1 1 0x0p+0/0x0p+0/0x0p+0",
+          "0x0p+0 -1 1 0x0p+0/0x0p+0/0x0p+0",
+          "0x0p+0 -1 1 0x0p+0/0x0p+0/0x0p+0"}},
+        {{Vec3(30, 0, 30)}, {}, {}, 11, 
+         {"0x1.0d7ec8p-3 2 1 0x1.6a09e6p-1/0x0p+0/0x1.6a09e6p-1",
+          "0x1.0d7ec8p-3 2 0 0x1.6a09e6p-1/0x0p+0/0x1.6a09e6p-1",
+          "0x1.0d7ec8p-3 2 0 0x1.6a09e6p-1/0x0p+0/0x1.6a09e6p-1"}},
+        {{}, {Vec3(-40, 0, 5)}, {}, 12, 
+         {"0x1.6753b6p-3 7 1 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4",
+          "0x1.6753b6p-3 7 0 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4",
+          "0x1.6753b6p-3 7 0 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4"}},
+        {{}, {}, {Vec3(0, 0, -50)}, 13, 
+         {"0x0p+0 -1 1 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4",
+          "0x0p+0 -1 1 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4",
+          "0x0p+0 -1 1 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4"}},
+        {{Vec3(20, 0, -20), Vec3(-20, 0, -20)}, {Vec3(0, 0, 30)}, {}, 17, 
+         {"0x0p+0 -1 1 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4",
+          "0x0p+0 -1 1 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4",
+          "0x0p+0 -1 1 -0x1.fc0bdap-1/0x0p+0/0x1.fc0bdap-4"}},
+        {{}, {}, {}, 16, 
+         {"0x0p+0 5 1 -0x1.5e21eap-1/0x0p+0/-0x1.7590cap-1",
+          "0x0p+0 5 0 -0x1.9ce2ap-2/0x0p+0/-0x1.d4891p-1",
+          "0x0p+0 5 0 -0x1.b03a1p-2/0x0p+0/-0x1.d0277p-1"}},
+    };
+    std::string all;
+    int r = 0;
+    for (const Row& row : rows) {
+        for (auto& [shot, shooter] : bot->getIncommingFire())
+            delete shot;
+        bot->getIncommingFire().clear();
+        bot->sounds.clear();
+        bot->getSpottedEnemyObjects().clear();
+        looking.unInit(bot.get());
+        scout.scoutQuadrants[0] = -1;
+        scout.scoutInterest[0] = 0.0f;
+        scout.targetChanged[0] = 0;
+        w.timer.gameTime = 100.0f;
+        mox2::Rand.mState = row.seed;
+        for (const Vec3& at : row.shots)
+            shoot(at, 0.3f, 100.0f);
+        for (const Vec3& at : row.heard)
+            hear(enemy(at, 0.4f), true, 100.0f);
+        for (const Vec3& at : row.lost) {
+            Thing& t = enemy(at, 0.6f);
+            spotLost(t, 97.0f);
+        }
+        for (int call = 0; call < 3; ++call) {
+            const float u = step();
+            const Vec3 look = looking.directions[0];
+            const std::string got = hexOf(u) + " " + std::to_string(scout.scoutQuadrants[0]) + " " +
+                                    std::to_string(scout.targetChanged[0]) + " " + hexOf(look.x) + "/" +
+                                    hexOf(look.y) + "/" + hexOf(look.z);
+            all += "  row " + std::to_string(r) + " call " + std::to_string(call) + ": \"" + got + "\"\n";
+            EXPECT_EQ(got, row.expected[call]) << "row " << r << " call " << call;
+            w.timer.gameTime += 1.0f;
+        }
+        ++r;
+    }
+    if (::testing::Test::HasFailure())
+        std::printf("%s", all.c_str());
 }
 
 } // namespace

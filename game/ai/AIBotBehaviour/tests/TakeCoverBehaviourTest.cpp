@@ -1,7 +1,9 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBTakeCover.h"
 
+#include <cstdio>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,88 @@ TEST_F(TakeCoverBehaviourTest, OccupiedEnemiesInSightAreDangersByStrengthOverRan
     ASSERT_NE(danger, nullptr);
     EXPECT_EQ(danger->handle, manned.handle());
     EXPECT_EQ(pattern.dangerObjects[0], manned.handle());
+}
+
+std::string hexOf(float v)
+{
+    char out[32];
+    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
+    return out;
+}
+
+// Fixed situations of shots and manned enemy cars, each scored twice: the
+// urgency (to the bit), the danger and the cover stay exactly as they are.
+TEST_F(TakeCoverBehaviourTest, PinnedUrgenciesOverFixedSituations)
+{
+    struct Shot {
+        Vec3 from;
+        float strength;
+        bool hit;
+    };
+    struct Row {
+        std::vector<Shot> shots;
+        std::vector<Vec3> cars; // manned, strength 2 each place
+        bool coverReached;
+        const char* expected[2];
+    };
+    const Row rows[] = {
+        {{{Vec3(80, 0, 0), 0.5f, true}}, {}, true, 
+         {"0x1.21465cp+0 1 1 1 1 0x1.4p+6/0x0p+0",
+          "0x1.21465cp+0 1 1 0 1 0x1.4p+6/0x0p+0"}},
+        {{{Vec3(-10, 0, 10), 0.3f, false}, {Vec3(10, 0, 10), 0.35f, true}}, {}, true, 
+         {"0x1.2ac24cp+0 1 1 1 1 0x1.4p+3/0x1.4p+3",
+          "0x1.2ac24cp+0 1 1 0 1 0x1.4p+3/0x1.4p+3"}},
+        {{{Vec3(0, 0, 3), 0.2f, true}, {Vec3(0, 0, -40), 0.25f, false}, {Vec3(30, 0, -30), 0.1f, true}}, {}, true,
+         
+         {"0x1.21465cp+0 1 1 1 1 0x0p+0/-0x1.4p+5",
+          "0x1.21465cp+0 1 1 0 1 0x0p+0/-0x1.4p+5"}},
+        {{}, {Vec3(0, 0, 40)}, true, 
+         {"0x1.2410fcp-2 2 1 1 1 0x0p+0/0x1.4p+5",
+          "0x1.2410fcp-2 2 1 0 1 0x0p+0/0x1.4p+5"}},
+        {{{Vec3(50, 0, 20), 0.15f, false}}, {Vec3(-25, 0, 25), Vec3(60, 0, -5)}, true, 
+         {"0x1.ef5508p-1 1 1 1 1 0x1.9p+5/0x1.4p+4",
+          "0x1.ef5508p-1 1 1 0 1 0x1.9p+5/0x1.4p+4"}},
+        {{{Vec3(80, 0, 0), 0.5f, true}}, {}, false, 
+         {"0x0p+0 1 0 0 0 0x1.9p+5/0x1.4p+4",
+          "0x0p+0 1 0 0 0 0x1.9p+5/0x1.4p+4"}},
+        {{{Vec3(5, 0, 5), 0.9f, true}}, {Vec3(20, 0, 0)}, true, 
+         {"0x1.370a3ep+0 1 1 1 1 0x1.4p+2/0x1.4p+2",
+          "0x1.370a3ep+0 1 1 0 1 0x1.4p+2/0x1.4p+2"}},
+    };
+    knowledgetest::ScoutCars enemies(2, 1);
+    std::string all;
+    int r = 0;
+    for (const Row& row : rows) {
+        fired.clear();
+        bot->getSpottedEnemyObjects().clear();
+        takeCover.reset(bot.get());
+        traces.valid = row.coverReached;
+        for (const Shot& shotAt : row.shots)
+            fire(shotAt.from, shotAt.strength, shotAt.hit);
+        for (const Vec3& at : row.cars) {
+            knowledgetest::ScoutCar car = enemies.build(1, at);
+            enemies.occupy(car.passengers[0]);
+            for (Information* record : {car.record, car.seatRecords[0]})
+                dynamic_cast<IPIUnit*>(record->getPlugIn(IPTUnit))->m_battleStrengths = {2.0f, 0.0f, 0.0f};
+            bot->event_SpottedEnemyObject(car.handle(), Vec3(), 0, car.record);
+            bot->getSpottedEnemyObjects().push_back(bot->getSpottedObjectFromHandle(car.handle()));
+        }
+        for (int call = 0; call < 2; ++call) {
+            const float u = takeCover.calculateUrgency(bot.get(), true, 1.5f);
+            const DangerObject* danger = takeCover.dangers[0];
+            const int kind = !danger ? 0 : dynamic_cast<const InfoDanger*>(danger) ? 2 : 1;
+            const std::string got = hexOf(u) + " " + std::to_string(kind) + " " +
+                                    std::to_string(takeCover.targets[0] == static_cast<std::int32_t>(cover.handle)) +
+                                    " " + std::to_string(takeCover.hasChangedTarget(bot.get())) + " " +
+                                    std::to_string(pattern.isInitiated(bot.get())) + " " +
+                                    hexOf(pattern.dangerPositions[0].x) + "/" + hexOf(pattern.dangerPositions[0].z);
+            all += "  row " + std::to_string(r) + " call " + std::to_string(call) + ": \"" + got + "\"\n";
+            EXPECT_EQ(got, row.expected[call]) << "row " << r << " call " << call;
+        }
+        ++r;
+    }
+    if (::testing::Test::HasFailure())
+        std::printf("%s", all.c_str());
 }
 
 // The aircraft kind.

@@ -6,6 +6,7 @@
 #include "game/ai/AIBotBehaviour/behaviours/BBTakeCoverInfantry.h"
 
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -168,7 +169,7 @@ protected:
 TEST_F(TakeCoverInfantry, NotFullAndNothingPerceived)
 {
     cover.urgencies[0] = 0.7f;
-    pattern.init(bot.get(), Vec3(1, 0, 1), Vec3(), 0xFFFFFFFFu);
+    pattern.init(bot.get(), Vec3(1, 0, 1), Vec3(), kNoHandle);
     cover.targetChanged[0] = 1;
     EXPECT_EQ(step(false), 0.7f);
     EXPECT_EQ(cover.targetChanged[0], 0);
@@ -208,7 +209,7 @@ TEST_F(TakeCoverInfantry, FireWeighsByAgeAndHitAndDistance)
         if (c.total > 0.0f) {
             EXPECT_EQ(cover.targets[0], -1);
             EXPECT_EQ(cover.targetChanged[0], 1);
-            EXPECT_EQ(pattern.coverObjects[0], 0xFFFFFFFFu);
+            EXPECT_EQ(pattern.coverObjects[0], kNoHandle);
             EXPECT_EQ(pattern.dangerPositions[0].z, c.distance);
             EXPECT_EQ(pattern.coverPoints[0].x, 0.0f) << "the bot's own position";
             EXPECT_EQ(pattern.coverPoints[0].y, 1.0f);
@@ -404,7 +405,7 @@ TEST_F(TakeCoverInfantry, DodgeWhenNoCover)
         } else {
             EXPECT_LT(u, 1.0f) << c.what << ": the plain hiding urgency";
             EXPECT_TRUE(pattern.isInitiated(bot.get())) << c.what;
-            EXPECT_EQ(pattern.coverObjects[0], 0xFFFFFFFFu) << c.what;
+            EXPECT_EQ(pattern.coverObjects[0], kNoHandle) << c.what;
         }
         EXPECT_EQ(radio.getMessageStrength(menu::RMLocalHoldPosition, 0), c.grenade ? 0.0f : 1.0f) << c.what;
     }
@@ -509,6 +510,117 @@ TEST(TakeCoverInfantryKind, RegistryBuildsTheKind)
     EXPECT_NE(dynamic_cast<BBPTakeCoverInfantry*>(behaviour->planGenerator), nullptr);
     EXPECT_EQ(dynamic_cast<BBTakeCoverInfantry*>(behaviour.get())->dangerCount, 4);
     delete behaviour->planGenerator; // a behaviour does not free its pattern
+}
+
+} // namespace
+} // namespace infantrytest
+
+namespace infantrytest {
+namespace {
+
+std::string hexOf(float v)
+{
+    char out[32];
+    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
+    return out;
+}
+
+// Fixed situations of fire, heard and seen enemies and houses, each scored
+// twice: the urgency (to the bit), the target, the danger and what the
+// pattern was given stay exactly as they are.
+TEST_F(TakeCoverInfantry, PinnedUrgenciesOverFixedSituations)
+{
+    struct Shot {
+        Vec3 from;
+        float strength, age;
+        bool hit, grenade;
+    };
+    struct Row {
+        std::vector<Shot> shots;
+        std::vector<Vec3> heard;  // enemies of strength 0.6 that fired the rifle
+        std::vector<Vec3> seen;   // cars of crew strength 1.5 that fired
+        std::vector<Vec3> houses;
+        std::vector<float> draws; // the AI random values, then 0.99
+        const char* expected[2];
+    };
+    const Row rows[] = {
+        {{{Vec3(0, 1, 20), 0.4f, 0.0f, false, false}}, {}, {}, {}, {}, 
+         {"0x1.8fd204p-2 -1 1 1 1 0x0p+0/0x0p+0 0x0p+0/0x1.4p+4",
+          "0x1.76cd4ap-2 -1 1 1 1 0x0p+0/0x0p+0 0x0p+0/0x1.4p+4"}},
+        {{{Vec3(0, 1, 20), 0.4f, 1.0f, false, false}}, {}, {}, {Vec3(-20, 0, 2)}, {}, 
+         {"0x1.514a02p-2 0 1 1 1 -0x1.88p+4/0x1p+1 0x0p+0/0x1.4p+4",
+          "0x1.514a02p-2 0 1 0 1 -0x1.88p+4/0x1p+1 0x0p+0/0x1.4p+4"}},
+        {{{Vec3(0, 0, 30), 0.5f, 0.0f, false, false}, {Vec3(0, 0, -30), 0.3f, 0.5f, true, false}},
+         {},
+         {},
+         {Vec3(-20, 0, 2), Vec3(15, 0, -5)},
+         {},
+         
+         {"0x1.34ff1ap-1 1 1 1 1 0x1.5p+3/-0x1.4p+2 0x0p+0/0x1.ep+4",
+          "0x1.34ff1ap-1 1 1 0 1 0x1.5p+3/-0x1.4p+2 0x0p+0/0x1.ep+4"}},
+        {{}, {Vec3(30, 0, 0)}, {}, {}, {}, 
+         {"0x1.f465aep-6 -1 2 1 1 0x0p+0/0x0p+0 0x1.ep+4/0x0p+0",
+          "0x1.f465aep-6 -1 2 1 1 0x0p+0/0x0p+0 0x1.ep+4/0x0p+0"}},
+        {{{Vec3(15, 1, 0), 0.2f, 0.0f, true, false}}, {Vec3(10, 0, 5)}, {}, {Vec3(0, 0, 25)}, {}, 
+         {"0x1.3a443ep-2 0 1 1 1 -0x1.2p+2/0x1.9p+4 0x1.ep+3/0x0p+0",
+          "0x1.3a443ep-2 0 1 0 1 -0x1.2p+2/0x1.9p+4 0x1.ep+3/0x0p+0"}},
+        {{}, {}, {Vec3(0, 0, 25)}, {}, {}, 
+         {"0x1.0d4892p-3 -1 2 1 1 0x0p+0/0x0p+0 0x0p+0/0x1.9p+4",
+          "0x1.0d4892p-3 -1 2 1 1 0x0p+0/0x0p+0 0x0p+0/0x1.9p+4"}},
+        {{}, {Vec3(-40, 0, 10)}, {Vec3(20, 0, 20)}, {Vec3(-10, 0, -10)}, {}, 
+         {"0x1.1a1e3cp-3 0 2 1 1 -0x1.dp+3/-0x1.4p+3 0x1.4p+4/0x1.4p+4",
+          "0x1.1a1e3cp-3 0 2 0 1 -0x1.dp+3/-0x1.4p+3 0x1.4p+4/0x1.4p+4"}},
+        {{{Vec3(5, 1, 5), 0.6f, 0.0f, true, false}}, {}, {}, {}, {0.05f, 0.1f}, 
+         {"0x1.4p+3 -1 1 1 1 0x0p+0/-0x1p+0 0x1.4p+2/0x1.4p+2",
+          "0x1.5625d2p-3 -1 1 1 1 0x0p+0/0x0p+0 0x1.4p+2/0x1.4p+2"}},
+        {{{Vec3(8, 1, 0), 0.3f, 0.0f, false, true}}, {}, {}, {}, {}, 
+         {"0x1.ep+6 -1 1 1 1 0x0p+0/-0x1p+3 0x1p+3/0x0p+0",
+          "0x1.ep+6 -1 1 1 1 0x0p+0/-0x1p+3 0x1p+3/0x0p+0"}},
+    };
+    std::string all;
+    int r = 0;
+    for (const Row& row : rows) {
+        for (auto& [shot, shooter] : bot->getIncommingFire())
+            delete shot;
+        bot->getIncommingFire().clear();
+        bot->sounds.clear();
+        bot->getSpottedEnemyObjects().clear();
+        scene.covers.clear();
+        cover.dangers[0] = nullptr;
+        cover.targets[0] = -1;
+        cover.urgencies[0] = 0.0f;
+        pattern.unInit(bot.get());
+        w.timer.gameTime = 100.0f;
+        main.values.assign(row.draws.begin(), row.draws.end());
+        for (const Shot& s : row.shots)
+            shoot(s.from, s.strength, 100.0f - s.age, s.hit, Vec3(0, 1, 0.5f), kNoHandle, s.grenade);
+        for (const Vec3& at : row.heard)
+            heardEnemy(at, 0.6f, &w.kit.rifle);
+        for (const Vec3& at : row.seen)
+            seenCar(at, 1.5f, true);
+        std::vector<House*> built;
+        for (const Vec3& at : row.houses)
+            built.push_back(&house(at));
+        for (int call = 0; call < 2; ++call) {
+            const float u = step(true, 0.8f);
+            int target = cover.targets[0] < 0 ? -1 : 99;
+            for (std::size_t k = 0; k < built.size(); ++k)
+                if (cover.targets[0] == static_cast<std::int32_t>(built[k]->handle))
+                    target = static_cast<int>(k);
+            const int danger = !cover.dangers[0] ? 0 : cover.dangers[0]->isFireObject() ? 1 : 2;
+            const std::string got = hexOf(u) + " " + std::to_string(target) + " " + std::to_string(danger) + " " +
+                                    std::to_string(cover.targetChanged[0]) + " " +
+                                    std::to_string(pattern.isInitiated(bot.get())) + " " +
+                                    hexOf(pattern.coverPoints[0].x) + "/" + hexOf(pattern.coverPoints[0].z) + " " +
+                                    hexOf(pattern.dangerPositions[0].x) + "/" + hexOf(pattern.dangerPositions[0].z);
+            all += "  row " + std::to_string(r) + " call " + std::to_string(call) + ": \"" + got + "\"\n";
+            EXPECT_EQ(got, row.expected[call]) << "row " << r << " call " << call;
+            w.timer.gameTime += 0.5f;
+        }
+        ++r;
+    }
+    if (::testing::Test::HasFailure())
+        std::printf("%s", all.c_str());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <list>
 #include <string>
 
@@ -581,6 +582,142 @@ TEST_F(Behaviours, BailOutGrowsWithDamage)
     EXPECT_FLOAT_EQ(full(bail, 2.0f), 2.0f * (1.0f + SCurve::calculate(0.5f)));
     EXPECT_TRUE(pattern.isInitiated(&world.bot));
     EXPECT_EQ(BBAirLift(7, 0, nullptr, nullptr, weights).calculateUrgency(&world.bot, true, 1.0f), 0.0f);
+}
+
+} // namespace
+} // namespace changetest
+
+namespace changetest {
+namespace {
+
+// Fixed situations for the change behaviour's full step, scored twice: the
+// urgency (to the bit), the chosen record and the change flag stay exactly
+// as they are. Strengths are small so that urgencies stay below the curve's
+// ceiling.
+TEST_F(Behaviours, PinnedChoicesOverFixedSituations)
+{
+    struct Car {
+        Vec3 at;
+        float maxSpeed;
+        std::vector<float> strengths;
+        std::uint32_t types;
+        bool upsideDown;
+    };
+    struct Row {
+        std::vector<Car> cars;
+        int inCar;   // the bot's equipment: -1 the soldier, else that car
+        int message; // a radio order held at strength 1, or -1
+    };
+    const std::uint32_t ground = typeBit(ITGround);
+    const std::uint32_t mobile = typeBit(ITMobile) | typeBit(ITGround);
+    const Row rows[] = {
+        {{{Vec3(3, 0, 4), 2.30f, {0.1f, 0.2f}, ground, false}}, -1, -1},
+        {{{Vec3(3, 0, 4), 2.20f, {0.1f, 0.2f}, ground, false}, {Vec3(20, 0, 10), 2.50f, {0.3f, 0.1f}, ground, false}}, -1, -1,
+         },
+        {{{Vec3(3, 0, 4), 2.40f, {0.1f, 0.2f}, ground, true}, {Vec3(40, 0, 0), 2.00f, {0.05f, 0.05f}, ground, false}}, -1, -1,
+         },
+        {{{Vec3(0, 0, 0), 2.10f, {0.2f, 0.3f}, ground, false}}, 0, -1},
+        {{{Vec3(0, 0, 0), 2.10f, {0.2f, 0.3f}, ground, false}}, 0, menu::RMLocalBailOut},
+        {{{Vec3(3, 0, 4), 2.60f, {0.1f, 0.2f}, ground, false}}, -1, menu::RMLocalHoldPosition},
+        {{{Vec3(0, 0, 0), 2.20f, {0.1f, 0.1f}, mobile, false}, {Vec3(6, 0, 8), 2.90f, {0.4f, 0.4f}, mobile, false}}, 0, -1,
+         },
+        {{{Vec3(10, 0, 0), 2.25f, {0.02f, 0.01f}, mobile, false}, {Vec3(0, 0, 25), 2.35f, {0.03f, 0.0f}, ground, false},
+          {Vec3(-15, 0, -15), 2.45f, {0.01f, 0.04f}, mobile, false}},
+         -1, -1},
+    };
+    // Each row at three speed scales, two calls each, in that order.
+    const char* const expected[] = {
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x1.d04356p+1 0 1",
+        "0x1.d04356p+1 0 0",
+        "0x1.dbf6aep+1 0 1",
+        "0x1.dbf6aep+1 0 0",
+        "0x1.cab936p+1 1 1",
+        "0x1.cab936p+1 1 0",
+        "0x1.d8a27p+1 1 1",
+        "0x1.d8a27p+1 1 0",
+        "0x1.e358e4p+1 1 1",
+        "0x1.e358e4p+1 1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x1p+3 99 1",
+        "0x0p+0 99 1",
+        "0x1p+3 99 1",
+        "0x0p+0 99 1",
+        "0x1p+3 99 1",
+        "0x0p+0 99 1",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x0p+0 -1 0",
+        "0x1.d640fep+1 2 1",
+        "0x1.d640fep+1 2 0",
+        "0x1.e14a48p+1 2 1",
+        "0x1.e14a48p+1 2 0",
+    };
+    const float scales[] = {1.0f, 1.15f, 1.3f};
+    std::string all;
+    std::size_t n = 0;
+    int r = 0;
+    for (const Row& row : rows)
+        for (const float scale : scales) {
+            BBPChange pattern(2);
+            BBChange change(2, 0, &pattern, nullptr, weights);
+            std::vector<Record*> cars;
+            world.environment.hardware.clear();
+            for (const Car& c : row.cars) {
+                Record& car = world.add(c.types, c.at, scale * c.maxSpeed);
+                car.strengths(c.strengths);
+                if (c.upsideDown)
+                    car.ai.transformation.setRow(1, Vec3(0, -1, 0));
+                cars.push_back(&car);
+                world.environment.hardware.push_back(car.handle);
+            }
+            world.bot.equipment = row.inCar < 0 ? soldier.handle : cars[static_cast<std::size_t>(row.inCar)]->handle;
+            world.radio.strengths.clear();
+            if (row.message >= 0)
+                world.radio.strengths[static_cast<menu::RadioMessage>(row.message)] = 1.0f;
+            for (int call = 0; call < 2; ++call) {
+                const float urgency = full(change);
+                int chosen = change.targets[0] == static_cast<std::int32_t>(soldier.handle) ? 99 : -1;
+                for (std::size_t k = 0; k < cars.size(); ++k)
+                    if (change.targets[0] == static_cast<std::int32_t>(cars[k]->handle))
+                        chosen = static_cast<int>(k);
+                char hex[32];
+                std::snprintf(hex, sizeof hex, "%a", static_cast<double>(urgency));
+                const std::string got =
+                    std::string(hex) + " " + std::to_string(chosen) + " " + std::to_string(change.targetChanged[0]);
+                all += "        \"" + got + "\",\n";
+                EXPECT_EQ(got, n < std::size(expected) ? expected[n] : "") << "row " << r << " call " << call;
+                ++n;
+                world.timer.gameTime += 3.0f;
+            }
+            ++r;
+        }
+    EXPECT_EQ(n, std::size(expected));
+    if (::testing::Test::HasFailure())
+        std::printf("%s", all.c_str());
 }
 
 } // namespace

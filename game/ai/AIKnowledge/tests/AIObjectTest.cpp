@@ -323,8 +323,8 @@ TEST_F(AIObjects, RealRecordsMoveWithTheSide)
     const int own = static_cast<int>(real->m_handles[1]);
     ASSERT_NE(resolveInformation(own), nullptr);
     EXPECT_EQ(resolveInformation(own)->getInformationSort(), ISReal);
-    EXPECT_EQ(real->m_handles[0], NO_HANDLE);
-    EXPECT_EQ(real->m_handles[2], NO_HANDLE);
+    EXPECT_EQ(real->m_handles[0], kNoHandle);
+    EXPECT_EQ(real->m_handles[2], kNoHandle);
     EXPECT_TRUE(inGrid(grid(1), own));
     EXPECT_TRUE(ai->m_inGrid);
 

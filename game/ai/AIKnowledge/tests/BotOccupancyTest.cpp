@@ -132,7 +132,7 @@ TEST_F(Occupancy, MissingRecordsEndOrSkipTheWalk)
     // that name nothing.
     car.record->removePlugIn(IPTUnit);
     EXPECT_FALSE(vehicleOccupied(vehicle, 1));
-    EXPECT_FALSE(vehicleOccupied(0xFFFFFFFFu, 1));
+    EXPECT_FALSE(vehicleOccupied(kNoHandle, 1));
     EXPECT_FALSE(vehicleOccupied(0, 1));
     // A record of no object has no vehicle.
     InformationDummy spot(Vec3(), 1, 0);
@@ -190,11 +190,11 @@ TEST_F(Occupancy, PlayersOnFootInVehiclesAndUnknown)
         unsigned handle;
         bool fartherThan5, fartherThan4;
     } cases[] = {
-        {1, true, 0xFFFFFFFFu, false, true}, // a soldier without an AI object, at the origin too
+        {1, true, kNoHandle, false, true}, // a soldier without an AI object, at the origin too
         {2, false, static_cast<unsigned>(car.ai->getInformation(1)), false, true},
-        {3, false, 0xFFFFFFFFu, true, true},
-        {-1, false, 0xFFFFFFFFu, true, true},
-        {99, false, 0xFFFFFFFFu, true, true},
+        {3, false, kNoHandle, true, true},
+        {-1, false, kNoHandle, true, true},
+        {99, false, kNoHandle, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -3,7 +3,9 @@
 // chosen per row, one step from a given status.
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,11 +86,12 @@ protected:
     std::vector<std::unique_ptr<Thing>> things;
 };
 
-TEST_F(MovementDecisionTest, StatesAndTheirTransitions)
+// One step from each status, with the outcome each row expects.
+const std::vector<Row>& transitionRows()
 {
     const Pos2 lo(0, 0), hi(100, 100);
     const float a100 = kPi / 2 - 10 * kDeg; // the plain angle of 100 degrees off the nose
-    const Row rows[] = {
+    static const std::vector<Row> rows = {
         // Ordinary driving.
         {"ahead 45 right", 0, off(45), lo, hi, true, 10, 0, {}, 0, 1, kPi / 4},
         {"abeam counts as ahead", 0, Vec2(1, 0), lo, hi, true, 10, 0, {}, 0, 1, kPi / 2},
@@ -136,7 +139,12 @@ TEST_F(MovementDecisionTest, StatesAndTheirTransitions)
         // The infantry's turn mark is left alone.
         {"1: left alone", 1, off(135), lo, hi, true, 10, 0, {}, 1, 0, kPi / 4},
     };
-    for (const Row& row : rows) {
+    return rows;
+}
+
+TEST_F(MovementDecisionTest, StatesAndTheirTransitions)
+{
+    for (const Row& row : transitionRows()) {
         const Result r = decide(row);
         SCOPED_TRACE(row.what);
         EXPECT_TRUE(r.ok);
@@ -144,6 +152,61 @@ TEST_F(MovementDecisionTest, StatesAndTheirTransitions)
         EXPECT_EQ(r.drive, row.wantDrive);
         EXPECT_NEAR(r.steering, row.wantSteering, 2e-4f);
     }
+}
+
+// The same steps to the bit: status, drive, steering and travel stay
+// exactly as they are.
+TEST_F(MovementDecisionTest, PinnedOutcomesOfEveryTransition)
+{
+    const char* const expected[] = {
+        "1 0 0x1p+0 0x1.921fb6p-1 0x0p+0",
+        "1 0 0x1p+0 0x1.921fb6p+0 0x0p+0",
+        "1 0 0x1p+0 0x1p+0 0x0p+0",
+        "1 9 0x0p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 8 0x0p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 8 0x0p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 8 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 7 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 2 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 4 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 8 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 2 0x1p+0 0x1.657184p+0 0x0p+0",
+        "1 3 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 5 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 0 0x0p+0 0x1.657188p-2 0x0p+0",
+        "1 0 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 3 -0x1p+0 -0x1.921fb8p-1 0x0p+0",
+        "1 0 0x0p+0 0x1.becde8p+0 0x0p+0",
+        "1 7 -0x1p+0 -0x1.eb7c1cp-1 0x0p+0",
+        "1 0 0x0p+0 0x1.becde8p+0 0x1p+0",
+        "1 8 -0x1p+0 -0x1.921fb6p-1 0x0p+0",
+        "1 0 0x0p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 0 0x0p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 0 0x0p+0 0x1.65719p-3 0x0p+0",
+        "1 9 0x1p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 9 0x1p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 0 0x0p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 9 0x1p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 9 0x1p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 0 0x0p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 0 0x0p+0 0x1.2d97c8p+1 0x0p+0",
+        "1 0 0x0p+0 0x1.2d97c8p+1 -0x1p+0",
+        "1 1 0x0p+0 0x1.921fb6p-1 0x0p+0",
+    };
+    std::string all;
+    std::size_t n = 0;
+    for (const Row& row : transitionRows()) {
+        const Result r = decide(row);
+        char text[128];
+        std::snprintf(text, sizeof text, "%d %d %a %a %a", r.ok, r.status, static_cast<double>(r.drive),
+                      static_cast<double>(r.steering), static_cast<double>(r.travel));
+        all += "        \"" + std::string(text) + "\",\n";
+        EXPECT_EQ(std::string(text), n < std::size(expected) ? expected[n] : "") << row.what;
+        ++n;
+    }
+    EXPECT_EQ(n, std::size(expected));
+    if (::testing::Test::HasFailure())
+        std::printf("%s", all.c_str());
 }
 
 TEST_F(MovementDecisionTest, TravelDirectionIsTheSignOfTheSpeedAlongTheNose)
