@@ -5,8 +5,9 @@ AI set-up (8 bots on 2 sides, the strategic AI, the level's areas and
 strategies), the path-finding maps built first by the map program as make
 run builds them. Two clients (play_client.py), one per team, join and never
 spawn. Only the copy's server settings change: one round of 3 minutes
-(make run's is 2), so that the bots have time to fight and take a point
-before the map ends, and the event log written plain.
+(make run's is 2) and five times the tickets, so that the bots have time to
+fight and take a point before the round ends by the clock or by tickets,
+and the event log written plain.
 
   demo_bots_play.py <gamehost> <demo_path_maps>
 
@@ -43,7 +44,7 @@ ROUND_END = ROUND * 60.0 + 120.0
 SETTINGS = {
     'serverName': 'DemoBots', 'serverGameTime': ROUND, 'serverNumberOfRounds': 1, 'serverGameStartDelay': 1,
     'serverGameRoundStartDelay': 1, 'serverEventLogging': 1, 'serverEventLogCompression': 0,
-    'serverInternet': 0,
+    'serverInternet': 0, 'serverTicketRatio': 500,
 }
 BOTS = 8
 NEAR = 15.0

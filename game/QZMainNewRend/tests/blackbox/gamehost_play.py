@@ -9,7 +9,7 @@ With a loss ratio the server drops that share of the datagrams it sends
 ("game.packetDropRatio", set once the game port is open).
 
 The test's copy of the demo mod keeps one spawn point of each team, 20 m
-apart and facing each other. Checks, each waiting on events with a
+apart and facing each other, with the Crossroads' point between them. Checks, each waiting on events with a
 generous bound: both players spawn with the rifle kit and both clients
 are told of both spawns (score event of kind 7) and kits; the
 event log places every spawn within 1 m (x and z) of a spawn point of the
@@ -188,7 +188,8 @@ def turn(a, b, soldier):
 
 def face_to_face(mod):
     """Keeps one spawn point of each team, the two 20 m apart facing each
-    other, so that both soldiers stand face to face."""
+    other, so that both soldiers stand face to face, and moves the
+    Crossroads' control point 16 m in front of them, half-way between."""
     path = os.path.join(mod, LEVEL, 'StaticObjects.con')
     lines = open(path, encoding='latin-1').read().splitlines()
     kept, seen = [], set()
@@ -200,6 +201,8 @@ def face_to_face(mod):
             seen.add(words[1])
             line = {'TrainingSpawnTeam1': 'game.spawnObjectAt TrainingSpawnTeam1 30/2/50 90/0/0',
                     'TrainingSpawnTeam2': 'game.spawnObjectAt TrainingSpawnTeam2 50/2/50 -90/0/0'}[words[1]]
+        elif len(words) >= 2 and words[0].lower() == 'game.spawnobjectat' and words[1] == 'DemoControlPoint':
+            line = 'game.spawnObjectAt DemoControlPoint 40/2/66 0/0/0'
         kept.append(line)
     with open(path, 'w', encoding='latin-1') as f:
         f.write('\n'.join(kept) + '\n')
