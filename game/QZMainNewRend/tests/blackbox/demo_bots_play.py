@@ -18,7 +18,7 @@ event log places each bot's first spawn within 15 m of a spawn point of its
 team (the level's own "game.spawnObjectAt" lines; the Crossroads' holder may
 spawn at that group's point too); then each client sees bots 30 m or more away from every point of their team (those of one team
 at least: a side that loses the Crossroads may spend the round attacking
-it, some 20 m from its own points); before the map ends
+it, some 90 m from its own points); before the map ends
 a bot kills a bot of the other team (score message of kind 3) and a control
 point's record shows it held by team 1 or 2 (the server sends no
 captured-point event of its own, so the record tells the capture); the

@@ -97,13 +97,13 @@ def camps():
 
 def training_grounds():
     """The demo's training grounds ("AI/StrategicAreas.con"): a base round
-    each camp's spawn points and vehicle spawners, 174 m apart; the
+    each camp's spawn points and vehicle spawners, 190 m apart; the
     Crossroads half-way between them, the Quarry nearer team 1's camp and the
     Beacon nearer team 2's, each camp linked to its near point and the
     Crossroads, both near points to the Crossroads."""
     return script(areas=[
-        area("Base1", (38, 118), (53, 150), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"]),
-        area("Base2", (222, 118), (237, 150), 1, flags=["Base"], side=2, neighbours=["Crossroads", "Beacon"]),
+        area("Base1", (30, 118), (46, 150), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"]),
+        area("Base2", (228, 118), (244, 150), 1, flags=["Base"], side=2, neighbours=["Crossroads", "Beacon"]),
         area("Crossroads", (127, 132), (145, 150), 2, flags=["ControlPoint"],
              neighbours=["Base1", "Base2", "Quarry", "Beacon"]),
         area("Quarry", (88, 178), (100, 190), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),

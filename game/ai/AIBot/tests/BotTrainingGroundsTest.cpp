@@ -31,7 +31,7 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
 {
     EXPECT_EQ(map->pf.validateMaps(), "");
 
-    PathBot walker(world, Vec3(50.0f, 0.0f, 150.0f));
+    PathBot walker(world, Vec3(42.0f, 0.0f, 150.0f));
     BotMain& bot = *walker.bot;
     EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
     ASSERT_TRUE(bot.initPathfinding(Vec3(100.0f, 0.0f, 180.0f), 0, 2.0f));
@@ -50,7 +50,7 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
 // The same walk by a soldier of the game with its own AI object and views.
 TEST_F(BotTrainingGroundsTest, ASoldierOfTheGameWalksFromTeamOnesSpawnToTheQuarry)
 {
-    SoldierBot walker(world, Vec3(50.0f, 0.0f, 150.0f));
+    SoldierBot walker(world, Vec3(42.0f, 0.0f, 150.0f));
     BotMain& bot = *walker.bot;
     EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
     ASSERT_TRUE(bot.initPathfinding(Vec3(100.0f, 0.0f, 180.0f), 0, 2.0f));
