@@ -5,8 +5,9 @@ set-up (8 bots, the strategic AI, the level's areas and strategies), the
 path-finding maps built first as make run builds them. Only the copy's
 server settings change: three rounds of the map, the event log written
 plain, quick starts. Three clients join: two watchers that never spawn, one
-a team, and a human on team 1 who spawns, walks at the enemy firing and
-spawns again after every death. They watch until the third round is over.
+a team, and a human on team 1 who spawns, walks at the enemy firing until
+he stands at the Crossroads, fights there and spawns again after every
+death. They watch until the third round is over.
 
   demo_outside_check.py <gamehost> <demo_path_maps>
 
@@ -55,6 +56,7 @@ SETTINGS = {
 ALL_ROUNDS = ROUNDS * (ROUND * 60.0 + 90.0) + 180.0
 RIFLE_KIT = 1
 HUMAN_TEAM = 1
+HOLD_X = 135.0  # the human walks from his camp at x 42-50 to here, short of the Crossroads (x 145)
 CAMPS_APART = 150.0
 DRIVEN = 50.0
 SAME_POINT = 1.0  # m: two spawns this close are at one point
@@ -247,7 +249,10 @@ def run(server, mod):
         now = time.monotonic()
         log.refresh(now)
         if human_alive(log, h_id):
-            h.set_input(axes={THROTTLE: 1.0}, buttons=FIRE)
+            # Forward (+x from his camp) to the Crossroads, where he stands and fights.
+            at = h.control[1] if h.control else None
+            ahead = at is None or at[0] < HOLD_X
+            h.set_input(axes={THROTTLE: 1.0} if ahead else {}, buttons=FIRE)
         else:
             h.set_input(axes={}, buttons=0)
             if now - asked[0] >= RESPAWN_ASK:
