@@ -3,7 +3,9 @@
 
   soak.py [--gamehost PATH] [--minutes M] [--clients N] [--players P] [--loss R] [...]
 
-The demo mod is copied into a temporary folder with shorter rounds, its
+The demo mod is copied into a temporary folder with shorter rounds, laid
+out compact as the play test lays it out (two spawn points a team, the
+teams 20 m apart facing each other), its
 server on 127.0.0.1 at ports chosen free now, the internet query ports, the
 remote console and the event log switched on, and the soldier's rifle given
 a hundred magazines. With `--loss R` the settings folder's
@@ -74,6 +76,7 @@ REPO = os.path.normpath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(REPO, 'game', 'QZMainNewRend', 'tests', 'blackbox'))
 
 from gamehost_join import Client  # noqa: E402
+from gamehost_play import face_to_face  # noqa: E402
 from gamehost_run import Server, free_udp_port, strip_ai_level  # noqa: E402
 from join_client import (BitReader, challenge_response, connect_request, connection_type, create_player,  # noqa: E402
                          database_ack, disconnect_packet, header, name_of, read_event)
@@ -1100,6 +1103,8 @@ class Soak:
         mod = os.path.join(source, 'demo')
         shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
         strip_ai_level(mod)
+        # The players fight where they spawn: two points a team, 20 m apart.
+        face_to_face(mod, rows=2)
         self.console_port = free_udp_port()
         self.console_password = 'soak-' + secrets.token_hex(8)
         with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:

@@ -133,7 +133,7 @@ TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
     mox2::world::TeamScore& one = *mox2::world::scoreManager->getTeamScore(1);
     mox2::world::TeamScore& two = *mox2::world::scoreManager->getTeamScore(2);
     const int start = two.m_tickets;
-    ASSERT_GT(start, 0);
+    ASSERT_GT(start, static_cast<int>(perMinute) / 2);
     EXPECT_EQ(one.m_tickets, start);
 
     // A soldier of team 1 alone at the crossroads.
@@ -159,11 +159,12 @@ TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
     EXPECT_EQ(two.m_tickets, start) << "nobody bled while the point was neutral";
     EXPECT_EQ(one.m_tickets, start);
 
-    // One ticket every 60 / rate seconds from the capture on.
-    const int minutes = 2;
-    for (int i = 0; i < minutes * 60 * 30; ++i)
+    // One ticket every 60 / rate seconds from the capture on, for half a
+    // minute: fewer than the level's tickets.
+    const int seconds = 30;
+    for (int i = 0; i < seconds * 30; ++i)
         frame();
-    EXPECT_NEAR(start - two.m_tickets, static_cast<int>(perMinute) * minutes, 1);
+    EXPECT_NEAR(start - two.m_tickets, static_cast<int>(perMinute) * seconds / 60, 1);
     EXPECT_EQ(one.m_tickets, start) << "the holder's team bleeds none";
 
     player->setVehicle(nullptr, -1);

@@ -38,7 +38,7 @@ CHECKS = [
 def main():
     exe, root = sys.argv[1], sys.argv[2]
     writer = os.path.join(root, "game", "ai", "AI", "tests", "strategic_areas_script.py")
-    expected = subprocess.run([sys.executable, writer, "--setup", "camps"], check=True,
+    expected = subprocess.run([sys.executable, writer, "--setup", "training_grounds"], check=True,
                               stdout=subprocess.PIPE).stdout
     work = tempfile.mkdtemp(prefix="ai-strategic-areas-")
     try:

@@ -55,7 +55,7 @@ CHECKS = [
       "aiSettings.setNSides 2", "AI.init 0", "AI.createSAI", "run %s/AI/Strategies.con" % LEVEL,
       "aiStrategy.listStrategies -> v_s", "if v_s == v_e", "v_r = listed", "endIf"], "listed"),
     ("demo_attack_aggression", ["aiStrategy.setActiveStrategy Attack", "aiStrategy.aggression -> v_r"], "0.8"),
-    ("demo_hold_aggression", ["aiStrategy.setActiveStrategy Hold", "aiStrategy.aggression -> v_r"], "0.3"),
+    ("demo_hold_aggression", ["aiStrategy.setActiveStrategy Hold", "aiStrategy.aggression -> v_r"], "0.5"),
     ("demo_side_two_takes_them", ["AI.getActiveStrategy 2 -> v_r"], "Attack"),
 ]
 

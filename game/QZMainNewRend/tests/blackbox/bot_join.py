@@ -10,7 +10,7 @@ builds them); one client (play_client.py) joins.
 Checks, each waiting on events with a generous bound: the client is told of
 four bot players, two per team, each named from its team's lists; the event
 log records four spawns, one per bot, each at a spawn point of its team
-(team 1 at x 30, team 2 at x 50; z 50 or 56); the client is told each bot's
+(the level's own "game.spawnObjectAt" lines); the client is told each bot's
 soldier and sees it at such a point; after "game.killPlayer <id>" on the
 host's console the bot stays unspawned past the spawn time, and once the
 host gives it its spawn group again it spawns (a fifth spawn); after the
@@ -24,7 +24,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, event_log, play_demo_copy  # noqa: E402
 from join_client import check, name_of, print_traces  # noqa: E402
-from gamehost_play import event_log_spawns, join  # noqa: E402
+from gamehost_play import event_log_spawns, join, spawn_points  # noqa: E402
 from play_client import pump_all  # noqa: E402
 
 WAIT = 60.0
@@ -35,7 +35,7 @@ SETTINGS = {
 }
 # The host's lists: the names pair up in order.
 NAMES = {1: {'Anton Ash', 'Bruno Birch'}, 2: {'Carl Cedar', 'Dirk Dogwood'}}
-POINTS = {1: [(30.0, 50.0), (30.0, 56.0)], 2: [(50.0, 50.0), (50.0, 56.0)]}
+POINTS = spawn_points(os.path.join(REPO, 'mods', 'demo'))
 
 
 def at_team_point(team, x, z):

@@ -5,8 +5,9 @@ AI set-up (8 bots on 2 sides, the strategic AI, the level's areas and
 strategies), the path-finding maps built first by the map program as make
 run builds them. Two clients (play_client.py), one per team, join and never
 spawn. Only the copy's server settings change: one round of 3 minutes
-(make run's is 2), so that the bots have time to fight and take a point
-before the map ends, and the event log written plain.
+(make run's is 2) and five times the tickets, so that the bots have time to
+fight and take a point before the round ends by the clock or by tickets,
+and the event log written plain.
 
   demo_bots_play.py <gamehost> <demo_path_maps>
 
@@ -17,7 +18,7 @@ event log places each bot's first spawn within 15 m of a spawn point of its
 team (the level's own "game.spawnObjectAt" lines; the Crossroads' holder may
 spawn at that group's point too); then each client sees bots 30 m or more away from every point of their team (those of one team
 at least: a side that loses the Crossroads may spend the round attacking
-it, some 20 m from its own points); before the map ends
+it, some 90 m from its own points); before the map ends
 a bot kills a bot of the other team (score message of kind 3) and a control
 point's record shows it held by team 1 or 2 (the server sends no
 captured-point event of its own, so the record tells the capture); the
@@ -43,7 +44,7 @@ ROUND_END = ROUND * 60.0 + 120.0
 SETTINGS = {
     'serverName': 'DemoBots', 'serverGameTime': ROUND, 'serverNumberOfRounds': 1, 'serverGameStartDelay': 1,
     'serverGameRoundStartDelay': 1, 'serverEventLogging': 1, 'serverEventLogCompression': 0,
-    'serverInternet': 0,
+    'serverInternet': 0, 'serverTicketRatio': 500,
 }
 BOTS = 8
 NEAR = 15.0

@@ -8,8 +8,9 @@ spawn in their team's group and keep sending player actions.
 With a loss ratio the server drops that share of the datagrams it sends
 ("game.packetDropRatio", set once the game port is open).
 
-The test's copy of the demo mod keeps one spawn point of each team, 20 m
-apart and facing each other. Checks, each waiting on events with a
+The test's copy of the demo mod is laid out compact: one spawn point of
+each team, 20 m apart and facing each other, with the Crossroads' point
+between them and the camps' flags and spawners beside them. Checks, each waiting on events with a
 generous bound: both players spawn with the rifle kit and both clients
 are told of both spawns (score event of kind 7) and kits; the
 event log places every spawn within 1 m (x and z) of a spawn point of the
@@ -186,20 +187,47 @@ def turn(a, b, soldier):
     a.set_input(axes={})
 
 
-def face_to_face(mod):
-    """Keeps one spawn point of each team, the two 20 m apart facing each
-    other, so that both soldiers stand face to face."""
+# The compact ground the play tests play on: the teams' spawn points 20 m
+# apart facing each other, the Crossroads and its holder's point between
+# them, the camps' flags and vehicle spawners beside them, the road's crates
+# and parked car nearby.
+COMPACT_SPAWNS = {
+    'TrainingSpawnTeam1': ['30/2/50 90/0/0', '30/2/56 90/0/0'],
+    'TrainingSpawnTeam2': ['50/2/50 -90/0/0', '50/2/56 -90/0/0'],
+    'TrainingSpawnCrossroads': ['40/2/70 0/0/0'],
+}
+COMPACT = {
+    'DemoControlPoint': '40/2/66 0/0/0', 'DemoControlPointQuarry': '120/2/200 0/0/0',
+    'DemoControlPointBeacon': '260/2/300 0/0/0',
+    'DemoFlagBaseTeam1': '24/2/48 0/0/0', 'DemoFlagBaseTeam2': '56/2/48 0/0/0',
+    'DemoScoutCarSpawnerTeam1': '26/2/62 90/0/0', 'DemoScoutCarSpawnerTeam2': '54/2/62 -90/0/0',
+    'DemoTankSpawnerTeam1': '18/2/62 90/0/0', 'DemoTankSpawnerTeam2': '62/2/62 -90/0/0',
+}
+COMPACT_OBJECTS = ['20/2/24', '24/2/24', '28/2/24', '26/2/30', '32/2/20']  # crates, smoke, car in order
+
+
+def face_to_face(mod, rows=1):
+    """Lays the copy's level out compact: one spawn point of each team (two
+    with rows 2, 6 m apart), the teams 20 m apart facing each other, so that
+    soldiers stand face to face, and everything else the play tests reach
+    within a few tens of metres."""
     path = os.path.join(mod, LEVEL, 'StaticObjects.con')
     lines = open(path, encoding='latin-1').read().splitlines()
-    kept, seen = [], set()
+    kept, seen = [], {}
+    placed = iter(COMPACT_OBJECTS)
     for line in lines:
         words = line.split()
-        if len(words) >= 2 and words[0].lower() == 'game.spawnobjectat' and words[1].startswith('TrainingSpawnTeam'):
-            if words[1] in seen:
+        if len(words) >= 2 and words[0].lower() == 'game.spawnobjectat' and words[1] in COMPACT_SPAWNS:
+            at = COMPACT_SPAWNS[words[1]]
+            n = seen.get(words[1], 0)
+            seen[words[1]] = n + 1
+            if n >= min(rows, len(at)):
                 continue
-            seen.add(words[1])
-            line = {'TrainingSpawnTeam1': 'game.spawnObjectAt TrainingSpawnTeam1 30/2/50 90/0/0',
-                    'TrainingSpawnTeam2': 'game.spawnObjectAt TrainingSpawnTeam2 50/2/50 -90/0/0'}[words[1]]
+            line = 'game.spawnObjectAt %s %s' % (words[1], at[n])
+        elif len(words) >= 2 and words[0].lower() == 'game.spawnobjectat' and words[1] in COMPACT:
+            line = 'game.spawnObjectAt %s %s' % (words[1], COMPACT[words[1]])
+        elif len(words) >= 2 and words[0].lower() == 'object.absoluteposition':
+            line = 'object.absolutePosition %s' % next(placed, words[1])
         kept.append(line)
     with open(path, 'w', encoding='latin-1') as f:
         f.write('\n'.join(kept) + '\n')

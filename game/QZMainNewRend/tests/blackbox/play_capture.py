@@ -20,6 +20,7 @@ WAIT = 60.0
 POINT = 'DemoControlPoint'  # the point the first soldier takes
 CONVERSION_TIME = 3  # in the test mod: a lone soldier takes the point in 2 s
 TICKET_LOSS_PER_MIN = 240  # in the test mod: 60 a minute on a 4-player server
+TICKETS = 200  # in the test mod: 50 a team on a 4-player server
 
 
 def _scripts(mod):
@@ -65,7 +66,9 @@ def flags(mod):
 
 def quick_capture(mod):
     """The test mod's point is taken in 2 s and its holder's enemy bleeds a
-    ticket a second, so that the step takes seconds."""
+    ticket a second, so that the step takes seconds; each team has
+    TICKETS at 16 players (50 on the 4-player server), so that the bleed
+    does not end the round before the test is done."""
     rounds = os.path.join(mod, 'content', 'objects', 'rounds.con')
     text = open(rounds, encoding='latin-1').read()
     head, sep, tail = text.partition('ObjectTemplate.create ControlPoint %s\n' % POINT)
@@ -76,6 +79,7 @@ def quick_capture(mod):
     conquest = os.path.join(mod, 'content', 'QzTarvish', 'Levels', 'training_grounds', 'conquest.con')
     text = open(conquest, encoding='latin-1').read()
     text = re.sub(r'(?im)^(game\.setTicketLostPerMin [12]) .*$', r'\1 %d' % TICKET_LOSS_PER_MIN, text)
+    text = re.sub(r'(?im)^(game\.setNumberOfTickets [12]) .*$', r'\1 %d' % TICKETS, text)
     with open(conquest, 'w', encoding='latin-1') as f:
         f.write(text)
 

@@ -84,14 +84,30 @@ def script(groups=(), vehicles=(), categories=(), areas=()):
 
 
 def camps():
-    """The training grounds: a base on each camp, and the control points at
-    the Crossroads, the Quarry and the Beacon, linked camp to Beacon."""
+    """Two camps 20 m apart: a base on each, and the control points at the
+    Crossroads, the Quarry and the Beacon, linked camp to Beacon."""
     return script(areas=[
         area("Base1", (26, 50), (30, 53), 1, flags=["Base"], side=1, neighbours=["Crossroads"]),
         area("Base2", (46, 50), (50, 53), 1, flags=["Base"], side=2, neighbours=["Crossroads"]),
         area("Crossroads", (34, 60), (40, 66), 2, flags=["ControlPoint"], neighbours=["Base1", "Base2", "Quarry"]),
         area("Quarry", (110, 190), (120, 200), 2, flags=["ControlPoint"], neighbours=["Crossroads", "Beacon"]),
         area("Beacon", (250, 290), (260, 300), 2, flags=["ControlPoint"], neighbours=["Quarry"]),
+    ])
+
+
+def training_grounds():
+    """The demo's training grounds ("AI/StrategicAreas.con"): a base round
+    each camp's spawn points and vehicle spawners, 190 m apart; the
+    Crossroads half-way between them, the Quarry nearer team 1's camp and the
+    Beacon nearer team 2's, each camp linked to its near point and the
+    Crossroads, both near points to the Crossroads."""
+    return script(areas=[
+        area("Base1", (30, 118), (46, 150), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"]),
+        area("Base2", (228, 118), (244, 150), 1, flags=["Base"], side=2, neighbours=["Crossroads", "Beacon"]),
+        area("Crossroads", (127, 132), (145, 150), 2, flags=["ControlPoint"],
+             neighbours=["Base1", "Base2", "Quarry", "Beacon"]),
+        area("Quarry", (88, 178), (100, 190), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),
+        area("Beacon", (178, 98), (190, 110), 2, flags=["ControlPoint"], neighbours=["Base2", "Crossroads"]),
     ])
 
 
@@ -110,6 +126,7 @@ SETUPS = {
                                   area("Bay", (10, 10), (20, 20), 0.25, neighbours=["Camp"], search_radius=40,
                                        zones=[("Shore", (1, 2), (3, 4), "LZZMin")])]),
     "camps": camps,
+    "training_grounds": training_grounds,
 }
 
 

@@ -31,10 +31,10 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
 {
     EXPECT_EQ(map->pf.validateMaps(), "");
 
-    PathBot walker(world, Vec3(30.0f, 0.0f, 50.0f));
+    PathBot walker(world, Vec3(42.0f, 0.0f, 150.0f));
     BotMain& bot = *walker.bot;
     EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
-    ASSERT_TRUE(bot.initPathfinding(Vec3(120.0f, 0.0f, 190.0f), 0, 2.0f));
+    ASSERT_TRUE(bot.initPathfinding(Vec3(100.0f, 0.0f, 180.0f), 0, 2.0f));
     bool reachedEnd = false;
     MapPos pos;
     int frames = 0;
@@ -43,22 +43,22 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
     ASSERT_TRUE(reachedEnd);
     EXPECT_TRUE(walker.paused);
     const Vec3& at = walker.body.ai.position;
-    EXPECT_LE(std::hypot(at.x - 120.0f, at.z - 190.0f), 3.0f);
+    EXPECT_LE(std::hypot(at.x - 100.0f, at.z - 180.0f), 3.0f);
     EXPECT_EQ(bot.getAStarId(), -1);
 }
 
 // The same walk by a soldier of the game with its own AI object and views.
 TEST_F(BotTrainingGroundsTest, ASoldierOfTheGameWalksFromTeamOnesSpawnToTheQuarry)
 {
-    SoldierBot walker(world, Vec3(30.0f, 0.0f, 50.0f));
+    SoldierBot walker(world, Vec3(42.0f, 0.0f, 150.0f));
     BotMain& bot = *walker.bot;
     EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
-    ASSERT_TRUE(bot.initPathfinding(Vec3(120.0f, 0.0f, 190.0f), 0, 2.0f));
+    ASSERT_TRUE(bot.initPathfinding(Vec3(100.0f, 0.0f, 180.0f), 0, 2.0f));
     MapPos pos;
     ASSERT_TRUE(walker.walk(20000, pos));
     EXPECT_TRUE(walker.paused);
     const Vec3 at = walker.ai->getPosition();
-    EXPECT_LE(std::hypot(at.x - 120.0f, at.z - 190.0f), 3.0f);
+    EXPECT_LE(std::hypot(at.x - 100.0f, at.z - 180.0f), 3.0f);
     EXPECT_EQ(bot.getAStarId(), -1);
 }
 
