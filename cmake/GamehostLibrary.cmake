@@ -6,14 +6,26 @@ function(gamehost_werror target)
   endif()
 endfunction()
 
+# A GoogleTest program's shared part: run straight from the build folder it
+# finds the checkout as it does under CTest.
+function(gamehost_test_program target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SourceDirDefault.cpp)
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/support/SourceDirDefault.cpp TARGET_DIRECTORY ${target}
+               APPEND PROPERTY COMPILE_DEFINITIONS "GAMEHOST_SOURCE_DIR_DEFAULT=\"${PROJECT_SOURCE_DIR}\"")
+endfunction()
+
 # One static library per folder, named after the folder. Sources are the
 # folder's .cpp files, also in subfolders that group them by concern; tests
 # live in <folder>/tests and become one GoogleTest
 # executable, <name>_tests, discovered by CTest.
 #
-#   gamehost_library(<name> [DEPS <targets...>] [TEST_DEPS <targets...>])
+#   gamehost_library(<name> [DEPS <targets...>] [TEST_DEPS <targets...>]
+#                    [TEST_FILTER <gtest filter>])
+#
+# TEST_FILTER keeps tests that another CTest entry runs (with the set-up they
+# need) out of the discovered ones, so that each test is registered once.
 function(gamehost_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_FILTER" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
   if(NOT _sources)
@@ -40,9 +52,15 @@ function(gamehost_library name)
         "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>" ${ARG_TEST_DEPS}
         GTest::gtest GTest::gtest_main Threads::Threads)
       target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      gamehost_test_program(${name}_tests)
+      set(_filter)
+      if(ARG_TEST_FILTER)
+        set(_filter TEST_FILTER "${ARG_TEST_FILTER}")
+      endif()
       gtest_discover_tests(${name}_tests
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_MODE PRE_TEST
+        ${_filter}
         PROPERTIES ENVIRONMENT "GAMEHOST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     endif()
   endif()
