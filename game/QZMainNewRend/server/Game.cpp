@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "console/Console.h"
@@ -48,6 +49,10 @@
 namespace vorn::qz {
 
 namespace {
+
+// The AI's skipped frames of the process's first AI frame, then halved as
+// the count falls; carried over from level to level.
+std::optional<int> g_skippedFramesOld;
 
 IStatisticsIds* g_statisticsIds = nullptr;
 
@@ -487,10 +492,11 @@ bool Game::updateAI(float frameTime)
         return false;
     // Frames dropped lately shrink the AI's share; the count decays by half.
     int skipped = main->skipFramesDif();
-    static int skippedFramesOld = skipped;
-    if (skippedFramesOld - skipped > 0) {
-        skipped = (skippedFramesOld - skipped) / 2;
-        skippedFramesOld = skipped;
+    if (!g_skippedFramesOld)
+        g_skippedFramesOld = skipped;
+    if (*g_skippedFramesOld - skipped > 0) {
+        skipped = (*g_skippedFramesOld - skipped) / 2;
+        g_skippedFramesOld = skipped;
     }
     main->setQZTAISystemQuotient(main->getAISystemQuotient() / (skipped + 1));
     main->tick(frameTime);
@@ -518,6 +524,17 @@ RandomSource g_botNameRandom = &std::rand;
 // Once per process: later custom combat levels keep what the first gave.
 bool g_skinsTakenFromCustomCombat = false;
 bool g_kitsTakenFromCustomCombat = false;
+
+} // namespace
+
+void Game::forgetProcessState()
+{
+    g_skinsTakenFromCustomCombat = false;
+    g_kitsTakenFromCustomCombat = false;
+    g_skippedFramesOld.reset();
+}
+
+namespace {
 
 bool nameIsTaken(const std::string& name)
 {
