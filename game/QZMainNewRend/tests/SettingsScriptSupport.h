@@ -96,6 +96,10 @@ protected:
         // stored in it; no game of an earlier test holds one of its digests.
         vorn::qz::MD5Database::getInstance() = vorn::qz::MD5Database();
         vorn::qz::Game::forgetProcessState();
+        // Output of a command called straight (not through a console) goes
+        // to the main console, not to a console an earlier test ran and
+        // destroyed.
+        vorn::mox2::io::activeMethodConsole = vorn::mox2::io::mainConsole;
     }
     void TearDown() override { vorn::qz::MD5Database::getInstance() = vorn::qz::MD5Database(); }
     TempDir dir;
