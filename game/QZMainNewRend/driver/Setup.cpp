@@ -17,6 +17,7 @@
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/SimpleParser.h"
@@ -74,6 +75,49 @@ public:
 
 SetupStatisticsIds g_statisticsIdsWalk;
 
+// What the game asks of the driver, answered by the current setup.
+class SetupGameDriver final : public IGameDriver {
+public:
+    void loadAdminSettings() override
+    {
+        if (setup)
+            setup->loadAdminSettings();
+    }
+    bool isGeneratingMD5() override { return setup && setup->isGeneratingMD5(); }
+    // The map id of the current level: the mod it comes from.
+    void loadMapArchives() override
+    {
+        if (setup)
+            setup->loadArchives(setup->getMapId());
+    }
+    const std::uint8_t* getLevelChecksum(int ordinal) override
+    {
+        const MD5Hash* digest =
+            setup ? MD5Database::getInstance().getChecksum(setup->getCurrentLevel(), ordinal) : nullptr;
+        return digest ? digest->bytes.data() : nullptr;
+    }
+    matchmaking::StatsRecorder* getStatsRecorder() override { return setup ? setup->getStatsRecorder() : nullptr; }
+    const std::list<campaign_desc_t>& getMapList() override
+    {
+        static const std::list<campaign_desc_t> none;
+        return setup ? setup->m_mapList : none;
+    }
+    void enableRemoteAdmin(const std::string& password) override
+    {
+        if (setup) {
+            setup->m_remoteAdminPassword = password;
+            setup->m_remoteAdminEnabled = true;
+        }
+    }
+    void disableRemoteAdmin() override
+    {
+        if (setup)
+            setup->m_remoteAdminEnabled = false;
+    }
+};
+
+SetupGameDriver g_setupGameDriver;
+
 } // namespace
 
 extern "C" void handler_sigint(int)
@@ -81,24 +125,6 @@ extern "C" void handler_sigint(int)
     signalled_p = 1;
 }
 
-const char* getVersionNumber()
-{
-    static const std::string version = [] {
-        constexpr int digits[4] = {1, 2, 1, 0};
-        std::string text = "v" + std::to_string(digits[0]) + "." + std::to_string(digits[1]);
-        if (digits[2] != 0)
-            text += std::to_string(digits[2]);
-        if (digits[3] != 0)
-            text += std::to_string(digits[3]);
-        return text;
-    }();
-    return version.c_str();
-}
-
-std::string getFullVersion()
-{
-    return std::string("QZTarvish ") + getVersionNumber();
-}
 
 namespace {
 
@@ -208,6 +234,7 @@ Setup::Setup() : m_clock(&systemClock())
     setup = this;
     setDriverServices(&g_setupServices);
     setStatisticsIds(&g_statisticsIdsWalk);
+    setGameDriver(&g_setupGameDriver);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
@@ -229,6 +256,7 @@ Setup::~Setup()
     if (setup == this) {
         setDriverServices(nullptr);
         setStatisticsIds(nullptr);
+        setGameDriver(nullptr);
         setup = nullptr;
     }
 }

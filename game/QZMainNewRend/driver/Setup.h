@@ -24,6 +24,7 @@
 #include "game/QZMainNewRend/driver/LogService.h"
 #include "game/QZMainNewRend/driver/MapList.h"
 #include "game/QZMainNewRend/driver/ServerSettings.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/DriverServices.h"
 #include "io/files/File.h"
@@ -51,11 +52,8 @@ namespace vorn::qz {
 extern volatile std::sig_atomic_t signalled_p;
 extern "C" void handler_sigint(int signalNumber);
 
-// The version text "-version" prints and the engine log starts with: the
-// game's own.
-const char* getVersionNumber();
-// The game's name with that version: "QZTarvish v1.21".
-std::string getFullVersion();
+// getVersionNumber and getFullVersion, the game's own, come with the game's
+// side of the driver (GameDriver.h).
 
 // Time source of the start-up and the main loop: the precise clock of the io
 // library and a sleep to a deadline on it; tests put a scripted clock in its
