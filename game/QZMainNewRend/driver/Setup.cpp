@@ -31,7 +31,6 @@
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
 const char* qzVersion_long = "QZTARVISH";
-int g_skippedSimulationFrames = 0;
 float g_phyUpdateTime = 0.0f;
 
 namespace vorn::qz {
@@ -113,6 +112,69 @@ public:
     {
         if (setup)
             setup->m_remoteAdminEnabled = false;
+    }
+
+    void setGameServer(IDriverGameServer* server) override
+    {
+        if (setup)
+            setup->setGameServer(server);
+    }
+    IDriverGameServer* getGameServer() override { return setup ? setup->getGameServer() : nullptr; }
+    EventLogger* getEventLogger() override { return setup ? setup->m_eventLogger : nullptr; }
+    mox2::io::ConsoleInfoServer* getActiveConsoleInfo() override
+    {
+        return setup && setup->m_consoleInfoServer.isActive() ? &setup->m_consoleInfoServer : nullptr;
+    }
+    int getGameMode() override { return setup ? static_cast<int>(setup->m_gameMode) : 0; }
+    const ServerSettings& getServerSettings() override
+    {
+        static const ServerSettings defaults;
+        return setup ? setup->m_serverSettings : defaults;
+    }
+    void saveServerSettings() override
+    {
+        if (setup)
+            setup->saveServerSettings(setup->m_serverSettings);
+    }
+    std::string getValidLoadSettingsDir(const std::string& path) override
+    {
+        return setup ? setup->getValidLoadSettingsDir(path) : path;
+    }
+    std::string getServerWelcomeMessage(int index) override
+    {
+        return setup ? setup->getServerWelcomeMessage(index) : std::string();
+    }
+    std::string getGameId() override { return setup ? setup->m_gameId : std::string(); }
+    std::string getCustomGameName() override { return setup ? setup->getCustomGameName() : std::string(); }
+    std::string getMapId() override { return setup ? setup->getMapId() : std::string(); }
+    std::string getCurrentLevel() override { return setup ? setup->getCurrentLevel() : std::string(); }
+    mox2::Vec3 getBeforeSpawnCameraPosition(int team) override
+    {
+        return setup ? setup->getBeforeSpawnCameraPosition(team) : mox2::Vec3();
+    }
+    mox2::Vec3 getBeforeSpawnCameraRotation(int team) override
+    {
+        return setup ? setup->getBeforeSpawnCameraRotation(team) : mox2::Vec3();
+    }
+    void restartProcess(const std::string& arguments) override
+    {
+        if (setup)
+            setup->restartExe(arguments, "", false);
+    }
+    void storeBanList() override
+    {
+        if (setup)
+            setup->storeBanList();
+    }
+    bool runLevel(const campaign_desc_t& level) override { return setup && setup->runLevel(level); }
+    bool setNextLevel(const std::string& level, const std::string& gpmWord, const std::string& mod) override
+    {
+        return setup && setup->setNextLevel(level, gpmWord, mod);
+    }
+    void runNextLevel() override
+    {
+        if (setup)
+            setup->runNextLevel();
     }
 };
 

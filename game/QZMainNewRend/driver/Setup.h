@@ -2,8 +2,10 @@
 // The server driver: the one Setup object of the process. It reads the
 // command line, brings the engine and the world up in their fixed order,
 // runs the paced main loop until SIGINT or the console's exit command, and
-// keeps the mod paths, the installed mods and the settings folders. Every
-// other subsystem reaches it through `vorn::qz::setup`.
+// keeps the mod paths, the installed mods and the settings folders. It sits
+// above the game: the game reaches it only through the IGameDriver it hands
+// over (server/GameDriver.h); the commands and the driver's own parts use
+// `vorn::qz::setup`.
 
 #include <csignal>
 #include <list>
@@ -40,9 +42,6 @@ extern const char* qzExecutableName;
 extern const char* qzVersion;
 // Edition text the status screen shows under the server's title.
 extern const char* qzVersion_long;
-// Simulation ticks the server game dropped because too many were due; the
-// AI reads it to catch up.
-extern int g_skippedSimulationFrames;
 // Seconds the last game update took; kept for diagnostics.
 extern float g_phyUpdateTime;
 

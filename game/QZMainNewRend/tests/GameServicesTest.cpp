@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameDoubles.h"
+#include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/terrain/NullTerrain.h"
@@ -51,9 +52,18 @@ public:
     const std::list<qz::campaign_desc_t>& getMapList() override { return maps; }
     void enableRemoteAdmin(const std::string& password) override { remote = password; }
     void disableRemoteAdmin() override { remote = "off"; }
+    void setGameServer(qz::IDriverGameServer* server) override { gameServer = server; }
+    qz::IDriverGameServer* getGameServer() override { return gameServer; }
+    bool runLevel(const qz::campaign_desc_t& level) override
+    {
+        ran = level.levelName;
+        return true;
+    }
 
     std::list<qz::campaign_desc_t> maps;
     std::string remote;
+    qz::IDriverGameServer* gameServer = nullptr;
+    std::string ran;
 };
 
 TEST_F(GameServices, TheGameAsksOnlyTheSideTheDriverHandedOver)
@@ -70,6 +80,17 @@ TEST_F(GameServices, TheGameAsksOnlyTheSideTheDriverHandedOver)
     EXPECT_FALSE(setup.m_remoteAdminEnabled);
     game.disableRemoteAdmin();
     EXPECT_EQ(standIn.remote, "off");
+
+    // The server game registers its driver side there, runs a voted map
+    // through it and takes its side back when it goes.
+    {
+        gametest::TestGameServer server;
+        server.init();
+        EXPECT_EQ(standIn.gameServer, server.driverLink());
+        server.changeMap(0);
+        EXPECT_EQ(standIn.ran, "delta");
+    }
+    EXPECT_EQ(standIn.gameServer, nullptr);
 
     qz::setGameDriver(nullptr);
     EXPECT_EQ(game.listMaps(), "");
