@@ -6,14 +6,29 @@ function(gamehost_werror target)
   endif()
 endfunction()
 
+# A GoogleTest program's shared part: run straight from the build folder it
+# finds the checkout as it does under CTest.
+function(gamehost_test_program target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SourceDirDefault.cpp)
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/support/SourceDirDefault.cpp TARGET_DIRECTORY ${target}
+               APPEND PROPERTY COMPILE_DEFINITIONS "GAMEHOST_SOURCE_DIR_DEFAULT=\"${PROJECT_SOURCE_DIR}\"")
+endfunction()
+
 # One static library per folder, named after the folder. Sources are the
 # folder's .cpp files, also in subfolders that group them by concern; tests
 # live in <folder>/tests and become one GoogleTest
 # executable, <name>_tests, discovered by CTest.
 #
-#   gamehost_library(<name> [DEPS <targets...>] [TEST_DEPS <targets...>])
+#   gamehost_library(<name> [DEPS <targets...>] [TEST_DEPS <targets...>]
+#                    [TEST_SUPPORT <libraries...>] [TEST_FILTER <gtest filter>])
+#
+# TEST_SUPPORT names libraries below this one (among its DEPS) whose test
+# doubles and worlds its tests use: their <library>_testsupport is linked,
+# so that a test's includes follow the same stack as the code.
+# TEST_FILTER keeps tests that another CTest entry runs (with the set-up they
+# need) out of the discovered ones, so that each test is registered once.
 function(gamehost_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_FILTER" "DEPS;TEST_DEPS;TEST_SUPPORT" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
   if(NOT _sources)
@@ -40,10 +55,68 @@ function(gamehost_library name)
         "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>" ${ARG_TEST_DEPS}
         GTest::gtest GTest::gtest_main Threads::Threads)
       target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      gamehost_link_test_support(${name} ${name}_tests "${ARG_DEPS}" ${ARG_TEST_SUPPORT})
+      gamehost_test_program(${name}_tests)
+      set(_filter)
+      if(ARG_TEST_FILTER)
+        set(_filter TEST_FILTER "${ARG_TEST_FILTER}")
+      endif()
       gtest_discover_tests(${name}_tests
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_MODE PRE_TEST
+        ${_filter}
         PROPERTIES ENVIRONMENT "GAMEHOST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     endif()
+  endif()
+endfunction()
+
+# Links the test support of each library in ARGN into `target`, a test
+# program or test support of `library`; each must be a library `library`
+# links (`deps`), so that no test reaches the doubles of a library above it.
+function(gamehost_link_test_support library target deps)
+  get_target_property(_type ${target} TYPE)
+  set(_scope PRIVATE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    set(_scope INTERFACE)
+  elseif(_type STREQUAL "STATIC_LIBRARY")
+    set(_scope PUBLIC)
+  endif()
+  foreach(_lib ${ARGN})
+    if(NOT _lib IN_LIST deps)
+      message(FATAL_ERROR "${target}: ${_lib} is not a library ${library} links; its test support is out of reach")
+    endif()
+    if(NOT TARGET ${_lib}_testsupport)
+      message(FATAL_ERROR "${target}: ${_lib} has no test support")
+    endif()
+    target_link_libraries(${target} ${_scope} ${_lib}_testsupport)
+  endforeach()
+endfunction()
+
+# A library's test doubles and worlds for the tests of the libraries above
+# it: <name>_testsupport, the headers of its tests/ folder (and the .cpp files
+# of tests/support/, when there are any), linked like the library itself.
+# DEPS names the libraries below whose test support these use.
+#
+#   gamehost_test_support(<name> [DEPS <libraries...>])
+function(gamehost_test_support name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT GAMEHOST_BUILD_TESTS OR NOT TARGET ${name})
+    return()
+  endif()
+  get_target_property(_links ${name} LINK_LIBRARIES)
+  if(NOT _links)
+    set(_links)
+  endif()
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  if(_sources)
+    add_library(${name}_testsupport STATIC ${_sources})
+    target_include_directories(${name}_testsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${name}_testsupport PUBLIC ${name} GTest::gtest)
+    gamehost_link_test_support(${name} ${name}_testsupport "${_links}" ${ARG_DEPS})
+  else()
+    add_library(${name}_testsupport INTERFACE)
+    target_include_directories(${name}_testsupport INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${name}_testsupport INTERFACE ${name} GTest::gtest)
+    gamehost_link_test_support(${name} ${name}_testsupport "${_links}" ${ARG_DEPS})
   endif()
 endfunction()

@@ -14,6 +14,7 @@
 #include "core/memory/CompressedMap.h"
 #include "core/tests/TempDir.h"
 #include "io/module/IoModule.h"
+#include "IoModuleSupport.h"
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::io;
@@ -160,8 +161,8 @@ TEST(IOFileModule, ClassListAndCreateContract)
 // maps' files go through the file manager, so a mounted archive serves them.
 TEST_F(GlobalVfs, CellMapsLoadFromMountedArchives)
 {
-    Module module;
-    ASSERT_TRUE(module.init());
+    // Started once a process: its console commands stay registered.
+    vorn::mox2::io::testing::startedIoModule();
     IArchiveHandler* handler =
         static_cast<IArchiveHandler*>(FlatArchiveHandler::create(IID_IArchiveHandler, nullptr));
     fileManager->addArchiveHandler(handler);
@@ -201,7 +202,9 @@ TEST_F(GlobalVfs, CellMapsLoadFromMountedArchives)
     CompressedMap missing(0, 2, 4, 8, 8);
     EXPECT_FALSE(missing.loadRawFile("levels/island/none.map"));
 
-    // Without the io module the maps read plain files only.
-    ASSERT_TRUE(module.close());
+    // Without the io module's opener (as after its close) the maps read
+    // plain files only.
+    setCellMapFileOpener(nullptr);
     EXPECT_FALSE(fromRaw.load8BitRawFile("levels/island/material.raw"));
+    setCellMapFileOpener(&openCellMapFile);
 }

@@ -8,6 +8,7 @@
 #include "core/diagnostics/Profiler.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoModule.h"
+#include "IoModuleSupport.h"
 #include "io/module/IoSingletons.h"
 #include "io/files/UnixFileSystem.h"
 
@@ -23,12 +24,11 @@ TEST(ProfilerReportsThroughIo, ReportFileLandsInTheFileSystem)
     IFileManager* previous = fileManager;
     fileManager = manager;
 
-    Module module;
-    ASSERT_TRUE(module.init());
+    // Started once a process: its console commands stay registered.
+    vorn::mox2::io::testing::startedIoModule();
     ASSERT_NE(reportFiles(), nullptr);
     EXPECT_TRUE(consoleProfiler().reportFile("Profiler/report.txt", 0.004f, 16, true));
     EXPECT_EQ(TempDir::get("profiler/report.txt"), "No profiling data available\n\n\n");
-    module.close();
 
     fileManager = previous;
     manager->release();

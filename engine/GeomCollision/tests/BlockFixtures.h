@@ -15,6 +15,7 @@
 
 #include "core/math/Mat4.h"
 #include "engine/geometry/faces/IGeometry.h"
+#include "engine/geometry/math/Bsp.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
 #include "io/streams/MemStream.h"
 
@@ -78,6 +79,11 @@ protected:
     {
         if (folder().empty())
             GTEST_SKIP() << "fixture writer not available";
+        // The query counter as in a fresh process: the blocks store a
+        // triangle's last check as written, and a query whose count meets it
+        // passes the triangle over, so the count earlier tests reached would
+        // decide what this one hits.
+        vorn::mox2::geom::globalCheckCounter = 0;
         Stream in(bytes(m_name));
         ASSERT_TRUE(mesh->load(in));
     }

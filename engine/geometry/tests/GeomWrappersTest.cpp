@@ -26,8 +26,7 @@ using vorn::WNodePtr;
 void registerOnce()
 {
     static const bool done = [] {
-        vorn::addWrapperSystemWrappers();
-        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
+        geomtest::registerValueTypes();
         addGeomWrappers();
         addGeomBaseWrappers();
         return true;

@@ -30,6 +30,7 @@ struct GeometryCommands : MeshFiles {
     GeometryCommands()
     {
         static const bool registered = [] {
+            geomtest::registerValueTypes();
             geom::Module().init();
             BaseModule().init();
             return true;

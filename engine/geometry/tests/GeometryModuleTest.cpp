@@ -36,6 +36,9 @@ struct BaseTerrainSlot : ::testing::Test {
 
 TEST(GeometryModule, ClassAndSingletonLists)
 {
+    // The value types first, as at start-up: the entries init adds clone
+    // them, once a process.
+    geomtest::registerValueTypes();
     geom::Module module;
     EXPECT_EQ(module.queryInterface(IID_IModule), &module);
     EXPECT_EQ(module.queryInterface(IID_IClassServer), &module);
@@ -64,6 +67,9 @@ TEST(GeometryModule, ClassAndSingletonLists)
 
 TEST(BaseModule, ClassListAndPools)
 {
+    // The value types first, as at start-up: the entries init adds clone
+    // them, once a process.
+    geomtest::registerValueTypes();
     BaseModule module;
     EXPECT_EQ(module.queryInterface(IID_IModule), &module);
     std::vector<ClassRegInfo> classes;

@@ -16,15 +16,31 @@
 #include "io/module/IOFileModule.h"
 #include "io/module/IoSingletons.h"
 #include "io/files/UnixFileSystem.h"
+#include "reflection/templates/ValueKindLayouts.h"
+#include "reflection/wrappers/WrapperMan.h"
 
 namespace geomtest {
 
 using namespace vorn::mox2;
 using namespace vorn::mox2::geom;
 
+// The value types before any module's entries, as at start-up: an entry
+// clones the prototype of its value's type when it is added, so one added
+// before its type is there has no value, for the rest of the process.
+inline void registerValueTypes()
+{
+    static const bool done = [] {
+        vorn::addWrapperSystemWrappers();
+        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
+        return true;
+    }();
+    (void)done;
+}
+
 inline void registerGeometryClasses()
 {
     static const bool done = [] {
+        registerValueTypes();
         classManager->registerServer(new geom::Module());
         classManager->registerServer(new BaseModule());
         classManager->registerServer(new io::IOFileModule());

@@ -17,6 +17,7 @@
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/SimpleParser.h"
@@ -30,7 +31,6 @@
 const char* qzExecutableName = nullptr;
 const char* qzVersion = "QZTARVISH";
 const char* qzVersion_long = "QZTARVISH";
-int g_skippedSimulationFrames = 0;
 float g_phyUpdateTime = 0.0f;
 
 namespace vorn::qz {
@@ -74,6 +74,112 @@ public:
 
 SetupStatisticsIds g_statisticsIdsWalk;
 
+// What the game asks of the driver, answered by the current setup.
+class SetupGameDriver final : public IGameDriver {
+public:
+    void loadAdminSettings() override
+    {
+        if (setup)
+            setup->loadAdminSettings();
+    }
+    bool isGeneratingMD5() override { return setup && setup->isGeneratingMD5(); }
+    // The map id of the current level: the mod it comes from.
+    void loadMapArchives() override
+    {
+        if (setup)
+            setup->loadArchives(setup->getMapId());
+    }
+    const std::uint8_t* getLevelChecksum(int ordinal) override
+    {
+        const MD5Hash* digest =
+            setup ? MD5Database::getInstance().getChecksum(setup->getCurrentLevel(), ordinal) : nullptr;
+        return digest ? digest->bytes.data() : nullptr;
+    }
+    matchmaking::StatsRecorder* getStatsRecorder() override { return setup ? setup->getStatsRecorder() : nullptr; }
+    const std::list<campaign_desc_t>& getMapList() override
+    {
+        static const std::list<campaign_desc_t> none;
+        return setup ? setup->m_mapList : none;
+    }
+    void enableRemoteAdmin(const std::string& password) override
+    {
+        if (setup) {
+            setup->m_remoteAdminPassword = password;
+            setup->m_remoteAdminEnabled = true;
+        }
+    }
+    void disableRemoteAdmin() override
+    {
+        if (setup)
+            setup->m_remoteAdminEnabled = false;
+    }
+
+    void setGameServer(IDriverGameServer* server) override
+    {
+        if (setup)
+            setup->setGameServer(server);
+    }
+    IDriverGameServer* getGameServer() override { return setup ? setup->getGameServer() : nullptr; }
+    EventLogger* getEventLogger() override { return setup ? setup->m_eventLogger : nullptr; }
+    mox2::io::ConsoleInfoServer* getActiveConsoleInfo() override
+    {
+        return setup && setup->m_consoleInfoServer.isActive() ? &setup->m_consoleInfoServer : nullptr;
+    }
+    int getGameMode() override { return setup ? static_cast<int>(setup->m_gameMode) : 0; }
+    const ServerSettings& getServerSettings() override
+    {
+        static const ServerSettings defaults;
+        return setup ? setup->m_serverSettings : defaults;
+    }
+    void saveServerSettings() override
+    {
+        if (setup)
+            setup->saveServerSettings(setup->m_serverSettings);
+    }
+    std::string getValidLoadSettingsDir(const std::string& path) override
+    {
+        return setup ? setup->getValidLoadSettingsDir(path) : path;
+    }
+    std::string getServerWelcomeMessage(int index) override
+    {
+        return setup ? setup->getServerWelcomeMessage(index) : std::string();
+    }
+    std::string getGameId() override { return setup ? setup->m_gameId : std::string(); }
+    std::string getCustomGameName() override { return setup ? setup->getCustomGameName() : std::string(); }
+    std::string getMapId() override { return setup ? setup->getMapId() : std::string(); }
+    std::string getCurrentLevel() override { return setup ? setup->getCurrentLevel() : std::string(); }
+    mox2::Vec3 getBeforeSpawnCameraPosition(int team) override
+    {
+        return setup ? setup->getBeforeSpawnCameraPosition(team) : mox2::Vec3();
+    }
+    mox2::Vec3 getBeforeSpawnCameraRotation(int team) override
+    {
+        return setup ? setup->getBeforeSpawnCameraRotation(team) : mox2::Vec3();
+    }
+    void restartProcess(const std::string& arguments) override
+    {
+        if (setup)
+            setup->restartExe(arguments, "", false);
+    }
+    void storeBanList() override
+    {
+        if (setup)
+            setup->storeBanList();
+    }
+    bool runLevel(const campaign_desc_t& level) override { return setup && setup->runLevel(level); }
+    bool setNextLevel(const std::string& level, const std::string& gpmWord, const std::string& mod) override
+    {
+        return setup && setup->setNextLevel(level, gpmWord, mod);
+    }
+    void runNextLevel() override
+    {
+        if (setup)
+            setup->runNextLevel();
+    }
+};
+
+SetupGameDriver g_setupGameDriver;
+
 } // namespace
 
 extern "C" void handler_sigint(int)
@@ -81,24 +187,6 @@ extern "C" void handler_sigint(int)
     signalled_p = 1;
 }
 
-const char* getVersionNumber()
-{
-    static const std::string version = [] {
-        constexpr int digits[4] = {1, 2, 1, 0};
-        std::string text = "v" + std::to_string(digits[0]) + "." + std::to_string(digits[1]);
-        if (digits[2] != 0)
-            text += std::to_string(digits[2]);
-        if (digits[3] != 0)
-            text += std::to_string(digits[3]);
-        return text;
-    }();
-    return version.c_str();
-}
-
-std::string getFullVersion()
-{
-    return std::string("QZTarvish ") + getVersionNumber();
-}
 
 namespace {
 
@@ -208,6 +296,7 @@ Setup::Setup() : m_clock(&systemClock())
     setup = this;
     setDriverServices(&g_setupServices);
     setStatisticsIds(&g_statisticsIdsWalk);
+    setGameDriver(&g_setupGameDriver);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
@@ -229,6 +318,7 @@ Setup::~Setup()
     if (setup == this) {
         setDriverServices(nullptr);
         setStatisticsIds(nullptr);
+        setGameDriver(nullptr);
         setup = nullptr;
     }
 }

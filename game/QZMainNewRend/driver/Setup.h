@@ -2,8 +2,10 @@
 // The server driver: the one Setup object of the process. It reads the
 // command line, brings the engine and the world up in their fixed order,
 // runs the paced main loop until SIGINT or the console's exit command, and
-// keeps the mod paths, the installed mods and the settings folders. Every
-// other subsystem reaches it through `vorn::qz::setup`.
+// keeps the mod paths, the installed mods and the settings folders. It sits
+// above the game: the game reaches it only through the IGameDriver it hands
+// over (server/GameDriver.h); the commands and the driver's own parts use
+// `vorn::qz::setup`.
 
 #include <csignal>
 #include <list>
@@ -24,6 +26,7 @@
 #include "game/QZMainNewRend/driver/LogService.h"
 #include "game/QZMainNewRend/driver/MapList.h"
 #include "game/QZMainNewRend/driver/ServerSettings.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/DriverServices.h"
 #include "io/files/File.h"
@@ -39,9 +42,6 @@ extern const char* qzExecutableName;
 extern const char* qzVersion;
 // Edition text the status screen shows under the server's title.
 extern const char* qzVersion_long;
-// Simulation ticks the server game dropped because too many were due; the
-// AI reads it to catch up.
-extern int g_skippedSimulationFrames;
 // Seconds the last game update took; kept for diagnostics.
 extern float g_phyUpdateTime;
 
@@ -51,11 +51,8 @@ namespace vorn::qz {
 extern volatile std::sig_atomic_t signalled_p;
 extern "C" void handler_sigint(int signalNumber);
 
-// The version text "-version" prints and the engine log starts with: the
-// game's own.
-const char* getVersionNumber();
-// The game's name with that version: "QZTarvish v1.21".
-std::string getFullVersion();
+// getVersionNumber and getFullVersion, the game's own, come with the game's
+// side of the driver (GameDriver.h).
 
 // Time source of the start-up and the main loop: the precise clock of the io
 // library and a sleep to a deadline on it; tests put a scripted clock in its

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "console/Console.h"
@@ -33,10 +34,9 @@
 #include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
-#include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/QZMainNewRend/driver/MapList.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/QZMainNewRend/driver/SettingsScripts.h"
-#include "game/QZMainNewRend/driver/Setup.h"
 #include "game/objects/items/IItemObject.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/QZPlayer.h"
@@ -48,6 +48,10 @@
 namespace vorn::qz {
 
 namespace {
+
+// The AI's skipped frames of the process's first AI frame, then halved as
+// the count falls; carried over from level to level.
+std::optional<int> g_skippedFramesOld;
 
 IStatisticsIds* g_statisticsIds = nullptr;
 
@@ -132,8 +136,8 @@ Game::~Game() = default;
 
 bool Game::init()
 {
-    if (setup)
-        setup->loadAdminSettings();
+    if (IGameDriver* driver = gameDriver())
+        driver->loadAdminSettings();
     return true;
 }
 
@@ -153,18 +157,16 @@ bool Game::unload()
 bool Game::load(const std::string& levelPath, const std::string& startupName, const std::string& role)
 {
     (void)levelPath; // the level's archives are mounted under their own names
-    const bool generatingMD5 = setup && setup->isGeneratingMD5();
-    // The map id of the current level: the mod it comes from.
-    if (setup && !generatingMD5)
-        setup->loadArchives(setup->getMapId());
+    IGameDriver* driver = gameDriver();
+    const bool generatingMD5 = driver && driver->isGeneratingMD5();
+    if (driver && !generatingMD5)
+        driver->loadMapArchives();
     {
         LoadScope scope;
         m_loadStartTime = mox2::getPreciseTime();
         if (!generatingMD5)
             runLevelScripts(startupName, role);
-        const MD5Hash* digest =
-            setup ? MD5Database::getInstance().getChecksum(setup->getCurrentLevel(), m_levelCheckOrdinal) : nullptr;
-        setLevelCheck(digest ? digest->bytes.data() : nullptr);
+        setLevelCheck(driver ? driver->getLevelChecksum(m_levelCheckOrdinal) : nullptr);
     }
     return true;
 }
@@ -254,7 +256,7 @@ void Game::loadAllConFiles(const std::string& folder)
     }
     for (const std::string& path : scripts)
         runScript(path);
-    if (g_statisticsIds && setup && setup->getStatsRecorder())
+    if (g_statisticsIds && gameDriver() && gameDriver()->getStatsRecorder())
         g_statisticsIds->attachGameSpyIdsToTemplates();
 }
 
@@ -487,10 +489,11 @@ bool Game::updateAI(float frameTime)
         return false;
     // Frames dropped lately shrink the AI's share; the count decays by half.
     int skipped = main->skipFramesDif();
-    static int skippedFramesOld = skipped;
-    if (skippedFramesOld - skipped > 0) {
-        skipped = (skippedFramesOld - skipped) / 2;
-        skippedFramesOld = skipped;
+    if (!g_skippedFramesOld)
+        g_skippedFramesOld = skipped;
+    if (*g_skippedFramesOld - skipped > 0) {
+        skipped = (*g_skippedFramesOld - skipped) / 2;
+        g_skippedFramesOld = skipped;
     }
     main->setQZTAISystemQuotient(main->getAISystemQuotient() / (skipped + 1));
     main->tick(frameTime);
@@ -518,6 +521,17 @@ RandomSource g_botNameRandom = &std::rand;
 // Once per process: later custom combat levels keep what the first gave.
 bool g_skinsTakenFromCustomCombat = false;
 bool g_kitsTakenFromCustomCombat = false;
+
+} // namespace
+
+void Game::forgetProcessState()
+{
+    g_skinsTakenFromCustomCombat = false;
+    g_kitsTakenFromCustomCombat = false;
+    g_skippedFramesOld.reset();
+}
+
+namespace {
 
 bool nameIsTaken(const std::string& name)
 {
@@ -703,10 +717,11 @@ constexpr std::size_t kRemoteAdminPasswordLimit = 8;
 std::string Game::listMaps()
 {
     std::string text;
-    if (!setup)
+    IGameDriver* driver = gameDriver();
+    if (!driver)
         return text;
     int position = 0;
-    for (const campaign_desc_t& level : setup->m_mapList) {
+    for (const campaign_desc_t& level : driver->getMapList()) {
         text += "Map:" + std::to_string(position) + " '" + level.levelName + "' Mod:" + level.modName +
                 " GPM:" + gpmToString(level.gamePlayMode);
         const int votes = position < kVoteSlots ? m_mapVotes[position] : 0;
@@ -824,18 +839,44 @@ bool Game::enableRemoteAdmin(const std::string& password)
     }
     m_remoteConsolePassword = password;
     m_remoteConsoleActive = true;
-    if (setup) {
-        setup->m_remoteAdminPassword = password;
-        setup->m_remoteAdminEnabled = true;
-    }
+    if (IGameDriver* driver = gameDriver())
+        driver->enableRemoteAdmin(password);
     return true;
 }
 
 void Game::disableRemoteAdmin()
 {
-    if (setup)
-        setup->m_remoteAdminEnabled = false;
+    if (IGameDriver* driver = gameDriver())
+        driver->disableRemoteAdmin();
     m_remoteConsoleActive = false;
+}
+
+namespace {
+
+IGameDriver* g_gameDriver = nullptr;
+
+} // namespace
+
+void setGameDriver(IGameDriver* driver) { g_gameDriver = driver; }
+IGameDriver* gameDriver() { return g_gameDriver; }
+
+const char* getVersionNumber()
+{
+    static const std::string version = [] {
+        constexpr int digits[4] = {1, 2, 1, 0};
+        std::string text = "v" + std::to_string(digits[0]) + "." + std::to_string(digits[1]);
+        if (digits[2] != 0)
+            text += std::to_string(digits[2]);
+        if (digits[3] != 0)
+            text += std::to_string(digits[3]);
+        return text;
+    }();
+    return version.c_str();
+}
+
+std::string getFullVersion()
+{
+    return std::string("QZTarvish ") + getVersionNumber();
 }
 
 std::string Game::getVersionNumber()

@@ -33,6 +33,11 @@ public:
 
     // Chooses between a level's cached object script and its object folder.
     static bool m_enableConFileCache;
+    // What the games of a process carry from one level to the next: the
+    // custom combat skins and kits taken once, the AI's skipped-frame count.
+    // Forgotten here as at the start of a process (for tests, which run many
+    // games in one process).
+    static void forgetProcessState();
     // Set by a level's scripts for its bots; nothing on the server reads it.
     float m_botSpawnFreq = 2.0f;
 

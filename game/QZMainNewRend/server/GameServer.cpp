@@ -6,7 +6,7 @@
 #include "core/math/RenderView.h"
 #include "engine/world/module/WorldPref.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/objects/services/IEventLog.h"
 #include "game/objects/services/VehicleFaces.h"
@@ -75,8 +75,8 @@ GameServer::~GameServer()
         setNetGameHook(nullptr);
     if (mox2::world::objectGame == &m_objectLink)
         mox2::world::objectGame = nullptr;
-    if (setup && setup->getGameServer() == &m_driverLink)
-        setup->setGameServer(nullptr);
+    if (IGameDriver* driver = gameDriver(); driver && driver->getGameServer() == &m_driverLink)
+        driver->setGameServer(nullptr);
 }
 
 int GameServer::addRef()
@@ -139,11 +139,11 @@ bool GameServer::init()
     // The level starts as every later round does: pre-game, with the round
     // start record pending.
     resetTimers();
-    if (setup) {
-        setup->setGameServer(&m_driverLink);
+    if (IGameDriver* driver = gameDriver()) {
+        driver->setGameServer(&m_driverLink);
         // The rounds, kills and chat go to the driver's event log, which outlives the game.
         if (!m_eventLogger)
-            m_eventLogger = setup->m_eventLogger;
+            m_eventLogger = driver->getEventLogger();
         // Objects log their own events (a deployed object taken back).
         setEventLog(m_eventLogger);
     }

@@ -8,7 +8,8 @@
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "console/RemoteConsoleServices.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/objects/services/QZPlayer.h"
@@ -38,9 +39,8 @@ std::string withoutControlBytes(std::string text)
 
 mox2::io::ConsoleInfoServer* activeConsoleInfo()
 {
-    if (!setup || !setup->m_consoleInfoServer.isActive())
-        return nullptr;
-    return &setup->m_consoleInfoServer;
+    IGameDriver* driver = gameDriver();
+    return driver ? driver->getActiveConsoleInfo() : nullptr;
 }
 
 constexpr float kLocalRadioRange = 70.0f;

@@ -27,7 +27,7 @@
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/objects/items/IItemObject.h"
 #include "game/objects/rounds/Flag.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
@@ -74,7 +74,8 @@ bool isSoldier(const IObject* object)
 
 int multiplayerRole()
 {
-    return setup ? static_cast<int>(setup->m_gameMode) : 0;
+    IGameDriver* driver = gameDriver();
+    return driver ? driver->getGameMode() : 0;
 }
 
 int hitSector(const Vec3& hitPosition, const mox2::Mat4& frame)
@@ -179,7 +180,7 @@ bool GameServer::giveDamage(IObject* object, float damage, int attackerId, int a
     if (attackerId == -1) {
         attackerId = armor->getLastHitPlayer();
         weapon = armor->getLastHitDamageType();
-    } else if (setup && setup->m_serverSettings.m_hitIndication && weapon >= 0) {
+    } else if (driverSettings() && driverSettings()->m_hitIndication && weapon >= 0) {
         QZPlayer* attacker = playerById(attackerId);
         IPlayerControlObject* pco = rounds::findControlObject(mox2::world::getRootParent(object));
         if (attacker && pco && pco->getTeam() != 0) {

@@ -14,7 +14,7 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/physics/Physics.h"
 #include "game/QZMainNewRend/driver/GameEnums.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerFrameConnections.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
@@ -22,6 +22,8 @@
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/weapons/FireManager.h"
 #include "net/transport/INetServer.h"
+
+int g_skippedSimulationFrames = 0;
 
 namespace vorn::qz {
 

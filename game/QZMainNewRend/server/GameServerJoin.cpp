@@ -38,7 +38,7 @@
 #include "game/QZMainNewRend/server/GameServerFaces.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/driver/MapList.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/ai/AI/AILODManager.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
@@ -309,8 +309,8 @@ bool GameServer::startServer(const std::string& address, int port, const std::st
     m_port = port;
     server->getTime();
     loadBots(botMode);
-    if (setup && setup->m_gameMode != GMSingle && mox2::io::mainConsole)
-        mox2::io::mainConsole->run(setup->getValidLoadSettingsDir("Settings/ServerAutoexec.con"), false);
+    if (IGameDriver* driver = gameDriver(); driver && driver->getGameMode() != GMSingle && mox2::io::mainConsole)
+        mox2::io::mainConsole->run(driver->getValidLoadSettingsDir("Settings/ServerAutoexec.con"), false);
     return true;
 }
 
@@ -901,7 +901,7 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
             client->m_levelCheckOk = true;
         if (!client->m_levelCheckOk) {
             queueDisconnect(connectionId, kReasonBadContent);
-            if (setup && setup->m_serverSettings.m_internet)
+            if (driverSettings() && driverSettings()->m_internet)
                 banPlayerKey(connectionId, g_bad_data_ban_time);
         }
         break;
@@ -1036,13 +1036,13 @@ void GameServer::authentificationOk(int, int connectionId)
         static_cast<unsigned char>(m_minNrOfPlayers), static_cast<int>(m_gamePlayMode), m_timeLimit);
     sendMapList(connectionId);
     sendDatabase(connectionId);
-    if (setup)
-        for (int index = 0; index < setup->m_serverSettings.m_numWelcomeMessages; ++index)
-            client->gameEvents().addEvent(WelcomeMsgEvent(index, setup->getServerWelcomeMessage(index)));
+    if (IGameDriver* driver = gameDriver())
+        for (int index = 0; index < driver->getServerSettings().m_numWelcomeMessages; ++index)
+            client->gameEvents().addEvent(WelcomeMsgEvent(index, driver->getServerWelcomeMessage(index)));
     const int mode = static_cast<int>(m_gamePlayMode);
     const bool ticketMode = mode == 2 || mode == 4 || mode == 5 || mode == 6;
     ServerSettings defaults;
-    const ServerSettings& settings = setup ? setup->m_serverSettings : defaults;
+    const ServerSettings& settings = driverSettings() ? *driverSettings() : defaults;
     client->gameEvents().addEvent(GameRulesEvent(
         m_externalViews, m_allowNoseCam, m_soldierFFRatio, ticketMode ? m_ticketRatio : static_cast<float>(m_scoreLimit),
         m_timeLimit, static_cast<unsigned>(m_worldTime), settings.m_crossHairCenterPoint, settings.m_cpThreatIndicator,
@@ -1113,7 +1113,7 @@ int GameServer::destroyPlayer(QZPlayer* player)
     if (m_banPlayerOnTKKick && m_nrOfTKToKick != 0.0f &&
         static_cast<float>(player->getTeamKillCount()) >= m_nrOfTKToKick && m_netServer && id >= 0 && id <= 255 &&
         m_clientConnections.count(static_cast<std::uint8_t>(id)) && m_netServer->getConnectionIp(id, address) &&
-        setup && setup->m_serverSettings.m_internet) {
+        driverSettings() && driverSettings()->m_internet) {
         const std::string identity = getClientIdentity(id);
         if (!identity.empty())
             addKeyToBanList(identity, "round");
@@ -1181,9 +1181,10 @@ mox2::world::IObject* GameServer::createObjectOnAllClients(const mox2::world::IO
 int GameServer::sendMapList(int connectionId)
 {
     ClientConnection* client = getClient(connectionId);
-    if (!client || !setup)
+    IGameDriver* driver = gameDriver();
+    if (!client || !driver)
         return 1;
-    for (const campaign_desc_t& level : setup->m_mapList)
+    for (const campaign_desc_t& level : driver->getMapList())
         client->gameEvents().addEvent(MapEvent(true, level.levelName, level.gamePlayMode, level.modName));
     return 1;
 }

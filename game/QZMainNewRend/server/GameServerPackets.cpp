@@ -15,7 +15,7 @@
 #include "engine/world/physics/Physics.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/transport/INetServer.h"
@@ -185,11 +185,13 @@ void GameServer::processReceivedPackets()
             client->setConnectionId(connectionId);
             client->m_updateSlot = calcSlotNbr();
             m_clientConnections[static_cast<std::uint8_t>(connectionId)] = client;
-            std::string gameId = setup ? setup->m_gameId : std::string();
-            std::string customGame = setup ? setup->getCustomGameName() : std::string();
-            std::string mapId = setup ? setup->getMapId() : std::string();
+            IGameDriver* driver = gameDriver();
+            std::string gameId = driver ? driver->getGameId() : std::string();
+            std::string customGame = driver ? driver->getCustomGameName() : std::string();
+            std::string mapId = driver ? driver->getMapId() : std::string();
             client->gameEvents().addEvent(ServerInfoEvent(gameId, customGame, mapId));
-            client->gameEvents().addEvent(ServerInfoEvent2(setup ? setup->m_serverSettings.m_serverName : std::string()));
+            client->gameEvents().addEvent(
+                ServerInfoEvent2(driver ? driver->getServerSettings().m_serverName : std::string()));
             client->initChallengeString(nullptr);
             std::string gameName = strcasecmp(mapId.c_str(), "xpack1") == 0 ? "xpack1" : "QzTarvish";
             client->gameEvents().addEvent(ChallengeEvent(client->getChallenge(), gameName, m_levelCheckOrdinal, 0));

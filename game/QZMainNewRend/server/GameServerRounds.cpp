@@ -27,7 +27,7 @@
 #include "game/objects/templates/GameTemplateIds.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/QZPlayer.h"
@@ -134,10 +134,11 @@ mox2::Mat4 beforeSpawnCameraFrame(int team)
 {
     mox2::Mat4 frame;
     frame.setIdentity();
-    if (!setup)
+    IGameDriver* driver = gameDriver();
+    if (!driver)
         return frame;
-    frame.setPosition(setup->getBeforeSpawnCameraPosition(team));
-    const Vec3& angles = setup->getBeforeSpawnCameraRotation(team);
+    frame.setPosition(driver->getBeforeSpawnCameraPosition(team));
+    const Vec3 angles = driver->getBeforeSpawnCameraRotation(team);
     mox2::rotateAboutLine(frame, frame.getRow(1), angles.x);
     mox2::rotateAboutLine(frame, frame.getRow(0), angles.y);
     mox2::rotateAboutLine(frame, frame.getRow(2), angles.z);
@@ -327,7 +328,7 @@ int GameServer::roundStartTickets(int team)
     if (static_cast<int>(m_gamePlayMode) == 6) {
         if (gameModeManager)
             tickets += gameModeManager->getEvolution()->getTicketsLeft(team);
-    } else if (setup && setup->m_serverSettings.m_ticketsCarryOver)
+    } else if (driverSettings() && driverSettings()->m_ticketsCarryOver)
         if (const mox2::world::TeamScore* score = teamScore(team))
             tickets += score->m_carriedTickets;
     return tickets;
@@ -383,9 +384,9 @@ void GameServer::gamaStatusFirstPreGame()
 bool GameServer::isEvolutionLevelMismatch()
 {
     // The round counts for the Evolution only on the last map of its scenario.
-    if (static_cast<int>(m_gamePlayMode) != 6 || !gameModeManager || !setup)
+    if (static_cast<int>(m_gamePlayMode) != 6 || !gameModeManager || !gameDriver())
         return false;
-    const std::string level = setup->getCurrentLevel();
+    const std::string level = gameDriver()->getCurrentLevel();
     const Evolution::Scenario* scenario = gameModeManager->getEvolution()->getActiveScenario(level);
     return scenario && !scenario->m_maps.empty() && !sameName(scenario->m_maps.back()->getName(), level);
 }
@@ -730,7 +731,7 @@ void GameServer::gameStatusEndGame(float dt)
         m_restartCountdown -= dt;
         return;
     }
-    const bool autoSwitch = setup && setup->m_serverSettings.m_autoSwitchTeams;
+    const bool autoSwitch = driverSettings() && driverSettings()->m_autoSwitchTeams;
     if (m_nrOfRounds > 1 && !m_serverRestartRequested && static_cast<int>(m_gamePlayMode) != 6) {
         mox2::world::TeamScore* s1 = teamScore(1);
         mox2::world::TeamScore* s2 = teamScore(2);
@@ -748,13 +749,13 @@ void GameServer::gameStatusEndGame(float dt)
         m_nrOfRounds -= 1;
         return;
     }
-    if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager && setup) {
-        gameModeManager->getEvolution()->updateMapAndNbrRoundsPlayed(setup->getCurrentLevel(),
+    if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager && gameDriver()) {
+        gameModeManager->getEvolution()->updateMapAndNbrRoundsPlayed(gameDriver()->getCurrentLevel(),
                                                                      static_cast<int>(m_nrOfRounds));
         gameModeManager->saveData(GameModeManager::EvolutionSlot);
     }
-    if (setup)
-        setup->saveServerSettings(setup->m_serverSettings);
+    if (IGameDriver* driver = gameDriver())
+        driver->saveServerSettings();
     const std::string password = getReconnectPassword();
     GameStatusEvent event;
     event.m_status = GameStatusEvent::kRestarting;
@@ -782,8 +783,8 @@ void GameServer::gameStatusEndGame(float dt)
 
 void GameServer::restartProcess(const std::string& arguments)
 {
-    if (setup)
-        setup->restartExe(arguments, "", false);
+    if (IGameDriver* driver = gameDriver())
+        driver->restartProcess(arguments);
 }
 
 void GameServer::restartServer()
@@ -936,7 +937,7 @@ void GameServer::sendPlayerStats()
 std::string GameServer::listPlayersText() const
 {
     std::string text;
-    const bool internet = setup && setup->m_serverSettings.m_internet;
+    const bool internet = driverSettings() && driverSettings()->m_internet;
     for (QZPlayer* player : allPlayers()) {
         text += "Id:" + std::to_string(player->getId()) + " - " + player->getName();
         if (player->getIsRemote()) {

@@ -12,7 +12,7 @@
 #include "core/strings/StringUtils.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/server/GameServer.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
@@ -45,7 +45,8 @@ const char* voteName(int type)
 
 int mapListLength()
 {
-    return setup ? static_cast<int>(setup->m_mapList.size()) : 0;
+    IGameDriver* driver = gameDriver();
+    return driver ? static_cast<int>(driver->getMapList().size()) : 0;
 }
 
 void tellEvolutionOfMapChange(GamePlayMode mode, const std::string& map)
@@ -193,7 +194,8 @@ int GameServer::calcVotesNeeded(int type, const Vote& vote)
     mox2::world::IPlayerManager* players = mox2::world::playerManager;
     int voters = 0;
     if (players) {
-        const bool spectatorsVote = setup ? setup->m_serverSettings.m_allowSpectatorVoting : m_allowSpectatorVoting;
+        const bool spectatorsVote =
+            driverSettings() ? driverSettings()->m_allowSpectatorVoting : m_allowSpectatorVoting;
         if (type == Vote::VTTeamKick)
             voters = players->getNrOfConnectedHumanPlayerInTeam(vote.m_team);
         else
@@ -485,7 +487,7 @@ void GameServer::banPlayer(const std::string& name, const std::string& period)
 
 void GameServer::banPlayerKey(int playerId, const std::string& period)
 {
-    if (!setup || !setup->m_serverSettings.m_internet)
+    if (!driverSettings() || !driverSettings()->m_internet)
         return;
     if (playerId < 0 || playerId > 255 || !m_clientConnections.count(static_cast<std::uint8_t>(playerId)))
         return;
@@ -506,8 +508,8 @@ bool changeBanList(mox2::io::INetServer* transport, Change change)
     if (!transport)
         return false;
     const bool changed = change(*transport);
-    if (setup)
-        setup->storeBanList();
+    if (IGameDriver* driver = gameDriver())
+        driver->storeBanList();
     return changed;
 }
 
@@ -586,15 +588,16 @@ void GameServer::updateBanList(float frameTime)
 
 void GameServer::changeMap(int mapIndex)
 {
-    if (!setup || mapIndex < 0)
+    IGameDriver* driver = gameDriver();
+    if (!driver || mapIndex < 0)
         return;
     int position = 0;
-    for (const campaign_desc_t& level : setup->m_mapList) {
+    for (const campaign_desc_t& level : driver->getMapList()) {
         if (position++ != mapIndex)
             continue;
         tellEvolutionOfMapChange(getGamePlayMode(), level.levelName);
         const campaign_desc_t chosen = level;
-        if (!setup->runLevel(chosen) && mox2::io::mainConsole)
+        if (!driver->runLevel(chosen) && mox2::io::mainConsole)
             mox2::io::mainConsole->output("Error: This map does not support the current game type!");
         return;
     }
@@ -602,11 +605,12 @@ void GameServer::changeMap(int mapIndex)
 
 void GameServer::changeMap(const std::string& map, const std::string& mode, const std::string& mod)
 {
-    if (!setup)
+    IGameDriver* driver = gameDriver();
+    if (!driver)
         return;
     tellEvolutionOfMapChange(getGamePlayMode(), map);
-    if (setup->setNextLevel(map, mode, mod))
-        setup->runNextLevel();
+    if (driver->setNextLevel(map, mode, mod))
+        driver->runNextLevel();
 }
 
 // ---- Passwords and the tagged player

@@ -15,6 +15,7 @@
 #include "core/strings/StringUtils.h"
 #include "engine/WorldObjTemplBase/ObjTemplBaseModule.h"
 #include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "game/objects/items/Item.h"
 #include "game/objects/items/Kit.h"
@@ -41,8 +42,18 @@ protected:
         drivertest::startEngineOnce();
         ASSERT_NE(io::mainConsole, nullptr);
         ASSERT_NE(objectTemplateManager, nullptr);
+        // The scripts define their templates anew: none left by an earlier
+        // test under the same name.
+        clear();
     }
-    void TearDown() override { objectTemplateManager->deleteAll(); }
+    void TearDown() override { clear(); }
+    // The objects before their templates: an object left in the process's
+    // manager would outlive its template.
+    static void clear()
+    {
+        static_cast<ObjectManager*>(objectManager)->deleteAllRegisteredObjects();
+        objectTemplateManager->deleteAll();
+    }
 };
 
 } // namespace
@@ -165,5 +176,6 @@ TEST(DemoModObjects, KitsPerTeamKitPartsOnBonesADepotAndAnObstacle)
     auto* wire = static_cast<ObstacleTemplate*>(objectTemplateManager->getTemplate("DemoBarbedWire", CID_ObstacleTemplate));
     ASSERT_NE(wire, nullptr);
     EXPECT_EQ(wire->getDamage(), 10.0f);
+    static_cast<ObjectManager*>(objectManager)->deleteAllRegisteredObjects();
     objectTemplateManager->deleteAll();
 }

@@ -59,6 +59,7 @@ class ChecksumEngineCommands : public drivertest::SettingsScriptTest {
 protected:
     void TearDown() override
     {
+        drivertest::SettingsScriptTest::TearDown();
         mox2::world::collisionSettings = {};
         g_animationTweakingEnabled = false;
         globalUseGrid = false;
@@ -145,8 +146,7 @@ TEST_F(ChecksumEngineCommands, ChecksumsKeepTheFirstDigestAndAreWrittenByLevelAn
 
 TEST_F(ChecksumEngineCommands, AnEmptyChecksumTableIsWrittenAsItsFirstLineAlone)
 {
-    if (MD5Database::getInstance().toScript() != kHeader)
-        GTEST_SKIP() << "another test of this process filled the table";
+    ASSERT_EQ(MD5Database::getInstance().toScript(), kHeader);
     EXPECT_EQ(console.call("mD5", "writeToFile", {"empty.con"}), "");
     EXPECT_EQ(TempDir::get("empty.con"), kHeader);
 }

@@ -55,6 +55,9 @@ protected:
     void SetUp() override
     {
         drivertest::startEngineOnce();
+        // The demo's scripts define their templates anew: none left by an
+        // earlier test under the same names.
+        clearObjectsAndTemplates();
         setup.initDebugCallBack();
         const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
@@ -76,11 +79,15 @@ protected:
     {
         // Objects the tests leave (the items of a kit he held, what the
         // templates made on their own) go before the templates they use.
+        clearObjectsAndTemplates();
+        mox2::io::fileManager->clearArchives();
+        drivertest::restoreDefaultDebugCallbacks();
+    }
+    static void clearObjectsAndTemplates()
+    {
         mox2::world::objectManager->destroyObjects();
         static_cast<mox2::world::ObjectManager*>(mox2::world::objectManager)->deleteAllRegisteredObjects();
         mox2::world::objectTemplateManager->deleteAll();
-        mox2::io::fileManager->clearArchives();
-        drivertest::restoreDefaultDebugCallbacks();
     }
 
     // A bot on a flat ground 2 m high, in a server that plays.

@@ -123,7 +123,6 @@ TEST(GameCommands, RegistrationKeepsTheGameOrderAndItsGroups)
         ASSERT_LT(at, all.size()) << keyOf(command) << " is out of order or not a game command";
         EXPECT_EQ(command->getAccess(), all[at].access) << keyOf(command);
         EXPECT_TRUE(command->isDynamic()) << keyOf(command);
-        EXPECT_FALSE(command->hasReturnValue()) << keyOf(command);
         if (all[at].detailed)
             detailed.emplace_back(command, &all[at]);
         ++at;

@@ -65,6 +65,7 @@ protected:
     void SetUp() override
     {
         drivertest::startEngineOnce();
+        vorn::qz::Game::forgetProcessState();
         server.init();
         worldLog().clear();
     }

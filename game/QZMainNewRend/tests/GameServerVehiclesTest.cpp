@@ -12,6 +12,8 @@
 #include "DriverTestSupport.h"
 #include "GameServerWorldDoubles.h"
 #include "core/math/RenderView.h"
+#include "engine/geometry/faces/ITerrain.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/physics/PointPhysicsNode.h"
@@ -51,6 +53,10 @@ protected:
     void SetUp() override
     {
         drivertest::startEngineOnce();
+        // No ground below the points, whatever terrain an earlier test left
+        // installed (the null terrain's ground would lift them).
+        previousTerrain = mox2::geom::terrainBase;
+        mox2::geom::terrainBase = nullptr;
         server.init();
         server.setStatus(1);
         server.setTeamSkin(1, 1, kSoldierTemplate);
@@ -67,6 +73,13 @@ protected:
         player->setDefaultCamera(&freeCamera);
     }
 
+    void TearDown() override
+    {
+        if (!mox2::geom::terrainBase)
+            mox2::geom::terrainBase = previousTerrain;
+    }
+
+    mox2::geom::ITerrain* previousTerrain = nullptr;
     RecordingServer server;
     gametest::SpawnGroups groups;
     qz::QZSpawnPoint* point = nullptr;

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 
 #include "GameDoubles.h"
+#include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/terrain/NullTerrain.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
 #include "net/replication/NetworkManager.h"
 
 using namespace vorn;
@@ -34,6 +37,66 @@ TEST_F(GameServices, MapListingNumbersEntriesAndShowsVotesWhereThereAreAny)
     EXPECT_EQ(game.listMaps(), "Map:0 'alpha_island' Mod:demo GPM:GPM_CQ\n"
                                "Map:1 'Bravo' Mod:demo GPM:GPM_CTF NumVotes:2\n"
                                "Map:2 'charlie-2' Mod:demo GPM:GPM_CQ\n");
+}
+
+// The game reaches the driver only through the side the driver handed over:
+// a stand-in there answers the map cycle and hears the remote console's
+// switch; with none handed over both are skipped.
+class StandInDriver final : public qz::IGameDriver {
+public:
+    void loadAdminSettings() override {}
+    bool isGeneratingMD5() override { return false; }
+    void loadMapArchives() override {}
+    const std::uint8_t* getLevelChecksum(int) override { return nullptr; }
+    matchmaking::StatsRecorder* getStatsRecorder() override { return nullptr; }
+    const std::list<qz::campaign_desc_t>& getMapList() override { return maps; }
+    void enableRemoteAdmin(const std::string& password) override { remote = password; }
+    void disableRemoteAdmin() override { remote = "off"; }
+    void setGameServer(qz::IDriverGameServer* server) override { gameServer = server; }
+    qz::IDriverGameServer* getGameServer() override { return gameServer; }
+    bool runLevel(const qz::campaign_desc_t& level) override
+    {
+        ran = level.levelName;
+        return true;
+    }
+
+    std::list<qz::campaign_desc_t> maps;
+    std::string remote;
+    qz::IDriverGameServer* gameServer = nullptr;
+    std::string ran;
+};
+
+TEST_F(GameServices, TheGameAsksOnlyTheSideTheDriverHandedOver)
+{
+    ASSERT_NE(qz::gameDriver(), nullptr); // the driver's own, handed over when it started
+    qz::IGameDriver* const handed = qz::gameDriver();
+    StandInDriver standIn;
+    standIn.maps.push_back({"delta", "demo", qz::GPM_TDM});
+    qz::setGameDriver(&standIn);
+    TestGame game;
+    EXPECT_EQ(game.listMaps(), "Map:0 'delta' Mod:demo GPM:GPM_TDM\n");
+    EXPECT_TRUE(game.enableRemoteAdmin("pw1"));
+    EXPECT_EQ(standIn.remote, "pw1");
+    EXPECT_FALSE(setup.m_remoteAdminEnabled);
+    game.disableRemoteAdmin();
+    EXPECT_EQ(standIn.remote, "off");
+
+    // The server game registers its driver side there, runs a voted map
+    // through it and takes its side back when it goes.
+    {
+        gametest::TestGameServer server;
+        server.init();
+        EXPECT_EQ(standIn.gameServer, server.driverLink());
+        server.changeMap(0);
+        EXPECT_EQ(standIn.ran, "delta");
+    }
+    EXPECT_EQ(standIn.gameServer, nullptr);
+
+    qz::setGameDriver(nullptr);
+    EXPECT_EQ(game.listMaps(), "");
+    EXPECT_TRUE(game.enableRemoteAdmin("pw2"));
+    EXPECT_EQ(game.getRemoteConsolePassword(), "pw2");
+    qz::setGameDriver(handed);
 }
 
 TEST_F(GameServices, RemoteAdminPasswordIsCheckedAndNeverLogged)

@@ -10,6 +10,7 @@
 #include "DriverTestSupport.h"
 #include "console/Console.h"
 #include "engine/world/faces/IObjectTemplate.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/SpawnPoint.h"
 #include "engine/world/module/WorldIds.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
@@ -239,6 +240,10 @@ TEST_F(Mods, DemoModScoreSettingsComeFromItsGameArchive)
         EXPECT_EQ(spawn->m_spawnId, static_cast<std::uint32_t>(team));
         EXPECT_EQ(spawn->m_group, team);
     }
+    // What the scripts made goes with the archives: the objects first, then
+    // their templates.
+    static_cast<mox2::world::ObjectManager*>(mox2::world::objectManager)->deleteAllRegisteredObjects();
+    mox2::world::objectTemplateManager->deleteAll();
     mox2::io::fileManager->clearArchives();
 }
 

@@ -159,8 +159,12 @@ TEST(ModuleTable, ScoreSystemComesAfterTheNetworkAndMakesTheScoreManager)
     }
     EXPECT_GT(score, network);
 
-    // As the start-up does once the modules run.
-    ASSERT_EQ(world::scoreManager, nullptr);
+    // As the start-up does once the modules run, from no manager (an
+    // earlier test of the process may have made one).
+    if (world::scoreManager) {
+        world::scoreManager->release();
+        world::scoreManager = nullptr;
+    }
     ASSERT_NE(world::setScoreManager(50361), nullptr);
     ASSERT_NE(world::scoreManager, nullptr);
     EXPECT_NE(world::scoreManager->queryInterface(io::IID_INetworkable), nullptr);

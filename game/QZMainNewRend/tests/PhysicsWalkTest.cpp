@@ -76,6 +76,11 @@ TEST(PhysicsWalk, BodiesBelowAPartWithoutAMovingBodyAreSteppedToo)
 
 TEST(PhysicsWalk, LinksOfAWinchAreSteppedWithItWhenAsked)
 {
+    // No manager while the parts are made: the bodies their templates give
+    // them are replaced below, and a replaced body must not stay listed in
+    // the process's manager.
+    IPhysicsNodeManager* previous = physicsNodeManager;
+    physicsNodeManager = nullptr;
     auto* winchTemplate = new WinchTemplate();
     auto* linkTemplate = new WireLinkTemplate();
     auto* winch = new Winch(winchTemplate);
@@ -86,7 +91,6 @@ TEST(PhysicsWalk, LinksOfAWinchAreSteppedWithItWhenAsked)
         winch->m_links.push_back(link);
     }
     auto* nodes = new SteppedNodes();
-    IPhysicsNodeManager* previous = physicsNodeManager;
     physicsNodeManager = nodes;
 
     vorn::qz::performMobilePhysicsUpdate(0.1f, winch, true, false);

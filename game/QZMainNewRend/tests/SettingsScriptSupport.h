@@ -15,6 +15,8 @@
 #include "GameStandIns.h"
 #include "console/Console.h"
 #include "core/diagnostics/Debug.h"
+#include "game/QZMainNewRend/driver/LevelChecksums.h"
+#include "game/QZMainNewRend/server/Game.h"
 #include "io/module/IoSingletons.h"
 #include "io/tests/ArchiveWriter.h"
 
@@ -90,7 +92,16 @@ protected:
         TempDir::put("mods/demo/init.con", "rem demo\n");
         setup.initCustomGames();
         setup.setSettingsPath("s/");
+        // The process's checksum table empty, whatever an earlier test
+        // stored in it; no game of an earlier test holds one of its digests.
+        vorn::qz::MD5Database::getInstance() = vorn::qz::MD5Database();
+        vorn::qz::Game::forgetProcessState();
+        // Output of a command called straight (not through a console) goes
+        // to the main console, not to a console an earlier test ran and
+        // destroyed.
+        vorn::mox2::io::activeMethodConsole = vorn::mox2::io::mainConsole;
     }
+    void TearDown() override { vorn::qz::MD5Database::getInstance() = vorn::qz::MD5Database(); }
     TempDir dir;
     vorn::qz::Setup setup;
 };

@@ -153,6 +153,9 @@ protected:
         setup.m_serverSettings.m_numReservedSlots = 0;
         setup.m_serverSettings.m_numberOfRounds = 3;
         setup.m_currentGamePlayMode = qz::GPM_TDM;
+        // No team's tickets from a round an earlier test played.
+        if (mox2::world::scoreManager)
+            mox2::world::scoreManager->reset();
     }
     void TearDown() override
     {

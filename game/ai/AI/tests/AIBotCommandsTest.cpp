@@ -94,6 +94,8 @@ protected:
 
     AIBotCommandsTest()
     {
+        // Made afresh before too: a test of another suite may have killed it.
+        Module().reset();
         AIMain::setClock(&readFakeNow);
         vorn::qz::game = &game;
         world::playerManager = &players;

@@ -193,6 +193,10 @@ protected:
         static const bool registered = mox2::mainConsoleObjects().registerConsoleObjects(aiList());
         (void)registered;
     }
+    // The AI's program-wide objects made afresh, whatever an earlier test
+    // left of them.
+    AICatalogueConsoleTest() { Module().reset(); }
+    ~AICatalogueConsoleTest() override { Module().reset(); }
 
     std::string line(const std::string& text)
     {

@@ -32,6 +32,9 @@ protected:
     static void SetUpTestSuite() { worldtest::registerWorldModules(); }
     void SetUp() override
     {
+        // The AI's program-wide objects made afresh, whatever an earlier
+        // test left of them.
+        Module().reset();
         ASSERT_NE(aiSettings, nullptr);
         aiSettings->reset();
         AIMain::setClock(&readFakeNow);

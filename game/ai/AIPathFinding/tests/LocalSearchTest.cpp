@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/math/Random.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/ai/AIPathFinding/AStar.h"
 #include "game/ai/AIPathFinding/AStarLocalSearch.h"
@@ -164,6 +165,9 @@ TEST(LocalSearch, OpenGroundIsCrossedInLargeSteps)
 // than one of its tiles and must still see the wall.
 TEST(LocalSearch, AWallAcrossTheMapIsNeverCrossed)
 {
+    // Ties in the open list are broken with the shared generator: its state
+    // as in a fresh process, whatever earlier tests drew.
+    vorn::mox2::Rand.mState = vorn::mox2::Random::kDefaultState;
     for (const int bits : {7, 8}) {
         const int size = 1 << bits;
         for (const bool gap : {false, true}) {
