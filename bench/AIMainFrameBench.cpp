@@ -1,7 +1,9 @@
 // One AI frame of the AI main object with 32 and 64 bots, the strategic AI
 // of both sides switched on: the bots take turns until the frame's bot
 // budget is spent, as a bot manager does. Reported beside the time per
-// frame: how far the frame ran beyond its budget T (step x quotient).
+// frame: how far the frame ran beyond its budget T (step x quotient) and
+// how many bots thought a frame. Frames run at the server's 30 Hz
+// (bench/PacedFrames.h).
 //
 // bench-links: AI AIBase modes objects world core
 
@@ -22,6 +24,8 @@
 #include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
 
+#include "bench/PacedFrames.h"
+
 using namespace vorn;
 using namespace vorn::qz::ai;
 
@@ -34,11 +38,14 @@ public:
     explicit BenchBot(int id) : BotStub(id, 1 + (id & 1)) {}
     void think()
     {
+        ++steps;
         for (int i = 0; i < 6000; ++i)
             m_state = std::sin(m_state + static_cast<float>(i)) * 0.5f + 0.25f;
         benchmark::DoNotOptimize(m_state);
     }
     int getPlayerId() override { return id; }
+
+    static inline long long steps = 0;
 
 private:
     float m_state = 0.1f;
@@ -95,23 +102,36 @@ void BM_AIMainAction(benchmark::State& state)
     const float step = 1.0f / 30.0f;
     aiSettings->setNSides(2);
     AIMain::setSAIFactory(&makeSAI);
-    BenchBotManager bots(static_cast<int>(state.range(0)));
     AIMain main;
+    // After the AI main object, whose own bot manager it replaces: the
+    // newest manager is the published one.
+    BenchBotManager bots(static_cast<int>(state.range(0)));
     main.init(0);
     main.createSAI();
     main.setSAIEnable(true);
     const double budget = static_cast<double>(step) * main.getAISystemQuotient();
     double beyond = 0.0;
+    const long long stepsBefore = BenchBot::steps;
+    bench::PacedFrames frames;
     for (auto _ : state) {
-        main.tick(step);
-        main.action(step);
+        frames.frame(state, [&] {
+            main.tick(step);
+            main.action(step);
+        });
         const double over = main.getUpdateTime() - budget;
         beyond += over > 0.0 ? over : 0.0;
     }
-    state.counters["beyond_T_us"] =
-        benchmark::Counter(beyond * 1e6 / static_cast<double>(state.iterations()));
     AIMain::setSAIFactory(nullptr);
+    const long long stepped = BenchBot::steps - stepsBefore;
+    if (stepped == 0) {
+        state.SkipWithError("no bot thought: the AI main object drives another bot manager");
+        return;
+    }
+    frames.report(state);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["beyond_T_us"] = beyond * 1e6 / n;
+    state.counters["bot_steps_per_frame"] = static_cast<double>(stepped) / n;
 }
-BENCHMARK(BM_AIMainAction)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AIMainAction)->Arg(32)->Arg(64)->UseManualTime()->Iterations(90)->Unit(benchmark::kMillisecond);
 
 } // namespace

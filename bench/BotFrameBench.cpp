@@ -12,7 +12,7 @@
 // Unbounded (a budget of one second): time per bot and frame of action and
 // the shares of plan execution, decision making, path finding and sensing
 // in it. The default bot budget of 6.33 ms: the mean and the worst time
-// beyond it.
+// beyond it. Frames run at the server's 30 Hz (bench/PacedFrames.h).
 //
 // bench-links: AIBot AIPathFinding AIKnowledge GeomPatchTerrain objects world io core
 
@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PacedFrames.h"
 #include "BlockedMap.h"
 #include "game/ai/AIBot/BotManager.h"
 #include "game/ai/AIBot/tests/SenseWorld.h"
@@ -188,25 +189,18 @@ struct Scene {
     std::vector<double> noted;
 };
 
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_FrameUnbounded(benchmark::State& state)
 {
     const auto count = static_cast<unsigned>(state.range(0));
     Scene scene(count);
-    double total = 0.0;
+    bench::PacedFrames paced;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.bots->action(1.0);
-        const double took = since(start);
-        state.SetIterationTime(took);
-        total += took;
+        paced.frame(state, [&] { scene.bots->action(1.0); });
         scene.notePathTimes(false);
         scene.walk();
     }
+    paced.report(state);
+    const double total = bench::mean(paced.wallMs()) * 1e-3 * static_cast<double>(state.iterations());
     scene.notePathTimes(true);
     // The stages' shares of the whole pass, from the manager's statistics.
     double plans = 0.0;
@@ -227,28 +221,28 @@ void BM_FrameUnbounded(benchmark::State& state)
     state.counters["in_view_per_frame"] = static_cast<double>(scene.environment.found) / frames;
     state.counters["lines_per_frame"] = static_cast<double>(scene.lineTests) / frames;
 }
-BENCHMARK(BM_FrameUnbounded)->Arg(32)->Arg(64)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUnbounded)->Arg(32)->Arg(64)->UseManualTime()->Iterations(150)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameInBudget(benchmark::State& state)
 {
     Scene scene(static_cast<unsigned>(state.range(0)));
     double slowest = 0.0;
     double beyond = 0.0;
+    bench::PacedFrames paced;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.bots->action(kBotBudget);
-        const double took = since(start);
-        state.SetIterationTime(took);
+        paced.frame(state, [&] { scene.bots->action(kBotBudget); });
+        const double took = paced.wallMs().back() * 1e-3;
         slowest = std::max(slowest, took);
         beyond += std::max(0.0, took - kBotBudget);
         scene.walk();
     }
+    paced.report(state);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["mean_beyond_us"] = beyond / frames * 1e6;
     state.counters["worst_beyond_us"] = std::max(0.0, slowest - kBotBudget) * 1e6;
     state.counters["worst_frame_us"] = slowest * 1e6;
     state.counters["paths_per_frame"] = static_cast<double>(scene.paths) / frames;
 }
-BENCHMARK(BM_FrameInBudget)->Arg(32)->Arg(64)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameInBudget)->Arg(32)->Arg(64)->UseManualTime()->Iterations(150)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,21 +1,25 @@
 // The real demo level in process: the mod with its path-finding maps packed
-// as `make run` packs it, the server started on it as the program starts,
-// players joined on both teams and spawned with the rifle kit, and 600 ticks
-// of the server's main loop with half of them walking and firing. Reports
-// the frame's cost per tick (mean, 99th percentile, worst), the resident
-// memory and what the bots did.
+// as `make run` packs it, the server started on it as the program starts
+// (64 places), players joined on both teams and spawned with the rifle kit,
+// and ticks of the server's main loop with half of the players walking and
+// firing. Reports the frame's cost per tick (wall and thread CPU: mean,
+// 99th percentile, worst), the AI's share of the tick's CPU time, the
+// resident memory and what the bots did.
 //
-// The level is an AI level whose bots fill the free places of the server
-// up to the AI's 8. Three cases, in this order: 32 players made in process
-// and no bot (the bots are held back), so the server is full; 24 of them
-// and the level's 8 bots, 4 a team, spawned and playing, which shows what
-// the AI adds for the same number of soldiers; and the 24 players as
-// clients connected over loopback UDP beside the bots, which the server
-// replicates to every tick as to real clients (ghosts and events go out to
-// every client every tick; the clients acknowledge them between frames,
-// outside the timing).
-// The clients' case runs at 30 frames a second of real time, since the
-// server sends by the real clock.
+// Every case runs the level on its own, in a child process started for it
+// from a level folder laid out once: the engine's singletons live as long as
+// a process, and a case with fewer bots than the last could not follow it.
+// Players are made in process (local players: no client, their actions put
+// in their buffers as a client's arrive) or are clients connected over
+// loopback UDP, which the server replicates to every tick as to real
+// clients (ghosts and events go out to every client every tick; the clients
+// acknowledge them between frames, outside the timing). Bots fill the places
+// the case gives them, as the AI level fills free places up to the AI's
+// maximum number of bots.
+//
+// Every case ticks at the server's 30 frames a second of real time
+// (bench/PacedFrames.h), as the server does: ticks run back to back find
+// warm caches and cost a fraction of what the server pays.
 //
 // The checkout's mods folder is found from GAMEHOST_SOURCE_DIR, else above
 // the working folder or the program, else where the benchmark was built from;
@@ -29,8 +33,6 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -38,7 +40,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -46,12 +50,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PacedFrames.h"
 #include "core/math/RenderView.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/objects/services/QZPlayer.h"
@@ -70,11 +76,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The server's limit and the level's bots (checked at the start).
-constexpr int kMaxPlayers = 32;
-constexpr int kBots = 8;
-constexpr int kPlayersBesideBots = kMaxPlayers - kBots;
-constexpr int kTicks = 600;
+// The server's places (set in the level folder's settings, checked at the
+// start; the server takes no more than 64).
+constexpr int kMaxPlayers = 64;
+constexpr int kTicks = 240;
 constexpr int kRifleKit = 1;
 // Spawning lets one player in every third tick; far more than enough.
 constexpr int kMaxWarmUpTicks = 3000;
@@ -83,7 +88,6 @@ constexpr float kLongestStep = 5.0f;
 constexpr std::uint32_t kFire = 0x1;
 constexpr int kThrottleAxis = 3;
 constexpr std::uint8_t kLanConnection = 5;
-constexpr auto kTick = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
 
 bool isCheckout(const fs::path& root)
 {
@@ -270,28 +274,137 @@ long residentKiB(const char* field)
     return 0;
 }
 
-struct Level {
-    Level()
+// The AI main object as the game reaches it, timing its frame (action) on
+// the thread's CPU clock; everything else goes to the real one unchanged.
+class TimedAIMain : public qz::ai::IAIMain {
+public:
+    explicit TimedAIMain(qz::ai::IAIMain* inner) : m_inner(inner) {}
+
+    // The AI's CPU time since the last call.
+    double takeSeconds()
+    {
+        const double seconds = m_seconds;
+        m_seconds = 0.0;
+        return seconds;
+    }
+
+    bool action(float dt) override
+    {
+        const double start = bench::threadCpuSeconds();
+        const bool result = m_inner->action(dt);
+        m_seconds += bench::threadCpuSeconds() - start;
+        return result;
+    }
+    void addNewPlayer(mox2::world::IPlayer* player) override { m_inner->addNewPlayer(player); }
+    mox2::world::IPlayer* popPlayer() override { return m_inner->popPlayer(); }
+    bool activateBot(mox2::world::IPlayer* player, int side, const std::string& name) override
+    {
+        return m_inner->activateBot(player, side, name);
+    }
+    bool deactivateBot(int& playerId, int side) override { return m_inner->deactivateBot(playerId, side); }
+    bool deactivateBot(int playerId) override { return m_inner->deactivateBot(playerId); }
+    bool isInitialised() override { return m_inner->isInitialised(); }
+    void resetGameTime() override { m_inner->resetGameTime(); }
+    void tick(float dt) override { m_inner->tick(dt); }
+    void setSkipFramesDif(int skippedFrames) override { m_inner->setSkipFramesDif(skippedFrames); }
+    int skipFramesDif() override { return m_inner->skipFramesDif(); }
+    bool getSAIEnable() override { return m_inner->getSAIEnable(); }
+    qz::ai::ISAI* getSAI(int side) override { return m_inner->getSAI(side); }
+    void draw(mox2::rend::IRenderView* view) override { m_inner->draw(view); }
+    bool isDrawEnabled() override { return m_inner->isDrawEnabled(); }
+    void renderStats(mox2::IFont* font, mox2::IFont* smallFont) override { m_inner->renderStats(font, smallFont); }
+    void renderLODStats(mox2::IFont* font, mox2::IFont* smallFont) override
+    {
+        m_inner->renderLODStats(font, smallFont);
+    }
+    bool isRenderStatsEnabled() override { return m_inner->isRenderStatsEnabled(); }
+    void updateAIObject(qz::ai::IAIObject* object) override { m_inner->updateAIObject(object); }
+    bool reset() override { return m_inner->reset(); }
+    bool resetLevel() override { return m_inner->resetLevel(); }
+    void queueSoundEffect(const mox2::Vec3& position, int sound, int priority) override
+    {
+        m_inner->queueSoundEffect(position, sound, priority);
+    }
+    void playSoundEffects(const double& timeLeft) override { m_inner->playSoundEffects(timeLeft); }
+    void setQZTAISystemQuotient(double quotient) override { m_inner->setQZTAISystemQuotient(quotient); }
+    double qztAISystemQuotient() override { return m_inner->qztAISystemQuotient(); }
+    void setAISystemQuotient(const double& quotient) override { m_inner->setAISystemQuotient(quotient); }
+    double getAISystemQuotient() override { return m_inner->getAISystemQuotient(); }
+    void setPlayerExitedVehicle(qz::ai::IAIObject* vehicle) override { m_inner->setPlayerExitedVehicle(vehicle); }
+    float getAIRandomValue() override { return m_inner->getAIRandomValue(); }
+    bool showAIStats() override { return m_inner->showAIStats(); }
+    bool isHumanPlayer(int handle) override { return m_inner->isHumanPlayer(handle); }
+    bool isHumanPlayer(qz::ai::IAIObject* object) override { return m_inner->isHumanPlayer(object); }
+    bool botIsParachuting(qz::ai::Information* record) override { return m_inner->botIsParachuting(record); }
+
+private:
+    qz::ai::IAIMain* m_inner;
+    double m_seconds = 0.0;
+};
+
+// The level folder every case's server starts from: the demo mod copied,
+// its maps built and the mod packed, once for the whole run.
+struct LevelFolder {
+    LevelFolder()
     {
         const fs::path checkout = findCheckout();
-        folder = fs::temp_directory_path() / ("gamehost-bench-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "mods");
-        fs::copy(checkout / "mods" / "demo", folder / "mods" / "demo", fs::copy_options::recursive);
+        path = fs::temp_directory_path() / ("gamehost-bench-" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path / "mods");
+        fs::copy(checkout / "mods" / "demo", path / "mods" / "demo", fs::copy_options::recursive);
+        // The AI sizes its bots' tables by its maximum when the level loads:
+        // room for a bot in every place, the case lowers it to its own bots.
+        const fs::path init = path / "mods" / "demo" / "content" / "QzTarvish" / "Levels" / "training_grounds" / "Init.con";
+        std::string script;
+        {
+            std::ifstream in(init);
+            script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::string maxBots = "aiSettings.setMaxNBots ";
+        const std::size_t at = script.find(maxBots);
+        if (at == std::string::npos)
+            throw std::runtime_error("the demo level sets no maximum of bots in " + init.string());
+        script.replace(at, script.find('\n', at) - at, maxBots + std::to_string(kMaxPlayers));
+        std::ofstream(init, std::ios::trunc) << script;
         if (!runProgram({"python3", (checkout / "mods" / "demo_maps.py").string(), GAMEHOST_DEMO_PATH_MAPS,
-                         (folder / "mods" / "demo").string()}))
+                         (path / "mods" / "demo").string()}))
             throw std::runtime_error("building the demo level's path-finding maps failed");
-        if (!runProgram({"python3", (checkout / "mods" / "make_archives.py").string(), (folder / "mods").string(),
-                         (folder / "mods").string()}))
+        if (!runProgram({"python3", (checkout / "mods" / "make_archives.py").string(), (path / "mods").string(),
+                         (path / "mods").string()}))
             throw std::runtime_error("packing the demo mod failed");
+        // Later lines win: loopback, all places, a round longer than the
+        // run, quick spawns.
+        std::ofstream(path / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
+            << "game.serverIP 127.0.0.1\ngame.serverInternet 0\ngame.gameSpyLANPort 0\n"
+               "game.serverMaxPlayers "
+            << kMaxPlayers
+            << "\ngame.serverGameTime 60\ngame.serverSpawnTime 1\ngame.serverSpawnDelay 0\n"
+               "game.serverGameStartDelay 1\ngame.serverEventLogging 0\n";
+    }
+
+    fs::path path;
+};
+
+LevelFolder& levelFolder()
+{
+    static LevelFolder* made = new LevelFolder();
+    return *made;
+}
+
+// What a case has on the level.
+struct Case {
+    int localPlayers = 0;
+    int clients = 0;
+    int bots = 0;
+};
+
+struct Level {
+    explicit Level(const fs::path& from)
+    {
         port = freePort();
-        // Later lines win: loopback, a round longer than the run, quick spawns.
-        std::ofstream(folder / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
-            << "game.serverIP 127.0.0.1\ngame.serverPort " << port
-            << "\ngame.serverInternet 0\ngame.gameSpyLANPort 0\ngame.serverGameTime 60\n"
-               "game.serverSpawnTime 1\ngame.serverSpawnDelay 0\ngame.serverGameStartDelay 1\n"
-               "game.serverEventLogging 0\n";
-        fs::current_path(folder);
+        std::ofstream(from / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
+            << "game.serverPort " << port << "\n";
+        fs::current_path(from);
 
         setup = new qz::Setup();
         setup->setClock(&clock);
@@ -302,10 +415,11 @@ struct Level {
         server = dynamic_cast<qz::GameServer*>(qz::game);
         if (!server)
             throw std::runtime_error("no game server runs");
-        const int bots = qz::ai::IAISettings::instance ? qz::ai::IAISettings::instance->getMaxNBots() : 0;
-        if (!server->getIsAiLevel() || server->getMaxNrOfPlayers() != kMaxPlayers || bots != kBots)
+        if (!server->getIsAiLevel() || server->getMaxNrOfPlayers() != kMaxPlayers || !qz::ai::IAIMain::instance ||
+            !qz::ai::IAISettingsModifier::instance)
             throw std::runtime_error("the demo level is no AI level of " + std::to_string(kMaxPlayers) +
-                                     " players with " + std::to_string(kBots) + " bots: the cases' names are wrong");
+                                     " places: the cases' names are wrong");
+        ai = new TimedAIMain(qz::ai::IAIMain::instance);
         // The bots come in with their case.
         server->setAutoSpawnBots(false);
     }
@@ -334,41 +448,31 @@ struct Level {
         warmUp();
     }
 
-    // The last players leave (both teams alike, as they were made in turn).
-    void removePlayers(std::size_t keep)
+    // The bots fill the free places up to `count`, and everyone is in
+    // before the timing.
+    void addBots(int count)
     {
-        while (players.size() > keep) {
-            qz::QZPlayer* player = players.back();
-            if (player->isAlive())
-                server->killPlayer(player, false);
-            server->destroyPlayer(player);
-            players.pop_back();
-        }
-    }
-
-    // The bots fill the free places, and everyone is in before the timing.
-    void addBots()
-    {
+        wantedBots = count;
+        qz::ai::IAISettingsModifier::instance->setMaxNBots(count);
         server->setAutoSpawnBots(true);
         warmUp();
     }
 
-    // 24 clients, each from its own loopback address, connect over UDP; the
+    // Clients, each from its own loopback address, connect over UDP; the
     // server gets the events a joining client sends, in the client's order.
-    void joinClients()
+    void joinClients(int count)
     {
-        removePlayers(0);
-        clients.reserve(kPlayersBesideBots);
-        for (int i = 0; i < kPlayersBesideBots; ++i) {
+        clients.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
             clients.emplace_back(0x7F000100u + 1 + static_cast<std::uint32_t>(i));
-            if (!clients.back().connect(port))
+            if (!clients.back().connect(static_cast<unsigned>(port)))
                 throw std::runtime_error("client " + std::to_string(i) + " was not accepted");
         }
         // The game takes the new connections in its next frames, once the
         // transport has read their acknowledgements.
         for (int frames = 0; frames < kMaxWarmUpTicks && !allConnected(); ++frames)
             frame();
-        for (int i = 0; i < kPlayersBesideBots; ++i) {
+        for (int i = 0; i < count; ++i) {
             const int id = clients[static_cast<std::size_t>(i)].id();
             qz::ClientConnection* connection = server->getClient(id);
             if (!connection)
@@ -418,7 +522,6 @@ struct Level {
     void warmUp()
     {
         fighting = false;
-        const unsigned wantedBots = server->getAutoSpawnBots() ? kBots : 0;
         std::vector<bool> seen(players.size(), false);
         std::set<qz::QZPlayer*> botsSeen;
         auto spawnedOnce = [&] {
@@ -430,13 +533,14 @@ struct Level {
             for (qz::QZPlayer* bot : bots())
                 if (bot->isAlive())
                     botsSeen.insert(bot);
-            if (spawnedOnce() == static_cast<int>(players.size()) && botsSeen.size() >= wantedBots)
+            if (spawnedOnce() == static_cast<int>(players.size()) &&
+                static_cast<int>(botsSeen.size()) >= wantedBots)
                 break;
             frame();
         }
         if (spawnedOnce() < static_cast<int>(players.size()))
             throw std::runtime_error("only " + std::to_string(spawnedOnce()) + " of the players spawned");
-        if (botsSeen.size() < wantedBots)
+        if (static_cast<int>(botsSeen.size()) < wantedBots)
             throw std::runtime_error(std::to_string(botsSeen.size()) + " bots of " + std::to_string(wantedBots) +
                                      " spawned");
         fighting = true;
@@ -488,24 +592,18 @@ struct Level {
         ++tick;
     }
 
-    // With clients, a frame starts a tick after the last, as the server's.
-    void pace()
-    {
-        if (clients.empty())
-            return;
-        nextFrame = std::max(nextFrame + kTick, std::chrono::steady_clock::now());
-        std::this_thread::sleep_until(nextFrame);
-    }
-
     void answerClients()
     {
         for (LoopbackClient& client : clients)
             client.answer();
     }
 
+    // A warm-up frame: paced as the timed ones once clients are in, since
+    // the server sends by the real clock; at once without clients.
     void frame()
     {
-        pace();
+        if (!clients.empty())
+            pacing.pace();
         requestSpawns();
         pushActions();
         clock.advance(1.0 / 30.0);
@@ -513,68 +611,39 @@ struct Level {
         answerClients();
     }
 
-    fs::path folder;
     TickClock clock;
     qz::Setup* setup = nullptr;
     qz::GameServer* server = nullptr;
+    TimedAIMain* ai = nullptr;
     std::vector<qz::QZPlayer*> players;
     std::vector<LoopbackClient> clients;
+    bench::PacedFrames pacing;
     int port = 0;
-    std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
+    int wantedBots = 0;
     int tick = 1;
     bool fighting = true;
 };
 
-Level& level()
-{
-    // Made once and kept: the engine's singletons outlive any one run.
-    static Level* made = new Level();
-    return *made;
-}
+// What a case measured, as the child process hands it to the benchmark.
+struct Measured {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+    std::vector<double> aiMs;
+    std::vector<std::pair<std::string, double>> counters;
+    std::string error;
+};
 
-double threadSeconds()
+// Each timed tick: the players' actions go into their buffers (not timed),
+// then one pass of the server's main loop is timed, a tick after the last
+// one started. With clients, they take and acknowledge what was sent after
+// the frame (not timed). The bots' counters show that they play: how many
+// are alive, how often one takes up a new plan, how fast the living ones
+// move on average (a spawn's jump left out) and the kills they score.
+void timeTicks(Level& w, Measured& out)
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Mean, 99th percentile and worst of frame times in milliseconds.
-void report(benchmark::State& state, const char* name, std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    double sum = 0.0;
-    for (const double each : ms)
-        sum += each;
-    const std::string prefix(name);
-    const auto n = static_cast<double>(ms.size());
-    state.counters[prefix + "mean_ms"] = sum / n;
-    state.counters[prefix + "p99_ms"] = ms[std::min(ms.size() - 1, static_cast<std::size_t>(0.99 * n))];
-    state.counters[prefix + "max_ms"] = ms.back();
-}
-
-// Each iteration is one tick: the players' actions go into their buffers
-// (not timed), then one pass of the server's main loop is timed. The wall
-// figures are the frame's; the thread CPU figures leave out the time the
-// thread waited for a core, which a busy shared machine adds to a few frames.
-// With clients, they take and acknowledge what was sent after the frame, and
-// the next frame starts a tick after this one (both not timed). The bots'
-// counters show that they play: how many are alive, how often one takes up
-// a new plan, how fast the living ones move on average (a spawn's jump left
-// out) and the kills they score.
-void timeTicks(benchmark::State& state, Level& w)
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    wall.reserve(kTicks);
-    cpu.reserve(kTicks);
     int aliveSum = 0;
     std::size_t datagrams = 0;
     std::size_t bytes = 0;
-    for (const LoopbackClient& client : w.clients) {
-        datagrams -= client.datagrams;
-        bytes -= client.bytes;
-    }
     const std::vector<qz::QZPlayer*> bots = w.bots();
     std::vector<mox2::Vec3> botWas(bots.size());
     std::vector<bool> botWasAlive(bots.size(), false);
@@ -593,22 +662,27 @@ void timeTicks(benchmark::State& state, Level& w)
     std::vector<const void*> botPlan(bots.size());
     for (std::size_t b = 0; b < bots.size(); ++b)
         botPlan[b] = planOf(bots[b]);
+    for (const LoopbackClient& client : w.clients) {
+        datagrams -= client.datagrams;
+        bytes -= client.bytes;
+    }
     int botPlans = 0;
     int botsAliveSum = 0;
     int botSteps = 0;
     double botMetres = 0.0;
-    for (auto _ : state) {
-        w.pace();
+    for (int t = 0; t < kTicks; ++t) {
+        w.pacing.pace();
         w.requestSpawns();
         w.pushActions();
         w.clock.advance(1.0 / 30.0);
-        const double cpuStart = threadSeconds();
+        w.ai->takeSeconds();
+        const double cpuStart = bench::threadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         w.setup->mainLoop();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        cpu.push_back((threadSeconds() - cpuStart) * 1000.0);
-        state.SetIterationTime(spent.count());
-        wall.push_back(spent.count() * 1000.0);
+        out.cpuMs.push_back((bench::threadCpuSeconds() - cpuStart) * 1000.0);
+        out.wallMs.push_back(spent.count() * 1000.0);
+        out.aiMs.push_back(w.ai->takeSeconds() * 1000.0);
         aliveSum += w.alive();
         for (std::size_t b = 0; b < bots.size(); ++b) {
             const bool alive = bots[b]->isAlive() && bots[b]->getVehicle();
@@ -629,76 +703,161 @@ void timeTicks(benchmark::State& state, Level& w)
     }
     for (qz::QZPlayer* bot : bots)
         botKills += bot->getKills();
-    report(state, "", wall);
-    report(state, "cpu_", cpu);
-    double sum = 0.0;
-    for (const double each : wall)
-        sum += each;
-    const auto ticks = static_cast<double>(wall.size());
-    state.counters["tick_share"] = sum / ticks / (1000.0 / 30.0);
-    state.counters["alive_avg"] = aliveSum / ticks;
-    state.counters["bots"] = static_cast<double>(bots.size());
-    state.counters["bots_alive_avg"] = botsAliveSum / ticks;
-    state.counters["bot_plans"] = botPlans;
-    state.counters["bot_speed_mps"] = botSteps == 0 ? 0.0 : botMetres / (botSteps / 30.0);
-    state.counters["bot_kills"] = botKills;
-    state.counters["rss_mib"] = static_cast<double>(residentKiB("VmRSS:")) / 1024.0;
-    state.counters["rss_peak_mib"] = static_cast<double>(residentKiB("VmHWM:")) / 1024.0;
+    const auto ticks = static_cast<double>(kTicks);
+    out.counters = {{"players", static_cast<double>(w.players.size())},
+                    {"alive_avg", aliveSum / ticks},
+                    {"bots", static_cast<double>(bots.size())},
+                    {"bots_alive_avg", botsAliveSum / ticks},
+                    {"bot_plans", botPlans},
+                    {"bot_speed_mps", botSteps == 0 ? 0.0 : botMetres / (botSteps / 30.0)},
+                    {"bot_kills", botKills},
+                    {"rss_mib", static_cast<double>(residentKiB("VmRSS:")) / 1024.0},
+                    {"rss_peak_mib", static_cast<double>(residentKiB("VmHWM:")) / 1024.0}};
     if (!w.clients.empty()) {
         for (const LoopbackClient& client : w.clients) {
             datagrams += client.datagrams;
             bytes += client.bytes;
         }
         // What the clients received of the server, all of them together.
-        state.counters["datagrams_per_tick"] = static_cast<double>(datagrams) / ticks;
-        state.counters["kib_per_tick"] = static_cast<double>(bytes) / 1024.0 / ticks;
+        out.counters.emplace_back("datagrams_per_tick", static_cast<double>(datagrams) / ticks);
+        out.counters.emplace_back("kib_per_tick", static_cast<double>(bytes) / 1024.0 / ticks);
     }
 }
 
-void BM_DemoLevel32Players(benchmark::State& state)
+// The case in this (child) process: the level started, its players and
+// bots in, then the timed ticks; written to `fd` a line a value.
+void runCaseHere(const Case& c, int fd)
 {
-    Level& w = level();
-    if (!w.clients.empty() || w.server->getAutoSpawnBots()) {
-        state.SkipWithError("the bots are in already: run this case first or alone");
+    Measured measured;
+    try {
+        Level w(levelFolder().path);
+        if (c.localPlayers > 0)
+            w.addLocalPlayers(c.localPlayers);
+        if (c.bots > 0)
+            w.addBots(c.bots);
+        if (c.clients > 0)
+            w.joinClients(c.clients);
+        timeTicks(w, measured);
+    } catch (const std::exception& error) {
+        measured.error = error.what();
+    }
+    std::ostringstream text;
+    text.precision(17);
+    if (!measured.error.empty())
+        text << "error " << measured.error << "\n";
+    for (std::size_t i = 0; i < measured.wallMs.size(); ++i)
+        text << "tick " << measured.wallMs[i] << " " << measured.cpuMs[i] << " " << measured.aiMs[i] << "\n";
+    for (const auto& [name, value] : measured.counters)
+        text << "counter " << name << " " << value << "\n";
+    const std::string bytes = text.str();
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0)
+            break;
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+Measured runCase(const Case& c)
+{
+    Measured measured;
+    try {
+        levelFolder();
+    } catch (const std::exception& error) {
+        measured.error = error.what();
+        return measured;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        measured.error = "no pipe";
+        return measured;
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        runCaseHere(c, fds[1]);
+        ::close(fds[1]);
+        // Leave at once: the level's singletons and the folder stay as they are.
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(fds[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        measured.error = "the case's process failed";
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "error") {
+            measured.error = line.substr(6);
+        } else if (kind == "tick") {
+            double wall = 0.0, cpu = 0.0, ai = 0.0;
+            words >> wall >> cpu >> ai;
+            measured.wallMs.push_back(wall);
+            measured.cpuMs.push_back(cpu);
+            measured.aiMs.push_back(ai);
+        } else if (kind == "counter") {
+            std::string name;
+            double value = 0.0;
+            words >> name >> value;
+            measured.counters.emplace_back(name, value);
+        }
+    }
+    if (measured.error.empty() && measured.wallMs.size() != static_cast<std::size_t>(kTicks))
+        measured.error = "the case's process measured " + std::to_string(measured.wallMs.size()) + " ticks";
+    return measured;
+}
+
+// Each iteration is one of the case's ticks, timed in its child process.
+void BM_DemoLevel(benchmark::State& state, Case c)
+{
+    const Measured m = runCase(c);
+    if (!m.error.empty()) {
+        state.SkipWithError(m.error.c_str());
         return;
     }
-    if (w.players.empty())
-        w.addLocalPlayers(kMaxPlayers);
-    timeTicks(state, w);
-}
-BENCHMARK(BM_DemoLevel32Players)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_DemoLevel24Players8Bots(benchmark::State& state)
-{
-    Level& w = level();
-    if (!w.clients.empty()) {
-        state.SkipWithError("the players are clients' already: run this case before the clients' one");
-        return;
+    std::size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime(m.wallMs[i++ % m.wallMs.size()] * 1e-3);
+    bench::reportSpread(state, "", m.wallMs);
+    bench::reportSpread(state, "cpu_", m.cpuMs);
+    bench::reportSpread(state, "ai_cpu_", m.aiMs);
+    double cpu = 0.0, ai = 0.0;
+    for (std::size_t t = 0; t < m.cpuMs.size(); ++t) {
+        cpu += m.cpuMs[t];
+        ai += m.aiMs[t];
     }
-    if (!w.server->getAutoSpawnBots()) {
-        if (w.players.empty())
-            w.addLocalPlayers(kPlayersBesideBots);
-        w.removePlayers(kPlayersBesideBots);
-        w.addBots();
-    }
-    timeTicks(state, w);
+    state.counters["ai_share"] = cpu > 0.0 ? ai / cpu : 0.0;
+    state.counters["tick_share"] = bench::mean(m.wallMs) / (1000.0 / bench::kServerHz);
+    for (const auto& [name, value] : m.counters)
+        state.counters[name] = value;
 }
-BENCHMARK(BM_DemoLevel24Players8Bots)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_DemoLevel24Clients8Bots(benchmark::State& state)
-{
-    Level& w = level();
-    if (w.clients.empty()) {
-        w.removePlayers(0);
-        if (!w.server->getAutoSpawnBots())
-            w.addBots();
-        w.joinClients();
-    }
-    timeTicks(state, w);
-}
-BENCHMARK(BM_DemoLevel24Clients8Bots)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
+#define DEMO_LEVEL_CASE(name, ...)                                                                      \
+    BENCHMARK_CAPTURE(BM_DemoLevel, name, Case{__VA_ARGS__})                                            \
+        ->Iterations(kTicks)                                                                            \
+        ->UseManualTime()                                                                               \
+        ->Unit(benchmark::kMillisecond)
 
-// The folder the level was copied to goes with the process.
+// {local players, clients, bots}
+DEMO_LEVEL_CASE(32Players, 32, 0, 0);
+DEMO_LEVEL_CASE(24Players8Bots, 24, 0, 8);
+DEMO_LEVEL_CASE(32Bots, 0, 0, 32);
+DEMO_LEVEL_CASE(64Bots, 0, 0, 64);
+DEMO_LEVEL_CASE(24Clients8Bots, 0, 24, 8);
+DEMO_LEVEL_CASE(32Clients32Bots, 0, 32, 32);
+DEMO_LEVEL_CASE(64Clients, 0, 64, 0);
+
+// The folder the level was copied to goes with the process (the benchmark's,
+// not a case's: those leave by _exit).
 struct RemoveFolder {
     ~RemoveFolder()
     {

@@ -1,7 +1,8 @@
 // The server frame's share of a tick: one simulated frame of the game with
 // 64 players, each moving its own vehicle, and 2,000 objects under the real
 // physics nodes and managers, beside the object and physics managers' own
-// updates of the same world.
+// updates of the same world. Frames run at the server's 30 Hz
+// (bench/PacedFrames.h).
 //
 // bench-links: QZMainNewRend
 
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PacedFrames.h"
 #include "bench/PhysicsModules.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/objects/Object.h"
@@ -104,31 +106,33 @@ World& world()
 void BM_SimulateFrame(benchmark::State& state)
 {
     World& w = world();
+    bench::PacedFrames frames;
     for (auto _ : state) {
-        w.server.simulateFrame(kDt, 3u);
+        frames.frame(state, [&] { w.server.simulateFrame(kDt, 3u); });
         w.server.calls.clear();
         gametest::worldLog().clear();
     }
-    state.counters["tick_share"] = benchmark::Counter(
-        kDt, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    frames.report(state);
 }
-BENCHMARK(BM_SimulateFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulateFrame)->UseManualTime()->Iterations(90)->Unit(benchmark::kMicrosecond);
 
 // The same world moved by the managers alone: what any tick costs without
 // the game's player, collision and rule steps.
 void BM_ManagerUpdatesOnly(benchmark::State& state)
 {
     World& w = world();
+    bench::PacedFrames frames;
     for (auto _ : state) {
-        objectManager->updateObjects(kDt, UFT_DEFAULT, 3u);
-        w.nodes->update(kDt, 0, nullptr);
-        responsePhysicsManager->resetCachedCollisionObjects();
-        responsePhysicsManager->reset();
-        responsePhysicsManager->update(kDt, nullptr);
+        frames.frame(state, [&] {
+            objectManager->updateObjects(kDt, UFT_DEFAULT, 3u);
+            w.nodes->update(kDt, 0, nullptr);
+            responsePhysicsManager->resetCachedCollisionObjects();
+            responsePhysicsManager->reset();
+            responsePhysicsManager->update(kDt, nullptr);
+        });
     }
-    state.counters["tick_share"] = benchmark::Counter(
-        kDt, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    frames.report(state);
 }
-BENCHMARK(BM_ManagerUpdatesOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ManagerUpdatesOnly)->UseManualTime()->Iterations(90)->Unit(benchmark::kMicrosecond);
 
 } // namespace

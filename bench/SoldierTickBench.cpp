@@ -4,7 +4,7 @@
 // hit-test skeletons are refreshed at their random phases (every 0.5 to
 // 1.5 s, a full animation evaluation each). One pass over all 64 against
 // the 1/30 s simulation tick: "tick_share" is the share of a tick one pass
-// takes, printed with an SI prefix (2m is 0.2 %).
+// takes. Ticks run at the server's 30 Hz (bench/PacedFrames.h).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AnimationFiles.h"
+#include "bench/PacedFrames.h"
 #include "core/classes/ClassManager.h"
 #include "core/module/CoreModule.h"
 #include "core/memory/IMemoryPool.h"
@@ -152,18 +153,19 @@ Bench& bench()
 void BM_SoldierTick64(benchmark::State& state)
 {
     Bench& b = bench();
+    bench::PacedFrames frames;
     for (auto _ : state) {
-        for (QZSoldier* soldier : b.soldiers) {
-            soldier->handlePlayerInput(nullptr, b.input, kTick);
-            soldier->handleUpdate(kTick, 3);
-            soldier->handleFrameUpdate(kTick);
-        }
+        frames.frame(state, [&] {
+            for (QZSoldier* soldier : b.soldiers) {
+                soldier->handlePlayerInput(nullptr, b.input, kTick);
+                soldier->handleUpdate(kTick, 3);
+                soldier->handleFrameUpdate(kTick);
+            }
+        });
         benchmark::DoNotOptimize(b.soldiers.front()->getCollisionSkeleton());
     }
-    state.counters["tick_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kTick,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    frames.report(state);
 }
-BENCHMARK(BM_SoldierTick64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoldierTick64)->UseManualTime()->Iterations(90)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,7 +4,7 @@
 // server's tick runs for them: the engines' update, the node manager's step
 // and the collision pass with object contacts, terrain contact, friction
 // and the engines' load feedback. The counter "tick_share" is the frame's
-// time over 1/30 s (printed with a time suffix: 0.08s reads 8 %).
+// time over 1/30 s. Frames run at the server's 30 Hz (bench/PacedFrames.h).
 //
 // bench-links: WorldObjTemplVehicle world GeomPatchTerrain geometry io
 
@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PacedFrames.h"
 #include "bench/PhysicsModules.h"
 #include "bench/RollingHillsTerrain.h"
 #include "core/classes/ClassManager.h"
@@ -149,17 +150,15 @@ void BM_VehicleFrame40(benchmark::State& state)
     {
         Fleet fleet(t);
         int frames = 0;
+        bench::PacedFrames paced;
         for (auto _ : state) {
-            fleet.frame();
+            paced.frame(state, [&] { fleet.frame(); });
             if (++frames == kFramesBeforeReset) {
-                state.PauseTiming();
                 fleet.reset();
                 frames = 0;
-                state.ResumeTiming();
             }
         }
-        state.counters["tick_share"] = benchmark::Counter(
-            kDt, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        paced.report(state);
         // What the last frame touched: wheels on the ground, bodies against
         // bodies, engines fed back by their wheels.
         int grounded = 0, touching = 0, fed = 0;
@@ -182,6 +181,6 @@ void BM_VehicleFrame40(benchmark::State& state)
     objectManager = nullptr;
     t->release();
 }
-BENCHMARK(BM_VehicleFrame40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VehicleFrame40)->UseManualTime()->Iterations(90)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/world/cameras/CameraSupport.h"
 
+#include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/geometry/module/GeometryModule.h"
@@ -31,7 +32,7 @@ ISoldier* soldierOf(IObject* o)
 {
     if (!o || !o->m_template || o->m_template->getClassID() != CID_QZSoldierTemplate)
         return nullptr;
-    return dynamic_cast<ISoldier*>(o);
+    return mox2::keptCast<ISoldier>(o);
 }
 
 void turnRows(Mat4& m, float angleDeg, const Vec3& axis)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "core/system/SimulationRate.h"
 #include "engine/geometry/faces/GeometryIds.h"
@@ -453,7 +454,7 @@ void ResponsePhysics::checkVsTerrain(float)
 
     IObject* root = rootObject(m_object);
     const Mat4& m = m_object->getAbsoluteTransformation();
-    auto* wireLink = dynamic_cast<IWireLink*>(m_object);
+    auto* wireLink = mox2::keptCast<IWireLink>(m_object);
     int contacts = 0;
     Vec3 contactSum;
     Vec3 w;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/classes/KeptCast.h"
 #include "core/system/PreciseClock.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/ICameraObject.h"
@@ -117,7 +118,7 @@ int GameServer::simulateFrame(float dt, unsigned int flags)
                 QZPlayer* player = getQZPlayer(each);
                 if (!player || player->isAlive() || player->getIsAIPlayer())
                     continue;
-                if (auto* freeCamera = dynamic_cast<mox2::world::FreeCamera*>(player->getFreeCamera()))
+                if (auto* freeCamera = mox2::keptCast<mox2::world::FreeCamera>(player->getFreeCamera()))
                     freeCamera->updateDeathCamera();
             }
         }

@@ -1,5 +1,6 @@
 #include "game/QZMainNewRend/server/GameServerWalks.h"
 
+#include "core/classes/KeptCast.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -84,7 +85,7 @@ void performMobilePhysicsUpdate(float dt, IObject* object, bool all, bool links)
         mox2::world::physicsNodeManager->update(dt, 0, object->m_physicsNode);
     if (!links)
         return;
-    if (auto* winch = dynamic_cast<mox2::world::Winch*>(object)) {
+    if (auto* winch = mox2::keptCast<mox2::world::Winch>(object)) {
         for (mox2::world::WireLink* link : winch->m_links) {
             link->setInLocalPCO(true);
             if (link->m_physicsNode && mox2::world::physicsNodeManager)

@@ -1,4 +1,5 @@
 #include "game/ai/AI/AIMain.h"
+#include "core/classes/KeptCast.h"
 #include "game/ai/AI/AILODManager.h"
 #include "game/ai/AI/AICollisionHandler.h"
 
@@ -453,13 +454,13 @@ void AIMain::setSAIMapYDimension(int cells)
 
 void AIMain::updateAIObject(IAIObject* object)
 {
-    if (auto* aiObject = dynamic_cast<AIObject*>(object))
+    if (auto* aiObject = mox2::keptCast<AIObject>(object))
         aiObject->positionChanged();
 }
 
 void AIMain::setPlayerExitedVehicle(IAIObject* vehicle)
 {
-    auto* object = dynamic_cast<AIObject*>(vehicle);
+    auto* object = mox2::keptCast<AIObject>(vehicle);
     if (!object || !(object->getFlags() & (1u << AIOUnit)))
         return;
     if (AIObjectPlugIn* unit = object->getPlugIn(AIOUnit); unit && unit->getId() == AIOUnit)
@@ -503,7 +504,7 @@ bool AIMain::objectIsParachuting(mox2::world::IObject* object)
     mox2::world::IObject* vehicle = player ? player->getVehicle() : nullptr;
     if (!vehicle || !vehicle->m_template || vehicle->m_template->getClassID() != mox2::world::CID_QZSoldierTemplate)
         return false;
-    auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(vehicle);
+    auto* soldier = mox2::keptCast<mox2::world::QZSoldier>(vehicle);
     return soldier && soldier->isParachuting();
 }
 

@@ -1,5 +1,6 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayerControlObject.h"
@@ -80,7 +81,7 @@ world::QZSoldier* soldierOf(world::IObject* object)
     auto* t = object ? const_cast<world::IObjectTemplate*>(object->m_template) : nullptr;
     if (!t || !t->queryImplementation(world::CID_QZSoldierTemplate))
         return nullptr;
-    return dynamic_cast<world::QZSoldier*>(object);
+    return mox2::keptCast<world::QZSoldier>(object);
 }
 
 } // namespace
@@ -186,7 +187,7 @@ void AIObject::releaseObjectFromSpawner()
     world::IObject* spawner = world::objectManager->getObjectSpawner(static_cast<int>(control->getObjectSpawnerId()));
     if (!spawner || !spawner->m_template || spawner->m_template->getClassID() != world::CID_ObjectSpawnerTemplate)
         return;
-    auto* objectSpawner = dynamic_cast<world::ObjectSpawner*>(spawner);
+    auto* objectSpawner = mox2::keptCast<world::ObjectSpawner>(spawner);
     if (objectSpawner && objectSpawner->getLastSpawned() == static_cast<int>(self->m_id))
         objectSpawner->dropSpawnedObject();
 }
@@ -204,7 +205,7 @@ AIObject* AIObject::getObjectSpawner() const
         return nullptr;
     world::IObject* spawner = world::objectManager->getObjectSpawner(static_cast<int>(control->getObjectSpawnerId()));
     world::IObject* holder = controlOnChain(spawner);
-    return holder ? dynamic_cast<AIObject*>(holder->m_aiObject) : nullptr;
+    return holder ? mox2::keptCast<AIObject>(holder->m_aiObject) : nullptr;
 }
 
 std::uint32_t AIObject::getFlags() { return m_aiTemplate ? m_aiTemplate->m_plugInMask : 0u; }
@@ -585,7 +586,7 @@ void PrimarySecondaries::collect(AIObject* primary, world::IObject* object)
 void PrimarySecondaries::traverseObject(AIObject* primary, world::IObject* object)
 {
     for (world::IObject* o = object; o; o = o->getChild()) {
-        if (auto* ai = dynamic_cast<AIObject*>(o->m_aiObject)) {
+        if (auto* ai = mox2::keptCast<AIObject>(o->m_aiObject)) {
             if (ai->isPrimary())
                 return;
             ai->setPrimaryObject(primary);

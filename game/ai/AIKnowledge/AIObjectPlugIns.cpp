@@ -1,5 +1,6 @@
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 
+#include "core/classes/KeptCast.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/geometry/faces/IGeometry.h"
 #include "engine/geometry/faces/IPortal.h"
@@ -87,7 +88,7 @@ world::IPlayerControlObject* controlOnChain(world::IObject* object, world::IObje
 
 world::QZSoldier* soldierOf(world::IObject* object)
 {
-    return implements(object, world::CID_QZSoldierTemplate) ? dynamic_cast<world::QZSoldier*>(object) : nullptr;
+    return implements(object, world::CID_QZSoldierTemplate) ? mox2::keptCast<world::QZSoldier>(object) : nullptr;
 }
 
 IAIObject* aiOf(world::IObject* object) { return object ? object->m_aiObject : nullptr; }
@@ -559,7 +560,7 @@ float AIObjectUnit::getEntryRadius()
 {
     world::IPlayerControlObject* control = controlOnChain(world());
     world::IObject* entry = control ? world::getEntryPoint(control) : nullptr;
-    auto* t = entry ? dynamic_cast<const world::EntryPointTemplate*>(entry->m_template) : nullptr;
+    auto* t = entry ? mox2::keptCast<const world::EntryPointTemplate>(entry->m_template) : nullptr;
     return t ? t->getEntryRadius() : DEFAULT_ENTRY_RADIUS;
 }
 
@@ -613,7 +614,7 @@ void AIObjectArmament::traverseObject(world::IObject* object)
     if (!control)
         return;
     for (world::IObject* weaponObject : control->getWeapons()) {
-        auto* weapon = weaponObject ? dynamic_cast<Weapon*>(static_cast<IWeapon*>(
+        auto* weapon = weaponObject ? mox2::keptCast<Weapon>(static_cast<IWeapon*>(
                                           weaponObject->queryComponent(IID_IWeapon, IID_IWeapon)))
                                     : nullptr;
         if (!weapon)
@@ -737,7 +738,7 @@ Mat4 AIObjectControlInfo::getCameraTransformation()
 {
     world::IPlayerControlObject* control = controlOnChain(world());
     world::ICameraObject* camera = control ? control->getActiveCamera() : nullptr;
-    if (auto* cameraObject = dynamic_cast<world::IObject*>(camera))
+    if (auto* cameraObject = mox2::keptCast<world::IObject>(camera))
         return cameraObject->getAbsoluteTransformation();
     return m_object->getTransformation();
 }

@@ -63,7 +63,11 @@ AIPlayer::AIPlayer(QZPlayer* player) : AIPlayer(static_cast<mox2::world::IPlayer
 
 QZPlayer* AIPlayer::getQZPlayer() const
 {
-    return vorn::qz::getQZPlayer(m_player);
+    if (m_player != m_resolvedFor) {
+        m_qzPlayer = vorn::qz::getQZPlayer(m_player);
+        m_resolvedFor = m_player;
+    }
+    return m_qzPlayer;
 }
 
 const std::string& AIPlayer::getName() const

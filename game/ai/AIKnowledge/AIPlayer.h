@@ -83,6 +83,10 @@ public:
 
 private:
     mox2::world::IPlayer* m_player = nullptr; // not owned
+    // The game's player behind m_player, found once for the player held
+    // (a bot asks for it many times a frame).
+    mutable mox2::world::IPlayer* m_resolvedFor = nullptr;
+    mutable QZPlayer* m_qzPlayer = nullptr;
 };
 
 } // namespace vorn::qz::ai

@@ -1,5 +1,6 @@
 #include "game/ai/AIKnowledge/AITemplate.h"
 
+#include "core/classes/KeptCast.h"
 #include "engine/geometry/faces/GeometryIds.h"
 #include "engine/geometry/faces/IGeometry.h"
 #include "engine/geometry/faces/IPortal.h"
@@ -70,7 +71,7 @@ float readFloatLE(const std::uint8_t* p)
 
 Weapon* aiWeaponOf(world::IObject* object)
 {
-    return object ? dynamic_cast<Weapon*>(static_cast<IWeapon*>(object->queryComponent(IID_IWeapon, IID_IWeapon)))
+    return object ? mox2::keptCast<Weapon>(static_cast<IWeapon*>(object->queryComponent(IID_IWeapon, IID_IWeapon)))
                   : nullptr;
 }
 
@@ -81,10 +82,10 @@ void measureProjectile(world::IObject* weapon, WeaponTemplate& t)
     world::IObjectTemplate* projectileTemplate = nullptr;
     const std::uint32_t id = weapon->m_template ? weapon->m_template->getClassID() : 0u;
     if (id == world::CID_FireArmsTemplate || id == world::CID_HandFireArmsTemplate) {
-        if (auto* arms = dynamic_cast<world::FireArms*>(weapon))
+        if (auto* arms = mox2::keptCast<world::FireArms>(weapon))
             projectileTemplate = arms->getProjectileTemplate();
     } else if (id == world::CID_FireArmsBundleTemplate) {
-        if (auto* bundle = dynamic_cast<world::FireArmsBundle*>(weapon))
+        if (auto* bundle = mox2::keptCast<world::FireArmsBundle>(weapon))
             projectileTemplate = bundle->getProjectileTemplate();
     } else {
         return;
@@ -383,7 +384,7 @@ void AITemplateControlInfo::initFromObject(AIObject* object)
         return;
     std::list<world::ICameraObject*> cameras;
     world::findCameras(worldObject, object->getPlayerControlObjectId(), cameras);
-    if (auto* camera = cameras.empty() ? nullptr : dynamic_cast<world::IObject*>(cameras.front())) {
+    if (auto* camera = cameras.empty() ? nullptr : mox2::keptCast<world::IObject>(cameras.front())) {
         Mat4 inverse;
         inverse.setInverse(worldObject->getAbsoluteTransformation());
         Mat4 relative;

@@ -1,5 +1,6 @@
 #include "game/ai/AIKnowledge/BotOccupancy.h"
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/faces/IPlayerRecord.h"
@@ -35,13 +36,13 @@ Information* vehicleRecord(Information* record, int side)
     return primary ? recordOf(primary->getInformation(side)) : nullptr;
 }
 
-bool hasUnitView(Information* record) { return dynamic_cast<IPIUnit*>(record->getPlugIn(IPTUnit)) != nullptr; }
+bool hasUnitView(Information* record) { return mox2::keptCast<IPIUnit>(record->getPlugIn(IPTUnit)) != nullptr; }
 
 // The answer of the unit plug-in behind the record's unit view.
 bool unitOccupied(Information* record)
 {
     AIObject* object = objectOf(record);
-    auto* unit = object ? dynamic_cast<AIObjectUnit*>(object->getPlugIn(AIOUnit)) : nullptr;
+    auto* unit = object ? mox2::keptCast<AIObjectUnit>(object->getPlugIn(AIOUnit)) : nullptr;
     return unit && unit->isOccupied();
 }
 
@@ -89,7 +90,7 @@ unsigned getPlayerAIHandle(int playerId)
 {
     world::IPlayer* player = playerOf(playerId);
     world::IObject* object = player ? player->getVehicle() : nullptr;
-    auto* ai = object ? dynamic_cast<AIObject*>(object->m_aiObject) : nullptr;
+    auto* ai = object ? mox2::keptCast<AIObject>(object->m_aiObject) : nullptr;
     const world::IPlayerRecord* team = player ? world::playerRecord(player) : nullptr;
     if (!ai || !team)
         return kNoHandle;

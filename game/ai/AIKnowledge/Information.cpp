@@ -1,5 +1,6 @@
 #include "game/ai/AIKnowledge/Information.h"
 
+#include "core/classes/KeptCast.h"
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
@@ -97,7 +98,7 @@ void Information::refreshViews(float time)
 {
     if (m_plugIns[IPTUnit] && m_plugIns[IPTPhysical]) {
         m_plugIns[IPTPhysical]->setTime(time);
-        if (auto* unit = dynamic_cast<IPIUnit*>(m_plugIns[IPTUnit]))
+        if (auto* unit = mox2::keptCast<IPIUnit>(m_plugIns[IPTUnit]))
             unit->updateCondition();
     }
     for (InformationPlugIn* view : m_plugIns)

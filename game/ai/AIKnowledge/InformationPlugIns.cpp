@@ -1,5 +1,6 @@
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 
+#include "core/classes/KeptCast.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
@@ -42,7 +43,7 @@ PlugIn* plugInOf(const Information* record, AIObjectFlags slot)
 // The handle that object's AI object holds for side, made on demand.
 int handleFor(IAIObject* object, int side)
 {
-    auto* ai = dynamic_cast<AIObject*>(object);
+    auto* ai = mox2::keptCast<AIObject>(object);
     return ai ? ai->getInformation(side) : -1;
 }
 

@@ -1,5 +1,6 @@
 #include "game/ai/AIKnowledge/Weapon.h"
 
+#include "core/classes/KeptCast.h"
 #include "core/math/Random.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/SimpleObject.h"
@@ -70,7 +71,7 @@ ProjectileFacts measureProjectile(const std::string& name, bool clearRadiusFlag,
     if (!projectile)
         return facts;
     projectile->init();
-    auto* flying = dynamic_cast<world::Projectile*>(projectile);
+    auto* flying = mox2::keptCast<world::Projectile>(projectile);
     if (flying)
         flying->activate();
     const float mass = projectile->m_physicsNode ? projectile->m_physicsNode->getMass() : 1.0f;
@@ -194,7 +195,7 @@ WeaponFireArm::WeaponFireArm(world::IObject* object, WeaponTemplate* weaponTempl
 world::FireArms* WeaponFireArm::arms() const
 {
     if (!m_fireArms)
-        m_fireArms = dynamic_cast<world::FireArms*>(m_object);
+        m_fireArms = mox2::keptCast<world::FireArms>(m_object);
     return m_fireArms;
 }
 
@@ -303,7 +304,7 @@ WeaponBundle::WeaponBundle(world::IObject* object, WeaponTemplate* weaponTemplat
 world::FireArmsBundle* WeaponBundle::arms() const
 {
     if (!m_bundle)
-        m_bundle = dynamic_cast<world::FireArmsBundle*>(m_object);
+        m_bundle = mox2::keptCast<world::FireArmsBundle>(m_object);
     return m_bundle;
 }
 
@@ -311,7 +312,7 @@ world::FireArms* WeaponBundle::firstFireArms() const
 {
     for (world::IObject* child = arms()->getChild(); child; child = child->m_nextSibling)
         if (isFireArmsClass(classOf(child)))
-            return dynamic_cast<world::FireArms*>(child);
+            return mox2::keptCast<world::FireArms>(child);
     return nullptr;
 }
 
@@ -421,7 +422,7 @@ bool WeaponBundleKnown::update()
 
 void KitTemplate::initFromObject(IAIObject* soldier)
 {
-    auto* object = dynamic_cast<AIObject*>(soldier);
+    auto* object = mox2::keptCast<AIObject>(soldier);
     AIObjectPlugIn* plugIn = object ? object->getPlugIn(AIOUnit) : nullptr;
     if (plugIn && plugIn->getId() == AIOUnit) {
         const std::vector<int>& strengths = static_cast<AIObjectUnit*>(plugIn)->m_battleStrengths;

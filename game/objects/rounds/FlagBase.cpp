@@ -1,5 +1,6 @@
 #include "game/objects/rounds/FlagBase.h"
 
+#include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -103,7 +104,7 @@ void FlagBase::createFlag()
     if (!flag)
         return;
     m_flagId = static_cast<int>(flag->m_id);
-    if (auto* item = dynamic_cast<Flag*>(flag)) {
+    if (auto* item = mox2::keptCast<Flag>(flag)) {
         item->setFlagBase(this);
         item->setTeam(m_baseTemplate->getTeam());
     }

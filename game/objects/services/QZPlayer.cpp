@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "core/classes/KeptCast.h"
 #include "core/system/PreciseClock.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IObject.h"
@@ -56,7 +57,7 @@ mox2::world::NetworkableObjectBase* networkableObjectOf(IObject* object)
     if (!object || !object->m_networkable)
         return nullptr;
     mox2::IBase* part = object->m_networkable->queryInterface(mox2::io::IID_INetworkableObject);
-    return part ? dynamic_cast<mox2::world::NetworkableObjectBase*>(part) : nullptr;
+    return part ? mox2::keptCast<mox2::world::NetworkableObjectBase>(part) : nullptr;
 }
 
 mox2::world::IArmor* armorOf(IObject* object)
@@ -71,7 +72,7 @@ mox2::world::ISoldierSettings* soldierOf(IObject* object)
 {
     if (templateClassOf(object) != mox2::world::CID_QZSoldierTemplate)
         return nullptr;
-    return dynamic_cast<mox2::world::ISoldierSettings*>(object);
+    return mox2::keptCast<mox2::world::ISoldierSettings>(object);
 }
 
 // Whole seconds of a time that may be anything; outside the int range 0.
@@ -638,7 +639,7 @@ void QZPlayer::debugStats()
 
 QZPlayer* getQZPlayer(mox2::world::IPlayer* player)
 {
-    return player ? dynamic_cast<QZPlayer*>(player) : nullptr;
+    return player ? mox2::keptCast<QZPlayer>(player) : nullptr;
 }
 
 } // namespace vorn::qz

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/classes/KeptCast.h"
 #include "engine/geometry/faces/GeometryIds.h"
 #include "engine/geometry/faces/IStandardMesh.h"
 #include "engine/geometry/meshes/SkeletonCollisionMesh.h"
@@ -90,7 +91,7 @@ QZSoldier* findSoldier(IObject* controlled)
     IObject* found = controlled->m_template && controlled->m_template->getClassID() == CID_QZSoldierTemplate
                          ? controlled
                          : internalFindFirstChildOfCID(controlled->getChild(), CID_QZSoldierTemplate, 0);
-    return dynamic_cast<QZSoldier*>(found);
+    return mox2::keptCast<QZSoldier>(found);
 }
 
 void setFirstPersonFov(IObject* object, float fov)
@@ -296,7 +297,7 @@ void QZSoldier::enter(IPlayer* player, bool)
     player->setVehicle(this, getPcoId());
     player->setSoldierVehicle(this);
     forceHideWeapons(false);
-    if (auto* hand = dynamic_cast<HandFireArms*>(getActiveItem())) {
+    if (auto* hand = mox2::keptCast<HandFireArms>(getActiveItem())) {
         hand->enable();
         const FireArms* alternative = hand->alternativeWeapon();
         if ((hand->getTotalAmmo() == 0 && hand->fireArmsTemplate()->changeWeaponWhenNoAmmo) ||
@@ -399,7 +400,7 @@ void QZSoldier::setFirstPerson(bool firstPerson, bool force, bool resetCamera, b
         }
     if (resetCamera) {
         if (!m_cameras.empty())
-            if (auto* camera = dynamic_cast<IObject*>(m_cameras.front()))
+            if (auto* camera = mox2::keptCast<IObject>(m_cameras.front()))
                 camera->setRelativePosition(Vec3());
         m_aimPitch = 0.0f;
         m_aimYaw = 0.0f;
@@ -473,7 +474,7 @@ void QZSoldier::updateVisibleSets()
         m_parachute->updateFlags(m_firstPerson ? 0 : 0x2, m_firstPerson ? 0x2 : 0);
 
     IObject* active = getActiveItem();
-    auto* activeArms = dynamic_cast<FireArms*>(active);
+    auto* activeArms = mox2::keptCast<FireArms>(active);
     const bool scoped = activeArms && activeArms->isZoomed() && activeArms->fireArmsTemplate()->useScope;
     const auto& infos = soldierTemplate()->getPartInfos();
     int i = 0;
@@ -717,7 +718,7 @@ void QZSoldier::updateAnimations(float dt)
         instance.updateState(dt, slot, group);
     }
     if (IAnimatedBundle* bundle = animatedBundleOf(item)) {
-        auto* arms = dynamic_cast<FireArms*>(item);
+        auto* arms = mox2::keptCast<FireArms>(item);
         FireArms* alternative = arms ? arms->alternativeWeapon() : nullptr;
         const bool spent = alternative && alternative->getTotalAmmo() == 0 && arms->getTotalAmmo() == 0;
         const int outOfAmmo = findState("WeaponOutOfAmmo" + group);
@@ -767,7 +768,7 @@ void QZSoldier::updateAnimations(float dt)
         Mat4 root = rotate90AroundX();
         if (follow && !m_cameras.empty()) {
             // Without the first-person hands offset: the server sees third person only.
-            if (auto* camera = dynamic_cast<IObject*>(m_cameras.front())) {
+            if (auto* camera = mox2::keptCast<IObject>(m_cameras.front())) {
                 Mat4 placed;
                 placed.mult(rotate90AroundX(), camera->getRelativeTransformation());
                 root = placed;
@@ -776,7 +777,7 @@ void QZSoldier::updateAnimations(float dt)
             if (flags & 0x08)
                 pitch = 0.0f;
             if (flags & 0x40) {
-                const auto* arms = dynamic_cast<FireArms*>(item);
+                const auto* arms = mox2::keptCast<FireArms>(item);
                 const FireArmsTemplate* limits = arms ? arms->fireArmsTemplate() : nullptr;
                 if (limits && limits->fireArmLimSet)
                     pitch = std::clamp(pitch, std::min(limits->lieDownAngle, limits->lieUpAngle), limits->lieUpAngle);
@@ -890,7 +891,7 @@ void QZSoldier::updateSwimming(float)
     const float depth = std::max(0.0f, w - p.y);
     if (!m_isDead) {
         if (!isSwimming()) {
-            auto* camera = m_cameras.empty() ? nullptr : dynamic_cast<IObject*>(m_cameras.front());
+            auto* camera = m_cameras.empty() ? nullptr : mox2::keptCast<IObject>(m_cameras.front());
             if ((camera && camera->getAbsolutePosition().y < w) || depth > kStartSwimLevel)
                 forceStates("Lb_StartSwim", "Ub_StartSwim");
             return;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/classes/KeptCast.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/geometry/meshes/SkeletonCollisionMesh.h"
 #include "engine/geometry/faces/GeometryIds.h"
@@ -122,7 +123,7 @@ const Mat4& QZSoldier::getCameraTransformation() const
     static Mat4 identity;
     if (m_cameras.empty())
         return identity;
-    if (auto* camera = dynamic_cast<IObject*>(m_cameras.front()))
+    if (auto* camera = mox2::keptCast<IObject>(m_cameras.front()))
         return camera->getRelativeTransformation();
     return identity;
 }
@@ -214,7 +215,7 @@ void QZSoldier::handleDamage(float amount)
         if (auto* face = static_cast<IItemObject*>(item->queryInterface(IID_IItemObject))) {
             face->disable();
             face->enable();
-            if (auto* arms = dynamic_cast<FireArms*>(item))
+            if (auto* arms = mox2::keptCast<FireArms>(item))
                 arms->resyncOutOfAmmo();
         }
     if (upper >= 0)
@@ -237,7 +238,7 @@ bool QZSoldier::handleCollision(IObject* other, const Vec3& velocity, const Vec3
         IArmor* armor = armorOf(this);
         if (server && armor && !armor->isInColList(other)) {
             armor->addColObject(other);
-            const auto* obstacle = dynamic_cast<const ObstacleTemplate*>(other->m_template);
+            const auto* obstacle = mox2::keptCast<const ObstacleTemplate>(other->m_template);
             server->giveDamage(this, obstacle ? obstacle->getDamage() : 0.0f, -1, -1, -1, getAbsolutePosition(), -1,
                                false, true);
         }
@@ -342,7 +343,7 @@ void QZSoldier::handleMessage(TemplateMessage message, IPlayer* player)
     IObject* item = getActiveItem();
     const bool destroyed = item && (item->m_flags & 0x1);
     const bool steady = m_hitRecoveryTime <= 0.0f;
-    auto* arms = dynamic_cast<FireArms*>(item);
+    auto* arms = mox2::keptCast<FireArms>(item);
 
     switch (kind) {
     case 6: {
@@ -350,14 +351,14 @@ void QZSoldier::handleMessage(TemplateMessage message, IPlayer* player)
             if (destroyed)
                 return;
             if (arms && arms->fireArmsTemplate()->detonateAltWeapon && arms->getAlternativeWeaponIndex() != -1) {
-                auto* remote = dynamic_cast<FireArms*>(getItem(arms->getAlternativeWeaponIndex()));
+                auto* remote = mox2::keptCast<FireArms>(getItem(arms->getAlternativeWeaponIndex()));
                 if (remote && arms->isReadyToUseFire()) {
                     if (const int live = remote->getNumAliveProjectiles(); live > 0 && player)
                         if (matchmaking::PlayerStats* stats = qz::recordedPlayerStats(player->getId()))
                             stats->detonatedExplosives(remote->m_template, live);
                     remote->detonateProjectiles();
                 }
-            } else if (auto* hand = dynamic_cast<HandFireArms*>(item); hand && steady) {
+            } else if (auto* hand = mox2::keptCast<HandFireArms>(item); hand && steady) {
                 const HandFireArmsTemplate* t = hand->handTemplate();
                 const bool loaded = hand->getAmmoInActiveMag() > static_cast<int>(t->reloadTime);
                 if (t->healFactor != 0.0f && loaded && !useMedPack())

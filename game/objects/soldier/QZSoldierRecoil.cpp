@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/classes/KeptCast.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "game/objects/services/IGame.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -60,7 +61,7 @@ void QZSoldier::setStateBits(std::uint16_t bits)
 
 void QZSoldier::setIsZoomed(bool on)
 {
-    FireArms* arms = dynamic_cast<FireArms*>(getActiveItem());
+    FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms)
         return;
     arms->setZoom(on);
@@ -69,7 +70,7 @@ void QZSoldier::setIsZoomed(bool on)
 
 bool QZSoldier::getIsZoomed()
 {
-    FireArms* arms = dynamic_cast<FireArms*>(getActiveItem());
+    FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms)
         return false;
     const bool zoomed = arms->isZoomed();
@@ -79,7 +80,7 @@ bool QZSoldier::getIsZoomed()
 
 bool QZSoldier::getInhibtAltFire()
 {
-    FireArms* arms = dynamic_cast<FireArms*>(getActiveItem());
+    FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms)
         return false;
     const bool inhibit = arms->getInhibtAltFire();
@@ -89,7 +90,7 @@ bool QZSoldier::getInhibtAltFire()
 
 void QZSoldier::setInhibtAltFire(bool on)
 {
-    FireArms* arms = dynamic_cast<FireArms*>(getActiveItem());
+    FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms)
         return;
     arms->setInhibtAltFire(on);
@@ -98,7 +99,7 @@ void QZSoldier::setInhibtAltFire(bool on)
 
 void QZSoldier::getRecoilState()
 {
-    FireArms* arms = dynamic_cast<FireArms*>(getActiveItem());
+    FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms)
         return;
     m_stateBits &= static_cast<std::uint16_t>(~kRecoilMask);
@@ -108,7 +109,7 @@ void QZSoldier::getRecoilState()
 
 void QZSoldier::calcRecoil()
 {
-    FireArms* arms = dynamic_cast<FireArms*>(getActiveItem());
+    FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms || !arms->fireArmsTemplate()->hasRecoilForce)
         return;
     const FireArmsTemplate* t = arms->fireArmsTemplate();
@@ -123,7 +124,7 @@ void QZSoldier::calcRecoil()
 
 float QZSoldier::yawRecoil()
 {
-    FireArms* arms = dynamic_cast<FireArms*>(getActiveItem());
+    FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms)
         return 0.0f;
     const FireArmsTemplate* t = arms->fireArmsTemplate();
@@ -136,7 +137,7 @@ float QZSoldier::yawRecoil()
 
 float QZSoldier::pitchRecoil()
 {
-    FireArms* arms = dynamic_cast<FireArms*>(getActiveItem());
+    FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms)
         return 0.0f;
     const FireArmsTemplate* t = arms->fireArmsTemplate();
@@ -152,7 +153,7 @@ bool QZSoldier::isNotFiring()
     IObject* item = getActiveItem();
     if (!item || !item->m_template || item->m_template->getClassID() != CID_HandFireArmsTemplate)
         return true;
-    auto* arms = dynamic_cast<FireArms*>(item);
+    auto* arms = mox2::keptCast<FireArms>(item);
     if (!arms)
         return true;
     float noChange = arms->getTimeToNotAllowChange();

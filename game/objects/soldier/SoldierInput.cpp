@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "core/system/SimulationRate.h"
 #include "engine/geometry/module/GeometryModule.h"
@@ -47,7 +48,7 @@ void suppress(io::PlayerInput& input, io::PlayerInputMap which)
         input.setInput(which, -1.0f);
 }
 
-FireArms* fireArmsOf(IObject* object) { return dynamic_cast<FireArms*>(object); }
+FireArms* fireArmsOf(IObject* object) { return mox2::keptCast<FireArms>(object); }
 
 } // namespace
 
@@ -257,7 +258,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     const int lbParachuteFall = t->namedState(QZSoldierTemplate::LbParachuteFall);
     if (seated) {
         if (armedSeat && m_parent->m_template) {
-            if (auto* st = dynamic_cast<const SeatObjectTemplate*>(m_parent->m_template)) {
+            if (auto* st = mox2::keptCast<const SeatObjectTemplate>(m_parent->m_template)) {
                 left = st->getPassengerTurnLeftAngle();
                 right = st->getPassengerTurnRightAngle();
                 up = st->getPassengerUpAngle();
@@ -392,7 +393,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     if (!ladder) {
         m_physicsNode->setGravityModifier(1.0f);
         if (jump == 0.0f) {
-            auto* response = dynamic_cast<ResponsePhysics*>(m_responsePhysics);
+            auto* response = mox2::keptCast<ResponsePhysics>(m_responsePhysics);
             if (!response || response->contactCount() == 0)
                 m_physicsNode->addAccelerationAtRelativePosition(Vec3(), v * 0.75f);
         } else {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "core/system/SimulationRate.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
@@ -87,7 +88,7 @@ void QZSoldier::closePackUses()
     qz::IEventLog* log = qz::eventLog();
     if (!(driver && driver->getStatsRecorder()) && !log)
         return;
-    auto* weapon = dynamic_cast<FireArms*>(getActiveItem());
+    auto* weapon = mox2::keptCast<FireArms>(getActiveItem());
     const bool hasStatus = weapon != nullptr;
     const int status = hasStatus ? weapon->getAmmoInActiveMag() : 0;
     auto close = [&](float& start, void (matchmaking::PlayerStats::*stat)(int), const char* event,
@@ -174,7 +175,7 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
 
     // 5. Camera.
     if (perTick && !m_cameras.empty()) {
-        if (auto* camera = dynamic_cast<IObject*>(m_cameras.front())) {
+        if (auto* camera = mox2::keptCast<IObject>(m_cameras.front())) {
             Mat4 rx, ry, r;
             setRotateAboutLine(rx, std::clamp(m_aimPitch * -2.5f, -1000.0f, 1000.0f), Vec3(1.0f, 0.0f, 0.0f));
             setRotateAboutLine(ry, std::clamp(m_aimYaw * -3.0f, -1000.0f, 1000.0f), Vec3(0.0f, 1.0f, 0.0f));
@@ -249,7 +250,7 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
         updateSwimming(dt);
         const bool falling = m_animationInstances[0].getCurrentState() == t->namedState(QZSoldierTemplate::LbParachuteFall);
         if (!isParachuting() && falling) {
-            if (auto* camera = m_cameras.empty() ? nullptr : dynamic_cast<IObject*>(m_cameras.front())) {
+            if (auto* camera = m_cameras.empty() ? nullptr : mox2::keptCast<IObject>(m_cameras.front())) {
                 Vec3 a = camera->getAbsoluteTransformation().getRow(2) * t->parachuteSpeed;
                 a.y = std::min(a.y, 0.0f);
                 m_physicsNode->addAccelerationAtRelativePosition(Vec3(), a);
@@ -335,7 +336,7 @@ void QZSoldier::handleFrameUpdate(float dt)
 
     // 5, 6. Upper-body aim state.
     IObject* item = getActiveItem();
-    auto* weapon = dynamic_cast<FireArms*>(item);
+    auto* weapon = mox2::keptCast<FireArms>(item);
     const bool aiming = weapon && weapon->isReadyToAim() && !hideWeapons();
     const bool zoomed = aiming && weapon->isZoomed();
     const QZSoldierTemplate* t = soldierTemplate();
@@ -430,7 +431,7 @@ void QZSoldier::handleVisualUpdate(float dt, float distance)
     // client's presentation; the server keeps no level-of-detail selectors.
 
     if (m_firstPerson) {
-        auto* weapon = dynamic_cast<FireArms*>(getActiveItem());
+        auto* weapon = mox2::keptCast<FireArms>(getActiveItem());
         if (weapon && !weapon->alternativeWeapon() && weapon->getTimeToEjectClipFinished() <= 0.0f &&
             weapon->getTimeToReloadFinished() <= 0.0f && weapon->fireArmsTemplate()->magSize > 0 &&
             (weapon->mags().empty() || weapon->mags().front() < 1))

@@ -894,6 +894,46 @@ TEST_F(HandFireArmsTest, DeviationByPoseMovementAndTurning)
     EXPECT_EQ(w->getDevMod(), 1.0f);
 }
 
+// The weapon's soldier is found once per kind of holder, so the answers
+// must follow the weapon from holder to holder and the template's values
+// set after the weapon was made.
+TEST_F(HandFireArmsTest, DeviationAndAutoReloadFollowTheHolderAndTheTemplate)
+{
+    worldtest::ClassTemplate soldierTemplate(CID_QZSoldierTemplate);
+    TestSoldier standing(&soldierTemplate);
+    TestSoldier lying(&soldierTemplate);
+    lying.pose = 2;
+    lying.autoReload = true;
+    // A holder of the soldier's template class without the soldier's face.
+    TestHolder stranger(&soldierTemplate);
+    auto* t = makeTemplate<HandFireArmsTemplate>("rifle");
+    t->setDevMod(1.0f, 0.8f, 0.5f, 1.0f);
+    HandFireArms* w = hand(t);
+    for (int round = 0; round < 2; ++round) {
+        standing.addChild(w);
+        EXPECT_FLOAT_EQ(w->getDevMod(), 1.0f);
+        EXPECT_FALSE(w->hasAutoReload());
+        standing.removeChild(w);
+        lying.addChild(w);
+        EXPECT_FLOAT_EQ(w->getDevMod(), 0.5f);
+        EXPECT_TRUE(w->hasAutoReload());
+        lying.removeChild(w);
+        stranger.addChild(w);
+        EXPECT_FLOAT_EQ(w->getDevMod(), 1.0f);
+        EXPECT_FALSE(w->hasAutoReload());
+        stranger.removeChild(w);
+    }
+    // The template's factors and the soldier's switch, changed later.
+    lying.addChild(w);
+    t->setDevMod(1.0f, 0.8f, 0.25f, 1.0f);
+    EXPECT_FLOAT_EQ(w->getDevMod(), 0.25f);
+    lying.pose = 1;
+    EXPECT_FLOAT_EQ(w->getDevMod(), 0.8f);
+    lying.autoReload = false;
+    EXPECT_FALSE(w->hasAutoReload());
+    lying.removeChild(w);
+}
+
 std::string encodeFireArms(const std::string& json)
 {
     return recordtest::encodeRecord("soldier_records.py", json);

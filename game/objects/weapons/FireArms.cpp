@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/classes/KeptCast.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/ICameraObject.h"
@@ -157,7 +158,7 @@ void FireArms::init()
         for (IObject* c = m_firstChild; c; c = c->m_nextSibling) {
             const IObjectTemplate* ct = c->m_template;
             if (ct && isFireArmsClass(ct->getClassID())) {
-                m_alternativeWeapon = dynamic_cast<FireArms*>(c);
+                m_alternativeWeapon = mox2::keptCast<FireArms>(c);
                 break;
             }
         }
@@ -178,13 +179,13 @@ FireArms* FireArms::resolveLink()
     IObject* holder = nullptr;
     if (!findPlayerControlObject(this, &holder) || !holder)
         return nullptr;
-    auto* items = dynamic_cast<IItemContainerObject*>(holder);
+    auto* items = mox2::keptCast<IItemContainerObject>(holder);
     if (!items)
         return nullptr;
     IObject* item = items->getItem(slot);
     if (!item || !item->m_template || !isFireArmsClass(item->m_template->getClassID()))
         return nullptr;
-    return dynamic_cast<FireArms*>(item);
+    return mox2::keptCast<FireArms>(item);
 }
 
 FireArms* FireArms::linkedWeapon()
@@ -295,7 +296,7 @@ Mat4 FireArms::getFireArmsTransformation() const
         if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
             if (IPlayer* player = pco->getOccupingPlayer()) {
                 // An occupant without a camera fires from the weapon itself.
-                if (auto* camera = dynamic_cast<IObject*>(player->getCamera())) {
+                if (auto* camera = mox2::keptCast<IObject>(player->getCamera())) {
                     Mat4 m = camera->getAbsoluteTransformation();
                     m.setPosition(m.getPosition() + t->fireInDofOffset);
                     return m;
@@ -311,7 +312,7 @@ Vec3 FireArms::getFireArmsPosition() const
     if (fireArmsTemplate()->fireInCameraDof) {
         if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
             if (IPlayer* player = pco->getOccupingPlayer()) {
-                if (auto* camera = dynamic_cast<IObject*>(player->getCamera()))
+                if (auto* camera = mox2::keptCast<IObject>(player->getCamera()))
                     return camera->getAbsolutePosition();
             }
         }
@@ -508,7 +509,7 @@ ISoldierSettings* FireArms::soldierHolder() const
     findPlayerControlObject(const_cast<FireArms*>(this), &holder);
     if (!holder || !holder->m_template || holder->m_template->getClassID() != CID_QZSoldierTemplate)
         return nullptr;
-    return dynamic_cast<ISoldierSettings*>(holder);
+    return mox2::keptCast<ISoldierSettings>(holder);
 }
 
 void FireArms::reloadWithObject(IObject* object)
@@ -664,7 +665,7 @@ int FireArms::reloadAmmo(unsigned int rounds)
             }
             if (hasAutoReload() && timeToEjectClipFinished() <= 0 && timeToReloadFinished() <= 0 &&
                 timeToFireFinished() <= 0 && !m.empty() && m[0] == 0 && m_mags.size() >= 2) {
-                auto* parent = dynamic_cast<FireArms*>(m_parent);
+                auto* parent = mox2::keptCast<FireArms>(m_parent);
                 IObject* target = (parent && parent->m_alternativeWeapon == this) || !m_parent ? this : m_parent;
                 target->handleMessage(static_cast<TemplateMessage>(9), nullptr);
             }

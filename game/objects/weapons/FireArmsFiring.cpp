@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IObjectManager.h"
@@ -50,7 +51,7 @@ Mat4 FireArms::fireTransformation(IPlayer* player)
         if (player)
             return getFireArmsTransformation();
         if (IPlayerControlObject* pco = findPlayerControlObject(this)) {
-            if (auto* camera = dynamic_cast<IObject*>(pco->getActiveCamera()))
+            if (auto* camera = mox2::keptCast<IObject>(pco->getActiveCamera()))
                 return camera->getAbsoluteTransformation();
         }
         return getAbsoluteTransformation();
@@ -193,7 +194,7 @@ void FireArms::Fire(IPlayer* player)
         if (t->hasRecoilForce) {
             IObject* root = getRootParent(this);
             if (root && root->m_template && root->m_template->getClassID() == CID_QZSoldierTemplate) {
-                if (auto* holder = dynamic_cast<IFireArmsHolder*>(root))
+                if (auto* holder = mox2::keptCast<IFireArmsHolder>(root))
                     holder->calcRecoil();
                 recordRecoilInput(qz::game ? qz::game->getCurrentInputIndex() : 0);
             }

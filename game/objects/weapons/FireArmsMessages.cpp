@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayer.h"
@@ -64,7 +65,7 @@ IObject* FireArms::soldierObject() const
 
 void FireArms::sendReload(IPlayer* player)
 {
-    auto* parent = dynamic_cast<FireArms*>(m_parent);
+    auto* parent = mox2::keptCast<FireArms>(m_parent);
     if (parent && isFireArmsObject(m_parent) && parent->m_alternativeWeapon == this) {
         handleMessage(message(kReload), nullptr);
     } else if (IObject* vehicle = player ? player->getVehicle() : nullptr) {
@@ -169,7 +170,7 @@ void FireArms::handleMessage(TemplateMessage kindValue, IPlayer* player)
             toggleZoom();
         if (t->inputFire == 23) {
             if (m_parent && m_parent->m_template && m_parent->m_template->getClassID() == CID_HandFireArmsTemplate) {
-                if (auto* parent = dynamic_cast<FireArms*>(m_parent)) {
+                if (auto* parent = mox2::keptCast<FireArms>(m_parent)) {
                     const float fire = parent->timeToFireFinished();
                     if (parent->timeToReloadFinished() > 0 || parent->timeToOverHeatFinished() > 0 ||
                         (fire > 0 && fire <= parent->m_fireInterval))
@@ -268,7 +269,7 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
     // 5. Replayed inputs repeat the holder's recoil.
     if (replayed && t->hasRecoilForce && qz::game) {
         const int current = qz::game->getCurrentInputIndex();
-        auto* holder = dynamic_cast<IFireArmsHolder*>(soldierObject());
+        auto* holder = mox2::keptCast<IFireArmsHolder>(soldierObject());
         for (int entry : m_recoilInputs)
             if (entry == current && holder)
                 holder->calcRecoil();
@@ -346,7 +347,7 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
         timeToFireFinished() <= 0) {
         std::vector<std::int32_t>& m = mags();
         if (!m.empty() && m[0] == 0 && m.size() >= 2) {
-            auto* parent = dynamic_cast<FireArms*>(m_parent);
+            auto* parent = mox2::keptCast<FireArms>(m_parent);
             if (parent && isFireArmsObject(m_parent) && parent->m_alternativeWeapon == this)
                 handleMessage(message(kReload), nullptr);
             else
@@ -441,7 +442,7 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
                 m_heat += t->heatAddWhenFire;
             } else {
                 if (t->TTLDependentOnHeat) {
-                    if (auto* holder = dynamic_cast<IFireArmsHolder*>(soldierObject()))
+                    if (auto* holder = mox2::keptCast<IFireArmsHolder>(soldierObject()))
                         holder->triggerUbAnimation("Ub_Prefire", "Ub_LiePreFire");
                 }
                 m_heat = t->startingHeat + t->heatAddWhenFire;
@@ -450,7 +451,7 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
             m_fireRequested = false;
         } else if (m_heat > 0.01f) {
             Fire(queuedPlayer());
-            if (auto* holder = dynamic_cast<IFireArmsHolder*>(soldierObject()))
+            if (auto* holder = mox2::keptCast<IFireArmsHolder>(soldierObject()))
                 holder->triggerFireAnimation();
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IPlayer.h"
@@ -83,7 +84,7 @@ ISoldierSettings* HandFireArms::rootSoldier() const
     IObject* root = rootObjectOf(const_cast<HandFireArms*>(this));
     if (!root || !root->m_template || root->m_template->getClassID() != CID_QZSoldierTemplate)
         return nullptr;
-    return dynamic_cast<ISoldierSettings*>(root);
+    return mox2::keptCast<ISoldierSettings>(root);
 }
 
 float HandFireArms::getDevMod()
@@ -162,7 +163,7 @@ void HandFireArms::checkIfToTriggerRefillSound()
 bool HandFireArms::handlePickup(IPlayer* player, IObject* container)
 {
     setOwnerId(player ? player->getId() : -1);
-    auto* items = dynamic_cast<IItemContainerObject*>(container);
+    auto* items = mox2::keptCast<IItemContainerObject>(container);
     return items && items->addItem(this, -1);
 }
 
@@ -172,7 +173,7 @@ bool HandFireArms::handleDrop(IPlayer*, IObject* container)
     if (timeToFireFinished() > 0)
         fireFinished();
     setOwnerId(-1);
-    auto* items = dynamic_cast<IItemContainerObject*>(container);
+    auto* items = mox2::keptCast<IItemContainerObject>(container);
     return items && items->removeItem(this) != nullptr;
 }
 
@@ -183,7 +184,7 @@ bool HandFireArms::enable()
         return false;
     if (t->cantSelectWhenNoAmmo && getTotalAmmo() == 0)
         return false;
-    if (auto* alt = dynamic_cast<HandFireArms*>(m_alternativeWeapon)) {
+    if (auto* alt = mox2::keptCast<HandFireArms>(m_alternativeWeapon)) {
         if (alt->getTotalAmmo() == 0 && alt->handTemplate()->cantSelectWhenNoAmmo)
             return false;
     }
