@@ -37,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -259,6 +260,13 @@ private:
     double m_now = 0.0;
 };
 
+double threadMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
 double microsecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
@@ -287,16 +295,19 @@ public:
     PlainSender(const PlainSender&) = delete;
     PlainSender& operator=(const PlainSender&) = delete;
 
-    // One sendto a size, timed together; the sink is emptied after.
-    double send(const std::vector<unsigned>& sizes)
+    // One sendto a size, timed together (wall and thread CPU clock, in
+    // µs); the sink is emptied after.
+    std::pair<double, double> send(const std::vector<unsigned>& sizes)
     {
+        const double cpuStart = threadMicroseconds();
         const auto start = std::chrono::steady_clock::now();
         for (const unsigned size : sizes)
             ::sendto(m_fd, m_bytes, std::min<std::size_t>(size, sizeof m_bytes), 0,
                      reinterpret_cast<const sockaddr*>(&m_to), sizeof m_to);
         const double spent = microsecondsSince(start);
+        const double cpu = threadMicroseconds() - cpuStart;
         m_sink.drainInput();
-        return spent;
+        return {spent, cpu};
     }
 
 private:
@@ -507,7 +518,9 @@ void timeSendPath(benchmark::State& state, int count)
     PlainSender plain;
     std::vector<unsigned> sizes;
     double sendUs = 0.0;
+    double sendCpuUs = 0.0;
     double sendtoUs = 0.0;
+    double sendtoCpuUs = 0.0;
     std::size_t datagrams = 0;
     std::size_t bytes = 0;
     std::size_t sendtos = 0;
@@ -525,10 +538,12 @@ void timeSendPath(benchmark::State& state, int count)
         std::this_thread::sleep_for(kAnswerWait);
         w.holdSending(false);
 
+        const double cpuStart = threadMicroseconds();
         const auto start = std::chrono::steady_clock::now();
         w.server->updateConnections(0.0f);
         w.server->processGameStateAndSendPackets(0.0f);
         const double spent = microsecondsSince(start);
+        sendCpuUs += threadMicroseconds() - cpuStart;
         state.SetIterationTime(spent * 1e-6);
         sendUs += spent;
 
@@ -545,7 +560,9 @@ void timeSendPath(benchmark::State& state, int count)
         }
         datagrams += sizes.size();
         sendtos += sizes.size();
-        sendtoUs += plain.send(sizes);
+        const auto [sendtoWall, sendtoCpu] = plain.send(sizes);
+        sendtoUs += sendtoWall;
+        sendtoCpuUs += sendtoCpu;
         alive += static_cast<int>(
             std::count_if(w.players.begin(), w.players.end(), [](qz::QZPlayer* p) { return p->isAlive(); }));
     }
@@ -556,6 +573,13 @@ void timeSendPath(benchmark::State& state, int count)
     state.counters["send_us_per_client"] = perClient;
     state.counters["sendto_us"] = perSendto;
     state.counters["ratio"] = perSendto > 0.0 ? perClient / perSendto : 0.0;
+    // The same on the thread's CPU clock, which leaves out the waits for a
+    // core on a busy machine.
+    const double perClientCpu = sendCpuUs / ticks / count;
+    const double perSendtoCpu = sendtos ? sendtoCpuUs / static_cast<double>(sendtos) : 0.0;
+    state.counters["cpu_send_us_per_client"] = perClientCpu;
+    state.counters["cpu_sendto_us"] = perSendtoCpu;
+    state.counters["cpu_ratio"] = perSendtoCpu > 0.0 ? perClientCpu / perSendtoCpu : 0.0;
     state.counters["datagrams_per_tick"] = static_cast<double>(datagrams) / ticks;
     state.counters["bytes_per_datagram"] = datagrams ? static_cast<double>(bytes) / static_cast<double>(datagrams) : 0.0;
     state.counters["alive_avg"] = alive / ticks;

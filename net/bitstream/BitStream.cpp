@@ -203,6 +203,55 @@ bool BitStream::writeBits(const void* src, unsigned n)
     return true;
 }
 
+bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsigned count)
+{
+    if (count == 0)
+        return !m_error;
+    if (m_error)
+        return false;
+    const uint64_t end = uint64_t(m_writePosition) + count;
+    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
+        setError(WriteOverrun);
+        return false;
+    }
+    unsigned done = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // 56 bits a step: an eight-byte window of the source, shifted, into
+        // an eight-byte window of the buffer while the buffer has one.
+        const unsigned sourceEnd = (from + count + 7) / 8;
+        while (count - done >= 56) {
+            const unsigned at = from + done;
+            if (at / 8 + 8 > sourceEnd || m_writePosition / 8 + 8 > m_capacity)
+                break;
+            uint64_t value;
+            std::memcpy(&value, source + at / 8, 8);
+            value = (value >> (at % 8)) & ((1ull << 56) - 1);
+            const unsigned shift = m_writePosition % 8;
+            unsigned char* out = m_data + m_writePosition / 8;
+            uint64_t window;
+            std::memcpy(&window, out, 8);
+            const uint64_t mask = ((1ull << 56) - 1) << shift;
+            window = (window & ~mask) | (value << shift);
+            std::memcpy(out, &window, 8);
+            m_writePosition += 56;
+            if (m_writePosition > m_size)
+                m_size = m_writePosition;
+            done += 56;
+        }
+    }
+    for (; done < count; done += 32) {
+        const unsigned take = count - done < 32 ? count - done : 32;
+        const unsigned at = from + done;
+        const unsigned shift = at % 8;
+        const unsigned char* in = source + at / 8;
+        uint64_t window = 0;
+        for (unsigned i = 0; i < (shift + take + 7) / 8; ++i)
+            window |= uint64_t(in[i]) << (8 * i);
+        writeUnsigned(static_cast<unsigned>((window >> shift) & ((1ull << take) - 1)), static_cast<int>(take));
+    }
+    return true;
+}
+
 bool BitStream::readBits(void* dst, unsigned n)
 {
     if (n == 0)
@@ -241,6 +290,9 @@ bool BitStream::writeSigned(int value, int n)
     const bool negative = value < 0;
     // The magnitude of INT_MIN does not fit an int; take it unsigned.
     const unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    // The sign bit, then the magnitude above it: one field of n bits.
+    if (n >= 1 && n <= 32)
+        return writeUnsigned((negative ? 1u : 0u) | (magnitude << 1), n);
     if (!writeUnsigned(negative ? 1u : 0u, 1))
         return false;
     return n > 1 ? writeUnsigned(magnitude, n - 1) : true;
@@ -322,7 +374,14 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
     float d[3];
     for (int i = 0; i < 3; ++i)
         d[i] = static_cast<float>(v[i] - base[i]);
-    const float scale = static_cast<float>(1.0L / static_cast<long double>(precision));
+    // The writers use a few fixed precisions: the last one's scale is kept.
+    thread_local uint32_t lastPrecision = 0;
+    thread_local float lastScale = static_cast<float>(1.0L / static_cast<long double>(0.0f));
+    if (std::bit_cast<uint32_t>(precision) != lastPrecision) {
+        lastPrecision = std::bit_cast<uint32_t>(precision);
+        lastScale = static_cast<float>(1.0L / static_cast<long double>(precision));
+    }
+    const float scale = lastScale;
 
     unsigned k = 0;
     if (m_relativeCompressionEnabled) {

@@ -88,6 +88,9 @@ public:
     // Raw bits; multi-byte sources and destinations in little-endian order.
     bool writeBits(const void* src, unsigned n);
     bool readBits(void* dst, unsigned n);
+    // Writes `count` bits of `source` from its bit `from` on, as a writer
+    // wrote them there (copies a record written once to other packets).
+    bool writeBitsFrom(const unsigned char* source, unsigned from, unsigned count);
 
     // Inline: every field of every record comes through here.
     bool writeUnsigned(unsigned value, int n)

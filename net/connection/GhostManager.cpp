@@ -24,8 +24,6 @@ using mox2::io::NetworkableDescriptor;
 using mox2::io::NetworkableStateMask;
 
 mox2::IMemoryPool* GhostObject::mMemoryPool = nullptr;
-mox2::IMemoryPool* GhostManager::GhostSaveBufferEntry::mMemoryPool = nullptr;
-mox2::IMemoryPool* GhostManager::SaveListEntry::mMemoryPool = nullptr;
 uint32_t GhostManager::m_numDeltasPerBaseLine = 5;
 
 namespace {
@@ -139,12 +137,6 @@ void GhostManager::initMemoryPools()
     if (!GhostObject::mMemoryPool)
         GhostObject::mMemoryPool =
             mox2::createMemoryPool("GhostObject", sizeof(GhostObject), 65536 * sizeof(GhostObject), false, 0);
-    if (!SaveListEntry::mMemoryPool)
-        SaveListEntry::mMemoryPool =
-            mox2::createMemoryPool("SaveListEntry", sizeof(SaveListEntry), 64 * sizeof(SaveListEntry), false, 0);
-    if (!GhostSaveBufferEntry::mMemoryPool)
-        GhostSaveBufferEntry::mMemoryPool = mox2::createMemoryPool(
-            "GhostSaveBufferEntry", sizeof(GhostSaveBufferEntry), 65536 * sizeof(GhostSaveBufferEntry), false, 0);
 }
 
 GhostManager::GhostManager()
@@ -159,10 +151,29 @@ void GhostManager::setGhostById(uint16_t ghostId, GhostObject* ghost)
 {
     m_ghostsById[ghostId] = ghost;
     const uint64_t bit = uint64_t{1} << (ghostId % 64);
-    if (ghost)
+    if (ghost) {
         m_idsInUse[ghostId / 64] |= bit;
-    else
+        noteState(ghost);
+    } else {
         m_idsInUse[ghostId / 64] &= ~bit;
+        m_due[ghostId / 64] &= ~bit;
+        m_removing[ghostId / 64] &= ~bit;
+    }
+}
+
+void GhostManager::noteState(const GhostObject* ghost)
+{
+    const uint16_t id = ghost->m_ghostId;
+    if (id >= kGhostIds || m_ghostsById[id] != ghost)
+        return;
+    const uint64_t bit = uint64_t{1} << (id % 64);
+    const bool removing = ghost->m_state == GhostActionRemove;
+    const bool due = ghost->m_ghostable &&
+                     (ghost->m_state != GhostActionUpdate ||
+                      std::any_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
+                                  [](uint32_t word) { return word != 0; }));
+    m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
+    m_removing[id / 64] = removing ? m_removing[id / 64] | bit : m_removing[id / 64] & ~bit;
 }
 
 template <class Visit>
@@ -186,11 +197,16 @@ GhostManager::~GhostManager()
         ghost = nullptr;
     }
     m_idsInUse.fill(0);
+    m_due.fill(0);
+    m_removing.fill(0);
     m_ghostCount = 0;
     m_ghostsByNetworkId.clear();
     for (SaveListEntry* entry : m_saveList)
-        freeSaveEntry(entry);
+        delete entry;
     m_saveList.clear();
+    for (SaveListEntry* entry : m_spareEntries)
+        delete entry;
+    m_spareEntries.clear();
 }
 
 GhostObject* GhostManager::findGhost(uint16_t networkId) const
@@ -236,10 +252,13 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
         return;
     const uint16_t networkId = descriptor->m_networkId;
     if (GhostObject* ghost = findGhost(networkId)) {
+        const bool wasUpdate = ghost->m_state == GhostActionUpdate;
         ghost->m_state = GhostActionUpdate;
         const bool keep = keepHigher && ghost->m_priority < kTopPriority && ghost->m_priority > priority;
         if (!keep)
             ghost->m_priority = priority;
+        if (!wasUpdate)
+            noteState(ghost);
         return;
     }
     if (m_ghostIdsFilled && m_freeGhostIds.empty()) {
@@ -289,16 +308,18 @@ void GhostManager::removeGhostObject(GhostObject* ghost)
 {
     ghost->m_state = GhostActionRemove;
     ghost->m_priority = kTopPriority;
+    noteState(ghost);
 }
 
 void GhostManager::resetGhostStates()
 {
-    forEachGhost([](GhostObject* ghost) {
+    forEachGhost([this](GhostObject* ghost) {
         if (ghost->m_isStatic) {
             ghost->m_priority = kStaticScopePriority;
         } else {
             ghost->m_state = GhostActionRemove;
             ghost->m_priority = kTopPriority;
+            noteState(ghost);
         }
     });
 }
@@ -309,17 +330,25 @@ void GhostManager::updateStateMasks(
     for (const auto& [descriptor, mask] : changes) {
         if (!descriptor)
             continue;
-        if (GhostObject* ghost = findGhost(descriptor->m_networkId))
-            for (int i = 0; i < NetworkableStateMask::kWords; ++i)
+        if (GhostObject* ghost = findGhost(descriptor->m_networkId)) {
+            uint32_t any = 0;
+            for (int i = 0; i < NetworkableStateMask::kWords; ++i) {
                 ghost->m_stateMask.m_mask[i] |= mask.m_mask[i];
+                any |= mask.m_mask[i];
+            }
+            if (any)
+                noteState(ghost);
+        }
     }
 }
 
 void GhostManager::addGhostable(unsigned short networkId)
 {
     m_ghostableIds.insert(networkId);
-    if (GhostObject* ghost = findGhost(networkId))
+    if (GhostObject* ghost = findGhost(networkId)) {
         ghost->m_ghostable = true;
+        noteState(ghost);
+    }
 }
 
 bool GhostManager::removeGhostable(unsigned short networkId)
@@ -333,16 +362,13 @@ void GhostManager::update(unsigned tick)
     m_sendHeap.reserve(200);
     m_updateTick = tick;
     m_updateTime = tick / static_cast<double>(simulationFps());
-    forEachGhost([this](GhostObject* ghost) {
-        if (!ghost->m_ghostable)
-            return;
-        if (ghost->m_state == GhostActionUpdate &&
-            std::all_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
-                        [](uint32_t word) { return word == 0; }))
-            return;
-        ghost->m_accumulatedPriority += ghost->m_priority;
-        m_sendHeap.push_back(SendHeapEntry{ghost->m_accumulatedPriority, ghost});
-    });
+    // In ascending id order, as every ghost was once walked.
+    for (int word = 0; word < kIdWords; ++word)
+        for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
+            GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
+            ghost->m_accumulatedPriority += ghost->m_priority;
+            m_sendHeap.push_back(SendHeapEntry{ghost->m_accumulatedPriority, ghost});
+        }
     // One heap build over all due ghosts is linear; pushing one by one is not.
     std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
 }
@@ -368,10 +394,12 @@ void GhostManager::deleteGhost(GhostObject* ghost)
 
 void GhostManager::removeOldGhosts(bool force)
 {
-    forEachGhost([this, force](GhostObject* ghost) {
-        if (ghost->m_state == GhostActionRemove && (force || ghost->m_accumulatedPriority <= 0.0f))
-            deleteGhost(ghost);
-    });
+    for (int word = 0; word < kIdWords; ++word)
+        for (uint64_t bits = m_removing[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
+            GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
+            if (force || ghost->m_accumulatedPriority <= 0.0f)
+                deleteGhost(ghost);
+        }
 }
 
 void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float threshold)
@@ -406,30 +434,27 @@ void GhostManager::freeSaveEntry(SaveListEntry* entry)
 {
     if (!entry)
         return;
-    GhostSaveBufferEntry* record = entry->m_head;
-    while (record) {
-        GhostSaveBufferEntry* next = record->m_next;
-        poolDelete(GhostSaveBufferEntry::mMemoryPool, record);
-        record = next;
-    }
-    poolDelete(SaveListEntry::mMemoryPool, entry);
+    entry->m_records.clear();
+    m_spareEntries.push_back(entry);
+}
+
+GhostManager::SaveListEntry* GhostManager::takeSaveEntry()
+{
+    if (m_spareEntries.empty())
+        return new (std::nothrow) SaveListEntry();
+    SaveListEntry* entry = m_spareEntries.back();
+    m_spareEntries.pop_back();
+    entry->m_controlObjectId = 0;
+    entry->m_lastAppliedAction = 0;
+    entry->m_baselineThisPacket = 0;
+    entry->m_hasControlState = false;
+    return entry;
 }
 
 void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
                                 const NetworkableStateMask& mask)
 {
-    GhostSaveBufferEntry* record = poolNew<GhostSaveBufferEntry>(GhostSaveBufferEntry::mMemoryPool);
-    if (!record)
-        return;
-    record->m_action = action;
-    record->m_ghostId = ghostId;
-    record->m_networkId = networkId;
-    record->m_sentMask = mask;
-    if (m_currentSaveEntry->m_tail)
-        m_currentSaveEntry->m_tail->m_next = record;
-    else
-        m_currentSaveEntry->m_head = record;
-    m_currentSaveEntry->m_tail = record;
+    m_currentSaveEntry->m_records.push_back(GhostSaveBufferEntry{action, ghostId, networkId, mask});
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
@@ -474,6 +499,7 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     stream.dropCheckpoint();
     appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
     std::fill(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask), 0u);
+    noteState(ghost);
     ++m_recordsThisPacket;
     return true;
 }
@@ -504,7 +530,7 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         return 0;
 
     m_recordsThisPacket = 0;
-    m_currentSaveEntry = poolNew<SaveListEntry>(SaveListEntry::mMemoryPool);
+    m_currentSaveEntry = takeSaveEntry();
     if (!m_currentSaveEntry)
         return section.abandon();
 
@@ -581,7 +607,8 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
         // Bits of each lost update, less those sent again since; merged per
         // ghost id through an index by id, cleared again after.
         m_lost.clear();
-        for (GhostSaveBufferEntry* record = entry->m_head; record; record = record->m_next) {
+        for (const GhostSaveBufferEntry& saved : entry->m_records) {
+            const GhostSaveBufferEntry* record = &saved;
             if (record->m_action == GhostActionUpdate) {
                 if (record->m_ghostId >= kGhostIds)
                     continue;
@@ -598,7 +625,8 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
         }
         if (!m_lost.empty())
             for (auto later = std::next(m_saveList.begin()); later != m_saveList.end(); ++later)
-                for (GhostSaveBufferEntry* record = (*later)->m_head; record; record = record->m_next) {
+                for (const GhostSaveBufferEntry& saved : (*later)->m_records) {
+                    const GhostSaveBufferEntry* record = &saved;
                     if (record->m_action != GhostActionUpdate || record->m_ghostId >= kGhostIds)
                         continue;
                     const int16_t index = m_lostIndex[record->m_ghostId];
@@ -611,6 +639,7 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
             if (GhostObject* ghost = findGhostById(ghostId)) {
                 ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
                 ghost->m_priority = kTopPriority;
+                noteState(ghost);
             }
         }
         m_lost.clear();

@@ -97,21 +97,16 @@ public:
         uint16_t m_ghostId = 0;
         uint16_t m_networkId = 0;
         mox2::io::NetworkableStateMask m_sentMask;
-        GhostSaveBufferEntry* m_next = nullptr;
-
-        static mox2::IMemoryPool* mMemoryPool;
     };
 
+    // What one sent packet carried; kept for reuse once its notice came.
     struct SaveListEntry {
-        GhostSaveBufferEntry* m_head = nullptr;
-        GhostSaveBufferEntry* m_tail = nullptr;
+        std::vector<GhostSaveBufferEntry> m_records;
         uint16_t m_controlObjectId = 0;
         int32_t m_lastAppliedAction = 0;
         int32_t m_baselineThisPacket = 0;
         // Only a packet that carried the control state acknowledges a slot.
         bool m_hasControlState = false;
-
-        static mox2::IMemoryPool* mMemoryPool;
     };
 
     struct ResendQueueEntry {
@@ -215,6 +210,15 @@ private:
     std::array<GhostObject*, kGhostIds> m_ghostsById{};
     static constexpr int kIdWords = (kGhostIds + 63) / 64;
     std::array<uint64_t, kIdWords> m_idsInUse{};
+    // The ids of the ghosts that may be due: every change that can make a
+    // ghost due sets its bit, and the update clears those it finds are not.
+    // The ghosts due to go out (ghostable, and removed or with state bits
+    // not yet sent) and those being removed, kept as each change is made.
+    std::array<uint64_t, kIdWords> m_due{};
+    std::array<uint64_t, kIdWords> m_removing{};
+    void noteState(const GhostObject* ghost);
+    SaveListEntry* takeSaveEntry();
+    std::vector<SaveListEntry*> m_spareEntries;
     void setGhostById(uint16_t ghostId, GhostObject* ghost);
     template <class Visit>
     void forEachGhost(Visit visit) const;
