@@ -24,6 +24,8 @@ using mox2::io::NetworkableDescriptor;
 using mox2::io::NetworkableStateMask;
 
 mox2::IMemoryPool* GhostObject::mMemoryPool = nullptr;
+mox2::IMemoryPool* GhostManager::GhostSaveBufferEntry::mMemoryPool = nullptr;
+mox2::IMemoryPool* GhostManager::SaveListEntry::mMemoryPool = nullptr;
 uint32_t GhostManager::m_numDeltasPerBaseLine = 5;
 
 namespace {
@@ -137,6 +139,12 @@ void GhostManager::initMemoryPools()
     if (!GhostObject::mMemoryPool)
         GhostObject::mMemoryPool =
             mox2::createMemoryPool("GhostObject", sizeof(GhostObject), 65536 * sizeof(GhostObject), false, 0);
+    if (!SaveListEntry::mMemoryPool)
+        SaveListEntry::mMemoryPool =
+            mox2::createMemoryPool("SaveListEntry", sizeof(SaveListEntry), 64 * sizeof(SaveListEntry), false, 0);
+    if (!GhostSaveBufferEntry::mMemoryPool)
+        GhostSaveBufferEntry::mMemoryPool = mox2::createMemoryPool(
+            "GhostSaveBufferEntry", sizeof(GhostSaveBufferEntry), 65536 * sizeof(GhostSaveBufferEntry), false, 0);
 }
 
 GhostManager::GhostManager()
@@ -202,11 +210,8 @@ GhostManager::~GhostManager()
     m_ghostCount = 0;
     m_ghostsByNetworkId.clear();
     for (SaveListEntry* entry : m_saveList)
-        delete entry;
+        freeSaveEntry(entry);
     m_saveList.clear();
-    for (SaveListEntry* entry : m_spareEntries)
-        delete entry;
-    m_spareEntries.clear();
 }
 
 GhostObject* GhostManager::findGhost(uint16_t networkId) const
@@ -434,27 +439,30 @@ void GhostManager::freeSaveEntry(SaveListEntry* entry)
 {
     if (!entry)
         return;
-    entry->m_records.clear();
-    m_spareEntries.push_back(entry);
-}
-
-GhostManager::SaveListEntry* GhostManager::takeSaveEntry()
-{
-    if (m_spareEntries.empty())
-        return new (std::nothrow) SaveListEntry();
-    SaveListEntry* entry = m_spareEntries.back();
-    m_spareEntries.pop_back();
-    entry->m_controlObjectId = 0;
-    entry->m_lastAppliedAction = 0;
-    entry->m_baselineThisPacket = 0;
-    entry->m_hasControlState = false;
-    return entry;
+    GhostSaveBufferEntry* record = entry->m_head;
+    while (record) {
+        GhostSaveBufferEntry* next = record->m_next;
+        poolDelete(GhostSaveBufferEntry::mMemoryPool, record);
+        record = next;
+    }
+    poolDelete(SaveListEntry::mMemoryPool, entry);
 }
 
 void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
                                 const NetworkableStateMask& mask)
 {
-    m_currentSaveEntry->m_records.push_back(GhostSaveBufferEntry{action, ghostId, networkId, mask});
+    GhostSaveBufferEntry* record = poolNew<GhostSaveBufferEntry>(GhostSaveBufferEntry::mMemoryPool);
+    if (!record)
+        return;
+    record->m_action = action;
+    record->m_ghostId = ghostId;
+    record->m_networkId = networkId;
+    record->m_sentMask = mask;
+    if (m_currentSaveEntry->m_tail)
+        m_currentSaveEntry->m_tail->m_next = record;
+    else
+        m_currentSaveEntry->m_head = record;
+    m_currentSaveEntry->m_tail = record;
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
@@ -530,7 +538,7 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         return 0;
 
     m_recordsThisPacket = 0;
-    m_currentSaveEntry = takeSaveEntry();
+    m_currentSaveEntry = poolNew<SaveListEntry>(SaveListEntry::mMemoryPool);
     if (!m_currentSaveEntry)
         return section.abandon();
 
@@ -607,8 +615,7 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
         // Bits of each lost update, less those sent again since; merged per
         // ghost id through an index by id, cleared again after.
         m_lost.clear();
-        for (const GhostSaveBufferEntry& saved : entry->m_records) {
-            const GhostSaveBufferEntry* record = &saved;
+        for (GhostSaveBufferEntry* record = entry->m_head; record; record = record->m_next) {
             if (record->m_action == GhostActionUpdate) {
                 if (record->m_ghostId >= kGhostIds)
                     continue;
@@ -625,8 +632,7 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
         }
         if (!m_lost.empty())
             for (auto later = std::next(m_saveList.begin()); later != m_saveList.end(); ++later)
-                for (const GhostSaveBufferEntry& saved : (*later)->m_records) {
-                    const GhostSaveBufferEntry* record = &saved;
+                for (GhostSaveBufferEntry* record = (*later)->m_head; record; record = record->m_next) {
                     if (record->m_action != GhostActionUpdate || record->m_ghostId >= kGhostIds)
                         continue;
                     const int16_t index = m_lostIndex[record->m_ghostId];

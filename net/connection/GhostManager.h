@@ -97,16 +97,21 @@ public:
         uint16_t m_ghostId = 0;
         uint16_t m_networkId = 0;
         mox2::io::NetworkableStateMask m_sentMask;
+        GhostSaveBufferEntry* m_next = nullptr;
+
+        static mox2::IMemoryPool* mMemoryPool;
     };
 
-    // What one sent packet carried; kept for reuse once its notice came.
     struct SaveListEntry {
-        std::vector<GhostSaveBufferEntry> m_records;
+        GhostSaveBufferEntry* m_head = nullptr;
+        GhostSaveBufferEntry* m_tail = nullptr;
         uint16_t m_controlObjectId = 0;
         int32_t m_lastAppliedAction = 0;
         int32_t m_baselineThisPacket = 0;
         // Only a packet that carried the control state acknowledges a slot.
         bool m_hasControlState = false;
+
+        static mox2::IMemoryPool* mMemoryPool;
     };
 
     struct ResendQueueEntry {
@@ -217,8 +222,7 @@ private:
     std::array<uint64_t, kIdWords> m_due{};
     std::array<uint64_t, kIdWords> m_removing{};
     void noteState(const GhostObject* ghost);
-    SaveListEntry* takeSaveEntry();
-    std::vector<SaveListEntry*> m_spareEntries;
+
     void setGhostById(uint16_t ghostId, GhostObject* ghost);
     template <class Visit>
     void forEachGhost(Visit visit) const;
