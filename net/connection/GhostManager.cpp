@@ -188,8 +188,12 @@ template <class Visit>
 void GhostManager::forEachGhost(Visit visit) const
 {
     for (int word = 0; word < kIdWords; ++word) {
+        const uint64_t inUse = m_idsInUse[static_cast<std::size_t>(word)];
+        // The word's ghosts are asked for together before the first visit.
+        for (uint64_t bits = inUse; bits; bits &= bits - 1)
+            __builtin_prefetch(m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))], 1);
         // A visit may delete the ghost it is given, never another.
-        for (uint64_t bits = m_idsInUse[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
+        for (uint64_t bits = inUse; bits; bits &= bits - 1) {
             const int id = word * 64 + std::countr_zero(bits);
             visit(m_ghostsById[static_cast<std::size_t>(id)]);
         }
@@ -367,13 +371,20 @@ void GhostManager::update(unsigned tick)
     m_sendHeap.reserve(200);
     m_updateTick = tick;
     m_updateTime = tick / static_cast<double>(simulationFps());
-    // In ascending id order, as every ghost was once walked.
+    // In ascending id order, as every ghost was once walked. The ghosts are
+    // asked for all at once first: each lies in its own line, far from the
+    // others, and the frame has moved them out of the cache.
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
-            ghost->m_accumulatedPriority += ghost->m_priority;
-            m_sendHeap.push_back(SendHeapEntry{ghost->m_accumulatedPriority, ghost});
+            __builtin_prefetch(ghost, 1);
+            m_sendHeap.push_back(SendHeapEntry{0.0f, ghost});
         }
+    for (SendHeapEntry& entry : m_sendHeap) {
+        GhostObject* ghost = entry.m_ghost;
+        ghost->m_accumulatedPriority += ghost->m_priority;
+        entry.m_accumulatedPriority = ghost->m_accumulatedPriority;
+    }
     // One heap build over all due ghosts is linear; pushing one by one is not.
     std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
 }
