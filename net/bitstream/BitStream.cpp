@@ -191,26 +191,64 @@ bool BitStream::writeBits(const void* src, unsigned n)
         setError(WriteOverrun);
         return false;
     }
+    // Up to 32 bits at a time, each the little-endian value of its bytes.
     const unsigned char* in = static_cast<const unsigned char*>(src);
-    unsigned char* out = m_data + m_writePosition / 8;
-    const unsigned shift = m_writePosition % 8;
-    const unsigned byteCount = (n + 7) / 8;
-    for (unsigned i = 0; i < byteCount; ++i) {
-        const unsigned bits = i + 1 < byteCount || n % 8 == 0 ? 8 : n % 8;
-        const unsigned mask = lowMask(bits);
-        const unsigned value = in[i] & mask;
-        // Low part into this byte, high part (if any) into the next; the
-        // bits around the written range keep what they held.
-        const unsigned lowMaskShifted = (mask << shift) & 0xFF;
-        out[i] = static_cast<unsigned char>((out[i] & ~lowMaskShifted) | ((value << shift) & 0xFF));
-        if (shift + bits > 8) {
-            const unsigned highMask = mask >> (8 - shift);
-            out[i + 1] = static_cast<unsigned char>((out[i + 1] & ~highMask) | (value >> (8 - shift)));
+    for (unsigned done = 0; done < n; done += 32) {
+        const unsigned take = n - done < 32 ? n - done : 32;
+        unsigned value = 0;
+        for (unsigned i = 0; i < (take + 7) / 8; ++i)
+            value |= static_cast<unsigned>(in[done / 8 + i]) << (8 * i);
+        writeUnsigned(value, static_cast<int>(take));
+    }
+    return true;
+}
+
+bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsigned count)
+{
+    if (count == 0)
+        return !m_error;
+    if (m_error)
+        return false;
+    const uint64_t end = uint64_t(m_writePosition) + count;
+    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
+        setError(WriteOverrun);
+        return false;
+    }
+    unsigned done = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // 56 bits a step: an eight-byte window of the source, shifted, into
+        // an eight-byte window of the buffer while the buffer has one.
+        const unsigned sourceEnd = (from + count + 7) / 8;
+        while (count - done >= 56) {
+            const unsigned at = from + done;
+            if (at / 8 + 8 > sourceEnd || m_writePosition / 8 + 8 > m_capacity)
+                break;
+            uint64_t value;
+            std::memcpy(&value, source + at / 8, 8);
+            value = (value >> (at % 8)) & ((1ull << 56) - 1);
+            const unsigned shift = m_writePosition % 8;
+            unsigned char* out = m_data + m_writePosition / 8;
+            uint64_t window;
+            std::memcpy(&window, out, 8);
+            const uint64_t mask = ((1ull << 56) - 1) << shift;
+            window = (window & ~mask) | (value << shift);
+            std::memcpy(out, &window, 8);
+            m_writePosition += 56;
+            if (m_writePosition > m_size)
+                m_size = m_writePosition;
+            done += 56;
         }
     }
-    m_writePosition = static_cast<uint32_t>(end);
-    if (m_writePosition > m_size)
-        m_size = m_writePosition;
+    for (; done < count; done += 32) {
+        const unsigned take = count - done < 32 ? count - done : 32;
+        const unsigned at = from + done;
+        const unsigned shift = at % 8;
+        const unsigned char* in = source + at / 8;
+        uint64_t window = 0;
+        for (unsigned i = 0; i < (shift + take + 7) / 8; ++i)
+            window |= uint64_t(in[i]) << (8 * i);
+        writeUnsigned(static_cast<unsigned>((window >> shift) & ((1ull << take) - 1)), static_cast<int>(take));
+    }
     return true;
 }
 
@@ -238,30 +276,13 @@ bool BitStream::readBits(void* dst, unsigned n)
     return true;
 }
 
-bool BitStream::writeUnsigned(unsigned value, int n)
+void BitStream::writeWindow(unsigned char* out, uint64_t mask, uint64_t bits, unsigned windowBits)
 {
-    if (n < 1 || n > 32 || m_error)
-        return false;
-    const uint64_t end = uint64_t(m_writePosition) + unsigned(n);
-    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
-        setError(WriteOverrun);
-        return false;
-    }
-    // The same as writeBits over the value's little-endian bytes, in one
-    // window of one to five bytes.
-    const unsigned shift = m_writePosition % 8;
-    const uint64_t mask = ((1ull << n) - 1) << shift;
-    const uint64_t bits = (uint64_t(value) << shift) & mask;
-    unsigned char* out = m_data + m_writePosition / 8;
-    const unsigned byteCount = (shift + unsigned(n) + 7) / 8;
+    const unsigned byteCount = (windowBits + 7) / 8;
     for (unsigned i = 0; i < byteCount; ++i) {
         const unsigned byteMask = static_cast<unsigned>(mask >> (8 * i)) & 0xFF;
         out[i] = static_cast<unsigned char>((out[i] & ~byteMask) | (static_cast<unsigned>(bits >> (8 * i)) & 0xFF));
     }
-    m_writePosition = static_cast<uint32_t>(end);
-    if (m_writePosition > m_size)
-        m_size = m_writePosition;
-    return true;
 }
 
 bool BitStream::writeSigned(int value, int n)
@@ -269,6 +290,9 @@ bool BitStream::writeSigned(int value, int n)
     const bool negative = value < 0;
     // The magnitude of INT_MIN does not fit an int; take it unsigned.
     const unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    // The sign bit, then the magnitude above it: one field of n bits.
+    if (n >= 1 && n <= 32)
+        return writeUnsigned((negative ? 1u : 0u) | (magnitude << 1), n);
     if (!writeUnsigned(negative ? 1u : 0u, 1))
         return false;
     return n > 1 ? writeUnsigned(magnitude, n - 1) : true;
@@ -280,8 +304,7 @@ bool BitStream::writeSignedFloat(float v, int n)
         setError(OutOfRange);
         return false;
     }
-    const long double scaled = (static_cast<long double>(v) + 1) * 0.5L * normalisedScale(n);
-    return writeUnsigned(static_cast<unsigned>(static_cast<uint64_t>(scaled)), n);
+    return writeUnsigned(truncatedScale((static_cast<double>(v) + 1.0) * 0.5, v, true, n), n);
 }
 
 bool BitStream::writeUnsignedFloat(float v, int n)
@@ -290,8 +313,24 @@ bool BitStream::writeUnsignedFloat(float v, int n)
         setError(OutOfRange);
         return false;
     }
-    const long double scaled = static_cast<long double>(v) * normalisedScale(n);
-    return writeUnsigned(static_cast<unsigned>(static_cast<uint64_t>(scaled)), n);
+    return writeUnsigned(truncatedScale(static_cast<double>(v), v, false, n), n);
+}
+
+unsigned BitStream::truncatedScale(double unit, float v, bool fromSigned, int n)
+{
+    // The value is defined by the long double product, truncated. The
+    // double product is within 2^-20 of it (the scale is below 2^32), so
+    // where it lies farther than 2^-18 from a whole number both truncate
+    // alike; near one the long double product decides.
+    const double scaled = unit * static_cast<double>(normalisedScale(n));
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    constexpr double kMargin = 1.0 / (1 << 18);
+    if (fraction > kMargin && fraction < 1.0 - kMargin)
+        return static_cast<unsigned>(static_cast<uint64_t>(whole));
+    const long double exact = fromSigned ? (static_cast<long double>(v) + 1) * 0.5L * normalisedScale(n)
+                                         : static_cast<long double>(v) * normalisedScale(n);
+    return static_cast<unsigned>(static_cast<uint64_t>(exact));
 }
 
 bool BitStream::writeUnitQuaternion(const Quat& q, int n)
@@ -335,20 +374,40 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
     float d[3];
     for (int i = 0; i < 3; ++i)
         d[i] = static_cast<float>(v[i] - base[i]);
-    const float scale = static_cast<float>(1.0L / static_cast<long double>(precision));
-    // The magnitude of the scale: a negative precision must not pass a long
-    // difference off as a short one.
-    const long double length =
-        std::sqrt(static_cast<long double>(d[0]) * d[0] + static_cast<long double>(d[1]) * d[1] +
-                  static_cast<long double>(d[2]) * d[2]) *
-        std::fabs(static_cast<long double>(scale));
+    // The writers use a few fixed precisions: the last one's scale is kept.
+    thread_local uint32_t lastPrecision = 0;
+    thread_local float lastScale = static_cast<float>(1.0L / static_cast<long double>(0.0f));
+    if (std::bit_cast<uint32_t>(precision) != lastPrecision) {
+        lastPrecision = std::bit_cast<uint32_t>(precision);
+        lastScale = static_cast<float>(1.0L / static_cast<long double>(precision));
+    }
+    const float scale = lastScale;
 
     unsigned k = 0;
-    if (m_relativeCompressionEnabled && !std::isnan(length)) {
-        for (unsigned candidate = 3; candidate >= 1 && k == 0; --candidate) {
+    if (m_relativeCompressionEnabled) {
+        // The form is chosen on the long double length; the double length
+        // is within a few parts in 2^52 of it and chooses alike unless it
+        // lies that close to a field's bound, where the long double decides.
+        const double squares = static_cast<double>(d[0]) * d[0] + static_cast<double>(d[1]) * d[1] +
+                               static_cast<double>(d[2]) * d[2];
+        const double near = std::sqrt(squares) * std::fabs(static_cast<double>(scale));
+        bool close = false;
+        for (unsigned candidate = 1; candidate <= 3; ++candidate) {
             const int bits = table[candidate];
-            if (bits >= 2 && bits <= 32 && length < static_cast<long double>(1ull << (bits - 1)))
-                k = candidate;
+            if (bits >= 2 && bits <= 32) {
+                const double bound = static_cast<double>(1ull << (bits - 1));
+                close = close || std::fabs(near - bound) <= bound * 1e-9;
+            }
+        }
+        if (close || !std::isfinite(near)) {
+            const long double length =
+                std::sqrt(static_cast<long double>(d[0]) * d[0] + static_cast<long double>(d[1]) * d[1] +
+                          static_cast<long double>(d[2]) * d[2]) *
+                std::fabs(static_cast<long double>(scale));
+            if (!std::isnan(length))
+                k = fieldFor(table, [&](long double bound) { return length < bound; });
+        } else {
+            k = fieldFor(table, [&](long double bound) { return near < static_cast<double>(bound); });
         }
     }
     if (!writeUnsigned(k, 2))
@@ -364,8 +423,9 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
         return true;
     }
     for (int i = 0; i < 3; ++i) {
-        // |d × scale| ≤ length < 2^31 here: the conversion truncates toward zero.
-        const int q = static_cast<int>(static_cast<long double>(d[i]) * scale);
+        // |d × scale| ≤ length < 2^31 here: the conversion truncates toward
+        // zero. The product of two floats is exact in a double.
+        const int q = static_cast<int>(static_cast<double>(d[i]) * static_cast<double>(scale));
         if (!writeSigned(q, table[k]))
             return false;
     }

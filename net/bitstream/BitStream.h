@@ -10,8 +10,10 @@
 //
 // The writers are out of line; the readers are small and inline.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/math/Quat.h"
 #include "core/math/Vec.h"
@@ -86,8 +88,45 @@ public:
     // Raw bits; multi-byte sources and destinations in little-endian order.
     bool writeBits(const void* src, unsigned n);
     bool readBits(void* dst, unsigned n);
+    // Writes `count` bits of `source` from its bit `from` on, as a writer
+    // wrote them there (copies a record written once to other packets).
+    bool writeBitsFrom(const unsigned char* source, unsigned from, unsigned count);
 
-    bool writeUnsigned(unsigned value, int n);
+    // Inline: every field of every record comes through here.
+    bool writeUnsigned(unsigned value, int n)
+    {
+        if (n < 1 || n > 32 || m_error)
+            return false;
+        const uint64_t end = uint64_t(m_writePosition) + unsigned(n);
+        if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
+            setError(WriteOverrun);
+            return false;
+        }
+        const unsigned shift = m_writePosition % 8;
+        const uint64_t mask = ((1ull << n) - 1) << shift;
+        const uint64_t bits = (uint64_t(value) << shift) & mask;
+        unsigned char* out = m_data + m_writePosition / 8;
+        if constexpr (std::endian::native == std::endian::little) {
+            // One eight-byte window where the buffer has it: the bytes are
+            // the little-endian value, and the bits around the field keep
+            // what they held.
+            if (m_writePosition / 8 + 8 <= m_capacity) {
+                uint64_t window;
+                std::memcpy(&window, out, 8);
+                window = (window & ~mask) | bits;
+                std::memcpy(out, &window, 8);
+                m_writePosition = static_cast<uint32_t>(end);
+                if (m_writePosition > m_size)
+                    m_size = m_writePosition;
+                return true;
+            }
+        }
+        writeWindow(out, mask, bits, shift + unsigned(n));
+        m_writePosition = static_cast<uint32_t>(end);
+        if (m_writePosition > m_size)
+            m_size = m_writePosition;
+        return true;
+    }
     bool writeBool(bool b) { return writeUnsigned(b ? 1u : 0u, 1); }
     bool writeSigned(int value, int n);
     bool writeSignedFloat(float v, int n);
@@ -181,6 +220,22 @@ private:
         m_errorCode = code;
     }
     bool writeVector(const int32_t table[4], const Vec3& v, const Vec3& base, float precision);
+    // The shortest field of the table (3, 2 then 1) whose bound 2^(bits-1)
+    // the length stays under; 0, the absolute form, when none.
+    template <class Below>
+    static unsigned fieldFor(const int32_t table[4], Below below)
+    {
+        for (unsigned candidate = 3; candidate >= 1; --candidate) {
+            const int bits = table[candidate];
+            if (bits >= 2 && bits <= 32 && below(static_cast<long double>(1ull << (bits - 1))))
+                return candidate;
+        }
+        return 0;
+    }
+    // unit × (2^n - 1) truncated, as the long double product of v gives it.
+    static unsigned truncatedScale(double unit, float v, bool fromSigned, int n);
+    // The bytes of a field's window one at a time (the end of the buffer).
+    static void writeWindow(unsigned char* out, uint64_t mask, uint64_t bits, unsigned windowBits);
     void readVector(const int32_t table[4], Vec3& out, const Vec3& base, float precision)
     {
         const unsigned k = readUnsigned(2);

@@ -133,8 +133,8 @@ const char* ClientConnection::initChallengeString(const char* text)
 
 void ClientConnection::newPacket(int packetSize)
 {
+    // The reset zeroes the whole buffer.
     m_sendStream->reset();
-    std::memset(m_sendStream->getData(), 0, m_sendStream->getCapacity());
     m_sendStream->setByteLimit(packetSize > 0 ? static_cast<unsigned>(packetSize) : 0u);
 }
 

@@ -1,6 +1,7 @@
 #include "net/connection/GhostManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -61,13 +62,10 @@ float simulationFps()
 
 // A record that did not fit goes back out: cursor and size as before, and
 // the bits it left behind zeroed so that a packet's unused bits stay zero.
+// (The stream's roll-back zeroes them.)
 void rollBack(BitStream& stream)
 {
-    const unsigned written = stream.getSizeBits();
     stream.rollbackToCheckpoint();
-    unsigned char* data = stream.getData();
-    for (unsigned bit = stream.getSizeBits(); bit < written; ++bit)
-        data[bit / 8] &= static_cast<unsigned char>(~(1u << (bit % 8)));
 }
 
 unsigned bitsSince(const BitStream& stream, unsigned start)
@@ -154,6 +152,52 @@ GhostManager::GhostManager()
       m_readBaselines(kBaselineSlots)
 {
     m_sendHeap.reserve(200);
+    m_lostIndex.fill(-1);
+}
+
+void GhostManager::setGhostById(uint16_t ghostId, GhostObject* ghost)
+{
+    m_ghostsById[ghostId] = ghost;
+    const uint64_t bit = uint64_t{1} << (ghostId % 64);
+    if (ghost) {
+        m_idsInUse[ghostId / 64] |= bit;
+        noteState(ghost);
+    } else {
+        m_idsInUse[ghostId / 64] &= ~bit;
+        m_due[ghostId / 64] &= ~bit;
+        m_removing[ghostId / 64] &= ~bit;
+    }
+}
+
+void GhostManager::noteState(const GhostObject* ghost)
+{
+    const uint16_t id = ghost->m_ghostId;
+    if (id >= kGhostIds || m_ghostsById[id] != ghost)
+        return;
+    const uint64_t bit = uint64_t{1} << (id % 64);
+    const bool removing = ghost->m_state == GhostActionRemove;
+    const bool due = ghost->m_ghostable &&
+                     (ghost->m_state != GhostActionUpdate ||
+                      std::any_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
+                                  [](uint32_t word) { return word != 0; }));
+    m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
+    m_removing[id / 64] = removing ? m_removing[id / 64] | bit : m_removing[id / 64] & ~bit;
+}
+
+template <class Visit>
+void GhostManager::forEachGhost(Visit visit) const
+{
+    for (int word = 0; word < kIdWords; ++word) {
+        const uint64_t inUse = m_idsInUse[static_cast<std::size_t>(word)];
+        // The word's ghosts are asked for together before the first visit.
+        for (uint64_t bits = inUse; bits; bits &= bits - 1)
+            __builtin_prefetch(m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))], 1);
+        // A visit may delete the ghost it is given, never another.
+        for (uint64_t bits = inUse; bits; bits &= bits - 1) {
+            const int id = word * 64 + std::countr_zero(bits);
+            visit(m_ghostsById[static_cast<std::size_t>(id)]);
+        }
+    }
 }
 
 GhostManager::~GhostManager()
@@ -164,6 +208,9 @@ GhostManager::~GhostManager()
         poolDelete(GhostObject::mMemoryPool, ghost);
         ghost = nullptr;
     }
+    m_idsInUse.fill(0);
+    m_due.fill(0);
+    m_removing.fill(0);
     m_ghostCount = 0;
     m_ghostsByNetworkId.clear();
     for (SaveListEntry* entry : m_saveList)
@@ -214,10 +261,13 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
         return;
     const uint16_t networkId = descriptor->m_networkId;
     if (GhostObject* ghost = findGhost(networkId)) {
+        const bool wasUpdate = ghost->m_state == GhostActionUpdate;
         ghost->m_state = GhostActionUpdate;
         const bool keep = keepHigher && ghost->m_priority < kTopPriority && ghost->m_priority > priority;
         if (!keep)
             ghost->m_priority = priority;
+        if (!wasUpdate)
+            noteState(ghost);
         return;
     }
     if (m_ghostIdsFilled && m_freeGhostIds.empty()) {
@@ -251,7 +301,7 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     }
     if (!m_ghostsById[ghost->m_ghostId])
         ++m_ghostCount;
-    m_ghostsById[ghost->m_ghostId] = ghost;
+    setGhostById(ghost->m_ghostId, ghost);
     setGhostByNetworkId(networkId, ghost);
 }
 
@@ -267,20 +317,20 @@ void GhostManager::removeGhostObject(GhostObject* ghost)
 {
     ghost->m_state = GhostActionRemove;
     ghost->m_priority = kTopPriority;
+    noteState(ghost);
 }
 
 void GhostManager::resetGhostStates()
 {
-    for (GhostObject* ghost : m_ghostsById) {
-        if (!ghost)
-            continue;
+    forEachGhost([this](GhostObject* ghost) {
         if (ghost->m_isStatic) {
             ghost->m_priority = kStaticScopePriority;
         } else {
             ghost->m_state = GhostActionRemove;
             ghost->m_priority = kTopPriority;
+            noteState(ghost);
         }
-    }
+    });
 }
 
 void GhostManager::updateStateMasks(
@@ -289,17 +339,25 @@ void GhostManager::updateStateMasks(
     for (const auto& [descriptor, mask] : changes) {
         if (!descriptor)
             continue;
-        if (GhostObject* ghost = findGhost(descriptor->m_networkId))
-            for (int i = 0; i < NetworkableStateMask::kWords; ++i)
+        if (GhostObject* ghost = findGhost(descriptor->m_networkId)) {
+            uint32_t any = 0;
+            for (int i = 0; i < NetworkableStateMask::kWords; ++i) {
                 ghost->m_stateMask.m_mask[i] |= mask.m_mask[i];
+                any |= mask.m_mask[i];
+            }
+            if (any)
+                noteState(ghost);
+        }
     }
 }
 
 void GhostManager::addGhostable(unsigned short networkId)
 {
     m_ghostableIds.insert(networkId);
-    if (GhostObject* ghost = findGhost(networkId))
+    if (GhostObject* ghost = findGhost(networkId)) {
         ghost->m_ghostable = true;
+        noteState(ghost);
+    }
 }
 
 bool GhostManager::removeGhostable(unsigned short networkId)
@@ -313,15 +371,19 @@ void GhostManager::update(unsigned tick)
     m_sendHeap.reserve(200);
     m_updateTick = tick;
     m_updateTime = tick / static_cast<double>(simulationFps());
-    for (GhostObject* ghost : m_ghostsById) {
-        if (!ghost || !ghost->m_ghostable)
-            continue;
-        if (ghost->m_state == GhostActionUpdate &&
-            std::all_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
-                        [](uint32_t word) { return word == 0; }))
-            continue;
+    // In ascending id order, as every ghost was once walked. The ghosts are
+    // asked for all at once first: each lies in its own line, far from the
+    // others, and the frame has moved them out of the cache.
+    for (int word = 0; word < kIdWords; ++word)
+        for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
+            GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
+            __builtin_prefetch(ghost, 1);
+            m_sendHeap.push_back(SendHeapEntry{0.0f, ghost});
+        }
+    for (SendHeapEntry& entry : m_sendHeap) {
+        GhostObject* ghost = entry.m_ghost;
         ghost->m_accumulatedPriority += ghost->m_priority;
-        m_sendHeap.push_back(SendHeapEntry{ghost->m_accumulatedPriority, ghost});
+        entry.m_accumulatedPriority = ghost->m_accumulatedPriority;
     }
     // One heap build over all due ghosts is linear; pushing one by one is not.
     std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
@@ -338,7 +400,7 @@ void GhostManager::deleteGhost(GhostObject* ghost)
 {
     m_freeGhostIds.push(ghost->m_ghostId);
     if (ghost->m_ghostId < kGhostIds && m_ghostsById[ghost->m_ghostId] == ghost) {
-        m_ghostsById[ghost->m_ghostId] = nullptr;
+        setGhostById(ghost->m_ghostId, nullptr);
         --m_ghostCount;
     }
     if (findGhost(ghost->m_networkId) == ghost)
@@ -348,10 +410,12 @@ void GhostManager::deleteGhost(GhostObject* ghost)
 
 void GhostManager::removeOldGhosts(bool force)
 {
-    for (GhostObject* ghost : m_ghostsById) {
-        if (ghost && ghost->m_state == GhostActionRemove && (force || ghost->m_accumulatedPriority <= 0.0f))
-            deleteGhost(ghost);
-    }
+    for (int word = 0; word < kIdWords; ++word)
+        for (uint64_t bits = m_removing[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
+            GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
+            if (force || ghost->m_accumulatedPriority <= 0.0f)
+                deleteGhost(ghost);
+        }
 }
 
 void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float threshold)
@@ -362,24 +426,24 @@ void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float t
         return;
     const Vec3 eye = view.getPosition();
     const Vec3 forward = view.getRow(2);
-    for (GhostObject* ghost : m_ghostsById) {
-        if (!ghost || ghost->m_isStatic || !ghost->m_ghostable)
-            continue;
+    forEachGhost([&](GhostObject* ghost) {
+        if (ghost->m_isStatic || !ghost->m_ghostable)
+            return;
         mox2::world::IObject* object = manager->getObject(ghost->m_networkId);
         if (!object || object->m_parent)
-            continue;
+            return;
         Vec3 toObject = object->getAbsolutePosition() - eye;
         if (toObject.lengthSquared() > 160000.0f)
-            continue;
+            return;
         toObject.normalize();
         if (toObject.dot(forward) < threshold)
-            continue;
+            return;
         // Nothing is drawn: the pass only finds the range.
         if (ghost->m_priority == kTopPriority)
-            continue;
+            return;
         m_highestPriority = std::max(m_highestPriority, ghost->m_priority);
         m_lowestPriority = std::min(m_lowestPriority, ghost->m_priority);
-    }
+    });
 }
 
 void GhostManager::freeSaveEntry(SaveListEntry* entry)
@@ -454,6 +518,7 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     stream.dropCheckpoint();
     appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
     std::fill(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask), 0u);
+    noteState(ghost);
     ++m_recordsThisPacket;
     return true;
 }
@@ -558,30 +623,43 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
             entry->m_controlObjectId == m_controlObjectId)
             m_ackedBaseline = entry->m_baselineThisPacket;
     } else {
-        // Bits of each lost update, less those sent again since.
-        std::map<uint16_t, NetworkableStateMask> lost;
+        // Bits of each lost update, less those sent again since; merged per
+        // ghost id through an index by id, cleared again after.
+        m_lost.clear();
         for (GhostSaveBufferEntry* record = entry->m_head; record; record = record->m_next) {
             if (record->m_action == GhostActionUpdate) {
-                auto [it, fresh] = lost.try_emplace(record->m_ghostId, record->m_sentMask);
-                if (!fresh)
-                    it->second.doOperation(record->m_sentMask, mox2::io::SMOOr);
+                if (record->m_ghostId >= kGhostIds)
+                    continue;
+                int16_t& index = m_lostIndex[record->m_ghostId];
+                if (index < 0) {
+                    index = static_cast<int16_t>(m_lost.size());
+                    m_lost.emplace_back(record->m_ghostId, record->m_sentMask);
+                } else {
+                    m_lost[static_cast<std::size_t>(index)].second.doOperation(record->m_sentMask, mox2::io::SMOOr);
+                }
             } else if (record->m_action == GhostActionRemove) {
                 m_resendQueue.push_back(ResendQueueEntry{GhostActionRemove, record->m_networkId});
             }
         }
-        for (auto later = std::next(m_saveList.begin()); later != m_saveList.end(); ++later)
-            for (GhostSaveBufferEntry* record = (*later)->m_head; record; record = record->m_next) {
-                if (record->m_action != GhostActionUpdate)
-                    continue;
-                auto it = lost.find(record->m_ghostId);
-                if (it != lost.end())
-                    it->second.doOperation(record->m_sentMask, mox2::io::SMOAndNot);
-            }
-        for (auto& [ghostId, mask] : lost)
+        if (!m_lost.empty())
+            for (auto later = std::next(m_saveList.begin()); later != m_saveList.end(); ++later)
+                for (GhostSaveBufferEntry* record = (*later)->m_head; record; record = record->m_next) {
+                    if (record->m_action != GhostActionUpdate || record->m_ghostId >= kGhostIds)
+                        continue;
+                    const int16_t index = m_lostIndex[record->m_ghostId];
+                    if (index >= 0)
+                        m_lost[static_cast<std::size_t>(index)].second.doOperation(record->m_sentMask,
+                                                                                   mox2::io::SMOAndNot);
+                }
+        for (auto& [ghostId, mask] : m_lost) {
+            m_lostIndex[ghostId] = -1;
             if (GhostObject* ghost = findGhostById(ghostId)) {
                 ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
                 ghost->m_priority = kTopPriority;
+                noteState(ghost);
             }
+        }
+        m_lost.clear();
     }
     m_saveList.pop_front();
     freeSaveEntry(entry);

@@ -210,15 +210,32 @@ private:
     static constexpr int kIdPageBits = 8;
     using GhostPage = std::array<GhostObject*, 1u << kIdPageBits>;
     std::vector<std::unique_ptr<GhostPage>> m_ghostsByNetworkId;
-    // Ghosts by ghost id; walked in ascending id order.
+    // Ghosts by ghost id; walked in ascending id order through the bits of
+    // the ids in use, so that a walk visits only the ghosts there are.
     std::array<GhostObject*, kGhostIds> m_ghostsById{};
+    static constexpr int kIdWords = (kGhostIds + 63) / 64;
+    std::array<uint64_t, kIdWords> m_idsInUse{};
+    // The ids of the ghosts that may be due: every change that can make a
+    // ghost due sets its bit, and the update clears those it finds are not.
+    // The ghosts due to go out (ghostable, and removed or with state bits
+    // not yet sent) and those being removed, kept as each change is made.
+    std::array<uint64_t, kIdWords> m_due{};
+    std::array<uint64_t, kIdWords> m_removing{};
+    void noteState(const GhostObject* ghost);
+
+    void setGhostById(uint16_t ghostId, GhostObject* ghost);
+    template <class Visit>
+    void forEachGhost(Visit visit) const;
+    // The lost records of one packet, merged per ghost id.
+    std::vector<std::pair<uint16_t, mox2::io::NetworkableStateMask>> m_lost;
+    std::array<int16_t, kGhostIds> m_lostIndex;
     std::size_t m_ghostCount = 0;
     void setGhostByNetworkId(uint16_t networkId, GhostObject* ghost);
     std::queue<uint16_t> m_freeGhostIds;
     bool m_ghostIdsFilled = false;
     double m_updateTime = 0;
     uint32_t m_updateTick = 0;
-    std::list<SaveListEntry*> m_saveList;
+    std::deque<SaveListEntry*> m_saveList;
     std::deque<ResendQueueEntry> m_resendQueue;
     float m_highestPriority = -10000.0f;
     float m_lowestPriority = 10000.0f;

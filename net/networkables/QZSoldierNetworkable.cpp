@@ -1,6 +1,7 @@
 #include "net/networkables/QZSoldierNetworkable.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/world/faces/IObject.h"
@@ -43,6 +44,16 @@ std::uint16_t movementWord(const QZSoldierUpdate& u)
 
 using networkables::finite;
 using networkables::sameVector;
+
+namespace {
+
+constexpr std::size_t kTailFirst = offsetof(QZSoldierUpdate, positionalSpeed);
+constexpr std::size_t kTailEnd = offsetof(QZSoldierUpdate, throttleInput) + sizeof(QZSoldierUpdate::throttleInput);
+static_assert(kTailEnd - kTailFirst == 4 * sizeof(Vec3) - sizeof(Vec3) + sizeof(Quat) + 2 * sizeof(float) +
+                                           4 * sizeof(std::int32_t) + sizeof(std::uint16_t) + 4,
+              "the tail's fields lie together without padding");
+
+} // namespace
 
 int QZSoldierNetworkable::stateBits(int stateCount)
 {
@@ -199,6 +210,61 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
         else
             networkables::writeRawVector(stream, newest.position);
     }
+    if (block) {
+        writeTail(stream, newest, mask, block);
+        return true;
+    }
+    // Without a baseline the fields after the position are the same bits for
+    // every client: taken from the last such record when it is the same.
+    // The soldier's facts the fields read, where the mask has them.
+    const int stateCount = mask & (kLowerBodyState | kUpperBodyState) ? m_soldier->getActiveStateCount() : 0;
+    IArmor* a = mask & kHitPoints ? armor() : nullptr;
+    const float maxHitPoints = a ? a->getMaxHitPoints() : 0.0f;
+    if (tailMatches(newest, mask, stateCount, a != nullptr, maxHitPoints)) {
+        stream.writeBitsFrom(m_tail.bytes, m_tail.firstBit, m_tail.bits);
+        return true;
+    }
+    const unsigned start = stream.getWritePosition();
+    writeTail(stream, newest, mask, nullptr);
+    const unsigned end = stream.getWritePosition();
+    m_tail.valid = false;
+    if (stream.hasError() || end < start || (end + 7) / 8 - start / 8 > sizeof m_tail.bytes)
+        return true;
+    m_tail.valid = true;
+    m_tail.mask = mask & ~kPosition;
+    m_tail.stateCount = stateCount;
+    m_tail.armored = a != nullptr;
+    m_tail.maxHitPoints = maxHitPoints;
+    m_tail.relative = io::BitStream::m_relativeCompressionEnabled;
+    std::memcpy(m_tail.table, io::BitStream::m_compressionVectorBitTable, sizeof m_tail.table);
+    m_tail.record = newest;
+    m_tail.bits = end - start;
+    m_tail.firstBit = start % 8;
+    std::memcpy(m_tail.bytes, stream.getData() + start / 8, (end + 7) / 8 - start / 8);
+    return true;
+}
+
+bool QZSoldierNetworkable::tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored,
+                                       float maxHitPoints) const
+{
+    const WrittenTail& t = m_tail;
+    if (!t.valid || t.mask != (mask & ~kPosition) || t.stateCount != stateCount || t.armored != armored ||
+        std::memcmp(&t.maxHitPoints, &maxHitPoints, sizeof maxHitPoints) != 0 ||
+        t.relative != io::BitStream::m_relativeCompressionEnabled ||
+        std::memcmp(t.table, io::BitStream::m_compressionVectorBitTable, sizeof t.table) != 0)
+        return false;
+    // The same bytes in, the same bits out: the fields from the positional
+    // speed to the throttle input lie together without padding.
+    const auto* was = reinterpret_cast<const unsigned char*>(&t.record);
+    const auto* now = reinterpret_cast<const unsigned char*>(&newest);
+    return std::memcmp(was + kTailFirst, now + kTailFirst, kTailEnd - kTailFirst) == 0;
+}
+
+void QZSoldierNetworkable::writeTail(io::BitStream& stream, const UPDATE& newest, unsigned mask,
+                                     const std::uint8_t* block)
+{
+    const Vec3 zero;
+    auto reference = [&](int slot) { return block ? networkables::loadVector(block, slot) : zero; };
     if (mask & kRotation)
         stream.writeUnitQuaternion(newest.rotation, 32);
     if (mask & kPositionalSpeed)
@@ -240,7 +306,6 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
         stream.writeUnsigned(newest.stateBits & 0x1FFFu, 13);
     if (mask & kBelowTerrain)
         stream.writeBool(newest.belowTerrain);
-    return true;
 }
 
 // Reads the fields of the mask read last (m_lastReadMask) into record.

@@ -113,7 +113,27 @@ private:
     bool takesClientReport(const UPDATE& record);
     void predictOnSupport(double target, double extrapolation);
 
+    // The fields after the position depend on the record, the mask and a
+    // few facts of the soldier only, never on the client: written once,
+    // their bits are copied to every client that takes the same.
+    struct WrittenTail {
+        bool valid = false;
+        unsigned mask = 0;
+        int stateCount = 0;
+        bool armored = false;
+        float maxHitPoints = 0.0f;
+        bool relative = true;
+        std::int32_t table[4] = {};
+        UPDATE record;
+        unsigned bits = 0;
+        unsigned firstBit = 0;
+        unsigned char bytes[128] = {};
+    };
+    void writeTail(io::BitStream& stream, const UPDATE& newest, unsigned mask, const std::uint8_t* block);
+    bool tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored, float maxHitPoints) const;
+
     INetworkedSoldier* m_soldier = nullptr;
+    WrittenTail m_tail;
     unsigned m_lastReadMask = 0;
     bool m_lastReadFinite = true;
     networkables::ReportGate m_reportGate;

@@ -524,6 +524,7 @@ PResult NetServer::bufferPacket(int id, unsigned char* data, unsigned length, un
     SWConnection* c = findConnection(id);
     if (!c)
         return PRInvalidParam;
+    m_sendPending.insert(id);
     return c->addPacketToSendBuffer(data, length, flags);
 }
 
@@ -540,8 +541,17 @@ PResult NetServer::send()
     Lock lock(*this);
     if (!m_initialised)
         return PRFailed;
-    for (auto& [id, c] : m_connections)
-        c->send(m_socket.get());
+    // Only a connection that was given a packet has one to send; one whose
+    // window is full keeps its place until the packets are out.
+    for (auto it = m_sendPending.begin(); it != m_sendPending.end();) {
+        SWConnection* c = findConnection(*it);
+        if (c)
+            c->send(m_socket.get());
+        if (!c || c->getSendRingCount() == 0)
+            it = m_sendPending.erase(it);
+        else
+            ++it;
+    }
     return PROk;
 }
 

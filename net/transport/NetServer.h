@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,9 @@ private:
     std::atomic<double> m_longestPassHold{0.0};
 
     std::map<int, std::unique_ptr<SWConnection>> m_connections;
+    // The connections that were given a packet and may not have sent it
+    // yet: a send goes through these only, in id order.
+    std::set<int> m_sendPending;
     int m_receiveCursor = 0; // id from which the next receive continues
     std::vector<int> m_closeList;
     std::deque<int> m_freeIds;

@@ -98,6 +98,11 @@ PResult SWConnection::send(ISocket* socket)
     if (!socket)
         return PRInvalidParam;
     flushSendBuffers();
+    // With no packet waiting the socket is left as it is.
+    if (!m_sendRing.getFront()) {
+        updateStats();
+        return PROk;
+    }
     socket->setPeerAddress(m_peerAddress);
     while (Packet* p = m_sendRing.getFront()) {
         if (((p->sequence - m_lastAcknowledged) & kSequenceMask) > kSendWindow)

@@ -573,6 +573,15 @@ public:
         bool projectile = false;
     };
     void readCandidateFacts();
+    // A living player whose object a team mate's client always sees, as the
+    // relevance pass reads it once a sending pass.
+    struct TeamMateFacts {
+        QZPlayer* player = nullptr;
+        int team = 0;
+        int id = 0;
+        mox2::io::NetworkableDescriptor* descriptor = nullptr;
+    };
+    void readTeamMateFacts();
     void findNetworkableObjects();
     const std::vector<int>& getSlotCounters() const { return m_slotCounters; }
 
@@ -775,6 +784,7 @@ protected:
     // Whether the candidates' object facts hold for the rest of this sending
     // pass: nothing moves while packets are written.
     bool m_candidateFactsValid = false;
+    std::vector<TeamMateFacts> m_teamMates;
     bool m_sendingPackets = false;
     std::vector<int> m_slotCounters;
     int m_slotNbr = 0;

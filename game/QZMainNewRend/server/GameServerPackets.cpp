@@ -412,6 +412,7 @@ void GameServer::processGameStateAndSendPackets(float)
     m_candidateFactsValid = false;
     const int slots = std::max(1, static_cast<int>(g_simulationFps * m_relevanceSpreadTime + 0.5f));
     m_slotCounters.assign(static_cast<std::size_t>(slots), 0);
+    bool anyBuffered = false;
     for (auto& [id, client] : m_clientConnections) {
         if (client->m_updateSlot >= 0 && client->m_updateSlot < slots)
             ++m_slotCounters[static_cast<std::size_t>(client->m_updateSlot)];
@@ -439,9 +440,12 @@ void GameServer::processGameStateAndSendPackets(float)
                 client->m_sendBufferFull = false;
             else if (buffered == mox2::io::PRSendBufferOverflow)
                 client->m_sendBufferFull = true;
-            m_netServer->send();
+            anyBuffered = true;
         }
     }
+    // The packets of the pass go out together, in one pass of the transport.
+    if (anyBuffered)
+        m_netServer->send();
     m_slotNbr = (m_slotNbr + 1) % slots;
     m_sendingPackets = false;
     m_candidateFactsValid = false;
@@ -481,6 +485,7 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     (void)velocity; // not weighed: the priority reads the object's own speed
     if (!m_candidateFactsValid) {
         readCandidateFacts();
+        readTeamMateFacts();
         m_candidateFactsValid = m_sendingPackets;
     }
     const int playerId = player->getId();
@@ -495,23 +500,35 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
         if (priority > 0.0f)
             connection->ghosts().ghostObject(candidate.descriptor, priority, false);
     }
-    if (mox2::world::playerManager && mox2::io::networkManager) {
-        for (mox2::world::IPlayer* record : mox2::world::playerManager->getPlayers()) {
-            QZPlayer* other = getQZPlayer(record);
-            if (!other || other == player || !other->isAlive())
-                continue;
-            if (other->getTeam() != player->getTeam() && other->getId() != m_tagPlayerId)
-                continue;
-            mox2::world::IObject* vehicle = other->getVehicle();
-            const mox2::world::NetworkableBase* base =
-                vehicle && vehicle->m_networkable ? mox2::world::asNetworkableBase(vehicle->m_networkable) : nullptr;
-            if (!base || !base->m_present || basePriorityOf(base) <= 0.0f)
-                continue;
-            if (mox2::io::NetworkableDescriptor* descriptor = mox2::io::networkManager->getDescriptor(base->m_networkId))
-                connection->ghosts().ghostObject(descriptor, kTeamMatePriority, true);
-        }
+    const int team = player->getTeam();
+    for (const TeamMateFacts& mate : m_teamMates) {
+        if (mate.player == player)
+            continue;
+        if (mate.team != team && mate.id != m_tagPlayerId)
+            continue;
+        connection->ghosts().ghostObject(mate.descriptor, kTeamMatePriority, true);
     }
     return 1;
+}
+
+void GameServer::readTeamMateFacts()
+{
+    // In the player manager's order, which is the order the ghosts are made in.
+    m_teamMates.clear();
+    if (!mox2::world::playerManager || !mox2::io::networkManager)
+        return;
+    for (mox2::world::IPlayer* record : mox2::world::playerManager->getPlayers()) {
+        QZPlayer* other = getQZPlayer(record);
+        if (!other || !other->isAlive())
+            continue;
+        mox2::world::IObject* vehicle = other->getVehicle();
+        const mox2::world::NetworkableBase* base =
+            vehicle && vehicle->m_networkable ? mox2::world::asNetworkableBase(vehicle->m_networkable) : nullptr;
+        if (!base || !base->m_present || basePriorityOf(base) <= 0.0f)
+            continue;
+        if (mox2::io::NetworkableDescriptor* descriptor = mox2::io::networkManager->getDescriptor(base->m_networkId))
+            m_teamMates.push_back(TeamMateFacts{other, other->getTeam(), other->getId(), descriptor});
+    }
 }
 
 void GameServer::readCandidateFacts()

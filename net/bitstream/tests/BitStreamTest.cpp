@@ -461,3 +461,131 @@ TEST(BitStream, MatchesAnIndependentBitWriter)
 }
 
 } // namespace
+
+namespace {
+
+// The normalised floats and the vector's form and fields as defined, in
+// long double arithmetic, written by a plain bit writer of the test.
+struct ReferenceBits {
+    std::vector<unsigned char> bytes = std::vector<unsigned char>(64, 0);
+    unsigned at = 0;
+    void put(std::uint64_t value, int n)
+    {
+        for (int i = 0; i < n; ++i, ++at)
+            if (value >> i & 1)
+                bytes[at / 8] |= static_cast<unsigned char>(1u << (at % 8));
+    }
+    void signedFloat(float v, int n)
+    {
+        const long double scale = n >= 32 ? 4294967295.0L : static_cast<long double>((1ull << n) - 1);
+        put(static_cast<std::uint64_t>((static_cast<long double>(v) + 1) * 0.5L * scale), n);
+    }
+    void unsignedFloat(float v, int n)
+    {
+        const long double scale = n >= 32 ? 4294967295.0L : static_cast<long double>((1ull << n) - 1);
+        put(static_cast<std::uint64_t>(static_cast<long double>(v) * scale), n);
+    }
+    void vector(const Vec3& v, const Vec3& base, float precision)
+    {
+        const int table[4] = {32, 20, 16, 12};
+        float d[3];
+        for (int i = 0; i < 3; ++i)
+            d[i] = static_cast<float>(v[i] - base[i]);
+        const float scale = static_cast<float>(1.0L / static_cast<long double>(precision));
+        const long double length = std::sqrt(static_cast<long double>(d[0]) * d[0] +
+                                             static_cast<long double>(d[1]) * d[1] +
+                                             static_cast<long double>(d[2]) * d[2]) *
+                                   std::fabs(static_cast<long double>(scale));
+        int k = 0;
+        for (int c = 3; c >= 1 && k == 0; --c)
+            if (length < static_cast<long double>(1ull << (table[c] - 1)))
+                k = c;
+        put(static_cast<unsigned>(k), 2);
+        for (int i = 0; i < 3; ++i) {
+            if (k == 0) {
+                std::uint32_t raw;
+                std::memcpy(&raw, &v[i], 4);
+                put(raw, 32);
+                continue;
+            }
+            const int q = static_cast<int>(static_cast<long double>(d[i]) * scale);
+            put(q < 0 ? 1 : 0, 1);
+            put(q < 0 ? 0u - static_cast<unsigned>(q) : static_cast<unsigned>(q), table[k] - 1);
+        }
+    }
+};
+
+} // namespace
+
+TEST(BitStream, FloatsAndVectorsKeepTheirLongDoubleDefinition)
+{
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> widths(1, 32);
+    // Values on and next to the steps of each width, the ends, tiny ones
+    // and random ones.
+    std::vector<std::pair<float, int>> cases;
+    for (int n : {1, 2, 8, 16, 18, 24, 31, 32})
+        for (int step = 0; step < 64; ++step) {
+            const long double scale = n >= 32 ? 4294967295.0L : static_cast<long double>((1ull << n) - 1);
+            const long double at = std::fmod(static_cast<long double>(step) * 7919.0L, scale + 1);
+            const float on = static_cast<float>(at / scale * 2 - 1);
+            cases.emplace_back(on, n);
+            cases.emplace_back(std::nextafter(on, 2.0f), n);
+            cases.emplace_back(std::nextafter(on, -2.0f), n);
+            cases.emplace_back(static_cast<float>(at / scale), n);
+        }
+    for (float v : {-1.0f, 1.0f, 0.0f, -0.0f, 1e-30f, -1e-30f, 1e-7f, 0.5f, -0.5f})
+        for (int n : {1, 8, 18, 32})
+            cases.emplace_back(v, n);
+    for (int i = 0; i < 20000; ++i)
+        cases.emplace_back(unit(random), widths(random));
+    for (const auto& [v, n] : cases) {
+        if (!(v >= -1.0f && v <= 1.0f))
+            continue; // refused, as tested above
+        BitStream s(64);
+        ReferenceBits expected;
+        s.writeUnsigned(5, 3);
+        expected.put(5, 3);
+        s.writeSignedFloat(v, n);
+        expected.signedFloat(v, n);
+        if (v >= 0.0f) {
+            s.writeUnsignedFloat(v, n);
+            expected.unsignedFloat(v, n);
+        }
+        ASSERT_EQ(s.getSizeBits(), expected.at) << v << " " << n;
+        ASSERT_EQ(std::vector<unsigned char>(s.getData(), s.getData() + 64), expected.bytes) << v << " " << n;
+    }
+
+    // Lengths on both sides of every bound, and random differences.
+    std::vector<std::pair<Vec3, float>> vectors;
+    for (float precision : {0.001f, 0.0001f, 0.01f, 1.0f})
+        for (int bits : {12, 16, 20, 32})
+            for (int side = -3; side <= 3; ++side) {
+                const float bound = std::ldexp(1.0f, bits - 1) * precision;
+                float x = bound;
+                for (int i = 0; i < std::abs(side); ++i)
+                    x = std::nextafter(x, side < 0 ? 0.0f : 1e30f);
+                vectors.emplace_back(Vec3(x, 0.0f, 0.0f), precision);
+                vectors.emplace_back(Vec3(x * 0.6f, -x * 0.8f, 0.0f), precision);
+            }
+    std::uniform_real_distribution<float> spread(-3000.0f, 3000.0f);
+    for (int i = 0; i < 5000; ++i) {
+        const float scale = std::ldexp(1.0f, -(i % 20));
+        vectors.emplace_back(Vec3(spread(random) * scale, spread(random) * scale, spread(random) * scale),
+                             i % 2 ? 0.001f : 0.0001f);
+    }
+    const Vec3 base(100.25f, -3.5f, 2000.0f);
+    for (const auto& [offset, precision] : vectors) {
+        const Vec3 v = base + offset;
+        BitStream s(64);
+        ReferenceBits expected;
+        s.writeUnsigned(1, 1);
+        expected.put(1, 1);
+        s.writeCompressedVector(v, base, precision);
+        expected.vector(v, base, precision);
+        ASSERT_EQ(s.getSizeBits(), expected.at) << offset.x << " " << precision;
+        ASSERT_EQ(std::vector<unsigned char>(s.getData(), s.getData() + 64), expected.bytes)
+            << offset.x << " " << offset.y << " " << offset.z << " " << precision;
+    }
+}

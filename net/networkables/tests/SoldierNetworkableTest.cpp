@@ -176,6 +176,39 @@ TEST(SoldierNetworkable, RecordsMatchTheIndependentEncoder)
     EXPECT_EQ(QZSoldierNetworkable::stateBits(0), 0);
 }
 
+// A record written for one client is copied to the next that takes the same
+// mask: it follows the soldier's facts that lie outside the record (its
+// armour's top, its number of animation states), and the record itself.
+TEST(SoldierNetworkable, TheSameRecordForTheNextClientFollowsTheSoldiersFacts)
+{
+    Soldier a;
+    a.fill();
+    const Vec3 near(10.0f, 20.0f, -3.0f);
+    const Vec3 far(400.0f, 2.0f, 300.0f);
+    auto fresh = [&](float maxHitPoints, int states, const Vec3* reference) {
+        Soldier b(true, true, states);
+        b.fill();
+        b.object.armor->maxHitPoints = maxHitPoints;
+        return written(b.networkable, kAll, reference);
+    };
+    const float top = a.object.armor->maxHitPoints;
+    EXPECT_EQ(written(a.networkable, kAll, &near), fresh(top, 5, &near));
+    EXPECT_EQ(written(a.networkable, kAll, &far), fresh(top, 5, &far)) << "the same fields after another position";
+    a.object.armor->maxHitPoints = 1000.0f;
+    EXPECT_EQ(written(a.networkable, kAll, &near), fresh(1000.0f, 5, &near));
+    a.object.stateCount = 8;
+    EXPECT_EQ(written(a.networkable, kAll, &near), fresh(1000.0f, 8, &near));
+    // A new record with the same mask.
+    a.object.aimYaw = 12.5f;
+    a.sample();
+    Soldier c(true, true, 8);
+    c.fill();
+    c.object.armor->maxHitPoints = 1000.0f;
+    c.object.aimYaw = 12.5f;
+    c.sample();
+    EXPECT_EQ(written(a.networkable, kAll, &near), written(c.networkable, kAll, &near));
+}
+
 // Whatever the server holds, the record it sends is the encoder's, bit for
 // bit: a soldier at 1e30 moving at 1e30 goes in raw floats, and another
 // soldier reads back exactly the bits written.

@@ -125,6 +125,41 @@ TEST_F(ServerTest, HandshakeDataAndPing)
     EXPECT_TRUE(takeSent(a).empty()) << "a 12-byte ping is discarded";
 }
 
+// A send goes through the connections given packets; one whose window is
+// full keeps its waiting packet until a later send after the client's
+// acknowledgement, though nothing new was given to it.
+TEST_F(ServerTest, APacketWaitingForTheWindowGoesOutWithALaterSend)
+{
+    start();
+    const auto a = client(2);
+    const auto b = client(3);
+    ASSERT_EQ(answer(connectRequest(), a), 1000);
+    deliver(acceptAck(0), a);
+    ASSERT_EQ(answer(connectRequest(), b), 1001);
+    deliver(acceptAck(1), b);
+    EXPECT_EQ(drain().size(), 2u);
+    unsigned char payload[] = {5, 6};
+    for (unsigned i = 0; i < SWConnection::kSendWindow + 1; ++i)
+        ASSERT_EQ(server->bufferPacket(0, payload, 2, 0), PROk);
+    EXPECT_EQ(server->send(), PROk);
+    EXPECT_EQ(takeSent(a).size(), SWConnection::kSendWindow);
+
+    ASSERT_EQ(server->bufferPacket(1, payload, 2, 0), PROk);
+    EXPECT_EQ(server->send(), PROk);
+    EXPECT_EQ(takeSent(b).size(), 1u);
+    EXPECT_TRUE(takeSent(a).empty()) << "the window is still full";
+
+    Bytes acknowledgement = dataPacket(0, 1, Bytes{1});
+    stampAcknowledgement(acknowledgement.data(), SWConnection::kSendWindow, 0xFFFFFFFFu);
+    deliver(acknowledgement, a);
+    EXPECT_EQ(server->send(), PROk);
+    const std::vector<Bytes> late = takeSent(a);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(readHeader(late[0].data()).sequence, (SWConnection::kSendWindow + 1) & kSequenceMask);
+    EXPECT_EQ(server->send(), PROk);
+    EXPECT_TRUE(takeSent(a).empty()) << "sent once";
+}
+
 TEST_F(ServerTest, ADatagramFromAnotherPortIsDiscardedAndRefreshesNothing)
 {
     server->setConnectionTimeOut(30000);

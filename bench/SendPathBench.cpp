@@ -1,0 +1,600 @@
+// The server's send path on the demo level against the system's own sendto.
+// The demo mod is packed as `make run` packs it and the server started on
+// it as the program starts, with room for 64 players and no bot; clients
+// connect over loopback UDP, each from its own address, join on both teams
+// with the rifle kit and spawn; half of them walk and fire. Two cases, in
+// this order: 32 clients, then 64 (32 more join).
+//
+// Each iteration is one tick at the server's 30 a second of real time. The
+// frame runs with every client's send held back (not timed); then the send
+// path is timed on its own as the frame runs it: the delivery notices, and
+// per client the relevance pass (every third tick), the ghost update, the
+// packet's sections and its sendto. The clients answer before that, so the
+// notices of the last packets are there to handle, as between two frames of
+// a running server. Then, not timed, the clients take their packets, and a
+// socket of the benchmark sends the same number of datagrams of the same
+// sizes to a loopback socket, timed: `sendto_us` is one such datagram.
+// `send_us_per_client` is the send path per client and tick, `ratio` the
+// two divided.
+//
+// bench-links: @program
+
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/math/RenderView.h"
+#include "engine/world/faces/IObject.h"
+#include "engine/world/faces/IPlayerManager.h"
+#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameServer.h"
+#include "game/objects/services/QZPlayer.h"
+#include "net/connection/ClientConnection.h"
+#include "net/connection/PlayerAction.h"
+#include "net/events/AdmissionEvents.h"
+#include "net/events/PlayerEvents.h"
+#include "net/transport/Datagrams.h"
+#include "net/transport/NetServer.h"
+#include "net/transport/tests/LoopbackEndpoint.h"
+
+extern char** environ;
+
+using namespace vorn;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMostClients = 64;
+constexpr int kTicks = 300;
+constexpr int kRifleKit = 1;
+// Spawning lets one player in every third tick; far more than enough.
+constexpr int kMaxWarmUpTicks = 3000;
+constexpr std::uint32_t kFire = 0x1;
+constexpr int kThrottleAxis = 3;
+constexpr std::uint8_t kLanConnection = 5;
+constexpr auto kTick = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
+// Long enough for the transport's thread to take the clients' answers.
+constexpr auto kAnswerWait = std::chrono::milliseconds(2);
+
+bool isCheckout(const fs::path& root)
+{
+    std::error_code error;
+    return fs::is_regular_file(root / "mods" / "make_archives.py", error) &&
+           fs::is_regular_file(root / "mods" / "demo" / "init.con", error);
+}
+
+fs::path searchUpwards(fs::path from)
+{
+    for (; !from.empty(); from = from.parent_path()) {
+        if (isCheckout(from))
+            return from;
+        if (from == from.parent_path())
+            break;
+    }
+    return {};
+}
+
+// The checkout holding mods/demo, wherever the benchmark is run from.
+fs::path findCheckout()
+{
+    if (const char* named = std::getenv("GAMEHOST_SOURCE_DIR"); named && isCheckout(named))
+        return named;
+    std::error_code error;
+    for (const fs::path& from : {fs::current_path(error), fs::read_symlink("/proc/self/exe", error).parent_path()})
+        if (fs::path found = searchUpwards(from); !found.empty())
+            return found;
+    if (isCheckout(GAMEHOST_REPO_DIR))
+        return GAMEHOST_REPO_DIR;
+    throw std::runtime_error("no checkout with mods/demo found: set GAMEHOST_SOURCE_DIR to the repository");
+}
+
+// Runs a program with its arguments as given (no shell) and waits for it.
+bool runProgram(const std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A UDP port free on 127.0.0.1 now.
+int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    if (s >= 0)
+        ::close(s);
+    if (port == 0)
+        throw std::runtime_error("no free UDP port on 127.0.0.1");
+    return port;
+}
+
+// A client over loopback UDP doing what the transport asks of a client: it
+// connects, acknowledges what arrived and answers pings. It sends one data
+// packet a tick (a real client sends its actions each tick); its game events
+// are handed to the server in process.
+class LoopbackClient {
+public:
+    explicit LoopbackClient(std::uint32_t host) : m_endpoint(host) {}
+
+    bool connect(unsigned port)
+    {
+        m_port = port;
+        mox2::io::ConnectRequestPacket request;
+        request.setProtocolVersion(mox2::io::NetServer::kProtocolVersion);
+        request.setGameVersion(static_cast<std::uint32_t>(qz::QZGameVersionNumber));
+        send(request.bytes, request.kSize);
+        const std::vector<unsigned char> accept =
+            m_endpoint.waitFor(mox2::io::ConnectAcceptPacket::kSize, std::chrono::seconds(10));
+        if (accept.empty() || mox2::io::packetType(accept.data()) != mox2::io::PTConnectAccept)
+            return false;
+        m_id = accept[8];
+        mox2::io::ConnectAcceptAckPacket ack;
+        ack.setConnectionId(static_cast<std::uint8_t>(m_id));
+        send(ack.bytes, ack.kSize);
+        return true;
+    }
+
+    // Takes all that came, answers pings, then sends a data packet carrying
+    // the acknowledgement of every data packet seen.
+    void answer()
+    {
+        take();
+        // A game packet with no section.
+        const unsigned char payload = 0;
+        unsigned char packet[mox2::io::kDataHeaderSize + 1];
+        const unsigned size = mox2::io::frameDataPacket(packet, static_cast<std::uint8_t>(m_id), ++m_sequence, &payload, 1);
+        mox2::io::stampAcknowledgement(packet, m_last, m_mask);
+        send(packet, size);
+    }
+
+    // Takes all that came and answers pings.
+    void take()
+    {
+        using namespace mox2::io;
+        unsigned char buffer[2048];
+        for (;;) {
+            const ssize_t got = ::recv(m_endpoint.fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got < 0)
+                break;
+            if (got < static_cast<ssize_t>(kHeaderSize))
+                continue;
+            const PacketHeader header = readHeader(buffer);
+            if (header.connectionId != m_id)
+                continue;
+            if (header.type == PTData) {
+                ++datagrams;
+                bytes += static_cast<std::size_t>(got);
+                sizes.push_back(static_cast<unsigned>(got));
+                seen(header.sequence, true);
+            } else if (header.type == PTPingRequest && got == PingRequestPacket::kSize) {
+                PingRequestPacket request;
+                request.assign(buffer, PingRequestPacket::kSize);
+                // The request names the server's last data packet.
+                if (request.hasSent())
+                    seen(header.sequence, false);
+                PingResponsePacket response;
+                writeHeader(response.bytes, PacketHeader{static_cast<std::uint8_t>(m_id),
+                                                         static_cast<std::uint8_t>(m_sequence & kSequenceMask),
+                                                         static_cast<std::uint8_t>(m_last), PTPingResponse, m_mask});
+                response.setRequestTime(request.time());
+                response.setResponderTime(static_cast<std::uint32_t>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                        .count()));
+                response.setHasSent(m_sequence != 0);
+                send(response.bytes, response.kSize);
+            }
+        }
+    }
+
+    int id() const { return m_id; }
+    std::size_t datagrams = 0;
+    std::size_t bytes = 0;
+    // The sizes of the data packets taken since the last clear.
+    std::vector<unsigned> sizes;
+
+private:
+    // A newer sequence moves the window; `arrived` marks it received.
+    void seen(unsigned sequence, bool arrived)
+    {
+        const unsigned gap = (sequence - m_last) & mox2::io::kSequenceMask;
+        if (gap >= 1 && gap <= 31) {
+            m_mask = (m_mask << gap) | (arrived ? 1u : 0u);
+            m_last = sequence;
+        }
+    }
+    void send(const unsigned char* data, unsigned size)
+    {
+        m_endpoint.sendTo(m_port, std::vector<unsigned char>(data, data + size));
+    }
+
+    network::LoopbackEndpoint m_endpoint;
+    unsigned m_port = 0;
+    int m_id = -1;
+    unsigned m_sequence = 0;
+    unsigned m_last = 0;
+    std::uint32_t m_mask = 0;
+};
+
+// The main loop's time moves one tick per frame, so every frame runs
+// exactly one tick and none waits; the frame itself is timed on the real clock.
+class TickClock : public qz::DriverClock {
+public:
+    void reset() override { m_now = 0.0; }
+    double now() override { return m_now; }
+    void sleepUntil(double deadline) override { m_now = std::max(m_now, deadline); }
+    void advance(double seconds) { m_now += seconds; }
+
+private:
+    double m_now = 0.0;
+};
+
+double threadMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+double microsecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The benchmark's own sender and a loopback socket that takes what it sends.
+class PlainSender {
+public:
+    PlainSender() : m_sink(INADDR_LOOPBACK), m_port(m_sink.port())
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        m_to.sin_family = AF_INET;
+        m_to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_to.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        std::memset(m_bytes, 0x5A, sizeof m_bytes);
+    }
+    ~PlainSender()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PlainSender(const PlainSender&) = delete;
+    PlainSender& operator=(const PlainSender&) = delete;
+
+    // One sendto a size, timed together (wall and thread CPU clock, in
+    // µs); the sink is emptied after.
+    std::pair<double, double> send(const std::vector<unsigned>& sizes)
+    {
+        const double cpuStart = threadMicroseconds();
+        const auto start = std::chrono::steady_clock::now();
+        for (const unsigned size : sizes)
+            ::sendto(m_fd, m_bytes, std::min<std::size_t>(size, sizeof m_bytes), 0,
+                     reinterpret_cast<const sockaddr*>(&m_to), sizeof m_to);
+        const double spent = microsecondsSince(start);
+        const double cpu = threadMicroseconds() - cpuStart;
+        m_sink.drainInput();
+        return {spent, cpu};
+    }
+
+private:
+    network::LoopbackEndpoint m_sink;
+    unsigned m_port;
+    int m_fd = -1;
+    sockaddr_in m_to{};
+    unsigned char m_bytes[2048];
+};
+
+struct Level {
+    Level()
+    {
+        const fs::path checkout = findCheckout();
+        folder = fs::temp_directory_path() / ("gamehost-sendpath-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "mods");
+        fs::copy(checkout / "mods" / "demo", folder / "mods" / "demo", fs::copy_options::recursive);
+        if (!runProgram({"python3", (checkout / "mods" / "demo_maps.py").string(), GAMEHOST_DEMO_PATH_MAPS,
+                         (folder / "mods" / "demo").string()}))
+            throw std::runtime_error("building the demo level's path-finding maps failed");
+        if (!runProgram({"python3", (checkout / "mods" / "make_archives.py").string(), (folder / "mods").string(),
+                         (folder / "mods").string()}))
+            throw std::runtime_error("packing the demo mod failed");
+        port = freePort();
+        // Later lines win: loopback, room for 64, a round longer than the run, quick spawns.
+        std::ofstream(folder / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
+            << "game.serverIP 127.0.0.1\ngame.serverPort " << port
+            << "\ngame.serverInternet 0\ngame.gameSpyLANPort 0\ngame.serverGameTime 60\n"
+               "game.serverMaxPlayers " << kMostClients << "\n"
+               "game.serverSpawnTime 1\ngame.serverSpawnDelay 0\ngame.serverGameStartDelay 1\n"
+               "game.serverEventLogging 0\n";
+        fs::current_path(folder);
+
+        setup = new qz::Setup();
+        setup->setClock(&clock);
+        setup->applyCommandLine("+overlayPath mods/demo/");
+        if (!setup->initEngine() || !setup->initWorld())
+            throw std::runtime_error("the server did not start on the demo mod");
+        setup->m_startupDone = true;
+        server = dynamic_cast<qz::GameServer*>(qz::game);
+        if (!server)
+            throw std::runtime_error("no game server runs");
+        if (server->getMaxNrOfPlayers() != kMostClients)
+            throw std::runtime_error("the server has room for " + std::to_string(server->getMaxNrOfPlayers()) +
+                                     " players, not " + std::to_string(kMostClients));
+        server->setAutoSpawnBots(false);
+    }
+
+    // Clients up to `count` connect over UDP, each from its own address, and
+    // the server gets the events a joining client sends, in its order.
+    void joinClients(int count)
+    {
+        const int first = static_cast<int>(clients.size());
+        clients.reserve(static_cast<std::size_t>(kMostClients));
+        for (int i = first; i < count; ++i) {
+            clients.emplace_back(0x7F000100u + 1 + static_cast<std::uint32_t>(i));
+            if (!clients.back().connect(port))
+                throw std::runtime_error("client " + std::to_string(i) + " was not accepted");
+        }
+        for (int frames = 0; frames < kMaxWarmUpTicks && !allConnected(); ++frames)
+            frame();
+        for (int i = first; i < count; ++i) {
+            const int id = clients[static_cast<std::size_t>(i)].id();
+            qz::ClientConnection* connection = server->getClient(id);
+            if (!connection)
+                throw std::runtime_error("the game has no connection " + std::to_string(id));
+            const int team = 1 + i % 2;
+            const auto* challenge = reinterpret_cast<const unsigned char*>(connection->getChallenge());
+            qz::ChallengeResponseEvent response;
+            response.m_checksum1 = server->getServerCheckSum() ^
+                                   (challenge[0] | challenge[1] << 8 | challenge[2] << 16 |
+                                    static_cast<std::uint32_t>(challenge[3]) << 24);
+            response.m_value = -1;
+            qz::ConnectionTypeEvent type;
+            type.m_connectionType = kLanConnection;
+            qz::AckEvent levelCheck(server->getLevelCheck());
+            qz::CreatePlayerEvent create;
+            create.m_team = static_cast<std::uint8_t>(team);
+            create.m_skin = 1;
+            const std::string name = "Client" + std::to_string(i);
+            std::memcpy(create.m_name, name.c_str(), name.size());
+            qz::DatabaseCompleteAckEvent databaseAck;
+            qz::SpawnRequestEvent spawn;
+            spawn.m_spawnGroup = static_cast<std::uint8_t>(team);
+            spawn.m_kit = kRifleKit;
+            for (qz::GameEvent* event : std::initializer_list<qz::GameEvent*>{&response, &type, &levelCheck, &create,
+                                                                             &databaseAck, &spawn})
+                server->handleGameEventManagerEvent(id, event);
+            qz::QZPlayer* player = server->getQZPlayerById(id);
+            if (!player || !connection->isClientReady())
+                throw std::runtime_error("client " + std::to_string(i) + " did not join");
+            players.push_back(player);
+        }
+        // A packet to every client every tick.
+        server->setUpdateRate(30);
+        warmUp();
+    }
+
+    bool allConnected()
+    {
+        return std::all_of(clients.begin(), clients.end(),
+                           [&](const LoopbackClient& client) { return server->getClient(client.id()) != nullptr; });
+    }
+
+    // Everyone spawns once, standing still, before the timing.
+    void warmUp()
+    {
+        fighting = false;
+        std::vector<bool> seen(players.size(), false);
+        for (int tick = 0; tick < kMaxWarmUpTicks; ++tick) {
+            for (std::size_t i = 0; i < players.size(); ++i)
+                seen[i] = seen[i] || players[i]->isAlive();
+            if (std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }))
+                break;
+            frame();
+        }
+        const auto spawned = std::count(seen.begin(), seen.end(), true);
+        if (spawned < static_cast<long>(players.size()))
+            throw std::runtime_error("only " + std::to_string(spawned) + " of the players spawned");
+        fighting = true;
+    }
+
+    // A dead player's client asks to spawn again with the same kit.
+    void requestSpawns()
+    {
+        for (std::size_t i = 0; i < players.size(); ++i)
+            if (!players[i]->isAlive() && players[i]->getSpawnGroup() == 0) {
+                players[i]->setSpawnGroup(1 + static_cast<int>(i % 2));
+                players[i]->setKit(kRifleKit);
+            }
+    }
+
+    // The first half walk (150 ticks forward, 150 back) and hold fire.
+    void pushActions()
+    {
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            qz::PlayerAction action;
+            for (auto& axis : action.axes)
+                axis = 2048;
+            if (fighting && i < players.size() / 2) {
+                action.axes[kThrottleAxis] = (tick / 150) % 2 == 0 ? 4095 : 0;
+                action.buttons = kFire;
+            }
+            action.number = tick;
+            players[i]->getActionBuffer()->pushBack(action);
+        }
+        ++tick;
+    }
+
+    void pace()
+    {
+        nextFrame = std::max(nextFrame + kTick, std::chrono::steady_clock::now());
+        std::this_thread::sleep_until(nextFrame);
+    }
+
+    void answerClients()
+    {
+        for (LoopbackClient& client : clients)
+            client.answer();
+    }
+
+    // Every client's next send held back far beyond the frame, or made due.
+    void holdSending(bool hold)
+    {
+        for (const LoopbackClient& client : clients)
+            if (qz::ClientConnection* connection = server->getClient(client.id()))
+                connection->m_sendTimer = hold ? 1.0e9f : 0.0f;
+    }
+
+    void frame()
+    {
+        pace();
+        requestSpawns();
+        pushActions();
+        clock.advance(1.0 / 30.0);
+        setup->mainLoop();
+        answerClients();
+    }
+
+    fs::path folder;
+    TickClock clock;
+    qz::Setup* setup = nullptr;
+    qz::GameServer* server = nullptr;
+    std::vector<qz::QZPlayer*> players;
+    std::vector<LoopbackClient> clients;
+    int port = 0;
+    std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
+    int tick = 1;
+    bool fighting = true;
+};
+
+Level& level()
+{
+    // Made once and kept: the engine's singletons outlive any one run.
+    static Level* made = new Level();
+    return *made;
+}
+
+void timeSendPath(benchmark::State& state, int count)
+{
+    Level& w = level();
+    if (static_cast<int>(w.clients.size()) > count) {
+        state.SkipWithError("more clients joined already: run the cases in order");
+        return;
+    }
+    w.joinClients(count);
+    PlainSender plain;
+    std::vector<unsigned> sizes;
+    double sendUs = 0.0;
+    double sendCpuUs = 0.0;
+    double sendtoUs = 0.0;
+    double sendtoCpuUs = 0.0;
+    std::size_t datagrams = 0;
+    std::size_t bytes = 0;
+    std::size_t sendtos = 0;
+    int alive = 0;
+    for (LoopbackClient& client : w.clients)
+        client.sizes.clear();
+    for (auto _ : state) {
+        w.pace();
+        w.requestSpawns();
+        w.pushActions();
+        w.clock.advance(1.0 / 30.0);
+        w.holdSending(true);
+        w.setup->mainLoop();
+        w.answerClients();
+        std::this_thread::sleep_for(kAnswerWait);
+        w.holdSending(false);
+
+        const double cpuStart = threadMicroseconds();
+        const auto start = std::chrono::steady_clock::now();
+        w.server->updateConnections(0.0f);
+        w.server->processGameStateAndSendPackets(0.0f);
+        const double spent = microsecondsSince(start);
+        sendCpuUs += threadMicroseconds() - cpuStart;
+        state.SetIterationTime(spent * 1e-6);
+        sendUs += spent;
+
+        // The clients take what came; the same sizes go through a plain sendto.
+        for (LoopbackClient& client : w.clients)
+            client.take();
+        sizes.clear();
+        for (LoopbackClient& client : w.clients) {
+            for (const unsigned size : client.sizes) {
+                sizes.push_back(size);
+                bytes += size;
+            }
+            client.sizes.clear();
+        }
+        datagrams += sizes.size();
+        sendtos += sizes.size();
+        const auto [sendtoWall, sendtoCpu] = plain.send(sizes);
+        sendtoUs += sendtoWall;
+        sendtoCpuUs += sendtoCpu;
+        alive += static_cast<int>(
+            std::count_if(w.players.begin(), w.players.end(), [](qz::QZPlayer* p) { return p->isAlive(); }));
+    }
+    const double ticks = static_cast<double>(state.iterations());
+    const double perClient = sendUs / ticks / count;
+    const double perSendto = sendtos ? sendtoUs / static_cast<double>(sendtos) : 0.0;
+    state.counters["clients"] = count;
+    state.counters["send_us_per_client"] = perClient;
+    state.counters["sendto_us"] = perSendto;
+    state.counters["ratio"] = perSendto > 0.0 ? perClient / perSendto : 0.0;
+    // The same on the thread's CPU clock, which leaves out the waits for a
+    // core on a busy machine.
+    const double perClientCpu = sendCpuUs / ticks / count;
+    const double perSendtoCpu = sendtos ? sendtoCpuUs / static_cast<double>(sendtos) : 0.0;
+    state.counters["cpu_send_us_per_client"] = perClientCpu;
+    state.counters["cpu_sendto_us"] = perSendtoCpu;
+    state.counters["cpu_ratio"] = perSendtoCpu > 0.0 ? perClientCpu / perSendtoCpu : 0.0;
+    state.counters["datagrams_per_tick"] = static_cast<double>(datagrams) / ticks;
+    state.counters["bytes_per_datagram"] = datagrams ? static_cast<double>(bytes) / static_cast<double>(datagrams) : 0.0;
+    state.counters["alive_avg"] = alive / ticks;
+}
+
+void BM_SendPath32Clients(benchmark::State& state)
+{
+    timeSendPath(state, 32);
+}
+BENCHMARK(BM_SendPath32Clients)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SendPath64Clients(benchmark::State& state)
+{
+    timeSendPath(state, 64);
+}
+BENCHMARK(BM_SendPath64Clients)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
