@@ -207,7 +207,7 @@ void AStar::restoreLists()
     // linked with: the goal test, the one place a position may change, sees
     // only the node just taken off the open list, which no bucket holds.
     for (SearchNode* node : m_nodes) {
-        m_hash[bucket(node)] = Bucket{};
+        m_hash[bucket(node)] = nullptr;
         node->~SearchNode();
         SearchNode::s_pool.free(node);
     }
@@ -230,38 +230,39 @@ SearchNode* AStar::getNewNode()
     return node;
 }
 
-inline SearchNode* AStar::isInHash(const SearchNode* node, Chain chain) const
-{
-    for (SearchNode* n = m_hash[bucket(node)].*chain; n; n = n->mHashNext)
-        if (n->mPos.x == node->mPos.x && n->mPos.z == node->mPos.z && n->mLevel == node->mLevel)
-            return n;
-    return nullptr;
-}
-
 inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
 {
     inOpen = inClosed = false;
-    if (SearchNode* open = isInHash(candidate, &Bucket::open)) {
-        inOpen = true;
-        return open;
-    }
-    if (SearchNode* closed = isInHash(candidate, &Bucket::closed)) {
+    // A key is open or closed in one node at most; the node being expanded
+    // is in neither list and is passed over.
+    SearchNode* closed = nullptr;
+    const int x = candidate->mPos.x, z = candidate->mPos.z, level = candidate->mLevel;
+    for (SearchNode* n = m_hash[bucket(x, z)]; n; n = n->mHashNext)
+        if (n->mPos.x == x && n->mPos.z == z && n->mLevel == level) {
+            if (n->mList == SearchNode::kOpenList) {
+                inOpen = true;
+                return n;
+            }
+            if (n->mList == SearchNode::kClosedList && !closed)
+                closed = n;
+        }
+    if (closed) {
         inClosed = true;
         return closed;
     }
     return candidate;
 }
 
-inline void AStar::linkBucket(SearchNode* node, Chain chain)
+inline void AStar::linkBucket(SearchNode* node)
 {
-    SearchNode*& head = m_hash[bucket(node)].*chain;
+    SearchNode*& head = m_hash[bucket(node)];
     node->mHashNext = head;
     head = node;
 }
 
-inline void AStar::unlinkBucket(SearchNode* node, Chain chain)
+void AStar::unlinkBucket(SearchNode* node, unsigned from)
 {
-    for (SearchNode** link = &(m_hash[bucket(node)].*chain); *link; link = &(*link)->mHashNext)
+    for (SearchNode** link = &m_hash[from]; *link; link = &(*link)->mHashNext)
         if (*link == node) {
             *link = node->mHashNext;
             node->mHashNext = nullptr;
@@ -269,9 +270,12 @@ inline void AStar::unlinkBucket(SearchNode* node, Chain chain)
         }
 }
 
-inline void AStar::pushOnOpenList(SearchNode* node)
+// A node already in a chain (closed, now opened again) keeps its place.
+inline void AStar::pushOnOpenList(SearchNode* node, bool linked)
 {
-    linkBucket(node, &Bucket::open);
+    if (!linked)
+        linkBucket(node);
+    node->mList = SearchNode::kOpenList;
     m_open.push(node);
 }
 
@@ -280,7 +284,7 @@ inline void AStar::popFromOpenList()
     SearchNode* top = m_open.top();
     m_open.pop();
     if (top)
-        unlinkBucket(top, &Bucket::open);
+        top->mList = SearchNode::kNoList;
 }
 
 inline void AStar::pushOnClosedList(SearchNode* node)
@@ -290,7 +294,7 @@ inline void AStar::pushOnClosedList(SearchNode* node)
     if (m_closedList)
         m_closedList->mPrev = node;
     m_closedList = node;
-    linkBucket(node, &Bucket::closed);
+    node->mList = SearchNode::kClosedList;
 }
 
 inline void AStar::popFromClosedList(SearchNode* node)
@@ -302,7 +306,7 @@ inline void AStar::popFromClosedList(SearchNode* node)
     if (node->mNext)
         node->mNext->mPrev = node->mPrev;
     node->mPrev = node->mNext = nullptr;
-    unlinkBucket(node, &Bucket::closed);
+    node->mList = SearchNode::kNoList;
 }
 
 bool AStar::search(AStarType* type)
@@ -336,7 +340,7 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
         m_remaining = std::min(m_type->mMaxExpansions, kMaxNodes);
         m_successorCount = m_successorLimit = std::clamp(m_type->mMaxSuccessors, 0, kMaxSuccessors);
         std::fill(m_successors, m_successors + m_successorCount, nullptr);
-        pushOnOpenList(m_startNode);
+        pushOnOpenList(m_startNode, false);
         m_lastNode = m_startNode;
     }
     SearchNode* current = m_lastNode;
@@ -353,7 +357,11 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
             break;
         current = m_open.top();
         popFromOpenList();
+        const int keyX = current->mPos.x, keyZ = current->mPos.z;
         if (m_type->isGoal(*current)) {
+            // The goal test may move the node; its chain is the old key's.
+            if (current->mPos.x != keyX || current->mPos.z != keyZ)
+                unlinkBucket(current, bucket(keyX, keyZ));
             found = true;
             break;
         }
@@ -387,7 +395,7 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
             if (inOpen)
                 m_open.notify(node);
             else
-                pushOnOpenList(node);
+                pushOnOpenList(node, inClosed);
         }
         pushOnClosedList(current);
     }

@@ -24,11 +24,17 @@ struct SearchNode {
     unsigned mHeapIndex = 0;
     int mCost = 0;
     int mTotal = 0;
+    // Which list holds the node: kNoList, kOpenList or kClosedList.
+    int mList = 0;
     SearchNode* mPrev = nullptr;
     SearchNode* mNext = nullptr;
     SearchNode* mHashNext = nullptr;
     SearchNode* mParent = nullptr;
     SearchNode* mChild = nullptr;
+
+    static constexpr int kNoList = 0;
+    static constexpr int kOpenList = 1;
+    static constexpr int kClosedList = 2;
 
     static mox2::MemoryPool s_pool;
 };
@@ -90,8 +96,8 @@ public:
 
 class AStar {
 public:
-    // Buckets of the hashes: about two nodes a bucket in a full search.
-    static constexpr int kHashBits = 13;
+    // Buckets of the hash: about one node a bucket in a full search.
+    static constexpr int kHashBits = 14;
     static constexpr int kHashSize = 1 << kHashBits;
     static constexpr int kMaxNodes = 16384;
     static constexpr int kMaxSuccessors = 256;
@@ -126,24 +132,20 @@ public:
 private:
     void restoreLists();
     SearchNode* getNewNode();
-    static unsigned bucket(const SearchNode* node)
+    static unsigned bucket(int x, int z)
     {
-        const std::uint32_t h = static_cast<std::uint32_t>(node->mPos.x) * 0x9E3779B1u +
-                                static_cast<std::uint32_t>(node->mPos.z) * 0x85EBCA77u;
+        const std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(z) * 0x85EBCA77u;
         return h >> (32 - kHashBits);
     }
-    // The open and the closed hash share their buckets: one bucket holds the
-    // heads of both chains, so a lookup in both reads one place.
-    struct Bucket {
-        SearchNode* open = nullptr;
-        SearchNode* closed = nullptr;
-    };
-    using Chain = SearchNode* Bucket::*;
-    SearchNode* isInHash(const SearchNode* node, Chain chain) const;
+    static unsigned bucket(const SearchNode* node) { return bucket(node->mPos.x, node->mPos.z); }
+    // One chain a bucket holds the open and the closed nodes alike, each
+    // marked with its list: a node joins its chain when first opened and
+    // stays in it when it is closed or opened again, so a lookup walks one
+    // chain and moving between the lists touches no bucket.
     SearchNode* getNode(SearchNode* candidate, bool& inOpen, bool& inClosed);
-    void linkBucket(SearchNode* node, Chain chain);
-    void unlinkBucket(SearchNode* node, Chain chain);
-    void pushOnOpenList(SearchNode* node);
+    void linkBucket(SearchNode* node);
+    void unlinkBucket(SearchNode* node, unsigned from);
+    void pushOnOpenList(SearchNode* node, bool linked);
     void popFromOpenList();
     void pushOnClosedList(SearchNode* node);
     void popFromClosedList(SearchNode* node);
@@ -152,7 +154,7 @@ private:
     PriQueue m_open;
     std::vector<SearchNode*> m_nodes;
     // Emptied bucket by bucket from the nodes a search took, never whole.
-    std::vector<Bucket> m_hash = std::vector<Bucket>(kHashSize);
+    std::vector<SearchNode*> m_hash = std::vector<SearchNode*>(kHashSize, nullptr);
     SearchNode* m_closedList = nullptr;
     int m_nodeCount = 0;
     std::uint32_t m_randBits[8] = {};
