@@ -105,10 +105,10 @@ double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() :
 
 } // namespace
 
-PriQueue::PriQueue()
+PriQueue::PriQueue(const std::vector<SearchNode*>& nodes) : m_slotOf(AStar::kMaxNodes, 0), m_nodes(nodes)
 {
     m_heap.reserve(4001);
-    m_heap.push_back(Slot{0, nullptr});
+    m_heap.push_back(Slot{0, 0});
 }
 
 void PriQueue::push(SearchNode* node)
@@ -117,7 +117,7 @@ void PriQueue::push(SearchNode* node)
         notify(node);
         return;
     }
-    const Slot entry{node->mTotal, node};
+    const Slot entry{node->mTotal, node->mId};
     m_heap.push_back(entry);
     siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
 }
@@ -125,21 +125,24 @@ void PriQueue::push(SearchNode* node)
 void PriQueue::notify(SearchNode* node)
 {
     if (isInQueue(node))
-        siftUp(node->mHeapIndex, Slot{node->mTotal, node});
+        siftUp(m_slotOf[node->mId], Slot{node->mTotal, node->mId});
 }
 
 void PriQueue::siftUp(unsigned slot, Slot moving)
 {
     Flips<2> flips(mox2::Rand.mState);
     Slot* const heap = m_heap.data();
+    unsigned* const slotOf = m_slotOf.data();
     while (slot > 1) {
         const Slot parent = heap[slot / 2];
         if (!movesBefore(moving.total, parent.total, flips))
             break;
-        place(parent, slot);
+        heap[slot] = parent;
+        slotOf[parent.id] = slot;
         slot /= 2;
     }
-    place(moving, slot);
+    heap[slot] = moving;
+    slotOf[moving.id] = slot;
     mox2::Rand.mState = flips.state();
 }
 
@@ -147,7 +150,8 @@ void PriQueue::pop()
 {
     if (empty())
         return;
-    m_heap[1].node->mHeapIndex = 0;
+    unsigned* const slotOf = m_slotOf.data();
+    slotOf[m_heap[1].id] = 0;
     Slot moving = m_heap.back();
     m_heap.pop_back();
     if (m_heap.size() <= 1)
@@ -166,20 +170,19 @@ void PriQueue::pop()
             const int right = heap[child + 1].total;
             child += static_cast<unsigned>(movesBefore(right, left, flips));
         }
-        const int chosenTotal = heap[child].total;
-        SearchNode* const chosenNode = heap[child].node;
-        const bool up = movesBefore(chosenTotal, moving.total, flips);
-        const int stayTotal = up ? chosenTotal : moving.total;
-        SearchNode* const stayNode = up ? chosenNode : moving.node;
-        moving.total = up ? moving.total : chosenTotal;
-        moving.node = up ? moving.node : chosenNode;
-        place(Slot{stayTotal, stayNode}, hole);
+        const Slot chosen = heap[child];
+        const bool up = movesBefore(chosen.total, moving.total, flips);
+        const Slot stay = up ? chosen : moving;
+        moving = up ? moving : chosen;
+        heap[hole] = stay;
+        slotOf[stay.id] = hole;
         hole = child;
         // The level after the next, whichever way the walk goes.
         if (4 * hole < n)
             __builtin_prefetch(heap + 4 * hole);
     }
-    place(moving, hole);
+    heap[hole] = moving;
+    slotOf[moving.id] = hole;
     mox2::Rand.mState = flips.state();
 }
 
@@ -225,6 +228,8 @@ SearchNode* AStar::getNewNode()
     if (!block)
         return nullptr;
     auto* node = new (block) SearchNode();
+    node->mId = static_cast<unsigned>(m_nodes.size());
+    m_open.forget(node->mId);
     ++m_nodeCount;
     m_nodes.push_back(node);
     return node;

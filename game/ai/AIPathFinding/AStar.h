@@ -21,7 +21,8 @@ struct SearchNode {
     MapPos mPos;
     int mLevel = 0;
     int mEstimate = 0;
-    unsigned mHeapIndex = 0;
+    // The node's number in its search, from 0 in the order taken.
+    unsigned mId = 0;
     int mCost = 0;
     int mTotal = 0;
     // Which list holds the node: kNoList, kOpenList or kClosedList.
@@ -40,35 +41,37 @@ struct SearchNode {
 };
 
 // Binary min-heap on mTotal; slot 0 is a placeholder. Equal keys are ordered
-// by coin flips from the shared generator. Each slot holds the node's key
-// beside it, so that the walks compare without visiting the nodes; notify
-// takes the node's key afresh.
+// by coin flips from the shared generator. A slot holds the node's key and
+// number, and the slot of each number is kept here, so that the walks read
+// and write neither the nodes nor more than eight bytes a slot; notify takes
+// the node's key afresh.
 class PriQueue {
 public:
-    PriQueue();
+    // nodes: the search's nodes by number.
+    explicit PriQueue(const std::vector<SearchNode*>& nodes);
     void push(SearchNode* node);
     void pop();
     void notify(SearchNode* node);
     bool isInQueue(const SearchNode* node) const
     {
-        return node->mHeapIndex > 0 && node->mHeapIndex < m_heap.size() && m_heap[node->mHeapIndex].node == node;
+        const unsigned slot = m_slotOf[node->mId];
+        return slot > 0 && slot < m_heap.size() && m_heap[slot].id == node->mId;
     }
-    SearchNode* top() const { return m_heap.size() > 1 ? m_heap[1].node : nullptr; }
+    SearchNode* top() const { return m_heap.size() > 1 ? m_nodes[m_heap[1].id] : nullptr; }
     bool empty() const { return m_heap.size() <= 1; }
     void clear() { m_heap.resize(1); }
+    // A new node under this number is in no slot.
+    void forget(unsigned id) { m_slotOf[id] = 0; }
 
 private:
     struct Slot {
         int total;
-        SearchNode* node;
+        unsigned id;
     };
     void siftUp(unsigned slot, Slot moving);
-    void place(const Slot& entry, unsigned slot)
-    {
-        m_heap[slot] = entry;
-        entry.node->mHeapIndex = slot;
-    }
     std::vector<Slot> m_heap;
+    std::vector<unsigned> m_slotOf;
+    const std::vector<SearchNode*>& m_nodes;
 };
 
 class AStarType {
@@ -151,8 +154,8 @@ private:
     void popFromClosedList(SearchNode* node);
     int pathLength() const;
 
-    PriQueue m_open;
     std::vector<SearchNode*> m_nodes;
+    PriQueue m_open{m_nodes};
     // Emptied bucket by bucket from the nodes a search took, never whole.
     std::vector<SearchNode*> m_hash = std::vector<SearchNode*>(kHashSize, nullptr);
     SearchNode* m_closedList = nullptr;
