@@ -57,6 +57,19 @@ public:
         const std::int32_t s = m_states[m_taken++];
         return ((s >> 7) | 1) + 1 < (1 << 23);
     }
+    // moving < other, a flip when equal. The flip is read either way and
+    // taken only on equal keys, so the choice needs no branch; a buffer
+    // refilled before it is needed holds the same states.
+    bool movesBefore(int moving, int other)
+    {
+        if (__builtin_expect(m_taken == m_ready, 0))
+            refill();
+        const std::int32_t s = m_states[m_taken];
+        const bool flip = ((s >> 7) | 1) + 1 < (1 << 23);
+        const bool tie = moving == other;
+        m_taken += tie;
+        return tie ? flip : moving < other;
+    }
     std::int32_t state() const { return m_taken ? m_states[m_taken - 1] : m_base; }
 
 private:
@@ -96,9 +109,7 @@ private:
 template <int N>
 inline bool movesBefore(int moving, int other, Flips<N>& flips)
 {
-    if (moving != other)
-        return moving < other;
-    return flips.next();
+    return flips.movesBefore(moving, other);
 }
 
 double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
