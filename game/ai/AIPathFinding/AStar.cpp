@@ -41,80 +41,53 @@ constexpr std::uint32_t mulMod(std::uint32_t x, std::uint32_t a)
 // (((state >> 7) | 1) + 1) times 2^-24, below one half exactly when that
 // integer is below 2^23.
 //
-// A heap walk takes its flips from here and writes the generator's state
-// back when done (nothing else draws meanwhile). Inside the generator's
-// cycle the k-th next state is the state times the k-th power of its step,
-// so N states are made at a time by independent products instead of a
-// chain of them; the flips and the final state are the generator's own.
-template <int N>
-class Flips {
-public:
-    explicit Flips(std::int32_t state) : m_base(state) {}
-    bool next()
-    {
-        if (m_taken == m_ready)
-            refill();
-        const std::int32_t s = m_states[m_taken++];
-        return ((s >> 7) | 1) + 1 < (1 << 23);
-    }
-    // moving < other, a flip when equal. The flip is read either way and
-    // taken only on equal keys, so the choice needs no branch; a buffer
-    // refilled before it is needed holds the same states.
-    bool movesBefore(int moving, int other)
-    {
-        if (__builtin_expect(m_taken == m_ready, 0))
-            refill();
-        const std::int32_t s = m_states[m_taken];
-        const bool flip = ((s >> 7) | 1) + 1 < (1 << 23);
-        const bool tie = moving == other;
-        m_taken += tie;
-        return tie ? flip : moving < other;
-    }
-    std::int32_t state() const { return m_taken ? m_states[m_taken - 1] : m_base; }
-
-private:
-    static constexpr std::array<std::uint32_t, N> powers()
-    {
-        std::array<std::uint32_t, N> p{};
-        p[0] = kStep;
-        for (int i = 1; i < N; ++i)
-            p[i] = mulMod(p[i - 1], kStep);
-        return p;
-    }
-    void refill()
-    {
-        static constexpr std::array<std::uint32_t, N> kPowers = powers();
-        const std::int32_t from = state();
-        const std::uint32_t s = static_cast<std::uint32_t>(from);
-        if (s - 1u < kModulus - 1u) {
-            for (int i = 0; i < N; ++i)
-                m_states[i] = static_cast<std::int32_t>(mulMod(s, kPowers[i]));
-            m_ready = N;
-        } else {
-            mox2::Random outside;
-            outside.mState = from;
-            m_states[0] = outside.getRaw();
-            m_ready = 1;
-        }
-        m_base = from;
-        m_taken = 0;
-    }
-
-    std::int32_t m_base;
-    std::int32_t m_states[N];
-    int m_taken = 0;
-    int m_ready = 0;
-};
-
-template <int N>
-inline bool movesBefore(int moving, int other, Flips<N>& flips)
+// A heap walk takes its flips from CoinFlips and writes the generator's
+// state back when done (nothing else draws meanwhile). Inside the
+// generator's cycle the k-th next state is the state times the k-th power
+// of its step, so a batch of states is made by independent products instead
+// of a chain of them.
+constexpr std::array<std::uint32_t, CoinFlips::kBatch> stepPowers()
 {
-    return flips.movesBefore(moving, other);
+    std::array<std::uint32_t, CoinFlips::kBatch> p{};
+    p[0] = kStep;
+    for (int i = 1; i < CoinFlips::kBatch; ++i)
+        p[i] = mulMod(p[i - 1], kStep);
+    return p;
 }
 
 double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
 
 } // namespace
+
+void CoinFlips::refill()
+{
+    static constexpr std::array<std::uint32_t, kBatch> kPowers = stepPowers();
+    // The flips not taken yet come again at the batch's start.
+    const std::int32_t from = state();
+    const std::uint32_t s = static_cast<std::uint32_t>(from);
+    if (s - 1u < kModulus - 1u) {
+        // mulMod, its second fold in 32 bits, so that the products go in
+        // pairs through the vector unit.
+        for (int i = 0; i < kBatch; ++i) {
+            const std::uint64_t p = static_cast<std::uint64_t>(s) * kPowers[static_cast<std::size_t>(i)];
+            const std::uint32_t r = static_cast<std::uint32_t>((p & kModulus) + (p >> 31));
+            const std::uint32_t q = (r & kModulus) + (r >> 31);
+            m_states[i] = static_cast<std::int32_t>(q == kModulus ? 0u : q);
+        }
+    } else {
+        mox2::Random outside;
+        outside.mState = from;
+        for (std::int32_t& state : m_states)
+            state = outside.getRaw();
+    }
+    std::uint32_t bits = 0;
+    for (int i = 0; i < kBatch; ++i)
+        bits |= static_cast<std::uint32_t>(((m_states[i] >> 7) | 1) + 1 < (1 << 23)) << i;
+    m_bits = bits;
+    m_base = from;
+    m_taken = 0;
+    m_ready = kBatch;
+}
 
 PriQueue::PriQueue(const std::vector<SearchNode*>& nodes) : m_slotOf(AStar::kMaxNodes, 0), m_nodes(nodes)
 {
@@ -141,12 +114,14 @@ void PriQueue::notify(SearchNode* node)
 
 void PriQueue::siftUp(unsigned slot, Slot moving)
 {
-    Flips<2> flips(mox2::Rand.mState);
+    CoinFlips& flips = m_flips;
+    flips.start(mox2::Rand.mState);
     Slot* const heap = m_heap.data();
     unsigned* const slotOf = m_slotOf.data();
     while (slot > 1) {
         const Slot parent = heap[slot / 2];
-        if (!movesBefore(moving.total, parent.total, flips))
+        flips.reserve(1);
+        if (!flips.movesBefore(moving.total, parent.total))
             break;
         heap[slot] = parent;
         slotOf[parent.id] = slot;
@@ -169,20 +144,22 @@ void PriQueue::pop()
         return;
     const unsigned n = static_cast<unsigned>(m_heap.size());
     Slot* const heap = m_heap.data();
-    Flips<8> flips(mox2::Rand.mState);
+    CoinFlips& flips = m_flips;
+    flips.start(mox2::Rand.mState);
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
     // equal keys; their outcomes select without branching.
     while (2 * hole < n) {
         unsigned child = 2 * hole;
+        flips.reserve(2);
         if (child + 1 < n) {
             const int left = heap[child].total;
             const int right = heap[child + 1].total;
-            child += static_cast<unsigned>(movesBefore(right, left, flips));
+            child += static_cast<unsigned>(flips.movesBefore(right, left));
         }
         const Slot chosen = heap[child];
-        const bool up = movesBefore(chosen.total, moving.total, flips);
+        const bool up = flips.movesBefore(chosen.total, moving.total);
         const Slot stay = up ? chosen : moving;
         moving = up ? moving : chosen;
         heap[hole] = stay;

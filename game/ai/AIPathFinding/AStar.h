@@ -45,6 +45,48 @@ struct SearchNode {
 // number, and the slot of each number is kept here, so that the walks read
 // and write neither the nodes nor more than eight bytes a slot; notify takes
 // the node's key afresh.
+// The shared generator's coming states as coin flips, made 32 at a time and
+// kept between heap walks: a walk starting from the state the last one left
+// goes on with the flips already made, any other state starts afresh. The
+// states follow from the state alone, so the flips are the generator's own.
+class CoinFlips {
+public:
+    static constexpr int kBatch = 32;
+    // Continues from the generator's state; hand back state() when done.
+    void start(std::int32_t state)
+    {
+        if (state != this->state()) {
+            m_base = state;
+            m_taken = m_ready = 0;
+        }
+    }
+    // At least count flips ready for movesBefore.
+    void reserve(int count)
+    {
+        if (__builtin_expect(m_ready - m_taken < count, 0))
+            refill();
+    }
+    // moving < other; on equal keys the next flip. The flip is read either
+    // way and taken only on equal keys, so the choice needs no branch.
+    bool movesBefore(int moving, int other)
+    {
+        const bool flip = (m_bits >> m_taken) & 1u;
+        const bool tie = moving == other;
+        m_taken += tie;
+        return tie ? flip : moving < other;
+    }
+    std::int32_t state() const { return m_taken ? m_states[m_taken - 1] : m_base; }
+
+private:
+    void refill();
+
+    std::int32_t m_base = 0;
+    std::int32_t m_states[kBatch] = {};
+    std::uint32_t m_bits = 0; // bit i: the flip of m_states[i]
+    int m_taken = 0;
+    int m_ready = 0;
+};
+
 class PriQueue {
 public:
     // nodes: the search's nodes by number.
@@ -72,6 +114,7 @@ private:
     std::vector<Slot> m_heap;
     std::vector<unsigned> m_slotOf;
     const std::vector<SearchNode*>& m_nodes;
+    CoinFlips m_flips;
 };
 
 class AStarType {
