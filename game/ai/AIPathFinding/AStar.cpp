@@ -150,14 +150,10 @@ void PriQueue::pop()
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
     // equal keys; their outcomes select without branching.
-    while (2 * hole < n) {
-        unsigned child = 2 * hole;
+    while (2 * hole + 1 < n) {
         flips.reserve(2);
-        if (child + 1 < n) {
-            const int left = heap[child].total;
-            const int right = heap[child + 1].total;
-            child += static_cast<unsigned>(flips.movesBefore(right, left));
-        }
+        const unsigned left = 2 * hole;
+        const unsigned child = left + static_cast<unsigned>(flips.movesBefore(heap[left + 1].total, heap[left].total));
         const Slot chosen = heap[child];
         const bool up = flips.movesBefore(chosen.total, moving.total);
         const Slot stay = up ? chosen : moving;
@@ -168,6 +164,18 @@ void PriQueue::pop()
         // The level after the next, whichever way the walk goes.
         if (4 * hole < n)
             __builtin_prefetch(heap + 4 * hole);
+    }
+    // A last hole with one child.
+    if (2 * hole < n) {
+        flips.reserve(1);
+        const unsigned child = 2 * hole;
+        const Slot chosen = heap[child];
+        const bool up = flips.movesBefore(chosen.total, moving.total);
+        const Slot stay = up ? chosen : moving;
+        moving = up ? moving : chosen;
+        heap[hole] = stay;
+        slotOf[stay.id] = hole;
+        hole = child;
     }
     heap[hole] = moving;
     slotOf[moving.id] = hole;

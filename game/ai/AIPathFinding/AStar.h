@@ -180,7 +180,8 @@ private:
     SearchNode* getNewNode();
     static unsigned bucket(int x, int z)
     {
-        const std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(z) * 0x85EBCA77u;
+        const std::uint32_t h =
+            static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(z) * 0x85EBCA77u;
         return h >> (32 - kHashBits);
     }
     static unsigned bucket(const SearchNode* node) { return bucket(node->mPos.x, node->mPos.z); }

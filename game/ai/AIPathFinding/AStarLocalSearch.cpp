@@ -513,7 +513,8 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     mGoalHeight = heightOf(mGoal);
     if (!mTerrain) {
         mGoalHeightTerm = 3 * static_cast<int>(roundHalfAway(std::fabs(mGoalHeight - 0.0f)));
-        mFlatRoughCost = static_cast<int>(roundHalfAway(16.0f * (7.0f * 0.0f * 0.0f + 3.0f * std::fabs(mCurrentHeight - 0.0f))));
+        const float rough = 7.0f * 0.0f * 0.0f + 3.0f * std::fabs(mCurrentHeight - 0.0f);
+        mFlatRoughCost = static_cast<int>(roundHalfAway(16.0f * rough));
     }
     for (const auto& [dx, dz] : kDirections)
         if (!checkHigherLevel(dx, dz))
