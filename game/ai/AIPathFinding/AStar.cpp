@@ -41,74 +41,58 @@ constexpr std::uint32_t mulMod(std::uint32_t x, std::uint32_t a)
 // (((state >> 7) | 1) + 1) times 2^-24, below one half exactly when that
 // integer is below 2^23.
 //
-// A heap walk takes its flips from here and writes the generator's state
-// back when done (nothing else draws meanwhile). Inside the generator's
-// cycle the k-th next state is the state times the k-th power of its step,
-// so N states are made at a time by independent products instead of a
-// chain of them; the flips and the final state are the generator's own.
-template <int N>
-class Flips {
-public:
-    explicit Flips(std::int32_t state) : m_base(state) {}
-    bool next()
-    {
-        if (m_taken == m_ready)
-            refill();
-        const std::int32_t s = m_states[m_taken++];
-        return ((s >> 7) | 1) + 1 < (1 << 23);
-    }
-    std::int32_t state() const { return m_taken ? m_states[m_taken - 1] : m_base; }
-
-private:
-    static constexpr std::array<std::uint32_t, N> powers()
-    {
-        std::array<std::uint32_t, N> p{};
-        p[0] = kStep;
-        for (int i = 1; i < N; ++i)
-            p[i] = mulMod(p[i - 1], kStep);
-        return p;
-    }
-    void refill()
-    {
-        static constexpr std::array<std::uint32_t, N> kPowers = powers();
-        const std::int32_t from = state();
-        const std::uint32_t s = static_cast<std::uint32_t>(from);
-        if (s - 1u < kModulus - 1u) {
-            for (int i = 0; i < N; ++i)
-                m_states[i] = static_cast<std::int32_t>(mulMod(s, kPowers[i]));
-            m_ready = N;
-        } else {
-            mox2::Random outside;
-            outside.mState = from;
-            m_states[0] = outside.getRaw();
-            m_ready = 1;
-        }
-        m_base = from;
-        m_taken = 0;
-    }
-
-    std::int32_t m_base;
-    std::int32_t m_states[N];
-    int m_taken = 0;
-    int m_ready = 0;
-};
-
-template <int N>
-inline bool movesBefore(int moving, int other, Flips<N>& flips)
+// A heap walk takes its flips from CoinFlips and writes the generator's
+// state back when done (nothing else draws meanwhile). Inside the
+// generator's cycle the k-th next state is the state times the k-th power
+// of its step, so a batch of states is made by independent products instead
+// of a chain of them.
+constexpr std::array<std::uint32_t, CoinFlips::kBatch> stepPowers()
 {
-    if (moving != other)
-        return moving < other;
-    return flips.next();
+    std::array<std::uint32_t, CoinFlips::kBatch> p{};
+    p[0] = kStep;
+    for (int i = 1; i < CoinFlips::kBatch; ++i)
+        p[i] = mulMod(p[i - 1], kStep);
+    return p;
 }
 
 double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
 
 } // namespace
 
-PriQueue::PriQueue()
+void CoinFlips::refill()
+{
+    static constexpr std::array<std::uint32_t, kBatch> kPowers = stepPowers();
+    // The flips not taken yet come again at the batch's start.
+    const std::int32_t from = state();
+    const std::uint32_t s = static_cast<std::uint32_t>(from);
+    if (s - 1u < kModulus - 1u) {
+        // mulMod, its second fold in 32 bits, so that the products go in
+        // pairs through the vector unit.
+        for (int i = 0; i < kBatch; ++i) {
+            const std::uint64_t p = static_cast<std::uint64_t>(s) * kPowers[static_cast<std::size_t>(i)];
+            const std::uint32_t r = static_cast<std::uint32_t>((p & kModulus) + (p >> 31));
+            const std::uint32_t q = (r & kModulus) + (r >> 31);
+            m_states[i] = static_cast<std::int32_t>(q == kModulus ? 0u : q);
+        }
+    } else {
+        mox2::Random outside;
+        outside.mState = from;
+        for (std::int32_t& state : m_states)
+            state = outside.getRaw();
+    }
+    std::uint32_t bits = 0;
+    for (int i = 0; i < kBatch; ++i)
+        bits |= static_cast<std::uint32_t>(((m_states[i] >> 7) | 1) + 1 < (1 << 23)) << i;
+    m_bits = bits;
+    m_base = from;
+    m_taken = 0;
+    m_ready = kBatch;
+}
+
+PriQueue::PriQueue(const std::vector<SearchNode*>& nodes) : m_slotOf(AStar::kMaxNodes, 0), m_nodes(nodes)
 {
     m_heap.reserve(4001);
-    m_heap.push_back(Slot{0, nullptr});
+    m_heap.push_back(Slot{0, 0});
 }
 
 void PriQueue::push(SearchNode* node)
@@ -117,7 +101,7 @@ void PriQueue::push(SearchNode* node)
         notify(node);
         return;
     }
-    const Slot entry{node->mTotal, node};
+    const Slot entry{node->mTotal, node->mId};
     m_heap.push_back(entry);
     siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
 }
@@ -125,21 +109,26 @@ void PriQueue::push(SearchNode* node)
 void PriQueue::notify(SearchNode* node)
 {
     if (isInQueue(node))
-        siftUp(node->mHeapIndex, Slot{node->mTotal, node});
+        siftUp(m_slotOf[node->mId], Slot{node->mTotal, node->mId});
 }
 
 void PriQueue::siftUp(unsigned slot, Slot moving)
 {
-    Flips<2> flips(mox2::Rand.mState);
+    CoinFlips& flips = m_flips;
+    flips.start(mox2::Rand.mState);
     Slot* const heap = m_heap.data();
+    unsigned* const slotOf = m_slotOf.data();
     while (slot > 1) {
         const Slot parent = heap[slot / 2];
-        if (!movesBefore(moving.total, parent.total, flips))
+        flips.reserve(1);
+        if (!flips.movesBefore(moving.total, parent.total))
             break;
-        place(parent, slot);
+        heap[slot] = parent;
+        slotOf[parent.id] = slot;
         slot /= 2;
     }
-    place(moving, slot);
+    heap[slot] = moving;
+    slotOf[moving.id] = slot;
     mox2::Rand.mState = flips.state();
 }
 
@@ -147,39 +136,49 @@ void PriQueue::pop()
 {
     if (empty())
         return;
-    m_heap[1].node->mHeapIndex = 0;
+    unsigned* const slotOf = m_slotOf.data();
+    slotOf[m_heap[1].id] = 0;
     Slot moving = m_heap.back();
     m_heap.pop_back();
     if (m_heap.size() <= 1)
         return;
     const unsigned n = static_cast<unsigned>(m_heap.size());
     Slot* const heap = m_heap.data();
-    Flips<8> flips(mox2::Rand.mState);
+    CoinFlips& flips = m_flips;
+    flips.start(mox2::Rand.mState);
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
     // equal keys; their outcomes select without branching.
-    while (2 * hole < n) {
-        unsigned child = 2 * hole;
-        if (child + 1 < n) {
-            const int left = heap[child].total;
-            const int right = heap[child + 1].total;
-            child += static_cast<unsigned>(movesBefore(right, left, flips));
-        }
-        const int chosenTotal = heap[child].total;
-        SearchNode* const chosenNode = heap[child].node;
-        const bool up = movesBefore(chosenTotal, moving.total, flips);
-        const int stayTotal = up ? chosenTotal : moving.total;
-        SearchNode* const stayNode = up ? chosenNode : moving.node;
-        moving.total = up ? moving.total : chosenTotal;
-        moving.node = up ? moving.node : chosenNode;
-        place(Slot{stayTotal, stayNode}, hole);
+    while (2 * hole + 1 < n) {
+        flips.reserve(2);
+        const unsigned left = 2 * hole;
+        const unsigned child = left + static_cast<unsigned>(flips.movesBefore(heap[left + 1].total, heap[left].total));
+        const Slot chosen = heap[child];
+        const bool up = flips.movesBefore(chosen.total, moving.total);
+        const Slot stay = up ? chosen : moving;
+        moving = up ? moving : chosen;
+        heap[hole] = stay;
+        slotOf[stay.id] = hole;
         hole = child;
         // The level after the next, whichever way the walk goes.
         if (4 * hole < n)
             __builtin_prefetch(heap + 4 * hole);
     }
-    place(moving, hole);
+    // A last hole with one child.
+    if (2 * hole < n) {
+        flips.reserve(1);
+        const unsigned child = 2 * hole;
+        const Slot chosen = heap[child];
+        const bool up = flips.movesBefore(chosen.total, moving.total);
+        const Slot stay = up ? chosen : moving;
+        moving = up ? moving : chosen;
+        heap[hole] = stay;
+        slotOf[stay.id] = hole;
+        hole = child;
+    }
+    heap[hole] = moving;
+    slotOf[moving.id] = hole;
     mox2::Rand.mState = flips.state();
 }
 
@@ -207,7 +206,7 @@ void AStar::restoreLists()
     // linked with: the goal test, the one place a position may change, sees
     // only the node just taken off the open list, which no bucket holds.
     for (SearchNode* node : m_nodes) {
-        m_hash[bucket(node)] = Bucket{};
+        m_hash[bucket(node)] = nullptr;
         node->~SearchNode();
         SearchNode::s_pool.free(node);
     }
@@ -225,43 +224,46 @@ SearchNode* AStar::getNewNode()
     if (!block)
         return nullptr;
     auto* node = new (block) SearchNode();
+    node->mId = static_cast<unsigned>(m_nodes.size());
+    m_open.forget(node->mId);
     ++m_nodeCount;
     m_nodes.push_back(node);
     return node;
 }
 
-inline SearchNode* AStar::isInHash(const SearchNode* node, Chain chain) const
-{
-    for (SearchNode* n = m_hash[bucket(node)].*chain; n; n = n->mHashNext)
-        if (n->mPos.x == node->mPos.x && n->mPos.z == node->mPos.z && n->mLevel == node->mLevel)
-            return n;
-    return nullptr;
-}
-
 inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
 {
     inOpen = inClosed = false;
-    if (SearchNode* open = isInHash(candidate, &Bucket::open)) {
-        inOpen = true;
-        return open;
-    }
-    if (SearchNode* closed = isInHash(candidate, &Bucket::closed)) {
+    // A key is open or closed in one node at most; the node being expanded
+    // is in neither list and is passed over.
+    SearchNode* closed = nullptr;
+    const int x = candidate->mPos.x, z = candidate->mPos.z, level = candidate->mLevel;
+    for (SearchNode* n = m_hash[bucket(x, z)]; n; n = n->mHashNext)
+        if (n->mPos.x == x && n->mPos.z == z && n->mLevel == level) {
+            if (n->mList == SearchNode::kOpenList) {
+                inOpen = true;
+                return n;
+            }
+            if (n->mList == SearchNode::kClosedList && !closed)
+                closed = n;
+        }
+    if (closed) {
         inClosed = true;
         return closed;
     }
     return candidate;
 }
 
-inline void AStar::linkBucket(SearchNode* node, Chain chain)
+inline void AStar::linkBucket(SearchNode* node)
 {
-    SearchNode*& head = m_hash[bucket(node)].*chain;
+    SearchNode*& head = m_hash[bucket(node)];
     node->mHashNext = head;
     head = node;
 }
 
-inline void AStar::unlinkBucket(SearchNode* node, Chain chain)
+void AStar::unlinkBucket(SearchNode* node, unsigned from)
 {
-    for (SearchNode** link = &(m_hash[bucket(node)].*chain); *link; link = &(*link)->mHashNext)
+    for (SearchNode** link = &m_hash[from]; *link; link = &(*link)->mHashNext)
         if (*link == node) {
             *link = node->mHashNext;
             node->mHashNext = nullptr;
@@ -269,9 +271,12 @@ inline void AStar::unlinkBucket(SearchNode* node, Chain chain)
         }
 }
 
-inline void AStar::pushOnOpenList(SearchNode* node)
+// A node already in a chain (closed, now opened again) keeps its place.
+inline void AStar::pushOnOpenList(SearchNode* node, bool linked)
 {
-    linkBucket(node, &Bucket::open);
+    if (!linked)
+        linkBucket(node);
+    node->mList = SearchNode::kOpenList;
     m_open.push(node);
 }
 
@@ -280,7 +285,7 @@ inline void AStar::popFromOpenList()
     SearchNode* top = m_open.top();
     m_open.pop();
     if (top)
-        unlinkBucket(top, &Bucket::open);
+        top->mList = SearchNode::kNoList;
 }
 
 inline void AStar::pushOnClosedList(SearchNode* node)
@@ -290,7 +295,7 @@ inline void AStar::pushOnClosedList(SearchNode* node)
     if (m_closedList)
         m_closedList->mPrev = node;
     m_closedList = node;
-    linkBucket(node, &Bucket::closed);
+    node->mList = SearchNode::kClosedList;
 }
 
 inline void AStar::popFromClosedList(SearchNode* node)
@@ -302,7 +307,7 @@ inline void AStar::popFromClosedList(SearchNode* node)
     if (node->mNext)
         node->mNext->mPrev = node->mPrev;
     node->mPrev = node->mNext = nullptr;
-    unlinkBucket(node, &Bucket::closed);
+    node->mList = SearchNode::kNoList;
 }
 
 bool AStar::search(AStarType* type)
@@ -336,7 +341,7 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
         m_remaining = std::min(m_type->mMaxExpansions, kMaxNodes);
         m_successorCount = m_successorLimit = std::clamp(m_type->mMaxSuccessors, 0, kMaxSuccessors);
         std::fill(m_successors, m_successors + m_successorCount, nullptr);
-        pushOnOpenList(m_startNode);
+        pushOnOpenList(m_startNode, false);
         m_lastNode = m_startNode;
     }
     SearchNode* current = m_lastNode;
@@ -353,7 +358,11 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
             break;
         current = m_open.top();
         popFromOpenList();
+        const int keyX = current->mPos.x, keyZ = current->mPos.z;
         if (m_type->isGoal(*current)) {
+            // The goal test may move the node; its chain is the old key's.
+            if (current->mPos.x != keyX || current->mPos.z != keyZ)
+                unlinkBucket(current, bucket(keyX, keyZ));
             found = true;
             break;
         }
@@ -387,7 +396,7 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
             if (inOpen)
                 m_open.notify(node);
             else
-                pushOnOpenList(node);
+                pushOnOpenList(node, inClosed);
         }
         pushOnClosedList(current);
     }

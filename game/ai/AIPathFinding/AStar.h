@@ -21,48 +21,100 @@ struct SearchNode {
     MapPos mPos;
     int mLevel = 0;
     int mEstimate = 0;
-    unsigned mHeapIndex = 0;
+    // The node's number in its search, from 0 in the order taken.
+    unsigned mId = 0;
     int mCost = 0;
     int mTotal = 0;
+    // Which list holds the node: kNoList, kOpenList or kClosedList.
+    int mList = 0;
     SearchNode* mPrev = nullptr;
     SearchNode* mNext = nullptr;
     SearchNode* mHashNext = nullptr;
     SearchNode* mParent = nullptr;
     SearchNode* mChild = nullptr;
 
+    static constexpr int kNoList = 0;
+    static constexpr int kOpenList = 1;
+    static constexpr int kClosedList = 2;
+
     static mox2::MemoryPool s_pool;
 };
 
 // Binary min-heap on mTotal; slot 0 is a placeholder. Equal keys are ordered
-// by coin flips from the shared generator. Each slot holds the node's key
-// beside it, so that the walks compare without visiting the nodes; notify
-// takes the node's key afresh.
+// by coin flips from the shared generator. A slot holds the node's key and
+// number, and the slot of each number is kept here, so that the walks read
+// and write neither the nodes nor more than eight bytes a slot; notify takes
+// the node's key afresh.
+// The shared generator's coming states as coin flips, made 32 at a time and
+// kept between heap walks: a walk starting from the state the last one left
+// goes on with the flips already made, any other state starts afresh. The
+// states follow from the state alone, so the flips are the generator's own.
+class CoinFlips {
+public:
+    static constexpr int kBatch = 32;
+    // Continues from the generator's state; hand back state() when done.
+    void start(std::int32_t state)
+    {
+        if (state != this->state()) {
+            m_base = state;
+            m_taken = m_ready = 0;
+        }
+    }
+    // At least count flips ready for movesBefore.
+    void reserve(int count)
+    {
+        if (__builtin_expect(m_ready - m_taken < count, 0))
+            refill();
+    }
+    // moving < other; on equal keys the next flip. The flip is read either
+    // way and taken only on equal keys, so the choice needs no branch.
+    bool movesBefore(int moving, int other)
+    {
+        const bool flip = (m_bits >> m_taken) & 1u;
+        const bool tie = moving == other;
+        m_taken += tie;
+        return tie ? flip : moving < other;
+    }
+    std::int32_t state() const { return m_taken ? m_states[m_taken - 1] : m_base; }
+
+private:
+    void refill();
+
+    std::int32_t m_base = 0;
+    std::int32_t m_states[kBatch] = {};
+    std::uint32_t m_bits = 0; // bit i: the flip of m_states[i]
+    int m_taken = 0;
+    int m_ready = 0;
+};
+
 class PriQueue {
 public:
-    PriQueue();
+    // nodes: the search's nodes by number.
+    explicit PriQueue(const std::vector<SearchNode*>& nodes);
     void push(SearchNode* node);
     void pop();
     void notify(SearchNode* node);
     bool isInQueue(const SearchNode* node) const
     {
-        return node->mHeapIndex > 0 && node->mHeapIndex < m_heap.size() && m_heap[node->mHeapIndex].node == node;
+        const unsigned slot = m_slotOf[node->mId];
+        return slot > 0 && slot < m_heap.size() && m_heap[slot].id == node->mId;
     }
-    SearchNode* top() const { return m_heap.size() > 1 ? m_heap[1].node : nullptr; }
+    SearchNode* top() const { return m_heap.size() > 1 ? m_nodes[m_heap[1].id] : nullptr; }
     bool empty() const { return m_heap.size() <= 1; }
     void clear() { m_heap.resize(1); }
+    // A new node under this number is in no slot.
+    void forget(unsigned id) { m_slotOf[id] = 0; }
 
 private:
     struct Slot {
         int total;
-        SearchNode* node;
+        unsigned id;
     };
     void siftUp(unsigned slot, Slot moving);
-    void place(const Slot& entry, unsigned slot)
-    {
-        m_heap[slot] = entry;
-        entry.node->mHeapIndex = slot;
-    }
     std::vector<Slot> m_heap;
+    std::vector<unsigned> m_slotOf;
+    const std::vector<SearchNode*>& m_nodes;
+    CoinFlips m_flips;
 };
 
 class AStarType {
@@ -90,8 +142,8 @@ public:
 
 class AStar {
 public:
-    // Buckets of the hashes: about two nodes a bucket in a full search.
-    static constexpr int kHashBits = 13;
+    // Buckets of the hash: about one node a bucket in a full search.
+    static constexpr int kHashBits = 14;
     static constexpr int kHashSize = 1 << kHashBits;
     static constexpr int kMaxNodes = 16384;
     static constexpr int kMaxSuccessors = 256;
@@ -126,33 +178,30 @@ public:
 private:
     void restoreLists();
     SearchNode* getNewNode();
-    static unsigned bucket(const SearchNode* node)
+    static unsigned bucket(int x, int z)
     {
-        const std::uint32_t h = static_cast<std::uint32_t>(node->mPos.x) * 0x9E3779B1u +
-                                static_cast<std::uint32_t>(node->mPos.z) * 0x85EBCA77u;
+        const std::uint32_t h =
+            static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(z) * 0x85EBCA77u;
         return h >> (32 - kHashBits);
     }
-    // The open and the closed hash share their buckets: one bucket holds the
-    // heads of both chains, so a lookup in both reads one place.
-    struct Bucket {
-        SearchNode* open = nullptr;
-        SearchNode* closed = nullptr;
-    };
-    using Chain = SearchNode* Bucket::*;
-    SearchNode* isInHash(const SearchNode* node, Chain chain) const;
+    static unsigned bucket(const SearchNode* node) { return bucket(node->mPos.x, node->mPos.z); }
+    // One chain a bucket holds the open and the closed nodes alike, each
+    // marked with its list: a node joins its chain when first opened and
+    // stays in it when it is closed or opened again, so a lookup walks one
+    // chain and moving between the lists touches no bucket.
     SearchNode* getNode(SearchNode* candidate, bool& inOpen, bool& inClosed);
-    void linkBucket(SearchNode* node, Chain chain);
-    void unlinkBucket(SearchNode* node, Chain chain);
-    void pushOnOpenList(SearchNode* node);
+    void linkBucket(SearchNode* node);
+    void unlinkBucket(SearchNode* node, unsigned from);
+    void pushOnOpenList(SearchNode* node, bool linked);
     void popFromOpenList();
     void pushOnClosedList(SearchNode* node);
     void popFromClosedList(SearchNode* node);
     int pathLength() const;
 
-    PriQueue m_open;
     std::vector<SearchNode*> m_nodes;
+    PriQueue m_open{m_nodes};
     // Emptied bucket by bucket from the nodes a search took, never whole.
-    std::vector<Bucket> m_hash = std::vector<Bucket>(kHashSize);
+    std::vector<SearchNode*> m_hash = std::vector<SearchNode*>(kHashSize, nullptr);
     SearchNode* m_closedList = nullptr;
     int m_nodeCount = 0;
     std::uint32_t m_randBits[8] = {};

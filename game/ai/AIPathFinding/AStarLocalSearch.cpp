@@ -415,6 +415,19 @@ inline void AStarLocalSearch::addSuccessor(int level, int x, int z)
     if (mOutCount >= mMaxSuccessors)
         return;
     SearchNode* out = mOutNodes[mOutCount];
+    const int base = level >= mCachedLow && level <= mCachedHigh
+                         ? mStepBase[level]
+                         : (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16;
+    if (!mTerrain) {
+        // Flat and at height 0: no slope, and the height terms are those of
+        // the goal's and the node's heights alone.
+        out->mPos = MapPos{x, 0, z};
+        out->mLevel = level;
+        out->mEstimate = 16 * (std::abs(x - mGoal.x) + std::abs(z - mGoal.z) + mGoalHeightTerm);
+        mOutCosts[mOutCount] = static_cast<float>(base + mFlatRoughCost);
+        ++mOutCount;
+        return;
+    }
     mox2::Vec3 normal(0.0f, 1.0f, 0.0f);
     const float h = mTerrain ? mTerrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
                                                             static_cast<float>(z) * MapPos::mScaleZ, normal)
@@ -424,9 +437,6 @@ inline void AStarLocalSearch::addSuccessor(int level, int x, int z)
         std::abs(x - mGoal.x) + std::abs(z - mGoal.z) + 3 * static_cast<int>(roundHalfAway(std::fabs(mGoalHeight - h)));
     const float flat = 1.0f - std::fabs(normal.y);
     const float rough = 7.0f * flat * flat + 3.0f * std::fabs(mCurrentHeight - h);
-    const int base = level >= mCachedLow && level <= mCachedHigh
-                         ? mStepBase[level]
-                         : (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16;
     const int cost = base + static_cast<int>(roundHalfAway(16.0f * rough));
     out->mPos = withHeight(MapPos{x, 0, z}, h);
     out->mLevel = level;
@@ -501,6 +511,11 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     mTerrain = mox2::geom::terrainBase;
     mCurrentHeight = heightOf(node.mPos);
     mGoalHeight = heightOf(mGoal);
+    if (!mTerrain) {
+        mGoalHeightTerm = 3 * static_cast<int>(roundHalfAway(std::fabs(mGoalHeight - 0.0f)));
+        const float rough = 7.0f * 0.0f * 0.0f + 3.0f * std::fabs(mCurrentHeight - 0.0f);
+        mFlatRoughCost = static_cast<int>(roundHalfAway(16.0f * rough));
+    }
     for (const auto& [dx, dz] : kDirections)
         if (!checkHigherLevel(dx, dz))
             checkLowerLevel(level, cornerX, cornerZ, dx, dz);

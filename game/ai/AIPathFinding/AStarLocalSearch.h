@@ -103,6 +103,10 @@ private:
     const mox2::geom::ITerrain* mTerrain = nullptr;
     float mCurrentHeight = 0.0f;
     float mGoalHeight = 0.0f;
+    // Without terrain every successor's height is 0: the height term of its
+    // estimate and its cost beyond the step, the same for all of them.
+    int mGoalHeightTerm = 0;
+    int mFlatRoughCost = 0;
 
     void initCommon(Vehicle* vehicle, const MapPos& start, const MapPos& goal, int kind);
     bool isFree(int level, int x, int z) const;
