@@ -87,7 +87,7 @@ private:
     mox2::Vec3 m_spawnPositionOffset;
     float m_spawnPreventionDelay;
     std::uint32_t m_spawnId;
-    // Nothing in the spawn system moves it on after construction.
+    // World time of the last spawn; starts one delay back, so a new point is free.
     float m_lastSpawnTime;
     bool m_enabled;
     std::int32_t m_group = -1;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "GameServerWorldDoubles.h"
 #include "core/math/RenderView.h"
 #include "engine/world/faces/IObjectManager.h"
+#include "engine/world/module/WorldPref.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
@@ -162,6 +164,39 @@ TEST_F(Spawning, ASoldierStartsAboveThePointWithTheCarriersSpeed)
         player->setVehicle(nullptr, -1);
     }
     groups.only(4, point);
+}
+
+TEST_F(Spawning, PlayersSpawningTogetherTakeDistinctPointsOfTheGroup)
+{
+    // Two points with a prevention delay, and a draw that always names the
+    // first: in one instant the second soldier goes to the other point, a
+    // third still spawns though both are taken.
+    groups.settings->m_spawnPreventionDelay = 2.0f;
+    qz::QZSpawnPoint* first = groups.addPoint(4, Vec3(10.0f, 20.0f, 30.0f));
+    qz::QZSpawnPoint* second = groups.addPoint(4, Vec3(20.0f, 20.0f, 30.0f));
+    groups.only(4, first);
+    groups.group(4).addSpawnPoint(second);
+    groups.manager->setRandomSource([] { return 0; });
+    mox2::WorldPref::mWorldTime = 30.0;
+
+    std::vector<std::unique_ptr<Thing>> soldiers;
+    std::vector<std::unique_ptr<Thing>> kits;
+    std::vector<float> xs;
+    for (int id = 2; id <= 4; ++id) {
+        qz::QZPlayer* each = players.add(id);
+        each->setTeam(1);
+        each->setSpawnGroup(4);
+        soldiers.push_back(std::make_unique<Thing>(
+            "soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true));
+        kits.push_back(std::make_unique<Thing>("kit"));
+        server.toCreate = {soldiers.back().get(), kits.back().get()};
+        EXPECT_TRUE(server.spawnPlayer(each)) << id;
+        xs.push_back(soldiers.back()->position.x);
+        each->setVehicle(nullptr, -1);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{10.0f, 20.0f, 10.0f}));
+    groups.settings->m_spawnPreventionDelay = 0.0f;
+    mox2::WorldPref::mWorldTime = 0.0;
 }
 
 TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)
