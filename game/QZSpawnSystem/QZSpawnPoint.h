@@ -74,6 +74,8 @@ public:
     const QZSpawnPointTemplate* spawnTemplate() const { return static_cast<const QZSpawnPointTemplate*>(m_template); }
     const mox2::Vec3& getSpawnRotation() const { return m_spawnRotation; }
     bool isEnabled() const { return m_enabled; }
+    // Frees the point as a new one is: the round clock starts again.
+    void forgetLastSpawn() { m_lastSpawnTime = -m_spawnPreventionDelay; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
 private:

@@ -174,6 +174,15 @@ ISpawnPoint* QZSpawnGroup::getSpawnPoint(bool ai)
 
 // The manager.
 
+void QZSpawnPointManager::forgetLastSpawns()
+{
+    // The groups hold every point a spawn may draw.
+    for (const auto& [number, group] : m_groups)
+        for (ISpawnPoint* point : group->m_spawnPoints)
+            if (QZSpawnPoint* p = getQZSpawnPoint(point))
+                p->forgetLastSpawn();
+}
+
 QZSpawnPointManager::QZSpawnPointManager() : m_random([] { return std::rand(); })
 {
     setSpawnPointManagerFace(this);

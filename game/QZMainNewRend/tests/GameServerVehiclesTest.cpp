@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -177,13 +178,14 @@ TEST_F(Spawning, PlayersSpawningTogetherTakeDistinctPointsOfTheGroup)
     groups.only(4, first);
     groups.group(4).addSpawnPoint(second);
     groups.manager->setRandomSource([] { return 0; });
-    mox2::WorldPref::mWorldTime = 30.0;
 
     std::vector<std::unique_ptr<Thing>> soldiers;
     std::vector<std::unique_ptr<Thing>> kits;
-    std::vector<float> xs;
-    for (int id = 2; id <= 4; ++id) {
-        qz::QZPlayer* each = players.add(id);
+    std::map<int, qz::QZPlayer*> made;
+    auto spawn = [&](int id) {
+        qz::QZPlayer*& each = made[id];
+        if (!each)
+            each = players.add(id);
         each->setTeam(1);
         each->setSpawnGroup(4);
         soldiers.push_back(std::make_unique<Thing>(
@@ -191,11 +193,21 @@ TEST_F(Spawning, PlayersSpawningTogetherTakeDistinctPointsOfTheGroup)
         kits.push_back(std::make_unique<Thing>("kit"));
         server.toCreate = {soldiers.back().get(), kits.back().get()};
         EXPECT_TRUE(server.spawnPlayer(each)) << id;
-        xs.push_back(soldiers.back()->position.x);
         each->setVehicle(nullptr, -1);
-    }
+        each->setIsAlive(false);
+        return soldiers.back()->position.x;
+    };
+    // Early in a round the first point takes a soldier; the next round's
+    // clock starts again, and that spawn, though as early, takes nothing.
+    mox2::WorldPref::mWorldTime = 0.5;
+    EXPECT_EQ(spawn(2), 10.0f);
+    server.restartMap();
+    server.setStatus(1);
+    mox2::WorldPref::mWorldTime = 0.6;
+    std::vector<float> xs;
+    for (int id = 2; id <= 4; ++id)
+        xs.push_back(spawn(id));
     EXPECT_EQ(xs, (std::vector<float>{10.0f, 20.0f, 10.0f}));
-    groups.settings->m_spawnPreventionDelay = 0.0f;
     mox2::WorldPref::mWorldTime = 0.0;
 }
 

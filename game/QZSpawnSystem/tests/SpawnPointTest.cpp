@@ -77,6 +77,13 @@ TEST_F(SpawnTest, ASpawnKeepsThePointOccupiedForItsPreventionDelay)
     // A new round starts the clock again; the last round's spawn takes nothing.
     WorldPref::mWorldTime = 0.0;
     EXPECT_FALSE(p->isOccupied(0.0f));
+    // Nor does one early in the last round once the manager forgets it.
+    WorldPref::mWorldTime = 0.5;
+    EXPECT_TRUE(p->spawn(&soldier, 0.5f));
+    WorldPref::mWorldTime = 0.75;
+    EXPECT_TRUE(p->isOccupied(0.75f));
+    manager().forgetLastSpawns();
+    EXPECT_FALSE(p->isOccupied(0.75f));
 }
 
 TEST_F(SpawnTest, BuriedPointsAreLiftedAboveTheTerrainUnlessAllowedBelow)
