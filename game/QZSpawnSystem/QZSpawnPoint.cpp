@@ -153,12 +153,17 @@ bool QZSpawnPoint::spawn(IObject* object, float)
     if (!object)
         return false;
     object->setAbsolutePosition(getAbsolutePosition());
+    // On the world's clock, the one isOccupied reads: the point stays taken
+    // for its prevention delay, so groups send the next soldier elsewhere.
+    m_lastSpawnTime = static_cast<float>(WorldPref::mWorldTime);
     return true;
 }
 
 bool QZSpawnPoint::isOccupied(float) const
 {
-    return m_spawnPreventionDelay + m_lastSpawnTime > static_cast<float>(WorldPref::mWorldTime);
+    const auto now = static_cast<float>(WorldPref::mWorldTime);
+    // A spawn later than now belongs to a round before the clock's reset.
+    return m_spawnPreventionDelay + m_lastSpawnTime > now && m_lastSpawnTime <= now;
 }
 
 float QZSpawnPoint::enterRadius(bool ai, bool forActive) const

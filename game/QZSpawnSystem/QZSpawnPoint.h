@@ -74,6 +74,8 @@ public:
     const QZSpawnPointTemplate* spawnTemplate() const { return static_cast<const QZSpawnPointTemplate*>(m_template); }
     const mox2::Vec3& getSpawnRotation() const { return m_spawnRotation; }
     bool isEnabled() const { return m_enabled; }
+    // Frees the point as a new one is: the round clock starts again.
+    void forgetLastSpawn() { m_lastSpawnTime = -m_spawnPreventionDelay; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
 private:
@@ -87,7 +89,7 @@ private:
     mox2::Vec3 m_spawnPositionOffset;
     float m_spawnPreventionDelay;
     std::uint32_t m_spawnId;
-    // Nothing in the spawn system moves it on after construction.
+    // World time of the last spawn; starts one delay back, so a new point is free.
     float m_lastSpawnTime;
     bool m_enabled;
     std::int32_t m_group = -1;

@@ -11,6 +11,7 @@
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/ObjectFlags.h"
 #include "engine/world/module/WorldIds.h"
+#include "engine/world/module/WorldPref.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "game/QZSpawnSystem/QZSpawnPoint.h"
 #include "game/objects/rounds/ControlPoint.h"
@@ -153,17 +154,34 @@ const Vec3& QZSpawnGroup::getPos()
 ISpawnPoint* QZSpawnGroup::getSpawnPoint(bool ai)
 {
     std::vector<ISpawnPoint*> usable;
+    std::vector<ISpawnPoint*> free;
+    const auto now = static_cast<float>(WorldPref::mWorldTime);
     for (ISpawnPoint* point : m_spawnPoints)
-        if (QZSpawnPoint* p = getQZSpawnPoint(point); p && p->getActive(ai, m_team))
+        if (QZSpawnPoint* p = getQZSpawnPoint(point); p && p->getActive(ai, m_team)) {
             usable.push_back(point);
+            if (!p->isOccupied(now))
+                free.push_back(point);
+        }
     if (usable.empty())
         return nullptr;
+    // Points still within their prevention delay are passed over while any
+    // other is free; when all are taken the spawn still goes ahead.
+    const std::vector<ISpawnPoint*>& pool = free.empty() ? usable : free;
     QZSpawnPointManager* manager = getQZSpawnPointManager();
     const int draw = manager ? manager->drawRandom() : std::rand();
-    return usable[static_cast<unsigned>(draw) % static_cast<unsigned>(usable.size())];
+    return pool[static_cast<unsigned>(draw) % static_cast<unsigned>(pool.size())];
 }
 
 // The manager.
+
+void QZSpawnPointManager::forgetLastSpawns()
+{
+    // The groups hold every point a spawn may draw.
+    for (const auto& [number, group] : m_groups)
+        for (ISpawnPoint* point : group->m_spawnPoints)
+            if (QZSpawnPoint* p = getQZSpawnPoint(point))
+                p->forgetLastSpawn();
+}
 
 QZSpawnPointManager::QZSpawnPointManager() : m_random([] { return std::rand(); })
 {

@@ -130,6 +130,8 @@ public:
     std::int32_t takeRollingGroup();
     std::int32_t getRollingGroupForSpawnPointWithSameParent(mox2::world::ISpawnPoint* point);
     void makeAverageGroupPositionDirty(std::int32_t n);
+    // A new round: every point is free again, whatever it took last round.
+    void forgetLastSpawns();
     const std::map<std::uint32_t, std::unique_ptr<QZSpawnGroup>>& groups() const { return m_groups; }
     const std::vector<mox2::world::ISpawnPoint*>& spawnPoints() const { return m_spawnPoints; }
 

@@ -836,6 +836,9 @@ void GameServer::restartMap()
         m_eventLogger->endEvent();
     }
     resetTimers();
+    // Last round's spawn times would read as recent on the new clock.
+    if (QZSpawnPointManager* spawns = getQZSpawnPointManager())
+        spawns->forgetLastSpawns();
     if (ai::IAIMain::instance)
         ai::IAIMain::instance->resetLevel();
     if (objects)

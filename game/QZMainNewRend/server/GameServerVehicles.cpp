@@ -24,6 +24,7 @@
 #include "engine/world/physics/Physics.h"
 #include "engine/world/physics/PhysicsUtil.h"
 #include "engine/world/objects/SimpleObject.h"
+#include "engine/world/module/WorldPref.h"
 #include "engine/world/module/WorldWrappers.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
@@ -243,6 +244,10 @@ bool GameServer::spawnPlayer(QZPlayer* player)
     IObject* soldier = soldierTemplate ? createObjectOnAllClients(soldierTemplate, position, rotation, true, 0) : nullptr;
     if (!soldier)
         return refuseGroup();
+    // Taking the point starts its prevention delay; the soldier already
+    // stands there.
+    if (!m_spawnAtCameraPosition)
+        point->spawn(soldier, static_cast<float>(mox2::WorldPref::mWorldTime));
     soldier->setName(objectName);
     enterVehicle(player, soldier, true, false);
 
@@ -319,7 +324,7 @@ bool GameServer::reSpawnPlayer(QZPlayer* player)
     player->setIsAlive(false);
 
     if (IObject* vehicle = player->getVehicle()) {
-        vehicle->setAbsolutePosition(pointObject->getAbsolutePosition());
+        point->spawn(vehicle, static_cast<float>(mox2::WorldPref::mWorldTime));
         const bool relative = vehicle->m_parent != nullptr;
         mox2::Mat4 transformation =
             relative ? vehicle->getRelativeTransformation() : vehicle->getAbsoluteTransformation();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -15,6 +17,7 @@
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IObjectManager.h"
+#include "engine/world/module/WorldPref.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/physics/PointPhysicsNode.h"
 #include "game/QZMainNewRend/driver/EventLogger.h"
@@ -175,6 +178,50 @@ TEST_F(Spawning, ASoldierStartsAboveThePointWithTheCarriersSpeed)
         player->setVehicle(nullptr, -1);
     }
     groups.only(4, point);
+}
+
+TEST_F(Spawning, PlayersSpawningTogetherTakeDistinctPointsOfTheGroup)
+{
+    // Two points with a prevention delay, and a draw that always names the
+    // first: in one instant the second soldier goes to the other point, a
+    // third still spawns though both are taken.
+    groups.settings->m_spawnPreventionDelay = 2.0f;
+    qz::QZSpawnPoint* first = groups.addPoint(4, Vec3(10.0f, 20.0f, 30.0f));
+    qz::QZSpawnPoint* second = groups.addPoint(4, Vec3(20.0f, 20.0f, 30.0f));
+    groups.only(4, first);
+    groups.group(4).addSpawnPoint(second);
+    groups.manager->setRandomSource([] { return 0; });
+
+    std::vector<std::unique_ptr<Thing>> soldiers;
+    std::vector<std::unique_ptr<Thing>> kits;
+    std::map<int, qz::QZPlayer*> made;
+    auto spawn = [&](int id) {
+        qz::QZPlayer*& each = made[id];
+        if (!each)
+            each = players.add(id);
+        each->setTeam(1);
+        each->setSpawnGroup(4);
+        soldiers.push_back(std::make_unique<Thing>(
+            "soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true));
+        kits.push_back(std::make_unique<Thing>("kit"));
+        server.toCreate = {soldiers.back().get(), kits.back().get()};
+        EXPECT_TRUE(server.spawnPlayer(each)) << id;
+        each->setVehicle(nullptr, -1);
+        each->setIsAlive(false);
+        return soldiers.back()->position.x;
+    };
+    // Early in a round the first point takes a soldier; the next round's
+    // clock starts again, and that spawn, though as early, takes nothing.
+    mox2::WorldPref::mWorldTime = 0.5;
+    EXPECT_EQ(spawn(2), 10.0f);
+    server.restartMap();
+    server.setStatus(1);
+    mox2::WorldPref::mWorldTime = 0.6;
+    std::vector<float> xs;
+    for (int id = 2; id <= 4; ++id)
+        xs.push_back(spawn(id));
+    EXPECT_EQ(xs, (std::vector<float>{10.0f, 20.0f, 10.0f}));
+    mox2::WorldPref::mWorldTime = 0.0;
 }
 
 TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)

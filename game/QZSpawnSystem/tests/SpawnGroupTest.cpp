@@ -5,6 +5,7 @@
 
 #include "SpawnTestSupport.h"
 #include "engine/world/objects/ObjectFlags.h"
+#include "engine/world/module/WorldPref.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "net/bitstream/tests/GoldenRecords.h"
 
@@ -99,6 +100,60 @@ TEST_F(SpawnTest, TheRandomPointIsDrawnAmongTheUsableMembers)
         EXPECT_EQ((draw = d, g.getSpawnPoint(true)), b) << d;
     b->updateFlags(OF_DISABLED, 0);
     EXPECT_EQ(g.getSpawnPoint(false), nullptr);
+}
+
+// Each step sets the world time and the next raw draw, asks the group for a
+// point, and spawns a soldier there as the game server does.
+TEST_F(SpawnTest, OccupiedPointsArePassedOverWhileAnotherIsFree)
+{
+    struct Step {
+        double worldTime;
+        int draw;
+        int expected;
+    };
+    struct Case {
+        const char* name;
+        float delay;
+        int points;
+        int disabled;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"no delay keeps the old draw", 0.0f, 3, -1, {{5.0, 0, 0}, {5.0, 1, 1}, {5.0, 0, 0}, {5.0, 4, 1}, {5.0, 2, 2}}},
+        {"the second spawn of an instant goes to the other point", 2.0f, 2, -1, {{10.0, 0, 0}, {10.0, 0, 1}}},
+        {"whatever the draw", 2.0f, 2, -1, {{10.0, 1, 1}, {10.0, 1, 0}}},
+        {"all occupied falls back to every active point", 2.0f, 2, -1,
+         {{10.0, 0, 0}, {10.0, 0, 1}, {10.5, 1, 1}, {11.0, 0, 0}}},
+        {"the fallback keeps to active points", 2.0f, 3, 1, {{10.0, 0, 0}, {10.0, 0, 2}, {10.0, 1, 2}}},
+        {"free again at exactly the last spawn plus the delay", 2.0f, 2, -1,
+         {{10.0, 0, 0}, {11.0, 0, 1}, {11.75, 1, 1}, {12.0, 1, 0}}},
+    };
+    std::int32_t number = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QZSpawnPointTemplate* t = makeTemplate(++number);
+        t->m_spawnPreventionDelay = c.delay;
+        WorldPref::mWorldTime = 0.0;
+        std::vector<ISpawnPoint*> points;
+        for (int i = 0; i < c.points; ++i)
+            points.push_back(makePoint(t));
+        if (c.disabled >= 0)
+            vorn::qz::getQZSpawnPoint(points[static_cast<std::size_t>(c.disabled)])->updateFlags(OF_DISABLED, 0);
+        QZSpawnGroup& g = *manager().getSpawnGroup(number);
+        int draw = 0;
+        int draws = 0;
+        manager().setRandomSource([&] { return ++draws, draw; });
+        Object soldier;
+        for (const Step& step : c.steps) {
+            WorldPref::mWorldTime = step.worldTime;
+            draw = step.draw;
+            draws = 0;
+            ISpawnPoint* picked = g.getSpawnPoint(false);
+            EXPECT_EQ(draws, 1) << step.worldTime;
+            ASSERT_EQ(picked, points[static_cast<std::size_t>(step.expected)]) << step.worldTime;
+            EXPECT_TRUE(picked->spawn(&soldier, static_cast<float>(step.worldTime)));
+        }
+    }
 }
 
 TEST_F(SpawnTest, RegistrationRefusalsPositionsAndObjectSpawners)

@@ -41,15 +41,49 @@ TEST_F(SpawnTest, TemplateAnswersOnlyForItsOwnClassAndMakesGamePoints)
     EXPECT_TRUE(p->spawn(&soldier, 0.0f));
     EXPECT_EQ(soldier.getAbsolutePosition().x, 5.0f);
     EXPECT_EQ(soldier.getAbsolutePosition().z, 5.0f);
-    // Without a prevention delay a point is never occupied; the last spawn
-    // time never moves on.
+    // Without a prevention delay a point is never occupied, even just after
+    // a spawn.
     EXPECT_FALSE(p->isOccupied(0.0f));
-    t->m_spawnPreventionDelay = 5.0f;
-    QZSpawnPoint* delayed = makePoint(t);
-    EXPECT_TRUE(delayed->spawn(&soldier, 0.0f));
-    EXPECT_FALSE(delayed->isOccupied(0.0f));
-    WorldPref::mWorldTime = -1.0;
-    EXPECT_TRUE(delayed->isOccupied(100.0f)) << "the world's time counts, not the argument";
+}
+
+TEST_F(SpawnTest, ASpawnKeepsThePointOccupiedForItsPreventionDelay)
+{
+    QZSpawnPointTemplate* t = makeTemplate();
+    t->m_spawnPreventionDelay = 2.0f;
+    QZSpawnPoint* p = makePoint(t);
+    Object soldier;
+    EXPECT_FALSE(p->isOccupied(0.0f)) << "a new point is free";
+    WorldPref::mWorldTime = 10.0;
+    // The world's clock counts, not the arguments.
+    EXPECT_TRUE(p->spawn(&soldier, 99.0f));
+    struct Case {
+        double worldTime;
+        bool occupied;
+    };
+    const Case cases[] = {{10.0, true}, {11.5, true}, {11.999, true}, {12.0, false}, {20.0, false}};
+    for (const Case& c : cases) {
+        WorldPref::mWorldTime = c.worldTime;
+        EXPECT_EQ(p->isOccupied(11.0f), c.occupied) << c.worldTime;
+    }
+    WorldPref::mWorldTime = 12.5;
+    EXPECT_FALSE(p->spawn(nullptr, 12.5f));
+    EXPECT_FALSE(p->isOccupied(12.5f)) << "a refused spawn takes nothing";
+    // A spawn is never refused for the delay; it starts the delay again.
+    EXPECT_TRUE(p->spawn(&soldier, 12.5f));
+    WorldPref::mWorldTime = 13.0;
+    EXPECT_TRUE(p->spawn(&soldier, 13.0f));
+    WorldPref::mWorldTime = 14.75;
+    EXPECT_TRUE(p->isOccupied(14.75f));
+    // A new round starts the clock again; the last round's spawn takes nothing.
+    WorldPref::mWorldTime = 0.0;
+    EXPECT_FALSE(p->isOccupied(0.0f));
+    // Nor does one early in the last round once the manager forgets it.
+    WorldPref::mWorldTime = 0.5;
+    EXPECT_TRUE(p->spawn(&soldier, 0.5f));
+    WorldPref::mWorldTime = 0.75;
+    EXPECT_TRUE(p->isOccupied(0.75f));
+    manager().forgetLastSpawns();
+    EXPECT_FALSE(p->isOccupied(0.75f));
 }
 
 TEST_F(SpawnTest, BuriedPointsAreLiftedAboveTheTerrainUnlessAllowedBelow)
