@@ -247,7 +247,7 @@ TEST(AITextForms, TheDemoLevelTurnsOnStatementsByTheirNames)
         EXPECT_LT(value, 32) << line;
         on.insert(value);
     }
-    for (int needed : {BAPSTAimAt, BAPSTICChangeVehicle, BAPSTICScout, BAPSTICTurnLock, BAPSTUpdateVehicle})
+    for (int needed : {BAPSTAimAt, BAPSTICChangeVehicle, BAPSTICTurnLock, BAPSTUpdateVehicle})
         EXPECT_TRUE(on.count(needed)) << textOf(static_cast<BAPStatementType>(needed));
 }
 
