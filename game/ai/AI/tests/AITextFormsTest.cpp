@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <list>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,6 +225,30 @@ TEST(AITextForms, PlanStatementsWithAndWithoutTheirPrefix)
     expectTable<BAPStatementType>(
         {{"AimAt", 32}, {"BAPSTAImAt", 32}, {"ICScout", 32}, {"BAPSTScout", 32}, {"parallel", 32}, {"", 32}},
         {{32, ""}, {-1, ""}});
+}
+
+// The demo level's plan interpreters: every statement its script turns on
+// must be a name the console reads, or the statement stays off and every
+// plan that holds it fails at once (a bot never boards a vehicle without
+// its change statement, nor drives up to one without the turn lock).
+TEST(AITextForms, TheDemoLevelTurnsOnStatementsByTheirNames)
+{
+    std::ifstream script(std::string(GAMEHOST_REPO_DIR) +
+                         "/mods/demo/content/QzTarvish/Levels/training_grounds/AI/Interpreter.con");
+    ASSERT_TRUE(script.good());
+    std::set<int> on;
+    std::string line;
+    while (std::getline(script, line)) {
+        std::istringstream words(line);
+        std::string command, vehicle, statement;
+        if (!(words >> command >> vehicle >> statement) || command != "aiSettings.activateDefaultInterpreter")
+            continue;
+        const int value = readAs<BAPStatementType>(statement);
+        EXPECT_LT(value, 32) << line;
+        on.insert(value);
+    }
+    for (int needed : {BAPSTAimAt, BAPSTICChangeVehicle, BAPSTICTurnLock, BAPSTUpdateVehicle})
+        EXPECT_TRUE(on.count(needed)) << textOf(static_cast<BAPStatementType>(needed));
 }
 
 TEST(AITextForms, PlayerInputsInTheAIsWords)
