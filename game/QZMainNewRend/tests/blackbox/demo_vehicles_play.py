@@ -4,8 +4,9 @@ program on a packed copy of the demo mod whose level keeps its AI set-up
 (8 bots on 2 sides, the strategic AI, the level's areas, vehicles and their
 spawners), the path-finding maps built first by the map program as make
 run builds them. Two clients (play_client.py), one per team, join and never
-spawn. Only the copy's server settings change: one round of 10 minutes and
-the event log written plain.
+spawn. Only the copy's server settings change: one round of 10 minutes,
+five times the tickets (so that the round lasts until the checks are done)
+and the event log written plain.
 
   demo_vehicles_play.py <gamehost> <demo_path_maps>
 
@@ -41,7 +42,7 @@ ROUND_END = ROUND * 60.0 + 120.0
 SETTINGS = {
     'serverName': 'DemoVehicles', 'serverGameTime': ROUND, 'serverNumberOfRounds': 1, 'serverGameStartDelay': 1,
     'serverGameRoundStartDelay': 1, 'serverEventLogging': 1, 'serverEventLogCompression': 0,
-    'serverInternet': 0,
+    'serverInternet': 0, 'serverTicketRatio': 500,
 }
 BOTS = 8
 SOLDIER = 'DemoSoldier'
