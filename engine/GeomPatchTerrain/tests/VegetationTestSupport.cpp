@@ -29,8 +29,9 @@ void registerOnce()
     static const bool done = [] {
         // Value types first, as at engine start-up.
         static const char* kindNames[] = {"CRDNone", "CRDUniform", "CRDExponential", "CRDNormal"};
-        vorn::addWrapperSystemWrappers();
-        vorn::wrapMan->addType(new vorn::WTypeVec3("Vec3", '/', '/'));
+        // Once a process, shared with the terrain fixtures: a second set of
+        // the wrapper system's entries would be refused and lost.
+        geomtest::registerValueTypes();
         vorn::wrapMan->addType(new vorn::WTypeEnum<ContRandDist>("ContRandDist", 4, kindNames));
         vorn::wrapMan->addType(new vorn::WTypeRandDist("RandDist", '/', '/', '/'));
         terraintest::registerTerrainModule();
