@@ -214,8 +214,11 @@ GhostManager::~GhostManager()
     m_ghostCount = 0;
     m_ghostsByNetworkId.clear();
     for (SaveListEntry* entry : m_saveList)
-        freeSaveEntry(entry);
+        poolDelete(SaveListEntry::mMemoryPool, entry);
     m_saveList.clear();
+    for (SaveListEntry* entry : m_spareSaveEntries)
+        poolDelete(SaveListEntry::mMemoryPool, entry);
+    m_spareSaveEntries.clear();
 }
 
 GhostObject* GhostManager::findGhost(uint16_t networkId) const
@@ -450,30 +453,36 @@ void GhostManager::freeSaveEntry(SaveListEntry* entry)
 {
     if (!entry)
         return;
-    GhostSaveBufferEntry* record = entry->m_head;
-    while (record) {
-        GhostSaveBufferEntry* next = record->m_next;
-        poolDelete(GhostSaveBufferEntry::mMemoryPool, record);
-        record = next;
+    // Far more spares than packets in flight are never needed.
+    if (m_spareSaveEntries.size() >= 64) {
+        poolDelete(SaveListEntry::mMemoryPool, entry);
+        return;
     }
-    poolDelete(SaveListEntry::mMemoryPool, entry);
+    m_spareSaveEntries.push_back(entry);
+}
+
+GhostManager::SaveListEntry* GhostManager::newSaveEntry()
+{
+    if (m_spareSaveEntries.empty())
+        return poolNew<SaveListEntry>(SaveListEntry::mMemoryPool);
+    SaveListEntry* entry = m_spareSaveEntries.back();
+    m_spareSaveEntries.pop_back();
+    entry->m_records.clear();
+    entry->m_controlObjectId = 0;
+    entry->m_lastAppliedAction = 0;
+    entry->m_baselineThisPacket = 0;
+    entry->m_hasControlState = false;
+    return entry;
 }
 
 void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
                                 const NetworkableStateMask& mask)
 {
-    GhostSaveBufferEntry* record = poolNew<GhostSaveBufferEntry>(GhostSaveBufferEntry::mMemoryPool);
-    if (!record)
-        return;
-    record->m_action = action;
-    record->m_ghostId = ghostId;
-    record->m_networkId = networkId;
-    record->m_sentMask = mask;
-    if (m_currentSaveEntry->m_tail)
-        m_currentSaveEntry->m_tail->m_next = record;
-    else
-        m_currentSaveEntry->m_head = record;
-    m_currentSaveEntry->m_tail = record;
+    GhostSaveBufferEntry& record = m_currentSaveEntry->m_records.emplace_back();
+    record.m_action = action;
+    record.m_ghostId = ghostId;
+    record.m_networkId = networkId;
+    record.m_sentMask = mask;
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
@@ -549,7 +558,7 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         return 0;
 
     m_recordsThisPacket = 0;
-    m_currentSaveEntry = poolNew<SaveListEntry>(SaveListEntry::mMemoryPool);
+    m_currentSaveEntry = newSaveEntry();
     if (!m_currentSaveEntry)
         return section.abandon();
 
@@ -626,29 +635,29 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
         // Bits of each lost update, less those sent again since; merged per
         // ghost id through an index by id, cleared again after.
         m_lost.clear();
-        for (GhostSaveBufferEntry* record = entry->m_head; record; record = record->m_next) {
-            if (record->m_action == GhostActionUpdate) {
-                if (record->m_ghostId >= kGhostIds)
+        for (const GhostSaveBufferEntry& record : entry->m_records) {
+            if (record.m_action == GhostActionUpdate) {
+                if (record.m_ghostId >= kGhostIds)
                     continue;
-                int16_t& index = m_lostIndex[record->m_ghostId];
+                int16_t& index = m_lostIndex[record.m_ghostId];
                 if (index < 0) {
                     index = static_cast<int16_t>(m_lost.size());
-                    m_lost.emplace_back(record->m_ghostId, record->m_sentMask);
+                    m_lost.emplace_back(record.m_ghostId, record.m_sentMask);
                 } else {
-                    m_lost[static_cast<std::size_t>(index)].second.doOperation(record->m_sentMask, mox2::io::SMOOr);
+                    m_lost[static_cast<std::size_t>(index)].second.doOperation(record.m_sentMask, mox2::io::SMOOr);
                 }
-            } else if (record->m_action == GhostActionRemove) {
-                m_resendQueue.push_back(ResendQueueEntry{GhostActionRemove, record->m_networkId});
+            } else if (record.m_action == GhostActionRemove) {
+                m_resendQueue.push_back(ResendQueueEntry{GhostActionRemove, record.m_networkId});
             }
         }
         if (!m_lost.empty())
             for (auto later = std::next(m_saveList.begin()); later != m_saveList.end(); ++later)
-                for (GhostSaveBufferEntry* record = (*later)->m_head; record; record = record->m_next) {
-                    if (record->m_action != GhostActionUpdate || record->m_ghostId >= kGhostIds)
+                for (const GhostSaveBufferEntry& record : (*later)->m_records) {
+                    if (record.m_action != GhostActionUpdate || record.m_ghostId >= kGhostIds)
                         continue;
-                    const int16_t index = m_lostIndex[record->m_ghostId];
+                    const int16_t index = m_lostIndex[record.m_ghostId];
                     if (index >= 0)
-                        m_lost[static_cast<std::size_t>(index)].second.doOperation(record->m_sentMask,
+                        m_lost[static_cast<std::size_t>(index)].second.doOperation(record.m_sentMask,
                                                                                    mox2::io::SMOAndNot);
                 }
         for (auto& [ghostId, mask] : m_lost) {

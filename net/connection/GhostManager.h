@@ -102,9 +102,10 @@ public:
         static mox2::IMemoryPool* mMemoryPool;
     };
 
+    // A sent packet's records. Entries are reused with their arrays, so a
+    // packet's records cost no allocation once the first few are made.
     struct SaveListEntry {
-        GhostSaveBufferEntry* m_head = nullptr;
-        GhostSaveBufferEntry* m_tail = nullptr;
+        std::vector<GhostSaveBufferEntry> m_records;
         uint16_t m_controlObjectId = 0;
         int32_t m_lastAppliedAction = 0;
         int32_t m_baselineThisPacket = 0;
@@ -185,6 +186,7 @@ private:
     void removeOldGhosts(bool force);
     void deleteGhost(GhostObject* ghost);
     void freeSaveEntry(SaveListEntry* entry);
+    SaveListEntry* newSaveEntry();
     // Whether a client's record for this id may change the server's object.
     bool appliesToOwnObject(uint16_t networkId) const;
     void writeHeaderAndKeep(mox2::io::BitStream& stream, bool control);
@@ -236,6 +238,7 @@ private:
     double m_updateTime = 0;
     uint32_t m_updateTick = 0;
     std::deque<SaveListEntry*> m_saveList;
+    std::vector<SaveListEntry*> m_spareSaveEntries;
     std::deque<ResendQueueEntry> m_resendQueue;
     float m_highestPriority = -10000.0f;
     float m_lowestPriority = 10000.0f;

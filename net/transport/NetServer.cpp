@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <new>
 
@@ -399,8 +400,22 @@ void NetServer::storeConnectionEvent(int id, PResult code)
 
 SWConnection* NetServer::findConnection(int id)
 {
-    const auto it = m_connections.find(id);
-    return it == m_connections.end() ? nullptr : it->second.get();
+    return id >= 0 && static_cast<std::size_t>(id) < m_connectionById.size()
+               ? m_connectionById[static_cast<std::size_t>(id)]
+               : nullptr;
+}
+
+void NetServer::indexConnection(int id, SWConnection* connection)
+{
+    if (id < 0)
+        return;
+    const auto at = static_cast<std::size_t>(id);
+    if (at >= m_connectionById.size()) {
+        if (!connection)
+            return;
+        m_connectionById.resize(at + 1, nullptr);
+    }
+    m_connectionById[at] = connection;
 }
 
 SWConnection* NetServer::findOpenConnection(int id)
@@ -446,6 +461,7 @@ void NetServer::_updateConnections(int* id)
         m_reconnectPlaces = 0;
     for (const int closed : m_closeList) {
         m_connections.erase(closed);
+        indexConnection(closed, nullptr);
         m_freeIds.push_back(closed);
     }
     m_closeList.clear();
@@ -524,7 +540,10 @@ PResult NetServer::bufferPacket(int id, unsigned char* data, unsigned length, un
     SWConnection* c = findConnection(id);
     if (!c)
         return PRInvalidParam;
-    m_sendPending.insert(id);
+    const auto word = static_cast<std::size_t>(id) / 64;
+    if (word >= m_sendPending.size())
+        m_sendPending.resize(word + 1, 0);
+    m_sendPending[word] |= uint64_t{1} << (id % 64);
     return c->addPacketToSendBuffer(data, length, flags);
 }
 
@@ -543,15 +562,15 @@ PResult NetServer::send()
         return PRFailed;
     // Only a connection that was given a packet has one to send; one whose
     // window is full keeps its place until the packets are out.
-    for (auto it = m_sendPending.begin(); it != m_sendPending.end();) {
-        SWConnection* c = findConnection(*it);
-        if (c)
-            c->send(m_socket.get());
-        if (!c || c->getSendRingCount() == 0)
-            it = m_sendPending.erase(it);
-        else
-            ++it;
-    }
+    for (std::size_t word = 0; word < m_sendPending.size(); ++word)
+        for (uint64_t bits = m_sendPending[word]; bits; bits &= bits - 1) {
+            const int id = static_cast<int>(word * 64) + std::countr_zero(bits);
+            SWConnection* c = findConnection(id);
+            if (c)
+                c->send(m_socket.get());
+            if (!c || c->getSendRingCount() == 0)
+                m_sendPending[word] &= ~(uint64_t{1} << (id % 64));
+        }
     return PROk;
 }
 

@@ -190,9 +190,12 @@ private:
     std::atomic<double> m_longestPassHold{0.0};
 
     std::map<int, std::unique_ptr<SWConnection>> m_connections;
+    // The same connections by id, for the lookups of every send and notice.
+    std::vector<SWConnection*> m_connectionById;
+    void indexConnection(int id, SWConnection* connection);
     // The connections that were given a packet and may not have sent it
     // yet: a send goes through these only, in id order.
-    std::set<int> m_sendPending;
+    std::vector<uint64_t> m_sendPending;
     int m_receiveCursor = 0; // id from which the next receive continues
     std::vector<int> m_closeList;
     std::deque<int> m_freeIds;

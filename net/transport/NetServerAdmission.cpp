@@ -167,6 +167,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     created->setState(1);
     created->setPeerAddress(sender);
     m_connections[id].reset(created);
+    indexConnection(id, created);
     created->setLastReceiveTime(time);
     if (takesReserved) {
         --m_freeReservedPlaces;
