@@ -381,6 +381,10 @@ bool BotMain::updateBotVehicle(bool* noVehicle)
         resetAllControls(true, true, true);
     } else {
         m_currentEquipment = kNoHandle;
+        // The side may know the new seat only a little later (its record is
+        // made when asked for): the "use" that boarded it must not stay held
+        // meanwhile, or the player is taken out again at once.
+        resetAllControls(true, true, true);
     }
     return true;
 }

@@ -340,6 +340,24 @@ TEST_F(BotMainTest, TeamMatesAskForTheBotsVehicleButNotItsSoldier)
     EXPECT_EQ(bot->getPlayerRequestedPlayerControlObjectTime(), -1000.0f);
 }
 
+// Boarding a seat the bot's side has no record of yet: the "use" that
+// boarded it is let go all the same, or the player would get out again.
+TEST_F(BotMainTest, BoardingASeatNotYetKnownLetsGoOfUse)
+{
+    Vehicle soldier(world.pool, 1u << ITSoldier, 0);
+    Vehicle seat(world.pool, 1u << ITGround, 3);
+    seat.ai.handles[1] = -1;
+    auto bot = botIn(soldier);
+    io::PlayerInput& input = bot->getInput();
+    input.setInput(io::PIUse, 1.0f);
+    input.setInput(io::PIFire, 1.0f);
+    world.player.vehicle = seat.object;
+    EXPECT_TRUE(bot->updateBotVehicle(nullptr));
+    EXPECT_EQ(bot->getCurrentEquipment(), kNoHandle);
+    EXPECT_EQ(input.value(io::PIUse), 0.0f);
+    EXPECT_EQ(input.value(io::PIFire), 0.0f);
+}
+
 TEST_F(BotMainTest, ControlGroupsKeepAnAircraftsThrottleAndASoldiersPose)
 {
     struct Case {
