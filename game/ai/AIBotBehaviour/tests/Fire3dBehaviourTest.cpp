@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PinnedFloats.h"
 #include "FireBot.h"
 #include "InfantryWorld.h"
 #include "ScoutCars.h"
@@ -369,12 +370,7 @@ TEST(Fire3dKinds, RegistryBuildsTheAirFireBehaviour)
 namespace infantrytest {
 namespace {
 
-std::string hexOf(float v)
-{
-    char out[32];
-    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
-    return out;
-}
+using pinned::hexOf;
 
 // Fixed situations of spotted soldiers, nearby soldiers and cars, each
 // scored twice: the urgency (to the bit), the target, the weapon and the

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PinnedFloats.h"
 #include "ChangeWorld.h"
 #include "FireBot.h"
 #include "InfantryWorld.h"
@@ -506,12 +507,7 @@ TEST(FireTerms, WeaponValueByAmmunitionAndMisses)
 namespace infantrytest {
 namespace {
 
-std::string hexOf(float v)
-{
-    char out[32];
-    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
-    return out;
-}
+using pinned::hexOf;
 
 // Fixed situations, each scored twice with the enemies moving in between:
 // the urgency (to the bit), the chosen enemy, the weapon and the change

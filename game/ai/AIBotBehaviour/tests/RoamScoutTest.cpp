@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PinnedFloats.h"
 #include "QuadrantWorld.h"
 #include "ScoutCars.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
@@ -439,12 +440,7 @@ TEST(RoamScoutKinds, RegistryBuildsTheKindsWithTheirPatterns)
 namespace infantrytest {
 namespace {
 
-std::string hexOf(float v)
-{
-    char out[32];
-    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
-    return out;
-}
+using pinned::hexOf;
 
 // Fixed situations of shots, heard and lost enemies, each scored three
 // times a second apart: the urgency (to the bit), the quadrant and the look

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PinnedFloats.h"
 #include "CoverWorld.h"
 #include "ListedEnvironment.h"
 #include "game/ai/AIBase/InformationType.h"
@@ -190,12 +191,7 @@ TEST_F(TakeCoverBehaviourTest, OccupiedEnemiesInSightAreDangersByStrengthOverRan
     EXPECT_EQ(pattern.dangerObjects[0], manned.handle());
 }
 
-std::string hexOf(float v)
-{
-    char out[32];
-    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
-    return out;
-}
+using pinned::hexOf;
 
 // Fixed situations of shots and manned enemy cars, each scored twice: the
 // urgency (to the bit), the danger and the cover stay exactly as they are.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PinnedFloats.h"
 #include "OrderedArea.h"
 #include "QuadrantWorld.h"
 #include "ScoutCars.h"
@@ -518,12 +519,7 @@ TEST(TakeCoverInfantryKind, RegistryBuildsTheKind)
 namespace infantrytest {
 namespace {
 
-std::string hexOf(float v)
-{
-    char out[32];
-    std::snprintf(out, sizeof out, "%a", static_cast<double>(v));
-    return out;
-}
+using pinned::hexOf;
 
 // Fixed situations of fire, heard and seen enemies and houses, each scored
 // twice: the urgency (to the bit), the target, the danger and what the
