@@ -11,8 +11,8 @@
 namespace vorn::qz {
 
 // What the driver asks of the running game server. The game server
-// registers itself with IGameDriver::setGameServer while it runs; without one,
-// the steps that need it are skipped.
+// registers itself with IGameDriver::setGameServer while it runs; without
+// one, the steps that need it are skipped.
 class IDriverGameServer {
 public:
     virtual ~IDriverGameServer() = default;
