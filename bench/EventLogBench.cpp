@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/classes/ClassManager.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "io/files/FileManager.h"
 #include "io/module/IOFileModule.h"
 #include "io/module/IoSingletons.h"

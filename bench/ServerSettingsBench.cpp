@@ -21,7 +21,7 @@
 #include "console/Console.h"
 #include "core/classes/ClassManager.h"
 #include "core/module/ModuleStartup.h"
-#include "game/QZMainNewRend/driver/ServerSettings.h"
+#include "game/QZMainNewRend/server/ServerSettings.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"

@@ -9,14 +9,13 @@
 #include "core/console/ConsoleObjects.h"
 #include "core/classes/IBase.h"
 #include "core/module/ModuleBase.h"
-#include "game/QZMainNewRend/driver/DriverGameServer.h"
 #include "game/QZMainNewRend/server/GameServer.h" // CID_GameServer
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz {
 
 // Interface and class ids of the game library (CID_GameClient and setGame,
-// with which the driver replaces the current game: DriverGameServer.h).
+// with which the driver replaces the current game: driver/Setup.h).
 inline constexpr unsigned int CID_Game = 121001;
 
 // The player record's dotted class name, and the name it is registered

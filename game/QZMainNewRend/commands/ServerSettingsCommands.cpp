@@ -1,8 +1,8 @@
 #include "game/QZMainNewRend/commands/ServerSettingsCommands.h"
 
-#include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
+#include "game/QZMainNewRend/server/SettingsScripts.h"
 
 namespace vorn::qz {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/QZMainNewRend/driver/ServerSettings.h"
+#include "game/QZMainNewRend/server/ServerSettings.h"
 
 namespace vorn::qz {
 

@@ -3,8 +3,8 @@
 // remote console.
 
 #include "console/Console.h"
-#include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/SettingsScripts.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <list>
 
-#include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/SettingsScripts.h"
 #include "game/objects/services/IGame.h"
 #include "net/transport/BanEntryCheck.h"
 

@@ -19,10 +19,10 @@
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/Matchmaking/Matchmaking.h"
-#include "game/QZMainNewRend/driver/DriverGameServer.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/DriverGameServer.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
@@ -32,8 +32,6 @@
 namespace vorn::qz {
 
 namespace {
-
-DriverSideOfGame g_driverSideOfGame = nullptr;
 
 void logMessage(const std::string& text)
 {
@@ -382,16 +380,11 @@ IGame* setGame(unsigned int classId)
     return game;
 }
 
-void setDriverSideOfGame(DriverSideOfGame find)
-{
-    g_driverSideOfGame = find;
-}
-
 IDriverGameServer* Setup::runningGameServer() const
 {
     if (m_gameServer)
         return m_gameServer;
-    return game && g_driverSideOfGame ? g_driverSideOfGame(game) : nullptr;
+    return game ? driverSideOfGame(game) : nullptr;
 }
 
 void Setup::debugShowFullSoldier(bool show)

@@ -1,8 +1,8 @@
 #include "game/QZMainNewRend/driver/LevelChecksums.h"
 
 #include "core/strings/StringUtils.h"
-#include "game/QZMainNewRend/driver/SettingsScripts.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/SettingsScripts.h"
 #include "io/files/PathCheck.h"
 
 namespace vorn::qz {

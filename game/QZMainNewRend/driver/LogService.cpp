@@ -7,8 +7,8 @@
 
 #include <limits>
 
-#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz {

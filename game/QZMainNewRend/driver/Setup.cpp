@@ -16,11 +16,11 @@
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/Matchmaking/GameSpyId.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
-#include "game/QZMainNewRend/driver/GameEnums.h"
 #include "game/QZMainNewRend/driver/LevelChecksums.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/SimpleParser.h"
+#include "game/QZMainNewRend/server/GameEnums.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
@@ -148,6 +148,7 @@ public:
     std::string getCustomGameName() override { return setup ? setup->getCustomGameName() : std::string(); }
     std::string getMapId() override { return setup ? setup->getMapId() : std::string(); }
     std::string getCurrentLevel() override { return setup ? setup->getCurrentLevel() : std::string(); }
+    std::string getRunningModName() override { return setup ? setup->getCurrentCustomGame().id : std::string(); }
     mox2::Vec3 getBeforeSpawnCameraPosition(int team) override
     {
         return setup ? setup->getBeforeSpawnCameraPosition(team) : mox2::Vec3();

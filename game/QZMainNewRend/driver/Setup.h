@@ -22,11 +22,11 @@
 #include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/driver/CustomGame.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"
-#include "game/QZMainNewRend/driver/DriverGameServer.h"
 #include "game/QZMainNewRend/driver/LogService.h"
-#include "game/QZMainNewRend/driver/MapList.h"
-#include "game/QZMainNewRend/driver/ServerSettings.h"
+#include "game/QZMainNewRend/server/DriverGameServer.h"
 #include "game/QZMainNewRend/server/GameDriver.h"
+#include "game/QZMainNewRend/server/MapList.h"
+#include "game/QZMainNewRend/server/ServerSettings.h"
 #include "game/Matchmaking/StatsRecorder.h"
 #include "game/objects/services/DriverServices.h"
 #include "io/files/File.h"
@@ -46,6 +46,14 @@ extern const char* qzVersion_long;
 extern float g_phyUpdateTime;
 
 namespace vorn::qz {
+
+// The class the driver asks for when it does not host: offered by no module
+// of the server.
+inline constexpr unsigned int CID_GameClient = 121003;
+
+// Releases the current game, then creates the class `classId` for IID_IGame
+// and keeps it as the current game (null when that fails). Answers it.
+IGame* setGame(unsigned int classId);
 
 // Set by handler_sigint, read once per frame by the main loop.
 extern volatile std::sig_atomic_t signalled_p;

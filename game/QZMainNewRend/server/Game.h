@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/QZMainNewRend/driver/DriverGameServer.h" // IStatisticsIds
+#include "game/QZMainNewRend/server/DriverGameServer.h" // IStatisticsIds
 #include "game/objects/services/IGame.h"
 
 namespace vorn::qz {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/math/Vec.h"
-#include "game/QZMainNewRend/driver/MapList.h"
-#include "game/QZMainNewRend/driver/ServerSettings.h"
+#include "game/QZMainNewRend/server/MapList.h"
+#include "game/QZMainNewRend/server/ServerSettings.h"
 
 namespace vorn::matchmaking {
 class StatsRecorder;
@@ -73,6 +73,8 @@ public:
     virtual std::string getCustomGameName() { return {}; }
     virtual std::string getMapId() { return {}; }
     virtual std::string getCurrentLevel() { return {}; }
+    // The id of the mod the server runs (the current custom game).
+    virtual std::string getRunningModName() { return {}; }
     // Where a team's camera waits before its players spawn.
     virtual mox2::Vec3 getBeforeSpawnCameraPosition(int) { return {}; }
     virtual mox2::Vec3 getBeforeSpawnCameraRotation(int) { return {}; }

@@ -5,7 +5,7 @@
 
 #include "core/math/RenderView.h"
 #include "engine/world/module/WorldPref.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
 #include "game/objects/services/IEventLog.h"
@@ -19,16 +19,15 @@
 
 namespace vorn::qz {
 
-namespace {
-
 // A game made but not started has not registered with the driver yet; the
 // driver still finds its side through this.
-IDriverGameServer* driverSideOf(IGame* current)
+IDriverGameServer* driverSideOfGame(IGame* current)
 {
     auto* server = dynamic_cast<GameServer*>(current);
     return server ? server->driverLink() : nullptr;
 }
-[[maybe_unused]] const bool kDriverSideFound = (setDriverSideOfGame(&driverSideOf), true);
+
+namespace {
 
 // The event makers and the ghost record pools are set up once per process,
 // by the first game server.

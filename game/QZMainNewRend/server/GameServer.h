@@ -12,11 +12,11 @@
 
 #include "core/math/Mat4.h"
 #include "core/system/PreciseClock.h"
-#include "game/QZMainNewRend/driver/DriverGameServer.h"
+#include "game/QZMainNewRend/server/DriverGameServer.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "game/QZMainNewRend/server/Game.h"
-#include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZMainNewRend/server/GameServerChat.h"
+#include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/replication/GameNetworked.h"
 #include "net/replication/NetworkManager.h"

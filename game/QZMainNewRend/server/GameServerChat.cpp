@@ -7,7 +7,7 @@
 #include "console/Console.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayerManager.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "console/RemoteConsoleServices.h"
 #include "game/QZMainNewRend/server/GameDriver.h"
 #include "game/QZMainNewRend/server/GameServer.h"

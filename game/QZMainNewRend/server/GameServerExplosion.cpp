@@ -21,7 +21,7 @@
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/physics/Physics.h"
 #include "engine/world/objects/WorldUtils.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/objects/services/QZPlayer.h"

@@ -6,7 +6,7 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
-#include "game/QZMainNewRend/driver/ServerSettings.h"
+#include "game/QZMainNewRend/server/ServerSettings.h"
 #include "net/connection/ClientConnection.h"
 #include "net/events/PlayerEvents.h"
 

@@ -18,7 +18,7 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"
 #include "game/QZMainNewRend/commands/GameModule.h"
-#include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/server/GameEnums.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/events/AdmissionEvents.h"
 

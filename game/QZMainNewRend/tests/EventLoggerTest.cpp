@@ -9,7 +9,7 @@
 
 #include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/objects/services/QZPlayer.h"
 
 using namespace vorn;

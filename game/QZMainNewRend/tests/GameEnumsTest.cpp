@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/server/GameEnums.h"
 
 using namespace vorn::qz;
 

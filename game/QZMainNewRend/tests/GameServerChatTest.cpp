@@ -11,7 +11,7 @@
 
 #include "GameServerChatSupport.h"
 #include "SettingsScriptSupport.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/ai/AIBase/tests/NullRadio.h"
 
 using namespace vorn;

@@ -29,7 +29,7 @@
 #include "game/objects/weapons/FireArms.h"
 #include "game/objects/tests/PlayerTestSupport.h"
 #include "game/QZMainNewRend/server/GameServerJoin.h"
-#include "game/QZMainNewRend/driver/ServerSettings.h"
+#include "game/QZMainNewRend/server/ServerSettings.h"
 #include "io/module/IoModule.h"
 #include "game/modes/GameModeManager.h"
 #include "net/connection/ClientConnection.h"

@@ -22,7 +22,7 @@
 #include "io/module/IoModule.h"
 #include "net/events/PlayerEvents.h"
 #include "net/replication/NetworkManager.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/rounds/Flag.h"

@@ -15,7 +15,7 @@
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/ObjectManager.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/objects/items/Kit.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"

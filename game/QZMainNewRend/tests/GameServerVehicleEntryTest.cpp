@@ -13,7 +13,7 @@
 #include "GameServerWorldDoubles.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/objects/SpawnPoint.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/objects/rounds/ObjectSpawner.h"
 #include "game/objects/services/VehicleFaces.h"
 #include "game/objects/soldier/QZSoldier.h"

@@ -20,7 +20,7 @@
 #include "engine/world/module/WorldPref.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/physics/PointPhysicsNode.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/QZMainNewRend/server/GameServerWalks.h"
 #include "game/ai/AIBase/tests/BotStub.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"

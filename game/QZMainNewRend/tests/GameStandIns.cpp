@@ -2,7 +2,7 @@
 
 #include "core/console/ConsoleClass.h"
 #include "game/QZMainNewRend/commands/GameConsoleTypes.h"
-#include "game/QZMainNewRend/driver/SettingsScripts.h"
+#include "game/QZMainNewRend/server/SettingsScripts.h"
 
 using namespace vorn;
 using qz::Setup;

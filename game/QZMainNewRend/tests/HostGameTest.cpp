@@ -21,8 +21,8 @@
 #include "game/Matchmaking/tests/QueryClient.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 // After the headers above: zlib names a macro after a frustum plane.
-#include "game/QZMainNewRend/driver/EventLogger.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/QzMenu/LevelManager.h"
 
 using namespace vorn;

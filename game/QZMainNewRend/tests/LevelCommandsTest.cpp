@@ -11,7 +11,7 @@
 #include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"
 // Last: zlib names a macro after a frustum plane.
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 
 using namespace vorn;
 using drivertest::consoleTail;

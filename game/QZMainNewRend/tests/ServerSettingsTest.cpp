@@ -7,7 +7,7 @@
 #include "SettingsScriptSupport.h"
 #include "core/console/ConsoleClass.h"
 #include "core/system/SystemCalls.h"
-#include "game/QZMainNewRend/driver/SettingsScripts.h"
+#include "game/QZMainNewRend/server/SettingsScripts.h"
 
 using namespace vorn;
 using drivertest::golden;

@@ -1,4 +1,4 @@
-#include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/server/GameEnums.h"
 
 #include "core/strings/StringUtils.h"
 

@@ -1,16 +1,16 @@
-// The map list and the level cycle: the map list script that hands the next
-// level to the next process, the choice of the following level and the
+// The driver's map list and level cycle: the map list script that hands the
+// next level to the next process, the choice of the following level and the
 // level path overloads of the current level.
 
-#include "game/QZMainNewRend/driver/MapList.h"
+#include "game/QZMainNewRend/driver/Setup.h"
 
 #include "console/Console.h"
 #include "core/classes/ClassManager.h"
 #include "core/diagnostics/Debug.h"
 #include "core/strings/StringUtils.h"
-#include "game/QZMainNewRend/driver/EventLogger.h"
-#include "game/QZMainNewRend/driver/SettingsScripts.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZMainNewRend/server/MapList.h"
+#include "game/QZMainNewRend/server/SettingsScripts.h"
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/objects/services/IGame.h"
@@ -22,11 +22,7 @@
 
 namespace vorn::qz {
 
-const campaign_desc_t invalid_campaign{};
-
 namespace {
-
-const char* const gameModeNames[] = {"GMSingle", "GMClient", "GMServer", "GMClientServer"};
 
 void consoleText(const std::string& text)
 {
@@ -70,34 +66,6 @@ struct Held {
 };
 
 } // namespace
-
-bool operator==(const campaign_desc_t& a, const campaign_desc_t& b)
-{
-    return a.gamePlayMode == b.gamePlayMode && mox2::equalsIgnoreCase(a.levelName, b.levelName) &&
-           mox2::equalsIgnoreCase(a.modName, b.modName);
-}
-
-std::ostream& operator<<(std::ostream& out, const campaign_desc_t& level)
-{
-    return out << "mod(" << level.modName << ") gpm(" << gpmToString(level.gamePlayMode) << ") map("
-               << level.levelName << ")";
-}
-
-std::ostream& operator<<(std::ostream& out, QZGameMode mode)
-{
-    return out << (mode >= GMSingle && mode <= GMClientServer ? gameModeNames[mode] : "GMInvalid");
-}
-
-std::istream& operator>>(std::istream& in, QZGameMode& mode)
-{
-    std::string word;
-    in >> word;
-    mode = GMInvalid;
-    for (int value = GMSingle; value <= GMClientServer; ++value)
-        if (word == gameModeNames[value])
-            mode = static_cast<QZGameMode>(value);
-    return in;
-}
 
 bool Setup::checkLevelNames(const std::string& level, const std::string& mod)
 {

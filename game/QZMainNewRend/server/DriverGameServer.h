@@ -1,7 +1,7 @@
 #pragma once
 // The running game server as the driver sees it: the few operations the
 // ban list, the administration settings and the level cycle call, and the
-// hooks through which the driver reaches the game it made.
+// ways the driver reaches the game it made.
 
 #include <list>
 #include <string>
@@ -10,17 +10,9 @@
 
 namespace vorn::qz {
 
-// The class the driver asks for when it does not host: offered by no module
-// of the server.
-inline constexpr unsigned int CID_GameClient = 121003;
-
-// Releases the current game, then creates the class `classId` for IID_IGame
-// and keeps it as the current game (null when that fails). Answers it.
-IGame* setGame(unsigned int classId);
-
 // What the driver asks of the running game server. The game server
-// registers itself with Setup::setGameServer while it runs; without one,
-// the steps that need it are skipped.
+// registers itself with IGameDriver::setGameServer while it runs; without
+// one, the steps that need it are skipped.
 class IDriverGameServer {
 public:
     virtual ~IDriverGameServer() = default;
@@ -37,10 +29,9 @@ public:
     virtual void restartServer() = 0;
 };
 
-// How the driver finds the driver side of a current game that has not
-// registered itself yet: the server game sets it; null while none did.
-using DriverSideOfGame = IDriverGameServer* (*)(IGame* current);
-void setDriverSideOfGame(DriverSideOfGame find);
+// The driver side of a current game that has not registered itself yet:
+// that of a server game, null for any other game.
+IDriverGameServer* driverSideOfGame(IGame* current);
 
 // The statistics identifiers of the templates, when the statistics library
 // is in: attached after a level's object scripts ran. The driver sets it;

@@ -1,11 +1,12 @@
 #pragma once
-// Every setting of the hosted game in one record, kept by the driver as
-// Setup::m_serverSettings and persisted as the server settings script: one
-// `game` console line per field, read back at the next start.
+// Every setting of the hosted game in one record, kept by the driver (the
+// game reads it through IGameDriver::getServerSettings) and persisted as the
+// server settings script: one `game` console line per field, read back at
+// the next start.
 
 #include <string>
 
-#include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/server/GameEnums.h"
 
 namespace vorn::qz {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/QZMainNewRend/driver/GameEnums.h"
+#include "game/QZMainNewRend/server/GameEnums.h"
 
 namespace vorn::qz {
 

@@ -1,6 +1,6 @@
 // The shared checks of settings texts and the replacement of a script file.
 
-#include "game/QZMainNewRend/driver/SettingsScripts.h"
+#include "game/QZMainNewRend/server/SettingsScripts.h"
 
 #include <cstdio>
 

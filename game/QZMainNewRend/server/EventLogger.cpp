@@ -1,4 +1,4 @@
-#include "game/QZMainNewRend/driver/EventLogger.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 
 #include <cstdio>
 
@@ -7,8 +7,8 @@
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerManager.h"
-#include "game/QZMainNewRend/driver/GameEnums.h"
-#include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/GameDriver.h"
+#include "game/QZMainNewRend/server/GameEnums.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "io/files/FileSystem.h"
@@ -152,15 +152,16 @@ void EventLogger::beginRound()
         endRound();
     m_inRound = true;
     std::string text = "<qz:round timestamp=\"" + clockText() + "\">\n<qz:server>\n";
-    if (setup) {
-        const ServerSettings& s = setup->m_serverSettings;
+    if (IGameDriver* driver = gameDriver()) {
+        const ServerSettings& s = driver->getServerSettings();
         const int mode = static_cast<int>(s.m_gamePlayMode);
+        const std::string mod = driver->getRunningModName();
         text += setting("server name", escape(s.m_serverName));
         text += setting("port", s.m_serverPort);
-        text += setting("modid", setup->getCurrentCustomGame().id);
+        text += setting("modid", mod);
         // The map id names the mod the current level comes from.
-        text += setting("mapid", setup->getCurrentCustomGame().id);
-        text += setting("map", setup->getCurrentLevel());
+        text += setting("mapid", mod);
+        text += setting("map", driver->getCurrentLevel());
         text += setting("game mode", mode >= 1 && mode <= 6 ? gpmToString(s.m_gamePlayMode) : std::string("unknown"));
         text += setting("gametime", s.m_gameTime);
         text += setting("maxplayers", s.m_maxPlayers);
