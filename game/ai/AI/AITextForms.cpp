@@ -441,19 +441,16 @@ namespace strategicobject {
 namespace {
 
 constexpr Word objectTypeWords[] = {
-    AI_WORD(Flank),        AI_WORD(Centre),        AI_WORD(Base),          AI_WORD(Close),
-    AI_WORD(Remote),       AI_WORD(AirSpawner),    AI_WORD(LandSpawner),   AI_WORD(NavalSpawner),
-    AI_WORD(SoldierSpawner), AI_WORD(StrongPoint), AI_WORD(ChokePoint),    AI_WORD(Bridge),
-    AI_WORD(AirField),     AI_WORD(SupplyPoint),   AI_WORD(Route),         AI_WORD(ControlPoint),
-    AI_WORD(North),        AI_WORD(West),          AI_WORD(South),         AI_WORD(East),
-    AI_WORD(Front),        AI_WORD(Safe),          AI_WORD(Enemy),         AI_WORD(Neutral),
+#define AI_STRATEGIC_OBJECT_TYPE_WORD(name, number) AI_WORD(name),
+    AI_STRATEGIC_OBJECT_TYPES(AI_STRATEGIC_OBJECT_TYPE_WORD)
+#undef AI_STRATEGIC_OBJECT_TYPE_WORD
 };
 
 } // namespace
 
 std::istream& operator>>(std::istream& in, StrategicObjectType& type)
 {
-    return words::readInto(in, type, objectTypeWords, 27);
+    return words::readInto(in, type, objectTypeWords, kStrategicObjectTypeEnd);
 }
 std::ostream& operator<<(std::ostream& out, StrategicObjectType type)
 {

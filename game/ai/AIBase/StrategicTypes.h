@@ -107,35 +107,35 @@ enum Conditional : int {
 
 namespace strategicobject {
 
-// 0, 21 and 25 name no type; 27 is one past the last.
+// Each type by its name and number: the console's text forms and the
+// manager's flag mapping read this list. 0, 21 and 25 name no type.
+#define AI_STRATEGIC_OBJECT_TYPES(X)                                                                                \
+    X(Flank, 1) X(Centre, 2) X(Base, 3) X(Close, 4) X(Remote, 5) X(AirSpawner, 6) X(LandSpawner, 7)             \
+    X(NavalSpawner, 8) X(SoldierSpawner, 9) X(StrongPoint, 10) X(ChokePoint, 11) X(Bridge, 12) X(AirField, 13)  \
+    X(SupplyPoint, 14) X(Route, 15) X(ControlPoint, 16) X(North, 17) X(West, 18) X(South, 19) X(East, 20)       \
+    X(Front, 22) X(Safe, 23) X(Enemy, 24) X(Neutral, 26)
+
 enum StrategicObjectType : int {
-    Flank = 1,
-    Centre = 2,
-    Base = 3,
-    Close = 4,
-    Remote = 5,
-    AirSpawner = 6,
-    LandSpawner = 7,
-    NavalSpawner = 8,
-    SoldierSpawner = 9,
-    StrongPoint = 10,
-    ChokePoint = 11,
-    Bridge = 12,
-    AirField = 13,
-    SupplyPoint = 14,
-    Route = 15,
-    ControlPoint = 16,
-    North = 17,
-    West = 18,
-    South = 19,
-    East = 20,
-    Front = 22,
-    Safe = 23,
-    Enemy = 24,
-    Neutral = 26,
+#define AI_STRATEGIC_OBJECT_TYPE(name, number) name = number,
+    AI_STRATEGIC_OBJECT_TYPES(AI_STRATEGIC_OBJECT_TYPE)
+#undef AI_STRATEGIC_OBJECT_TYPE
 };
 
 } // namespace strategicobject
+
+// One past the last type.
+inline constexpr int kStrategicObjectTypeEnd = 27;
+
+// The name of a type, null for a number that names none.
+constexpr const char* strategicObjectTypeName(int type)
+{
+#define AI_STRATEGIC_OBJECT_TYPE_NAME(name, number) \
+    if (type == number)                            \
+        return #name;
+    AI_STRATEGIC_OBJECT_TYPES(AI_STRATEGIC_OBJECT_TYPE_NAME)
+#undef AI_STRATEGIC_OBJECT_TYPE_NAME
+    return nullptr;
+}
 
 namespace statusmap {
 
