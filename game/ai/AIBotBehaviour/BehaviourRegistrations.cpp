@@ -159,6 +159,8 @@ KindFactory* const kKinds[] = {
     &fireInfantery, &fireLargeBore, &fireUnarmed, &idle, &medicAssist, &moveTo, &moveToFixed, &roam, &scout,
     &takeCover, &takeCover3d, &takeCoverInfantry,
 };
+// One factory per named kind; the tests check that each kind gets its own.
+static_assert(std::size(kKinds) == kBehaviourKindCount);
 
 void registerWith(BotBehaviourManager& registry)
 {
