@@ -19,101 +19,43 @@ using words::kRead;
 using words::kWrite;
 using words::Word;
 
-// An enumerator written and read by its own name.
+// An enumerator written and read by its own name; the second form takes an
+// entry of an enumeration's list (name and number).
 #define AI_WORD(e) Word{e, #e}
+#define AI_LISTED_WORD(name, number) AI_WORD(name),
 
+// Each value is written by its name and also read by the other words.
 constexpr Word combatStrengthWords[] = {
-    {CSTInfantry, "CSTInfantry"},       {CSTInfantry, "0", kRead},
-    {CSTInfantry, "CSTInfantery", kRead}, {CSTInfantry, "Infantry", kRead},
-    {CSTInfantry, "Infantery", kRead},  {CSTLightArmour, "CSTLightArmour"},
-    {CSTLightArmour, "1", kRead},       {CSTLightArmour, "LightArmour", kRead},
-    {CSTHeavyArmour, "CSTHeavyArmour"}, {CSTHeavyArmour, "2", kRead},
-    {CSTHeavyArmour, "HeavyArmour", kRead}, {CSTNavalArmour, "CSTNavalArmour"},
-    {CSTNavalArmour, "3", kRead},       {CSTNavalArmour, "NavalArmour", kRead},
-    {CSTAir, "CSTAir"},                 {CSTAir, "4", kRead},
-    {CSTAir, "Air", kRead},             {CSTStructure, "CSTStructure"},
-    {CSTStructure, "5", kRead},         {CSTStructure, "Structure", kRead},
-    {CSTNumberOfTypes, "CSTNumberOfTypes"},
+    AI_COMBAT_STRENGTH_TYPES(AI_LISTED_WORD)
+    {CSTInfantry, "0", kRead}, {CSTInfantry, "CSTInfantery", kRead},
+    {CSTInfantry, "Infantry", kRead}, {CSTInfantry, "Infantery", kRead},
+    {CSTLightArmour, "1", kRead}, {CSTLightArmour, "LightArmour", kRead},
+    {CSTHeavyArmour, "2", kRead}, {CSTHeavyArmour, "HeavyArmour", kRead},
+    {CSTNavalArmour, "3", kRead}, {CSTNavalArmour, "NavalArmour", kRead},
+    {CSTAir, "4", kRead}, {CSTAir, "Air", kRead},
+    {CSTStructure, "5", kRead}, {CSTStructure, "Structure", kRead},
 };
 
 constexpr Word lodWords[] = {
-    {BLLFull, "BLLFull"},     {BLLFull, "Full", kRead},     {BLLFull, "0", kRead},
-    {BLLMedium, "BLLMedium"}, {BLLMedium, "Medium", kRead}, {BLLMedium, "1", kRead},
-    {BLLLight, "BLLLight"},   {BLLLight, "Light", kRead},   {BLLLight, "2", kRead},
-    {BLLNone, "BLLNone"},     {BLLNone, "None", kRead},
+    AI_BOT_LOD_LEVELS(AI_LISTED_WORD)
+    {BLLFull, "Full", kRead}, {BLLFull, "0", kRead},
+    {BLLMedium, "Medium", kRead}, {BLLMedium, "1", kRead},
+    {BLLLight, "Light", kRead}, {BLLLight, "2", kRead},
+    {BLLNone, "None", kRead},
 };
 
 constexpr Word landingZoneWords[] = {
-    {LZXMin, "LZXMin"},           {LZXMin, "XMin", kRead},           {LZXMin, "0", kRead},
-    {LZZMin, "LZZMin"},           {LZZMin, "ZMin", kRead},           {LZZMin, "1", kRead},
-    {LZXMax, "LZXMax"},           {LZXMax, "XMax", kRead},           {LZXMax, "2", kRead},
-    {LZZMax, "LZZMax"},           {LZZMax, "ZMax", kRead},           {LZZMax, "3", kRead},
-    {LZUndefined, "LZUndefined"}, {LZUndefined, "Undefined", kRead}, {LZUndefined, "-1", kRead},
-    {LZUndefined, "4", kRead},
+    AI_LANDING_ZONE_DIRECTIONS(AI_LISTED_WORD)
+    {LZXMin, "XMin", kRead}, {LZXMin, "0", kRead},
+    {LZZMin, "ZMin", kRead}, {LZZMin, "1", kRead},
+    {LZXMax, "XMax", kRead}, {LZXMax, "2", kRead},
+    {LZZMax, "ZMax", kRead}, {LZZMax, "3", kRead},
+    {LZUndefined, "Undefined", kRead}, {LZUndefined, "-1", kRead}, {LZUndefined, "4", kRead},
 };
 
-constexpr Word informationWords[] = {
-    AI_WORD(ITUnit),           AI_WORD(ITAir),
-    AI_WORD(ITGround),         AI_WORD(ITNaval),
-    AI_WORD(ITControlpoint),   AI_WORD(ITTransportation),
-    AI_WORD(ITArtillery),      AI_WORD(ITFixed),
-    AI_WORD(ITCover),          AI_WORD(ITMobile),
-    AI_WORD(ITEditors),        AI_WORD(ITNonHideObject),
-    AI_WORD(ITUnmanned),       AI_WORD(ITLowPriority),
-    AI_WORD(ITStructure),      AI_WORD(ITBiological),
-    AI_WORD(ITVegetation),     AI_WORD(ITSoldier),
-    AI_WORD(ITObstructedView), AI_WORD(ITNoTemperature),
-    AI_WORD(ITNoRender),       AI_WORD(ITNoChildRender),
-    AI_WORD(ITScaleRender),    AI_WORD(ITAmfibious),
-    AI_WORD(ITTargetTemperature), AI_WORD(ITAirHeli),
-    AI_WORD(ITAirHeliLight),   AI_WORD(ITAirHeliHeavy),
-    AI_WORD(ITAirHeliAssault), AI_WORD(ITAirHeliHeavyAssault),
-    AI_WORD(ITFreeFirePos),
-};
+constexpr Word informationWords[] = {AI_INFORMATION_TYPES(AI_LISTED_WORD)};
 
-constexpr Word temperatureWords[] = {
-    AI_WORD(TTNTop),
-    AI_WORD(TTNDynamic),
-    AI_WORD(TTNStatic),
-    AI_WORD(TTNFriendly),
-    AI_WORD(TTNHostile),
-    AI_WORD(TTNTactical),
-    AI_WORD(TTNStrategic),
-    AI_WORD(TTNFriendGroundAndNaval),
-    AI_WORD(TTNHostileGroundAndNaval),
-    AI_WORD(TTNFriendArtillery),
-    AI_WORD(TTNHostileArtillery),
-    AI_WORD(TTNFriendGround),
-    AI_WORD(TTNFriendNaval),
-    AI_WORD(TTNFriendAir),
-    AI_WORD(TTNHostileGround),
-    AI_WORD(TTNHostileAir),
-    AI_WORD(TTNHostileNaval),
-    AI_WORD(TTNFriendGroundFixed),
-    AI_WORD(TTNFriendGroundMobile),
-    AI_WORD(TTNFriendNavalFixed),
-    AI_WORD(TTNFriendNavalMobile),
-    AI_WORD(TTNFriendAirFixed),
-    AI_WORD(TTNFriendAirMobile),
-    AI_WORD(TTNHostileGroundFixed),
-    AI_WORD(TTNHostileGroundMobile),
-    AI_WORD(TTNHostileNavalFixed),
-    AI_WORD(TTNHostileNavalMobile),
-    AI_WORD(TTNHostileAirFixed),
-    AI_WORD(TTNHostileAirMobile),
-    AI_WORD(TTNDefensivePos),
-    AI_WORD(TTNTopography),
-    AI_WORD(TTNEditors),
-    AI_WORD(TTNFixedWeapons),
-    AI_WORD(TTNAirfield),
-    AI_WORD(TTNProduction),
-    AI_WORD(TTNRadar),
-    AI_WORD(TTNTransportation),
-    AI_WORD(TTNControlPoint),
-    AI_WORD(TTNSupplies),
-    AI_WORD(TTNSuppliesRepair),
-    AI_WORD(TTNSuppliesAmmunition),
-};
+constexpr Word temperatureWords[] = {AI_TEMPERATURE_TREE_NODES(AI_LISTED_WORD)};
 
 constexpr int kNoPlanStatement = 32;
 
@@ -324,82 +266,35 @@ namespace strategycondition {
 
 namespace {
 
-constexpr Word conditionTypeWords[] = {AI_WORD(Constant), AI_WORD(Homogeneous), AI_WORD(Heterogeneous)};
+constexpr Word conditionTypeWords[] = {AI_CONDITION_TYPES(AI_LISTED_WORD)};
 
-constexpr Word strengthWords[] = {
-    AI_WORD(Required), AI_WORD(RequiredPositive), AI_WORD(RequiredNegative),
-    AI_WORD(Advisory), AI_WORD(AdvisoryPositive), AI_WORD(AdvisoryNegative),
-};
+constexpr Word strengthWords[] = {AI_CONDITION_STRENGTHS(AI_LISTED_WORD)};
 
-constexpr Word compareTypeWords[] = {AI_WORD(Crisp), AI_WORD(Fuzzy), AI_WORD(FuzzySqr)};
+constexpr Word compareTypeWords[] = {AI_CONDITION_COMPARE_TYPES(AI_LISTED_WORD)};
 
-constexpr Word sideWords[] = {AI_WORD(Friendly), AI_WORD(Enemy), AI_WORD(Both)};
+constexpr Word sideWords[] = {AI_CONDITION_SIDES(AI_LISTED_WORD)};
 
 constexpr Word compareWords[] = {
-    AI_WORD(Equal),           {Equal, "=", kRead},
-    AI_WORD(EqualGreater),    {EqualGreater, ">=", kRead},
-    AI_WORD(EqualSmaller),    {EqualSmaller, "<=", kRead},
-    AI_WORD(Quotient),        {Quotient, "/", kRead},
-    AI_WORD(QuotientGreater), {QuotientGreater, ">/", kRead},
-    AI_WORD(QuotientSmaller), {QuotientSmaller, "</", kRead},
-    AI_WORD(Difference),      {Difference, "-", kRead},
-    AI_WORD(DifferenceGreater), {DifferenceGreater, ">-", kRead},
-    AI_WORD(DifferenceSmaller), {DifferenceSmaller, "<-", kRead},
+    AI_CONDITION_COMPARES(AI_LISTED_WORD)
+    {Equal, "=", kRead},
+    {EqualGreater, ">=", kRead},
+    {EqualSmaller, "<=", kRead},
+    {Quotient, "/", kRead},
+    {QuotientGreater, ">/", kRead},
+    {QuotientSmaller, "</", kRead},
+    {Difference, "-", kRead},
+    {DifferenceGreater, ">-", kRead},
+    {DifferenceSmaller, "<-", kRead},
 };
 
+// 1 is written "BattleShip" but read only as "HeavyNaval".
+#define AI_CONDITIONAL_WORD(name, number) Word{name, #name, name == BattleShip ? kWrite : words::kBoth},
 constexpr Word conditionalWords[] = {
-    AI_WORD(Carrier),
-    {BattleShip, "BattleShip", kWrite},
+    AI_CONDITIONALS(AI_CONDITIONAL_WORD)
     {BattleShip, "HeavyNaval", kRead},
-    AI_WORD(LCVP),
-    AI_WORD(Naval),
-    AI_WORD(Bomber),
-    AI_WORD(Fighter),
-    AI_WORD(AntiAir),
-    AI_WORD(Air),
-    AI_WORD(Infantery),
     {Infantery, "Infantry", kRead},
-    AI_WORD(Artillery),
-    AI_WORD(AntiTank),
-    AI_WORD(HeavyAttack),
-    AI_WORD(FastAttack),
-    AI_WORD(Security),
-    AI_WORD(AverageStrategicStrength),
-    AI_WORD(AttackStrategicStrength),
-    AI_WORD(DefenceStrategicStrength),
-    AI_WORD(Ticket),
-    AI_WORD(ControlPoint),
-    AI_WORD(Time),
-    AI_WORD(StartTime),
-    AI_WORD(Attacks),
-    AI_WORD(Defences),
-    AI_WORD(NumberOfFriendlyAreas),
-    AI_WORD(NumberOfNeutralAreas),
-    AI_WORD(NumberOfHostileAreas),
-    AI_WORD(Flank),
-    AI_WORD(Base),
-    AI_WORD(Close),
-    AI_WORD(Centre),
-    AI_WORD(Remote),
-    AI_WORD(Route),
-    AI_WORD(Bridge),
-    AI_WORD(North),
-    AI_WORD(West),
-    AI_WORD(South),
-    AI_WORD(East),
-    AI_WORD(FrontFlank),
-    AI_WORD(FrontBase),
-    AI_WORD(FrontClose),
-    AI_WORD(FrontCentre),
-    AI_WORD(FrontRemote),
-    AI_WORD(FrontNeutral),
-    AI_WORD(Front),
-    AI_WORD(Safe),
-    AI_WORD(EnemyObject),
-    AI_WORD(UnReachable),
-    AI_WORD(Challenge),
-    AI_WORD(UnitConstant),
 };
+#undef AI_CONDITIONAL_WORD
 
 } // namespace
 
@@ -441,19 +336,14 @@ namespace strategicobject {
 namespace {
 
 constexpr Word objectTypeWords[] = {
-    AI_WORD(Flank),        AI_WORD(Centre),        AI_WORD(Base),          AI_WORD(Close),
-    AI_WORD(Remote),       AI_WORD(AirSpawner),    AI_WORD(LandSpawner),   AI_WORD(NavalSpawner),
-    AI_WORD(SoldierSpawner), AI_WORD(StrongPoint), AI_WORD(ChokePoint),    AI_WORD(Bridge),
-    AI_WORD(AirField),     AI_WORD(SupplyPoint),   AI_WORD(Route),         AI_WORD(ControlPoint),
-    AI_WORD(North),        AI_WORD(West),          AI_WORD(South),         AI_WORD(East),
-    AI_WORD(Front),        AI_WORD(Safe),          AI_WORD(Enemy),         AI_WORD(Neutral),
+    AI_STRATEGIC_OBJECT_TYPES(AI_LISTED_WORD)
 };
 
 } // namespace
 
 std::istream& operator>>(std::istream& in, StrategicObjectType& type)
 {
-    return words::readInto(in, type, objectTypeWords, 27);
+    return words::readInto(in, type, objectTypeWords, kStrategicObjectTypeEnd);
 }
 std::ostream& operator<<(std::ostream& out, StrategicObjectType type)
 {
@@ -466,20 +356,20 @@ namespace statusmap {
 
 namespace {
 
-constexpr Word statusWords[] = {AI_WORD(Owned), AI_WORD(Hostile), AI_WORD(Neutral)};
+constexpr Word statusWords[] = {AI_MAP_STATUSES(AI_LISTED_WORD)};
 
 } // namespace
 
 std::istream& operator>>(std::istream& in, Status& status) { return words::readInto(in, status, statusWords, Unknown); }
 std::ostream& operator<<(std::ostream& out, Status status)
 {
-    if (status >= Owned && status <= Neutral)
-        return words::writeFrom(out, status, statusWords);
-    return out << "Unknown";
+    const Status written = status >= Owned && status <= Neutral ? status : Unknown;
+    return words::writeFrom(out, written, statusWords);
 }
 
 } // namespace statusmap
 
+#undef AI_LISTED_WORD
 #undef AI_WORD
 
 } // namespace vorn::qz::ai
@@ -490,22 +380,8 @@ namespace {
 
 using ai::words::Word;
 
-#define RM_WORD(e) Word{e, #e, ai::words::kRead}
-
-constexpr Word radioWords[] = {
-    RM_WORD(RMRoger),           RM_WORD(RMNegative),          RM_WORD(RMPickup),
-    RM_WORD(RMReinforcement),   RM_WORD(RMSupportAirstrike),  RM_WORD(RMSupportRiver),
-    RM_WORD(RMFighterSpotted),  RM_WORD(RMTroopsSpotted),     RM_WORD(RMSniperSpotted),
-    RM_WORD(RMArmorSpotted),    RM_WORD(RMArtillerySpotted),  RM_WORD(RMShipSpotted),
-    RM_WORD(RMControlPoint1),   RM_WORD(RMControlPoint2),     RM_WORD(RMControlPoint3),
-    RM_WORD(RMControlPoint4),   RM_WORD(RMControlPoint5),     RM_WORD(RMControlPoint6),
-    RM_WORD(RMControlPoint7),   RM_WORD(RMLocalRoger),        RM_WORD(RMLocalNegative),
-    RM_WORD(RMIAttack),         RM_WORD(RMIDefend),           RM_WORD(RMLocalWait),
-    RM_WORD(RMLocalFire),       RM_WORD(RMLocalCeaseFire),    RM_WORD(RMLocalTakeCover),
-    RM_WORD(RMLocalBailOut),    RM_WORD(RMLocalCoverMe),      RM_WORD(RMLocalHoldPosition),
-    RM_WORD(RMLocalFallBack),   RM_WORD(RMLocalStickTogether), RM_WORD(RMLocalFollowMe),
-    RM_WORD(RMLocalGo),         RM_WORD(RMNumberOfRadioMessages),
-};
+#define RM_WORD(name, number) Word{name, #name, ai::words::kRead},
+constexpr Word radioWords[] = {AI_RADIO_MESSAGES(RM_WORD)};
 
 #undef RM_WORD
 

@@ -19,6 +19,19 @@ void parameter(const char* name, T C::*member, const char* help = nullptr)
     wrapMan->add(wrapper);
 }
 
+// The side manoeuvres' tuning values, bound under the class Side.
+template <class Side>
+void bindSideParameters()
+{
+    parameter<Side, float>("MaxLimit", &Side::MaxLimit, "Dot limit for behaviour activation");
+    parameter<Side, float>("RollLimit", &Side::RollLimit, "Currently not used. Was banking related");
+    parameter<Side, float>("FullTurnLimit", &Side::FullTurnLimit,
+                           "Limit of slowing down the turn speed to avoid overturning");
+    parameter<Side, float>("PitchLimit", &Side::PitchLimit, "Pitch Limit of activation");
+    parameter<Side, float>("RotSpeedLimit", &Side::RotSpeedLimit,
+                           "Rotational speed limit that activates slower turning");
+}
+
 template <class Base, class Derived>
 void link()
 {
@@ -131,25 +144,10 @@ void AIWrappers::addWrappers()
     parameter("MinLimit", &Backward::MinLimit);
     parameter("PitchLimit", &Backward::PitchLimit);
 
-    // Left and Right share their members' declaration; each binds under its
-    // own class.
-    using Left = HeliMove_Left;
-    parameter<Left, float>("MaxLimit", &Left::MaxLimit, "Dot limit for behaviour activation");
-    parameter<Left, float>("RollLimit", &Left::RollLimit, "Currently not used. Was banking related");
-    parameter<Left, float>("FullTurnLimit", &Left::FullTurnLimit,
-                           "Limit of slowing down the turn speed to avoid overturning");
-    parameter<Left, float>("PitchLimit", &Left::PitchLimit, "Pitch Limit of activation");
-    parameter<Left, float>("RotSpeedLimit", &Left::RotSpeedLimit,
-                           "Rotational speed limit that activates slower turning");
-
-    using Right = HeliMove_Right;
-    parameter<Right, float>("MaxLimit", &Right::MaxLimit, "Dot limit for behaviour activation");
-    parameter<Right, float>("RollLimit", &Right::RollLimit, "Currently not used. Was banking related");
-    parameter<Right, float>("FullTurnLimit", &Right::FullTurnLimit,
-                            "Limit of slowing down the turn speed to avoid overturning");
-    parameter<Right, float>("PitchLimit", &Right::PitchLimit, "Pitch Limit of activation");
-    parameter<Right, float>("RotSpeedLimit", &Right::RotSpeedLimit,
-                            "Rotational speed limit that activates slower turning");
+    // Left and Right share their members' declaration, and so their list;
+    // each binds it under its own class.
+    bindSideParameters<HeliMove_Left>();
+    bindSideParameters<HeliMove_Right>();
 
     parameter("Sensor_Length", &HeliMove_AvoidCollision::Sensor_Length);
     parameter("DotLimit", &HeliMove_AvoidCollision::DotLimit);

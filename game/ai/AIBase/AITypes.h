@@ -1,7 +1,8 @@
 #pragma once
 // Small types every AI library shares: radio message kinds, a bot's level of
 // detail, combat strength types, path-finding map positions and the 32-bit
-// handles of the AI's knowledge records.
+// handles of the AI's knowledge records. Each enumeration comes from a list
+// of its names with their numbers, which the console's text forms read too.
 
 #include <cstdint>
 
@@ -9,64 +10,43 @@ namespace vorn::qz::menu {
 
 // The kind of a radio message, 0 to 94; every per-kind table has
 // RMNumberOfRadioMessages entries.
+#define AI_RADIO_MESSAGES(X)                                                                                  \
+    X(RMRoger, 1) X(RMNegative, 2) X(RMPickup, 8) X(RMReinforcement, 9) X(RMSupportAirstrike, 15)             \
+    X(RMSupportRiver, 16) X(RMFighterSpotted, 22) X(RMTroopsSpotted, 23) X(RMSniperSpotted, 24)               \
+    X(RMArmorSpotted, 25) X(RMArtillerySpotted, 26) X(RMShipSpotted, 27) X(RMControlPoint1, 36)               \
+    X(RMControlPoint2, 37) X(RMControlPoint3, 38) X(RMControlPoint4, 39) X(RMControlPoint5, 40)               \
+    X(RMControlPoint6, 41) X(RMControlPoint7, 42) X(RMLocalRoger, 71) X(RMLocalNegative, 72) X(RMIAttack, 73) \
+    X(RMIDefend, 74) X(RMLocalWait, 82) X(RMLocalFire, 83) X(RMLocalCeaseFire, 84) X(RMLocalTakeCover, 85)    \
+    X(RMLocalBailOut, 86) X(RMLocalCoverMe, 87) X(RMLocalHoldPosition, 88) X(RMLocalFallBack, 90)             \
+    X(RMLocalStickTogether, 91) X(RMLocalFollowMe, 92) X(RMLocalGo, 93) X(RMNumberOfRadioMessages, 95)
+
 enum RadioMessage : int {
-    RMRoger = 1,
-    RMNegative = 2,
-    RMPickup = 8,
-    RMReinforcement = 9,
-    RMSupportAirstrike = 15,
-    RMSupportRiver = 16,
-    RMFighterSpotted = 22,
-    RMTroopsSpotted = 23,
-    RMSniperSpotted = 24,
-    RMArmorSpotted = 25,
-    RMArtillerySpotted = 26,
-    RMShipSpotted = 27,
-    RMControlPoint1 = 36,
-    RMControlPoint2 = 37,
-    RMControlPoint3 = 38,
-    RMControlPoint4 = 39,
-    RMControlPoint5 = 40,
-    RMControlPoint6 = 41,
-    RMControlPoint7 = 42,
-    RMLocalRoger = 71,
-    RMLocalNegative = 72,
-    RMIAttack = 73,
-    RMIDefend = 74,
-    RMLocalWait = 82,
-    RMLocalFire = 83,
-    RMLocalCeaseFire = 84,
-    RMLocalTakeCover = 85,
-    RMLocalBailOut = 86,
-    RMLocalCoverMe = 87,
-    RMLocalHoldPosition = 88,
-    RMLocalFallBack = 90,
-    RMLocalStickTogether = 91,
-    RMLocalFollowMe = 92,
-    RMLocalGo = 93,
-    RMNumberOfRadioMessages = 95,
+#define AI_RADIO_MESSAGE(name, number) name = number,
+    AI_RADIO_MESSAGES(AI_RADIO_MESSAGE)
+#undef AI_RADIO_MESSAGE
 };
 
 } // namespace vorn::qz::menu
 
 namespace vorn::qz::ai {
 
+#define AI_BOT_LOD_LEVELS(X) X(BLLFull, 0) X(BLLMedium, 1) X(BLLLight, 2) X(BLLNone, 3)
+
 enum BotLodLevel : int {
-    BLLFull = 0,
-    BLLMedium = 1,
-    BLLLight = 2,
-    BLLNone = 3,
+#define AI_BOT_LOD_LEVEL(name, number) name = number,
+    AI_BOT_LOD_LEVELS(AI_BOT_LOD_LEVEL)
+#undef AI_BOT_LOD_LEVEL
 };
 
 // Index of every strength table; CSTNumberOfTypes also stands for "All".
+#define AI_COMBAT_STRENGTH_TYPES(X)                                                               \
+    X(CSTInfantry, 0) X(CSTLightArmour, 1) X(CSTHeavyArmour, 2) X(CSTNavalArmour, 3) X(CSTAir, 4) \
+    X(CSTStructure, 5) X(CSTNumberOfTypes, 6)
+
 enum CombatStrengthType : int {
-    CSTInfantry = 0,
-    CSTLightArmour = 1,
-    CSTHeavyArmour = 2,
-    CSTNavalArmour = 3,
-    CSTAir = 4,
-    CSTStructure = 5,
-    CSTNumberOfTypes = 6,
+#define AI_COMBAT_STRENGTH_TYPE(name, number) name = number,
+    AI_COMBAT_STRENGTH_TYPES(AI_COMBAT_STRENGTH_TYPE)
+#undef AI_COMBAT_STRENGTH_TYPE
 };
 
 // A cell of a path-finding map: x, the map level y, and z. The statics are

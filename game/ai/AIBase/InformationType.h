@@ -6,38 +6,20 @@
 
 namespace vorn::qz::ai {
 
+// Each type by its name and bit number; the console's text forms read the
+// list.
+#define AI_INFORMATION_TYPES(X)                                                                               \
+    X(ITUnit, 0) X(ITAir, 1) X(ITGround, 2) X(ITNaval, 3) X(ITControlpoint, 4) X(ITTransportation, 5)         \
+    X(ITArtillery, 6) X(ITFixed, 7) X(ITCover, 8) X(ITMobile, 9) X(ITEditors, 10) X(ITNonHideObject, 11)      \
+    X(ITUnmanned, 12) X(ITLowPriority, 13) X(ITStructure, 14) X(ITBiological, 15) X(ITVegetation, 16)         \
+    X(ITSoldier, 17) X(ITObstructedView, 18) X(ITNoTemperature, 19) X(ITNoRender, 20) X(ITNoChildRender, 21)  \
+    X(ITScaleRender, 22) X(ITAmfibious, 23) X(ITTargetTemperature, 24) X(ITAirHeli, 25) X(ITAirHeliLight, 26) \
+    X(ITAirHeliHeavy, 27) X(ITAirHeliAssault, 28) X(ITAirHeliHeavyAssault, 29) X(ITFreeFirePos, 30)
+
 enum InformationType : int {
-    ITUnit = 0,
-    ITAir = 1,
-    ITGround = 2,
-    ITNaval = 3,
-    ITControlpoint = 4,
-    ITTransportation = 5,
-    ITArtillery = 6,
-    ITFixed = 7,
-    ITCover = 8,
-    ITMobile = 9,
-    ITEditors = 10,
-    ITNonHideObject = 11,
-    ITUnmanned = 12,
-    ITLowPriority = 13,
-    ITStructure = 14,
-    ITBiological = 15,
-    ITVegetation = 16,
-    ITSoldier = 17,
-    ITObstructedView = 18,
-    ITNoTemperature = 19,
-    ITNoRender = 20,
-    ITNoChildRender = 21,
-    ITScaleRender = 22,
-    ITAmfibious = 23,
-    ITTargetTemperature = 24,
-    ITAirHeli = 25,
-    ITAirHeliLight = 26,
-    ITAirHeliHeavy = 27,
-    ITAirHeliAssault = 28,
-    ITAirHeliHeavyAssault = 29,
-    ITFreeFirePos = 30,
+#define AI_INFORMATION_TYPE(name, number) name = number,
+    AI_INFORMATION_TYPES(AI_INFORMATION_TYPE)
+#undef AI_INFORMATION_TYPE
 };
 
 // Whether a type mask holds the type.

@@ -1,7 +1,8 @@
 #pragma once
 // The kinds of an AI script's statements and variables, the comparer's
 // operations and the move command's kinds. The script manager's face names
-// them; their console texts are the script library's.
+// them; their console texts are the script library's, read from the lists
+// here.
 
 namespace vorn::qz::ai {
 
@@ -25,62 +26,67 @@ inline constexpr const char* kScriptCommandNames[] = {
 };
 static_assert(sizeof(kScriptCommandNames) / sizeof(kScriptCommandNames[0]) == SCTUnknown);
 
+// The flow statements, the variable kinds and the move kinds, each in its
+// numbering and by its console name.
+#define AI_SCRIPT_FLOWS(X) X(Call) X(If) X(Parallel) X(Serial) X(When) X(While)
+
 enum ScriptFlowType : int {
-    SFTCall = 0,
-    SFTIf = 1,
-    SFTParallel = 2,
-    SFTSerial = 3,
-    SFTWhen = 4,
-    SFTWhile = 5,
-    SFTUnknown = 6,
+#define AI_SCRIPT_FLOW_KIND(name) SFT##name,
+    AI_SCRIPT_FLOWS(AI_SCRIPT_FLOW_KIND)
+#undef AI_SCRIPT_FLOW_KIND
+    SFTUnknown,
 };
+static_assert(SFTUnknown == 6);
 
 // The value each kind holds: bool, a bot, float, a knowledge handle
 // (unsigned int), int, Vec3.
-enum ScriptVariableType : int {
-    SVTBool = 0,
-    SVTBot = 1,
-    SVTFloat = 2,
-    SVTInformation = 3,
-    SVTInt = 4,
-    SVTVec3 = 5,
-    SVTUnknown = 6,
-};
+#define AI_SCRIPT_VARIABLES(X) X(Bool) X(Bot) X(Float) X(Information) X(Int) X(Vec3)
 
-// Kinds that no updater class serves are still numbered: saved scripts
-// name them.
+enum ScriptVariableType : int {
+#define AI_SCRIPT_VARIABLE_KIND(name) SVT##name,
+    AI_SCRIPT_VARIABLES(AI_SCRIPT_VARIABLE_KIND)
+#undef AI_SCRIPT_VARIABLE_KIND
+    SVTUnknown,
+};
+static_assert(SVTUnknown == 6);
+
+// The updater kinds with a console name, by name and number. Kinds that no
+// updater class serves are still numbered (saved scripts name them), but
+// have none.
+#define AI_SCRIPT_UPDATERS(X)                                                                                   \
+    X(BotExists, 0) X(BotDistance, 1) X(BotPosition, 2) X(BotHealth, 3) X(BotVehicle, 4) X(ExecutionTime, 6)    \
+    X(Time, 7) X(PlayerVehicle, 9) X(PlayerExists, 10) X(PlayerDistance, 11) X(PlayerPosition, 12)
+
 enum ScriptVariableUpdaterType : int {
-    SVUTBotExists = 0,
-    SVUTBotDistance = 1,
-    SVUTBotPosition = 2,
-    SVUTBotHealth = 3,
-    SVUTBotVehicle = 4,
+#define AI_SCRIPT_UPDATER_KIND(name, number) SVUT##name = number,
+    AI_SCRIPT_UPDATERS(AI_SCRIPT_UPDATER_KIND)
+#undef AI_SCRIPT_UPDATER_KIND
     SVUTComparer = 5,
-    SVUTExecutionTime = 6,
-    SVUTTime = 7,
     SVUTCallInit = 8,
-    SVUTPlayerVehicle = 9,
-    SVUTPlayerExists = 10,
-    SVUTPlayerDistance = 11,
-    SVUTPlayerPosition = 12,
     SVUTUnknown = 13,
 };
 
+// Each comparison by its name, also read as a word, and the symbol it is
+// written as.
+#define AI_SCRIPT_COMPARES(X)                                                                                   \
+    X(Less, "<") X(Greater, ">") X(LessEqual, "<=") X(GreaterEqual, ">=") X(Equal, "==") X(NotEqual, "!=")      \
+    X(Unknown, "?")
+
 enum SVUCompareType : int {
-    SVUCTLess = 0,
-    SVUCTGreater = 1,
-    SVUCTLessEqual = 2,
-    SVUCTGreaterEqual = 3,
-    SVUCTEqual = 4,
-    SVUCTNotEqual = 5,
-    SVUCTUnknown = 6,
+#define AI_SCRIPT_COMPARE_KIND(name, symbol) SVUCT##name,
+    AI_SCRIPT_COMPARES(AI_SCRIPT_COMPARE_KIND)
+#undef AI_SCRIPT_COMPARE_KIND
 };
+static_assert(SVUCTUnknown == 6);
+
+#define AI_SCRIPT_MOVES(X) X(Follow) X(MoveTo) X(Patrol)
 
 enum SCMoveType : int {
-    SCMTFollow = 0,
-    SCMTMoveTo = 1,
-    SCMTPatrol = 2,
-    SCMTUnknown = 3,
+#define AI_SCRIPT_MOVE_KIND(name) SCMT##name,
+    AI_SCRIPT_MOVES(AI_SCRIPT_MOVE_KIND)
+#undef AI_SCRIPT_MOVE_KIND
+    SCMTUnknown,
 };
+static_assert(SCMTUnknown == 3);
 
 } // namespace vorn::qz::ai

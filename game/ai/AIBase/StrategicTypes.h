@@ -3,147 +3,118 @@
 // types of a strategic object, the nodes of a temperature tree and the
 // statuses of a map square. They are declared here, below their classes, so
 // that the console's text forms and the lower AI libraries can use them; each
-// owning class takes its enumerations in by alias. The names of each group
-// share one scope, as they do in their class, so groups that reuse a name
-// (Enemy, Neutral, Flank, ...) live in namespaces of their own.
+// owning class takes its enumerations in by alias. Each enumeration comes
+// from a list of its names with their numbers, which the console's text
+// forms read too. The names of each group share one scope, as they do in
+// their class, so groups that reuse a name (Enemy, Neutral, Flank, ...) live
+// in namespaces of their own.
 
 namespace vorn::qz::ai {
 
 namespace strategycondition {
 
+#define AI_CONDITION_TYPES(X) X(Constant, 0) X(Homogeneous, 1) X(Heterogeneous, 2)
+
 enum ConditionType : int {
-    Constant = 0,
-    Homogeneous = 1,
-    Heterogeneous = 2,
+#define AI_CONDITION_TYPE(name, number) name = number,
+    AI_CONDITION_TYPES(AI_CONDITION_TYPE)
+#undef AI_CONDITION_TYPE
 };
+
+#define AI_CONDITION_STRENGTHS(X)                                                                      \
+    X(Required, 0) X(RequiredPositive, 1) X(RequiredNegative, 2) X(Advisory, 3) X(AdvisoryPositive, 4) \
+    X(AdvisoryNegative, 5)
 
 enum ConditionStrength : int {
-    Required = 0,
-    RequiredPositive = 1,
-    RequiredNegative = 2,
-    Advisory = 3,
-    AdvisoryPositive = 4,
-    AdvisoryNegative = 5,
+#define AI_CONDITION_STRENGTH(name, number) name = number,
+    AI_CONDITION_STRENGTHS(AI_CONDITION_STRENGTH)
+#undef AI_CONDITION_STRENGTH
 };
+
+#define AI_CONDITION_COMPARE_TYPES(X) X(Crisp, 0) X(Fuzzy, 1) X(FuzzySqr, 2)
 
 enum CompareType : int {
-    Crisp = 0,
-    Fuzzy = 1,
-    FuzzySqr = 2,
+#define AI_CONDITION_COMPARE_TYPE(name, number) name = number,
+    AI_CONDITION_COMPARE_TYPES(AI_CONDITION_COMPARE_TYPE)
+#undef AI_CONDITION_COMPARE_TYPE
 };
+
+#define AI_CONDITION_SIDES(X) X(Friendly, 0) X(Enemy, 1) X(Both, 2)
 
 enum ConditionSide : int {
-    Friendly = 0,
-    Enemy = 1,
-    Both = 2,
+#define AI_CONDITION_SIDE(name, number) name = number,
+    AI_CONDITION_SIDES(AI_CONDITION_SIDE)
+#undef AI_CONDITION_SIDE
 };
 
+#define AI_CONDITION_COMPARES(X)                                                                                 \
+    X(Equal, 0) X(EqualGreater, 1) X(EqualSmaller, 2) X(Quotient, 3) X(QuotientGreater, 4) X(QuotientSmaller, 5) \
+    X(Difference, 6) X(DifferenceGreater, 7) X(DifferenceSmaller, 8)
+
 enum Compare : int {
-    Equal = 0,
-    EqualGreater = 1,
-    EqualSmaller = 2,
-    Quotient = 3,
-    QuotientGreater = 4,
-    QuotientSmaller = 5,
-    Difference = 6,
-    DifferenceGreater = 7,
-    DifferenceSmaller = 8,
+#define AI_CONDITION_COMPARE(name, number) name = number,
+    AI_CONDITION_COMPARES(AI_CONDITION_COMPARE)
+#undef AI_CONDITION_COMPARE
 };
 
 // An index into a world-state vector of 49 entries.
+#define AI_CONDITIONALS(X)                                                                                       \
+    X(Carrier, 0) X(BattleShip, 1) X(LCVP, 2) X(Naval, 3) X(Bomber, 4) X(Fighter, 5) X(AntiAir, 6) X(Air, 7)     \
+    X(Infantery, 8) X(Artillery, 9) X(AntiTank, 10) X(HeavyAttack, 11) X(FastAttack, 12) X(Security, 13)         \
+    X(AverageStrategicStrength, 14) X(AttackStrategicStrength, 15) X(DefenceStrategicStrength, 16) X(Ticket, 17) \
+    X(ControlPoint, 18) X(Time, 19) X(StartTime, 20) X(Attacks, 21) X(Defences, 22) X(NumberOfFriendlyAreas, 23) \
+    X(NumberOfNeutralAreas, 24) X(NumberOfHostileAreas, 25) X(Flank, 26) X(Base, 27) X(Close, 28) X(Centre, 29)  \
+    X(Remote, 30) X(Route, 31) X(Bridge, 32) X(North, 33) X(West, 34) X(South, 35) X(East, 36) X(FrontFlank, 37) \
+    X(FrontBase, 38) X(FrontClose, 39) X(FrontCentre, 40) X(FrontRemote, 41) X(FrontNeutral, 42) X(Front, 43)    \
+    X(Safe, 44) X(EnemyObject, 45) X(UnReachable, 46) X(Challenge, 47) X(UnitConstant, 48)
+
 enum Conditional : int {
-    Carrier = 0,
-    BattleShip = 1,
-    LCVP = 2,
-    Naval = 3,
-    Bomber = 4,
-    Fighter = 5,
-    AntiAir = 6,
-    Air = 7,
-    Infantery = 8,
-    Artillery = 9,
-    AntiTank = 10,
-    HeavyAttack = 11,
-    FastAttack = 12,
-    Security = 13,
-    AverageStrategicStrength = 14,
-    AttackStrategicStrength = 15,
-    DefenceStrategicStrength = 16,
-    Ticket = 17,
-    ControlPoint = 18,
-    Time = 19,
-    StartTime = 20,
-    Attacks = 21,
-    Defences = 22,
-    NumberOfFriendlyAreas = 23,
-    NumberOfNeutralAreas = 24,
-    NumberOfHostileAreas = 25,
-    Flank = 26,
-    Base = 27,
-    Close = 28,
-    Centre = 29,
-    Remote = 30,
-    Route = 31,
-    Bridge = 32,
-    North = 33,
-    West = 34,
-    South = 35,
-    East = 36,
-    FrontFlank = 37,
-    FrontBase = 38,
-    FrontClose = 39,
-    FrontCentre = 40,
-    FrontRemote = 41,
-    FrontNeutral = 42,
-    Front = 43,
-    Safe = 44,
-    EnemyObject = 45,
-    UnReachable = 46,
-    Challenge = 47,
-    UnitConstant = 48,
+#define AI_CONDITIONAL(name, number) name = number,
+    AI_CONDITIONALS(AI_CONDITIONAL)
+#undef AI_CONDITIONAL
 };
 
 } // namespace strategycondition
 
 namespace strategicobject {
 
-// 0, 21 and 25 name no type; 27 is one past the last.
+// The manager's flag mapping reads this list too. 0, 21 and 25 name no type.
+#define AI_STRATEGIC_OBJECT_TYPES(X)                                                                                \
+    X(Flank, 1) X(Centre, 2) X(Base, 3) X(Close, 4) X(Remote, 5) X(AirSpawner, 6) X(LandSpawner, 7)             \
+    X(NavalSpawner, 8) X(SoldierSpawner, 9) X(StrongPoint, 10) X(ChokePoint, 11) X(Bridge, 12) X(AirField, 13)  \
+    X(SupplyPoint, 14) X(Route, 15) X(ControlPoint, 16) X(North, 17) X(West, 18) X(South, 19) X(East, 20)       \
+    X(Front, 22) X(Safe, 23) X(Enemy, 24) X(Neutral, 26)
+
 enum StrategicObjectType : int {
-    Flank = 1,
-    Centre = 2,
-    Base = 3,
-    Close = 4,
-    Remote = 5,
-    AirSpawner = 6,
-    LandSpawner = 7,
-    NavalSpawner = 8,
-    SoldierSpawner = 9,
-    StrongPoint = 10,
-    ChokePoint = 11,
-    Bridge = 12,
-    AirField = 13,
-    SupplyPoint = 14,
-    Route = 15,
-    ControlPoint = 16,
-    North = 17,
-    West = 18,
-    South = 19,
-    East = 20,
-    Front = 22,
-    Safe = 23,
-    Enemy = 24,
-    Neutral = 26,
+#define AI_STRATEGIC_OBJECT_TYPE(name, number) name = number,
+    AI_STRATEGIC_OBJECT_TYPES(AI_STRATEGIC_OBJECT_TYPE)
+#undef AI_STRATEGIC_OBJECT_TYPE
 };
 
 } // namespace strategicobject
 
+// One past the last type.
+inline constexpr int kStrategicObjectTypeEnd = 27;
+
+// The name of a type, null for a number that names none.
+constexpr const char* strategicObjectTypeName(int type)
+{
+#define AI_STRATEGIC_OBJECT_TYPE_NAME(name, number) \
+    if (type == number)                            \
+        return #name;
+    AI_STRATEGIC_OBJECT_TYPES(AI_STRATEGIC_OBJECT_TYPE_NAME)
+#undef AI_STRATEGIC_OBJECT_TYPE_NAME
+    return nullptr;
+}
+
 namespace statusmap {
 
+#define AI_MAP_STATUSES(X) X(Owned, 0) X(Hostile, 1) X(Neutral, 2) X(Unknown, 3)
+
 enum Status : int {
-    Owned = 0,
-    Hostile = 1,
-    Neutral = 2,
-    Unknown = 3,
+#define AI_MAP_STATUS(name, number) name = number,
+    AI_MAP_STATUSES(AI_MAP_STATUS)
+#undef AI_MAP_STATUS
 };
 
 } // namespace statusmap
@@ -152,50 +123,24 @@ using strategicobject::StrategicObjectType;
 using statusmap::Status;
 
 // Where temperature enters a tree; the parents are fixed (TemperatureTree).
+#define AI_TEMPERATURE_TREE_NODES(X)                                                                              \
+    X(TTNTop, 0) X(TTNDynamic, 1) X(TTNStatic, 2) X(TTNFriendly, 3) X(TTNHostile, 4) X(TTNTactical, 5)            \
+    X(TTNStrategic, 6) X(TTNFriendGroundAndNaval, 7) X(TTNHostileGroundAndNaval, 8) X(TTNFriendArtillery, 9)      \
+    X(TTNHostileArtillery, 10) X(TTNFriendGround, 11) X(TTNFriendNaval, 12) X(TTNFriendAir, 13)                   \
+    X(TTNHostileGround, 14) X(TTNHostileAir, 15) X(TTNHostileNaval, 16) X(TTNFriendGroundFixed, 17)               \
+    X(TTNFriendGroundMobile, 18) X(TTNFriendNavalFixed, 19) X(TTNFriendNavalMobile, 20) X(TTNFriendAirFixed, 21)  \
+    X(TTNFriendAirMobile, 22) X(TTNHostileGroundFixed, 23) X(TTNHostileGroundMobile, 24)                          \
+    X(TTNHostileNavalFixed, 25) X(TTNHostileNavalMobile, 26) X(TTNHostileAirFixed, 27) X(TTNHostileAirMobile, 28) \
+    X(TTNDefensivePos, 29) X(TTNTopography, 30) X(TTNEditors, 31) X(TTNFixedWeapons, 32) X(TTNAirfield, 33)       \
+    X(TTNProduction, 34) X(TTNRadar, 35) X(TTNTransportation, 36) X(TTNControlPoint, 37) X(TTNSupplies, 38)       \
+    X(TTNSuppliesRepair, 39) X(TTNSuppliesAmmunition, 40)
+
 enum TemperatureTreeNode : int {
-    TTNTop = 0,
-    TTNDynamic = 1,
-    TTNStatic = 2,
-    TTNFriendly = 3,
-    TTNHostile = 4,
-    TTNTactical = 5,
-    TTNStrategic = 6,
-    TTNFriendGroundAndNaval = 7,
-    TTNHostileGroundAndNaval = 8,
-    TTNFriendArtillery = 9,
-    TTNHostileArtillery = 10,
-    TTNFriendGround = 11,
-    TTNFriendNaval = 12,
-    TTNFriendAir = 13,
-    TTNHostileGround = 14,
-    TTNHostileAir = 15,
-    TTNHostileNaval = 16,
-    TTNFriendGroundFixed = 17,
-    TTNFriendGroundMobile = 18,
-    TTNFriendNavalFixed = 19,
-    TTNFriendNavalMobile = 20,
-    TTNFriendAirFixed = 21,
-    TTNFriendAirMobile = 22,
-    TTNHostileGroundFixed = 23,
-    TTNHostileGroundMobile = 24,
-    TTNHostileNavalFixed = 25,
-    TTNHostileNavalMobile = 26,
-    TTNHostileAirFixed = 27,
-    TTNHostileAirMobile = 28,
-    TTNDefensivePos = 29,
-    TTNTopography = 30,
-    TTNEditors = 31,
-    TTNFixedWeapons = 32,
-    TTNAirfield = 33,
-    TTNProduction = 34,
-    TTNRadar = 35,
-    TTNTransportation = 36,
-    TTNControlPoint = 37,
-    TTNSupplies = 38,
-    TTNSuppliesRepair = 39,
-    TTNSuppliesAmmunition = 40,
+#define AI_TEMPERATURE_TREE_NODE(name, number) name = number,
+    AI_TEMPERATURE_TREE_NODES(AI_TEMPERATURE_TREE_NODE)
+#undef AI_TEMPERATURE_TREE_NODE
 };
 
-inline constexpr int kTemperatureTreeNodes = 41;
+inline constexpr int kTemperatureTreeNodes = TTNSuppliesAmmunition + 1;
 
 } // namespace vorn::qz::ai

@@ -1,51 +1,53 @@
 #include "game/ai/AIBot/BotBehaviourManager.h"
 
+#include <utility>
+
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/ai/AIBase/curves/UrgeCurve.h"
 
 namespace vorn::qz::ai {
 
+namespace {
+
+using K = BehaviourKindId;
+using G = PlanGeneratorId;
+
+// A kind that builds the class of its own name unless another is given.
+BehaviourKind kind(K id, std::vector<GeneratorChoice> generators, bool takesCodes, const char* behaviourClass = nullptr)
+{
+    return {id, behaviourKindName(id), behaviourClass ? behaviourClass : behaviourKindName(id), std::move(generators),
+            takesCodes};
+}
+
+} // namespace
+
 const std::vector<BehaviourKind>& BotBehaviourManager::kinds()
 {
     static const std::vector<BehaviourKind> table = {
-        {"BBAirLift", "BBAirLift", {{"BBPAirLift", "BBPAirLift"}}, false},
-        {"BBAvoid",
-         "BBAvoid",
-         {{"BBPAvoidCollision2d", "BBPAvoidCollision2d"},
-          {"BBPAvoidCollision3d", "BBPAvoidCollision3d"},
-          {"BBPAvoidCollisionInfantery", "BBPAvoidCollisionInfantery"}},
-         true},
-        {"BBMoveTo",
-         "BBMoveTo",
-         {{"BBPGotoWaypoint2d", "BBPGotoWaypoint2d"},
-          {"BBPGotoWaypointBoat", "BBPGotoWaypointBoat"},
-          {"BBPGotoWaypoint3d", "BBPGotoWaypoint3d"},
-          {"BBPGotoWaypointInfantery", "BBPGotoWaypointSoldier"}},
-         true},
-        {"BBMoveToFixed", "BBMoveToFixed", {}, false},
-        {"BBMedicAssist", "BBMedicAssist", {{"BBPMedicAssist", "BBPMedicAssist"}}, false},
-        {"BBIdle",
-         "BBIdle",
-         {{"BBPIdle2d", "BBPIdle2d"}, {"BBPIdle3d", "BBPIdle3d"}, {"BBPIdleInfantery", "BBPIdleInfantery"}},
-         false},
-        {"BBScout", "BBScout", {{"BBPScout", "BBPScout"}, {"BBPScoutInfantery", "BBPScoutInfantery"}}, true},
-        {"BBFire", "BBFire", {{"BBPFire2d", "BBPFire2d"}, {"BBPFireInfantery", "BBPFireInfantery"}}, true},
-        {"BBFire3d", "BBFire3d", {{"BBPFire3d", "BBPFire3d"}}, true},
-        {"BBFireInfantery", "BBFireInfantery", {{"BBPFireInfantery", "BBPFireInfantery"}}, true},
-        {"BBFireUnarmed", "BBFireUnarmed", {}, false},
-        {"BBFireLargeBore",
-         "BBFireLargeBore",
-         {{"BBPFire2d", "BBPFire2d"}, {"BBPFireInfantery", "BBPFireInfantery"}},
-         true},
-        {"BBFireDriver", "BBFireArtilleryDriver", {{"BBPFire2dDriver", "BBPFire2dDriver"}}, true},
-        {"BBRoam", "BBRoam", {{"BBPRoam2d", "BBPRoam2d"}, {"BBPRoam3d", "BBPRoam3d"}}, true},
-        {"BBTakeCover", "BBTakeCover", {{"BBPTakeCover", "BBPTakeCover"}}, true},
-        {"BBTakeCoverInfantry", "BBTakeCoverInfantry", {{"BBPTakeCoverInfantry", "BBPTakeCoverInfantry"}}, true},
-        {"BBTakeCover3d", "BBTakeCover3d", {{"BBPTakeCover3d", "BBPTakeCover3d"}}, true},
-        {"BBBailOut", "BBBailOut", {{"BBPBailOut", "BBPBailOut"}}, false},
-        {"BBChange", "BBChange", {{"BBPChange", "BBPChange"}}, false},
-        {"BBChangeLandingCraft", "BBChangeLandingCraft", {{"BBPChangeLandingCraft", "BBPChangeLandingCraft"}}, false},
-        {"BBChangeTeleport", "BBChangeTeleport", {{"BBPChangeTeleport", "BBPChangeTeleport"}}, false},
+        kind(K::BBAirLift, {G::BBPAirLift}, false),
+        kind(K::BBAvoid, {G::BBPAvoidCollision2d, G::BBPAvoidCollision3d, G::BBPAvoidCollisionInfantery}, true),
+        kind(K::BBMoveTo,
+             {G::BBPGotoWaypoint2d, G::BBPGotoWaypointBoat, G::BBPGotoWaypoint3d,
+              {"BBPGotoWaypointInfantery", G::BBPGotoWaypointSoldier}},
+             true),
+        kind(K::BBMoveToFixed, {}, false),
+        kind(K::BBMedicAssist, {G::BBPMedicAssist}, false),
+        kind(K::BBIdle, {G::BBPIdle2d, G::BBPIdle3d, G::BBPIdleInfantery}, false),
+        kind(K::BBScout, {G::BBPScout, G::BBPScoutInfantery}, true),
+        kind(K::BBFire, {G::BBPFire2d, G::BBPFireInfantery}, true),
+        kind(K::BBFire3d, {G::BBPFire3d}, true),
+        kind(K::BBFireInfantery, {G::BBPFireInfantery}, true),
+        kind(K::BBFireUnarmed, {}, false),
+        kind(K::BBFireLargeBore, {G::BBPFire2d, G::BBPFireInfantery}, true),
+        kind(K::BBFireDriver, {G::BBPFire2dDriver}, true, "BBFireArtilleryDriver"),
+        kind(K::BBRoam, {G::BBPRoam2d, G::BBPRoam3d}, true),
+        kind(K::BBTakeCover, {G::BBPTakeCover}, true),
+        kind(K::BBTakeCoverInfantry, {G::BBPTakeCoverInfantry}, true),
+        kind(K::BBTakeCover3d, {G::BBPTakeCover3d}, true),
+        kind(K::BBBailOut, {G::BBPBailOut}, false),
+        kind(K::BBChange, {G::BBPChange}, false),
+        kind(K::BBChangeLandingCraft, {G::BBPChangeLandingCraft}, false),
+        kind(K::BBChangeTeleport, {G::BBPChangeTeleport}, false),
     };
     return table;
 }
@@ -58,13 +60,20 @@ const BehaviourKind* BotBehaviourManager::findKind(const std::string& kindName)
     return nullptr;
 }
 
-const char* BotBehaviourManager::generatorClass(const std::string& kindName, const std::string& generatorName)
+const GeneratorChoice* BotBehaviourManager::findGenerator(const std::string& kindName,
+                                                          const std::string& generatorName)
 {
     if (const BehaviourKind* kind = findKind(kindName))
-        for (const auto& [name, cls] : kind->generators)
-            if (generatorName == name)
-                return cls;
+        for (const GeneratorChoice& choice : kind->generators)
+            if (generatorName == choice.name)
+                return &choice;
     return nullptr;
+}
+
+const char* BotBehaviourManager::generatorClass(const std::string& kindName, const std::string& generatorName)
+{
+    const GeneratorChoice* choice = findGenerator(kindName, generatorName);
+    return choice ? planGeneratorName(choice->generator) : nullptr;
 }
 
 BotBehaviourManager::BotBehaviourManager()
@@ -91,6 +100,12 @@ bool BotBehaviourManager::registerFactory(const std::string& kindName, BBCreateF
         return false;
     m_factories[kindName] = factory;
     return true;
+}
+
+BBCreateFunction* BotBehaviourManager::getFactory(const std::string& kindName) const
+{
+    const auto it = m_factories.find(kindName);
+    return it == m_factories.end() ? nullptr : it->second;
 }
 
 void BotBehaviourManager::setBehaviourName(int id, std::string name)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ai/AIBot/BehaviourNames.h"
+
 namespace vorn::qz::ai {
 
 class BotBehaviour;
@@ -24,12 +26,22 @@ public:
                                      UrgeCurve* curve, float* weights) = 0;
 };
 
-// One behaviour kind: the class it builds, the generator names it accepts
-// with the class each builds, and whether it takes the code list.
+// A generator name a kind accepts and the generator it builds for it: the
+// generator's own name unless the kind knows it by another.
+struct GeneratorChoice {
+    GeneratorChoice(PlanGeneratorId id) : name(planGeneratorName(id)), generator(id) {}
+    GeneratorChoice(const char* alias, PlanGeneratorId id) : name(alias), generator(id) {}
+    const char* name;
+    PlanGeneratorId generator;
+};
+
+// One behaviour kind: its name, the class it builds, the generator names it
+// accepts, and whether it takes the code list.
 struct BehaviourKind {
+    BehaviourKindId id;
     const char* name;
     const char* behaviourClass;
-    std::vector<std::pair<const char*, const char*>> generators;
+    std::vector<GeneratorChoice> generators;
     bool takesCodes;
 };
 
@@ -40,15 +52,19 @@ public:
     BotBehaviourManager(const BotBehaviourManager&) = delete;
     BotBehaviourManager& operator=(const BotBehaviourManager&) = delete;
 
-    // The 21 kinds, in a fixed order.
+    // The 21 kinds, each at its id's place.
     static const std::vector<BehaviourKind>& kinds();
     static const BehaviourKind* findKind(const std::string& kindName);
-    // The generator class a kind builds for the name, or null.
+    // The generator a kind builds for the name, or null.
+    static const GeneratorChoice* findGenerator(const std::string& kindName, const std::string& generatorName);
+    // The class of that generator, or null.
     static const char* generatorClass(const std::string& kindName, const std::string& generatorName);
 
     // Sets (or with null clears) a kind's factory; false for an unknown
     // kind. The factory is not owned.
     bool registerFactory(const std::string& kindName, BBCreateFunction* factory);
+    // The kind's factory, or null.
+    BBCreateFunction* getFactory(const std::string& kindName) const;
 
     // Names a behaviour id below the number of behaviours; the name array
     // ends at id.

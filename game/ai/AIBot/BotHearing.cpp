@@ -19,7 +19,7 @@ namespace vorn::qz::ai {
 
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(Bot::SoundEmittingObject, s_soundPool, "Bot::SoundEmittingObject", 64)
+AI_POOLED_CLASS_DEFINE(Bot::SoundEmittingObject, s_soundPool, 64)
 
 constinit mox2::Random g_randomGenerator{};
 

@@ -25,7 +25,7 @@ using mox2::Pos2;
 using mox2::Vec2;
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(BotMain::PotentialObstacle, s_pool, "BotMain::PotentialObstacle", 64)
+AI_POOLED_CLASS_DEFINE(BotMain::PotentialObstacle, s_pool, 64)
 
 // Objects that cannot move: buildings, bridges, fixed structures.
 class BelowObjPredicate : public IAIInformationGridPredicate {

@@ -27,7 +27,7 @@ namespace vorn::qz::ai {
 
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(Bot::SpottedObject, s_spottedPool, "Bot::SpottedObject", 64)
+AI_POOLED_CLASS_DEFINE(Bot::SpottedObject, s_spottedPool, 64)
 
 namespace {
 

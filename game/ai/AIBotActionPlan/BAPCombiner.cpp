@@ -2,8 +2,8 @@
 
 namespace vorn::qz::ai {
 
-AI_POOLED_CLASS_DEFINE(BAPCombinerParallel, s_parallelPool, "BAPCombinerParallel", 256)
-AI_POOLED_CLASS_DEFINE(BAPCombinerSerial, s_serialPool, "BAPCombinerSerial", 20)
+AI_POOLED_CLASS_DEFINE(BAPCombinerParallel, s_parallelPool, 256)
+AI_POOLED_CLASS_DEFINE(BAPCombinerSerial, s_serialPool, 20)
 
 void BAPCombiner::deleteChildren()
 {

@@ -4,10 +4,10 @@
 
 namespace vorn::qz::ai {
 
-AI_POOLED_CLASS_DEFINE(BAPFlowCEnd, s_endPool, "BAPFlowCEnd", 10)
-AI_POOLED_CLASS_DEFINE(BAPFlowCIf, s_ifPool, "BAPFlowCIf", 10)
-AI_POOLED_CLASS_DEFINE(BAPFlowCWait, s_waitPool, "BAPFlowCWait", 10)
-AI_POOLED_CLASS_DEFINE(BAPFlowCWhile, s_whilePool, "BAPFlowCWhile", 10)
+AI_POOLED_CLASS_DEFINE(BAPFlowCEnd, s_endPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPFlowCIf, s_ifPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPFlowCWait, s_waitPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPFlowCWhile, s_whilePool, 10)
 
 int BAPFlowCIf::miId = BAPSTIf;
 int BAPFlowCWait::miId = BAPSTWait;

@@ -8,15 +8,15 @@
 
 namespace vorn::qz::ai {
 
-AI_POOLED_CLASS_DEFINE(BAPConAnd, s_andPool, "BAPConAnd", 256)
-AI_POOLED_CLASS_DEFINE(BAPConOr, s_orPool, "BAPConOr", 10)
-AI_POOLED_CLASS_DEFINE(BAPConNot, s_notPool, "BAPConNot", 10)
-AI_POOLED_CLASS_DEFINE(BAPConGeneric1arg, s_generic1Pool, "BAPConGeneric1arg", 5)
-AI_POOLED_CLASS_DEFINE(BAPConGeneric2arg, s_generic2Pool, "BAPConGeneric2arg", 5)
-AI_POOLED_CLASS_DEFINE(BAPConIteration, s_iterationPool, "BAPConIteration", 5)
-AI_POOLED_CLASS_DEFINE(BAPConTime, s_timePool, "BAPConTime", 10)
-AI_POOLED_CLASS_DEFINE(BAPConRandTime, s_randTimePool, "BAPConRandTime", 10)
-AI_POOLED_CLASS_DEFINE(BAPConSharedCondition, s_sharedPool, "BAPConSharedCondition", 128)
+AI_POOLED_CLASS_DEFINE(BAPConAnd, s_andPool, 256)
+AI_POOLED_CLASS_DEFINE(BAPConOr, s_orPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConNot, s_notPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConGeneric1arg, s_generic1Pool, 5)
+AI_POOLED_CLASS_DEFINE(BAPConGeneric2arg, s_generic2Pool, 5)
+AI_POOLED_CLASS_DEFINE(BAPConIteration, s_iterationPool, 5)
+AI_POOLED_CLASS_DEFINE(BAPConTime, s_timePool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConRandTime, s_randTimePool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConSharedCondition, s_sharedPool, 128)
 
 namespace {
 

@@ -21,40 +21,22 @@ namespace vorn::qz::ai {
 
 class Bot;
 
+// The statement types, numbered from 0 in this order: the enumeration and
+// the names the plan printer writes come from this one list.
+#define AI_PLAN_STATEMENT_TYPES(X)                                                                          \
+    X(BAPSTParallel) X(BAPSTSerial) X(BAPSTPlanEnd) X(BAPSTIf) X(BAPSTWait) X(BAPSTWhile) X(BAPSTAimAt)     \
+    X(BAPSTMoveTo) X(BAPSTMoveToDirection) X(BAPSTMoveToObject) X(BAPSTTrigger) X(BAPSTTriggerContinously)  \
+    X(BAPSTSendMessage) X(BAPSTIdle) X(BAPSTResetControls) X(BAPSTInfoWrapper) X(BAPSTAimingWrapper)        \
+    X(BAPSTFinishedWrapper) X(BAPSTWeaponWrapper) X(BAPSTSense) X(BAPSTLookAt) X(BAPSTTurn) X(BAPSTRoll3d)  \
+    X(BAPSTSoldierPose) X(BAPSTUpdateVehicle) X(BAPSTChangeWeapon) X(BAPSTICChangeVehicle) X(BAPSTICScout)  \
+    X(BAPSTICTurnLock) X(BAPSTEvaluate) X(BAPSTNotifyBot) X(BAPSTPhysicsEnable)
+
 enum BAPStatementType : int {
-    BAPSTParallel = 0,
-    BAPSTSerial = 1,
-    BAPSTPlanEnd = 2,
-    BAPSTIf = 3,
-    BAPSTWait = 4,
-    BAPSTWhile = 5,
-    BAPSTAimAt = 6,
-    BAPSTMoveTo = 7,
-    BAPSTMoveToDirection = 8,
-    BAPSTMoveToObject = 9,
-    BAPSTTrigger = 10,
-    BAPSTTriggerContinously = 11,
-    BAPSTSendMessage = 12,
-    BAPSTIdle = 13,
-    BAPSTResetControls = 14,
-    BAPSTInfoWrapper = 15,
-    BAPSTAimingWrapper = 16,
-    BAPSTFinishedWrapper = 17,
-    BAPSTWeaponWrapper = 18,
-    BAPSTSense = 19,
-    BAPSTLookAt = 20,
-    BAPSTTurn = 21,
-    BAPSTRoll3d = 22,
-    BAPSTSoldierPose = 23,
-    BAPSTUpdateVehicle = 24,
-    BAPSTChangeWeapon = 25,
-    BAPSTICChangeVehicle = 26,
-    BAPSTICScout = 27,
-    BAPSTICTurnLock = 28,
-    BAPSTEvaluate = 29,
-    BAPSTNotifyBot = 30,
-    BAPSTPhysicsEnable = 31,
+#define AI_PLAN_STATEMENT_TYPE(name) name,
+    AI_PLAN_STATEMENT_TYPES(AI_PLAN_STATEMENT_TYPE)
+#undef AI_PLAN_STATEMENT_TYPE
 };
+static_assert(BAPSTPhysicsEnable == 31);
 
 class BAPStatement : public BotScript {
 public:

@@ -5,17 +5,9 @@ namespace vorn::qz::ai {
 namespace {
 
 constexpr const char* kTexts[] = {
-    "BAPSTParallel",       "BAPSTSerial",          "BAPSTPlanEnd",
-    "BAPSTIf",             "BAPSTWait",            "BAPSTWhile",
-    "BAPSTAimAt",          "BAPSTMoveTo",          "BAPSTMoveToDirection",
-    "BAPSTMoveToObject",   "BAPSTTrigger",         "BAPSTTriggerContinously",
-    "BAPSTSendMessage",    "BAPSTIdle",            "BAPSTResetControls",
-    "BAPSTInfoWrapper",    "BAPSTAimingWrapper",   "BAPSTFinishedWrapper",
-    "BAPSTWeaponWrapper",  "BAPSTSense",           "BAPSTLookAt",
-    "BAPSTTurn",           "BAPSTRoll3d",          "BAPSTSoldierPose",
-    "BAPSTUpdateVehicle",  "BAPSTChangeWeapon",    "BAPSTICChangeVehicle",
-    "BAPSTICScout",        "BAPSTICTurnLock",      "BAPSTEvaluate",
-    "BAPSTNotifyBot",      "BAPSTPhysicsEnable",
+#define AI_PLAN_STATEMENT_TYPE_TEXT(name) #name,
+    AI_PLAN_STATEMENT_TYPES(AI_PLAN_STATEMENT_TYPE_TEXT)
+#undef AI_PLAN_STATEMENT_TYPE_TEXT
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == BAPSTPhysicsEnable + 1);
 

@@ -10,20 +10,20 @@
 
 namespace vorn::qz::ai {
 
-AI_POOLED_CLASS_DEFINE(BAPICChangeVehicle, s_changeVehiclePool, "BAPICChangeVehicle", 10)
-AI_POOLED_CLASS_DEFINE(BAPICScout, s_scoutInterruptPool, "BAPICScout", 10)
-AI_POOLED_CLASS_DEFINE(BAPICTurnLock, s_turnLockPool, "BAPICTurnLock", 10)
-AI_POOLED_CLASS_DEFINE(BAPInfoWrapper, s_infoWrapperPool, "BAPInfoWrapper", 10)
-AI_POOLED_CLASS_DEFINE(BAPIWFire, s_fireInfoPool, "BAPIWFire", 10)
-AI_POOLED_CLASS_DEFINE(BAPIWMoveTo, s_moveToInfoPool, "BAPIWMoveTo", 10)
-AI_POOLED_CLASS_DEFINE(BAPIWIdle, s_idleInfoPool, "BAPIWIdle", 10)
-AI_POOLED_CLASS_DEFINE(BAPIWRoam, s_roamInfoPool, "BAPIWRoam", 10)
-AI_POOLED_CLASS_DEFINE(BAPIWScout, s_scoutInfoPool, "BAPIWScout", 10)
-AI_POOLED_CLASS_DEFINE(BAPIWTakeCover, s_takeCoverInfoPool, "BAPIWTakeCover", 5)
-AI_POOLED_CLASS_DEFINE(BAPIWChange, s_changeInfoPool, "BAPIWChange", 10)
-AI_POOLED_CLASS_DEFINE(BAPWrapperAiming, s_aimingWrapperPool, "BAPWrapperAiming", 256)
-AI_POOLED_CLASS_DEFINE(BAPWrapperWeapon, s_weaponWrapperPool, "BAPWrapperWeapon", 10)
-AI_POOLED_CLASS_DEFINE(BAPWrapperFinished, s_finishedWrapperPool, "BAPWrapperFinished", 10)
+AI_POOLED_CLASS_DEFINE(BAPICChangeVehicle, s_changeVehiclePool, 10)
+AI_POOLED_CLASS_DEFINE(BAPICScout, s_scoutInterruptPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPICTurnLock, s_turnLockPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPInfoWrapper, s_infoWrapperPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPIWFire, s_fireInfoPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPIWMoveTo, s_moveToInfoPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPIWIdle, s_idleInfoPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPIWRoam, s_roamInfoPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPIWScout, s_scoutInfoPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPIWTakeCover, s_takeCoverInfoPool, 5)
+AI_POOLED_CLASS_DEFINE(BAPIWChange, s_changeInfoPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPWrapperAiming, s_aimingWrapperPool, 256)
+AI_POOLED_CLASS_DEFINE(BAPWrapperWeapon, s_weaponWrapperPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPWrapperFinished, s_finishedWrapperPool, 10)
 
 namespace {
 

@@ -1,8 +1,10 @@
-// Every behaviour kind and plan generator of the library is listed here:
-// a new kind adds its factory to kKinds, a new pattern its line to
-// kGenerators.
+// Every behaviour kind and plan generator of the library is made here,
+// under the ids whose names the registry owns (AIBot/BehaviourNames.h): a
+// new kind adds its name there and its factory to kKinds; a new pattern
+// needs only its name there.
 #include "game/ai/AIBotBehaviour/BehaviourRegistrations.h"
 
+#include <iterator>
 #include <list>
 #include <utility>
 
@@ -44,50 +46,29 @@ PlanGenerator* make(int behaviourId)
     return new Pattern(behaviourId);
 }
 
-const std::pair<const char*, PlanGenerator* (*)(int)> kGenerators[] = {
-    {"BBPAirLift", &make<BBPAirLift>},
-    {"BBPAvoidCollision2d", &make<BBPAvoidCollision2d>},
-    {"BBPAvoidCollision3d", &make<BBPAvoidCollision3d>},
-    {"BBPAvoidCollisionInfantery", &make<BBPAvoidCollisionInfantery>},
-    {"BBPBailOut", &make<BBPBailOut>},
-    {"BBPChange", &make<BBPChange>},
-    {"BBPChangeLandingCraft", &make<BBPChangeLandingCraft>},
-    {"BBPChangeTeleport", &make<BBPChangeTeleport>},
-    {"BBPFire2d", &make<BBPFire2d>},
-    {"BBPFire2dDriver", &make<BBPFire2dDriver>},
-    {"BBPFire3d", &make<BBPFire3d>},
-    {"BBPFireInfantery", &make<BBPFireInfantery>},
-    {"BBPIdle2d", &make<BBPIdle2d>},
-    {"BBPIdle3d", &make<BBPIdle3d>},
-    {"BBPIdleInfantery", &make<BBPIdleInfantery>},
-    {"BBPRoam2d", &make<BBPRoam2d>},
-    {"BBPRoam3d", &make<BBPRoam3d>},
-    {"BBPScout", &make<BBPScout>},
-    {"BBPScoutInfantery", &make<BBPScoutInfantery>},
-    {"BBPGotoWaypoint2d", &make<BBPGotoWaypoint2d>},
-    {"BBPGotoWaypoint3d", &make<BBPGotoWaypoint3d>},
-    {"BBPGotoWaypointBoat", &make<BBPGotoWaypointBoat>},
-    {"BBPGotoWaypointSoldier", &make<BBPGotoWaypointSoldier>},
-    {"BBPMedicAssist", &make<BBPMedicAssist>},
-    {"BBPTakeCover", &make<BBPTakeCover>},
-    {"BBPTakeCover3d", &make<BBPTakeCover3d>},
-    {"BBPTakeCoverInfantry", &make<BBPTakeCoverInfantry>},
+// By generator id: every named generator is made from the class of its name.
+PlanGenerator* (*const kGenerators[])(int) = {
+#define AI_PLAN_GENERATOR_MAKER(name) &make<name>,
+    AI_PLAN_GENERATORS(AI_PLAN_GENERATOR_MAKER)
+#undef AI_PLAN_GENERATOR_MAKER
 };
+static_assert(std::size(kGenerators) == kPlanGeneratorCount);
 
-// A factory that carries the name of the kind it builds: the name is
-// written once, where the factory is made.
+// A factory that carries the id of the kind it builds.
 class KindFactory : public BBCreateFunction {
 public:
-    explicit KindFactory(const char* kind) : m_kind(kind) {}
+    explicit KindFactory(BehaviourKindId kind) : m_kind(behaviourKindName(kind)) {}
     const char* kind() const { return m_kind; }
 
 protected:
     const char* m_kind;
 };
 
+using K = BehaviourKindId;
+
 class BBCreateFunctionAvoid : public KindFactory {
 public:
-    BBCreateFunctionAvoid() : KindFactory("BBAvoid") {}
+    BBCreateFunctionAvoid() : KindFactory(K::BBAvoid) {}
     BotBehaviour* operator()(int id, std::string& generatorName, int second, std::list<unsigned char> codes,
                              UrgeCurve* curve, float* weights) override
     {
@@ -110,11 +91,11 @@ public:
     }
 };
 
-BBCreateFunctionVehicle<BBChange, BBPChangeBase> change("BBChange");
-BBCreateFunctionVehicle<BBChangeLandingCraft, BBPChangeBase> changeLandingCraft("BBChangeLandingCraft");
-BBCreateFunctionVehicle<BBChangeTeleport, BBPChangeBase> changeTeleport("BBChangeTeleport");
-BBCreateFunctionVehicle<BBBailOut, BBPBailOut> bailOut("BBBailOut");
-BBCreateFunctionVehicle<BBAirLift, PlanGenerator> airLift("BBAirLift");
+BBCreateFunctionVehicle<BBChange, BBPChangeBase> change(K::BBChange);
+BBCreateFunctionVehicle<BBChangeLandingCraft, BBPChangeBase> changeLandingCraft(K::BBChangeLandingCraft);
+BBCreateFunctionVehicle<BBChangeTeleport, BBPChangeBase> changeTeleport(K::BBChangeTeleport);
+BBCreateFunctionVehicle<BBBailOut, BBPBailOut> bailOut(K::BBBailOut);
+BBCreateFunctionVehicle<BBAirLift, PlanGenerator> airLift(K::BBAirLift);
 
 // The fire kinds: the pattern the kind accepts, or none.
 template <class Kind, class Pattern>
@@ -130,16 +111,16 @@ public:
     }
 };
 
-BBCreateFunctionFire<BBFire, BBPFire> fire("BBFire");
-BBCreateFunctionFire<BBFire3d, BBPFire3d> fire3d("BBFire3d");
-BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery("BBFireInfantery");
-BBCreateFunctionFire<BBFireLargeBore, BBPFire> fireLargeBore("BBFireLargeBore");
-BBCreateFunctionFire<BBFireArtilleryDriver, BBPFire2dDriver> fireDriver("BBFireDriver");
+BBCreateFunctionFire<BBFire, BBPFire> fire(K::BBFire);
+BBCreateFunctionFire<BBFire3d, BBPFire3d> fire3d(K::BBFire3d);
+BBCreateFunctionFire<BBFireInfantery, BBPFireInfantery> fireInfantery(K::BBFireInfantery);
+BBCreateFunctionFire<BBFireLargeBore, BBPFire> fireLargeBore(K::BBFireLargeBore);
+BBCreateFunctionFire<BBFireArtilleryDriver, BBPFire2dDriver> fireDriver(K::BBFireDriver);
 
 // Pattern, curve, codes and weights mean nothing to an unarmed bot.
 class BBCreateFunctionUnarmed : public KindFactory {
 public:
-    BBCreateFunctionUnarmed() : KindFactory("BBFireUnarmed") {}
+    BBCreateFunctionUnarmed() : KindFactory(K::BBFireUnarmed) {}
     BotBehaviour* operator()(int id, std::string&, int second, std::list<unsigned char>, UrgeCurve*, float*) override
     {
         return new BBFireUnarmed(static_cast<unsigned char>(id), static_cast<unsigned char>(second));
@@ -148,12 +129,12 @@ public:
 
 // The idle and medic kinds are built as the vehicle change kinds, the move
 // kind (which takes codes) as the fire kinds; the fixed move has no pattern.
-BBCreateFunctionVehicle<BBIdle, BBPIdle> idle("BBIdle");
-BBCreateFunctionFire<BBMoveTo, BBPGotoWaypoint> moveTo("BBMoveTo");
+BBCreateFunctionVehicle<BBIdle, BBPIdle> idle(K::BBIdle);
+BBCreateFunctionFire<BBMoveTo, BBPGotoWaypoint> moveTo(K::BBMoveTo);
 
 class BBCreateFunctionMoveToFixed : public KindFactory {
 public:
-    BBCreateFunctionMoveToFixed() : KindFactory("BBMoveToFixed") {}
+    BBCreateFunctionMoveToFixed() : KindFactory(K::BBMoveToFixed) {}
     BotBehaviour* operator()(int id, std::string&, int second, std::list<unsigned char>, UrgeCurve*,
                              float*) override
     {
@@ -161,16 +142,16 @@ public:
     }
 } moveToFixed;
 
-BBCreateFunctionVehicle<BBMedicAssist, BBPMedicAssist> medicAssist("BBMedicAssist");
+BBCreateFunctionVehicle<BBMedicAssist, BBPMedicAssist> medicAssist(K::BBMedicAssist);
 
 // The vehicle and aircraft take-cover kinds take codes as the fire kinds do.
-BBCreateFunctionFire<BBTakeCover, BBPTakeCover> takeCover("BBTakeCover");
-BBCreateFunctionFire<BBTakeCover3d, BBPTakeCover3d> takeCover3d("BBTakeCover3d");
+BBCreateFunctionFire<BBTakeCover, BBPTakeCover> takeCover(K::BBTakeCover);
+BBCreateFunctionFire<BBTakeCover3d, BBPTakeCover3d> takeCover3d(K::BBTakeCover3d);
 
 // Roam and scout take the same arguments as the fire kinds.
-BBCreateFunctionFire<BBRoam, BBPRoam> roam("BBRoam");
-BBCreateFunctionFire<BBScout, BBPScout> scout("BBScout");
-BBCreateFunctionFire<BBTakeCoverInfantry, BBPTakeCoverInfantry> takeCoverInfantry("BBTakeCoverInfantry");
+BBCreateFunctionFire<BBRoam, BBPRoam> roam(K::BBRoam);
+BBCreateFunctionFire<BBScout, BBPScout> scout(K::BBScout);
+BBCreateFunctionFire<BBTakeCoverInfantry, BBPTakeCoverInfantry> takeCoverInfantry(K::BBTakeCoverInfantry);
 
 // In the order of their names.
 KindFactory* const kKinds[] = {
@@ -178,6 +159,8 @@ KindFactory* const kKinds[] = {
     &fireInfantery, &fireLargeBore, &fireUnarmed, &idle, &medicAssist, &moveTo, &moveToFixed, &roam, &scout,
     &takeCover, &takeCover3d, &takeCoverInfantry,
 };
+// One factory per named kind; the tests check that each kind gets its own.
+static_assert(std::size(kKinds) == kBehaviourKindCount);
 
 void registerWith(BotBehaviourManager& registry)
 {
@@ -205,16 +188,16 @@ struct Registration {
 
 PlanGenerator* makePlanGenerator(const std::string& generatorClass, int behaviourId)
 {
-    for (const auto& [name, maker] : kGenerators)
-        if (generatorClass == name)
-            return maker(behaviourId);
+    for (int id = 0; id < kPlanGeneratorCount; ++id)
+        if (generatorClass == kPlanGeneratorNames[id])
+            return kGenerators[id](behaviourId);
     return nullptr;
 }
 
 PlanGenerator* makeKindGenerator(const std::string& kindName, const std::string& generatorName, int behaviourId)
 {
-    const char* generatorClass = BotBehaviourManager::generatorClass(kindName, generatorName);
-    return generatorClass ? makePlanGenerator(generatorClass, behaviourId) : nullptr;
+    const GeneratorChoice* choice = BotBehaviourManager::findGenerator(kindName, generatorName);
+    return choice ? kGenerators[static_cast<int>(choice->generator)](behaviourId) : nullptr;
 }
 
 void registerBehaviourFactories(BotBehaviourManager& registry) { registerWith(registry); }

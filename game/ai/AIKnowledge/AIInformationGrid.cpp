@@ -9,7 +9,7 @@ namespace vorn::qz::ai {
 using mox2::Vec2;
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(AIInformationGrid::InfoInfo, g_infoInfoPool, "AIInformationGrid::InfoInfo", 2048)
+AI_POOLED_CLASS_DEFINE(AIInformationGrid::InfoInfo, g_infoInfoPool, 2048)
 
 namespace {
 

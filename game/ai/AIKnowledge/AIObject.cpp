@@ -617,10 +617,10 @@ AIObject* PrimarySecondaries::first(int& iterator) const
 
 // ------------------------------------------------------ the four classes
 
-AI_POOLED_CLASS_DEFINE(AIObjectPrimaryReal, primaryRealPool, "AIObjectPrimaryReal", 20)
-AI_POOLED_CLASS_DEFINE(AIObjectPrimaryShared, primarySharedPool, "AIObjectPrimaryShared", 1024)
-AI_POOLED_CLASS_DEFINE(AIObjectSecondaryReal, secondaryRealPool, "AIObjectSecondaryReal", 20)
-AI_POOLED_CLASS_DEFINE(AIObjectSecondaryShared, secondarySharedPool, "AIObjectSecondaryShared", 20)
+AI_POOLED_CLASS_DEFINE(AIObjectPrimaryReal, primaryRealPool, 20)
+AI_POOLED_CLASS_DEFINE(AIObjectPrimaryShared, primarySharedPool, 1024)
+AI_POOLED_CLASS_DEFINE(AIObjectSecondaryReal, secondaryRealPool, 20)
+AI_POOLED_CLASS_DEFINE(AIObjectSecondaryShared, secondarySharedPool, 20)
 
 AIObjectPrimaryReal::AIObjectPrimaryReal(AITemplate* aiTemplate, int side, world::IObject* object)
     : AIObjectPrimary<AIObjectReal>(aiTemplate, side, object)

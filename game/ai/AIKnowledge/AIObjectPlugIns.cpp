@@ -38,13 +38,13 @@ using mox2::Vec3;
 namespace world = mox2::world;
 namespace geom = mox2::geom;
 
-AI_POOLED_CLASS_DEFINE(AIObjectCover, g_coverPool, "AIObjectCover", 30)
-AI_POOLED_CLASS_DEFINE(AIObjectPhysical, g_physicalPool, "AIObjectPhysical", 1024)
-AI_POOLED_CLASS_DEFINE(AIObjectMobile, g_mobilePool, "AIObjectMobile", 20)
-AI_POOLED_CLASS_DEFINE(AIObjectUnit, g_unitPool, "AIObjectUnit", 20)
-AI_POOLED_CLASS_DEFINE(AIObjectArmament, g_armamentPool, "AIObjectArmament", 20)
-AI_POOLED_CLASS_DEFINE(AIObjectControlInfo, g_controlPool, "AIObjectControlInfo", 20)
-AI_POOLED_CLASS_DEFINE(AIObjectControlInfo3d, g_control3dPool, "AIObjectControlInfo3d", 20)
+AI_POOLED_CLASS_DEFINE(AIObjectCover, g_coverPool, 30)
+AI_POOLED_CLASS_DEFINE(AIObjectPhysical, g_physicalPool, 1024)
+AI_POOLED_CLASS_DEFINE(AIObjectMobile, g_mobilePool, 20)
+AI_POOLED_CLASS_DEFINE(AIObjectUnit, g_unitPool, 20)
+AI_POOLED_CLASS_DEFINE(AIObjectArmament, g_armamentPool, 20)
+AI_POOLED_CLASS_DEFINE(AIObjectControlInfo, g_controlPool, 20)
+AI_POOLED_CLASS_DEFINE(AIObjectControlInfo3d, g_control3dPool, 20)
 
 namespace {
 

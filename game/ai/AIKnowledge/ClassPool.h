@@ -50,10 +50,11 @@ private:
     static void operator delete(void* block);                                                                        \
     static const ::vorn::mox2::MemoryPool& memoryPool()
 
-// In the class's source file, inside its namespace; poolVar names the pool.
-#define AI_POOLED_CLASS_DEFINE(Class, poolVar, name, blocksPerChunk)                                                   \
+// In the class's source file, inside its namespace; poolVar names the pool
+// variable, and the pool is named after the class.
+#define AI_POOLED_CLASS_DEFINE(Class, poolVar, blocksPerChunk)                                                         \
     namespace {                                                                                                        \
-    ClassPool poolVar(name, sizeof(Class), blocksPerChunk);                                                            \
+    ClassPool poolVar(#Class, sizeof(Class), blocksPerChunk);                                                          \
     }                                                                                                                  \
     void* Class::operator new(std::size_t size) { return poolVar.alloc(size); }                                       \
     void Class::operator delete(void* block) { poolVar.free(block); }                                                \

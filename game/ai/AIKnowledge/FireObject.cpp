@@ -6,7 +6,7 @@
 
 namespace vorn::qz::ai {
 
-AI_POOLED_CLASS_DEFINE(FireObject, g_fireObjectPool, "FireObject", 64)
+AI_POOLED_CLASS_DEFINE(FireObject, g_fireObjectPool, 64)
 
 FireObject::FireObject(mox2::Vec3 from, mox2::Vec3 to, float* strengths, bool hit, float time, float weight,
                        bool grenade)

@@ -19,8 +19,8 @@ using mox2::Vec3;
 
 InformationManager* informationManager = nullptr;
 
-AI_POOLED_CLASS_DEFINE(InformationReal, g_realPool, "InformationReal", 512)
-AI_POOLED_CLASS_DEFINE(InformationKnown, g_knownPool, "InformationKnown", 30)
+AI_POOLED_CLASS_DEFINE(InformationReal, g_realPool, 512)
+AI_POOLED_CLASS_DEFINE(InformationKnown, g_knownPool, 30)
 
 namespace {
 

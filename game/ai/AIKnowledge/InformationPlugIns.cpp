@@ -17,16 +17,16 @@ namespace vorn::qz::ai {
 
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(IPIPhysicalReal, g_physicalRealPool, "IPIPhysicalReal", 1024)
-AI_POOLED_CLASS_DEFINE(IPIPhysicalKnown, g_physicalKnownPool, "IPIPhysicalKnown", 20)
-AI_POOLED_CLASS_DEFINE(IPICover, g_coverPool, "IPICover", 20)
-AI_POOLED_CLASS_DEFINE(IPIMobileReal, g_mobileRealPool, "IPIMobileReal", 10)
-AI_POOLED_CLASS_DEFINE(IPIMobileKnown, g_mobileKnownPool, "IPIMobileKnown", 10)
-AI_POOLED_CLASS_DEFINE(IPIUnit, g_unitPool, "IPIUnit", 20)
-AI_POOLED_CLASS_DEFINE(IPIArmamentReal, g_armamentRealPool, "IPIArmamentReal", 10)
-AI_POOLED_CLASS_DEFINE(IPIArmamentKnown, g_armamentKnownPool, "IPIArmamentKnown", 10)
-AI_POOLED_CLASS_DEFINE(IPIControlInfo, g_controlPool, "IPIControlInfo", 10)
-AI_POOLED_CLASS_DEFINE(IPIControlInfo3d, g_control3dPool, "IPIControlInfo3d", 5)
+AI_POOLED_CLASS_DEFINE(IPIPhysicalReal, g_physicalRealPool, 1024)
+AI_POOLED_CLASS_DEFINE(IPIPhysicalKnown, g_physicalKnownPool, 20)
+AI_POOLED_CLASS_DEFINE(IPICover, g_coverPool, 20)
+AI_POOLED_CLASS_DEFINE(IPIMobileReal, g_mobileRealPool, 10)
+AI_POOLED_CLASS_DEFINE(IPIMobileKnown, g_mobileKnownPool, 10)
+AI_POOLED_CLASS_DEFINE(IPIUnit, g_unitPool, 20)
+AI_POOLED_CLASS_DEFINE(IPIArmamentReal, g_armamentRealPool, 10)
+AI_POOLED_CLASS_DEFINE(IPIArmamentKnown, g_armamentKnownPool, 10)
+AI_POOLED_CLASS_DEFINE(IPIControlInfo, g_controlPool, 10)
+AI_POOLED_CLASS_DEFINE(IPIControlInfo3d, g_control3dPool, 5)
 
 namespace {
 

@@ -22,10 +22,10 @@ using mox2::Mat4;
 using mox2::Vec3;
 namespace world = mox2::world;
 
-AI_POOLED_CLASS_DEFINE(WeaponFireArmReal, g_fireArmRealPool, "WeaponFireArmReal", 128)
-AI_POOLED_CLASS_DEFINE(WeaponFireArmKnown, g_fireArmKnownPool, "WeaponFireArmKnown", 20)
-AI_POOLED_CLASS_DEFINE(WeaponBundleReal, g_bundleRealPool, "WeaponBundleReal", 20)
-AI_POOLED_CLASS_DEFINE(WeaponBundleKnown, g_bundleKnownPool, "WeaponBundleKnown", 20)
+AI_POOLED_CLASS_DEFINE(WeaponFireArmReal, g_fireArmRealPool, 128)
+AI_POOLED_CLASS_DEFINE(WeaponFireArmKnown, g_fireArmKnownPool, 20)
+AI_POOLED_CLASS_DEFINE(WeaponBundleReal, g_bundleRealPool, 20)
+AI_POOLED_CLASS_DEFINE(WeaponBundleKnown, g_bundleKnownPool, 20)
 
 namespace {
 

@@ -35,7 +35,7 @@ public:
 
     // The flag word of an object that is no area: the bit one past the last
     // type.
-    static constexpr int kNoTypeFlag = 27;
+    static constexpr int kNoTypeFlag = kStrategicObjectTypeEnd;
 
     explicit StrategicObject(float basicTemperature);
     ~StrategicObject() override;

@@ -13,12 +13,6 @@ namespace {
 
 const std::vector<StrategicObject*> kNoObjects;
 
-// The names of the object types 1 to 20, for the console's mapping.
-constexpr const char* kTypeNames[] = {"Flank",         "Centre",      "Base",         "Close",          "Remote",
-                                      "AirSpawner",    "LandSpawner", "NavalSpawner", "SoldierSpawner", "StrongPoint",
-                                      "ChokePoint",    "Bridge",      "AirField",     "SupplyPoint",    "Route",
-                                      "ControlPoint",  "North",       "West",         "South",          "East"};
-
 } // namespace
 
 StrategicObjectManager* StrategicObjectManager::getInstance()
@@ -168,7 +162,7 @@ std::string StrategicObjectManager::getObjectTypeFlagMapping() const
 {
     std::string mapping;
     for (int n = 1; n <= 20; ++n)
-        mapping += std::to_string(n) + " " + kTypeNames[n - 1] + "\n";
+        mapping += std::to_string(n) + " " + strategicObjectTypeName(n) + "\n";
     return mapping;
 }
 

@@ -21,7 +21,7 @@ namespace vorn::qz::ai {
 class StrategicObjectManager final : public AIStrategicObjectManager {
 public:
     // The type that no flag operation takes.
-    static constexpr int kNoType = 27;
+    static constexpr int kNoType = kStrategicObjectTypeEnd;
 
     static StrategicObjectManager* getInstance();
 

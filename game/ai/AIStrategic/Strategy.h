@@ -23,7 +23,7 @@ class StrategyPrerequisite;
 class Strategy {
 public:
     static constexpr int kStatuses = 3;
-    static constexpr int kObjectTypes = 27;
+    static constexpr int kObjectTypes = kStrategicObjectTypeEnd;
 
     explicit Strategy(const std::string& name);
     Strategy(const Strategy&) = delete;

@@ -21,51 +21,37 @@ constexpr Word commandWords[] = {
 };
 
 constexpr Word flowWords[] = {
-    {SFTCall, "Call", kNamed},   {SFTIf, "If", kNamed},     {SFTParallel, "Parallel", kNamed},
-    {SFTSerial, "Serial", kNamed}, {SFTWhen, "When", kNamed}, {SFTWhile, "While", kNamed},
+#define AI_SCRIPT_FLOW_WORD(name) {SFT##name, #name, kNamed},
+    AI_SCRIPT_FLOWS(AI_SCRIPT_FLOW_WORD)
+#undef AI_SCRIPT_FLOW_WORD
     {SFTUnknown, "Unknown", kWrite},
 };
 
 constexpr Word variableWords[] = {
-    {SVTBool, "Bool", kNamed},
-    {SVTBot, "Bot", kNamed},
-    {SVTFloat, "Float", kNamed},
-    {SVTInformation, "Information", kNamed},
+#define AI_SCRIPT_VARIABLE_WORD(name) {SVT##name, #name, kNamed},
+    AI_SCRIPT_VARIABLES(AI_SCRIPT_VARIABLE_WORD)
+#undef AI_SCRIPT_VARIABLE_WORD
     {SVTInformation, "Info", kAlias},
-    {SVTInt, "Int", kNamed},
-    {SVTVec3, "Vec3", kNamed},
     {SVTUnknown, "Unknown", kWrite},
 };
 
 constexpr Word updaterWords[] = {
-    {SVUTBotExists, "BotExists", kNamed},
-    {SVUTBotDistance, "BotDistance", kNamed},
-    {SVUTBotPosition, "BotPosition", kNamed},
-    {SVUTBotHealth, "BotHealth", kNamed},
-    {SVUTBotVehicle, "BotVehicle", kNamed},
-    {SVUTExecutionTime, "ExecutionTime", kNamed},
-    {SVUTTime, "Time", kNamed},
-    {SVUTPlayerVehicle, "PlayerVehicle", kNamed},
-    {SVUTPlayerExists, "PlayerExists", kNamed},
-    {SVUTPlayerDistance, "PlayerDistance", kNamed},
-    {SVUTPlayerPosition, "PlayerPosition", kNamed},
+#define AI_SCRIPT_UPDATER_WORD(name, number) {SVUT##name, #name, kNamed},
+    AI_SCRIPT_UPDATERS(AI_SCRIPT_UPDATER_WORD)
+#undef AI_SCRIPT_UPDATER_WORD
     {SVUTUnknown, "Unknown", kWrite},
 };
 
 constexpr Word compareWords[] = {
-    {SVUCTLess, "<"},           {SVUCTLess, "Less", kAlias},
-    {SVUCTGreater, ">"},        {SVUCTGreater, "Greater", kAlias},
-    {SVUCTLessEqual, "<="},     {SVUCTLessEqual, "LessEqual", kAlias},
-    {SVUCTGreaterEqual, ">="},  {SVUCTGreaterEqual, "GreaterEqual", kAlias},
-    {SVUCTEqual, "=="},         {SVUCTEqual, "Equal", kAlias},
-    {SVUCTNotEqual, "!="},      {SVUCTNotEqual, "NotEqual", kAlias},
-    {SVUCTUnknown, "?"},        {SVUCTUnknown, "Unknown", kAlias},
+#define AI_SCRIPT_COMPARE_WORDS(name, symbol) {SVUCT##name, symbol}, {SVUCT##name, #name, kAlias},
+    AI_SCRIPT_COMPARES(AI_SCRIPT_COMPARE_WORDS)
+#undef AI_SCRIPT_COMPARE_WORDS
 };
 
 constexpr Word moveWords[] = {
-    {SCMTFollow, "Follow", kNamed},
-    {SCMTMoveTo, "MoveTo", kNamed},
-    {SCMTPatrol, "Patrol", kNamed},
+#define AI_SCRIPT_MOVE_WORD(name) {SCMT##name, #name, kNamed},
+    AI_SCRIPT_MOVES(AI_SCRIPT_MOVE_WORD)
+#undef AI_SCRIPT_MOVE_WORD
     {SCMTUnknown, "Unknown", kWrite},
 };
 

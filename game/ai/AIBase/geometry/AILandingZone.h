@@ -13,13 +13,14 @@
 
 namespace vorn::qz::ai {
 
-// The side of a zone that faces the beach.
+// The side of a zone that faces the beach; the console's text forms read the
+// list.
+#define AI_LANDING_ZONE_DIRECTIONS(X) X(LZXMin, 0) X(LZZMin, 1) X(LZXMax, 2) X(LZZMax, 3) X(LZUndefined, 4)
+
 enum LandingZoneDirection : int {
-    LZXMin = 0,
-    LZZMin = 1,
-    LZXMax = 2,
-    LZZMax = 3,
-    LZUndefined = 4,
+#define AI_LANDING_ZONE_DIRECTION(name, number) name = number,
+    AI_LANDING_ZONE_DIRECTIONS(AI_LANDING_ZONE_DIRECTION)
+#undef AI_LANDING_ZONE_DIRECTION
 };
 
 class AILandingZone {

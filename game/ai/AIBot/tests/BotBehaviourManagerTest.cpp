@@ -88,6 +88,16 @@ TEST_F(BotBehaviourManagerTest, KindsAndTheirGenerators)
     EXPECT_FALSE(registry.registerFactory("BBNoSuchKind", &factory));
 }
 
+TEST(BotBehaviourKindsTest, EachKindStandsAtItsIdWithItsName)
+{
+    const auto& kinds = BotBehaviourManager::kinds();
+    ASSERT_EQ(kinds.size(), static_cast<std::size_t>(kBehaviourKindCount));
+    for (int id = 0; id < kBehaviourKindCount; ++id) {
+        EXPECT_EQ(static_cast<int>(kinds[id].id), id);
+        EXPECT_STREQ(kinds[id].name, kBehaviourKindNames[id]);
+    }
+}
+
 TEST_F(BotBehaviourManagerTest, NamesAndIds)
 {
     registry.setBehaviourName(5, "fire");

@@ -14,10 +14,10 @@ namespace vorn::qz::ai {
 
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(BAPAMoveTo3d, s_moveTo3dPool, "BAPAMoveTo3d", 5)
-AI_POOLED_CLASS_DEFINE(BAPAMoveTo3dDirection, s_moveTo3dDirectionPool, "BAPAMoveTo3dDirection", 5)
-AI_POOLED_CLASS_DEFINE(BAPAMoveTo3dObject, s_moveTo3dObjectPool, "BAPAMoveTo3dObject", 5)
-AI_POOLED_CLASS_DEFINE(BAPARoll3d, s_roll3dPool, "BAPARoll3d", 5)
+AI_POOLED_CLASS_DEFINE(BAPAMoveTo3d, s_moveTo3dPool, 5)
+AI_POOLED_CLASS_DEFINE(BAPAMoveTo3dDirection, s_moveTo3dDirectionPool, 5)
+AI_POOLED_CLASS_DEFINE(BAPAMoveTo3dObject, s_moveTo3dObjectPool, 5)
+AI_POOLED_CLASS_DEFINE(BAPARoll3d, s_roll3dPool, 5)
 
 namespace {
 

@@ -17,10 +17,10 @@ namespace vorn::qz::ai {
 using mox2::Mat4;
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(BAPAAimAtObject, s_aimAtObjectPool, "BAPAAimAtObject", 10)
-AI_POOLED_CLASS_DEFINE(BAPAAimAtPoint, s_aimAtPointPool, "BAPAAimAtPoint", 10)
-AI_POOLED_CLASS_DEFINE(BAPAAimAtObject3d, s_aimAtObject3dPool, "BAPAAimAtObject3d", 5)
-AI_POOLED_CLASS_DEFINE(BAPAAimAtPoint3d, s_aimAtPoint3dPool, "BAPAAimAtPoint3d", 5)
+AI_POOLED_CLASS_DEFINE(BAPAAimAtObject, s_aimAtObjectPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPAAimAtPoint, s_aimAtPointPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPAAimAtObject3d, s_aimAtObject3dPool, 5)
+AI_POOLED_CLASS_DEFINE(BAPAAimAtPoint3d, s_aimAtPoint3dPool, 5)
 
 namespace {
 

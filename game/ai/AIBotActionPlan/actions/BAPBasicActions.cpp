@@ -6,11 +6,11 @@
 
 namespace vorn::qz::ai {
 
-AI_POOLED_CLASS_DEFINE(BAPAIdle, s_idlePool, "BAPAIdle", 10)
-AI_POOLED_CLASS_DEFINE(BAPAResetControls, s_resetControlsPool, "BAPAResetControls", 10)
-AI_POOLED_CLASS_DEFINE(BAPANotifyBot, s_notifyBotPool, "BAPANotifyBot", 10)
-AI_POOLED_CLASS_DEFINE(BAPASendMessage, s_sendMessagePool, "BAPASendMessage", 10)
-AI_POOLED_CLASS_DEFINE(BAPASense, s_sensePool, "BAPASense", 5)
+AI_POOLED_CLASS_DEFINE(BAPAIdle, s_idlePool, 10)
+AI_POOLED_CLASS_DEFINE(BAPAResetControls, s_resetControlsPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPANotifyBot, s_notifyBotPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPASendMessage, s_sendMessagePool, 10)
+AI_POOLED_CLASS_DEFINE(BAPASense, s_sensePool, 5)
 
 bool BAPAEvaluate::execute(Bot*, bool& success, bool& finished)
 {

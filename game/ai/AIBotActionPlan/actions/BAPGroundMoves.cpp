@@ -22,11 +22,11 @@ using mox2::Pos2;
 using mox2::Vec2;
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(BAPAMoveToDirect, s_moveToDirectPool, "BAPAMoveToDirect", 10)
-AI_POOLED_CLASS_DEFINE(BAPAMoveToFinding, s_moveToFindingPool, "BAPAMoveToFinding", 10)
-AI_POOLED_CLASS_DEFINE(BAPAMoveToObjectFinding, s_moveToObjectFindingPool, "BAPAMoveToObjectFinding", 10)
-AI_POOLED_CLASS_DEFINE(BAPAMoveToDirectionDirect, s_moveToDirectionDirectPool, "BAPAMoveToDirectionDirect", 10)
-AI_POOLED_CLASS_DEFINE(BAPAMoveToDirectionFinding, s_moveToDirectionFindingPool, "BAPAMoveToDirectionFinding", 10)
+AI_POOLED_CLASS_DEFINE(BAPAMoveToDirect, s_moveToDirectPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPAMoveToFinding, s_moveToFindingPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPAMoveToObjectFinding, s_moveToObjectFindingPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPAMoveToDirectionDirect, s_moveToDirectionDirectPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPAMoveToDirectionFinding, s_moveToDirectionFindingPool, 10)
 
 Information* botVehicle(Bot* bot) { return bot ? resolveInformation(bot->getCurrentEquipment()) : nullptr; }
 

@@ -8,11 +8,11 @@ namespace vorn::qz::ai {
 
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(BAPALookAhead, s_lookAheadPool, "BAPALookAhead", 5)
-AI_POOLED_CLASS_DEFINE(BAPALookAtObject, s_lookAtObjectPool, "BAPALookAtObject", 10)
-AI_POOLED_CLASS_DEFINE(BAPALookInDir, s_lookInDirPool, "BAPALookInDir", 10)
-AI_POOLED_CLASS_DEFINE(BAPATurnTowardsDirection, s_turnTowardsDirectionPool, "BAPATurnTowardsDirection", 10)
-AI_POOLED_CLASS_DEFINE(BAPATurnTowardsObject, s_turnTowardsObjectPool, "BAPATurnTowardsObject", 10)
+AI_POOLED_CLASS_DEFINE(BAPALookAhead, s_lookAheadPool, 5)
+AI_POOLED_CLASS_DEFINE(BAPALookAtObject, s_lookAtObjectPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPALookInDir, s_lookInDirPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPATurnTowardsDirection, s_turnTowardsDirectionPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPATurnTowardsObject, s_turnTowardsObjectPool, 10)
 
 namespace {
 

@@ -13,7 +13,7 @@ namespace vorn::qz::ai {
 
 namespace io = mox2::io;
 
-AI_POOLED_CLASS_DEFINE(BAPASoldierPose, s_soldierPosePool, "BAPASoldierPose", 10)
+AI_POOLED_CLASS_DEFINE(BAPASoldierPose, s_soldierPosePool, 10)
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 namespace vorn::qz::ai {
 
-AI_POOLED_CLASS_DEFINE(BAPAUpdateVehicle, s_updateVehiclePool, "BAPAUpdateVehicle", 10)
-AI_POOLED_CLASS_DEFINE(BAPAPhysicsEnable, s_physicsEnablePool, "BAPAPhysicsEnable", 10)
+AI_POOLED_CLASS_DEFINE(BAPAUpdateVehicle, s_updateVehiclePool, 10)
+AI_POOLED_CLASS_DEFINE(BAPAPhysicsEnable, s_physicsEnablePool, 10)
 
 bool BAPAUpdateVehicle::execute(Bot* bot, bool& success, bool& finished)
 {

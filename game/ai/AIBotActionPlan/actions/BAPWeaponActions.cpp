@@ -13,9 +13,9 @@ namespace vorn::qz::ai {
 
 namespace io = mox2::io;
 
-AI_POOLED_CLASS_DEFINE(BAPAChangeWeapon, s_changeWeaponPool, "BAPAChangeWeapon", 10)
-AI_POOLED_CLASS_DEFINE(BAPATrigger, s_triggerPool, "BAPATrigger", 10)
-AI_POOLED_CLASS_DEFINE(BAPATriggerContinously, s_triggerContinouslyPool, "BAPATriggerContinously", 10)
+AI_POOLED_CLASS_DEFINE(BAPAChangeWeapon, s_changeWeaponPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPATrigger, s_triggerPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPATriggerContinously, s_triggerContinouslyPool, 10)
 
 namespace {
 

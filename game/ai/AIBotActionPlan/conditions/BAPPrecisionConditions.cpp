@@ -23,10 +23,10 @@ namespace vorn::qz::ai {
 
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(BAPCConPrecision, s_precisionPool, "BAPCConPrecision", 10)
-AI_POOLED_CLASS_DEFINE(BAPCConPrecision3d, s_precision3dPool, "BAPCConPrecision3d", 10)
-AI_POOLED_CLASS_DEFINE(BAPCConBombPrecision3d, s_bombPrecisionPool, "BAPCConBombPrecision3d", 5)
-AI_POOLED_CLASS_DEFINE(BAPCConLookDeviation, s_lookDeviationPool, "BAPCConLookDeviation", 10)
+AI_POOLED_CLASS_DEFINE(BAPCConPrecision, s_precisionPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPCConPrecision3d, s_precision3dPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPCConBombPrecision3d, s_bombPrecisionPool, 5)
+AI_POOLED_CLASS_DEFINE(BAPCConLookDeviation, s_lookDeviationPool, 10)
 
 namespace {
 

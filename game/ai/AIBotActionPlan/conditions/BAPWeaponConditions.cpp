@@ -20,15 +20,15 @@ namespace vorn::qz::ai {
 
 using mox2::Vec3;
 
-AI_POOLED_CLASS_DEFINE(BAPConWeaponHeat, s_heatPool, "BAPConWeaponHeat", 10)
-AI_POOLED_CLASS_DEFINE(BAPConWeaponMagAmmo, s_magAmmoPool, "BAPConWeaponMagAmmo", 10)
-AI_POOLED_CLASS_DEFINE(BAPConWeaponReadyToFire, s_readyPool, "BAPConWeaponReadyToFire", 10)
-AI_POOLED_CLASS_DEFINE(BAPConWeaponTargetReachable, s_reachablePool, "BAPConWeaponTargetReachable", 10)
-AI_POOLED_CLASS_DEFINE(BAPConObjectValidAiming, s_validAimingPool, "BAPConObjectValidAiming", 10)
-AI_POOLED_CLASS_DEFINE(BAPConObjectValidPitchAiming, s_validPitchPool, "BAPConObjectValidPitchAiming", 10)
-AI_POOLED_CLASS_DEFINE(BAPConObjectValidYawAiming, s_validYawPool, "BAPConObjectValidYawAiming", 10)
-AI_POOLED_CLASS_DEFINE(BAPConObjectLineOfFire, s_objectLineOfFirePool, "BAPConObjectLineOfFire", 10)
-AI_POOLED_CLASS_DEFINE(BAPConLineOfFire, s_lineOfFirePool, "BAPConLineOfFire", 10)
+AI_POOLED_CLASS_DEFINE(BAPConWeaponHeat, s_heatPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConWeaponMagAmmo, s_magAmmoPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConWeaponReadyToFire, s_readyPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConWeaponTargetReachable, s_reachablePool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConObjectValidAiming, s_validAimingPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConObjectValidPitchAiming, s_validPitchPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConObjectValidYawAiming, s_validYawPool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConObjectLineOfFire, s_objectLineOfFirePool, 10)
+AI_POOLED_CLASS_DEFINE(BAPConLineOfFire, s_lineOfFirePool, 10)
 
 namespace {
 
