@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math/Vec.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 
 namespace vorn::qz::ai {
@@ -207,6 +208,13 @@ private:
     double m_sensingQuotient = 0.0;
     double m_memoryQuotient = 0.0;
     unsigned m_hearingCursor = 0;
+    // The spawned bots with a body this frame, for hearing.
+    struct Listener {
+        BotMain* bot;
+        int side;
+        mox2::Vec3 position;
+    };
+    std::vector<Listener> m_listeners;
     std::map<IAIObject*, unsigned> m_objectMap;
     std::vector<BotInfo*> m_selection;
     BotMain* m_lastCreated = nullptr;
