@@ -12,6 +12,7 @@
 #include <map>
 #include <queue>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/math/Vec.h"
@@ -215,7 +216,9 @@ private:
         mox2::Vec3 position;
     };
     std::vector<Listener> m_listeners;
-    std::map<IAIObject*, unsigned> m_objectMap;
+    // Each spawned bot's vehicle and bot id, in the spawned order: the
+    // first entry of a shared vehicle answers. Rebuilt every frame.
+    std::vector<std::pair<IAIObject*, unsigned>> m_objectMap;
     std::vector<BotInfo*> m_selection;
     BotMain* m_lastCreated = nullptr;
     bool m_renderBotSensing = false;

@@ -136,7 +136,7 @@ void BotManager::buildObjectMap()
         if (!vehicle)
             continue;
         // A shared vehicle answers the bot first in the spawned list.
-        m_objectMap.emplace(vehicle, id);
+        m_objectMap.emplace_back(vehicle, id);
         if (!b->isPathfinding && ((vehicle->getFlags() >> AIOMobile) & 1u))
             m_pathfindingQueue.push(b);
     }
