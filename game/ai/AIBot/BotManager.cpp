@@ -146,7 +146,8 @@ Bot* BotManager::getBotFromName(const std::string& name) const
 
 Bot* BotManager::getBot(IAIObject* object) const
 {
-    const auto it = m_objectMap.find(object);
+    const auto it = std::find_if(m_objectMap.begin(), m_objectMap.end(),
+                                 [object](const auto& entry) { return entry.first == object; });
     return it == m_objectMap.end() ? nullptr : getBotFromId(it->second);
 }
 

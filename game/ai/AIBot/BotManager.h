@@ -12,8 +12,10 @@
 #include <map>
 #include <queue>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/math/Vec.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 
 namespace vorn::qz::ai {
@@ -207,7 +209,16 @@ private:
     double m_sensingQuotient = 0.0;
     double m_memoryQuotient = 0.0;
     unsigned m_hearingCursor = 0;
-    std::map<IAIObject*, unsigned> m_objectMap;
+    // The spawned bots with a body this frame, for hearing.
+    struct Listener {
+        BotMain* bot;
+        int side;
+        mox2::Vec3 position;
+    };
+    std::vector<Listener> m_listeners;
+    // Each spawned bot's vehicle and bot id, in the spawned order: the
+    // first entry of a shared vehicle answers. Rebuilt every frame.
+    std::vector<std::pair<IAIObject*, unsigned>> m_objectMap;
     std::vector<BotInfo*> m_selection;
     BotMain* m_lastCreated = nullptr;
     bool m_renderBotSensing = false;

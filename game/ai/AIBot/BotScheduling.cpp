@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/module/WorldIds.h"
@@ -44,7 +45,7 @@ AIObject* sourceOf(mox2::world::IPlayer* player)
     mox2::world::IObject* root = vehicle ? mox2::world::getRootParent(vehicle) : nullptr;
     if (!root)
         return nullptr;
-    return dynamic_cast<AIObject*>(static_cast<IAIObject*>(root->queryComponent(IID_IAIObject, IID_IAIObject)));
+    return mox2::keptCast<AIObject>(static_cast<IAIObject*>(root->queryComponent(IID_IAIObject, IID_IAIObject)));
 }
 
 } // namespace
@@ -135,7 +136,7 @@ void BotManager::buildObjectMap()
         if (!vehicle)
             continue;
         // A shared vehicle answers the bot first in the spawned list.
-        m_objectMap.emplace(vehicle, id);
+        m_objectMap.emplace_back(vehicle, id);
         if (!b->isPathfinding && ((vehicle->getFlags() >> AIOMobile) & 1u))
             m_pathfindingQueue.push(b);
     }
@@ -316,6 +317,15 @@ void BotManager::actionHearing(const double& budget)
         return;
     auto it = std::next(players.begin(), static_cast<std::ptrdiff_t>(m_hearingCursor));
     const float gameTime = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
+    // Who listens where, looked up once a frame rather than once a source:
+    // hearing moves no bot and changes no equipment.
+    m_listeners.clear();
+    for (unsigned id : m_spawned) {
+        BotMain* bot = m_bots[id]->bot;
+        Information* record = equipmentOf(bot);
+        if (record && record->m_object)
+            m_listeners.push_back({bot, bot->getSide(), record->m_object->getPosition()});
+    }
     for (std::size_t visited = 0; visited < n; ++visited) {
         if (it == players.end()) {
             it = players.begin();
@@ -340,15 +350,12 @@ void BotManager::actionHearing(const double& budget)
             continue;
         const mox2::Vec3 position = source->getPosition();
         const int sourceSide = source->getSide();
-        for (unsigned id : m_spawned) {
-            BotMain* bot = m_bots[id]->bot;
-            const int side = bot->getSide();
-            Information* record = side == sourceSide ? nullptr : equipmentOf(bot);
-            if (!record || !record->m_object)
+        for (const Listener& listener : m_listeners) {
+            if (listener.side == sourceSide)
                 continue;
-            const mox2::Vec3 d = record->m_object->getPosition() - position;
+            const mox2::Vec3 d = listener.position - position;
             if (d.x * d.x + d.y * d.y + d.z * d.z <= radius * radius)
-                bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(side)));
+                listener.bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(listener.side)));
         }
         if (now() > deadline)
             return;

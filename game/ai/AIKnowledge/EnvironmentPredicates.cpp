@@ -161,6 +161,9 @@ bool RayCastStopPredicate::predicate(mox2::world::IObject* object)
         if (ai->getSide() == m_ignoredSide || isExcluded(m_exclude, ai))
             return true;
     }
+    // Without a limit or the near test the distance decides nothing.
+    if (!(m_limit > 0.0f) && !m_ignoreNear)
+        return false;
     const float distance = (object->getAbsolutePosition() - m_reference).length();
     if (m_limit > 0.0f)
         return distance > m_limit;

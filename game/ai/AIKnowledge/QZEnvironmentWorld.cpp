@@ -4,6 +4,7 @@
 
 #include "game/ai/AIKnowledge/QZEnvironment.h"
 
+#include "core/classes/KeptCast.h"
 #include "game/ai/AIKnowledge/EnvironmentPredicates.h"
 
 #include "engine/geometry/faces/GeometryIds.h"
@@ -172,7 +173,7 @@ int QZEnvironment::getNumberOfControlPoints(int side)
     int owned = 0;
     if (mox2::world::objectManager)
         for (mox2::world::IObject* object : mox2::world::objectManager->getControlPointVector())
-            if (auto* point = dynamic_cast<mox2::world::ControlPoint*>(object); point && point->getTeam() == side)
+            if (auto* point = mox2::keptCast<mox2::world::ControlPoint>(object); point && point->getTeam() == side)
                 ++owned;
     return owned;
 }

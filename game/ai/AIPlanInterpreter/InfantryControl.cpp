@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/classes/KeptCast.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
@@ -92,7 +93,7 @@ bool withinCameraLimits(ControlInfoOf control, const Vec3& direction, float& ver
 ControlInfoOf controlInfoOf(IPIControlInfo* info)
 {
     AIObject* object = info && info->m_information ? info->m_information->m_object : nullptr;
-    auto* plugIn = object ? dynamic_cast<AIObjectControlInfo*>(object->getPlugIn(AIOControlInfo)) : nullptr;
+    auto* plugIn = object ? mox2::keptCast<AIObjectControlInfo>(object->getPlugIn(AIOControlInfo)) : nullptr;
     if (!plugIn || !plugIn->m_template)
         return {};
     return {plugIn, plugIn->m_template};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/classes/KeptCast.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
@@ -58,7 +59,7 @@ struct Soldier {
         info = resolveInformation(bot->getCurrentEquipment());
         mobile = info ? static_cast<IPIMobile*>(info->getPlugIn(IPTMobile)) : nullptr;
         AITemplate* t = info && info->m_object ? info->m_object->getAITemplate() : nullptr;
-        mobileTemplate = t ? dynamic_cast<AITemplateMobile*>(t->getPlugIn(AIOMobile)) : nullptr;
+        mobileTemplate = t ? mox2::keptCast<AITemplateMobile>(t->getPlugIn(AIOMobile)) : nullptr;
         return mobile && mobileTemplate;
     }
     IPIControlInfo* controlView() const { return static_cast<IPIControlInfo*>(info->getPlugIn(IPTControlInfo)); }
@@ -69,7 +70,7 @@ struct Soldier {
     // A soldier the AI left without physics walks with it again.
     void enablePhysics() const
     {
-        auto* physical = info->m_object ? dynamic_cast<AIObjectPhysical*>(info->m_object->getPlugIn(AIOPhysical))
+        auto* physical = info->m_object ? mox2::keptCast<AIObjectPhysical>(info->m_object->getPlugIn(AIOPhysical))
                                         : nullptr;
         if (physical && !physical->hasPhysicsEnabled())
             physical->enablePhysics(info->getSide());
@@ -95,7 +96,7 @@ void fail(bool& success, bool& finished)
 template <class Move>
 Move* start(BotScript* script, Bot* bot, Soldier& soldier, bool& success, bool& finished)
 {
-    auto* move = dynamic_cast<Move*>(script);
+    auto* move = mox2::keptCast<Move>(script);
     if (!move) {
         fail(success, finished);
         return nullptr;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "core/classes/KeptCast.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
@@ -170,7 +171,7 @@ void StrategicArea::insertUnitDistances(int side, int group)
     const int flag = static_cast<int>(bit(group));
     auto p = merged.begin();
     for (const auto& [d, o] : c->distanceList) {
-        auto* area = dynamic_cast<AIStrategicArea*>(o);
+        auto* area = mox2::keptCast<AIStrategicArea>(o);
         if (!area)
             continue;
         while (p != merged.end() && p->distance < d)
