@@ -391,10 +391,7 @@ inline bool AStarLocalSearch::isFree(int level, int x, int z) const
 {
     if (level < mCachedLow || level > mCachedHigh)
         return freeAt(mVehicle, level, x, z);
-    if (!onMap(x, z))
-        return false;
-    const CellMap* map = mLevelMaps[level];
-    return map && map->pixel(x, z) == 0;
+    return onMap(x, z) && !mLevelBlocked[level].at(x, z);
 }
 
 inline bool AStarLocalSearch::accepts(int level, int x, int z) const
@@ -445,32 +442,19 @@ inline void AStarLocalSearch::addSuccessor(int level, int x, int z)
     ++mOutCount;
 }
 
-inline bool AStarLocalSearch::checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz)
+// The node's square lies on the facing edge of each coarser square up to
+// the lowest set bit of its corner along the direction (of the corner past
+// it, facing up); of those the coarsest whose neighbour square is free.
+template <int dx, int dz>
+inline bool AStarLocalSearch::checkHigherLevel(int level, int cornerX, int cornerZ)
 {
-    const int side = 1 << level;
-    const int x = centreOf(cornerX + dx * side, level);
-    const int z = centreOf(cornerZ + dz * side, level);
-    if (!accepts(level, x, z))
-        return false;
-    addSuccessor(level, x, z);
-    return true;
-}
-
-bool AStarLocalSearch::checkHigherLevel(int dx, int dz)
-{
-    const int level = mCurrent->mLevel;
-    const int cornerX = mCurrent->mPos.x & -(1 << level);
-    const int cornerZ = mCurrent->mPos.z & -(1 << level);
-    for (int e = mVehicle->getMaxLevel(); e > level; --e) {
+    const int along = dx != 0 ? cornerX : cornerZ;
+    const unsigned facing = static_cast<unsigned>(dx + dz > 0 ? along + (1 << level) : along);
+    const int top = std::min(mVehicle->getMaxLevel(), facing ? __builtin_ctz(facing) : 31);
+    for (int e = top; e > level; --e) {
         const int side = 1 << e;
-        const int ex = cornerX & -side, ez = cornerZ & -side;
-        const int inner = side - (1 << level);
-        const bool onEdge = (dx > 0 && cornerX == ex + inner) || (dx < 0 && cornerX == ex) ||
-                            (dz > 0 && cornerZ == ez + inner) || (dz < 0 && cornerZ == ez);
-        if (!onEdge)
-            continue;
-        const int x = centreOf(ex + dx * side, e);
-        const int z = centreOf(ez + dz * side, e);
+        const int x = centreOf((cornerX & -side) + dx * side, e);
+        const int z = centreOf((cornerZ & -side) + dz * side, e);
         if (accepts(e, x, z)) {
             addSuccessor(e, x, z);
             return true;
@@ -479,14 +463,38 @@ bool AStarLocalSearch::checkHigherLevel(int dx, int dz)
     return false;
 }
 
-void AStarLocalSearch::checkLowerLevel(int level, int cornerX, int cornerZ, int dx, int dz)
+// The squares along the node's facing edge in their order there, each
+// whole when its neighbour square is free and otherwise split in two halves
+// down to the minimum level: the walk goes on at the next offset along the
+// edge with the level of that offset's lowest set bit.
+template <int dx, int dz>
+inline void AStarLocalSearch::checkLowerLevel(int level, int cornerX, int cornerZ)
 {
-    if (checkThisLevel(level, cornerX, cornerZ, dx, dz) || level <= mVehicle->getMinLevel())
-        return;
-    const int h = 1 << (level - 1);
-    const int adx = std::abs(dx), adz = std::abs(dz);
-    checkLowerLevel(level - 1, cornerX + (dx > 0 ? h : 0), cornerZ + (dz > 0 ? h : 0), dx, dz);
-    checkLowerLevel(level - 1, cornerX + (dx > 0 ? h : adz * h), cornerZ + (dz > 0 ? h : adx * h), dx, dz);
+    const int minLevel = mVehicle->getMinLevel();
+    const int size = 1 << level;
+    int offset = 0;
+    int k = level;
+    for (;;) {
+        const int side = 1 << k;
+        int x, z;
+        if (dx != 0) {
+            x = centreOf((dx > 0 ? cornerX + size - side : cornerX) + dx * side, k);
+            z = centreOf(cornerZ + offset, k);
+        } else {
+            x = centreOf(cornerX + offset, k);
+            z = centreOf((dz > 0 ? cornerZ + size - side : cornerZ) + dz * side, k);
+        }
+        if (accepts(k, x, z)) {
+            addSuccessor(k, x, z);
+        } else if (k > minLevel) {
+            --k;
+            continue;
+        }
+        offset += side;
+        if (offset >= size)
+            return;
+        k = __builtin_ctz(static_cast<unsigned>(offset));
+    }
 }
 
 int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs)
@@ -497,15 +505,15 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     mOutCount = 0;
     if (mStartLevel < 0 || (mGoalLevel < 0 && mKind != 2) || mKind == 3 || node.mLevel < 0)
         return 0;
-    static constexpr int kDirections[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
     const int level = node.mLevel;
     const int cornerX = node.mPos.x & -(1 << level);
     const int cornerZ = node.mPos.z & -(1 << level);
     mCachedLow = std::max(mVehicle->getMinLevel(), 0);
-    mCachedHigh = std::min(mVehicle->getMaxLevel(), static_cast<int>(std::size(mLevelMaps)) - 1);
+    mCachedHigh = std::min(mVehicle->getMaxLevel(), static_cast<int>(std::size(mLevelBlocked)) - 1);
     const LocalMap* local = mVehicle->getLocalMap();
     for (int l = mCachedLow; l <= mCachedHigh; ++l) {
-        mLevelMaps[l] = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
+        const CellMap* map = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
+        mLevelBlocked[l] = map ? map->blocked() : CellMap::Blocked::everywhere();
         mStepBase[l] = (static_cast<int>((1u << l) + mVehicle->getLevelCost(l))) * 16;
     }
     mTerrain = mox2::geom::terrainBase;
@@ -516,9 +524,15 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
         const float rough = 7.0f * 0.0f * 0.0f + 3.0f * std::fabs(mCurrentHeight - 0.0f);
         mFlatRoughCost = static_cast<int>(roundHalfAway(16.0f * rough));
     }
-    for (const auto& [dx, dz] : kDirections)
-        if (!checkHigherLevel(dx, dz))
-            checkLowerLevel(level, cornerX, cornerZ, dx, dz);
+    // The directions (0, 1), (1, 0), (0, -1), (-1, 0) in turn.
+    if (!checkHigherLevel<0, 1>(level, cornerX, cornerZ))
+        checkLowerLevel<0, 1>(level, cornerX, cornerZ);
+    if (!checkHigherLevel<1, 0>(level, cornerX, cornerZ))
+        checkLowerLevel<1, 0>(level, cornerX, cornerZ);
+    if (!checkHigherLevel<0, -1>(level, cornerX, cornerZ))
+        checkLowerLevel<0, -1>(level, cornerX, cornerZ);
+    if (!checkHigherLevel<-1, 0>(level, cornerX, cornerZ))
+        checkLowerLevel<-1, 0>(level, cornerX, cornerZ);
     mCachedLow = 0;
     mCachedHigh = -1;
     return mOutCount;

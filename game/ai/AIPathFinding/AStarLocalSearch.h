@@ -14,14 +14,13 @@
 
 #include "game/ai/AIBase/geometry/Pos2.h"
 #include "game/ai/AIPathFinding/AStar.h"
+#include "game/ai/AIPathFinding/CellMap.h"
 
 namespace vorn::mox2::geom {
 class ITerrain;
 }
 
 namespace vorn::qz::ai {
-
-class CellMap;
 
 class AStarLocalSearch : public AStarType {
 public:
@@ -92,9 +91,9 @@ public:
     std::vector<Restriction> mRestrictions;
 
 private:
-    // The vehicle's level maps from mCachedLow to mCachedHigh, taken afresh
-    // at every expansion.
-    const CellMap* mLevelMaps[16] = {};
+    // The blocked bits of the vehicle's level maps from mCachedLow to
+    // mCachedHigh, taken afresh at every expansion.
+    CellMap::Blocked mLevelBlocked[16] = {};
     int mCachedLow = 0;
     int mCachedHigh = -1;
     // Per expansion as well: the step cost of each cached level before
@@ -112,9 +111,10 @@ private:
     bool isFree(int level, int x, int z) const;
     bool accepts(int level, int x, int z) const;
     void addSuccessor(int level, int x, int z);
-    bool checkHigherLevel(int dx, int dz);
-    void checkLowerLevel(int level, int cornerX, int cornerZ, int dx, int dz);
-    bool checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz);
+    template <int dx, int dz>
+    bool checkHigherLevel(int level, int cornerX, int cornerZ);
+    template <int dx, int dz>
+    void checkLowerLevel(int level, int cornerX, int cornerZ);
 };
 
 } // namespace vorn::qz::ai

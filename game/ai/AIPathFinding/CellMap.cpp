@@ -88,6 +88,7 @@ void CellMap::setPixel(const MapPos& pos, unsigned value)
     std::uint32_t* word = wordOf(pos, shift);
     const std::uint32_t mask = pixelMask() << shift;
     *word = (*word & ~mask) | ((value << shift) & mask);
+    m_blockedStale = true;
 }
 
 unsigned CellMap::orPixel(const MapPos& pos, unsigned value)
@@ -119,6 +120,22 @@ void CellMap::setBlob(int x, int z, unsigned value, const Brush& brush)
 void CellMap::orBlob(int x, int z, unsigned value, const Brush& brush)
 {
     stamp(x, z, brush, [&](const MapPos& p) { orPixel(p, value); });
+}
+
+void CellMap::makeBlocked() const
+{
+    const int shift = std::max(0, std::min(m_level, m_tileBits));
+    const int width = (m_extentX + (1 << shift) - 1) >> shift;
+    const int height = (m_extentZ + (1 << shift) - 1) >> shift;
+    const int rowWords = (width + 63) >> 6;
+    m_blockedBits.assign(static_cast<std::size_t>(rowWords) * static_cast<std::size_t>(height), 0);
+    for (int j = 0; j < height; ++j) {
+        std::uint64_t* row = m_blockedBits.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(rowWords);
+        for (int i = 0; i < width; ++i)
+            row[i >> 6] |= static_cast<std::uint64_t>(pixel(i << shift, j << shift) != 0) << (i & 63);
+    }
+    m_blocked = Blocked{m_blockedBits.data(), rowWords, shift, m_extentX, m_extentZ};
+    m_blockedStale = false;
 }
 
 void CellMap::addSpecialCell(unsigned value)
@@ -295,6 +312,7 @@ bool CellMap::loadRawFile(mox2::io::IStream* stream)
         freeTile(s);
     m_tiles.swap(tiles);
     m_specials.swap(specials);
+    m_blockedStale = true;
     return true;
 }
 
