@@ -14,11 +14,6 @@
 
 #include "game/ai/AIBase/geometry/Pos2.h"
 #include "game/ai/AIPathFinding/AStar.h"
-#include "game/ai/AIPathFinding/CellMap.h"
-
-namespace vorn::mox2::geom {
-class ITerrain;
-}
 
 namespace vorn::qz::ai {
 
@@ -91,30 +86,7 @@ public:
     std::vector<Restriction> mRestrictions;
 
 private:
-    // The blocked bits of the vehicle's level maps from mCachedLow to
-    // mCachedHigh, taken afresh at every expansion.
-    CellMap::Blocked mLevelBlocked[16] = {};
-    int mCachedLow = 0;
-    int mCachedHigh = -1;
-    // Per expansion as well: the step cost of each cached level before
-    // slope and height, the terrain, and the heights of the node and goal.
-    int mStepBase[16] = {};
-    const mox2::geom::ITerrain* mTerrain = nullptr;
-    float mCurrentHeight = 0.0f;
-    float mGoalHeight = 0.0f;
-    // Without terrain every successor's height is 0: the height term of its
-    // estimate and its cost beyond the step, the same for all of them.
-    int mGoalHeightTerm = 0;
-    int mFlatRoughCost = 0;
-
     void initCommon(Vehicle* vehicle, const MapPos& start, const MapPos& goal, int kind);
-    bool isFree(int level, int x, int z) const;
-    bool accepts(int level, int x, int z) const;
-    void addSuccessor(int level, int x, int z);
-    template <int dx, int dz>
-    bool checkHigherLevel(int level, int cornerX, int cornerZ);
-    template <int dx, int dz>
-    void checkLowerLevel(int level, int cornerX, int cornerZ);
 };
 
 } // namespace vorn::qz::ai

@@ -48,14 +48,16 @@ public:
     // whole 64-bit words: the searches read many pixels a node and this
     // reads each with one load. Made again on the first read after a
     // change, so a built map makes it once.
+    // Plain data without initialisers, so that arrays of it cost nothing
+    // to make.
     struct Blocked {
-        const std::uint64_t* bits = nullptr;
-        int rowWords = 0;
+        const std::uint64_t* bits;
+        int rowWords;
         // A bit a square of 2^shift map units: the level, or the tile when
         // smaller.
-        int shift = 0;
-        int extentX = 0;
-        int extentZ = 0;
+        int shift;
+        int extentX;
+        int extentZ;
         // pixel(x, z) != 0.
         bool at(int x, int z) const
         {
@@ -172,7 +174,7 @@ private:
     // Every write of a pixel's value marks it stale.
     mutable bool m_blockedStale = true;
     mutable std::vector<std::uint64_t> m_blockedBits;
-    mutable Blocked m_blocked;
+    mutable Blocked m_blocked{};
 };
 
 } // namespace vorn::qz::ai
