@@ -397,24 +397,27 @@ namespace {
 struct Walk {
     const AStarLocalSearch& search;
     const Vehicle* vehicle;
-    // The cached levels: their blocked bits and step costs before slope and
-    // height.
-    // Only the entries from low to high are set.
-    int low = 0, high = -1;
+    // The cached levels, from low to high (the other entries are not set):
+    // their blocked bits and step costs before slope and height.
+    int low, high;
     CellMap::Blocked blocked[16];
     int stepBase[16];
-    std::uint32_t offMapX = 0, offMapZ = 0;
-    int minLevel = 0, maxLevel = 0;
-    bool box = false, circles = false;
-    const mox2::geom::ITerrain* terrain = nullptr;
-    float currentHeight = 0.0f, goalHeight = 0.0f;
-    int goalX = 0, goalZ = 0;
+    std::uint32_t offMapX, offMapZ;
+    int minLevel, maxLevel;
+    // Every level the walk can reach is cached and its bits cover the whole
+    // grid: a square on the grid needs no more checks.
+    bool fast;
+    bool box, circles;
+    const mox2::geom::ITerrain* terrain;
+    float currentHeight, goalHeight;
+    int goalX, goalZ;
     // Without terrain every successor's height is 0: the height term of its
     // estimate and its cost beyond the step, the same for all of them.
     int goalHeightTerm = 0, flatRoughCost = 0;
-    SearchNode** out = nullptr;
-    float* costs = nullptr;
-    int count = 0, limit = 0;
+    SearchNode** out;
+    float* costs;
+    int count = 0;
+    int limit;
 
     Walk(const AStarLocalSearch& s, const SearchNode& node, SearchNode** buffers, float* stepCosts)
         : search(s), vehicle(s.mVehicle), out(buffers), costs(stepCosts), limit(s.mMaxSuccessors)
@@ -423,39 +426,55 @@ struct Walk {
         maxLevel = vehicle->getMaxLevel();
         low = std::max(minLevel, 0);
         high = std::min(maxLevel, static_cast<int>(std::size(blocked)) - 1);
+        const int maskX = MapPos::mMaskX, maskZ = MapPos::mMaskZ;
+        offMapX = ~static_cast<std::uint32_t>(maskX);
+        offMapZ = ~static_cast<std::uint32_t>(maskZ);
+        bool covered = low == minLevel && high == maxLevel;
         const LocalMap* local = vehicle->getLocalMap();
         for (int l = low; l <= high; ++l) {
             const CellMap* map = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
-            blocked[l] = map ? map->blocked() : CellMap::Blocked::everywhere();
+            const CellMap::Blocked& b = map ? map->blocked() : CellMap::Blocked::everywhere();
+            blocked[l] = b;
+            covered = covered && b.extentX > maskX && b.extentZ > maskZ;
             stepBase[l] = (static_cast<int>((1u << l) + vehicle->getLevelCost(l))) * 16;
         }
-        offMapX = ~static_cast<std::uint32_t>(MapPos::mMaskX);
-        offMapZ = ~static_cast<std::uint32_t>(MapPos::mMaskZ);
+        fast = covered;
         box = s.mBoxActive;
-        circles = s.mKind == 1 && !s.mRestrictions.empty();
+        circles = s.mKind == 1;
         terrain = mox2::geom::terrainBase;
         currentHeight = AStarLocalSearch::heightOf(node.mPos);
         goalHeight = AStarLocalSearch::heightOf(s.mGoal);
         goalX = s.mGoal.x;
         goalZ = s.mGoal.z;
-        if (!terrain) {
+        // At height 0 (all nodes but the start on flat ground) both terms
+        // are 0.
+        if (!terrain && goalHeight != 0.0f)
             goalHeightTerm = 3 * static_cast<int>(roundHalfAway(std::fabs(goalHeight - 0.0f)));
+        if (!terrain && currentHeight != 0.0f) {
             const float rough = 7.0f * 0.0f * 0.0f + 3.0f * std::fabs(currentHeight - 0.0f);
             flatRoughCost = static_cast<int>(roundHalfAway(16.0f * rough));
         }
     }
 
+    template <bool kFast>
     bool isFree(int level, int x, int z) const
     {
-        if (level < low || level > high)
+        if (!kFast && (level < low || level > high))
             return freeAt(vehicle, level, x, z);
-        return ((static_cast<std::uint32_t>(x) & offMapX) | (static_cast<std::uint32_t>(z) & offMapZ)) == 0 &&
-               !blocked[level].at(x, z);
+        if (((static_cast<std::uint32_t>(x) & offMapX) | (static_cast<std::uint32_t>(z) & offMapZ)) != 0)
+            return false;
+        if (!kFast)
+            return !blocked[level].at(x, z);
+        const CellMap::Blocked& b = blocked[level];
+        const unsigned px = static_cast<unsigned>(x) >> b.shift;
+        const unsigned pz = static_cast<unsigned>(z) >> b.shift;
+        return !((b.bits[pz * static_cast<unsigned>(b.rowWords) + (px >> 6)] >> (px & 63u)) & 1u);
     }
 
+    template <bool kFast>
     bool accepts(int level, int x, int z) const
     {
-        if (!isFree(level, x, z))
+        if (!isFree<kFast>(level, x, z))
             return false;
         const MapPos* b = search.mBox;
         if (box && !(b[0].isInside(x, b[0].x, b[1].x) && b[0].isInside(z, b[0].z, b[1].z)))
@@ -467,12 +486,13 @@ struct Walk {
         return true;
     }
 
+    template <bool kFast>
     void addSuccessor(int level, int x, int z)
     {
         if (count >= limit)
             return;
         SearchNode* node = out[count];
-        const int base = level >= low && level <= high
+        const int base = kFast || (level >= low && level <= high)
                              ? stepBase[level]
                              : (static_cast<int>((1u << level) + vehicle->getLevelCost(level))) * 16;
         if (!terrain) {
@@ -503,7 +523,7 @@ struct Walk {
     // to the lowest set bit of its corner along the direction (of the corner
     // past it, facing up); of those the coarsest whose neighbour square is
     // free.
-    template <int dx, int dz>
+    template <bool kFast, int dx, int dz>
     bool higherLevel(int level, int cornerX, int cornerZ)
     {
         const int along = dx != 0 ? cornerX : cornerZ;
@@ -513,8 +533,8 @@ struct Walk {
             const int side = 1 << e;
             const int x = centreOf((cornerX & -side) + dx * side, e);
             const int z = centreOf((cornerZ & -side) + dz * side, e);
-            if (accepts(e, x, z)) {
-                addSuccessor(e, x, z);
+            if (accepts<kFast>(e, x, z)) {
+                addSuccessor<kFast>(e, x, z);
                 return true;
             }
         }
@@ -525,7 +545,7 @@ struct Walk {
     // whole when its neighbour square is free and otherwise split in two
     // halves down to the minimum level: the walk goes on at the next offset
     // along the edge with the level of that offset's lowest set bit.
-    template <int dx, int dz>
+    template <bool kFast, int dx, int dz>
     void lowerLevel(int level, int cornerX, int cornerZ)
     {
         const int size = 1 << level;
@@ -541,8 +561,8 @@ struct Walk {
                 x = centreOf(cornerX + offset, k);
                 z = centreOf((dz > 0 ? cornerZ + size - side : cornerZ) + dz * side, k);
             }
-            if (accepts(k, x, z)) {
-                addSuccessor(k, x, z);
+            if (accepts<kFast>(k, x, z)) {
+                addSuccessor<kFast>(k, x, z);
             } else if (k > minLevel) {
                 --k;
                 continue;
@@ -554,11 +574,21 @@ struct Walk {
         }
     }
 
-    template <int dx, int dz>
+    template <bool kFast, int dx, int dz>
     void direction(int level, int cornerX, int cornerZ)
     {
-        if (!higherLevel<dx, dz>(level, cornerX, cornerZ))
-            lowerLevel<dx, dz>(level, cornerX, cornerZ);
+        if (!higherLevel<kFast, dx, dz>(level, cornerX, cornerZ))
+            lowerLevel<kFast, dx, dz>(level, cornerX, cornerZ);
+    }
+
+    // The directions (0, 1), (1, 0), (0, -1), (-1, 0) in turn.
+    template <bool kFast>
+    void run(int level, int cornerX, int cornerZ)
+    {
+        direction<kFast, 0, 1>(level, cornerX, cornerZ);
+        direction<kFast, 1, 0>(level, cornerX, cornerZ);
+        direction<kFast, 0, -1>(level, cornerX, cornerZ);
+        direction<kFast, -1, 0>(level, cornerX, cornerZ);
     }
 };
 
@@ -576,10 +606,10 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     const int cornerX = node.mPos.x & -(1 << level);
     const int cornerZ = node.mPos.z & -(1 << level);
     Walk walk(*this, node, out, costs);
-    walk.direction<0, 1>(level, cornerX, cornerZ);
-    walk.direction<1, 0>(level, cornerX, cornerZ);
-    walk.direction<0, -1>(level, cornerX, cornerZ);
-    walk.direction<-1, 0>(level, cornerX, cornerZ);
+    if (walk.fast)
+        walk.run<true>(level, cornerX, cornerZ);
+    else
+        walk.run<false>(level, cornerX, cornerZ);
     mOutCount = walk.count;
     return walk.count;
 }
