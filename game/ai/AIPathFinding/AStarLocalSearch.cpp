@@ -433,9 +433,9 @@ struct Walk {
         const LocalMap* local = vehicle->getLocalMap();
         for (int l = low; l <= high; ++l) {
             const CellMap* map = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
-            const CellMap::Blocked& b = map ? map->blocked() : CellMap::Blocked::everywhere();
-            blocked[l] = b;
-            covered = covered && b.extentX > maskX && b.extentZ > maskZ;
+            CellMap::Blocked& b = blocked[l];
+            b = map ? map->blocked() : CellMap::Blocked::everywhere();
+            covered &= (b.extentX > maskX) & (b.extentZ > maskZ);
             stepBase[l] = (static_cast<int>((1u << l) + vehicle->getLevelCost(l))) * 16;
         }
         fast = covered;
@@ -583,7 +583,7 @@ struct Walk {
 
     // The directions (0, 1), (1, 0), (0, -1), (-1, 0) in turn.
     template <bool kFast>
-    void run(int level, int cornerX, int cornerZ)
+    [[gnu::always_inline]] void run(int level, int cornerX, int cornerZ)
     {
         direction<kFast, 0, 1>(level, cornerX, cornerZ);
         direction<kFast, 1, 0>(level, cornerX, cornerZ);
