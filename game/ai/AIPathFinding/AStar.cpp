@@ -154,19 +154,16 @@ PriQueue::PriQueue(const std::vector<SearchNode*>& nodes) : m_slotOf(AStar::kMax
 
 void PriQueue::push(SearchNode* node)
 {
-    if (isInQueue(node)) {
-        notify(node);
-        return;
-    }
-    const Slot entry = slotOf(node);
-    m_heap.push_back(entry);
-    siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
+    if (isInQueue(node))
+        decrease(node);
+    else
+        insert(node);
 }
 
 void PriQueue::notify(SearchNode* node)
 {
     if (isInQueue(node))
-        siftUp(m_slotOf[node->mId], slotOf(node));
+        decrease(node);
 }
 
 void PriQueue::siftUp(unsigned slot, Slot moving)
@@ -336,7 +333,8 @@ inline void AStar::pushOnOpenList(SearchNode* node, bool linked)
     if (!linked)
         linkBucket(node);
     node->mList = SearchNode::kOpenList;
-    m_open.push(node);
+    // Neither new nor closed nodes are queued.
+    m_open.insert(node);
 }
 
 inline void AStar::popFromOpenList()
@@ -453,7 +451,7 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
             if (inClosed)
                 popFromClosedList(node);
             if (inOpen)
-                m_open.notify(node);
+                m_open.decrease(node);
             else
                 pushOnOpenList(node, inClosed);
         }

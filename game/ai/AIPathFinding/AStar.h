@@ -116,6 +116,15 @@ public:
     void push(SearchNode* node);
     void pop();
     void notify(SearchNode* node);
+    // push for a node in no slot (new, or taken off since), and notify for
+    // a queued one: the search knows which it has.
+    void insert(SearchNode* node)
+    {
+        const Slot entry = slotOf(node);
+        m_heap.push_back(entry);
+        siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
+    }
+    void decrease(SearchNode* node) { siftUp(m_slotOf[node->mId], slotOf(node)); }
     bool isInQueue(const SearchNode* node) const
     {
         const unsigned slot = m_slotOf[node->mId];
