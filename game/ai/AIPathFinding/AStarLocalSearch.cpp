@@ -400,7 +400,7 @@ struct Walk {
     // The cached levels, from low to high (the other entries are not set):
     // their blocked bits and step costs before slope and height.
     int low, high;
-    CellMap::Blocked blocked[16];
+    const CellMap::Blocked* blocked;
     int stepBase[16];
     std::uint32_t offMapX, offMapZ;
     int minLevel, maxLevel;
@@ -419,26 +419,39 @@ struct Walk {
     int count = 0;
     int limit;
 
-    Walk(const AStarLocalSearch& s, const SearchNode& node, SearchNode** buffers, float* stepCosts)
+    Walk(AStarLocalSearch& s, const SearchNode& node, SearchNode** buffers, float* stepCosts)
         : search(s), vehicle(s.mVehicle), out(buffers), costs(stepCosts), limit(s.mMaxSuccessors)
     {
         minLevel = vehicle->getMinLevel();
         maxLevel = vehicle->getMaxLevel();
         low = std::max(minLevel, 0);
-        high = std::min(maxLevel, static_cast<int>(std::size(blocked)) - 1);
+        high = std::min(maxLevel, static_cast<int>(std::size(s.mLevelCache.blocked)) - 1);
         const int maskX = MapPos::mMaskX, maskZ = MapPos::mMaskZ;
         offMapX = ~static_cast<std::uint32_t>(maskX);
         offMapZ = ~static_cast<std::uint32_t>(maskZ);
-        bool covered = low == minLevel && high == maxLevel;
         const LocalMap* local = vehicle->getLocalMap();
-        for (int l = low; l <= high; ++l) {
-            const CellMap* map = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
-            CellMap::Blocked& b = blocked[l];
-            b = map ? map->blocked() : CellMap::Blocked::everywhere();
-            covered &= (b.extentX > maskX) & (b.extentZ > maskZ);
-            stepBase[l] = (static_cast<int>((1u << l) + vehicle->getLevelCost(l))) * 16;
+        AStarLocalSearch::LevelCache& cache = s.mLevelCache;
+        if (cache.edits != CellMap::edits() || cache.local != local || cache.minLevel != minLevel ||
+            cache.maxLevel != maxLevel || cache.maskX != maskX || cache.maskZ != maskZ) {
+            bool covered = low == minLevel && high == maxLevel;
+            for (int l = low; l <= high; ++l) {
+                const CellMap* map = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
+                CellMap::Blocked& b = cache.blocked[l];
+                b = map ? map->blocked() : CellMap::Blocked::everywhere();
+                covered &= (b.extentX > maskX) & (b.extentZ > maskZ);
+            }
+            cache.covered = covered;
+            cache.edits = CellMap::edits();
+            cache.local = local;
+            cache.minLevel = minLevel;
+            cache.maxLevel = maxLevel;
+            cache.maskX = maskX;
+            cache.maskZ = maskZ;
         }
-        fast = covered;
+        blocked = cache.blocked;
+        fast = cache.covered;
+        for (int l = low; l <= high; ++l)
+            stepBase[l] = (static_cast<int>((1u << l) + vehicle->getLevelCost(l))) * 16;
         box = s.mBoxActive;
         circles = s.mKind == 1;
         terrain = mox2::geom::terrainBase;

@@ -45,9 +45,12 @@ int floorMod(int v, int n) { return ((v % n) + n) % n; }
 
 } // namespace
 
+std::uint64_t CellMap::s_edits = 0;
+
 CellMap::CellMap(const std::string& name, int level, int depth, int tileBits, int sizeXBits, int sizeZBits)
     : m_name(name)
 {
+    ++s_edits;
     m_tileWordBits = std::max(1, depth + 2 * (tileBits - level) - 5);
     m_tileWords = 1 << m_tileWordBits;
     m_tileBits = tileBits;
@@ -72,7 +75,7 @@ CellMap::CellMap(const std::string& name, int level, int depth, int tileBits, in
     m_tiles.assign(static_cast<std::size_t>(m_tilesX) * static_cast<std::size_t>(m_tilesZ), m_specials[0]);
 }
 
-CellMap::~CellMap() = default; // the pool releases every tile with its chunks
+CellMap::~CellMap() { ++s_edits; } // the pool releases every tile with its chunks
 
 std::uint32_t* CellMap::newTile() { return static_cast<std::uint32_t*>(m_pool.alloc(static_cast<unsigned>(m_tileWords) * 4u)); }
 
@@ -89,6 +92,7 @@ void CellMap::setPixel(const MapPos& pos, unsigned value)
     const std::uint32_t mask = pixelMask() << shift;
     *word = (*word & ~mask) | ((value << shift) & mask);
     m_blockedStale = true;
+    ++s_edits;
 }
 
 unsigned CellMap::orPixel(const MapPos& pos, unsigned value)
@@ -313,6 +317,7 @@ bool CellMap::loadRawFile(mox2::io::IStream* stream)
     m_tiles.swap(tiles);
     m_specials.swap(specials);
     m_blockedStale = true;
+    ++s_edits;
     return true;
 }
 

@@ -75,6 +75,9 @@ public:
             return Blocked{&all, 0, 31, -1, -1};
         }
     };
+    // Goes up at every change of any map's pixels and at every map made or
+    // destroyed, so that a reader may keep blocked bits while it stays.
+    static std::uint64_t edits() { return s_edits; }
     const Blocked& blocked() const
     {
         if (__builtin_expect(m_blockedStale, 0))
@@ -171,6 +174,7 @@ private:
     std::vector<std::uint32_t*> m_specials;
     std::string m_name;
     mox2::MemoryPool m_pool;
+    static std::uint64_t s_edits;
     // Every write of a pixel's value marks it stale.
     mutable bool m_blockedStale = true;
     mutable std::vector<std::uint64_t> m_blockedBits;
