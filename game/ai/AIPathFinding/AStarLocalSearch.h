@@ -98,7 +98,7 @@ public:
         int maskX = 0, maskZ = 0;
         // Every level the walk can reach is cached and covers the grid.
         bool covered = false;
-        CellMap::Blocked blocked[16];
+        CellMap::Blocked blocked[16] = {};
     };
     LevelCache mLevelCache;
 
