@@ -216,9 +216,9 @@ void PriQueue::pop()
         heap[hole] = stay;
         slots[idOf(stay)] = hole;
         hole = left + right;
-        // The level after the next, whichever way the walk goes.
-        if (4 * hole < n)
-            __builtin_prefetch(heap + 4 * hole);
+        // The level after the next, whichever way the walk goes; near the
+        // bottom the end, so that no branch decides.
+        __builtin_prefetch(heap + std::min(4 * hole, n));
     }
     // A last hole with one child.
     if (2 * hole < n) {
