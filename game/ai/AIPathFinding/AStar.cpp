@@ -11,6 +11,7 @@
 
 #include "core/math/Random.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
+#include "game/ai/AIPathFinding/SearchClones.h"
 
 namespace vorn::qz::ai {
 
@@ -166,7 +167,7 @@ void PriQueue::notify(SearchNode* node)
         decrease(node);
 }
 
-void PriQueue::siftUp(unsigned slot, Slot moving)
+VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving)
 {
     CoinFlips::Draw draw = m_flips.start(mox2::Rand.mState);
     Slot* const heap = m_heap.data();
@@ -186,7 +187,7 @@ void PriQueue::siftUp(unsigned slot, Slot moving)
     mox2::Rand.mState = m_flips.finish(draw);
 }
 
-void PriQueue::pop()
+VORN_SEARCH_CLONES void PriQueue::pop()
 {
     if (empty())
         return;
@@ -373,7 +374,7 @@ bool AStar::search(AStarType* type)
     return performSearch(type, false, paused, kNoTimeLimit);
 }
 
-bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const double& budget)
+VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const double& budget)
 {
     const double deadline = now() + budget;
     paused = false;

@@ -11,6 +11,7 @@
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIPathFinding/CellMap.h"
 #include "game/ai/AIPathFinding/LocalMap.h"
+#include "game/ai/AIPathFinding/SearchClones.h"
 #include "game/ai/AIPathFinding/StrategicMap.h"
 #include "game/ai/AIPathFinding/Vehicle.h"
 
@@ -607,6 +608,23 @@ struct Walk {
 
 } // namespace
 
+namespace {
+
+VORN_SEARCH_CLONES int walkSuccessors(AStarLocalSearch& search, const SearchNode& node, SearchNode** out, float* costs)
+{
+    const int level = node.mLevel;
+    const int cornerX = node.mPos.x & -(1 << level);
+    const int cornerZ = node.mPos.z & -(1 << level);
+    Walk walk(search, node, out, costs);
+    if (walk.fast)
+        walk.run<true>(level, cornerX, cornerZ);
+    else
+        walk.run<false>(level, cornerX, cornerZ);
+    return walk.count;
+}
+
+} // namespace
+
 int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs)
 {
     mOutNodes = out;
@@ -615,16 +633,8 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     mOutCount = 0;
     if (mStartLevel < 0 || (mGoalLevel < 0 && mKind != 2) || mKind == 3 || node.mLevel < 0)
         return 0;
-    const int level = node.mLevel;
-    const int cornerX = node.mPos.x & -(1 << level);
-    const int cornerZ = node.mPos.z & -(1 << level);
-    Walk walk(*this, node, out, costs);
-    if (walk.fast)
-        walk.run<true>(level, cornerX, cornerZ);
-    else
-        walk.run<false>(level, cornerX, cornerZ);
-    mOutCount = walk.count;
-    return walk.count;
+    mOutCount = walkSuccessors(*this, node, out, costs);
+    return mOutCount;
 }
 
 } // namespace vorn::qz::ai
