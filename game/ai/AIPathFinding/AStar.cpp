@@ -399,6 +399,9 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         m_remaining = std::min(m_type->mMaxExpansions, kMaxNodes);
         m_successorCount = m_successorLimit = std::clamp(m_type->mMaxSuccessors, 0, kMaxSuccessors);
         std::fill(m_successors, m_successors + m_successorCount, nullptr);
+        for (int i = 0; i < m_successorCount; ++i)
+            m_empty[i] = static_cast<std::uint16_t>(i);
+        m_emptyCount = m_successorCount;
         pushOnOpenList(m_startNode, false);
         m_lastNode = m_startNode;
     }
@@ -424,12 +427,15 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
             found = true;
             break;
         }
+        // The empty buffers among the first m_successorCount are those the
+        // last expansion took, listed in their order.
         bool supplied = true;
-        for (int i = 0; i < m_successorCount && supplied; ++i)
-            if (!m_successors[i] && !(m_successors[i] = getNewNode()))
+        for (int k = 0; k < m_emptyCount && supplied; ++k)
+            if (!(m_successors[m_empty[k]] = getNewNode()))
                 supplied = false;
         if (!supplied)
             break;
+        m_emptyCount = 0;
         // Every buffer up to the type's limit stays filled: the ones used
         // by the last expansion were refilled above, the others never left.
         const int n = std::clamp(m_type->newPositionsAndCosts(*current, m_successors, m_costs), 0, m_successorLimit);
@@ -447,8 +453,10 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
             node->mEstimate = successor->mEstimate;
             node->mLevel = successor->mLevel;
             node->mTotal = node->mEstimate + g;
-            if (node == successor)
+            if (node == successor) {
                 m_successors[i] = nullptr;
+                m_empty[m_emptyCount++] = static_cast<std::uint16_t>(i);
+            }
             if (inClosed)
                 popFromClosedList(node);
             if (inOpen)

@@ -253,6 +253,9 @@ private:
     int m_successorCount = 0;
     int m_successorLimit = 0;
     SearchNode* m_successors[kMaxSuccessors] = {};
+    // The numbers of the empty buffers, rising.
+    std::uint16_t m_empty[kMaxSuccessors] = {};
+    int m_emptyCount = 0;
     float m_costs[kMaxSuccessors] = {};
     AStarType* m_type = nullptr;
 };
