@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "core/math/Random.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
+#include "game/ai/AIPathFinding/SearchClones.h"
 
 namespace vorn::qz::ai {
 
@@ -46,14 +51,72 @@ constexpr std::uint32_t mulMod(std::uint32_t x, std::uint32_t a)
 // generator's cycle the k-th next state is the state times the k-th power
 // of its step, so a batch of states is made by independent products instead
 // of a chain of them.
-constexpr std::array<std::uint32_t, CoinFlips::kBatch> stepPowers()
+// One more than a batch, so that the vector form goes in whole steps of
+// eight.
+constexpr int kMade = CoinFlips::kBatch + 1;
+static_assert(kMade % 8 == 0);
+
+constexpr std::array<std::uint32_t, kMade> stepPowers()
 {
-    std::array<std::uint32_t, CoinFlips::kBatch> p{};
+    std::array<std::uint32_t, kMade> p{};
     p[0] = kStep;
-    for (int i = 1; i < CoinFlips::kBatch; ++i)
+    for (int i = 1; i < kMade; ++i)
         p[i] = mulMod(p[i - 1], kStep);
     return p;
 }
+
+constexpr std::array<std::uint32_t, kMade> kPowers = stepPowers();
+
+// Inside the cycle a state is below 2^31, and its flip ((state >> 7) | 1) +
+// 1 < 2^23 is state < 0x3FFFFF00.
+constexpr std::int32_t kFlipBelow = 0x3FFFFF00;
+
+// The kMade states after s (inside the cycle) into states; their flips.
+std::uint64_t statesInCycle(std::uint32_t s, std::int32_t* states)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < kMade; ++i) {
+        const std::uint64_t p = static_cast<std::uint64_t>(s) * kPowers[static_cast<std::size_t>(i)];
+        const std::uint32_t r = static_cast<std::uint32_t>((p & kModulus) + (p >> 31));
+        const std::uint32_t q = (r & kModulus) + (r >> 31);
+        states[i] = static_cast<std::int32_t>(q == kModulus ? 0u : q);
+        bits |= static_cast<std::uint64_t>(states[i] < kFlipBelow) << i;
+    }
+    return bits;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same eight at a time: products of 32 by 32 bits in the even and odd
+// lanes, the first fold in 64 bits, the second in 32.
+__attribute__((target("avx2"))) std::uint64_t statesInCycleAvx2(std::uint32_t s, std::int32_t* states)
+{
+    const __m256i base = _mm256_set1_epi64x(s);
+    const __m256i modulus64 = _mm256_set1_epi64x(kModulus);
+    const __m256i modulus32 = _mm256_set1_epi32(static_cast<int>(kModulus));
+    const __m256i below = _mm256_set1_epi32(kFlipBelow);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < kMade; i += 8) {
+        const __m256i powers = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPowers.data() + i));
+        const __m256i even = _mm256_mul_epu32(base, powers);
+        const __m256i odd = _mm256_mul_epu32(base, _mm256_srli_epi64(powers, 32));
+        const __m256i foldEven = _mm256_add_epi64(_mm256_and_si256(even, modulus64), _mm256_srli_epi64(even, 31));
+        const __m256i foldOdd = _mm256_add_epi64(_mm256_and_si256(odd, modulus64), _mm256_srli_epi64(odd, 31));
+        const __m256i r = _mm256_or_si256(foldEven, _mm256_slli_epi64(foldOdd, 32));
+        __m256i q = _mm256_add_epi32(_mm256_and_si256(r, modulus32), _mm256_srli_epi32(r, 31));
+        q = _mm256_andnot_si256(_mm256_cmpeq_epi32(q, modulus32), q);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(states + i), q);
+        const __m256i flips = _mm256_cmpgt_epi32(below, q);
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flips)))) << i;
+    }
+    return bits;
+}
+
+bool hasAvx2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+    return has;
+}
+#endif
 
 double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() : 0.0; }
 
@@ -61,125 +124,119 @@ double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() :
 
 void CoinFlips::refill()
 {
-    static constexpr std::array<std::uint32_t, kBatch> kPowers = stepPowers();
-    // The flips not taken yet come again at the batch's start.
-    const std::int32_t from = state();
+    // The flips not used yet come again at the batch's start.
+    const std::int32_t from = m_last;
     const std::uint32_t s = static_cast<std::uint32_t>(from);
+    std::uint64_t bits = 0;
     if (s - 1u < kModulus - 1u) {
-        // mulMod, its second fold in 32 bits, so that the products go in
-        // pairs through the vector unit.
-        for (int i = 0; i < kBatch; ++i) {
-            const std::uint64_t p = static_cast<std::uint64_t>(s) * kPowers[static_cast<std::size_t>(i)];
-            const std::uint32_t r = static_cast<std::uint32_t>((p & kModulus) + (p >> 31));
-            const std::uint32_t q = (r & kModulus) + (r >> 31);
-            m_states[i] = static_cast<std::int32_t>(q == kModulus ? 0u : q);
-        }
+#if defined(__x86_64__) && defined(__GNUC__)
+        bits = hasAvx2() ? statesInCycleAvx2(s, m_states) : statesInCycle(s, m_states);
+#else
+        bits = statesInCycle(s, m_states);
+#endif
     } else {
         mox2::Random outside;
         outside.mState = from;
-        for (std::int32_t& state : m_states)
-            state = outside.getRaw();
+        for (int i = 0; i < kBatch; ++i) {
+            m_states[i] = outside.getRaw();
+            bits |= static_cast<std::uint64_t>(((m_states[i] >> 7) | 1) + 1 < (1 << 23)) << i;
+        }
     }
-    std::uint32_t bits = 0;
-    for (int i = 0; i < kBatch; ++i)
-        bits |= static_cast<std::uint32_t>(((m_states[i] >> 7) | 1) + 1 < (1 << 23)) << i;
-    m_bits = bits;
-    m_base = from;
-    m_taken = 0;
-    m_ready = kBatch;
+    // The last flip made is the place of the mark.
+    m_bits = bits | 1ull << kBatch;
+    m_used = 0;
 }
 
 PriQueue::PriQueue(const std::vector<SearchNode*>& nodes) : m_slotOf(AStar::kMaxNodes, 0), m_nodes(nodes)
 {
     m_heap.reserve(4001);
-    m_heap.push_back(Slot{0, 0});
+    m_heap.push_back(0);
 }
 
 void PriQueue::push(SearchNode* node)
 {
-    if (isInQueue(node)) {
-        notify(node);
-        return;
-    }
-    const Slot entry{node->mTotal, node->mId};
-    m_heap.push_back(entry);
-    siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
+    if (isInQueue(node))
+        decrease(node);
+    else
+        insert(node);
 }
 
 void PriQueue::notify(SearchNode* node)
 {
     if (isInQueue(node))
-        siftUp(m_slotOf[node->mId], Slot{node->mTotal, node->mId});
+        decrease(node);
 }
 
-void PriQueue::siftUp(unsigned slot, Slot moving)
+VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving)
 {
-    CoinFlips& flips = m_flips;
-    flips.start(mox2::Rand.mState);
+    CoinFlips::Draw draw = m_flips.start(mox2::Rand.mState);
     Slot* const heap = m_heap.data();
-    unsigned* const slotOf = m_slotOf.data();
+    unsigned* const slots = m_slotOf.data();
     while (slot > 1) {
         const Slot parent = heap[slot / 2];
-        flips.reserve(1);
-        if (!flips.movesBefore(moving.total, parent.total))
+        if (__builtin_expect(!draw.has(1), 0))
+            m_flips.refill(draw);
+        if (!movesBefore(draw, moving, parent))
             break;
         heap[slot] = parent;
-        slotOf[parent.id] = slot;
+        slots[idOf(parent)] = slot;
         slot /= 2;
     }
     heap[slot] = moving;
-    slotOf[moving.id] = slot;
-    mox2::Rand.mState = flips.state();
+    slots[idOf(moving)] = slot;
+    mox2::Rand.mState = m_flips.finish(draw);
 }
 
-void PriQueue::pop()
+VORN_SEARCH_CLONES void PriQueue::pop()
 {
     if (empty())
         return;
-    unsigned* const slotOf = m_slotOf.data();
-    slotOf[m_heap[1].id] = 0;
+    unsigned* const slots = m_slotOf.data();
+    slots[idOf(m_heap[1])] = 0;
     Slot moving = m_heap.back();
     m_heap.pop_back();
     if (m_heap.size() <= 1)
         return;
     const unsigned n = static_cast<unsigned>(m_heap.size());
     Slot* const heap = m_heap.data();
-    CoinFlips& flips = m_flips;
-    flips.start(mox2::Rand.mState);
+    CoinFlips::Draw draw = m_flips.start(mox2::Rand.mState);
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
-    // equal keys; their outcomes select without branching.
+    // equal keys; their outcomes select by masks, without branches.
     while (2 * hole + 1 < n) {
-        flips.reserve(2);
+        if (__builtin_expect(!draw.has(2), 0))
+            m_flips.refill(draw);
         const unsigned left = 2 * hole;
-        const unsigned child = left + static_cast<unsigned>(flips.movesBefore(heap[left + 1].total, heap[left].total));
-        const Slot chosen = heap[child];
-        const bool up = flips.movesBefore(chosen.total, moving.total);
-        const Slot stay = up ? chosen : moving;
-        moving = up ? moving : chosen;
+        const Slot l = heap[left], r = heap[left + 1];
+        const bool right = movesBefore(draw, r, l);
+        const Slot chosen = l ^ ((l ^ r) & -static_cast<Slot>(right));
+        const bool up = movesBefore(draw, chosen, moving);
+        const Slot stay = moving ^ ((moving ^ chosen) & -static_cast<Slot>(up));
+        moving ^= chosen ^ stay;
         heap[hole] = stay;
-        slotOf[stay.id] = hole;
-        hole = child;
-        // The level after the next, whichever way the walk goes.
-        if (4 * hole < n)
-            __builtin_prefetch(heap + 4 * hole);
+        slots[idOf(stay)] = hole;
+        hole = left + right;
+        // The level after the next, whichever way the walk goes; near the
+        // bottom the end, so that no branch decides.
+        __builtin_prefetch(heap + std::min(4 * hole, n));
     }
     // A last hole with one child.
     if (2 * hole < n) {
-        flips.reserve(1);
+        if (!draw.has(1))
+            m_flips.refill(draw);
         const unsigned child = 2 * hole;
         const Slot chosen = heap[child];
-        const bool up = flips.movesBefore(chosen.total, moving.total);
-        const Slot stay = up ? chosen : moving;
-        moving = up ? moving : chosen;
+        const bool up = movesBefore(draw, chosen, moving);
+        const Slot stay = moving ^ ((moving ^ chosen) & -static_cast<Slot>(up));
+        moving ^= chosen ^ stay;
         heap[hole] = stay;
-        slotOf[stay.id] = hole;
+        slots[idOf(stay)] = hole;
         hole = child;
     }
     heap[hole] = moving;
-    slotOf[moving.id] = hole;
-    mox2::Rand.mState = flips.state();
+    slots[idOf(moving)] = hole;
+    mox2::Rand.mState = m_flips.finish(draw);
 }
 
 AStar::AStar()
@@ -277,7 +334,8 @@ inline void AStar::pushOnOpenList(SearchNode* node, bool linked)
     if (!linked)
         linkBucket(node);
     node->mList = SearchNode::kOpenList;
-    m_open.push(node);
+    // Neither new nor closed nodes are queued.
+    m_open.insert(node);
 }
 
 inline void AStar::popFromOpenList()
@@ -316,7 +374,7 @@ bool AStar::search(AStarType* type)
     return performSearch(type, false, paused, kNoTimeLimit);
 }
 
-bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const double& budget)
+VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const double& budget)
 {
     const double deadline = now() + budget;
     paused = false;
@@ -341,6 +399,9 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
         m_remaining = std::min(m_type->mMaxExpansions, kMaxNodes);
         m_successorCount = m_successorLimit = std::clamp(m_type->mMaxSuccessors, 0, kMaxSuccessors);
         std::fill(m_successors, m_successors + m_successorCount, nullptr);
+        for (int i = 0; i < m_successorCount; ++i)
+            m_empty[i] = static_cast<std::uint16_t>(i);
+        m_emptyCount = m_successorCount;
         pushOnOpenList(m_startNode, false);
         m_lastNode = m_startNode;
     }
@@ -366,12 +427,15 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
             found = true;
             break;
         }
+        // The empty buffers among the first m_successorCount are those the
+        // last expansion took, listed in their order.
         bool supplied = true;
-        for (int i = 0; i < m_successorCount && supplied; ++i)
-            if (!m_successors[i] && !(m_successors[i] = getNewNode()))
+        for (int k = 0; k < m_emptyCount && supplied; ++k)
+            if (!(m_successors[m_empty[k]] = getNewNode()))
                 supplied = false;
         if (!supplied)
             break;
+        m_emptyCount = 0;
         // Every buffer up to the type's limit stays filled: the ones used
         // by the last expansion were refilled above, the others never left.
         const int n = std::clamp(m_type->newPositionsAndCosts(*current, m_successors, m_costs), 0, m_successorLimit);
@@ -389,12 +453,14 @@ bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const doub
             node->mEstimate = successor->mEstimate;
             node->mLevel = successor->mLevel;
             node->mTotal = node->mEstimate + g;
-            if (node == successor)
+            if (node == successor) {
                 m_successors[i] = nullptr;
+                m_empty[m_emptyCount++] = static_cast<std::uint16_t>(i);
+            }
             if (inClosed)
                 popFromClosedList(node);
             if (inOpen)
-                m_open.notify(node);
+                m_open.decrease(node);
             else
                 pushOnOpenList(node, inClosed);
         }

@@ -45,46 +45,68 @@ struct SearchNode {
 // number, and the slot of each number is kept here, so that the walks read
 // and write neither the nodes nor more than eight bytes a slot; notify takes
 // the node's key afresh.
-// The shared generator's coming states as coin flips, made 32 at a time and
+// The shared generator's coming states as coin flips, made 63 at a time and
 // kept between heap walks: a walk starting from the state the last one left
 // goes on with the flips already made, any other state starts afresh. The
 // states follow from the state alone, so the flips are the generator's own.
+// A walk takes the flips as one word of its own, which stays in a register:
+// the next flip in bit 0 and above the last one a set bit, so that the word
+// tells how many are left.
 class CoinFlips {
 public:
-    static constexpr int kBatch = 32;
-    // Continues from the generator's state; hand back state() when done.
-    void start(std::int32_t state)
-    {
-        if (state != this->state()) {
-            m_base = state;
-            m_taken = m_ready = 0;
+    static constexpr int kBatch = 63;
+    struct Draw {
+        std::uint64_t bits;
+        // On a tie of keys the next flip, else less. The flip is read either
+        // way and taken only on a tie, so the choice needs no branch.
+        bool take(bool tie, bool less)
+        {
+            // In bit operations, which the compiler keeps free of branches.
+            const std::uint64_t t = tie, l = less;
+            const std::uint64_t result = l ^ ((l ^ bits) & t);
+            bits >>= t;
+            return result & 1u;
         }
-    }
-    // At least count flips ready for movesBefore.
-    void reserve(int count)
+        // At least count flips left.
+        bool has(int count) const { return (bits >> count) != 0; }
+        int left() const { return 63 - __builtin_clzll(bits); }
+    };
+    // Continues from the generator's state.
+    Draw start(std::int32_t state)
     {
-        if (__builtin_expect(m_ready - m_taken < count, 0))
-            refill();
+        if (state != m_last) {
+            m_last = state;
+            m_used = 0;
+            m_bits = 1;
+        }
+        return Draw{m_bits};
     }
-    // moving < other; on equal keys the next flip. The flip is read either
-    // way and taken only on equal keys, so the choice needs no branch.
-    bool movesBefore(int moving, int other)
+    // Takes back what the draw left and makes the next batch.
+    void refill(Draw& draw)
     {
-        const bool flip = (m_bits >> m_taken) & 1u;
-        const bool tie = moving == other;
-        m_taken += tie;
-        return tie ? flip : moving < other;
+        finish(draw);
+        refill();
+        draw = Draw{m_bits};
     }
-    std::int32_t state() const { return m_taken ? m_states[m_taken - 1] : m_base; }
+    // Takes back what the draw left; the generator's state after it.
+    std::int32_t finish(const Draw& draw)
+    {
+        const int taken = Draw{m_bits}.left() - draw.left();
+        if (taken) {
+            m_used += taken;
+            m_bits = draw.bits;
+            m_last = m_states[m_used - 1];
+        }
+        return m_last;
+    }
 
 private:
     void refill();
 
-    std::int32_t m_base = 0;
-    std::int32_t m_states[kBatch] = {};
-    std::uint32_t m_bits = 0; // bit i: the flip of m_states[i]
-    int m_taken = 0;
-    int m_ready = 0;
+    std::int32_t m_last = 0; // the state after the flips used
+    std::int32_t m_states[kBatch + 1] = {}; // one made beyond the batch
+    std::uint64_t m_bits = 1; // the flips not used, as a Draw's
+    int m_used = 0;
 };
 
 class PriQueue {
@@ -94,22 +116,41 @@ public:
     void push(SearchNode* node);
     void pop();
     void notify(SearchNode* node);
+    // push for a node in no slot (new, or taken off since), and notify for
+    // a queued one: the search knows which it has.
+    void insert(SearchNode* node)
+    {
+        const Slot entry = slotOf(node);
+        m_heap.push_back(entry);
+        siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
+    }
+    void decrease(SearchNode* node) { siftUp(m_slotOf[node->mId], slotOf(node)); }
     bool isInQueue(const SearchNode* node) const
     {
         const unsigned slot = m_slotOf[node->mId];
-        return slot > 0 && slot < m_heap.size() && m_heap[slot].id == node->mId;
+        return slot > 0 && slot < m_heap.size() && idOf(m_heap[slot]) == node->mId;
     }
-    SearchNode* top() const { return m_heap.size() > 1 ? m_nodes[m_heap[1].id] : nullptr; }
+    SearchNode* top() const { return m_heap.size() > 1 ? m_nodes[idOf(m_heap[1])] : nullptr; }
     bool empty() const { return m_heap.size() <= 1; }
     void clear() { m_heap.resize(1); }
     // A new node under this number is in no slot.
     void forget(unsigned id) { m_slotOf[id] = 0; }
 
 private:
-    struct Slot {
-        int total;
-        unsigned id;
-    };
+    // A slot: the key in the high half, moved by 2^31 so that the halves
+    // compare as unsigned in the keys' order, and the node's number.
+    using Slot = std::uint64_t;
+    static Slot slotOf(const SearchNode* node)
+    {
+        return static_cast<Slot>(static_cast<std::uint32_t>(node->mTotal) ^ 0x80000000u) << 32 | node->mId;
+    }
+    // moving < other by key, a tie settled by the next flip; whole slots
+    // compare as their keys where those differ.
+    static bool movesBefore(CoinFlips::Draw& draw, Slot moving, Slot other)
+    {
+        return draw.take((moving ^ other) >> 32 == 0, moving < other);
+    }
+    static unsigned idOf(Slot slot) { return static_cast<std::uint32_t>(slot); }
     void siftUp(unsigned slot, Slot moving);
     std::vector<Slot> m_heap;
     std::vector<unsigned> m_slotOf;
@@ -212,6 +253,9 @@ private:
     int m_successorCount = 0;
     int m_successorLimit = 0;
     SearchNode* m_successors[kMaxSuccessors] = {};
+    // The numbers of the empty buffers, rising.
+    std::uint16_t m_empty[kMaxSuccessors] = {};
+    int m_emptyCount = 0;
     float m_costs[kMaxSuccessors] = {};
     AStarType* m_type = nullptr;
 };

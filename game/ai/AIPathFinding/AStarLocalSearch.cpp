@@ -11,6 +11,7 @@
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIPathFinding/CellMap.h"
 #include "game/ai/AIPathFinding/LocalMap.h"
+#include "game/ai/AIPathFinding/SearchClones.h"
 #include "game/ai/AIPathFinding/StrategicMap.h"
 #include "game/ai/AIPathFinding/Vehicle.h"
 
@@ -31,7 +32,9 @@ float terrainHeight(int x, int z)
 
 bool onMap(int x, int z) { return (x & ~MapPos::mMaskX) == 0 && (z & ~MapPos::mMaskZ) == 0; }
 
-int centreOf(int corner, int level) { return level > 0 ? corner + (1 << (level - 1)) : corner; }
+// At level 0 the cell itself; without a branch, as the walk goes up and
+// down the levels.
+int centreOf(int corner, int level) { return corner + ((1 << level) >> 1); }
 
 bool freeAt(const Vehicle* vehicle, int level, int x, int z)
 {
@@ -387,107 +390,240 @@ bool AStarLocalSearch::isGoal(SearchNode& node)
     return dx <= mTolerance && dz <= mTolerance && dx + dz <= mDiagonalRadius;
 }
 
-inline bool AStarLocalSearch::isFree(int level, int x, int z) const
-{
-    if (level < mCachedLow || level > mCachedHigh)
-        return freeAt(mVehicle, level, x, z);
-    if (!onMap(x, z))
-        return false;
-    const CellMap* map = mLevelMaps[level];
-    return map && map->pixel(x, z) == 0;
-}
+namespace {
 
-inline bool AStarLocalSearch::accepts(int level, int x, int z) const
-{
-    if (!isFree(level, x, z))
-        return false;
-    if (mBoxActive && !(mBox[0].isInside(x, mBox[0].x, mBox[1].x) && mBox[0].isInside(z, mBox[0].z, mBox[1].z)))
-        return false;
-    if (mKind == 1)
-        for (const Restriction& r : mRestrictions)
-            if (r.contains(x, z))
-                return false;
-    return true;
-}
+// One expansion's walk over the neighbour squares. What it reads is copied
+// here out of the search and the vehicle, so that its writes into the
+// successor buffers leave all of it in registers.
+struct Walk {
+    const AStarLocalSearch& search;
+    const Vehicle* vehicle;
+    // The cached levels, from low to high (the other entries are not set):
+    // their blocked bits and step costs before slope and height.
+    int low, high;
+    const CellMap::Blocked* blocked;
+    int stepBase[16];
+    std::uint32_t offMapX, offMapZ;
+    int minLevel, maxLevel;
+    // Every level the walk can reach is cached and its bits cover the whole
+    // grid: a square on the grid needs no more checks.
+    bool fast;
+    bool box, circles;
+    const mox2::geom::ITerrain* terrain;
+    float currentHeight, goalHeight;
+    int goalX, goalZ;
+    // Without terrain every successor's height is 0: the height term of its
+    // estimate and its cost beyond the step, the same for all of them.
+    int goalHeightTerm = 0, flatRoughCost = 0;
+    SearchNode** out;
+    float* costs;
+    int count = 0;
+    int limit;
 
-inline void AStarLocalSearch::addSuccessor(int level, int x, int z)
-{
-    if (mOutCount >= mMaxSuccessors)
-        return;
-    SearchNode* out = mOutNodes[mOutCount];
-    const int base = level >= mCachedLow && level <= mCachedHigh
-                         ? mStepBase[level]
-                         : (static_cast<int>((1u << level) + mVehicle->getLevelCost(level))) * 16;
-    if (!mTerrain) {
-        // Flat and at height 0: no slope, and the height terms are those of
-        // the goal's and the node's heights alone.
-        out->mPos = MapPos{x, 0, z};
-        out->mLevel = level;
-        out->mEstimate = 16 * (std::abs(x - mGoal.x) + std::abs(z - mGoal.z) + mGoalHeightTerm);
-        mOutCosts[mOutCount] = static_cast<float>(base + mFlatRoughCost);
-        ++mOutCount;
-        return;
-    }
-    mox2::Vec3 normal(0.0f, 1.0f, 0.0f);
-    const float h = mTerrain ? mTerrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
-                                                            static_cast<float>(z) * MapPos::mScaleZ, normal)
-                             : 0.0f;
-    // distanceEstimateToGoal of the new position, whose height is h.
-    const int estimate =
-        std::abs(x - mGoal.x) + std::abs(z - mGoal.z) + 3 * static_cast<int>(roundHalfAway(std::fabs(mGoalHeight - h)));
-    const float flat = 1.0f - std::fabs(normal.y);
-    const float rough = 7.0f * flat * flat + 3.0f * std::fabs(mCurrentHeight - h);
-    const int cost = base + static_cast<int>(roundHalfAway(16.0f * rough));
-    out->mPos = withHeight(MapPos{x, 0, z}, h);
-    out->mLevel = level;
-    out->mEstimate = 16 * estimate;
-    mOutCosts[mOutCount] = static_cast<float>(cost);
-    ++mOutCount;
-}
-
-inline bool AStarLocalSearch::checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz)
-{
-    const int side = 1 << level;
-    const int x = centreOf(cornerX + dx * side, level);
-    const int z = centreOf(cornerZ + dz * side, level);
-    if (!accepts(level, x, z))
-        return false;
-    addSuccessor(level, x, z);
-    return true;
-}
-
-bool AStarLocalSearch::checkHigherLevel(int dx, int dz)
-{
-    const int level = mCurrent->mLevel;
-    const int cornerX = mCurrent->mPos.x & -(1 << level);
-    const int cornerZ = mCurrent->mPos.z & -(1 << level);
-    for (int e = mVehicle->getMaxLevel(); e > level; --e) {
-        const int side = 1 << e;
-        const int ex = cornerX & -side, ez = cornerZ & -side;
-        const int inner = side - (1 << level);
-        const bool onEdge = (dx > 0 && cornerX == ex + inner) || (dx < 0 && cornerX == ex) ||
-                            (dz > 0 && cornerZ == ez + inner) || (dz < 0 && cornerZ == ez);
-        if (!onEdge)
-            continue;
-        const int x = centreOf(ex + dx * side, e);
-        const int z = centreOf(ez + dz * side, e);
-        if (accepts(e, x, z)) {
-            addSuccessor(e, x, z);
-            return true;
+    Walk(AStarLocalSearch& s, const SearchNode& node, SearchNode** buffers, float* stepCosts)
+        : search(s), vehicle(s.mVehicle), out(buffers), costs(stepCosts), limit(s.mMaxSuccessors)
+    {
+        minLevel = vehicle->getMinLevel();
+        maxLevel = vehicle->getMaxLevel();
+        low = std::max(minLevel, 0);
+        high = std::min(maxLevel, static_cast<int>(std::size(s.mLevelCache.blocked)) - 1);
+        const int maskX = MapPos::mMaskX, maskZ = MapPos::mMaskZ;
+        offMapX = ~static_cast<std::uint32_t>(maskX);
+        offMapZ = ~static_cast<std::uint32_t>(maskZ);
+        const LocalMap* local = vehicle->getLocalMap();
+        AStarLocalSearch::LevelCache& cache = s.mLevelCache;
+        if (cache.edits != CellMap::edits() || cache.local != local || cache.minLevel != minLevel ||
+            cache.maxLevel != maxLevel || cache.maskX != maskX || cache.maskZ != maskZ) {
+            bool covered = low == minLevel && high == maxLevel;
+            for (int l = low; l <= high; ++l) {
+                const CellMap* map = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
+                CellMap::Blocked& b = cache.blocked[l];
+                b = map ? map->blocked() : CellMap::Blocked::everywhere();
+                covered &= (b.extentX > maskX) & (b.extentZ > maskZ);
+            }
+            cache.covered = covered;
+            cache.edits = CellMap::edits();
+            cache.local = local;
+            cache.minLevel = minLevel;
+            cache.maxLevel = maxLevel;
+            cache.maskX = maskX;
+            cache.maskZ = maskZ;
+        }
+        blocked = cache.blocked;
+        fast = cache.covered;
+        for (int l = low; l <= high; ++l)
+            stepBase[l] = (static_cast<int>((1u << l) + vehicle->getLevelCost(l))) * 16;
+        box = s.mBoxActive;
+        circles = s.mKind == 1;
+        terrain = mox2::geom::terrainBase;
+        currentHeight = AStarLocalSearch::heightOf(node.mPos);
+        goalHeight = AStarLocalSearch::heightOf(s.mGoal);
+        goalX = s.mGoal.x;
+        goalZ = s.mGoal.z;
+        // At height 0 (all nodes but the start on flat ground) both terms
+        // are 0.
+        if (!terrain && goalHeight != 0.0f)
+            goalHeightTerm = 3 * static_cast<int>(roundHalfAway(std::fabs(goalHeight - 0.0f)));
+        if (!terrain && currentHeight != 0.0f) {
+            const float rough = 7.0f * 0.0f * 0.0f + 3.0f * std::fabs(currentHeight - 0.0f);
+            flatRoughCost = static_cast<int>(roundHalfAway(16.0f * rough));
         }
     }
-    return false;
+
+    template <bool kFast>
+    bool isFree(int level, int x, int z) const
+    {
+        if (!kFast && (level < low || level > high))
+            return freeAt(vehicle, level, x, z);
+        if (((static_cast<std::uint32_t>(x) & offMapX) | (static_cast<std::uint32_t>(z) & offMapZ)) != 0)
+            return false;
+        if (!kFast)
+            return !blocked[level].at(x, z);
+        const CellMap::Blocked& b = blocked[level];
+        const unsigned px = static_cast<unsigned>(x) >> b.shift;
+        const unsigned pz = static_cast<unsigned>(z) >> b.shift;
+        return !((b.bits[pz * static_cast<unsigned>(b.rowWords) + (px >> 6)] >> (px & 63u)) & 1u);
+    }
+
+    template <bool kFast>
+    bool accepts(int level, int x, int z) const
+    {
+        if (!isFree<kFast>(level, x, z))
+            return false;
+        const MapPos* b = search.mBox;
+        if (box && !(b[0].isInside(x, b[0].x, b[1].x) && b[0].isInside(z, b[0].z, b[1].z)))
+            return false;
+        if (circles)
+            for (const AStarLocalSearch::Restriction& r : search.mRestrictions)
+                if (r.contains(x, z))
+                    return false;
+        return true;
+    }
+
+    template <bool kFast>
+    void addSuccessor(int level, int x, int z)
+    {
+        if (count >= limit)
+            return;
+        SearchNode* node = out[count];
+        const int base = kFast || (level >= low && level <= high)
+                             ? stepBase[level]
+                             : (static_cast<int>((1u << level) + vehicle->getLevelCost(level))) * 16;
+        if (!terrain) {
+            // Flat and at height 0: no slope, and the height terms are those
+            // of the goal's and the node's heights alone.
+            node->mPos = MapPos{x, 0, z};
+            node->mLevel = level;
+            node->mEstimate = 16 * (std::abs(x - goalX) + std::abs(z - goalZ) + goalHeightTerm);
+            costs[count++] = static_cast<float>(base + flatRoughCost);
+            return;
+        }
+        mox2::Vec3 normal(0.0f, 1.0f, 0.0f);
+        const float h = terrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
+                                                    static_cast<float>(z) * MapPos::mScaleZ, normal);
+        // distanceEstimateToGoal of the new position, whose height is h.
+        const int estimate =
+            std::abs(x - goalX) + std::abs(z - goalZ) + 3 * static_cast<int>(roundHalfAway(std::fabs(goalHeight - h)));
+        const float flat = 1.0f - std::fabs(normal.y);
+        const float rough = 7.0f * flat * flat + 3.0f * std::fabs(currentHeight - h);
+        const int cost = base + static_cast<int>(roundHalfAway(16.0f * rough));
+        node->mPos = AStarLocalSearch::withHeight(MapPos{x, 0, z}, h);
+        node->mLevel = level;
+        node->mEstimate = 16 * estimate;
+        costs[count++] = static_cast<float>(cost);
+    }
+
+    // The node's square lies on the facing edge of each coarser square up
+    // to the lowest set bit of its corner along the direction (of the corner
+    // past it, facing up); of those the coarsest whose neighbour square is
+    // free.
+    template <bool kFast, int dx, int dz>
+    bool higherLevel(int level, int cornerX, int cornerZ)
+    {
+        const int along = dx != 0 ? cornerX : cornerZ;
+        const unsigned facing = static_cast<unsigned>(dx + dz > 0 ? along + (1 << level) : along);
+        const int top = std::min(maxLevel, facing ? __builtin_ctz(facing) : 31);
+        for (int e = top; e > level; --e) {
+            const int side = 1 << e;
+            const int x = centreOf((cornerX & -side) + dx * side, e);
+            const int z = centreOf((cornerZ & -side) + dz * side, e);
+            if (accepts<kFast>(e, x, z)) {
+                addSuccessor<kFast>(e, x, z);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The squares along the node's facing edge in their order there, each
+    // whole when its neighbour square is free and otherwise split in two
+    // halves down to the minimum level: the walk goes on at the next offset
+    // along the edge with the level of that offset's lowest set bit.
+    template <bool kFast, int dx, int dz>
+    void lowerLevel(int level, int cornerX, int cornerZ)
+    {
+        const int size = 1 << level;
+        int offset = 0;
+        int k = level;
+        for (;;) {
+            const int side = 1 << k;
+            int x, z;
+            if (dx != 0) {
+                x = centreOf((dx > 0 ? cornerX + size - side : cornerX) + dx * side, k);
+                z = centreOf(cornerZ + offset, k);
+            } else {
+                x = centreOf(cornerX + offset, k);
+                z = centreOf((dz > 0 ? cornerZ + size - side : cornerZ) + dz * side, k);
+            }
+            if (accepts<kFast>(k, x, z)) {
+                addSuccessor<kFast>(k, x, z);
+            } else if (k > minLevel) {
+                --k;
+                continue;
+            }
+            offset += side;
+            if (offset >= size)
+                return;
+            k = __builtin_ctz(static_cast<unsigned>(offset));
+        }
+    }
+
+    template <bool kFast, int dx, int dz>
+    void direction(int level, int cornerX, int cornerZ)
+    {
+        if (!higherLevel<kFast, dx, dz>(level, cornerX, cornerZ))
+            lowerLevel<kFast, dx, dz>(level, cornerX, cornerZ);
+    }
+
+    // The directions (0, 1), (1, 0), (0, -1), (-1, 0) in turn.
+    template <bool kFast>
+    [[gnu::always_inline]] void run(int level, int cornerX, int cornerZ)
+    {
+        direction<kFast, 0, 1>(level, cornerX, cornerZ);
+        direction<kFast, 1, 0>(level, cornerX, cornerZ);
+        direction<kFast, 0, -1>(level, cornerX, cornerZ);
+        direction<kFast, -1, 0>(level, cornerX, cornerZ);
+    }
+};
+
+} // namespace
+
+namespace {
+
+VORN_SEARCH_CLONES int walkSuccessors(AStarLocalSearch& search, const SearchNode& node, SearchNode** out, float* costs)
+{
+    const int level = node.mLevel;
+    const int cornerX = node.mPos.x & -(1 << level);
+    const int cornerZ = node.mPos.z & -(1 << level);
+    Walk walk(search, node, out, costs);
+    if (walk.fast)
+        walk.run<true>(level, cornerX, cornerZ);
+    else
+        walk.run<false>(level, cornerX, cornerZ);
+    return walk.count;
 }
 
-void AStarLocalSearch::checkLowerLevel(int level, int cornerX, int cornerZ, int dx, int dz)
-{
-    if (checkThisLevel(level, cornerX, cornerZ, dx, dz) || level <= mVehicle->getMinLevel())
-        return;
-    const int h = 1 << (level - 1);
-    const int adx = std::abs(dx), adz = std::abs(dz);
-    checkLowerLevel(level - 1, cornerX + (dx > 0 ? h : 0), cornerZ + (dz > 0 ? h : 0), dx, dz);
-    checkLowerLevel(level - 1, cornerX + (dx > 0 ? h : adz * h), cornerZ + (dz > 0 ? h : adx * h), dx, dz);
-}
+} // namespace
 
 int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs)
 {
@@ -497,30 +633,7 @@ int AStarLocalSearch::newPositionsAndCosts(const SearchNode& node, SearchNode** 
     mOutCount = 0;
     if (mStartLevel < 0 || (mGoalLevel < 0 && mKind != 2) || mKind == 3 || node.mLevel < 0)
         return 0;
-    static constexpr int kDirections[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-    const int level = node.mLevel;
-    const int cornerX = node.mPos.x & -(1 << level);
-    const int cornerZ = node.mPos.z & -(1 << level);
-    mCachedLow = std::max(mVehicle->getMinLevel(), 0);
-    mCachedHigh = std::min(mVehicle->getMaxLevel(), static_cast<int>(std::size(mLevelMaps)) - 1);
-    const LocalMap* local = mVehicle->getLocalMap();
-    for (int l = mCachedLow; l <= mCachedHigh; ++l) {
-        mLevelMaps[l] = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
-        mStepBase[l] = (static_cast<int>((1u << l) + mVehicle->getLevelCost(l))) * 16;
-    }
-    mTerrain = mox2::geom::terrainBase;
-    mCurrentHeight = heightOf(node.mPos);
-    mGoalHeight = heightOf(mGoal);
-    if (!mTerrain) {
-        mGoalHeightTerm = 3 * static_cast<int>(roundHalfAway(std::fabs(mGoalHeight - 0.0f)));
-        const float rough = 7.0f * 0.0f * 0.0f + 3.0f * std::fabs(mCurrentHeight - 0.0f);
-        mFlatRoughCost = static_cast<int>(roundHalfAway(16.0f * rough));
-    }
-    for (const auto& [dx, dz] : kDirections)
-        if (!checkHigherLevel(dx, dz))
-            checkLowerLevel(level, cornerX, cornerZ, dx, dz);
-    mCachedLow = 0;
-    mCachedHigh = -1;
+    mOutCount = walkSuccessors(*this, node, out, costs);
     return mOutCount;
 }
 

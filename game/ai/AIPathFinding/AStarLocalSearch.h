@@ -14,14 +14,11 @@
 
 #include "game/ai/AIBase/geometry/Pos2.h"
 #include "game/ai/AIPathFinding/AStar.h"
-
-namespace vorn::mox2::geom {
-class ITerrain;
-}
+#include "game/ai/AIPathFinding/CellMap.h"
 
 namespace vorn::qz::ai {
 
-class CellMap;
+class LocalMap;
 
 class AStarLocalSearch : public AStarType {
 public:
@@ -91,30 +88,22 @@ public:
     const SearchNode* mCurrent = nullptr;
     std::vector<Restriction> mRestrictions;
 
-private:
-    // The vehicle's level maps from mCachedLow to mCachedHigh, taken afresh
-    // at every expansion.
-    const CellMap* mLevelMaps[16] = {};
-    int mCachedLow = 0;
-    int mCachedHigh = -1;
-    // Per expansion as well: the step cost of each cached level before
-    // slope and height, the terrain, and the heights of the node and goal.
-    int mStepBase[16] = {};
-    const mox2::geom::ITerrain* mTerrain = nullptr;
-    float mCurrentHeight = 0.0f;
-    float mGoalHeight = 0.0f;
-    // Without terrain every successor's height is 0: the height term of its
-    // estimate and its cost beyond the step, the same for all of them.
-    int mGoalHeightTerm = 0;
-    int mFlatRoughCost = 0;
+    // The blocked bits of the vehicle's levels as the neighbour walk last
+    // took them, kept while no cell map changed and the vehicle's map,
+    // levels and the grid are the same.
+    struct LevelCache {
+        std::uint64_t edits = ~0ull;
+        const LocalMap* local = nullptr;
+        int minLevel = 0, maxLevel = -1;
+        int maskX = 0, maskZ = 0;
+        // Every level the walk can reach is cached and covers the grid.
+        bool covered = false;
+        CellMap::Blocked blocked[16] = {};
+    };
+    LevelCache mLevelCache;
 
+private:
     void initCommon(Vehicle* vehicle, const MapPos& start, const MapPos& goal, int kind);
-    bool isFree(int level, int x, int z) const;
-    bool accepts(int level, int x, int z) const;
-    void addSuccessor(int level, int x, int z);
-    bool checkHigherLevel(int dx, int dz);
-    void checkLowerLevel(int level, int cornerX, int cornerZ, int dx, int dz);
-    bool checkThisLevel(int level, int cornerX, int cornerZ, int dx, int dz);
 };
 
 } // namespace vorn::qz::ai

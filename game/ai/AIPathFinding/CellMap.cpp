@@ -45,9 +45,12 @@ int floorMod(int v, int n) { return ((v % n) + n) % n; }
 
 } // namespace
 
+std::uint64_t CellMap::s_edits = 0;
+
 CellMap::CellMap(const std::string& name, int level, int depth, int tileBits, int sizeXBits, int sizeZBits)
     : m_name(name)
 {
+    ++s_edits;
     m_tileWordBits = std::max(1, depth + 2 * (tileBits - level) - 5);
     m_tileWords = 1 << m_tileWordBits;
     m_tileBits = tileBits;
@@ -72,7 +75,7 @@ CellMap::CellMap(const std::string& name, int level, int depth, int tileBits, in
     m_tiles.assign(static_cast<std::size_t>(m_tilesX) * static_cast<std::size_t>(m_tilesZ), m_specials[0]);
 }
 
-CellMap::~CellMap() = default; // the pool releases every tile with its chunks
+CellMap::~CellMap() { ++s_edits; } // the pool releases every tile with its chunks
 
 std::uint32_t* CellMap::newTile() { return static_cast<std::uint32_t*>(m_pool.alloc(static_cast<unsigned>(m_tileWords) * 4u)); }
 
@@ -88,6 +91,8 @@ void CellMap::setPixel(const MapPos& pos, unsigned value)
     std::uint32_t* word = wordOf(pos, shift);
     const std::uint32_t mask = pixelMask() << shift;
     *word = (*word & ~mask) | ((value << shift) & mask);
+    m_blockedStale = true;
+    ++s_edits;
 }
 
 unsigned CellMap::orPixel(const MapPos& pos, unsigned value)
@@ -119,6 +124,22 @@ void CellMap::setBlob(int x, int z, unsigned value, const Brush& brush)
 void CellMap::orBlob(int x, int z, unsigned value, const Brush& brush)
 {
     stamp(x, z, brush, [&](const MapPos& p) { orPixel(p, value); });
+}
+
+void CellMap::makeBlocked() const
+{
+    const int shift = std::max(0, std::min(m_level, m_tileBits));
+    const int width = (m_extentX + (1 << shift) - 1) >> shift;
+    const int height = (m_extentZ + (1 << shift) - 1) >> shift;
+    const int rowWords = (width + 63) >> 6;
+    m_blockedBits.assign(static_cast<std::size_t>(rowWords) * static_cast<std::size_t>(height), 0);
+    for (int j = 0; j < height; ++j) {
+        std::uint64_t* row = m_blockedBits.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(rowWords);
+        for (int i = 0; i < width; ++i)
+            row[i >> 6] |= static_cast<std::uint64_t>(pixel(i << shift, j << shift) != 0) << (i & 63);
+    }
+    m_blocked = Blocked{m_blockedBits.data(), rowWords, shift, m_extentX, m_extentZ};
+    m_blockedStale = false;
 }
 
 void CellMap::addSpecialCell(unsigned value)
@@ -295,6 +316,8 @@ bool CellMap::loadRawFile(mox2::io::IStream* stream)
         freeTile(s);
     m_tiles.swap(tiles);
     m_specials.swap(specials);
+    m_blockedStale = true;
+    ++s_edits;
     return true;
 }
 

@@ -44,6 +44,47 @@ public:
         return (*word >> shift) & pixelMask();
     }
 
+    // The map as one bit a pixel, set where the pixel is not 0, in rows of
+    // whole 64-bit words: the searches read many pixels a node and this
+    // reads each with one load. Made again on the first read after a
+    // change, so a built map makes it once.
+    // Plain data without initialisers, so that arrays of it cost nothing
+    // to make.
+    struct Blocked {
+        const std::uint64_t* bits;
+        int rowWords;
+        // A bit a square of 2^shift map units: the level, or the tile when
+        // smaller.
+        int shift;
+        int extentX;
+        int extentZ;
+        // pixel(x, z) != 0.
+        bool at(int x, int z) const
+        {
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(extentX) ||
+                static_cast<unsigned>(z) >= static_cast<unsigned>(extentZ))
+                return false;
+            const unsigned px = static_cast<unsigned>(x) >> shift;
+            const unsigned pz = static_cast<unsigned>(z) >> shift;
+            return (bits[pz * static_cast<unsigned>(rowWords) + (px >> 6)] >> (px & 63u)) & 1u;
+        }
+        // Blocked everywhere on the grid (a level without a map).
+        static Blocked everywhere()
+        {
+            static const std::uint64_t all = ~0ull;
+            return Blocked{&all, 0, 31, -1, -1};
+        }
+    };
+    // Goes up at every change of any map's pixels and at every map made or
+    // destroyed, so that a reader may keep blocked bits while it stays.
+    static std::uint64_t edits() { return s_edits; }
+    const Blocked& blocked() const
+    {
+        if (__builtin_expect(m_blockedStale, 0))
+            makeBlocked();
+        return m_blocked;
+    }
+
     // The brush centred on (x, z); cells outside the grid are skipped.
     void setBlob(int x, int z, unsigned value, const Brush& brush);
     void orBlob(int x, int z, unsigned value, const Brush& brush);
@@ -113,6 +154,7 @@ private:
     template <typename F>
     void walkArea(const MapPos& from, const MapPos& to, F&& f);
     std::uint32_t* findEqualSpecial(const std::uint32_t* words) const;
+    void makeBlocked() const;
 
     std::int32_t m_tileWords = 0;
     std::int32_t m_tileWordBits = 0;
@@ -132,6 +174,11 @@ private:
     std::vector<std::uint32_t*> m_specials;
     std::string m_name;
     mox2::MemoryPool m_pool;
+    static std::uint64_t s_edits;
+    // Every write of a pixel's value marks it stale.
+    mutable bool m_blockedStale = true;
+    mutable std::vector<std::uint64_t> m_blockedBits;
+    mutable Blocked m_blocked{};
 };
 
 } // namespace vorn::qz::ai

@@ -1,5 +1,6 @@
 #include <map>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -299,4 +300,133 @@ TEST(AStarTest, PathIntoASinkCarriesLevelsAndLetsGoOfTheNodes)
     CollectingPath again;
     engine.makePath(again);
     EXPECT_TRUE(again.cells.empty());
+}
+
+namespace {
+
+// The open list as plainly described: a binary heap of nodes whose every
+// comparison of equal keys draws one coin flip from the shared generator.
+class PlainHeap {
+public:
+    void push(SearchNode* node)
+    {
+        if (slotOf(node))
+            return siftUp(slotOf(node), node);
+        m_heap.push_back(node);
+        siftUp(m_heap.size() - 1, node);
+    }
+    void pop()
+    {
+        m_slots.erase(m_heap[1]);
+        SearchNode* moving = m_heap.back();
+        m_heap.pop_back();
+        if (m_heap.size() <= 1)
+            return;
+        std::size_t hole = 1;
+        while (2 * hole < m_heap.size()) {
+            std::size_t child = 2 * hole;
+            if (child + 1 < m_heap.size() && smaller(m_heap[child + 1], m_heap[child]))
+                ++child;
+            SearchNode* chosen = m_heap[child];
+            if (!smaller(chosen, moving))
+                std::swap(chosen, moving);
+            place(hole, chosen);
+            hole = child;
+        }
+        place(hole, moving);
+    }
+    SearchNode* top() const { return m_heap.size() > 1 ? m_heap[1] : nullptr; }
+    std::size_t slotOf(SearchNode* node) const
+    {
+        const auto it = m_slots.find(node);
+        return it == m_slots.end() ? 0 : it->second;
+    }
+
+private:
+    static bool smaller(const SearchNode* a, const SearchNode* b)
+    {
+        if (a->mTotal != b->mTotal)
+            return a->mTotal < b->mTotal;
+        return mox2::uniformFromRaw(mox2::Rand.getRaw()) < 0.5f;
+    }
+    void place(std::size_t slot, SearchNode* node)
+    {
+        m_heap[slot] = node;
+        m_slots[node] = slot;
+    }
+    void siftUp(std::size_t slot, SearchNode* node)
+    {
+        while (slot > 1 && smaller(node, m_heap[slot / 2])) {
+            place(slot, m_heap[slot / 2]);
+            slot /= 2;
+        }
+        place(slot, node);
+    }
+    std::vector<SearchNode*> m_heap{nullptr};
+    std::map<SearchNode*, std::size_t> m_slots;
+};
+
+} // namespace
+
+// The open list keeps its coin flips ahead of the generator: its order and
+// the generator's state after every operation are those of the plain heap,
+// also when others draw between its walks or set states off the cycle.
+TEST(AStarTest, OpenListOrdersEqualKeysByTheSharedGeneratorsFlips)
+{
+    constexpr int kNodes = 3000;
+    std::vector<SearchNode> ours(kNodes), plain(kNodes);
+    std::vector<SearchNode*> byNumber;
+    for (int i = 0; i < kNodes; ++i) {
+        ours[static_cast<std::size_t>(i)].mId = static_cast<unsigned>(i);
+        byNumber.push_back(&ours[static_cast<std::size_t>(i)]);
+    }
+    PriQueue queue(byNumber);
+    PlainHeap reference;
+    std::mt19937 rng(99);
+    const std::int32_t kept = mox2::Rand.mState;
+    for (const std::int32_t seed : {1, 0, -5, 2147483647, 2147483646, 1973272912}) {
+        SCOPED_TRACE(seed);
+        mox2::Rand.mState = seed;
+        queue.clear();
+        reference = PlainHeap();
+        for (int i = 0; i < kNodes; ++i)
+            queue.forget(static_cast<unsigned>(i));
+        int next = 0;
+        for (int step = 0; step < 20000; ++step) {
+            const unsigned what = rng() % 16;
+            // Ours first, then the plain heap from the same state.
+            std::int32_t before = mox2::Rand.mState;
+            if (what < 7 && next < kNodes) {
+                // Few distinct keys, so that most comparisons tie.
+                const int key = static_cast<int>(rng() % 12);
+                ours[static_cast<std::size_t>(next)].mTotal = plain[static_cast<std::size_t>(next)].mTotal = key;
+                queue.push(&ours[static_cast<std::size_t>(next)]);
+                std::swap(before, mox2::Rand.mState);
+                reference.push(&plain[static_cast<std::size_t>(next)]);
+                ++next;
+            } else if (what < 9 && next > 0) {
+                const auto i = static_cast<std::size_t>(rng() % static_cast<unsigned>(next));
+                if (!queue.isInQueue(&ours[i]) || ours[i].mTotal == 0)
+                    continue;
+                --ours[i].mTotal;
+                --plain[i].mTotal;
+                queue.notify(&ours[i]);
+                std::swap(before, mox2::Rand.mState);
+                reference.push(&plain[i]);
+            } else if (what < 15 && !queue.empty()) {
+                queue.pop();
+                std::swap(before, mox2::Rand.mState);
+                reference.pop();
+            } else {
+                // Someone else draws between two walks.
+                mox2::Rand.getRaw();
+                continue;
+            }
+            ASSERT_EQ(queue.top() ? queue.top()->mId : ~0u,
+                      reference.top() ? static_cast<unsigned>(reference.top() - plain.data()) : ~0u)
+                << "step " << step;
+            ASSERT_EQ(before, mox2::Rand.mState) << "the generator after step " << step;
+        }
+    }
+    mox2::Rand.mState = kept;
 }

@@ -332,4 +332,55 @@ TEST(CellMapStreamTest, StreamRoundTrip)
     EXPECT_EQ(pixels(loaded), pixels(map));
 }
 
+// The searches read the blocked bits instead of the pixels: they must agree
+// everywhere (beyond the grid too) after every kind of change.
+TEST(CellMapBlockedTest, BlockedBitsFollowEveryChangeOfThePixels)
+{
+    struct Case {
+        int level, depth, tileBits, xBits, zBits;
+    } cases[] = {
+        {0, 0, 6, 8, 7},  // local level 0
+        {2, 0, 8, 8, 8},  // local level 2
+        {1, 1, 6, 7, 7},  // two bits a pixel
+        {3, 0, 2, 6, 6},  // tiles smaller than a pixel
+        {0, 0, 6, 5, 4},  // a grid below one tile
+        {2, 0, 8, 1, 1},  // a grid below one pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.depth << " " << c.tileBits << " " << c.xBits);
+        CellMap map("b", c.level, c.depth, c.tileBits, c.xBits, c.zBits);
+        const int w = 1 << c.xBits, h = 1 << c.zBits;
+        auto expectAgreement = [&] {
+            const CellMap::Blocked& blocked = map.blocked();
+            for (int z = -2; z < h + 2; ++z)
+                for (int x = -2; x < w + 2; ++x)
+                    ASSERT_EQ(blocked.at(x, z), map.pixel(x, z) != 0) << x << " " << z;
+        };
+        expectAgreement();
+        // Written into the shared uniform tile first, then into own tiles.
+        map.setPixel(MapPos{1, 0, 0}, 1);
+        expectAgreement();
+        map.unPack(MapPos{}, MapPos{});
+        for (int z = 0; z < h; z += 3)
+            for (int x = z % 5; x < w; x += 7)
+                map.setPixel(MapPos{x, 0, z}, 1u + static_cast<unsigned>(x % 2));
+        expectAgreement();
+        map.setPixel(MapPos{w - 1, 0, h - 1}, 1);
+        map.orPixel(MapPos{0, 0, h - 1}, 1);
+        expectAgreement();
+        map.setPixel(MapPos{w - 1, 0, h - 1}, 0);
+        expectAgreement();
+        // A loaded file replaces every tile.
+        CellMap other("b", c.level, c.depth, c.tileBits, c.xBits, c.zBits);
+        other.unPack(MapPos{}, MapPos{});
+        other.setPixel(MapPos{w / 2, 0, h / 2}, 1);
+        vorn::mox2::io::MemStream memory;
+        vorn::mox2::io::INonlinearStream* stream = static_cast<vorn::mox2::io::IMemStream*>(&memory);
+        ASSERT_TRUE(other.saveRawFile(stream));
+        stream->seek(vorn::mox2::io::SOBegin, 0);
+        ASSERT_TRUE(map.loadRawFile(stream));
+        expectAgreement();
+    }
+}
+
 } // namespace

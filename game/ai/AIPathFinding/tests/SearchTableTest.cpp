@@ -269,6 +269,57 @@ TEST(SearchTable, LocalSearchesOverHeightsAtCoarseLevels)
     expectRows(sliced, expected);
 }
 
+// Maps that do not cover the grid: a vehicle whose finest level has no map
+// (blocked everywhere) and a map of a quarter of the grid (free beyond
+// it). The walk checks every square's level and place here.
+TEST(SearchTable, LocalSearchesOnMapsThatDoNotCoverTheGrid)
+{
+    pathtest::GridScope grid(9, 9);
+    LocalMap coarse("Coarse", nullptr, false, 0.0f, 45.0f, 1, 2, 9, 9);
+    CellMap* level1 = coarse.getLevelMap(1);
+    level1->unPack(MapPos{}, MapPos{});
+    std::mt19937 rng(333);
+    for (int i = 0; i < 400; ++i) {
+        const int x = static_cast<int>(rng() % 512), z = static_cast<int>(rng() % 512);
+        for (int dz = 0; dz < 16; dz += 2)
+            for (int dx = 0; dx < 16; dx += 2)
+                level1->setPixel(MapPos{x + dx, 0, z + dz}, 1);
+    }
+    coarse.createLODAIMap(2);
+    Vehicle finest(&coarse, 0, 0);
+    LocalMap quarter("Quarter", nullptr, false, 0.0f, 45.0f, 0, 2, 8, 8);
+    quarter.getLevelMap(0)->unPack(MapPos{}, MapPos{});
+    for (int x = 20; x < 250; ++x)
+        for (int z = 100; z < 104; ++z)
+            quarter.getLevelMap(0)->setPixel(MapPos{x, 0, z}, 1);
+    quarter.createLODAIMap(1);
+    quarter.createLODAIMap(2);
+    Vehicle small(&quarter, 0, 0);
+    const struct {
+        const char* name;
+        Vehicle* vehicle;
+        MapPos start, goal;
+    } queries[] = {
+        {"finest level without a map", &finest, {10, 0, 10}, {300, 0, 420}},
+        {"out of the map", &small, {30, 0, 30}, {400, 0, 300}},
+        {"round the wall", &small, {60, 0, 60}, {60, 0, 200}},
+    };
+    AStar engine;
+    std::vector<Row> rows, sliced;
+    for (const auto& q : queries) {
+        Logged<AStarLocalSearch> type;
+        type.initNormal(q.vehicle, q.start, q.goal, 0.0f, -1.0f);
+        runBoth(q.name, engine, type, rows, sliced);
+    }
+    const std::vector<Row> expected = {
+        {"finest level without a map", true, 854, 0xcc2234bb635d4f88ull, 177, 0xb17efb047efb2d4dull, 10992, 463018763},
+        {"out of the map", true, 9124, 0x8f33725c269c4afdull, 162, 0x7a099413df3f5723ull, 10288, 513361156},
+        {"round the wall", true, 1549, 0xf80bb3667efac8d5ull, 58, 0x8c5699bfd6d93421ull, 3648, 1178059975},
+    };
+    expectRows(rows, expected);
+    expectRows(sliced, expected);
+}
+
 // Strategic searches over the blocks of the flat map, after the strategic
 // map was built (which runs its own searches on the engines).
 TEST(SearchTable, StrategicSearches)
