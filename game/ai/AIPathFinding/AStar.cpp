@@ -122,6 +122,23 @@ double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() :
 
 } // namespace
 
+std::uint64_t coinFlipStatesPlain(std::uint32_t s, std::int32_t* states) { return statesInCycle(s, states); }
+
+bool coinFlipStatesVector(std::uint32_t s, std::int32_t* states, std::uint64_t& bits)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (!hasAvx2())
+        return false;
+    bits = statesInCycleAvx2(s, states);
+    return true;
+#else
+    (void)s;
+    (void)states;
+    (void)bits;
+    return false;
+#endif
+}
+
 void CoinFlips::refill()
 {
     // The flips not used yet come again at the batch's start.

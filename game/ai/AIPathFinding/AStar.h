@@ -52,6 +52,13 @@ struct SearchNode {
 // A walk takes the flips as one word of its own, which stays in a register:
 // the next flip in bit 0 and above the last one a set bit, so that the word
 // tells how many are left.
+// The two forms of a batch of coin flips (the states after s, inside the
+// generator's cycle, into states; their flips as bits), open to the tests
+// so that the form this processor does not pick is checked too.
+std::uint64_t coinFlipStatesPlain(std::uint32_t s, std::int32_t* states);
+// False where the processor lacks the vector form; states are then unset.
+bool coinFlipStatesVector(std::uint32_t s, std::int32_t* states, std::uint64_t& bits);
+
 class CoinFlips {
 public:
     static constexpr int kBatch = 63;

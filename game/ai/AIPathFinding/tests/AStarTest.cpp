@@ -430,3 +430,33 @@ TEST(AStarTest, OpenListOrdersEqualKeysByTheSharedGeneratorsFlips)
     }
     mox2::Rand.mState = kept;
 }
+
+// Both forms of a batch of flips give the shared generator's own next
+// states, at the cycle's ends and inside it; the processor runs only one.
+TEST(AStarTest, BothFormsOfTheCoinFlipsAreTheGeneratorsOwnSteps)
+{
+    constexpr int kMade = CoinFlips::kBatch + 1;
+    std::mt19937 pick(7);
+    std::vector<std::uint32_t> starts = {1u, 2u, 0x3FFFFF00u, 0x3FFFFEFFu, 2147483645u};
+    for (int i = 0; i < 200; ++i)
+        starts.push_back(1u + pick() % 2147483645u);
+    for (const std::uint32_t s : starts) {
+        mox2::Random chain;
+        chain.mState = static_cast<std::int32_t>(s);
+        std::vector<std::int32_t> want(kMade);
+        std::uint64_t wantBits = 0;
+        for (int i = 0; i < kMade; ++i) {
+            want[i] = chain.getRaw();
+            wantBits |= static_cast<std::uint64_t>(((want[i] >> 7) | 1) + 1 < (1 << 23)) << i;
+        }
+        std::vector<std::int32_t> plain(kMade, -1);
+        EXPECT_EQ(coinFlipStatesPlain(s, plain.data()), wantBits) << s;
+        EXPECT_EQ(plain, want) << s;
+        std::vector<std::int32_t> vector(kMade, -1);
+        std::uint64_t bits = 0;
+        if (coinFlipStatesVector(s, vector.data(), bits)) {
+            EXPECT_EQ(bits, wantBits) << s;
+            EXPECT_EQ(vector, want) << s;
+        }
+    }
+}
