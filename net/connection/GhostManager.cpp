@@ -379,17 +379,18 @@ void GhostManager::update(unsigned tick)
     // others, and the frame has moved them out of the cache.
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
-            GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
-            __builtin_prefetch(ghost, 1);
-            m_sendHeap.push_back(SendHeapEntry{0.0f, ghost});
+            const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
+            __builtin_prefetch(m_ghostsById[id], 1);
+            m_sendHeap.push(0.0f, id);
         }
-    for (SendHeapEntry& entry : m_sendHeap) {
-        GhostObject* ghost = entry.m_ghost;
+    DueGhostHeap::Entry* entry = m_sendHeap.data();
+    for (std::size_t i = 0; i < m_sendHeap.size(); ++i) {
+        GhostObject* ghost = m_ghostsById[entry[i].id];
         ghost->m_accumulatedPriority += ghost->m_priority;
-        entry.m_accumulatedPriority = ghost->m_accumulatedPriority;
+        entry[i].key = ghost->m_accumulatedPriority;
     }
     // One heap build over all due ghosts is linear; pushing one by one is not.
-    std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
+    m_sendHeap.make();
 }
 
 void GhostManager::reset()
@@ -587,10 +588,9 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
 
     for (int tries = 0; tries < kTriesPerPacket && !m_sendHeap.empty() && m_recordsThisPacket < kMaxRecords;
          ++tries) {
-        std::pop_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
-        GhostObject* ghost = m_sendHeap.back().m_ghost;
-        m_sendHeap.pop_back();
-        if (sendData(*stream, ghost->m_state, ghost, false)) {
+        // A ghost deleted while it waited (no update since) is passed over.
+        GhostObject* ghost = m_ghostsById[m_sendHeap.pop().id];
+        if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
             ghost->m_accumulatedPriority = 0.0f;
             continue;
         }
