@@ -235,6 +235,10 @@ private:
     float m_lowestPriority = 10000.0f;
     INetClientPlayer* m_player = nullptr;
     std::set<uint16_t> m_ghostableIds;
+    // Whether m_controlGhostableId was found in m_ghostableIds; an id that
+    // is there stays until removeGhostable takes it out.
+    bool m_controlGhostable = false;
+    uint16_t m_controlGhostableId = 0;
     bool m_clientReady = false;
     bool m_idsExhaustedLogged = false;
 
