@@ -157,6 +157,36 @@ TEST(BitStream, HeaderReservedEarlierIsFilledInLater)
     EXPECT_FALSE(s.setWritePosition(p)) << "refused while reading";
 }
 
+TEST(BitStream, AFieldWrittenOverOthersChangesOnlyItsOwnBits)
+{
+    // Every width at every position of a 21-byte buffer (words, the word
+    // boundaries and the short end), over a buffer full of ones and of a
+    // pattern: only the field's bits change.
+    constexpr unsigned kBytes = 21;
+    std::mt19937 random(11);
+    for (int n = 1; n <= 32; ++n)
+        for (unsigned at = 0; at + unsigned(n) <= kBytes * 8; ++at) {
+            unsigned char buffer[kBytes];
+            for (unsigned i = 0; i < kBytes; ++i)
+                buffer[i] = (at + unsigned(n)) % 2 ? 0xFF : static_cast<unsigned char>(random());
+            unsigned char expected[kBytes];
+            std::memcpy(expected, buffer, kBytes);
+            const unsigned value = static_cast<unsigned>(random());
+            for (int bit = 0; bit < n; ++bit) {
+                const unsigned position = at + unsigned(bit);
+                const unsigned char one = static_cast<unsigned char>(1u << (position % 8));
+                expected[position / 8] = static_cast<unsigned char>(
+                    (value >> bit) & 1u ? expected[position / 8] | one : expected[position / 8] & ~one);
+            }
+            BitStream s(kBytes);
+            ASSERT_TRUE(s.setData(buffer, kBytes));
+            ASSERT_TRUE(s.setPosition(BSPosition{at, BSModeWrite}));
+            ASSERT_TRUE(s.writeUnsigned(value, n));
+            EXPECT_EQ(s.getWritePosition(), at + unsigned(n));
+            ASSERT_EQ(std::memcmp(s.getData(), expected, kBytes), 0) << n << " bits at " << at;
+        }
+}
+
 TEST(BitStream, RollbackRestoresCursorSizeModeAndClearsTheError)
 {
     BitStream s(64);
