@@ -187,6 +187,38 @@ TEST(BitStream, AFieldWrittenOverOthersChangesOnlyItsOwnBits)
         }
 }
 
+TEST(BitStream, BitsCopiedFromAnotherBufferArriveAsTheyLayThere)
+{
+    // Any run of a source's bits, from any bit of it, to any place of the
+    // stream: the stream holds the same bits, and those around them stay.
+    std::mt19937 random(5);
+    unsigned char source[40];
+    for (unsigned char& byte : source)
+        byte = static_cast<unsigned char>(random());
+    for (unsigned from = 0; from < 16; ++from)
+        for (unsigned count = 1; from + count <= sizeof source * 8 && count <= 200; count += 7)
+            for (unsigned start = 0; start < 72; start += 5) {
+                BitStream s(48);
+                if (start)
+                    ASSERT_TRUE(s.skipBits(start));
+                ASSERT_TRUE(s.writeUnsigned(0x3FF, 10));
+                ASSERT_TRUE(s.setPosition(BSPosition{start, BSModeWrite}));
+                ASSERT_TRUE(s.writeBitsFrom(source, from, count));
+                EXPECT_EQ(s.getWritePosition(), start + count);
+                for (unsigned bit = 0; bit < count; ++bit) {
+                    const unsigned got = (s.getData()[(start + bit) / 8] >> ((start + bit) % 8)) & 1u;
+                    const unsigned want = (source[(from + bit) / 8] >> ((from + bit) % 8)) & 1u;
+                    ASSERT_EQ(got, want) << "bit " << bit << " of " << count << " from " << from << " at " << start;
+                }
+                // The ten ones written first, where the copy did not reach,
+                // and nothing before the copy.
+                for (unsigned bit = count; bit < 10; ++bit)
+                    ASSERT_EQ((s.getData()[(start + bit) / 8] >> ((start + bit) % 8)) & 1u, 1u);
+                for (unsigned bit = 0; bit < start; ++bit)
+                    ASSERT_EQ((s.getData()[bit / 8] >> (bit % 8)) & 1u, 0u);
+            }
+}
+
 TEST(BitStream, RollbackRestoresCursorSizeModeAndClearsTheError)
 {
     BitStream s(64);
