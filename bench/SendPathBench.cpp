@@ -19,9 +19,7 @@
 //
 // bench-links: @program
 
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -42,6 +40,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/DemoLevelCopy.h"
 #include "core/math/RenderView.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayerManager.h"
@@ -55,8 +54,6 @@
 #include "net/transport/Datagrams.h"
 #include "net/transport/NetServer.h"
 #include "net/transport/tests/LoopbackEndpoint.h"
-
-extern char** environ;
 
 using namespace vorn;
 namespace fs = std::filesystem;
@@ -74,71 +71,6 @@ constexpr std::uint8_t kLanConnection = 5;
 constexpr auto kTick = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
 // Long enough for the transport's thread to take the clients' answers.
 constexpr auto kAnswerWait = std::chrono::milliseconds(2);
-
-bool isCheckout(const fs::path& root)
-{
-    std::error_code error;
-    return fs::is_regular_file(root / "mods" / "make_archives.py", error) &&
-           fs::is_regular_file(root / "mods" / "demo" / "init.con", error);
-}
-
-fs::path searchUpwards(fs::path from)
-{
-    for (; !from.empty(); from = from.parent_path()) {
-        if (isCheckout(from))
-            return from;
-        if (from == from.parent_path())
-            break;
-    }
-    return {};
-}
-
-// The checkout holding mods/demo, wherever the benchmark is run from.
-fs::path findCheckout()
-{
-    if (const char* named = std::getenv("GAMEHOST_SOURCE_DIR"); named && isCheckout(named))
-        return named;
-    std::error_code error;
-    for (const fs::path& from : {fs::current_path(error), fs::read_symlink("/proc/self/exe", error).parent_path()})
-        if (fs::path found = searchUpwards(from); !found.empty())
-            return found;
-    if (isCheckout(GAMEHOST_REPO_DIR))
-        return GAMEHOST_REPO_DIR;
-    throw std::runtime_error("no checkout with mods/demo found: set GAMEHOST_SOURCE_DIR to the repository");
-}
-
-// Runs a program with its arguments as given (no shell) and waits for it.
-bool runProgram(const std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A UDP port free on 127.0.0.1 now.
-int freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    if (s >= 0)
-        ::close(s);
-    if (port == 0)
-        throw std::runtime_error("no free UDP port on 127.0.0.1");
-    return port;
-}
 
 // A client over loopback UDP doing what the transport asks of a client: it
 // connects, acknowledges what arrived and answers pings. It sends one data
@@ -321,18 +253,11 @@ private:
 struct Level {
     Level()
     {
-        const fs::path checkout = findCheckout();
+        const fs::path checkout = bench::findDemoCheckout();
         folder = fs::temp_directory_path() / ("gamehost-sendpath-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "mods");
-        fs::copy(checkout / "mods" / "demo", folder / "mods" / "demo", fs::copy_options::recursive);
-        if (!runProgram({"python3", (checkout / "mods" / "demo_maps.py").string(), GAMEHOST_DEMO_PATH_MAPS,
-                         (folder / "mods" / "demo").string()}))
-            throw std::runtime_error("building the demo level's path-finding maps failed");
-        if (!runProgram({"python3", (checkout / "mods" / "make_archives.py").string(), (folder / "mods").string(),
-                         (folder / "mods").string()}))
-            throw std::runtime_error("packing the demo mod failed");
-        port = freePort();
+        bench::copyDemoMod(checkout, folder);
+        bench::packDemoMod(checkout, folder);
+        port = bench::freeUdpPort();
         // Later lines win: loopback, room for 64, a round longer than the run, quick spawns.
         std::ofstream(folder / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
             << "game.serverIP 127.0.0.1\ngame.serverPort " << port

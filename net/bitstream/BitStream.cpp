@@ -216,27 +216,32 @@ bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsign
     }
     unsigned done = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // 56 bits a step: an eight-byte window of the source, shifted, into
-        // an eight-byte window of the buffer while the buffer has one.
+        // Up to a word a step: eight bytes of the source, shifted, into the
+        // buffer's eight-byte word the cursor is in (the words fields go
+        // into, see writeUnsigned), while the source has eight bytes there.
         const unsigned sourceEnd = (from + count + 7) / 8;
-        while (count - done >= 56) {
+        while (done < count) {
             const unsigned at = from + done;
-            if (at / 8 + 8 > sourceEnd || m_writePosition / 8 + 8 > m_capacity)
+            const uint32_t word = m_writePosition / 64;
+            if (at / 8 + 8 > sourceEnd || (uint64_t(word) + 1) * 8 > m_capacity)
                 break;
+            const unsigned into = m_writePosition % 64;
+            unsigned take = count - done;
+            take = take < 64 - into ? take : 64 - into;
+            take = take < 64 - at % 8 ? take : 64 - at % 8;
+            const uint64_t field = take == 64 ? ~0ull : (1ull << take) - 1;
             uint64_t value;
             std::memcpy(&value, source + at / 8, 8);
-            value = (value >> (at % 8)) & ((1ull << 56) - 1);
-            const unsigned shift = m_writePosition % 8;
-            unsigned char* out = m_data + m_writePosition / 8;
-            uint64_t window;
-            std::memcpy(&window, out, 8);
-            const uint64_t mask = ((1ull << 56) - 1) << shift;
-            window = (window & ~mask) | (value << shift);
-            std::memcpy(out, &window, 8);
-            m_writePosition += 56;
+            value = (value >> (at % 8)) & field;
+            unsigned char* out = m_data + uint64_t(word) * 8;
+            uint64_t bits;
+            std::memcpy(&bits, out, 8);
+            bits = (bits & ~(field << into)) | (value << into);
+            std::memcpy(out, &bits, 8);
+            m_writePosition += take;
             if (m_writePosition > m_size)
                 m_size = m_writePosition;
-            done += 56;
+            done += take;
         }
     }
     for (; done < count; done += 32) {

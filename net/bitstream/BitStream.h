@@ -102,25 +102,39 @@ public:
             setError(WriteOverrun);
             return false;
         }
-        const unsigned shift = m_writePosition % 8;
-        const uint64_t mask = ((1ull << n) - 1) << shift;
-        const uint64_t bits = (uint64_t(value) << shift) & mask;
-        unsigned char* out = m_data + m_writePosition / 8;
         if constexpr (std::endian::native == std::endian::little) {
-            // One eight-byte window where the buffer has it: the bytes are
-            // the little-endian value, and the bits around the field keep
-            // what they held.
-            if (m_writePosition / 8 + 8 <= m_capacity) {
-                uint64_t window;
-                std::memcpy(&window, out, 8);
-                window = (window & ~mask) | bits;
-                std::memcpy(out, &window, 8);
+            // The eight-byte words of the buffer from its start, each the
+            // little-endian value of its bits: a field goes into the one or
+            // two words it lies in, and the bits around it keep what they
+            // held. Fields written one after the other read back the word
+            // the last one stored at the same place, which the core hands
+            // on at once (a window at every byte would not line up with it).
+            const uint32_t word = m_writePosition / 64;
+            const unsigned at = m_writePosition % 64;
+            if ((uint64_t(word) + 2) * 8 <= m_capacity) {
+                unsigned char* out = m_data + uint64_t(word) * 8;
+                const uint64_t field = (1ull << n) - 1;
+                uint64_t low;
+                std::memcpy(&low, out, 8);
+                low = (low & ~(field << at)) | ((uint64_t(value) & field) << at);
+                std::memcpy(out, &low, 8);
+                if (at + unsigned(n) > 64) {
+                    const unsigned over = at + unsigned(n) - 64;
+                    uint64_t high;
+                    std::memcpy(&high, out + 8, 8);
+                    high = (high & ~((1ull << over) - 1)) | ((uint64_t(value) & field) >> (64 - at));
+                    std::memcpy(out + 8, &high, 8);
+                }
                 m_writePosition = static_cast<uint32_t>(end);
                 if (m_writePosition > m_size)
                     m_size = m_writePosition;
                 return true;
             }
         }
+        const unsigned shift = m_writePosition % 8;
+        const uint64_t mask = ((1ull << n) - 1) << shift;
+        const uint64_t bits = (uint64_t(value) << shift) & mask;
+        unsigned char* out = m_data + m_writePosition / 8;
         writeWindow(out, mask, bits, shift + unsigned(n));
         m_writePosition = static_cast<uint32_t>(end);
         if (m_writePosition > m_size)

@@ -365,6 +365,8 @@ void GhostManager::addGhostable(unsigned short networkId)
 
 bool GhostManager::removeGhostable(unsigned short networkId)
 {
+    if (networkId == m_controlGhostableId)
+        m_controlGhostable = false;
     return m_ghostableIds.erase(networkId) > 0;
 }
 
@@ -379,17 +381,21 @@ void GhostManager::update(unsigned tick)
     // others, and the frame has moved them out of the cache.
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
-            GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
-            __builtin_prefetch(ghost, 1);
-            m_sendHeap.push_back(SendHeapEntry{0.0f, ghost});
+            const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
+            __builtin_prefetch(m_ghostsById[id], 1);
+            m_sendHeap.push(0.0f, id);
         }
-    for (SendHeapEntry& entry : m_sendHeap) {
-        GhostObject* ghost = entry.m_ghost;
+    DueGhostHeap::Entry* entry = m_sendHeap.data();
+    for (std::size_t i = 0; i < m_sendHeap.size(); ++i) {
+        GhostObject* ghost = m_ghostsById[entry[i].id];
         ghost->m_accumulatedPriority += ghost->m_priority;
-        entry.m_accumulatedPriority = ghost->m_accumulatedPriority;
+        entry[i].key = ghost->m_accumulatedPriority;
+        // Most due ghosts are written this cycle: their descriptors are
+        // asked for now, far from the cache as they are.
+        __builtin_prefetch(ghost->m_descriptor);
     }
     // One heap build over all due ghosts is linear; pushing one by one is not.
-    std::make_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
+    m_sendHeap.make();
 }
 
 void GhostManager::reset()
@@ -587,10 +593,9 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
 
     for (int tries = 0; tries < kTriesPerPacket && !m_sendHeap.empty() && m_recordsThisPacket < kMaxRecords;
          ++tries) {
-        std::pop_heap(m_sendHeap.begin(), m_sendHeap.end(), SendHeapLess());
-        GhostObject* ghost = m_sendHeap.back().m_ghost;
-        m_sendHeap.pop_back();
-        if (sendData(*stream, ghost->m_state, ghost, false)) {
+        // A ghost deleted while it waited (no update since) is passed over.
+        GhostObject* ghost = m_ghostsById[m_sendHeap.pop().id];
+        if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
             ghost->m_accumulatedPriority = 0.0f;
             continue;
         }
@@ -776,9 +781,17 @@ bool GhostManager::updatePlayerControlObject(INetClientPlayer* player, int count
 
 bool GhostManager::writeControlObjectState(BitStream* stream)
 {
-    if (!stream || m_lastAppliedAction == -1 || !m_ghostableIds.count(m_controlObjectId))
+    if (!stream || m_lastAppliedAction == -1)
         return false;
+    // The set is asked once per control object, not once per packet.
+    if (!m_controlGhostable || m_controlGhostableId != m_controlObjectId) {
+        m_controlGhostable = m_ghostableIds.count(m_controlObjectId) > 0;
+        m_controlGhostableId = m_controlObjectId;
+        if (!m_controlGhostable)
+            return false;
+    }
     mox2::io::NetworkManager* manager = registry();
+    // One look-up of the descriptor for the whole state.
     NetworkableDescriptor* descriptor = manager ? manager->getDescriptor(m_controlObjectId) : nullptr;
     if (!descriptor)
         return false;
@@ -822,15 +835,15 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
         // the new baseline's notice.
         if (newSlot == m_ackedBaseline)
             m_ackedBaseline = -1;
-        if (!manager->getBaseLine(m_baselines[newSlot], m_controlObjectId))
+        if (!manager->getBaseLine(m_baselines[newSlot], descriptor))
             return fail();
         stream->writeUnsigned(static_cast<unsigned>(newSlot), 3);
-        if (!manager->getNetUpdate(*stream, m_controlObjectId, nullptr, mox2::io::StatePrecisionFull, false))
+        if (!manager->getNetUpdate(*stream, descriptor, nullptr, mox2::io::StatePrecisionFull, false))
             return fail();
     } else {
         stream->writeBool(true);
         stream->writeUnsigned(static_cast<unsigned>(m_ackedBaseline), 3);
-        if (!manager->getNetUpdateDelta(*stream, m_controlObjectId, m_baselines[m_ackedBaseline], nullptr,
+        if (!manager->getNetUpdateDelta(*stream, descriptor, m_baselines[m_ackedBaseline], nullptr,
                                         mox2::io::StatePrecisionFull, false))
             return fail();
     }

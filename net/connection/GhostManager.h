@@ -20,6 +20,7 @@
 
 #include "core/memory/IMemoryPool.h"
 #include "core/math/Mat4.h"
+#include "net/connection/DueGhostHeap.h"
 #include "net/connection/PlayerAction.h"
 #include "net/connection/StreamManager.h"
 #include "net/replication/Networkable.h"
@@ -192,19 +193,9 @@ private:
     void writeHeaderAndKeep(mox2::io::BitStream& stream, bool control);
 
     int32_t m_recordsThisPacket = 0;
-    // The due ghosts, keyed by their accumulated priority as it stands while
-    // they wait: it changes only when one is sent, after it left the heap.
-    struct SendHeapEntry {
-        float m_accumulatedPriority;
-        GhostObject* m_ghost;
-    };
-    struct SendHeapLess {
-        bool operator()(const SendHeapEntry& a, const SendHeapEntry& b) const
-        {
-            return a.m_accumulatedPriority < b.m_accumulatedPriority;
-        }
-    };
-    std::vector<SendHeapEntry> m_sendHeap;
+    // The due ghosts by id, keyed by their accumulated priority as it stands
+    // while they wait: it changes only when one is sent, after it left the heap.
+    DueGhostHeap m_sendHeap;
     SaveListEntry* m_currentSaveEntry = nullptr;
     // Ghosts by network id, in pages of 256 ids made on first use: the
     // relevance walk and the changed-state pass look ghosts up per object
@@ -244,6 +235,10 @@ private:
     float m_lowestPriority = 10000.0f;
     INetClientPlayer* m_player = nullptr;
     std::set<uint16_t> m_ghostableIds;
+    // Whether m_controlGhostableId was found in m_ghostableIds; an id that
+    // is there stays until removeGhostable takes it out.
+    bool m_controlGhostable = false;
+    uint16_t m_controlGhostableId = 0;
     bool m_clientReady = false;
     bool m_idsExhaustedLogged = false;
 

@@ -157,6 +157,68 @@ TEST(BitStream, HeaderReservedEarlierIsFilledInLater)
     EXPECT_FALSE(s.setWritePosition(p)) << "refused while reading";
 }
 
+TEST(BitStream, AFieldWrittenOverOthersChangesOnlyItsOwnBits)
+{
+    // Every width at every position of a 21-byte buffer (words, the word
+    // boundaries and the short end), over a buffer full of ones and of a
+    // pattern: only the field's bits change.
+    constexpr unsigned kBytes = 21;
+    std::mt19937 random(11);
+    for (int n = 1; n <= 32; ++n)
+        for (unsigned at = 0; at + unsigned(n) <= kBytes * 8; ++at) {
+            unsigned char buffer[kBytes];
+            for (unsigned i = 0; i < kBytes; ++i)
+                buffer[i] = (at + unsigned(n)) % 2 ? 0xFF : static_cast<unsigned char>(random());
+            unsigned char expected[kBytes];
+            std::memcpy(expected, buffer, kBytes);
+            const unsigned value = static_cast<unsigned>(random());
+            for (int bit = 0; bit < n; ++bit) {
+                const unsigned position = at + unsigned(bit);
+                const unsigned char one = static_cast<unsigned char>(1u << (position % 8));
+                expected[position / 8] = static_cast<unsigned char>(
+                    (value >> bit) & 1u ? expected[position / 8] | one : expected[position / 8] & ~one);
+            }
+            BitStream s(kBytes);
+            ASSERT_TRUE(s.setData(buffer, kBytes));
+            ASSERT_TRUE(s.setPosition(BSPosition{at, BSModeWrite}));
+            ASSERT_TRUE(s.writeUnsigned(value, n));
+            EXPECT_EQ(s.getWritePosition(), at + unsigned(n));
+            ASSERT_EQ(std::memcmp(s.getData(), expected, kBytes), 0) << n << " bits at " << at;
+        }
+}
+
+TEST(BitStream, BitsCopiedFromAnotherBufferArriveAsTheyLayThere)
+{
+    // Any run of a source's bits, from any bit of it, to any place of the
+    // stream: the stream holds the same bits, and those around them stay.
+    std::mt19937 random(5);
+    unsigned char source[40];
+    for (unsigned char& byte : source)
+        byte = static_cast<unsigned char>(random());
+    for (unsigned from = 0; from < 16; ++from)
+        for (unsigned count = 1; from + count <= sizeof source * 8 && count <= 200; count += 7)
+            for (unsigned start = 0; start < 72; start += 5) {
+                BitStream s(48);
+                if (start)
+                    ASSERT_TRUE(s.skipBits(start));
+                ASSERT_TRUE(s.writeUnsigned(0x3FF, 10));
+                ASSERT_TRUE(s.setPosition(BSPosition{start, BSModeWrite}));
+                ASSERT_TRUE(s.writeBitsFrom(source, from, count));
+                EXPECT_EQ(s.getWritePosition(), start + count);
+                for (unsigned bit = 0; bit < count; ++bit) {
+                    const unsigned got = (s.getData()[(start + bit) / 8] >> ((start + bit) % 8)) & 1u;
+                    const unsigned want = (source[(from + bit) / 8] >> ((from + bit) % 8)) & 1u;
+                    ASSERT_EQ(got, want) << "bit " << bit << " of " << count << " from " << from << " at " << start;
+                }
+                // The ten ones written first, where the copy did not reach,
+                // and nothing before the copy.
+                for (unsigned bit = count; bit < 10; ++bit)
+                    ASSERT_EQ((s.getData()[(start + bit) / 8] >> ((start + bit) % 8)) & 1u, 1u);
+                for (unsigned bit = 0; bit < start; ++bit)
+                    ASSERT_EQ((s.getData()[bit / 8] >> (bit % 8)) & 1u, 0u);
+            }
+}
+
 TEST(BitStream, RollbackRestoresCursorSizeModeAndClearsTheError)
 {
     BitStream s(64);

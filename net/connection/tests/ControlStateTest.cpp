@@ -188,6 +188,15 @@ TEST_F(ControlStateTest, UnknownObjectOrFailedWriteSendsNothingAndCountsTheIndex
     EXPECT_FALSE(packet(4).present);
 }
 
+TEST_F(ControlStateTest, AnObjectNoLongerKnownToTheClientIsNotSentUntilItIsAgain)
+{
+    EXPECT_TRUE(packet(1).present);
+    ghosts.removeGhostable(600);
+    EXPECT_FALSE(packet(2).present);
+    ghosts.addGhostable(600);
+    EXPECT_TRUE(packet(3).present);
+}
+
 TEST_F(ControlStateTest, ANewBaselineOverTheAcknowledgedSlotWithdrawsTheAcknowledgement)
 {
     GhostManager::m_numDeltasPerBaseLine = 0;
