@@ -309,6 +309,15 @@ bool BBChange::isBailAllowed(Bot* bot)
     return true;
 }
 
+void BBChange::reset(Bot* bot)
+{
+    BBChangeBehaviour::reset(bot);
+    if (const int i = slot(bot); i >= 0) {
+        m_lastEquipment[i] = bot->getCurrentEquipment();
+        m_equipmentTime[i] = gameTime();
+    }
+}
+
 float BBChange::sinceEquipmentChange(Bot* bot, int i)
 {
     const float now = gameTime();

@@ -46,6 +46,9 @@ public:
     ~BBChange() override;
 
     float calculateUrgency(Bot* bot, bool full, float x) override;
+    // The bot's behaviours are set up again for new equipment: its change
+    // starts over from now.
+    void reset(Bot* bot) override;
 
     float modifyForDriver(Information* v, bool isDriver);
     float getRadioStrength(Information* v, Bot* bot);
@@ -61,7 +64,10 @@ public:
 private:
     float cheapStep(Bot* bot, int i, float x);
     float fullStep(Bot* bot, int i, float x);
-    // Seconds since the bot's equipment was last seen to change.
+    // Seconds since the bot's equipment last changed: since it was first
+    // seen, or since the bot's behaviours were last set up for it. Each
+    // vehicle type has a change behaviour of its own, so the one of the
+    // soldier never sees the vehicle a bot was in between.
     float sinceEquipmentChange(Bot* bot, int i);
 
     BBPChangeBase* m_pattern;

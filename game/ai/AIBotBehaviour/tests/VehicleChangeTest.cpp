@@ -419,6 +419,33 @@ TEST_F(Behaviours, FreshlyChangedBotRampsUpOverTenSeconds)
     }
 }
 
+// A bot back on foot from a vehicle warms to the next change afresh, though
+// the soldier's change behaviour never saw the vehicle: the bot's behaviours
+// set up again for its soldier restart the ramp, so that a bot just out of
+// a vehicle does not board it again at once.
+TEST_F(Behaviours, BotBackOnFootRampsUpAgain)
+{
+    Record& car = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
+    car.strengths({3, 4});
+    world.environment.hardware = {car.handle};
+    world.bot.botType = 0;
+    BBPChange pattern(2);
+    BBChange change(2, 0, &pattern, nullptr, weights);
+    world.timer.gameTime = 100.0f;
+    full(change);
+    world.timer.gameTime = 130.0f;
+    EXPECT_FLOAT_EQ(full(change), 4.0f);
+    // In the car and out again, as the bot's vehicle changes set its
+    // behaviours up.
+    world.timer.gameTime = 131.0f;
+    change.reset(&world.bot);
+    const std::pair<float, float> steps[] = {{131.0f, 0.0f}, {136.0f, 2.0f}, {141.0f, 4.0f}};
+    for (auto [time, urgency] : steps) {
+        world.timer.gameTime = time;
+        EXPECT_FLOAT_EQ(full(change), urgency) << time;
+    }
+}
+
 // A car of the other side is a candidate while empty, never while somebody
 // of that side sits anywhere in it.
 TEST_F(Behaviours, ChangeSkipsVehiclesMannedByTheEnemy)
