@@ -6,6 +6,7 @@
 // one shared copy. Writers unPack the area they change and may pack it again.
 // Two files: the tiled ".raw" and the one-byte-per-pixel "8Bit.raw".
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -139,7 +140,8 @@ private:
         const int mask = m_tileSize - 1;
         const unsigned px = static_cast<unsigned>((x & mask) >> m_level);
         const unsigned pz = static_cast<unsigned>((z & mask) >> m_level);
-        const unsigned bit = (px + (pz << (m_tileBits - m_level))) << m_depth;
+        // A tile narrower than a pixel holds that one pixel: pz is 0 then.
+        const unsigned bit = (px + (pz << std::max(m_tileBits - m_level, 0))) << m_depth;
         shift = bit & 31u;
         return m_tiles[static_cast<std::size_t>(slot)] + (bit >> 5);
     }
