@@ -19,8 +19,9 @@ of the bot placed that far from its entry). It also reports, without
 checking them, the kills made from vehicles (a "scoreEvent" of kind "kill"
 with the car's guns, the armoured car's cannon or the vehicle itself) and
 the bots' exits from vehicles ("exitVehicle" of a vehicle other than the
-soldier): a driver leaves his vehicle only when it is wrecked or he is
-ordered out, and neither comes within every round.
+soldier): a bot leaves a vehicle when it is hit, when he is ordered out,
+or for a seat or his own feet that weigh more, and none of these comes
+within every round.
 """
 import math
 import os
