@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -184,8 +185,19 @@ void PriQueue::notify(SearchNode* node)
         decrease(node);
 }
 
+namespace {
+
+// A removal takes at most two coin flips a level: one that has them all
+// before it starts runs without looking for a refill. The flips are the
+// same either way, since a refill goes on from the state the last flip left.
+unsigned levelsAbove(unsigned slot) { return 31u - static_cast<unsigned>(__builtin_clz(slot)); }
+
+} // namespace
+
 VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving)
 {
+    // Most climbs end after a level or two: a check a level costs less here
+    // than counting the levels first.
     CoinFlips::Draw draw = m_flips.start(mox2::Rand.mState);
     Slot* const heap = m_heap.data();
     unsigned* const slots = m_slotOf.data();
@@ -221,23 +233,26 @@ VORN_SEARCH_CLONES void PriQueue::pop()
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
     // equal keys; their outcomes select by masks, without branches.
-    while (2 * hole + 1 < n) {
-        if (__builtin_expect(!draw.has(2), 0))
-            m_flips.refill(draw);
-        const unsigned left = 2 * hole;
-        const Slot l = heap[left], r = heap[left + 1];
-        const bool right = movesBefore(draw, r, l);
-        const Slot chosen = l ^ ((l ^ r) & -static_cast<Slot>(right));
-        const bool up = movesBefore(draw, chosen, moving);
-        const Slot stay = moving ^ ((moving ^ chosen) & -static_cast<Slot>(up));
-        moving ^= chosen ^ stay;
-        heap[hole] = stay;
-        slots[idOf(stay)] = hole;
-        hole = left + right;
-        // The level after the next, whichever way the walk goes; near the
-        // bottom the end, so that no branch decides.
-        __builtin_prefetch(heap + std::min(4 * hole, n));
-    }
+    const auto descend = [&](auto checked) {
+        while (2 * hole + 1 < n) {
+            if (checked && __builtin_expect(!draw.has(2), 0))
+                m_flips.refill(draw);
+            const unsigned left = 2 * hole;
+            const Slot l = heap[left], r = heap[left + 1];
+            const bool right = movesBefore(draw, r, l);
+            const Slot chosen = right ? r : l;
+            const bool up = movesBefore(draw, chosen, moving);
+            const Slot stay = moving ^ ((moving ^ chosen) & -static_cast<Slot>(up));
+            moving ^= chosen ^ stay;
+            heap[hole] = stay;
+            slots[idOf(stay)] = hole;
+            hole = left + right;
+        }
+    };
+    if (__builtin_expect(draw.has(static_cast<int>(2 * levelsAbove(n))), 1))
+        descend(std::false_type{});
+    else
+        descend(std::true_type{});
     // A last hole with one child.
     if (2 * hole < n) {
         if (!draw.has(1))

@@ -74,6 +74,14 @@ public:
             bits >>= t;
             return result & 1u;
         }
+        // a < b, on a tie the next flip: a tie lets the flip carry b one
+        // higher, so one comparison decides either way.
+        bool before(std::uint64_t a, std::uint64_t b)
+        {
+            const bool result = a < b + (bits & 1u);
+            bits >>= a == b;
+            return result;
+        }
         // At least count flips left.
         bool has(int count) const { return (bits >> count) != 0; }
         int left() const { return 63 - __builtin_clzll(bits); }
@@ -155,7 +163,7 @@ private:
     // compare as their keys where those differ.
     static bool movesBefore(CoinFlips::Draw& draw, Slot moving, Slot other)
     {
-        return draw.take((moving ^ other) >> 32 == 0, moving < other);
+        return draw.before(moving >> 32, other >> 32);
     }
     static unsigned idOf(Slot slot) { return static_cast<std::uint32_t>(slot); }
     void siftUp(unsigned slot, Slot moving);
