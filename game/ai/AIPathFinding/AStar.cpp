@@ -194,7 +194,7 @@ unsigned levelsAbove(unsigned slot) { return 31u - static_cast<unsigned>(__built
 
 } // namespace
 
-VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving)
+[[gnu::always_inline]] inline void PriQueue::climb(unsigned slot, Slot moving)
 {
     // Most climbs end after a level or two: a check a level costs less here
     // than counting the levels first.
@@ -216,7 +216,7 @@ VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving)
     mox2::Rand.mState = m_flips.finish(draw);
 }
 
-VORN_SEARCH_CLONES void PriQueue::pop()
+[[gnu::always_inline]] inline void PriQueue::remove()
 {
     if (empty())
         return;
@@ -270,6 +270,10 @@ VORN_SEARCH_CLONES void PriQueue::pop()
     slots[idOf(moving)] = hole;
     mox2::Rand.mState = m_flips.finish(draw);
 }
+
+VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving) { climb(slot, moving); }
+
+VORN_SEARCH_CLONES void PriQueue::pop() { remove(); }
 
 AStar::AStar()
 {
@@ -367,13 +371,15 @@ inline void AStar::pushOnOpenList(SearchNode* node, bool linked)
         linkBucket(node);
     node->mList = SearchNode::kOpenList;
     // Neither new nor closed nodes are queued.
-    m_open.insert(node);
+    const PriQueue::Slot entry = PriQueue::slotOf(node);
+    m_open.m_heap.push_back(entry);
+    m_open.climb(static_cast<unsigned>(m_open.m_heap.size() - 1), entry);
 }
 
 inline void AStar::popFromOpenList()
 {
     SearchNode* top = m_open.top();
-    m_open.pop();
+    m_open.remove();
     if (top)
         top->mList = SearchNode::kNoList;
 }
@@ -492,7 +498,7 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
             if (inClosed)
                 popFromClosedList(node);
             if (inOpen)
-                m_open.decrease(node);
+                m_open.climb(m_open.m_slotOf[node->mId], PriQueue::slotOf(node));
             else
                 pushOnOpenList(node, inClosed);
         }

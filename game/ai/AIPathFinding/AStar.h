@@ -167,6 +167,11 @@ private:
     }
     static unsigned idOf(Slot slot) { return static_cast<std::uint32_t>(slot); }
     void siftUp(unsigned slot, Slot moving);
+    // The walks themselves, made inside the search's loop as well, so that
+    // its many short climbs cost no call.
+    void climb(unsigned slot, Slot moving);
+    void remove();
+    friend class AStar;
     std::vector<Slot> m_heap;
     std::vector<unsigned> m_slotOf;
     const std::vector<SearchNode*>& m_nodes;
