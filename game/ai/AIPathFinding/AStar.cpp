@@ -299,7 +299,9 @@ void AStar::restoreLists()
     // linked with: the goal test, the one place a position may change, sees
     // only the node just taken off the open list, which no bucket holds.
     for (SearchNode* node : m_nodes) {
-        m_hash[bucket(node)] = nullptr;
+        const unsigned b = bucket(node);
+        m_hash[b] = nullptr;
+        m_inUse[b / 64] &= ~(1ull << (b % 64));
         node->~SearchNode();
         SearchNode::s_pool.free(node);
     }
@@ -331,7 +333,10 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
     // is in neither list and is passed over.
     SearchNode* closed = nullptr;
     const int x = candidate->mPos.x, z = candidate->mPos.z, level = candidate->mLevel;
-    for (SearchNode* n = m_hash[bucket(x, z)]; n; n = n->mHashNext)
+    const unsigned b = bucket(x, z);
+    if (!mayHold(b))
+        return candidate;
+    for (SearchNode* n = m_hash[b]; n; n = n->mHashNext)
         if (n->mPos.x == x && n->mPos.z == z && n->mLevel == level) {
             if (n->mList == SearchNode::kOpenList) {
                 inOpen = true;
@@ -349,7 +354,9 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
 
 inline void AStar::linkBucket(SearchNode* node)
 {
-    SearchNode*& head = m_hash[bucket(node)];
+    const unsigned b = bucket(node);
+    m_inUse[b / 64] |= 1ull << (b % 64);
+    SearchNode*& head = m_hash[b];
     node->mHashNext = head;
     head = node;
 }

@@ -263,6 +263,11 @@ private:
     PriQueue m_open{m_nodes};
     // Emptied bucket by bucket from the nodes a search took, never whole.
     std::vector<SearchNode*> m_hash = std::vector<SearchNode*>(kHashSize, nullptr);
+    // A bit a bucket, set while it may hold nodes: small enough to stay in
+    // the nearest cache, where the buckets do not, so that a lookup of a
+    // new position (most of them) reads no bucket.
+    std::uint64_t m_inUse[kHashSize / 64] = {};
+    bool mayHold(unsigned b) const { return (m_inUse[b / 64] >> (b % 64)) & 1u; }
     SearchNode* m_closedList = nullptr;
     int m_nodeCount = 0;
     std::uint32_t m_randBits[8] = {};
