@@ -232,7 +232,7 @@ unsigned levelsAbove(unsigned slot) { return 31u - static_cast<unsigned>(__built
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
-    // equal keys; their outcomes select by masks, without branches.
+    // equal keys; their outcomes select without branches.
     const auto descend = [&](auto checked) {
         while (2 * hole + 1 < n) {
             if (checked && __builtin_expect(!draw.has(2), 0))

@@ -64,16 +64,6 @@ public:
     static constexpr int kBatch = 63;
     struct Draw {
         std::uint64_t bits;
-        // On a tie of keys the next flip, else less. The flip is read either
-        // way and taken only on a tie, so the choice needs no branch.
-        bool take(bool tie, bool less)
-        {
-            // In bit operations, which the compiler keeps free of branches.
-            const std::uint64_t t = tie, l = less;
-            const std::uint64_t result = l ^ ((l ^ bits) & t);
-            bits >>= t;
-            return result & 1u;
-        }
         // a < b, on a tie the next flip: a tie lets the flip carry b one
         // higher, so one comparison decides either way.
         bool before(std::uint64_t a, std::uint64_t b)
