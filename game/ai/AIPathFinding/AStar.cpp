@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -184,8 +185,19 @@ void PriQueue::notify(SearchNode* node)
         decrease(node);
 }
 
-VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving)
+namespace {
+
+// A removal takes at most two coin flips a level: one that has them all
+// before it starts runs without looking for a refill. The flips are the
+// same either way, since a refill goes on from the state the last flip left.
+unsigned levelsAbove(unsigned slot) { return 31u - static_cast<unsigned>(__builtin_clz(slot)); }
+
+} // namespace
+
+[[gnu::always_inline]] inline void PriQueue::climb(unsigned slot, Slot moving)
 {
+    // Most climbs end after a level or two: a check a level costs less here
+    // than counting the levels first.
     CoinFlips::Draw draw = m_flips.start(mox2::Rand.mState);
     Slot* const heap = m_heap.data();
     unsigned* const slots = m_slotOf.data();
@@ -204,7 +216,7 @@ VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving)
     mox2::Rand.mState = m_flips.finish(draw);
 }
 
-VORN_SEARCH_CLONES void PriQueue::pop()
+[[gnu::always_inline]] inline void PriQueue::remove()
 {
     if (empty())
         return;
@@ -220,24 +232,27 @@ VORN_SEARCH_CLONES void PriQueue::pop()
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
-    // equal keys; their outcomes select by masks, without branches.
-    while (2 * hole + 1 < n) {
-        if (__builtin_expect(!draw.has(2), 0))
-            m_flips.refill(draw);
-        const unsigned left = 2 * hole;
-        const Slot l = heap[left], r = heap[left + 1];
-        const bool right = movesBefore(draw, r, l);
-        const Slot chosen = l ^ ((l ^ r) & -static_cast<Slot>(right));
-        const bool up = movesBefore(draw, chosen, moving);
-        const Slot stay = moving ^ ((moving ^ chosen) & -static_cast<Slot>(up));
-        moving ^= chosen ^ stay;
-        heap[hole] = stay;
-        slots[idOf(stay)] = hole;
-        hole = left + right;
-        // The level after the next, whichever way the walk goes; near the
-        // bottom the end, so that no branch decides.
-        __builtin_prefetch(heap + std::min(4 * hole, n));
-    }
+    // equal keys; their outcomes select without branches.
+    const auto descend = [&](auto checked) {
+        while (2 * hole + 1 < n) {
+            if (checked && __builtin_expect(!draw.has(2), 0))
+                m_flips.refill(draw);
+            const unsigned left = 2 * hole;
+            const Slot l = heap[left], r = heap[left + 1];
+            const bool right = movesBefore(draw, r, l);
+            const Slot chosen = right ? r : l;
+            const bool up = movesBefore(draw, chosen, moving);
+            const Slot stay = moving ^ ((moving ^ chosen) & -static_cast<Slot>(up));
+            moving ^= chosen ^ stay;
+            heap[hole] = stay;
+            slots[idOf(stay)] = hole;
+            hole = left + right;
+        }
+    };
+    if (__builtin_expect(draw.has(static_cast<int>(2 * levelsAbove(n))), 1))
+        descend(std::false_type{});
+    else
+        descend(std::true_type{});
     // A last hole with one child.
     if (2 * hole < n) {
         if (!draw.has(1))
@@ -255,6 +270,10 @@ VORN_SEARCH_CLONES void PriQueue::pop()
     slots[idOf(moving)] = hole;
     mox2::Rand.mState = m_flips.finish(draw);
 }
+
+VORN_SEARCH_CLONES void PriQueue::siftUp(unsigned slot, Slot moving) { climb(slot, moving); }
+
+VORN_SEARCH_CLONES void PriQueue::pop() { remove(); }
 
 AStar::AStar()
 {
@@ -280,7 +299,9 @@ void AStar::restoreLists()
     // linked with: the goal test, the one place a position may change, sees
     // only the node just taken off the open list, which no bucket holds.
     for (SearchNode* node : m_nodes) {
-        m_hash[bucket(node)] = nullptr;
+        const unsigned b = bucket(node);
+        m_hash[b] = nullptr;
+        m_inUse[b / 64] &= ~(1ull << (b % 64));
         node->~SearchNode();
         SearchNode::s_pool.free(node);
     }
@@ -312,7 +333,10 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
     // is in neither list and is passed over.
     SearchNode* closed = nullptr;
     const int x = candidate->mPos.x, z = candidate->mPos.z, level = candidate->mLevel;
-    for (SearchNode* n = m_hash[bucket(x, z)]; n; n = n->mHashNext)
+    const unsigned b = bucket(x, z);
+    if (!mayHold(b))
+        return candidate;
+    for (SearchNode* n = m_hash[b]; n; n = n->mHashNext)
         if (n->mPos.x == x && n->mPos.z == z && n->mLevel == level) {
             if (n->mList == SearchNode::kOpenList) {
                 inOpen = true;
@@ -330,7 +354,9 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
 
 inline void AStar::linkBucket(SearchNode* node)
 {
-    SearchNode*& head = m_hash[bucket(node)];
+    const unsigned b = bucket(node);
+    m_inUse[b / 64] |= 1ull << (b % 64);
+    SearchNode*& head = m_hash[b];
     node->mHashNext = head;
     head = node;
 }
@@ -352,13 +378,15 @@ inline void AStar::pushOnOpenList(SearchNode* node, bool linked)
         linkBucket(node);
     node->mList = SearchNode::kOpenList;
     // Neither new nor closed nodes are queued.
-    m_open.insert(node);
+    const PriQueue::Slot entry = PriQueue::slotOf(node);
+    m_open.m_heap.push_back(entry);
+    m_open.climb(static_cast<unsigned>(m_open.m_heap.size() - 1), entry);
 }
 
 inline void AStar::popFromOpenList()
 {
     SearchNode* top = m_open.top();
-    m_open.pop();
+    m_open.remove();
     if (top)
         top->mList = SearchNode::kNoList;
 }
@@ -477,7 +505,7 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
             if (inClosed)
                 popFromClosedList(node);
             if (inOpen)
-                m_open.decrease(node);
+                m_open.climb(m_open.m_slotOf[node->mId], PriQueue::slotOf(node));
             else
                 pushOnOpenList(node, inClosed);
         }

@@ -64,15 +64,13 @@ public:
     static constexpr int kBatch = 63;
     struct Draw {
         std::uint64_t bits;
-        // On a tie of keys the next flip, else less. The flip is read either
-        // way and taken only on a tie, so the choice needs no branch.
-        bool take(bool tie, bool less)
+        // a < b, on a tie the next flip: a tie lets the flip carry b one
+        // higher, so one comparison decides either way.
+        bool before(std::uint64_t a, std::uint64_t b)
         {
-            // In bit operations, which the compiler keeps free of branches.
-            const std::uint64_t t = tie, l = less;
-            const std::uint64_t result = l ^ ((l ^ bits) & t);
-            bits >>= t;
-            return result & 1u;
+            const bool result = a < b + (bits & 1u);
+            bits >>= a == b;
+            return result;
         }
         // At least count flips left.
         bool has(int count) const { return (bits >> count) != 0; }
@@ -155,10 +153,15 @@ private:
     // compare as their keys where those differ.
     static bool movesBefore(CoinFlips::Draw& draw, Slot moving, Slot other)
     {
-        return draw.take((moving ^ other) >> 32 == 0, moving < other);
+        return draw.before(moving >> 32, other >> 32);
     }
     static unsigned idOf(Slot slot) { return static_cast<std::uint32_t>(slot); }
     void siftUp(unsigned slot, Slot moving);
+    // The walks themselves, made inside the search's loop as well, so that
+    // its many short climbs cost no call.
+    void climb(unsigned slot, Slot moving);
+    void remove();
+    friend class AStar;
     std::vector<Slot> m_heap;
     std::vector<unsigned> m_slotOf;
     const std::vector<SearchNode*>& m_nodes;
@@ -250,6 +253,11 @@ private:
     PriQueue m_open{m_nodes};
     // Emptied bucket by bucket from the nodes a search took, never whole.
     std::vector<SearchNode*> m_hash = std::vector<SearchNode*>(kHashSize, nullptr);
+    // A bit a bucket, set while it may hold nodes: small enough to stay in
+    // the nearest cache, where the buckets do not, so that a lookup of a
+    // new position (most of them) reads no bucket.
+    std::uint64_t m_inUse[kHashSize / 64] = {};
+    bool mayHold(unsigned b) const { return (m_inUse[b / 64] >> (b % 64)) & 1u; }
     SearchNode* m_closedList = nullptr;
     int m_nodeCount = 0;
     std::uint32_t m_randBits[8] = {};
