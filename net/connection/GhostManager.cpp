@@ -266,9 +266,10 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     if (GhostObject* ghost = findGhost(networkId)) {
         const bool wasUpdate = ghost->m_state == GhostActionUpdate;
         ghost->m_state = GhostActionUpdate;
-        const bool keep = keepHigher && ghost->m_priority < kTopPriority && ghost->m_priority > priority;
+        float& current = m_priorities[ghost->m_ghostId];
+        const bool keep = keepHigher && current < kTopPriority && current > priority;
         if (!keep)
-            ghost->m_priority = priority;
+            current = priority;
         if (!wasUpdate)
             noteState(ghost);
         return;
@@ -288,8 +289,8 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     ghost->m_state = GhostActionUpdate;
     ghost->m_networkId = networkId;
     ghost->m_descriptor = descriptor;
-    ghost->m_accumulatedPriority = 0.0f;
-    ghost->m_priority = kTopPriority;
+    m_accumulated[ghost->m_ghostId] = 0.0f;
+    m_priorities[ghost->m_ghostId] = kTopPriority;
     ghost->m_stateMask.clear(static_cast<int>(descriptor->m_properties.size()), 0xFFFFFFFFu);
     ghost->m_isStatic = priority < 0.0f;
     ghost->m_ghostable = true;
@@ -319,7 +320,7 @@ void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
 void GhostManager::removeGhostObject(GhostObject* ghost)
 {
     ghost->m_state = GhostActionRemove;
-    ghost->m_priority = kTopPriority;
+    m_priorities[ghost->m_ghostId] = kTopPriority;
     noteState(ghost);
 }
 
@@ -327,10 +328,10 @@ void GhostManager::resetGhostStates()
 {
     forEachGhost([this](GhostObject* ghost) {
         if (ghost->m_isStatic) {
-            ghost->m_priority = kStaticScopePriority;
+            m_priorities[ghost->m_ghostId] = kStaticScopePriority;
         } else {
             ghost->m_state = GhostActionRemove;
-            ghost->m_priority = kTopPriority;
+            m_priorities[ghost->m_ghostId] = kTopPriority;
             noteState(ghost);
         }
     });
@@ -376,24 +377,15 @@ void GhostManager::update(unsigned tick)
     m_sendHeap.reserve(200);
     m_updateTick = tick;
     m_updateTime = tick / static_cast<double>(simulationFps());
-    // In ascending id order, as every ghost was once walked. The ghosts are
-    // asked for all at once first: each lies in its own line, far from the
-    // others, and the frame has moved them out of the cache.
+    // In ascending id order, as every ghost was once walked. Only the
+    // priority arrays are read: the ghosts themselves are asked for as the
+    // section takes them.
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
-            __builtin_prefetch(m_ghostsById[id], 1);
-            m_sendHeap.push(0.0f, id);
+            m_accumulated[id] += m_priorities[id];
+            m_sendHeap.push(m_accumulated[id], id);
         }
-    DueGhostHeap::Entry* entry = m_sendHeap.data();
-    for (std::size_t i = 0; i < m_sendHeap.size(); ++i) {
-        GhostObject* ghost = m_ghostsById[entry[i].id];
-        ghost->m_accumulatedPriority += ghost->m_priority;
-        entry[i].key = ghost->m_accumulatedPriority;
-        // Most due ghosts are written this cycle: their descriptors are
-        // asked for now, far from the cache as they are.
-        __builtin_prefetch(ghost->m_descriptor);
-    }
     // One heap build over all due ghosts is linear; pushing one by one is not.
     m_sendHeap.make();
 }
@@ -422,7 +414,7 @@ void GhostManager::removeOldGhosts(bool force)
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_removing[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
-            if (force || ghost->m_accumulatedPriority <= 0.0f)
+            if (force || m_accumulated[ghost->m_ghostId] <= 0.0f)
                 deleteGhost(ghost);
         }
 }
@@ -448,10 +440,11 @@ void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float t
         if (toObject.dot(forward) < threshold)
             return;
         // Nothing is drawn: the pass only finds the range.
-        if (ghost->m_priority == kTopPriority)
+        const float priority = m_priorities[ghost->m_ghostId];
+        if (priority == kTopPriority)
             return;
-        m_highestPriority = std::max(m_highestPriority, ghost->m_priority);
-        m_lowestPriority = std::min(m_lowestPriority, ghost->m_priority);
+        m_highestPriority = std::max(m_highestPriority, priority);
+        m_lowestPriority = std::min(m_lowestPriority, priority);
     });
 }
 
@@ -568,6 +561,10 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
     if (!m_currentSaveEntry)
         return section.abandon();
 
+    // The first ghosts out are asked for while the control state is written.
+    for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
+        __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
+
     bool control = false;
     if (m_controlRecordPending && m_lastAppliedAction != -1) {
         stream->clearReferencePoint();
@@ -595,8 +592,12 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
          ++tries) {
         // A ghost deleted while it waited (no update since) is passed over.
         GhostObject* ghost = m_ghostsById[m_sendHeap.pop().id];
+        // The next ghost out is on top, or one of its two children after
+        // that pop: they are asked for while this one is written.
+        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
+            __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
         if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
-            ghost->m_accumulatedPriority = 0.0f;
+            m_accumulated[ghost->m_ghostId] = 0.0f;
             continue;
         }
         const unsigned limit = stream->getByteLimit() ? stream->getByteLimit() : stream->getCapacity();
@@ -669,7 +670,7 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
             m_lostIndex[ghostId] = -1;
             if (GhostObject* ghost = findGhostById(ghostId)) {
                 ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
-                ghost->m_priority = kTopPriority;
+                m_priorities[ghost->m_ghostId] = kTopPriority;
                 noteState(ghost);
             }
         }

@@ -67,18 +67,9 @@ struct GhostObject {
     mox2::io::NetworkableStateMask m_stateMask;
     mox2::io::NetworkableDescriptor* m_descriptor = nullptr;
     bool m_isStatic = false;
-    float m_priority = 10000.0f;
-    float m_accumulatedPriority = 0.0f;
     bool m_ghostable = true;
 
     static mox2::IMemoryPool* mMemoryPool;
-};
-
-struct GhostLessComp {
-    bool operator()(const GhostObject* a, const GhostObject* b) const
-    {
-        return a->m_accumulatedPriority < b->m_accumulatedPriority;
-    }
 };
 
 class GhostManager : public StreamManagerBase {
@@ -147,7 +138,6 @@ public:
     void setClientReady(bool ready) { m_clientReady = ready; }
     void renderPriorities(mox2::IFont* font, mox2::Mat4& view, float threshold);
     static void initMemoryPools();
-    static bool ghostPrioGreater(GhostObject* a, GhostObject* b) { return a->m_priority > b->m_priority; }
     void printStateMask(mox2::io::NetworkableStateMask&) {}
 
     // The controlled object's state.
@@ -174,6 +164,9 @@ public:
     float highestPriority() const { return m_highestPriority; }
     float lowestPriority() const { return m_lowestPriority; }
     const mox2::io::BaseLineData& baseline(int slot) const { return m_baselines[slot & 7]; }
+    // A ghost's priority and the priority it gathered since it was last sent.
+    float priority(const GhostObject& ghost) const { return m_priorities[ghost.m_ghostId]; }
+    float accumulatedPriority(const GhostObject& ghost) const { return m_accumulated[ghost.m_ghostId]; }
 
 private:
     uint16_t assignGhostId();
@@ -206,6 +199,10 @@ private:
     // Ghosts by ghost id; walked in ascending id order through the bits of
     // the ids in use, so that a walk visits only the ghosts there are.
     std::array<GhostObject*, kGhostIds> m_ghostsById{};
+    // The priorities by ghost id, apart from the ghosts: the update reads
+    // them for every due ghost, and the ghosts themselves lie far apart.
+    std::array<float, kGhostIds> m_priorities{};
+    std::array<float, kGhostIds> m_accumulated{};
     static constexpr int kIdWords = (kGhostIds + 63) / 64;
     std::array<uint64_t, kIdWords> m_idsInUse{};
     // The ids of the ghosts that may be due: every change that can make a

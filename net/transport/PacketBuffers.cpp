@@ -75,6 +75,14 @@ bool PacketBuffer::pushBack(const Packet& p)
     return copyData(*slot, p);
 }
 
+Packet* PacketBuffer::claimBack()
+{
+    Packet* slot = nextSlot();
+    if (slot)
+        slot->result = PROk;
+    return slot;
+}
+
 bool PacketQueue::insert(const Packet& p)
 {
     if (isFull() || p.size > kMaxPacketSize)

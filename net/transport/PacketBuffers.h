@@ -53,6 +53,8 @@ class PacketBuffer : public PacketRing {
 public:
     using PacketRing::PacketRing;
     bool pushBack(const Packet& p);
+    // The next slot, its buffer to be written in place; null when full.
+    Packet* claimBack();
 };
 
 // The receive queue: data packets and connection events.

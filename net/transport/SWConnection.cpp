@@ -71,15 +71,15 @@ PResult SWConnection::addPacketToSendBuffer(const unsigned char* data, unsigned 
     // The peer drops a data packet without payload; none is made.
     if (length == 0 || !data)
         return PRInvalidParam;
-    m_assembly.size = frameDataPacket(m_assembly.data, static_cast<uint8_t>(m_connectionId), m_nextSendSequence,
-                                      data, length);
-    m_assembly.payloadOffset = kHeaderSize;
-    m_assembly.sequence = m_nextSendSequence & kSequenceMask;
-    m_assembly.time = 0;
-    const bool kept = m_sendRing.pushBack(m_assembly);
+    // Framed straight into the ring's slot.
+    Packet* slot = m_sendRing.claimBack();
     m_assembly.size = 0;
-    if (!kept)
+    if (!slot)
         return PRSendBufferOverflow;
+    slot->size = frameDataPacket(slot->data, static_cast<uint8_t>(m_connectionId), m_nextSendSequence, data, length);
+    slot->payloadOffset = kHeaderSize;
+    slot->sequence = m_nextSendSequence & kSequenceMask;
+    slot->time = 0;
     ++m_nextSendSequence;
     return PROk;
 }

@@ -98,7 +98,7 @@ TEST_F(GhostManagerTest, NewGhostCarriesEveryBitAtTopPriorityAndItsGhostMask)
     GhostObject* g = ghosts.findGhost(600);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->m_ghostId, 0);
-    EXPECT_EQ(g->m_priority, 10000.0f);
+    EXPECT_EQ(ghosts.priority(*g), 10000.0f);
     EXPECT_EQ(g->m_stateMask.m_mask[0], 0xFFFFFFFFu);
     EXPECT_FALSE(g->m_isStatic);
 
@@ -114,13 +114,13 @@ TEST_F(GhostManagerTest, NewGhostCarriesEveryBitAtTopPriorityAndItsGhostMask)
     EXPECT_EQ(networkables[0]->writtenMasks.back(), 0x5u);
     EXPECT_EQ(networkables[0]->lastPrecision, io::StatePrecisionGhost);
     EXPECT_EQ(g->m_stateMask.m_mask[0], 0u);
-    EXPECT_EQ(g->m_accumulatedPriority, 0.0f);
+    EXPECT_EQ(ghosts.accumulatedPriority(*g), 0.0f);
     EXPECT_DOUBLE_EQ(ghosts.updateTime(), 33.0 / 30.0);
 
     // Nothing changed since: no priority gathered, nothing written.
     const Section idle = cycle(34);
     EXPECT_EQ(idle.bytes, 0);
-    EXPECT_EQ(g->m_accumulatedPriority, 0.0f);
+    EXPECT_EQ(ghosts.accumulatedPriority(*g), 0.0f);
     EXPECT_EQ(ghosts.savedPackets(), 1u);
 }
 
@@ -156,7 +156,7 @@ TEST_F(GhostManagerTest, AccumulatedPriorityDecidesWhoGoesWhenOneRecordFits)
     const unsigned expected[][2] = {{603, 3}, {602, 4}, {601, 3}};
     for (const auto& [id, accumulated] : expected) {
         ghosts.update(1);
-        EXPECT_EQ(ghosts.findGhost(static_cast<std::uint16_t>(id))->m_accumulatedPriority,
+        EXPECT_EQ(ghosts.accumulatedPriority(*ghosts.findGhost(static_cast<std::uint16_t>(id))),
                   static_cast<float>(accumulated));
         const Section s = send(12);
         ASSERT_EQ(s.count, 1u);
@@ -197,7 +197,7 @@ TEST_F(GhostManagerTest, LostPacketFlagsAgainOnlyBitsNotSentSince)
     EXPECT_EQ(g->m_stateMask.m_mask[0], 0u);
     notice(false);
     EXPECT_EQ(g->m_stateMask.m_mask[0], 0x1u);
-    EXPECT_EQ(g->m_priority, 10000.0f);
+    EXPECT_EQ(ghosts.priority(*g), 10000.0f);
     notice(true);
     EXPECT_EQ(ghosts.savedPackets(), 0u);
 }
@@ -242,7 +242,7 @@ TEST_F(GhostManagerTest, StaticGhostsOutliveScopingAndReset)
     ghosts.ghostObject(o, 5.0f, false);
     EXPECT_TRUE(ghosts.findGhost(600)->m_isStatic);
     ghosts.resetGhostStates();
-    EXPECT_EQ(ghosts.findGhost(600)->m_priority, 255.0f);
+    EXPECT_EQ(ghosts.priority(*ghosts.findGhost(600)), 255.0f);
     EXPECT_EQ(ghosts.findGhost(600)->m_state, vorn::qz::GhostActionUpdate);
     ghosts.reset();
     EXPECT_NE(ghosts.findGhost(600), nullptr);
@@ -251,9 +251,9 @@ TEST_F(GhostManagerTest, StaticGhostsOutliveScopingAndReset)
     // keepHigher keeps a higher priority below the top one.
     ghosts.ghostObject(s, 7.0f, false);
     ghosts.ghostObject(s, 3.0f, true);
-    EXPECT_EQ(ghosts.findGhost(600)->m_priority, 7.0f);
+    EXPECT_EQ(ghosts.priority(*ghosts.findGhost(600)), 7.0f);
     ghosts.ghostObject(s, 9.0f, true);
-    EXPECT_EQ(ghosts.findGhost(600)->m_priority, 9.0f);
+    EXPECT_EQ(ghosts.priority(*ghosts.findGhost(600)), 9.0f);
 }
 
 TEST_F(GhostManagerTest, GhostIdsRunOutAfter1023)
@@ -278,7 +278,7 @@ TEST_F(GhostManagerTest, OversizedOrFailingStateIsRolledBackAndOthersStillGo)
     ASSERT_EQ(s.count, 1u);
     EXPECT_EQ(s.records[0].networkId, 602u);
     EXPECT_EQ(ghosts.findGhost(600)->m_stateMask.m_mask[0], 0xFFFFFFFFu);
-    EXPECT_GT(ghosts.findGhost(600)->m_accumulatedPriority, 0.0f);
+    EXPECT_GT(ghosts.accumulatedPriority(*ghosts.findGhost(600)), 0.0f);
 
     // 2047 bits of state still fit the length field.
     networkables[0]->padding = 2047 - 8;
