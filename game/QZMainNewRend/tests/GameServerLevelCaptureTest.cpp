@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,7 +134,7 @@ TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
     mox2::world::TeamScore& one = *mox2::world::scoreManager->getTeamScore(1);
     mox2::world::TeamScore& two = *mox2::world::scoreManager->getTeamScore(2);
     const int start = two.m_tickets;
-    ASSERT_GT(start, static_cast<int>(perMinute) / 2);
+    ASSERT_GT(start, 10) << "enough tickets to measure the rate by";
     EXPECT_EQ(one.m_tickets, start);
 
     // A soldier of team 1 alone at the crossroads.
@@ -159,9 +160,10 @@ TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
     EXPECT_EQ(two.m_tickets, start) << "nobody bled while the point was neutral";
     EXPECT_EQ(one.m_tickets, start);
 
-    // One ticket every 60 / rate seconds from the capture on, for half a
-    // minute: fewer than the level's tickets.
-    const int seconds = 30;
+    // One ticket every 60 / rate seconds from the capture on, for up to half
+    // a minute but short of bleeding the team out.
+    const int seconds = std::min(30, static_cast<int>(60.0f * static_cast<float>(start - 2) / perMinute));
+    ASSERT_GT(seconds, 5);
     for (int i = 0; i < seconds * 30; ++i)
         frame();
     EXPECT_NEAR(start - two.m_tickets, static_cast<int>(perMinute) * seconds / 60, 1);
