@@ -148,7 +148,7 @@ void GhostManager::initMemoryPools()
 }
 
 GhostManager::GhostManager()
-    : m_ghostsByNetworkId(std::size_t{1} << (16 - kIdPageBits)), m_baselines(kBaselineSlots),
+    : m_baselines(kBaselineSlots),
       m_readBaselines(kBaselineSlots)
 {
     m_sendHeap.reserve(200);
@@ -221,24 +221,11 @@ GhostManager::~GhostManager()
     m_spareSaveEntries.clear();
 }
 
-GhostObject* GhostManager::findGhost(uint16_t networkId) const
-{
-    const std::size_t page = networkId >> kIdPageBits;
-    if (page >= m_ghostsByNetworkId.size() || !m_ghostsByNetworkId[page])
-        return nullptr;
-    return (*m_ghostsByNetworkId[page])[networkId & ((1u << kIdPageBits) - 1)];
-}
+GhostObject* GhostManager::findGhost(uint16_t networkId) const { return m_ghostsByNetworkId.find(networkId); }
 
 void GhostManager::setGhostByNetworkId(uint16_t networkId, GhostObject* ghost)
 {
-    std::unique_ptr<GhostPage>& page = m_ghostsByNetworkId[networkId >> kIdPageBits];
-    if (!page) {
-        if (!ghost)
-            return;
-        page = std::make_unique<GhostPage>();
-        page->fill(nullptr);
-    }
-    (*page)[networkId & ((1u << kIdPageBits) - 1)] = ghost;
+    m_ghostsByNetworkId.set(networkId, ghost);
 }
 
 GhostObject* GhostManager::findGhostById(uint16_t ghostId) const

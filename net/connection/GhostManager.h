@@ -23,6 +23,7 @@
 #include "net/connection/DueGhostHeap.h"
 #include "net/connection/PlayerAction.h"
 #include "net/connection/StreamManager.h"
+#include "net/replication/NetworkIdPages.h"
 #include "net/replication/Networkable.h"
 #include "net/replication/NetworkManager.h"
 
@@ -193,9 +194,7 @@ private:
     // Ghosts by network id, in pages of 256 ids made on first use: the
     // relevance walk and the changed-state pass look ghosts up per object
     // and per client every frame.
-    static constexpr int kIdPageBits = 8;
-    using GhostPage = std::array<GhostObject*, 1u << kIdPageBits>;
-    std::vector<std::unique_ptr<GhostPage>> m_ghostsByNetworkId;
+    mox2::io::NetworkIdPages<GhostObject> m_ghostsByNetworkId;
     // Ghosts by ghost id; walked in ascending id order through the bits of
     // the ids in use, so that a walk visits only the ghosts there are.
     std::array<GhostObject*, kGhostIds> m_ghostsById{};

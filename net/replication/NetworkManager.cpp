@@ -52,8 +52,7 @@ void NetworkManager::clear()
 {
     m_objectMap.clear();
     m_descriptorMap.clear();
-    for (auto& page : m_descriptorPages)
-        page.reset();
+    m_descriptorPages.clear();
     m_staticDescriptors.clear();
     m_scopableDescriptors.clear();
     m_nextFreeId = kFirstAutomaticId;
@@ -124,7 +123,7 @@ bool NetworkManager::addDescriptor(NetworkableDescriptor* descriptor, std::uint1
     }
 
     auto known = m_descriptorMap.find(id);
-    indexDescriptor(id, descriptor);
+    m_descriptorPages.set(id, descriptor);
     if (known != m_descriptorMap.end()) {
         known->second = descriptor;
     } else {
@@ -425,7 +424,7 @@ void NetworkManager::removeDescriptorUnder(std::uint16_t id)
     NetworkableDescriptor* descriptor = it->second;
     m_objectMap.erase(id);
     m_descriptorMap.erase(it);
-    indexDescriptor(id, nullptr);
+    m_descriptorPages.set(id, nullptr);
     m_staticDescriptors.erase(id);
     m_scopableDescriptors.erase(id);
     if (qz::IGameNetworked* game = qz::getGameServerNotices())
@@ -448,22 +447,9 @@ std::string NetworkManager::getObjectTemplateName(std::uint16_t id)
     return owner->m_template->getName();
 }
 
-void NetworkManager::indexDescriptor(std::uint16_t id, NetworkableDescriptor* descriptor)
-{
-    std::unique_ptr<DescriptorPage>& page = m_descriptorPages[id >> kIdPageBits];
-    if (!page) {
-        if (!descriptor)
-            return;
-        page = std::make_unique<DescriptorPage>();
-        page->fill(nullptr);
-    }
-    (*page)[id & ((1u << kIdPageBits) - 1)] = descriptor;
-}
-
 NetworkableDescriptor* NetworkManager::getDescriptor(std::uint16_t id)
 {
-    const DescriptorPage* page = m_descriptorPages[id >> kIdPageBits].get();
-    return page ? (*page)[id & ((1u << kIdPageBits) - 1)] : nullptr;
+    return m_descriptorPages.find(id);
 }
 
 bool NetworkManager::writeRecord(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData* baseline,

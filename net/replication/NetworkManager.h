@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "io/module/INetworkable.h"
+#include "net/replication/NetworkIdPages.h"
 #include "net/replication/Networkable.h"
 
 namespace vorn::mox2::world {
@@ -183,14 +184,9 @@ private:
     // 0 once automatic ids ran past 65535: they are then searched from 513.
     std::uint16_t m_nextFreeId = kFirstAutomaticId;
     DescriptorMap m_descriptorMap;
-    // The same descriptors by id in pages of 256, made as ids are used: the
-    // send path looks descriptors up per packet, and the map's nodes are far
-    // from the cache by then.
-    static constexpr int kIdPageBits = 8;
-    using DescriptorPage = std::array<NetworkableDescriptor*, std::size_t{1} << kIdPageBits>;
-    std::vector<std::unique_ptr<DescriptorPage>> m_descriptorPages =
-        std::vector<std::unique_ptr<DescriptorPage>>(std::size_t{1} << (16 - kIdPageBits));
-    void indexDescriptor(std::uint16_t id, NetworkableDescriptor* descriptor);
+    // The same descriptors by id: the send path looks descriptors up per
+    // packet.
+    NetworkIdPages<NetworkableDescriptor> m_descriptorPages;
     DescriptorMap m_staticDescriptors;
     DescriptorMap m_scopableDescriptors;
     PreCacheMap m_preCacheMap;
