@@ -20,9 +20,9 @@ figures first, met or not):
 - vehicle: a bot enters a vehicle other than its soldier ("enterVehicle"),
   drives it 50 m or more (the farthest the watchers see a vehicle with a
   bot in it from where they first saw it so, or a later place of the bot in
-  the log: a kill from it, or getting out); the kills made with a vehicle's
-  own weapons and the bots' exits are printed beside it but not checked,
-  as bots seldom fight from a vehicle or leave one yet;
+  the log: a kill from it, or getting out), and a bot kills with a
+  vehicle's own weapons or gets out of a vehicle ("exitVehicle" of the
+  vehicle he entered, not the free camera a round's end takes him out of);
 - spawn points: no point (the place a "spawnEvent" logs) takes two soldiers
   within 1 s;
 - friendly fire: no bot kills a team mate (a "TK", or a "Kill" of a player
@@ -62,6 +62,7 @@ HUMAN_TEAM = 1
 HOLD_X = 135.0  # the human walks from his camp at x 42-50 to here, short of the Crossroads (x 145)
 CAMPS_APART = 150.0
 DRIVEN = 50.0
+FREE_CAMERA = 'MultiPlayerFreeCamera'  # where a round's end puts every player
 SAME_POINT = 1.0  # m: two spawns this close are at one point
 SAME_INSTANT = 1.0  # s
 SPAWN_DEATH = 5.0  # s
@@ -163,7 +164,10 @@ def measure_vehicles(log, bots):
             entries.append((who, p.get('vehicle'), at))
             inside[who] = (p.get('vehicle'), at)
         elif kind == 'out' and who in inside:
-            exits.append((who, p.get('vehicle')))
+            # A round's end takes every player out of his free camera: that
+            # is no getting out of a vehicle.
+            if p.get('vehicle') != FREE_CAMERA:
+                exits.append((who, p.get('vehicle')))
             if at and inside[who][1]:
                 driven = max(driven, flat(at, inside[who][1]))
             del inside[who]
@@ -318,9 +322,9 @@ def run(server, mod):
     entries, driven, vehicle_kills, exits = measure_vehicles(log, bot_ids)
     driven = max([driven] + list(vehicle_farthest.values()))
     vehicle_kills = [k for k in vehicle_kills if k[1] in VEHICLE_WEAPONS]
-    criterion('vehicle', bool(entries) and driven >= DRIVEN,
-              '%d entries by bots %s, farthest driven %.1f m; not checked: %d kills with a vehicle\'s weapons %s, '
-              '%d exits' % (len(entries), entries[:4], driven, len(vehicle_kills), vehicle_kills[:4], len(exits)))
+    criterion('vehicle', bool(entries) and driven >= DRIVEN and bool(vehicle_kills or exits),
+              '%d entries by bots %s, farthest driven %.1f m; %d kills with a vehicle\'s weapons %s, %d exits %s'
+              % (len(entries), entries[:4], driven, len(vehicle_kills), vehicle_kills[:4], len(exits), exits[:4]))
     doubles = measure_spawn_points(log)
     criterion('spawn points', not doubles,
               '%d spawns, %d pairs at one point within %g s %s'

@@ -15,13 +15,13 @@ with generous bounds, all before the round ends: a bot enters a vehicle
 other than its soldier (the event log's "enterVehicle"); and a vehicle that
 a bot entered goes 50 m or more from where it was first seen with a bot in
 it (its body's position in the records both clients get, or a later event
-of the bot placed that far from its entry). It also reports, without
-checking them, the kills made from vehicles (a "scoreEvent" of kind "kill"
-with the car's guns, the armoured car's cannon or the vehicle itself) and
-the bots' exits from vehicles ("exitVehicle" of a vehicle other than the
-soldier): a bot leaves a vehicle when it is hit, when he is ordered out,
-or for a seat or his own feet that weigh more, and none of these comes
-within every round.
+of the bot placed that far from its entry); and a bot kills from a vehicle
+(a "scoreEvent" of kind "kill" with the car's guns, the armoured car's
+cannon or the vehicle itself) or gets out of one ("exitVehicle" of a
+vehicle other than the soldier and the free camera a round's end puts him
+in): a bot leaves a vehicle when it is hit, when he is ordered out, or for
+a seat or his own feet that weigh more, as the car's driver does once he
+meets the enemy.
 """
 import math
 import os
@@ -47,6 +47,7 @@ SETTINGS = {
 }
 BOTS = 8
 SOLDIER = 'DemoSoldier'
+FREE_CAMERA = 'MultiPlayerFreeCamera'
 DRIVEN = 50.0
 # How long the bots are watched on once a vehicle has gone that far, for
 # the kills from vehicles and the exits the test reports.
@@ -149,7 +150,7 @@ def run(server, mod):
 
     def exits():
         return [(player_of(params), params.get('vehicle')) for _, params in event_log(server, 'exitVehicle')
-                if player_of(params) in players and params.get('vehicle', SOLDIER) != SOLDIER]
+                if player_of(params) in players and params.get('vehicle', SOLDIER) not in (SOLDIER, FREE_CAMERA)]
 
     start = time.monotonic()
     done = {}
@@ -181,6 +182,8 @@ def run(server, mod):
           % event_log(server, 'enterVehicle'))
     check('drove' in done, 'a vehicle a bot entered goes %g m or more: seen %.1f m, logged %.1f m'
           % (DRIVEN, driven, logged_drive()))
+    check('fought or left' in done, 'a bot kills from a vehicle or gets out of one: kills %s, exits %s'
+          % (vehicle_kills(), exits()))
 
 
 def main():
