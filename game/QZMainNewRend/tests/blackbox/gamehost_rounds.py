@@ -242,6 +242,10 @@ def run(server, loss):
               'a spawn of team %s lies at one of its points: %s' % (team, params))
     for number, element in enumerate(rounds, 1):
         starts = [e for e in element if e.tag.endswith('}event') and e.get('name') == 'roundInit']
+        # A round that the second player's arrival cut short may end inside
+        # its start delay, before its tickets are handed out.
+        if number <= early_rounds and not starts:
+            continue
         check(len(starts) == 1, 'round %d holds one "roundInit" (%d)' % (number, len(starts)))
         params = {p.get('name'): p for p in starts[0] if p.tag.endswith('}param')}
         check(all(params.get(k) is not None and params[k].get('type') == 'int' and params[k].text.isdigit()
