@@ -5,10 +5,12 @@ AI set-up (8 bots on 2 sides, the strategic AI, the level's areas and
 strategies), the path-finding maps built first by the map program as make
 run builds them. Two clients (play_client.py), one per team, join and never
 spawn. Only the copy's server settings change: one round of 10 minutes
-(make run's is 2) and ten times the tickets, so that the bots have time to
-fight and take a point before the round ends by the clock or by tickets,
-even on a loaded machine (the bots' first kill of a bot comes anywhere from
-half a minute to five minutes in), and the event log written plain.
+(make run's is 2) and twenty times the tickets (a team that holds the
+Crossroads from the start bleeds the other out after about nine minutes),
+so that the bots have time to fight and take a point before the round ends
+by the clock or by tickets, even on a loaded machine (the bots' first kill
+of a bot comes anywhere from half a minute to five minutes in), and the
+event log written plain.
 
   demo_bots_play.py <gamehost> <demo_path_maps>
 
@@ -45,7 +47,7 @@ ROUND_END = ROUND * 60.0 + 120.0
 SETTINGS = {
     'serverName': 'DemoBots', 'serverGameTime': ROUND, 'serverNumberOfRounds': 1, 'serverGameStartDelay': 1,
     'serverGameRoundStartDelay': 1, 'serverEventLogging': 1, 'serverEventLogCompression': 0,
-    'serverInternet': 0, 'serverTicketRatio': 1000,
+    'serverInternet': 0, 'serverTicketRatio': 2000,
 }
 BOTS = 8
 NEAR = 15.0
