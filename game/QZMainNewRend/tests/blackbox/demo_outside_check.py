@@ -40,7 +40,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
-from demo_vehicles_play import VEHICLE_WEAPONS  # noqa: E402  (a vehicle's guns or the vehicle itself)
+# The free camera a round's end puts every player in; a vehicle's guns or the
+# vehicle itself.
+from demo_vehicles_play import FREE_CAMERA, VEHICLE_WEAPONS  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
@@ -62,7 +64,6 @@ HUMAN_TEAM = 1
 HOLD_X = 135.0  # the human walks from his camp at x 42-50 to here, short of the Crossroads (x 145)
 CAMPS_APART = 150.0
 DRIVEN = 50.0
-FREE_CAMERA = 'MultiPlayerFreeCamera'  # where a round's end puts every player
 SAME_POINT = 1.0  # m: two spawns this close are at one point
 SAME_INSTANT = 1.0  # s
 SPAWN_DEATH = 5.0  # s
