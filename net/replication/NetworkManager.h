@@ -9,10 +9,8 @@
 // game server, the ghost managers and the networkables use it from the main
 // thread.
 
-#include <array>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -73,7 +73,6 @@ PResult SWConnection::addPacketToSendBuffer(const unsigned char* data, unsigned 
         return PRInvalidParam;
     // Framed straight into the ring's slot.
     Packet* slot = m_sendRing.claimBack();
-    m_assembly.size = 0;
     if (!slot)
         return PRSendBufferOverflow;
     slot->size = frameDataPacket(slot->data, static_cast<uint8_t>(m_connectionId), m_nextSendSequence, data, length);
