@@ -21,7 +21,7 @@ BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4 libboost-graph-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run run-folder \
+.PHONY: all deps build test test-shuffled test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run run-folder \
         run-programs soak
 
 all: build
@@ -45,6 +45,11 @@ build: deps $(BUILD_DIR)/build.ninja
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Each test program whole, in one process, shuffled with three seeds: a test
+# that passes only in a process of its own leaks state into the next one.
+test-shuffled: build
+	JOBS=$(JOBS) bash tests/run_whole_shuffled.sh $(BUILD_DIR)
 
 $(SANITIZE_DIR)/build.ninja:
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DGAMEHOST_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
