@@ -59,9 +59,18 @@ def read_log(path):
     return buckets
 
 
+USAGE = 'usage: stats_log.py <log>  (checks a statistics log and prints its buckets, one per line)'
+
+
 def main():
+    if len(sys.argv) != 2 or sys.argv[1] in ('-h', '--help'):
+        print(USAGE, file=sys.stderr if len(sys.argv) != 2 else sys.stdout)
+        return 0 if len(sys.argv) == 2 else 2
     try:
         buckets = read_log(sys.argv[1])
+    except OSError as error:
+        print('%s: %s' % (sys.argv[1], error.strerror or error), file=sys.stderr)
+        return 1
     except LogError as error:
         print(error)
         return 1
