@@ -470,7 +470,7 @@ void QZSoldier::updateVisibleSets()
     m_levelOfDetail = getLevelOfDetail();
     const bool seatShowsWeapons = parentSeatShowsWeapons();
 
-    if ((m_stateBits & 0x10) && m_parachute)
+    if ((m_stateBits & SB_PARACHUTING) && m_parachute)
         m_parachute->updateFlags(m_firstPerson ? 0 : 0x2, m_firstPerson ? 0x2 : 0);
 
     IObject* active = getActiveItem();
@@ -580,7 +580,7 @@ void QZSoldier::networkForceAnimationState(int half, int stateIndex)
 
 void QZSoldier::triggerReloadAnimation(const std::string& suffix)
 {
-    if (lowerBodyFlags() & 0x40) {
+    if (lowerBodyFlags() & LB_LYING) {
         float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
         m_animationInstances[0].getCurrentState(p1, p2, p3);
         if (m_firstPerson || p1 == 0.0f)
@@ -592,12 +592,12 @@ void QZSoldier::triggerReloadAnimation(const std::string& suffix)
 
 void QZSoldier::triggerFireAnimation()
 {
-    setAnimationState(1, (lowerBodyFlags() & 0x40) ? "Ub_LieFire" : "Ub_Fire", true);
+    setAnimationState(1, (lowerBodyFlags() & LB_LYING) ? "Ub_LieFire" : "Ub_Fire", true);
 }
 
 void QZSoldier::triggerUbAnimation(const std::string& name, const std::string& lyingName)
 {
-    setAnimationState(1, !lyingName.empty() && (lowerBodyFlags() & 0x40) ? lyingName : name, true);
+    setAnimationState(1, !lyingName.empty() && (lowerBodyFlags() & LB_LYING) ? lyingName : name, true);
 }
 
 void QZSoldier::triggerFallbackAnimation()
@@ -661,22 +661,22 @@ int QZSoldier::getSoundTrigger()
 
 bool QZSoldier::hideWeapons() const
 {
-    return (lowerBodyFlags() & 0x02) || m_weaponsForcedHidden;
+    return (lowerBodyFlags() & LB_WEAPONS_HIDDEN) || m_weaponsForcedHidden;
 }
 
 int QZSoldier::getPose() const
 {
     const std::uint32_t flags = lowerBodyFlags();
-    if (flags & 0x20)
-        return 1;
-    if (flags & 0x40)
-        return 2;
-    return 0;
+    if (flags & LB_CROUCHING)
+        return POSE_CROUCHING;
+    if (flags & LB_LYING)
+        return POSE_LYING;
+    return POSE_STANDING;
 }
 
 Vec3 QZSoldier::getPoseCameraPosition(int pose) const
 {
-    if (pose < 0 || pose > 2)
+    if (pose < POSE_STANDING || pose > POSE_LYING)
         return Vec3();
     return soldierTemplate()->poseCameraPos[pose];
 }
@@ -690,12 +690,12 @@ void QZSoldier::updateAnimations(float dt)
     // Aim values are degrees here.
     float pitch = -m_aimPitch;
     float yaw = -m_aimYaw;
-    if ((flags & 0x04) && !m_firstPerson)
+    if ((flags & LB_NO_AIMING) && !m_firstPerson)
         pitch = yaw = 0.0f;
 
     // Seated, the body follows the camera only where the seat shows the weapons.
     const bool follow = m_firstPerson && (!m_parent || parentSeatShowsWeapons());
-    const int mask = !follow && m_cameraDistance > 100.0f ? 0x10004 : -1;
+    const int mask = !follow && m_cameraDistance > 100.0f ? kFarBoneLimit : -1;
     m_lastBoneMask = mask;
 
     IObject* item = getActiveItem();
@@ -747,15 +747,15 @@ void QZSoldier::updateAnimations(float dt)
         root(3, 1) = t->characterHeight;
         m_skeleton->transform(&root, mask);
     } else {
-        // Twist from the movement bits: 2 and 3 sideways, 0 and 1 forward and back.
+        // Twist from the movement bits: less when going forward or back too.
         float target = 0.0f;
-        if (m_stateBits & 0xC) {
-            if (m_stateBits & 0x3) {
-                target = (m_stateBits & 0x4) ? -0.4f : 0.5f;
-                if (m_stateBits & 0x2)
+        if (m_stateBits & (SB_STRAFING_NEGATIVE | SB_STRAFING_POSITIVE)) {
+            if (m_stateBits & (SB_MOVING_FORWARD | SB_MOVING_BACKWARD)) {
+                target = (m_stateBits & SB_STRAFING_NEGATIVE) ? -0.4f : 0.5f;
+                if (m_stateBits & SB_MOVING_BACKWARD)
                     target = -target;
             } else {
-                target = (m_stateBits & 0x4) ? -0.8f : 0.8f;
+                target = (m_stateBits & SB_STRAFING_NEGATIVE) ? -0.8f : 0.8f;
             }
         }
         m_strafeTwistTarget = target;
@@ -774,9 +774,9 @@ void QZSoldier::updateAnimations(float dt)
                 root = placed;
             }
         } else {
-            if (flags & 0x08)
+            if (flags & LB_SWIMMING)
                 pitch = 0.0f;
-            if (flags & 0x40) {
+            if (flags & LB_LYING) {
                 const auto* arms = mox2::keptCast<FireArms>(item);
                 const FireArmsTemplate* limits = arms ? arms->fireArmsTemplate() : nullptr;
                 if (limits && limits->fireArmLimSet)
@@ -924,9 +924,9 @@ void QZSoldier::setIsParachuting(bool open)
     if (open == isParachuting())
         return;
     if (open)
-        m_stateBits |= 0x10;
+        m_stateBits |= SB_PARACHUTING;
     else
-        m_stateBits &= static_cast<std::uint16_t>(~0x10u);
+        m_stateBits = withoutStateBits(m_stateBits, SB_PARACHUTING);
     if (!m_parachute || !m_physicsNode)
         return;
     const QZSoldierTemplate* t = soldierTemplate();

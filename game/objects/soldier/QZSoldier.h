@@ -31,6 +31,7 @@
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/items/IItemObject.h"
 #include "game/objects/soldier/ISoldierSettings.h"
+#include "game/objects/soldier/SoldierStates.h"
 #include "io/input/PlayerInput.h"
 
 namespace vorn::qz {
@@ -238,7 +239,7 @@ public:
     void readAccelerationShake(float) {}
     void triggerRefillAmmoSound() {}
     const Mat4& getCameraTransformation() const override;
-    bool isSwimming() override { return (lowerBodyFlags() & 0x08) != 0; }
+    bool isSwimming() override { return (lowerBodyFlags() & LB_SWIMMING) != 0; }
 
     // Damage, collisions, messages and lag compensation.
     void handleDamage(float amount) override;
@@ -340,11 +341,11 @@ public:
     int getSoundTrigger();
     bool hideWeapons() const;
     void forceHideWeapons(bool hide) { m_weaponsForcedHidden = hide; }
-    bool isNotClimbing() const { return !(lowerBodyFlags() & 0x10); }
-    bool isNotClimbing() override { return !(lowerBodyFlags() & 0x10); }
+    bool isNotClimbing() const { return !(lowerBodyFlags() & LB_CLIMBING); }
+    bool isNotClimbing() override { return !(lowerBodyFlags() & LB_CLIMBING); }
     // The lower-body swimming states, which the armour reads.
-    bool isSwimming() const { return (lowerBodyFlags() & 0x08) != 0; }
-    // 0 standing, 1 crouching, 2 lying.
+    bool isSwimming() const { return (lowerBodyFlags() & LB_SWIMMING) != 0; }
+    // A SoldierPose.
     int getPose() const override;
     int getPose() override { return static_cast<const QZSoldier*>(this)->getPose(); }
     void triggerFallingAnimation() override;
@@ -355,7 +356,9 @@ public:
     void setRawStateBits(std::uint16_t bits) { m_stateBits = bits; }
     const std::list<int>& getFaceQueue() const { return m_faceQueue; }
     double getFallStartTime() const { return m_fallStartTime; }
-    // The bone mask of the last pose: -1 all bones, 0x10004 far away.
+    // The bone limit of a soldier posed far from every camera.
+    static constexpr int kFarBoneLimit = 0x10004;
+    // The bone mask of the last pose: -1 all bones, kFarBoneLimit far away.
     int getLastBoneMask() const { return m_lastBoneMask; }
 
     // Swimming and parachute.
@@ -365,7 +368,7 @@ public:
     bool getIsSwimming() const { return m_isSwimming; }
     // Only a change of the parachute state bit does anything.
     void setIsParachuting(bool open) override;
-    bool isParachuting() const { return (m_stateBits & 0x10) != 0; }
+    bool isParachuting() const { return (m_stateBits & SB_PARACHUTING) != 0; }
     void setDead(bool dead) { m_isDead = dead; }
     bool isDead() const override { return m_isDead; }
 

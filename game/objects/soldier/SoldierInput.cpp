@@ -129,7 +129,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     IObject* const ladder = getLadder();
 
     // 5.
-    if (seated && (flags & 0x04)) {
+    if (seated && (flags & LB_NO_AIMING)) {
         work.setInput(PIMouseLookX, 0.0f);
         work.setInput(PIYaw, 0.0f);
     }
@@ -144,11 +144,11 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     const Vec3 middle = p + Vec3(0.0f, 0.12f, 0.0f);
     const Vec3 low = p + Vec3(0.0f, -0.7f, 0.0f);
     const int pose = getPose();
-    if (pose == 1 && work.value(PICrouch) == 0.0f) {
+    if (pose == POSE_CROUCHING && work.value(PICrouch) == 0.0f) {
         if (seated || checkLineCollision(this, middle, head))
             work.setInput(PICrouch, 1.0f);
     }
-    if (!seated && pose == 2) {
+    if (!seated && pose == POSE_LYING) {
         if (work.value(PICrouch) != 0.0f && checkLineCollision(this, low, middle))
             work.setInput(PICrouch, 0.0f);
         if (work.value(PILie) != 0.0f && checkLineCollision(this, low, head))
@@ -178,7 +178,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     jump = finiteOrZero(jump);
 
     // 9.
-    if ((flags & 0x60) || !(m_stateBits & 0x40) || getSoundTrigger() == 4)
+    if ((flags & (LB_CROUCHING | LB_LYING)) || !(m_stateBits & SB_ON_GROUND) || getSoundTrigger() == 4)
         jump = 0.0f;
 
     // 10. Free fall.
@@ -194,7 +194,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     }
 
     // 11.
-    if (pose == 2 && !m_firstPerson && throttle != 0.0f) {
+    if (pose == POSE_LYING && !m_firstPerson && throttle != 0.0f) {
         suppress(work, PIFire);
         suppress(work, PIReload);
     }
@@ -206,7 +206,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     if (item && (!seated || armedSeat)) {
         forceHideWeapons(false);
         if (weapon) {
-            if (!(item->m_flags & 0x1)) {
+            if (!(item->m_flags & OF_DISABLED)) {
                 if (work.value(PIFire) != 0.0f && !weapon->isAnimationReadyToUse(true))
                     work.setInput(PIFire, -1.0f);
                 if (work.value(PIAltFire) != 0.0f && !weapon->isAltFireAnimationReadyToUse())
@@ -252,7 +252,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     }
 
     // 13.
-    m_stateBits &= static_cast<std::uint16_t>(~0xFu);
+    m_stateBits = withoutStateBits(m_stateBits, SB_MOVEMENT);
 
     // 14.
     const int lbParachuteFall = t->namedState(QZSoldierTemplate::LbParachuteFall);
@@ -276,17 +276,17 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
             if (upperToo)
                 setAnimationState(1, upper, true);
         };
-        const bool standing = !(flags & 0x78);
+        const bool standing = !(flags & (LB_SWIMMING | LB_CLIMBING | LB_CROUCHING | LB_LYING));
         if (work.value(PICrouch) != 0.0f) {
             if (standing)
                 change("Lb_StandToCrouch", "Ub_StandToCrouch");
-            else if (flags & 0x40)
+            else if (flags & LB_LYING)
                 change("Lb_LieToCrouch", "Ub_LieToCrouch");
         }
         if (work.value(PILie) != 0.0f) {
-            if (flags & 0x20) {
+            if (flags & LB_CROUCHING) {
                 change("Lb_CrouchToLie", "Ub_CrouchToLie");
-            } else if (flags & 0x40) {
+            } else if (flags & LB_LYING) {
                 change("Lb_LieToStand", "Ub_LieToStand");
             } else if (standing) {
                 float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f;
@@ -297,7 +297,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
                     change("Lb_RunStandToLie", "Ub_RunStandToLie");
             }
         }
-        if (!(m_stateBits & 0x40))
+        if (!(m_stateBits & SB_ON_GROUND))
             work.setInput(PIAction, 0.0f);
     }
 
@@ -317,7 +317,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     // 16.
     float f1 = 0.0f, f2 = 0.0f, f3 = 0.0f;
     m_animationInstances[0].checkTransitions(work, f1, f2, f3);
-    if (flags & 0x18) {
+    if (flags & (LB_SWIMMING | LB_CLIMBING)) {
         throttle *= f1;
         strafe *= f3;
     }
@@ -351,25 +351,25 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
 
     // 22. Forward speed, from the flags the frame started with.
     const std::uint32_t now = flags;
-    const int row = (pose == 0 && work.value(PIWalk) > 0.0f) ? 1 : pose;
+    const int row = (pose == POSE_STANDING && work.value(PIWalk) > 0.0f) ? POSE_CROUCHING : pose;
     const int backward = m_throttleRamp <= 0 ? 1 : 0;
     float s = directionalSpeed[backward + 2 * row];
     float strafeBase = qzstrafeSpeed[row];
     int mode = 0;
-    if (!(now & 0x18)) {
-        if (now & 0x80)
-            mode = 1;
-        else if (now & 0x100)
-            mode = 2;
+    if (!(now & (LB_SWIMMING | LB_CLIMBING))) {
+        if (now & LB_TO_CROUCH_SPEED)
+            mode = POSE_CROUCHING;
+        else if (now & LB_TO_LIE_SPEED)
+            mode = POSE_LYING;
     }
     if (mode != m_speedBlendMode)
         m_speedBlend = 0.0f;
     else if (mode != 0)
         m_speedBlend = std::clamp(m_speedBlend + dt, 0.0f, 1.0f);
     m_speedBlendMode = mode;
-    if (now & 0x08) {
+    if (now & LB_SWIMMING) {
         s = kSwimSpeed;
-    } else if (now & 0x10) {
+    } else if (now & LB_CLIMBING) {
         s = kClimbSpeed;
     } else if (mode != 0) {
         const float target = directionalSpeed[backward + 2 * mode];
@@ -404,7 +404,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
             m_physicsNode->addAccelerationAtRelativePosition(Vec3(), a * g_simulationFps);
             v = Vec3();
         }
-        if (now & 0x08)
+        if (now & LB_SWIMMING)
             m_physicsNode->addAccelerationAtRelativePosition(Vec3(), v * 5.0f);
     } else {
         m_physicsNode->setGravityModifier(0.0f);
@@ -412,15 +412,15 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
 
     // 27.
     if (m_throttleRamp > 0)
-        m_stateBits |= 0x1;
+        m_stateBits |= SB_MOVING_FORWARD;
     else if (m_throttleRamp < 0)
-        m_stateBits |= 0x2;
+        m_stateBits |= SB_MOVING_BACKWARD;
     if (m_strafeRamp > 0)
-        m_stateBits |= 0x8;
+        m_stateBits |= SB_STRAFING_POSITIVE;
     else if (m_strafeRamp < 0)
-        m_stateBits |= 0x4;
-    if ((now & 0x40) && m_throttleRamp == 0)
-        m_stateBits &= static_cast<std::uint16_t>(~0xFu);
+        m_stateBits |= SB_STRAFING_NEGATIVE;
+    if ((now & LB_LYING) && m_throttleRamp == 0)
+        m_stateBits = withoutStateBits(m_stateBits, SB_MOVEMENT);
 
     // 28.
     if (!ladder) {
@@ -431,7 +431,7 @@ void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float 
     }
 
     // 29, 30.
-    m_stateBits &= static_cast<std::uint16_t>(~0x40u);
+    m_stateBits = withoutStateBits(m_stateBits, SB_ON_GROUND);
     if (weapon && item->m_template && item->m_template->getClassID() == CID_HandFireArmsTemplate)
         weapon->updateDeviation(!ladder && jump != 0.0f);
 }

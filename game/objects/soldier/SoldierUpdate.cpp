@@ -32,6 +32,10 @@ int (*QZSoldier::s_random)() = &std::rand;
 namespace {
 
 constexpr float kLodDistance = 100.0f;
+// Update flag of a replayed tick, which leaves the per-tick history alone.
+constexpr unsigned int kNoHistoryUpdate = 0x4;
+// The bones the hit-test skeleton takes from the animation.
+constexpr int kCollisionBoneLimit = 0x1000a;
 
 bool isGameServer() { return objectGame && objectGame->isGameServer(); }
 
@@ -113,7 +117,7 @@ void QZSoldier::closePackUses()
 void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
 {
     const QZSoldierTemplate* t = soldierTemplate();
-    const bool perTick = !(updateFlags & 0x4);
+    const bool perTick = !(updateFlags & kNoHistoryUpdate);
 
     // 1. The history that lag compensation reads.
     if (perTick) {
@@ -123,7 +127,7 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
     }
 
     // 2.
-    if ((m_flags & 0x1) || !m_physicsNode)
+    if ((m_flags & OF_DISABLED) || !m_physicsNode)
         return;
     SimpleObject::handleUpdate(dt, updateFlags);
 
@@ -143,7 +147,7 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
         Mat4 m = m_physicsNode->getAbsoluteTransformation();
         Vec3 u = m.getRow(1);
         const Vec3 worldUp(0.0f, 1.0f, 0.0f);
-        if (!m_isDead && !(flags & 0x40)) {
+        if (!m_isDead && !(flags & LB_LYING)) {
             u = u.y > 0.1f ? toward(u, worldUp, 0.5f) : worldUp;
         } else if (m_groundIsTerrain && geom::terrainBase) {
             Vec3 normal;
@@ -168,7 +172,7 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
             (std::fabs(vertical) < 2.0f || m_physicsNode->getColliding()))
             forceStates("Lb_ParachuteHitGround", "Ub_ParachuteHitGround");
     } else if (m_firstPerson || isGameServer()) {
-        m_stateBits &= static_cast<std::uint16_t>(~0x40u);
+        m_stateBits = withoutStateBits(m_stateBits, SB_ON_GROUND);
         if (std::fabs(vertical) < 2.0f)
             setIsParachuting(false);
     }
@@ -181,10 +185,10 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
             setRotateAboutLine(ry, std::clamp(m_aimYaw * -3.0f, -1000.0f, 1000.0f), Vec3(0.0f, 1.0f, 0.0f));
             r.mult(rx, ry);
             int pose = getPose();
-            if (flags & 0x80)
-                pose = 1;
-            if (flags & 0x100)
-                pose = 2;
+            if (flags & LB_TO_CROUCH_SPEED)
+                pose = POSE_CROUCHING;
+            if (flags & LB_TO_LIE_SPEED)
+                pose = POSE_LYING;
             const Vec3 position = toward(camera->getRelativeTransformation().getPosition(), t->poseCameraPos[pose], 0.5f);
             r.setPosition(position);
             camera->setRelativeTransformation(r);
@@ -214,8 +218,8 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
                     m_collisionSkeleton->bone(b).absolute = a;
                 }
             } else {
-                m_animationInstances[0].forceUpdateAnimations(*m_collisionSkeleton, 0, 0x1000a);
-                m_animationInstances[1].forceUpdateAnimations(*m_collisionSkeleton, 0, 0x1000a);
+                m_animationInstances[0].forceUpdateAnimations(*m_collisionSkeleton, 0, kCollisionBoneLimit);
+                m_animationInstances[1].forceUpdateAnimations(*m_collisionSkeleton, 0, kCollisionBoneLimit);
                 Mat4 root;
                 setRotateAboutLine(root, -90.0f, Vec3(1.0f, 0.0f, 0.0f));
                 root(3, 1) = t->characterHeight;
@@ -314,7 +318,7 @@ void QZSoldier::handleFrameUpdate(float dt)
 
     // 3.
     anim::AnimationStateMachine* m = anim::AnimationStateMachine::getActiveAnimationStateMachine();
-    if ((m_flags & 0x1) || !m)
+    if ((m_flags & OF_DISABLED) || !m)
         return;
 
     // 4. Face queue.
@@ -344,11 +348,11 @@ void QZSoldier::handleFrameUpdate(float dt)
         using S = QZSoldierTemplate;
         const std::uint32_t flags = lowerBodyFlags();
         int candidate = t->namedState(zoomed ? S::UbStandZoomAimWeapon : S::UbStandAim);
-        if (flags & 0x20)
+        if (flags & LB_CROUCHING)
             candidate = t->namedState(zoomed ? S::UbCrouchZoomAimWeapon : S::UbCrouch);
-        if (flags & 0x40)
+        if (flags & LB_LYING)
             candidate = t->namedState(zoomed ? S::UbLieZoomAimWeapon : S::UbLie);
-        if (flags & 0x08)
+        if (flags & LB_SWIMMING)
             candidate = m->findState("Ub_Floating");
         if (getLadder())
             candidate = m->findState("Ub_ClimbLadder1");
@@ -359,7 +363,7 @@ void QZSoldier::handleFrameUpdate(float dt)
     }
 
     // 7. Animation step.
-    if (!(m_firstPerson && (m_flags & 0x2))) {
+    if (!(m_firstPerson && (m_flags & OF_VISIBLE))) {
         const std::string weaponName = item && item->m_template ? item->m_template->getName() : "DefaultMulti";
         int other = -1;
         for (int half = 0; half < 2; ++half) {
@@ -385,21 +389,21 @@ void QZSoldier::handleFrameUpdate(float dt)
     // 9. Weapon presentation.
     if (item) {
         if (hideWeapons()) {
-            item->updateFlags(0x1, 0);
+            item->updateFlags(OF_DISABLED, 0);
             if (m_firstPerson)
-                updateFlags(0, 0x2);
+                updateFlags(0, OF_VISIBLE);
         } else {
-            item->updateFlags(0, 0x1);
+            item->updateFlags(0, OF_DISABLED);
             if (m_firstPerson && weapon) {
                 const FireArmsTemplate* wt = weapon->fireArmsTemplate();
                 if (zoomed && wt->useScope) {
-                    updateFlags(0, 0x2);
-                    item->updateFlags(0, 0x2);
+                    updateFlags(0, OF_VISIBLE);
+                    item->updateFlags(0, OF_VISIBLE);
                 } else if (wt->zoomFov > 0.0f) {
-                    updateFlags(0x2, 0);
-                    item->updateFlags(0x2, 0);
+                    updateFlags(OF_VISIBLE, 0);
+                    item->updateFlags(OF_VISIBLE, 0);
                 } else {
-                    updateFlags(0x2, 0);
+                    updateFlags(OF_VISIBLE, 0);
                 }
             }
         }

@@ -89,9 +89,9 @@ protected:
         vorn::anim::activeAnimationStateMachine = nullptr;
         ASSERT_TRUE(module.init());
         std::string script = "AnimationStateMachine.init\n";
-        const std::pair<const char*, int> states[] = {
-            {"Lb_Idle", 0},        {"Ub_Idle", 0},        {"Lb_Crouch", 0x20},   {"Lb_Lie", 0x40},
-            {"Lb_Swim", 0x08},     {"Lb_Climb", 0x10},    {"Lb_ToCrouch", 0x80}, {"Lb_ToLie", 0x100},
+        const std::pair<const char*, std::uint32_t> states[] = {
+            {"Lb_Idle", 0},        {"Ub_Idle", 0},        {"Lb_Crouch", LB_CROUCHING},   {"Lb_Lie", LB_LYING},
+            {"Lb_Swim", LB_SWIMMING},     {"Lb_Climb", LB_CLIMBING},    {"Lb_ToCrouch", LB_TO_CROUCH_SPEED}, {"Lb_ToLie", LB_TO_LIE_SPEED},
             {"Lb_StandToCrouch", 0}, {"Ub_StandToCrouch", 0}, {"Lb_LieToCrouch", 0}, {"Ub_LieToCrouch", 0},
             {"Lb_CrouchToLie", 0}, {"Ub_CrouchToLie", 0}, {"Lb_LieToStand", 0},  {"Ub_LieToStand", 0},
             {"Lb_StandToLie", 0},  {"Ub_StandToLie", 0},  {"Lb_RunStandToLie", 0}, {"Ub_RunStandToLie", 0},
@@ -100,7 +100,7 @@ protected:
             {"Lb_ExplosionForward", 0}, {"Ub_ExplosionForward", 0}, {"Lb_ExplosionBackward", 0},
             {"Ub_ExplosionBackward", 0}, {"Lb_StartSwim", 0}, {"Ub_StartSwim", 0}, {"FaceLook", 0},
             {"Ub_StandAim", 0},    {"Ub_Crouch", 0},      {"Ub_Lie", 0},         {"Ub_Floating", 0},
-            {"Lb_NoAim", 0x04},    {"Ub_FireRefused", 0}, {"Ub_AltFireRefused", 0}, {"Ub_ReloadRefused", 0},
+            {"Lb_NoAim", LB_NO_AIMING},    {"Ub_FireRefused", 0}, {"Ub_AltFireRefused", 0}, {"Ub_ReloadRefused", 0},
             {"Ub_Walking", 0}};
         for (const auto& [name, flag] : states) {
             script += std::string("AnimationStateMachine.createState ") + name + "\n";
@@ -180,7 +180,7 @@ protected:
     void lower(QZSoldier* s, const char* name) { s->setAnimationState(0, name, true); }
     int lowerState(QZSoldier* s) { return s->animationInstance(0).getCurrentState(); }
     float speed() const { return response->surface.length(); }
-    void onGround(QZSoldier* s) { s->setStateBits(static_cast<std::uint16_t>(s->getStateBits() | 0x40)); }
+    void onGround(QZSoldier* s) { s->setStateBits(static_cast<std::uint16_t>(s->getStateBits() | SB_ON_GROUND)); }
 
     static std::string stateName(int index)
     {
@@ -244,7 +244,7 @@ TEST_F(SoldierMovementTest, ThrottleRampsToFullSpeedAndDecays)
         const float r = ramp / 127.0f;
         EXPECT_NEAR(speed(), 6.0f * r * r, 1e-4f);
         EXPECT_NEAR(response->surface.z, 6.0f * r * r, 1e-4f) << "along the forward axis";
-        EXPECT_EQ(s->getStateBits() & 0xF, 0x1);
+        EXPECT_EQ(s->getStateBits() & SB_MOVEMENT, SB_MOVING_FORWARD);
     }
     s->handlePlayerInput(nullptr, input({}), dt);
     EXPECT_EQ(s->getThrottleRamp(), 104);
@@ -253,7 +253,7 @@ TEST_F(SoldierMovementTest, ThrottleRampsToFullSpeedAndDecays)
         s->handlePlayerInput(nullptr, input({{pi::PIThrottle, -0.5f}}), dt);
     EXPECT_EQ(s->getThrottleRamp(), -127);
     EXPECT_NEAR(speed(), 4.0f, 1e-4f);
-    EXPECT_EQ(s->getStateBits() & 0xF, 0x2);
+    EXPECT_EQ(s->getStateBits() & SB_MOVEMENT, SB_MOVING_BACKWARD);
 }
 
 TEST_F(SoldierMovementTest, PoseRowsWalkBlendsAndDiagonalClamp)
@@ -433,7 +433,7 @@ TEST_F(SoldierMovementTest, FreeFallAndJumps)
         s->setAbsolutePosition(Vec3(0.0f, c.y, 0.0f));
         node->setPositionalSpeed(Vec3(0.0f, c.vy, 0.0f));
         if (c.parachuting)
-            s->setStateBits(0x10);
+            s->setStateBits(SB_PARACHUTING);
         s->handlePlayerInput(nullptr, input({}), dt);
         EXPECT_EQ(lowerState(s), state(c.expected));
     }
@@ -455,7 +455,7 @@ TEST_F(SoldierMovementTest, FreeFallAndJumps)
         node->setPositionalAcceleration(Vec3());
         s->handlePlayerInput(nullptr, input({{pi::PIAction, 1.0f}}), dt);
         EXPECT_EQ(node->getPositionalAcceleration().y > 100.0f, c.jumps) << node->getPositionalAcceleration().y;
-        EXPECT_EQ(s->getStateBits() & 0x40, 0) << "cleared every frame";
+        EXPECT_EQ(s->getStateBits() & SB_ON_GROUND, 0) << "cleared every frame";
     }
 }
 
@@ -518,7 +518,7 @@ TEST_F(SoldierMovementTest, InputFramesLeaveTheirMarks)
             "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
             "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
             "gravity 1.000 facing (0.000 0.000 1.000)"},
-        {"parachuting drops throttle and strafe", [](QZSoldier* s) { s->setStateBits(0x10); },
+        {"parachuting drops throttle and strafe", [](QZSoldier* s) { s->setStateBits(SB_PARACHUTING); },
          input({{pi::PIThrottle, 1.0f}, {pi::PIYaw, 1.0f}, {pi::PIMouseLookX, 0.1f}, {pi::PICrouch, 1.0f}}), 1,
             "bits 10 ramps 0/0 aim -0.100/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
             "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
@@ -532,12 +532,12 @@ TEST_F(SoldierMovementTest, InputFramesLeaveTheirMarks)
             "bits 0 ramps 0/0 aim -18.000/-8.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
             "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
             "gravity 1.000 facing (0.866 0.000 -0.500)"},
-        {"armed seat: the passenger limits", seatOf(0x41),
+        {"armed seat: the passenger limits", seatOf(QZSoldier::c_SeatShowHalfBodySoldier | QZSoldier::c_SeatShowWeapons),
          input({{pi::PIYaw, 1.0f}, {pi::PIMouseLookX, -40.0f}, {pi::PIMouseLookY, -40.0f}}), 1,
             "bits 0 ramps 0/0 aim 24.000/4.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
             "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
             "gravity 1.000 facing (-0.866 0.000 -0.500)"},
-        {"armed seat the other way", seatOf(0x41), input({{pi::PIMouseLookX, 40.0f}, {pi::PIMouseLookY, 40.0f}}), 1,
+        {"armed seat the other way", seatOf(QZSoldier::c_SeatShowHalfBodySoldier | QZSoldier::c_SeatShowWeapons), input({{pi::PIMouseLookX, 40.0f}, {pi::PIMouseLookY, 40.0f}}), 1,
             "bits 0 ramps 0/0 aim -30.000/-6.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
             "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
             "gravity 1.000 facing (0.866 0.000 -0.500)"},
@@ -691,12 +691,12 @@ TEST_F(SoldierMovementTest, TheActiveWeaponShapesTheInputFrame)
             "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_AltFireRefused surface (0.000 0.000 0.000) "
             "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
             "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
-        {"a hidden weapon refuses fire", nullptr, [&](QZSoldier* s) { rifleOf(s)->updateFlags(0x1, 0); },
+        {"a hidden weapon refuses fire", nullptr, [&](QZSoldier* s) { rifleOf(s)->updateFlags(OF_DISABLED, 0); },
          input({{pi::PIFire, 1.0f}}),
             "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_FireRefused surface (0.000 0.000 0.000) "
             "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
             "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
-        {"a hidden weapon refuses alternative fire", nullptr, [&](QZSoldier* s) { rifleOf(s)->updateFlags(0x1, 0); },
+        {"a hidden weapon refuses alternative fire", nullptr, [&](QZSoldier* s) { rifleOf(s)->updateFlags(OF_DISABLED, 0); },
          input({{pi::PIAltFire, 1.0f}}),
             "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_AltFireRefused surface (0.000 0.000 0.000) "
             "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
@@ -834,7 +834,7 @@ TEST_F(SoldierMovementTest, UpdatesLeaveTheirMarks)
         {"disabled: only the history", nullptr,
          [&](QZSoldier* s) {
              tilted(s);
-             s->updateFlags(0x1, 0);
+             s->updateFlags(OF_DISABLED, 0);
              s->setHitRecoveryTime(0.5f);
          },
          3,
@@ -860,7 +860,7 @@ TEST_F(SoldierMovementTest, UpdatesLeaveTheirMarks)
          nullptr,
          [this](QZSoldier* s) {
              s->setDead(true);
-             s->setStateBits(0x10);
+             s->setStateBits(SB_PARACHUTING);
              node->setPositionalSpeed(Vec3(0.0f, -1.0f, 0.0f));
          },
          3,
@@ -933,7 +933,7 @@ TEST_F(SoldierMovementTest, UpdatesLeaveTheirMarks)
         {"parachute steering", watcher,
          [this](QZSoldier* s) {
              s->setAim(10.0f, 5.0f);
-             s->setStateBits(0x10);
+             s->setStateBits(SB_PARACHUTING);
              node->setPositionalSpeed(Vec3(0.0f, -5.0f, 0.0f));
          },
          3,
@@ -958,7 +958,7 @@ TEST_F(SoldierMovementTest, UpdatesLeaveTheirMarks)
          nullptr,
          [this](QZSoldier* s) {
              game.server = false;
-             s->setStateBits(0x50);
+             s->setStateBits(SB_PARACHUTING | SB_ON_GROUND);
              node->setPositionalSpeed(Vec3(0.0f, -1.0f, 0.0f));
          },
          3,
