@@ -511,6 +511,36 @@ private:
     static int (*s_random)();
     int m_wantedUpperState = -1;
     void turnBody(float degrees);
+
+    // The steps of an input frame, in their order (SoldierInput.cpp).
+    struct InputFrame;
+    // Tells the occupant's record whether the seat lets him use his weapons.
+    bool noteArmedSeat();
+    // The input, without values that are not finite, into the frame and the stored copy.
+    void takePlayerInput(const io::PlayerInput& input, InputFrame& frame);
+    void holdSeatedAndParachuteInput(InputFrame& frame);
+    // No standing up or crouching where there is no room for it.
+    void keepHeadroom(InputFrame& frame);
+    void readMovementInput(InputFrame& frame);
+    // Falling fast high above the terrain starts the parachute fall states.
+    void startFreeFall();
+    // Refused fire, zoomed and recoiling aim and the limits of the active weapon.
+    void applyWeaponToInput(InputFrame& frame);
+    void narrowSeatedLimits(InputFrame& frame);
+    // Crouching, lying down and standing up.
+    void applyPoseChange(InputFrame& frame);
+    void turnAim(InputFrame& frame, float dt);
+    void checkAnimationTransitions(InputFrame& frame);
+    void pitchAim(const InputFrame& frame, float dt);
+    void turnBodyToAim(const InputFrame& frame);
+    // The obstacle's slow-down, once.
+    float takeSlowDown();
+    float forwardSpeed(const InputFrame& frame, float dt, float& strafeBase);
+    Vec3 movementVelocity(const InputFrame& frame, float s, float strafeBase, float slowDown) const;
+    // Air steering, jumps and swimming; no gravity on a ladder.
+    void pushBody(const InputFrame& frame, Vec3& v);
+    void recordMovementBits(const InputFrame& frame);
+    void applyVelocity(const InputFrame& frame, const Vec3& v);
     void blastReaction(bool turnBody);
     void closePackUses();
 };
