@@ -541,6 +541,20 @@ private:
     void pushBody(const InputFrame& frame, Vec3& v);
     void recordMovementBits(const InputFrame& frame);
     void applyVelocity(const InputFrame& frame, const Vec3& v);
+
+    // The steps of a tick (SoldierUpdate.cpp).
+    // Lets go of a ladder whose vehicle is destroyed or critically damaged.
+    void releaseBrokenLadder();
+    // Up toward the world's up, or toward the ground when lying or dead.
+    void keepBodyUpright(std::uint32_t flags);
+    void landParachute();
+    // The first camera at the aim and at the pose's camera position.
+    void placeCamera(std::uint32_t flags);
+    void refreshCollisionSkeleton(float dt);
+    void holdRepairDisplay(float dt);
+    // The parachute and the free fall carry the soldier forward.
+    void steerInTheAir();
+    void settleDeadBody(float dt);
     void blastReaction(bool turnBody);
     void closePackUses();
 };
