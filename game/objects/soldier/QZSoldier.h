@@ -417,7 +417,7 @@ private:
     void recordStatistic(void (matchmaking::PlayerStats::*event)());
     // The chosen slot's item made active: child, views, raise state.
     void activateItem(bool fromNetwork);
-    // Step 4 of a selection; false when no item became active.
+    // The slot enabled in a selection; false when no item became active.
     bool enableSlot(int slot, bool withAlternative, int& chosen);
     void placeOnLadder(IObject* ladder, const Vec3& position);
 

@@ -341,7 +341,7 @@ void QZSoldier::handleMessage(TemplateMessage message, IPlayer* player)
     const auto* seat = m_parent ? static_cast<const ISeatObject*>(m_parent->queryInterface(IID_ISeatObject)) : nullptr;
     const bool mayUseWeapons = !m_parent || (seat && (seat->getSeatFlags() & c_SeatShowWeapons));
     IObject* item = getActiveItem();
-    const bool destroyed = item && (item->m_flags & 0x1);
+    const bool destroyed = item && (item->m_flags & OF_DISABLED);
     const bool steady = m_hitRecoveryTime <= 0.0f;
     auto* arms = mox2::keptCast<FireArms>(item);
 

@@ -326,7 +326,7 @@ void QZSoldier::handleFrameUpdate(float dt)
     if (m_firstPerson)
         updateCameraShake(dt);
 
-    // 2. Animation tweaking keys; the server has no input device.
+    // Animation tweaking keys; the server has no input device.
     if (g_animationTweakingEnabled && io::inputDeviceManager) {
         if (io::IInputDevice* device = io::inputDeviceManager->getInputDevice(static_cast<io::InputDeviceFlags>(2))) {
             float s = 0.0f;
@@ -346,12 +346,12 @@ void QZSoldier::handleFrameUpdate(float dt)
         }
     }
 
-    // 3.
+    // Nothing more without a state machine.
     anim::AnimationStateMachine* m = anim::AnimationStateMachine::getActiveAnimationStateMachine();
     if ((m_flags & OF_DISABLED) || !m)
         return;
 
-    // 4. Face queue.
+    // Face queue.
     if (!m_faceQueue.empty()) {
         m_faceTimer -= dt;
         if (m_faceTimer <= 0.0f) {
@@ -368,7 +368,7 @@ void QZSoldier::handleFrameUpdate(float dt)
         }
     }
 
-    // 5, 6. Upper-body aim state.
+    // Upper-body aim state.
     IObject* item = getActiveItem();
     auto* weapon = mox2::keptCast<FireArms>(item);
     const bool aiming = weapon && weapon->isReadyToAim() && !hideWeapons();
@@ -392,7 +392,7 @@ void QZSoldier::handleFrameUpdate(float dt)
             setAnimationState(1, candidate);
     }
 
-    // 7. Animation step.
+    // Animation step.
     if (!(m_firstPerson && (m_flags & OF_VISIBLE))) {
         const std::string weaponName = item && item->m_template ? item->m_template->getName() : "DefaultMulti";
         int other = -1;
@@ -413,10 +413,9 @@ void QZSoldier::handleFrameUpdate(float dt)
             playFaceAnimation(other);
     }
 
-    // 8.
     updateVisibleSets();
 
-    // 9. Weapon presentation.
+    // Weapon presentation.
     if (item) {
         if (hideWeapons()) {
             item->updateFlags(OF_DISABLED, 0);
@@ -439,7 +438,7 @@ void QZSoldier::handleFrameUpdate(float dt)
         }
     }
 
-    // 10.
+    // All bones again for the next pose.
     if (!m_parent && m_skeleton)
         m_skeleton->resetDisableBoneTree();
 }
