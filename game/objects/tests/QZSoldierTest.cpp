@@ -589,15 +589,14 @@ protected:
         dropMachine();
         ASSERT_TRUE(module.init());
         // Each line creates a state and makes it the active one.
+        auto flagged = [](const char* name, std::uint32_t flag) {
+            return std::string("AnimationStateMachine.createState ") + name + "\nAnimationStateMachine.setFlag " +
+                   std::to_string(flag) + "\n";
+        };
         runScript("AnimationStateMachine.init\n"
                   "AnimationStateMachine.createState Lb_Idle\n"
-                  "AnimationStateMachine.createState Ub_Idle\n"
-                  "AnimationStateMachine.createState Lb_Lie\n"
-                  "AnimationStateMachine.setFlag 64\n"
-                  "AnimationStateMachine.createState Lb_Swim\n"
-                  "AnimationStateMachine.setFlag 8\n"
-                  "AnimationStateMachine.createState Lb_NoAim\n"
-                  "AnimationStateMachine.setFlag 4\n"
+                  "AnimationStateMachine.createState Ub_Idle\n" +
+                  flagged("Lb_Lie", LB_LYING) + flagged("Lb_Swim", LB_SWIMMING) + flagged("Lb_NoAim", LB_NO_AIMING) +
                   "AnimationStateMachine.createState Ub_Fire\n"
                   "AnimationStateMachine.createState Ub_LieFire\n"
                   "AnimationStateMachine.createState Lb_StartSwim\n"

@@ -123,15 +123,12 @@ protected:
         ASSERT_TRUE(module.init());
         std::string script = "AnimationStateMachine.init\n"
                              "AnimationStateMachine.createState Lb_Idle\n"
-                             "AnimationStateMachine.createState Ub_Idle\n"
-                             "AnimationStateMachine.createState Lb_Crouch\n"
-                             "AnimationStateMachine.setFlag 32\n"
-                             "AnimationStateMachine.createState Lb_Lie\n"
-                             "AnimationStateMachine.setFlag 64\n"
-                             "AnimationStateMachine.createState Lb_Swim\n"
-                             "AnimationStateMachine.setFlag 8\n"
-                             "AnimationStateMachine.createState Lb_ClimbLadder1\n"
-                             "AnimationStateMachine.setFlag 16\n";
+                             "AnimationStateMachine.createState Ub_Idle\n";
+        for (const auto& [name, flag] :
+             {std::pair<const char*, std::uint32_t>{"Lb_Crouch", LB_CROUCHING}, {"Lb_Lie", LB_LYING},
+              {"Lb_Swim", LB_SWIMMING}, {"Lb_ClimbLadder1", LB_CLIMBING}})
+            script += std::string("AnimationStateMachine.createState ") + name + "\nAnimationStateMachine.setFlag " +
+                      std::to_string(flag) + "\n";
         for (const char* name : QZSoldierTemplate::kNamedStates)
             script += std::string("AnimationStateMachine.createState ") + name + "\n";
         for (const char* name : {"Ub_ClimbLadder1", "Ub_DieInVehicle", "Lb_Stand", "Lb_ExplosionLandFront",
