@@ -141,7 +141,7 @@ struct Bench {
             auto* soldier = static_cast<QZSoldier*>(t->createObject());
             soldier->init();
             soldier->setAim(5.0f, 10.0f);
-            soldier->setStateBits(0x8);
+            soldier->setStateBits(SB_STRAFING_POSITIVE);
             soldiers.push_back(soldier);
         }
         std::filesystem::remove_all(folder);

@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         soldier->calcRecoil();
         for (int frame = 0; frame < 40; ++frame) {
             const float pitch = soldier->pitchRecoil(), yaw = soldier->yawRecoil();
-            if (!std::isfinite(pitch) || !std::isfinite(yaw) || ((soldier->getStateBits() >> 8) & 0x1f) > 31)
+            if (!std::isfinite(pitch) || !std::isfinite(yaw) || ((soldier->getStateBits() & SB_RECOIL_STEP) >> SB_RECOIL_STEP_SHIFT) > 31)
                 __builtin_trap();
             if (soldier->getRecoilStep() > 0)
                 soldier->setRecoilStep(soldier->getRecoilStep() - 1);

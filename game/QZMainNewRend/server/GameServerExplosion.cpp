@@ -25,6 +25,7 @@
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/objects/services/QZPlayer.h"
+#include "game/objects/soldier/SoldierStates.h"
 #include "net/events/PlayerEvents.h"
 #include "net/replication/Networkable.h"
 
@@ -125,24 +126,24 @@ float GameServer::checkForHitOnSoldier(const Vec3& position, float, IObject* sol
         return 0.0f;
     // A soldier that offers no rules face counts as standing.
     auto* rules = dynamic_cast<ISoldierRules*>(soldier);
-    const int pose = rules ? rules->getPose() : 0;
+    const int pose = rules ? rules->getPose() : mox2::world::POSE_STANDING;
     const Vec3 base = soldier->getAbsolutePosition();
     auto hits = [&](const Vec3& offset) {
         const Vec3 point = base + offset;
         return checkIfRayHitsSoldier(position, point - position, soldier, source) ? 1 : 0;
     };
     int count = 0;
-    if (pose == 2) {
+    if (pose == mox2::world::POSE_LYING) {
         for (float x : kLyingX)
             count += hits(Vec3(x, -0.7f, 0.0f));
         return static_cast<float>(count) / 3.0f;
     }
-    if (pose != 0 && pose != 1)
+    if (pose != mox2::world::POSE_STANDING && pose != mox2::world::POSE_CROUCHING)
         return 0.0f;
     for (float x : kSampleX)
         for (float y : kSampleY)
             count += hits(Vec3(x, y, 0.0f));
-    return static_cast<float>(count) / (pose == 1 ? 9.0f : 18.0f);
+    return static_cast<float>(count) / (pose == mox2::world::POSE_CROUCHING ? 9.0f : 18.0f);
 }
 
 void GameServer::handleExplosion(const Vec3& position, float radius, int material, float damage, int attackerId,

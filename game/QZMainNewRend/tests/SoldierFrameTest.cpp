@@ -105,7 +105,7 @@ TEST(SoldierFrame, ThrottleActionsMoveTheSoldierAndFireReachesIt)
     // Fire reached the weapon in the soldier's hands, once per frame.
     EXPECT_EQ(std::count(item->messages.begin(), item->messages.end(), 6), 6);
     EXPECT_NEAR(response->surface.z, 6.0f, 1e-3f);
-    EXPECT_EQ(soldier->getStateBits() & 0x1, 0x1);
+    EXPECT_EQ(soldier->getStateBits() & mox2::world::SB_MOVING_FORWARD, mox2::world::SB_MOVING_FORWARD);
     // The soldier's tick ran with each frame and kept its history.
     EXPECT_EQ(soldier->getPositionHistoryIndex(), 6);
     EXPECT_EQ(soldier->getPositionHistory(5), Vec3(3.0f, 1.0f, 4.0f));

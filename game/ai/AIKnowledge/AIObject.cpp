@@ -6,6 +6,7 @@
 #include "engine/world/faces/IPlayerControlObject.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/physics/PhysicsIds.h"
+#include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
@@ -143,14 +144,14 @@ int AIObject::getSoldierPose()
     if (!soldier)
         return 0;
     switch (soldier->getPose()) {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    case 2:
-        return 3;
+    case world::POSE_STANDING:
+        return SPStanding;
+    case world::POSE_CROUCHING:
+        return SPCrouching;
+    case world::POSE_LYING:
+        return SPLying;
     default:
-        return 0;
+        return SPNone;
     }
 }
 
@@ -159,7 +160,9 @@ Vec3 AIObject::getSoldierPoseCameraPosition(int pose)
     world::QZSoldier* soldier = soldierOf(getObject());
     if (!soldier)
         return Vec3();
-    return soldier->getPoseCameraPosition(pose == 2 ? 1 : pose == 3 ? 2 : 0);
+    return soldier->getPoseCameraPosition(pose == SPCrouching ? world::POSE_CROUCHING
+                                          : pose == SPLying   ? world::POSE_LYING
+                                                              : world::POSE_STANDING);
 }
 
 bool AIObject::setPosition(const Vec3& position, int side)

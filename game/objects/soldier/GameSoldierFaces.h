@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/objects/soldier/SoldierStates.h"
+
 namespace vorn::qz {
 
 // A soldier, beside its IObject.
@@ -28,7 +30,7 @@ protected:
 // mox2::world::ISoldier.
 class ISoldierRules {
 public:
-    // 0 standing, 1 crouching, 2 lying.
+    // A mox2::world::SoldierPose.
     virtual int getPose() = 0;
     virtual std::uint32_t getKitId() = 0;
     virtual void dropKit() = 0;

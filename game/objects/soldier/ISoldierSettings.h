@@ -3,6 +3,7 @@
 // its template's class id is CID_QZSoldierTemplate; the soldier implements
 // this face beside IObject.
 
+#include "game/objects/soldier/SoldierStates.h"
 #include "io/input/PlayerInput.h"
 
 namespace vorn::mox2::world {
@@ -11,7 +12,7 @@ class ISoldierSettings {
 public:
     virtual void setAutoReload(bool on) = 0;
     // What the soldier's weapons read: the player's auto-reload choice, the
-    // pose (0 standing, 1 crouching, else lying) and the latest input.
+    // pose (a SoldierPose) and the latest input.
     virtual bool getAutoReload() const = 0;
     virtual int getPose() const = 0;
     virtual const io::PlayerInput& getPlayerInput() const = 0;

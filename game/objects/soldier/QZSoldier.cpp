@@ -29,6 +29,9 @@ namespace vorn::mox2::world {
 
 namespace {
 
+// The flag when on, else none.
+constexpr std::uint32_t flagIf(bool on, std::uint32_t flag) { return on ? flag : 0u; }
+
 geom::ISkeletonCollisionMesh* collisionMeshOf(IObject* object)
 {
     return static_cast<geom::ISkeletonCollisionMesh*>(
@@ -144,10 +147,10 @@ QZSoldier::QZSoldier(const QZSoldierTemplate* t) : Bundle(t)
     m_itemContainerType = t->getItemContainerType();
     m_itemSlots.assign(static_cast<std::size_t>(std::max(0, t->getIventorySize())), -1);
 
-    updateFlags(0x800, 0);
-    updateFlags(0x2000, 0);
+    updateFlags(OF_HAS_UPDATE, 0);
+    updateFlags(OF_FRAME_UPDATE, 0);
     updateFlags(0x1000, 0);
-    updateFlags(0x4, 0);
+    updateFlags(OF_DYNAMIC, 0);
 
     if (const anim::Skeleton* source = t->getSkeleton()) {
         m_skeleton = anim::Skeleton::create();
@@ -173,7 +176,7 @@ QZSoldier::QZSoldier(const QZSoldierTemplate* t) : Bundle(t)
                 continue;
             if (object->m_template && object->m_template->getName() == "Parachute") {
                 m_parachute = object;
-                object->updateFlags(0x1, 0);
+                object->updateFlags(OF_DISABLED, 0);
             }
             const auto binding = std::find_if(bindings.begin(), bindings.end(),
                                               [count](const ChildToSkeleton& b) { return b.childIndex == count; });
@@ -251,9 +254,9 @@ void QZSoldier::init()
     const Vec3& p = getAbsolutePosition();
     float height = 0.0f;
     if (terrainHeight(p.x, p.z, height) && height > p.y)
-        world::updateFlagsRecursive(this, 0x1000000, 0);
+        world::updateFlagsRecursive(this, OF_BELOW_GROUND, 0);
     else
-        world::updateFlagsRecursive(this, 0, 0x1000000);
+        world::updateFlagsRecursive(this, 0, OF_BELOW_GROUND);
 
     applyFovModifier(1.0f);
     resetSkeleton();
@@ -376,7 +379,7 @@ float QZSoldier::getRidingWithDistMod()
 
 void QZSoldier::setFirstPerson(bool firstPerson, bool force, bool resetCamera, bool resetAnimations)
 {
-    if (m_flags & 0x1)
+    if (m_flags & OF_DISABLED)
         return;
     if (!m_occupant || m_occupant->getIsAIPlayer() || m_occupant->getIsRemote())
         firstPerson = false;
@@ -413,7 +416,7 @@ void QZSoldier::setFirstPerson(bool firstPerson, bool force, bool resetCamera, b
     for (IObject* first = this; first; first = first->getChild())
         for (IObject* object = first; object; object = object->m_nextSibling) {
             if (isKitPart(object))
-                object->updateFlags(firstPerson ? 0x1 : 0, firstPerson ? 0 : 0x1);
+                object->updateFlags(flagIf(firstPerson, OF_DISABLED), flagIf(!firstPerson, OF_DISABLED));
             else
                 setFirstPersonFov(object, fov);
         }
@@ -424,7 +427,7 @@ void QZSoldier::setFirstPerson(bool firstPerson, bool force, bool resetCamera, b
         applyFovModifier(1.0f);
     } else {
         applyFovModifier(-1.0f);
-        updateFlags(0x2, 0x1);
+        updateFlags(OF_VISIBLE, OF_DISABLED);
     }
     if (m_activeItemIndex != -1)
         if (auto* face = static_cast<IItemObject*>(getActiveItem() ? getActiveItem()->queryInterface(IID_IItemObject)
@@ -470,8 +473,8 @@ void QZSoldier::updateVisibleSets()
     m_levelOfDetail = getLevelOfDetail();
     const bool seatShowsWeapons = parentSeatShowsWeapons();
 
-    if ((m_stateBits & 0x10) && m_parachute)
-        m_parachute->updateFlags(m_firstPerson ? 0 : 0x2, m_firstPerson ? 0x2 : 0);
+    if ((m_stateBits & SB_PARACHUTING) && m_parachute)
+        m_parachute->updateFlags(flagIf(!m_firstPerson, OF_VISIBLE), flagIf(m_firstPerson, OF_VISIBLE));
 
     IObject* active = getActiveItem();
     auto* activeArms = mox2::keptCast<FireArms>(active);
@@ -483,21 +486,21 @@ void QZSoldier::updateVisibleSets()
             continue;
         if (child->m_template && (child->m_template->getFlags() & 0x8)) {
             if (m_parent || m_firstPerson)
-                child->updateFlags(0, 0x40);
+                child->updateFlags(0, OF_DYNAMIC_SHADOW);
             else
-                child->updateFlags(0x40, 0);
+                child->updateFlags(OF_DYNAMIC_SHADOW, 0);
         }
         if (child == active) {
             const bool firing = activeArms && activeArms->getTimeToFireFinished() > 0.0f;
             IObject* first = child->getChild();
             if (m_firstPerson && (scoped || firing)) {
-                child->updateFlags(0, 0x2);
+                child->updateFlags(0, OF_VISIBLE);
                 if (first)
-                    first->updateFlags(seatShowsWeapons ? 0x1 : 0, 0x2);
+                    first->updateFlags(flagIf(seatShowsWeapons, OF_DISABLED), OF_VISIBLE);
             } else {
-                child->updateFlags(0x2, 0);
+                child->updateFlags(OF_VISIBLE, 0);
                 if (first)
-                    first->updateFlags(0x2, seatShowsWeapons ? 0x1 : 0);
+                    first->updateFlags(OF_VISIBLE, flagIf(seatShowsWeapons, OF_DISABLED));
             }
         }
         if (i >= static_cast<int>(infos.size()))
@@ -513,9 +516,9 @@ void QZSoldier::updateVisibleSets()
         else
             shown = !(m_levelOfDetail > info.lodValue || info.firstPerson != 0);
         if (shown)
-            child->updateFlags(0x20000, 0x1);
+            child->updateFlags(OF_BOUNDING_RADIUS_STALE, OF_DISABLED);
         else
-            child->updateFlags(0x1, 0);
+            child->updateFlags(OF_DISABLED, 0);
     }
 }
 
@@ -580,7 +583,7 @@ void QZSoldier::networkForceAnimationState(int half, int stateIndex)
 
 void QZSoldier::triggerReloadAnimation(const std::string& suffix)
 {
-    if (lowerBodyFlags() & 0x40) {
+    if (lowerBodyFlags() & LB_LYING) {
         float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
         m_animationInstances[0].getCurrentState(p1, p2, p3);
         if (m_firstPerson || p1 == 0.0f)
@@ -592,12 +595,12 @@ void QZSoldier::triggerReloadAnimation(const std::string& suffix)
 
 void QZSoldier::triggerFireAnimation()
 {
-    setAnimationState(1, (lowerBodyFlags() & 0x40) ? "Ub_LieFire" : "Ub_Fire", true);
+    setAnimationState(1, (lowerBodyFlags() & LB_LYING) ? "Ub_LieFire" : "Ub_Fire", true);
 }
 
 void QZSoldier::triggerUbAnimation(const std::string& name, const std::string& lyingName)
 {
-    setAnimationState(1, !lyingName.empty() && (lowerBodyFlags() & 0x40) ? lyingName : name, true);
+    setAnimationState(1, !lyingName.empty() && (lowerBodyFlags() & LB_LYING) ? lyingName : name, true);
 }
 
 void QZSoldier::triggerFallbackAnimation()
@@ -661,22 +664,22 @@ int QZSoldier::getSoundTrigger()
 
 bool QZSoldier::hideWeapons() const
 {
-    return (lowerBodyFlags() & 0x02) || m_weaponsForcedHidden;
+    return (lowerBodyFlags() & LB_WEAPONS_HIDDEN) || m_weaponsForcedHidden;
 }
 
 int QZSoldier::getPose() const
 {
     const std::uint32_t flags = lowerBodyFlags();
-    if (flags & 0x20)
-        return 1;
-    if (flags & 0x40)
-        return 2;
-    return 0;
+    if (flags & LB_CROUCHING)
+        return POSE_CROUCHING;
+    if (flags & LB_LYING)
+        return POSE_LYING;
+    return POSE_STANDING;
 }
 
 Vec3 QZSoldier::getPoseCameraPosition(int pose) const
 {
-    if (pose < 0 || pose > 2)
+    if (pose < POSE_STANDING || pose > POSE_LYING)
         return Vec3();
     return soldierTemplate()->poseCameraPos[pose];
 }
@@ -690,12 +693,12 @@ void QZSoldier::updateAnimations(float dt)
     // Aim values are degrees here.
     float pitch = -m_aimPitch;
     float yaw = -m_aimYaw;
-    if ((flags & 0x04) && !m_firstPerson)
+    if ((flags & LB_NO_AIMING) && !m_firstPerson)
         pitch = yaw = 0.0f;
 
     // Seated, the body follows the camera only where the seat shows the weapons.
     const bool follow = m_firstPerson && (!m_parent || parentSeatShowsWeapons());
-    const int mask = !follow && m_cameraDistance > 100.0f ? 0x10004 : -1;
+    const int mask = !follow && m_cameraDistance > 100.0f ? kFarBoneLimit : -1;
     m_lastBoneMask = mask;
 
     IObject* item = getActiveItem();
@@ -747,15 +750,15 @@ void QZSoldier::updateAnimations(float dt)
         root(3, 1) = t->characterHeight;
         m_skeleton->transform(&root, mask);
     } else {
-        // Twist from the movement bits: 2 and 3 sideways, 0 and 1 forward and back.
+        // Twist from the movement bits: less when going forward or back too.
         float target = 0.0f;
-        if (m_stateBits & 0xC) {
-            if (m_stateBits & 0x3) {
-                target = (m_stateBits & 0x4) ? -0.4f : 0.5f;
-                if (m_stateBits & 0x2)
+        if (m_stateBits & (SB_STRAFING_NEGATIVE | SB_STRAFING_POSITIVE)) {
+            if (m_stateBits & (SB_MOVING_FORWARD | SB_MOVING_BACKWARD)) {
+                target = (m_stateBits & SB_STRAFING_NEGATIVE) ? -0.4f : 0.5f;
+                if (m_stateBits & SB_MOVING_BACKWARD)
                     target = -target;
             } else {
-                target = (m_stateBits & 0x4) ? -0.8f : 0.8f;
+                target = (m_stateBits & SB_STRAFING_NEGATIVE) ? -0.8f : 0.8f;
             }
         }
         m_strafeTwistTarget = target;
@@ -774,9 +777,9 @@ void QZSoldier::updateAnimations(float dt)
                 root = placed;
             }
         } else {
-            if (flags & 0x08)
+            if (flags & LB_SWIMMING)
                 pitch = 0.0f;
-            if (flags & 0x40) {
+            if (flags & LB_LYING) {
                 const auto* arms = mox2::keptCast<FireArms>(item);
                 const FireArmsTemplate* limits = arms ? arms->fireArmsTemplate() : nullptr;
                 if (limits && limits->fireArmLimSet)
@@ -834,7 +837,7 @@ void QZSoldier::poseCarriedChildren(float dt)
 {
     for (const ChildToSkeleton& part : m_skeletonParts) {
         IObject* child = part.child;
-        if (!child || !(child->m_flags & 0x2) || (child->m_flags & 0x1) || part.boneIndex < 0)
+        if (!child || !(child->m_flags & OF_VISIBLE) || (child->m_flags & OF_DISABLED) || part.boneIndex < 0)
             continue;
         // A bone or bone run outside the skeleton is left alone (bone
         // numbers are 16 bits, so a longer run cannot fit and is not summed).
@@ -924,16 +927,16 @@ void QZSoldier::setIsParachuting(bool open)
     if (open == isParachuting())
         return;
     if (open)
-        m_stateBits |= 0x10;
+        m_stateBits |= SB_PARACHUTING;
     else
-        m_stateBits &= static_cast<std::uint16_t>(~0x10u);
+        m_stateBits = withoutStateBits(m_stateBits, SB_PARACHUTING);
     if (!m_parachute || !m_physicsNode)
         return;
     const QZSoldierTemplate* t = soldierTemplate();
     if (open) {
         recordStatistic(&matchmaking::PlayerStats::openParachute);
         m_physicsNode->setDrag(t->parachuteDrag);
-        m_parachute->updateFlags(0, 0x1);
+        m_parachute->updateFlags(0, OF_DISABLED);
         if (IAnimatedBundle* bundle = animatedBundleOf(m_parachute))
             bundle->setAnimationState("OpenParachute");
         forceStates("Lb_ParachuteOpen", "Ub_ParachuteOpen");
@@ -948,7 +951,7 @@ void QZSoldier::setIsParachuting(bool open)
     }
     recordStatistic(&matchmaking::PlayerStats::closeParachute);
     m_physicsNode->setDrag(t->getDrag());
-    m_parachute->updateFlags(0x1, 0);
+    m_parachute->updateFlags(OF_DISABLED, 0);
     if (m_isDead)
         forceStates("Lb_ParachuteDeadHitGround", "Ub_ParachuteDeadHitGround");
     else

@@ -31,6 +31,7 @@
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/items/IItemObject.h"
 #include "game/objects/soldier/ISoldierSettings.h"
+#include "game/objects/soldier/SoldierStates.h"
 #include "io/input/PlayerInput.h"
 
 namespace vorn::qz {
@@ -238,7 +239,7 @@ public:
     void readAccelerationShake(float) {}
     void triggerRefillAmmoSound() {}
     const Mat4& getCameraTransformation() const override;
-    bool isSwimming() override { return (lowerBodyFlags() & 0x08) != 0; }
+    bool isSwimming() override { return (lowerBodyFlags() & LB_SWIMMING) != 0; }
 
     // Damage, collisions, messages and lag compensation.
     void handleDamage(float amount) override;
@@ -340,11 +341,11 @@ public:
     int getSoundTrigger();
     bool hideWeapons() const;
     void forceHideWeapons(bool hide) { m_weaponsForcedHidden = hide; }
-    bool isNotClimbing() const { return !(lowerBodyFlags() & 0x10); }
-    bool isNotClimbing() override { return !(lowerBodyFlags() & 0x10); }
+    bool isNotClimbing() const { return !(lowerBodyFlags() & LB_CLIMBING); }
+    bool isNotClimbing() override { return !(lowerBodyFlags() & LB_CLIMBING); }
     // The lower-body swimming states, which the armour reads.
-    bool isSwimming() const { return (lowerBodyFlags() & 0x08) != 0; }
-    // 0 standing, 1 crouching, 2 lying.
+    bool isSwimming() const { return (lowerBodyFlags() & LB_SWIMMING) != 0; }
+    // A SoldierPose.
     int getPose() const override;
     int getPose() override { return static_cast<const QZSoldier*>(this)->getPose(); }
     void triggerFallingAnimation() override;
@@ -355,7 +356,9 @@ public:
     void setRawStateBits(std::uint16_t bits) { m_stateBits = bits; }
     const std::list<int>& getFaceQueue() const { return m_faceQueue; }
     double getFallStartTime() const { return m_fallStartTime; }
-    // The bone mask of the last pose: -1 all bones, 0x10004 far away.
+    // The bone limit of a soldier posed far from every camera.
+    static constexpr int kFarBoneLimit = 0x10004;
+    // The bone mask of the last pose: -1 all bones, kFarBoneLimit far away.
     int getLastBoneMask() const { return m_lastBoneMask; }
 
     // Swimming and parachute.
@@ -365,7 +368,7 @@ public:
     bool getIsSwimming() const { return m_isSwimming; }
     // Only a change of the parachute state bit does anything.
     void setIsParachuting(bool open) override;
-    bool isParachuting() const { return (m_stateBits & 0x10) != 0; }
+    bool isParachuting() const { return (m_stateBits & SB_PARACHUTING) != 0; }
     void setDead(bool dead) { m_isDead = dead; }
     bool isDead() const override { return m_isDead; }
 
@@ -414,7 +417,7 @@ private:
     void recordStatistic(void (matchmaking::PlayerStats::*event)());
     // The chosen slot's item made active: child, views, raise state.
     void activateItem(bool fromNetwork);
-    // Step 4 of a selection; false when no item became active.
+    // The slot enabled in a selection; false when no item became active.
     bool enableSlot(int slot, bool withAlternative, int& chosen);
     void placeOnLadder(IObject* ladder, const Vec3& position);
 
@@ -508,6 +511,50 @@ private:
     static int (*s_random)();
     int m_wantedUpperState = -1;
     void turnBody(float degrees);
+
+    // The steps of an input frame, in their order (SoldierInput.cpp).
+    struct InputFrame;
+    // Tells the occupant's record whether the seat lets him use his weapons.
+    bool noteArmedSeat();
+    // The input, without values that are not finite, into the frame and the stored copy.
+    void takePlayerInput(const io::PlayerInput& input, InputFrame& frame);
+    void holdSeatedAndParachuteInput(InputFrame& frame);
+    // No standing up or crouching where there is no room for it.
+    void keepHeadroom(InputFrame& frame);
+    void readMovementInput(InputFrame& frame);
+    // Falling fast high above the terrain starts the parachute fall states.
+    void startFreeFall();
+    // Refused fire, zoomed and recoiling aim and the limits of the active weapon.
+    void applyWeaponToInput(InputFrame& frame);
+    void narrowSeatedLimits(InputFrame& frame);
+    // Crouching, lying down and standing up.
+    void applyPoseChange(InputFrame& frame);
+    void turnAim(InputFrame& frame, float dt);
+    void checkAnimationTransitions(InputFrame& frame);
+    void pitchAim(const InputFrame& frame, float dt);
+    void turnBodyToAim(const InputFrame& frame);
+    // The obstacle's slow-down, once.
+    float takeSlowDown();
+    float forwardSpeed(const InputFrame& frame, float dt, float& strafeBase);
+    Vec3 movementVelocity(const InputFrame& frame, float s, float strafeBase, float slowDown) const;
+    // Air steering, jumps and swimming; no gravity on a ladder.
+    void pushBody(const InputFrame& frame, Vec3& v);
+    void recordMovementBits(const InputFrame& frame);
+    void applyVelocity(const InputFrame& frame, const Vec3& v);
+
+    // The steps of a tick (SoldierUpdate.cpp).
+    // Lets go of a ladder whose vehicle is destroyed or critically damaged.
+    void releaseBrokenLadder();
+    // Up toward the world's up, or toward the ground when lying or dead.
+    void keepBodyUpright(std::uint32_t flags);
+    void landParachute();
+    // The first camera at the aim and at the pose's camera position.
+    void placeCamera(std::uint32_t flags);
+    void refreshCollisionSkeleton(float dt);
+    void holdRepairDisplay(float dt);
+    // The parachute and the free fall carry the soldier forward.
+    void steerInTheAir();
+    void settleDeadBody(float dt);
     void blastReaction(bool turnBody);
     void closePackUses();
 };

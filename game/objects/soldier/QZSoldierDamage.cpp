@@ -270,7 +270,7 @@ bool QZSoldier::handleCollision(IObject* other, const Vec3& velocity, const Vec3
     }
     ++m_groundContacts;
     if (m_groundNormal.y > 0.1f)
-        m_stateBits |= 0x40;
+        m_stateBits |= SB_ON_GROUND;
 
     if (m_carrierHoldOff > 0.0f) {
         m_carrierId = m_id;
@@ -322,7 +322,7 @@ bool QZSoldier::handleCollision(IObject* other, const Vec3& velocity, const Vec3
 void QZSoldier::clearGroundContacts()
 {
     m_groundContacts = 0;
-    m_stateBits &= static_cast<std::uint16_t>(~0x40u);
+    m_stateBits = withoutStateBits(m_stateBits, SB_ON_GROUND);
 }
 
 void QZSoldier::handleMessage(TemplateMessage message, IPlayer* player)
@@ -341,7 +341,7 @@ void QZSoldier::handleMessage(TemplateMessage message, IPlayer* player)
     const auto* seat = m_parent ? static_cast<const ISeatObject*>(m_parent->queryInterface(IID_ISeatObject)) : nullptr;
     const bool mayUseWeapons = !m_parent || (seat && (seat->getSeatFlags() & c_SeatShowWeapons));
     IObject* item = getActiveItem();
-    const bool destroyed = item && (item->m_flags & 0x1);
+    const bool destroyed = item && (item->m_flags & OF_DISABLED);
     const bool steady = m_hitRecoveryTime <= 0.0f;
     auto* arms = mox2::keptCast<FireArms>(item);
 

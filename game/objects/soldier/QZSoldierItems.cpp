@@ -33,6 +33,9 @@ namespace vorn::mox2::world {
 
 namespace {
 
+// The flag when on, else none.
+constexpr std::uint32_t flagIf(bool on, std::uint32_t flag) { return on ? flag : 0u; }
+
 bool isServerGame()
 {
     return qz::game && qz::game->queryInterface(qz::IID_IGameServer);
@@ -274,7 +277,7 @@ void QZSoldier::activateItem(bool fromNetwork)
     if (!item)
         return;
     if (!item->m_parent) {
-        item->updateFlags(0, 0x1);
+        item->updateFlags(0, OF_DISABLED);
         addChild(item);
     }
     if (!fromNetwork)
@@ -309,7 +312,7 @@ void QZSoldier::resetFireArms()
             face->enable();
         }
         if (IObject* first = item->getChild())
-            first->updateFlags(0x2, 0x1);
+            first->updateFlags(OF_VISIBLE, OF_DISABLED);
     }
     setFirstPerson(m_firstPerson, true, true, true);
 }
@@ -365,7 +368,7 @@ bool QZSoldier::addKitPart(IObject* object)
     if (m_occupant)
         if (auto* part = dynamic_cast<KitPart*>(object))
             part->setTeam(occupantTeam(m_occupant));
-    object->updateFlags(m_firstPerson ? 0x1 : 0, m_firstPerson ? 0 : 0x1);
+    object->updateFlags(flagIf(m_firstPerson, OF_DISABLED), flagIf(!m_firstPerson, OF_DISABLED));
     if (!addPart(object, t->getBoneNameIndex(), t->getCopyLinksCount()))
         return false;
     m_kitPartIds.push_back(static_cast<int>(object->m_id));
@@ -428,7 +431,7 @@ void QZSoldier::debugAddWeapon(const std::string& templateName)
     addItem(object, -1);
     if (IItemObject* face = itemFace(object)) {
         enableItem(face->getItemIndex());
-        object->updateFlags(0x2, 0x1);
+        object->updateFlags(OF_VISIBLE, OF_DISABLED);
         if (io::networkManager && object->m_networkable)
             io::networkManager->addNetworkable(object->m_networkable);
         updateRootAI(this);
@@ -520,7 +523,7 @@ bool QZSoldier::dropKitObject()
         for (IObject* child = getChild(); child; child = child->m_nextSibling)
             if (child->m_id == static_cast<std::uint32_t>(id)) {
                 removePart(child);
-                child->updateFlags(0x1, 0);
+                child->updateFlags(OF_DISABLED, 0);
                 kit->addChild(child);
                 break;
             }
@@ -541,7 +544,7 @@ bool QZSoldier::dropKitObject()
         IObject* hit = nullptr;
         Vec3 hitPoint, hitNormal;
         int hitMaterial = 0;
-        ObjectDropKitPredicator filter(0x400100);
+        ObjectDropKitPredicator filter(OF_ROOT | OF_HAS_COLLISION);
         if (objectManager->intersectLine(hit, hitPoint, hitNormal, hitMaterial, p, Vec3(0.0f, -500.0f, 0.0f), &filter,
                                          true, false) &&
             hit && (!onTerrain || std::fabs(p.y - hitPoint.y) < std::fabs(p.y - height))) {
@@ -639,7 +642,7 @@ bool QZSoldier::useMedPack()
     QZSoldier* healed = nullptr;
     if (objectManager) {
         ObjectVector& roots = objectManager->getObjectTempVector();
-        ObjectFlagPredicator filter(0x400000);
+        ObjectFlagPredicator filter(OF_ROOT);
         objectManager->getObjectsFromGrid(p, t->healDistance, roots, &filter);
         for (IObject* object : roots) {
             auto* other = dynamic_cast<QZSoldier*>(object);
@@ -709,7 +712,7 @@ bool QZSoldier::useRepairPack()
     float bestDistance = 0.0f;
     if (objectManager) {
         ObjectVector& roots = objectManager->getObjectTempVector();
-        ObjectFlagPredicator filter(0x400000);
+        ObjectFlagPredicator filter(OF_ROOT);
         objectManager->getObjectsFromGrid(p, t->repairDistance, roots, &filter);
         for (IObject* object : roots) {
             if (!object || object == this || hasClass(object, CID_QZSoldierTemplate))

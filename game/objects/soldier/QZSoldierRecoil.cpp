@@ -21,10 +21,6 @@ const float recoilTabel2[9] = {0.0f, -0.01f, -0.03f, -0.05f, -0.07f, -0.10f, -0.
 
 namespace {
 
-constexpr std::uint16_t kZoomed = 0x20;
-constexpr std::uint16_t kInhibitAltFire = 0x80;
-constexpr std::uint16_t kRecoilMask = 0x1F00;
-
 // The step of a curve, clamped to its last entry: a step from the network
 // may be anything up to 31.
 float curveAt(bool goBack, int step)
@@ -52,11 +48,11 @@ std::uint16_t QZSoldier::getStateBits() const
 
 void QZSoldier::setStateBits(std::uint16_t bits)
 {
-    setIsParachuting((bits & 0x10) != 0);
-    setIsZoomed((bits & kZoomed) != 0);
-    setInhibtAltFire((bits & kInhibitAltFire) != 0);
+    setIsParachuting((bits & SB_PARACHUTING) != 0);
+    setIsZoomed((bits & SB_ZOOMED) != 0);
+    setInhibtAltFire((bits & SB_ALT_FIRE_INHIBITED) != 0);
     m_stateBits = bits;
-    m_recoilStep = (bits & kRecoilMask) >> 8;
+    m_recoilStep = (bits & SB_RECOIL_STEP) >> SB_RECOIL_STEP_SHIFT;
 }
 
 void QZSoldier::setIsZoomed(bool on)
@@ -65,7 +61,7 @@ void QZSoldier::setIsZoomed(bool on)
     if (!arms)
         return;
     arms->setZoom(on);
-    m_stateBits = withBit(m_stateBits, kZoomed, on);
+    m_stateBits = withBit(m_stateBits, SB_ZOOMED, on);
 }
 
 bool QZSoldier::getIsZoomed()
@@ -74,7 +70,7 @@ bool QZSoldier::getIsZoomed()
     if (!arms)
         return false;
     const bool zoomed = arms->isZoomed();
-    m_stateBits = withBit(m_stateBits, kZoomed, zoomed);
+    m_stateBits = withBit(m_stateBits, SB_ZOOMED, zoomed);
     return zoomed;
 }
 
@@ -84,7 +80,7 @@ bool QZSoldier::getInhibtAltFire()
     if (!arms)
         return false;
     const bool inhibit = arms->getInhibtAltFire();
-    m_stateBits = withBit(m_stateBits, kInhibitAltFire, inhibit);
+    m_stateBits = withBit(m_stateBits, SB_ALT_FIRE_INHIBITED, inhibit);
     return inhibit;
 }
 
@@ -94,7 +90,7 @@ void QZSoldier::setInhibtAltFire(bool on)
     if (!arms)
         return;
     arms->setInhibtAltFire(on);
-    m_stateBits = withBit(m_stateBits, kInhibitAltFire, on);
+    m_stateBits = withBit(m_stateBits, SB_ALT_FIRE_INHIBITED, on);
 }
 
 void QZSoldier::getRecoilState()
@@ -102,9 +98,9 @@ void QZSoldier::getRecoilState()
     FireArms* arms = mox2::keptCast<FireArms>(getActiveItem());
     if (!arms)
         return;
-    m_stateBits &= static_cast<std::uint16_t>(~kRecoilMask);
+    m_stateBits = withoutStateBits(m_stateBits, SB_RECOIL_STEP);
     if (arms->fireArmsTemplate()->hasRecoilForce)
-        m_stateBits |= static_cast<std::uint16_t>((std::clamp(m_recoilStep, 0, 31) << 8) & kRecoilMask);
+        m_stateBits |= static_cast<std::uint16_t>((std::clamp(m_recoilStep, 0, 31) << SB_RECOIL_STEP_SHIFT) & SB_RECOIL_STEP);
 }
 
 void QZSoldier::calcRecoil()

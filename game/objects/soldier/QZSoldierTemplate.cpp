@@ -41,7 +41,7 @@ std::int16_t boneNameIndexOf(const std::string& name)
 QZSoldierTemplate::QZSoldierTemplate()
 {
     std::fill(std::begin(m_namedStates), std::end(m_namedStates), -1);
-    updateFlags(0x400, 0);
+    updateFlags(OF_IN_GRID, 0);
 }
 
 QZSoldierTemplate::~QZSoldierTemplate()

@@ -92,348 +92,439 @@ void QZSoldier::turnBody(float degrees)
         setAbsoluteTransformation(turned);
 }
 
-void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float dt)
-{
-    using namespace io;
-    const QZSoldierTemplate* t = soldierTemplate();
+// One input frame's values as its steps hand them on.
+struct QZSoldier::InputFrame {
+    io::PlayerInput work;      // the edited copy the animation sees
+    std::uint32_t flags = 0;   // the lower-body flags the frame started with
+    bool seated = false;
+    bool armedSeat = false;
+    int pose = POSE_STANDING;
+    Vec3 direction;            // forward, as the ladder and the water leave it
+    const Mat4* body = nullptr; // the soldier's absolute transformation
+    IObject* ladder = nullptr;
+    float throttle = 0.0f, strafe = 0.0f, lookX = 0.0f, lookY = 0.0f, jump = 0.0f;
+    float left = 0.0f, right = 0.0f, up = 0.0f, down = 0.0f; // turn and pitch limits
+    float turn = 0.0f;
+    IObject* item = nullptr;
+    FireArms* weapon = nullptr;
+};
 
-    // 1. The seat.
+bool QZSoldier::noteArmedSeat()
+{
     auto* seat = m_parent ? static_cast<ISeatObject*>(m_parent->queryInterface(IID_ISeatObject)) : nullptr;
     const bool armedSeat = seat && (seat->getSeatFlags() & c_SeatShowWeapons);
     if (qz::QZPlayer* record = qz::getQZPlayer(m_occupant))
         record->setInArmedSeat(armedSeat);
+    return armedSeat;
+}
 
-    // 2.
-    if (!m_physicsNode)
-        return;
-    const bool seated = m_parent != nullptr;
-    m_physicsNode->setRotationalSpeed(Vec3());
-    const std::uint32_t flags = lowerBodyFlags();
-    if (m_isDead)
-        return;
-
-    // 3.
-    PlayerInput work = input;
+void QZSoldier::takePlayerInput(const io::PlayerInput& input, InputFrame& frame)
+{
+    frame.work = input;
     // A value from a client that is not finite counts as 0, here and for
     // everyone who reads the stored copy.
-    for (int i = 0; i < kPlayerInputCount; ++i)
-        if (!std::isfinite(work.value(i)))
-            work.setInput(static_cast<PlayerInputMap>(i), 0.0f);
-    m_playerInput = work;
-    const Mat4& own = getAbsoluteTransformation();
-    Vec3 d = own.getRow(2);
+    for (int i = 0; i < io::kPlayerInputCount; ++i)
+        if (!std::isfinite(frame.work.value(i)))
+            frame.work.setInput(static_cast<io::PlayerInputMap>(i), 0.0f);
+    m_playerInput = frame.work;
+    frame.body = &getAbsoluteTransformation();
+    frame.direction = frame.body->getRow(2);
+}
 
-    // 4.
-    handleClimbAction(work, d);
-    handleSwimAction(work, d);
-    IObject* const ladder = getLadder();
-
-    // 5.
-    if (seated && (flags & 0x04)) {
-        work.setInput(PIMouseLookX, 0.0f);
-        work.setInput(PIYaw, 0.0f);
+void QZSoldier::holdSeatedAndParachuteInput(InputFrame& frame)
+{
+    if (frame.seated && (frame.flags & LB_NO_AIMING)) {
+        frame.work.setInput(io::PIMouseLookX, 0.0f);
+        frame.work.setInput(io::PIYaw, 0.0f);
     }
     if (isParachuting()) {
-        work.setInput(PIThrottle, 0.0f);
-        work.setInput(PIYaw, 0.0f);
+        frame.work.setInput(io::PIThrottle, 0.0f);
+        frame.work.setInput(io::PIYaw, 0.0f);
     }
+}
 
-    // 6. Headroom.
+void QZSoldier::keepHeadroom(InputFrame& frame)
+{
+    using namespace io;
+    PlayerInput& work = frame.work;
     const Vec3 p = getAbsolutePosition();
     const Vec3 head = p + Vec3(0.0f, 0.65f, 0.0f);
     const Vec3 middle = p + Vec3(0.0f, 0.12f, 0.0f);
     const Vec3 low = p + Vec3(0.0f, -0.7f, 0.0f);
-    const int pose = getPose();
-    if (pose == 1 && work.value(PICrouch) == 0.0f) {
-        if (seated || checkLineCollision(this, middle, head))
+    frame.pose = getPose();
+    // Crouched under something: crouching goes on.
+    if (frame.pose == POSE_CROUCHING && work.value(PICrouch) == 0.0f) {
+        if (frame.seated || checkLineCollision(this, middle, head))
             work.setInput(PICrouch, 1.0f);
     }
-    if (!seated && pose == 2) {
+    if (!frame.seated && frame.pose == POSE_LYING) {
         if (work.value(PICrouch) != 0.0f && checkLineCollision(this, low, middle))
             work.setInput(PICrouch, 0.0f);
         if (work.value(PILie) != 0.0f && checkLineCollision(this, low, head))
             work.setInput(PILie, 0.0f);
     }
+}
 
-    // 7.
+void QZSoldier::readMovementInput(InputFrame& frame)
+{
+    using namespace io;
+    PlayerInput& work = frame.work;
     float throttle = work.value(PIThrottle);
     float strafe = work.value(PIYaw);
-    float lookX = work.value(PIMouseLookX);
-    float lookY = work.value(PIMouseLookY);
     float jump = work.value(PIAction);
-    if (seated)
+    if (frame.seated)
         throttle = strafe = jump = 0.0f;
-    if (armedSeat) {
+    if (frame.armedSeat) {
         work.setInput(PIYaw, 0.0f);
         work.setInput(PIThrottle, 0.0f);
         work.setInput(PIAction, 0.0f);
     }
 
-    // 8.
+    // Throttle and strafe are made digital, then everything filtered.
     auto digital = [](float v) { return v > 0.1f ? 1.0f : (v < -0.1f ? -1.0f : v); };
-    throttle = filtered(digital(finiteOrZero(throttle)));
-    strafe = filtered(digital(finiteOrZero(strafe)));
-    lookX = filtered(lookX);
-    lookY = filtered(lookY);
-    jump = finiteOrZero(jump);
+    frame.throttle = filtered(digital(finiteOrZero(throttle)));
+    frame.strafe = filtered(digital(finiteOrZero(strafe)));
+    frame.lookX = filtered(work.value(PIMouseLookX));
+    frame.lookY = filtered(work.value(PIMouseLookY));
+    frame.jump = finiteOrZero(jump);
 
-    // 9.
-    if ((flags & 0x60) || !(m_stateBits & 0x40) || getSoundTrigger() == 4)
-        jump = 0.0f;
+    // Jumps only standing on the ground, and not while that sound plays.
+    if ((frame.flags & (LB_CROUCHING | LB_LYING)) || !(m_stateBits & SB_ON_GROUND) || getSoundTrigger() == 4)
+        frame.jump = 0.0f;
+}
 
-    // 10. Free fall.
-    if (!isParachuting() && m_physicsNode->getPositionalSpeed().y < -8.0f &&
-        m_animationInstances[0].getCurrentState() != t->namedState(QZSoldierTemplate::LbParachuteFall)) {
-        if (geom::ITerrain* terrain = geom::terrainBase) {
-            Vec3 normal;
-            if (p.y - terrain->getHeightAndNormal(p.x, p.z, normal) > 10.0f) {
-                setAnimationState(0, t->namedState(QZSoldierTemplate::LbParachuteFall));
-                setAnimationState(1, t->namedState(QZSoldierTemplate::UbParachuteFall));
-            }
-        }
+void QZSoldier::startFreeFall()
+{
+    const QZSoldierTemplate* t = soldierTemplate();
+    if (isParachuting() || !(m_physicsNode->getPositionalSpeed().y < -8.0f) ||
+        m_animationInstances[0].getCurrentState() == t->namedState(QZSoldierTemplate::LbParachuteFall))
+        return;
+    geom::ITerrain* terrain = geom::terrainBase;
+    if (!terrain)
+        return;
+    const Vec3 p = getAbsolutePosition();
+    Vec3 normal;
+    if (p.y - terrain->getHeightAndNormal(p.x, p.z, normal) > 10.0f) {
+        setAnimationState(0, t->namedState(QZSoldierTemplate::LbParachuteFall));
+        setAnimationState(1, t->namedState(QZSoldierTemplate::UbParachuteFall));
     }
+}
 
-    // 11.
-    if (pose == 2 && !m_firstPerson && throttle != 0.0f) {
-        suppress(work, PIFire);
-        suppress(work, PIReload);
-    }
-
-    // 12. The weapon.
-    float left = t->turnLeftAngle, right = t->turnRightAngle, up = t->pointUpAngle, down = t->pointDownAngle;
-    IObject* item = getActiveItem();
-    FireArms* weapon = fireArmsOf(item);
-    if (item && (!seated || armedSeat)) {
-        forceHideWeapons(false);
-        if (weapon) {
-            if (!(item->m_flags & 0x1)) {
-                if (work.value(PIFire) != 0.0f && !weapon->isAnimationReadyToUse(true))
-                    work.setInput(PIFire, -1.0f);
-                if (work.value(PIAltFire) != 0.0f && !weapon->isAltFireAnimationReadyToUse())
-                    work.setInput(PIAltFire, -1.0f);
-            } else {
-                suppress(work, PIFire);
-                suppress(work, PIAltFire);
-            }
-            if (m_hitRecoveryTime > 0.0f) {
-                suppress(work, PIFire);
-                suppress(work, PIAltFire);
-            }
-            const FireArmsTemplate* wt = weapon->fireArmsTemplate();
-            if (weapon->isZoomed()) {
-                lookX *= wt->zoomFov;
-                lookY *= wt->zoomFov;
-                work.setInput(PIWalk, 1.0f);
-            }
-            if (m_recoilStep != 0) {
-                lookX += yawRecoil();
-                lookY += pitchRecoil();
-                --m_recoilStep;
-            }
-            if (weapon->getTotalAmmo() == 0 && isNotFiring()) {
-                suppress(work, PIFire);
-                if (wt->changeWeaponWhenNoAmmo)
-                    selectBestLoadedWeapon();
-            }
-            if (FireArms* alternative = weapon->alternativeWeapon()) {
-                if (alternative->getTotalAmmo() == 0 && isNotFiring()) {
-                    suppress(work, PIAltFire);
-                    if (alternative->fireArmsTemplate()->changeWeaponWhenNoAmmo)
-                        selectBestLoadedWeapon();
-                }
-            }
-            if (wt->fireArmLimSet) {
-                left = wt->leftAngle;
-                right = wt->rightAngle;
-                up = wt->upAngle;
-                down = wt->downAngle;
-            }
-        }
-    }
-
-    // 13.
-    m_stateBits &= static_cast<std::uint16_t>(~0xFu);
-
-    // 14.
-    const int lbParachuteFall = t->namedState(QZSoldierTemplate::LbParachuteFall);
-    if (seated) {
-        if (armedSeat && m_parent->m_template) {
-            if (auto* st = mox2::keptCast<const SeatObjectTemplate>(m_parent->m_template)) {
-                left = st->getPassengerTurnLeftAngle();
-                right = st->getPassengerTurnRightAngle();
-                up = st->getPassengerUpAngle();
-                down = st->getPassengerDownAngle();
-            }
-        }
-        left *= 0.6f;
-        right *= 0.6f;
-        up *= 0.4f;
-        down *= 0.4f;
-    } else if (!isParachuting() && m_animationInstances[0].getCurrentState() != lbParachuteFall) {
-        const bool upperToo = !m_firstPerson || (weapon && weapon->isReadyToUse());
-        auto change = [&](const char* lower, const char* upper) {
-            setAnimationState(0, lower, true);
-            if (upperToo)
-                setAnimationState(1, upper, true);
-        };
-        const bool standing = !(flags & 0x78);
-        if (work.value(PICrouch) != 0.0f) {
-            if (standing)
-                change("Lb_StandToCrouch", "Ub_StandToCrouch");
-            else if (flags & 0x40)
-                change("Lb_LieToCrouch", "Ub_LieToCrouch");
-        }
-        if (work.value(PILie) != 0.0f) {
-            if (flags & 0x20) {
-                change("Lb_CrouchToLie", "Ub_CrouchToLie");
-            } else if (flags & 0x40) {
-                change("Lb_LieToStand", "Ub_LieToStand");
-            } else if (standing) {
-                float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f;
-                m_animationInstances[0].getCurrentState(s0, s1, s2);
-                if (throttle * s0 <= 0.0f)
-                    change("Lb_StandToLie", "Ub_StandToLie");
-                else
-                    change("Lb_RunStandToLie", "Ub_RunStandToLie");
-            }
-        }
-        if (!(m_stateBits & 0x40))
-            work.setInput(PIAction, 0.0f);
-    }
-
-    // 15. Turning: inside the limits only the aim moves.
-    float turn = lookX * dt * g_simulationFps;
-    m_aimYaw -= turn;
-    if (m_aimYaw > left) {
-        m_aimYaw = left;
-    } else if (m_aimYaw < -right) {
-        m_aimYaw = -right;
+void QZSoldier::applyWeaponToInput(InputFrame& frame)
+{
+    using namespace io;
+    const QZSoldierTemplate* t = soldierTemplate();
+    PlayerInput& work = frame.work;
+    frame.left = t->turnLeftAngle;
+    frame.right = t->turnRightAngle;
+    frame.up = t->pointUpAngle;
+    frame.down = t->pointDownAngle;
+    frame.item = getActiveItem();
+    frame.weapon = fireArmsOf(frame.item);
+    IObject* const item = frame.item;
+    FireArms* const weapon = frame.weapon;
+    if (!item || (frame.seated && !frame.armedSeat))
+        return;
+    forceHideWeapons(false);
+    if (!weapon)
+        return;
+    if (!(item->m_flags & OF_DISABLED)) {
+        if (work.value(PIFire) != 0.0f && !weapon->isAnimationReadyToUse(true))
+            work.setInput(PIFire, -1.0f);
+        if (work.value(PIAltFire) != 0.0f && !weapon->isAltFireAnimationReadyToUse())
+            work.setInput(PIAltFire, -1.0f);
     } else {
-        work.setInput(PIMouseLookX, 0.0f);
-        if (throttle == 0.0f && strafe == 0.0f)
-            turn = 0.0f;
+        suppress(work, PIFire);
+        suppress(work, PIAltFire);
     }
+    if (m_hitRecoveryTime > 0.0f) {
+        suppress(work, PIFire);
+        suppress(work, PIAltFire);
+    }
+    const FireArmsTemplate* wt = weapon->fireArmsTemplate();
+    if (weapon->isZoomed()) {
+        frame.lookX *= wt->zoomFov;
+        frame.lookY *= wt->zoomFov;
+        work.setInput(PIWalk, 1.0f);
+    }
+    if (m_recoilStep != 0) {
+        frame.lookX += yawRecoil();
+        frame.lookY += pitchRecoil();
+        --m_recoilStep;
+    }
+    if (weapon->getTotalAmmo() == 0 && isNotFiring()) {
+        suppress(work, PIFire);
+        if (wt->changeWeaponWhenNoAmmo)
+            selectBestLoadedWeapon();
+    }
+    if (FireArms* alternative = weapon->alternativeWeapon()) {
+        if (alternative->getTotalAmmo() == 0 && isNotFiring()) {
+            suppress(work, PIAltFire);
+            if (alternative->fireArmsTemplate()->changeWeaponWhenNoAmmo)
+                selectBestLoadedWeapon();
+        }
+    }
+    if (wt->fireArmLimSet) {
+        frame.left = wt->leftAngle;
+        frame.right = wt->rightAngle;
+        frame.up = wt->upAngle;
+        frame.down = wt->downAngle;
+    }
+}
 
-    // 16.
+void QZSoldier::narrowSeatedLimits(InputFrame& frame)
+{
+    if (frame.armedSeat && m_parent->m_template) {
+        if (auto* st = mox2::keptCast<const SeatObjectTemplate>(m_parent->m_template)) {
+            frame.left = st->getPassengerTurnLeftAngle();
+            frame.right = st->getPassengerTurnRightAngle();
+            frame.up = st->getPassengerUpAngle();
+            frame.down = st->getPassengerDownAngle();
+        }
+    }
+    frame.left *= 0.6f;
+    frame.right *= 0.6f;
+    frame.up *= 0.4f;
+    frame.down *= 0.4f;
+}
+
+void QZSoldier::applyPoseChange(InputFrame& frame)
+{
+    using namespace io;
+    PlayerInput& work = frame.work;
+    const std::uint32_t flags = frame.flags;
+    const bool upperToo = !m_firstPerson || (frame.weapon && frame.weapon->isReadyToUse());
+    auto change = [&](const char* lower, const char* upper) {
+        setAnimationState(0, lower, true);
+        if (upperToo)
+            setAnimationState(1, upper, true);
+    };
+    const bool standing = !(flags & (LB_SWIMMING | LB_CLIMBING | LB_CROUCHING | LB_LYING));
+    if (work.value(PICrouch) != 0.0f) {
+        if (standing)
+            change("Lb_StandToCrouch", "Ub_StandToCrouch");
+        else if (flags & LB_LYING)
+            change("Lb_LieToCrouch", "Ub_LieToCrouch");
+    }
+    if (work.value(PILie) != 0.0f) {
+        if (flags & LB_CROUCHING) {
+            change("Lb_CrouchToLie", "Ub_CrouchToLie");
+        } else if (flags & LB_LYING) {
+            change("Lb_LieToStand", "Ub_LieToStand");
+        } else if (standing) {
+            float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f;
+            m_animationInstances[0].getCurrentState(s0, s1, s2);
+            if (frame.throttle * s0 <= 0.0f)
+                change("Lb_StandToLie", "Ub_StandToLie");
+            else
+                change("Lb_RunStandToLie", "Ub_RunStandToLie");
+        }
+    }
+    if (!(m_stateBits & SB_ON_GROUND))
+        work.setInput(PIAction, 0.0f);
+}
+
+void QZSoldier::turnAim(InputFrame& frame, float dt)
+{
+    // Inside the limits only the aim moves.
+    frame.turn = frame.lookX * dt * g_simulationFps;
+    m_aimYaw -= frame.turn;
+    if (m_aimYaw > frame.left) {
+        m_aimYaw = frame.left;
+    } else if (m_aimYaw < -frame.right) {
+        m_aimYaw = -frame.right;
+    } else {
+        frame.work.setInput(io::PIMouseLookX, 0.0f);
+        if (frame.throttle == 0.0f && frame.strafe == 0.0f)
+            frame.turn = 0.0f;
+    }
+}
+
+void QZSoldier::checkAnimationTransitions(InputFrame& frame)
+{
     float f1 = 0.0f, f2 = 0.0f, f3 = 0.0f;
-    m_animationInstances[0].checkTransitions(work, f1, f2, f3);
-    if (flags & 0x18) {
-        throttle *= f1;
-        strafe *= f3;
+    m_animationInstances[0].checkTransitions(frame.work, f1, f2, f3);
+    if (frame.flags & (LB_SWIMMING | LB_CLIMBING)) {
+        frame.throttle *= f1;
+        frame.strafe *= f3;
     }
-    turn *= f2;
+    frame.turn *= f2;
     f1 = f2 = f3 = 0.0f;
-    m_animationInstances[1].checkTransitions(work, f1, f2, f3);
+    m_animationInstances[1].checkTransitions(frame.work, f1, f2, f3);
+}
 
-    // 17.
-    m_aimPitch = std::clamp(m_aimPitch - lookY * dt * g_simulationFps, -down, up);
+void QZSoldier::pitchAim(const InputFrame& frame, float dt)
+{
+    m_aimPitch = std::clamp(m_aimPitch - frame.lookY * dt * g_simulationFps, -frame.down, frame.up);
     if (!std::isfinite(m_aimPitch))
         m_aimPitch = 0.0f;
+}
 
-    // 18, 19. A moving soldier faces where he aims.
-    if (turn != 0.0f)
-        turnBody(turn * 3.0f);
-    if ((throttle != 0.0f || strafe != 0.0f) && m_aimYaw != 0.0f) {
+void QZSoldier::turnBodyToAim(const InputFrame& frame)
+{
+    if (frame.turn != 0.0f)
+        turnBody(frame.turn * 3.0f);
+    // A moving soldier faces where he aims.
+    if ((frame.throttle != 0.0f || frame.strafe != 0.0f) && m_aimYaw != 0.0f) {
         turnBody(m_aimYaw * -3.0f);
         m_aimYaw = 0.0f;
     }
+}
 
-    // 20.
-    applyMovementFactors(throttle, kRampStep, kRampStep, m_throttleRamp);
-    applyMovementFactors(strafe, kRampStep, kRampStep, m_strafeRamp);
+float QZSoldier::takeSlowDown()
+{
+    if (!m_touchedObstacle)
+        return 1.0f;
+    m_touchedObstacle = false;
+    return soldierTemplate()->slowDownMod;
+}
 
-    // 21.
-    float slowDown = 1.0f;
-    if (m_touchedObstacle) {
-        m_touchedObstacle = false;
-        slowDown = t->slowDownMod;
-    }
-
-    // 22. Forward speed, from the flags the frame started with.
-    const std::uint32_t now = flags;
-    const int row = (pose == 0 && work.value(PIWalk) > 0.0f) ? 1 : pose;
+float QZSoldier::forwardSpeed(const InputFrame& frame, float dt, float& strafeBase)
+{
+    // From the flags the frame started with.
+    const std::uint32_t now = frame.flags;
+    const int row = (frame.pose == POSE_STANDING && frame.work.value(io::PIWalk) > 0.0f) ? POSE_CROUCHING : frame.pose;
     const int backward = m_throttleRamp <= 0 ? 1 : 0;
     float s = directionalSpeed[backward + 2 * row];
-    float strafeBase = qzstrafeSpeed[row];
+    strafeBase = qzstrafeSpeed[row];
     int mode = 0;
-    if (!(now & 0x18)) {
-        if (now & 0x80)
-            mode = 1;
-        else if (now & 0x100)
-            mode = 2;
+    if (!(now & (LB_SWIMMING | LB_CLIMBING))) {
+        if (now & LB_TO_CROUCH_SPEED)
+            mode = POSE_CROUCHING;
+        else if (now & LB_TO_LIE_SPEED)
+            mode = POSE_LYING;
     }
     if (mode != m_speedBlendMode)
         m_speedBlend = 0.0f;
     else if (mode != 0)
         m_speedBlend = std::clamp(m_speedBlend + dt, 0.0f, 1.0f);
     m_speedBlendMode = mode;
-    if (now & 0x08) {
+    if (now & LB_SWIMMING) {
         s = kSwimSpeed;
-    } else if (now & 0x10) {
+    } else if (now & LB_CLIMBING) {
         s = kClimbSpeed;
     } else if (mode != 0) {
         const float target = directionalSpeed[backward + 2 * mode];
         s += (target - s) * m_speedBlend;
         strafeBase += (qzstrafeSpeed[mode] - strafeBase) * m_speedBlend;
     }
-    s *= m_kitSpeedFactor;
+    return s * m_kitSpeedFactor;
+}
 
-    // 23 - 25.
+Vec3 QZSoldier::movementVelocity(const InputFrame& frame, float s, float strafeBase, float slowDown) const
+{
     const float tr = m_throttleRamp / 127.0f;
-    Vec3 v = d * (sign(tr) * tr * tr * s * slowDown);
+    Vec3 v = frame.direction * (sign(tr) * tr * tr * s * slowDown);
     const float q = m_strafeRamp / 127.0f;
-    v = v + own.getRow(0) * (sign(q) * q * q * strafeBase * m_kitSpeedFactor * slowDown);
+    v = v + frame.body->getRow(0) * (sign(q) * q * q * strafeBase * m_kitSpeedFactor * slowDown);
+    // Held to the forward speed, also diagonally.
     const float length = v.length();
     if (length > s && length > 0.0f)
         v = v * (s / length);
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
         v = Vec3();
+    return v;
+}
 
-    // 26. Pushes.
-    if (!ladder) {
-        m_physicsNode->setGravityModifier(1.0f);
-        if (jump == 0.0f) {
-            auto* response = mox2::keptCast<ResponsePhysics>(m_responsePhysics);
-            if (!response || response->contactCount() == 0)
-                m_physicsNode->addAccelerationAtRelativePosition(Vec3(), v * 0.75f);
-        } else {
-            Vec3 h(v.x, 0.0f, v.z);
-            h.normalize();
-            const float f = std::min(h.dot(m_groundNormal) + 1.0f, 1.0f);
-            const Vec3 a(-v.x / 4.0f, m_groundNormal.y * 6.0f * f - v.y / 4.0f, -v.z / 4.0f);
-            m_physicsNode->addAccelerationAtRelativePosition(Vec3(), a * g_simulationFps);
-            v = Vec3();
-        }
-        if (now & 0x08)
-            m_physicsNode->addAccelerationAtRelativePosition(Vec3(), v * 5.0f);
-    } else {
+void QZSoldier::pushBody(const InputFrame& frame, Vec3& v)
+{
+    if (frame.ladder) {
         m_physicsNode->setGravityModifier(0.0f);
+        return;
     }
-
-    // 27.
-    if (m_throttleRamp > 0)
-        m_stateBits |= 0x1;
-    else if (m_throttleRamp < 0)
-        m_stateBits |= 0x2;
-    if (m_strafeRamp > 0)
-        m_stateBits |= 0x8;
-    else if (m_strafeRamp < 0)
-        m_stateBits |= 0x4;
-    if ((now & 0x40) && m_throttleRamp == 0)
-        m_stateBits &= static_cast<std::uint16_t>(~0xFu);
-
-    // 28.
-    if (!ladder) {
-        if (m_responsePhysics)
-            m_responsePhysics->setSurfacePositionalSpeed(v);
+    m_physicsNode->setGravityModifier(1.0f);
+    if (frame.jump == 0.0f) {
+        // Steering in the air.
+        auto* response = mox2::keptCast<ResponsePhysics>(m_responsePhysics);
+        if (!response || response->contactCount() == 0)
+            m_physicsNode->addAccelerationAtRelativePosition(Vec3(), v * 0.75f);
     } else {
-        m_physicsNode->setPositionalSpeed(v);
+        Vec3 h(v.x, 0.0f, v.z);
+        h.normalize();
+        const float f = std::min(h.dot(m_groundNormal) + 1.0f, 1.0f);
+        const Vec3 a(-v.x / 4.0f, m_groundNormal.y * 6.0f * f - v.y / 4.0f, -v.z / 4.0f);
+        m_physicsNode->addAccelerationAtRelativePosition(Vec3(), a * g_simulationFps);
+        v = Vec3();
     }
+    if (frame.flags & LB_SWIMMING)
+        m_physicsNode->addAccelerationAtRelativePosition(Vec3(), v * 5.0f);
+}
 
-    // 29, 30.
-    m_stateBits &= static_cast<std::uint16_t>(~0x40u);
-    if (weapon && item->m_template && item->m_template->getClassID() == CID_HandFireArmsTemplate)
-        weapon->updateDeviation(!ladder && jump != 0.0f);
+void QZSoldier::recordMovementBits(const InputFrame& frame)
+{
+    if (m_throttleRamp > 0)
+        m_stateBits |= SB_MOVING_FORWARD;
+    else if (m_throttleRamp < 0)
+        m_stateBits |= SB_MOVING_BACKWARD;
+    if (m_strafeRamp > 0)
+        m_stateBits |= SB_STRAFING_POSITIVE;
+    else if (m_strafeRamp < 0)
+        m_stateBits |= SB_STRAFING_NEGATIVE;
+    // Lying without going forward or back shows no movement.
+    if ((frame.flags & LB_LYING) && m_throttleRamp == 0)
+        m_stateBits = withoutStateBits(m_stateBits, SB_MOVEMENT);
+}
+
+void QZSoldier::applyVelocity(const InputFrame& frame, const Vec3& v)
+{
+    if (frame.ladder)
+        m_physicsNode->setPositionalSpeed(v);
+    else if (m_responsePhysics)
+        m_responsePhysics->setSurfacePositionalSpeed(v);
+}
+
+void QZSoldier::handlePlayerInput(IPlayer*, const io::PlayerInput& input, float dt)
+{
+    InputFrame frame;
+    frame.armedSeat = noteArmedSeat();
+    if (!m_physicsNode)
+        return;
+    frame.seated = m_parent != nullptr;
+    m_physicsNode->setRotationalSpeed(Vec3());
+    frame.flags = lowerBodyFlags();
+    if (m_isDead)
+        return;
+
+    takePlayerInput(input, frame);
+    handleClimbAction(frame.work, frame.direction);
+    handleSwimAction(frame.work, frame.direction);
+    frame.ladder = getLadder();
+    holdSeatedAndParachuteInput(frame);
+    keepHeadroom(frame);
+    readMovementInput(frame);
+    startFreeFall();
+    // Crawling in third person: no fire, no reload.
+    if (frame.pose == POSE_LYING && !m_firstPerson && frame.throttle != 0.0f) {
+        suppress(frame.work, io::PIFire);
+        suppress(frame.work, io::PIReload);
+    }
+    applyWeaponToInput(frame);
+    m_stateBits = withoutStateBits(m_stateBits, SB_MOVEMENT);
+
+    if (frame.seated)
+        narrowSeatedLimits(frame);
+    else if (!isParachuting() &&
+             m_animationInstances[0].getCurrentState() != soldierTemplate()->namedState(QZSoldierTemplate::LbParachuteFall))
+        applyPoseChange(frame);
+    turnAim(frame, dt);
+    checkAnimationTransitions(frame);
+    pitchAim(frame, dt);
+    turnBodyToAim(frame);
+
+    applyMovementFactors(frame.throttle, kRampStep, kRampStep, m_throttleRamp);
+    applyMovementFactors(frame.strafe, kRampStep, kRampStep, m_strafeRamp);
+    const float slowDown = takeSlowDown();
+    float strafeBase = 0.0f;
+    const float s = forwardSpeed(frame, dt, strafeBase);
+    Vec3 v = movementVelocity(frame, s, strafeBase, slowDown);
+    pushBody(frame, v);
+    recordMovementBits(frame);
+    applyVelocity(frame, v);
+
+    // Ground contacts count again from the next frame's collisions on.
+    m_stateBits = withoutStateBits(m_stateBits, SB_ON_GROUND);
+    if (frame.weapon && frame.item->m_template && frame.item->m_template->getClassID() == CID_HandFireArmsTemplate)
+        frame.weapon->updateDeviation(!frame.ladder && frame.jump != 0.0f);
 }
 
 } // namespace vorn::mox2::world

@@ -32,6 +32,10 @@ int (*QZSoldier::s_random)() = &std::rand;
 namespace {
 
 constexpr float kLodDistance = 100.0f;
+// Update flag of a replayed tick, which leaves the per-tick history alone.
+constexpr unsigned int kNoHistoryUpdate = 0x4;
+// The bones the hit-test skeleton takes from the animation.
+constexpr int kCollisionBoneLimit = 0x1000a;
 
 bool isGameServer() { return objectGame && objectGame->isGameServer(); }
 
@@ -110,160 +114,145 @@ void QZSoldier::closePackUses()
     close(m_repairUseStart, &matchmaking::PlayerStats::endRepair, "endRepair", "repair_status");
 }
 
-void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
+void QZSoldier::releaseBrokenLadder()
 {
-    const QZSoldierTemplate* t = soldierTemplate();
-    const bool perTick = !(updateFlags & 0x4);
-
-    // 1. The history that lag compensation reads.
-    if (perTick) {
-        m_climbReleaseTime = m_climbReleaseTime > 0.0f ? m_climbReleaseTime - dt : 0.0f;
-        m_positionHistory[m_positionHistoryIndex] = getAbsolutePosition();
-        m_positionHistoryIndex = (m_positionHistoryIndex + 1) % 16;
-    }
-
-    // 2.
-    if ((m_flags & 0x1) || !m_physicsNode)
+    IObject* ladder = getLadder();
+    if (!ladder)
         return;
-    SimpleObject::handleUpdate(dt, updateFlags);
-
-    // 3. Upright body.
-    const std::uint32_t flags = lowerBodyFlags();
-    if (!m_parent) {
-        if (auto* mesh = static_cast<geom::ISkeletonCollisionMesh*>(m_skeletonCollisionMesh))
-            mesh->setState(getPose());
-        if (IObject* ladder = getLadder()) {
-            IObject* root = ladder;
-            while (root->m_parent)
-                root = root->m_parent;
-            auto* armor = static_cast<IArmor*>(root->queryComponent(IID_IArmor, IID_IArmor));
-            if (armor && (armor->getHitPoints() <= 0.0f || armor->getHitPoints() <= armor->getCriticalDamage()))
-                stopClimbing();
-        }
-        Mat4 m = m_physicsNode->getAbsoluteTransformation();
-        Vec3 u = m.getRow(1);
-        const Vec3 worldUp(0.0f, 1.0f, 0.0f);
-        if (!m_isDead && !(flags & 0x40)) {
-            u = u.y > 0.1f ? toward(u, worldUp, 0.5f) : worldUp;
-        } else if (m_groundIsTerrain && geom::terrainBase) {
-            Vec3 normal;
-            const Vec3 p = m.getPosition();
-            geom::terrainBase->getNormal(p.x, p.z, normal);
-            u = toward(u, normal, 0.1f);
-        } else {
-            u = m_groundNormal.y < 0.3f ? worldUp : toward(u, m_groundNormal, 0.1f);
-        }
-        setUpright(m, u, m.getRow(2));
-        m_physicsNode->setAbsoluteTransformation(m);
-        if (getLadder())
-            updateClimbing(dt);
-    } else if (getLadder()) {
+    IObject* root = ladder;
+    while (root->m_parent)
+        root = root->m_parent;
+    auto* armor = static_cast<IArmor*>(root->queryComponent(IID_IArmor, IID_IArmor));
+    if (armor && (armor->getHitPoints() <= 0.0f || armor->getHitPoints() <= armor->getCriticalDamage()))
         stopClimbing();
-    }
+}
 
-    // 4. Parachute landing.
+void QZSoldier::keepBodyUpright(std::uint32_t flags)
+{
+    Mat4 m = m_physicsNode->getAbsoluteTransformation();
+    Vec3 u = m.getRow(1);
+    const Vec3 worldUp(0.0f, 1.0f, 0.0f);
+    if (!m_isDead && !(flags & LB_LYING)) {
+        u = u.y > 0.1f ? toward(u, worldUp, 0.5f) : worldUp;
+    } else if (m_groundIsTerrain && geom::terrainBase) {
+        Vec3 normal;
+        const Vec3 p = m.getPosition();
+        geom::terrainBase->getNormal(p.x, p.z, normal);
+        u = toward(u, normal, 0.1f);
+    } else {
+        // Too steep to lie on: upright.
+        u = m_groundNormal.y < 0.3f ? worldUp : toward(u, m_groundNormal, 0.1f);
+    }
+    setUpright(m, u, m.getRow(2));
+    m_physicsNode->setAbsoluteTransformation(m);
+}
+
+void QZSoldier::landParachute()
+{
     const float vertical = m_physicsNode->getPositionalSpeed().y;
     if (!isParachuting()) {
-        if (m_animationInstances[0].getCurrentState() == t->namedState(QZSoldierTemplate::LbParachuteFall) &&
+        if (m_animationInstances[0].getCurrentState() == soldierTemplate()->namedState(QZSoldierTemplate::LbParachuteFall) &&
             (std::fabs(vertical) < 2.0f || m_physicsNode->getColliding()))
             forceStates("Lb_ParachuteHitGround", "Ub_ParachuteHitGround");
     } else if (m_firstPerson || isGameServer()) {
-        m_stateBits &= static_cast<std::uint16_t>(~0x40u);
+        m_stateBits = withoutStateBits(m_stateBits, SB_ON_GROUND);
         if (std::fabs(vertical) < 2.0f)
             setIsParachuting(false);
     }
+}
 
-    // 5. Camera.
-    if (perTick && !m_cameras.empty()) {
-        if (auto* camera = mox2::keptCast<IObject>(m_cameras.front())) {
-            Mat4 rx, ry, r;
-            setRotateAboutLine(rx, std::clamp(m_aimPitch * -2.5f, -1000.0f, 1000.0f), Vec3(1.0f, 0.0f, 0.0f));
-            setRotateAboutLine(ry, std::clamp(m_aimYaw * -3.0f, -1000.0f, 1000.0f), Vec3(0.0f, 1.0f, 0.0f));
-            r.mult(rx, ry);
-            int pose = getPose();
-            if (flags & 0x80)
-                pose = 1;
-            if (flags & 0x100)
-                pose = 2;
-            const Vec3 position = toward(camera->getRelativeTransformation().getPosition(), t->poseCameraPos[pose], 0.5f);
-            r.setPosition(position);
-            camera->setRelativeTransformation(r);
-        }
-    }
-
-    // 6. The hit-test skeleton, refreshed at a random phase per soldier.
-    if (perTick && m_collisionSkeleton) {
-        m_collisionSkeletonTime -= dt;
-        if (m_collisionSkeletonTime <= 0.0f) {
-            const int fps = std::max(1, static_cast<int>(std::lround(g_simulationFps)));
-            m_collisionSkeletonTime = static_cast<float>(s_random() % fps) / g_simulationFps + 0.5f;
-            if (isGameServer()) {
-                const float distance = m_cameraDistance, lod = m_levelOfDetail;
-                m_cameraDistance = m_levelOfDetail = 0.0f;
-                handleVisualUpdate(dt, 0.0f);
-                m_cameraDistance = distance;
-                m_levelOfDetail = lod;
-            }
-            if (!m_firstPerson) {
-                const int n = std::min(m_skeleton ? m_skeleton->getBoneCount() : 0, m_collisionSkeleton->getBoneCount());
-                for (int b = 0; b < n; ++b) {
-                    Mat4 a = m_skeleton->bone(b).absolute;
-                    for (int r = 0; r < 3; ++r)
-                        a(r, 3) = 0.0f;
-                    a(3, 3) = 1.0f;
-                    m_collisionSkeleton->bone(b).absolute = a;
-                }
-            } else {
-                m_animationInstances[0].forceUpdateAnimations(*m_collisionSkeleton, 0, 0x1000a);
-                m_animationInstances[1].forceUpdateAnimations(*m_collisionSkeleton, 0, 0x1000a);
-                Mat4 root;
-                setRotateAboutLine(root, -90.0f, Vec3(1.0f, 0.0f, 0.0f));
-                root(3, 1) = t->characterHeight;
-                m_collisionSkeleton->transform(&root, -1);
-            }
-        }
-    }
-
-    // 7.
-    if (m_hitRecoveryTime > 0.0f)
-        m_hitRecoveryTime -= dt;
-
-    if (m_parent)
+void QZSoldier::placeCamera(std::uint32_t flags)
+{
+    if (m_cameras.empty())
         return;
+    auto* camera = mox2::keptCast<IObject>(m_cameras.front());
+    if (!camera)
+        return;
+    Mat4 rx, ry, r;
+    setRotateAboutLine(rx, std::clamp(m_aimPitch * -2.5f, -1000.0f, 1000.0f), Vec3(1.0f, 0.0f, 0.0f));
+    setRotateAboutLine(ry, std::clamp(m_aimYaw * -3.0f, -1000.0f, 1000.0f), Vec3(0.0f, 1.0f, 0.0f));
+    r.mult(rx, ry);
+    // Blending toward a pose already takes that pose's camera.
+    int pose = getPose();
+    if (flags & LB_TO_CROUCH_SPEED)
+        pose = POSE_CROUCHING;
+    if (flags & LB_TO_LIE_SPEED)
+        pose = POSE_LYING;
+    const Vec3 position =
+        toward(camera->getRelativeTransformation().getPosition(), soldierTemplate()->poseCameraPos[pose], 0.5f);
+    r.setPosition(position);
+    camera->setRelativeTransformation(r);
+}
 
-    // 8.1 The repair value stays shown a second after its last change.
-    if (m_repairProgress != -1.0f) {
-        if (m_repairProgress != m_repairProgressShown) {
-            m_repairProgressShown = m_repairProgress;
-            m_repairProgressHoldTime = 1.0f;
-        } else {
-            m_repairProgressHoldTime -= dt;
-            if (m_repairProgressHoldTime < 0.0f) {
-                m_repairProgressHoldTime = 0.0f;
-                m_repairProgress = m_repairProgressShown = -1.0f;
-            }
-        }
+void QZSoldier::refreshCollisionSkeleton(float dt)
+{
+    m_collisionSkeletonTime -= dt;
+    if (m_collisionSkeletonTime > 0.0f)
+        return;
+    const int fps = std::max(1, static_cast<int>(std::lround(g_simulationFps)));
+    m_collisionSkeletonTime = static_cast<float>(s_random() % fps) / g_simulationFps + 0.5f;
+    if (isGameServer()) {
+        // The animation at full detail.
+        const float distance = m_cameraDistance, lod = m_levelOfDetail;
+        m_cameraDistance = m_levelOfDetail = 0.0f;
+        handleVisualUpdate(dt, 0.0f);
+        m_cameraDistance = distance;
+        m_levelOfDetail = lod;
     }
-
-    if (!m_isDead) {
-        blastReaction(false);
-        updateSwimming(dt);
-        const bool falling = m_animationInstances[0].getCurrentState() == t->namedState(QZSoldierTemplate::LbParachuteFall);
-        if (!isParachuting() && falling) {
-            if (auto* camera = m_cameras.empty() ? nullptr : mox2::keptCast<IObject>(m_cameras.front())) {
-                Vec3 a = camera->getAbsoluteTransformation().getRow(2) * t->parachuteSpeed;
-                a.y = std::min(a.y, 0.0f);
-                m_physicsNode->addAccelerationAtRelativePosition(Vec3(), a);
-            }
-        } else if (isParachuting()) {
-            m_physicsNode->addAccelerationAtRelativePosition(Vec3(), getAbsoluteTransformation().getRow(2) * t->parachuteSpeed);
+    if (!m_firstPerson) {
+        const int n = std::min(m_skeleton ? m_skeleton->getBoneCount() : 0, m_collisionSkeleton->getBoneCount());
+        for (int b = 0; b < n; ++b) {
+            Mat4 a = m_skeleton->bone(b).absolute;
+            for (int r = 0; r < 3; ++r)
+                a(r, 3) = 0.0f;
+            a(3, 3) = 1.0f;
+            m_collisionSkeleton->bone(b).absolute = a;
         }
-        closePackUses();
-        m_packClock += dt;
+    } else {
+        m_animationInstances[0].forceUpdateAnimations(*m_collisionSkeleton, 0, kCollisionBoneLimit);
+        m_animationInstances[1].forceUpdateAnimations(*m_collisionSkeleton, 0, kCollisionBoneLimit);
+        Mat4 root;
+        setRotateAboutLine(root, -90.0f, Vec3(1.0f, 0.0f, 0.0f));
+        root(3, 1) = soldierTemplate()->characterHeight;
+        m_collisionSkeleton->transform(&root, -1);
+    }
+}
+
+void QZSoldier::holdRepairDisplay(float dt)
+{
+    // The repair value stays shown a second after its last change.
+    if (m_repairProgress == -1.0f)
+        return;
+    if (m_repairProgress != m_repairProgressShown) {
+        m_repairProgressShown = m_repairProgress;
+        m_repairProgressHoldTime = 1.0f;
         return;
     }
+    m_repairProgressHoldTime -= dt;
+    if (m_repairProgressHoldTime < 0.0f) {
+        m_repairProgressHoldTime = 0.0f;
+        m_repairProgress = m_repairProgressShown = -1.0f;
+    }
+}
 
-    // 8.3 The dead body settles on the ground.
+void QZSoldier::steerInTheAir()
+{
+    const QZSoldierTemplate* t = soldierTemplate();
+    const bool falling = m_animationInstances[0].getCurrentState() == t->namedState(QZSoldierTemplate::LbParachuteFall);
+    if (!isParachuting() && falling) {
+        // Free fall goes where the camera looks, never upward.
+        if (auto* camera = m_cameras.empty() ? nullptr : mox2::keptCast<IObject>(m_cameras.front())) {
+            Vec3 a = camera->getAbsoluteTransformation().getRow(2) * t->parachuteSpeed;
+            a.y = std::min(a.y, 0.0f);
+            m_physicsNode->addAccelerationAtRelativePosition(Vec3(), a);
+        }
+    } else if (isParachuting()) {
+        m_physicsNode->addAccelerationAtRelativePosition(Vec3(), getAbsoluteTransformation().getRow(2) * t->parachuteSpeed);
+    }
+}
+
+void QZSoldier::settleDeadBody(float dt)
+{
     if (m_responsePhysics) {
         const Vec3 s = m_responsePhysics->getSurfacePositionalSpeed();
         m_responsePhysics->setSurfacePositionalSpeed(Vec3(0.0f, s.y, 0.0f));
@@ -287,12 +276,57 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
     updateSwimming(dt);
 }
 
+void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
+{
+    const bool perTick = !(updateFlags & kNoHistoryUpdate);
+    if (perTick) {
+        m_climbReleaseTime = m_climbReleaseTime > 0.0f ? m_climbReleaseTime - dt : 0.0f;
+        recordPositionHistory();
+    }
+    if ((m_flags & OF_DISABLED) || !m_physicsNode)
+        return;
+    SimpleObject::handleUpdate(dt, updateFlags);
+
+    const std::uint32_t flags = lowerBodyFlags();
+    if (!m_parent) {
+        if (auto* mesh = static_cast<geom::ISkeletonCollisionMesh*>(m_skeletonCollisionMesh))
+            mesh->setState(getPose());
+        releaseBrokenLadder();
+        keepBodyUpright(flags);
+        if (getLadder())
+            updateClimbing(dt);
+    } else if (getLadder()) {
+        stopClimbing();
+    }
+    landParachute();
+    if (perTick)
+        placeCamera(flags);
+    // The hit-test skeleton, refreshed at a random phase per soldier.
+    if (perTick && m_collisionSkeleton)
+        refreshCollisionSkeleton(dt);
+    if (m_hitRecoveryTime > 0.0f)
+        m_hitRecoveryTime -= dt;
+
+    if (m_parent)
+        return;
+    holdRepairDisplay(dt);
+    if (m_isDead) {
+        settleDeadBody(dt);
+        return;
+    }
+    blastReaction(false);
+    updateSwimming(dt);
+    steerInTheAir();
+    closePackUses();
+    m_packClock += dt;
+}
+
 void QZSoldier::handleFrameUpdate(float dt)
 {
     if (m_firstPerson)
         updateCameraShake(dt);
 
-    // 2. Animation tweaking keys; the server has no input device.
+    // Animation tweaking keys; the server has no input device.
     if (g_animationTweakingEnabled && io::inputDeviceManager) {
         if (io::IInputDevice* device = io::inputDeviceManager->getInputDevice(static_cast<io::InputDeviceFlags>(2))) {
             float s = 0.0f;
@@ -312,12 +346,12 @@ void QZSoldier::handleFrameUpdate(float dt)
         }
     }
 
-    // 3.
+    // Nothing more without a state machine.
     anim::AnimationStateMachine* m = anim::AnimationStateMachine::getActiveAnimationStateMachine();
-    if ((m_flags & 0x1) || !m)
+    if ((m_flags & OF_DISABLED) || !m)
         return;
 
-    // 4. Face queue.
+    // Face queue.
     if (!m_faceQueue.empty()) {
         m_faceTimer -= dt;
         if (m_faceTimer <= 0.0f) {
@@ -334,7 +368,7 @@ void QZSoldier::handleFrameUpdate(float dt)
         }
     }
 
-    // 5, 6. Upper-body aim state.
+    // Upper-body aim state.
     IObject* item = getActiveItem();
     auto* weapon = mox2::keptCast<FireArms>(item);
     const bool aiming = weapon && weapon->isReadyToAim() && !hideWeapons();
@@ -344,11 +378,11 @@ void QZSoldier::handleFrameUpdate(float dt)
         using S = QZSoldierTemplate;
         const std::uint32_t flags = lowerBodyFlags();
         int candidate = t->namedState(zoomed ? S::UbStandZoomAimWeapon : S::UbStandAim);
-        if (flags & 0x20)
+        if (flags & LB_CROUCHING)
             candidate = t->namedState(zoomed ? S::UbCrouchZoomAimWeapon : S::UbCrouch);
-        if (flags & 0x40)
+        if (flags & LB_LYING)
             candidate = t->namedState(zoomed ? S::UbLieZoomAimWeapon : S::UbLie);
-        if (flags & 0x08)
+        if (flags & LB_SWIMMING)
             candidate = m->findState("Ub_Floating");
         if (getLadder())
             candidate = m->findState("Ub_ClimbLadder1");
@@ -358,8 +392,8 @@ void QZSoldier::handleFrameUpdate(float dt)
             setAnimationState(1, candidate);
     }
 
-    // 7. Animation step.
-    if (!(m_firstPerson && (m_flags & 0x2))) {
+    // Animation step.
+    if (!(m_firstPerson && (m_flags & OF_VISIBLE))) {
         const std::string weaponName = item && item->m_template ? item->m_template->getName() : "DefaultMulti";
         int other = -1;
         for (int half = 0; half < 2; ++half) {
@@ -379,33 +413,32 @@ void QZSoldier::handleFrameUpdate(float dt)
             playFaceAnimation(other);
     }
 
-    // 8.
     updateVisibleSets();
 
-    // 9. Weapon presentation.
+    // Weapon presentation.
     if (item) {
         if (hideWeapons()) {
-            item->updateFlags(0x1, 0);
+            item->updateFlags(OF_DISABLED, 0);
             if (m_firstPerson)
-                updateFlags(0, 0x2);
+                updateFlags(0, OF_VISIBLE);
         } else {
-            item->updateFlags(0, 0x1);
+            item->updateFlags(0, OF_DISABLED);
             if (m_firstPerson && weapon) {
                 const FireArmsTemplate* wt = weapon->fireArmsTemplate();
                 if (zoomed && wt->useScope) {
-                    updateFlags(0, 0x2);
-                    item->updateFlags(0, 0x2);
+                    updateFlags(0, OF_VISIBLE);
+                    item->updateFlags(0, OF_VISIBLE);
                 } else if (wt->zoomFov > 0.0f) {
-                    updateFlags(0x2, 0);
-                    item->updateFlags(0x2, 0);
+                    updateFlags(OF_VISIBLE, 0);
+                    item->updateFlags(OF_VISIBLE, 0);
                 } else {
-                    updateFlags(0x2, 0);
+                    updateFlags(OF_VISIBLE, 0);
                 }
             }
         }
     }
 
-    // 10.
+    // All bones again for the next pose.
     if (!m_parent && m_skeleton)
         m_skeleton->resetDisableBoneTree();
 }

@@ -186,7 +186,7 @@ TEST_F(DeployedObjectsTest, ADeployNeedsASoldierOffTheParachuteAndWithOverGround
 
     EXPECT_FALSE(canDeploy(looseWeapon, *weaponTemplate, inside, true));
     EXPECT_TRUE(canDeploy(weapon, *weaponTemplate, inside, true));
-    soldier->setStateBits(0x10); // parachuting
+    soldier->setStateBits(SB_PARACHUTING);
     EXPECT_FALSE(canDeploy(weapon, *weaponTemplate, inside, true));
     EXPECT_TRUE(canDeploy(weapon, *weaponTemplate, inside, false));
     soldier->setStateBits(0);
@@ -307,7 +307,7 @@ TEST_F(DeployedObjectsTest, ADeployWeaponArmsWhenItMayAndPutsTheObjectDownWhenTh
     soldier->enter(sapper, false);
     const int rounds = weapon->getAmmoInActiveMag();
 
-    soldier->setStateBits(0x10); // parachuting
+    soldier->setStateBits(SB_PARACHUTING);
     weapon->Fire(sapper);
     EXPECT_EQ(weapon->getTimeToFireFinished(), 0.0f);
     soldier->setStateBits(0);

@@ -589,15 +589,14 @@ protected:
         dropMachine();
         ASSERT_TRUE(module.init());
         // Each line creates a state and makes it the active one.
+        auto flagged = [](const char* name, std::uint32_t flag) {
+            return std::string("AnimationStateMachine.createState ") + name + "\nAnimationStateMachine.setFlag " +
+                   std::to_string(flag) + "\n";
+        };
         runScript("AnimationStateMachine.init\n"
                   "AnimationStateMachine.createState Lb_Idle\n"
-                  "AnimationStateMachine.createState Ub_Idle\n"
-                  "AnimationStateMachine.createState Lb_Lie\n"
-                  "AnimationStateMachine.setFlag 64\n"
-                  "AnimationStateMachine.createState Lb_Swim\n"
-                  "AnimationStateMachine.setFlag 8\n"
-                  "AnimationStateMachine.createState Lb_NoAim\n"
-                  "AnimationStateMachine.setFlag 4\n"
+                  "AnimationStateMachine.createState Ub_Idle\n" +
+                  flagged("Lb_Lie", LB_LYING) + flagged("Lb_Swim", LB_SWIMMING) + flagged("Lb_NoAim", LB_NO_AIMING) +
                   "AnimationStateMachine.createState Ub_Fire\n"
                   "AnimationStateMachine.createState Ub_LieFire\n"
                   "AnimationStateMachine.createState Lb_StartSwim\n"
@@ -680,11 +679,11 @@ TEST_F(AnimatedSoldierTest, StatesAreSetByNameWithOrWithoutForce)
     EXPECT_NE(soldier->animationInstance(0).getTimer(), held);
 
     // Lying picks the lying variants and the pose.
-    EXPECT_EQ(soldier->getPose(), 2);
+    EXPECT_EQ(soldier->getPose(), POSE_LYING);
     soldier->triggerFireAnimation();
     EXPECT_EQ(upper(soldier), state("Ub_LieFire"));
     soldier->setAnimationState(0, "Lb_Idle", false);
-    EXPECT_EQ(soldier->getPose(), 0);
+    EXPECT_EQ(soldier->getPose(), POSE_STANDING);
     soldier->triggerFireAnimation();
     EXPECT_EQ(upper(soldier), state("Ub_Fire"));
 
@@ -812,10 +811,10 @@ TEST_F(AnimatedSoldierTest, FarSoldiersArePosedWithTheReducedMaskAndNearOnesTwis
     camera->setAbsolutePosition(Vec3(200.0f, 0.0f, 0.0f));
     QZSoldier* far = makeSoldier();
     far->setAim(10.0f, 20.0f);
-    far->setStateBits(0x8);
+    far->setStateBits(SB_STRAFING_POSITIVE);
     far->updateVisibleSets();
     far->updateAnimations(1.0f / 30.0f);
-    EXPECT_EQ(far->getLastBoneMask(), 0x10004);
+    EXPECT_EQ(far->getLastBoneMask(), QZSoldier::kFarBoneLimit);
     EXPECT_EQ(far->getStrafeTwist(), 0.0f);
     for (int b = 0; b < far->getSkeleton()->getBoneCount(); ++b)
         EXPECT_FALSE(far->getSkeleton()->bone(b).postAbsoluteInUse) << b;
@@ -831,21 +830,24 @@ TEST_F(AnimatedSoldierTest, FarSoldiersArePosedWithTheReducedMaskAndNearOnesTwis
     for (int b : {1, 2, 3})
         EXPECT_TRUE(near->getSkeleton()->bone(b).postAbsoluteInUse) << b;
 
-    // Strafing alone (bit 3) twists toward 0.8 at 3.0 per second.
-    near->setStateBits(0x8);
+    // Strafing alone twists toward 0.8 at 3.0 per second.
+    near->setStateBits(SB_STRAFING_POSITIVE);
     for (int i = 0; i < 3; ++i)
         near->updateAnimations(1.0f / 30.0f);
     EXPECT_NEAR(near->getStrafeTwist(), 0.3f, 1e-5f);
     for (int i = 0; i < 6; ++i)
         near->updateAnimations(1.0f / 30.0f);
     EXPECT_FLOAT_EQ(near->getStrafeTwist(), 0.8f);
-    // Diagonal movement twists less; bit 1 (backwards) turns the sign.
+    // Diagonal movement twists less; going backward turns the sign.
     struct Case {
         std::uint16_t bits;
         float target;
     };
-    for (const Case& c : {Case{0x9, 0.5f}, Case{0xA, -0.5f}, Case{0x5, -0.4f}, Case{0x6, 0.4f}, Case{0x4, -0.8f},
-                          Case{0x0, 0.0f}}) {
+    constexpr std::uint16_t forward = SB_MOVING_FORWARD, backward = SB_MOVING_BACKWARD;
+    constexpr std::uint16_t positive = SB_STRAFING_POSITIVE, negative = SB_STRAFING_NEGATIVE;
+    for (const Case& c : {Case{forward | positive, 0.5f}, Case{backward | positive, -0.5f},
+                          Case{forward | negative, -0.4f}, Case{backward | negative, 0.4f}, Case{negative, -0.8f},
+                          Case{0, 0.0f}}) {
         near->setStateBits(c.bits);
         for (int i = 0; i < 30; ++i)
             near->updateAnimations(1.0f / 30.0f);

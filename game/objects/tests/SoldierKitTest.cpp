@@ -123,15 +123,12 @@ protected:
         ASSERT_TRUE(module.init());
         std::string script = "AnimationStateMachine.init\n"
                              "AnimationStateMachine.createState Lb_Idle\n"
-                             "AnimationStateMachine.createState Ub_Idle\n"
-                             "AnimationStateMachine.createState Lb_Crouch\n"
-                             "AnimationStateMachine.setFlag 32\n"
-                             "AnimationStateMachine.createState Lb_Lie\n"
-                             "AnimationStateMachine.setFlag 64\n"
-                             "AnimationStateMachine.createState Lb_Swim\n"
-                             "AnimationStateMachine.setFlag 8\n"
-                             "AnimationStateMachine.createState Lb_ClimbLadder1\n"
-                             "AnimationStateMachine.setFlag 16\n";
+                             "AnimationStateMachine.createState Ub_Idle\n";
+        for (const auto& [name, flag] :
+             {std::pair<const char*, std::uint32_t>{"Lb_Crouch", LB_CROUCHING}, {"Lb_Lie", LB_LYING},
+              {"Lb_Swim", LB_SWIMMING}, {"Lb_ClimbLadder1", LB_CLIMBING}})
+            script += std::string("AnimationStateMachine.createState ") + name + "\nAnimationStateMachine.setFlag " +
+                      std::to_string(flag) + "\n";
         for (const char* name : QZSoldierTemplate::kNamedStates)
             script += std::string("AnimationStateMachine.createState ") + name + "\n";
         for (const char* name : {"Ub_ClimbLadder1", "Ub_DieInVehicle", "Lb_Stand", "Lb_ExplosionLandFront",
@@ -581,10 +578,10 @@ TEST_F(SoldierKitTest, RecoilIsDrawnFromTheInputIndexAndPlaysItsCurve)
         EXPECT_GT(curve[static_cast<std::size_t>(i)], 0.0f) << "step " << 20 - i;
 
     // Steps from the network go up to 31 and read the curve's last step.
-    s->setStateBits(static_cast<std::uint16_t>(31 << 8));
+    s->setStateBits(static_cast<std::uint16_t>(31 << SB_RECOIL_STEP_SHIFT));
     EXPECT_EQ(s->getRecoilStep(), 31);
     EXPECT_FLOAT_EQ(s->pitchRecoil(), -0.20f * pitch);
-    EXPECT_EQ((s->getStateBits() >> 8) & 0x1f, 31);
+    EXPECT_EQ((s->getStateBits() & SB_RECOIL_STEP) >> SB_RECOIL_STEP_SHIFT, 31);
     rifleT->goBackOnRecoil = false;
     s->calcRecoil();
     EXPECT_EQ(s->getRecoilStep(), 8);
@@ -596,8 +593,8 @@ TEST_F(SoldierKitTest, RecoilIsDrawnFromTheInputIndexAndPlaysItsCurve)
     s->setRecoilStep(0);
     s->calcRecoil();
     EXPECT_EQ(s->getRecoilStep(), 0);
-    s->setStateBits(static_cast<std::uint16_t>(7 << 8));
-    EXPECT_EQ(s->getStateBits() & 0x1f00, 0);
+    s->setStateBits(static_cast<std::uint16_t>(7 << SB_RECOIL_STEP_SHIFT));
+    EXPECT_EQ(s->getStateBits() & SB_RECOIL_STEP, 0);
     EXPECT_FLOAT_EQ(s->pitchRecoil(), 0.0f);
     EXPECT_EQ(s->getRecoilStep(), 0);
     EXPECT_TRUE(s->isNotFireingOrHaveRecoil());
@@ -641,10 +638,10 @@ TEST_F(SoldierKitTest, TheStateWordMirrorsTheWeaponsInhibit)
     s->pickupKit(k);
     auto* rifle = dynamic_cast<FireArms*>(s->getActiveItem());
     ASSERT_NE(rifle, nullptr);
-    s->setStateBits(0x80);
+    s->setStateBits(SB_ALT_FIRE_INHIBITED);
     EXPECT_TRUE(rifle->getInhibtAltFire());
     rifle->setInhibtAltFire(false);
-    EXPECT_EQ(s->getStateBits() & 0x80, 0);
+    EXPECT_EQ(s->getStateBits() & SB_ALT_FIRE_INHIBITED, 0);
 }
 
 // ---- damage and messages ---------------------------------------------------------
@@ -748,13 +745,13 @@ TEST_F(SoldierKitTest, CollisionsKillOnDeadlyMaterialHurtOnceByObstacleAndFindTh
     // The most upward-facing contact is the ground.
     s->clearGroundContacts();
     s->handleCollision(nullptr, Vec3(), Vec3(0.0f, 0.05f, 1.0f), Vec3(), 0, 0);
-    EXPECT_EQ(s->rawStateBits() & 0x40, 0);
+    EXPECT_EQ(s->rawStateBits() & SB_ON_GROUND, 0);
     EXPECT_TRUE(s->getGroundIsTerrain());
     Body* floor = body(&vehicleTemplate, Vec3());
     s->handleCollision(floor, Vec3(), Vec3(0.0f, 0.9f, 0.1f), Vec3(), 0, 0);
     EXPECT_FLOAT_EQ(s->getGroundNormal().y, 0.9f);
     EXPECT_FALSE(s->getGroundIsTerrain());
-    EXPECT_NE(s->rawStateBits() & 0x40, 0);
+    EXPECT_NE(s->rawStateBits() & SB_ON_GROUND, 0);
 
     // A ladder is remembered by its material.
     s->handleCollision(floor, Vec3(), Vec3(1.0f, 0.0f, 0.0f), Vec3(), 0, 193);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "core/system/SimulationRate.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
+#include "engine/world/cameras/Camera.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/physics/PhysicsNode.h"
@@ -28,6 +30,8 @@
 #include "game/objects/services/QZPlayer.h"
 #include "game/objects/soldier/QZSoldier.h"
 #include "game/objects/soldier/QZSoldierTemplate.h"
+#include "game/objects/vehicles/SeatObject.h"
+#include "game/objects/weapons/HandFireArms.h"
 
 namespace bundletest {
 namespace {
@@ -85,9 +89,9 @@ protected:
         vorn::anim::activeAnimationStateMachine = nullptr;
         ASSERT_TRUE(module.init());
         std::string script = "AnimationStateMachine.init\n";
-        const std::pair<const char*, int> states[] = {
-            {"Lb_Idle", 0},        {"Ub_Idle", 0},        {"Lb_Crouch", 0x20},   {"Lb_Lie", 0x40},
-            {"Lb_Swim", 0x08},     {"Lb_Climb", 0x10},    {"Lb_ToCrouch", 0x80}, {"Lb_ToLie", 0x100},
+        const std::pair<const char*, std::uint32_t> states[] = {
+            {"Lb_Idle", 0},        {"Ub_Idle", 0},        {"Lb_Crouch", LB_CROUCHING},   {"Lb_Lie", LB_LYING},
+            {"Lb_Swim", LB_SWIMMING},     {"Lb_Climb", LB_CLIMBING},    {"Lb_ToCrouch", LB_TO_CROUCH_SPEED}, {"Lb_ToLie", LB_TO_LIE_SPEED},
             {"Lb_StandToCrouch", 0}, {"Ub_StandToCrouch", 0}, {"Lb_LieToCrouch", 0}, {"Ub_LieToCrouch", 0},
             {"Lb_CrouchToLie", 0}, {"Ub_CrouchToLie", 0}, {"Lb_LieToStand", 0},  {"Ub_LieToStand", 0},
             {"Lb_StandToLie", 0},  {"Ub_StandToLie", 0},  {"Lb_RunStandToLie", 0}, {"Ub_RunStandToLie", 0},
@@ -95,7 +99,9 @@ protected:
             {"Ub_ParachuteHitGround", 0}, {"Lb_ParachuteOpen", 0}, {"Ub_ParachuteOpen", 0},
             {"Lb_ExplosionForward", 0}, {"Ub_ExplosionForward", 0}, {"Lb_ExplosionBackward", 0},
             {"Ub_ExplosionBackward", 0}, {"Lb_StartSwim", 0}, {"Ub_StartSwim", 0}, {"FaceLook", 0},
-            {"Ub_StandAim", 0},    {"Ub_Crouch", 0},      {"Ub_Lie", 0},         {"Ub_Floating", 0}};
+            {"Ub_StandAim", 0},    {"Ub_Crouch", 0},      {"Ub_Lie", 0},         {"Ub_Floating", 0},
+            {"Lb_NoAim", LB_NO_AIMING},    {"Ub_FireRefused", 0}, {"Ub_AltFireRefused", 0}, {"Ub_ReloadRefused", 0},
+            {"Ub_Walking", 0}};
         for (const auto& [name, flag] : states) {
             script += std::string("AnimationStateMachine.createState ") + name + "\n";
             if (flag)
@@ -104,6 +110,14 @@ protected:
             if (std::string(name) == "Lb_Crouch")
                 script += "AnimationStateMachine.addTransitionOne 29 -0.5 0.5 Lb_Idle\n";
         }
+        // What the upper body sees of the edited input: a refused fire, alternative
+        // fire or reload (-1), a forced walk and a jump taken away each lead to
+        // their own state.
+        script += "AnimationStateMachine.setActiveState Ub_Idle\n"
+                  "AnimationStateMachine.addTransitionOne 8 -1.5 -0.5 Ub_FireRefused\n"
+                  "AnimationStateMachine.addTransitionOne 23 -1.5 -0.5 Ub_AltFireRefused\n"
+                  "AnimationStateMachine.addTransitionOne 24 -1.5 -0.5 Ub_ReloadRefused\n"
+                  "AnimationStateMachine.addTransitionOne 12 0.5 1.5 Ub_Walking\n";
         std::istringstream in(script);
         for (std::string line; std::getline(in, line);) {
             std::string result;
@@ -123,11 +137,13 @@ protected:
         BundleTest::TearDown();
     }
 
-    QZSoldier* makeSoldier()
+    QZSoldier* makeSoldier(const std::function<void(QZSoldierTemplate*)>& configure = {})
     {
         makeTemplate<SimpleObjectTemplate>("body");
         makeTemplate<AnimatedBundleTemplate>("face");
         auto* t = makeTemplate<QZSoldierTemplate>("soldier");
+        if (configure)
+            configure(t);
         t->createSkeleton("soldier.skl");
         t->addTemplate("body");
         t->addTemplate("face");
@@ -164,7 +180,35 @@ protected:
     void lower(QZSoldier* s, const char* name) { s->setAnimationState(0, name, true); }
     int lowerState(QZSoldier* s) { return s->animationInstance(0).getCurrentState(); }
     float speed() const { return response->surface.length(); }
-    void onGround(QZSoldier* s) { s->setStateBits(static_cast<std::uint16_t>(s->getStateBits() | 0x40)); }
+    void onGround(QZSoldier* s) { s->setStateBits(static_cast<std::uint16_t>(s->getStateBits() | SB_ON_GROUND)); }
+
+    static std::string stateName(int index)
+    {
+        const auto* state = vorn::anim::AnimationStateMachine::getActiveAnimationStateMachine()->getState(index);
+        return state ? state->getName() : std::to_string(index);
+    }
+    // What one frame leaves behind, rounded so that the text stays stable.
+    std::string snapshot(QZSoldier* s) const
+    {
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(3);
+        auto vec = [&](const Vec3& v) { out << "(" << v.x << " " << v.y << " " << v.z << ")"; };
+        out << "bits " << std::hex << s->rawStateBits() << std::dec << " ramps " << int(s->getThrottleRamp()) << "/"
+            << int(s->getStrafeRamp()) << " aim " << s->getAimYaw() << "/" << s->getAimPitch() << " lb "
+            << stateName(s->animationInstance(0).getCurrentState()) << " ub "
+            << stateName(s->animationInstance(1).getCurrentState()) << " surface ";
+        vec(response->surface);
+        out << " accel ";
+        vec(node->getPositionalAcceleration());
+        out << " speed ";
+        vec(node->getPositionalSpeed());
+        out << " spin ";
+        vec(node->getRotationalSpeed());
+        out << " gravity " << node->getGravityModifier() << " facing ";
+        vec((s->m_parent ? s->getRelativeTransformation() : s->getAbsoluteTransformation()).getRow(2));
+        return out.str();
+    }
 
     static constexpr float dt = 1.0f / 30.0f;
     CeilingObjectManager* lines = nullptr;
@@ -200,7 +244,7 @@ TEST_F(SoldierMovementTest, ThrottleRampsToFullSpeedAndDecays)
         const float r = ramp / 127.0f;
         EXPECT_NEAR(speed(), 6.0f * r * r, 1e-4f);
         EXPECT_NEAR(response->surface.z, 6.0f * r * r, 1e-4f) << "along the forward axis";
-        EXPECT_EQ(s->getStateBits() & 0xF, 0x1);
+        EXPECT_EQ(s->getStateBits() & SB_MOVEMENT, SB_MOVING_FORWARD);
     }
     s->handlePlayerInput(nullptr, input({}), dt);
     EXPECT_EQ(s->getThrottleRamp(), 104);
@@ -209,7 +253,7 @@ TEST_F(SoldierMovementTest, ThrottleRampsToFullSpeedAndDecays)
         s->handlePlayerInput(nullptr, input({{pi::PIThrottle, -0.5f}}), dt);
     EXPECT_EQ(s->getThrottleRamp(), -127);
     EXPECT_NEAR(speed(), 4.0f, 1e-4f);
-    EXPECT_EQ(s->getStateBits() & 0xF, 0x2);
+    EXPECT_EQ(s->getStateBits() & SB_MOVEMENT, SB_MOVING_BACKWARD);
 }
 
 TEST_F(SoldierMovementTest, PoseRowsWalkBlendsAndDiagonalClamp)
@@ -389,7 +433,7 @@ TEST_F(SoldierMovementTest, FreeFallAndJumps)
         s->setAbsolutePosition(Vec3(0.0f, c.y, 0.0f));
         node->setPositionalSpeed(Vec3(0.0f, c.vy, 0.0f));
         if (c.parachuting)
-            s->setStateBits(0x10);
+            s->setStateBits(SB_PARACHUTING);
         s->handlePlayerInput(nullptr, input({}), dt);
         EXPECT_EQ(lowerState(s), state(c.expected));
     }
@@ -411,8 +455,529 @@ TEST_F(SoldierMovementTest, FreeFallAndJumps)
         node->setPositionalAcceleration(Vec3());
         s->handlePlayerInput(nullptr, input({{pi::PIAction, 1.0f}}), dt);
         EXPECT_EQ(node->getPositionalAcceleration().y > 100.0f, c.jumps) << node->getPositionalAcceleration().y;
-        EXPECT_EQ(s->getStateBits() & 0x40, 0) << "cleared every frame";
+        EXPECT_EQ(s->getStateBits() & SB_ON_GROUND, 0) << "cleared every frame";
     }
+}
+
+// The input frame as a whole, one row per path through it: what the frame
+// leaves in the state bits, ramps, aim, animation states, pushes and facing.
+TEST_F(SoldierMovementTest, InputFramesLeaveTheirMarks)
+{
+    using Setup = std::function<void(QZSoldier*)>;
+    auto seatOf = [&](int flags) {
+        return [this, flags](QZSoldier* s) {
+            auto* t = makeTemplate<SeatObjectTemplate>("seat");
+            t->setSeatFlags(flags);
+            t->setPassengerTurnLeftAngle(40.0f);
+            t->setPassengerTurnRightAngle(50.0f);
+            t->setPassengerUpAngle(10.0f);
+            t->setPassengerDownAngle(15.0f);
+            auto* seat = build<SeatObject>(t);
+            seat->addChild(s);
+        };
+    };
+    auto lowerIn = [this](const char* name) { return [this, name](QZSoldier* s) { lower(s, name); }; };
+    struct Case {
+        const char* what;
+        Setup setup;
+        PlayerInput in;
+        int frames;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"standing forward", nullptr, input({{pi::PIThrottle, 1.0f}}), 3,
+            "bits 1 ramps 69/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 1.771) "
+            "accel (0.000 0.000 2.066) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"strafing positive", nullptr, input({{pi::PIYaw, 1.0f}}), 2,
+            "bits 8 ramps 0/46 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.525 0.000 0.000) "
+            "accel (0.492 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"strafing negative", nullptr, input({{pi::PIYaw, -1.0f}}), 2,
+            "bits 4 ramps 0/-46 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (-0.525 0.000 0.000) "
+            "accel (-0.492 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"backward and strafing", nullptr, input({{pi::PIThrottle, -1.0f}, {pi::PIYaw, 1.0f}}), 2,
+            "bits a ramps -46/46 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.525 0.000 -0.525) "
+            "accel (0.492 0.000 -0.492) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"lying strafes without movement bits", lowerIn("Lb_Lie"), input({{pi::PIYaw, 1.0f}}), 2,
+            "bits 0 ramps 0/46 aim 0.000/0.000 lb Lb_Lie ub Ub_Idle surface (0.131 0.000 0.000) "
+            "accel (0.123 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"lying crawls forward", lowerIn("Lb_Lie"), input({{pi::PIThrottle, 1.0f}}), 2,
+            "bits 1 ramps 46/0 aim 0.000/0.000 lb Lb_Lie ub Ub_Idle surface (0.000 0.000 0.131) "
+            "accel (0.000 0.000 0.123) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"dead: only the spin stops",
+         [this](QZSoldier* s) {
+             s->setDead(true);
+             node->setRotationalSpeed(Vec3(1.0f, 2.0f, 3.0f));
+         },
+         input({{pi::PIThrottle, 1.0f}, {pi::PIMouseLookX, 0.1f}}), 1,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"parachuting drops throttle and strafe", [](QZSoldier* s) { s->setStateBits(SB_PARACHUTING); },
+         input({{pi::PIThrottle, 1.0f}, {pi::PIYaw, 1.0f}, {pi::PIMouseLookX, 0.1f}, {pi::PICrouch, 1.0f}}), 1,
+            "bits 10 ramps 0/0 aim -0.100/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"seated: no movement, narrower limits", seatOf(0),
+         input({{pi::PIThrottle, 1.0f}, {pi::PIMouseLookX, -40.0f}, {pi::PIMouseLookY, -40.0f}}), 1,
+            "bits 0 ramps 0/0 aim 18.000/8.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (-0.866 0.000 -0.500)"},
+        {"seated the other way", seatOf(0), input({{pi::PIMouseLookX, 40.0f}, {pi::PIMouseLookY, 40.0f}}), 1,
+            "bits 0 ramps 0/0 aim -18.000/-8.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.866 0.000 -0.500)"},
+        {"armed seat: the passenger limits", seatOf(QZSoldier::c_SeatShowHalfBodySoldier | QZSoldier::c_SeatShowWeapons),
+         input({{pi::PIYaw, 1.0f}, {pi::PIMouseLookX, -40.0f}, {pi::PIMouseLookY, -40.0f}}), 1,
+            "bits 0 ramps 0/0 aim 24.000/4.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (-0.866 0.000 -0.500)"},
+        {"armed seat the other way", seatOf(QZSoldier::c_SeatShowHalfBodySoldier | QZSoldier::c_SeatShowWeapons), input({{pi::PIMouseLookX, 40.0f}, {pi::PIMouseLookY, 40.0f}}), 1,
+            "bits 0 ramps 0/0 aim -30.000/-6.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.866 0.000 -0.500)"},
+        {"seated without aiming: no turn",
+         [&](QZSoldier* s) {
+             seatOf(0)(s);
+             lower(s, "Lb_NoAim");
+         },
+         input({{pi::PIMouseLookX, 0.1f}, {pi::PIMouseLookY, 0.1f}}), 1,
+            "bits 0 ramps 0/0 aim 0.000/-0.100 lb Lb_NoAim ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"seated and crouched stays crouched",
+         [&](QZSoldier* s) {
+             seatOf(0)(s);
+             lower(s, "Lb_Crouch");
+         },
+         input({}), 1,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Crouch ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"swimming in the air", lowerIn("Lb_Swim"), input({{pi::PIThrottle, 1.0f}}), 2,
+            "bits 1 ramps 46/0 aim 0.000/0.000 lb Lb_Swim ub Ub_Idle surface (0.000 0.000 0.525) "
+            "accel (0.000 0.000 3.772) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"climbing pose: no pose change", lowerIn("Lb_Climb"), input({{pi::PICrouch, 1.0f}}), 1,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Climb ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"jump on a slope",
+         [this](QZSoldier* s) {
+             onGround(s);
+             s->setGroundNormal(Vec3(0.6f, 0.8f, 0.0f), false);
+         },
+         input({{pi::PIThrottle, 1.0f}, {pi::PIAction, 1.0f}}), 1,
+            "bits 1 ramps 23/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 144.000 -1.476) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"jump backward on a slope",
+         [this](QZSoldier* s) {
+             onGround(s);
+             s->setGroundNormal(Vec3(0.0f, 0.8f, 0.6f), false);
+         },
+         input({{pi::PIThrottle, -1.0f}, {pi::PIAction, 1.0f}}), 1,
+            "bits 2 ramps -23/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 57.600 0.984) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"lying and moving refuses fire", lowerIn("Lb_Lie"), input({{pi::PIThrottle, 1.0f}, {pi::PIFire, 1.0f}}), 1,
+            "bits 1 ramps 23/0 aim 0.000/0.000 lb Lb_Lie ub Ub_FireRefused surface (0.000 0.000 0.033) "
+            "accel (0.000 0.000 0.025) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"lying and moving refuses reload", lowerIn("Lb_Lie"),
+         input({{pi::PIThrottle, 1.0f}, {pi::PIReload, 1.0f}}), 1,
+            "bits 1 ramps 23/0 aim 0.000/0.000 lb Lb_Lie ub Ub_ReloadRefused surface (0.000 0.000 0.033) "
+            "accel (0.000 0.000 0.025) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"lying still may fire", lowerIn("Lb_Lie"), input({{pi::PIFire, 1.0f}}), 1,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Lie ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"an obstacle slows the frame", [](QZSoldier* s) { s->setTouchedObstacle(); },
+         input({{pi::PIThrottle, 1.0f}}), 1,
+            "bits 1 ramps 23/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.079) "
+            "accel (0.000 0.000 0.059) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+        {"turning past the limit while moving", nullptr,
+         input({{pi::PIThrottle, 1.0f}, {pi::PIMouseLookX, 20.0f}}), 2,
+            "bits 1 ramps 46/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.682 0.000 -0.394) "
+            "accel (0.511 0.000 -0.148) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (-0.866 0.000 -0.500)"},
+        {"blending toward lying", lowerIn("Lb_ToLie"), input({{pi::PIThrottle, 1.0f}, {pi::PIYaw, 1.0f}}), 3,
+            "bits 9 ramps 69/69 aim 0.000/0.000 lb Lb_ToLie ub Ub_Idle surface (1.122 0.000 1.673) "
+            "accel (1.323 0.000 1.976) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QZSoldier* s = makeSoldier();
+        if (c.setup)
+            c.setup(s);
+        for (int i = 0; i < c.frames; ++i)
+            s->handlePlayerInput(nullptr, c.in, dt);
+        EXPECT_EQ(snapshot(s), c.expected);
+    }
+
+    // Without a physics node nothing happens, not even the stored copy.
+    QZSoldier* s = makeSoldier();
+    s->setComponent(IID_IPhysicsNode, nullptr);
+    s->handlePlayerInput(nullptr, input({{pi::PIThrottle, 1.0f}}), dt);
+    EXPECT_EQ(s->getPlayerInput().value(pi::PIThrottle), 0.0f);
+    EXPECT_EQ(s->getThrottleRamp(), 0);
+    // The dead keep the last copy too.
+    s = makeSoldier();
+    s->setDead(true);
+    s->handlePlayerInput(nullptr, input({{pi::PIThrottle, 1.0f}}), dt);
+    EXPECT_EQ(s->getPlayerInput().value(pi::PIThrottle), 0.0f);
+}
+
+// The weapon's share of the input frame: what it refuses, how zoom and recoil
+// move the aim, its limits and the change away from an empty weapon.
+TEST_F(SoldierMovementTest, TheActiveWeaponShapesTheInputFrame)
+{
+    HandFireArmsTemplate* rifleT = nullptr;
+    auto armed = [&](const std::function<void(HandFireArmsTemplate*)>& configure) {
+        rifleT = makeTemplate<HandFireArmsTemplate>("rifle");
+        rifleT->setItemIndex(3);
+        rifleT->magSize = 5;
+        rifleT->numOfMag = 1;
+        auto* pistolT = makeTemplate<HandFireArmsTemplate>("pistol");
+        pistolT->setItemIndex(2);
+        pistolT->magSize = 5;
+        pistolT->numOfMag = 1;
+        if (configure)
+            configure(rifleT);
+        QZSoldier* s = makeSoldier([](QZSoldierTemplate* t) { t->setInventorySize(6); });
+        auto* pistol = build<FireArms>(pistolT);
+        auto* rifle = build<FireArms>(rifleT);
+        EXPECT_TRUE(s->addItem(pistol, 2));
+        EXPECT_TRUE(s->addItem(rifle, 3));
+        pistol->setAmmoInActiveMag(3);
+        rifle->setAmmoInActiveMag(2);
+        s->enableItem(3);
+        // The wait after an item is taken out is over.
+        rifle->handleMessage(static_cast<TemplateMessage>(23), nullptr);
+        return s;
+    };
+    auto rifleOf = [](QZSoldier* s) { return dynamic_cast<FireArms*>(s->getItem(3)); };
+    struct Case {
+        const char* what;
+        std::function<void(HandFireArmsTemplate*)> configure;
+        std::function<void(QZSoldier*)> setup;
+        PlayerInput in;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"fire with the weapon ready", nullptr, nullptr, input({{pi::PIFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+        {"alternative fire", nullptr, nullptr, input({{pi::PIAltFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+        {"held back after a hit", nullptr, [](QZSoldier* s) { s->setHitRecoveryTime(0.5f); },
+         input({{pi::PIFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_FireRefused surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+        {"alternative fire held back after a hit", nullptr, [](QZSoldier* s) { s->setHitRecoveryTime(0.5f); },
+         input({{pi::PIAltFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_AltFireRefused surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+        {"a hidden weapon refuses fire", nullptr, [&](QZSoldier* s) { rifleOf(s)->updateFlags(OF_DISABLED, 0); },
+         input({{pi::PIFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_FireRefused surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+        {"a hidden weapon refuses alternative fire", nullptr, [&](QZSoldier* s) { rifleOf(s)->updateFlags(OF_DISABLED, 0); },
+         input({{pi::PIAltFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_AltFireRefused surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+        {"zoomed: slower look and a forced walk", [](HandFireArmsTemplate* t) { t->zoomFov = 0.5f; },
+         [](QZSoldier* s) { s->setIsZoomed(true); },
+         input({{pi::PIMouseLookX, 0.2f}, {pi::PIMouseLookY, 0.2f}, {pi::PIThrottle, 1.0f}}),
+            "bits 21 ramps 23/0 aim 0.000/-0.100 lb Lb_Idle ub Ub_Walking surface (0.000 0.000 0.066) "
+            "accel (0.000 0.000 0.049) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.010 0.000 1.000) item 3 recoil 0"},
+        {"recoil moves the aim",
+         [](HandFireArmsTemplate* t) {
+             t->hasRecoilForce = true;
+             t->recoilForceUp = {CRDUniform, 1.0f, 1.0f, false};
+             t->recoilForceLeftRight = {CRDUniform, 2.0f, 2.0f, false};
+         },
+         [](QZSoldier* s) {
+             s->calcRecoil();
+             s->setRecoilStep(15);
+         },
+         input({}),
+            "bits 0 ramps 0/0 aim 0.100/0.050 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 14"},
+        {"the weapon's limits",
+         [](HandFireArmsTemplate* t) {
+             t->fireArmLimSet = true;
+             t->leftAngle = 10.0f;
+             t->rightAngle = 12.0f;
+             t->upAngle = 5.0f;
+             t->downAngle = 6.0f;
+         },
+         nullptr, input({{pi::PIMouseLookX, -40.0f}, {pi::PIMouseLookY, -40.0f}}),
+            "bits 0 ramps 0/0 aim 10.000/5.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (-0.866 0.000 -0.500) item 3 recoil 0"},
+        {"the weapon's other limits",
+         [](HandFireArmsTemplate* t) {
+             t->fireArmLimSet = true;
+             t->leftAngle = 10.0f;
+             t->rightAngle = 12.0f;
+             t->upAngle = 5.0f;
+             t->downAngle = 6.0f;
+         },
+         nullptr, input({{pi::PIMouseLookX, 40.0f}, {pi::PIMouseLookY, 40.0f}}),
+            "bits 0 ramps 0/0 aim -12.000/-6.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.866 0.000 -0.500) item 3 recoil 0"},
+        {"empty: fire refused", nullptr, [&](QZSoldier* s) { rifleOf(s)->getAmmo().assign(1, 0); },
+         input({{pi::PIFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_FireRefused surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+        {"empty, with the change to a loaded weapon", [](HandFireArmsTemplate* t) { t->changeWeaponWhenNoAmmo = true; },
+         [&](QZSoldier* s) { rifleOf(s)->getAmmo().assign(1, 0); }, input({{pi::PIFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_FireRefused surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+        {"seated unarmed: the weapon is not asked", nullptr,
+         [this](QZSoldier* s) {
+             auto* t = makeTemplate<SeatObjectTemplate>("seat");
+             build<SeatObject>(t)->addChild(s);
+             s->setHitRecoveryTime(0.5f);
+         },
+         input({{pi::PIFire, 1.0f}}),
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) item 3 recoil 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QZSoldier* s = armed(c.configure);
+        if (c.setup)
+            c.setup(s);
+        s->handlePlayerInput(nullptr, c.in, dt);
+        EXPECT_EQ(snapshot(s) + " item " + std::to_string(s->getActiveItemIndex()) + " recoil " +
+                      std::to_string(s->getRecoilStep()),
+                  c.expected);
+    }
+}
+
+// The tick as a whole, one row per path through it.
+TEST_F(SoldierMovementTest, UpdatesLeaveTheirMarks)
+{
+    const float r = std::sqrt(0.5f);
+    auto tilted = [r](QZSoldier* s) {
+        Mat4 m;
+        m.setRow(0, Vec3(r, -r, 0.0f));
+        m.setRow(1, Vec3(r, r, 0.0f));
+        m.setRow(2, Vec3(0.0f, 0.0f, 1.0f));
+        m.setPosition(Vec3(0.0f, 1.0f, 0.0f));
+        s->setAbsoluteTransformation(m);
+    };
+    auto text = [&](QZSoldier* s) {
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(3);
+        out << snapshot(s) << " up (" << s->getAbsoluteTransformation().getRow(1).x << " "
+            << s->getAbsoluteTransformation().getRow(1).y << ") recovery " << s->getHitRecoveryTime() << " para "
+            << s->isParachuting() << " history " << s->getPositionHistoryIndex();
+        if (!s->getCameras().empty())
+            if (auto* camera = dynamic_cast<IObject*>(s->getCameras().front())) {
+                const Mat4& m = camera->getRelativeTransformation();
+                out << " camera (" << m.getPosition().x << " " << m.getPosition().y << " " << m.getPosition().z
+                    << ") z (" << m.getRow(2).x << " " << m.getRow(2).y << " " << m.getRow(2).z << ")";
+            }
+        return out.str();
+    };
+    auto watcher = [this](QZSoldierTemplate* t) {
+        makeTemplate<CameraTemplate>("eye");
+        t->addTemplate("eye");
+        t->poseCameraPos[0] = Vec3(0.0f, 1.6f, 0.0f);
+        t->poseCameraPos[1] = Vec3(0.0f, 1.0f, 0.2f);
+        t->poseCameraPos[2] = Vec3(0.0f, 0.4f, 0.6f);
+        t->parachuteSpeed = 3.0f;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QZSoldierTemplate*)> configure;
+        std::function<void(QZSoldier*)> setup;
+        unsigned int flags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"standing, tilted", nullptr, tilted, 3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (-0.000 0.000 1.000) "
+            "up (0.383 0.924) recovery 0.000 para 0 history 1"},
+        {"a replayed tick", nullptr, tilted, 4,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (-0.000 0.000 1.000) "
+            "up (0.383 0.924) recovery 0.000 para 0 history 0"},
+        {"disabled: only the history", nullptr,
+         [&](QZSoldier* s) {
+             tilted(s);
+             s->updateFlags(OF_DISABLED, 0);
+             s->setHitRecoveryTime(0.5f);
+         },
+         3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.707 0.707) recovery 0.500 para 0 history 1"},
+        {"dead on a slope",
+         [](QZSoldierTemplate*) {},
+         [this, &tilted](QZSoldier* s) {
+             tilted(s);
+             s->setDead(true);
+             s->setGroundNormal(Vec3(0.0f, 0.8f, 0.6f), false);
+             response->surface = Vec3(1.0f, 2.0f, 3.0f);
+             node->setRotationalSpeed(Vec3(1.0f, 1.0f, 1.0f));
+         },
+         3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 2.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (-0.148 -0.454 0.879) "
+            "up (0.216 0.852) recovery 0.000 para 0 history 1"},
+        {"dead with the parachute open, slowing",
+         nullptr,
+         [this](QZSoldier* s) {
+             s->setDead(true);
+             s->setStateBits(SB_PARACHUTING);
+             node->setPositionalSpeed(Vec3(0.0f, -1.0f, 0.0f));
+         },
+         3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 -1.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 1"},
+        {"dead and blasted backward",
+         nullptr,
+         [this](QZSoldier* s) {
+             s->setDead(true);
+             WorldPref::mWorldTime = 10.0;
+             s->setFallStartTime(9.9);
+             node->setPositionalSpeed(Vec3(9.0f, 0.0f, -9.0f));
+         },
+         3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_ExplosionBackward ub Ub_ExplosionBackward surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (9.000 0.000 -9.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (-0.707 0.000 0.707) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 1"},
+        {"seated: recovery counts down, nothing else",
+         nullptr,
+         [this](QZSoldier* s) {
+             build<SeatObject>(makeTemplate<SeatObjectTemplate>("seat"))->addChild(s);
+             s->setHitRecoveryTime(0.5f);
+             s->setRepairProgress(0.5f);
+         },
+         3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.467 para 0 history 1"},
+        {"camera standing and aiming", watcher,
+         [](QZSoldier* s) { s->setAim(2.0f, 3.0f); }, 3,
+            "bits 0 ramps 0/0 aim 3.000/2.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 1 "
+            "camera (0.000 0.800 0.000) z (-0.156 0.087 0.984)"},
+        {"camera crouching", watcher, [this](QZSoldier* s) { lower(s, "Lb_Crouch"); }, 3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Crouch ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 1 "
+            "camera (0.000 0.500 0.100) z (0.000 0.000 1.000)"},
+        {"camera lying", watcher, [this](QZSoldier* s) { lower(s, "Lb_Lie"); }, 3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Lie ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 1 "
+            "camera (0.000 0.200 0.300) z (0.000 0.000 1.000)"},
+        {"camera toward crouching", watcher, [this](QZSoldier* s) { lower(s, "Lb_ToCrouch"); }, 3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_ToCrouch ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 1 "
+            "camera (0.000 0.500 0.100) z (0.000 0.000 1.000)"},
+        {"camera toward lying", watcher, [this](QZSoldier* s) { lower(s, "Lb_ToLie"); }, 3,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_ToLie ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 1 "
+            "camera (0.000 0.200 0.300) z (0.000 0.000 1.000)"},
+        {"camera not moved on a replayed tick", watcher, [this](QZSoldier* s) { lower(s, "Lb_Lie"); }, 4,
+            "bits 0 ramps 0/0 aim 0.000/0.000 lb Lb_Lie ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 0.000) speed (0.000 0.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 0 "
+            "camera (0.000 0.000 0.000) z (0.000 0.000 1.000)"},
+        {"parachute steering", watcher,
+         [this](QZSoldier* s) {
+             s->setAim(10.0f, 5.0f);
+             s->setStateBits(SB_PARACHUTING);
+             node->setPositionalSpeed(Vec3(0.0f, -5.0f, 0.0f));
+         },
+         3,
+            "bits 10 ramps 0/0 aim 5.000/10.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 3.000) speed (0.000 -5.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 1 history 1 "
+            "camera (0.000 0.800 0.000) z (-0.235 0.423 0.875)"},
+        {"free-fall steering by the camera", watcher,
+         [this](QZSoldier* s) {
+             s->setAim(10.0f, 5.0f);
+             lower(s, "Lb_ParachuteFall");
+             node->setPositionalSpeed(Vec3(0.0f, -5.0f, 0.0f));
+         },
+         3,
+            "bits 0 ramps 0/0 aim 5.000/10.000 lb Lb_ParachuteFall ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (-0.704 0.000 2.626) speed (0.000 -5.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 0 history 1 "
+            "camera (0.000 0.800 0.000) z (-0.235 0.423 0.875)"},
+        {"parachute kept in third person on a client",
+         nullptr,
+         [this](QZSoldier* s) {
+             game.server = false;
+             s->setStateBits(SB_PARACHUTING | SB_ON_GROUND);
+             node->setPositionalSpeed(Vec3(0.0f, -1.0f, 0.0f));
+         },
+         3,
+            "bits 50 ramps 0/0 aim 0.000/0.000 lb Lb_Idle ub Ub_Idle surface (0.000 0.000 0.000) "
+            "accel (0.000 0.000 1.000) speed (0.000 -1.000 0.000) spin (0.000 0.000 0.000) "
+            "gravity 1.000 facing (0.000 0.000 1.000) "
+            "up (0.000 1.000) recovery 0.000 para 1 history 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.server = true;
+        WorldPref::mWorldTime = 0.0;
+        QZSoldier* s = makeSoldier(c.configure);
+        if (c.setup)
+            c.setup(s);
+        s->handleUpdate(dt, c.flags);
+        EXPECT_EQ(text(s), c.expected);
+    }
+    game.server = true;
 }
 
 TEST_F(SoldierMovementTest, PositionHistoryHoldsSixteenTicks)

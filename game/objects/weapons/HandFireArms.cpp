@@ -94,9 +94,9 @@ float HandFireArms::getDevMod()
         return 1.0f;
     const HandFireArmsTemplate* t = handTemplate();
     switch (soldier->getPose()) {
-    case 0:
+    case POSE_STANDING:
         return t->devModStand;
-    case 1:
+    case POSE_CROUCHING:
         return t->devModCrouch;
     default:
         return t->devModLie;

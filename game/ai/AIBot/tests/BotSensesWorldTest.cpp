@@ -179,7 +179,8 @@ struct PoseStates {
         vorn::anim::AnimationStateMachine::init();
         auto* machine = vorn::anim::activeAnimationStateMachine;
         for (const auto& [name, flag] : {std::pair<const char*, std::uint32_t>{"Lb_Idle", 0u},
-                                         {"Lb_Crouch", 0x20u}, {"Lb_Lie", 0x40u}}) {
+                                         {"Lb_Crouch", vorn::mox2::world::LB_CROUCHING},
+                                         {"Lb_Lie", vorn::mox2::world::LB_LYING}}) {
             machine->createState(name);
             machine->getState(machine->findState(name))->setFlag(flag);
         }

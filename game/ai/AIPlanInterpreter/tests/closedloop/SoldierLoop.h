@@ -107,10 +107,9 @@ protected:
     void states()
     {
         std::string script = "AnimationStateMachine.init\n";
-        const std::pair<const char*, int> flagged[] = {{"Lb_Idle", 0},          {"Ub_Idle", 0},
-                                                       {"Lb_Crouch", 0x20},     {"Lb_Lie", 0x40},
-                                                       {"Lb_StandToCrouch", 0}, {"Lb_CrouchToLie", 0},
-                                                       {"Lb_StandToLie", 0},    {"Lb_RunStandToLie", 0}};
+        const std::pair<const char*, std::uint32_t> flagged[] = {
+            {"Lb_Idle", 0},          {"Ub_Idle", 0},        {"Lb_Crouch", w::LB_CROUCHING}, {"Lb_Lie", w::LB_LYING},
+            {"Lb_StandToCrouch", 0}, {"Lb_CrouchToLie", 0}, {"Lb_StandToLie", 0},           {"Lb_RunStandToLie", 0}};
         for (const auto& [name, flag] : flagged) {
             script += std::string("AnimationStateMachine.createState ") + name + "\n";
             if (flag)

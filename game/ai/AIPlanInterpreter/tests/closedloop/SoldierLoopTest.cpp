@@ -68,7 +68,7 @@ TEST_F(SoldierLoop, CrouchAndLieKeysBringTheSoldierIntoThoseFlaggedPoses)
         SoldierPose wanted;
         int soldierPose;
     };
-    for (const Step s : {Step{SPCrouching, 1}, Step{SPLying, 2}}) {
+    for (const Step s : {Step{SPCrouching, w::POSE_CROUCHING}, Step{SPLying, w::POSE_LYING}}) {
         for (int i = 0; i < 10; ++i) {
             const auto current = static_cast<SoldierPose>(soldier.ai.getSoldierPose());
             ASSERT_EQ(infanteryPose(&bot->getInput(), current, s.wanted), 1);
