@@ -1,5 +1,6 @@
-# Warnings as errors on a product target (libraries and programs; tests,
-# benchmarks and fuzz targets keep plain warnings).
+# Warnings as errors on a target of the product or its tests (libraries,
+# programs, test programs and their support; benchmarks and fuzz targets keep
+# plain warnings).
 function(gamehost_werror target)
   if(GAMEHOST_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -50,6 +51,7 @@ function(gamehost_library name)
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(_tests)
       add_executable(${name}_tests ${_tests})
+      gamehost_werror(${name}_tests)
       # Whole-archive so that static registrations in the library are kept.
       target_link_libraries(${name}_tests PRIVATE
         "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>" ${ARG_TEST_DEPS}
@@ -110,6 +112,7 @@ function(gamehost_test_support name)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
   if(_sources)
     add_library(${name}_testsupport STATIC ${_sources})
+    gamehost_werror(${name}_testsupport)
     target_include_directories(${name}_testsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_testsupport PUBLIC ${name} GTest::gtest)
     gamehost_link_test_support(${name} ${name}_testsupport "${_links}" ${ARG_DEPS})

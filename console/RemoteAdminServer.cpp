@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/diagnostics/AuditLine.h"
 #include "core/diagnostics/Debug.h"
 #include "core/system/PreciseClock.h"
 #include "core/system/SystemCalls.h"
@@ -166,8 +167,8 @@ ServerConnection::Io ServerConnection::sendPacked()
 bool ServerConnection::refuseLogin(const char* why, bool sendVerdict)
 {
     mServer->recordLoginFailure(mPeerAddress);
-    Debug(DT_Warning, __FILE__, __LINE__, "")
-        << "Remote administration: failed login from " << mPeerAddress << " (" << why << ")";
+    auditLine(DT_Warning, __FILE__, __LINE__,
+              "Remote administration: failed login from " + mPeerAddress + " (" + why + ")");
     // The verdict goes out once if the socket takes it; the connection ends either way.
     const unsigned char refused = 0;
     if (sendVerdict)
@@ -298,7 +299,7 @@ bool ServerConnection::run()
                 return refuseLogin("wrong user name or password", true);
             mServer->recordLoginSuccess(mPeerAddress);
             mLoggedIn = true;
-            Debug(DT_Info, __FILE__, __LINE__, "") << "Remote administration: login from " << mPeerAddress;
+            auditLine(DT_Info, __FILE__, __LINE__, "Remote administration: login from " + mPeerAddress);
             mPacked.assign(1, 1);
             mSent = 0;
             mState = State::SendVerdict;
@@ -619,8 +620,10 @@ void Server::recordLoginFailure(const std::string& address)
     if (record.failures >= mSettings.maxFailedLogins) {
         record.failures = 0;
         record.lockedUntil = time + mSettings.lockOutTime;
-        Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << address << " locked out for "
-                                                  << mSettings.lockOutTime << " s after failed logins";
+        std::ostringstream text;
+        text << "Remote administration: " << address << " locked out for " << mSettings.lockOutTime
+             << " s after failed logins";
+        auditLine(DT_Warning, __FILE__, __LINE__, text.str());
     }
 }
 

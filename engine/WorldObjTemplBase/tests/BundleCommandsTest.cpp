@@ -57,13 +57,21 @@ TEST_F(BundleCommands, RandomGeometryCountsAreBoundedWhereSetAndWherePreCached)
     EXPECT_EQ(call("ObjectTemplate", "randomGeometries", {"4"}), "");
     const ConsoleWarningHook previous =
         setConsoleWarningHook([](const std::string& m) { variantWarnings().push_back(m); });
-    for (const char* refused : {"2147483647", "1001", "-1", "-2147483648"}) {
+    for (const char* refused : {"2147483647", "1001"}) {
         variantWarnings().clear();
         EXPECT_EQ(call("ObjectTemplate", "randomGeometries", {refused, "0"}), "");
         EXPECT_EQ(activeBundle()->getInfo(0)->m_randomGeometries, 4) << refused;
         ASSERT_EQ(variantWarnings().size(), 1u) << refused;
         EXPECT_EQ(variantWarnings()[0],
                   std::string("ObjectTemplate.randomGeometries ") + refused + " refused: it lies in 0 to 1000");
+    }
+    // No variants: -1 (the first value), 0 and any count below use the name
+    // as it stands, and are taken without a word.
+    for (const char* plain : {"-1", "0", "-2147483648"}) {
+        variantWarnings().clear();
+        EXPECT_EQ(call("ObjectTemplate", "randomGeometries", {plain, "0"}), "");
+        EXPECT_EQ(activeBundle()->getInfo(0)->m_randomGeometries, std::stoi(plain)) << plain;
+        EXPECT_TRUE(variantWarnings().empty()) << plain;
     }
     setConsoleWarningHook(previous);
     EXPECT_EQ(call("ObjectTemplate", "randomGeometries", {"1000"}), "");

@@ -243,7 +243,8 @@ Vec3 BundleTemplate::getRotation(int i) const
 
 void BundleTemplate::setRandomGeometries(int n, int i)
 {
-    if (!consoleValueInRange("ObjectTemplate.randomGeometries", n, 0, kMostRandomGeometries))
+    // 0 or less (-1 at first) uses the name unchanged and loops over nothing.
+    if (n > 0 && !consoleValueInRange("ObjectTemplate.randomGeometries", n, 0, kMostRandomGeometries))
         return;
     if (TemplateInfo* entry = getInfo(i))
         entry->m_randomGeometries = n;

@@ -50,6 +50,10 @@ struct AxisCase {
     std::vector<float> angles; // yaw after each update
 };
 
+// The test listing shows a case by what this prints; the case's name keeps
+// the CTest names short and the same from build to build.
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
+
 class AxisStepTest : public RotationalBundleTest, public ::testing::WithParamInterface<AxisCase> {};
 
 TEST_P(AxisStepTest, YawFollowsTheInput)
@@ -84,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"speedWrapsPastMinus180", false, 10, 1, 0, 0, 0, -179.8f, {-1}, {179.7f}},
         AxisCase{"limitsClip", false, 10, 4, 10, -10, 0, 9.0f, {1, 1, -1}, {10, 10, 9.5f}},
         AxisCase{"continuousRotation", false, 0, 1, 0, 0, 6, 0, {0, 1}, {3, 6}},
-        AxisCase{"idleAxisStays", false, 0, 1, 0, 0, 0, 7, {1}, {7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        AxisCase{"idleAxisStays", false, 0, 1, 0, 0, 0, 7, {1}, {7}}));
 
 TEST_F(RotationalBundleTest, AnAxisWithoutMaxSpeedNeverMoves)
 {

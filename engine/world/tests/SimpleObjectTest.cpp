@@ -427,6 +427,9 @@ struct DeathCase {
     int destroyedAtUpdate; // 0: never within the run
 };
 
+// Shown in the test listing, so the CTest names stay short and stable.
+void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
+
 class DeathCountDownTest : public SimpleObjectTest, public ::testing::WithParamInterface<DeathCase> {};
 
 TEST_P(DeathCountDownTest, CountsDownFadesAndEnds)
@@ -479,8 +482,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeathCountDownTest,
                          ::testing::Values(DeathCase{"removed", false, false, false, 12},
                                            DeathCase{"repaired", true, false, false, 0},
                                            DeathCase{"stays", false, true, false, 0},
-                                           DeathCase{"clientCopy", false, false, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           DeathCase{"clientCopy", false, false, true, 0}));
 
 TEST_F(SimpleObjectTest, OpacityFallsOverTheLastSpanOfTheCountDown)
 {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "console/Console.h"
+#include "core/diagnostics/AuditLine.h"
 #include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"
 #include "game/QZMainNewRend/driver/Setup.h"
@@ -81,7 +82,9 @@ void debugCallback(mox2::DebugType kind, const std::string& category, const std:
                    const std::string& expression, const std::string& text, const std::string& path)
 {
     const int k = static_cast<int>(kind);
-    if (setup && setup->m_debugCallbackDisabled && (k == 0 || k == 1 || k == 2 || k == 5))
+    // The switch is an end user's; what remote administrators did stays in
+    // the operator's log.
+    if (setup && setup->m_debugCallbackDisabled && !mox2::isAuditMessage() && (k == 0 || k == 1 || k == 2 || k == 5))
         return;
 
     mox2::io::Console* console = mox2::io::mainConsole;

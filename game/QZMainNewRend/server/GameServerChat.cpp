@@ -143,9 +143,18 @@ void GameServer::addTextToChatWindow(const std::string& text)
 void GameServer::say(int senderId, const std::string& text, bool teamOnly, bool serverText)
 {
     if (mox2::io::ConsoleInfoServer* info = activeConsoleInfo()) {
-        mox2::world::IPlayer* player = getPlayer(senderId);
-        info->getPending().push_back(
-            withoutControlBytes(player ? "Msg : " + player->getName() + " : " + text : "Msg : " + text));
+        // Only what a player gave loses its control bytes; the server's own
+        // texts end in a line break that a remote administrator's line has no
+        // use for.
+        if (mox2::world::IPlayer* player = getPlayer(senderId)) {
+            info->getPending().push_back("Msg : " + withoutControlBytes(player->getName()) + " : " +
+                                         withoutControlBytes(text));
+        } else {
+            std::string line = "Msg : " + text;
+            if (line.back() == '\n')
+                line.pop_back();
+            info->getPending().push_back(line);
+        }
     }
     const std::size_t length =
         std::min<std::size_t>(strnlen(text.c_str(), text.size()), ChatMessage::kMaxQueuedLength);

@@ -13,6 +13,7 @@
 
 #include "console/Console.h"
 #include "core/classes/ClassManager.h"
+#include "core/diagnostics/AuditLine.h"
 #include "core/diagnostics/Debug.h"
 #include "core/math/Random.h"
 #include "io/archives/ArchiveChecksum.h"
@@ -135,7 +136,7 @@ void remoteCommandLog(const char* format, Args... args)
 {
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
-    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << line;
+    mox2::auditLine(mox2::DT_Warning, __FILE__, __LINE__, line);
 }
 
 // A client picks the song of the music player of the vehicle its own player

@@ -11,6 +11,7 @@
 #include "DriverTestSupport.h"
 #include "console/Console.h"
 #include "core/console/ConsoleClass.h"
+#include "core/diagnostics/AuditLine.h"
 #include "core/diagnostics/Debug.h"
 
 using namespace vorn;
@@ -124,6 +125,22 @@ TEST_F(DebugChannel, DisabledSilencesAllButAssertsAndErrors)
     EXPECT_EQ(log, "Debug asertion failed!\n\nModule: " + cat + "\nFile: game/QZMainNewRend/Probe.cpp\n"
                    "Line: 5\n\nExpression: x > 0\nText: broken\n\n");
     EXPECT_EQ(log.find("hidden"), std::string::npos);
+}
+
+TEST_F(DebugChannel, DisabledKeepsTheRemoteAdministrationRecord)
+{
+    // An end user may silence the channel; logins and remote commands still
+    // reach the operator, and a plain line raised meanwhile does not.
+    setup.m_debugCallbackDisabled = true;
+    mox2::auditLine(mox2::DT_Info, "console/RemoteAdminServer.cpp", 2, "login from 127.0.0.1");
+    mox2::auditLine(mox2::DT_Warning, "game/QZMainNewRend/Probe.cpp", 3, "remote command refused");
+    mox2::Debug(mox2::DT_Warning, "game/QZMainNewRend/Probe.cpp", 4, "") << "hidden";
+    const std::string shown = ErrorCapture::text();
+    EXPECT_NE(shown.find("login from 127.0.0.1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("remote command refused"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("hidden"), std::string::npos) << shown;
+    EXPECT_NE(consoleText().find("remote command refused"), std::string::npos);
+    EXPECT_FALSE(mox2::isAuditMessage()) << "the mark ends with its line";
 }
 
 TEST_F(DebugChannel, OnlyToFileKeepsLogAndConsoleCopies)

@@ -18,6 +18,8 @@
 #include "engine/world/tests/AIObjectDouble.h"
 #include "engine/world/tests/ArmorDouble.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
+#include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
+#include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "game/objects/services/SpawnPointManagerFace.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "engine/world/module/WorldPref.h"
@@ -898,6 +900,59 @@ TEST_F(VehicleEntryTest, KeepingThePlayerAndDestroyingOnExit)
     EXPECT_EQ(gun->getTeam(), 1) << "keep passed to clearTeam";
     EXPECT_EQ(game.server.damaged, std::vector<IObject*>{gun});
     EXPECT_EQ(game.server.lastDamage, 1e10f);
+}
+
+TEST_F(VehicleEntryTest, LeavingASubmarinePositionSurfacesItsOwnFloats)
+{
+    struct Case {
+        const char* name;
+        bool subPos;
+        bool server;
+        bool thrownOut; // exitPlayer rather than exit
+        bool reset;
+    };
+    const Case cases[] = {
+        {"exit", true, true, false, true},
+        {"thrown out", true, true, true, true},
+        {"no submarine position", false, true, false, false},
+        {"a client's copy", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_suffix = std::string("#") + c.name;
+        makeTemplate<FloatingBundleTemplate>("float" + m_suffix);
+        part("frame", CID_BundleTemplate, {"float"});
+        position("sub", {"float", "frame"})->setSubPos(c.subPos);
+        PlayerControlObject* sub = vehicle("sub");
+        std::vector<FloatingBundle*> floats;
+        for (const auto& [name, object] : byName(sub))
+            if (name == "float")
+                floats.push_back(dynamic_cast<FloatingBundle*>(object));
+        ASSERT_EQ(floats.size(), 2u);
+        FloatingBundle* own = floats[0]->m_parent == sub ? floats[0] : floats[1];
+        FloatingBundle* deeper = own == floats[0] ? floats[1] : floats[0];
+        ASSERT_NE(own->floatNode(), nullptr);
+        for (FloatingBundle* f : floats) {
+            f->m_diveOffset = 3.0f;
+            f->floatNode()->m_diveOffset = 3.0f;
+        }
+        game.isServer = c.server;
+        auto player = onFoot(3, 1);
+        ASSERT_TRUE(sub->tryEnter(player.get(), false));
+        if (c.thrownOut)
+            sub->exitPlayer();
+        else
+            sub->exit(false);
+        const float expected = c.reset ? 0.0f : 3.0f;
+        EXPECT_EQ(own->m_diveOffset, expected);
+        EXPECT_EQ(own->floatNode()->m_diveOffset, expected);
+        EXPECT_EQ(deeper->m_diveOffset, 3.0f) << "only the position's own children";
+        EXPECT_EQ(deeper->floatNode()->m_diveOffset, 3.0f);
+        game.isServer = true;
+        // Thrown out, the soldier stays inside; it is the test's to release.
+        if (player->soldier->m_parent == sub)
+            sub->removeChild(player->soldier);
+    }
 }
 
 TEST_F(VehicleEntryTest, TheExitTestMirrorsABlockedExitAndKeepsTheMirror)

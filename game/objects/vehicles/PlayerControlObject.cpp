@@ -20,6 +20,8 @@
 #include "engine/world/module/WorldPref.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
+#include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
+#include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/effects/lod/LodInterfaces.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/faces/ITerrain.h"
@@ -611,7 +613,17 @@ void PlayerControlObject::setSpawnPointsEnabled(bool on)
 
 void PlayerControlObject::resetFloatingParts()
 {
-    // The floating parts keep no offset of their own to reset yet.
+    // A submarine's floats surface when its position is left: no dive offset
+    // stays on the part or on the node that the physics reads.
+    for (IObject* child = getChild(); child; child = child->m_nextSibling) {
+        if (classOf(child) != kFloatingBundleClass)
+            continue;
+        if (auto* part = dynamic_cast<FloatingBundle*>(child)) {
+            part->m_diveOffset = 0.0f;
+            if (PhysicsFloatingBundle* node = part->floatNode())
+                node->m_diveOffset = 0.0f;
+        }
+    }
 }
 
 void PlayerControlObject::setPcoId(int id)

@@ -199,8 +199,9 @@ TEST(BitStream, BitsCopiedFromAnotherBufferArriveAsTheyLayThere)
         for (unsigned count = 1; from + count <= sizeof source * 8 && count <= 200; count += 7)
             for (unsigned start = 0; start < 72; start += 5) {
                 BitStream s(48);
-                if (start)
+                if (start) {
                     ASSERT_TRUE(s.skipBits(start));
+                }
                 ASSERT_TRUE(s.writeUnsigned(0x3FF, 10));
                 ASSERT_TRUE(s.setPosition(BSPosition{start, BSModeWrite}));
                 ASSERT_TRUE(s.writeBitsFrom(source, from, count));

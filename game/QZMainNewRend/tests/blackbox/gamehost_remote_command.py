@@ -10,7 +10,11 @@ port. A client joins (join_client.py) and sends remote command events
 (game event type 61: after the 7-bit type a 9-byte password field and a
 64-byte command field, each a zero-terminated text padded with zero
 bytes). The remote console reads the settings back: the command of the
-right password has run, the one of a wrong password has not.
+right password has run, the one of a wrong password has not; with
+"game.debugCallbackDisabled 1" the server still logs the refused remote
+console login and the remote commands it runs. Then the
+remote console switches on its information service and kicks the client;
+the pushed announcement reads as the server wrote it.
 """
 import os
 import sys
@@ -43,6 +47,16 @@ def main():
         admin = RemoteConsole(console_port)
         try:
             check(admin.login(USER, CONSOLE_PASSWORD) == 1, 'the remote console logs in')
+            # An end user's switch silences the log, but not what remote
+            # administrators do: logins, refusals and remote commands.
+            admin.run('game.debugCallbackDisabled 1')
+            intruder = RemoteConsole(console_port)
+            try:
+                check(intruder.login(USER, 'wrong') == 0, 'a wrong password is refused')
+            finally:
+                intruder.close()
+            check(server.wait_for_output('Remote administration: failed login from 127.0.0.1', 10.0) >= 0,
+                  'the silenced log still tells of the refused login')
             before = admin.run('admin.votingTime')
             check(len(before) == 1 and float(before[0]) != 555, 'the voting time starts elsewhere: %s' % before)
 
@@ -58,6 +72,27 @@ def main():
                   'a later command of the right password runs too')
             check(float(admin.run('admin.votingTime')[0]) == 555, 'the command of a wrong password never ran')
             check(server.wait_for_output('admin.nrOfTKToKick 4', 10.0) >= 0, 'the server logs the commands it runs')
+            check(server.wait_for_output('remote command refused: wrong password from', 10.0) >= 0,
+                  'and the command it refused')
+
+            # With the information service on, the administrator reads the
+            # kick announcement as the server said it, line break left out.
+            admin.run('admin.enableConsoleInfoServer')
+            seen = []
+
+            def poll(line):
+                # One request, one message read: a reply or lines pushed
+                # meanwhile, whichever comes first; the rest are read later.
+                admin.send(['ConsoleMessage 0', line])
+                seen.extend(admin.receive())
+                return any(text.startswith('Msg : Player Admin') for text in seen)
+
+            poll('admin.kickPlayerByName Admin')
+            check(wait_until(lambda: client.pump(0.1) or poll('admin.votingTime')),
+                  'the kick reaches the remote administrator: %s' % seen)
+            announced = [text for text in seen if text.startswith('Msg : ')]
+            check(announced == ['Msg : Player Admin was kicked from the server.'],
+                  'the announcement keeps its text and drops its line break: %r' % announced)
             client.close()
         finally:
             admin.close()

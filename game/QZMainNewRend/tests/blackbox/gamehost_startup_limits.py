@@ -5,7 +5,7 @@ appended (it runs itself) or with three nested endless loops appended. The
 start-up runs that script twice (the mod's own run, then the scan of the
 installed mods); each run stops with one message that names the script and
 the line, and the server still reaches "Server running". The demo mod as it
-is runs whole: no script of it is stopped.
+is runs whole: no script of it is stopped and no value of it is refused.
 
   gamehost_startup_limits.py <gamehost>
 """
@@ -21,6 +21,7 @@ from gamehost_run import REPO, Server  # noqa: E402
 SELF_RUNNING = 'run init.con\nrun init.con\n'
 LOOPS = ('while 1\nwhile 1\nwhile 1\ngame.customGameInfo "looping"\n'
          'endWhile\nendWhile\nendWhile\n')
+REFUSED = re.compile(r'\brefused\b', re.IGNORECASE)
 STOP = re.compile(r'Run stopped after \d+ (script runs|executed lines) at (mods/demo/init\.con)\((\d+)\)!',
                   re.IGNORECASE)
 
@@ -62,6 +63,10 @@ def main():
                 if not server.stop():
                     raise AssertionError('%s: not run whole or not stopped cleanly:\n%s'
                                          % (name, server.output[-4000:]))
+                # Its content keeps within every limit: no value is refused.
+                refusals = [line for line in server.output.splitlines() if REFUSED.search(line)]
+                if refusals:
+                    raise AssertionError('%s: values refused:\n%s' % (name, '\n'.join(refusals)))
                 continue
             # One message for each of the two runs, naming the script and line.
             if len(stops) != 2:

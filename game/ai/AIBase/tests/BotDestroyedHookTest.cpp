@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "game/ai/AIBase/Bot.h"
@@ -14,11 +15,13 @@ namespace {
 using vorn::qz::ai::Bot;
 using vorn::qz::ai::test::BotStub;
 
-std::vector<const Bot*> firstHeard;
-std::vector<const Bot*> secondHeard;
+// The bots heard, by address: compared once the bots are gone.
+std::vector<std::uintptr_t> firstHeard;
+std::vector<std::uintptr_t> secondHeard;
 
-void first(Bot* bot) { firstHeard.push_back(bot); }
-void second(Bot* bot) { secondHeard.push_back(bot); }
+std::uintptr_t addressOf(const Bot* bot) { return reinterpret_cast<std::uintptr_t>(bot); }
+void first(Bot* bot) { firstHeard.push_back(addressOf(bot)); }
+void second(Bot* bot) { secondHeard.push_back(addressOf(bot)); }
 
 class BotDestroyedHook : public ::testing::Test {
 protected:
@@ -40,11 +43,11 @@ TEST_F(BotDestroyedHook, TheRegisteredHookHearsEachBotUntilItUnregisters)
     ASSERT_TRUE(Bot::registerDestroyedHook(&first));
     auto* a = new BotStub(1);
     auto* b = new BotStub(2);
-    const Bot* addressA = a;
-    const Bot* addressB = b;
+    const std::uintptr_t addressA = addressOf(a);
+    const std::uintptr_t addressB = addressOf(b);
     delete b;
     delete a;
-    EXPECT_EQ(firstHeard, (std::vector<const Bot*>{addressB, addressA}));
+    EXPECT_EQ(firstHeard, (std::vector<std::uintptr_t>{addressB, addressA}));
 
     Bot::unregisterDestroyedHook(&first);
     { BotStub gone(3); }
