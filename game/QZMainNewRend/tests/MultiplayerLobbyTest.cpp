@@ -140,7 +140,8 @@ TEST_F(Lobby, AStatusQueryPortAboveThePortRangeIsNoBackEnd)
     EXPECT_NE(host->service("lan"), nullptr);
     EXPECT_EQ(host->service("ase"), nullptr);
     EXPECT_FALSE(lobby.isServing("ase"));
-    EXPECT_EQ(drivertest::WarningCapture::text(), "The ase query port 65623 lies outside 0 to 65535: that query is not served\n");
+    EXPECT_EQ(drivertest::WarningCapture::text(),
+              "The ase query port 65623 lies outside 0 to 65535: that query is not served\n");
 }
 
 TEST_F(Lobby, WithoutAGameTheStoreKeepsItsAnswer)
