@@ -17,12 +17,11 @@ The remote console client is tools/rcon.py (see remote_console_client.py).
 import os
 import re
 import shutil
-import socket
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import REPO, Server  # noqa: E402
+from gamehost_run import REPO, Server, free_udp_port  # noqa: E402
 from join_client import check  # noqa: E402
 
 sys.path.insert(0, os.path.join(REPO, 'tools'))
@@ -40,12 +39,6 @@ REFUSED = re.compile(r'Warning: gamehost: restart: (\S+) from (\S*serverautoexec
 RESTART_LINE = re.compile(r'(?:Info|Warning): gamehost: restart: (.*)$', re.MULTILINE)
 
 
-def free_tcp_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
-        probe.bind(('127.0.0.1', 0))
-        return probe.getsockname()[1]
-
-
 def refusals(text):
     return [(command, int(line)) for command, _, line in REFUSED.findall(text)]
 
@@ -55,7 +48,8 @@ def main():
     work = tempfile.mkdtemp(prefix='gamehost-restarts-')
     source = os.path.join(work, 'demo')
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), source)
-    console_port = free_tcp_port()
+    # Free for TCP too, and drawn below the range the system hands out.
+    console_port = free_udp_port()
     settings = os.path.join(source, 'settings')
     with open(os.path.join(settings, 'serverautoexec.con'), 'w') as f:
         f.write(''.join(ask + '\n' for ask in ASKS))
