@@ -86,7 +86,7 @@ def main():
         server.remove()
         shutil.rmtree(work, ignore_errors=True)
     check(clean, 'the server stops cleanly')
-    print('4 passed, 0 failed')
+    print('1 passed, 0 failed')
     return 0
 
 
