@@ -40,6 +40,18 @@ using mox2::consolePointee;
 using mox2::SetConsoleClassDefaults;
 using Text = std::string;
 
+// A command that restarts the server runs only when the driver admits it,
+// and names itself as the cause of the restart it leads to.
+template <typename Run>
+void restartAsked(const char* command, Run run)
+{
+    if (setup && !setup->admitRestart(command))
+        return;
+    run();
+    if (setup)
+        setup->m_restartAsk.clear();
+}
+
 SetConsoleClassDefaults MD5fullAccessSetConsoleClassDefaults("MD5", mox2::fullAccess);
 // The level checksum table, filled by the mod's "LevelCheck.con".
 ConsoleMethod<void(Text, int, Text),
@@ -281,8 +293,17 @@ ConsoleProperty<Text, &ServerSettings::m_serverIP, setServerAddress, serverSetti
     myList(), Dynamic, "serverIP"};
 
 // Ports, indications and logging. The three query ports keep 0 while the
-// lobby uses its fallback ports.
-SERVER_SETTING(int, m_serverPort, serverPort);
+// lobby uses its fallback ports. A port outside 0..65535 is refused: the
+// socket would take its low 16 bits, another port than the one named.
+#define PORT_SETTING(field, name)                                                                                    \
+    ConsoleProperty<int, &ServerSettings::field,                                                                     \
+                    [](ServerSettings& s, int port) {                                                                \
+                        if (mox2::consoleValueInRange("game." #name, port, 0, kHighestPort))                         \
+                            s.field = port;                                                                          \
+                    },                                                                                               \
+                    serverSettingsRecord>                                                                            \
+        cmd_##name { myList(), Dynamic, #name }
+PORT_SETTING(m_serverPort, serverPort);
 SERVER_SETTING(bool, m_hitIndication, serverHitIndication);
 SERVER_SETTING(bool, m_tkPunishMode, serverTKPunishMode);
 SERVER_SETTING(bool, m_crossHairCenterPoint, serverCrossHairCenterPoint);
@@ -292,9 +313,10 @@ ConsoleProperty<bool, &Setup::m_serverStatusMonitor, &Setup::setServerStatusMoni
     cmdServerStatusMonitor{myList(), Dynamic, "serverStatusMonitor"};
 SERVER_SETTING(bool, m_eventLogging, serverEventLogging);
 SERVER_SETTING(bool, m_eventLogCompression, serverEventLogCompression);
-SERVER_SETTING(int, m_gameSpyLANPort, gameSpyLANPort);
-SERVER_SETTING(int, m_gameSpyPort, gameSpyPort);
-SERVER_SETTING(int, m_asePort, ASEPort);
+PORT_SETTING(m_gameSpyLANPort, gameSpyLANPort);
+PORT_SETTING(m_gameSpyPort, gameSpyPort);
+PORT_SETTING(m_asePort, ASEPort);
+#undef PORT_SETTING
 #undef SERVER_SETTING
 
 // Players, teams and kits; the level, objects, the server start and driver
@@ -356,8 +378,9 @@ ConsoleMethod<void(Text, int, KitType, ConsoleVec3),
 ConsoleMethod<void(Text, int), [](IGame& g, const Text& name, int team) { g.createUnspawnedAIPlayer(name, team, 0); },
               gameTarget>
     cmdCreateUnspawnedAIPlayer{myList(), Dynamic, "createUnspawnedAIPlayer"};
-ConsoleMethod<void(), [](Setup& s) { s.restartExe("", "", false); }, consolePointee<setup>> cmdRestartExe{
-    myList(), Dynamic, "restartExe"};
+ConsoleMethod<void(), [](Setup& s) { restartAsked("game.restartExe", [&s] { s.restartExe("", "", false); }); },
+              consolePointee<setup>>
+    cmdRestartExe{myList(), Dynamic, "restartExe"};
 ConsoleMethod<void(int), [](Setup& s, int scores) { s.m_campaignScores = scores; }, consolePointee<setup>>
     cmdSetCampaignScores{myList(), Dynamic, "setCampaignScores"};
 ConsoleMethod<void(float), [](Setup& s, float difficulty) { s.m_campaignDifficulty = difficulty; },
@@ -460,7 +483,9 @@ ConsoleProperty<UInt, &GhostManager::m_numDeltasPerBaseLine> cmdNumDeltasPerBase
 // Levels, the process restart and bot names. A level command given only a
 // level keeps the driver's game play mode and mod of the moment.
 ConsoleMethod<NoBool(Text, Text, Text),
-              [](Setup& s, const Text& level, const Text& mode, const Text& mod) { s.runLevel(level, mode, mod); },
+              [](Setup& s, const Text& level, const Text& mode, const Text& mod) {
+                  restartAsked("game.runLevel", [&] { s.runLevel(level, mode, mod); });
+              },
               consolePointee<setup>>
     cmdRunLevel{myList(), Dynamic, "runLevel", currentGamePlayModeName, currentModName};
 ConsoleMethod<void(Text, Text, Text),
@@ -469,8 +494,9 @@ ConsoleMethod<void(Text, Text, Text),
     cmdSetCurrentLevel{myList(), Dynamic, "setCurrentLevel", currentGamePlayModeName, currentModName};
 ConsoleProperty<bool, &Setup::m_exitAtRestart, nullptr, consolePointee<setup>> cmdExitAtRestart{myList(), Dynamic,
                                                                                                 "exitAtRestart"};
-ConsoleMethod<void(), &Setup::restartServer, consolePointee<setup>> cmdRestartServer{myList(), Dynamic,
-                                                                                    "restartServer"};
+ConsoleMethod<void(), [](Setup& s) { restartAsked("game.restartServer", [&s] { s.restartServer(); }); },
+              consolePointee<setup>>
+    cmdRestartServer{myList(), Dynamic, "restartServer"};
 ConsoleMethod<void(U32), [](Setup& s, unsigned int number) { s.m_missionNr = number; }, consolePointee<setup>>
     cmdSetMissionNr{myList(), Dynamic, "setMissionNr"};
 // A team number beyond int wraps to a negative one, which the game ignores.
@@ -560,7 +586,10 @@ using KickBackOnSplash =
 using TimeLimit = ConsoleProperty<U32, &IGame::getTimeLimit, &IGame::setTimeLimit, gameTarget>;
 using ScoreLimit = ConsoleProperty<U32, &IGameServer::getScoreLimit, &IGameServer::setScoreLimit, gameServerTarget>;
 using RestartMap = ConsoleMethod<void(), &IGameServer::restartMap, gameServerTarget>;
-using RunNextLevel = ConsoleMethod<void(), &Setup::runNextLevel, consolePointee<setup>>;
+template <mox2::ConsoleTypeName Command>
+using RunNextLevel =
+    ConsoleMethod<void(), [](Setup& s) { restartAsked(Command.text, [&s] { s.runNextLevel(); }); },
+                  consolePointee<setup>>;
 // The driver reports a refused level itself.
 using SetNextLevel = ConsoleMethod<void(Text, Text, Text),
                                    [](Setup& s, const Text& level, const Text& mode, const Text& mod) {
@@ -596,7 +625,7 @@ KickBackOnSplash cmdKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"}
 TimeLimit cmdTimeLimit{myList(), Dynamic, "timeLimit"};
 ScoreLimit cmdScoreLimit{myList(), Dynamic, "scoreLimit"};
 RestartMap cmdRestartMap{myList(), Dynamic, "restartMap"};
-RunNextLevel cmdRunNextLevel{myList(), Dynamic, "runNextLevel"};
+RunNextLevel<"game.runNextLevel"> cmdRunNextLevel{myList(), Dynamic, "runNextLevel"};
 SetNextLevel cmdSetNextLevel{myList(), Dynamic, "setNextLevel"};
 TimeBeforeRestartMap cmdTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
 NrOfRounds cmdSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
@@ -691,10 +720,14 @@ ConsoleMethod<Text(), &IGameServer::listBannedKeys, gameServerTarget> cmdListBan
 // The level change, filled in from the driver's mode and mod at call time;
 // the map-list form is declared after it and so is never found.
 ConsoleMethod<void(Text, Text, Text),
-              [](IGameServer& g, const Text& map, const Text& mode, const Text& mod) { g.changeMap(map, mode, mod); },
+              [](IGameServer& g, const Text& map, const Text& mode, const Text& mod) {
+                  restartAsked("admin.changeMap", [&] { g.changeMap(map, mode, mod); });
+              },
               gameServerTarget>
     cmdChangeMap{myList(), Dynamic, "changeMap", currentGamePlayModeName, currentModName};
-ConsoleMethod<void(int), [](IGameServer& g, int position) { g.changeMap(position); }, gameServerTarget>
+ConsoleMethod<void(int),
+              [](IGameServer& g, int position) { restartAsked("admin.changeMap", [&] { g.changeMap(position); }); },
+              gameServerTarget>
     cmdChangeMapByPosition{myList(), Dynamic, "changeMap"};
 ConsoleProperty<int, &IGameServer::getTagPlayerId, &IGameServer::setTagPlayerId, gameServerTarget> cmdTagPlayerId{
     myList(), Dynamic, "tagPlayerId"};
@@ -726,7 +759,7 @@ KickBackOnSplash cmdAdminKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSpl
 TimeLimit cmdAdminTimeLimit{myList(), Dynamic, "timeLimit"};
 ScoreLimit cmdAdminScoreLimit{myList(), Dynamic, "scoreLimit"};
 RestartMap cmdAdminRestartMap{myList(), Dynamic, "restartMap"};
-RunNextLevel cmdAdminRunNextLevel{myList(), Dynamic, "runNextLevel"};
+RunNextLevel<"admin.runNextLevel"> cmdAdminRunNextLevel{myList(), Dynamic, "runNextLevel"};
 SetNextLevel cmdAdminSetNextLevel{myList(), Dynamic, "setNextLevel"};
 TimeBeforeRestartMap cmdAdminTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
 NrOfRounds cmdAdminSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};

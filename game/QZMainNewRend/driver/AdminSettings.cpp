@@ -3,6 +3,7 @@
 // remote console.
 
 #include "console/Console.h"
+#include "core/console/ConsoleObjects.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/SettingsScripts.h"
 #include "game/objects/services/IGame.h"
@@ -86,6 +87,8 @@ void Setup::enableRemoteConsole(const std::string& user, const std::string& pass
         settingsWarning("Refused the remote console password: 1 to 64 letters, digits, '.', '_' or '-'");
         return;
     }
+    if (!mox2::consoleValueInRange("admin.enableRemoteConsole", port, 0, kHighestPort))
+        return;
     m_remoteConsoleEnabled = true;
     m_remoteConsoleUser = user;
     m_remoteConsolePassword = password;

@@ -321,6 +321,8 @@ bool Setup::runLevel(const std::string& level, const std::string& gpmWord, const
 
 void Setup::endMapNow()
 {
+    if (m_restartCause.empty())
+        m_restartCause = m_restartAsk;
     // The current game's server interface, or the server registered with
     // the driver while no current game answers it.
     if (IGameServer* server = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr)

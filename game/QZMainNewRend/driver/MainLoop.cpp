@@ -47,6 +47,7 @@ bool Setup::mainLoop()
     if (signalled_p != 0)
         m_quitRequested = true;
     pace();
+    m_awaitingFirstFrame = false;
     return !m_quitRequested;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/diagnostics/Debug.h"
 #include "core/strings/StringUtils.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/Matchmaking.h"
@@ -124,8 +125,22 @@ QzMultiplayerLobby::~QzMultiplayerLobby()
 
 void QzMultiplayerLobby::update()
 {
-    if (m_matchmaking)
+    // A server that cannot be joined is not listed: while its game port is
+    // closed the queries wait unanswered.
+    if (m_matchmaking && gamePortOpen())
         m_matchmaking->update();
+}
+
+bool QzMultiplayerLobby::gamePortOpen()
+{
+    const IDriverGameServer* server = setup ? setup->runningGameServer() : nullptr;
+    return server && server->isGamePortOpen();
+}
+
+bool QzMultiplayerLobby::isServing(const std::string& service) const
+{
+    const matchmaking::ServiceContainer* container = m_matchmaking ? m_matchmaking->service(service) : nullptr;
+    return container && container->host() && container->host()->active();
 }
 
 void QzMultiplayerLobby::host(const std::string& address)
@@ -136,16 +151,31 @@ void QzMultiplayerLobby::host(const std::string& address)
                                                                     qzTeamsCallback, qzRulesCallback, this,
                                                                     GAMESPY_GAME_NAME, GAMESPY_ENGINE_NAME);
     const QueryPorts ports = queryPortsOf(setup->m_serverSettings);
-    m_matchmaking->addBackendService("gamespy", address, static_cast<unsigned>(ports.gameSpy));
-    m_matchmaking->addBackendService("lan", address, static_cast<unsigned>(ports.lan));
-    m_matchmaking->addBackendService("ase", address, static_cast<unsigned>(ports.ase));
+    // A back end without a port of its own stays out: its host would bind
+    // the number's low 16 bits, another port than the one named.
+    const auto add = [this, &address](const char* name, long long port) {
+        if (isPortNumber(port))
+            m_matchmaking->addBackendService(name, address, static_cast<unsigned>(port));
+        else
+            mox2::Debug(mox2::DT_Warning, "gamehost", __LINE__, "")
+                << "The " << name << " query port " << port << " lies outside 0 to " << kHighestPort
+                << ": that query is not served";
+    };
+    add("gamespy", ports.gameSpy);
+    add("lan", ports.lan);
+    add("ase", ports.ase);
 }
 
 QueryPorts queryPortsOf(const ServerSettings& settings)
 {
-    const auto port = [](int setting, int fallback) { return setting != 0 ? setting : fallback; };
+    const auto port = [](long long setting, long long fallback) { return setting != 0 ? setting : fallback; };
     return {port(settings.m_gameSpyPort, 23000), port(settings.m_gameSpyLANPort, 22000),
-            port(settings.m_asePort, settings.m_serverPort + 123)};
+            port(settings.m_asePort, static_cast<long long>(settings.m_serverPort) + 123)};
+}
+
+bool isPortNumber(long long port)
+{
+    return port >= 0 && port <= kHighestPort;
 }
 
 void qzBasicCallback(void* user, void*)

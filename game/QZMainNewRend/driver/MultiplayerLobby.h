@@ -16,13 +16,16 @@ class QzMenu;
 struct ServerSettings;
 
 // The ports the three back ends listen on: a setting of 0 takes the
-// back end's default (23000, 22000, the game port + 123).
+// back end's default (23000, 22000, the game port + 123). Summed in a
+// type wider than the settings', so that a game port near the top gives a
+// number above 65535 that is no port, never an overflow.
 struct QueryPorts {
-    int gameSpy;
-    int lan;
-    int ase;
+    long long gameSpy;
+    long long lan;
+    long long ase;
 };
 QueryPorts queryPortsOf(const ServerSettings& settings);
+bool isPortNumber(long long port);
 
 extern const char* const GAMESPY_GAME_NAME;
 extern const char* const GAMESPY_ENGINE_NAME;
@@ -34,7 +37,11 @@ public:
     QzMultiplayerLobby(const QzMultiplayerLobby&) = delete;
     QzMultiplayerLobby& operator=(const QzMultiplayerLobby&) = delete;
 
+    // Answers the browsers' queries, only while the game port is open.
     void update();
+    static bool gamePortOpen();
+    // True when the back end of that name listens on its query port.
+    bool isServing(const std::string& service) const;
     // Creates the matchmaking object and registers the back ends; only the
     // first call does anything.
     void host(const std::string& address);

@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/Console.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
@@ -188,8 +191,31 @@ std::string absoluteExecutablePath(const std::string& argument0)
     return length > 0 ? std::string(self, static_cast<size_t>(length)) : argument0;
 }
 
+std::string Setup::consoleLineSource()
+{
+    mox2::io::Console* console = mox2::io::activeMethodConsole ? mox2::io::activeMethodConsole : mox2::io::mainConsole;
+    const std::string fileAndLine = console ? console->getWorkingFileAndLine() : std::string();
+    if (!fileAndLine.empty())
+        return mox2::printableText(fileAndLine);
+    return console && console != mox2::io::mainConsole ? "the remote console" : "the console";
+}
+
+bool Setup::admitRestart(const std::string& command)
+{
+    const std::string cause = command + " from " + consoleLineSource();
+    if (m_awaitingFirstFrame) {
+        mox2::Debug(mox2::DT_Warning, "gamehost", __LINE__, "")
+            << "restart: " << cause << " refused: the server has not served a frame yet";
+        return false;
+    }
+    m_restartAsk = cause;
+    return true;
+}
+
 void Setup::restartExe(std::string extraArguments, std::string modName, bool)
 {
+    const std::string& cause = !m_restartCause.empty() ? m_restartCause : m_restartAsk;
+    mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << "restart: " << (cause.empty() ? "end of the map" : cause);
     if (modName.empty())
         modName = m_customGame.id;
     // A stop asked from here on is never lost to the replacement: asked

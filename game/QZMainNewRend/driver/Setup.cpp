@@ -167,7 +167,12 @@ public:
         if (setup)
             setup->storeBanList();
     }
-    bool runLevel(const campaign_desc_t& level) override { return setup && setup->runLevel(level); }
+    // Reached by the game server's map change: from a command, which names
+    // itself as the cause, or from a finished map vote.
+    bool runLevel(const campaign_desc_t& level) override
+    {
+        return setup && askedByVote([&level] { return setup->runLevel(level); });
+    }
     bool setNextLevel(const std::string& level, const std::string& gpmWord, const std::string& mod) override
     {
         return setup && setup->setNextLevel(level, gpmWord, mod);
@@ -175,7 +180,23 @@ public:
     void runNextLevel() override
     {
         if (setup)
-            setup->runNextLevel();
+            askedByVote([] {
+                setup->runNextLevel();
+                return true;
+            });
+    }
+
+private:
+    template <typename Change>
+    static bool askedByVote(Change change)
+    {
+        const bool byVote = setup->m_restartAsk.empty();
+        if (byVote)
+            setup->m_restartAsk = "map vote";
+        const bool changed = change();
+        if (byVote)
+            setup->m_restartAsk.clear();
+        return changed;
     }
 };
 
@@ -227,7 +248,7 @@ int toInteger(const std::string& value)
     return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
 }
 
-std::string listenAddress(const std::string& address, int port)
+std::string listenAddress(const std::string& address, long long port)
 {
     // An empty address binds every local one, as 0.0.0.0 does.
     return (address.empty() ? std::string("0.0.0.0") : address) + ":" + std::to_string(port);
@@ -247,22 +268,46 @@ int botsToPlay()
 } // namespace
 
 // What an operator needs to know once the server serves: where and what.
+// The ports open are listed by kind; those that the settings name but that
+// are not open (taken, or the game port closed by a script, which leaves
+// the browsers unanswered too) follow "not open:".
 std::string Setup::startSummary() const
 {
     const ServerSettings& s = m_serverSettings;
     IGameServer* server = game ? static_cast<IGameServer*>(game->queryInterface(IID_IGameServer)) : nullptr;
     const int gamePort = server ? server->getPort() : s.m_serverPort;
+    const IDriverGameServer* running = runningGameServer();
+    const bool gameOpen = running && running->isGamePortOpen();
     const QueryPorts ports = queryPortsOf(s);
-    std::ostringstream out;
-    out << "Level " << mox2::printableText(m_currentLevel) << ", mode " << gpmToString(m_currentGamePlayMode)
-        << "; game port " << listenAddress(s.m_serverIP, gamePort) << " (UDP); ";
+    const auto queried = [this, gameOpen](const char* service) {
+        return gameOpen && m_multiplayerLobby && m_multiplayerLobby->isServing(service);
+    };
+    struct Port {
+        std::string name;
+        bool open;
+    };
+    std::vector<std::vector<Port>> kinds = {{{"game port " + listenAddress(s.m_serverIP, gamePort), gameOpen}}};
     if (s.m_internet)
-        out << "server-browser query " << listenAddress(s.m_serverIP, ports.gameSpy)
-            << ", status query " << listenAddress(s.m_serverIP, ports.ase);
+        kinds.push_back({{"server-browser query " + listenAddress(s.m_serverIP, ports.gameSpy), queried("gamespy")},
+                         {"status query " + listenAddress(s.m_serverIP, ports.ase), queried("ase")}});
     else
-        out << "LAN server-browser query " << listenAddress(s.m_serverIP, ports.lan);
+        kinds.push_back({{"LAN server-browser query " + listenAddress(s.m_serverIP, ports.lan), queried("lan")}});
+    std::ostringstream out;
+    out << "Level " << mox2::printableText(m_currentLevel) << ", mode " << gpmToString(m_currentGamePlayMode);
+    std::string closed;
+    for (const std::vector<Port>& kind : kinds) {
+        std::string open;
+        for (const Port& port : kind) {
+            std::string& list = port.open ? open : closed;
+            list += (list.empty() ? "" : ", ") + port.name;
+        }
+        if (!open.empty())
+            out << "; " << open << " (UDP)";
+    }
+    if (!closed.empty())
+        out << "; not open: " << closed << " (UDP)";
     const int bots = botsToPlay();
-    out << " (UDP); " << (bots == 0 ? std::string("no bots") : std::to_string(bots) + (bots == 1 ? " bot" : " bots"))
+    out << "; " << (bots == 0 ? std::string("no bots") : std::to_string(bots) + (bots == 1 ? " bot" : " bots"))
         << ".";
     return out.str();
 }
@@ -426,6 +471,7 @@ bool Setup::start(const std::string& commandLine)
 {
     mox2::Rand.mState = static_cast<std::int32_t>(std::time(nullptr) & 0x7fffffff);
     applyCommandLine(commandLine);
+    m_awaitingFirstFrame = true;
 
     if (!initEngine()) {
         closeEngine(true);

@@ -366,7 +366,20 @@ public:
     bool disableRemoteConsole();
 
     // ---- Process restart
+    // Says "restart: <cause>" and replaces the process.
     [[noreturn]] void restartExe(std::string extraArguments, std::string modName, bool);
+    // A console command that restarts the server asks first: before the
+    // first frame is served (the start-up scripts run then, at every start)
+    // it is refused with a warning, so that a script cannot restart the
+    // server for ever; otherwise the command and where it came from become
+    // the pending ask, which the map end it causes keeps as its cause.
+    bool admitRestart(const std::string& command);
+    // Where the running console line comes from: "<file>(<line>)", "the
+    // console" or "the remote console".
+    static std::string consoleLineSource();
+    std::string m_restartAsk;
+    std::string m_restartCause;
+    bool m_awaitingFirstFrame = false;
 
     // ---- Debug channel
     void addLogEntry(const std::string& text);

@@ -27,6 +27,8 @@ public:
     virtual float getVotingTime() const = 0;
     // Ends the current map at once; its end saves the settings and restarts.
     virtual void restartServer() = 0;
+    // True while the game port is bound: from the start until a disconnect.
+    virtual bool isGamePortOpen() const = 0;
 };
 
 // The driver side of a current game that has not registered itself yet:

@@ -309,6 +309,11 @@ void GameServerDriverLink::restartServer()
     m_server.restartServer();
 }
 
+bool GameServerDriverLink::isGamePortOpen() const
+{
+    return m_server.isGamePortOpen();
+}
+
 bool GameServerObjectLink::getIsAiLevel()
 {
     return m_server.getIsAiLevel();

@@ -84,6 +84,7 @@ public:
     float getVoteKickTeamPlayerMajority() const override;
     float getVotingTime() const override;
     void restartServer() override;
+    bool isGamePortOpen() const override;
 
 private:
     GameServer& m_server;
@@ -220,6 +221,9 @@ public:
     void setMaterialToGiveDamage(std::uint8_t material) override { m_materialToGiveDamage = material; }
     std::uint8_t getMaterialToGiveDamage() override { return m_materialToGiveDamage; }
     int getPort() override { return m_port; }
+    // True while the game port is bound: from the start until a disconnect
+    // (getPort keeps the port after that).
+    bool isGamePortOpen() const { return m_netServer != nullptr; }
     void setAssultTeam(std::uint8_t team) override;
     std::uint8_t getAssultTeam() override { return m_assaultTeam; }
     void drawDebug() override {}

@@ -10,6 +10,9 @@
 
 namespace vorn::qz {
 
+// The highest UDP or TCP port; every port setting lies in 0 to this.
+inline constexpr int kHighestPort = 65535;
+
 struct ServerSettings {
     static constexpr int kMaxWelcomeMessages = 10;
 

@@ -282,6 +282,22 @@ TEST_F(AdminCommands, TheRemoteConsoleSwitchesOnKeepsItsFirstAccountAndSwitchesO
     EXPECT_TRUE(setup.m_remoteConsoleEnabled);
 }
 
+TEST_F(AdminCommands, ARemoteConsolePortOutsideThePortRangeIsRefusedAndTheOldAccountStays)
+{
+    admin("enableRemoteConsole", {"admin", "s3cret", "0"});
+    admin("disableRemoteConsole");
+    for (const char* port : {"65536", "-1", "2147483647"}) {
+        WarningCapture warnings;
+        admin("enableRemoteConsole", {"other", "n3w", port});
+        EXPECT_EQ(WarningCapture::text(),
+                  std::string("admin.enableRemoteConsole ") + port + " refused: it lies in 0 to 65535\n");
+        EXPECT_FALSE(setup.m_remoteConsoleEnabled) << port;
+        EXPECT_FALSE(setup.m_remoteConsoleRunning) << port;
+        EXPECT_EQ(setup.m_remoteConsoleUser, "admin") << port;
+        EXPECT_EQ(setup.m_remoteConsolePort, 0) << port;
+    }
+}
+
 TEST_F(AdminCommands, ARemoteAdministratorSwitchesOffTheConsoleInUse)
 {
     admin("enableRemoteConsole", {"admin", "s3cret", "0"});

@@ -29,6 +29,7 @@ public:
     float getVoteKickTeamPlayerMajority() const override { return kickTeamPlayerMajority; }
     float getVotingTime() const override { return votingTime; }
     void restartServer() override { ++restarts; }
+    bool isGamePortOpen() const override { return gamePortOpen; }
 
     // Ban lines in the transport's script form ("<address> Perm", "key:<key> :<time>").
     std::list<std::string> bans;
@@ -36,6 +37,7 @@ public:
     bool mapVote = true, kickPlayerVote = true, kickTeamPlayerVote = false;
     float mapMajority = 0.5f, kickPlayerMajority = 0.6f, kickTeamPlayerMajority = 0.7f, votingTime = 60.0f;
     int restarts = 0;
+    bool gamePortOpen = true;
 };
 
 // Registers the stand-in commands with the main console, once per process.

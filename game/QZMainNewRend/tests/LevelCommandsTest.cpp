@@ -165,6 +165,46 @@ TEST_F(LevelCommands, RunLevelTakesFullModeNamesAndRestartsTheRunningGame)
     EXPECT_EQ(restarts(), 3);
 }
 
+TEST_F(LevelCommands, RestartsThatStartUpScriptsAskAreRefusedAndTheOthersNameTheirCause)
+{
+    levelArchive("bravo", {"conquest.con"});
+    qz::game = &server;
+    setup.setCurrentLevel("bravo", "GPM_CQ", "demo");
+    constexpr const char* kScript = "s/settings/serverautoexec.con";
+    TempDir::put(kScript, "rem start-up\ngame.restartServer\ngame.runNextLevel\nadmin.runNextLevel\n"
+                          "game.runLevel bravo\nadmin.changeMap bravo\n");
+    setup.m_awaitingFirstFrame = true;
+    {
+        drivertest::WarningCapture warnings;
+        ASSERT_TRUE(mox2::io::mainConsole->run(kScript));
+        std::string expected;
+        int line = 2;
+        for (const char* command :
+             {"game.restartServer", "game.runNextLevel", "admin.runNextLevel", "game.runLevel", "admin.changeMap"})
+            expected += std::string("restart: ") + command + " from " + kScript + "(" + std::to_string(line++) +
+                        ") refused: the server has not served a frame yet\n";
+        EXPECT_EQ(drivertest::WarningCapture::text(), expected);
+    }
+    EXPECT_EQ(restarts(), 0);
+    EXPECT_EQ(setup.m_restartCause, "");
+    EXPECT_EQ(setup.m_restartAsk, "");
+
+    // Once a frame is served they restart; the first names the cause.
+    setup.m_awaitingFirstFrame = false;
+    ASSERT_TRUE(mox2::io::mainConsole->run(kScript));
+    EXPECT_EQ(restarts(), 5);
+    EXPECT_EQ(setup.m_restartCause, std::string("game.restartServer from ") + kScript + "(2)");
+    EXPECT_EQ(setup.m_restartAsk, "");
+
+    // A line typed at the console, and a command that ends no map.
+    setup.m_restartCause.clear();
+    EXPECT_EQ(call("runLevel", {"no_such_level"}), "");
+    EXPECT_EQ(setup.m_restartCause, "");
+    EXPECT_EQ(call("runNextLevel"), "");
+    EXPECT_EQ(setup.m_restartCause, "game.runNextLevel from the console");
+    EXPECT_EQ(restarts(), 6);
+}
+
 TEST_F(LevelCommands, SetCurrentLevelReadsShortAndUnknownModeWords)
 {
     const struct {

@@ -8,6 +8,7 @@
 
 #include "game/QzMenu/LevelManager.h"
 #include "DriverTestSupport.h"
+#include "SettingsScriptSupport.h"
 #include "GameServerDoubles.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/ASEHost.h"
@@ -117,6 +118,30 @@ TEST_F(Lobby, BackEndPortsFromTheSettingsOrTheirDefaultsAndOnlyOnce)
     EXPECT_EQ(portOf(*other.getMatchmaking(), "gamespy"), 4711u);
     EXPECT_EQ(portOf(*other.getMatchmaking(), "lan"), 4712u);
     EXPECT_EQ(portOf(*other.getMatchmaking(), "ase"), 4713u);
+}
+
+TEST_F(Lobby, AStatusQueryPortAboveThePortRangeIsNoBackEnd)
+{
+    setup.m_serverSettings.m_gameSpyPort = 0;
+    setup.m_serverSettings.m_gameSpyLANPort = 0;
+    setup.m_serverSettings.m_asePort = 0;
+    for (const int gamePort : {65412, 65413, 65535, 2147483647}) {
+        setup.m_serverSettings.m_serverPort = gamePort;
+        EXPECT_EQ(qz::queryPortsOf(setup.m_serverSettings).ase, static_cast<long long>(gamePort) + 123);
+    }
+    setup.m_serverSettings.m_serverPort = 65412;
+    EXPECT_TRUE(qz::isPortNumber(qz::queryPortsOf(setup.m_serverSettings).ase));
+    setup.m_serverSettings.m_serverPort = 65500;
+    drivertest::WarningCapture warnings;
+    lobby.host("127.0.0.1");
+    matchmaking::HostMatchmaking* host = lobby.getMatchmaking();
+    ASSERT_NE(host, nullptr);
+    EXPECT_NE(host->service("gamespy"), nullptr);
+    EXPECT_NE(host->service("lan"), nullptr);
+    EXPECT_EQ(host->service("ase"), nullptr);
+    EXPECT_FALSE(lobby.isServing("ase"));
+    EXPECT_EQ(drivertest::WarningCapture::text(),
+              "The ase query port 65623 lies outside 0 to 65535: that query is not served\n");
 }
 
 TEST_F(Lobby, WithoutAGameTheStoreKeepsItsAnswer)

@@ -151,6 +151,7 @@ TEST_F(Restart, OverlayStatusMonitorAndNoExtraArguments)
 TEST_F(Restart, TheStatusScreenSwitchSetAtTheConsoleIsPassedOn)
 {
     const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
+    const mox2::testing::FakeConsoleCaller remote{mox2::mainConsoleObjects(), mox2::endUserAccess};
     console.call("game", "serverStatusMonitor", {"1"});
     console.call("game", "serverStatusMonitor", {"0"});
     EXPECT_EQ(console.call("game", "serverStatusMonitor"), "0");
@@ -164,6 +165,7 @@ TEST_F(Restart, TheStatusScreenSwitchSetAtTheConsoleIsPassedOn)
 TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)
 {
     const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
+    const mox2::testing::FakeConsoleCaller remote{mox2::mainConsoleObjects(), mox2::endUserAccess};
     ASSERT_EQ(console.call("game", "exitAtRestart", {"1"}), "");
     setup.lockPidFile();
     EXPECT_EQ(restartInChild("", recordExec), 0);
@@ -201,7 +203,32 @@ TEST_F(Restart, AStopAskedBeforeTheReplacementEndsTheProcessInOrderInstead)
 TEST_F(Restart, AFailedReplacementSaysWhyAndEndsWithOne)
 {
     EXPECT_EQ(restartInChild("", failingExec), 1);
-    EXPECT_EQ(TempDir::get("stderr.txt"), "\n\ncouldn't restart server: No such file or directory\n\n\n");
+    const std::string said = TempDir::get("stderr.txt");
+    const std::string why = "\n\ncouldn't restart server: No such file or directory\n\n\n";
+    ASSERT_GE(said.size(), why.size());
+    EXPECT_EQ(said.substr(said.size() - why.size()), why);
+}
+
+TEST_F(Restart, EveryRestartSaysItsCauseInOneLine)
+{
+    standin::GameServer server;
+    const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
+    const mox2::testing::FakeConsoleCaller remote{mox2::mainConsoleObjects(), mox2::endUserAccess};
+    const struct {
+        std::function<void()> ask;
+        const char* line;
+    } cases[] = {
+        {[] {}, "restart: end of the map"},
+        {[&console] { console.call("game", "restartServer"); }, "restart: game.restartServer from the console"},
+        {[&remote] { remote.call("admin", "runNextLevel"); }, "restart: admin.runNextLevel from the console"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(restartInChild("", failingExec, c.ask), 1) << c.line;
+        const std::string said = TempDir::get("stderr.txt");
+        EXPECT_NE(said.find(std::string("Info: gamehost: ") + c.line + "\n"), std::string::npos)
+            << c.line << ": " << said;
+        EXPECT_EQ(said.find("restart: ", said.find("restart: ") + 1), std::string::npos) << "one line: " << said;
+    }
 }
 
 TEST(RestartArguments, ReconnectPasswordLeavesTheCommandLine)

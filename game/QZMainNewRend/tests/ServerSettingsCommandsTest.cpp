@@ -149,7 +149,6 @@ TEST_F(ServerSettingsCommands, SetsStoreTheirValueOrItsOneTransform)
         {"serverSoldierFriendlyFireOnSplash", "250", "250"},
         {"serverNameTagDistance", "-5", "-5"},
         {"serverDeathCameraType", "7", "7"},
-        {"serverPort", "70000", "70000"},
         {"gameSpyPort", "29900", "29900"},
         {"serverName", forty, forty}, // only the next load cuts it
         {"serverPassword", forty, forty},
@@ -168,6 +167,27 @@ TEST_F(ServerSettingsCommands, SetsStoreTheirValueOrItsOneTransform)
     EXPECT_EQ(console.call("Game", "SERVERDEDICATED"), "1");
     EXPECT_EQ(console.call("game", "serverDedicated", {"0"}), "Property is only readable!");
     ServerSettings::m_clanTagTeam2.clear();
+}
+
+TEST_F(ServerSettingsCommands, PortsHoldToThePortRangeAndARefusedOneKeepsTheOldValue)
+{
+    for (const char* command : {"serverPort", "gameSpyLANPort", "gameSpyPort", "ASEPort"}) {
+        ASSERT_EQ(set(command, "4711"), "") << command;
+        for (const char* value : {"0", "65535"}) {
+            drivertest::WarningCapture warnings;
+            EXPECT_EQ(set(command, value), "") << command;
+            EXPECT_EQ(get(command), value) << command;
+            EXPECT_EQ(WarningCapture::text(), "") << command << " " << value;
+        }
+        for (const char* value : {"65536", "-1", "2147483647", "-2147483648"}) {
+            set(command, "4711");
+            drivertest::WarningCapture warnings;
+            EXPECT_EQ(set(command, value), "") << command;
+            EXPECT_EQ(get(command), "4711") << command << " " << value;
+            EXPECT_EQ(WarningCapture::text(),
+                      std::string("game.") + command + " " + value + " refused: it lies in 0 to 65535\n");
+        }
+    }
 }
 
 TEST_F(ServerSettingsCommands, ThePlayModeSetsTheDriversToo)
