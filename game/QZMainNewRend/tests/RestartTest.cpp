@@ -151,7 +151,6 @@ TEST_F(Restart, OverlayStatusMonitorAndNoExtraArguments)
 TEST_F(Restart, TheStatusScreenSwitchSetAtTheConsoleIsPassedOn)
 {
     const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
-    const mox2::testing::FakeConsoleCaller remote{mox2::mainConsoleObjects(), mox2::endUserAccess};
     console.call("game", "serverStatusMonitor", {"1"});
     console.call("game", "serverStatusMonitor", {"0"});
     EXPECT_EQ(console.call("game", "serverStatusMonitor"), "0");
@@ -165,7 +164,6 @@ TEST_F(Restart, TheStatusScreenSwitchSetAtTheConsoleIsPassedOn)
 TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)
 {
     const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
-    const mox2::testing::FakeConsoleCaller remote{mox2::mainConsoleObjects(), mox2::endUserAccess};
     ASSERT_EQ(console.call("game", "exitAtRestart", {"1"}), "");
     setup.lockPidFile();
     EXPECT_EQ(restartInChild("", recordExec), 0);
