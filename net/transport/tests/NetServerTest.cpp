@@ -257,7 +257,7 @@ TEST_F(ServerTest, ARepeatedConnectRequestKeepsTheConnectionAndItsId)
     takeSent(a);
     EXPECT_EQ(answer(connectRequest(), a), 1000) << "the same id again";
     EXPECT_EQ(server->getNumberOfConnections(), 1u);
-    EXPECT_EQ(server->getConnectionState(0), 2) << "still connected";
+    EXPECT_EQ(server->getConnectionState(0), ConnectionState::Connected) << "still connected";
     deliver(acceptAck(0), a);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRNewConnection}}))
         << "the second acknowledgement tells the game nothing";
