@@ -250,7 +250,7 @@ std::optional<bool> ServerConnection::runState(const RemoteAdminSettings& limits
     case State::ReceivePassword:
         return receivePasswordAndLogIn();
     case State::SendVerdict:
-        return sendLoginVerdict();
+        return sendThenListen();
     case State::ReceiveCount:
         return receiveStringCount(limits);
     case State::ReceiveLength:
@@ -264,7 +264,7 @@ std::optional<bool> ServerConnection::runState(const RemoteAdminSettings& limits
     case State::Send:
         return collectOutgoing();
     case State::SendData:
-        return sendOutgoing();
+        return sendThenListen();
     }
     return std::nullopt;
 }
@@ -343,7 +343,7 @@ std::optional<bool> ServerConnection::receivePasswordAndLogIn()
     return std::nullopt;
 }
 
-std::optional<bool> ServerConnection::sendLoginVerdict()
+std::optional<bool> ServerConnection::sendThenListen()
 {
     if (const std::optional<bool> answer = afterIo(sendPacked()))
         return answer;
@@ -431,14 +431,6 @@ std::optional<bool> ServerConnection::collectOutgoing()
     packOutgoing();
     mOutgoingStrings.clear();
     mState = State::SendData;
-    return std::nullopt;
-}
-
-std::optional<bool> ServerConnection::sendOutgoing()
-{
-    if (const std::optional<bool> answer = afterIo(sendPacked()))
-        return answer;
-    mState = State::ReceiveCount;
     return std::nullopt;
 }
 

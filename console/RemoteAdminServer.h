@@ -150,12 +150,12 @@ private:
     std::optional<bool> receiveLoginLength(const RemoteAdminSettings& limits);
     std::optional<bool> receiveUser();
     std::optional<bool> receivePasswordAndLogIn();
-    std::optional<bool> sendLoginVerdict();
+    // The verdict or a message: once it is out, the next message is awaited.
+    std::optional<bool> sendThenListen();
     std::optional<bool> receiveStringCount(const RemoteAdminSettings& limits);
     std::optional<bool> receiveStringLength(const RemoteAdminSettings& limits);
     std::optional<bool> receiveString();
     std::optional<bool> collectOutgoing();
-    std::optional<bool> sendOutgoing();
 
     Server* mServer;
     bool mClosed = false;

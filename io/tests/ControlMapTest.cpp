@@ -128,18 +128,23 @@ TEST_F(ControlMapTest, EachAddFillsItsSlotsFieldByField)
           "IDFMouse 5 0 IDAxis_0 None None None None IDPOV_0 0 IDFKeyboard IDFMouse None None IDKey_7 IDButton_0 0",
           emptyAxis}},
     };
-    for (const Case& c : cases) {
+    // The add on a map that held input 1 only, then the four slots.
+    const auto check = [&](const Case& c, auto holdInputOne, auto find) {
         ControlMap m;
-        ASSERT_TRUE(m.addAxisMapping(1, IDFNone, axis(0), false, false));
+        ASSERT_TRUE(holdInputOne(m));
         EXPECT_EQ(c.add(m), c.ok) << c.name;
         std::vector<std::string> slots;
         for (int input : {1, 2}) {
-            const ControlMap::AxisRemap* found = m.findAxis(input);
+            const auto* found = find(m, input);
             slots.push_back(found ? fieldsOf(found->m_primary) : none);
             slots.push_back(found ? fieldsOf(found->m_secondary) : none);
         }
         EXPECT_EQ(slots, c.slots) << c.name;
-    }
+    };
+    for (const Case& c : cases)
+        check(
+            c, [&](ControlMap& m) { return m.addAxisMapping(1, IDFNone, axis(0), false, false); },
+            [](const ControlMap& m, int input) { return m.findAxis(input); });
 
     const Case triggers[] = {
         {"button", [&](ControlMap& m) { return m.addTriggerMapping(1, IDFMouse, kButton1, 0.25f, true); }, true,
@@ -171,18 +176,10 @@ TEST_F(ControlMapTest, EachAddFillsItsSlotsFieldByField)
           none,
           none}},
     };
-    for (const Case& c : triggers) {
-        ControlMap m;
-        ASSERT_TRUE(m.addTriggerMapping(1, IDFNone, kButton0, 0.0f, false));
-        EXPECT_EQ(c.add(m), c.ok) << c.name;
-        std::vector<std::string> slots;
-        for (int input : {1, 2}) {
-            const ControlMap::TriggerRemap* found = m.findTrigger(input);
-            slots.push_back(found ? fieldsOf(found->m_primary) : none);
-            slots.push_back(found ? fieldsOf(found->m_secondary) : none);
-        }
-        EXPECT_EQ(slots, c.slots) << c.name;
-    }
+    for (const Case& c : triggers)
+        check(
+            c, [](ControlMap& m) { return m.addTriggerMapping(1, IDFNone, kButton0, 0.0f, false); },
+            [](const ControlMap& m, int input) { return m.findTrigger(input); });
 }
 
 TEST_F(ControlMapTest, ReAddingPrimaryKeepsRampValue)
