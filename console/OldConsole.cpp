@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <strings.h>
 
@@ -10,6 +11,13 @@
 #include "core/strings/StringUtils.h"
 
 namespace vorn::mox2::io {
+
+// The statement keywords, found by one table search of the lower-cased
+// word instead of a case-insensitive compare per keyword.
+enum class ConsoleKeyword : int {
+    None, Rem, BeginRem, EndRem, BeginNoExecution, EndNoExecution, If, EndIf, Else, ElseIf, While, EndWhile,
+    Return, Quit, Exit, Var, Const, Echo, Alias, ListAlias, Unalias
+};
 
 namespace {
 
@@ -42,33 +50,26 @@ bool isScriptStatement(const std::string& word)
     return is(word, "run") || is(word, "softRun") || is(word, "include") || is(word, "softInclude");
 }
 
-// The statement keywords, found by one table search of the lower-cased
-// word instead of a case-insensitive compare per keyword.
-enum class Keyword {
-    None, Rem, BeginRem, EndRem, BeginNoExecution, EndNoExecution, If, EndIf, Else, ElseIf, While, EndWhile,
-    Return, Quit, Exit, Var, Const, Echo, Alias, ListAlias, Unalias
-};
-
-Keyword keywordOf(const std::string& word)
+ConsoleKeyword keywordOf(const std::string& word)
 {
     struct Entry {
         std::string_view name; // lower case
-        Keyword keyword;
+        ConsoleKeyword keyword;
     };
     static constexpr Entry kKeywords[] = {
-        {"rem", Keyword::Rem},       {"beginrem", Keyword::BeginRem}, {"endrem", Keyword::EndRem},
-        {"beginnoexecution", Keyword::BeginNoExecution},           {"endnoexecution", Keyword::EndNoExecution},
-        {"if", Keyword::If},         {"endif", Keyword::EndIf},       {"else", Keyword::Else},
-        {"elseif", Keyword::ElseIf}, {"while", Keyword::While},       {"endwhile", Keyword::EndWhile},
-        {"return", Keyword::Return}, {"quit", Keyword::Quit},         {"exit", Keyword::Exit},
-        {"var", Keyword::Var},       {"const", Keyword::Const},       {"echo", Keyword::Echo},
-        {"alias", Keyword::Alias},   {"listalias", Keyword::ListAlias}, {"unalias", Keyword::Unalias},
+        {"rem", ConsoleKeyword::Rem},       {"beginrem", ConsoleKeyword::BeginRem}, {"endrem", ConsoleKeyword::EndRem},
+        {"beginnoexecution", ConsoleKeyword::BeginNoExecution},           {"endnoexecution", ConsoleKeyword::EndNoExecution},
+        {"if", ConsoleKeyword::If},         {"endif", ConsoleKeyword::EndIf},       {"else", ConsoleKeyword::Else},
+        {"elseif", ConsoleKeyword::ElseIf}, {"while", ConsoleKeyword::While},       {"endwhile", ConsoleKeyword::EndWhile},
+        {"return", ConsoleKeyword::Return}, {"quit", ConsoleKeyword::Quit},         {"exit", ConsoleKeyword::Exit},
+        {"var", ConsoleKeyword::Var},       {"const", ConsoleKeyword::Const},       {"echo", ConsoleKeyword::Echo},
+        {"alias", ConsoleKeyword::Alias},   {"listalias", ConsoleKeyword::ListAlias}, {"unalias", ConsoleKeyword::Unalias},
     };
     // Compared as C strings: a word is read up to its first NUL.
     const std::size_t length = std::strlen(word.c_str());
     char lower[16];
     if (length > sizeof lower)
-        return Keyword::None;
+        return ConsoleKeyword::None;
     for (std::size_t i = 0; i < length; ++i) {
         const char c = word[i];
         lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -77,7 +78,7 @@ Keyword keywordOf(const std::string& word)
     for (const Entry& entry : kKeywords)
         if (entry.name == key)
             return entry.keyword;
-    return Keyword::None;
+    return ConsoleKeyword::None;
 }
 
 bool isSpace(int c)
@@ -369,19 +370,13 @@ int OldConsole::getArgs(const std::string& line, std::size_t& at, std::string* a
 int OldConsole::handleCommand(const std::string& line, std::string& resultText, AccessType access)
 {
     const RunScope scope(*this);
-    // The first word, as a stream's >> reads it.
     std::size_t at = 0;
-    while (at < line.size() && isSpace(static_cast<unsigned char>(line[at])))
-        ++at;
-    const std::size_t wordStart = at;
-    while (at < line.size() && !isSpace(static_cast<unsigned char>(line[at])))
-        ++at;
-    const std::string word = line.substr(wordStart, at - wordStart);
+    const std::string word = firstWord(line, at);
     if (word.empty())
         return 1;
-    const Keyword key = keywordOf(word);
+    const ConsoleKeyword key = keywordOf(word);
 
-    // 2: aliases come before everything else, but only those whose author
+    // Aliases come before everything else, but only those whose author
     // had every access bit of this line: a player's alias never replaces a
     // keyword or a command inside an administrator's line or a script.
     const auto alias = mAliases.find(word);
@@ -390,136 +385,165 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
         return handleAlias(line, word, afterWord, resultText, access);
     }
 
-    Level* level = mCurrentLevel;
-    // 3
-    if (level->returned)
+    Level& level = *mCurrentLevel;
+    if (level.returned)
         return 1;
+    if (const std::optional<int> code = handleComment(key, level, resultText))
+        return *code;
+    if (const std::optional<int> code = handleNoExecutionBlock(key, level, resultText))
+        return *code;
+    if (skipsInactiveBranch(key, level))
+        return 1;
+    if (recordsLoopBody(line, key, level))
+        return 1;
+    if (const std::optional<int> code = handleReturnOrQuit(key, level, resultText))
+        return *code;
+    return handleStatementWithArguments(line, at, word, key, resultText, access);
+}
 
-    // 4: comments
-    if (key == Keyword::Rem)
+std::string OldConsole::firstWord(const std::string& line, std::size_t& at)
+{
+    // As a stream's >> reads it.
+    while (at < line.size() && isSpace(static_cast<unsigned char>(line[at])))
+        ++at;
+    const std::size_t wordStart = at;
+    while (at < line.size() && !isSpace(static_cast<unsigned char>(line[at])))
+        ++at;
+    return line.substr(wordStart, at - wordStart);
+}
+
+std::optional<int> OldConsole::handleComment(ConsoleKeyword key, Level& level, std::string& resultText)
+{
+    if (key == ConsoleKeyword::Rem)
         return 1;
-    if (key == Keyword::BeginRem) {
+    if (key == ConsoleKeyword::BeginRem) {
         if (mDepth == 0) {
             resultText = "\"beginRem\" not allowed on the highest level!";
             return 2;
         }
-        if (level->remDepth > 9) {
+        if (level.remDepth > 9) {
             resultText = "\"beginRem\" max depth has been reached!";
             return 2;
         }
-        ++level->remDepth;
+        ++level.remDepth;
         return 1;
     }
-    if (key == Keyword::EndRem) {
-        if (level->remDepth > 0) {
-            --level->remDepth;
+    if (key == ConsoleKeyword::EndRem) {
+        if (level.remDepth > 0) {
+            --level.remDepth;
             return 1;
         }
         resultText = "Can not have a \"endRem\" without a \"beginRem\"!";
         return 2;
     }
-    if (level->remDepth > 0)
+    if (level.remDepth > 0)
         return 1;
+    return std::nullopt;
+}
 
-    // 5: no-execution blocks
-    if (key == Keyword::BeginNoExecution) {
+std::optional<int> OldConsole::handleNoExecutionBlock(ConsoleKeyword key, Level& level, std::string& resultText)
+{
+    if (key == ConsoleKeyword::BeginNoExecution) {
         if (mDepth == 0) {
             resultText = "\"beginNoExecution\" not allowed on the highest level!";
             return 2;
         }
-        if (level->noExecutionDepth > 9) {
+        if (level.noExecutionDepth > 9) {
             resultText = "\"beginNoExecution\" max depth has been reached!";
             return 2;
         }
-        ++level->noExecutionDepth;
+        ++level.noExecutionDepth;
         return 1;
     }
-    if (key == Keyword::EndNoExecution) {
-        if (level->noExecutionDepth > 0) {
-            --level->noExecutionDepth;
+    if (key == ConsoleKeyword::EndNoExecution) {
+        if (level.noExecutionDepth > 0) {
+            --level.noExecutionDepth;
             return 1;
         }
         resultText = "Can not have a \"endNoExecution\" without a \"beginNoExecution\"!";
         return 2;
     }
+    return std::nullopt;
+}
 
-    // 6: skipped branch
-    if (level->inIf && !level->branchActive) {
-        if (key == Keyword::If) {
-            ++level->skippedIfNesting;
-            return 1;
-        }
-        if (key == Keyword::EndIf) {
-            if (level->skippedIfNesting > 0) {
-                --level->skippedIfNesting;
-                return 1;
-            }
-        } else if (key == Keyword::Else || key == Keyword::ElseIf) {
-            if (level->skippedIfNesting > 0)
-                return 1;
-        } else {
-            return 1;
-        }
+bool OldConsole::skipsInactiveBranch(ConsoleKeyword key, Level& level)
+{
+    if (!level.inIf || level.branchActive)
+        return false;
+    if (key == ConsoleKeyword::If) {
+        ++level.skippedIfNesting;
+        return true;
     }
-
-    // 7: recording a loop body
-    if (level->recordingWhile) {
-        level->whileBody.push_back(line);
-        if (key == Keyword::While) {
-            ++level->nestedWhileCount;
-            return 1;
+    if (key == ConsoleKeyword::EndIf) {
+        if (level.skippedIfNesting > 0) {
+            --level.skippedIfNesting;
+            return true;
         }
-        if (key != Keyword::EndWhile)
-            return 1;
-        if (level->nestedWhileCount > 0) {
-            --level->nestedWhileCount;
-            return 1;
-        }
+        return false;
     }
+    if (key == ConsoleKeyword::Else || key == ConsoleKeyword::ElseIf)
+        return level.skippedIfNesting > 0;
+    return true;
+}
 
-    // 8
-    if (key == Keyword::Return) {
+bool OldConsole::recordsLoopBody(const std::string& line, ConsoleKeyword key, Level& level)
+{
+    if (!level.recordingWhile)
+        return false;
+    level.whileBody.push_back(line);
+    if (key == ConsoleKeyword::While) {
+        ++level.nestedWhileCount;
+        return true;
+    }
+    if (key != ConsoleKeyword::EndWhile)
+        return true;
+    if (level.nestedWhileCount > 0) {
+        --level.nestedWhileCount;
+        return true;
+    }
+    return false;
+}
+
+std::optional<int> OldConsole::handleReturnOrQuit(ConsoleKeyword key, Level& level, std::string& resultText)
+{
+    if (key == ConsoleKeyword::Return) {
         if (mDepth == 0) {
             resultText = "\"return\" not allowed on the highest level!";
             return 2;
         }
-        level->returned = true;
+        level.returned = true;
         return 1;
     }
-
-    // 9
-    if (key == Keyword::Quit || key == Keyword::Exit) {
+    if (key == ConsoleKeyword::Quit || key == ConsoleKeyword::Exit) {
         if (mExitCallBack)
             mExitCallBack();
         resultText = "*** Game will exit! ***";
         return 0;
     }
+    return std::nullopt;
+}
 
-    // 10
+int OldConsole::handleStatementWithArguments(const std::string& line, std::size_t at, const std::string& word,
+                                             ConsoleKeyword key, std::string& resultText, AccessType access)
+{
     std::string arguments[kMaxArguments];
     std::string rawArguments[kMaxArguments];
-    int firstSubstituted = (key == Keyword::Var || key == Keyword::Const) ? 1 : 0;
-    if (level->recordingWhile)
+    int firstSubstituted = (key == ConsoleKeyword::Var || key == ConsoleKeyword::Const) ? 1 : 0;
+    if (mCurrentLevel->recordingWhile)
         firstSubstituted += 10;
     const int count = getArgs(line, at, arguments, rawArguments, kMaxArguments, resultText, firstSubstituted);
     if (count < 0)
         return 2;
 
-    // 11
-    const bool isEcho = key == Keyword::Echo;
-
-    // 12
-    if (key == Keyword::While)
+    if (key == ConsoleKeyword::While)
         return handleWhile(arguments, rawArguments, count, resultText);
-    if (key == Keyword::EndWhile)
+    if (key == ConsoleKeyword::EndWhile)
         return handleEndWhile(count, resultText);
-    // 13
-    if (key == Keyword::Var || key == Keyword::Const)
+    if (key == ConsoleKeyword::Var || key == ConsoleKeyword::Const)
         return handleVarConst(word, arguments, rawArguments, count, resultText);
-    // 14
-    if (key == Keyword::If || key == Keyword::EndIf || key == Keyword::Else || key == Keyword::ElseIf)
+    if (key == ConsoleKeyword::If || key == ConsoleKeyword::EndIf || key == ConsoleKeyword::Else ||
+        key == ConsoleKeyword::ElseIf)
         return handleIf(word, arguments, count, resultText);
-    // 15
     if (beginsWith(word, "v_"))
         return handleVariableStatement(word, arguments, count, resultText);
     if (beginsWith(word, "c_")) {
@@ -529,9 +553,9 @@ int OldConsole::handleCommand(const std::string& line, std::string& resultText, 
         }
         return exchangeVarsAndConsts(word, resultText, resultText) ? 0 : 2;
     }
-    // 16
-    if (key == Keyword::Alias || key == Keyword::ListAlias || key == Keyword::Unalias)
+    if (key == ConsoleKeyword::Alias || key == ConsoleKeyword::ListAlias || key == ConsoleKeyword::Unalias)
         return handleAliasStatement(word, arguments, count, resultText, access);
+    const bool isEcho = key == ConsoleKeyword::Echo;
     return handleCommandStatement(word, arguments, rawArguments, count, isEcho, resultText, access);
 }
 
@@ -828,11 +852,10 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
                                        int count, bool isEcho, std::string& resultText, AccessType access)
 {
     const bool isScript = isScriptStatement(word);
-    // 1: script files need full access; refused quietly.
+    // Script files need full access; refused quietly.
     if (isScript && !(access & fullAccess))
         return 1;
 
-    // 2
     const std::size_t dot = word.find('.');
     if (dot == std::string::npos && !isScript && !isEcho) {
         resultText = "Wrong syntax!";
@@ -841,159 +864,202 @@ int OldConsole::handleCommandStatement(const std::string& word, std::string* arg
     const std::string objectName = dot == std::string::npos ? word : word.substr(0, dot);
     const std::string functionName = dot == std::string::npos ? std::string() : word.substr(dot + 1);
 
-    // 3: result variable
     std::string resultVariable;
     int n = count;
+    if (!takeResultVariable(rawArguments, count, resultVariable, n, resultText))
+        return 2;
+
+    if (isScript || isEcho) {
+        if (mCurrentLevel->noExecutionDepth > 0)
+            return 1;
+        if (isScript)
+            return runScriptStatement(word, arguments, n, resultText);
+        return runEcho(arguments, n, resultVariable, resultText);
+    }
+
+    ConsoleObject* object = mainConsoleObjects().getConsoleObject(objectName, functionName);
+    int code = 0;
+    if (!object)
+        code = runReflectionStatement(word, arguments, n, resultText, access);
+    else if (!object->isActive())
+        return runSleepingCommand(word, arguments, n, resultVariable, resultText, access);
+    else
+        code = runCommand(*object, arguments, n, resultText, access);
+    if (code != 0)
+        return code;
+    if (!resultVariable.empty())
+        setVariable(resultVariable, resultText);
+    return 0;
+}
+
+bool OldConsole::takeResultVariable(const std::string* rawArguments, int count, std::string& resultVariable, int& n,
+                                    std::string& resultText)
+{
     for (int i = 0; i < count; ++i) {
         if (rawArguments[i] != "->")
             continue;
         if (count - i - 1 < 1) {
             resultText = "A variable is required after \"->\"!";
-            return 2;
+            return false;
         }
         if (count - i - 1 > 1) {
             resultText = "There can only be one variable after \"->\"!";
-            return 2;
+            return false;
         }
         if (!beginsWith(rawArguments[i + 1], "v_")) {
             resultText = "The variable after \"->\" must have a name that begins with \"v_\"!";
-            return 2;
+            return false;
         }
         resultVariable = rawArguments[i + 1];
         n = i;
         break;
     }
+    return true;
+}
 
-    // 4
-    if (isScript || isEcho) {
-        if (mCurrentLevel->noExecutionDepth > 0)
-            return 1;
-        if (isScript) {
-            if (n == 0) {
-                resultText = "\"run/include\" requires atleast 1 argument (filename [arg1 arg2 arg3 arg4])!";
-                return 2;
-            }
-            const bool soft = is(word, "softRun") || is(word, "softInclude");
-            const bool include = is(word, "include") || is(word, "softInclude");
-            bool done = false;
-            resultText.clear();
-            if (n <= 9) {
-                std::string scriptArguments[8];
-                for (int i = 1; i < n; ++i)
-                    scriptArguments[i - 1] = arguments[i];
-                done = runFile(arguments[0], include, scriptArguments, resultText);
-            }
-            if (done || soft)
-                return 1;
-            return 2;
-        }
-        std::size_t length = 0;
-        for (int i = 0; i < n; ++i)
-            length += arguments[i].size();
-        if (!fitsValue(length, resultText))
-            return 2;
-        resultText.clear();
-        for (int i = 0; i < n; ++i)
-            resultText += arguments[i];
-        if (!resultVariable.empty()) {
-            setVariable(resultVariable, resultText);
-            return 0;
-        }
-        return 3;
+int OldConsole::runScriptStatement(const std::string& word, const std::string* arguments, int n,
+                                   std::string& resultText)
+{
+    if (n == 0) {
+        resultText = "\"run/include\" requires atleast 1 argument (filename [arg1 arg2 arg3 arg4])!";
+        return 2;
     }
+    const bool soft = is(word, "softRun") || is(word, "softInclude");
+    const bool include = is(word, "include") || is(word, "softInclude");
+    bool done = false;
+    resultText.clear();
+    if (n <= 9) {
+        std::string scriptArguments[8];
+        for (int i = 1; i < n; ++i)
+            scriptArguments[i - 1] = arguments[i];
+        done = runFile(arguments[0], include, scriptArguments, resultText);
+    }
+    if (done || soft)
+        return 1;
+    return 2;
+}
 
-    // 5
-    ConsoleObject* object = mainConsoleObjects().getConsoleObject(objectName, functionName);
-    const auto runReflectionPath = [&](std::string& answer) {
-        std::vector<std::string> path;
-        get_funcs(word.c_str(), path);
-        const std::vector<std::string> pathArguments(arguments, arguments + n);
-        ConsoleReflection* reflection = consoleReflection();
-        if (reflection)
-            return reflection->execute(path, pathArguments, answer);
-        answer = "Error unknown function " + (path.empty() ? std::string() : path[0]);
-        return false;
-    };
-    // 6: reflection paths, for full access only
-    if (!object) {
-        if (!(access & fullAccess)) {
-            resultText = "Unauthorized method!";
-            return 2;
-        }
-        std::string answer;
-        if (!runReflectionPath(answer)) {
-            resultText = "Unknown object or method or: " + answer;
-            return 2;
-        }
-        if (mCurrentLevel->noExecutionDepth > 0)
-            return 1;
-        if (!fitsValue(answer.size(), resultText))
-            return 2;
-        resultText = answer;
-    } else {
-        // 7: a name whose bindings all sleep may still be a reflected
-        // property on the same path (the active template's radius on a
-        // projectile, its pcoId on a camera); full access only, and nothing
-        // runs inside a skipped block.
-        if (!object->isActive()) {
-            if ((access & fullAccess) && mCurrentLevel->noExecutionDepth > 0)
-                return 1;
-            std::string answer;
-            if (!(access & fullAccess) || !runReflectionPath(answer)) {
-                resultText = "Method is not active!";
-                return 2;
-            }
-            if (!fitsValue(answer.size(), resultText))
-                return 2;
-            if (!resultVariable.empty())
-                setVariable(resultVariable, answer);
-            resultText = std::move(answer);
-            return 0;
-        }
-        // 8
-        const unsigned int needed = object->getAccess();
-        const bool allowed = (needed & archiveScriptAccess) ? (mArchiveFlag && (access & fullAccess))
-                                                            : (needed & access) != 0;
-        if (!allowed) {
-            resultText = "Unauthorized method!";
-            return 2;
-        }
-        // 9
-        const int kind = object->getType();
-        if (kind == kConsoleReadOnly && n > 0) {
-            resultText = "Property is only readable!";
-            return 2;
-        }
-        if (kind == kConsoleSetOnly && n == 0) {
-            resultText = "Property is only setable!";
-            return 2;
-        }
-        if ((kind == kConsoleProperty || kind == kConsoleSetOnly) && n > 1) {
-            resultText = "Properties only takes one argument!";
-            return 2;
-        }
-        if (n < object->getMinNoArgs()) {
-            resultText = "Too few arguments, the min no of arguments is " + std::to_string(object->getMinNoArgs()) + "!";
-            return 2;
-        }
-        if (n > object->getMaxNoArgs()) {
-            resultText = "Too many arguments, the max no of arguments is " + std::to_string(object->getMaxNoArgs()) + "!";
-            return 2;
-        }
-        // 10
-        if (mCurrentLevel->noExecutionDepth > 0)
-            return 1;
-        // 11
-        activeMethodConsole = this;
-        std::string answer = object->execute(arguments, n);
-        if (!fitsValue(answer.size(), resultText))
-            return 2;
-        resultText = std::move(answer);
-    }
-    // 12
-    if (!resultVariable.empty())
+int OldConsole::runEcho(const std::string* arguments, int n, const std::string& resultVariable,
+                        std::string& resultText)
+{
+    std::size_t length = 0;
+    for (int i = 0; i < n; ++i)
+        length += arguments[i].size();
+    if (!fitsValue(length, resultText))
+        return 2;
+    resultText.clear();
+    for (int i = 0; i < n; ++i)
+        resultText += arguments[i];
+    if (!resultVariable.empty()) {
         setVariable(resultVariable, resultText);
+        return 0;
+    }
+    return 3;
+}
+
+bool OldConsole::runReflectionPath(const std::string& word, const std::string* arguments, int n,
+                                   std::string& answer)
+{
+    std::vector<std::string> path;
+    get_funcs(word.c_str(), path);
+    const std::vector<std::string> pathArguments(arguments, arguments + n);
+    ConsoleReflection* reflection = consoleReflection();
+    if (reflection)
+        return reflection->execute(path, pathArguments, answer);
+    answer = "Error unknown function " + (path.empty() ? std::string() : path[0]);
+    return false;
+}
+
+int OldConsole::runReflectionStatement(const std::string& word, const std::string* arguments, int n,
+                                       std::string& resultText, AccessType access)
+{
+    // Reflection paths are for full access only.
+    if (!(access & fullAccess)) {
+        resultText = "Unauthorized method!";
+        return 2;
+    }
+    std::string answer;
+    if (!runReflectionPath(word, arguments, n, answer)) {
+        resultText = "Unknown object or method or: " + answer;
+        return 2;
+    }
+    if (mCurrentLevel->noExecutionDepth > 0)
+        return 1;
+    if (!fitsValue(answer.size(), resultText))
+        return 2;
+    resultText = answer;
     return 0;
+}
+
+int OldConsole::runSleepingCommand(const std::string& word, const std::string* arguments, int n,
+                                   const std::string& resultVariable, std::string& resultText, AccessType access)
+{
+    // A name whose bindings all sleep may still be a reflected property on
+    // the same path (the active template's radius on a projectile, its
+    // pcoId on a camera); full access only, and nothing runs inside a
+    // skipped block.
+    if ((access & fullAccess) && mCurrentLevel->noExecutionDepth > 0)
+        return 1;
+    std::string answer;
+    if (!(access & fullAccess) || !runReflectionPath(word, arguments, n, answer)) {
+        resultText = "Method is not active!";
+        return 2;
+    }
+    if (!fitsValue(answer.size(), resultText))
+        return 2;
+    if (!resultVariable.empty())
+        setVariable(resultVariable, answer);
+    resultText = std::move(answer);
+    return 0;
+}
+
+int OldConsole::runCommand(ConsoleObject& object, std::string* arguments, int n, std::string& resultText,
+                           AccessType access)
+{
+    const unsigned int needed = object.getAccess();
+    const bool allowed = (needed & archiveScriptAccess) ? (mArchiveFlag && (access & fullAccess))
+                                                        : (needed & access) != 0;
+    if (!allowed) {
+        resultText = "Unauthorized method!";
+        return 2;
+    }
+    if (!acceptsArgumentCount(object, n, resultText))
+        return 2;
+    // Checked, not run, inside a no-execution block.
+    if (mCurrentLevel->noExecutionDepth > 0)
+        return 1;
+    activeMethodConsole = this;
+    std::string answer = object.execute(arguments, n);
+    if (!fitsValue(answer.size(), resultText))
+        return 2;
+    resultText = std::move(answer);
+    return 0;
+}
+
+bool OldConsole::acceptsArgumentCount(ConsoleObject& object, int n, std::string& resultText)
+{
+    const int kind = object.getType();
+    if (kind == kConsoleReadOnly && n > 0) {
+        resultText = "Property is only readable!";
+        return false;
+    }
+    if (kind == kConsoleSetOnly && n == 0) {
+        resultText = "Property is only setable!";
+        return false;
+    }
+    if ((kind == kConsoleProperty || kind == kConsoleSetOnly) && n > 1) {
+        resultText = "Properties only takes one argument!";
+        return false;
+    }
+    if (n < object.getMinNoArgs()) {
+        resultText = "Too few arguments, the min no of arguments is " + std::to_string(object.getMinNoArgs()) + "!";
+        return false;
+    }
+    if (n > object.getMaxNoArgs()) {
+        resultText = "Too many arguments, the max no of arguments is " + std::to_string(object.getMaxNoArgs()) + "!";
+        return false;
+    }
+    return true;
 }
 
 } // namespace vorn::mox2::io

@@ -10,6 +10,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "core/console/ConsoleObjects.h"
 
 namespace vorn::mox2::io {
+
+// The statement keywords a line's first word may be.
+enum class ConsoleKeyword : int;
 
 // Orders names as strcasecmp does in the C locale (ASCII letters folded,
 // compared up to the first NUL), inline: every variable use searches by it.
@@ -233,6 +237,16 @@ private:
     // Ends the top-level run with `message`, reported where it ran out.
     void spendBudget(std::string& message, std::string text);
     void reportScriptError(const std::string& message, bool always);
+    // The steps of handleCommand, in the order a line passes them; a step
+    // that answers a code ends the line there.
+    static std::string firstWord(const std::string& line, std::size_t& at);
+    std::optional<int> handleComment(ConsoleKeyword key, Level& level, std::string& resultText);
+    std::optional<int> handleNoExecutionBlock(ConsoleKeyword key, Level& level, std::string& resultText);
+    static bool skipsInactiveBranch(ConsoleKeyword key, Level& level);
+    static bool recordsLoopBody(const std::string& line, ConsoleKeyword key, Level& level);
+    std::optional<int> handleReturnOrQuit(ConsoleKeyword key, Level& level, std::string& resultText);
+    int handleStatementWithArguments(const std::string& line, std::size_t at, const std::string& word,
+                                     ConsoleKeyword key, std::string& resultText, AccessType access);
     int handleAlias(const std::string& line, const std::string& word, std::streamoff afterWord,
                     std::string& resultText, AccessType access);
     int handleWhile(std::string* arguments, std::string* rawArguments, int count, std::string& resultText);
@@ -246,6 +260,19 @@ private:
                              AccessType access);
     int handleCommandStatement(const std::string& word, std::string* arguments, std::string* rawArguments,
                                int count, bool isEcho, std::string& resultText, AccessType access);
+    // The steps of handleCommandStatement.
+    bool takeResultVariable(const std::string* rawArguments, int count, std::string& resultVariable, int& n,
+                            std::string& resultText);
+    int runScriptStatement(const std::string& word, const std::string* arguments, int n, std::string& resultText);
+    int runEcho(const std::string* arguments, int n, const std::string& resultVariable, std::string& resultText);
+    bool runReflectionPath(const std::string& word, const std::string* arguments, int n, std::string& answer);
+    int runReflectionStatement(const std::string& word, const std::string* arguments, int n,
+                               std::string& resultText, AccessType access);
+    int runSleepingCommand(const std::string& word, const std::string* arguments, int n,
+                           const std::string& resultVariable, std::string& resultText, AccessType access);
+    int runCommand(ConsoleObject& object, std::string* arguments, int n, std::string& resultText,
+                   AccessType access);
+    static bool acceptsArgumentCount(ConsoleObject& object, int n, std::string& resultText);
     bool runFile(const std::string& file, bool include, const std::string* arguments, std::string& result);
     void addHistoryLine(const std::string& line);
     void closeLevelsDownTo(int depth);

@@ -233,183 +233,206 @@ bool ServerConnection::run()
     mReadLeft = limits.maxReadPerPoll;
     mWriteLeft = limits.maxWritePerPoll;
 
-    for (;;) {
-        switch (mState) {
-        case State::SendChallenge: {
-            if (mPacked.empty()) {
-                if (!makeChallenge()) {
-                    Debug(DT_Error, __FILE__, __LINE__, "")
-                        << "Remote administration: no secure random bytes for a login challenge";
-                    return close();
-                }
-                mPacked.assign(mChallenge, mChallenge + kChallengeSize);
-                mSent = 0;
-            }
-            const Io io = sendPacked();
-            if (io == Io::Again)
-                return true;
-            if (io == Io::Closed)
-                return close();
-            mState = State::ReceiveUserLength;
-            break;
-        }
-        case State::ReceiveUserLength:
-        case State::ReceivePasswordLength: {
-            const bool user = mState == State::ReceiveUserLength;
-            std::uint32_t& length = user ? mUserLength : mPasswordLength;
-            const Io io = receiveWord(length);
-            if (io == Io::Again)
-                return true;
-            if (io == Io::Closed)
-                return close();
-            if (length > limits.maxLoginLength)
-                return refuseLogin(user ? "user name too long" : "password too long", false);
-            mState = user ? State::ReceiveUser : State::ReceivePassword;
-            break;
-        }
-        case State::ReceiveUser: {
-            const Io io = receiveExactly(mPartial, mUserLength);
-            if (io == Io::Again)
-                return true;
-            if (io == Io::Closed)
-                return close();
-            mReceivedUser = unscramble(mPartial);
-            mPartial.clear();
-            mState = State::ReceivePasswordLength;
-            return true; // the login always spans two polls
-        }
-        case State::ReceivePassword: {
-            const Io io = receiveExactly(mPartial, mPasswordLength);
-            if (io == Io::Again)
-                return true;
-            if (io == Io::Closed)
-                return close();
-            mReceivedPassword = unscramble(mPartial);
-            std::fill(mPartial.begin(), mPartial.end(), '\0');
-            mPartial.clear();
-            // An address locked out meanwhile is refused even with the right
-            // password, so parallel connections cannot keep guessing.
-            const bool locked = mServer->isLockedOut(mPeerAddress);
-            const bool accepted = authenticateUser();
-            std::fill(mReceivedPassword.begin(), mReceivedPassword.end(), '\0');
-            mReceivedPassword.clear();
-            if (locked)
-                return refuseLogin("address locked out", true);
-            if (!accepted)
-                return refuseLogin("wrong user name or password", true);
-            mServer->recordLoginSuccess(mPeerAddress);
-            mLoggedIn = true;
-            auditLine(DT_Info, __FILE__, __LINE__, "Remote administration: login from " + mPeerAddress);
-            mPacked.assign(1, 1);
-            mSent = 0;
-            mState = State::SendVerdict;
-            break;
-        }
-        case State::SendVerdict: {
-            const Io io = sendPacked();
-            if (io == Io::Again)
-                return true;
-            if (io == Io::Closed)
-                return close();
-            mState = State::ReceiveCount;
-            break;
-        }
-        case State::ReceiveCount: {
-            // Idle, or done for this poll: the next poll starts by offering
-            // the services' pushed lines.
-            auto endPoll = [this] {
-                mFromDispatch = false;
-                mState = State::Send;
-                return true;
-            };
-            if (mPartial.empty()) {
-                if (mMessagesLeft == 0)
-                    return endPoll();
-                mReceivedStrings.clear();
-            }
-            const Io io = receiveWord(mStringCount);
-            if (io == Io::Again)
-                return endPoll();
-            if (io == Io::Closed)
-                return close();
-            if (mStringCount == 0) {
-                mMessagesLeft -= mMessagesLeft > 0 ? 1 : 0; // a message without header is dropped
-                break;
-            }
-            if (mStringCount > limits.maxStringCount) {
-                Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << mPeerAddress
-                                                          << " sent a message of " << mStringCount << " strings";
-                return close();
-            }
-            mMessageBytes = 0;
-            mState = State::ReceiveLength;
-            break;
-        }
-        case State::ReceiveLength: {
-            if (mStringCount == 0) {
-                mState = State::Dispatch;
-                break;
-            }
-            const Io io = receiveWord(mStringLength);
-            if (io == Io::Again)
-                return true;
-            if (io == Io::Closed)
-                return close();
-            if (mStringLength > limits.maxStringLength ||
-                mStringLength > limits.maxMessageBytes - std::min(mMessageBytes, limits.maxMessageBytes)) {
-                Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << mPeerAddress
-                                                          << " sent a string of " << mStringLength << " bytes";
-                return close();
-            }
-            mMessageBytes += mStringLength;
-            mStringBuffer.clear();
-            mStringBuffer.reserve(mStringLength);
-            mState = State::ReceiveData;
-            break;
-        }
-        case State::ReceiveData: {
-            const Io io = receiveExactly(mStringBuffer, mStringLength);
-            if (io == Io::Again)
-                return true;
-            if (io == Io::Closed)
-                return close();
-            const std::size_t zero = mStringBuffer.find('\0');
-            mReceivedStrings.push_back(zero == std::string::npos ? mStringBuffer : mStringBuffer.substr(0, zero));
-            std::string().swap(mStringBuffer);
-            --mStringCount;
-            mState = State::ReceiveLength;
-            break;
-        }
-        case State::Dispatch:
-            mMessagesLeft -= mMessagesLeft > 0 ? 1 : 0;
-            dispatch();
-            break;
-        case State::Send: {
-            if (!mFromDispatch)
-                mOutgoingStrings.clear();
-            mFromDispatch = false;
-            for (const auto& [name, service] : mServer->getServices())
-                service->getMessageToSend(mOutgoingStrings);
-            if (mOutgoingStrings.empty()) {
-                mState = State::ReceiveCount;
-                break;
-            }
-            packOutgoing();
-            mOutgoingStrings.clear();
-            mState = State::SendData;
-            break;
-        }
-        case State::SendData: {
-            const Io io = sendPacked();
-            if (io == Io::Again)
-                return true;
-            if (io == Io::Closed)
-                return close();
-            mState = State::ReceiveCount;
-            break;
-        }
-        }
+    for (;;)
+        if (const std::optional<bool> answer = runState(limits))
+            return *answer;
+}
+
+std::optional<bool> ServerConnection::runState(const RemoteAdminSettings& limits)
+{
+    switch (mState) {
+    case State::SendChallenge:
+        return sendChallenge();
+    case State::ReceiveUserLength:
+    case State::ReceivePasswordLength:
+        return receiveLoginLength(limits);
+    case State::ReceiveUser:
+        return receiveUser();
+    case State::ReceivePassword:
+        return receivePasswordAndLogIn();
+    case State::SendVerdict:
+        return sendThenListen();
+    case State::ReceiveCount:
+        return receiveStringCount(limits);
+    case State::ReceiveLength:
+        return receiveStringLength(limits);
+    case State::ReceiveData:
+        return receiveString();
+    case State::Dispatch:
+        mMessagesLeft -= mMessagesLeft > 0 ? 1 : 0;
+        dispatch();
+        return std::nullopt;
+    case State::Send:
+        return collectOutgoing();
+    case State::SendData:
+        return sendThenListen();
     }
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::afterIo(Io io)
+{
+    if (io == Io::Again)
+        return true;
+    if (io == Io::Closed)
+        return close();
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::sendChallenge()
+{
+    if (mPacked.empty()) {
+        if (!makeChallenge()) {
+            Debug(DT_Error, __FILE__, __LINE__, "")
+                << "Remote administration: no secure random bytes for a login challenge";
+            return close();
+        }
+        mPacked.assign(mChallenge, mChallenge + kChallengeSize);
+        mSent = 0;
+    }
+    if (const std::optional<bool> answer = afterIo(sendPacked()))
+        return answer;
+    mState = State::ReceiveUserLength;
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::receiveLoginLength(const RemoteAdminSettings& limits)
+{
+    const bool user = mState == State::ReceiveUserLength;
+    std::uint32_t& length = user ? mUserLength : mPasswordLength;
+    if (const std::optional<bool> answer = afterIo(receiveWord(length)))
+        return answer;
+    if (length > limits.maxLoginLength)
+        return refuseLogin(user ? "user name too long" : "password too long", false);
+    mState = user ? State::ReceiveUser : State::ReceivePassword;
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::receiveUser()
+{
+    if (const std::optional<bool> answer = afterIo(receiveExactly(mPartial, mUserLength)))
+        return answer;
+    mReceivedUser = unscramble(mPartial);
+    mPartial.clear();
+    mState = State::ReceivePasswordLength;
+    return true; // the login always spans two polls
+}
+
+std::optional<bool> ServerConnection::receivePasswordAndLogIn()
+{
+    if (const std::optional<bool> answer = afterIo(receiveExactly(mPartial, mPasswordLength)))
+        return answer;
+    mReceivedPassword = unscramble(mPartial);
+    std::fill(mPartial.begin(), mPartial.end(), '\0');
+    mPartial.clear();
+    // An address locked out meanwhile is refused even with the right
+    // password, so parallel connections cannot keep guessing.
+    const bool locked = mServer->isLockedOut(mPeerAddress);
+    const bool accepted = authenticateUser();
+    std::fill(mReceivedPassword.begin(), mReceivedPassword.end(), '\0');
+    mReceivedPassword.clear();
+    if (locked)
+        return refuseLogin("address locked out", true);
+    if (!accepted)
+        return refuseLogin("wrong user name or password", true);
+    mServer->recordLoginSuccess(mPeerAddress);
+    mLoggedIn = true;
+    auditLine(DT_Info, __FILE__, __LINE__, "Remote administration: login from " + mPeerAddress);
+    mPacked.assign(1, 1);
+    mSent = 0;
+    mState = State::SendVerdict;
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::sendThenListen()
+{
+    if (const std::optional<bool> answer = afterIo(sendPacked()))
+        return answer;
+    mState = State::ReceiveCount;
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::receiveStringCount(const RemoteAdminSettings& limits)
+{
+    // Idle, or done for this poll: the next poll starts by offering the
+    // services' pushed lines.
+    auto endPoll = [this] {
+        mFromDispatch = false;
+        mState = State::Send;
+        return true;
+    };
+    if (mPartial.empty()) {
+        if (mMessagesLeft == 0)
+            return endPoll();
+        mReceivedStrings.clear();
+    }
+    const Io io = receiveWord(mStringCount);
+    if (io == Io::Again)
+        return endPoll();
+    if (io == Io::Closed)
+        return close();
+    if (mStringCount == 0) {
+        mMessagesLeft -= mMessagesLeft > 0 ? 1 : 0; // a message without header is dropped
+        return std::nullopt;
+    }
+    if (mStringCount > limits.maxStringCount) {
+        Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << mPeerAddress
+                                                  << " sent a message of " << mStringCount << " strings";
+        return close();
+    }
+    mMessageBytes = 0;
+    mState = State::ReceiveLength;
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::receiveStringLength(const RemoteAdminSettings& limits)
+{
+    if (mStringCount == 0) {
+        mState = State::Dispatch;
+        return std::nullopt;
+    }
+    if (const std::optional<bool> answer = afterIo(receiveWord(mStringLength)))
+        return answer;
+    if (mStringLength > limits.maxStringLength ||
+        mStringLength > limits.maxMessageBytes - std::min(mMessageBytes, limits.maxMessageBytes)) {
+        Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: " << mPeerAddress
+                                                  << " sent a string of " << mStringLength << " bytes";
+        return close();
+    }
+    mMessageBytes += mStringLength;
+    mStringBuffer.clear();
+    mStringBuffer.reserve(mStringLength);
+    mState = State::ReceiveData;
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::receiveString()
+{
+    if (const std::optional<bool> answer = afterIo(receiveExactly(mStringBuffer, mStringLength)))
+        return answer;
+    const std::size_t zero = mStringBuffer.find('\0');
+    mReceivedStrings.push_back(zero == std::string::npos ? mStringBuffer : mStringBuffer.substr(0, zero));
+    std::string().swap(mStringBuffer);
+    --mStringCount;
+    mState = State::ReceiveLength;
+    return std::nullopt;
+}
+
+std::optional<bool> ServerConnection::collectOutgoing()
+{
+    if (!mFromDispatch)
+        mOutgoingStrings.clear();
+    mFromDispatch = false;
+    for (const auto& [name, service] : mServer->getServices())
+        service->getMessageToSend(mOutgoingStrings);
+    if (mOutgoingStrings.empty()) {
+        mState = State::ReceiveCount;
+        return std::nullopt;
+    }
+    packOutgoing();
+    mOutgoingStrings.clear();
+    mState = State::SendData;
+    return std::nullopt;
 }
 
 // ---- Server

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,22 @@ private:
     void packOutgoing();
     // Counts a failed login for the address, logs it and closes.
     bool refuseLogin(const char* why, bool sendVerdict);
+
+    // One state's work in run(): nothing when the next state follows in the
+    // same poll, or what run answers (true: wait for the next poll).
+    std::optional<bool> runState(const RemoteAdminSettings& limits);
+    // Nothing once the transfer is done; true to wait, false once closed.
+    std::optional<bool> afterIo(Io io);
+    std::optional<bool> sendChallenge();
+    std::optional<bool> receiveLoginLength(const RemoteAdminSettings& limits);
+    std::optional<bool> receiveUser();
+    std::optional<bool> receivePasswordAndLogIn();
+    // The verdict or a message: once it is out, the next message is awaited.
+    std::optional<bool> sendThenListen();
+    std::optional<bool> receiveStringCount(const RemoteAdminSettings& limits);
+    std::optional<bool> receiveStringLength(const RemoteAdminSettings& limits);
+    std::optional<bool> receiveString();
+    std::optional<bool> collectOutgoing();
 
     Server* mServer;
     bool mClosed = false;

@@ -163,3 +163,77 @@ TEST_F(ConsoleTest, TypedLinesHaveEndUserAccessUnlessTheConsoleHasMore)
     EXPECT_EQ(typed("Admin.record typed"), "");
     EXPECT_EQ(commandLog().calls, std::vector<std::string>{"typed"});
 }
+
+// The order a line passes the statement kinds in, one level down: comments
+// hide everything but their own end, a no-execution block checks without
+// running, a skipped branch counts its nested blocks, a recorded loop body
+// counts its nested loops, and a returned level runs nothing more.
+TEST_F(ConsoleTest, StatementKindsTakeTheirTurnsInOrder)
+{
+    struct Step {
+        const char* line;
+        int code;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"comments",
+         {{"rem Test.record 1", 1, ""},
+          {"beginRem", 1, ""},
+          {"beginRem", 1, ""},
+          {"Test.add", 1, ""},
+          {"endIf", 1, ""},
+          {"beginNoExecution", 1, ""},
+          {"endRem", 1, ""},
+          {"endRem", 1, ""},
+          {"endRem", 2, "Can not have a \"endRem\" without a \"beginRem\"!"}}},
+        {"no execution",
+         {{"beginNoExecution", 1, ""},
+          {"beginNoExecution", 1, ""},
+          {"Test.add 2 3", 1, ""},
+          {"Test.readOnly 1", 2, "Property is only readable!"},
+          {"endNoExecution", 1, ""},
+          {"endNoExecution", 1, ""},
+          {"endNoExecution", 2, "Can not have a \"endNoExecution\" without a \"beginNoExecution\"!"},
+          {"Test.add 2 3", 0, "5"}}},
+        {"skipped branch",
+         {{"if 0", 1, ""},
+          {"Test.add", 1, ""},
+          {"v_missing", 1, ""},
+          {"if 1", 1, ""},
+          {"else", 1, ""},
+          {"endIf", 1, ""},
+          {"else", 1, ""},
+          {"Test.add 2 3", 0, "5"},
+          {"endIf", 1, ""},
+          {"Test.add 1", 0, "11"}}},
+        {"recorded loop",
+         {{"var v_go = 1", 1, ""},
+          {"while v_go == 1", 1, ""},
+          {"while 0", 1, ""},
+          {"Test.record inner", 1, ""},
+          {"endWhile", 1, ""},
+          {"Test.record outer", 1, ""},
+          {"v_go = 0", 1, ""},
+          {"endWhile", 1, ""},
+          {"v_go", 0, "0"}}},
+        {"return",
+         {{"return", 1, ""}, {"Test.add 2 3", 1, ""}, {"beginRem", 1, ""}, {"quit", 1, ""}}},
+        {"constants",
+         {{"const c_k = 4", 1, ""}, {"c_k 1", 2, "Wrong syntax!"}, {"c_k", 0, "4"}, {"  ", 1, ""}}},
+    };
+    for (const Case& c : cases) {
+        OldConsole fresh;
+        ASSERT_TRUE(fresh.incDepth());
+        for (const Step& s : c.steps) {
+            std::string text;
+            const int code = fresh.handleCommand(s.line, text, totalAccess);
+            EXPECT_EQ((std::pair<int, std::string>{code, text}), (std::pair<int, std::string>{s.code, s.text}))
+                << c.name << ": " << s.line;
+        }
+    }
+    EXPECT_EQ(commandLog().calls, (std::vector<std::string>{"outer"}));
+}

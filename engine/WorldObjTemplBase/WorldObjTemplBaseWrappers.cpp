@@ -147,25 +147,40 @@ std::vector<SimpleObjectTemplate::ArmorEffect*>& WorldObjTemplBaseWrappers::getA
 
 void WorldObjTemplBaseWrappers::addWrappers()
 {
-    using S = SimpleObjectTemplate;
-    using Info = BundleTemplate::TemplateInfo;
-    using R = RotationalBundleTemplate;
-    using C = CameraTemplate;
+    addRegistryWrappers();
+    addObjectTemplateWrappers();
+    addSimpleObjectWrappers();
+    addArmorEffectWrappers();
+    addBundleWrappers();
+    addRotationalBundleWrappers();
+    addCameraWrappers();
+    addFreeCameraWrappers();
+    addEntryAndSpawnPointWrappers();
+}
 
-    // 1 to 3: the registry and its templates.
+// The registry and its templates.
+void WorldObjTemplBaseWrappers::addRegistryWrappers()
+{
     wrapMan->addInheritance<IObjectTemplateManager, ObjectTemplateManager>();
     wrapMan->add(createVar("objectTemplateManager", &objectTemplateManager)->setUseDowncastOnReturn(true));
     auto* templates = createNamePropList("objectTemplates", &getObjectTemplates, TemplateItemName{});
     setListItemDowncast(templates);
     wrapMan->add(templates);
+}
 
-    // 4 to 6: every template.
+// Every template.
+void WorldObjTemplBaseWrappers::addObjectTemplateWrappers()
+{
     wrapMan->addInheritance<IObjectTemplate, ObjectTemplate>();
     wrapMan->add(createVarProp("allowPrecache", &ObjectTemplate::allowPrecaching));
     addProperty("networkableInfo", &ObjectTemplate::getNetworkableInfo, &ObjectTemplate::setNetworkableInfo);
     wrapMan->add(createObjVarProp("canConvertToAmmo", &ObjectTemplate::m_canConvertToAmmo));
+}
 
-    // 7 to 9: simple objects and their groups.
+// Simple objects and their groups.
+void WorldObjTemplBaseWrappers::addSimpleObjectWrappers()
+{
+    using S = SimpleObjectTemplate;
     wrapMan->addInheritance<ObjectTemplate, S>();
     wrapMan->addInheritance<SimpleSoundTemplate, S>();
     addTemplateCreator<S>("SimpleObjectTemplate");
@@ -223,14 +238,23 @@ void WorldObjTemplBaseWrappers::addWrappers()
     addProperty("portalPassingPosition", &S::getPortalPassingPosition, &S::setPortalPassingPosition);
     addProperty("collisionGroup", &S::getCollisionGroup, &S::setCollisionGroup);
     wrapMan->add(createEnumPropList("armorEffects", &getArmorEffectVec, "armorEffect"));
+}
 
-    // 10: armour effect records.
+// Armour effect records.
+void WorldObjTemplBaseWrappers::addArmorEffectWrappers()
+{
+    using S = SimpleObjectTemplate;
     wrapMan->add(createObjCreator<S::ArmorEffect>("ArmorEffect"));
     wrapMan->add(createObjVarProp("name", &S::ArmorEffect::name));
     wrapMan->add(createObjVarProp("position", &S::ArmorEffect::position));
     wrapMan->add(createObjVarProp("hp", &S::ArmorEffect::hp));
+}
 
-    // 11 and 12: bundles and their child records.
+// Bundles and their child records.
+void WorldObjTemplBaseWrappers::addBundleWrappers()
+{
+    using S = SimpleObjectTemplate;
+    using Info = BundleTemplate::TemplateInfo;
     wrapMan->addInheritance<S, BundleTemplate>();
     addTemplateCreator<BundleTemplate>("BundleTemplate");
     auto* children = createEnumPropList("children", &getChildren, "child");
@@ -248,8 +272,12 @@ void WorldObjTemplBaseWrappers::addWrappers()
     cached->m_flags.saveInTree = false;
     wrapMan->add(cached);
     wrapMan->add(createObjVarProp("randomGeometries", &Info::m_randomGeometries));
+}
 
-    // 13: rotational bundles.
+// Rotational bundles.
+void WorldObjTemplBaseWrappers::addRotationalBundleWrappers()
+{
+    using R = RotationalBundleTemplate;
     wrapMan->addInheritance<BundleTemplate, R>();
     addTemplateCreator<R>("RotationalBundleTemplate");
     addProperty("minRotation", &R::getMinRotation, &R::setMinRotation);
@@ -267,8 +295,13 @@ void WorldObjTemplBaseWrappers::addWrappers()
     addProperty("automaticYawStabilization", &R::getAutomaticYawStabilization, &R::setAutomaticYawStabilization);
     addProperty("automaticPitchStabilization", &R::getAutomaticPitchStabilization,
                 &R::setAutomaticPitchStabilization);
+}
 
-    // 14: cameras.
+// Cameras.
+void WorldObjTemplBaseWrappers::addCameraWrappers()
+{
+    using R = RotationalBundleTemplate;
+    using C = CameraTemplate;
     wrapMan->addInheritance<R, C>();
     addTemplateCreator<C>("CameraTemplate");
     addProperty("hasTarget", &C::getHasTarget, &C::setHasTarget);
@@ -285,12 +318,19 @@ void WorldObjTemplBaseWrappers::addWrappers()
     addProperty("toggleMouseLook", &C::getToggleMouseLook, &C::setToggleMouseLook);
     addProperty("outsideHudOffset", &C::getOutsideHudOffset, &C::setOutsideHudOffset);
     addProperty("cameraHeightTolerance", &C::getCameraHeightTolerance, &C::setCameraHeightTolerance);
+}
 
-    // 15: the free camera shows what its bundle base offers.
+// The free camera shows what its bundle base offers.
+void WorldObjTemplBaseWrappers::addFreeCameraWrappers()
+{
     wrapMan->addInheritance<BundleTemplate, FreeCameraTemplate>();
     addTemplateCreator<FreeCameraTemplate>("FreeCameraTemplate");
+}
 
-    // 16 and 17: entry and spawn points.
+// Entry and spawn points.
+void WorldObjTemplBaseWrappers::addEntryAndSpawnPointWrappers()
+{
+    using S = SimpleObjectTemplate;
     wrapMan->addInheritance<S, EntryPointTemplate>();
     addTemplateCreator<EntryPointTemplate>("EntryPointTemplate");
     addProperty("entryRadius", &EntryPointTemplate::getEntryRadius, &EntryPointTemplate::setEntryRadius);

@@ -34,6 +34,19 @@ public:
     static PhysicsGroup* getPhysicsGroup(SimpleObjectTemplate* t);
     static ArmorGroup* getArmorGroup(SimpleObjectTemplate* t);
     static std::vector<SimpleObjectTemplate::ArmorEffect*>& getArmorEffectVec(SimpleObjectTemplate* t);
+
+private:
+    // The bindings of one class each, bases first, in the order addWrappers
+    // registers them.
+    static void addRegistryWrappers();
+    static void addObjectTemplateWrappers();
+    static void addSimpleObjectWrappers();
+    static void addArmorEffectWrappers();
+    static void addBundleWrappers();
+    static void addRotationalBundleWrappers();
+    static void addCameraWrappers();
+    static void addFreeCameraWrappers();
+    static void addEntryAndSpawnPointWrappers();
 };
 
 void addWorldObjTemplBaseWrappers();

@@ -272,14 +272,21 @@ void setActiveTeams(CustomCombat* c, mox2::BaseVector2<int> teams)
 
 void GameModeWrappers::addWrappers()
 {
-    using GMClassType = GameMode::GMClassType;
-    using CC = CustomCombat;
-    using TOD = TourOfDuty;
-    using CM = ChallengeMode;
+    wrapMan->addType(new WTypeEnum<GameMode::GMClassType>("GMClassType", 4, gmClassTypeNames));
+    addCommonRecordBindings();
+    addManagerBindings();
+    addGameModeBaseBindings();
+    addCustomCombatBindings();
+    addEvolutionBindings();
+    addTourOfDutyBindings();
+    addChallengeBindings();
+    addSubChallengeValueBindings();
+    addRuleBindings();
+}
 
-    wrapMan->addType(new WTypeEnum<GMClassType>("GMClassType", 4, gmClassTypeNames));
-
-    // Common records.
+// Common records.
+void GameModeWrappers::addCommonRecordBindings()
+{
     wrapMan->add(createMethProp("name", &GMObject::getName, &GMObject::setName));
     wrapMan->addInheritance<GMObject, GMEnableObject>();
     wrapMan->add(createMethProp("enabled", &GMEnableObject::getEnabled, &GMEnableObject::setEnabled));
@@ -292,8 +299,11 @@ void GameModeWrappers::addWrappers()
     member("secondValue", &TGMObject2<int, bool>::m_secondValue);
     wrapMan->addInheritance<TGMObject<int>, TGMObject2<int, int>>();
     member("secondValue", &TGMObject2<int, int>::m_secondValue);
+}
 
-    // The manager.
+// The manager.
+void GameModeWrappers::addManagerBindings()
+{
     wrapMan->add(createVar("gameModeSettings", &gameModeManager));
     wrapMan->add(createFileHandlingWrapper<GameModeManager>("QzTarvish/game/GameModeSettings/GameModeSettings"));
     wrapMan->add(createMeth("setActiveGameMode", &GameModeManager::setActiveGameMode));
@@ -305,16 +315,23 @@ void GameModeWrappers::addWrappers()
     member("name", &Insignia::m_name);
     member("team", &Insignia::m_team);
     member("enabled", &Insignia::m_enabled);
+}
 
-    // The game-mode base.
+// The game-mode base.
+void GameModeWrappers::addGameModeBaseBindings()
+{
     wrapMan->add(createVar("gameMode", &GameMode::m_activeGameMode)->setUseDowncastOnReturn(true));
     creator<GameMode>("GameMode", [] { return new GameMode("gameMode.wst", ""); });
     wrapMan->add(createMeth("saveData", &GameMode::saveData));
     wrapMan->add(createMeth("loadDefaultData", &GameMode::loadDefaultData));
     wrapMan->add(createMeth("loadData", &GameMode::loadData));
     wrapMan->add(createFileHandlingWrapper<GameMode>("QzTarvish/game/GameModeSettings/gameMode"));
+}
 
-    // Custom combat.
+// Custom combat.
+void GameModeWrappers::addCustomCombatBindings()
+{
+    using CC = CustomCombat;
     wrapMan->addInheritance<GameMode, CC>();
     creator<CC>("CustomCombat", [] { return new CC("CustomCombat.wst", "DefaultCustomCombat.wst"); });
     nameList("teams", &getTeamVec);
@@ -340,8 +357,11 @@ void GameModeWrappers::addWrappers()
     member("alternative", &CC::Vehicle::m_alternative);
     member("changeType", &CC::Vehicle::m_changeType);
     member("nameID", &CC::Vehicle::m_nameId);
+}
 
-    // Evolution.
+// Evolution.
+void GameModeWrappers::addEvolutionBindings()
+{
     wrapMan->addInheritance<GameMode, Evolution>();
     creator<Evolution>("Evolution");
     member("nextMap", &Evolution::m_nextMap);
@@ -361,8 +381,13 @@ void GameModeWrappers::addWrappers()
     enumList("maps", &getEvolMaps, "map_");
     creator<Evolution::Scenario>("Scenario");
     enumList("evolutions", &getEvolutions, "evolution_");
+}
 
-    // Tour of duty.
+// Tour of duty.
+void GameModeWrappers::addTourOfDutyBindings()
+{
+    using GMClassType = GameMode::GMClassType;
+    using TOD = TourOfDuty;
     wrapMan->addInheritance<GameMode, TOD>();
     creator<TOD>("TourOfDuty", [] { return new TOD("TourOfDuty.wst", "DefaultTourOfDuty.wst"); });
     enumList("teams", &getTODTeamVec, "team_");
@@ -376,8 +401,12 @@ void GameModeWrappers::addWrappers()
     wrapMan->addInheritance<TGMObject<GMClassType>, TOD::Map>();
     member("class", &TGMObject<GMClassType>::m_value);
     creator<TOD::Map>("Map");
+}
 
-    // Challenge.
+// Challenge.
+void GameModeWrappers::addChallengeBindings()
+{
+    using CM = ChallengeMode;
     wrapMan->addInheritance<GameMode, CM>();
     creator<CM>("ChallengeMode", [] { return new CM("ChallengeMode.wst", "DefaultChallengeMode.wst"); });
     wrapMan->addInheritance<GMObject, CM::Map>();
@@ -392,7 +421,11 @@ void GameModeWrappers::addWrappers()
     member("playerClass", &CM::Challenge::m_playerClass);
     member("playerKit", &CM::Challenge::m_playerKit);
     setListItemDowncast(enumList("subChallenges", &getSubChallenges, "subChallenge_"));
+}
 
+// The values of the sub-challenges, by their types.
+void GameModeWrappers::addSubChallengeValueBindings()
+{
     wrapMan->addInheritance<SubChallenge, TSubChallenge<int>>();
     member("value", &TSubChallenge<int>::m_value);
     wrapMan->addInheritance<SubChallenge, TSubChallenge<bool>>();
@@ -409,7 +442,11 @@ void GameModeWrappers::addWrappers()
     member("secondValue", &TSubChallenge2<std::string, int>::m_secondValue);
     wrapMan->addInheritance<TSubChallenge2<std::string, int>, TSubChallenge3<std::string, int, std::string>>();
     member("thirdValue", &TSubChallenge3<std::string, int, std::string>::m_thirdValue);
+}
 
+// The rules, each with its base.
+void GameModeWrappers::addRuleBindings()
+{
 #define GAMEHOST_RULE(Name, Base)                  \
     wrapMan->addInheritance<Base, Name>();        \
     rule<Name>(#Name);

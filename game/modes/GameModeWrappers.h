@@ -35,6 +35,19 @@ public:
     static OwnedList<ChallengeMode::Map>& getCMaps(ChallengeMode* c) { return c->m_maps; }
     static SharedList<ChallengeMode::Challenge>& getChallenges(ChallengeMode::Map* m) { return m->m_challenges; }
     static OwnedList<SubChallenge>& getSubChallenges(ChallengeMode::Challenge* c) { return c->m_subChallenges; }
+
+private:
+    // The bindings of one part each, bases first, in the order addWrappers
+    // registers them.
+    static void addCommonRecordBindings();
+    static void addManagerBindings();
+    static void addGameModeBaseBindings();
+    static void addCustomCombatBindings();
+    static void addEvolutionBindings();
+    static void addTourOfDutyBindings();
+    static void addChallengeBindings();
+    static void addSubChallengeValueBindings();
+    static void addRuleBindings();
 };
 
 // Registers the game-mode bindings once; later calls do nothing.

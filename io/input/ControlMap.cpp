@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <type_traits>
 
 #include "core/classes/ClassFactory.h"
 
@@ -62,166 +64,146 @@ ControlMap::TriggerMapping* ControlMap::triggerSlot(int input, bool secondary)
     return secondary ? &found->second.m_secondary : &found->second.m_primary;
 }
 
+template <class Mapping, class Fill>
+bool ControlMap::fillSlots(std::initializer_list<int> inputs, bool secondary, Fill fill)
+{
+    bool ok = true;
+    int index = 0;
+    for (const int input : inputs) {
+        Mapping* slot = nullptr;
+        if constexpr (std::is_same_v<Mapping, AxisMapping>)
+            slot = axisSlot(input, secondary);
+        else
+            slot = triggerSlot(input, secondary);
+        if (slot)
+            fill(*slot, index);
+        else
+            ok = false;
+        ++index;
+    }
+    return ok;
+}
+
 bool ControlMap::addAxisMapping(int positiveInput, int negativeInput, InputDeviceFlags device,
                                 InputDeviceAxes axis, bool invert, bool secondary)
 {
-    bool ok = true;
-    const int inputs[2] = {positiveInput, negativeInput};
-    const AxisToAxisOptions halves[2] = {ATOPositiveHalf, ATONegativeHalf};
-    for (int i = 0; i < 2; ++i) {
-        AxisMapping* slot = axisSlot(inputs[i], secondary);
-        if (!slot) {
-            ok = false;
-            continue;
-        }
-        slot->m_device = device;
-        slot->m_type = MTAxis;
-        slot->m_options = halves[i];
-        slot->m_axis = axis;
-        slot->m_invert = invert;
-    }
-    return ok;
+    return fillSlots<AxisMapping>({positiveInput, negativeInput}, secondary, [&](AxisMapping& slot, int half) {
+        slot.m_device = device;
+        slot.m_type = MTAxis;
+        slot.m_options = half == 0 ? ATOPositiveHalf : ATONegativeHalf;
+        slot.m_axis = axis;
+        slot.m_invert = invert;
+    });
 }
 
 bool ControlMap::addAxisMapping(int input, InputDeviceFlags device, InputDeviceAxes axis, bool invert,
                                 bool secondary)
 {
-    AxisMapping* slot = axisSlot(input, secondary);
-    if (!slot)
-        return false;
-    slot->m_device = device;
-    slot->m_type = MTAxis;
-    slot->m_options = ATOFull;
-    slot->m_axis = axis;
-    slot->m_invert = invert;
-    return true;
+    return fillSlots<AxisMapping>({input}, secondary, [&](AxisMapping& slot, int) {
+        slot.m_device = device;
+        slot.m_type = MTAxis;
+        slot.m_options = ATOFull;
+        slot.m_axis = axis;
+        slot.m_invert = invert;
+    });
 }
 
 bool ControlMap::addAxisMapping(int input, InputDeviceFlags device, InputDeviceButtons positive,
                                 InputDeviceButtons negative, bool secondary)
 {
-    AxisMapping* slot = axisSlot(input, secondary);
-    if (!slot)
-        return false;
-    slot->m_device = device;
-    slot->m_type = MTButtons;
-    slot->m_positiveButton = positive;
-    slot->m_negativeButton = negative;
-    slot->m_invert = false;
-    return true;
+    return fillSlots<AxisMapping>({input}, secondary, [&](AxisMapping& slot, int) {
+        slot.m_device = device;
+        slot.m_type = MTButtons;
+        slot.m_positiveButton = positive;
+        slot.m_negativeButton = negative;
+        slot.m_invert = false;
+    });
 }
 
 bool ControlMap::addAxisMapping(int input, InputDeviceFlags device, InputDeviceKeys positive,
                                 InputDeviceKeys negative, bool secondary)
 {
-    AxisMapping* slot = axisSlot(input, secondary);
-    if (!slot)
-        return false;
-    slot->m_device = device;
-    slot->m_type = MTKeys;
-    slot->m_positiveKey = positive;
-    slot->m_negativeKey = negative;
-    slot->m_invert = false;
-    return true;
+    return fillSlots<AxisMapping>({input}, secondary, [&](AxisMapping& slot, int) {
+        slot.m_device = device;
+        slot.m_type = MTKeys;
+        slot.m_positiveKey = positive;
+        slot.m_negativeKey = negative;
+        slot.m_invert = false;
+    });
 }
 
 bool ControlMap::addAxisMapping(int horizontalInput, int verticalInput, InputDeviceFlags device,
                                 InputDevicePOVs pov, bool, bool, bool invert)
 {
-    bool ok = true;
-    const int inputs[2] = {horizontalInput, verticalInput};
-    for (int i = 0; i < 2; ++i) {
-        AxisMapping* slot = axisSlot(inputs[i], false);
-        if (!slot) {
-            ok = false;
-            continue;
-        }
-        slot->m_device = device;
-        slot->m_type = MTPOV;
-        slot->m_pov = pov;
-        slot->m_horizontal = (i == 0);
-        slot->m_invert = invert;
-    }
-    return ok;
+    return fillSlots<AxisMapping>({horizontalInput, verticalInput}, false, [&](AxisMapping& slot, int which) {
+        slot.m_device = device;
+        slot.m_type = MTPOV;
+        slot.m_pov = pov;
+        slot.m_horizontal = (which == 0);
+        slot.m_invert = invert;
+    });
 }
 
 bool ControlMap::addAxisMapping(int input, InputDeviceFlags buttonDevice, InputDeviceButtons button,
                                 InputDeviceFlags keyDevice, InputDeviceKeys key, bool secondary)
 {
-    AxisMapping* slot = axisSlot(input, secondary);
-    if (!slot)
-        return false;
-    slot->m_device = buttonDevice;
-    slot->m_type = MTButtonAndKey;
-    slot->m_firstDevice = buttonDevice;
-    slot->m_firstButton = button;
-    slot->m_secondDevice = keyDevice;
-    slot->m_secondKey = key;
-    slot->m_invert = false;
-    return true;
+    return fillSlots<AxisMapping>({input}, secondary, [&](AxisMapping& slot, int) {
+        slot.m_device = buttonDevice;
+        slot.m_type = MTButtonAndKey;
+        slot.m_firstDevice = buttonDevice;
+        slot.m_firstButton = button;
+        slot.m_secondDevice = keyDevice;
+        slot.m_secondKey = key;
+        slot.m_invert = false;
+    });
 }
 
 bool ControlMap::addAxisMapping(int input, InputDeviceFlags keyDevice, InputDeviceKeys key,
                                 InputDeviceFlags buttonDevice, InputDeviceButtons button, bool secondary)
 {
-    AxisMapping* slot = axisSlot(input, secondary);
-    if (!slot)
-        return false;
-    slot->m_device = buttonDevice;
-    slot->m_type = MTButtonAndKey;
-    slot->m_firstDevice = keyDevice;
-    slot->m_firstKey = key;
-    slot->m_secondDevice = buttonDevice;
-    slot->m_secondButton = button;
-    slot->m_invert = false;
-    return true;
+    return fillSlots<AxisMapping>({input}, secondary, [&](AxisMapping& slot, int) {
+        slot.m_device = buttonDevice;
+        slot.m_type = MTButtonAndKey;
+        slot.m_firstDevice = keyDevice;
+        slot.m_firstKey = key;
+        slot.m_secondDevice = buttonDevice;
+        slot.m_secondButton = button;
+        slot.m_invert = false;
+    });
 }
 
 bool ControlMap::addTriggerMapping(int input, InputDeviceFlags device, InputDeviceButtons button,
                                    float repeatTime, bool secondary)
 {
-    TriggerMapping* slot = triggerSlot(input, secondary);
-    if (!slot)
-        return false;
-    slot->m_device = device;
-    slot->m_type = MTButtons;
-    slot->m_button = button;
-    slot->m_repeatTime = repeatTime;
-    return true;
+    return fillSlots<TriggerMapping>({input}, secondary, [&](TriggerMapping& slot, int) {
+        slot.m_device = device;
+        slot.m_type = MTButtons;
+        slot.m_button = button;
+        slot.m_repeatTime = repeatTime;
+    });
 }
 
 bool ControlMap::addTriggerMapping(int input, InputDeviceFlags device, InputDeviceKeys key, float repeatTime,
                                    bool secondary)
 {
-    TriggerMapping* slot = triggerSlot(input, secondary);
-    if (!slot)
-        return false;
-    slot->m_device = device;
-    slot->m_type = MTKeys;
-    slot->m_key = key;
-    slot->m_repeatTime = repeatTime;
-    return true;
+    return fillSlots<TriggerMapping>({input}, secondary, [&](TriggerMapping& slot, int) {
+        slot.m_device = device;
+        slot.m_type = MTKeys;
+        slot.m_key = key;
+        slot.m_repeatTime = repeatTime;
+    });
 }
 
 bool ControlMap::addTriggerMapping(int positiveInput, int negativeInput, InputDeviceFlags device,
                                    InputDeviceAxes axis, bool secondary, float, float)
 {
-    bool ok = true;
-    const int inputs[2] = {positiveInput, negativeInput};
-    const AxisToAxisOptions halves[2] = {ATOPositiveHalf, ATONegativeHalf};
-    for (int i = 0; i < 2; ++i) {
-        TriggerMapping* slot = triggerSlot(inputs[i], secondary);
-        if (!slot) {
-            ok = false;
-            continue;
-        }
-        slot->m_device = device;
-        slot->m_type = MTAxis;
-        slot->m_options = halves[i];
-        slot->m_axis = axis;
-        slot->m_repeatTime = 0.0f;
-    }
-    return ok;
+    return fillSlots<TriggerMapping>({positiveInput, negativeInput}, secondary, [&](TriggerMapping& slot, int half) {
+        slot.m_device = device;
+        slot.m_type = MTAxis;
+        slot.m_options = half == 0 ? ATOPositiveHalf : ATONegativeHalf;
+        slot.m_axis = axis;
+        slot.m_repeatTime = 0.0f;
+    });
 }
 
 void ControlMap::removeMapping(unsigned int input)

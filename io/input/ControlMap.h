@@ -5,6 +5,7 @@
 // input records are then filled from the stored results. On this server the
 // device manager has no devices, so every mapping reads as idle.
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -181,6 +182,10 @@ private:
     // The slot an add fills: the secondary only of an existing entry.
     AxisMapping* axisSlot(int input, bool secondary);
     TriggerMapping* triggerSlot(int input, bool secondary);
+    // Fills the slot of each input in turn (`fill(slot, position)`); false
+    // when one has none, the others filled all the same.
+    template <class Mapping, class Fill>
+    bool fillSlots(std::initializer_list<int> inputs, bool secondary, Fill fill);
 
     float resolve(AxisMapping& mapping, float dt) const;
     bool resolve(TriggerMapping& mapping, float dt) const;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "FakeInputDevices.h"
@@ -41,6 +44,142 @@ TEST_F(ControlMapTest, SecondarySlotNeedsAnEntry)
     EXPECT_FALSE(map.addAxisMapping(3, 4, IDFMouse, IDAxis_0, false, true));
     EXPECT_EQ(map.findAxis(3)->m_secondary.m_options, ControlMap::ATOPositiveHalf);
     EXPECT_FALSE(map.axisExists(4));
+}
+
+// Every field of a slot, in declaration order.
+std::string fieldsOf(const ControlMap::AxisMapping& m)
+{
+    std::ostringstream out;
+    out << m.m_device << ' ' << m.m_type << ' ' << m.m_options << ' ' << m.m_axis << ' ' << m.m_positiveButton << ' '
+        << m.m_negativeButton << ' ' << m.m_positiveKey << ' ' << m.m_negativeKey << ' ' << m.m_pov << ' '
+        << m.m_horizontal << ' ' << m.m_firstDevice << ' ' << m.m_secondDevice << ' ' << m.m_firstButton << ' '
+        << m.m_secondKey << ' ' << m.m_firstKey << ' ' << m.m_secondButton << ' ' << m.m_invert;
+    return out.str();
+}
+
+std::string fieldsOf(const ControlMap::TriggerMapping& m)
+{
+    std::ostringstream out;
+    out << m.m_device << ' ' << m.m_type << ' ' << m.m_button << ' ' << m.m_key << ' ' << m.m_options << ' '
+        << m.m_axis << ' ' << m.m_repeatTime;
+    return out.str();
+}
+
+// What each add writes into the slots of inputs 1 and 2, primary and
+// secondary, on a map that held input 1 only.
+TEST_F(ControlMapTest, EachAddFillsItsSlotsFieldByField)
+{
+    const auto key = [](int k) { return static_cast<InputDeviceKeys>(k); };
+    const auto axis = [](int a) { return static_cast<InputDeviceAxes>(a); };
+    const auto pov = [](int p) { return static_cast<InputDevicePOVs>(p); };
+    struct Case {
+        const char* name;
+        std::function<bool(ControlMap&)> add;
+        bool ok;
+        std::vector<std::string> slots; // 1 primary, 1 secondary, 2 primary, 2 secondary; "-" for none
+    };
+    const std::string none = "-";
+    // A slot no add has written.
+    const std::string emptyAxis = "IDFNone 0 0 IDAxis_0 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 0";
+    const std::string emptyTrigger = "IDFNone 0 None None 0 IDAxis_0 0";
+    const Case cases[] = {
+        {"axis halves", [&](ControlMap& m) { return m.addAxisMapping(1, 2, IDFMouse, axis(3), true, false); }, true,
+         {"IDFMouse 1 1 IDAxis_3 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 1",
+          emptyAxis,
+          "IDFMouse 1 2 IDAxis_3 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 1",
+          emptyAxis}},
+        {"axis halves, secondary",
+         [&](ControlMap& m) { return m.addAxisMapping(1, 2, IDFMouse, axis(3), true, true); }, false,
+         {"IDFNone 1 0 IDAxis_0 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 0",
+          "IDFMouse 1 1 IDAxis_3 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 1",
+          none,
+          none}},
+        {"whole axis", [&](ControlMap& m) { return m.addAxisMapping(2, IDFMouse, axis(1), true, false); }, true,
+         {"IDFNone 1 0 IDAxis_0 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 0",
+          emptyAxis,
+          "IDFMouse 1 0 IDAxis_1 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 1",
+          emptyAxis}},
+        {"buttons", [&](ControlMap& m) { return m.addAxisMapping(1, IDFMouse, kButton0, kButton1, true); }, true,
+         {"IDFNone 1 0 IDAxis_0 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 0",
+          "IDFMouse 2 0 IDAxis_0 IDButton_0 IDButton_1 None None IDPOV_0 0 IDFNone IDFNone None None None None 0",
+          none,
+          none}},
+        {"keys", [&](ControlMap& m) { return m.addAxisMapping(2, IDFKeyboard, key(5), key(6), false); }, true,
+         {"IDFNone 1 0 IDAxis_0 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 0",
+          emptyAxis,
+          "IDFKeyboard 3 0 IDAxis_0 None None IDKey_4 IDKey_5 IDPOV_0 0 IDFNone IDFNone None None None None 0",
+          emptyAxis}},
+        {"direction pad",
+         [&](ControlMap& m) { return m.addAxisMapping(1, 2, IDFMouse, pov(2), false, false, true); }, true,
+         {"IDFMouse 4 0 IDAxis_0 None None None None IDPOV_2 1 IDFNone IDFNone None None None None 1",
+          emptyAxis,
+          "IDFMouse 4 0 IDAxis_0 None None None None IDPOV_2 0 IDFNone IDFNone None None None None 1",
+          emptyAxis}},
+        {"button and key",
+         [&](ControlMap& m) { return m.addAxisMapping(1, IDFMouse, kButton1, IDFKeyboard, key(7), true); }, true,
+         {"IDFNone 1 0 IDAxis_0 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 0",
+          "IDFMouse 5 0 IDAxis_0 None None None None IDPOV_0 0 IDFMouse IDFKeyboard IDButton_1 IDKey_6 None None 0",
+          none,
+          none}},
+        {"key and button",
+         [&](ControlMap& m) { return m.addAxisMapping(2, IDFKeyboard, key(8), IDFMouse, kButton0, false); }, true,
+         {"IDFNone 1 0 IDAxis_0 None None None None IDPOV_0 0 IDFNone IDFNone None None None None 0",
+          emptyAxis,
+          "IDFMouse 5 0 IDAxis_0 None None None None IDPOV_0 0 IDFKeyboard IDFMouse None None IDKey_7 IDButton_0 0",
+          emptyAxis}},
+    };
+    // The add on a map that held input 1 only, then the four slots.
+    const auto check = [&](const Case& c, auto holdInputOne, auto find) {
+        ControlMap m;
+        ASSERT_TRUE(holdInputOne(m));
+        EXPECT_EQ(c.add(m), c.ok) << c.name;
+        std::vector<std::string> slots;
+        for (int input : {1, 2}) {
+            const auto* found = find(m, input);
+            slots.push_back(found ? fieldsOf(found->m_primary) : none);
+            slots.push_back(found ? fieldsOf(found->m_secondary) : none);
+        }
+        EXPECT_EQ(slots, c.slots) << c.name;
+    };
+    for (const Case& c : cases)
+        check(
+            c, [&](ControlMap& m) { return m.addAxisMapping(1, IDFNone, axis(0), false, false); },
+            [](const ControlMap& m, int input) { return m.findAxis(input); });
+
+    const Case triggers[] = {
+        {"button", [&](ControlMap& m) { return m.addTriggerMapping(1, IDFMouse, kButton1, 0.25f, true); }, true,
+         {"IDFNone 2 IDButton_0 None 0 IDAxis_0 0",
+          "IDFMouse 2 IDButton_1 None 0 IDAxis_0 0.25",
+          none,
+          none}},
+        {"key", [&](ControlMap& m) { return m.addTriggerMapping(2, IDFKeyboard, key(9), -1.0f, false); }, true,
+         {"IDFNone 2 IDButton_0 None 0 IDAxis_0 0",
+          emptyTrigger,
+          "IDFKeyboard 3 None IDKey_8 0 IDAxis_0 -1",
+          emptyTrigger}},
+        {"key, secondary", [&](ControlMap& m) { return m.addTriggerMapping(2, IDFKeyboard, key(9), 0.5f, true); },
+         false,
+         {"IDFNone 2 IDButton_0 None 0 IDAxis_0 0",
+          emptyTrigger,
+          none,
+          none}},
+        {"axis halves",
+         [&](ControlMap& m) { return m.addTriggerMapping(1, 2, IDFMouse, axis(2), false, 1.0f, 2.0f); }, true,
+         {"IDFMouse 1 IDButton_0 None 1 IDAxis_2 0",
+          emptyTrigger,
+          "IDFMouse 1 None None 2 IDAxis_2 0",
+          emptyTrigger}},
+        {"axis halves, secondary",
+         [&](ControlMap& m) { return m.addTriggerMapping(1, 2, IDFMouse, axis(2), true, 1.0f, 2.0f); }, false,
+         {"IDFNone 2 IDButton_0 None 0 IDAxis_0 0",
+          "IDFMouse 1 None None 1 IDAxis_2 0",
+          none,
+          none}},
+    };
+    for (const Case& c : triggers)
+        check(
+            c, [](ControlMap& m) { return m.addTriggerMapping(1, IDFNone, kButton0, 0.0f, false); },
+            [](const ControlMap& m, int input) { return m.findTrigger(input); });
 }
 
 TEST_F(ControlMapTest, ReAddingPrimaryKeepsRampValue)

@@ -36,6 +36,12 @@ bool isTransportEvent(int32_t code)
            code == PRDisconnect || code == PRRecvBufferOverflow;
 }
 
+// The states a time-out or a shut-down closes.
+bool isAcceptingOrConnected(ConnectionState state)
+{
+    return state == ConnectionState::Accepting || state == ConnectionState::Connected;
+}
+
 } // namespace
 
 // Main-thread calls announce themselves before they wait for the mutex, so
@@ -146,7 +152,7 @@ void NetServer::shutDown()
         // transport leaves it unanswered, to try the next one.
         m_admissionClosed = true;
         for (auto& [id, c] : m_connections)
-            if ((c->getState() == 1 || c->getState() == 2) && !isClosing(id))
+            if (isAcceptingOrConnected(c->getState()) && !isClosing(id))
                 _closeConnection(id, PRDisconnect, "");
     }
     if (m_thread)
@@ -318,12 +324,12 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
             handleConnectAcceptAck(cid, *c);
         return;
     }
-    if (c->getState() == 1) {
+    if (c->getState() == ConnectionState::Accepting) {
         if (m_accepts.allow(ipv4Key(sender), time))
             sendConnectAccept(cid);
         return;
     }
-    if (c->getState() != 2)
+    if (c->getState() != ConnectionState::Connected)
         return;
     const PacketHeader header = readHeader(data);
     switch (type) {
@@ -373,9 +379,9 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
 
 void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
 {
-    if (c.getState() != 1)
+    if (c.getState() != ConnectionState::Accepting)
         return;
-    c.setState(2);
+    c.setState(ConnectionState::Connected);
     c.setConnectionId(id);
     c.setLastReceiveTime(now());
     storeConnectionEvent(id, PRNewConnection);
@@ -443,10 +449,10 @@ void NetServer::_updateConnections(int* id)
             continue;
         if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
             sendPingRequest(*c);
-        const int state = c->getState();
-        if ((state == 1 || state == 2) && timeIsBefore(c->getLastReceiveTime() + m_connectionTimeOut, time)) {
+        const ConnectionState state = c->getState();
+        if (isAcceptingOrConnected(state) && timeIsBefore(c->getLastReceiveTime() + m_connectionTimeOut, time)) {
             *id = cid;
-            if (state == 1)
+            if (state == ConnectionState::Accepting)
                 _closeConnection(cid, PRTimeOut, "");
             else
                 storeConnectionEvent(cid, PRTimeOut);
@@ -699,11 +705,11 @@ int NetServer::getReconnectPlaces()
     return m_reconnectPlaces;
 }
 
-int NetServer::getConnectionState(int id)
+ConnectionState NetServer::getConnectionState(int id)
 {
     Lock lock(*this);
     SWConnection* c = findOpenConnection(id);
-    return c ? c->getState() : -1;
+    return c ? c->getState() : ConnectionState::NoConnection;
 }
 
 bool NetServer::getPacketDeliveryStatus(int id, bool& delivered)

@@ -128,7 +128,7 @@ public:
     // reconnect places), for the tests.
     int getFreeReservedPlaces();
     int getReconnectPlaces();
-    int getConnectionState(int id);
+    ConnectionState getConnectionState(int id);
     // The longest time, in microseconds of the precise clock, that one
     // receive pass of the thread held the server mutex.
     double getLongestPassHold() const { return m_longestPassHold.load(); }

@@ -164,7 +164,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         return PRAllocFailed;
     const int id = m_freeIds.back();
     m_freeIds.pop_back();
-    created->setState(1);
+    created->setState(ConnectionState::Accepting);
     created->setPeerAddress(sender);
     m_connections[id].reset(created);
     indexConnection(id, created);

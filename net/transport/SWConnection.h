@@ -51,6 +51,17 @@ inline bool timeIsBefore(uint32_t a, uint32_t b)
     return static_cast<int32_t>(a - b) < 0;
 }
 
+// Where a connection stands in the handshake. NetServer::getConnectionState
+// answers NoConnection for an id without an open connection.
+enum class ConnectionState : int {
+    NoConnection = -1,
+    Idle = 0,
+    // Accepted and the accept sent; waits for the client's acknowledgement.
+    Accepting = 1,
+    // Acknowledged: data, pings and disconnects are served.
+    Connected = 2,
+};
+
 class SWConnection {
 public:
     static constexpr unsigned kSendRingSize = 32;
@@ -68,8 +79,8 @@ public:
     const vorn::network::ISocket::Address& getPeerAddress() const { return m_peerAddress; }
     void setConnectionId(int id) { m_connectionId = id; }
     int getConnectionId() const { return m_connectionId; }
-    int getState() const { return m_state; }
-    void setState(int state) { m_state = state; }
+    ConnectionState getState() const { return m_state; }
+    void setState(ConnectionState state) { m_state = state; }
     bool holdsReservedPlace() const { return m_holdsReservedPlace; }
     void setHoldsReservedPlace(bool holds) { m_holdsReservedPlace = holds; }
     void setStatsGatheringEnabled(bool on) { m_statsEnabled = on; }
@@ -167,7 +178,7 @@ private:
     uint32_t m_lastReceiveTime = 0;
     uint32_t m_lastPingRequestTime = 0;
     uint32_t m_lastRoundTrip = 0;
-    int m_state = 0;
+    ConnectionState m_state = ConnectionState::Idle;
     int m_connectionId = -1;
     vorn::network::ISocket::Address m_peerAddress;
     uint32_t m_clockBase = 0;

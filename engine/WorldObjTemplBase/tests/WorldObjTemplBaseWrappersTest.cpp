@@ -11,7 +11,10 @@
 #include "core/tests/TempDir.h"
 #include "engine/WorldObjTemplBase/WorldObjTemplBaseWrappers.h"
 #include "engine/world/objects/Bundle.h"
+#include "engine/world/cameras/Camera.h"
 #include "engine/world/cameras/FreeCamera.h"
+#include "engine/world/objects/RotationalBundle.h"
+#include "engine/world/objects/SpawnPoint.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
 #include "reflection/trees/TreeFiles.h"
 
@@ -204,6 +207,45 @@ TEST_F(Reflection, BindingsCarryTheirFlags)
     EXPECT_NE(vorn::wrapMan->wrapper(nodeOf(camera), "networkableInfo"), nullptr);
     EXPECT_NE(vorn::wrapMan->wrapper(nodeOf(camera), "cullRadiusScale"), nullptr);
     EXPECT_EQ(vorn::wrapMan->wrapper(nodeOf(camera), "CVMInside"), nullptr);
+}
+
+// Every binding each kind of base template node shows, in the order the
+// tree lists them, with its flags: the whole registration, pinned.
+TEST_F(Reflection, EveryBindingOfTheBaseTemplatesInTheTreesOrder)
+{
+    auto* simple = make<SimpleObjectTemplate>("SimpleObject", "crate");
+    simple->setHasMobilePhysics(true);
+    simple->setHasArmor(true);
+    simple->armorEffects().push_back(new SimpleObjectTemplate::ArmorEffect());
+    auto* bundle = make<BundleTemplate>("Bundle", "house");
+    bundle->addTemplate("crate");
+    const std::pair<const char*, WNodePtr> nodes[] = {
+        {"root", Wrapper::RootNodePtr},
+        {"manager", nodeOf(static_cast<ObjectTemplateManager*>(objectTemplateManager))},
+        {"SimpleObject", nodeOf(simple)},
+        {"physics", nodeOf(Groups::getPhysicsGroup(simple))},
+        {"armor", nodeOf(Groups::getArmorGroup(simple))},
+        {"ArmorEffect", nodeOf(simple->armorEffects()[0])},
+        {"Bundle", nodeOf(bundle)},
+        {"BTTemplateInfo", nodeOf(bundle->getInfo(0))},
+        {"RotationalBundle", nodeOf(make<RotationalBundleTemplate>("RotationalBundle", "turret"))},
+        {"Camera", nodeOf(make<CameraTemplate>("Camera", "view"))},
+        {"FreeCamera", nodeOf(make<FreeCameraTemplate>("FreeCamera", "free"))},
+        {"EntryPoint", nodeOf(make<EntryPointTemplate>("EntryPoint", "door"))},
+        {"SpawnPoint", nodeOf(make<SpawnPointTemplate>("SpawnPoint", "spawn"))},
+    };
+    std::ostringstream listing;
+    for (const auto& [label, node] : nodes) {
+        std::vector<Wrapper*> found;
+        vorn::wrapMan->wrappers(node, found);
+        for (Wrapper* w : found)
+            listing << label << ' ' << w->name() << ' ' << std::hex << static_cast<unsigned>(w->m_flags.bits()) << std::dec << '\n';
+    }
+    const char* src = std::getenv("GAMEHOST_SOURCE_DIR");
+    std::ifstream golden(std::string(src ? src : ".") + "/engine/WorldObjTemplBase/tests/golden/bindings.txt");
+    std::ostringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(listing.str(), expected.str());
 }
 
 // Reads and writes the tree files in the current folder.

@@ -36,6 +36,10 @@ class ClientConnection;
 class EventLogger;
 class RadioMessageEvent;
 class VoteEvent;
+class SetPlayerNameEvent;
+class AutoReloadEvent;
+class SpawnRequestEvent;
+class SetTeamEvent;
 class StreamableEvent;
 class ClientPlayerLink;
 
@@ -756,6 +760,16 @@ protected:
     void finishClose(std::uint8_t connectionId);
     void sendToReadyClients(const StreamableEvent& event);
     void handleCreatePlayerEvent(int connectionId, ClientConnection* client, const CreatePlayerEvent& event);
+    // The client events handleGameEventManagerEvent hands on, each taking
+    // more than a line to answer.
+    void handleSetPlayerNameEvent(QZPlayer* player, const SetPlayerNameEvent& named);
+    void handleAutoReloadEvent(QZPlayer* player, const AutoReloadEvent& event);
+    void handleChallengeResponseEvent(int connectionId, ClientConnection* client,
+                                      const ChallengeResponseEvent& response);
+    void handleSpecialGameEvent(int connectionId, QZPlayer* player, const SpecialGameEvent& event);
+    void handleSpawnRequestEvent(QZPlayer* player, const SpawnRequestEvent& request);
+    void handleDatabaseCompleteAck(int connectionId, ClientConnection* client, QZPlayer* player);
+    void handleSetTeamEvent(QZPlayer* player, const SetTeamEvent& event);
     void handleRemoteCommand(int connectionId, ClientConnection* client, const RemoteCommandEvent& event);
     void closeQueuedConnections();
     void linkPlayer(ClientConnection* client, QZPlayer* player);

@@ -810,22 +810,12 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
         handleCreatePlayerEvent(connectionId, client, static_cast<const CreatePlayerEvent&>(*event));
         break;
     case GESetPlayerName:
-        if (player) {
-            const auto& named = static_cast<const SetPlayerNameEvent&>(*event);
-            const std::string name(named.m_name, strnlen(named.m_name, SetPlayerNameEvent::kNameSize));
-            const auto id = static_cast<unsigned char>(player->getId());
-            if (matchmaking::PlayerStats* stats = recordedPlayerStats(player->getId()))
-                stats->setPlayerName(name);
-            if (changePlayerName(id, name))
-                sendToReadyClients(SetPlayerNameEvent(id, player->getName()));
-        }
+        if (player)
+            handleSetPlayerNameEvent(player, static_cast<const SetPlayerNameEvent&>(*event));
         break;
     case GEAutoReload:
-        if (player) {
-            const bool on = static_cast<const AutoReloadEvent&>(*event).m_on;
-            player->setAutoReload(on);
-            sendToReadyClients(AutoReloadEvent(static_cast<unsigned char>(player->getId()), on));
-        }
+        if (player)
+            handleAutoReloadEvent(player, static_cast<const AutoReloadEvent&>(*event));
         break;
     case GEConnectionType:
         setConnectionType(connectionId,
@@ -839,22 +829,9 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
     case GEVote:
         handleVoteEvent(connectionId, static_cast<const VoteEvent&>(*event));
         break;
-    case GEChallengeResponse: {
-        if (m_acceptedClients.count(static_cast<std::uint8_t>(connectionId)))
-            break;
-        const auto& response = static_cast<const ChallengeResponseEvent&>(*event);
-        if (!checkClientCheckSums(client, response.m_checksum1, response.m_checksum2, response.m_checksum3,
-                                  response.m_value != -1)) {
-            queueDisconnect(connectionId, kReasonBadContent);
-            break;
-        }
-        m_acceptedClients.insert(static_cast<std::uint8_t>(connectionId));
-        const std::string identity(response.m_response,
-                                   strnlen(response.m_response, ChallengeResponseEvent::kResponseSize));
-        m_clientIdentities[static_cast<std::uint8_t>(connectionId)] = isIdentityText(identity) ? identity : std::string();
-        authentificationOk(0, connectionId);
+    case GEChallengeResponse:
+        handleChallengeResponseEvent(connectionId, client, static_cast<const ChallengeResponseEvent&>(*event));
         break;
-    }
     case GEReqScoutCamera: {
         // For the connection's own player only: a request naming another
         // player is ignored.
@@ -863,59 +840,32 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
             toggleScoutCamera(request.m_cameraId, request.m_playerId);
         break;
     }
-    case GESpecialGame: {
-        const int code = static_cast<const SpecialGameEvent&>(*event).m_code;
-        if (code == qz::TKForgive && player)
-            TKForgive(player->getId());
-        else if (code == qz::TKPunish && player)
-            TKPunish(player->getId());
-        else if (code != qz::TKForgive && code != qz::TKPunish)
-            sendSimulationMsg(connectionId, true);
+    case GESpecialGame:
+        handleSpecialGameEvent(connectionId, player, static_cast<const SpecialGameEvent&>(*event));
         break;
-    }
     case GEChatFragment:
         if (!client->strings().processReceivedEvent(static_cast<const ChatFragmentEvent*>(event),
                                                     player ? player->getId() : -1))
             queueDisconnect(connectionId, kReasonDisconnect);
         break;
     case GESpawnRequest:
-        if (player) {
-            const auto& request = static_cast<const SpawnRequestEvent&>(*event);
-            if (request.m_spawnGroup != 0) {
-                player->setSpawnGroup(request.m_spawnGroup);
-                player->setKit(request.m_kit);
-            } else {
-                player->setSpawnGroup(0);
-            }
-        }
+        if (player)
+            handleSpawnRequestEvent(player, static_cast<const SpawnRequestEvent&>(*event));
         break;
     case GESuicide:
         if (player)
             suicide(player->getId());
         break;
     case GEDatabaseCompleteAck:
-        sendSimulationMsg(connectionId, true);
-        client->setClientReady(true);
-        if (player)
-            player->setIsConnected(true);
-        if (std::memcmp(getLevelCheck(), invalid_check, sizeof invalid_check) == 0)
-            client->m_levelCheckOk = true;
-        if (!client->m_levelCheckOk) {
-            queueDisconnect(connectionId, kReasonBadContent);
-            if (driverSettings() && driverSettings()->m_internet)
-                banPlayerKey(connectionId, g_bad_data_ban_time);
-        }
+        handleDatabaseCompleteAck(connectionId, client, player);
         break;
     case GESetSkin:
         if (player)
             setSkin(player, static_cast<const SetSkinEvent&>(*event).m_skin);
         break;
     case GESetTeam:
-        if (player) {
-            const int team = static_cast<const SetTeamEvent&>(*event).m_team;
-            if (team <= 2 || (team == 3 && m_allowSpectators))
-                setTeam(player, team, true);
-        }
+        if (player)
+            handleSetTeamEvent(player, static_cast<const SetTeamEvent&>(*event));
         break;
     case GERadioMessage:
         handleRadioMessageEvent(connectionId, static_cast<const RadioMessageEvent&>(*event));
@@ -934,6 +884,82 @@ int GameServer::handleGameEventManagerEvent(int connectionId, GameEvent* event)
         break;
     }
     return 1;
+}
+
+void GameServer::handleSetPlayerNameEvent(QZPlayer* player, const SetPlayerNameEvent& named)
+{
+    const std::string name(named.m_name, strnlen(named.m_name, SetPlayerNameEvent::kNameSize));
+    const auto id = static_cast<unsigned char>(player->getId());
+    if (matchmaking::PlayerStats* stats = recordedPlayerStats(player->getId()))
+        stats->setPlayerName(name);
+    if (changePlayerName(id, name))
+        sendToReadyClients(SetPlayerNameEvent(id, player->getName()));
+}
+
+void GameServer::handleAutoReloadEvent(QZPlayer* player, const AutoReloadEvent& event)
+{
+    const bool on = event.m_on;
+    player->setAutoReload(on);
+    sendToReadyClients(AutoReloadEvent(static_cast<unsigned char>(player->getId()), on));
+}
+
+void GameServer::handleChallengeResponseEvent(int connectionId, ClientConnection* client,
+                                              const ChallengeResponseEvent& response)
+{
+    if (m_acceptedClients.count(static_cast<std::uint8_t>(connectionId)))
+        return;
+    if (!checkClientCheckSums(client, response.m_checksum1, response.m_checksum2, response.m_checksum3,
+                              response.m_value != -1)) {
+        queueDisconnect(connectionId, kReasonBadContent);
+        return;
+    }
+    m_acceptedClients.insert(static_cast<std::uint8_t>(connectionId));
+    const std::string identity(response.m_response, strnlen(response.m_response, ChallengeResponseEvent::kResponseSize));
+    m_clientIdentities[static_cast<std::uint8_t>(connectionId)] = isIdentityText(identity) ? identity : std::string();
+    authentificationOk(0, connectionId);
+}
+
+void GameServer::handleSpecialGameEvent(int connectionId, QZPlayer* player, const SpecialGameEvent& event)
+{
+    const int code = event.m_code;
+    if (code == qz::TKForgive && player)
+        TKForgive(player->getId());
+    else if (code == qz::TKPunish && player)
+        TKPunish(player->getId());
+    else if (code != qz::TKForgive && code != qz::TKPunish)
+        sendSimulationMsg(connectionId, true);
+}
+
+void GameServer::handleSpawnRequestEvent(QZPlayer* player, const SpawnRequestEvent& request)
+{
+    if (request.m_spawnGroup != 0) {
+        player->setSpawnGroup(request.m_spawnGroup);
+        player->setKit(request.m_kit);
+    } else {
+        player->setSpawnGroup(0);
+    }
+}
+
+void GameServer::handleDatabaseCompleteAck(int connectionId, ClientConnection* client, QZPlayer* player)
+{
+    sendSimulationMsg(connectionId, true);
+    client->setClientReady(true);
+    if (player)
+        player->setIsConnected(true);
+    if (std::memcmp(getLevelCheck(), invalid_check, sizeof invalid_check) == 0)
+        client->m_levelCheckOk = true;
+    if (!client->m_levelCheckOk) {
+        queueDisconnect(connectionId, kReasonBadContent);
+        if (driverSettings() && driverSettings()->m_internet)
+            banPlayerKey(connectionId, g_bad_data_ban_time);
+    }
+}
+
+void GameServer::handleSetTeamEvent(QZPlayer* player, const SetTeamEvent& event)
+{
+    const int team = event.m_team;
+    if (team <= 2 || (team == 3 && m_allowSpectators))
+        setTeam(player, team, true);
 }
 
 void GameServer::handleCreatePlayerEvent(int connectionId, ClientConnection* client, const CreatePlayerEvent& event)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -709,6 +710,54 @@ TEST_F(GameServerJoin, ClientEventsActForTheSenderOnly)
     transport.addresses[1] = "192.168.0.10:14567";
     EXPECT_EQ(server->getPlayerIPAndPort(1), "192.168.0.10:14567");
     EXPECT_EQ(server->getPlayerIPAndPort(77), "");
+}
+
+// A player's own settings sent by its client, one event at a time: what
+// the player holds after it and what the other ready clients are told.
+TEST_F(GameServerJoin, APlayersSettingsFollowItsClientsEvents)
+{
+    Peer a, b;
+    qz::QZPlayer* anna = join(1, a, "Anna");
+    join(2, b, "Bert");
+    ASSERT_NE(anna, nullptr);
+    a.drain(client(1));
+    b.drain(client(2));
+
+    qz::AutoReloadEvent autoReload(2, true);
+    qz::SpawnRequestEvent spawn;
+    spawn.m_spawnGroup = 2;
+    spawn.m_kit = 3;
+    qz::SpawnRequestEvent withdraw;
+    withdraw.m_kit = 5;
+    qz::SetSkinEvent skin;
+    skin.m_skin = 4;
+    skin.m_playerId = 2;
+    qz::SetTeamEvent spectator;
+    spectator.m_team = 3;
+    qz::SetTeamEvent team;
+    team.m_team = 2;
+    struct Step {
+        const char* name;
+        const qz::StreamableEvent* event;
+        std::function<int()> read;
+        int expected;
+        std::vector<qz::GameEventType> told;
+    };
+    const Step steps[] = {
+        {"auto reload", &autoReload, [&] { return anna->getAutoReload() ? 1 : 0; }, 1, {qz::GEAutoReload}},
+        {"spawn request", &spawn, [&] { return anna->getSpawnGroup() * 10 + anna->getKit(); }, 23, {}},
+        {"spawn request withdrawn", &withdraw, [&] { return anna->getSpawnGroup() * 10 + anna->getKit(); }, 3, {}},
+        {"skin", &skin, [&] { return anna->getSkin(); }, 4, {qz::GESetSkin}},
+        {"no spectators", &spectator, [&] { return anna->getTeam(); }, 1, {}},
+        {"team", &team, [&] { return anna->getTeam(); }, 2, {qz::GESetTeam}},
+    };
+    for (const Step& step : steps) {
+        transport.push(mox2::io::PROk, 1, a.packet({step.event}));
+        server->processReceivedPackets();
+        EXPECT_EQ(step.read(), step.expected) << step.name;
+        EXPECT_EQ(b.drain(client(2)), step.told) << step.name;
+    }
+    EXPECT_EQ(server->getQZPlayerById(2)->getSkin(), 0) << "the id a client names is not its own";
 }
 
 TEST_F(GameServerJoin, AScoutCameraRequestActsForTheSendersOwnPlayerOnly)

@@ -2,8 +2,12 @@
 // system, and hand-written trees as a mod ships them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/console/ConsoleObjects.h"
 #include "core/tests/TempDir.h"
@@ -305,6 +309,77 @@ TEST_F(TreeTest, ManagerKeepsItsFourModesAndItsInsignias)
     ASSERT_EQ(m_modes.m_prizeInsignias.size(), 2u);
     EXPECT_TRUE(m_modes.isInsigniaEnabled("bronze"));
     EXPECT_EQ(m_modes.getInsignia("silver")->m_team, 2);
+}
+
+// Every binding each kind of game-mode record shows, in the order the tree
+// lists them, with its flags: the whole registration, pinned.
+TEST_F(TreeTest, EveryBindingOfTheGameModeRecordsInTheTreesOrder)
+{
+    std::vector<std::pair<std::string, WNodePtr>> nodes{{"root", Wrapper::RootNodePtr}};
+    std::vector<std::shared_ptr<void>> kept;
+    const auto add = [&]<class T>(const char* label, T* object) {
+        kept.emplace_back(object, [](void* p) { delete static_cast<T*>(p); });
+        nodes.emplace_back(label, WNodePtr(object, typeid(T*), false, nullptr, typeid(T)));
+    };
+    nodes.emplace_back("GameModeManager",
+                       WNodePtr(&m_modes, typeid(GameModeManager*), false, nullptr, typeid(GameModeManager)));
+    add("Insignia", new Insignia());
+    add("GMEnableObject", new GMEnableObject());
+    add("GMEnableObject2", new GMEnableObject2());
+    add("TGMObject2<int,bool>", new TGMObject2<int, bool>());
+    add("TGMObject2<int,int>", new TGMObject2<int, int>());
+    add("CustomCombat", new CustomCombat("a.wst", "b.wst"));
+    add("CustomCombat::Team", new CustomCombat::Team());
+    add("CustomCombat::Class", new CustomCombat::Class("c"));
+    add("CustomCombat::Kit", new CustomCombat::Kit());
+    add("CustomCombat::VehicleType", new CustomCombat::VehicleType());
+    add("CustomCombat::Vehicle", new CustomCombat::Vehicle());
+    add("Evolution", new Evolution());
+    add("Evolution::PlayerInfo", new Evolution::PlayerInfo());
+    add("Evolution::Scenario", new Evolution::Scenario());
+    add("TourOfDuty", new TourOfDuty("a.wst", "b.wst"));
+    add("TourOfDuty::Team", new TourOfDuty::Team());
+    add("TourOfDuty::Campaign", new TourOfDuty::Campaign());
+    add("TourOfDuty::Map", new TourOfDuty::Map());
+    add("ChallengeMode", new ChallengeMode("a.wst", "b.wst"));
+    add("ChallengeMode::Map", new ChallengeMode::Map());
+    add("ChallengeMode::Challenge", new ChallengeMode::Challenge());
+    add("TSubChallenge<bool>", new TSubChallenge<bool>(false));
+    add("TSubChallenge2<int,bool>", new TSubChallenge2<int, bool>(false));
+#define GAMEHOST_RULE(Name) add(#Name, new Name(false));
+    GAMEHOST_RULE(AIDifficulty)
+    GAMEHOST_RULE(NbrOfPlayersPerTeam)
+    GAMEHOST_RULE(NoBotRespawningForTeam)
+    GAMEHOST_RULE(TimeLimit)
+    GAMEHOST_RULE(PlayerControlPoint)
+    GAMEHOST_RULE(NoVehicleRespawning)
+    GAMEHOST_RULE(BotTeamControlPoint)
+    GAMEHOST_RULE(PlayerSpawnGroup)
+    GAMEHOST_RULE(BotTeamSpawnGroup)
+    GAMEHOST_RULE(BotControlPoint)
+    GAMEHOST_RULE(BotSpawnGroup)
+    GAMEHOST_RULE(ControlPointCapture)
+    GAMEHOST_RULE(ControlPointPossession)
+    GAMEHOST_RULE(MinWeaponKill)
+    GAMEHOST_RULE(MinVehicleDestroyed)
+    GAMEHOST_RULE(MinVehicleDestroyedWithWeapon)
+    GAMEHOST_RULE(MaxVehicleDestroyedWithWeapon)
+    GAMEHOST_RULE(PlayerDeathLimit)
+    GAMEHOST_RULE(TeamMateDeathLimit)
+    GAMEHOST_RULE(ControlPointDefense)
+    GAMEHOST_RULE(MaxVehicleDestroyed)
+    GAMEHOST_RULE(MaxWeaponKill)
+#undef GAMEHOST_RULE
+    std::ostringstream listing;
+    for (const auto& [label, node] : nodes) {
+        std::vector<Wrapper*> found;
+        wrapMan->wrappers(node, found);
+        for (Wrapper* w : found)
+            listing << label << ' ' << w->name() << ' ' << std::hex << static_cast<unsigned>(w->m_flags.bits())
+                    << std::dec << '\n';
+    }
+    const char* src = std::getenv("GAMEHOST_SOURCE_DIR");
+    EXPECT_EQ(listing.str(), read(std::string(src ? src : ".") + "/game/modes/tests/golden/bindings.txt"));
 }
 
 TEST_F(TreeTest, FixedItemsCannotBeReplacedByAFile)

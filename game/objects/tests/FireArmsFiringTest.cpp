@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -106,6 +107,7 @@ public:
     using FireArms::m_fireBlocked;
     using FireArms::m_fireDelayTimer;
     using FireArms::m_heat;
+    using FireArms::m_localHumanOperated;
     using FireArms::m_salvoFired;
     using FireArms::m_waitForEnable;
     float heat() const { return m_heat; }
@@ -692,6 +694,67 @@ TEST_F(FireArmsFiringTest, FireOnceChargeCoolingAndKeepAlive)
     tick(k, 2);
     EXPECT_FALSE(k->m_flags & 0x800);
     EXPECT_FALSE(k->m_flags & 0x2000);
+}
+
+// What an update counts down and what the ends of its timers start.
+TEST_F(FireArmsFiringTest, AnUpdateCountsTheTimersDownAndActsOnTheirEnds)
+{
+    projectileTemplate("shell");
+    struct Case {
+        const char* name;
+        std::function<void(OpenFireArmsTemplate&, OpenFireArms&)> setUp;
+        int ticks;
+        int ammo;
+        float reload;
+        float eject;
+        float overHeat;
+        bool ejectRequested;
+    };
+    const Case cases[] = {
+        {"overheat cools by the tick", [](OpenFireArmsTemplate&, OpenFireArms& w) { w.timeToOverHeatFinished() = 1.0f; },
+         3, 30, 0.0f, 0.0f, 0.9f, false},
+        {"the eject timer stops at zero",
+         [](OpenFireArmsTemplate&, OpenFireArms& w) { w.timeToEjectClipFinished() = 0.05f; }, 3, 30, 0.0f, 0.0f, 0.0f,
+         false},
+        {"auto fire", [](OpenFireArmsTemplate& t, OpenFireArms&) { t.autoFire = true; }, 1, 29, 0.0f, 0.0f, 0.0f,
+         false},
+        {"auto fire waits for the overheat",
+         [](OpenFireArmsTemplate& t, OpenFireArms& w) {
+             t.autoFire = true;
+             w.timeToOverHeatFinished() = 1.0f;
+         },
+         1, 30, 0.0f, 0.0f, 1.0f - 1.0f / 30.0f, false},
+        {"an asked eject of an empty magazine",
+         [](OpenFireArmsTemplate& t, OpenFireArms& w) {
+             t.ejectClipTime = 0.3f;
+             w.mags()[0] = 0;
+             w.setEjectRequested(true);
+         },
+         1, 0, 0.0f, 0.3f, 0.0f, false},
+        {"an eject asked of a loaded magazine waits",
+         [](OpenFireArmsTemplate& t, OpenFireArms& w) {
+             t.ejectClipTime = 0.3f;
+             w.setEjectRequested(true);
+         },
+         1, 30, 0.0f, 0.0f, 0.0f, true},
+        {"the reload ends and refills, its timer left below zero",
+         [](OpenFireArmsTemplate&, OpenFireArms& w) {
+             w.mags()[0] = 2;
+             w.timeToReloadFinished() = 0.05f;
+         },
+         2, 30, 0.05f - 2.0f / 30.0f, 0.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        OpenFireArmsTemplate* t = weaponTemplate(c.name, "shell");
+        OpenFireArms* w = weapon(t);
+        c.setUp(*t, *w);
+        tick(w, c.ticks);
+        EXPECT_EQ(w->getAmmoInActiveMag(), c.ammo) << c.name;
+        EXPECT_NEAR(w->timeToReloadFinished(), c.reload, 1e-5f) << c.name;
+        EXPECT_NEAR(w->timeToEjectClipFinished(), c.eject, 1e-5f) << c.name;
+        EXPECT_NEAR(w->timeToOverHeatFinished(), c.overHeat, 1e-5f) << c.name;
+        EXPECT_EQ(w->ejectRequested(), c.ejectRequested) << c.name;
+    }
 }
 
 TEST_F(FireArmsFiringTest, MessagesThatDoNothing)

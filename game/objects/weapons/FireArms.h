@@ -457,6 +457,27 @@ protected:
     // Messages arrive between updates and carry the clock of the next one.
     bool fireMessageThisUpdate() const { return m_lastFireInputTime == m_clock; }
     bool altFireThisUpdate() const { return m_lastAltFireInputTime == m_clock; }
+
+private:
+    // The steps of handleUpdate, in their order; the replayed update of an
+    // input runs only the first ones. A true answer stops the keep-alive
+    // countdown of this update.
+    void keepFiringAfterARelease(const FireArmsTemplate* t, bool fireNow);
+    void continueFire(const FireArmsTemplate* t, bool fireNow);
+    void reloadAnEmptyChamber(const FireArmsTemplate* t);
+    void repeatReplayedRecoil(const FireArmsTemplate* t);
+    void updateFireLatches(const FireArmsTemplate* t, bool fireNow, bool replayed);
+    bool countDownReload(float dt);
+    void startShotOfTheParts(const FireArmsTemplate* t);
+    void countDownShotTimers(float dt);
+    void ejectAnEmptyClip(const FireArmsTemplate* t);
+    void autoReloadAnEmptyMagazine();
+    void fireAQueuedShot(float dt);
+    void showThePartHiddenDuringAShot(float dt);
+    void fireByItself(const FireArmsTemplate* t);
+    bool refillARechargingMagazine(const FireArmsTemplate* t);
+    void kickVisualRecoil(const FireArmsTemplate* t, float dt);
+    void coolOrCharge(const FireArmsTemplate* t);
 };
 
 } // namespace vorn::mox2::world

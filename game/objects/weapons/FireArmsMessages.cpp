@@ -228,17 +228,54 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
     const FireArmsTemplate* t = fireArmsTemplate();
     const bool fireNow = fireMessageThisUpdate();
     const bool replayed = (frameFlags & kReplayedUpdate) != 0;
+
+    keepFiringAfterARelease(t, fireNow);
+    continueFire(t, fireNow);
+    m_fireInputSeen = fireMessageThisUpdate();
+    reloadAnEmptyChamber(t);
+    if (replayed)
+        repeatReplayedRecoil(t);
+    updateFireLatches(t, fireNow, replayed);
+    if (replayed)
+        return;
+
+    bool keepAliveRuns = true;
+    if (countDownReload(dt))
+        keepAliveRuns = false;
+    startShotOfTheParts(t);
+    countDownShotTimers(dt);
+    ejectAnEmptyClip(t);
+    autoReloadAnEmptyMagazine();
+    fireAQueuedShot(dt);
+    showThePartHiddenDuringAShot(dt);
+    fireByItself(t);
+    if (refillARechargingMagazine(t))
+        keepAliveRuns = false;
+    kickVisualRecoil(t, dt);
+    coolOrCharge(t);
+
+    m_clock += dt;
+    if (keepAliveRuns) {
+        m_keepAliveTimer -= dt;
+        if (m_keepAliveTimer <= 0)
+            updateFlags(0, 0x2800);
+    }
+}
+
+void FireArms::keepFiringAfterARelease(const FireArmsTemplate* t, bool fireNow)
+{
+    // A soldier's automatic weapon released just after a shot keeps firing.
     IObject* pcoObject = nullptr;
     IPlayerControlObject* pco = findPlayerControlObject(this, &pcoObject);
-
-    // 1. A soldier's automatic weapon released just after a shot keeps firing.
     if (t->type != 1 && pco && pco->isOccupied() && !(isChargeWeapon() && t->inputFire == 23) && m_fireInputSeen &&
         !t->fireOnce && !t->altFireOnce && !fireNow && timeToOverHeatFinished() == 0 &&
         timeToFireFinished() < m_fireInterval * t->soundOverlapTime && m_parent && m_parent->m_template &&
         m_parent->m_template->getClassID() == CID_QZSoldierTemplate)
         m_continueFire = true;
+}
 
-    // 2.
+void FireArms::continueFire(const FireArmsTemplate* t, bool fireNow)
+{
     if (timeToReloadFinished() > 0) {
         m_continueFire = false;
     } else if (m_continueFire) {
@@ -250,11 +287,11 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
             handleMessage(message(kFire), lastFiringPlayer());
         }
     }
+}
 
-    // 3.
-    m_fireInputSeen = fireMessageThisUpdate();
-
-    // 4. An empty chamber on a soldier's weapon asks the soldier to reload.
+void FireArms::reloadAnEmptyChamber(const FireArmsTemplate* t)
+{
+    // An empty chamber on a soldier's weapon asks the soldier to reload.
     if (!bulletInChamber() && timeToFireFinished() == 0) {
         std::vector<std::int32_t>& m = mags();
         const int active = m.empty() ? 0 : m[0];
@@ -265,17 +302,23 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
             }
         }
     }
+}
 
-    // 5. Replayed inputs repeat the holder's recoil.
-    if (replayed && t->hasRecoilForce && qz::game) {
+void FireArms::repeatReplayedRecoil(const FireArmsTemplate* t)
+{
+    // Replayed inputs repeat the holder's recoil.
+    if (t->hasRecoilForce && qz::game) {
         const int current = qz::game->getCurrentInputIndex();
         auto* holder = mox2::keptCast<IFireArmsHolder>(soldierObject());
         for (int entry : m_recoilInputs)
             if (entry == current && holder)
                 holder->calcRecoil();
     }
+}
 
-    // 6.-8. The fire-once and alternative-fire-once latches.
+void FireArms::updateFireLatches(const FireArmsTemplate* t, bool fireNow, bool replayed)
+{
+    // The fire-once and alternative-fire-once latches.
     if (!replayed) {
         if (t->fireOnce) {
             if (fireNow)
@@ -290,22 +333,22 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
         m_fireBlocked = isSpawnCloseToVehicle(3.0f, nullptr);
     if (t->altFireOnce)
         m_altFireBlocked = altFireThisUpdate();
+}
 
-    // 9.
-    if (replayed)
-        return;
-
-    bool keepAliveRuns = true;
-
-    // 10.
+bool FireArms::countDownReload(float dt)
+{
     if (timeToReloadFinished() > 0) {
         timeToReloadFinished() -= dt;
         if (timeToReloadFinished() <= 0)
             ReloadFinished();
-        keepAliveRuns = false;
+        return true;
     }
+    return false;
+}
 
-    // 11. Shot start: the barrels and other parts play their shot.
+void FireArms::startShotOfTheParts(const FireArmsTemplate* t)
+{
+    // Shot start: the barrels and other parts play their shot.
     if (timeToFireFinished() == m_fireInterval && !t->asynchronyFire) {
         IPlayer* player = queuedPlayer();
         for (IObject* c = m_firstChild; c;) {
@@ -315,34 +358,36 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
             c = next;
         }
     }
+}
 
-    // 12.
+void FireArms::countDownShotTimers(float dt)
+{
     if (timeToEjectClipFinished() > 0) {
         timeToEjectClipFinished() -= dt;
         if (timeToEjectClipFinished() <= 0)
             timeToEjectClipFinished() = 0;
     }
-
-    // 13.
     if (timeToFireFinished() > 0) {
         timeToFireFinished() -= dt;
         if (timeToFireFinished() <= 0 && (getAmmoInActiveMag() > 0 || !m_outOfAmmo))
             fireFinished();
     }
-
-    // 14.
     if (timeToOverHeatFinished() > 0)
         timeToOverHeatFinished() -= dt;
+}
 
-    // 15.
+void FireArms::ejectAnEmptyClip(const FireArmsTemplate* t)
+{
     if ((m_localHumanOperated || m_ejectRequested) && t->ejectClipTime > 0 && m_clipLoaded &&
         timeToEjectClipFinished() <= 0 && timeToFireFinished() <= 0 && getAmmoInActiveMag() < 1) {
         IObject* target = m_parent ? m_parent : this;
         target->handleMessage(message(kEjectClip), nullptr);
         m_ejectRequested = false;
     }
+}
 
-    // 16.
+void FireArms::autoReloadAnEmptyMagazine()
+{
     if (hasAutoReload() && timeToEjectClipFinished() <= 0 && timeToReloadFinished() <= 0 &&
         timeToFireFinished() <= 0) {
         std::vector<std::int32_t>& m = mags();
@@ -354,8 +399,10 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
                 (m_parent ? m_parent : this)->handleMessage(message(kReload), nullptr);
         }
     }
+}
 
-    // 17.
+void FireArms::fireAQueuedShot(float dt)
+{
     if (m_fireQueued && m_fireDelayTimer > 0) {
         m_fireDelayTimer -= dt;
         if (m_fireDelayTimer <= 0) {
@@ -363,76 +410,89 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
             m_fireQueued = false;
         }
     }
+}
 
-    // 18. The part hidden during a shot comes back.
-    if (m_hideTimer > 0) {
-        m_hideTimer -= dt;
-        if (m_projectilePoolSize < 1) {
-            if (m_hideTimer <= 0) {
-                m_hideTimer = 0;
-                if (m_firstChild)
-                    m_firstChild->updateFlags(0, 0x1);
-            }
-        } else if (m_lastPoolIndex >= 0 && static_cast<std::size_t>(m_lastPoolIndex) < m_projectilePool.size()) {
-            IObject* projectile = m_projectilePool[static_cast<std::size_t>(m_lastPoolIndex)];
-            if (m_hideTimer > 0) {
-                projectile->updateFlags(0, 0x2);
-                if (m_firstChild)
-                    m_firstChild->updateFlags(0x1, 0);
-            } else {
-                projectile->updateFlags(0x2, 0);
-                m_hideTimer = 0;
-                if (m_firstChild)
-                    m_firstChild->updateFlags(0, 0x1);
-            }
+void FireArms::showThePartHiddenDuringAShot(float dt)
+{
+    // A timer that is not above zero (NaN too) has nothing to show.
+    if (!(m_hideTimer > 0))
+        return;
+    m_hideTimer -= dt;
+    if (m_projectilePoolSize < 1) {
+        if (m_hideTimer <= 0) {
+            m_hideTimer = 0;
+            if (m_firstChild)
+                m_firstChild->updateFlags(0, 0x1);
+        }
+    } else if (m_lastPoolIndex >= 0 && static_cast<std::size_t>(m_lastPoolIndex) < m_projectilePool.size()) {
+        IObject* projectile = m_projectilePool[static_cast<std::size_t>(m_lastPoolIndex)];
+        if (m_hideTimer > 0) {
+            projectile->updateFlags(0, 0x2);
+            if (m_firstChild)
+                m_firstChild->updateFlags(0x1, 0);
+        } else {
+            projectile->updateFlags(0x2, 0);
+            m_hideTimer = 0;
+            if (m_firstChild)
+                m_firstChild->updateFlags(0, 0x1);
         }
     }
+}
 
-    // 19.
+void FireArms::fireByItself(const FireArmsTemplate* t)
+{
     if (t->autoFire && timeToReloadFinished() <= 0 && timeToOverHeatFinished() <= 0) {
         if (timeToFireFinished() <= 0)
             Fire(nullptr);
         m_fireRequested = true;
     }
+}
 
-    // 20. A recharging magazine refills by reloadTime rounds a tick.
-    if (t->type == 1) {
-        std::vector<std::int32_t>& m = mags();
-        if (!m.empty()) {
-            const float step = std::isnan(t->reloadTime) ? 0.0f : std::trunc(t->reloadTime);
-            const double grown = static_cast<double>(m[0]) + static_cast<double>(step);
-            if (grown > static_cast<double>(t->magSize)) {
-                m[0] = t->magSize;
-            } else {
-                m[0] = static_cast<std::int32_t>(
-                    std::max(grown, static_cast<double>(std::numeric_limits<std::int32_t>::min())));
-                keepAliveRuns = false;
-            }
-        }
+bool FireArms::refillARechargingMagazine(const FireArmsTemplate* t)
+{
+    // A recharging magazine refills by reloadTime rounds a tick.
+    if (t->type != 1)
+        return false;
+    std::vector<std::int32_t>& m = mags();
+    if (m.empty())
+        return false;
+    const float step = std::isnan(t->reloadTime) ? 0.0f : std::trunc(t->reloadTime);
+    const double grown = static_cast<double>(m[0]) + static_cast<double>(step);
+    if (grown > static_cast<double>(t->magSize)) {
+        m[0] = t->magSize;
+        return false;
     }
+    m[0] = static_cast<std::int32_t>(std::max(grown, static_cast<double>(std::numeric_limits<std::int32_t>::min())));
+    return true;
+}
 
-    // 21. Visual recoil: one kick back along the weapon's forward axis.
-    if (t->recoilSpeed > 0) {
-        if (m_captureRecoilBase) {
-            m_captureRecoilBase = false;
-            m_recoilBase = getRelativeTransformation().getPosition();
-        }
-        Mat4 m = getRelativeTransformation();
-        if (m_recoilTimer > 0) {
-            const Vec3 k = m.getRow(2) * (t->recoilSize * 0.05f * -0.5f);
-            const float angle = std::clamp(t->recoilSpeed * m_recoilTimer, -1000.0f, 1000.0f);
-            m.setPosition(m_recoilBase + k * std::sin(angle));
-            setRelativeTransformation(m);
-            m_recoilTimer -= dt;
-        } else {
-            m.setPosition(m_recoilBase);
-            setRelativeTransformation(m);
-        }
-    } else {
+void FireArms::kickVisualRecoil(const FireArmsTemplate* t, float dt)
+{
+    // Visual recoil: one kick back along the weapon's forward axis.
+    if (!(t->recoilSpeed > 0)) {
         m_recoilTimer = 0;
+        return;
     }
+    if (m_captureRecoilBase) {
+        m_captureRecoilBase = false;
+        m_recoilBase = getRelativeTransformation().getPosition();
+    }
+    Mat4 m = getRelativeTransformation();
+    if (m_recoilTimer > 0) {
+        const Vec3 k = m.getRow(2) * (t->recoilSize * 0.05f * -0.5f);
+        const float angle = std::clamp(t->recoilSpeed * m_recoilTimer, -1000.0f, 1000.0f);
+        m.setPosition(m_recoilBase + k * std::sin(angle));
+        setRelativeTransformation(m);
+        m_recoilTimer -= dt;
+    } else {
+        m.setPosition(m_recoilBase);
+        setRelativeTransformation(m);
+    }
+}
 
-    // 22. Heat: cooling once per update, or a charge built while held.
+void FireArms::coolOrCharge(const FireArmsTemplate* t)
+{
+    // Heat: cooling once per update, or a charge built while held.
     if (!isChargeWeapon()) {
         if (timeToFireFinished() <= 0 && timeToOverHeatFinished() <= 0)
             m_heat = std::max(0.0f, m_heat - t->coolDownPerTick);
@@ -454,14 +514,6 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
             if (auto* holder = mox2::keptCast<IFireArmsHolder>(soldierObject()))
                 holder->triggerFireAnimation();
         }
-    }
-
-    // 23.
-    m_clock += dt;
-    if (keepAliveRuns) {
-        m_keepAliveTimer -= dt;
-        if (m_keepAliveTimer <= 0)
-            updateFlags(0, 0x2800);
     }
 }
 

@@ -257,7 +257,7 @@ TEST_F(ServerTest, ARepeatedConnectRequestKeepsTheConnectionAndItsId)
     takeSent(a);
     EXPECT_EQ(answer(connectRequest(), a), 1000) << "the same id again";
     EXPECT_EQ(server->getNumberOfConnections(), 1u);
-    EXPECT_EQ(server->getConnectionState(0), 2) << "still connected";
+    EXPECT_EQ(server->getConnectionState(0), ConnectionState::Connected) << "still connected";
     deliver(acceptAck(0), a);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRNewConnection}}))
         << "the second acknowledgement tells the game nothing";
@@ -328,6 +328,34 @@ TEST_F(ServerTest, OversizedDatagramsAreDiscarded)
     big.resize(kMaxPacketSize);
     deliver(big, client(2));
     EXPECT_EQ(takeSent(client(2)).size(), 1u);
+}
+
+// The state each connection is in decides what a shut-down says to it: the
+// accepted and the connected ones hear three disconnects each, one already
+// closing hears nothing more.
+TEST_F(ServerTest, ShutDownSaysGoodbyeToAcceptedAndConnectedConnectionsOnly)
+{
+    start();
+    ASSERT_EQ(join(client(2)), 0);
+    ASSERT_EQ(answer(connectRequest(), client(3)), 1001);
+    ASSERT_EQ(join(client(4)), 2);
+    ASSERT_EQ(server->closeConnection(2, PRTimeOut, "out"), PROk);
+    const struct {
+        int id;
+        int state;
+    } states[] = {{0, 2}, {1, 1}, {2, -1}, {9, -1}};
+    for (const auto& c : states)
+        EXPECT_EQ(static_cast<int>(server->getConnectionState(c.id)), c.state) << c.id;
+    std::vector<Bytes> sent;
+    socket->deliver = [&sent](const unsigned char* data, int length) { sent.emplace_back(data, data + length); };
+    server->shutDown();
+    unsigned disconnects = 0;
+    for (const Bytes& d : sent) {
+        ASSERT_EQ(d.size(), DisconnectPacket::kSize);
+        EXPECT_EQ(readU32(d.data() + 8), static_cast<uint32_t>(PRDisconnect));
+        ++disconnects;
+    }
+    EXPECT_EQ(disconnects, 6u);
 }
 
 std::vector<std::string> g_lines;

@@ -1,6 +1,7 @@
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypoint.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBot/WaypointList.h"
@@ -21,61 +22,46 @@ using mox2::Vec3;
 using namespace waypointparts;
 
 
-BotScript* BBPGotoWaypoint2d::createPlan(Bot* bot)
+bool BBPGotoWaypoint::startPlan(Bot* bot, WaypointList*& list, BBPVehicleValues& own, BotScript*& stop)
 {
+    stop = nullptr;
     const int i = planSlot(bot);
     if (i < 0)
-        return nullptr;
-    if (!initiated[i])
-        return droppedPlan(bot);
-    WaypointList* list = bot->getWaypoints();
+        return false;
+    if (!initiated[i]) {
+        stop = droppedPlan(bot);
+        return false;
+    }
+    list = bot->getWaypoints();
+    return list && own.read(bot, kVehicleNeeds);
+}
+
+BotScript* BBPGotoWaypoint2d::createPlan(Bot* bot)
+{
+    WaypointList* list = nullptr;
     BBPVehicleValues own;
-    if (!list || !own.read(bot, kVehicleNeeds))
-        return nullptr;
+    if (BotScript* stop = nullptr; !startPlan(bot, list, own, stop))
+        return stop;
     const GroundBuild build{bot, own, own.looksIndependently(), behaviourId};
     const float v = own.maxSpeed;
     const float wpRadius = list->getWayPointRadius();
 
     if (BAPStatement* root = ownRoot(bot, behaviourId)) {
-        if (!list->m_changed || list->getWayPointError())
-            return root;
-        list->m_changed = false;
-        if (auto* wrapper = static_cast<BAPIWMoveTo*>(asWrapper(root, BAPITMoveTo))) {
-            const Vec3 w = wrapper->m_destination;
-            const float far = (4.0f * v) * (4.0f * v);
-            Vec3 g;
-            switch (list->getId()) {
-            case WPIdCloseTo: {
-                const std::uint32_t handle = followed(list);
-                Information* object = resolveInformation(handle);
-                if (!object)
-                    return droppedRoot(bot);
-                g = object->getPosition();
-                const Vec3 gap = g - w;
-                if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z > far)
-                    return root;
-                dropPlan(bot);
-                clearPlanState(bot);
+        // A changed goal more than four top speeds away keeps the plan.
+        const std::optional<BotScript*> replanned = replanChangedGoal(
+            bot, list, root, v, [](float distance, float limit) { return distance > limit; },
+            [&](const Vec3& g, std::uint32_t handle, Information* object) {
                 const float d = objectDistance(own, object);
                 return parented(build.follow(g, handle, d, d), this);
-            }
-            case WPIdMoveTo:
-            case WPIdPatrol: {
-                if (!list->getGoalPoint(g))
-                    return nullptr;
-                if ((g.x - w.x) * (g.x - w.x) + (g.z - w.z) * (g.z - w.z) > far)
-                    return root;
-                dropPlan(bot);
-                clearPlanState(bot);
-                if (list->getId() == WPIdMoveTo)
+            },
+            [&](const Vec3& g, bool patrol) {
+                if (!patrol)
                     return parented(build.go(g, new BAPConFalse(), 0.5f * wpRadius), this);
                 return parented(build.go(g, new BAPConPosition(Pos2(g.x, g.z), std::max(wpRadius, 50.0f)), wpRadius),
                                 this);
-            }
-            default:
-                return droppedRoot(bot);
-            }
-        }
+            });
+        if (replanned)
+            return *replanned;
     }
 
     // A fresh plan.

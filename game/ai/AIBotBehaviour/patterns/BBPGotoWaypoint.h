@@ -9,10 +9,19 @@
 
 namespace vorn::qz::ai {
 
+struct BBPVehicleValues;
+class WaypointList;
+
 class BBPGotoWaypoint : public BBPPattern {
 public:
     using BBPPattern::BBPPattern;
     virtual void init(Bot* bot) = 0;
+
+protected:
+    // The steps a ground pattern's plan starts with: the bot's row and its
+    // start, then its list and its vehicle's values. False, with the answer
+    // to give in `stop`, when the plan ends there.
+    bool startPlan(Bot* bot, WaypointList*& list, BBPVehicleValues& own, BotScript*& stop);
 };
 
 // Path-finding moves inside a move-to wrapper that carries the goal. A

@@ -3,6 +3,7 @@
 // altitude, the close distance and the moves inside a move-to wrapper.
 
 #include <cstdint>
+#include <optional>
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBot/WaypointList.h"
@@ -102,6 +103,55 @@ inline BotScript* parented(BotScript* root, void* pattern)
     if (root)
         root->parent = pattern;
     return root;
+}
+
+// A changed list against the bot's own plan, as the ground patterns weigh
+// it. An unchanged list or one in error keeps the plan. Then, with a move-to
+// wrapper, the squared distance from its destination to the new goal (in
+// space for a followed object, across the ground for a point) goes to
+// keeps(distance, (4 v)^2): the plan stays, or goes for the one follow(g,
+// handle, object) or go(g, patrol) makes. Nothing without a wrapper: the
+// caller makes a fresh plan.
+template <class Keeps, class Follow, class Go>
+std::optional<BotScript*> replanChangedGoal(Bot* bot, WaypointList* list, BAPStatement* root, float v, Keeps keeps,
+                                            Follow follow, Go go)
+{
+    if (!list->m_changed || list->getWayPointError())
+        return root;
+    list->m_changed = false;
+    auto* wrapper = static_cast<BAPIWMoveTo*>(asWrapper(root, BAPITMoveTo));
+    if (!wrapper)
+        return std::nullopt;
+    const Vec3 w = wrapper->m_destination;
+    const float limit = (4.0f * v) * (4.0f * v);
+    Vec3 g;
+    switch (list->getId()) {
+    case WPIdCloseTo: {
+        const std::uint32_t handle = followed(list);
+        Information* object = resolveInformation(handle);
+        if (!object)
+            return droppedRoot(bot);
+        g = object->getPosition();
+        const Vec3 gap = g - w;
+        if (keeps(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z, limit))
+            return root;
+        BBPPattern::dropPlan(bot);
+        BBPPattern::clearPlanState(bot);
+        return follow(g, handle, object);
+    }
+    case WPIdMoveTo:
+    case WPIdPatrol: {
+        if (!list->getGoalPoint(g))
+            return static_cast<BotScript*>(nullptr);
+        if (keeps((g.x - w.x) * (g.x - w.x) + (g.z - w.z) * (g.z - w.z), limit))
+            return root;
+        BBPPattern::dropPlan(bot);
+        BBPPattern::clearPlanState(bot);
+        return go(g, list->getId() == WPIdPatrol);
+    }
+    default:
+        return droppedRoot(bot);
+    }
 }
 
 } // namespace waypointparts

@@ -1,6 +1,7 @@
 #include "game/ai/AIBotBehaviour/patterns/BBPGotoWaypointSea.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "game/ai/AIBase/geometry/AILandingZone.h"
 #include "game/ai/AIBase/geometry/Geometry.h"
@@ -62,15 +63,10 @@ BotScript* landing(const GroundBuild& build, const Vec3& g, AILandingZone* zone)
 
 BotScript* BBPGotoWaypointBoat::createPlan(Bot* bot)
 {
-    const int i = planSlot(bot);
-    if (i < 0)
-        return nullptr;
-    if (!initiated[i])
-        return droppedPlan(bot);
-    WaypointList* list = bot->getWaypoints();
+    WaypointList* list = nullptr;
     BBPVehicleValues own;
-    if (!list || !own.read(bot, kVehicleNeeds))
-        return nullptr;
+    if (BotScript* stop = nullptr; !startPlan(bot, list, own, stop))
+        return stop;
     if (BAPStatement* root = ownRoot(bot, behaviourId); root && !list->m_changed)
         return root;
 
@@ -135,15 +131,10 @@ BAPStatement* BBPGotoWaypointSoldier::createPosePlan(Bot*)
 
 BotScript* BBPGotoWaypointSoldier::createPlan(Bot* bot)
 {
-    const int i = planSlot(bot);
-    if (i < 0)
-        return nullptr;
-    if (!initiated[i])
-        return droppedPlan(bot);
-    WaypointList* list = bot->getWaypoints();
+    WaypointList* list = nullptr;
     BBPVehicleValues own;
-    if (!list || !own.read(bot, kVehicleNeeds))
-        return nullptr;
+    if (BotScript* stop = nullptr; !startPlan(bot, list, own, stop))
+        return stop;
     const float v = own.maxSpeed;
     const float wpRadius = list->getWayPointRadius();
     const int id = behaviourId;
@@ -164,43 +155,19 @@ BotScript* BBPGotoWaypointSoldier::createPlan(Bot* bot)
     };
 
     if (BAPStatement* root = ownRoot(bot, behaviourId)) {
-        if (!list->m_changed || list->getWayPointError())
-            return root;
-        list->m_changed = false;
-        if (auto* wrapper = static_cast<BAPIWMoveTo*>(asWrapper(root, BAPITMoveTo))) {
-            const Vec3 w = wrapper->m_destination;
-            const float near = (4.0f * v) * (4.0f * v);
-            Vec3 g;
-            switch (list->getId()) {
-            case WPIdCloseTo: {
-                const std::uint32_t handle = followed(list);
-                Information* object = resolveInformation(handle);
-                if (!object)
-                    return droppedRoot(bot);
-                g = object->getPosition();
-                const Vec3 gap = g - w;
-                if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z <= near)
-                    return root;
-                dropPlan(bot);
-                clearPlanState(bot);
+        // A changed goal within four top speeds keeps the plan.
+        const std::optional<BotScript*> replanned = replanChangedGoal(
+            bot, list, root, v, [](float distance, float limit) { return distance <= limit; },
+            [&](const Vec3& g, std::uint32_t handle, Information* object) {
                 return follow(g, handle, objectDistance(own, object));
-            }
-            case WPIdMoveTo:
-            case WPIdPatrol: {
-                if (!list->getGoalPoint(g))
-                    return nullptr;
-                if ((g.x - w.x) * (g.x - w.x) + (g.z - w.z) * (g.z - w.z) <= near)
-                    return root;
-                dropPlan(bot);
-                clearPlanState(bot);
-                if (list->getId() == WPIdMoveTo)
+            },
+            [&](const Vec3& g, bool patrol) {
+                if (!patrol)
                     return go(g, new BAPConFalse());
                 return go(g, new BAPConPosition(Pos2(g.x, g.z), std::max(wpRadius, kPatrolReach)));
-            }
-            default:
-                return droppedRoot(bot);
-            }
-        }
+            });
+        if (replanned)
+            return *replanned;
     }
 
     dropPlan(bot);
