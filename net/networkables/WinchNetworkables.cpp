@@ -392,6 +392,15 @@ void HookNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset
     Hook* h = hook();
     if (!h)
         return;
+    if (readingClientReport()) {
+        // Whether the hook is held or let go is for the server and its
+        // winch: a client's report of its vehicle changes neither, and the
+        // history holds the hook as it is.
+        HookUpdate& stored = m_history[m_newestIndex];
+        stored.hooked = h->m_hooked;
+        stored.releaseRequested = h->m_releaseRequested;
+        return;
+    }
     if (m_lastReadMask & kRelease)
         h->m_releaseRequested = decoded.releaseRequested;
     if ((m_lastReadMask & kHooked) && full)

@@ -2,7 +2,8 @@
 // independent encoder (field order, count widths, clamped timer and rope,
 // chained offsets), what a winch with no active link leaves out, NaN as a
 // change, the receivers, records cut short changing nothing, and a
-// client's report of its winch leaving the server's rope and tow alone.
+// client's report of its winch or hook leaving the server's rope and tow
+// alone.
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,38 @@ TEST(HookAndWireLinkNetworkables, Receivers)
     nb->setNetUpdate(cut, 0.0f, false, nullptr);
     EXPECT_FALSE(cut.hasError());
     EXPECT_EQ(b.m_rootNetworkId, 9);
+}
+
+// The hook of a towed vehicle that a client drives: its report neither
+// unhooks the hook nor asks for a release, which the server's winch and
+// the template's release input decide.
+TEST(HookNetworkable, AClientsReportNeitherHooksNorReleases)
+{
+    for (bool fromClient : {true, false}) {
+        SCOPED_TRACE(fromClient);
+        IdRegistry registry;
+        io::networkManager = &registry;
+        HookTemplate hookTemplate;
+        NetworkableInfo info;
+        Hook reported(&hookTemplate), held(&hookTemplate);
+        auto* from = attachNetworkable<HookNetworkable>(&reported, &info);
+        auto* to = attachNetworkable<HookNetworkable>(&held, &info);
+        held.hookUp(true);
+        unsigned mask = 0;
+        to->updateStateMask(&mask);
+        reported.m_releaseRequested = true;
+        from->updateStateMask(&mask);
+        registry.m_readingClientReport = fromClient;
+        transfer(from, to, HookNetworkable::kHooked | HookNetworkable::kRelease, true);
+        registry.m_readingClientReport = false;
+        EXPECT_EQ(held.m_hooked, fromClient);
+        EXPECT_EQ(held.m_releaseRequested, !fromClient);
+        EXPECT_EQ((held.m_flags & kTowedFlag) != 0, fromClient);
+        const HookUpdate& stored = to->record(to->m_newestIndex);
+        EXPECT_EQ(stored.hooked, held.m_hooked) << "the history holds the hook as it is";
+        EXPECT_EQ(stored.releaseRequested, held.m_releaseRequested);
+        io::networkManager = nullptr;
+    }
 }
 
 TEST(WinchNetworkables, OnlyTheirOwnObjectsTakeThem)
