@@ -622,10 +622,10 @@ TEST_F(WinchTest, OffTheServerIdsBecomeTheRopeOnceAndOnlyFreeLinks)
     const std::vector<WireLink*> otherRope = other->m_links;
     registry.ids[otherRope[0]] = 600;
     std::vector<IObject*> loose = game.spawnMultipleObjects(linkTemplate, 9);
-    std::vector<WireLink*> free;
+    std::vector<WireLink*> unowned;
     for (std::size_t i = 0; i < loose.size(); ++i) {
         registry.ids[loose[i]] = std::uint16_t(800 + i);
-        free.push_back(static_cast<WireLink*>(loose[i]));
+        unowned.push_back(static_cast<WireLink*>(loose[i]));
     }
     registry.ids[makeObject("crate")] = 900;
     game.server = false;
@@ -636,7 +636,7 @@ TEST_F(WinchTest, OffTheServerIdsBecomeTheRopeOnceAndOnlyFreeLinks)
     // repeated one are passed over.
     w->m_linkNetworkIds = {800, 600, 900, 999, 801, 800, 802};
     w->handleUpdate(kDt, 3);
-    ASSERT_EQ(w->m_links, (std::vector<WireLink*>{free[0], free[1], free[2]}));
+    ASSERT_EQ(w->m_links, (std::vector<WireLink*>{unowned[0], unowned[1], unowned[2]}));
     for (WireLink* link : w->m_links)
         EXPECT_EQ(link->m_owner, w);
     EXPECT_EQ(otherRope[0]->m_owner, other);
@@ -646,13 +646,13 @@ TEST_F(WinchTest, OffTheServerIdsBecomeTheRopeOnceAndOnlyFreeLinks)
     w->m_linkNetworkIds.push_back(803);
     w->handleUpdate(kDt, 3);
     EXPECT_EQ(w->m_links.size(), 3u);
-    EXPECT_EQ(free[3]->m_owner, nullptr);
+    EXPECT_EQ(unowned[3]->m_owner, nullptr);
 
     // The template's four links are the most.
     Winch* full = makeWinch();
     full->m_linkNetworkIds = {803, 804, 805, 806, 807, 808};
     full->handleUpdate(kDt, 3);
-    EXPECT_EQ(full->m_links, (std::vector<WireLink*>{free[3], free[4], free[5], free[6]}));
+    EXPECT_EQ(full->m_links, (std::vector<WireLink*>{unowned[3], unowned[4], unowned[5], unowned[6]}));
 
     // Once the rope is removed, the ids of its destroyed links are not taken
     // again.
