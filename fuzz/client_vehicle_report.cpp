@@ -1,11 +1,12 @@
-// fuzz-links: networkables connection events transport replication WorldObjTemplVehicle world geometry bitstream io console core
+// fuzz-links: networkables connection events transport replication WorldObjTemplTarvish WorldObjTemplVehicle world geometry bitstream io console core
 // A client's ghost sections about what it controls other than its soldier,
 // read by the server's ghost manager on a level of 512 m (ground at 2 m,
 // water at 1 m), packet after packet, the server's clock a tick further
 // for each. Byte 0 chooses, in its low 2 bits, what the client's player
 // controls: a vehicle (network id 601), its engine (602), a turret (603) or
 // the player's own camera (604); bit 2 starts the engine disabled and not
-// running. The rest is the packets. After every packet:
+// running; bit 3 has the player control a towing winch (605) instead. The
+// rest is the packets. After every packet:
 // - the vehicle stands inside the level with speeds and turns a vehicle can
 //   have and the reports together carried it no faster than any vehicle
 //   goes;
@@ -14,6 +15,7 @@
 // - the turret's roll axis, which its player does not turn, stays as the
 //   server has it, and its pitch keeps within its limits;
 // - the camera stays inside the level;
+// - the winch keeps its own rope where it is, lists no link ids and tows on;
 // and every change a report made reaches the other clients: the server's
 // next sample flags it, and a watcher that reads only the flagged fields
 // holds the vehicle's and the camera's position exactly.
@@ -23,6 +25,7 @@
 
 #include "ConnectionSections.h"
 #include "NetworkableFuzz.h"
+#include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "engine/world/cameras/FreeCamera.h"
@@ -38,6 +41,7 @@
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
+#include "net/networkables/WinchNetworkables.h"
 #include "net/networkables/tests/WorldDoubles.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
@@ -47,7 +51,7 @@ using namespace vorn::mox2::world;
 
 namespace {
 
-constexpr std::uint16_t kVehicleId = 601, kEngineId = 602, kTurretId = 603, kCameraId = 604;
+constexpr std::uint16_t kVehicleId = 601, kEngineId = 602, kTurretId = 603, kCameraId = 604, kWinchId = 605;
 const Vec3 kStart(30.0f, 2.0f, 50.0f);
 const Vec3 kTurretStart(5.0f, 0.0f, 7.0f);
 constexpr float kPitchMin = -10.0f, kPitchMax = 20.0f;
@@ -118,6 +122,55 @@ RotationalBundleTemplate& turretTemplate(RotationalBundleTemplate& t)
     return t;
 }
 
+// A winch of three links towing a hook; the registry also names another
+// rope's links (606..608).
+struct Towing {
+    Towing() : winch(&t), hook(&hookT)
+    {
+        linkT.length = 1.0f;
+        t.nbrLinks = 3;
+        winch.m_linkTemplate = &linkT;
+        for (int i = 0; i < 3; ++i) {
+            own[i] = new WireLink(&linkT);
+            other[i] = new WireLink(&linkT);
+        }
+    }
+    void reset(NetworkableInfo* info)
+    {
+        winch.m_links.clear();
+        for (int i = 0; i < 3; ++i) {
+            own[i]->m_owner = &winch;
+            own[i]->setAbsolutePosition(Vec3(30.0f, 9.0f - float(i), 50.0f));
+            winch.m_links.push_back(own[i]);
+        }
+        winch.m_linkNetworkIds.clear();
+        winch.m_activeLinkCount = 3;
+        winch.m_attachedHook = nullptr;
+        winch.m_locatedHook = &hook;
+        winch.attachToHook();
+        if (!networkable)
+            networkable = nettest::attachNetworkable<WinchNetworkable>(&winch, info);
+        networkable->init(&winch);
+    }
+    bool intact() const
+    {
+        for (int i = 0; i < 3; ++i)
+            if (winch.m_links[std::size_t(i)] != own[i] || own[i]->m_owner != &winch ||
+                !(own[i]->getAbsolutePosition() == Vec3(30.0f, 9.0f - float(i), 50.0f)))
+                return false;
+        return winch.m_links.size() == 3 && winch.m_linkNetworkIds.empty() && winch.m_attachedHook == &hook &&
+               hook.m_hooked;
+    }
+    WireLinkTemplate linkT;
+    WinchTemplate t;
+    HookTemplate hookT;
+    Winch winch;
+    Hook hook;
+    WireLink* own[3] = {};
+    WireLink* other[3] = {};
+    WinchNetworkable* networkable = nullptr;
+};
+
 void addDescriptor(io::NetworkManager& registry, io::INetworkable* networkable, std::uint16_t id)
 {
     auto* descriptor = new io::NetworkableDescriptor();
@@ -143,6 +196,10 @@ struct Level {
         addDescriptor(registry, engineNetworkable, kEngineId);
         addDescriptor(registry, turretNetworkable, kTurretId);
         addDescriptor(registry, camera.networkable, kCameraId);
+        towing.reset(&info);
+        addDescriptor(registry, towing.networkable, kWinchId);
+        for (int i = 0; i < 3; ++i)
+            registry.getObjectMap()[std::uint16_t(606 + i)] = towing.other[i];
     }
     // Before any object: their physics nodes come from the pools.
     bool pools = (networkablefuzz::startPools(), true);
@@ -158,6 +215,7 @@ struct Level {
     RotationalBundleTemplate turretT;
     RotationalBundle turret;
     RotationalBundleNetworkable* turretNetworkable = nullptr;
+    Towing towing;
     ghosttest::FakeClientPlayer player;
 };
 
@@ -206,6 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Level& l = level();
     const unsigned kind = data[0] & 3;
     const bool disabled = data[0] & 4;
+    const bool winch = data[0] & 8;
     ++data;
     --size;
 
@@ -221,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     l.turret.m_angles = kTurretStart;
     l.turret.m_angularSpeeds = Vec3();
     l.turretNetworkable->init(&l.turret);
+    l.towing.reset(&l.info);
     // The first frame: everything goes to the watchers once.
     for (auto [from, to] : {std::pair<io::INetworkable*, io::INetworkable*>{l.vehicle.networkable,
                                                                             l.watcher.networkable},
@@ -231,7 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sample(l.engineNetworkable);
     sample(l.turretNetworkable);
     IObject* controlled[4] = {&l.vehicle.object, &l.engine, &l.turret, &l.camera.camera};
-    l.player.vehicle = controlled[kind];
+    l.player.vehicle = winch ? &l.towing.winch : controlled[kind];
+    sample(l.towing.networkable);
 
     vorn::qz::GhostManager manager;
     manager.setPlayer(&l.player);
@@ -289,6 +350,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int axis = 0; axis < 3; ++axis)
             if (!(a[axis] == turretBefore[axis]) && !(turretMask & (RotationalBundleNetworkable::kYawAngle << axis)))
                 __builtin_trap();
+
+        if (!l.towing.intact())
+            __builtin_trap(); // the server's rope or tow taken from a client
+        sample(l.towing.networkable);
         return ok;
     });
     return 0;

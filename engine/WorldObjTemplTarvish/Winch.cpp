@@ -469,13 +469,35 @@ void Winch::removeRope()
         if (objectGame)
             objectGame->destroyObject(link);
     }
+    // The ids named the links just destroyed: none is to be taken again.
+    m_linkNetworkIds.clear();
     m_activeLinkCount = 0;
 }
 
 void Winch::populateLinks()
 {
-    // Links are spawned here on the server; a client's are resolved from
-    // the replicated ids once the network manager can name objects by id.
+    if (onServer()) {
+        if (!m_linkNetworkIds.empty() || !networkIds)
+            return;
+        for (const WireLink* link : m_links)
+            if (const std::uint16_t id = networkIds->networkIdOf(link))
+                m_linkNetworkIds.push_back(id);
+        return;
+    }
+    if (!m_links.empty() || !networkIds)
+        return;
+    const auto limit = static_cast<std::size_t>(winchTemplate()->linkCount());
+    for (const std::uint16_t id : m_linkNetworkIds) {
+        if (m_links.size() >= limit)
+            break;
+        auto* link = dynamic_cast<WireLink*>(networkIds->objectOf(id));
+        // A link is one winch's: never one that another holds, nor twice.
+        if (!link || (link->m_owner && link->m_owner != this) ||
+            std::find(m_links.begin(), m_links.end(), link) != m_links.end())
+            continue;
+        link->m_owner = this;
+        m_links.push_back(link);
+    }
 }
 
 // --------------------------------------------------------------------- hook

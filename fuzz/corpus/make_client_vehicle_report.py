@@ -2,7 +2,7 @@
 """Writes the seed corpus of the client_vehicle_report fuzz target: a byte
 choosing what the client controls (0 the vehicle, network id 601; 1 its
 engine, 602; 2 a turret, 603; 3 the camera, 604; +4 the engine starts
-disabled), then runs of packets (a 16-bit little-endian length and the
+disabled; +8 a towing winch instead, 605), then runs of packets (a 16-bit little-endian length and the
 bytes), each a ghost section whose control-object state carries that
 object as a full record, from the ghost and networkable tests' independent
 encoders."""
@@ -13,12 +13,13 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'net', 'connection', 'tests'))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'net', 'networkables', 'tests'))
+import game_object_record  # noqa: E402
 import ghost_sections  # noqa: E402
 import kind_records  # noqa: E402
 import simple_object_record  # noqa: E402
 from bit_writer import BitWriter  # noqa: E402
 
-VEHICLE, ENGINE, TURRET, CAMERA = 601, 602, 603, 604
+VEHICLE, ENGINE, TURRET, CAMERA, WINCH = 601, 602, 603, 604, 605
 START = (30.0, 2.0, 50.0)  # where the target's vehicle and camera stand
 ENGINE_LIMITS = {'type': 2, 'gears': 5, 'min_rotation': [-30, 0, -2], 'max_rotation': [20, 0, 1], 'max_aoa': 0}
 
@@ -70,6 +71,18 @@ def camera(position):
     return CAMERA, bits_of(w)
 
 
+def winch(**fields):
+    # The target's winch has three links of length 1; 606..608 are another
+    # rope's links.
+    record = {'kind': 'winch', 'mask': 0xFF, 'links': 3, 'hook_up_time': 2.0, 'link_length': 1.0, 'dropping': 1,
+              'count': 3, 'ids': [606, 607, 608], 'delay': -4, 'timer': 0.5, 'rope': 3.0, 'towed': 0xFFFF,
+              'offsets': [[10.0, -30.0, 0.0]] * 3}
+    record.update(fields)
+    w = BitWriter()
+    game_object_record.encode(record, w)
+    return WINCH, bits_of(w)
+
+
 def packet(tick, action, state, reference=START):
     network_id, bits = state
     b = ghost_sections.header(tick, 0, True)
@@ -99,6 +112,7 @@ SEEDS = {
     'camera_jumps': run(3, camera((500.0, 1500.0, 3.0)), camera((100.0, 20.0, 100.0))),
     'camera_outside': run(3, camera((-10.0, 20.0, 100.0)), camera((100.0, 20.0, 600.0)),
                           camera((100.0, 2500.0, 100.0)), camera((100.0, -60.0, 100.0)), camera((40.0, 5.0, 40.0))),
+    'winch_other_rope': run(8, winch(), winch(mask=0x8C, ids=[608, 607, 606], towed=601), winch(mask=0x04)),
 }
 
 folder = os.path.join(HERE, 'client_vehicle_report')

@@ -94,6 +94,7 @@ ConsoleProperty<bool, [](bool& value) { return value; }, [](bool& value, bool se
     cmdEnableSpringFix{networkableConsoleObjects(), Dynamic, "enableSpringFix"};
 
 NetworkableFactory theNetworkableFactory;
+NetworkIds theNetworkIds;
 
 } // namespace
 
@@ -117,6 +118,16 @@ IBase* NetworkableFactory::createNetworkable(IObject* object, unsigned int netwo
         return nullptr;
     }
     return networkable;
+}
+
+std::uint16_t NetworkIds::networkIdOf(const IObject* object)
+{
+    return world::networkIdOf(object);
+}
+
+IObject* NetworkIds::objectOf(std::uint16_t id)
+{
+    return io::networkManager && id != 0 ? io::networkManager->getObject(id) : nullptr;
 }
 
 void ObjTemplNetworkModule::getClassList(std::vector<ClassRegInfo>& list)
@@ -154,6 +165,7 @@ bool ObjTemplNetworkModule::init()
     mainConsoleObjects().registerConsoleObjects(networkableConsoleObjects());
     NetworkableBase::initMemory();
     networkableFactory = &theNetworkableFactory;
+    networkIds = &theNetworkIds;
     return true;
 }
 
@@ -162,6 +174,8 @@ bool ObjTemplNetworkModule::close()
     mainConsoleObjects().unregisterConsoleObjects(networkableConsoleObjects());
     if (networkableFactory == &theNetworkableFactory)
         networkableFactory = nullptr;
+    if (networkIds == &theNetworkIds)
+        networkIds = nullptr;
     return true;
 }
 

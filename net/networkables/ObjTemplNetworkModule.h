@@ -4,8 +4,9 @@
 // and files the replication commands ("game.globalPredictionMode" and the
 // "networkableInfo" group) on init, and fills the world's networkable
 // factory slot so that objects whose template names an info get a
-// networkable of their kind.
+// networkable of their kind, and its network-id slot from the registry.
 
+#include <cstdint>
 #include <list>
 
 #include "core/console/ConsoleObjects.h"
@@ -27,6 +28,14 @@ public:
 class NetworkableFactory : public INetworkableFactory {
 public:
     IBase* createNetworkable(IObject* object, unsigned int networkableClassId) override;
+};
+
+// Network ids of objects through their networkables, and objects by id
+// through the registry (`io::networkManager`).
+class NetworkIds : public INetworkIds {
+public:
+    std::uint16_t networkIdOf(const IObject* object) override;
+    IObject* objectOf(std::uint16_t id) override;
 };
 
 // The module's console commands, registered by init.

@@ -89,6 +89,7 @@ bool WinchNetworkable::init(void* object)
     m_owner = winch;
     m_networkableObject = this;
     m_winch = winch;
+    m_reportedChanges = 0;
     m_history.fill(WinchUpdate());
     WinchUpdate& first = m_history[0];
     first.dropping = winch->m_dropping;
@@ -124,15 +125,9 @@ void WinchNetworkable::sample(WinchUpdate& now) const
     }
 }
 
-void WinchNetworkable::updateStateMask(unsigned* mask)
+unsigned WinchNetworkable::changedFields(const WinchUpdate& previous, const WinchUpdate& now)
 {
-    if (!m_winch || !mask || objectDestroyed(m_owner))
-        return;
-    const int index = advanceSampleIndex();
-    WinchUpdate& now = m_history[std::size_t(index)];
-    const WinchUpdate& previous = m_history[std::size_t(previousIndex())];
-    sample(now);
-    unsigned& m = *mask;
+    unsigned m = 0;
     if (previous.dropping != now.dropping)
         m |= kDropping;
     if (floatChanged(previous.ropeLength, now.ropeLength))
@@ -147,9 +142,21 @@ void WinchNetworkable::updateStateMask(unsigned* mask)
         m |= kTowed;
     if (previous.linkIds != now.linkIds)
         m |= kLinkIds;
-    for (int i = 0; i < now.activeLinkCount; ++i)
+    for (int i = 0; i < std::min(now.activeLinkCount, kMaxWinchLinks); ++i)
         if (!(previous.offsets[std::size_t(i)] == now.offsets[std::size_t(i)]))
             m |= kOffsets;
+    return m;
+}
+
+void WinchNetworkable::updateStateMask(unsigned* mask)
+{
+    if (!m_winch || !mask || objectDestroyed(m_owner))
+        return;
+    const int index = advanceSampleIndex();
+    WinchUpdate& now = m_history[std::size_t(index)];
+    sample(now);
+    *mask |= changedFields(m_history[std::size_t(previousIndex())], now) | m_reportedChanges;
+    m_reportedChanges = 0;
 }
 
 bool WinchNetworkable::getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsigned mask, int)
@@ -243,6 +250,7 @@ void WinchNetworkable::setNetUpdate(io::BitStream& stream, float time, bool rese
         return;
     const bool physics = usesPhysics(m_networkableInfo);
     const bool full = reset || m_firstUpdate || physics || m_historyCount == 0;
+    const bool report = readingClientReport();
     WinchUpdate decoded = full ? m_history[0] : m_history[std::size_t(m_newestIndex)];
     unsigned mask = 0;
     const bool read = readRecord(stream, decoded, mask);
@@ -250,32 +258,31 @@ void WinchNetworkable::setNetUpdate(io::BitStream& stream, float time, bool rese
     // A record that cannot be read whole changes nothing.
     if (!read || streamFailed)
         return;
+    if (report) {
+        keepServersOwn(decoded, mask);
+        // The next sample would match what the report stored: the fields it
+        // changed are flagged then, so the other clients hear of them.
+        m_reportedChanges |= changedFields(m_history[std::size_t(m_newestIndex)], decoded);
+    }
     int copyFrom = -1;
     const int index = openRecord(reset, physics, copyFrom);
     decoded.time = time;
     decoded.exactTime = 0.0;
     m_history[std::size_t(index)] = decoded;
-    apply(decoded, mask, full);
+    // A report places no link and takes no tow, full or not.
+    apply(decoded, mask, full && !report);
 }
 
-void WinchNetworkable::resolveLinks(const WinchUpdate& r)
+void WinchNetworkable::keepServersOwn(WinchUpdate& r, unsigned& mask) const
 {
-    io::NetworkManager* manager = io::networkManager;
-    if (!manager)
-        return;
-    std::vector<WireLink*> rope;
-    for (std::uint16_t id : r.linkIds) {
-        if (id == 0)
-            continue;
-        auto* link = dynamic_cast<WireLink*>(manager->getObject(id));
-        if (!link)
-            return;
-        rope.push_back(link);
-    }
-    for (WireLink* link : rope)
-        link->m_owner = m_winch;
-    m_winch->m_links = std::move(rope);
-    m_winch->m_linkNetworkIds.clear();
+    // The server spawned the rope and decides the tow: a client's report of
+    // its winch names no links, no offsets and no towed object of its own.
+    const WinchUpdate& own = m_history[std::size_t(m_newestIndex)];
+    r.activeLinkCount = own.activeLinkCount;
+    r.towedId = own.towedId;
+    r.linkIds = own.linkIds;
+    r.offsets = own.offsets;
+    mask &= ~(kLinkCount | kLinkIds | kTowed | kOffsets);
 }
 
 void WinchNetworkable::apply(const WinchUpdate& r, unsigned mask, bool full)
@@ -291,12 +298,12 @@ void WinchNetworkable::apply(const WinchUpdate& r, unsigned mask, bool full)
         w.m_ropeDelayCounter = r.ropeDelayCounter;
     if (mask & kHookUpTimer)
         w.m_hookUpTimer = r.hookUpTimer;
-    if (mask & kLinkIds) {
+    // The winch resolves the ids into its links itself; an id is held once.
+    if (mask & kLinkIds)
         for (std::uint16_t id : r.linkIds)
-            if (id != 0)
+            if (id != 0 && std::find(w.m_linkNetworkIds.begin(), w.m_linkNetworkIds.end(), id) ==
+                               w.m_linkNetworkIds.end())
                 w.m_linkNetworkIds.push_back(id);
-        resolveLinks(r);
-    }
     if (!full)
         return;
     if (mask & kOffsets) {
@@ -385,6 +392,15 @@ void HookNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset
     Hook* h = hook();
     if (!h)
         return;
+    if (readingClientReport()) {
+        // Whether the hook is held or let go is for the server and its
+        // winch: a client's report of its vehicle changes neither, and the
+        // history holds the hook as it is.
+        HookUpdate& stored = m_history[m_newestIndex];
+        stored.hooked = h->m_hooked;
+        stored.releaseRequested = h->m_releaseRequested;
+        return;
+    }
     if (m_lastReadMask & kRelease)
         h->m_releaseRequested = decoded.releaseRequested;
     if ((m_lastReadMask & kHooked) && full)

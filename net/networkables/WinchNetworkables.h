@@ -1,7 +1,8 @@
 #pragma once
 // The networkables of a winch, its hook and its wire links. The server
 // decides; a receiver takes the rope state, the links' places and whether
-// a hook is held. A winch entry carries up to 20 links with their offsets,
+// a hook is held, and a client's report of its own winch only the rope's
+// motion. A winch entry carries up to 20 links with their offsets,
 // more than a pool block of 16 holds, so the winch keeps its own history.
 
 #include <array>
@@ -73,11 +74,15 @@ private:
     // False where the record cannot be read whole.
     bool readRecord(io::BitStream& stream, WinchUpdate& record, unsigned& mask) const;
     void apply(const WinchUpdate& record, unsigned mask, bool full);
-    // Links named by the received ids become the winch's rope once all resolve.
-    void resolveLinks(const WinchUpdate& record);
+    // A client's report keeps what the server owns: the links, their
+    // offsets and count, and the towed object.
+    void keepServersOwn(WinchUpdate& record, unsigned& mask) const;
+    static unsigned changedFields(const WinchUpdate& previous, const WinchUpdate& now);
 
     Winch* m_winch = nullptr;
     std::array<WinchUpdate, kNetworkableHistorySize> m_history{};
+    // Fields a client's report changed, flagged with the next sample.
+    unsigned m_reportedChanges = 0;
 };
 
 struct HookUpdate {

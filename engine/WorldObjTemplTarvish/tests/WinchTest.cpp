@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,24 @@ public:
     std::vector<IObject*> spawned;
 };
 
+// Network ids as the replication registry gives them: set by the test.
+class FakeNetworkIds : public INetworkIds {
+public:
+    std::uint16_t networkIdOf(const IObject* object) override
+    {
+        const auto it = ids.find(object);
+        return it == ids.end() ? 0 : it->second;
+    }
+    IObject* objectOf(std::uint16_t id) override
+    {
+        for (const auto& [object, given] : ids)
+            if (given == id)
+                return const_cast<IObject*>(object);
+        return nullptr;
+    }
+    std::map<const IObject*, std::uint16_t> ids;
+};
+
 class WinchTest : public worldtest::GridTest {
 protected:
     void SetUp() override
@@ -94,6 +113,7 @@ protected:
     void TearDown() override
     {
         objectGame = nullptr;
+        networkIds = m_previousIds;
         GridTest::TearDown();
     }
 
@@ -158,6 +178,7 @@ protected:
     }
 
     RecordingGame game;
+    INetworkIds* m_previousIds = networkIds;
     WireLinkTemplate* linkTemplate = nullptr;
     WinchTemplate* winchTemplate = nullptr;
     HookTemplate* hookTemplate = nullptr;
@@ -549,6 +570,97 @@ TEST_F(WinchTest, TheNodeManagerLeavesLinksOfALocalPlayerToTheirWinch)
         nodes->removePhysicsNode(link->m_physicsNode);
     physicsNodeManager = previous;
     nodes->release();
+}
+
+// Two winches of four links, 600.. and 700.., on the server.
+TEST_F(WinchTest, OnTheServerAWinchListsItsOwnLinksAndTakesNoOthers)
+{
+    FakeNetworkIds registry;
+    networkIds = &registry;
+    Winch* a = makeWinch();
+    Winch* b = makeWinch();
+    const std::vector<WireLink*> ropeA = a->m_links, ropeB = b->m_links;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i != 2) // a link without a networkable is not listed
+            registry.ids[ropeA[i]] = std::uint16_t(600 + i);
+        registry.ids[ropeB[i]] = std::uint16_t(700 + i);
+    }
+    a->handleUpdate(kDt, 3);
+    EXPECT_EQ(a->m_linkNetworkIds, (std::vector<std::uint16_t>{600, 601, 603}));
+    registry.ids[ropeA[2]] = 602;
+    a->handleUpdate(kDt, 3);
+    EXPECT_EQ(a->m_linkNetworkIds.size(), 3u) << "listed once";
+
+    // Ids naming the other winch's links, over a rope or with none: the
+    // server resolves no id.
+    b->m_linkNetworkIds = {600, 601, 602, 603};
+    b->handleUpdate(kDt, 3);
+    EXPECT_EQ(b->m_links, ropeB);
+    auto* loose = static_cast<WireLink*>(game.spawnMultipleObjects(linkTemplate, 1)[0]);
+    registry.ids[loose] = 650;
+    winchTemplate->wireLinkTemplateName = "missing";
+    Winch* bare = makeWinch();
+    bare->m_linkNetworkIds = {650, 600, 601};
+    bare->handleUpdate(kDt, 3);
+    EXPECT_TRUE(bare->m_links.empty());
+    EXPECT_EQ(loose->m_owner, nullptr);
+    for (WireLink* link : ropeA)
+        EXPECT_EQ(link->m_owner, a);
+    // Removing one rope leaves the other whole.
+    b->removeRope();
+    EXPECT_EQ(game.destroyed.size(), 4u);
+    EXPECT_EQ(a->m_links, ropeA);
+    EXPECT_TRUE(b->m_linkNetworkIds.empty());
+}
+
+// Off the server a winch's rope is the links its ids name, resolved once.
+TEST_F(WinchTest, OffTheServerIdsBecomeTheRopeOnceAndOnlyFreeLinks)
+{
+    FakeNetworkIds registry;
+    networkIds = &registry;
+    Winch* other = makeWinch();
+    const std::vector<WireLink*> otherRope = other->m_links;
+    registry.ids[otherRope[0]] = 600;
+    std::vector<IObject*> loose = game.spawnMultipleObjects(linkTemplate, 9);
+    std::vector<WireLink*> unowned;
+    for (std::size_t i = 0; i < loose.size(); ++i) {
+        registry.ids[loose[i]] = std::uint16_t(800 + i);
+        unowned.push_back(static_cast<WireLink*>(loose[i]));
+    }
+    registry.ids[makeObject("crate")] = 900;
+    game.server = false;
+    Winch* w = makeWinch();
+    ASSERT_TRUE(w->m_links.empty());
+
+    // Another winch's link, an object that is no link, an unknown id and a
+    // repeated one are passed over.
+    w->m_linkNetworkIds = {800, 600, 900, 999, 801, 800, 802};
+    w->handleUpdate(kDt, 3);
+    ASSERT_EQ(w->m_links, (std::vector<WireLink*>{unowned[0], unowned[1], unowned[2]}));
+    for (WireLink* link : w->m_links)
+        EXPECT_EQ(link->m_owner, w);
+    EXPECT_EQ(otherRope[0]->m_owner, other);
+    EXPECT_EQ(other->m_links, otherRope);
+
+    // A rope already held is not resolved again.
+    w->m_linkNetworkIds.push_back(803);
+    w->handleUpdate(kDt, 3);
+    EXPECT_EQ(w->m_links.size(), 3u);
+    EXPECT_EQ(unowned[3]->m_owner, nullptr);
+
+    // The template's four links are the most.
+    Winch* full = makeWinch();
+    full->m_linkNetworkIds = {803, 804, 805, 806, 807, 808};
+    full->handleUpdate(kDt, 3);
+    EXPECT_EQ(full->m_links, (std::vector<WireLink*>{unowned[3], unowned[4], unowned[5], unowned[6]}));
+
+    // Once the rope is removed, the ids of its destroyed links are not taken
+    // again.
+    w->removeRope();
+    EXPECT_EQ(game.destroyed, (std::vector<std::string>{"link6", "link5", "link4"}));
+    w->handleUpdate(kDt, 3);
+    EXPECT_TRUE(w->m_links.empty());
+    EXPECT_TRUE(w->m_linkNetworkIds.empty());
 }
 
 // The rope's physics: a winch with four links of length 1 hanging straight

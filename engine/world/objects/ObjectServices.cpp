@@ -13,6 +13,7 @@ IPortalManager* portalManager = nullptr;
 IObjectAI* objectAI = nullptr;
 IObjectAIMain* objectAIMain = nullptr;
 INetworkableFactory* networkableFactory = nullptr;
+INetworkIds* networkIds = nullptr;
 IObjectGame* objectGame = nullptr;
 
 bool setNetworkableComp(IObject* object, unsigned int networkableClassId)

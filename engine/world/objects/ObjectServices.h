@@ -265,6 +265,18 @@ protected:
 };
 extern INetworkableFactory* networkableFactory;
 
+// Names replicated objects by network id: the id of an object's networkable
+// (0 without one) and the object registered under an id (null for none).
+class INetworkIds {
+public:
+    virtual std::uint16_t networkIdOf(const IObject* object) = 0;
+    virtual IObject* objectOf(std::uint16_t id) = 0;
+
+protected:
+    ~INetworkIds() = default;
+};
+extern INetworkIds* networkIds;
+
 // What the objects ask of the running game.
 class IObjectGame {
 public:

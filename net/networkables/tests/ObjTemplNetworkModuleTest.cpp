@@ -1,7 +1,7 @@
 // The networkables module: its class list, the replication commands run as
 // a level script through the console, the networkable factory slot that
-// gives world objects their networkable, and the player-control-object
-// networkable, which replicates nothing.
+// gives world objects their networkable, the network-id slot, and the
+// player-control-object networkable, which replicates nothing.
 
 #include <gtest/gtest.h>
 
@@ -165,6 +165,16 @@ TEST_F(ModuleTest, FactorySlotGivesObjectsTheirKindWithTheTemplatesInfo)
     ASSERT_TRUE(setNetworkableComp(&turret, CID_PlayerControlObjectNetworkable));
     EXPECT_NE(dynamic_cast<PlayerControlObjectNetworkable*>(turret.m_networkable), nullptr);
     EXPECT_FALSE(setNetworkableComp(&turret, 39999)) << "a class no module offers";
+
+    // The id slot: ids of networkables, objects of the registry.
+    ASSERT_NE(networkIds, nullptr);
+    made->m_networkId = 640;
+    registry.getObjectMap()[640] = &crate;
+    EXPECT_EQ(networkIds->networkIdOf(&crate), 640);
+    EXPECT_EQ(networkIds->networkIdOf(&ghost), 0);
+    EXPECT_EQ(networkIds->objectOf(640), &crate);
+    EXPECT_EQ(networkIds->objectOf(641), nullptr);
+    registry.getObjectMap().erase(640);
 
     SpringTemplate wheelTemplate;
     wheelTemplate.setNetworkableInfo("Crate");

@@ -1,7 +1,9 @@
 // The winch, hook and wire-link networkables: records against the
 // independent encoder (field order, count widths, clamped timer and rope,
 // chained offsets), what a winch with no active link leaves out, NaN as a
-// change, the receivers, and records cut short changing nothing.
+// change, the receivers, records cut short changing nothing, and a
+// client's report of its winch or hook leaving the server's rope and tow
+// alone.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "NetworkablesFakes.h"
+#include "net/networkables/ObjTemplNetworkModule.h"
 #include "net/networkables/WinchNetworkables.h"
 #include "net/replication/NetworkManager.h"
 
@@ -59,9 +62,28 @@ void transfer(N* from, N* to, unsigned mask, bool reset)
     EXPECT_FALSE(s.hasError());
 }
 
-// A winch with `links` links of length 1, each with its own networkable id.
+// The running game as the winch asks it: a server or not; it records the
+// objects it is to destroy.
+class Game : public IObjectGame {
+public:
+    bool getIsAiLevel() override { return false; }
+    bool isGameServer() override { return server; }
+    void giveDamage(IObject*, double, int, int, int, const Vec3&, int, bool, bool) override {}
+    void destroyObject(IObject* object) override { destroyed.push_back(object); }
+    void handleCollision(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void handleCollisionForProjectile(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override {}
+    std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate*, int) override { return spawned; }
+    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
+    bool server = true;
+    std::vector<IObject*> destroyed;
+    std::vector<IObject*> spawned;
+};
+
+// A winch with `links` links of length 1, with the networkable ids
+// firstId, firstId + 1, ...
 struct Rig {
-    explicit Rig(int links, float hookUpTime = 2.0f)
+    explicit Rig(int links, float hookUpTime = 2.0f, int firstId = 600)
     {
         linkTemplate.length = 1.0f;
         winchTemplate.nbrLinks = links;
@@ -72,7 +94,7 @@ struct Rig {
         for (int i = 0; i < links; ++i) {
             auto link = std::make_unique<WireLink>(&linkTemplate);
             auto* n = attachNetworkable<WireLinkNetworkable>(link.get(), &info);
-            n->m_networkId = std::uint16_t(600 + i);
+            n->m_networkId = std::uint16_t(firstId + i);
             link->m_owner = winch.get();
             winch->m_links.push_back(link.get());
             links_.push_back(std::move(link));
@@ -232,8 +254,19 @@ TEST(WinchNetworkable, TheReceiverTakesTheRopeResolvesLinksAndReleasesTheHook)
     EXPECT_NEAR(got.hookUpTimer, 1.0f, 2.0f / 127.0f * 2.0f);
     EXPECT_EQ(w.m_hookUpTimer, 2.0f) << "the release restarts the timer";
     EXPECT_NEAR(w.m_ropeLength, 3.0f, 3.75f / 127.0f * 2.0f);
+    EXPECT_EQ(w.m_attachedHook, nullptr) << "no towed object on a full update releases the hook";
+    EXPECT_FALSE(held.m_hooked);
+    // The ids wait for the winch's own update to become its rope; a second
+    // record names them once.
+    EXPECT_TRUE(w.m_links.empty());
+    transfer(sender.winchNet, receiver.winchNet, WinchNetworkable::kLinkIds, false);
+    EXPECT_EQ(w.m_linkNetworkIds, (std::vector<std::uint16_t>{600, 601, 602}));
+    NetworkIds ids;
+    INetworkIds* previousIds = networkIds;
+    networkIds = &ids;
+    w.populateLinks();
     ASSERT_EQ(w.m_links.size(), 3u);
-    EXPECT_TRUE(w.m_linkNetworkIds.empty());
+    transfer(sender.winchNet, receiver.winchNet, WinchNetworkable::kOffsets, true);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(w.m_links[std::size_t(i)], clientLinks[std::size_t(i)].get());
@@ -241,8 +274,6 @@ TEST(WinchNetworkable, TheReceiverTakesTheRopeResolvesLinksAndReleasesTheHook)
         EXPECT_NEAR(at.y, 9.0f - float(i), 0.02f);
         EXPECT_NEAR(at.z, 0.5f * float(i), 0.02f);
     }
-    EXPECT_EQ(w.m_attachedHook, nullptr) << "no towed object on a full update releases the hook";
-    EXPECT_FALSE(held.m_hooked);
 
     // A count above the template's links cannot be read: nothing changes.
     BitStream bad(8);
@@ -262,7 +293,98 @@ TEST(WinchNetworkable, TheReceiverTakesTheRopeResolvesLinksAndReleasesTheHook)
     for (auto& l : clientLinks)
         l->m_owner = nullptr;
     w.m_links.clear();
+    networkIds = previousIds;
     io::networkManager = nullptr;
+}
+
+// Two helicopters on the server, each with its winch and its own rope
+// (600.. and 700..); the first one's is towing. Its client reports the
+// winch with the second one's link ids, its links far off and no tow. The
+// report takes the rope's motion but none of the links, their places or the
+// tow; a record that is no report would take those (the links only as ids,
+// which the server never resolves).
+TEST(WinchNetworkable, AClientsReportTakesNoLinksOffsetsOrTowOfTheServers)
+{
+    for (bool fromClient : {true, false}) {
+        SCOPED_TRACE(fromClient);
+        IdRegistry registry;
+        io::networkManager = &registry;
+        NetworkIds ids;
+        INetworkIds* previousIds = networkIds;
+        networkIds = &ids;
+        Game game;
+        objectGame = &game;
+        HookTemplate hookTemplate;
+        Hook held(&hookTemplate);
+        Rig a(3, 2.0f, 600), b(3, 2.0f, 700), report(3, 2.0f, 700);
+        for (int i = 0; i < 3; ++i) {
+            registry.objects[std::uint16_t(600 + i)] = a.links_[std::size_t(i)].get();
+            registry.objects[std::uint16_t(700 + i)] = b.links_[std::size_t(i)].get();
+            a.links_[std::size_t(i)]->setAbsolutePosition(Vec3(0.0f, 9.0f - float(i), 0.0f));
+            report.links_[std::size_t(i)]->setAbsolutePosition(Vec3(40.0f, -30.0f * float(i), 0.0f));
+        }
+        a.winch->setAbsolutePosition(Vec3(0.0f, 10.0f, 0.0f));
+        a.winch->m_activeLinkCount = 3;
+        a.winch->m_dropping = true;
+        a.winch->m_locatedHook = &held;
+        a.winch->attachToHook();
+        a.winch->handleUpdate(0.1f, 3);
+        ASSERT_EQ(a.winch->m_linkNetworkIds, (std::vector<std::uint16_t>{600, 601, 602}));
+        a.sample();
+        const WinchUpdate server = a.winchNet->record(a.winchNet->m_newestIndex);
+        report.winch->m_activeLinkCount = 2;
+        report.winch->m_dropping = true;
+        report.winch->m_ropeLength = 2.0f;
+        report.winch->m_ropeDelayCounter = -4;
+        report.sample();
+
+        registry.m_readingClientReport = fromClient;
+        transfer(report.winchNet, a.winchNet, 0xFF, true);
+        registry.m_readingClientReport = false;
+        Winch& w = *a.winch;
+        EXPECT_EQ(w.m_ropeDelayCounter, -4) << "the rope's motion is taken";
+        EXPECT_NEAR(w.m_ropeLength, 2.0f, 3.75f / 127.0f * 2.0f);
+        w.handleUpdate(0.1f, 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(w.m_links[std::size_t(i)], a.links_[std::size_t(i)].get()) << "the server resolves no id";
+            EXPECT_EQ(b.winch->m_links[std::size_t(i)], b.links_[std::size_t(i)].get());
+            EXPECT_EQ(b.links_[std::size_t(i)]->m_owner, b.winch.get());
+        }
+        EXPECT_EQ(w.m_linkNetworkIds, fromClient ? (std::vector<std::uint16_t>{600, 601, 602})
+                                                 : (std::vector<std::uint16_t>{600, 601, 602, 700, 701, 702}));
+        EXPECT_NEAR(a.links_[1]->getAbsolutePosition().x, fromClient ? 0.0f : 40.0f, 0.02f)
+            << "links stay where they are";
+        EXPECT_EQ(w.m_attachedHook, fromClient ? &held : nullptr) << "the tow goes on";
+        EXPECT_EQ(held.m_hooked, fromClient);
+
+        const WinchUpdate& stored = a.winchNet->record(a.winchNet->m_newestIndex);
+        if (fromClient) {
+            // What was applied is what the history holds, and the other
+            // clients hear of the report's changes with the next sample.
+            EXPECT_EQ(stored.linkIds, server.linkIds);
+            EXPECT_EQ(stored.offsets, server.offsets);
+            EXPECT_EQ(stored.towedId, server.towedId);
+            EXPECT_EQ(stored.activeLinkCount, 3);
+            const unsigned next = a.sample();
+            EXPECT_EQ(next & (WinchNetworkable::kDelay | WinchNetworkable::kRopeLength),
+                      WinchNetworkable::kDelay | WinchNetworkable::kRopeLength);
+            EXPECT_EQ(next & (WinchNetworkable::kLinkIds | WinchNetworkable::kOffsets | WinchNetworkable::kTowed |
+                              WinchNetworkable::kLinkCount),
+                      0u);
+            EXPECT_EQ(a.sample(), 0u) << "flagged once";
+        }
+
+        // Either rope goes without the other's links.
+        b.winch->removeRope();
+        EXPECT_EQ(game.destroyed, (std::vector<IObject*>{b.links_[2].get(), b.links_[1].get(), b.links_[0].get()}));
+        EXPECT_EQ(w.m_links.size(), 3u);
+        w.removeRope();
+        EXPECT_EQ(game.destroyed.size(), 6u);
+        EXPECT_EQ(game.destroyed[3], a.links_[2].get());
+        objectGame = nullptr;
+        networkIds = previousIds;
+        io::networkManager = nullptr;
+    }
 }
 
 TEST(HookAndWireLinkNetworkables, RecordsMatchTheIndependentEncoder)
@@ -357,6 +479,38 @@ TEST(HookAndWireLinkNetworkables, Receivers)
     nb->setNetUpdate(cut, 0.0f, false, nullptr);
     EXPECT_FALSE(cut.hasError());
     EXPECT_EQ(b.m_rootNetworkId, 9);
+}
+
+// The hook of a towed vehicle that a client drives: its report neither
+// unhooks the hook nor asks for a release, which the server's winch and
+// the template's release input decide.
+TEST(HookNetworkable, AClientsReportNeitherHooksNorReleases)
+{
+    for (bool fromClient : {true, false}) {
+        SCOPED_TRACE(fromClient);
+        IdRegistry registry;
+        io::networkManager = &registry;
+        HookTemplate hookTemplate;
+        NetworkableInfo info;
+        Hook reported(&hookTemplate), held(&hookTemplate);
+        auto* from = attachNetworkable<HookNetworkable>(&reported, &info);
+        auto* to = attachNetworkable<HookNetworkable>(&held, &info);
+        held.hookUp(true);
+        unsigned mask = 0;
+        to->updateStateMask(&mask);
+        reported.m_releaseRequested = true;
+        from->updateStateMask(&mask);
+        registry.m_readingClientReport = fromClient;
+        transfer(from, to, HookNetworkable::kHooked | HookNetworkable::kRelease, true);
+        registry.m_readingClientReport = false;
+        EXPECT_EQ(held.m_hooked, fromClient);
+        EXPECT_EQ(held.m_releaseRequested, !fromClient);
+        EXPECT_EQ((held.m_flags & kTowedFlag) != 0, fromClient);
+        const HookUpdate& stored = to->record(to->m_newestIndex);
+        EXPECT_EQ(stored.hooked, held.m_hooked) << "the history holds the hook as it is";
+        EXPECT_EQ(stored.releaseRequested, held.m_releaseRequested);
+        io::networkManager = nullptr;
+    }
 }
 
 TEST(WinchNetworkables, OnlyTheirOwnObjectsTakeThem)
