@@ -97,12 +97,6 @@ void AIConsole::addSearchMap(const std::string& name, bool mapSwitch, float wate
                           secondLayer, secondLayerValues.x, secondLayerValues.y, secondLayerValues.z, 0, 2);
 }
 
-void AIConsole::clearMaps()
-{
-    if (setup())
-        setup()->clearMaps();
-}
-
 void AIConsole::setNAStarResources(unsigned n)
 {
     if (setup())
@@ -230,60 +224,6 @@ void AIConsole::createSearchTypes(unsigned vehicle)
 {
     if (validSetupVehicle(vehicle))
         setup()->createSearchTypes(vehicle);
-}
-
-void AIConsole::createAllMaps()
-{
-    if (setup())
-        setup()->createAllMaps();
-}
-
-void AIConsole::createAllSearchMaps()
-{
-    if (setup())
-        setup()->createAllSearchMaps();
-}
-
-void AIConsole::createAllSearchTypes()
-{
-    if (setup())
-        setup()->createAllSearchTypes();
-}
-
-void AIConsole::saveAllSearchMaps()
-{
-    if (setup())
-        setup()->saveAllSearchMaps();
-}
-
-void AIConsole::validateMaps()
-{
-    if (setup())
-        setup()->validateMaps();
-}
-
-void AIConsole::loadMaps()
-{
-    if (setup())
-        setup()->loadMaps();
-}
-
-void AIConsole::loadEdited8BitMaps()
-{
-    if (setup())
-        setup()->loadEdited8BitMaps();
-}
-
-void AIConsole::loadSearchMaps()
-{
-    if (setup())
-        setup()->loadSearchMaps();
-}
-
-void AIConsole::loadSearchTypes()
-{
-    if (setup())
-        setup()->loadSearchTypes();
 }
 
 // Settings report, level of detail, strategic AI and camera.
