@@ -27,6 +27,10 @@ public:
     static constexpr unsigned kMaskBits = 1;
     static constexpr unsigned kState = 0x1;
     static constexpr float kPrecision = 0.002f;
+    // Metres a wheel's spring may stand from its rest under its parent, and
+    // the longest displacement, in a client's report of the vehicle it
+    // drives; a report beyond is dropped and the server's spring stands.
+    static constexpr float kReportedTravel = 2.0f;
 
     static bool globalUseSpringFix;
 
@@ -55,9 +59,12 @@ protected:
 private:
     Spring* spring() const;
     PhysicsSpring* springNode() const;
+    // Whether a client's report places the spring within its travel.
+    bool withinTravel(const UPDATE& reported) const;
 
     bool m_lastReadState = false;
-    bool m_lastReadFinite = true;
+    // Finite, and within the travel when a client reports it.
+    bool m_lastReadUsable = true;
 };
 
 } // namespace vorn::mox2::world
