@@ -1,11 +1,14 @@
-// fuzz-links: networkables connection events transport replication WorldObjTemplVehicle world geometry bitstream io console core
+// fuzz-links: networkables connection events transport replication WorldObjTemplTarvish WorldObjTemplVehicle world geometry bitstream io console core
 // A client's ghost sections about what it controls other than its soldier,
 // read by the server's ghost manager on a level of 512 m (ground at 2 m,
 // water at 1 m), packet after packet, the server's clock a tick further
 // for each. Byte 0 chooses, in its low 2 bits, what the client's player
 // controls: a vehicle (network id 601), its engine (602), a turret (603) or
 // the player's own camera (604); bit 2 starts the engine disabled and not
-// running. The rest is the packets. After every packet:
+// running; bits 3 to 5, when not 0, choose instead a part of the vehicle
+// that the server owns: 1 a rifle (605), 2 a wheel's spring (606), 3 an
+// item (607), 4 a kit (608), 5 a music player (609). The rest is the
+// packets. After every packet:
 // - the vehicle stands inside the level with speeds and turns a vehicle can
 //   have and the reports together carried it no faster than any vehicle
 //   goes;
@@ -14,6 +17,10 @@
 // - the turret's roll axis, which its player does not turn, stays as the
 //   server has it, and its pitch keeps within its limits;
 // - the camera stays inside the level;
+// - the rifle keeps the server's magazines and zoom, the item and the kit
+//   their owner, type, team, enabled state and place, the music player its
+//   song and whether it plays, and nothing of them goes out again;
+// - the spring stands within its travel of its rest;
 // and every change a report made reaches the other clients: the server's
 // next sample flags it, and a watcher that reads only the flagged fields
 // holds the vehicle's and the camera's position exactly.
@@ -34,10 +41,19 @@
 #include "net/connection/GhostManager.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/networkables/ClientReportBounds.h"
+#include "engine/WorldObjTemplTarvish/MusicPlayer.h"
+#include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
+#include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "net/networkables/EngineNetworkable.h"
+#include "net/networkables/FireArmsNetworkable.h"
+#include "net/networkables/ItemNetworkable.h"
+#include "net/networkables/MusicPlayerNetworkable.h"
+#include "net/networkables/SpringNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
+#include "net/networkables/tests/GameObjectDoubles.h"
+#include "net/networkables/tests/GameObjectFaceDoubles.h"
 #include "net/networkables/tests/WorldDoubles.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
@@ -48,6 +64,9 @@ using namespace vorn::mox2::world;
 namespace {
 
 constexpr std::uint16_t kVehicleId = 601, kEngineId = 602, kTurretId = 603, kCameraId = 604;
+constexpr std::uint16_t kRifleId = 605, kSpringId = 606, kItemId = 607, kKitId = 608, kMusicId = 609;
+const Vec3 kSpringRest(1.0f, -0.5f, 0.0f);
+const Vec3 kItemPlace(3.0f, 1.0f, -2.0f);
 const Vec3 kStart(30.0f, 2.0f, 50.0f);
 const Vec3 kTurretStart(5.0f, 0.0f, 7.0f);
 constexpr float kPitchMin = -10.0f, kPitchMax = 20.0f;
@@ -118,6 +137,62 @@ RotationalBundleTemplate& turretTemplate(RotationalBundleTemplate& t)
     return t;
 }
 
+// The parts of the vehicle whose state is the server's alone.
+struct OwnedParts {
+    OwnedParts()
+        : rifle(30, 3), body(&nettest::withoutPhysics(bodyT)), spring(&nettest::withoutPhysics(springT)),
+          item(&nettest::withoutPhysics(itemT)), kit(&nettest::withoutPhysics(itemT)), music(&musicT)
+    {
+        if (!mMat4MemoryPool)
+            mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 1024, false, 0);
+        body.addChild(&spring);
+        rifleNetworkable = nettest::attachNetworkable<FireArmsNetworkable>(&rifle);
+        springNetworkable = nettest::attachNetworkable<SpringNetworkable>(&spring);
+        itemNetworkable = nettest::attachNetworkable<ItemNetworkable>(&item);
+        kitNetworkable = nettest::attachNetworkable<KitNetworkable>(&kit);
+        musicNetworkable = nettest::attachNetworkable<MusicPlayerNetworkable>(&music);
+    }
+    void reset()
+    {
+        rifle.magazines = {12, 30, 30};
+        rifle.zoomed = rifle.ejectRequested = rifle.clipLoaded = false;
+        rifleNetworkable->init(&rifle);
+        spring.setRelativePosition(kSpringRest);
+        spring.springNode()->setRelationToParentPosition(kSpringRest);
+        spring.springNode()->m_previousDisplacement = Vec3();
+        springNetworkable->init(&spring);
+        for (nettest::FakeItem* thing : {&item, &kit}) {
+            Mat4 m;
+            m.setPosition(kItemPlace);
+            thing->setAbsoluteTransformation(m);
+            thing->ownerId = 3;
+            thing->itemType = 5;
+            thing->enabled = true;
+            thing->team = 1;
+            thing->calls.clear();
+        }
+        itemNetworkable->init(&item);
+        kitNetworkable->init(&kit);
+        music.playing = false;
+        music.songId = 1;
+        musicNetworkable->init(&music);
+    }
+    nettest::FireArmsDouble rifle;
+    FireArmsNetworkable* rifleNetworkable = nullptr;
+    SimpleObjectTemplate bodyT;
+    SimpleObject body;
+    SpringTemplate springT;
+    Spring spring;
+    SpringNetworkable* springNetworkable = nullptr;
+    SimpleObjectTemplate itemT;
+    nettest::FakeItem item, kit;
+    ItemNetworkable* itemNetworkable = nullptr;
+    KitNetworkable* kitNetworkable = nullptr;
+    MusicPlayerTemplate musicT;
+    MusicPlayer music;
+    MusicPlayerNetworkable* musicNetworkable = nullptr;
+};
+
 void addDescriptor(io::NetworkManager& registry, io::INetworkable* networkable, std::uint16_t id)
 {
     auto* descriptor = new io::NetworkableDescriptor();
@@ -143,6 +218,11 @@ struct Level {
         addDescriptor(registry, engineNetworkable, kEngineId);
         addDescriptor(registry, turretNetworkable, kTurretId);
         addDescriptor(registry, camera.networkable, kCameraId);
+        addDescriptor(registry, owned.rifleNetworkable, kRifleId);
+        addDescriptor(registry, owned.springNetworkable, kSpringId);
+        addDescriptor(registry, owned.itemNetworkable, kItemId);
+        addDescriptor(registry, owned.kitNetworkable, kKitId);
+        addDescriptor(registry, owned.musicNetworkable, kMusicId);
     }
     // Before any object: their physics nodes come from the pools.
     bool pools = (networkablefuzz::startPools(), true);
@@ -158,6 +238,7 @@ struct Level {
     RotationalBundleTemplate turretT;
     RotationalBundle turret;
     RotationalBundleNetworkable* turretNetworkable = nullptr;
+    OwnedParts owned;
     ghosttest::FakeClientPlayer player;
 };
 
@@ -173,6 +254,36 @@ double length(const Vec3& v)
 }
 
 bool within(float v, float lo, float hi) { return v >= lo - 1e-3f && v <= hi + 1e-3f; }
+
+// The server's part as it was, and nothing of it to send on.
+void checkOwned(OwnedParts& o, const Vec3& springBefore)
+{
+    if (o.rifle.magazines != std::vector<std::int32_t>{12, 30, 30} || o.rifle.zoomed || o.rifle.ejectRequested ||
+        o.rifle.clipLoaded)
+        __builtin_trap();
+    for (const nettest::FakeItem* thing : {&o.item, &o.kit})
+        if (!thing->calls.empty() || !(thing->getAbsoluteTransformation().getPosition() == kItemPlace) ||
+            thing->ownerId != 3 || thing->itemType != 5 || !thing->enabled || thing->team != 1)
+            __builtin_trap();
+    if (o.music.playing || o.music.songId != 1)
+        __builtin_trap();
+    for (io::INetworkable* n : std::initializer_list<io::INetworkable*>{o.rifleNetworkable, o.itemNetworkable,
+                                                                        o.kitNetworkable, o.musicNetworkable}) {
+        unsigned mask = 0;
+        n->updateStateMask(&mask);
+        if (mask != 0)
+            __builtin_trap(); // the history took a client's record
+    }
+    const Vec3 p = o.spring.getRelativePosition();
+    const Vec3 d = o.spring.springNode()->m_previousDisplacement;
+    const double travel = SpringNetworkable::kReportedTravel + 1e-3;
+    if (length(p - kSpringRest) > travel || length(d) > travel || !networkablefuzz::finite(p))
+        __builtin_trap();
+    unsigned mask = 0;
+    o.springNetworkable->updateStateMask(&mask);
+    if (!(p == springBefore) && !(mask & SpringNetworkable::kState))
+        __builtin_trap(); // a move the other clients never see
+}
 
 // The server's frame: samples the object; answers the flagged bits.
 unsigned sample(io::INetworkable* networkable)
@@ -206,6 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Level& l = level();
     const unsigned kind = data[0] & 3;
     const bool disabled = data[0] & 4;
+    const unsigned part = (data[0] >> 3) & 7;
     ++data;
     --size;
 
@@ -230,8 +342,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     sample(l.engineNetworkable);
     sample(l.turretNetworkable);
+    l.owned.reset();
     IObject* controlled[4] = {&l.vehicle.object, &l.engine, &l.turret, &l.camera.camera};
-    l.player.vehicle = controlled[kind];
+    IObject* owned[5] = {&l.owned.rifle, &l.owned.spring, &l.owned.item, &l.owned.kit, &l.owned.music};
+    l.player.vehicle = part >= 1 && part <= 5 ? owned[part - 1] : controlled[kind];
 
     vorn::qz::GhostManager manager;
     manager.setPlayer(&l.player);
@@ -245,6 +359,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WorldPref::mWorldTime += 1.0 / 30.0;
         const Vec3 engineBefore = l.engine.m_angles;
         const Vec3 turretBefore = l.turret.m_angles;
+        const Vec3 springBefore = l.owned.spring.getRelativePosition();
         const bool ok = manager.processReceivedPacket(&stream);
         if (l.registry.m_readingClientReport)
             __builtin_trap(); // left marked after the read
@@ -289,6 +404,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int axis = 0; axis < 3; ++axis)
             if (!(a[axis] == turretBefore[axis]) && !(turretMask & (RotationalBundleNetworkable::kYawAngle << axis)))
                 __builtin_trap();
+        checkOwned(l.owned, springBefore);
         return ok;
     });
     return 0;
