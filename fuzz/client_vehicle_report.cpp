@@ -20,7 +20,7 @@
 // - the rifle keeps the server's magazines and zoom, the item and the kit
 //   their owner, type, team, enabled state and place, the music player its
 //   song and whether it plays, and nothing of them goes out again;
-// - the spring stands within its travel of its rest;
+// - the spring stands at its rest with the server's displacement;
 // and every change a report made reaches the other clients: the server's
 // next sample flags it, and a watcher that reads only the flagged fields
 // holds the vehicle's and the camera's position exactly.
@@ -256,7 +256,7 @@ double length(const Vec3& v)
 bool within(float v, float lo, float hi) { return v >= lo - 1e-3f && v <= hi + 1e-3f; }
 
 // The server's part as it was, and nothing of it to send on.
-void checkOwned(OwnedParts& o, const Vec3& springBefore)
+void checkOwned(OwnedParts& o)
 {
     if (o.rifle.magazines != std::vector<std::int32_t>{12, 30, 30} || o.rifle.zoomed || o.rifle.ejectRequested ||
         o.rifle.clipLoaded)
@@ -267,22 +267,15 @@ void checkOwned(OwnedParts& o, const Vec3& springBefore)
             __builtin_trap();
     if (o.music.playing || o.music.songId != 1)
         __builtin_trap();
-    for (io::INetworkable* n : std::initializer_list<io::INetworkable*>{o.rifleNetworkable, o.itemNetworkable,
-                                                                        o.kitNetworkable, o.musicNetworkable}) {
+    if (!(o.spring.getRelativePosition() == kSpringRest) || !(o.spring.springNode()->m_previousDisplacement == Vec3()))
+        __builtin_trap();
+    for (io::INetworkable* n : std::initializer_list<io::INetworkable*>{
+             o.rifleNetworkable, o.springNetworkable, o.itemNetworkable, o.kitNetworkable, o.musicNetworkable}) {
         unsigned mask = 0;
         n->updateStateMask(&mask);
         if (mask != 0)
             __builtin_trap(); // the history took a client's record
     }
-    const Vec3 p = o.spring.getRelativePosition();
-    const Vec3 d = o.spring.springNode()->m_previousDisplacement;
-    const double travel = SpringNetworkable::kReportedTravel + 1e-3;
-    if (length(p - kSpringRest) > travel || length(d) > travel || !networkablefuzz::finite(p))
-        __builtin_trap();
-    unsigned mask = 0;
-    o.springNetworkable->updateStateMask(&mask);
-    if (!(p == springBefore) && !(mask & SpringNetworkable::kState))
-        __builtin_trap(); // a move the other clients never see
 }
 
 // The server's frame: samples the object; answers the flagged bits.
@@ -359,7 +352,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WorldPref::mWorldTime += 1.0 / 30.0;
         const Vec3 engineBefore = l.engine.m_angles;
         const Vec3 turretBefore = l.turret.m_angles;
-        const Vec3 springBefore = l.owned.spring.getRelativePosition();
         const bool ok = manager.processReceivedPacket(&stream);
         if (l.registry.m_readingClientReport)
             __builtin_trap(); // left marked after the read
@@ -404,7 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int axis = 0; axis < 3; ++axis)
             if (!(a[axis] == turretBefore[axis]) && !(turretMask & (RotationalBundleNetworkable::kYawAngle << axis)))
                 __builtin_trap();
-        checkOwned(l.owned, springBefore);
+        checkOwned(l.owned);
         return ok;
     });
     return 0;

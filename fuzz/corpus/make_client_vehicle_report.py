@@ -132,7 +132,7 @@ SEEDS = {
     'turret_other_object': run(0, turret(0x01, (90, 0, 0)), vehicle((31.0, 2.0, 50.0))),
     'rifle_full_magazines': run(PART[RIFLE], rifle(0x23), rifle(0x7F, count=1), rifle(0x04)),
     'spring_40_up': run(PART[SPRING], spring((1.0, 40.0, 0.0), (0.0, -40.0, 0.0)), spring((1.0, -0.3, 0.0))),
-    'spring_within_travel': run(PART[SPRING], *(spring((1.0, -0.5 + 0.1 * i, 0.0), (0.0, 0.1 * i, 0.0))
+    'spring_step_by_step': run(PART[SPRING], *(spring((1.0, -0.5 + 0.1 * i, 0.0), (0.0, 0.1 * i, 0.0))
                                                 for i in range(25))),
     'item_taken': run(PART[ITEM], held(ITEM, 0x1F), held(ITEM, 0x02, owner=-1)),
     'kit_taken': run(PART[KIT], held(KIT, 0x0F), held(KIT, 0x08, team=-1)),

@@ -63,8 +63,6 @@ void SpringNetworkable::updateStateMask(unsigned* mask)
         return;
     sample(m_history[index]);
     compare(m_history[previousIndex()], m_history[index], *mask);
-    // A client's report taken is flagged too, for the other clients.
-    takeReportedChanges(*mask);
 }
 
 void SpringNetworkable::sample(UPDATE& now)
@@ -100,37 +98,30 @@ bool SpringNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newest,
 void SpringNetworkable::readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData*)
 {
     m_lastReadState = stream.readBool();
-    m_lastReadUsable = true;
+    m_lastReadFinite = true;
     if (!m_lastReadState)
         return;
     stream.readHighCompressedVector(record.position, Vec3(), kPrecision);
     stream.readHighCompressedVector(record.displacement, Vec3(), kPrecision);
-    m_lastReadUsable = finite(record.position) && finite(record.displacement);
-    if (m_lastReadUsable && readingClientReport())
-        m_lastReadUsable = withinTravel(record);
-}
-
-bool SpringNetworkable::withinTravel(const UPDATE& reported) const
-{
-    // A spring hangs from its parent; one without has no travel to keep.
-    const Spring* s = spring();
-    const PhysicsSpring* node = springNode();
-    if (!s || !node || !s->m_parent)
-        return false;
-    const Vec3 off = reported.position - node->m_relationToParent;
-    auto length = [](const Vec3& v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); };
-    return length(off) <= kReportedTravel && length(reported.displacement) <= kReportedTravel;
+    m_lastReadFinite = finite(record.position) && finite(record.displacement);
 }
 
 void SpringNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData*)
 {
     if (!m_history)
         return;
-    // Decoded aside: a record carrying a value that is not finite, or a
-    // client's beyond the spring's travel, is dropped.
+    if (readingClientReport()) {
+        // Read past and dropped: even a wheel moved a metre by every packet
+        // of its driver would throw the vehicle about.
+        UPDATE ignored = m_history[m_newestIndex];
+        readRecord(stream, ignored, nullptr);
+        takeStreamError(stream);
+        return;
+    }
+    // Decoded aside: a record carrying a value that is not finite is dropped.
     UPDATE decoded;
     bool resets = false;
-    if (!receiveAside(stream, time, reset, usesPhysicsPrediction(), nullptr, m_lastReadUsable, decoded, resets))
+    if (!receiveAside(stream, time, reset, usesPhysicsPrediction(), nullptr, m_lastReadFinite, decoded, resets))
         return;
     Spring* s = spring();
     PhysicsSpring* node = springNode();

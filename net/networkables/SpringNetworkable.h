@@ -3,6 +3,9 @@
 // its physics spring last computed. Nothing is interpolated: a receiver
 // places the spring only when an update arrives as a reset, and only while
 // the class-wide switch (the "networkableInfo.enableSpringFix" command) is on.
+// A client's report of the vehicle it drives places no spring: where a
+// wheel stands and how far its spring gives are the server's physics, and
+// the spring's pull on the vehicle grows with them.
 
 #include "core/classes/ClassFactory.h"
 #include "core/math/Vec.h"
@@ -27,10 +30,6 @@ public:
     static constexpr unsigned kMaskBits = 1;
     static constexpr unsigned kState = 0x1;
     static constexpr float kPrecision = 0.002f;
-    // Metres a wheel's spring may stand from its rest under its parent, and
-    // the longest displacement, in a client's report of the vehicle it
-    // drives; a report beyond is dropped and the server's spring stands.
-    static constexpr float kReportedTravel = 2.0f;
 
     static bool globalUseSpringFix;
 
@@ -59,12 +58,9 @@ protected:
 private:
     Spring* spring() const;
     PhysicsSpring* springNode() const;
-    // Whether a client's report places the spring within its travel.
-    bool withinTravel(const UPDATE& reported) const;
 
     bool m_lastReadState = false;
-    // Finite, and within the travel when a client reports it.
-    bool m_lastReadUsable = true;
+    bool m_lastReadFinite = true;
 };
 
 } // namespace vorn::mox2::world

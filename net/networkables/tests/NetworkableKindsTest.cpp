@@ -835,24 +835,23 @@ TEST(RotationalBundleNetworkable, AClientsReportTurnsOnlyItsAxesWithinTheirLimit
 }
 
 // A wheel's spring of the vehicle a client drives, resting at (1, -0.5, 0)
-// under its body: a client's reset record is taken within the spring's
-// travel (2 m from its rest, a displacement of at most 2 m) and flagged for
-// the other clients; beyond it the record is dropped whole and the server's
-// spring stands. The server's own records are taken wherever they lie.
-TEST(SpringNetworkable, AClientsReportMovesTheSpringOnlyWithinItsTravel)
+// under its body: a client's reset record places it nowhere, however near
+// its rest (the server's physics places wheels, and a spring moved by each
+// report would pull the vehicle about), and nothing goes out again; the
+// record is read to its end. The server's own records are taken.
+TEST(SpringNetworkable, AClientsReportPlacesNoSpring)
 {
     const Vec3 rest(1.0f, -0.5f, 0.0f);
+    const Vec3 given(0.0f, 0.05f, 0.0f);
     struct Case {
         const char* name;
         Vec3 position, displacement;
-        bool withinTravel;
     };
     const Case cases[] = {
-        {"a wheel 40 m up", Vec3(1.0f, 40.0f, 0.0f), Vec3(0.0f, 0.1f, 0.0f), false},
-        {"just past its travel", Vec3(1.0f, 1.75f, 0.0f), Vec3(), false},
-        {"a displacement past it", Vec3(1.0f, -0.4f, 0.0f), Vec3(0.0f, -2.5f, 0.0f), false},
-        {"compressed", Vec3(1.0f, -0.25f, 0.0f), Vec3(0.0f, 0.25f, 0.0f), true},
-        {"at the end of its travel", Vec3(1.0f, 1.5f, 0.0f), Vec3(0.0f, 0.0f, -2.0f), true},
+        {"a wheel 40 m up", Vec3(1.0f, 40.0f, 0.0f), Vec3(0.0f, -40.0f, 0.0f)},
+        {"a wheel a metre up", Vec3(1.0f, 0.5f, 0.0f), Vec3(0.0f, -1.0f, 0.0f)},
+        {"a spring given a little", Vec3(1.0f, -0.45f, 0.0f), Vec3(0.0f, 0.1f, 0.0f)},
+        {"a spring at rest", rest, Vec3()},
     };
     for (const Case& c : cases)
         for (bool fromClient : {true, false}) {
@@ -860,24 +859,22 @@ TEST(SpringNetworkable, AClientsReportMovesTheSpringOnlyWithinItsTravel)
             ClientReportLevel level;
             level.registry.m_readingClientReport = fromClient;
             SpringRig rig;
-            rig.node().setRelationToParentPosition(rest);
-            rig.node().m_previousDisplacement = Vec3(0.0f, 0.05f, 0.0f);
-            rig.receive(c.position, c.displacement, 100.0f, true);
-            const bool taken = !fromClient || c.withinTravel;
-            EXPECT_EQ(rig.spring.getRelativePosition(), taken ? c.position : rest);
-            EXPECT_EQ(rig.node().m_previousDisplacement, taken ? c.displacement : Vec3(0.0f, 0.05f, 0.0f));
+            rig.node().m_previousDisplacement = given;
+            BitStream s(128);
+            s.writeBool(true);
+            networkables::writeRawVector(s, c.position);
+            networkables::writeRawVector(s, c.displacement);
+            const unsigned bits = s.getSizeBits();
+            s.setMode(io::BSModeRead);
+            rig.networkable->setNetUpdate(s, 100.0f, true, nullptr);
+            EXPECT_FALSE(s.hasError());
+            EXPECT_EQ(s.getReadPosition(), bits) << "the next record starts where this one ends";
+            EXPECT_EQ(rig.spring.getRelativePosition(), fromClient ? rest : c.position);
+            EXPECT_EQ(rig.node().m_previousDisplacement, fromClient ? given : c.displacement);
             if (fromClient) {
-                EXPECT_EQ(rig.sample(), taken ? SpringNetworkable::kState : 0u)
-                    << "a move taken goes on to the other clients, and only that";
+                EXPECT_EQ(rig.sample(), 0u) << "the history holds the server's";
             }
         }
-
-    // A spring that hangs from nothing has no travel: a client's report of
-    // it is dropped.
-    ClientReportLevel level;
-    SpringRig loose(false);
-    loose.receive(Vec3(), Vec3(0.0f, 0.1f, 0.0f), 100.0f, true);
-    EXPECT_EQ(loose.node().m_previousDisplacement, Vec3());
 }
 
 // A client's own camera stays inside the level (the 0..512 grid, 2100 m of

@@ -13,10 +13,10 @@ in the ghost section of many packets, the control-object state of the car
 (as play_teleport.py lays it out) with the car's record empty, the rifles'
 record carrying full magazines and the wheels' record (a bit, then the
 position and the displacement as high-compressed vectors, each in the raw
-form: 2-bit index 0 and three 32-bit floats) a wheel 40 m up. The other
-client goes on seeing the server's rounds, no wheel record more than the
-wheels' travel from their place, and the car where it stands; both stay
-joined and read every packet exactly.
+form: 2-bit index 0 and three 32-bit floats) a wheel 40 m up, then a wheel
+a metre up. The other client goes on seeing the server's rounds, no wheel
+record away from the wheels' places, and the car where it stands; both
+stay joined and read every packet exactly.
 
 Record layouts the other client reads, from the server's ghost records of
 the car: the car's (play_client.py: an 11-bit mask, the position, the
@@ -44,8 +44,8 @@ WAIT = 60.0
 MAG_SIZE, MAGS = 30, 3  # the demo rifle's
 CAR_HIT_POINTS = 300
 HIGH_VECTOR_BITS = (32, 12, 10, 8)
-UP = 40.0  # metres: where the driver reports a wheel
-TRAVEL = 2.0  # metres a wheel's record may stand from the wheel's place under the car
+UPS = (40.0, 1.0)  # metres: where the driver reports a wheel
+NEAR = 0.5  # metres a wheel's record may stand from the wheel's place under the car
 PLACES = [(-1.5, 0.0, 0.0), (1.5, 0.0, 0.0), (-1.5, -0.3, -1.4), (1.5, -0.3, -1.4)]  # the wheels' in the mod
 
 
@@ -121,22 +121,47 @@ def raw_vector(w, v):
     return w
 
 
-def report(tick, action, car, position):
+def report(tick, action, car, position, up):
     """A ghost section with the control-object state of the car: its own
-    record empty, the rifles' full, a wheel UP metres above its place."""
+    record empty, the rifles' full, a wheel `up` metres above its place."""
     body = BitWriter().flag(action < 0).u(abs(action) & 0x7FFFFFFF, 31).u(0, 1)
     raw_vector(body, position).u(car, 16).u(0, 1).u(1, 3)
     body.u(0, 11)
     full = MAG_SIZE + MAG_SIZE + 2
     body.u(0x23, 7).u(full, 6).u(full, 6).u(MAGS + 1, magnitude_bits(MAGS + 1))
     body.u(1, 1)
-    raw_vector(body, (1.5, UP, 0.0))
-    raw_vector(body, (0.0, -UP, 0.0))
+    raw_vector(body, (1.5, up, 0.0))
+    raw_vector(body, (0.0, -up, 0.0))
     return BitWriter().u(tick, 32).u(0, 8).u(1, 1).u(len(body.bits), 12).append(body)
 
 
 def off_place(position):
     return min(math.dist(position, p) for p in PLACES)
+
+
+def reports_leave_the_car(a, b, car, parts, rounds, up):
+    """The driver reports full magazines and a wheel `up` metres up in 60
+    packets: the other client sees the rifles, the wheels and the car as
+    the server has them."""
+    clients = [a, b]
+    parked = b.positions[car]
+    before = parts.count
+    for i in range(60):
+        a.send([], report(2000 + i, max(a.control[0], 0), car, a.control[1], up))
+        pump_all(clients, lambda: True, WAIT)
+    sections = b.ghost_sections
+    check(pump_all(clients, lambda: b.ghost_sections >= sections + 30, WAIT), 'the other client hears of the car')
+
+    seen = [n for c, n in parts.rounds if c > before]
+    check(all(n == rounds for n in seen),
+          'a report of full magazines leaves the rifles\' rounds as the server has them: %d, then %s'
+          % (rounds, seen))
+    moved = [(p, d) for c, p, d in parts.wheels if c > before and (off_place(p) > NEAR or math.hypot(*d) > NEAR)]
+    check(not moved, 'a report of a wheel %g m up leaves the wheels where the server has them: %s' % (up, moved[:3]))
+    now = b.positions[car]
+    check(math.dist(now, parked) < 1.0, 'and the car where it stands: %s, then %s' % (parked, now))
+    check(car not in b.removed, 'the other client keeps the car in view (%d records of it meanwhile)'
+          % (parts.count - before))
 
 
 def run(server, mod):
@@ -171,25 +196,8 @@ def run(server, mod):
     check(pump_all(clients, lambda: b.ghost_sections >= sections + 20, WAIT), 'the other client hears of the car')
     rounds = parts.rounds[-1][1]
     check(0 < rounds < MAG_SIZE, 'rounds are left in the first magazine: %d' % rounds)
-    parked = b.positions[car]
-    before = parts.count
-
-    for i in range(60):
-        a.send([], report(2000 + i, max(a.control[0], 0), car, a.control[1]))
-        pump_all(clients, lambda: True, WAIT)
-    sections = b.ghost_sections
-    check(pump_all(clients, lambda: b.ghost_sections >= sections + 30, WAIT), 'the other client hears of the car')
-
-    seen = [n for c, n in parts.rounds if c > before]
-    check(all(n == rounds for n in seen),
-          'a report of full magazines leaves the rifles\' rounds as the server has them: %d, then %s'
-          % (rounds, seen))
-    moved = [(p, d) for c, p, d in parts.wheels if c > before and (off_place(p) > TRAVEL or math.hypot(*d) > TRAVEL)]
-    check(not moved, 'a report of a wheel %g m up leaves the wheels where the server has them: %s' % (UP, moved[:3]))
-    now = b.positions[car]
-    check(math.dist(now, parked) < 1.0, 'and the car where it stands: %s, then %s' % (parked, now))
-    check(parts.count > before, 'the other client read the car\'s records meanwhile: %d, %d of them the wheels\''
-          % (parts.count - before, sum(1 for c, _, _ in parts.wheels if c > before)))
+    for up in UPS:
+        reports_leave_the_car(a, b, car, parts, rounds, up)
 
     press_use_until(a, b, lambda: a.control and a.control[2] == soldier,
                     'the use button in the car puts the soldier back on foot')
