@@ -5,8 +5,10 @@
 // for each. Byte 0 chooses, in its low 2 bits, what the client's player
 // controls: a vehicle (network id 601), its engine (602), a turret (603) or
 // the player's own camera (604); bit 2 starts the engine disabled and not
-// running; bit 3 has the player control a towing winch (605) instead. The
-// rest is the packets. After every packet:
+// running; bits 3 to 5, when not 0, choose instead a part of the vehicle
+// that the server owns: 1 a rifle (605), 2 a wheel's spring (606), 3 an
+// item (607), 4 a kit (608), 5 a music player (609), 6 a towing winch
+// (610). The rest is the packets. After every packet:
 // - the vehicle stands inside the level with speeds and turns a vehicle can
 //   have and the reports together carried it no faster than any vehicle
 //   goes;
@@ -15,6 +17,10 @@
 // - the turret's roll axis, which its player does not turn, stays as the
 //   server has it, and its pitch keeps within its limits;
 // - the camera stays inside the level;
+// - the rifle keeps the server's magazines and zoom, the item and the kit
+//   their owner, type, team, enabled state and place, the music player its
+//   song and whether it plays, and nothing of them goes out again;
+// - the spring stands at its rest with the server's displacement;
 // - the winch keeps its own rope where it is, lists no link ids and tows on;
 // and every change a report made reaches the other clients: the server's
 // next sample flags it, and a watcher that reads only the flagged fields
@@ -25,7 +31,6 @@
 
 #include "ConnectionSections.h"
 #include "NetworkableFuzz.h"
-#include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "engine/world/cameras/FreeCamera.h"
@@ -37,11 +42,21 @@
 #include "net/connection/GhostManager.h"
 #include "net/connection/tests/GhostDoubles.h"
 #include "net/networkables/ClientReportBounds.h"
+#include "engine/WorldObjTemplTarvish/MusicPlayer.h"
+#include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
+#include "engine/WorldObjTemplVehicle/VehicleParts.h"
+#include "engine/WorldObjTemplTarvish/Winch.h"
 #include "net/networkables/EngineNetworkable.h"
+#include "net/networkables/FireArmsNetworkable.h"
+#include "net/networkables/ItemNetworkable.h"
+#include "net/networkables/MusicPlayerNetworkable.h"
+#include "net/networkables/SpringNetworkable.h"
 #include "net/networkables/FreeCameraNetworkable.h"
 #include "net/networkables/RotationalBundleNetworkable.h"
 #include "net/networkables/SimpleObjectNetworkable.h"
 #include "net/networkables/WinchNetworkables.h"
+#include "net/networkables/tests/GameObjectDoubles.h"
+#include "net/networkables/tests/GameObjectFaceDoubles.h"
 #include "net/networkables/tests/WorldDoubles.h"
 #include "net/replication/NetworkManager.h"
 #include "net/replication/NetworkableInfo.h"
@@ -51,7 +66,11 @@ using namespace vorn::mox2::world;
 
 namespace {
 
-constexpr std::uint16_t kVehicleId = 601, kEngineId = 602, kTurretId = 603, kCameraId = 604, kWinchId = 605;
+constexpr std::uint16_t kVehicleId = 601, kEngineId = 602, kTurretId = 603, kCameraId = 604;
+constexpr std::uint16_t kRifleId = 605, kSpringId = 606, kItemId = 607, kKitId = 608, kMusicId = 609;
+constexpr std::uint16_t kWinchId = 610;
+const Vec3 kSpringRest(1.0f, -0.5f, 0.0f);
+const Vec3 kItemPlace(3.0f, 1.0f, -2.0f);
 const Vec3 kStart(30.0f, 2.0f, 50.0f);
 const Vec3 kTurretStart(5.0f, 0.0f, 7.0f);
 constexpr float kPitchMin = -10.0f, kPitchMax = 20.0f;
@@ -123,7 +142,7 @@ RotationalBundleTemplate& turretTemplate(RotationalBundleTemplate& t)
 }
 
 // A winch of three links towing a hook; the registry also names another
-// rope's links (606..608).
+// rope's links (611..613).
 struct Towing {
     Towing() : winch(&t), hook(&hookT)
     {
@@ -167,8 +186,61 @@ struct Towing {
     Winch winch;
     Hook hook;
     WireLink* own[3] = {};
-    WireLink* other[3] = {};
-    WinchNetworkable* networkable = nullptr;
+
+// The parts of the vehicle whose state is the server's alone.
+struct OwnedParts {
+    OwnedParts()
+        : rifle(30, 3), body(&nettest::withoutPhysics(bodyT)), spring(&nettest::withoutPhysics(springT)),
+          item(&nettest::withoutPhysics(itemT)), kit(&nettest::withoutPhysics(itemT)), music(&musicT)
+    {
+        if (!mMat4MemoryPool)
+            mMat4MemoryPool = createMemoryPool("Mat4", sizeof(Mat4), 1024, false, 0);
+        body.addChild(&spring);
+        rifleNetworkable = nettest::attachNetworkable<FireArmsNetworkable>(&rifle);
+        springNetworkable = nettest::attachNetworkable<SpringNetworkable>(&spring);
+        itemNetworkable = nettest::attachNetworkable<ItemNetworkable>(&item);
+        kitNetworkable = nettest::attachNetworkable<KitNetworkable>(&kit);
+        musicNetworkable = nettest::attachNetworkable<MusicPlayerNetworkable>(&music);
+    }
+    void reset()
+    {
+        rifle.magazines = {12, 30, 30};
+        rifle.zoomed = rifle.ejectRequested = rifle.clipLoaded = false;
+        rifleNetworkable->init(&rifle);
+        spring.setRelativePosition(kSpringRest);
+        spring.springNode()->setRelationToParentPosition(kSpringRest);
+        spring.springNode()->m_previousDisplacement = Vec3();
+        springNetworkable->init(&spring);
+        for (nettest::FakeItem* thing : {&item, &kit}) {
+            Mat4 m;
+            m.setPosition(kItemPlace);
+            thing->setAbsoluteTransformation(m);
+            thing->ownerId = 3;
+            thing->itemType = 5;
+            thing->enabled = true;
+            thing->team = 1;
+            thing->calls.clear();
+        }
+        itemNetworkable->init(&item);
+        kitNetworkable->init(&kit);
+        music.playing = false;
+        music.songId = 1;
+        musicNetworkable->init(&music);
+    }
+    nettest::FireArmsDouble rifle;
+    FireArmsNetworkable* rifleNetworkable = nullptr;
+    SimpleObjectTemplate bodyT;
+    SimpleObject body;
+    SpringTemplate springT;
+    Spring spring;
+    SpringNetworkable* springNetworkable = nullptr;
+    SimpleObjectTemplate itemT;
+    nettest::FakeItem item, kit;
+    ItemNetworkable* itemNetworkable = nullptr;
+    KitNetworkable* kitNetworkable = nullptr;
+    MusicPlayerTemplate musicT;
+    MusicPlayer music;
+    MusicPlayerNetworkable* musicNetworkable = nullptr;
 };
 
 void addDescriptor(io::NetworkManager& registry, io::INetworkable* networkable, std::uint16_t id)
@@ -196,10 +268,15 @@ struct Level {
         addDescriptor(registry, engineNetworkable, kEngineId);
         addDescriptor(registry, turretNetworkable, kTurretId);
         addDescriptor(registry, camera.networkable, kCameraId);
+        addDescriptor(registry, owned.rifleNetworkable, kRifleId);
+        addDescriptor(registry, owned.springNetworkable, kSpringId);
+        addDescriptor(registry, owned.itemNetworkable, kItemId);
+        addDescriptor(registry, owned.kitNetworkable, kKitId);
+        addDescriptor(registry, owned.musicNetworkable, kMusicId);
         towing.reset(&info);
         addDescriptor(registry, towing.networkable, kWinchId);
         for (int i = 0; i < 3; ++i)
-            registry.getObjectMap()[std::uint16_t(606 + i)] = towing.other[i];
+            registry.getObjectMap()[std::uint16_t(611 + i)] = towing.other[i];
     }
     // Before any object: their physics nodes come from the pools.
     bool pools = (networkablefuzz::startPools(), true);
@@ -215,6 +292,7 @@ struct Level {
     RotationalBundleTemplate turretT;
     RotationalBundle turret;
     RotationalBundleNetworkable* turretNetworkable = nullptr;
+    OwnedParts owned;
     Towing towing;
     ghosttest::FakeClientPlayer player;
 };
@@ -231,6 +309,29 @@ double length(const Vec3& v)
 }
 
 bool within(float v, float lo, float hi) { return v >= lo - 1e-3f && v <= hi + 1e-3f; }
+
+// The server's part as it was, and nothing of it to send on.
+void checkOwned(OwnedParts& o)
+{
+    if (o.rifle.magazines != std::vector<std::int32_t>{12, 30, 30} || o.rifle.zoomed || o.rifle.ejectRequested ||
+        o.rifle.clipLoaded)
+        __builtin_trap();
+    for (const nettest::FakeItem* thing : {&o.item, &o.kit})
+        if (!thing->calls.empty() || !(thing->getAbsoluteTransformation().getPosition() == kItemPlace) ||
+            thing->ownerId != 3 || thing->itemType != 5 || !thing->enabled || thing->team != 1)
+            __builtin_trap();
+    if (o.music.playing || o.music.songId != 1)
+        __builtin_trap();
+    if (!(o.spring.getRelativePosition() == kSpringRest) || !(o.spring.springNode()->m_previousDisplacement == Vec3()))
+        __builtin_trap();
+    for (io::INetworkable* n : std::initializer_list<io::INetworkable*>{
+             o.rifleNetworkable, o.springNetworkable, o.itemNetworkable, o.kitNetworkable, o.musicNetworkable}) {
+        unsigned mask = 0;
+        n->updateStateMask(&mask);
+        if (mask != 0)
+            __builtin_trap(); // the history took a client's record
+    }
+}
 
 // The server's frame: samples the object; answers the flagged bits.
 unsigned sample(io::INetworkable* networkable)
@@ -264,7 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Level& l = level();
     const unsigned kind = data[0] & 3;
     const bool disabled = data[0] & 4;
-    const bool winch = data[0] & 8;
+    const unsigned part = (data[0] >> 3) & 7;
     ++data;
     --size;
 
@@ -280,7 +381,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     l.turret.m_angles = kTurretStart;
     l.turret.m_angularSpeeds = Vec3();
     l.turretNetworkable->init(&l.turret);
-    l.towing.reset(&l.info);
     // The first frame: everything goes to the watchers once.
     for (auto [from, to] : {std::pair<io::INetworkable*, io::INetworkable*>{l.vehicle.networkable,
                                                                             l.watcher.networkable},
@@ -290,8 +390,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     sample(l.engineNetworkable);
     sample(l.turretNetworkable);
+    l.owned.reset();
+    l.towing.reset(&l.info);
     IObject* controlled[4] = {&l.vehicle.object, &l.engine, &l.turret, &l.camera.camera};
-    l.player.vehicle = winch ? &l.towing.winch : controlled[kind];
+    IObject* owned[5] = {&l.owned.rifle, &l.owned.spring, &l.owned.item, &l.owned.kit, &l.owned.music};
+    l.player.vehicle = part == 6 ? &l.towing.winch : part >= 1 && part <= 5 ? owned[part - 1] : controlled[kind];
     sample(l.towing.networkable);
 
     vorn::qz::GhostManager manager;
@@ -350,7 +453,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int axis = 0; axis < 3; ++axis)
             if (!(a[axis] == turretBefore[axis]) && !(turretMask & (RotationalBundleNetworkable::kYawAngle << axis)))
                 __builtin_trap();
-
+        checkOwned(l.owned);
         if (!l.towing.intact())
             __builtin_trap(); // the server's rope or tow taken from a client
         sample(l.towing.networkable);

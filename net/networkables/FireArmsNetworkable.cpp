@@ -208,6 +208,20 @@ bool FireArmsNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newes
     return true;
 }
 
+void FireArmsNetworkable::setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData* baseline)
+{
+    if (!m_history)
+        return;
+    if (readingClientReport()) {
+        // Decoded aside, so that the stream moves past the record and the
+        // history keeps what the server sampled.
+        UPDATE ignored = m_history[m_newestIndex];
+        readRecord(stream, ignored, baseline);
+        return;
+    }
+    HistoryNetworkable::setNetUpdate(stream, time, reset, baseline);
+}
+
 void FireArmsNetworkable::readRecord(io::BitStream& stream, UPDATE& record, io::BaseLineData*)
 {
     INetworkedFireArms& weapon = *m_fireArms;
@@ -236,7 +250,7 @@ void FireArmsNetworkable::readRecord(io::BitStream& stream, UPDATE& record, io::
                 record.altMagCount = count;
         }
     }
-    if (takeStreamError(stream) || mask == 0)
+    if (takeStreamError(stream) || mask == 0 || readingClientReport())
         return;
 
     applyTo(weapon,

@@ -58,6 +58,10 @@ public:
     }
 
     bool init(void* object) override;
+    // A client's report of a fire arm it holds is read and dropped: the
+    // rounds are the server's, which fires and reloads by the client's
+    // actions, and so is the zoom, which this record never clears.
+    void setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData* baseline) override;
     int getMinimumBitSize() const override { return 2; }
     void predict(float) override {}
 

@@ -109,6 +109,16 @@ void ItemNetworkableBase::setNetUpdate(io::BitStream& stream, float time, bool r
 {
     if (!m_history)
         return;
+    if (readingClientReport()) {
+        // What a client holds is the server's to say: who owns it, its
+        // type, team and whether it is enabled follow the server's pick-ups
+        // and drops, and the client predicts no move of it. The record is
+        // read past and dropped; the history keeps the server's samples.
+        UPDATE ignored = m_history[m_newestIndex];
+        readRecord(stream, ignored, nullptr);
+        takeStreamError(stream);
+        return;
+    }
     // Decoded aside: a record whose position is not finite is dropped.
     UPDATE decoded;
     bool resets = false;

@@ -2,7 +2,8 @@
 // The networkables of items and kits lying in the world or carried:
 // position, owner, enabled state and team, and for items the item type. A
 // received update is applied at once; nothing is predicted. A kit sends its
-// owner and team in short fields that refuse values outside them.
+// owner and team in short fields that refuse values outside them. A
+// client's report of its vehicle sets nothing of them.
 
 #include <cstdint>
 

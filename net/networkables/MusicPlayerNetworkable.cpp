@@ -77,6 +77,15 @@ void MusicPlayerNetworkable::setNetUpdate(io::BitStream& stream, float time, boo
 {
     if (!m_history)
         return;
+    if (readingClientReport()) {
+        // The server plays and stops the music as players get in and out,
+        // and a client picks its song by the music-list event: its report of
+        // the player in its vehicle is read past and dropped.
+        UPDATE ignored = m_history[m_newestIndex];
+        readRecord(stream, ignored, nullptr);
+        takeStreamError(stream);
+        return;
+    }
     UPDATE decoded;
     bool resets = false;
     // A record that could not be read whole changes nothing.

@@ -1,7 +1,8 @@
 #pragma once
 // The networkable of a music player: whether it plays and the song it has
 // selected. The player does not move, so nothing is predicted; a receiver
-// starts, stops or changes the song at once.
+// starts, stops or changes the song at once. A client's report of its
+// vehicle does neither.
 
 #include <cstdint>
 

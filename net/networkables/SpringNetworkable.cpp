@@ -110,6 +110,14 @@ void SpringNetworkable::setNetUpdate(io::BitStream& stream, float time, bool res
 {
     if (!m_history)
         return;
+    if (readingClientReport()) {
+        // Read past and dropped: even a wheel moved a metre by every packet
+        // of its driver would throw the vehicle about.
+        UPDATE ignored = m_history[m_newestIndex];
+        readRecord(stream, ignored, nullptr);
+        takeStreamError(stream);
+        return;
+    }
     // Decoded aside: a record carrying a value that is not finite is dropped.
     UPDATE decoded;
     bool resets = false;

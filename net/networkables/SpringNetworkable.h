@@ -3,6 +3,9 @@
 // its physics spring last computed. Nothing is interpolated: a receiver
 // places the spring only when an update arrives as a reset, and only while
 // the class-wide switch (the "networkableInfo.enableSpringFix" command) is on.
+// A client's report of the vehicle it drives places no spring: where a
+// wheel stands and how far its spring gives are the server's physics, and
+// the spring's pull on the vehicle grows with them.
 
 #include "core/classes/ClassFactory.h"
 #include "core/math/Vec.h"

@@ -306,3 +306,55 @@ TEST(FireArmsNetworkable, ReadErrorsAndMissingFacesChangeNothing)
     EXPECT_EQ(n->getMinimumBitSize(), 2);
     static_cast<NetworkableBase*>(n)->release();
 }
+
+// A client's record of a fire arm of the vehicle it drives (here a rifle
+// of magazines {0, 0} with a launcher beside it) leaves the magazines and
+// the zoom to the server and moves the stream past the record; the same
+// record from the server is taken, as a client takes it.
+TEST(FireArmsNetworkable, AClientsReportLeavesMagazinesAndZoomToTheServer)
+{
+    struct Case {
+        const char* name;
+        unsigned mask;
+        int first, last, count;
+        bool reset;
+        Mags taken; // the rifle's magazines where the record is taken
+    };
+    const Case cases[] = {
+        {"full magazines", 0x23, 30, 0, 5, true, {30, 30, 30, 30, 0}},
+        {"a full first magazine", 0x01, 30, 0, 2, false, {30, 0}},
+        {"no magazine", 0x02, 0, 0, 0, false, {}},
+        {"the zoom and the launcher's", 0x5C, 0, 5, 3, false, {0, 0}},
+    };
+    std::vector<std::string> records;
+    for (const Case& c : cases)
+        records.push_back(record(c.mask, fields(30, 5, c.first, c.last, c.count), fields(5, 3, 5, 5, 3)));
+    const std::vector<std::string> hex = encodeInPython(records, "soldier_records.py");
+    ASSERT_EQ(hex.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        for (bool fromClient : {true, false}) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.name) + (fromClient ? ", from a client" : ", from the server"));
+            ClientReportLevel level;
+            level.registry.m_readingClientReport = fromClient;
+            Weapon rifle(30, 5), launcher(5, 3);
+            rifle.object.alternative = &launcher.object;
+            rifle.object.magazines = {0, 0};
+            launcher.object.magazines = {1};
+            rifle.bind();
+            rifle.sample();
+            BitStream s(64);
+            loadHex(s, hex[i]);
+            const unsigned bits = unsigned(std::stoul(hex[i].substr(hex[i].find(' ') + 1)));
+            rifle.networkable->setNetUpdate(s, 10.0f, c.reset, nullptr);
+            EXPECT_FALSE(s.hasError());
+            EXPECT_EQ(s.getReadPosition(), bits) << "the next record starts where this one ends";
+            EXPECT_EQ(rifle.object.magazines, fromClient ? (Mags{0, 0}) : c.taken);
+            EXPECT_EQ(launcher.object.magazines, fromClient || !(c.mask & 0x10) ? (Mags{1}) : (Mags{5, 5, 5}));
+            EXPECT_EQ(rifle.object.zoomed, !fromClient && (c.mask & 0x04) != 0);
+            EXPECT_FALSE(fromClient && (rifle.object.ejectRequested || rifle.object.clipLoaded));
+            if (fromClient) {
+                EXPECT_EQ(rifle.sample(), 0u) << "the history holds the server's, so nothing goes out";
+            }
+        }
+}

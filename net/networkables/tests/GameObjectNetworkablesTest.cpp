@@ -602,6 +602,50 @@ TEST(ItemNetworkable, HistoryRestartsUnderPhysicsAndBadRecordsAreNotApplied)
     static_cast<NetworkableBase*>(n)->release();
 }
 
+// An item or a kit of the vehicle a client drives: a client's report sets
+// no owner, type, team, enabled state nor position; the record is read to
+// its end for the next one and the history keeps the server's samples. The
+// same records from the server are taken.
+template <typename N>
+void checkClientReportOfHeldThing(unsigned mask, std::size_t applied)
+{
+    for (bool fromClient : {true, false}) {
+        SCOPED_TRACE(fromClient ? "from a client" : "from the server");
+        ClientReportLevel level;
+        level.registry.m_readingClientReport = false;
+        Carried<N> reported, held;
+        reported.object.setAbsoluteTransformation(pose(Quat(), Vec3(1.0f, 40.0f, 3.0f)));
+        reported.object.ownerId = 4;
+        reported.object.itemType = 9;
+        reported.object.enabled = false;
+        reported.object.team = 2;
+        reported.sample();
+        held.sample();
+        for (bool reset : {true, false}) {
+            BitStream s(256);
+            level.registry.m_readingClientReport = false;
+            ASSERT_TRUE(reported.networkable->getNetUpdate(s, nullptr, mask, io::StatePrecisionFull));
+            const unsigned bits = s.getSizeBits();
+            s.setMode(io::BSModeRead);
+            level.registry.m_readingClientReport = fromClient;
+            held.networkable->setNetUpdate(s, reset ? 10.0f : 20.0f, reset, nullptr);
+            EXPECT_FALSE(s.hasError());
+            EXPECT_EQ(s.getReadPosition(), bits) << "the next record starts where this one ends";
+        }
+        EXPECT_EQ(held.object.calls.size(), fromClient ? 0u : 2 * applied);
+        EXPECT_EQ(held.object.getAbsolutePosition().y, fromClient ? 0.0f : 40.0f);
+        if (fromClient) {
+            EXPECT_EQ(held.sample(), 0u) << "nothing to send on";
+        }
+    }
+}
+
+TEST(ItemNetworkable, AClientsReportOfAThingItHoldsChangesNothing)
+{
+    checkClientReportOfHeldThing<ItemNetworkable>(0x1F, 4);
+    checkClientReportOfHeldThing<KitNetworkable>(0x0F, 3);
+}
+
 // ---- control point ----
 
 using Point = Bound<ControlPointNetworkable, FakeControlPoint>;

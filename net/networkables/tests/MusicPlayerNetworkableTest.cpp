@@ -161,6 +161,36 @@ TEST_F(MusicNetworkable, TheReceiverStartsStopsAndChangesTheSong)
     EXPECT_EQ(receiver.player.songId, 3);
 }
 
+// The music player of the vehicle a client drives: its report neither
+// starts, stops nor changes the song (the server plays as players get in
+// and out, and the song is picked by its own event); the record is read to
+// its end and nothing goes out again. The server's records are taken.
+TEST_F(MusicNetworkable, AClientsReportNeitherPlaysNorPicksTheSong)
+{
+    for (bool fromClient : {true, false}) {
+        SCOPED_TRACE(fromClient ? "from a client" : "from the server");
+        ClientReportLevel level;
+        level.registry.m_readingClientReport = false;
+        Jukebox reported, held;
+        reported.player.play();
+        reported.player.setSongId(2);
+        reported.sample();
+        held.sample();
+        BitStream s(64);
+        ASSERT_TRUE(reported.networkable->getNetUpdate(s, nullptr, 0x3, io::StatePrecisionFull));
+        const unsigned bits = s.getSizeBits();
+        s.setMode(io::BSModeRead);
+        level.registry.m_readingClientReport = fromClient;
+        held.networkable->setNetUpdate(s, 0.0f, true, nullptr);
+        EXPECT_EQ(s.getReadPosition(), bits);
+        EXPECT_EQ(held.player.playing, !fromClient);
+        EXPECT_EQ(held.player.songId, fromClient ? -1 : 2);
+        if (fromClient) {
+            EXPECT_EQ(held.sample(), 0u);
+        }
+    }
+}
+
 TEST_F(MusicNetworkable, OnlyAMusicPlayerTakesIt)
 {
     Crate crate(false, false);

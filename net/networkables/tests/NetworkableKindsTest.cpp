@@ -834,6 +834,49 @@ TEST(RotationalBundleNetworkable, AClientsReportTurnsOnlyItsAxesWithinTheirLimit
     }
 }
 
+// A wheel's spring of the vehicle a client drives, resting at (1, -0.5, 0)
+// under its body: a client's reset record places it nowhere, however near
+// its rest (the server's physics places wheels, and a spring moved by each
+// report would pull the vehicle about), and nothing goes out again; the
+// record is read to its end. The server's own records are taken.
+TEST(SpringNetworkable, AClientsReportPlacesNoSpring)
+{
+    const Vec3 rest(1.0f, -0.5f, 0.0f);
+    const Vec3 given(0.0f, 0.05f, 0.0f);
+    struct Case {
+        const char* name;
+        Vec3 position, displacement;
+    };
+    const Case cases[] = {
+        {"a wheel 40 m up", Vec3(1.0f, 40.0f, 0.0f), Vec3(0.0f, -40.0f, 0.0f)},
+        {"a wheel a metre up", Vec3(1.0f, 0.5f, 0.0f), Vec3(0.0f, -1.0f, 0.0f)},
+        {"a spring given a little", Vec3(1.0f, -0.45f, 0.0f), Vec3(0.0f, 0.1f, 0.0f)},
+        {"a spring at rest", rest, Vec3()},
+    };
+    for (const Case& c : cases)
+        for (bool fromClient : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fromClient ? ", from a client" : ", from the server"));
+            ClientReportLevel level;
+            level.registry.m_readingClientReport = fromClient;
+            SpringRig rig;
+            rig.node().m_previousDisplacement = given;
+            BitStream s(128);
+            s.writeBool(true);
+            networkables::writeRawVector(s, c.position);
+            networkables::writeRawVector(s, c.displacement);
+            const unsigned bits = s.getSizeBits();
+            s.setMode(io::BSModeRead);
+            rig.networkable->setNetUpdate(s, 100.0f, true, nullptr);
+            EXPECT_FALSE(s.hasError());
+            EXPECT_EQ(s.getReadPosition(), bits) << "the next record starts where this one ends";
+            EXPECT_EQ(rig.spring.getRelativePosition(), fromClient ? rest : c.position);
+            EXPECT_EQ(rig.node().m_previousDisplacement, fromClient ? given : c.displacement);
+            if (fromClient) {
+                EXPECT_EQ(rig.sample(), 0u) << "the history holds the server's";
+            }
+        }
+}
+
 // A client's own camera stays inside the level (the 0..512 grid, 2100 m of
 // air, 50 m below the ground and water): a report outside is dropped
 // whole, its follow id too.
