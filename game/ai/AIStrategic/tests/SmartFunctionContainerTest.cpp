@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "AIMainStub.h"
-#include "BotStub.h"
-#include "BotWorld.h"
-#include "NeutralSAI.h"
-#include "NullBotManager.h"
+#include "game/ai/AIBase/tests/AIMainStub.h"
+#include "game/ai/AIBase/tests/BotStub.h"
+#include "game/ai/AIBot/tests/BotWorld.h"
+#include "game/ai/AIBase/tests/NeutralSAI.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/WaypointList.h"
