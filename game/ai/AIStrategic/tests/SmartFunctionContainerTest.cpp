@@ -193,7 +193,7 @@ TEST_F(SmartFunctionContainerTest, ReadsTheBotsBehaviours)
     bot->getMemory()->behaviour = 1;
     EXPECT_EQ(queries.getActiveBehaviour(0), 1);
 
-    // A bot of another kind has no behaviour tables to read.
+    // A bot whose decision state has no tables answers zeros.
     test::BotStub stub(1);
     manager.bots[1] = &stub;
     EXPECT_EQ(queries.getBehaviourInfo(0, 1), "0 0\n");
