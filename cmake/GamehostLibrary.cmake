@@ -31,10 +31,14 @@ endfunction()
 # library's only by the full path from the checkout
 # ("engine/world/tests/TerrainFake.h"), and only of a library whose test
 # support it declares, in TEST_SUPPORT or through the DEPS of a declared
-# support. Helper .cpp files that other libraries use live in
-# <folder>/tests/support/, compiled once into the support library. The CTest
-# check test_support_includes (cmake/CheckTestIncludes.cmake) scans every
-# tests/ folder against these declarations.
+# support; a support adds no include path, so the compiler holds to the rule
+# too. Helper .cpp files that other libraries (or the library's own extra
+# programs) use live in <folder>/tests/support/, compiled once into the
+# support library. The CTest check test_support_includes
+# (cmake/CheckTestIncludes.cmake) scans every tests/ folder against these
+# declarations. The top-level tests/support/ is no library's: it holds what
+# every test program shares (gamehost_test_program).
+#
 # TEST_FILTER keeps tests that another CTest entry runs (with the set-up they
 # need) out of the discovered ones, so that each test is registered once.
 function(gamehost_library name)
