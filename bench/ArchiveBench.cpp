@@ -1,5 +1,5 @@
 // bench-links: io
-// bench-sources: io/tests/ArchiveWriter.cpp
+// bench-sources: io/tests/support/ArchiveWriter.cpp
 // Reading every entry of a large flat archive (LZO and plain) and of a
 // large zip, against reading the same bytes from loose files through the
 // POSIX file system, and against the raw codecs on the same data in the same

@@ -1,5 +1,5 @@
 // bench-links: geometry io core
-// bench-sources: io/tests/ArchiveWriter.cpp
+// bench-sources: io/tests/support/ArchiveWriter.cpp
 // The skeleton hit test over 20 collision bones against its floor, 20 bare
 // segment-to-segment distances; and loading a mesh file whose large levels
 // of detail are skipped, from a flat archive (plain and LZO), against

@@ -23,9 +23,23 @@ endfunction()
 #   gamehost_library(<name> [DEPS <targets...>] [TEST_DEPS <targets...>]
 #                    [TEST_SUPPORT <libraries...>] [TEST_FILTER <gtest filter>])
 #
-# TEST_SUPPORT names libraries below this one (among its DEPS) whose test
-# doubles and worlds its tests use: their <library>_testsupport is linked,
-# so that a test's includes follow the same stack as the code.
+# TEST_SUPPORT names libraries below this one (linked through its DEPS)
+# whose test doubles and worlds its tests use: their <library>_testsupport is
+# linked, so that a test's includes follow the same stack as the code.
+#
+# One rule for test files: a test includes its own library's test files by
+# name ("Fakes.h", found beside it or in its tests/ folder) and another
+# library's only by the full path from the checkout
+# ("engine/world/tests/TerrainFake.h"), and only of a library whose test
+# support it declares, in TEST_SUPPORT or through the DEPS of a declared
+# support; a support adds no include path, so the compiler holds to the rule
+# too. Helper .cpp files that other libraries (or the library's own extra
+# programs) use live in <folder>/tests/support/, compiled once into the
+# support library. The CTest check test_support_includes
+# (cmake/CheckTestIncludes.cmake) scans every tests/ folder against these
+# declarations. The top-level tests/support/ is no library's: it holds what
+# every test program shares (gamehost_test_program).
+#
 # TEST_FILTER keeps tests that another CTest entry runs (with the set-up they
 # need) out of the discovered ones, so that each test is registered once.
 function(gamehost_library name)
@@ -44,6 +58,11 @@ function(gamehost_library name)
   endif()
   add_library(${name} STATIC ${_sources})
   gamehost_werror(${name})
+  # What the test include check needs: the folder and the declared support.
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY GAMEHOST_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY GAMEHOST_FOLDER_${name} ${_folder})
+  set_property(GLOBAL PROPERTY GAMEHOST_TEST_SUPPORT_${name} ${ARG_TEST_SUPPORT})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 
@@ -72,9 +91,31 @@ function(gamehost_library name)
   endif()
 endfunction()
 
+# The libraries `deps` link, themselves included, down to the bottom.
+function(_gamehost_below out deps)
+  set(_seen)
+  set(_todo ${deps})
+  while(_todo)
+    list(POP_FRONT _todo _lib)
+    if(_lib IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_lib})
+    if(NOT TARGET ${_lib})
+      continue()
+    endif()
+    get_target_property(_links ${_lib} LINK_LIBRARIES)
+    if(_links)
+      list(APPEND _todo ${_links})
+    endif()
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
 # Links the test support of each library in ARGN into `target`, a test
 # program or test support of `library`; each must be a library `library`
-# links (`deps`), so that no test reaches the doubles of a library above it.
+# links (`deps`, directly or through them), so that no test reaches the
+# doubles of a library above it.
 function(gamehost_link_test_support library target deps)
   get_target_property(_type ${target} TYPE)
   set(_scope PRIVATE)
@@ -83,8 +124,9 @@ function(gamehost_link_test_support library target deps)
   elseif(_type STREQUAL "STATIC_LIBRARY")
     set(_scope PUBLIC)
   endif()
+  _gamehost_below(_below "${deps}")
   foreach(_lib ${ARGN})
-    if(NOT _lib IN_LIST deps)
+    if(NOT _lib IN_LIST _below)
       message(FATAL_ERROR "${target}: ${_lib} is not a library ${library} links; its test support is out of reach")
     endif()
     if(NOT TARGET ${_lib}_testsupport)
@@ -97,7 +139,9 @@ endfunction()
 # A library's test doubles and worlds for the tests of the libraries above
 # it: <name>_testsupport, the headers of its tests/ folder (and the .cpp files
 # of tests/support/, when there are any), linked like the library itself.
-# DEPS names the libraries below whose test support these use.
+# DEPS names the libraries below whose test support these use. The library's
+# own tests take the support too (the .cpp files as objects, since their
+# program links the library whole).
 #
 #   gamehost_test_support(<name> [DEPS <libraries...>])
 function(gamehost_test_support name)
@@ -105,6 +149,8 @@ function(gamehost_test_support name)
   if(NOT GAMEHOST_BUILD_TESTS OR NOT TARGET ${name})
     return()
   endif()
+  set_property(GLOBAL PROPERTY GAMEHOST_SUPPORT_DEPS_${name} ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY GAMEHOST_SUPPORTED_LIBRARIES ${name})
   get_target_property(_links ${name} LINK_LIBRARIES)
   if(NOT _links)
     set(_links)
@@ -113,13 +159,46 @@ function(gamehost_test_support name)
   if(_sources)
     add_library(${name}_testsupport STATIC ${_sources})
     gamehost_werror(${name}_testsupport)
-    target_include_directories(${name}_testsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_testsupport PUBLIC ${name} GTest::gtest)
     gamehost_link_test_support(${name} ${name}_testsupport "${_links}" ${ARG_DEPS})
+    if(TARGET ${name}_tests)
+      target_sources(${name}_tests PRIVATE $<TARGET_OBJECTS:${name}_testsupport>)
+    endif()
   else()
     add_library(${name}_testsupport INTERFACE)
-    target_include_directories(${name}_testsupport INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_testsupport INTERFACE ${name} GTest::gtest)
     gamehost_link_test_support(${name} ${name}_testsupport "${_links}" ${ARG_DEPS})
   endif()
+  if(TARGET ${name}_tests)
+    gamehost_link_test_support(${name} ${name}_tests "${_links}" ${ARG_DEPS})
+  endif()
+endfunction()
+
+# The check that every test includes another library's test files only
+# through its declared test support: a manifest of each library's folder, its
+# TEST_SUPPORT and its support's DEPS, written at configure time, and a CTest
+# entry that scans every tests/ folder against it. Called once, after the
+# last library.
+function(gamehost_test_include_check)
+  if(NOT GAMEHOST_BUILD_TESTS)
+    return()
+  endif()
+  get_property(_libraries GLOBAL PROPERTY GAMEHOST_LIBRARIES)
+  get_property(_supported GLOBAL PROPERTY GAMEHOST_SUPPORTED_LIBRARIES)
+  set(_text "# Written by gamehost_test_include_check at configure time.\n")
+  string(APPEND _text "set(GAMEHOST_LIBRARIES ${_libraries})\n")
+  string(APPEND _text "set(GAMEHOST_SUPPORTED_LIBRARIES ${_supported})\n")
+  foreach(_lib IN LISTS _libraries)
+    get_property(_folder GLOBAL PROPERTY GAMEHOST_FOLDER_${_lib})
+    get_property(_support GLOBAL PROPERTY GAMEHOST_TEST_SUPPORT_${_lib})
+    get_property(_deps GLOBAL PROPERTY GAMEHOST_SUPPORT_DEPS_${_lib})
+    string(APPEND _text "set(GAMEHOST_FOLDER_${_lib} \"${_folder}\")\n")
+    string(APPEND _text "set(GAMEHOST_TEST_SUPPORT_${_lib} ${_support})\n")
+    string(APPEND _text "set(GAMEHOST_SUPPORT_DEPS_${_lib} ${_deps})\n")
+  endforeach()
+  set(_manifest ${PROJECT_BINARY_DIR}/test_support_manifest.cmake)
+  file(CONFIGURE OUTPUT ${_manifest} CONTENT "${_text}")
+  add_test(NAME test_support_includes
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DMANIFEST=${_manifest}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckTestIncludes.cmake)
 endfunction()

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/WorldObjTemplTarvish/HeatManager.h"
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 
 namespace {
 

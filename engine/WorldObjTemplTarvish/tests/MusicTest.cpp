@@ -13,8 +13,8 @@
 #include "engine/WorldObjTemplTarvish/MusicManager.h"
 #include "engine/WorldObjTemplTarvish/MusicPlayer.h"
 #include "engine/world/objects/ObjectFlags.h"
-#include "ObjectKindFakes.h"
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/ObjectKindFakes.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "console/OldConsole.h"
 #include "engine/WorldObjTemplTarvish/ObjectWrapperManager.h"
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "reflection/tests/WrapperAccess.h"
 #include "reflection/templates/FileHandling.h"
 #include "engine/geometry/module/ObjectWrapperManager.h"
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 
 namespace {
 

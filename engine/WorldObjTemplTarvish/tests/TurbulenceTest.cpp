@@ -17,8 +17,8 @@
 #include "engine/WorldObjTemplVehicle/Engine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "engine/world/tests/MaterialTableDouble.h"
-#include "ObjectKindFakes.h"
-#include "PhysicsTestSupport.h"
+#include "engine/world/tests/ObjectKindFakes.h"
+#include "engine/world/tests/PhysicsTestSupport.h"
 
 namespace {
 

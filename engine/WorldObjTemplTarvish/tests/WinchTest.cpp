@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "BoxGeometry.h"
-#include "GridFixtures.h"
+#include "engine/world/tests/BoxGeometry.h"
+#include "engine/world/tests/GridFixtures.h"
 #include "engine/WorldObjTemplTarvish/PhysicsWinch.h"
 #include "engine/WorldObjTemplTarvish/Winch.h"
 #include "engine/world/objects/ObjectFlags.h"

@@ -16,7 +16,7 @@
 #include "engine/WorldObjTemplVehicle/VehicleServices.h"
 #include "engine/world/faces/ILodObject.h"
 #include "engine/world/physics/ResponsePhysics.h"
-#include "PhysicsTestSupport.h"
+#include "engine/world/tests/PhysicsTestSupport.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "reflection/wrappers/WrapperMan.h"
 #include "reflection/tests/WrapperAccess.h"
 #include "reflection/templates/ValueKindLayouts.h"
-#include "PhysicsTestSupport.h"
+#include "engine/world/tests/PhysicsTestSupport.h"
 
 namespace {
 

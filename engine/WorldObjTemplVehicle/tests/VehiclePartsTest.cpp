@@ -11,7 +11,7 @@
 #include "engine/WorldObjTemplVehicle/PhysicsEngine.h"
 #include "engine/WorldObjTemplVehicle/PhysicsVehicleParts.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
-#include "ObjectKindFakes.h"
+#include "engine/world/tests/ObjectKindFakes.h"
 
 namespace {
 

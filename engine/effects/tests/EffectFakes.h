@@ -17,7 +17,7 @@
 #include "engine/geometry/faces/IGeometry.h"
 #include "engine/geometry/faces/IStandardMesh.h"
 #include "engine/world/faces/IPhysicsNodeManager.h"
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 
 namespace effectstest {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 #include "engine/effects/bundles/EffectBundle.h"
 #include "engine/effects/particles/Emitter.h"
 #include "engine/effects/particles/Particle.h"

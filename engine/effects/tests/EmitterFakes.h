@@ -12,7 +12,7 @@
 #include "engine/effects/particles/Emitter.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "EffectFakes.h"
-#include "TerrainFake.h"
+#include "engine/world/tests/TerrainFake.h"
 
 namespace effectstest {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "EffectValueTypes.h"
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 #include "core/classes/ClassManager.h"
 #include "core/console/ConsoleObjects.h"
 #include "core/tests/FakeConsoleCaller.h"

@@ -10,7 +10,7 @@
 #include "engine/effects/lod/LodInterfaces.h"
 #include "engine/effects/lod/LodSelector.h"
 #include "engine/geometry/module/GeomWrappers.h"
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 
 namespace lodtest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
+#include "io/tests/ArchiveWriter.h"
 #include "console/OldConsole.h"
 #include "core/console/ConsoleClass.h"
 #include "core/console/ConsoleObjects.h"

@@ -242,12 +242,10 @@ void AICollisionHandler::handleProjectileFire(const Vec3& position, world::Proje
 
     if (Bot* bot = activeBotOfPlayer(shooter->getId())) {
         if (projectile) {
-            if (BotFiring* firing = bot->firing()) {
-                bool follow = false;
-                const Vec3 target = firing->event_firing(follow, static_cast<int>(projectile->m_id), position);
-                if (follow)
-                    addBotProjectile(static_cast<int>(bot->getBotId()), projectile, target);
-            }
+            bool follow = false;
+            const Vec3 target = bot->firing()->event_firing(follow, static_cast<int>(projectile->m_id), position);
+            if (follow)
+                addBotProjectile(static_cast<int>(bot->getBotId()), projectile, target);
         }
         addWeaponStatistics(bot, projectile);
     }
@@ -330,8 +328,8 @@ void AICollisionHandler::handleProjectileTimeout(world::IObject* object)
     if (!projectile)
         return;
     Bot* bot = activeBotOfPlayer(projectile->getShooterId());
-    if (BotFiring* firing = bot ? bot->firing() : nullptr)
-        firing->event_shotTimeOut(static_cast<int>(projectile->m_id));
+    if (bot)
+        bot->firing()->event_shotTimeOut(static_cast<int>(projectile->m_id));
 }
 
 void AICollisionHandler::handleProjectileDamage(world::IObject* target, float, int shooterPlayerId,

@@ -226,8 +226,10 @@ public:
     virtual void event_SpottedEnemyObject(AIHandle handle, const mox2::Vec3& localPoint, unsigned senseIndex,
                                           Information* record) = 0;
 
-    // The faces beyond Bot; null on a bot that has not got one (a double of
-    // a test), which the callers that may meet one test for.
+    // The faces beyond Bot. Every bot has every face: BotMain is each of
+    // them, and a test double gives its own (BotStub null faces that answer
+    // empty values), so callers use them without a null test. The defaults
+    // here are for doubles that no caller of a face meets.
     virtual BotInput* input() { return nullptr; }
     virtual BotPathState* pathState() { return nullptr; }
     virtual BotSensing* sensing() { return nullptr; }

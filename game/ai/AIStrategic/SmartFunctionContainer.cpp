@@ -133,10 +133,10 @@ std::string SmartFunctionContainer::getBehaviourInfo(unsigned behaviourIndex, un
     Bot* bot = botOf(botId);
     if (!bot)
         return "NoBot";
-    // Past the bot's tables, or a bot without them: nothing to read.
-    BotDecisionState* decisions = bot->decisionState();
-    if (!decisions || behaviourIndex >= BotDefaults::behaviourCount)
+    // Past the bot's tables: nothing to read.
+    if (behaviourIndex >= BotDefaults::behaviourCount)
         return "0 0\n";
+    BotDecisionState* decisions = bot->decisionState();
     std::ostringstream out;
     out.imbue(std::locale::classic());
     UrgencyGenerator** generators = decisions->getBehaviourUrgencyGenerators();
@@ -153,8 +153,7 @@ std::string SmartFunctionContainer::getBehaviourInfo(unsigned behaviourIndex, un
 int SmartFunctionContainer::getActiveBehaviour(unsigned botId)
 {
     Bot* bot = botOf(botId);
-    BotDecisionState* decisions = bot ? bot->decisionState() : nullptr;
-    BotBehaviour* active = decisions ? decisions->getActiveBehaviour() : nullptr;
+    BotBehaviour* active = bot ? bot->decisionState()->getActiveBehaviour() : nullptr;
     return active ? active->behaviourId : 0;
 }
 

@@ -19,8 +19,8 @@
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 
-#include "CameraFakes.h"
-#include "PlayerFakes.h"
+#include "engine/world/tests/CameraFakes.h"
+#include "engine/world/tests/PlayerFakes.h"
 
 namespace aitest {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "AIObjectDouble.h"
+#include "engine/world/tests/AIObjectDouble.h"
 #include "CommandConsole.h"
-#include "ObjectKindFakes.h"
+#include "engine/world/tests/ObjectKindFakes.h"
 #include "ScriptDoubles.h"
-#include "WorldModules.h"
+#include "engine/world/tests/WorldModules.h"
 #include "console/OldConsole.h"
 #include "core/classes/RefCounted.h"
 #include "engine/world/objects/Object.h"

@@ -2,11 +2,13 @@
 // A bot double for the AI tests: an id, a side, a player, an equipment
 // record, a plan with its lock and valid flag, a dead flag, a waypoint list,
 // whether it is airborne, a path-position removal distance, the lists the
-// environment reads and the potential obstacles, all set by the test; every
-// other operation answers its empty value.
+// environment reads, the potential obstacles and the faces beyond Bot (null
+// faces unless the test sets its own), all set by the test; every other
+// operation answers its empty value.
 
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBase/interfaces/BotScript.h"
+#include "game/ai/AIBase/tests/NullBotFaces.h"
 
 namespace vorn::qz::ai::test {
 
@@ -148,6 +150,13 @@ public:
 
     void event_SpottedEnemyObject(AIHandle, const mox2::Vec3&, unsigned, Information*) override {}
 
+    BotInput* input() override { return inputFace; }
+    BotPathState* pathState() override { return pathFace; }
+    BotSensing* sensing() override { return sensingFace; }
+    BotFiring* firing() override { return firingFace; }
+    BotEquipment* equipmentState() override { return equipmentFace; }
+    BotDecisionState* decisionState() override { return decisionFace; }
+
     int id;
     int side;
     std::string name;
@@ -164,6 +173,15 @@ public:
     IncomingFire incomingFire;
     Handles strangeSounds;
     Handles objectsBelow;
+    // Every face, as on a real bot: the stub's own null ones unless the test
+    // sets its own (not owned).
+    NullBotFaces nullFaces;
+    BotInput* inputFace = &nullFaces;
+    BotPathState* pathFace = &nullFaces;
+    BotSensing* sensingFace = &nullFaces;
+    BotFiring* firingFace = &nullFaces;
+    BotEquipment* equipmentFace = &nullFaces;
+    BotDecisionState* decisionFace = &nullFaces;
 
 private:
     Handles m_empty;

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "MeshFixtures.h"
+#include "engine/geometry/tests/MeshFixtures.h"
 #include "engine/geometry/meshes/StandardMesh.h"
 #include "game/ai/AIBase/AIMeshLoader.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KnowledgeFakes.h"
+#include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/curves/UrgeCurve.h"
 

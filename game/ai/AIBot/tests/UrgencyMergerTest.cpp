@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BotDoubles.h"
-#include "BotStub.h"
+#include "game/ai/AIBase/tests/BotStub.h"
 #include "core/math/Random.h"
 #include "game/ai/AIBase/curves/UrgeCurve.h"
 #include "game/ai/AIBot/BotMemory.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "BotStub.h"
-#include "KnowledgeFakes.h"
-#include "PredicatePaths.h"
+#include "game/ai/AIBase/tests/BotStub.h"
+#include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
+#include "game/ai/AIBase/tests/PredicatePaths.h"
 #include "WaypointDoubles.h"
 #include "game/ai/AIBase/geometry/AILandingZone.h"
 #include "game/ai/AIKnowledge/Information.h"

@@ -168,8 +168,7 @@ float BAPAMoveToFinding::getMaxPointRemovalDistance() const
 bool BAPAMoveToFinding::update(Bot* bot, int)
 {
     checkpointPassed("AIBotActionPlan/BAPAMoveToFinding", __LINE__);
-    // Only a bot that plans its own path follows one.
-    if (!bot || !bot->pathState())
+    if (!bot)
         return false;
     const bool pathResult = bot->updatePath();
     Information* vehicle = botVehicle(bot);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ArmedFixture.h"
-#include "EnvironmentScene.h"
+#include "game/ai/AIKnowledge/tests/EnvironmentScene.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"

@@ -801,8 +801,7 @@ float BBChangeLandingCraft::calculateUrgency(Bot* bot, bool full, float)
         leave = true;
 
     if (leave) {
-        if (BotInput* input = bot->input())
-            input->resetAllControls(true, true, true);
+        bot->input()->resetAllControls(true, true, true);
         return leaveFor(bot, i, choice, 4.0f);
     }
     if (choice == cHandle)

@@ -27,8 +27,7 @@ constexpr std::uint64_t kUseMask = std::uint64_t{1} << io::PIUse;
 
 void resetControls(Bot* bot)
 {
-    if (BotInput* input = bot->input())
-        input->resetAllControls(true, true, true);
+    bot->input()->resetAllControls(true, true, true);
 }
 
 AITemplateUnit* unitTemplateOf(Information* info)

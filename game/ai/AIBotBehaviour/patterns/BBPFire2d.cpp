@@ -116,8 +116,7 @@ BAPStatement* approach(Bot* bot, const Situation& s, AIHandle target, int id)
 // is gone or no weapon of the armament serves.
 bool prepare(Bot* bot, unsigned target, int preferred, bool driver, Situation& s)
 {
-    if (BotInput* input = bot->input())
-        input->resetAllControls(true, false, true);
+    bot->input()->resetAllControls(true, false, true);
     s.own = resolveInformation(bot->getCurrentEquipment());
     s.target = resolveInformation(target);
     if (!s.own || !s.target)

@@ -161,8 +161,7 @@ BotScript* BBPFire3d::createPlan(Bot* bot)
         dropPlan(bot);
         return nullptr;
     }
-    if (BotInput* input = bot->input())
-        input->resetAllControls(false, true, true);
+    bot->input()->resetAllControls(false, true, true);
     const unsigned target = targets[i];
     if (auto* plan = dynamic_cast<BAPIWFire*>(bot->getPlan());
         plan && plan->getBehaviourId() == behaviourId && plan->m_target == target && plan->m_firstFlag == firstFlag)

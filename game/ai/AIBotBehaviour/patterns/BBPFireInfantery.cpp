@@ -1317,8 +1317,7 @@ BAPIWFire* BBPFireInfantery::createPlanInternal(Bot* bot, bool lowDetailTarget)
     FiringState& S = firingStates[i];
     clearPlanState(bot);
     dropPlan(bot);
-    if (BotFiring* shooter = bot->firing())
-        shooter->setHadPrecisionTimeStamp(now());
+    bot->firing()->setHadPrecisionTimeStamp(now());
 
     OwnSide own;
     if (!own.resolve(bot))

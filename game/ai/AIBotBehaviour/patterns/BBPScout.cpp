@@ -93,8 +93,7 @@ BotScript* BBPScout::createPlan(Bot* bot)
         return nullptr;
     if (!initiated[i])
         return droppedPlan(bot);
-    if (BotInput* input = bot->input())
-        input->resetAllControls(true, false, true);
+    bot->input()->resetAllControls(true, false, true);
     const Vec3 d = directions[i];
     if (BAPStatement* root = keptScout(bot, d))
         return root;

@@ -14,7 +14,7 @@
 #include "PinnedFloats.h"
 #include "FireBot.h"
 #include "InfantryWorld.h"
-#include "ScoutCars.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire3d.h"

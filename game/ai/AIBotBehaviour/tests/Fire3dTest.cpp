@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "InfantryWorld.h"
-#include "NullBotManager.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 #include "PlanListing.h"
-#include "ScoutCars.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFireParts.h"
 
 namespace infantrytest {

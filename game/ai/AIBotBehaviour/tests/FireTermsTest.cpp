@@ -11,7 +11,7 @@
 
 #include "InfantryWorld.h"
 #include "OrderedArea.h"
-#include "ScoutCars.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire.h"
 

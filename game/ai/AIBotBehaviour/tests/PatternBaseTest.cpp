@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "BotStub.h"
-#include "KnowledgeFakes.h"
+#include "game/ai/AIBase/tests/BotStub.h"
+#include "game/ai/AIKnowledge/tests/KnowledgeFakes.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"

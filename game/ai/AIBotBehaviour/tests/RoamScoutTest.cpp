@@ -16,7 +16,7 @@
 
 #include "PinnedFloats.h"
 #include "QuadrantWorld.h"
-#include "ScoutCars.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BotDoubles.h"
+#include "game/ai/AIBot/tests/BotDoubles.h"
 #include "InfantryWorld.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIKnowledge/InformationPlugIns.h"

@@ -16,7 +16,7 @@
 #include "PinnedFloats.h"
 #include "OrderedArea.h"
 #include "QuadrantWorld.h"
-#include "ScoutCars.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIBase/tests/NeutralSAI.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"

@@ -79,8 +79,7 @@ private:
     void resolve() const
     {
         m_resolved = true;
-        BotInput* botInput = bot ? bot->input() : nullptr;
-        m_inputs.record = botInput ? &botInput->getInput() : nullptr;
+        m_inputs.record = bot ? &bot->input()->getInput() : nullptr;
         AITemplate* aiTemplate = record->m_object ? record->m_object->getAITemplate() : nullptr;
         auto* controls =
             aiTemplate ? dynamic_cast<AITemplateControlInfo3d*>(aiTemplate->getPlugIn(AIOControlInfo)) : nullptr;

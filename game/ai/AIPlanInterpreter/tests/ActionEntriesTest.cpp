@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ArmedFixture.h"
-#include "PlanFixture.h"
+#include "game/ai/AIBotActionPlan/tests/ArmedFixture.h"
+#include "game/ai/AIBotActionPlan/tests/PlanFixture.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/ai/AIBot/BotSenses.h"

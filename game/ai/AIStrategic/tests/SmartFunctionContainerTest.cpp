@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "AIMainStub.h"
-#include "BotStub.h"
-#include "BotWorld.h"
-#include "NeutralSAI.h"
-#include "NullBotManager.h"
+#include "game/ai/AIBase/tests/AIMainStub.h"
+#include "game/ai/AIBase/tests/BotStub.h"
+#include "game/ai/AIBot/tests/BotWorld.h"
+#include "game/ai/AIBase/tests/NeutralSAI.h"
+#include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/ai/AIBot/BotBehaviourManager.h"
 #include "game/ai/AIBot/BotMemory.h"
 #include "game/ai/AIBot/WaypointList.h"
@@ -193,7 +193,7 @@ TEST_F(SmartFunctionContainerTest, ReadsTheBotsBehaviours)
     bot->getMemory()->behaviour = 1;
     EXPECT_EQ(queries.getActiveBehaviour(0), 1);
 
-    // A bot of another kind has no behaviour tables to read.
+    // A bot whose decision state has no tables answers zeros.
     test::BotStub stub(1);
     manager.bots[1] = &stub;
     EXPECT_EQ(queries.getBehaviourInfo(0, 1), "0 0\n");

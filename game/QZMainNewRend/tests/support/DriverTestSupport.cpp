@@ -1,5 +1,5 @@
-#include "DriverTestSupport.h"
-#include "DriverModules.h"
+#include "game/QZMainNewRend/tests/DriverTestSupport.h"
+#include "game/QZMainNewRend/tests/DriverModules.h"
 
 #include <gtest/gtest.h>
 

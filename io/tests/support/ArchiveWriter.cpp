@@ -1,4 +1,4 @@
-#include "ArchiveWriter.h"
+#include "io/tests/ArchiveWriter.h"
 
 #include <lzo/lzo1x.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "WorldTestEnvironment.h"
+#include "engine/world/tests/WorldTestEnvironment.h"
 
 #include "core/classes/ClassFactory.h"
 #include "core/classes/ClassManager.h"
