@@ -143,6 +143,61 @@ TEST_F(ObjectAdmin, DeletingClearsWhatWasActive)
     EXPECT_EQ(objectTemplateAdm.listTemplates(""), "");
 }
 
+// Counts its living instances; holds another template by a plain pointer,
+// as an emitter holds its particles' template.
+class CountedTemplate : public SizedTemplate {
+public:
+    CountedTemplate() { ++alive; }
+    ~CountedTemplate() override { --alive; }
+    static int alive;
+    const IObjectTemplate* held = nullptr;
+};
+int CountedTemplate::alive = 0;
+
+CountedTemplate* makeCounted(const std::string& name)
+{
+    auto* t = new CountedTemplate();
+    t->setName(name);
+    t->release();
+    return t;
+}
+
+TEST_F(ObjectAdmin, RemovedTemplatesLiveOnForWhatStillPointsAtThem)
+{
+    const int before = CountedTemplate::alive;
+    CountedTemplate* car = makeCounted("car");
+    CountedTemplate* smoke = makeCounted("smoke");
+    CountedTemplate* spark = makeCounted("spark");
+    smoke->held = spark; // no object is made of spark
+    IObject* driven = objectTemplateAdm.createObject(car);
+    IObject* emitter = objectTemplateAdm.createObject(smoke);
+
+    // The car goes at the next destroy cycle: until then, and after, its
+    // template can still be read.
+    objectTemplateAdm.deleteTemplate(car);
+    EXPECT_EQ(objectTemplateManager->getTemplate("car"), nullptr);
+    EXPECT_EQ(objectTemplateAdm.listTemplates(""), "ObjectManagerCamera\nsmoke\nspark\n");
+    EXPECT_EQ(driven->m_template->getName(), "car");
+    destroyPending();
+    EXPECT_EQ(car->getName(), "car");
+
+    // Every template leaves the registry; those of the living emitter and
+    // the one it holds stay readable.
+    objectTemplateAdm.deleteAllTemplates();
+    EXPECT_EQ(objectTemplateAdm.listTemplates(""), "");
+    EXPECT_EQ(objectTemplateManager->getTemplate("smoke"), nullptr);
+    EXPECT_EQ(emitter->m_template->getName(), "smoke");
+    EXPECT_EQ(static_cast<const CountedTemplate*>(emitter->m_template)->held->getName(), "spark");
+    EXPECT_EQ(CountedTemplate::alive, before + 3);
+
+    // A new template of a removed one's name is a template of its own.
+    CountedTemplate* again = makeCounted("smoke");
+    EXPECT_NE(again, smoke);
+    EXPECT_EQ(objectTemplateManager->getTemplate("smoke"), again);
+    objectTemplateAdm.createObject(again);
+    EXPECT_NE(objectTemplateAdm.listObjectsOfTemplate(again), "");
+}
+
 TEST_F(ObjectAdmin, StartAndStopSendTemplateMessagesZeroAndOne)
 {
     SizedTemplate* crate = makeTemplate("crate", 1.0f);

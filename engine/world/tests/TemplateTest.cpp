@@ -36,6 +36,12 @@ TEST_F(TemplateRegistryTest, IdsCountFromZeroAndRenamesTakeANewOne)
     EXPECT_EQ(templates().getTemplateList().back(), a);
     EXPECT_EQ(templates().getActiveObjectTemplate(), a);
     EXPECT_EQ(a->refCount(), 1);
+
+    // An empty name is refused: the template keeps its name, id and place.
+    EXPECT_FALSE(a->setName(""));
+    EXPECT_EQ(a->getName(), "c");
+    EXPECT_EQ(templates().getTemplate(2u), a);
+    EXPECT_EQ(a->refCount(), 1);
 }
 
 TEST_F(TemplateRegistryTest, CreateRefusesADuplicateOfNameAndClass)
