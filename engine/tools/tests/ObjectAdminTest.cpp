@@ -12,6 +12,7 @@
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/terrain/NullTerrain.h"
 #include "engine/tools/ObjectAdmin.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "io/files/File.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"
@@ -196,6 +197,48 @@ TEST_F(ObjectAdmin, RemovedTemplatesLiveOnForWhatStillPointsAtThem)
     EXPECT_EQ(objectTemplateManager->getTemplate("smoke"), again);
     objectTemplateAdm.createObject(again);
     EXPECT_NE(objectTemplateAdm.listObjectsOfTemplate(again), "");
+}
+
+// The running game as the objects see it: records what it destroys.
+class DestroyingGame : public IObjectGame {
+public:
+    bool getIsAiLevel() override { return false; }
+    bool isGameServer() override { return true; }
+    void giveDamage(IObject*, double, int, int, int, const Vec3&, int, bool, bool) override {}
+    void destroyObject(IObject* object) override
+    {
+        destroyed.push_back(object);
+        object->destroy();
+    }
+    void handleCollision(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void handleCollisionForProjectile(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override {}
+    std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate*, int) override { return spawned; }
+    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
+    std::vector<IObject*> destroyed, spawned;
+};
+
+TEST_F(ObjectAdmin, DeletionsGoThroughTheRunningGame)
+{
+    DestroyingGame game;
+    IObjectGame* previous = objectGame;
+    objectGame = &game;
+    SizedTemplate* crate = makeTemplate("crate", 1.0f);
+    SizedTemplate* barrel = makeTemplate("barrel", 1.0f);
+    IObject* first = objectTemplateAdm.createObject(crate);
+    IObject* second = objectTemplateAdm.createObject(crate);
+    IObject* third = objectTemplateAdm.createObject(barrel);
+
+    objectTemplateAdm.deleteObject(first);
+    EXPECT_EQ(game.destroyed, std::vector<IObject*>{first});
+    // The crate already on its way is not destroyed twice.
+    objectTemplateAdm.deleteTemplate(crate);
+    EXPECT_EQ(game.destroyed, (std::vector<IObject*>{first, second}));
+    objectTemplateAdm.deleteAllObjects();
+    EXPECT_EQ(game.destroyed, (std::vector<IObject*>{first, second, third}));
+    destroyPending();
+    EXPECT_EQ(objectTemplateAdm.listObjects(), "");
+    objectGame = previous;
 }
 
 TEST_F(ObjectAdmin, StartAndStopSendTemplateMessagesZeroAndOne)
