@@ -399,14 +399,19 @@ void ObjectTemplateAdm::deleteTemplate(const IObjectTemplate* objectTemplate)
     destroyGridObjects([objectTemplate](IObject* object) { return object->m_template == objectTemplate; });
     const bool wasActive = templates()->getActiveObjectTemplate() == objectTemplate;
     auto* removed = const_cast<IObjectTemplate*>(objectTemplate);
-    // Its objects go only at the next destroy cycle, and others keep it
-    // meanwhile (children, a spawner, a weapon, an emitter's particles).
-    retire(removed);
-    // The registry's removal also drops a creator's reference, which no
-    // script-made template still has (the registry's is its only one):
-    // lend it one so that only the registry's goes.
-    removed->addRef();
-    templates()->deleteTemplate(removed);
+    // One removed before (the template of an object still about) is out
+    // of the registry already, and its removal would drop a reference
+    // nobody gave.
+    if (templates()->getTemplate(removed->getId()) == removed) {
+        // Its objects go only at the next destroy cycle, and others keep it
+        // meanwhile (children, a spawner, a weapon, an emitter's particles).
+        retire(removed);
+        // The registry's removal also drops a creator's reference, which no
+        // script-made template still has (the registry's is its only one):
+        // lend it one so that only the registry's goes.
+        removed->addRef();
+        templates()->deleteTemplate(removed);
+    }
     if (wasActive)
         templates()->setActiveObjectTemplate(nullptr);
 }

@@ -181,6 +181,13 @@ TEST_F(ObjectAdmin, RemovedTemplatesLiveOnForWhatStillPointsAtThem)
     EXPECT_EQ(driven->m_template->getName(), "car");
     destroyPending();
     EXPECT_EQ(car->getName(), "car");
+    // Made active again (as an object of it still about makes it), it is
+    // deleted again without a reference going that nobody gave.
+    objectTemplateAdm.setActiveObjectTemplate(car);
+    objectTemplateAdm.deleteTemplate(car);
+    EXPECT_EQ(objectTemplateManager->getActiveObjectTemplate(), nullptr);
+    EXPECT_EQ(car->addRef(), 2);
+    car->release();
 
     // Every template leaves the registry; those of the living emitter and
     // the one it holds stay readable.
@@ -197,6 +204,12 @@ TEST_F(ObjectAdmin, RemovedTemplatesLiveOnForWhatStillPointsAtThem)
     EXPECT_EQ(objectTemplateManager->getTemplate("smoke"), again);
     objectTemplateAdm.createObject(again);
     EXPECT_NE(objectTemplateAdm.listObjectsOfTemplate(again), "");
+
+    // At shutdown the removed ones go, each once.
+    objectTemplateAdm.deleteAllObjects();
+    destroyPending();
+    objectTemplateAdm.releaseRetired();
+    EXPECT_EQ(CountedTemplate::alive, before + 1);
 }
 
 // The running game as the objects see it: records what it destroys.
