@@ -133,6 +133,10 @@ bool ObjectTemplateManager::deleteTemplate(const IObjectTemplate* t)
     if (!t)
         return false;
     auto* mutableTemplate = const_cast<IObjectTemplate*>(t);
+    // One that left the registry before holds neither of the references
+    // taken here any more.
+    if (getTemplate(t->getId()) != t)
+        return false;
     if (objectWrapperManager)
         objectWrapperManager->removeObjectTemplate(t);
     unregisterTemplate(mutableTemplate);
@@ -185,6 +189,9 @@ bool ObjectTemplateManager::unregisterTemplate(IObjectTemplate* t)
 {
     const std::string& name = t->getName();
     if (name.empty())
+        return false;
+    // The registry's reference goes only from a template it holds.
+    if (getTemplate(t->getId()) != t)
         return false;
     // Only the entry that leads to this template: another one of the same
     // name keeps its place.

@@ -114,6 +114,16 @@ TEST_F(TemplateRegistryTest, DeleteAllForgetsNamesAndIds)
     EXPECT_EQ(templates().getTemplate(keptId), nullptr);
     EXPECT_EQ(templates().getTemplate(keptId + 1), nullptr);
     EXPECT_EQ(named("next")->getId(), 2u);
+
+    // A template the registry no longer holds keeps the references it has:
+    // deleting, unregistering or renaming it takes none away.
+    EXPECT_EQ(kept->refCount(), 1);
+    EXPECT_FALSE(templates().deleteTemplate(kept));
+    EXPECT_FALSE(templates().unregisterTemplate(kept));
+    EXPECT_EQ(kept->refCount(), 1);
+    EXPECT_TRUE(kept->setName("renamed"));
+    EXPECT_EQ(templates().getTemplate("renamed"), kept);
+    EXPECT_EQ(kept->refCount(), 2);
     kept->release();
 }
 
