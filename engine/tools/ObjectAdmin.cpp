@@ -402,7 +402,8 @@ void ObjectTemplateAdm::deleteTemplate(const IObjectTemplate* objectTemplate)
     // One removed before (the template of an object still about) is out
     // of the registry already, and its removal would drop a reference
     // nobody gave.
-    if (templates()->getTemplate(removed->getId()) == removed) {
+    const world::ObjectTemplateList& registered = templates()->getTemplateList();
+    if (std::find(registered.begin(), registered.end(), removed) != registered.end()) {
         // Its objects go only at the next destroy cycle, and others keep it
         // meanwhile (children, a spawner, a weapon, an emitter's particles).
         retire(removed);

@@ -125,6 +125,25 @@ TEST_F(TemplateRegistryTest, DeleteAllForgetsNamesAndIds)
     EXPECT_EQ(templates().getTemplate("renamed"), kept);
     EXPECT_EQ(kept->refCount(), 2);
     kept->release();
+
+    // Given another id after its registration (as scripts may), a template
+    // is still deleted, and no id leads to it afterwards.
+    TestTemplate* moved = named("moved");
+    const std::uint32_t registeredId = moved->getId();
+    moved->setId(700);
+    moved->addRef();
+    moved->addRef();
+    EXPECT_TRUE(templates().deleteTemplate(moved));
+    EXPECT_EQ(moved->refCount(), 1);
+    EXPECT_EQ(templates().getTemplate(registeredId), nullptr);
+    EXPECT_EQ(templates().getTemplate(700u), nullptr);
+    EXPECT_EQ(templates().getTemplate("moved"), nullptr);
+    moved->release();
+    TestTemplate* movedThenAll = named("movedThenAll");
+    const std::uint32_t allId = movedThenAll->getId();
+    movedThenAll->setId(701);
+    templates().deleteAll();
+    EXPECT_EQ(templates().getTemplate(allId), nullptr);
 }
 
 TEST_F(TemplateRegistryTest, TemplateSettings)
