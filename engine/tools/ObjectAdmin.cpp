@@ -20,6 +20,7 @@
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/physics/PhysicsIds.h"
 #include "engine/world/physics/ResponsePhysics.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "engine/world/objects/SpawnPoint.h"
 #include "engine/world/module/WorldConsoleValues.h"
 #include "engine/world/module/WorldIds.h"
@@ -72,6 +73,33 @@ std::vector<IObject*> gridObjects()
         if (entry.second)
             list.push_back(entry.second);
     return list;
+}
+
+// Through the running game when there is one: it takes the object off the
+// network and out of its players' hands before the object goes.
+void destroyObject(IObject* object)
+{
+    if (world::objectGame)
+        world::objectGame->destroyObject(object);
+    else
+        object->destroy();
+}
+
+// Destroys the grid objects, as listed before the first goes, for which
+// pick holds; one that a destruction before it took along is passed over.
+template <class Pick>
+void destroyGridObjects(const Pick& pick)
+{
+    if (!objects())
+        return;
+    const world::ObjectIdMap taken = objects()->getAllObjectsFromGrid();
+    for (const auto& [id, object] : taken) {
+        const auto& grid = objects()->getAllObjectsFromGrid();
+        const auto still = grid.find(id);
+        if (still != grid.end() && still->second == object && object && !object->isObjectDestroyed() &&
+            pick(object))
+            destroyObject(object);
+    }
 }
 
 std::uint32_t classOf(const IObjectTemplate* objectTemplate)
@@ -248,7 +276,7 @@ void ObjectTemplateAdm::deleteObject(IObject* object)
     if (!object)
         return;
     const bool wasActive = objects() && objects()->getActiveObject() == object;
-    object->destroy();
+    destroyObject(object);
     if (wasActive)
         objects()->setActiveObject(nullptr);
 }
@@ -256,8 +284,7 @@ void ObjectTemplateAdm::deleteObject(IObject* object)
 void ObjectTemplateAdm::deleteAllObjects()
 {
     setActiveObject(nullptr);
-    for (IObject* object : gridObjects())
-        object->destroy();
+    destroyGridObjects([](IObject*) { return true; });
 }
 
 std::string ObjectTemplateAdm::getObjectInfo(const IObject* object)
@@ -369,15 +396,23 @@ void ObjectTemplateAdm::deleteTemplate(const IObjectTemplate* objectTemplate)
 {
     if (!objectTemplate || !templates())
         return;
-    for (IObject* object : gridObjects())
-        if (object->m_template == objectTemplate)
-            object->destroy();
+    destroyGridObjects([objectTemplate](IObject* object) { return object->m_template == objectTemplate; });
     const bool wasActive = templates()->getActiveObjectTemplate() == objectTemplate;
-    // The registry's removal also drops a creator's reference, which no
-    // script-made template still has (the registry's is its only one):
-    // lend it one so that only the registry's goes.
-    const_cast<IObjectTemplate*>(objectTemplate)->addRef();
-    templates()->deleteTemplate(objectTemplate);
+    auto* removed = const_cast<IObjectTemplate*>(objectTemplate);
+    // One removed before (the template of an object still about) is out
+    // of the registry already, and its removal would drop a reference
+    // nobody gave.
+    const world::ObjectTemplateList& registered = templates()->getTemplateList();
+    if (std::find(registered.begin(), registered.end(), removed) != registered.end()) {
+        // Its objects go only at the next destroy cycle, and others keep it
+        // meanwhile (children, a spawner, a weapon, an emitter's particles).
+        retire(removed);
+        // The registry's removal also drops a creator's reference, which no
+        // script-made template still has (the registry's is its only one):
+        // lend it one so that only the registry's goes.
+        removed->addRef();
+        templates()->deleteTemplate(removed);
+    }
     if (wasActive)
         templates()->setActiveObjectTemplate(nullptr);
 }
@@ -386,27 +421,34 @@ void ObjectTemplateAdm::deleteAllTemplates()
 {
     if (!templates())
         return;
-    // Objects that live on (the camera, objects not yet destroyed) still
-    // point at their templates: those stay alive, unregistered, until exit.
-    if (objects()) {
-        for (const auto& entry : objects()->getAllRegisteredObjects()) {
-            IObject* object = entry.second;
-            if (!object || !object->m_template)
-                continue;
-            auto* used = const_cast<IObjectTemplate*>(object->m_template);
-            if (std::find(mRetired.begin(), mRetired.end(), used) == mRetired.end()) {
-                used->addRef();
-                mRetired.push_back(used);
-            }
-        }
-    }
+    // Objects of the level, and what they made, hold their templates by
+    // plain pointers: a template an object of the level ever used may be
+    // one that no object names now (an emitter's particle, a weapon's
+    // projectile). All of them leave the registry and live on until exit.
+    for (IObjectTemplate* objectTemplate : templates()->getTemplateList())
+        retire(objectTemplate);
     templates()->deleteAll();
+}
+
+void ObjectTemplateAdm::retire(IObjectTemplate* objectTemplate)
+{
+    // Each entry holds a reference of its own, so one template listed
+    // twice is released twice.
+    objectTemplate->addRef();
+    mRetired.push_back(objectTemplate);
+}
+
+void ObjectTemplateAdm::releaseRetired()
+{
+    std::vector<IObjectTemplate*> retired;
+    retired.swap(mRetired);
+    for (IObjectTemplate* objectTemplate : retired)
+        objectTemplate->release();
 }
 
 ObjectTemplateAdm::~ObjectTemplateAdm()
 {
-    for (IObjectTemplate* retired : mRetired)
-        retired->release();
+    releaseRetired();
 }
 
 void ObjectTemplateAdm::updateTemplate(const IObjectTemplate* objectTemplate)

@@ -83,6 +83,9 @@ public:
     bool loadAllTemplates(const std::string& file, const std::string& folder);
     std::string getTemplateType(const IObjectTemplate* objectTemplate);
     void deleteAllTemplates();
+    // Lets the removed templates go: at engine shutdown, when no object
+    // of the world is used any more.
+    void releaseRetired();
     bool loadAllTemplatesAndObjects(const std::string& objectFile, const std::string& objectFolder,
                                     const std::string& templateFile, const std::string& templateFolder);
     IObject* getObjectFromName(const std::string& name);
@@ -131,7 +134,10 @@ private:
 
     Layer mLayers[kLayerCount];
     SmartItf<io::IMemStream, &io::IID_IMemStream> mScript;
-    // Templates removed by deleteAllTemplates while objects still used them.
+    // Keeps a removed template alive, out of the registry, until exit.
+    void retire(IObjectTemplate* objectTemplate);
+
+    // Templates removed from the registry; objects may still point at them.
     std::vector<IObjectTemplate*> mRetired;
 };
 

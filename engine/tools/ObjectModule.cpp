@@ -1,5 +1,7 @@
 #include "engine/tools/ObjectModule.h"
 
+#include "engine/tools/ObjectAdmin.h"
+
 namespace vorn::mox2::tool {
 
 bool ObjectModule::init()
@@ -11,6 +13,7 @@ bool ObjectModule::init()
 bool ObjectModule::close()
 {
     mainConsoleObjects().unregisterConsoleObjects(objectModuleList());
+    objectTemplateAdm.releaseRetired();
     return true;
 }
 

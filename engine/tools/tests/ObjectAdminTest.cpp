@@ -12,6 +12,7 @@
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/terrain/NullTerrain.h"
 #include "engine/tools/ObjectAdmin.h"
+#include "engine/world/objects/ObjectServices.h"
 #include "io/files/File.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"
@@ -141,6 +142,116 @@ TEST_F(ObjectAdmin, DeletingClearsWhatWasActive)
     objectTemplateAdm.deleteAllTemplates();
     EXPECT_EQ(objectTemplateManager->getActiveObjectTemplate(), nullptr);
     EXPECT_EQ(objectTemplateAdm.listTemplates(""), "");
+}
+
+// Counts its living instances; holds another template by a plain pointer,
+// as an emitter holds its particles' template.
+class CountedTemplate : public SizedTemplate {
+public:
+    CountedTemplate() { ++alive; }
+    ~CountedTemplate() override { --alive; }
+    static int alive;
+    const IObjectTemplate* held = nullptr;
+};
+int CountedTemplate::alive = 0;
+
+CountedTemplate* makeCounted(const std::string& name)
+{
+    auto* t = new CountedTemplate();
+    t->setName(name);
+    t->release();
+    return t;
+}
+
+TEST_F(ObjectAdmin, RemovedTemplatesLiveOnForWhatStillPointsAtThem)
+{
+    const int before = CountedTemplate::alive;
+    CountedTemplate* car = makeCounted("car");
+    CountedTemplate* smoke = makeCounted("smoke");
+    CountedTemplate* spark = makeCounted("spark");
+    smoke->held = spark; // no object is made of spark
+    IObject* driven = objectTemplateAdm.createObject(car);
+    IObject* emitter = objectTemplateAdm.createObject(smoke);
+
+    // The car goes at the next destroy cycle: until then, and after, its
+    // template can still be read.
+    objectTemplateAdm.deleteTemplate(car);
+    EXPECT_EQ(objectTemplateManager->getTemplate("car"), nullptr);
+    EXPECT_EQ(objectTemplateAdm.listTemplates(""), "ObjectManagerCamera\nsmoke\nspark\n");
+    EXPECT_EQ(driven->m_template->getName(), "car");
+    destroyPending();
+    EXPECT_EQ(car->getName(), "car");
+    // Made active again (as an object of it still about makes it), it is
+    // deleted again without a reference going that nobody gave.
+    objectTemplateAdm.setActiveObjectTemplate(car);
+    objectTemplateAdm.deleteTemplate(car);
+    EXPECT_EQ(objectTemplateManager->getActiveObjectTemplate(), nullptr);
+    EXPECT_EQ(car->addRef(), 2);
+    car->release();
+
+    // Every template leaves the registry; those of the living emitter and
+    // the one it holds stay readable.
+    objectTemplateAdm.deleteAllTemplates();
+    EXPECT_EQ(objectTemplateAdm.listTemplates(""), "");
+    EXPECT_EQ(objectTemplateManager->getTemplate("smoke"), nullptr);
+    EXPECT_EQ(emitter->m_template->getName(), "smoke");
+    EXPECT_EQ(static_cast<const CountedTemplate*>(emitter->m_template)->held->getName(), "spark");
+    EXPECT_EQ(CountedTemplate::alive, before + 3);
+
+    // A new template of a removed one's name is a template of its own.
+    CountedTemplate* again = makeCounted("smoke");
+    EXPECT_NE(again, smoke);
+    EXPECT_EQ(objectTemplateManager->getTemplate("smoke"), again);
+    objectTemplateAdm.createObject(again);
+    EXPECT_NE(objectTemplateAdm.listObjectsOfTemplate(again), "");
+
+    // At shutdown the removed ones go, each once.
+    objectTemplateAdm.deleteAllObjects();
+    destroyPending();
+    objectTemplateAdm.releaseRetired();
+    EXPECT_EQ(CountedTemplate::alive, before + 1);
+}
+
+// The running game as the objects see it: records what it destroys.
+class DestroyingGame : public IObjectGame {
+public:
+    bool getIsAiLevel() override { return false; }
+    bool isGameServer() override { return true; }
+    void giveDamage(IObject*, double, int, int, int, const Vec3&, int, bool, bool) override {}
+    void destroyObject(IObject* object) override
+    {
+        destroyed.push_back(object);
+        object->destroy();
+    }
+    void handleCollision(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void handleCollisionForProjectile(IObject*, IObject*, const Vec3&, const Vec3&, const Vec3&, int, int) override {}
+    void playEffect(const Vec3&, const IObjectTemplate*, const Vec3&) override {}
+    std::vector<IObject*>& spawnMultipleObjects(const IObjectTemplate*, int) override { return spawned; }
+    IObject* spawnObject(const IObjectTemplate*, const Vec3&, const Vec3&) override { return nullptr; }
+    std::vector<IObject*> destroyed, spawned;
+};
+
+TEST_F(ObjectAdmin, DeletionsGoThroughTheRunningGame)
+{
+    DestroyingGame game;
+    IObjectGame* previous = objectGame;
+    objectGame = &game;
+    SizedTemplate* crate = makeTemplate("crate", 1.0f);
+    SizedTemplate* barrel = makeTemplate("barrel", 1.0f);
+    IObject* first = objectTemplateAdm.createObject(crate);
+    IObject* second = objectTemplateAdm.createObject(crate);
+    IObject* third = objectTemplateAdm.createObject(barrel);
+
+    objectTemplateAdm.deleteObject(first);
+    EXPECT_EQ(game.destroyed, std::vector<IObject*>{first});
+    // The crate already on its way is not destroyed twice.
+    objectTemplateAdm.deleteTemplate(crate);
+    EXPECT_EQ(game.destroyed, (std::vector<IObject*>{first, second}));
+    objectTemplateAdm.deleteAllObjects();
+    EXPECT_EQ(game.destroyed, (std::vector<IObject*>{first, second, third}));
+    destroyPending();
+    EXPECT_EQ(objectTemplateAdm.listObjects(), "");
+    objectGame = previous;
 }
 
 TEST_F(ObjectAdmin, StartAndStopSendTemplateMessagesZeroAndOne)

@@ -22,6 +22,10 @@ bool ObjectTemplate::setName(const std::string& name)
 {
     if (name == m_name)
         return false;
+    // An empty name would unregister the template for good, and its last
+    // reference with it, while its objects still point at it.
+    if (name.empty())
+        return false;
     // The registry's reference may be the only one: hold the template
     // across the re-registration.
     addRef();

@@ -2,6 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+
 #include "core/classes/ClassManager.h"
 #include "console/Console.h"
 #include "engine/geometry/module/ObjectWrapperManager.h"
@@ -15,6 +19,11 @@ namespace {
 
 const std::string kUnknownTemplateClass = "UnknownTemplateClass";
 const std::string kNoFile;
+
+bool listed(const ObjectTemplateList& list, const IObjectTemplate* t)
+{
+    return std::find(list.begin(), list.end(), t) != list.end();
+}
 
 template <typename Match>
 IObject* findInTree(IObject* object, const Match& match)
@@ -104,12 +113,15 @@ IObjectTemplate* ObjectTemplateManager::getTemplate(unsigned int id) const
 
 void ObjectTemplateManager::deleteAll()
 {
-    // Released templates may be gone: their ids must no longer lead to them.
-    for (IObjectTemplate* t : m_templates) {
-        auto it = m_byId.find(t->getId());
-        if (it != m_byId.end() && it->second == t) {
+    // Released templates may be gone: no id must lead to them any more,
+    // also one a script gave a template after it was registered.
+    const std::unordered_set<const IObjectTemplate*> releasing(m_templates.begin(), m_templates.end());
+    for (auto it = m_byId.begin(); it != m_byId.end();) {
+        if (releasing.count(it->second)) {
             m_workingFiles.erase(it->first);
-            m_byId.erase(it);
+            it = m_byId.erase(it);
+        } else {
+            ++it;
         }
     }
     ObjectTemplateList released;
@@ -133,6 +145,10 @@ bool ObjectTemplateManager::deleteTemplate(const IObjectTemplate* t)
     if (!t)
         return false;
     auto* mutableTemplate = const_cast<IObjectTemplate*>(t);
+    // One that left the registry before holds neither of the references
+    // taken here any more.
+    if (!listed(m_templates, t))
+        return false;
     if (objectWrapperManager)
         objectWrapperManager->removeObjectTemplate(t);
     unregisterTemplate(mutableTemplate);
@@ -186,14 +202,17 @@ bool ObjectTemplateManager::unregisterTemplate(IObjectTemplate* t)
     const std::string& name = t->getName();
     if (name.empty())
         return false;
+    // The registry's reference goes only from a template it holds.
+    if (!listed(m_templates, t))
+        return false;
     // Only the entry that leads to this template: another one of the same
     // name keeps its place.
     if (const IObjectTemplate** entry = m_names.lookup(name); entry && *entry == t)
         m_names.remove(name);
     m_templates.remove(t);
-    auto it = m_byId.find(t->getId());
-    if (it != m_byId.end() && it->second == t)
-        m_byId.erase(it);
+    // Its id may have been changed since it was registered.
+    for (auto it = m_byId.begin(); it != m_byId.end();)
+        it = it->second == t ? m_byId.erase(it) : std::next(it);
     t->release();
     return true;
 }

@@ -36,6 +36,12 @@ TEST_F(TemplateRegistryTest, IdsCountFromZeroAndRenamesTakeANewOne)
     EXPECT_EQ(templates().getTemplateList().back(), a);
     EXPECT_EQ(templates().getActiveObjectTemplate(), a);
     EXPECT_EQ(a->refCount(), 1);
+
+    // An empty name is refused: the template keeps its name, id and place.
+    EXPECT_FALSE(a->setName(""));
+    EXPECT_EQ(a->getName(), "c");
+    EXPECT_EQ(templates().getTemplate(2u), a);
+    EXPECT_EQ(a->refCount(), 1);
 }
 
 TEST_F(TemplateRegistryTest, CreateRefusesADuplicateOfNameAndClass)
@@ -108,7 +114,36 @@ TEST_F(TemplateRegistryTest, DeleteAllForgetsNamesAndIds)
     EXPECT_EQ(templates().getTemplate(keptId), nullptr);
     EXPECT_EQ(templates().getTemplate(keptId + 1), nullptr);
     EXPECT_EQ(named("next")->getId(), 2u);
+
+    // A template the registry no longer holds keeps the references it has:
+    // deleting, unregistering or renaming it takes none away.
+    EXPECT_EQ(kept->refCount(), 1);
+    EXPECT_FALSE(templates().deleteTemplate(kept));
+    EXPECT_FALSE(templates().unregisterTemplate(kept));
+    EXPECT_EQ(kept->refCount(), 1);
+    EXPECT_TRUE(kept->setName("renamed"));
+    EXPECT_EQ(templates().getTemplate("renamed"), kept);
+    EXPECT_EQ(kept->refCount(), 2);
     kept->release();
+
+    // Given another id after its registration (as scripts may), a template
+    // is still deleted, and no id leads to it afterwards.
+    TestTemplate* moved = named("moved");
+    const std::uint32_t registeredId = moved->getId();
+    moved->setId(700);
+    moved->addRef();
+    moved->addRef();
+    EXPECT_TRUE(templates().deleteTemplate(moved));
+    EXPECT_EQ(moved->refCount(), 1);
+    EXPECT_EQ(templates().getTemplate(registeredId), nullptr);
+    EXPECT_EQ(templates().getTemplate(700u), nullptr);
+    EXPECT_EQ(templates().getTemplate("moved"), nullptr);
+    moved->release();
+    TestTemplate* movedThenAll = named("movedThenAll");
+    const std::uint32_t allId = movedThenAll->getId();
+    movedThenAll->setId(701);
+    templates().deleteAll();
+    EXPECT_EQ(templates().getTemplate(allId), nullptr);
 }
 
 TEST_F(TemplateRegistryTest, TemplateSettings)

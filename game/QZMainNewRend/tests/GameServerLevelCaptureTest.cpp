@@ -7,12 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
 
+#include "DemoLevelContent.h"
 #include "DriverTestSupport.h"
 #include "GameServerDoubles.h"
 #include "GameServerWorldDoubles.h"
@@ -29,54 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kLevel = "QzTarvish/Levels/training_grounds/";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The level's Init.con without its AI block: the capture rules play the
-// same without bots, and no AI is set up that the test would have to end.
-std::string withoutAILevel(const std::string& init)
-{
-    const std::string start = "rem --- The AI level", end = "rem --- End of the AI level.";
-    const std::size_t from = init.find(start);
-    const std::size_t to = from == std::string::npos ? from : init.find(end, from);
-    if (to == std::string::npos)
-        return init;
-    const std::size_t after = init.find('\n', to);
-    return init.substr(0, from) + (after == std::string::npos ? std::string() : init.substr(after + 1));
-}
-
-// The demo mod's content as its archives carry it, without the AI level's
-// set-up; the level's own folder also under "Level/", where the level load
-// reads its scripts.
-std::map<std::string, std::string> demoContent()
-{
-    const fs::path root = fs::path(GAMEHOST_REPO_DIR) / "mods" / "demo" / "content";
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string path = fs::relative(entry.path(), root).generic_string();
-        if (path == kLevel + "ObjectTemplateTweaks.con" || path.rfind(kLevel + "SinglePlayer/", 0) == 0)
-            continue;
-        const std::string text =
-            path == kLevel + "Init.con" ? withoutAILevel(readFile(entry.path())) : readFile(entry.path());
-        if (path.rfind(kLevel, 0) == 0)
-            files["Level/" + path.substr(kLevel.size())] = text;
-        files[path] = text;
-    }
-    return files;
-}
-
 // Team 2's ticket loss a minute as the level's conquest script sets it.
 float levelLossPerMinute()
 {
-    const std::string script = readFile(fs::path(GAMEHOST_REPO_DIR) / "mods" / "demo" / "content" / kLevel /
-                                        "conquest.con");
+    const std::string script = drivertest::readFile(fs::path(GAMEHOST_REPO_DIR) / "mods" / "demo" / "content" /
+                                                    drivertest::kLevel / "conquest.con");
     std::smatch found;
     if (!std::regex_search(script, found, std::regex(R"(game\.setTicketLostPerMin 2 ([0-9.]+))")))
         return 0.0f;
@@ -98,7 +54,7 @@ TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
     if (!mox2::world::scoreManager)
         mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
     ASSERT_NE(mox2::world::scoreManager, nullptr);
-    ASSERT_TRUE(drivertest::mountByTopFolder(demoContent()));
+    ASSERT_TRUE(drivertest::mountByTopFolder(drivertest::demoContent()));
 
     LevelServer server;
     qz::game = &server;
