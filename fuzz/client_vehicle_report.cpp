@@ -186,6 +186,9 @@ struct Towing {
     Winch winch;
     Hook hook;
     WireLink* own[3] = {};
+    WireLink* other[3] = {};
+    WinchNetworkable* networkable = nullptr;
+};
 
 // The parts of the vehicle whose state is the server's alone.
 struct OwnedParts {
