@@ -4,6 +4,11 @@
 function(gamehost_werror target)
   if(GAMEHOST_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # Under the sanitizers gcc's flow analysis sees uninitialised values
+    # that are not there (the instrumented code, not ours): a warning still.
+    if(GAMEHOST_SANITIZE OR GAMEHOST_TSAN)
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 
