@@ -24,6 +24,8 @@ figures first, met or not):
   the log: a kill from it, or getting out), and a bot kills with a
   vehicle's own weapons or gets out of a vehicle ("exitVehicle" of the
   vehicle he entered, not the free camera a round's end takes him out of);
+- re-entries: no bot gets into a vehicle within 3 s of getting out of one
+  (a crew that left a vehicle under fire and boarded again at once);
 - spawn points: no point (the place a "spawnEvent" logs) takes two soldiers
   within 1 s;
 - friendly fire: no bot kills a team mate (a "TK", or a "Kill" of a player
@@ -65,6 +67,7 @@ HUMAN_TEAM = 1
 HOLD_X = 135.0  # the human walks from his camp at x 42-50 to here, short of the Crossroads (x 145)
 CAMPS_APART = 150.0
 DRIVEN = 50.0
+REENTRY = 3.0  # s
 SAME_POINT = 1.0  # m: two spawns this close are at one point
 SAME_INSTANT = 1.0  # s
 SPAWN_DEATH = 5.0  # s
@@ -181,6 +184,23 @@ def measure_vehicles(log, bots):
             if p.get('score_type') in ('Death', 'DeathNoMsg'):
                 del inside[who]
     return entries, driven, kills, exits
+
+
+def measure_reentries(log, bots):
+    """(bot, vehicle, seconds after his exit) of every entry into a vehicle
+    within 3 s of the bot's getting out of one."""
+    timeline = sorted([(t, 1, p) for t, p in log['enterVehicle']] + [(t, 0, p) for t, p in log['exitVehicle']],
+                      key=lambda e: (e[0], e[1]))
+    last_exit, out = {}, []
+    for t, kind, p in timeline:
+        who = player(p)
+        if who not in bots or p.get('vehicle') == FREE_CAMERA:
+            continue
+        if kind == 0 and p.get('is_default') != '1':
+            last_exit[who] = t
+        elif kind == 1 and p.get('is_default') == '0' and who in last_exit and t - last_exit[who] < REENTRY:
+            out.append((who, p.get('vehicle'), round(t - last_exit[who], 2)))
+    return out
 
 
 def measure_spawn_points(log):
@@ -327,6 +347,9 @@ def run(server, mod):
     criterion('vehicle', bool(entries) and driven >= DRIVEN and bool(vehicle_kills or exits),
               '%d entries by bots %s, farthest driven %.1f m; %d kills with a vehicle\'s weapons %s, %d exits %s'
               % (len(entries), entries[:4], driven, len(vehicle_kills), vehicle_kills[:4], len(exits), exits[:4]))
+    reentries = measure_reentries(log, bot_ids)
+    criterion('re-entries', not reentries, '%d entries within %g s of an exit %s'
+              % (len(reentries), REENTRY, reentries[:6]))
     doubles = measure_spawn_points(log)
     criterion('spawn points', not doubles,
               '%d spawns, %d pairs at one point within %g s %s'
