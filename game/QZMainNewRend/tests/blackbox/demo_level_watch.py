@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
-from demo_vehicles_play import FREE_CAMERA  # noqa: E402
+from demo_outside_check import measure_reentries  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
@@ -35,6 +35,8 @@ SETTINGS = {
     'serverEventLogCompression': 0, 'serverInternet': 0,
 }
 REENTRY = 3.0  # s
+CROSSROADS = (145.0, 150.0)
+NEAR_POINT = 15.0  # m: a capture this near a point is of that point
 
 
 def player(params, key='player_id'):
@@ -87,19 +89,27 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
         kills, kills / played if played else 0.0, sorted(weapons.items(), key=lambda w: -w[1])))
     out('all kills by bots by weapon %s' % sorted(all_kills.items(), key=lambda w: -w[1]))
     out('team kills: %d %s' % (len(team_kills), team_kills[:6]))
-    last_exit, reentries, entries = {}, [], 0
-    timeline = sorted([(t, 0, p) for t, p in events['enterVehicle']] +
-                      [(t, 1, p) for t, p in events['exitVehicle']], key=lambda e: (e[0], e[1]))
-    for t, kind, p in timeline:
-        who = player(p)
-        if who not in bots or p.get('vehicle') == FREE_CAMERA:
-            continue
-        if kind == 1 and p.get('is_default') != '1':
-            last_exit[who] = t
-        elif kind == 0 and p.get('is_default') == '0':
-            entries += 1
-            if who in last_exit and t - last_exit[who] < REENTRY:
-                reentries.append((who, p.get('vehicle'), round(t - last_exit[who], 2)))
+    # The Crossroads' holders in turn, round by round, from the captures
+    # made within 15 m of it.
+    holders = []
+    for began, t, _, _ in rounds:
+        turns = []
+        for u, p in sorted(events['scoreEvent'], key=lambda e: e[0]):
+            if p.get('score_type') != 'FlagCapture' or not (began is None or began <= u <= t):
+                continue
+            try:
+                x, _, z = (float(v) for v in p['player_location'].split('/'))
+            except (KeyError, ValueError):
+                continue
+            team = teams.get(player(p))
+            if ((x - CROSSROADS[0]) ** 2 + (z - CROSSROADS[1]) ** 2) ** 0.5 <= NEAR_POINT and team and \
+                    (not turns or turns[-1] != team):
+                turns.append(team)
+        holders.append(turns)
+    out('Crossroads holders in turn, by round: %s; rounds where it changed hands: %d of %d' % (
+        holders, sum(1 for h in holders if len(h) > 1), len(holders)))
+    entries = sum(1 for _, p in events['enterVehicle'] if player(p) in bots and p.get('is_default') == '0')
+    reentries = measure_reentries(events, bots)
     out('entries into vehicles by bots: %d; re-entries within %g s of an exit: %d %s' % (
         entries, REENTRY, len(reentries), reentries[:6]))
     if vehicles_by_round is not None:

@@ -24,8 +24,10 @@ figures first, met or not):
   the log: a kill from it, or getting out), and a bot kills with a
   vehicle's own weapons or gets out of a vehicle ("exitVehicle" of the
   vehicle he entered, not the free camera a round's end takes him out of);
-- re-entries: no bot gets into a vehicle within 3 s of getting out of one
-  (a crew that left a vehicle under fire and boarded again at once);
+- re-entries: no bot gets back into a vehicle within 3 s of getting out of
+  it (a crew that left a vehicle under fire and boarded again at once; the
+  armoured car's turret counts as the armoured car, and a bot who changes
+  to another kind of vehicle does not re-enter);
 - spawn points: no point (the place a "spawnEvent" logs) takes two soldiers
   within 1 s;
 - friendly fire: no bot kills a team mate (a "TK", or a "Kill" of a player
@@ -186,9 +188,14 @@ def measure_vehicles(log, bots):
     return entries, driven, kills, exits
 
 
+def vehicle_kind(name):
+    """The armoured car and its turret are one vehicle."""
+    return 'DemoTank' if name == 'DemoTankTurret' else name
+
+
 def measure_reentries(log, bots):
     """(bot, vehicle, seconds after his exit) of every entry into a vehicle
-    within 3 s of the bot's getting out of one."""
+    within 3 s of the bot's getting out of the same kind of vehicle."""
     timeline = sorted([(t, 1, p) for t, p in log['enterVehicle']] + [(t, 0, p) for t, p in log['exitVehicle']],
                       key=lambda e: (e[0], e[1]))
     last_exit, out = {}, []
@@ -197,9 +204,10 @@ def measure_reentries(log, bots):
         if who not in bots or p.get('vehicle') == FREE_CAMERA:
             continue
         if kind == 0 and p.get('is_default') != '1':
-            last_exit[who] = t
-        elif kind == 1 and p.get('is_default') == '0' and who in last_exit and t - last_exit[who] < REENTRY:
-            out.append((who, p.get('vehicle'), round(t - last_exit[who], 2)))
+            last_exit[who] = (t, vehicle_kind(p.get('vehicle')))
+        elif kind == 1 and p.get('is_default') == '0' and who in last_exit and \
+                last_exit[who][1] == vehicle_kind(p.get('vehicle')) and t - last_exit[who][0] < REENTRY:
+            out.append((who, p.get('vehicle'), round(t - last_exit[who][0], 2)))
     return out
 
 
