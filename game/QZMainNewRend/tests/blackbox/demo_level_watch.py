@@ -165,14 +165,15 @@ def run_for(minutes, out_dir):
             for e, v in c.history:
                 if e == 'CreatePlayer':
                     teams[v[4]] = v[0]
-        # The vehicle templates: those of the objects bots controlled.
+        # The vehicle templates: those of the objects bots were put in.
         vehicle_templates = set()
+        soldiers = {v[1] for c in clients for e, v in c.history if e == 'SetDefaultVehicle'}
         for c in clients:
-            for p, net in c.vehicles.items():
-                if p in bots() and net != c.soldiers.get(p):
+            for e, v in c.history:
+                if e == 'SetVehicle' and v[0] in bots() and v[1] not in soldiers:
                     for round_objects in created:
-                        if net in round_objects:
-                            vehicle_templates.add(round_objects[net])
+                        if v[1] in round_objects:
+                            vehicle_templates.add(round_objects[v[1]])
         by_round = []
         for round_objects in created:
             counts = {}

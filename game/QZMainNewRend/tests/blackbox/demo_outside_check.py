@@ -4,7 +4,7 @@ real server program on a packed copy of the demo mod with its level's AI
 set-up (8 bots, the strategic AI, the level's areas and strategies), the
 path-finding maps built first as make run builds them. Only the copy's
 server settings change: three rounds of the map, the event log written
-plain, quick starts, and 15 % of the tickets, so that three rounds that end
+plain, quick starts, and a quarter of the tickets, so that three rounds that end
 by tickets fit in a few minutes. Three clients join: two watchers that never spawn, one
 a team, and a human on team 1 who spawns, walks at the enemy firing until
 he stands at the Crossroads, fights there and spawns again after every
@@ -59,7 +59,7 @@ ROUND = 2  # minutes
 SETTINGS = {
     'serverName': 'DemoOutside', 'serverGameTime': ROUND, 'serverNumberOfRounds': ROUNDS,
     'serverGameStartDelay': 1, 'serverGameRoundStartDelay': 3, 'serverEventLogging': 1,
-    'serverEventLogCompression': 0, 'serverInternet': 0, 'serverTicketRatio': 15,
+    'serverEventLogCompression': 0, 'serverInternet': 0, 'serverTicketRatio': 25,
 }
 # All three rounds on a loaded machine: the clock, the round starts and
 # ends, and room besides.
