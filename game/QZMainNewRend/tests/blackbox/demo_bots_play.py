@@ -4,13 +4,10 @@ real server program on a packed copy of the demo mod whose level keeps its
 AI set-up (8 bots on 2 sides, the strategic AI, the level's areas and
 strategies), the path-finding maps built first by the map program as make
 run builds them. Two clients (play_client.py), one per team, join and never
-spawn. Only the copy's server settings change: one round of 10 minutes
-(make run's is 2) and twenty times the tickets (a team that holds the
-Crossroads from the start bleeds the other out after about nine minutes),
-so that the bots have time to fight and take a point before the round ends
-by the clock or by tickets, even on a loaded machine (the bots' first kill
-of a bot comes anywhere from half a minute to five minutes in), and the
-event log written plain.
+spawn. Only the copy's server settings change: one round of 6 minutes
+and twenty times the tickets, so that the round runs to the clock and the
+bots have time to fight and take a point before it ends, even on a loaded
+machine, and the event log written plain.
 
   demo_bots_play.py <gamehost> <demo_path_maps>
 
@@ -41,7 +38,7 @@ from play_capture import control_points, event_log_captures  # noqa: E402
 from play_client import SCORE_KILL, control_point_state, pump_all  # noqa: E402
 
 WAIT = 60.0
-ROUND = 10  # minutes
+ROUND = 6  # minutes
 # The round's end, with room for a loaded machine.
 ROUND_END = ROUND * 60.0 + 120.0
 SETTINGS = {

@@ -4,7 +4,8 @@ real server program on a packed copy of the demo mod with its level's AI
 set-up (8 bots, the strategic AI, the level's areas and strategies), the
 path-finding maps built first as make run builds them. Only the copy's
 server settings change: three rounds of the map, the event log written
-plain, quick starts. Three clients join: two watchers that never spawn, one
+plain, quick starts, and a quarter of the tickets, so that three rounds that end
+by tickets fit in a few minutes. Three clients join: two watchers that never spawn, one
 a team, and a human on team 1 who spawns, walks at the enemy firing until
 he stands at the Crossroads, fights there and spawns again after every
 death. They watch until the third round is over.
@@ -23,6 +24,10 @@ figures first, met or not):
   the log: a kill from it, or getting out), and a bot kills with a
   vehicle's own weapons or gets out of a vehicle ("exitVehicle" of the
   vehicle he entered, not the free camera a round's end takes him out of);
+- re-entries: no bot gets back into a vehicle within 3 s of getting out of
+  it (a crew that left a vehicle under fire and boarded again at once; the
+  armoured car's turret counts as the armoured car, and a bot who changes
+  to another kind of vehicle does not re-enter);
 - spawn points: no point (the place a "spawnEvent" logs) takes two soldiers
   within 1 s;
 - friendly fire: no bot kills a team mate (a "TK", or a "Kill" of a player
@@ -50,11 +55,11 @@ from play_client import FIRE, THROTTLE, pump_all, simple_object_position, spawn_
 
 WAIT = 60.0
 ROUNDS = 3
-ROUND = 2  # minutes, as make run plays them
+ROUND = 2  # minutes
 SETTINGS = {
     'serverName': 'DemoOutside', 'serverGameTime': ROUND, 'serverNumberOfRounds': ROUNDS,
     'serverGameStartDelay': 1, 'serverGameRoundStartDelay': 3, 'serverEventLogging': 1,
-    'serverEventLogCompression': 0, 'serverInternet': 0,
+    'serverEventLogCompression': 0, 'serverInternet': 0, 'serverTicketRatio': 25,
 }
 # All three rounds on a loaded machine: the clock, the round starts and
 # ends, and room besides.
@@ -64,6 +69,7 @@ HUMAN_TEAM = 1
 HOLD_X = 135.0  # the human walks from his camp at x 42-50 to here, short of the Crossroads (x 145)
 CAMPS_APART = 150.0
 DRIVEN = 50.0
+REENTRY = 3.0  # s
 SAME_POINT = 1.0  # m: two spawns this close are at one point
 SAME_INSTANT = 1.0  # s
 SPAWN_DEATH = 5.0  # s
@@ -180,6 +186,29 @@ def measure_vehicles(log, bots):
             if p.get('score_type') in ('Death', 'DeathNoMsg'):
                 del inside[who]
     return entries, driven, kills, exits
+
+
+def vehicle_kind(name):
+    """The armoured car and its turret are one vehicle."""
+    return 'DemoTank' if name == 'DemoTankTurret' else name
+
+
+def measure_reentries(log, bots):
+    """(bot, vehicle, seconds after his exit) of every entry into a vehicle
+    within 3 s of the bot's getting out of the same kind of vehicle."""
+    timeline = sorted([(t, 1, p) for t, p in log['enterVehicle']] + [(t, 0, p) for t, p in log['exitVehicle']],
+                      key=lambda e: (e[0], e[1]))
+    last_exit, out = {}, []
+    for t, kind, p in timeline:
+        who = player(p)
+        if who not in bots or p.get('vehicle') == FREE_CAMERA:
+            continue
+        if kind == 0 and p.get('is_default') != '1':
+            last_exit[who] = (t, vehicle_kind(p.get('vehicle')))
+        elif kind == 1 and p.get('is_default') == '0' and who in last_exit and \
+                last_exit[who][1] == vehicle_kind(p.get('vehicle')) and t - last_exit[who][0] < REENTRY:
+            out.append((who, p.get('vehicle'), round(t - last_exit[who][0], 2)))
+    return out
 
 
 def measure_spawn_points(log):
@@ -326,6 +355,9 @@ def run(server, mod):
     criterion('vehicle', bool(entries) and driven >= DRIVEN and bool(vehicle_kills or exits),
               '%d entries by bots %s, farthest driven %.1f m; %d kills with a vehicle\'s weapons %s, %d exits %s'
               % (len(entries), entries[:4], driven, len(vehicle_kills), vehicle_kills[:4], len(exits), exits[:4]))
+    reentries = measure_reentries(log, bot_ids)
+    criterion('re-entries', not reentries, '%d entries within %g s of an exit %s'
+              % (len(reentries), REENTRY, reentries[:6]))
     doubles = measure_spawn_points(log)
     criterion('spawn points', not doubles,
               '%d spawns, %d pairs at one point within %g s %s'

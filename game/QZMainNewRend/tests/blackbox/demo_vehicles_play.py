@@ -4,7 +4,7 @@ program on a packed copy of the demo mod whose level keeps its AI set-up
 (8 bots on 2 sides, the strategic AI, the level's areas, vehicles and their
 spawners), the path-finding maps built first by the map program as make
 run builds them. Two clients (play_client.py), one per team, join and never
-spawn. Only the copy's server settings change: one round of 10 minutes,
+spawn. Only the copy's server settings change: one round of 6 minutes,
 five times the tickets (so that the round lasts until the checks are done)
 and the event log written plain.
 
@@ -36,7 +36,7 @@ from join_client import check  # noqa: E402
 from play_client import pump_all, simple_object_position  # noqa: E402
 
 WAIT = 60.0
-ROUND = 10  # minutes
+ROUND = 6  # minutes
 # Every check waits at most until the round is over, with room for a loaded
 # machine (the server's clock runs slow when it is starved).
 ROUND_END = ROUND * 60.0 + 120.0

@@ -1,5 +1,6 @@
 #include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
@@ -11,6 +12,7 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/EnvironmentPredicates.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
 #include "game/ai/AIKnowledge/InformationPlugIn.h"
@@ -33,6 +35,70 @@ AI_POOLED_CLASS_DEFINE(BAPConLineOfFire, s_lineOfFirePool, 10)
 namespace {
 
 float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
+
+// A shot does not keep to the thin line: it spreads and the aim errs, and a
+// shot that misses flies on past the target. A team mate this near the line
+// is as likely to be hit as the target, and one within a shell's burst of
+// where it lands is hit for certain.
+constexpr float kMateClearance = 1.0f; // m, beside the line at the muzzle
+constexpr float kSpreadPerMetre = 0.06f; // m more for every metre on
+constexpr float kPastTarget = 20.0f; // m of the line beyond the target
+constexpr float kBodyHeights[] = {0.1f, 0.9f, 1.7f}; // m, feet to head
+
+float distanceToLine(const Vec3& p, const Vec3& from, const Vec3& direction, float along)
+{
+    return (p - (from + direction * along)).length();
+}
+
+bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point, std::uint32_t target)
+{
+    const Vec3 line = point - eye;
+    const float length = line.length();
+    if (!(length > 0.0f))
+        return false;
+    const Vec3 direction = line * (1.0f / length);
+    IPIArmament* armament = shooterArmament(own, bot);
+    Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
+    const WeaponTemplate* t = weapon ? weapon->getTemplate() : nullptr;
+    const float burst = t ? std::max(t->m_projectileRadius, 0.0f) : 0.0f;
+    // A shell bursts where it strikes, the target or short of it.
+    const float reach = length + (burst > 0.0f ? 0.0f : kPastTarget);
+    const float widest = std::max(burst, kMateClearance + kSpreadPerMetre * reach) + kMateClearance;
+
+    const int side = own->getSide();
+    InfoSideUnitPredicate friends(side);
+    IAIEnvironment::Handles mates;
+    IAIEnvironment::instance->getObjectsWithinRadius(mates, eye + direction * (0.5f * reach), 0.5f * reach + widest,
+                                                     side, true, &friends);
+    AIObject* shooter = own->m_object;
+    AIObject* vehicle = shooter->getPrimaryObject();
+    AIPlayer* player = bot->getPlayer();
+    AIObject* soldier = player ? player->getSoldier() : nullptr;
+    for (std::uint32_t handle : mates) {
+        Information* mate = resolveInformation(handle);
+        if (!mate || handle == target || !mate->m_object || mate->getSide() != side)
+            continue;
+        AIObject* body = mate->m_object;
+        // The bot himself, and the vehicle he fires from with its seats.
+        if (body == shooter || body == soldier || (vehicle && body->getPrimaryObject() == vehicle))
+            continue;
+        auto* physical = static_cast<IPIPhysical*>(mate->getPlugIn(IPTPhysical));
+        if (physical && !(physical->getHealth() > 0.0f))
+            continue;
+        const float size = std::max(kMateClearance, physical ? physical->getRadius() : 0.0f);
+        for (float height : kBodyHeights) {
+            const Vec3 p = mate->getPosition() + Vec3(0.0f, height, 0.0f);
+            if (burst > 0.0f && (p - point).length() < burst + size)
+                return true;
+            const float along = (p - eye).dot(direction);
+            if (along < 0.0f || along > reach)
+                continue;
+            if (distanceToLine(p, eye, direction, along) < std::max(burst, size + kSpreadPerMetre * along))
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -242,7 +308,11 @@ bool BAPConLineOfFire::evaluate(Bot* bot)
             ignore.push_back(primary);
     const bool blocked = IAIEnvironment::instance->collideLineWithWorld(
         eye, point, ignore, bot->getLodLevel() != 0, 0.0f, true, true, own->getSide() < 2 ? 2 : 1, true, false);
-    return !blocked;
+    if (blocked)
+        return false;
+    // A trigger's test also holds fire while a team mate stands where the
+    // spread or the burst of the shot would reach him.
+    return m_target == kNoHandle || !mateInTheWay(bot, own, eye, point, m_target);
 }
 
 } // namespace vorn::qz::ai

@@ -5,6 +5,7 @@
 // lines of fire past a wall, scripted and in the real object grid.
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -561,6 +562,68 @@ TEST_F(Conditions, ASeatsOwnVehicleDoesNotBlockTheLineToItsTarget)
     }
     bot->setCurrentEquipment(ownEquipment);
     world.pool.pool().freeHandle(seatHandle);
+    IAIEnvironment::instance = &world.environment;
+}
+
+// The environment finds the units of the records it is given that the
+// query's predicate takes; no wall blocks any line.
+class MatesEnvironment : public knowledgetest::FakeEnvironment {
+public:
+    void getObjectsWithinRadius(Handles& out, const Vec3&, float, int, bool,
+                                IAIInformationGridPredicate* predicate) const override
+    {
+        for (const auto& [handle, record] : units)
+            if (!predicate || predicate->includeInformation(record))
+                out.push_back(handle);
+    }
+    std::vector<std::pair<AIHandle, Information*>> units;
+};
+
+// A trigger holds fire while a team mate stands within the shot's spread of
+// the line to the target, or past the target where a miss flies on; with a
+// shell, also within its burst of the line and of where it lands. Enemies
+// there, team mates behind the muzzle or well clear, and the point form
+// (no target) do not stop it.
+TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
+{
+    MatesEnvironment environment;
+    IAIEnvironment::instance = &environment;
+    bottest::Vehicle mate(world.pool, 1u << ITSoldier, 0, 1), foe(world.pool, 1u << ITSoldier, 0, 2);
+    environment.units = {{mate.handle, &mate.record}, {foe.handle, &foe.record}, {enemy.handle, &enemy.record}};
+    soldier.ai.position = Vec3(0, 0, 0); // the player's camera is at the origin
+    soldier.ai.transformation.setPosition(soldier.ai.position);
+    enemy.ai.position = Vec3(100, 0, 0);
+    foe.ai.position = Vec3(50, 0, 0);
+    struct Case {
+        const char* name;
+        float burst;
+        Vec3 at;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"half-way, 2.5 m beside the line", 0, {50, 0, 2.5f}, false},
+        {"half-way, 8 m beside the line", 0, {50, 0, 8}, true},
+        {"at the muzzle, 0.8 m beside", 0, {5, 0, 0.8f}, false},
+        {"at the muzzle, 2 m beside", 0, {5, 0, 2}, true},
+        {"10 m past the target", 0, {110, 0, 1}, false},
+        {"40 m past the target", 0, {140, 0, 1}, true},
+        {"behind the muzzle", 0, {-3, 0, 0}, true},
+        {"a shell: 6 m from where it lands", 8, {95, 0, 6}, false},
+        {"a shell: 6 m beside its line", 8, {60, 0, 6}, false},
+        {"a shell: 12 m beside its line", 8, {60, 0, 12}, true},
+        {"a shell: 20 m past the target", 8, {120, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        weaponTemplate.m_projectileRadius = c.burst;
+        mate.ai.position = c.at;
+        EXPECT_EQ(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()), c.fires) << c.name;
+    }
+    weaponTemplate.m_projectileRadius = 0;
+    mate.ai.position = Vec3(50, 0, 0);
+    EXPECT_TRUE(BAPConLineOfFire(Vec3(100, 0, 0), false).evaluate(bot.get())) << "the point form";
+    mate.ai.position = Vec3(50, 0, 30);
+    EXPECT_TRUE(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()))
+        << "an enemy on the line";
     IAIEnvironment::instance = &world.environment;
 }
 

@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Bots only on the demo level for a long while, watched from outside: the
+real server program on a packed copy of the demo mod with its level's AI
+set-up (8 bots), two watchers that never spawn, one a team. The copy keeps
+the level's own server settings but for the event log (written plain), the
+rounds (as many as fit, conquest only) and the server browser. No check
+fails on a figure: the run prints, per round, its length, how it ended and
+who won, then the kills of bots by bots a minute by weapon, team kills,
+re-entries into a vehicle within 3 s of leaving it, and which vehicles
+each round offered (the objects the watchers were told of whose templates
+bots drove). With an output folder the event logs are kept there too.
+
+  demo_level_watch.py <gamehost> <demo_path_maps> <minutes> [output folder]
+  demo_level_watch.py --figures <output folder>...
+
+Run two side by side for figures over two servers; --figures prints the
+figures of the kept logs of several runs together.
+"""
+import os
+import re
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bot_join import play_on_ai_host  # noqa: E402
+from demo_outside_check import measure_reentries  # noqa: E402
+from gamehost_play import join  # noqa: E402
+from gamehost_run import event_log  # noqa: E402
+from join_client import check  # noqa: E402
+from play_client import pump_all  # noqa: E402
+
+SETTINGS = {
+    'serverName': 'DemoWatch', 'serverNumberOfRounds': 999, 'serverEventLogging': 1,
+    'serverEventLogCompression': 0, 'serverInternet': 0,
+}
+REENTRY = 3.0  # s
+CROSSROADS = (145.0, 150.0)
+NEAR_POINT = 15.0  # m: a capture this near a point is of that point
+
+
+def player(params, key='player_id'):
+    try:
+        return int(params[key])
+    except (KeyError, ValueError):
+        return None
+
+
+def figures(events, bots, teams, vehicles_by_round=None, out=print):
+    """Prints the figures of one run's event log: events is {name: [(t, params)]}."""
+    inits = sorted(t for t, _ in events['roundInit'])
+    ends = sorted(events['endGame'], key=lambda e: e[0])
+    rounds = []
+    for t, p in ends:
+        began = max([s for s in inits if s < t] or [None], key=lambda s: -1e18 if s is None else s)
+        rounds.append((began, t, p.get('reason'), p.get('winner')))
+    out('rounds over: %d' % len(rounds))
+    lengths = []
+    for began, t, reason, winner in rounds:
+        length = None if began is None else t - began
+        if length is not None:
+            lengths.append(length)
+        out('  round of %s s, ended by %s, winner %s' % ('?' if length is None else '%.0f' % length, reason, winner))
+    lengths.sort()
+    if lengths:
+        out('median round %.0f s (%.1f min), %.0f-%.0f s' % (lengths[len(lengths) // 2], lengths[len(lengths) // 2] / 60,
+                                                            lengths[0], lengths[-1]))
+    wins = {}
+    for _, _, reason, winner in rounds:
+        wins[winner] = wins.get(winner, 0) + 1
+    out('wins by team: %s; by reason: %s' % (wins, {r: sum(1 for x in rounds if x[2] == r) for r in
+                                                    {x[2] for x in rounds}}))
+    played = sum(lengths) / 60.0 if lengths else 0.0
+    kills, weapons, team_kills, all_kills = 0, {}, [], {}
+    for t, p in events['scoreEvent']:
+        kind = p.get('score_type')
+        killer, victim = player(p), player(p, 'victim_id')
+        if kind == 'TK' or (kind == 'Kill' and victim is not None and killer in teams and victim in teams
+                            and victim != killer and teams[victim] == teams[killer]):
+            team_kills.append((t, killer, victim, p.get('weapon')))
+            continue
+        if kind == 'Kill' and killer in bots:
+            all_kills[p.get('weapon')] = all_kills.get(p.get('weapon'), 0) + 1
+            if victim in bots:
+                kills += 1
+                weapons[p.get('weapon')] = weapons.get(p.get('weapon'), 0) + 1
+    out('minutes played in rounds over: %.1f' % played)
+    out('kills of bots by bots: %d, %.2f a minute; by weapon %s' % (
+        kills, kills / played if played else 0.0, sorted(weapons.items(), key=lambda w: -w[1])))
+    out('all kills by bots by weapon %s' % sorted(all_kills.items(), key=lambda w: -w[1]))
+    out('team kills: %d %s' % (len(team_kills), team_kills[:6]))
+    # The Crossroads' holders in turn, round by round, from the captures
+    # made within 15 m of it.
+    holders = []
+    for began, t, _, _ in rounds:
+        turns = []
+        for u, p in sorted(events['scoreEvent'], key=lambda e: e[0]):
+            if p.get('score_type') != 'FlagCapture' or not (began is None or began <= u <= t):
+                continue
+            try:
+                x, _, z = (float(v) for v in p['player_location'].split('/'))
+            except (KeyError, ValueError):
+                continue
+            team = teams.get(player(p))
+            if ((x - CROSSROADS[0]) ** 2 + (z - CROSSROADS[1]) ** 2) ** 0.5 <= NEAR_POINT and team and \
+                    (not turns or turns[-1] != team):
+                turns.append(team)
+        holders.append(turns)
+    out('Crossroads holders in turn, by round: %s; rounds where it changed hands: %d of %d' % (
+        holders, sum(1 for h in holders if len(h) > 1), len(holders)))
+    entries = sum(1 for _, p in events['enterVehicle'] if player(p) in bots and p.get('is_default') == '0')
+    reentries = measure_reentries(events, bots)
+    out('entries into vehicles by bots: %d; re-entries within %g s of an exit: %d %s' % (
+        entries, REENTRY, len(reentries), reentries[:6]))
+    if vehicles_by_round is not None:
+        out('vehicles the watchers were told of, by round (template: count): %s' % vehicles_by_round)
+    return {'rounds': rounds, 'lengths': lengths, 'wins': wins, 'kills': kills, 'weapons': weapons,
+            'minutes': played, 'team_kills': team_kills, 'reentries': reentries}
+
+
+NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', 'roundInit')
+
+
+def run_for(minutes, out_dir):
+    def run(server, mod):
+        a, a_id = join(server.port, 'WatcherOne', 1)
+        b, b_id = join(server.port, 'WatcherTwo', 2, company=[a])
+        clients = [a, b]
+
+        def bots():
+            out = set()
+            for c in clients:
+                out |= {v[4] for e, v in c.history if e == 'CreatePlayer' and v[9] == 1}
+            return out
+
+        check(pump_all(clients, lambda: len(bots()) >= 8, 60.0), 'the watchers are told of 8 bots')
+        # Per round, the objects each watcher is told of, by network id:
+        # template id. Read at every round end.
+        seen = [len(a.history)]
+        created = [{}]
+        ended = [0]
+        start = time.monotonic()
+        last = [start]
+
+        def step():
+            now = time.monotonic()
+            for e, v in a.history[seen[0]:]:
+                if e == 'CreateObject':
+                    created[-1][v[1]] = v[0]
+            seen[0] = len(a.history)
+            if now - last[0] >= 10.0:
+                last[0] = now
+                n = len(event_log(server, 'endGame'))
+                while ended[0] < n:
+                    ended[0] += 1
+                    created.append({})
+                print('%5.0f s: %d rounds over' % (now - start, ended[0]))
+                sys.stdout.flush()
+            return now - start >= minutes * 60.0
+
+        pump_all(clients, step, minutes * 60.0 + 60.0)
+        events = {name: event_log(server, name) for name in NAMES}
+        teams = {}
+        for c in clients:
+            for e, v in c.history:
+                if e == 'CreatePlayer':
+                    teams[v[4]] = v[0]
+        # The vehicle templates: those of the objects bots were put in.
+        vehicle_templates = set()
+        soldiers = {v[1] for c in clients for e, v in c.history if e == 'SetDefaultVehicle'}
+        for c in clients:
+            for e, v in c.history:
+                if e == 'SetVehicle' and v[0] in bots() and v[1] not in soldiers:
+                    for round_objects in created:
+                        if v[1] in round_objects:
+                            vehicle_templates.add(round_objects[v[1]])
+        by_round = []
+        for round_objects in created:
+            counts = {}
+            for net, template in round_objects.items():
+                if template in vehicle_templates:
+                    counts[template] = counts.get(template, 0) + 1
+            by_round.append(counts)
+        figures(events, bots(), teams, by_round)
+        if out_dir:
+            os.makedirs(out_dir, exist_ok=True)
+            for root, _, files in os.walk(server.mod_dir):
+                for f in files:
+                    if f.startswith('ev_') and f.endswith('.xml'):
+                        shutil.copy(os.path.join(root, f), out_dir)
+            with open(os.path.join(out_dir, 'players.txt'), 'w') as f:
+                for p, t in sorted(teams.items()):
+                    f.write('%d %d %d\n' % (p, t, 1 if p in bots() else 0))
+    return run
+
+
+def kept_figures(folders):
+    """The figures of the kept logs of several runs, as one run: each run's
+    times are moved past the end of the run before it."""
+    events = {name: [] for name in NAMES}
+    bots, teams, offset = set(), {}, 0.0
+    for n, folder in enumerate(folders):
+        # Player ids of different runs kept apart.
+        base = 1000 * (n + 1)
+        with open(os.path.join(folder, 'players.txt')) as f:
+            for line in f:
+                p, t, ai = (int(v) for v in line.split())
+                teams[base + p] = t
+                if ai:
+                    bots.add(base + p)
+        last = 0.0
+        for f in sorted(os.listdir(folder)):
+            if not (f.startswith('ev_') and f.endswith('.xml')):
+                continue
+            text = open(os.path.join(folder, f), encoding='latin-1').read()
+            for name in NAMES:
+                for stamp, body in re.findall(r'<qz:event name="%s" timestamp="([^"]*)">(.*?)</qz:event>' % name,
+                                              text, re.S):
+                    params = dict(re.findall(r'name="([a-z_]+)">([^<]*)<', body))
+                    for key in ('player_id', 'victim_id'):
+                        if key in params and params[key].lstrip('-').isdigit():
+                            params[key] = str(base + int(params[key]))
+                    try:
+                        t = float(stamp)
+                    except ValueError:
+                        continue
+                    last = max(last, t)
+                    events[name].append((offset + t, params))
+        offset += last + 1000.0
+    figures(events, bots, teams)
+
+
+def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == '--figures':
+        kept_figures(sys.argv[2:])
+        return 0
+    if len(sys.argv) < 4:
+        print(__doc__)
+        return 2
+    out_dir = sys.argv[4] if len(sys.argv) > 4 else None
+    return play_on_ai_host(sys.argv[1], sys.argv[2], run_for(float(sys.argv[3]), out_dir), SETTINGS,
+                           keep_ai_level=True)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
