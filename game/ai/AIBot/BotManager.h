@@ -216,6 +216,15 @@ private:
         mox2::Vec3 position;
     };
     std::vector<Listener> m_listeners;
+    // For each side a source of this frame had, the listeners of the other
+    // sides, in the order of m_listeners; made on the first such source.
+    struct Hearers {
+        int sourceSide = 0;
+        bool made = false;
+        std::vector<Listener> listeners;
+    };
+    std::vector<Hearers> m_hearers;
+    const std::vector<Listener>& hearersOf(int sourceSide);
     // Each spawned bot's vehicle and bot id, in the spawned order: the
     // first entry of a shared vehicle answers. Rebuilt every frame.
     std::vector<std::pair<IAIObject*, unsigned>> m_objectMap;

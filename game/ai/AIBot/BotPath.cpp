@@ -444,10 +444,11 @@ bool BotMain::updatePath()
     auto* physical = record ? static_cast<IPIPhysical*>(record->getPlugIn(IPTPhysical)) : nullptr;
     if (!physical)
         return false;
-    const Vec3 centre = record->getPosition() + record->getTransformation().transformVector(physical->getSphereLocalOffset());
+    const Vec3 offset = record->getTransformation().transformVector(physical->getSphereLocalOffset());
+    const Vec3 centre = record->getPosition() + offset;
     const float radius = physical->getSmallestRadius();
-    m_maxPathPosRemovalDistance = -1.0f;
-    getMaxPathPosRemovalDistance();
+    // What getMaxPathPosRemovalDistance finds, from the same two lookups.
+    m_maxPathPosRemovalDistance = std::max(radius - offset.length(), 0.5f) * 0.99f;
     for (Path* path : m_paths)
         path->m_stepResult = checkAgainstPath(path, centre, radius);
     const bool result = m_activePath->m_stepResult != 0;

@@ -320,6 +320,8 @@ void BotManager::actionHearing(const double& budget)
     // Who listens where, looked up once a frame rather than once a source:
     // hearing moves no bot and changes no equipment.
     m_listeners.clear();
+    for (Hearers& each : m_hearers)
+        each.made = false;
     for (unsigned id : m_spawned) {
         BotMain* bot = m_bots[id]->bot;
         Information* record = equipmentOf(bot);
@@ -349,17 +351,33 @@ void BotManager::actionHearing(const double& budget)
         if (radius == 0.0f)
             continue;
         const mox2::Vec3 position = source->getPosition();
-        const int sourceSide = source->getSide();
-        for (const Listener& listener : m_listeners) {
-            if (listener.side == sourceSide)
-                continue;
+        const float reach = radius * radius;
+        for (const Listener& listener : hearersOf(source->getSide())) {
             const mox2::Vec3 d = listener.position - position;
-            if (d.x * d.x + d.y * d.y + d.z * d.z <= radius * radius)
+            if (d.x * d.x + d.y * d.y + d.z * d.z <= reach)
                 listener.bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(listener.side)));
         }
         if (now() > deadline)
             return;
     }
+}
+
+const std::vector<BotManager::Listener>& BotManager::hearersOf(int sourceSide)
+{
+    auto found = std::find_if(m_hearers.begin(), m_hearers.end(),
+                              [&](const Hearers& each) { return each.sourceSide == sourceSide; });
+    if (found == m_hearers.end()) {
+        m_hearers.push_back({sourceSide, false, {}});
+        found = std::prev(m_hearers.end());
+    }
+    if (!found->made) {
+        found->listeners.clear();
+        for (const Listener& listener : m_listeners)
+            if (listener.side != sourceSide)
+                found->listeners.push_back(listener);
+        found->made = true;
+    }
+    return found->listeners;
 }
 
 void BotManager::actionSensing(const double& budget)

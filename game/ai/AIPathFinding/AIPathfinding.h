@@ -221,6 +221,9 @@ private:
     // Whether the level has a level map for the vehicle (min to max).
     bool levelInRange(int vehicle, unsigned level) const;
     bool isFreeAt(int vehicle, const MapPos& p, unsigned level) const;
+    // The level map a trace reads, the one isFreeAt reads for each cell;
+    // null when the level is out of the vehicle's range.
+    const CellMap* traceMap(int vehicle, unsigned level) const;
     void setFlag(unsigned bit, bool on) { mGenerationFlags = on ? mGenerationFlags | bit : mGenerationFlags & ~bit; }
     // The engine of a handed-out id, null for any other.
     AStar* engine(int id) const;
