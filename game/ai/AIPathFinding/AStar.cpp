@@ -25,6 +25,7 @@ AStar AStar::Strategic;
 namespace {
 
 constexpr double kNoTimeLimit = 1e7;
+constexpr unsigned kNodesAhead = 8;
 
 // The shared generator's step (Random::getRaw: times 24112, then times
 // 26143, modulo 2^31 - 1) is inside its cycle (1 to 2^31 - 2) one product
@@ -96,6 +97,9 @@ __attribute__((target("avx2"))) std::uint64_t statesInCycleAvx2(std::uint32_t s,
     const __m256i modulus32 = _mm256_set1_epi32(static_cast<int>(kModulus));
     const __m256i below = _mm256_set1_epi32(kFlipBelow);
     std::uint64_t bits = 0;
+    // Rolled: a refill is rare beside the walks, and its code is read from
+    // memory when the search runs among other work.
+#pragma GCC unroll 1
     for (int i = 0; i < kMade; i += 8) {
         const __m256i powers = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPowers.data() + i));
         const __m256i even = _mm256_mul_epu32(base, powers);
@@ -329,6 +333,9 @@ SearchNode* AStar::getNewNode()
     void* block;
     if (id < m_nodes.size()) {
         block = m_nodes[id];
+        // The nodes ahead are written soon.
+        if (id + kNodesAhead < m_nodes.size())
+            __builtin_prefetch(m_nodes[id + kNodesAhead], 1);
     } else {
         block = SearchNode::s_pool.alloc(sizeof(SearchNode));
         if (!block)
@@ -473,6 +480,14 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         delete m_type;
         m_type = type->clone();
         restoreLists();
+        // The first buckets are read and written in no order the processor
+        // could foresee: asked for together now, they arrive at once instead
+        // of one miss after another when the search runs among other work.
+        for (std::size_t i = 0; i < (std::size_t{1} << kFirstHashBits); i += 8)
+            __builtin_prefetch(&m_hash[i], 1);
+        // The first nodes too: the first expansion takes its buffers at once.
+        for (std::size_t i = 0; i < std::min(m_nodes.size(), std::size_t{2} * kNodesAhead + 2); ++i)
+            __builtin_prefetch(m_nodes[i], 1);
         m_goalNode = getNewNode();
         m_startNode = getNewNode();
         m_goalNode->mLevel = 0;
