@@ -403,7 +403,7 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
 
 inline void AStar::linkBucket(SearchNode* node)
 {
-    if (__builtin_expect(++m_linked > 1u << m_hashBits, 0) && m_hashBits < kHashBits)
+    if (__builtin_expect(++m_linked > 1u << (m_hashBits - 1), 0) && m_hashBits < kHashBits)
         growHash();
     const unsigned b = bucket(node);
     m_inUse[b / 64] |= 1ull << (b % 64);

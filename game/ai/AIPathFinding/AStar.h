@@ -194,9 +194,9 @@ public:
 class AStar {
 public:
     // Buckets of the hash: a search starts with few, so that a short one
-    // touches little memory, and doubles them whenever its nodes outnumber
-    // them, up to about one node a bucket in a full search.
-    static constexpr int kFirstHashBits = 9;
+    // touches little memory, and doubles them whenever its nodes pass half
+    // of them, up to about one node a bucket in a full search.
+    static constexpr int kFirstHashBits = 10;
     static constexpr int kHashBits = 14;
     static constexpr int kHashSize = 1 << kHashBits;
     static constexpr int kMaxNodes = 16384;
