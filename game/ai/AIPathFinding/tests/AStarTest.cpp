@@ -174,8 +174,10 @@ TEST(AStarTest, EnginesKeepFewNodesAndSearchAsNewAfterALargeSearch)
 
     const int before = SearchNode::s_pool.getBlocksInUse();
     std::vector<std::pair<int, int>> fresh;
+    // Ties are settled by the shared generator's flips: the same for both.
     {
         AStar engine;
+        mox2::Rand.mState = 1;
         ASSERT_TRUE(engine.search(&open));
         fresh = cells(engine);
     }
@@ -185,6 +187,7 @@ TEST(AStarTest, EnginesKeepFewNodesAndSearchAsNewAfterALargeSearch)
         EXPECT_FALSE(engine.search(&walled));
         EXPECT_GE(*walled.expansions, 40 * 64) << "every cell before the wall";
         EXPECT_EQ(SearchNode::s_pool.getBlocksInUse() - before, AStar::kKeptNodes);
+        mox2::Rand.mState = 1;
         ASSERT_TRUE(engine.search(&open));
         EXPECT_EQ(cells(engine), fresh);
         engine.restore();
