@@ -7,6 +7,9 @@
 //   step cost, the exact estimate for it and the same expansion limit: the
 //   ratio of expanded nodes per second (ours over Boost's), both sides'
 //   paths checked, and our path's length over the shortest (Boost's);
+//   the same with the caches emptied before each query on both sides (a
+//   64 MiB walk, untimed), as a search among a server's other work finds
+//   them. A query during which the thread lost its core is run again.
 // - strategic searches between 200 free positions over the 16 x 16 blocks;
 // - one 900-cell search run in calls of 0.1 ms: calls to finish, the worst
 //   call time beyond the budget, and whether the path is the untimed one;
@@ -18,11 +21,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <time.h>
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/astar_search.hpp>
@@ -59,6 +65,19 @@ double wallClock()
     static const clock::time_point start = clock::now();
     return std::chrono::duration<double>(clock::now() - start).count();
 }
+
+// The thread's CPU time, in seconds.
+double threadClock()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Whether the thread was off its core for part of a timed stretch (its CPU
+// time falling short of the wall time): another process's time slice is
+// no part of a query, so such a query is run again, on both sides alike.
+bool lostCore(double wall, double cpu) { return wall - cpu > 20e-6; }
 
 class RealTimer : public IAITimer {
 public:
@@ -357,8 +376,26 @@ int ourPathLength(const World& w, const Pair& p, const std::vector<MapPos>& path
     return length + std::abs(p.goal.x - at.x) + std::abs(p.goal.z - at.z);
 }
 
-// Our local search and Boost's side by side over the same pairs.
-void BM_LocalSearchBesideBoost(benchmark::State& state)
+// Pushes the searches' memory out of the caches: one write a cache line
+// over more than the last-level cache holds (32 MiB here), so that what a
+// query touches comes from memory as it does between a server's other work.
+class CacheSweep {
+public:
+    void run()
+    {
+        std::uint64_t* const words = m_words.data();
+        for (std::size_t i = 0; i < m_words.size(); i += 8)
+            ++words[i];
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<std::uint64_t> m_words = std::vector<std::uint64_t>(std::size_t{64} << 20 >> 3, 0);
+};
+
+// Our local search and Boost's side by side over the same pairs; cold
+// empties the caches before each side's query, outside its timing.
+void localSearchBesideBoost(benchmark::State& state, bool cold)
 {
     World& w = world();
     const std::vector<Pair> pairs = w.pairs(static_cast<int>(state.range(0)));
@@ -368,31 +405,61 @@ void BM_LocalSearchBesideBoost(benchmark::State& state)
     std::vector<int> ourLevels(AStar::kMaxNodes);
     double ourTime = 0, boostTime = 0, lengthRatios = 0;
     long long ourExpanded = 0, boostExpanded = 0, ourFound = 0, boostFound = 0, queries = 0;
-    long long ourInvalid = 0, boostInvalid = 0, bothFound = 0, shorterThanShortest = 0;
+    long long ourInvalid = 0, boostInvalid = 0, bothFound = 0, shorterThanShortest = 0, reruns = 0;
+    std::unique_ptr<CacheSweep> sweep = cold ? std::make_unique<CacheSweep>() : nullptr;
     for (auto _ : state) {
+        const double timedBefore = ourTime + boostTime;
         for (const Pair& p : pairs) {
-            CountingSearch type;
-            type.expansions = &ourExpanded;
-            type.initNormal(w.vehicle.get(), p.start, p.goal, 0.0f, -1.0f);
-            mox2::Rand.mState = 1; // the same coin flips on every run
-            double t0 = wallClock();
-            const bool found = engine.search(&type);
-            ourTime += wallClock() - t0;
+            // Ours: the search and, after the path is copied out, the
+            // release of its nodes.
+            bool found = false;
+            int n = 0;
+            long long expanded = 0;
+            for (;;) {
+                CountingSearch type;
+                type.expansions = &expanded;
+                type.initNormal(w.vehicle.get(), p.start, p.goal, 0.0f, -1.0f);
+                mox2::Rand.mState = 1; // the same coin flips on every run
+                expanded = 0;
+                if (sweep)
+                    sweep->run();
+                const double cpu0 = threadClock(), t0 = wallClock();
+                found = engine.search(&type);
+                const double t1 = wallClock();
+                n = found ? engine.makePath(ourPath.data(), AStar::kMaxNodes, ourLevels.data()) : 0;
+                const double t2 = wallClock();
+                engine.restore();
+                const double t3 = wallClock(), cpu1 = threadClock();
+                if (!lostCore(t3 - t0, cpu1 - cpu0)) {
+                    ourTime += (t1 - t0) + (t3 - t2);
+                    break;
+                }
+                ++reruns;
+            }
+            ourExpanded += expanded;
+            ourFound += found;
             int ourLength = -1;
             if (found) {
-                const int n = engine.makePath(ourPath.data(), AStar::kMaxNodes, ourLevels.data());
                 ourLength = ourPathLength(w, p, std::vector<MapPos>(ourPath.begin(), ourPath.begin() + n),
                                           std::vector<int>(ourLevels.begin(), ourLevels.begin() + n));
                 ourInvalid += ourLength < 0;
             }
-            t0 = wallClock();
-            engine.restore();
-            ourTime += wallClock() - t0;
-            ourFound += found;
 
-            t0 = wallClock();
-            const bool boostFoundThis = boostSearch.search(p, boostExpanded);
-            boostTime += wallClock() - t0;
+            bool boostFoundThis = false;
+            for (;;) {
+                expanded = 0;
+                if (sweep)
+                    sweep->run();
+                const double cpu0 = threadClock(), t0 = wallClock();
+                boostFoundThis = boostSearch.search(p, expanded);
+                const double t1 = wallClock(), cpu1 = threadClock();
+                if (!lostCore(t1 - t0, cpu1 - cpu0)) {
+                    boostTime += t1 - t0;
+                    break;
+                }
+                ++reruns;
+            }
+            boostExpanded += expanded;
             boostFound += boostFoundThis;
             int shortest = -1;
             if (boostFoundThis) {
@@ -406,6 +473,8 @@ void BM_LocalSearchBesideBoost(benchmark::State& state)
             }
             ++queries;
         }
+        // The searches alone, without the checks and the sweeps.
+        state.SetIterationTime(ourTime + boostTime - timedBefore);
     }
     const double ourRate = static_cast<double>(ourExpanded) / ourTime;
     const double boostRate = static_cast<double>(boostExpanded) / boostTime;
@@ -425,8 +494,20 @@ void BM_LocalSearchBesideBoost(benchmark::State& state)
     state.counters["invalid_paths"] = static_cast<double>(ourInvalid);
     state.counters["boost_invalid_paths"] = static_cast<double>(boostInvalid);
     state.counters["below_shortest"] = static_cast<double>(shorterThanShortest);
+    state.counters["reruns"] = static_cast<double>(reruns);
 }
-BENCHMARK(BM_LocalSearchBesideBoost)->Arg(64)->Arg(256)->Arg(900)->Unit(benchmark::kMillisecond);
+void BM_LocalSearchBesideBoost(benchmark::State& state) { localSearchBesideBoost(state, false); }
+BENCHMARK(BM_LocalSearchBesideBoost)->Arg(64)->Arg(256)->Arg(900)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LocalSearchBesideBoostCold(benchmark::State& state) { localSearchBesideBoost(state, true); }
+// One pass over the pairs: each query costs two sweeps of the caches.
+BENCHMARK(BM_LocalSearchBesideBoostCold)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(900)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StrategicSearch(benchmark::State& state)
 {

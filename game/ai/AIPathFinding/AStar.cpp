@@ -25,6 +25,7 @@ AStar AStar::Strategic;
 namespace {
 
 constexpr double kNoTimeLimit = 1e7;
+constexpr unsigned kNodesAhead = 8;
 
 // The shared generator's step (Random::getRaw: times 24112, then times
 // 26143, modulo 2^31 - 1) is inside its cycle (1 to 2^31 - 2) one product
@@ -96,6 +97,9 @@ __attribute__((target("avx2"))) std::uint64_t statesInCycleAvx2(std::uint32_t s,
     const __m256i modulus32 = _mm256_set1_epi32(static_cast<int>(kModulus));
     const __m256i below = _mm256_set1_epi32(kFlipBelow);
     std::uint64_t bits = 0;
+    // Rolled: a refill is rare beside the walks, and its code is read from
+    // memory when the search runs among other work.
+#pragma GCC unroll 1
     for (int i = 0; i < kMade; i += 8) {
         const __m256i powers = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPowers.data() + i));
         const __m256i even = _mm256_mul_epu32(base, powers);
@@ -287,25 +291,35 @@ AStar::~AStar()
 {
     restoreLists();
     delete m_type;
+    for (SearchNode* node : m_nodes)
+        SearchNode::s_pool.free(node);
 }
+
+static_assert(std::is_trivially_destructible_v<SearchNode>, "nodes are kept and made again in place");
 
 void AStar::restoreLists()
 {
-    std::fill(std::begin(m_successors), std::end(m_successors), nullptr);
-    if (m_nodes.empty())
+    // Only the buffers up to the last search's limit were ever filled.
+    std::fill(m_successors, m_successors + m_successorLimit, nullptr);
+    if (m_nodeCount == 0)
         return;
     m_closedList = nullptr;
     // Every node in a bucket is one of the search's nodes, at the key it was
     // linked with: the goal test, the one place a position may change, sees
     // only the node just taken off the open list, which no bucket holds.
-    for (SearchNode* node : m_nodes) {
-        const unsigned b = bucket(node);
+    for (int i = 0; i < m_nodeCount; ++i) {
+        const unsigned b = bucket(m_nodes[static_cast<std::size_t>(i)]);
         m_hash[b] = nullptr;
         m_inUse[b / 64] &= ~(1ull << (b % 64));
-        node->~SearchNode();
-        SearchNode::s_pool.free(node);
     }
-    m_nodes.clear();
+    m_hashBits = kFirstHashBits;
+    m_linked = 0;
+    // The first nodes stay for the next search; the pool takes back the
+    // others, last first, as before.
+    while (m_nodes.size() > static_cast<std::size_t>(kKeptNodes)) {
+        SearchNode::s_pool.free(m_nodes.back());
+        m_nodes.pop_back();
+    }
     m_nodeCount = 0;
     m_open.clear();
     m_lastNode = m_startNode = m_goalNode = nullptr;
@@ -313,17 +327,52 @@ void AStar::restoreLists()
 
 SearchNode* AStar::getNewNode()
 {
-    if (static_cast<int>(m_nodes.size()) >= kMaxNodes)
+    if (m_nodeCount >= kMaxNodes)
         return nullptr;
-    void* block = SearchNode::s_pool.alloc(sizeof(SearchNode));
-    if (!block)
-        return nullptr;
+    const auto id = static_cast<unsigned>(m_nodeCount);
+    void* block;
+    if (id < m_nodes.size()) {
+        block = m_nodes[id];
+        // The nodes ahead are written soon.
+        if (id + kNodesAhead < m_nodes.size())
+            __builtin_prefetch(m_nodes[id + kNodesAhead], 1);
+    } else {
+        block = SearchNode::s_pool.alloc(sizeof(SearchNode));
+        if (!block)
+            return nullptr;
+        m_nodes.push_back(static_cast<SearchNode*>(block));
+    }
     auto* node = new (block) SearchNode();
-    node->mId = static_cast<unsigned>(m_nodes.size());
-    m_open.forget(node->mId);
+    node->mId = id;
+    m_open.forget(id);
     ++m_nodeCount;
-    m_nodes.push_back(node);
     return node;
+}
+
+void AStar::growHash()
+{
+    const unsigned from = 1u << m_hashBits;
+    ++m_hashBits;
+    if (m_hash.size() < 2 * static_cast<std::size_t>(from))
+        m_hash.resize(2 * static_cast<std::size_t>(from), nullptr);
+    // Bucket b splits into 2b and 2b + 1, which lie at or above b: from the
+    // top down, no bucket is written before it is read. Each chain keeps
+    // its order, so that nodes of one key (in one chain at every size)
+    // are found in the order they were before.
+    std::fill(m_inUse, m_inUse + (2 * from + 63) / 64, 0ull);
+    for (unsigned b = from; b-- > 0;) {
+        SearchNode* node = m_hash[b];
+        m_hash[b] = nullptr;
+        SearchNode** tails[2] = {&m_hash[2 * b], &m_hash[2 * b + 1]};
+        *tails[0] = *tails[1] = nullptr;
+        for (; node; node = node->mHashNext) {
+            const unsigned to = bucket(node);
+            *tails[to & 1u] = node;
+            tails[to & 1u] = &node->mHashNext;
+            m_inUse[to / 64] |= 1ull << (to % 64);
+        }
+        *tails[0] = *tails[1] = nullptr;
+    }
 }
 
 inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inClosed)
@@ -354,6 +403,8 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
 
 inline void AStar::linkBucket(SearchNode* node)
 {
+    if (__builtin_expect(++m_linked > 1u << (m_hashBits - 1), 0) && m_hashBits < kHashBits)
+        growHash();
     const unsigned b = bucket(node);
     m_inUse[b / 64] |= 1ull << (b % 64);
     SearchNode*& head = m_hash[b];
@@ -429,6 +480,14 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         delete m_type;
         m_type = type->clone();
         restoreLists();
+        // The first buckets are read and written in no order the processor
+        // could foresee: asked for together now, they arrive at once instead
+        // of one miss after another when the search runs among other work.
+        for (std::size_t i = 0; i < (std::size_t{1} << kFirstHashBits); i += 8)
+            __builtin_prefetch(&m_hash[i], 1);
+        // The first nodes too: the first expansion takes its buffers at once.
+        for (std::size_t i = 0; i < std::min(m_nodes.size(), std::size_t{2} * kNodesAhead + 2); ++i)
+            __builtin_prefetch(m_nodes[i], 1);
         m_goalNode = getNewNode();
         m_startNode = getNewNode();
         m_goalNode->mLevel = 0;

@@ -193,11 +193,16 @@ public:
 
 class AStar {
 public:
-    // Buckets of the hash: about one node a bucket in a full search.
+    // Buckets of the hash: a search starts with few, so that a short one
+    // touches little memory, and doubles them whenever its nodes pass half
+    // of them, up to about one node a bucket in a full search.
+    static constexpr int kFirstHashBits = 10;
     static constexpr int kHashBits = 14;
     static constexpr int kHashSize = 1 << kHashBits;
     static constexpr int kMaxNodes = 16384;
     static constexpr int kMaxSuccessors = 256;
+    // Nodes an engine keeps from the pool between searches.
+    static constexpr int kKeptNodes = 1024;
 
     AStar();
     ~AStar();
@@ -229,13 +234,16 @@ public:
 private:
     void restoreLists();
     SearchNode* getNewNode();
-    static unsigned bucket(int x, int z)
+    // The top bits of the key's hash: a key's bucket in the doubled table
+    // is one of the two its bucket splits into.
+    unsigned bucket(int x, int z) const
     {
         const std::uint32_t h =
             static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(z) * 0x85EBCA77u;
-        return h >> (32 - kHashBits);
+        return h >> (32 - m_hashBits);
     }
-    static unsigned bucket(const SearchNode* node) { return bucket(node->mPos.x, node->mPos.z); }
+    unsigned bucket(const SearchNode* node) const { return bucket(node->mPos.x, node->mPos.z); }
+    void growHash();
     // One chain a bucket holds the open and the closed nodes alike, each
     // marked with its list: a node joins its chain when first opened and
     // stays in it when it is closed or opened again, so a lookup walks one
@@ -249,10 +257,18 @@ private:
     void popFromClosedList(SearchNode* node);
     int pathLength() const;
 
+    // The search's nodes by number (the first m_nodeCount), then those kept
+    // for the next searches: handed out from here, a node costs no read of
+    // the pool's free list, whose links lie in the nodes themselves and so
+    // would be one cache miss after another when the nodes are cold.
     std::vector<SearchNode*> m_nodes;
     PriQueue m_open{m_nodes};
-    // Emptied bucket by bucket from the nodes a search took, never whole.
-    std::vector<SearchNode*> m_hash = std::vector<SearchNode*>(kHashSize, nullptr);
+    // Emptied bucket by bucket from the nodes a search took, never whole;
+    // the first 2^m_hashBits are in use.
+    std::vector<SearchNode*> m_hash = std::vector<SearchNode*>(std::size_t{1} << kFirstHashBits, nullptr);
+    int m_hashBits = kFirstHashBits;
+    // Nodes linked into the buckets since the table emptied.
+    unsigned m_linked = 0;
     // A bit a bucket, set while it may hold nodes: small enough to stay in
     // the nearest cache, where the buckets do not, so that a lookup of a
     // new position (most of them) reads no bucket.

@@ -610,16 +610,27 @@ struct Walk {
 
 namespace {
 
+// The walk with its range checks, apart from the usual one so that the
+// code a search reads stays small (it comes from memory when the search
+// runs among other work).
+[[gnu::noinline]] VORN_SEARCH_CLONES int walkSuccessorsChecked(AStarLocalSearch& search, const SearchNode& node,
+                                                               SearchNode** out, float* costs)
+{
+    const int level = node.mLevel;
+    Walk walk(search, node, out, costs);
+    walk.run<false>(level, node.mPos.x & -(1 << level), node.mPos.z & -(1 << level));
+    return walk.count;
+}
+
 VORN_SEARCH_CLONES int walkSuccessors(AStarLocalSearch& search, const SearchNode& node, SearchNode** out, float* costs)
 {
     const int level = node.mLevel;
     const int cornerX = node.mPos.x & -(1 << level);
     const int cornerZ = node.mPos.z & -(1 << level);
     Walk walk(search, node, out, costs);
-    if (walk.fast)
-        walk.run<true>(level, cornerX, cornerZ);
-    else
-        walk.run<false>(level, cornerX, cornerZ);
+    if (__builtin_expect(!walk.fast, 0))
+        return walkSuccessorsChecked(search, node, out, costs);
+    walk.run<true>(level, cornerX, cornerZ);
     return walk.count;
 }
 

@@ -154,6 +154,48 @@ TEST(AStarTest, FailuresReleaseEveryNode)
     EXPECT_GE(*walled.expansions, 8 * 16) << "every reachable cell, some again at equal cost";
 }
 
+// An engine keeps its first nodes from the pool between searches and gives
+// the others back; a search after a large one (whose hash grew) finds what
+// a new engine finds, and the engine's end gives every node back.
+TEST(AStarTest, EnginesKeepFewNodesAndSearchAsNewAfterALargeSearch)
+{
+    GridType walled;
+    walled.w = walled.h = 64;
+    walled.blocked.assign(64 * 64, false);
+    for (int z = 0; z < 64; ++z)
+        walled.blocked[static_cast<std::size_t>(40 + z * 64)] = true;
+    walled.mMaxExpansions = 100000;
+    walled.mStart = MapPos{0, 0, 0};
+    walled.mGoal = MapPos{63, 0, 63};
+    GridType open = walled;
+    open.expansions = std::make_shared<int>(0);
+    open.mGoal = MapPos{30, 0, 50};
+    open.blocked[static_cast<std::size_t>(10 + 20 * 64)] = true;
+
+    const int before = SearchNode::s_pool.getBlocksInUse();
+    std::vector<std::pair<int, int>> fresh;
+    // Ties are settled by the shared generator's flips: the same for both.
+    {
+        AStar engine;
+        mox2::Rand.mState = 1;
+        ASSERT_TRUE(engine.search(&open));
+        fresh = cells(engine);
+    }
+    EXPECT_EQ(SearchNode::s_pool.getBlocksInUse(), before);
+    {
+        AStar engine;
+        EXPECT_FALSE(engine.search(&walled));
+        EXPECT_GE(*walled.expansions, 40 * 64) << "every cell before the wall";
+        EXPECT_EQ(SearchNode::s_pool.getBlocksInUse() - before, AStar::kKeptNodes);
+        mox2::Rand.mState = 1;
+        ASSERT_TRUE(engine.search(&open));
+        EXPECT_EQ(cells(engine), fresh);
+        engine.restore();
+        EXPECT_EQ(SearchNode::s_pool.getBlocksInUse() - before, AStar::kKeptNodes);
+    }
+    EXPECT_EQ(SearchNode::s_pool.getBlocksInUse(), before);
+}
+
 TEST(AStarTest, ExpansionLimitNExpandsNMinusOne)
 {
     for (int limit : {1, 2, 5, 40}) {
