@@ -53,7 +53,10 @@ void GameServer::update(int ticks, float dt)
     mox2::world::clustProjDebugMan.tick(dt);
     mox2::world::fireManager.tick(dt);
 
-    processLocalPlayersInputs(ticks);
+    // Local input becomes one action per tick; a frame without a tick has
+    // none to make.
+    if (ticks > 0)
+        processLocalPlayersInputs(ticks);
     processReceivedPackets();
     for (int i = 0; i < ticks; ++i) {
         const unsigned int flags = (i == 0 ? 1u : 0u) | (i == ticks - 1 ? 2u : 0u);

@@ -124,11 +124,15 @@ TEST_F(ServerFrame, AnUpdateRunsItsStepsInOrderEvenWithoutTicks)
     EXPECT_TRUE(server.getPlayerInputLists()[4].empty());
     EXPECT_EQ(server.getPlayerInputLists().count(4), 1u);
 
+    // Without a tick there is no local action to make; every step that
+    // receives, collects changed state or sends still runs, in the same order.
+    server.getPlayerInputLists()[4].push_back(mox2::io::PlayerInput());
     server.calls.clear();
     server.update(0, 1.0f / 30.0f);
-    EXPECT_EQ(server.calls, (std::vector<std::string>{"processLocalPlayersInputs", "processReceivedPackets",
-                                                      "updateStateMasks", "updateVoteSystem", "updateBanList",
-                                                      "updateConnections", "processGameStateAndSendPackets"}));
+    EXPECT_EQ(server.calls, (std::vector<std::string>{"processReceivedPackets", "updateStateMasks",
+                                                      "updateVoteSystem", "updateBanList", "updateConnections",
+                                                      "processGameStateAndSendPackets"}));
+    EXPECT_TRUE(server.getPlayerInputLists()[4].empty());
 }
 
 TEST_F(ServerFrame, EveryUpdateAgesTheFlamesAndTheTrailSpheres)
