@@ -50,10 +50,18 @@ void GameServer::update(int ticks, float dt)
     }
     ticks = std::max(ticks, 0);
 
-    mox2::world::clustProjDebugMan.tick(dt);
-    mox2::world::fireManager.tick(dt);
+    // Flames and trail spheres age by the simulated time, one tick at a time:
+    // aged every frame by a tick's length they burnt out twice as fast at 60
+    // frames a second as at 30, and hit twice as often.
+    for (int i = 0; i < ticks; ++i) {
+        mox2::world::clustProjDebugMan.tick(dt);
+        mox2::world::fireManager.tick(dt);
+    }
 
-    processLocalPlayersInputs(ticks);
+    // Local input becomes one action per tick; a frame without a tick has
+    // none to make.
+    if (ticks > 0)
+        processLocalPlayersInputs(ticks);
     processReceivedPackets();
     for (int i = 0; i < ticks; ++i) {
         const unsigned int flags = (i == 0 ? 1u : 0u) | (i == ticks - 1 ? 2u : 0u);

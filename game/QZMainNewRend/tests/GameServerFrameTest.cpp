@@ -124,14 +124,18 @@ TEST_F(ServerFrame, AnUpdateRunsItsStepsInOrderEvenWithoutTicks)
     EXPECT_TRUE(server.getPlayerInputLists()[4].empty());
     EXPECT_EQ(server.getPlayerInputLists().count(4), 1u);
 
+    // Without a tick there is no local action to make; every step that
+    // receives, collects changed state or sends still runs, in the same order.
+    server.getPlayerInputLists()[4].push_back(mox2::io::PlayerInput());
     server.calls.clear();
     server.update(0, 1.0f / 30.0f);
-    EXPECT_EQ(server.calls, (std::vector<std::string>{"processLocalPlayersInputs", "processReceivedPackets",
-                                                      "updateStateMasks", "updateVoteSystem", "updateBanList",
-                                                      "updateConnections", "processGameStateAndSendPackets"}));
+    EXPECT_EQ(server.calls, (std::vector<std::string>{"processReceivedPackets", "updateStateMasks",
+                                                      "updateVoteSystem", "updateBanList", "updateConnections",
+                                                      "processGameStateAndSendPackets"}));
+    EXPECT_TRUE(server.getPlayerInputLists()[4].empty());
 }
 
-TEST_F(ServerFrame, EveryUpdateAgesTheFlamesAndTheTrailSpheres)
+TEST_F(ServerFrame, FlamesAndTrailSpheresAgeByTheSimulatedTicks)
 {
     using mox2::world::clustProjDebugMan;
     using mox2::world::fireManager;
@@ -139,13 +143,21 @@ TEST_F(ServerFrame, EveryUpdateAgesTheFlamesAndTheTrailSpheres)
     vorn::qz::game = &server;
     fireManager.clear();
     clustProjDebugMan.clear();
-    fireManager.addToFireManager(mox2::Vec3(), 1.0f, 0.5f, 1, 1, 1.0f, 1, 1, nullptr);
-    clustProjDebugMan.addSphere(mox2::Vec3(), 1.0f, 0.5f);
-    // Even an update without due ticks counts its time.
-    server.update(0, 0.3f);
-    EXPECT_EQ(fireManager.getFlames().size(), 1u);
+    fireManager.addToFireManager(mox2::Vec3(), 1.0f, 1.0f, 1, 1, 1.0f, 1, 1, nullptr);
+    clustProjDebugMan.addSphere(mox2::Vec3(), 1.0f, 1.0f);
+    // Frames without a tick leave them as they are, however many there are:
+    // a flame lasts its time at any frame rate.
+    for (int frame = 0; frame < 5; ++frame)
+        server.update(0, 0.3f);
+    ASSERT_EQ(fireManager.getFlames().size(), 1u);
+    EXPECT_FLOAT_EQ(fireManager.getFlames().front()->remainingTime, 1.0f);
+    ASSERT_EQ(clustProjDebugMan.getSpheres().size(), 1u);
+    // Each due tick counts, those of one update too.
+    server.update(2, 0.3f);
+    ASSERT_EQ(fireManager.getFlames().size(), 1u);
+    EXPECT_NEAR(fireManager.getFlames().front()->remainingTime, 0.4f, 1e-5f);
     EXPECT_EQ(clustProjDebugMan.getSpheres().size(), 1u);
-    server.update(1, 0.3f);
+    server.update(2, 0.3f);
     EXPECT_TRUE(fireManager.getFlames().empty());
     EXPECT_TRUE(clustProjDebugMan.getSpheres().empty());
     fireManager.clear();
