@@ -98,6 +98,12 @@ void playAfter(const std::vector<std::string>& lines)
         for (int i = 0; i < frames; ++i)
             server.update(1, dt);
     };
+    // The level's cars come from spawners once a round runs: one parked by
+    // the road as a level script would place it.
+    run("Object.create DemoScoutCar");
+    run("Object.absolutePosition 145/2/114");
+    run("Object.active __QZ_NONE__");
+    server.findNetworkableObjects();
     const mox2::world::IObjectTemplate* car = mox2::world::objectTemplateManager->getTemplate("DemoScoutCar");
     const std::vector<std::uint32_t> cars = car ? gridObjectsOf(car) : std::vector<std::uint32_t>();
     if (cars.empty())
