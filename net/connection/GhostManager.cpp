@@ -161,14 +161,11 @@ void GhostManager::setGhostById(uint16_t ghostId, GhostObject* ghost)
     const uint64_t bit = uint64_t{1} << (ghostId % 64);
     if (ghost) {
         m_idsInUse[ghostId / 64] |= bit;
-        m_networkIds[ghostId] = ghost->m_networkId;
         noteState(ghost);
     } else {
         m_idsInUse[ghostId / 64] &= ~bit;
         m_due[ghostId / 64] &= ~bit;
         m_removing[ghostId / 64] &= ~bit;
-        m_unfolded[ghostId / 64] &= ~bit;
-        m_ghostableBits[ghostId / 64] &= ~bit;
     }
 }
 
@@ -179,14 +176,11 @@ void GhostManager::noteState(const GhostObject* ghost)
         return;
     const uint64_t bit = uint64_t{1} << (id % 64);
     const bool removing = ghost->m_state == GhostActionRemove;
-    // Bits not yet folded in are never zero: the log keeps only changes.
     const bool due = ghost->m_ghostable &&
-                     (ghost->m_state != GhostActionUpdate || (m_unfolded[id / 64] & bit) ||
+                     (ghost->m_state != GhostActionUpdate ||
                       std::any_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
                                   [](uint32_t word) { return word != 0; }));
     m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
-    m_ghostableBits[id / 64] =
-        ghost->m_ghostable ? m_ghostableBits[id / 64] | bit : m_ghostableBits[id / 64] & ~bit;
     m_removing[id / 64] = removing ? m_removing[id / 64] | bit : m_removing[id / 64] & ~bit;
 }
 
@@ -232,14 +226,6 @@ GhostObject* GhostManager::findGhost(uint16_t networkId) const { return m_ghosts
 void GhostManager::setGhostByNetworkId(uint16_t networkId, GhostObject* ghost)
 {
     m_ghostsByNetworkId.set(networkId, ghost);
-    auto& page = m_ghostIdPages[networkId >> 8];
-    if (!page) {
-        if (!ghost)
-            return;
-        page = std::make_unique<std::array<uint16_t, 256>>();
-        page->fill(kNoGhost);
-    }
-    (*page)[networkId & 0xFF] = ghost ? ghost->m_ghostId : kNoGhost;
 }
 
 GhostObject* GhostManager::findGhostById(uint16_t ghostId) const
@@ -295,11 +281,6 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     ghost->m_stateMask.clear(static_cast<int>(descriptor->m_properties.size()), 0xFFFFFFFFu);
     ghost->m_isStatic = priority < 0.0f;
     ghost->m_ghostable = true;
-    // Every bit is set: what the passes changed so far adds nothing.
-    {
-        mox2::io::NetworkManager* manager = registry();
-        m_foldedAt[ghost->m_ghostId] = manager ? manager->m_stateChanges.serial() : 0;
-    }
 
     // An object the client does not know from its level waits until the
     // client confirmed its creation.
@@ -358,34 +339,6 @@ void GhostManager::updateStateMasks(
             if (any)
                 noteState(ghost);
         }
-    }
-}
-
-void GhostManager::noteStateChanges(const mox2::io::StateChangeLog& log)
-{
-    for (const uint16_t networkId : log.changedIds()) {
-        const uint16_t id = ghostIdOf(networkId);
-        if (id >= kGhostIds)
-            continue;
-        const uint64_t bit = uint64_t{1} << (id % 64);
-        m_unfolded[id / 64] |= bit;
-        if (m_ghostableBits[id / 64] & bit)
-            m_due[id / 64] |= bit;
-    }
-}
-
-void GhostManager::foldChanges(GhostObject* ghost)
-{
-    const uint16_t id = ghost->m_ghostId;
-    if (id >= kGhostIds)
-        return;
-    const uint64_t bit = uint64_t{1} << (id % 64);
-    if (!(m_unfolded[id / 64] & bit))
-        return;
-    m_unfolded[id / 64] &= ~bit;
-    if (mox2::io::NetworkManager* manager = registry()) {
-        manager->m_stateChanges.fold(ghost->m_networkId, m_foldedAt[id], ghost->m_stateMask);
-        m_foldedAt[id] = manager->m_stateChanges.serial();
     }
 }
 
@@ -547,7 +500,6 @@ bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t net
 
 bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
 {
-    foldChanges(ghost);
     stream.setCheckpoint();
     bool written = writeData(stream, action, ghost->m_networkId, ghost, isNew);
     if (stream.hasError()) {
@@ -596,19 +548,9 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
     if (!m_currentSaveEntry)
         return section.abandon();
 
-    // The first ghosts out are asked for while the control state is written,
-    // with the log lines of those that have changes to take.
-    mox2::io::NetworkManager* manager = registry();
-    const mox2::io::StateChangeLog* log = manager ? &manager->m_stateChanges : nullptr;
-    auto askAhead = [&] {
-        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i) {
-            const uint32_t id = m_sendHeap[i].id;
-            __builtin_prefetch(m_ghostsById[id]);
-            if (log && (m_unfolded[id / 64] >> (id % 64) & 1))
-                __builtin_prefetch(log->lineOf(m_networkIds[id]));
-        }
-    };
-    askAhead();
+    // The first ghosts out are asked for while the control state is written.
+    for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
+        __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
 
     bool control = false;
     if (m_controlRecordPending && m_lastAppliedAction != -1) {
@@ -639,7 +581,8 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         GhostObject* ghost = m_ghostsById[m_sendHeap.pop().id];
         // The next ghost out is on top, or one of its two children after
         // that pop: they are asked for while this one is written.
-        askAhead();
+        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
+            __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
         if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
             m_accumulated[ghost->m_ghostId] = 0.0f;
             continue;

@@ -129,9 +129,6 @@ public:
     void resetGhostStates();
     void updateStateMasks(
         const std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>>& changes);
-    // The ids the registry's last state-mask pass changed: each ghost of
-    // them is due, and takes the bits themselves when it is next written.
-    void noteStateChanges(const mox2::io::StateChangeLog& log);
     void addGhostable(unsigned short networkId);
     bool removeGhostable(unsigned short networkId);
     void update(unsigned tick);
@@ -214,25 +211,6 @@ private:
     std::array<uint64_t, kIdWords> m_due{};
     std::array<uint64_t, kIdWords> m_removing{};
     void noteState(const GhostObject* ghost);
-    // Takes into the ghost's mask the bits the registry's passes changed
-    // since it last did.
-    void foldChanges(GhostObject* ghost);
-    // Ghosts with bits changed by the registry's passes not yet taken, the
-    // pass each last took them at, and the ghostable ones, by ghost id.
-    std::array<uint64_t, kIdWords> m_unfolded{};
-    std::array<uint64_t, kIdWords> m_ghostableBits{};
-    std::array<uint32_t, kGhostIds> m_foldedAt{};
-    // The ghosts' network ids by ghost id, to ask for their log lines ahead.
-    std::array<uint16_t, kGhostIds> m_networkIds{};
-    // Ghost ids by network id, in pages of 256: the pass needs the id, not
-    // the ghost's own line.
-    static constexpr uint16_t kNoGhost = 0xFFFF;
-    std::array<std::unique_ptr<std::array<uint16_t, 256>>, 256> m_ghostIdPages;
-    uint16_t ghostIdOf(uint16_t networkId) const
-    {
-        const auto& page = m_ghostIdPages[networkId >> 8];
-        return page ? (*page)[networkId & 0xFF] : kNoGhost;
-    }
 
     void setGhostById(uint16_t ghostId, GhostObject* ghost);
     template <class Visit>

@@ -17,7 +17,6 @@
 #include "io/module/INetworkable.h"
 #include "net/replication/NetworkIdPages.h"
 #include "net/replication/Networkable.h"
-#include "net/replication/StateChangeLog.h"
 
 namespace vorn::mox2::world {
 class IObject;
@@ -157,8 +156,6 @@ public:
     // Set while the server reads a client's report of the object it
     // controls: a networkable takes such a report only within bounds.
     bool m_readingClientReport = false;
-    // The game server's state-mask passes; the ghost managers fold them in.
-    StateChangeLog m_stateChanges;
 
 private:
     void removeDescriptors(world::IObject* object);

@@ -384,11 +384,8 @@ void GameServer::updateStateMasks()
             candidate.face = face;
         }
     }
-    // Stamped once in the registry; each client's ghost of a changed object
-    // becomes due and takes the bits when it is written.
-    network->m_stateChanges.record(m_changedStates);
     for (auto& [id, client] : m_clientConnections)
-        client->ghosts().noteStateChanges(network->m_stateChanges);
+        client->ghosts().updateStateMasks(m_changedStates);
 }
 
 // ---------------------------------------------------------------- upkeep and sending

@@ -1,5 +1,4 @@
 #include <memory>
-#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -323,78 +322,6 @@ TEST_F(GhostManagerTest, ResentRemovalThatDoesNotFitWaitsAtTheFront)
     ASSERT_EQ(second.count, 1u);
     EXPECT_EQ(second.records[0].networkId, removed.records[1].networkId);
     EXPECT_EQ(ghosts.resendQueueSize(), 0u);
-}
-
-// A client that takes a pass's changes from the registry's log when each
-// ghost is written sends what one sends that had them or-ed into its ghosts
-// at every pass: the same sections and the same masks written, through
-// ghosts that wait for room, come and go, and packets that are lost.
-TEST_F(GhostManagerTest, ChangesTakenFromTheLogWhenWrittenSendAsChangesOredIn)
-{
-    constexpr int kObjects = 14;
-    std::vector<io::NetworkableDescriptor*> objects;
-    for (int i = 0; i < kObjects; ++i)
-        objects.push_back(lone(static_cast<std::uint16_t>(700 + i), 5));
-    GhostManager lazy;
-    std::mt19937 random(11);
-    auto transmit = [&](GhostManager& manager, unsigned limit) {
-        std::vector<std::size_t> counts;
-        for (const auto& n : networkables)
-            counts.push_back(n->writtenMasks.size());
-        BitStream stream(1024);
-        stream.setByteLimit(limit);
-        PacketStatus status;
-        const int bytes = manager.transmit(&stream, status, 0);
-        std::vector<unsigned> out(stream.getData(), stream.getData() + stream.getBytesUsed());
-        out.push_back(static_cast<unsigned>(bytes));
-        for (std::size_t i = 0; i < networkables.size(); ++i)
-            for (std::size_t w = counts[i]; w < networkables[i]->writtenMasks.size(); ++w) {
-                out.push_back(0xABC00000u + static_cast<unsigned>(i));
-                out.push_back(networkables[i]->writtenMasks[w]);
-            }
-        return out;
-    };
-    for (unsigned tick = 1; tick <= 600; ++tick) {
-        for (io::NetworkableDescriptor* object : objects) {
-            const unsigned roll = random() % 16;
-            if (roll == 0) {
-                ghosts.removeGhostObject(object);
-                lazy.removeGhostObject(object);
-            } else if (roll < 12) {
-                const float priority = 1.0f + static_cast<float>(random() % 4);
-                ghosts.ghostObject(object, priority, roll % 2 == 0);
-                lazy.ghostObject(object, priority, roll % 2 == 0);
-            }
-        }
-        // Most passes change a few bits; some change none, some many.
-        io::StateChangeLog::Changes changes;
-        for (io::NetworkableDescriptor* object : objects) {
-            if (random() % 3 != 0)
-                continue;
-            io::NetworkableStateMask mask;
-            mask.m_mask[0] = static_cast<std::uint32_t>(random() & random() & random());
-            if (random() % 5 == 0)
-                mask.m_mask[random() % 3] |= 1u << (random() % 32);
-            changes.emplace_back(object, mask);
-        }
-        ghosts.updateStateMasks(changes);
-        registry.registry.m_stateChanges.record(changes);
-        lazy.noteStateChanges(registry.registry.m_stateChanges);
-        ghosts.update(tick);
-        lazy.update(tick);
-        // Room for a few records at most, so that ghosts wait.
-        const unsigned limit = 8 + static_cast<unsigned>(random() % 24);
-        ASSERT_EQ(transmit(ghosts, limit), transmit(lazy, limit)) << "tick " << tick;
-        while (ghosts.savedPackets() > random() % 4) {
-            bool delivered = random() % 3 != 0;
-            bool same = delivered;
-            PacketStatus status;
-            ghosts.handlePacketStatus(status, delivered);
-            lazy.handlePacketStatus(status, same);
-        }
-        ASSERT_EQ(ghosts.savedPackets(), lazy.savedPackets());
-        ASSERT_EQ(ghosts.ghostCount(), lazy.ghostCount());
-    }
 }
 
 TEST_F(GhostManagerTest, NoRoomForTheHeaderWritesNothing)
