@@ -14,8 +14,12 @@
 // a running server. Then, not timed, the clients take their packets, and a
 // socket of the benchmark sends the same number of datagrams of the same
 // sizes to a loopback socket, timed: `sendto_us` is one such datagram.
-// `send_us_per_client` is the send path per client and tick, `ratio` the
-// two divided.
+// The frame's receive pass (the clients' packets) and its state-mask pass
+// (sampling every object's changes and handing them to every client's
+// ghosts) are timed too, through the server's step hook, as part of the
+// tick's work for its clients: `send_us_per_client` is the three per client
+// and tick (`path_`, `masks_` and `receive_` each alone), `ratio` it over
+// `sendto_us`.
 //
 // bench-links: @program
 
@@ -250,6 +254,32 @@ private:
     unsigned char m_bytes[2048];
 };
 
+// The frame's receive pass (0) and state-mask pass (1), wall and thread
+// CPU time in µs, as the server's step hook reports them.
+struct StepTimes {
+    double wallStart[2] = {};
+    double cpuStart[2] = {};
+    double wall[2] = {};
+    double cpu[2] = {};
+};
+StepTimes g_steps;
+const auto g_epoch = std::chrono::steady_clock::now();
+
+void timeStep(int step, bool done)
+{
+    if (step < 0 || step > 1)
+        return;
+    const double wall = microsecondsSince(g_epoch);
+    const double cpu = threadMicroseconds();
+    if (!done) {
+        g_steps.wallStart[step] = wall;
+        g_steps.cpuStart[step] = cpu;
+    } else {
+        g_steps.wall[step] += wall - g_steps.wallStart[step];
+        g_steps.cpu[step] += cpu - g_steps.cpuStart[step];
+    }
+}
+
 struct Level {
     Level()
     {
@@ -452,13 +482,20 @@ void timeSendPath(benchmark::State& state, int count)
     int alive = 0;
     for (LoopbackClient& client : w.clients)
         client.sizes.clear();
+    w.server->m_aroundStep = &timeStep;
+    g_steps = StepTimes{};
+    double pathUs = 0.0;
+    double pathCpuUs = 0.0;
     for (auto _ : state) {
         w.pace();
         w.requestSpawns();
         w.pushActions();
         w.clock.advance(1.0 / 30.0);
         w.holdSending(true);
+        const StepTimes before = g_steps;
         w.setup->mainLoop();
+        const double framePart = g_steps.wall[0] + g_steps.wall[1] - before.wall[0] - before.wall[1];
+        const double framePartCpu = g_steps.cpu[0] + g_steps.cpu[1] - before.cpu[0] - before.cpu[1];
         w.answerClients();
         std::this_thread::sleep_for(kAnswerWait);
         w.holdSending(false);
@@ -468,9 +505,12 @@ void timeSendPath(benchmark::State& state, int count)
         w.server->updateConnections(0.0f);
         w.server->processGameStateAndSendPackets(0.0f);
         const double spent = microsecondsSince(start);
-        sendCpuUs += threadMicroseconds() - cpuStart;
-        state.SetIterationTime(spent * 1e-6);
-        sendUs += spent;
+        const double spentCpu = threadMicroseconds() - cpuStart;
+        pathUs += spent;
+        pathCpuUs += spentCpu;
+        sendCpuUs += spentCpu + framePartCpu;
+        state.SetIterationTime((spent + framePart) * 1e-6);
+        sendUs += spent + framePart;
 
         // The clients take what came; the same sizes go through a plain sendto.
         for (LoopbackClient& client : w.clients)
@@ -505,6 +545,13 @@ void timeSendPath(benchmark::State& state, int count)
     state.counters["cpu_send_us_per_client"] = perClientCpu;
     state.counters["cpu_sendto_us"] = perSendtoCpu;
     state.counters["cpu_ratio"] = perSendtoCpu > 0.0 ? perClientCpu / perSendtoCpu : 0.0;
+    w.server->m_aroundStep = nullptr;
+    state.counters["path_us_per_client"] = pathUs / ticks / count;
+    state.counters["masks_us_per_client"] = g_steps.wall[1] / ticks / count;
+    state.counters["receive_us_per_client"] = g_steps.wall[0] / ticks / count;
+    state.counters["cpu_path_us_per_client"] = pathCpuUs / ticks / count;
+    state.counters["cpu_masks_us_per_client"] = g_steps.cpu[1] / ticks / count;
+    state.counters["cpu_receive_us_per_client"] = g_steps.cpu[0] / ticks / count;
     state.counters["datagrams_per_tick"] = static_cast<double>(datagrams) / ticks;
     state.counters["bytes_per_datagram"] = datagrams ? static_cast<double>(bytes) / static_cast<double>(datagrams) : 0.0;
     state.counters["alive_avg"] = alive / ticks;

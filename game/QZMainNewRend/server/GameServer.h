@@ -550,6 +550,10 @@ public:
     virtual void processReceivedPackets();
     virtual void processLocalPlayersInputs(int ticks);
     virtual void updateStateMasks();
+    // Called as the receive pass (step 0) or the state-mask pass (step 1)
+    // starts (false) and ends (true); the send-path benchmark times the two
+    // with it. None by default.
+    void (*m_aroundStep)(int step, bool done) = nullptr;
     virtual void updateConnections(float frameTime);
     virtual void processGameStateAndSendPackets(float frameTime);
     int calcSlotNbr() const;

@@ -24,6 +24,27 @@ namespace vorn::qz {
 
 namespace {
 
+// Tells a step's hook, if any, that the step starts and, on leaving, ends.
+class AroundStep {
+public:
+    AroundStep(void (*hook)(int, bool), int step) : m_hook(hook), m_step(step)
+    {
+        if (m_hook)
+            m_hook(m_step, false);
+    }
+    ~AroundStep()
+    {
+        if (m_hook)
+            m_hook(m_step, true);
+    }
+    AroundStep(const AroundStep&) = delete;
+    AroundStep& operator=(const AroundStep&) = delete;
+
+private:
+    void (*m_hook)(int, bool);
+    int m_step;
+};
+
 constexpr std::uint32_t kProjectileTemplateClass = 38037;
 constexpr std::uint32_t kKitTemplateClass = 38038;
 constexpr int kReasonTimeOut = 10;
@@ -133,6 +154,7 @@ mox2::io::PResult GameServer::receive(int& connectionId)
 
 void GameServer::processReceivedPackets()
 {
+    const AroundStep around(m_aroundStep, 0);
     if (!m_netServer)
         return;
     for (;;) {
@@ -322,6 +344,7 @@ void GameServer::processLocalPlayersInputs(int ticks)
 
 void GameServer::updateStateMasks()
 {
+    const AroundStep around(m_aroundStep, 1);
     if (m_clientConnections.empty())
         return;
     m_changedStates.clear();
