@@ -6,7 +6,8 @@ the level's own server settings but for the event log (written plain), the
 rounds (as many as fit, conquest only) and the server browser. No check
 fails on a figure: the run prints, per round, its length, how it ended and
 who won, then the kills of bots by bots a minute by weapon, team kills,
-re-entries into a vehicle within 3 s of leaving it, and which vehicles
+re-entries into a vehicle within 3 s of leaving it (kills and team kills
+of the rounds over only), and which vehicles
 each round offered (the objects the watchers were told of whose templates
 bots drove). The server is stopped (as Ctrl-C does) before its event log
 is read, so the figures cover the whole run. With an output folder the
@@ -75,6 +76,9 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
     played = sum(lengths) / 60.0 if lengths else 0.0
     kills, weapons, team_kills, all_kills = 0, {}, [], {}
     for t, p in events['scoreEvent']:
+        # Only the rounds over count, as only their minutes do.
+        if not any(began is not None and began <= t <= end for began, end, _, _ in rounds):
+            continue
         kind = p.get('score_type')
         killer, victim = player(p), player(p, 'victim_id')
         if kind == 'TK' or (kind == 'Kill' and victim is not None and killer in teams and victim in teams
