@@ -426,11 +426,11 @@ void AICollisionHandler::removeBotProjectile(world::IObject* object)
 {
     if (!object)
         return;
+    // Every entry that follows it: more than one bot may.
     for (Entry& e : m_entries)
         if (e.projectile && static_cast<world::IObject*>(e.projectile) == object) {
             e.projectile = nullptr;
             e.active = e.passed = false;
-            return;
         }
 }
 

@@ -100,6 +100,11 @@ Projectile::~Projectile()
 {
     if (objectManager)
         objectManager->removeAllMessagesTo(this);
+    // Not every projectile goes through destroy(): a replicated one that its
+    // reset only disabled is freed when its last reference goes, and a bot
+    // following it must not read it after that.
+    if (qz::ai::IAICollisionHandler::instance)
+        qz::ai::IAICollisionHandler::instance->removeBotProjectile(this);
 }
 
 bool Projectile::onServer()

@@ -6,9 +6,12 @@ the level's own server settings but for the event log (written plain), the
 rounds (as many as fit, conquest only) and the server browser. No check
 fails on a figure: the run prints, per round, its length, how it ended and
 who won, then the kills of bots by bots a minute by weapon, team kills,
-re-entries into a vehicle within 3 s of leaving it, and which vehicles
+re-entries into a vehicle within 3 s of leaving it (kills and team kills
+of the rounds over only), and which vehicles
 each round offered (the objects the watchers were told of whose templates
-bots drove). With an output folder the event logs are kept there too.
+bots drove). The server is stopped (as Ctrl-C does) before its event log
+is read, so the figures cover the whole run. With an output folder the
+event logs, the server's output and its exit status are kept there too.
 
   demo_level_watch.py <gamehost> <demo_path_maps> <minutes> [output folder]
   demo_level_watch.py --figures <output folder>...
@@ -73,6 +76,9 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
     played = sum(lengths) / 60.0 if lengths else 0.0
     kills, weapons, team_kills, all_kills = 0, {}, [], {}
     for t, p in events['scoreEvent']:
+        # Only the rounds over count, as only their minutes do.
+        if not any(began is not None and began <= t <= end for began, end, _, _ in rounds):
+            continue
         kind = p.get('score_type')
         killer, victim = player(p), player(p, 'victim_id')
         if kind == 'TK' or (kind == 'Kill' and victim is not None and killer in teams and victim in teams
@@ -159,6 +165,18 @@ def run_for(minutes, out_dir):
             return now - start >= minutes * 60.0
 
         pump_all(clients, step, minutes * 60.0 + 60.0)
+        # The server writes its event log in blocks: stopped first, its log
+        # holds the whole run. Its output and exit status are kept, as a run
+        # that ends unclean is a fault to trace.
+        clean = server.stop()
+        status = server.process.returncode
+        print('server stopped: exit status %s%s' % (status, '' if clean else ' (unclean)'))
+        if out_dir:
+            os.makedirs(out_dir, exist_ok=True)
+            with open(os.path.join(out_dir, 'server_output.txt'), 'w') as f:
+                f.write(server.output)
+            with open(os.path.join(out_dir, 'status.txt'), 'w') as f:
+                f.write('%s\n' % status)
         events = {name: event_log(server, name) for name in NAMES}
         teams = {}
         for c in clients:
@@ -183,7 +201,6 @@ def run_for(minutes, out_dir):
             by_round.append(counts)
         figures(events, bots(), teams, by_round)
         if out_dir:
-            os.makedirs(out_dir, exist_ok=True)
             for root, _, files in os.walk(server.mod_dir):
                 for f in files:
                     if f.startswith('ev_') and f.endswith('.xml'):

@@ -310,6 +310,26 @@ TEST_F(AICollisionHandlerTest, FollowedProjectileEntries)
     handler->updateBotProjectiles();
     EXPECT_FALSE(handler->botProjectilePassedPoint(3));
 
+    // Every bot following a projectile lets go of it when it goes, also when
+    // it is freed without destroy(): no entry reads the freed projectile.
+    for (bool destroyed : {false, true}) {
+        world::Projectile* followed = projectile(Vec3(0.0f, 1.0f, 0.0f));
+        handler->addBotProjectile(3, followed, Vec3(10.0f, 0.0f, 0.0f));
+        handler->addBotProjectile(4, followed, Vec3(10.0f, 0.0f, 0.0f));
+        followed->setAbsolutePosition(Vec3(20.0f, 5.0f, 0.0f));
+        if (destroyed) {
+            handler->removeBotProjectile(static_cast<world::IObject*>(followed));
+        } else {
+            projectiles.pop_back();
+            followed->release();
+        }
+        handler->updateBotProjectiles();
+        for (int id : {3, 4}) {
+            EXPECT_FALSE(handler->botProjectilePassedPoint(id)) << id << (destroyed ? " destroyed" : " freed");
+            EXPECT_EQ(handler->botProjectileMaxHeight(id), 1.0f) << id;
+        }
+    }
+
     // Ids outside the slots read as empty and change nothing.
     for (int id : {-1, 8, 1000}) {
         handler->addBotProjectile(id, shot, Vec3());
