@@ -39,8 +39,9 @@ from play_client import SCORE_KILL, control_point_state, pump_all  # noqa: E402
 
 WAIT = 60.0
 ROUND = 6  # minutes
-# The round's end, with room for a loaded machine.
-ROUND_END = ROUND * 60.0 + 120.0
+# The round's end, with room for a loaded machine: there the server drops
+# the ticks it cannot run, and the round's clock falls behind the wall's.
+ROUND_END = ROUND * 60.0 * 2 + 120.0
 SETTINGS = {
     'serverName': 'DemoBots', 'serverGameTime': ROUND, 'serverNumberOfRounds': 1, 'serverGameStartDelay': 1,
     'serverGameRoundStartDelay': 1, 'serverEventLogging': 1, 'serverEventLogCompression': 0,
