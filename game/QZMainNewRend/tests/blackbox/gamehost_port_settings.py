@@ -33,7 +33,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_query import ask, server_keys  # noqa: E402
-from gamehost_run import REPO, Server, free_udp_port  # noqa: E402
+from gamehost_run import REPO, Server, both_free, free_udp_port  # noqa: E402
 from join_client import check  # noqa: E402
 
 START = 120.0
@@ -64,17 +64,8 @@ def free_high_port():
     ports = list(range(65413, 65536))
     random.SystemRandom().shuffle(ports)
     for port in ports:
-        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        try:
-            u.bind(('127.0.0.1', port))
-            t.bind(('127.0.0.1', port))
+        if both_free(port):
             return port
-        except OSError:
-            continue
-        finally:
-            t.close()
-            u.close()
     raise RuntimeError('no free port above 65412')
 
 

@@ -29,6 +29,21 @@ def ephemeral_ports():
         return 32768, 60999
 
 
+def both_free(port):
+    """Whether the UDP port and its TCP twin are free on 127.0.0.1 now."""
+    u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        u.bind(('127.0.0.1', port))
+        t.bind(('127.0.0.1', port))
+        return True
+    except OSError:
+        return False
+    finally:
+        t.close()
+        u.close()
+
+
 def free_udp_port():
     """A UDP port free on 127.0.0.1 right now, whose TCP twin is free too.
     The server binds it seconds later; a port the system hands out for port
@@ -43,17 +58,8 @@ def free_udp_port():
             with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
                 probe.bind(('127.0.0.1', 0))
                 port = probe.getsockname()[1]
-        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        try:
-            u.bind(('127.0.0.1', port))
-            t.bind(('127.0.0.1', port))
+        if both_free(port):
             return port
-        except OSError:
-            continue
-        finally:
-            t.close()
-            u.close()
     raise RuntimeError('no free port')
 
 
