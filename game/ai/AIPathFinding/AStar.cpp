@@ -17,8 +17,8 @@
 namespace vorn::qz::ai {
 
 // The pool is made before the two engines and outlives them.
-mox2::MemoryPool SearchNode::s_pool("SearchNode", static_cast<int>(sizeof(SearchNode)),
-                                    static_cast<int>(4096 * sizeof(SearchNode)), false, true);
+mox2::MemoryPool SearchNode::s_pool("SearchNode", static_cast<int>(AStar::kBlockNodes * sizeof(SearchNode)),
+                                    static_cast<int>(4 * AStar::kBlockNodes * sizeof(SearchNode)), false, true);
 AStar AStar::Local;
 AStar AStar::Strategic;
 
@@ -169,10 +169,15 @@ void CoinFlips::refill()
     m_used = 0;
 }
 
-PriQueue::PriQueue(const std::vector<SearchNode*>& nodes) : m_slotOf(AStar::kMaxNodes, 0), m_nodes(nodes)
+PriQueue::PriQueue(SearchNode* const* blocks) : m_slotOf(AStar::kMaxNodes, 0), m_blocks(blocks)
 {
     m_heap.reserve(4001);
     m_heap.push_back(0);
+}
+
+SearchNode* PriQueue::nodeOf(unsigned id) const
+{
+    return m_blocks[id >> AStar::kBlockBits] + (id & (AStar::kBlockNodes - 1));
 }
 
 void PriQueue::push(SearchNode* node)
@@ -281,7 +286,6 @@ VORN_SEARCH_CLONES void PriQueue::pop() { remove(); }
 
 AStar::AStar()
 {
-    m_nodes.reserve(kMaxNodes);
     // Tie bits of a list kept beside the heap; the search never reads them.
     for (std::uint32_t& word : m_randBits)
         word = static_cast<std::uint32_t>(std::rand());
@@ -291,8 +295,8 @@ AStar::~AStar()
 {
     restoreLists();
     delete m_type;
-    for (SearchNode* node : m_nodes)
-        SearchNode::s_pool.free(node);
+    if (m_blocks[0])
+        SearchNode::s_pool.free(m_blocks[0]);
 }
 
 static_assert(std::is_trivially_destructible_v<SearchNode>, "nodes are kept and made again in place");
@@ -303,22 +307,22 @@ void AStar::restoreLists()
     std::fill(m_successors, m_successors + m_successorLimit, nullptr);
     if (m_nodeCount == 0)
         return;
-    m_closedList = nullptr;
+    m_closed.clear();
     // Every node in a bucket is one of the search's nodes, at the key it was
     // linked with: the goal test, the one place a position may change, sees
     // only the node just taken off the open list, which no bucket holds.
     for (int i = 0; i < m_nodeCount; ++i) {
-        const unsigned b = bucket(m_nodes[static_cast<std::size_t>(i)]);
-        m_hash[b] = nullptr;
+        const unsigned b = bucket(node(static_cast<std::uint32_t>(i)));
+        m_hash[b] = kNone;
         m_inUse[b / 64] &= ~(1ull << (b % 64));
     }
     m_hashBits = kFirstHashBits;
     m_linked = 0;
-    // The first nodes stay for the next search; the pool takes back the
-    // others, last first, as before.
-    while (m_nodes.size() > static_cast<std::size_t>(kKeptNodes)) {
-        SearchNode::s_pool.free(m_nodes.back());
-        m_nodes.pop_back();
+    // The first block stays for the next search; the pool takes back the
+    // others, last first.
+    for (int b = (m_nodeCount - 1) >> kBlockBits; b > 0; --b) {
+        SearchNode::s_pool.free(m_blocks[b]);
+        m_blocks[b] = nullptr;
     }
     m_nodeCount = 0;
     m_open.clear();
@@ -329,24 +333,22 @@ SearchNode* AStar::getNewNode()
 {
     if (m_nodeCount >= kMaxNodes)
         return nullptr;
-    const auto id = static_cast<unsigned>(m_nodeCount);
-    void* block;
-    if (id < m_nodes.size()) {
-        block = m_nodes[id];
-        // The nodes ahead are written soon.
-        if (id + kNodesAhead < m_nodes.size())
-            __builtin_prefetch(m_nodes[id + kNodesAhead], 1);
-    } else {
-        block = SearchNode::s_pool.alloc(sizeof(SearchNode));
+    const auto id = static_cast<std::uint32_t>(m_nodeCount);
+    SearchNode*& block = m_blocks[id >> kBlockBits];
+    if (__builtin_expect(!block, 0)) {
+        block = static_cast<SearchNode*>(SearchNode::s_pool.alloc(kBlockNodes * sizeof(SearchNode)));
         if (!block)
             return nullptr;
-        m_nodes.push_back(static_cast<SearchNode*>(block));
     }
-    auto* node = new (block) SearchNode();
-    node->mId = id;
+    SearchNode* n = block + (id & (kBlockNodes - 1));
+    // The nodes ahead are written soon.
+    if ((id & (kBlockNodes - 1)) + kNodesAhead < kBlockNodes)
+        __builtin_prefetch(n + kNodesAhead, 1);
+    n = new (n) SearchNode();
+    n->mId = id;
     m_open.forget(id);
     ++m_nodeCount;
-    return node;
+    return n;
 }
 
 void AStar::growHash()
@@ -354,24 +356,26 @@ void AStar::growHash()
     const unsigned from = 1u << m_hashBits;
     ++m_hashBits;
     if (m_hash.size() < 2 * static_cast<std::size_t>(from))
-        m_hash.resize(2 * static_cast<std::size_t>(from), nullptr);
+        m_hash.resize(2 * static_cast<std::size_t>(from), kNone);
     // Bucket b splits into 2b and 2b + 1, which lie at or above b: from the
     // top down, no bucket is written before it is read. Each chain keeps
     // its order, so that nodes of one key (in one chain at every size)
     // are found in the order they were before.
     std::fill(m_inUse, m_inUse + (2 * from + 63) / 64, 0ull);
     for (unsigned b = from; b-- > 0;) {
-        SearchNode* node = m_hash[b];
-        m_hash[b] = nullptr;
-        SearchNode** tails[2] = {&m_hash[2 * b], &m_hash[2 * b + 1]};
-        *tails[0] = *tails[1] = nullptr;
-        for (; node; node = node->mHashNext) {
-            const unsigned to = bucket(node);
-            *tails[to & 1u] = node;
-            tails[to & 1u] = &node->mHashNext;
+        std::uint32_t id = m_hash[b];
+        m_hash[b] = kNone;
+        std::uint32_t* tails[2] = {&m_hash[2 * b], &m_hash[2 * b + 1]};
+        *tails[0] = *tails[1] = kNone;
+        while (id != kNone) {
+            SearchNode* n = node(id);
+            const unsigned to = bucket(n);
+            *tails[to & 1u] = id;
+            tails[to & 1u] = &n->mHashNext;
             m_inUse[to / 64] |= 1ull << (to % 64);
+            id = n->mHashNext;
         }
-        *tails[0] = *tails[1] = nullptr;
+        *tails[0] = *tails[1] = kNone;
     }
 }
 
@@ -385,7 +389,8 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
     const unsigned b = bucket(x, z);
     if (!mayHold(b))
         return candidate;
-    for (SearchNode* n = m_hash[b]; n; n = n->mHashNext)
+    for (std::uint32_t id = m_hash[b]; id != kNone;) {
+        SearchNode* n = node(id);
         if (n->mPos.x == x && n->mPos.z == z && n->mLevel == level) {
             if (n->mList == SearchNode::kOpenList) {
                 inOpen = true;
@@ -394,6 +399,8 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
             if (n->mList == SearchNode::kClosedList && !closed)
                 closed = n;
         }
+        id = n->mHashNext;
+    }
     if (closed) {
         inClosed = true;
         return closed;
@@ -401,23 +408,23 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
     return candidate;
 }
 
-inline void AStar::linkBucket(SearchNode* node)
+inline void AStar::linkBucket(SearchNode* n)
 {
     if (__builtin_expect(++m_linked > 1u << (m_hashBits - 1), 0) && m_hashBits < kHashBits)
         growHash();
-    const unsigned b = bucket(node);
+    const unsigned b = bucket(n);
     m_inUse[b / 64] |= 1ull << (b % 64);
-    SearchNode*& head = m_hash[b];
-    node->mHashNext = head;
-    head = node;
+    std::uint32_t& head = m_hash[b];
+    n->mHashNext = head;
+    head = n->mId;
 }
 
-void AStar::unlinkBucket(SearchNode* node, unsigned from)
+void AStar::unlinkBucket(SearchNode* n, unsigned from)
 {
-    for (SearchNode** link = &m_hash[from]; *link; link = &(*link)->mHashNext)
-        if (*link == node) {
-            *link = node->mHashNext;
-            node->mHashNext = nullptr;
+    for (std::uint32_t* link = &m_hash[from]; *link != kNone; link = &node(*link)->mHashNext)
+        if (*link == n->mId) {
+            *link = n->mHashNext;
+            n->mHashNext = kNone;
             return;
         }
 }
@@ -442,28 +449,6 @@ inline void AStar::popFromOpenList()
         top->mList = SearchNode::kNoList;
 }
 
-inline void AStar::pushOnClosedList(SearchNode* node)
-{
-    node->mPrev = nullptr;
-    node->mNext = m_closedList;
-    if (m_closedList)
-        m_closedList->mPrev = node;
-    m_closedList = node;
-    node->mList = SearchNode::kClosedList;
-}
-
-inline void AStar::popFromClosedList(SearchNode* node)
-{
-    if (node->mPrev)
-        node->mPrev->mNext = node->mNext;
-    else
-        m_closedList = node->mNext;
-    if (node->mNext)
-        node->mNext->mPrev = node->mPrev;
-    node->mPrev = node->mNext = nullptr;
-    node->mList = SearchNode::kNoList;
-}
-
 bool AStar::search(AStarType* type)
 {
     bool paused = false;
@@ -483,23 +468,23 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         // The first buckets are read and written in no order the processor
         // could foresee: asked for together now, they arrive at once instead
         // of one miss after another when the search runs among other work.
-        for (std::size_t i = 0; i < (std::size_t{1} << kFirstHashBits); i += 8)
+        for (std::size_t i = 0; i < (std::size_t{1} << kFirstHashBits); i += 64 / sizeof(std::uint32_t))
             __builtin_prefetch(&m_hash[i], 1);
         // The first nodes too: the first expansion takes its buffers at once.
-        for (std::size_t i = 0; i < std::min(m_nodes.size(), std::size_t{2} * kNodesAhead + 2); ++i)
-            __builtin_prefetch(m_nodes[i], 1);
+        if (m_blocks[0])
+            for (std::size_t i = 0; i < (2 * kNodesAhead + 2) * sizeof(SearchNode); i += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(m_blocks[0]) + i, 1);
         m_goalNode = getNewNode();
         m_startNode = getNewNode();
         m_goalNode->mLevel = 0;
         m_type->getGoalNode(*m_goalNode);
-        m_goalNode->mCost = m_goalNode->mEstimate = m_goalNode->mTotal = 0;
-        m_goalNode->mParent = nullptr;
+        m_goalNode->mCost = m_goalNode->mEstimate = 0;
+        m_goalNode->mParent = kNone;
         m_startNode->mLevel = 0;
         m_type->getStartNode(*m_startNode);
         m_startNode->mCost = 0;
         m_startNode->mEstimate = m_type->distanceEstimateToGoal(m_startNode->mPos);
-        m_startNode->mTotal = m_startNode->mEstimate;
-        m_startNode->mParent = nullptr;
+        m_startNode->mParent = kNone;
         m_remaining = std::min(m_type->mMaxExpansions, kMaxNodes);
         m_successorCount = m_successorLimit = std::clamp(m_type->mMaxSuccessors, 0, kMaxSuccessors);
         std::fill(m_successors, m_successors + m_successorCount, nullptr);
@@ -552,23 +537,20 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
             if ((inOpen || inClosed) && node->mCost < g)
                 continue;
             node->mCost = g;
-            node->mParent = current;
-            current->mChild = node;
+            node->mParent = current->mId;
             node->mEstimate = successor->mEstimate;
             node->mLevel = successor->mLevel;
-            node->mTotal = node->mEstimate + g;
             if (node == successor) {
                 m_successors[i] = nullptr;
                 m_empty[m_emptyCount++] = static_cast<std::uint16_t>(i);
             }
-            if (inClosed)
-                popFromClosedList(node);
             if (inOpen)
                 m_open.climb(m_open.m_slotOf[node->mId], PriQueue::slotOf(node));
             else
                 pushOnOpenList(node, inClosed);
         }
-        pushOnClosedList(current);
+        current->mList = SearchNode::kClosedList;
+        m_closed.push_back(current->mId);
     }
     paused = !paused;
     m_lastNode = current;
@@ -585,7 +567,7 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
 int AStar::pathLength() const
 {
     int n = 0;
-    for (const SearchNode* node = m_lastNode; node; node = node->mParent)
+    for (const SearchNode* node = m_lastNode; node; node = parentOf(node))
         ++n;
     return n;
 }
@@ -593,7 +575,7 @@ int AStar::pathLength() const
 int AStar::makePath(MapPos* out, int max, int* levels)
 {
     std::vector<const SearchNode*> chain;
-    for (const SearchNode* node = m_lastNode; node; node = node->mParent)
+    for (const SearchNode* node = m_lastNode; node; node = parentOf(node))
         chain.push_back(node);
     const int n = std::min(static_cast<int>(chain.size()), std::max(max, 0));
     for (int i = 0; i < n; ++i) {
@@ -608,7 +590,7 @@ int AStar::makePath(MapPos* out, int max, int* levels)
 void AStar::makePath(IPathBuffer& sink)
 {
     std::vector<const SearchNode*> chain;
-    for (const SearchNode* node = m_lastNode; node; node = node->mParent)
+    for (const SearchNode* node = m_lastNode; node; node = parentOf(node))
         chain.push_back(node);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         sink.push_back(MapPos{(*it)->mPos.x, (*it)->mLevel, (*it)->mPos.z});
@@ -629,11 +611,19 @@ int AStar::makePath(mox2::WrappedArray<MapPos>& ring, int, int*)
 
 int AStar::makeFillPath(MapPos* out, int max, int* levels)
 {
+    // A node's last closing is the one that holds; one opened since is in
+    // no list.
+    std::vector<bool> listed(static_cast<std::size_t>(m_nodeCount), false);
     int n = 0;
-    for (const SearchNode* node = m_closedList; node && n < max; node = node->mNext, ++n) {
-        out[n] = node->mPos;
+    for (auto it = m_closed.rbegin(); it != m_closed.rend() && n < max; ++it) {
+        const SearchNode* c = node(*it);
+        if (c->mList != SearchNode::kClosedList || listed[*it])
+            continue;
+        listed[*it] = true;
+        out[n] = c->mPos;
         if (levels)
-            levels[n] = node->mLevel;
+            levels[n] = c->mLevel;
+        ++n;
     }
     return n;
 }

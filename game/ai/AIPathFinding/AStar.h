@@ -21,26 +21,28 @@ struct SearchNode {
     MapPos mPos;
     int mLevel = 0;
     int mEstimate = 0;
+    int mCost = 0;
     // The node's number in its search, from 0 in the order taken.
     unsigned mId = 0;
-    int mCost = 0;
-    int mTotal = 0;
+    // By number, kNone for none: the parent, and the next node in the
+    // node's hash chain.
+    std::uint32_t mParent = kNone;
+    std::uint32_t mHashNext = kNone;
     // Which list holds the node: kNoList, kOpenList or kClosedList.
     int mList = 0;
-    SearchNode* mPrev = nullptr;
-    SearchNode* mNext = nullptr;
-    SearchNode* mHashNext = nullptr;
-    SearchNode* mParent = nullptr;
-    SearchNode* mChild = nullptr;
 
+    int total() const { return mEstimate + mCost; }
+
+    static constexpr std::uint32_t kNone = ~0u;
     static constexpr int kNoList = 0;
     static constexpr int kOpenList = 1;
     static constexpr int kClosedList = 2;
 
+    // Nodes are handed out in blocks of AStar::kBlockNodes.
     static mox2::MemoryPool s_pool;
 };
 
-// Binary min-heap on mTotal; slot 0 is a placeholder. Equal keys are ordered
+// Binary min-heap on total(); slot 0 is a placeholder. Equal keys are ordered
 // by coin flips from the shared generator. A slot holds the node's key and
 // number, and the slot of each number is kept here, so that the walks read
 // and write neither the nodes nor more than eight bytes a slot; notify takes
@@ -116,8 +118,8 @@ private:
 
 class PriQueue {
 public:
-    // nodes: the search's nodes by number.
-    explicit PriQueue(const std::vector<SearchNode*>& nodes);
+    // blocks: the search's nodes by number, in blocks of AStar::kBlockNodes.
+    explicit PriQueue(SearchNode* const* blocks);
     void push(SearchNode* node);
     void pop();
     void notify(SearchNode* node);
@@ -135,7 +137,7 @@ public:
         const unsigned slot = m_slotOf[node->mId];
         return slot > 0 && slot < m_heap.size() && idOf(m_heap[slot]) == node->mId;
     }
-    SearchNode* top() const { return m_heap.size() > 1 ? m_nodes[idOf(m_heap[1])] : nullptr; }
+    SearchNode* top() const { return m_heap.size() > 1 ? nodeOf(idOf(m_heap[1])) : nullptr; }
     bool empty() const { return m_heap.size() <= 1; }
     void clear() { m_heap.resize(1); }
     // A new node under this number is in no slot.
@@ -147,7 +149,7 @@ private:
     using Slot = std::uint64_t;
     static Slot slotOf(const SearchNode* node)
     {
-        return static_cast<Slot>(static_cast<std::uint32_t>(node->mTotal) ^ 0x80000000u) << 32 | node->mId;
+        return static_cast<Slot>(static_cast<std::uint32_t>(node->total()) ^ 0x80000000u) << 32 | node->mId;
     }
     // moving < other by key, a tie settled by the next flip; whole slots
     // compare as their keys where those differ.
@@ -156,6 +158,7 @@ private:
         return draw.before(moving >> 32, other >> 32);
     }
     static unsigned idOf(Slot slot) { return static_cast<std::uint32_t>(slot); }
+    SearchNode* nodeOf(unsigned id) const;
     void siftUp(unsigned slot, Slot moving);
     // The walks themselves, made inside the search's loop as well, so that
     // its many short climbs cost no call.
@@ -164,7 +167,7 @@ private:
     friend class AStar;
     std::vector<Slot> m_heap;
     std::vector<unsigned> m_slotOf;
-    const std::vector<SearchNode*>& m_nodes;
+    SearchNode* const* m_blocks;
     CoinFlips m_flips;
 };
 
@@ -196,13 +199,16 @@ public:
     // Buckets of the hash: a search starts with few, so that a short one
     // touches little memory, and doubles them whenever its nodes pass half
     // of them, up to about one node a bucket in a full search.
-    static constexpr int kFirstHashBits = 10;
+    static constexpr int kFirstHashBits = 8;
     static constexpr int kHashBits = 14;
     static constexpr int kHashSize = 1 << kHashBits;
     static constexpr int kMaxNodes = 16384;
     static constexpr int kMaxSuccessors = 256;
-    // Nodes an engine keeps from the pool between searches.
-    static constexpr int kKeptNodes = 1024;
+    // Nodes lie in blocks of this many, side by side in the order taken; an
+    // engine keeps its first block between searches, the pool takes back
+    // the others when a search lets go of its nodes.
+    static constexpr int kBlockBits = 10;
+    static constexpr int kBlockNodes = 1 << kBlockBits;
 
     AStar();
     ~AStar();
@@ -232,8 +238,15 @@ public:
     static AStar Strategic;
 
 private:
+    static constexpr std::uint32_t kNone = SearchNode::kNone;
+
     void restoreLists();
     SearchNode* getNewNode();
+    SearchNode* node(std::uint32_t id) const
+    {
+        return m_blocks[id >> kBlockBits] + (id & (kBlockNodes - 1));
+    }
+    SearchNode* parentOf(const SearchNode* n) const { return n->mParent == kNone ? nullptr : node(n->mParent); }
     // The top bits of the key's hash: a key's bucket in the doubled table
     // is one of the two its bucket splits into.
     unsigned bucket(int x, int z) const
@@ -242,30 +255,26 @@ private:
             static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(z) * 0x85EBCA77u;
         return h >> (32 - m_hashBits);
     }
-    unsigned bucket(const SearchNode* node) const { return bucket(node->mPos.x, node->mPos.z); }
+    unsigned bucket(const SearchNode* n) const { return bucket(n->mPos.x, n->mPos.z); }
     void growHash();
     // One chain a bucket holds the open and the closed nodes alike, each
     // marked with its list: a node joins its chain when first opened and
     // stays in it when it is closed or opened again, so a lookup walks one
     // chain and moving between the lists touches no bucket.
     SearchNode* getNode(SearchNode* candidate, bool& inOpen, bool& inClosed);
-    void linkBucket(SearchNode* node);
-    void unlinkBucket(SearchNode* node, unsigned from);
-    void pushOnOpenList(SearchNode* node, bool linked);
+    void linkBucket(SearchNode* n);
+    void unlinkBucket(SearchNode* n, unsigned from);
+    void pushOnOpenList(SearchNode* n, bool linked);
     void popFromOpenList();
-    void pushOnClosedList(SearchNode* node);
-    void popFromClosedList(SearchNode* node);
     int pathLength() const;
 
-    // The search's nodes by number (the first m_nodeCount), then those kept
-    // for the next searches: handed out from here, a node costs no read of
-    // the pool's free list, whose links lie in the nodes themselves and so
-    // would be one cache miss after another when the nodes are cold.
-    std::vector<SearchNode*> m_nodes;
-    PriQueue m_open{m_nodes};
-    // Emptied bucket by bucket from the nodes a search took, never whole;
-    // the first 2^m_hashBits are in use.
-    std::vector<SearchNode*> m_hash = std::vector<SearchNode*>(std::size_t{1} << kFirstHashBits, nullptr);
+    // The blocks of the search's nodes (the first m_nodeCount, numbered
+    // from 0); the first stays for the next searches.
+    SearchNode* m_blocks[kMaxNodes / kBlockNodes] = {};
+    PriQueue m_open{m_blocks};
+    // Node numbers, emptied bucket by bucket from the nodes a search took,
+    // never whole; the first 2^m_hashBits are in use.
+    std::vector<std::uint32_t> m_hash = std::vector<std::uint32_t>(std::size_t{1} << kFirstHashBits, kNone);
     int m_hashBits = kFirstHashBits;
     // Nodes linked into the buckets since the table emptied.
     unsigned m_linked = 0;
@@ -274,7 +283,9 @@ private:
     // new position (most of them) reads no bucket.
     std::uint64_t m_inUse[kHashSize / 64] = {};
     bool mayHold(unsigned b) const { return (m_inUse[b / 64] >> (b % 64)) & 1u; }
-    SearchNode* m_closedList = nullptr;
+    // The numbers of the nodes in the order closed; a node closed again
+    // is listed again, and one opened again stays listed but is not closed.
+    std::vector<std::uint32_t> m_closed;
     int m_nodeCount = 0;
     std::uint32_t m_randBits[8] = {};
     SearchNode* m_lastNode = nullptr;

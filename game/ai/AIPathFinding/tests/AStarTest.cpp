@@ -154,8 +154,8 @@ TEST(AStarTest, FailuresReleaseEveryNode)
     EXPECT_GE(*walled.expansions, 8 * 16) << "every reachable cell, some again at equal cost";
 }
 
-// An engine keeps its first nodes from the pool between searches and gives
-// the others back; a search after a large one (whose hash grew) finds what
+// An engine keeps its first block of nodes from the pool between searches
+// and gives the others back; a search after a large one (whose hash grew) finds what
 // a new engine finds, and the engine's end gives every node back.
 TEST(AStarTest, EnginesKeepFewNodesAndSearchAsNewAfterALargeSearch)
 {
@@ -186,12 +186,12 @@ TEST(AStarTest, EnginesKeepFewNodesAndSearchAsNewAfterALargeSearch)
         AStar engine;
         EXPECT_FALSE(engine.search(&walled));
         EXPECT_GE(*walled.expansions, 40 * 64) << "every cell before the wall";
-        EXPECT_EQ(SearchNode::s_pool.getBlocksInUse() - before, AStar::kKeptNodes);
+        EXPECT_EQ(SearchNode::s_pool.getBlocksInUse() - before, 1);
         mox2::Rand.mState = 1;
         ASSERT_TRUE(engine.search(&open));
         EXPECT_EQ(cells(engine), fresh);
         engine.restore();
-        EXPECT_EQ(SearchNode::s_pool.getBlocksInUse() - before, AStar::kKeptNodes);
+        EXPECT_EQ(SearchNode::s_pool.getBlocksInUse() - before, 1);
     }
     EXPECT_EQ(SearchNode::s_pool.getBlocksInUse(), before);
 }
@@ -387,8 +387,8 @@ public:
 private:
     static bool smaller(const SearchNode* a, const SearchNode* b)
     {
-        if (a->mTotal != b->mTotal)
-            return a->mTotal < b->mTotal;
+        if (a->total() != b->total())
+            return a->total() < b->total();
         return mox2::uniformFromRaw(mox2::Rand.getRaw()) < 0.5f;
     }
     void place(std::size_t slot, SearchNode* node)
@@ -417,12 +417,13 @@ TEST(AStarTest, OpenListOrdersEqualKeysByTheSharedGeneratorsFlips)
 {
     constexpr int kNodes = 3000;
     std::vector<SearchNode> ours(kNodes), plain(kNodes);
-    std::vector<SearchNode*> byNumber;
+    std::vector<SearchNode*> blocks;
     for (int i = 0; i < kNodes; ++i) {
         ours[static_cast<std::size_t>(i)].mId = static_cast<unsigned>(i);
-        byNumber.push_back(&ours[static_cast<std::size_t>(i)]);
+        if (i % AStar::kBlockNodes == 0)
+            blocks.push_back(&ours[static_cast<std::size_t>(i)]);
     }
-    PriQueue queue(byNumber);
+    PriQueue queue(blocks.data());
     PlainHeap reference;
     std::mt19937 rng(99);
     const std::int32_t kept = mox2::Rand.mState;
@@ -441,17 +442,17 @@ TEST(AStarTest, OpenListOrdersEqualKeysByTheSharedGeneratorsFlips)
             if (what < 7 && next < kNodes) {
                 // Few distinct keys, so that most comparisons tie.
                 const int key = static_cast<int>(rng() % 12);
-                ours[static_cast<std::size_t>(next)].mTotal = plain[static_cast<std::size_t>(next)].mTotal = key;
+                ours[static_cast<std::size_t>(next)].mEstimate = plain[static_cast<std::size_t>(next)].mEstimate = key;
                 queue.push(&ours[static_cast<std::size_t>(next)]);
                 std::swap(before, mox2::Rand.mState);
                 reference.push(&plain[static_cast<std::size_t>(next)]);
                 ++next;
             } else if (what < 9 && next > 0) {
                 const auto i = static_cast<std::size_t>(rng() % static_cast<unsigned>(next));
-                if (!queue.isInQueue(&ours[i]) || ours[i].mTotal == 0)
+                if (!queue.isInQueue(&ours[i]) || ours[i].total() == 0)
                     continue;
-                --ours[i].mTotal;
-                --plain[i].mTotal;
+                --ours[i].mEstimate;
+                --plain[i].mEstimate;
                 queue.notify(&ours[i]);
                 std::swap(before, mox2::Rand.mState);
                 reference.push(&plain[i]);

@@ -54,7 +54,7 @@ public:
     int newPositionsAndCosts(const SearchNode& node, SearchNode** out, float* costs) override
     {
         ++log->expanded;
-        for (int v : {node.mPos.x, node.mPos.z, node.mLevel, node.mCost, node.mTotal})
+        for (int v : {node.mPos.x, node.mPos.z, node.mLevel, node.mCost, node.total()})
             log->order.add(v);
         return Base::newPositionsAndCosts(node, out, costs);
     }
