@@ -196,9 +196,7 @@ void PriQueue::notify(SearchNode* node)
 
 namespace {
 
-// A removal takes at most two coin flips a level: one that has them all
-// before it starts runs without looking for a refill. The flips are the
-// same either way, since a refill goes on from the state the last flip left.
+// The levels above a slot: a removal's walk goes down at most this many.
 unsigned levelsAbove(unsigned slot) { return 31u - static_cast<unsigned>(__builtin_clz(slot)); }
 
 } // namespace
@@ -238,34 +236,29 @@ unsigned levelsAbove(unsigned slot) { return 31u - static_cast<unsigned>(__built
     const unsigned n = static_cast<unsigned>(m_heap.size());
     Slot* const heap = m_heap.data();
     CoinFlips::Draw draw = m_flips.start(mox2::Rand.mState);
+    // The walk takes at most two flips a level and the last hole one: a
+    // removal that could run short makes the next batch first (the flips are
+    // the same either way), so the walk looks for none and is one copy.
+    if (__builtin_expect(!draw.has(static_cast<int>(2 * levelsAbove(n) + 1)), 0))
+        m_flips.refill(draw);
     unsigned hole = 1;
     // The walk always reaches the bottom: where the moving node stays, the
     // chosen child moves on down in its place. Coin flips are drawn only on
     // equal keys; their outcomes select without branches.
-    const auto descend = [&](auto checked) {
-        while (2 * hole + 1 < n) {
-            if (checked && __builtin_expect(!draw.has(2), 0))
-                m_flips.refill(draw);
-            const unsigned left = 2 * hole;
-            const Slot l = heap[left], r = heap[left + 1];
-            const bool right = movesBefore(draw, r, l);
-            const Slot chosen = right ? r : l;
-            const bool up = movesBefore(draw, chosen, moving);
-            const Slot stay = moving ^ ((moving ^ chosen) & -static_cast<Slot>(up));
-            moving ^= chosen ^ stay;
-            heap[hole] = stay;
-            slots[idOf(stay)] = hole;
-            hole = left + right;
-        }
-    };
-    if (__builtin_expect(draw.has(static_cast<int>(2 * levelsAbove(n))), 1))
-        descend(std::false_type{});
-    else
-        descend(std::true_type{});
+    while (2 * hole + 1 < n) {
+        const unsigned left = 2 * hole;
+        const Slot l = heap[left], r = heap[left + 1];
+        const bool right = movesBefore(draw, r, l);
+        const Slot chosen = right ? r : l;
+        const bool up = movesBefore(draw, chosen, moving);
+        const Slot stay = moving ^ ((moving ^ chosen) & -static_cast<Slot>(up));
+        moving ^= chosen ^ stay;
+        heap[hole] = stay;
+        slots[idOf(stay)] = hole;
+        hole = left + right;
+    }
     // A last hole with one child.
     if (2 * hole < n) {
-        if (!draw.has(1))
-            m_flips.refill(draw);
         const unsigned child = 2 * hole;
         const Slot chosen = heap[child];
         const bool up = movesBefore(draw, chosen, moving);

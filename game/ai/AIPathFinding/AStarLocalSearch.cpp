@@ -490,6 +490,14 @@ struct Walk {
     {
         if (!isFree<kFast>(level, x, z))
             return false;
+        return __builtin_expect(!(box | circles), 1) || withinLimits(x, z);
+    }
+
+    // The box and the circles, apart from the walk's own code, which stays
+    // small without them (it comes from memory when the search runs among
+    // other work).
+    [[gnu::noinline]] bool withinLimits(int x, int z) const
+    {
         const MapPos* b = search.mBox;
         if (box && !(b[0].isInside(x, b[0].x, b[1].x) && b[0].isInside(z, b[0].z, b[1].z)))
             return false;
@@ -509,7 +517,7 @@ struct Walk {
         const int base = kFast || (level >= low && level <= high)
                              ? stepBase[level]
                              : (static_cast<int>((1u << level) + vehicle->getLevelCost(level))) * 16;
-        if (!terrain) {
+        if (__builtin_expect(!terrain, 1)) {
             // Flat and at height 0: no slope, and the height terms are those
             // of the goal's and the node's heights alone.
             node->mPos = MapPos{x, 0, z};
@@ -518,6 +526,12 @@ struct Walk {
             costs[count++] = static_cast<float>(base + flatRoughCost);
             return;
         }
+        addOnTerrain(node, level, x, z, base);
+    }
+
+    // Apart for the same reason as withinLimits.
+    [[gnu::noinline]] void addOnTerrain(SearchNode* node, int level, int x, int z, int base)
+    {
         mox2::Vec3 normal(0.0f, 1.0f, 0.0f);
         const float h = terrain->getHeightAndNormal(static_cast<float>(x) * MapPos::mScaleX,
                                                     static_cast<float>(z) * MapPos::mScaleZ, normal);
