@@ -452,11 +452,17 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
 {
     const double deadline = now() + budget;
     paused = false;
+    // A search without a time limit has no deadline to read the clock for.
+    const bool timed = budget < kNoTimeLimit;
+    AStarType* described = m_type;
     if (!resume || !m_type) {
         if (!type)
             return false;
         delete m_type;
-        m_type = type->clone();
+        m_type = nullptr;
+        // Only a search that may pause keeps a copy of its description; one
+        // that cannot runs on the caller's.
+        described = timed ? (m_type = type->clone()) : type;
         restoreLists();
         // The first buckets are read and written in no order the processor
         // could foresee: asked for together now, they arrive at once instead
@@ -470,16 +476,16 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         m_goalNode = getNewNode();
         m_startNode = getNewNode();
         m_goalNode->mLevel = 0;
-        m_type->getGoalNode(*m_goalNode);
+        described->getGoalNode(*m_goalNode);
         m_goalNode->mCost = m_goalNode->mEstimate = 0;
         m_goalNode->mParent = kNone;
         m_startNode->mLevel = 0;
-        m_type->getStartNode(*m_startNode);
+        described->getStartNode(*m_startNode);
         m_startNode->mCost = 0;
-        m_startNode->mEstimate = m_type->distanceEstimateToGoal(m_startNode->mPos);
+        m_startNode->mEstimate = described->distanceEstimateToGoal(m_startNode->mPos);
         m_startNode->mParent = kNone;
-        m_remaining = std::min(m_type->mMaxExpansions, kMaxNodes);
-        m_successorCount = m_successorLimit = std::clamp(m_type->mMaxSuccessors, 0, kMaxSuccessors);
+        m_remaining = std::min(described->mMaxExpansions, kMaxNodes);
+        m_successorCount = m_successorLimit = std::clamp(described->mMaxSuccessors, 0, kMaxSuccessors);
         std::fill(m_successors, m_successors + m_successorCount, nullptr);
         for (int i = 0; i < m_successorCount; ++i)
             m_empty[i] = static_cast<std::uint16_t>(i);
@@ -489,8 +495,6 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
     }
     SearchNode* current = m_lastNode;
     bool found = false;
-    // A search without a time limit has no deadline to read the clock for.
-    const bool timed = budget < kNoTimeLimit;
     for (;;) {
         paused = !timed || now() < deadline;
         if (!paused)
@@ -502,7 +506,7 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         current = m_open.top();
         popFromOpenList();
         const int keyX = current->mPos.x, keyZ = current->mPos.z;
-        if (m_type->isGoal(*current)) {
+        if (described->isGoal(*current)) {
             // The goal test may move the node; its chain is the old key's.
             if (current->mPos.x != keyX || current->mPos.z != keyZ)
                 unlinkBucket(current, bucket(keyX, keyZ));
@@ -520,7 +524,7 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         m_emptyCount = 0;
         // Every buffer up to the type's limit stays filled: the ones used
         // by the last expansion were refilled above, the others never left.
-        const int n = std::clamp(m_type->newPositionsAndCosts(*current, m_successors, m_costs), 0, m_successorLimit);
+        const int n = std::clamp(described->newPositionsAndCosts(*current, m_successors, m_costs), 0, m_successorLimit);
         m_successorCount = n;
         for (int i = 0; i < n; ++i) {
             SearchNode* successor = m_successors[i];

@@ -215,6 +215,9 @@ public:
     AStar(const AStar&) = delete;
     AStar& operator=(const AStar&) = delete;
 
+    // Runs to the end on the type itself, which it may update as it goes
+    // (as a search description's own calls do on the copy a timed search
+    // keeps).
     bool search(AStarType* type);
     // True when the goal was found or the search paused (paused set).
     bool performSearch(AStarType* type, bool resume, bool& paused, const double& budget);
