@@ -235,6 +235,11 @@ TEST(AStarTest, EqualCostsReparentAndReopenClosedNodes)
     ASSERT_TRUE(engine.search(&reopen));
     EXPECT_EQ(xs(engine), (std::vector<int>{0, 2, 5, 9}));
     EXPECT_EQ(*reopen.expanded, (std::vector<int>{0, 1, 5, 2, 5}));
+    // The closed nodes, last closed first: 5 once, at its second closing.
+    std::vector<MapPos> fill(8);
+    ASSERT_EQ(engine.makeFillPath(fill.data(), 8, nullptr), 4);
+    EXPECT_EQ((std::vector<int>{fill[0].x, fill[1].x, fill[2].x, fill[3].x}), (std::vector<int>{5, 2, 1, 0}));
+    EXPECT_EQ(engine.makeFillPath(fill.data(), 2, nullptr), 2);
 }
 
 TEST(AStarTest, PausedSearchesResumeToTheSamePath)
