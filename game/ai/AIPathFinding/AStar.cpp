@@ -300,7 +300,7 @@ void AStar::restoreLists()
     std::fill(m_successors, m_successors + m_successorLimit, nullptr);
     if (m_nodeCount == 0)
         return;
-    m_closed.clear();
+    m_closings = 0;
     // Every node in a bucket is one of the search's nodes, at the key it was
     // linked with: the goal test, the one place a position may change, sees
     // only the node just taken off the open list, which no bucket holds.
@@ -389,7 +389,7 @@ inline SearchNode* AStar::getNode(SearchNode* candidate, bool& inOpen, bool& inC
                 inOpen = true;
                 return n;
             }
-            if (n->mList == SearchNode::kClosedList && !closed)
+            if (n->mList >= SearchNode::kClosedList && !closed)
                 closed = n;
         }
         id = n->mHashNext;
@@ -450,10 +450,10 @@ bool AStar::search(AStarType* type)
 
 VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool& paused, const double& budget)
 {
-    const double deadline = now() + budget;
-    paused = false;
     // A search without a time limit has no deadline to read the clock for.
     const bool timed = budget < kNoTimeLimit;
+    const double deadline = timed ? now() + budget : 0.0;
+    paused = false;
     AStarType* described = m_type;
     if (!resume || !m_type) {
         if (!type)
@@ -546,8 +546,7 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
             else
                 pushOnOpenList(node, inClosed);
         }
-        current->mList = SearchNode::kClosedList;
-        m_closed.push_back(current->mId);
+        current->mList = SearchNode::kClosedList + m_closings++;
     }
     paused = !paused;
     m_lastNode = current;
@@ -608,21 +607,19 @@ int AStar::makePath(mox2::WrappedArray<MapPos>& ring, int, int*)
 
 int AStar::makeFillPath(MapPos* out, int max, int* levels)
 {
-    // A node's last closing is the one that holds; one opened since is in
-    // no list.
-    std::vector<bool> listed(static_cast<std::size_t>(m_nodeCount), false);
-    int n = 0;
-    for (auto it = m_closed.rbegin(); it != m_closed.rend() && n < max; ++it) {
-        const SearchNode* c = node(*it);
-        if (c->mList != SearchNode::kClosedList || listed[*it])
-            continue;
-        listed[*it] = true;
-        out[n] = c->mPos;
+    std::vector<const SearchNode*> closed;
+    for (int i = 0; i < m_nodeCount; ++i)
+        if (const SearchNode* c = node(static_cast<std::uint32_t>(i)); c->mList >= SearchNode::kClosedList)
+            closed.push_back(c);
+    const auto n = static_cast<std::size_t>(std::clamp(max, 0, static_cast<int>(closed.size())));
+    std::partial_sort(closed.begin(), closed.begin() + static_cast<std::ptrdiff_t>(n), closed.end(),
+                      [](const SearchNode* a, const SearchNode* b) { return a->mList > b->mList; });
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = closed[i]->mPos;
         if (levels)
-            levels[n] = c->mLevel;
-        ++n;
+            levels[i] = closed[i]->mLevel;
     }
-    return n;
+    return static_cast<int>(n);
 }
 
 } // namespace vorn::qz::ai

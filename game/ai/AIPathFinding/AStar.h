@@ -28,7 +28,9 @@ struct SearchNode {
     // node's hash chain.
     std::uint32_t mParent = kNone;
     std::uint32_t mHashNext = kNone;
-    // Which list holds the node: kNoList, kOpenList or kClosedList.
+    // Which list holds the node: kNoList, kOpenList, or from kClosedList
+    // up the closed nodes in the order closed (a node closed again moves
+    // to the end).
     int mList = 0;
 
     int total() const { return mEstimate + mCost; }
@@ -286,9 +288,8 @@ private:
     // new position (most of them) reads no bucket.
     std::uint64_t m_inUse[kHashSize / 64] = {};
     bool mayHold(unsigned b) const { return (m_inUse[b / 64] >> (b % 64)) & 1u; }
-    // The numbers of the nodes in the order closed; a node closed again
-    // is listed again, and one opened again stays listed but is not closed.
-    std::vector<std::uint32_t> m_closed;
+    // Closings in this search.
+    int m_closings = 0;
     int m_nodeCount = 0;
     std::uint32_t m_randBits[8] = {};
     SearchNode* m_lastNode = nullptr;
