@@ -171,9 +171,10 @@ void CoinFlips::refill()
 
 PriQueue::PriQueue(SearchNode* const* blocks) : m_slotOf(AStar::kMaxNodes, 0), m_blocks(blocks)
 {
-    m_heap.reserve(4001);
-    m_heap.push_back(0);
+    m_heap.resize(4001);
 }
+
+void PriQueue::grow() { m_heap.resize(2 * m_heap.size()); }
 
 SearchNode* PriQueue::nodeOf(unsigned id) const
 {
@@ -228,13 +229,12 @@ unsigned levelsAbove(unsigned slot) { return 31u - static_cast<unsigned>(__built
     if (empty())
         return;
     unsigned* const slots = m_slotOf.data();
-    slots[idOf(m_heap[1])] = 0;
-    Slot moving = m_heap.back();
-    m_heap.pop_back();
-    if (m_heap.size() <= 1)
-        return;
-    const unsigned n = static_cast<unsigned>(m_heap.size());
     Slot* const heap = m_heap.data();
+    slots[idOf(heap[1])] = 0;
+    Slot moving = heap[--m_size];
+    if (m_size <= 1)
+        return;
+    const unsigned n = m_size;
     CoinFlips::Draw draw = m_flips.start(mox2::Rand.mState);
     // The walk takes at most two flips a level and the last hole one: a
     // removal that could run short makes the next batch first (the flips are
@@ -422,18 +422,6 @@ void AStar::unlinkBucket(SearchNode* n, unsigned from)
         }
 }
 
-// A node already in a chain (closed, now opened again) keeps its place.
-inline void AStar::pushOnOpenList(SearchNode* node, bool linked)
-{
-    if (!linked)
-        linkBucket(node);
-    node->mList = SearchNode::kOpenList;
-    // Neither new nor closed nodes are queued.
-    const PriQueue::Slot entry = PriQueue::slotOf(node);
-    m_open.m_heap.push_back(entry);
-    m_open.climb(static_cast<unsigned>(m_open.m_heap.size() - 1), entry);
-}
-
 inline void AStar::popFromOpenList()
 {
     SearchNode* top = m_open.top();
@@ -487,10 +475,15 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         m_remaining = std::min(described->mMaxExpansions, kMaxNodes);
         m_successorCount = m_successorLimit = std::clamp(described->mMaxSuccessors, 0, kMaxSuccessors);
         std::fill(m_successors, m_successors + m_successorCount, nullptr);
-        for (int i = 0; i < m_successorCount; ++i)
-            m_empty[i] = static_cast<std::uint16_t>(i);
-        m_emptyCount = m_successorCount;
-        pushOnOpenList(m_startNode, false);
+        for (int w = 0; w < kEmptyWords; ++w) {
+            const int below = m_successorCount - 64 * w;
+            m_empty[w] = below >= 64 ? ~0ull : below > 0 ? (1ull << below) - 1 : 0ull;
+        }
+        // Alone on the open list: no walk, and so no coin flip.
+        linkBucket(m_startNode);
+        m_startNode->mList = SearchNode::kOpenList;
+        m_open.append(PriQueue::slotOf(m_startNode));
+        m_open.m_slotOf[m_startNode->mId] = 1;
         m_lastNode = m_startNode;
     }
     SearchNode* current = m_lastNode;
@@ -513,15 +506,21 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
             found = true;
             break;
         }
-        // The empty buffers among the first m_successorCount are those the
-        // last expansion took, listed in their order.
+        // The empty buffers are those the last expansion took, filled in
+        // their order.
         bool supplied = true;
-        for (int k = 0; k < m_emptyCount && supplied; ++k)
-            if (!(m_successors[m_empty[k]] = getNewNode()))
-                supplied = false;
+        for (int w = 0; w < kEmptyWords && supplied; ++w) {
+            for (std::uint64_t bits = m_empty[w]; bits; bits &= bits - 1) {
+                SearchNode*& buffer = m_successors[64 * w + __builtin_ctzll(bits)];
+                if (!(buffer = getNewNode())) {
+                    supplied = false;
+                    break;
+                }
+            }
+            m_empty[w] = 0;
+        }
         if (!supplied)
             break;
-        m_emptyCount = 0;
         // Every buffer up to the type's limit stays filled: the ones used
         // by the last expansion were refilled above, the others never left.
         const int n = std::clamp(described->newPositionsAndCosts(*current, m_successors, m_costs), 0, m_successorLimit);
@@ -539,12 +538,22 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
             node->mLevel = successor->mLevel;
             if (node == successor) {
                 m_successors[i] = nullptr;
-                m_empty[m_emptyCount++] = static_cast<std::uint16_t>(i);
+                m_empty[i / 64] |= 1ull << (i % 64);
             }
-            if (inOpen)
-                m_open.climb(m_open.m_slotOf[node->mId], PriQueue::slotOf(node));
-            else
-                pushOnOpenList(node, inClosed);
+            // One climb for a queued node and a new slot alike. Neither new
+            // nor closed nodes are queued; a closed one keeps its place in
+            // its chain.
+            unsigned slot;
+            if (inOpen) {
+                slot = m_open.m_slotOf[node->mId];
+            } else {
+                if (!inClosed)
+                    linkBucket(node);
+                node->mList = SearchNode::kOpenList;
+                m_open.append(0);
+                slot = m_open.m_size - 1;
+            }
+            m_open.climb(slot, PriQueue::slotOf(node));
         }
         current->mList = SearchNode::kClosedList + m_closings++;
     }

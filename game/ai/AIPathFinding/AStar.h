@@ -130,18 +130,18 @@ public:
     void insert(SearchNode* node)
     {
         const Slot entry = slotOf(node);
-        m_heap.push_back(entry);
-        siftUp(static_cast<unsigned>(m_heap.size() - 1), entry);
+        append(entry);
+        siftUp(m_size - 1, entry);
     }
     void decrease(SearchNode* node) { siftUp(m_slotOf[node->mId], slotOf(node)); }
     bool isInQueue(const SearchNode* node) const
     {
         const unsigned slot = m_slotOf[node->mId];
-        return slot > 0 && slot < m_heap.size() && idOf(m_heap[slot]) == node->mId;
+        return slot > 0 && slot < m_size && idOf(m_heap[slot]) == node->mId;
     }
-    SearchNode* top() const { return m_heap.size() > 1 ? nodeOf(idOf(m_heap[1])) : nullptr; }
-    bool empty() const { return m_heap.size() <= 1; }
-    void clear() { m_heap.resize(1); }
+    SearchNode* top() const { return m_size > 1 ? nodeOf(idOf(m_heap[1])) : nullptr; }
+    bool empty() const { return m_size <= 1; }
+    void clear() { m_size = 1; }
     // A new node under this number is in no slot.
     void forget(unsigned id) { m_slotOf[id] = 0; }
 
@@ -167,7 +167,17 @@ private:
     void climb(unsigned slot, Slot moving);
     void remove();
     friend class AStar;
+    // Slots at the end, the room for more made apart from the walks' code.
+    void append(Slot entry)
+    {
+        if (__builtin_expect(m_size == m_heap.size(), 0))
+            grow();
+        m_heap[m_size++] = entry;
+    }
+    [[gnu::noinline]] void grow();
+    // The first m_size slots are in use.
     std::vector<Slot> m_heap;
+    unsigned m_size = 1;
     std::vector<unsigned> m_slotOf;
     SearchNode* const* m_blocks;
     CoinFlips m_flips;
@@ -269,7 +279,6 @@ private:
     SearchNode* getNode(SearchNode* candidate, bool& inOpen, bool& inClosed);
     void linkBucket(SearchNode* n);
     void unlinkBucket(SearchNode* n, unsigned from);
-    void pushOnOpenList(SearchNode* n, bool linked);
     void popFromOpenList();
     int pathLength() const;
 
@@ -298,10 +307,11 @@ private:
     int m_remaining = 0;
     int m_successorCount = 0;
     int m_successorLimit = 0;
+    // The successor buffers, null where empty, and a bit for each empty
+    // one.
     SearchNode* m_successors[kMaxSuccessors] = {};
-    // The numbers of the empty buffers, rising.
-    std::uint16_t m_empty[kMaxSuccessors] = {};
-    int m_emptyCount = 0;
+    static constexpr int kEmptyWords = kMaxSuccessors / 64;
+    std::uint64_t m_empty[kEmptyWords] = {};
     float m_costs[kMaxSuccessors] = {};
     AStarType* m_type = nullptr;
 };
