@@ -88,20 +88,6 @@ public:
     const SearchNode* mCurrent = nullptr;
     std::vector<Restriction> mRestrictions;
 
-    // The blocked bits of the vehicle's levels as the neighbour walk last
-    // took them, kept while no cell map changed and the vehicle's map,
-    // levels and the grid are the same.
-    struct LevelCache {
-        std::uint64_t edits = ~0ull;
-        const LocalMap* local = nullptr;
-        int minLevel = 0, maxLevel = -1;
-        int maskX = 0, maskZ = 0;
-        // Every level the walk can reach is cached and covers the grid.
-        bool covered = false;
-        CellMap::Blocked blocked[16] = {};
-    };
-    LevelCache mLevelCache;
-
 private:
     void initCommon(Vehicle* vehicle, const MapPos& start, const MapPos& goal, int kind);
 };

@@ -5,8 +5,10 @@
 // Task only by descent and is never scheduled; it holds one idle object of
 // each task kind.
 
+#include <cstdint>
 #include <vector>
 
+#include "game/ai/AIPathFinding/CellMap.h"
 #include "game/ai/AIPathFinding/SearchTasks.h"
 
 namespace vorn::qz::ai {
@@ -43,6 +45,21 @@ public:
     int mId;
     int mMinLevel;
     int mMaxLevel;
+
+    // The blocked bits of the vehicle's levels as the local search's
+    // neighbour walk last took them, kept while no cell map changed and the
+    // vehicle's map, levels and the grid are the same: every search of the
+    // vehicle finds them made.
+    struct LevelCache {
+        std::uint64_t edits = ~0ull;
+        const LocalMap* local = nullptr;
+        int minLevel = 0, maxLevel = -1;
+        int maskX = 0, maskZ = 0;
+        // Every level the walk can reach is cached and covers the grid.
+        bool covered = false;
+        CellMap::Blocked blocked[16] = {};
+    };
+    mutable LevelCache mLevelCache;
 
     TaskAStarLocalSearch mLocalSearchTask;
     TaskAStarStrategicSearch mStrategicSearchTask;
