@@ -44,6 +44,17 @@ bool freeAt(const Vehicle* vehicle, int level, int x, int z)
     return map && map->pixel(x, z) == 0;
 }
 
+// The vehicle's kept blocked bits while they are those of its maps as they
+// are now; null when they are not.
+const Vehicle::LevelCache* keptLevels(const Vehicle* vehicle)
+{
+    const Vehicle::LevelCache& c = vehicle->mLevelCache;
+    const bool current = c.edits == CellMap::edits() && c.local == vehicle->getLocalMap() &&
+                         c.minLevel == vehicle->getMinLevel() && c.maxLevel == vehicle->getMaxLevel() &&
+                         c.maskX == MapPos::mMaskX && c.maskZ == MapPos::mMaskZ;
+    return current ? &c : nullptr;
+}
+
 // std::lround without the library call: the truncation and the fraction
 // left over are exact below 2^23 (the same as std::lround for every float
 // there, checked for all of them).
@@ -184,9 +195,14 @@ void AStarLocalSearch::initSearchBox(Vehicle* vehicle, const MapPos& pos)
 
 int AStarLocalSearch::getLandLevel(Vehicle* vehicle, MapPos& pos)
 {
+    // The kept bits say what the pixels say, and a search reads them next.
+    const Vehicle::LevelCache* kept = keptLevels(vehicle);
     for (int level = vehicle->getMaxLevel(); level >= vehicle->getMinLevel(); --level) {
         const int mask = -(1 << level);
-        if (freeAt(vehicle, level, pos.x, pos.z)) {
+        const bool free = kept && level >= 0 && level < static_cast<int>(std::size(kept->blocked))
+                              ? onMap(pos.x, pos.z) && !kept->blocked[level].at(pos.x, pos.z)
+                              : freeAt(vehicle, level, pos.x, pos.z);
+        if (free) {
             pos = MapPos{centreOf(pos.x & mask, level), 0, centreOf(pos.z & mask, level)};
             return level;
         }
@@ -430,12 +446,9 @@ struct Walk {
         const int maskX = MapPos::mMaskX, maskZ = MapPos::mMaskZ;
         offMapX = ~static_cast<std::uint32_t>(maskX);
         offMapZ = ~static_cast<std::uint32_t>(maskZ);
-        const LocalMap* local = vehicle->getLocalMap();
         Vehicle::LevelCache& cache = vehicle->mLevelCache;
-        if (__builtin_expect(cache.edits != CellMap::edits() || cache.local != local || cache.minLevel != minLevel ||
-                                 cache.maxLevel != maxLevel || cache.maskX != maskX || cache.maskZ != maskZ,
-                             0))
-            takeLevels(cache, local, maskX, maskZ);
+        if (__builtin_expect(!keptLevels(vehicle), 0))
+            takeLevels(cache, vehicle->getLocalMap(), maskX, maskZ);
         blocked = cache.blocked;
         fast = cache.covered;
         for (int l = low; l <= high; ++l)

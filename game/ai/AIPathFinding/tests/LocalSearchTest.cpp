@@ -163,6 +163,31 @@ TEST(LocalSearch, SuccessorsFollowChangesBetweenExpansions)
     p.vehicle.mLocalMap = &p.map;
 }
 
+// A vehicle's level at a place reads the blocked bits its searches keep
+// while they hold and the maps once they changed.
+TEST(LocalSearch, LevelsFollowChangesAfterASearch)
+{
+    Pyramid p;
+    AStarLocalSearch type;
+    type.initNormal(&p.vehicle, MapPos{40, 0, 40}, MapPos{200, 0, 200}, 0.0f, -1.0f);
+    auto levelAt = [&](int x, int z) {
+        MapPos at{x, 0, z};
+        return AStarLocalSearch::getLevel(&p.vehicle, at);
+    };
+    ASSERT_EQ(successors(type, 40, 40, 2).size(), 4u); // the bits are kept now
+    EXPECT_EQ(levelAt(45, 41), 2);
+    p.fill(44, 41, 45, 42);
+    p.build();
+    EXPECT_EQ(levelAt(45, 41), 0) << "the maps changed since the bits were kept";
+    EXPECT_EQ(levelAt(44, 41), -1);
+    successors(type, 40, 40, 2);
+    EXPECT_EQ(levelAt(45, 41), 0) << "kept again";
+    EXPECT_EQ(levelAt(44, 41), -1);
+    p.fill(44, 41, 45, 42, 0);
+    p.build();
+    EXPECT_EQ(levelAt(45, 41), 2);
+}
+
 TEST(LocalSearch, OpenGroundIsCrossedInLargeSteps)
 {
     Pyramid p;
