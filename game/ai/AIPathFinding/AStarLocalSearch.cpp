@@ -566,33 +566,24 @@ struct Walk {
         costs[count++] = static_cast<float>(cost);
     }
 
-    // A direction runs along x or z, up (step 1) or down (step -1): u is
-    // the coordinate along it, v the one along the facing edge. One copy
-    // of the code for all four keeps what a search reads small.
-    template <bool kFast>
-    bool take(bool alongX, int level, int u, int v)
-    {
-        const int x = alongX ? u : v, z = alongX ? v : u;
-        if (!accepts<kFast>(level, x, z))
-            return false;
-        addSuccessor<kFast>(level, x, z);
-        return true;
-    }
-
     // The node's square lies on the facing edge of each coarser square up
     // to the lowest set bit of its corner along the direction (of the corner
     // past it, facing up); of those the coarsest whose neighbour square is
     // free.
-    template <bool kFast>
-    bool higherLevel(bool alongX, int step, int level, int cornerU, int cornerV)
+    template <bool kFast, int dx, int dz>
+    bool higherLevel(int level, int cornerX, int cornerZ)
     {
-        const unsigned facing = static_cast<unsigned>(step > 0 ? cornerU + (1 << level) : cornerU);
+        const int along = dx != 0 ? cornerX : cornerZ;
+        const unsigned facing = static_cast<unsigned>(dx + dz > 0 ? along + (1 << level) : along);
         const int top = std::min(maxLevel, facing ? __builtin_ctz(facing) : 31);
         for (int e = top; e > level; --e) {
             const int side = 1 << e;
-            const int u = centreOf((cornerU & -side) + (step > 0 ? side : -side), e);
-            if (take<kFast>(alongX, e, u, centreOf(cornerV & -side, e)))
+            const int x = centreOf((cornerX & -side) + dx * side, e);
+            const int z = centreOf((cornerZ & -side) + dz * side, e);
+            if (accepts<kFast>(e, x, z)) {
+                addSuccessor<kFast>(e, x, z);
                 return true;
+            }
         }
         return false;
     }
@@ -601,16 +592,25 @@ struct Walk {
     // whole when its neighbour square is free and otherwise split in two
     // halves down to the minimum level: the walk goes on at the next offset
     // along the edge with the level of that offset's lowest set bit.
-    template <bool kFast>
-    void lowerLevel(bool alongX, int step, int level, int cornerU, int cornerV)
+    template <bool kFast, int dx, int dz>
+    void lowerLevel(int level, int cornerX, int cornerZ)
     {
         const int size = 1 << level;
         int offset = 0;
         int k = level;
         for (;;) {
             const int side = 1 << k;
-            const int u = centreOf(step > 0 ? cornerU + size : cornerU - side, k);
-            if (!take<kFast>(alongX, k, u, centreOf(cornerV + offset, k)) && k > minLevel) {
+            int x, z;
+            if (dx != 0) {
+                x = centreOf((dx > 0 ? cornerX + size - side : cornerX) + dx * side, k);
+                z = centreOf(cornerZ + offset, k);
+            } else {
+                x = centreOf(cornerX + offset, k);
+                z = centreOf((dz > 0 ? cornerZ + size - side : cornerZ) + dz * side, k);
+            }
+            if (accepts<kFast>(k, x, z)) {
+                addSuccessor<kFast>(k, x, z);
+            } else if (k > minLevel) {
                 --k;
                 continue;
             }
@@ -621,18 +621,21 @@ struct Walk {
         }
     }
 
+    template <bool kFast, int dx, int dz>
+    void direction(int level, int cornerX, int cornerZ)
+    {
+        if (!higherLevel<kFast, dx, dz>(level, cornerX, cornerZ))
+            lowerLevel<kFast, dx, dz>(level, cornerX, cornerZ);
+    }
+
     // The directions (0, 1), (1, 0), (0, -1), (-1, 0) in turn.
     template <bool kFast>
     [[gnu::always_inline]] void run(int level, int cornerX, int cornerZ)
     {
-#pragma GCC unroll 1
-        for (int d = 0; d < 4; ++d) {
-            const bool alongX = (d & 1) != 0;
-            const int step = d < 2 ? 1 : -1;
-            const int cornerU = alongX ? cornerX : cornerZ, cornerV = alongX ? cornerZ : cornerX;
-            if (!higherLevel<kFast>(alongX, step, level, cornerU, cornerV))
-                lowerLevel<kFast>(alongX, step, level, cornerU, cornerV);
-        }
+        direction<kFast, 0, 1>(level, cornerX, cornerZ);
+        direction<kFast, 1, 0>(level, cornerX, cornerZ);
+        direction<kFast, 0, -1>(level, cornerX, cornerZ);
+        direction<kFast, -1, 0>(level, cornerX, cornerZ);
     }
 };
 
