@@ -509,7 +509,8 @@ VORN_SEARCH_CLONES bool AStar::performSearch(AStarType* type, bool resume, bool&
         // The empty buffers are those the last expansion took, filled in
         // their order.
         bool supplied = true;
-        for (int w = 0; w < kEmptyWords && supplied; ++w) {
+        const int words = (m_successorLimit + 63) / 64;
+        for (int w = 0; w < words && supplied; ++w) {
             for (std::uint64_t bits = m_empty[w]; bits; bits &= bits - 1) {
                 SearchNode*& buffer = m_successors[64 * w + __builtin_ctzll(bits)];
                 if (!(buffer = getNewNode())) {
