@@ -1,9 +1,10 @@
 #pragma once
 // The one A* engine of the path finder. A search description (AStarType)
 // supplies start, goal, estimate, goal test and successors; the engine keeps
-// the open heap, an open and a closed hash, at most 16384 nodes from a
-// shared pool, and runs within an expansion limit and a wall-clock budget. A
-// search out of time pauses with its state and resumes on a later call.
+// the open heap, one hash of the open and closed nodes, at most 16384 nodes
+// in blocks from a shared pool, and runs within an expansion limit and a
+// wall-clock budget. A search out of time pauses with its state (and a copy
+// of its description) and resumes on a later call.
 
 #include <cstdint>
 #include <vector>
@@ -227,9 +228,9 @@ public:
     AStar(const AStar&) = delete;
     AStar& operator=(const AStar&) = delete;
 
-    // Runs to the end on the type itself, which it may update as it goes
-    // (as a search description's own calls do on the copy a timed search
-    // keeps).
+    // Runs to the end on the description itself: its own calls may update
+    // it (the start's and the goal's squares, say), as they do the copy
+    // that a search which may pause keeps.
     bool search(AStarType* type);
     // True when the goal was found or the search paused (paused set).
     bool performSearch(AStarType* type, bool resume, bool& paused, const double& budget);
