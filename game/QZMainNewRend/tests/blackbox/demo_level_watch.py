@@ -6,7 +6,8 @@ the level's own server settings but for the event log (written plain), the
 rounds (as many as fit, conquest only) and the server browser. No check
 fails on a figure: the run prints, per round, its length, how it ended and
 who won, then the kills of bots by bots a minute by weapon, team kills,
-re-entries into a vehicle within 3 s of leaving it (kills and team kills
+re-entries into a vehicle within 3 s of leaving it, the kits bots took
+(kills and team kills
 of the rounds over only), and which vehicles
 each round offered (the objects the watchers were told of whose templates
 bots drove). The server is stopped (as Ctrl-C does) before its event log
@@ -94,6 +95,11 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
     out('kills of bots by bots: %d, %.2f a minute; by weapon %s' % (
         kills, kills / played if played else 0.0, sorted(weapons.items(), key=lambda w: -w[1])))
     out('all kills by bots by weapon %s' % sorted(all_kills.items(), key=lambda w: -w[1]))
+    kits = {}
+    for _, p in events.get('pickupKit', []):
+        if player(p) in bots:
+            kits[p.get('kit')] = kits.get(p.get('kit'), 0) + 1
+    out('kits bots took: %s' % sorted(kits.items(), key=lambda k: -k[1]))
     out('team kills: %d %s' % (len(team_kills), team_kills[:6]))
     # The Crossroads' holders in turn, round by round, from the captures
     # made within 15 m of it.
@@ -124,7 +130,7 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
             'minutes': played, 'team_kills': team_kills, 'reentries': reentries}
 
 
-NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', 'roundInit')
+NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', 'roundInit', 'pickupKit')
 
 
 def run_for(minutes, out_dir):

@@ -24,13 +24,10 @@ figures first, met or not):
   the log: a kill from it, or getting out), and a bot kills with a
   vehicle's own weapons or gets out of a vehicle ("exitVehicle" of the
   vehicle he entered, not the free camera a round's end takes him out of);
-- re-entries: at most one entry in ten is a bot getting back into a
-  vehicle within 3 s of getting out of it (a crew that left a vehicle under
-  fire and boarded again at once; the armoured car's turret counts as the
-  armoured car, and a bot who changes to another kind of vehicle does not
-  re-enter); the level aims at none, and mostly has none, but a bot that
-  rides to a point, gets out to fight and finds no one there now and then
-  boards again within the 3 s;
+- re-entries: no bot gets back into a vehicle within 3 s of getting out of
+  it (a crew that left a vehicle under fire and boarded again at once; the
+  armoured car's turret counts as the armoured car, and a bot who changes
+  to another kind of vehicle does not re-enter);
 - spawn points: no point (the place a "spawnEvent" logs) takes two soldiers
   within 1 s;
 - friendly fire: no bot kills a team mate (a "TK", or a "Kill" of a player
@@ -359,7 +356,7 @@ def run(server, mod):
               '%d entries by bots %s, farthest driven %.1f m; %d kills with a vehicle\'s weapons %s, %d exits %s'
               % (len(entries), entries[:4], driven, len(vehicle_kills), vehicle_kills[:4], len(exits), exits[:4]))
     reentries = measure_reentries(log, bot_ids)
-    criterion('re-entries', len(reentries) * 10 <= len(entries), '%d of %d entries within %g s of an exit %s'
+    criterion('re-entries', not reentries, '%d of %d entries within %g s of an exit %s'
               % (len(reentries), len(entries), REENTRY, reentries[:6]))
     doubles = measure_spawn_points(log)
     criterion('spawn points', not doubles,

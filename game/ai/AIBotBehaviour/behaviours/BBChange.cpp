@@ -388,6 +388,11 @@ constexpr float kBehindTrace = 12.0f;      // m behind a vehicle without path fi
 constexpr float kNearReach2 = 144.0f;      // squared: a vehicle this near is reachable
 constexpr float kUrgencyScale = 4.0f;
 constexpr float kRampRate = 0.1f;          // a human-like bot warms to a change over 10 s
+// s: a human-like bot boards no other vehicle this soon after his last
+// change; a crew that got out to fight and found no one would otherwise
+// climb back in at once, the ramp only damping it. Half a second over the
+// 3 s that count as at once, for the tick the change is noticed late.
+constexpr float kReboardHold = 3.5f;
 constexpr float kBailOutBoost = 2.0f;      // getting out counts double
 
 // The running choice of one full step: the best place so far and the
@@ -665,13 +670,16 @@ float BBChange::fullStep(Bot* bot, int i, float x)
 
     if (step.bestHandle == step.cHandle || !step.bestInfo)
         return stay(bot, i);
+    const bool same = primaryOf(step.bestInfo, step.side) == step.e;
+    const float since = sinceEquipmentChange(bot, i);
+    if (bot->getBotType() == 0 && !same && !step.bailTarget && since < kReboardHold)
+        return stay(bot, i);
     const float order = orderFactor(bot, true);
     targetChanged[i] = static_cast<std::int32_t>(step.bestHandle) != targets[i];
     targets[i] = static_cast<std::int32_t>(step.bestHandle);
-    const bool same = primaryOf(step.bestInfo, step.side) == step.e;
     if (m_pattern)
         m_pattern->init(step.bestHandle, same, bot);
-    const float ramp = bot->getBotType() != 0 ? 1.0f : std::min(1.0f, kRampRate * sinceEquipmentChange(bot, i));
+    const float ramp = bot->getBotType() != 0 ? 1.0f : std::min(1.0f, kRampRate * since);
     float u = slope(step.best, step.current) * kUrgencyScale * ramp * x * order;
     if (step.bailTarget)
         u *= kBailOutBoost;

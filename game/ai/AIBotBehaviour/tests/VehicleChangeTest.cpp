@@ -421,8 +421,9 @@ TEST_F(Behaviours, FreshlyChangedBotRampsUpOverTenSeconds)
 
 // A bot back on foot from a vehicle warms to the next change afresh, though
 // the soldier's change behaviour never saw the vehicle: the bot's behaviours
-// set up again for its soldier restart the ramp, so that a bot just out of
-// a vehicle does not board it again at once.
+// set up again for its soldier restart the ramp, and for the first 3.5 s
+// he boards nothing, so that a bot just out of a vehicle does not board it
+// again at once.
 TEST_F(Behaviours, BotBackOnFootRampsUpAgain)
 {
     Record& car = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
@@ -439,11 +440,17 @@ TEST_F(Behaviours, BotBackOnFootRampsUpAgain)
     // behaviours up.
     world.timer.gameTime = 131.0f;
     change.reset(&world.bot);
-    const std::pair<float, float> steps[] = {{131.0f, 0.0f}, {136.0f, 2.0f}, {141.0f, 4.0f}};
+    for (float held : {131.0f, 133.0f, 134.4f}) {
+        world.timer.gameTime = held;
+        EXPECT_EQ(full(change), 0.0f) << held;
+        EXPECT_FALSE(pattern.isInitiated(&world.bot)) << held;
+    }
+    const std::pair<float, float> steps[] = {{135.0f, 1.6f}, {136.0f, 2.0f}, {141.0f, 4.0f}};
     for (auto [time, urgency] : steps) {
         world.timer.gameTime = time;
         EXPECT_FLOAT_EQ(full(change), urgency) << time;
     }
+    EXPECT_TRUE(pattern.isInitiated(&world.bot));
 }
 
 // A car of the other side is a candidate while empty, never while somebody
