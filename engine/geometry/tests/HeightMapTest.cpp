@@ -417,7 +417,12 @@ TEST_F(HeightMaps, RaysFollowEveryChangeOfTheSamples)
         {"and again at twice", [&] { map.addArea(6, 4, raise, 2.0f); }, true},
         {"taken away at three times", [&] { map.subArea(6, 4, raise, 3.0f); }, false},
         {"set through a brush", [&] { map.setArea(6, 4, full, 500.0f); }, true},
-        {"smoothed flat", [&] { map.smoothArea(0, 0, full, 1.0f), map.setArea(0, 0, 16.0f, 16.0f, 100.0f); }, false},
+        {"smoothed, then set flat",
+         [&] {
+             map.smoothArea(0, 0, full, 1.0f);
+             map.setArea(0, 0, 16.0f, 16.0f, 100.0f);
+         },
+         false},
         {"copied from a raised map",
          [&] {
              loadFlat(16, 100);
