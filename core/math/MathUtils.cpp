@@ -4,6 +4,12 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace vorn::mox2 {
 
 Mat4& calcRotationMatrixFromAllVectors(Mat4& out, const Vec3& f, const Vec3& u, const Vec3& r,
@@ -22,7 +28,16 @@ Mat4& calcRotationMatrixFromAllVectors(Mat4& out, const Vec3& f, const Vec3& u, 
     return out;
 }
 
-Mat4& setRotateAboutLine(Mat4& out, float angleDeg, const Vec3& axis)
+namespace {
+
+// The frame around an axis and its inverse, which depend on the axis alone.
+struct AxisFrame {
+    std::uint32_t key[3];
+    Mat4 basis;
+    Mat4 inverse;
+};
+
+void makeAxisFrame(AxisFrame& frame, const Vec3& axis)
 {
     // Basis (v, h, a) around the axis; the auxiliary vector must not be
     // parallel to it.
@@ -32,10 +47,36 @@ Mat4& setRotateAboutLine(Mat4& out, float angleDeg, const Vec3& axis)
     Vec3 a = axis;
     Vec3 v;
     v.makeOrthonormalBasis(a, h); // a zero axis leaves the result undefined
+    frame.basis.set(v, h, a);
+    frame.inverse.setInverse(frame.basis);
+}
 
-    Mat4 basis;
-    basis.set(v, h, a);
-    out.setInverse(basis);
+// Most turns are about a few fixed axes (a soldier's camera turns about x
+// and y every tick): the last frames made are kept, matched by the axis's
+// bits.
+const AxisFrame& axisFrame(const Vec3& axis)
+{
+    constexpr unsigned kFrames = 4;
+    thread_local AxisFrame frames[kFrames];
+    thread_local unsigned made = 0;
+    const std::uint32_t key[3] = {std::bit_cast<std::uint32_t>(axis.x), std::bit_cast<std::uint32_t>(axis.y),
+                                  std::bit_cast<std::uint32_t>(axis.z)};
+    const unsigned kept = std::min(made, kFrames);
+    for (unsigned i = 0; i < kept; ++i)
+        if (std::equal(key, key + 3, frames[i].key))
+            return frames[i];
+    AxisFrame& frame = frames[made++ % kFrames];
+    std::copy(key, key + 3, frame.key);
+    makeAxisFrame(frame, axis);
+    return frame;
+}
+
+} // namespace
+
+Mat4& setRotateAboutLine(Mat4& out, float angleDeg, const Vec3& axis)
+{
+    const AxisFrame& frame = axisFrame(axis);
+    std::memcpy(out.m, frame.inverse.m, sizeof out.m);
 
     const float theta = clampAngle(angleDeg * DEG_TO_RAD);
     const float c = clampedCos(theta);
@@ -46,7 +87,7 @@ Mat4& setRotateAboutLine(Mat4& out, float angleDeg, const Vec3& axis)
     Mat4 tmp(out);
     out.rotMult(tmp, rot);
     tmp = out;
-    out.mult(tmp, basis);
+    out.mult(tmp, frame.basis);
     return out;
 }
 

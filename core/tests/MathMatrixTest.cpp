@@ -2,6 +2,9 @@
 
 #include "core/math/MathUtils.h"
 
+#include <cmath>
+#include <vector>
+
 using namespace vorn::mox2;
 using mathtest::matNear;
 using mathtest::vecNear;
@@ -166,6 +169,46 @@ TEST(MathRotation, MatchesAxisAngleFormula)
             EXPECT_TRUE(vecNear(r.transformPoint(p), expected, 1e-4f)) << axis.x << "," << axis.y
                                                                        << "," << axis.z << " " << deg;
         }
+}
+
+// The frames around the axes are kept between calls: a turn about an axis
+// comes out the same to the bit whichever axes were asked in between, and
+// axes that differ only in a sign or a last bit get frames of their own.
+TEST(MathRotation, TurnsAboutManyAxesInTurnKeepTheirOwnFrames)
+{
+    const Vec3 axes[] = {{1, 0, 0},
+                         {0, 1, 0},
+                         {0, 0, 1},
+                         {-1, 0, 0},
+                         {1, 2, 3},
+                         {0.05f, 0.05f, 1},
+                         {std::nextafter(1.0f, 2.0f), 0, 0},
+                         {0, -1, 0}};
+    const float angles[] = {30.0f, -75.0f};
+    std::vector<Mat4> first;
+    for (int round = 0; round < 3; ++round) {
+        std::size_t k = 0;
+        for (const Vec3& axis : axes)
+            for (float deg : angles) {
+                Mat4 r = mathtest::matrixWithDirtyColumn3();
+                setRotateAboutLine(r, deg, axis);
+                if (round == 0) {
+                    first.push_back(r);
+                    // Known answers: the axis stays, a point off it turns.
+                    Vec3 n = axis;
+                    n.normalize();
+                    EXPECT_TRUE(vecNear(r.transformVector(n), n, 1e-5f)) << k;
+                    const Vec3 p(0.3f, -1.2f, 2.0f);
+                    const float th = deg * 0.017453292f;
+                    const Vec3 expected = p * std::cos(th) + n.cross(p) * std::sin(th) +
+                                          n * (n.dot(p) * (1 - std::cos(th)));
+                    EXPECT_TRUE(vecNear(r.transformPoint(p), expected, 1e-4f)) << k;
+                } else {
+                    EXPECT_TRUE(mathtest::sameBits(&r, &first[k], sizeof r)) << "round " << round << " turn " << k;
+                }
+                ++k;
+            }
+    }
 }
 
 TEST(MathRotation, RotateAboutLineKeepsPosition)

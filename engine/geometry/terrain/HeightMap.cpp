@@ -82,6 +82,8 @@ IBase* HeightMap::queryInterface(unsigned int iid) const
 void HeightMap::clear()
 {
     m_samples.reset();
+    m_cellTops.reset();
+    m_cellTopsStale = true;
     m_sizeX = m_sizeZ = 0;
     m_shift = m_mask = 0;
 }
@@ -90,6 +92,8 @@ void HeightMap::allocate(int shift)
 {
     const int side = 1 << shift;
     m_samples = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(side) * side);
+    m_cellTops.reset();
+    m_cellTopsStale = true;
     m_sizeX = m_sizeZ = side;
     m_shift = shift;
     m_mask = side - 1;
@@ -127,6 +131,7 @@ bool HeightMap::load(const std::string& name)
     if (sixteenBit) {
         for (std::size_t i = 0; i < count; ++i)
             m_samples[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        makeCellTops(); // at load, not in the first tick that casts a ray
         return true;
     }
     // The detail file holds the low bytes; one of another side or depth is
@@ -140,6 +145,7 @@ bool HeightMap::load(const std::string& name)
     }
     for (std::size_t i = 0; i < count; ++i)
         m_samples[i] = static_cast<std::uint16_t>(bytes[i] << 8 | (detail.empty() ? 0 : detail[i]));
+    makeCellTops();
     return true;
 }
 
@@ -194,6 +200,7 @@ void HeightMap::applyBrush(float x, float z, const IHeightMap& brush, Op op)
     const int depth = brush.getSizeZ();
     if (!m_samples || !data || width <= 0 || depth <= 0)
         return;
+    m_cellTopsStale = true;
     const int x0 = toInt(x) & m_mask;
     const int z0 = toInt(z) & m_mask;
     // Every column and row wraps, so a brush wider than the map stays inside.
@@ -250,6 +257,7 @@ void HeightMap::setArea(float x, float z, float width, float depth, float value)
 {
     if (!m_samples)
         return;
+    m_cellTopsStale = true;
     const int x0 = toInt(x) & m_mask;
     const int z0 = toInt(z) & m_mask;
     const std::uint16_t v = low16(toInt(value));
@@ -341,6 +349,23 @@ bool HeightMap::cellTest(int cx, int cz, const Vec3& start, const Vec3& dir, Vec
     return false;
 }
 
+void HeightMap::makeCellTops()
+{
+    const int side = m_sizeX;
+    if (!m_cellTops)
+        m_cellTops = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(side) * side);
+    for (int z = 0; z < side; ++z) {
+        const std::uint16_t* row = m_samples.get() + (static_cast<std::size_t>(z) << m_shift);
+        const std::uint16_t* next = m_samples.get() + (static_cast<std::size_t>((z + 1) & m_mask) << m_shift);
+        std::uint16_t* tops = m_cellTops.get() + (static_cast<std::size_t>(z) << m_shift);
+        for (int x = 0; x < side; ++x) {
+            const int x1 = (x + 1) & m_mask;
+            tops[x] = std::max(std::max(row[x], row[x1]), std::max(next[x], next[x1]));
+        }
+    }
+    m_cellTopsStale = false;
+}
+
 bool HeightMap::intersectRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec3& out)
 {
     if (!m_samples || !finite(start) || !finite(end) || !finite(dir))
@@ -362,13 +387,15 @@ bool HeightMap::intersectRay(const Vec3& start, const Vec3& end, const Vec3& dir
     bool answered = false;
     if (delta[0] == 0.0f && delta[1] == 0.0f)
         return cellTest(cell[0], cell[1], start, dir, out, answered);
+    if (m_cellTopsStale)
+        makeCellTops();
+    const std::uint16_t* tops = m_cellTops.get();
 
     // Runs the cell test where a corner reaches up to yLow; true when the
     // cell answered, with its answer in result.
     auto visit = [&](float yLow, bool& result) {
         const int cx = cell[0], cz = cell[1];
-        if (getHeight(cx, cz) >= yLow || getHeight(cx + 1, cz) >= yLow || getHeight(cx, cz + 1) >= yLow ||
-            getHeight(cx + 1, cz + 1) >= yLow) {
+        if (tops[((cz & m_mask) << m_shift) + (cx & m_mask)] >= yLow) {
             result = cellTest(cx, cz, start, dir, out, answered);
             return answered;
         }

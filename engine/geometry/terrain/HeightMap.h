@@ -75,12 +75,18 @@ private:
     template <typename Op>
     void applyBrush(float x, float z, const IHeightMap& brush, Op op);
     bool cellTest(int cx, int cz, const Vec3& start, const Vec3& dir, Vec3& out, bool& answered) const;
+    // The highest of each cell's four corners (wrapped as getHeight wraps),
+    // so that the ray's walk reads one value a cell.
+    void makeCellTops();
 
     int m_sizeX = 0;
     int m_sizeZ = 0;
     int m_shift = 0;
     int m_mask = 0;
     std::unique_ptr<std::uint16_t[]> m_samples;
+    std::unique_ptr<std::uint16_t[]> m_cellTops;
+    // Every write of the samples marks the tops stale.
+    bool m_cellTopsStale = true;
 };
 
 } // namespace vorn::mox2::geom

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -386,6 +387,66 @@ TEST_F(HeightMaps, AHoleEndsTheRay)
     values[0] = 0;
     loadSamples(8, values);
     ASSERT_TRUE(map.intersectRay(Vec3(3.5f, 200, 4.5f), Vec3(3.5f, 0, 4.5f), Vec3(0, -200, 0), out));
+}
+
+// The walk passes over cells whose corners all lie below the ray: every
+// change of the samples must reach it.
+TEST_F(HeightMaps, RaysFollowEveryChangeOfTheSamples)
+{
+    // Level flight at 150 along row 4 over ground at 100: nothing to hit
+    // until a change raises the cells the ray crosses.
+    const Vec3 start(0.5f, 150, 4.5f), dir(14, 0, 0);
+    auto hits = [&] {
+        Vec3 out;
+        return map.intersectRay(start, start + dir, dir, out);
+    };
+    BrushMap raise(2, 2, {200, 200, 200, 200});
+    BrushMap full(2, 2, {65535, 65535, 65535, 65535});
+    HeightMap source;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool hit;
+    } steps[] = {
+        {"flat ground", [&] { loadFlat(16, 100); }, false},
+        {"a rectangle raised", [&] { map.setArea(8, 4, 2.0f, 2.0f, 400.0f); }, true},
+        {"the rectangle lowered", [&] { map.setArea(8, 4, 2.0f, 2.0f, 100.0f); }, false},
+        {"a brush added", [&] { map.addArea(6, 4, raise); }, true},
+        {"the brush taken away", [&] { map.subArea(6, 4, raise); }, false},
+        {"a brush added at a fifth", [&] { map.addArea(6, 4, raise, 0.2f); }, false},
+        {"and again at twice", [&] { map.addArea(6, 4, raise, 2.0f); }, true},
+        {"taken away at three times", [&] { map.subArea(6, 4, raise, 3.0f); }, false},
+        {"set through a brush", [&] { map.setArea(6, 4, full, 500.0f); }, true},
+        {"smoothed, then set flat",
+         [&] {
+             map.smoothArea(0, 0, full, 1.0f);
+             map.setArea(0, 0, 16.0f, 16.0f, 100.0f);
+         },
+         false},
+        {"copied from a raised map",
+         [&] {
+             loadFlat(16, 100);
+             map.setArea(8, 4, 2.0f, 2.0f, 400.0f);
+             source.createFromRect(0, 0, 16, 16, map);
+             loadFlat(16, 100);
+             map.createFromRect(0, 0, 16, 16, source);
+         },
+         true},
+        {"loaded flat again", [&] { loadFlat(16, 100); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(hits(), step.hit) << step.what;
+    }
+    // The cells of the last row take their far corners from row 0: a rise
+    // there lifts them (to 250 halfway across the row).
+    loadFlat(16, 100);
+    map.setArea(0, 0, 16.0f, 1.0f, 400.0f);
+    Vec3 out;
+    const Vec3 edge(0.5f, 300, 15.5f), along(14, -100, 0);
+    ASSERT_TRUE(map.intersectRay(edge, edge + along, along, out));
+    EXPECT_NEAR(out.x, 7.5f, 1e-2f);
+    EXPECT_NEAR(out.y, 250.0f, 1e-1f);
 }
 
 TEST_F(HeightMaps, RaysAgreeWithTestingEveryTriangle)

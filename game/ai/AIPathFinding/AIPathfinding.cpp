@@ -58,32 +58,38 @@ private:
 };
 
 // Whether cell (x, z) of a trace is free, as isValidPosition answers for
-// that point; cells is the trace's level map, found once a trace (null when
-// the vehicle has no map at that level: no cell is free).
-bool freeTraceCell(const CellMap* cells, int x, int z)
+// that point; blocked holds the trace's level map (null when the vehicle has
+// no map at that level: no cell is free). The map's blocked bits answer as
+// its pixels do, with one load a cell.
+bool freeTraceCell(const CellMap::Blocked* blocked, int x, int z)
 {
     constexpr float kFarBeyond = 1073741824.0f;
     const float fx = static_cast<float>(x);
     const float fz = static_cast<float>(z);
-    if (!cells || !(std::fabs(fx) < kFarBeyond && std::fabs(fz) < kFarBeyond))
+    if (!blocked || !(std::fabs(fx) < kFarBeyond && std::fabs(fz) < kFarBeyond))
         return false;
     if (!MapPos{static_cast<int>(fx), 0, static_cast<int>(fz)}.isInsideGrid())
         return false;
     const MapPos p = MapPos::fromWorld(fx, 0.0f, fz);
-    return p.isInsideGrid() && cells->pixel(p.x, p.z) == 0;
+    return p.isInsideGrid() && !blocked->at(p.x, p.z);
 }
 
 // The Bresenham target of the traces: goes on while each cell's validity
 // differs from what the trace looks for, remembering the last valid cell.
 struct MapTracing {
-    const CellMap* cells;
+    MapTracing(const CellMap* cells, bool lookForValid)
+        : blocked(cells ? &cells->blocked() : nullptr), lookForValid(lookForValid)
+    {
+    }
+
+    const CellMap::Blocked* blocked;
     bool lookForValid;
     bool lastResult = false;
     MapPos last;
 
     bool plot(int x, int z)
     {
-        lastResult = freeTraceCell(cells, x, z);
+        lastResult = freeTraceCell(blocked, x, z);
         if (lastResult)
             last = MapPos{x, 0, z};
         return lastResult != lookForValid;
@@ -660,7 +666,7 @@ bool AIPathfinding::trace(int vehicle, const mox2::Pos2& start, const mox2::Pos2
             *reached = start;
         return false;
     }
-    MapTracing tracing{traceMap(vehicle, level), false, false, MapPos{}};
+    MapTracing tracing(traceMap(vehicle, level), false);
     Bresenham<MapTracing>(&tracing).modifiedLine(static_cast<int>(start.x), static_cast<int>(start.y),
                                                  static_cast<int>(end.x), static_cast<int>(end.y));
     if (reached)
@@ -684,7 +690,7 @@ bool AIPathfinding::traceValidPoint(int vehicle, const mox2::Pos2& from, const m
     }
     if (!levelInRange(vehicle, level))
         return false;
-    MapTracing tracing{traceMap(vehicle, level), true, false, MapPos{}};
+    MapTracing tracing(traceMap(vehicle, level), true);
     Bresenham<MapTracing>(&tracing).modifiedLine(static_cast<int>(from.x), static_cast<int>(from.y),
                                                  static_cast<int>(to.x), static_cast<int>(to.y));
     if (!tracing.lastResult)

@@ -133,10 +133,42 @@ void CellMap::makeBlocked() const
     const int height = (m_extentZ + (1 << shift) - 1) >> shift;
     const int rowWords = (width + 63) >> 6;
     m_blockedBits.assign(static_cast<std::size_t>(rowWords) * static_cast<std::size_t>(height), 0);
-    for (int j = 0; j < height; ++j) {
-        std::uint64_t* row = m_blockedBits.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(rowWords);
-        for (int i = 0; i < width; ++i)
-            row[i >> 6] |= static_cast<std::uint64_t>(pixel(i << shift, j << shift) != 0) << (i & 63);
+    // Tile by tile: a tile of zero words sets no bit, and most tiles are the
+    // shared uniform ones, so a map costs about its private tiles.
+    const int tileSpan = 1 << (m_tileBits - shift); // bits a tile side
+    const int mask = m_tileSize - 1;
+    const int rowShift = std::max(m_tileBits - m_level, 0);
+    const unsigned pixelBits = pixelMask();
+    const std::uint32_t* zeroTile = nullptr;
+    for (int tz = 0; tz < m_tilesZ && !m_tiles.empty(); ++tz) {
+        const int j0 = (tz << m_tileBits) >> shift;
+        if (j0 >= height)
+            break;
+        for (int tx = 0; tx < m_tilesX; ++tx) {
+            const int i0 = (tx << m_tileBits) >> shift;
+            if (i0 >= width)
+                break;
+            const std::uint32_t* tile = m_tiles[static_cast<std::size_t>(tz * m_tilesX + tx)];
+            if (tile == zeroTile)
+                continue;
+            if (std::all_of(tile, tile + m_tileWords, [](std::uint32_t w) { return w == 0; })) {
+                zeroTile = tile;
+                continue;
+            }
+            const int j1 = std::min(height, j0 + tileSpan);
+            const int i1 = std::min(width, i0 + tileSpan);
+            for (int j = j0; j < j1; ++j) {
+                std::uint64_t* row =
+                    m_blockedBits.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(rowWords);
+                const unsigned pz = static_cast<unsigned>(((j << shift) & mask) >> m_level);
+                for (int i = i0; i < i1; ++i) {
+                    const unsigned px = static_cast<unsigned>(((i << shift) & mask) >> m_level);
+                    const unsigned bit = (px + (pz << rowShift)) << m_depth;
+                    const std::uint64_t set = ((tile[bit >> 5] >> (bit & 31u)) & pixelBits) != 0;
+                    row[i >> 6] |= set << (i & 63);
+                }
+            }
+        }
     }
     m_blocked = Blocked{m_blockedBits.data(), rowWords, shift, m_extentX, m_extentZ};
     m_blockedStale = false;
