@@ -3,6 +3,7 @@ scout car by its door, drives it forward, lets go of the throttle and it
 slows, steers it and lets go and it keeps its heading, and gets out again,
 seen from both clients (play_client.py)."""
 import math
+import time
 
 from join_client import check
 from play_client import THROTTLE, USE, YAW, heading_apart, pump_all, simple_object_heading, simple_object_position
@@ -181,8 +182,10 @@ def drive(a, b, a_id, soldier):
     check(all(any(e == 'ExitVehicle' and v == [0, a_id] for e, v in c.history) for c in (a, b)),
           'as an ordinary exit, not for good')
     parked = b.positions[car]
-    sections = b.ghost_sections
-    check(pump_all([a, b], lambda: b.ghost_sections >= sections + 10 and soldier in b.positions, WAIT),
+    # What the other client knew of the soldier may date from before he got
+    # in; on a lossy line his first record after the exit can come late.
+    exited = time.monotonic()
+    check(pump_all([a, b], lambda: b.updated.get(soldier, 0.0) > exited, WAIT),
           'the other client hears of the soldier again')
     x, _, z = b.positions[soldier]
     check(math.hypot(x - parked[0], z - parked[2]) < 4.0,
