@@ -41,7 +41,9 @@ float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.
 // is as likely to be hit as the target, and one within a shell's burst of
 // where it lands is hit for certain.
 constexpr float kMateClearance = 1.0f; // m, beside the line at the muzzle
-constexpr float kSpreadPerMetre = 0.06f; // m more for every metre on
+// A burst spreads up to some 3 degrees and its recoil throws the barrel
+// sideways on top of that, so the cone is wider than the spread alone.
+constexpr float kSpreadPerMetre = 0.1f; // m more for every metre on
 constexpr float kPastTarget = 20.0f; // m of the line beyond the target
 constexpr float kBodyHeights[] = {0.1f, 0.9f, 1.7f}; // m, feet to head
 

@@ -602,6 +602,7 @@ TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
     };
     const Case cases[] = {
         {"half-way, 2.5 m beside the line", 0, {50, 0, 2.5f}, false},
+        {"half-way, 5 m beside the line, in the burst's cone", 0, {50, 0, 5}, false},
         {"half-way, 8 m beside the line", 0, {50, 0, 8}, true},
         {"at the muzzle, 0.8 m beside", 0, {5, 0, 0.8f}, false},
         {"at the muzzle, 2 m beside", 0, {5, 0, 2}, true},
