@@ -367,9 +367,11 @@ void GameServer::updateStateMasks()
         collect(statics[i].descriptor);
     std::vector<mox2::io::DescriptorEntry>& scopables = network->scopableEntries();
     for (std::size_t i = 0; i < scopables.size(); ++i) {
+        // Copies: nothing of the entry is read after sampling.
         mox2::io::DescriptorEntry& entry = scopables[i];
         // The owner as the registry finds it; the faces are cast once.
         entry.refreshFaces();
+        mox2::io::NetworkableDescriptor* descriptor = entry.descriptor;
         const mox2::world::NetworkableBase* base = entry.base;
         const mox2::world::NetworkableObjectBase* face = entry.face;
         mox2::world::IObject* object = face ? face->m_owner : nullptr;
@@ -378,10 +380,10 @@ void GameServer::updateStateMasks()
         const bool kit = object->m_template && object->m_template->getClassID() == kKitTemplateClass;
         if (!kit && (object->m_flags & 1u))
             continue;
-        collect(entry.descriptor);
+        collect(descriptor);
         if (base->m_present && basePriorityOf(base) > 0.0f) {
             ScopableCandidate& candidate = m_scopableCandidates.emplace_back();
-            candidate.descriptor = entry.descriptor;
+            candidate.descriptor = descriptor;
             candidate.base = base;
             candidate.face = face;
         }
