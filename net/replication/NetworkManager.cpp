@@ -1,6 +1,7 @@
 #include "net/replication/NetworkManager.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -67,16 +68,23 @@ void eraseEntry(std::vector<DescriptorEntry>& entries, std::uint16_t id)
 
 void DescriptorEntry::refreshFaces()
 {
+    // The type as well as the address: a networkable freed and another made
+    // in its place must be cast anew.
     const INetworkable* first = descriptor ? descriptor->first() : nullptr;
-    if (first != castFrom || !first) {
+    const std::type_info* firstType = first ? &typeid(*first) : nullptr;
+    if (first != castFrom || firstType != castType) {
         castFrom = first;
+        castType = firstType;
         base = first ? world::asNetworkableBase(first) : nullptr;
         faceFrom = nullptr;
+        faceType = nullptr;
         face = nullptr;
     }
     const INetworkableObject* object = base ? base->m_networkableObject : nullptr;
-    if (object != faceFrom) {
+    const std::type_info* objectType = object ? &typeid(*object) : nullptr;
+    if (object != faceFrom || objectType != faceType) {
         faceFrom = object;
+        faceType = objectType;
         face = object ? dynamic_cast<const world::NetworkableObjectBase*>(object) : nullptr;
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "io/module/INetworkable.h"
@@ -53,12 +54,14 @@ struct NetworkableDescriptor {
 
 // A descriptor of the registry's static or scopable list, with its first
 // networkable's two faces, cast when first asked for and again only when the
-// networkable or its object face changes: the game reads them every tick.
+// networkable or its object face is another one: the game reads them every tick.
 struct DescriptorEntry {
     std::uint16_t id = 0;
     NetworkableDescriptor* descriptor = nullptr;
     const INetworkable* castFrom = nullptr;
+    const std::type_info* castType = nullptr;
     const INetworkableObject* faceFrom = nullptr;
+    const std::type_info* faceType = nullptr;
     const world::NetworkableBase* base = nullptr;
     const world::NetworkableObjectBase* face = nullptr;
 
