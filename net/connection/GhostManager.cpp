@@ -324,22 +324,57 @@ void GhostManager::resetGhostStates()
     });
 }
 
+template <class Changes, class IdOf>
+void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
+{
+    // The ghosts are found first and asked for together: the frame has moved
+    // them out of the cache, and one at a time each costs a full wait.
+    // The table's lines are asked for a few changes ahead as well.
+    constexpr std::size_t kAhead = 8;
+    m_changedGhosts.clear();
+    const std::size_t count = changes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const int ahead = idOf(changes[i + kAhead]);
+            if (ahead >= 0)
+                if (GhostObject* const* slot = m_ghostsByNetworkId.slot(static_cast<uint16_t>(ahead)))
+                    __builtin_prefetch(slot);
+        }
+        const int id = idOf(changes[i]);
+        GhostObject* ghost = id >= 0 ? findGhost(static_cast<uint16_t>(id)) : nullptr;
+        if (ghost) {
+            __builtin_prefetch(ghost, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(ghost) + sizeof(GhostObject) - 1, 1);
+        }
+        m_changedGhosts.push_back(ghost);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            if (const GhostObject* ahead = m_changedGhosts[i + kAhead]; ahead && ahead->m_ghostId < kGhostIds)
+                __builtin_prefetch(&m_ghostsById[ahead->m_ghostId]);
+        GhostObject* ghost = m_changedGhosts[i];
+        if (!ghost)
+            continue;
+        const NetworkableStateMask& mask = changes[i].second;
+        uint32_t any = 0;
+        for (int word = 0; word < NetworkableStateMask::kWords; ++word) {
+            ghost->m_stateMask.m_mask[word] |= mask.m_mask[word];
+            any |= mask.m_mask[word];
+        }
+        if (any)
+            noteState(ghost);
+    }
+}
+
 void GhostManager::updateStateMasks(
     const std::vector<std::pair<const NetworkableDescriptor*, NetworkableStateMask>>& changes)
 {
-    for (const auto& [descriptor, mask] : changes) {
-        if (!descriptor)
-            continue;
-        if (GhostObject* ghost = findGhost(descriptor->m_networkId)) {
-            uint32_t any = 0;
-            for (int i = 0; i < NetworkableStateMask::kWords; ++i) {
-                ghost->m_stateMask.m_mask[i] |= mask.m_mask[i];
-                any |= mask.m_mask[i];
-            }
-            if (any)
-                noteState(ghost);
-        }
-    }
+    handOverMasks(changes, [](const auto& change) { return change.first ? int(change.first->m_networkId) : -1; });
+}
+
+void GhostManager::updateStateMasks(const std::vector<std::pair<uint16_t, NetworkableStateMask>>& changes)
+{
+    handOverMasks(changes, [](const auto& change) { return int(change.first); });
 }
 
 void GhostManager::addGhostable(unsigned short networkId)

@@ -129,6 +129,8 @@ public:
     void resetGhostStates();
     void updateStateMasks(
         const std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>>& changes);
+    // The same by network id: the pass over every client reads no descriptor.
+    void updateStateMasks(const std::vector<std::pair<uint16_t, mox2::io::NetworkableStateMask>>& changes);
     void addGhostable(unsigned short networkId);
     bool removeGhostable(unsigned short networkId);
     void update(unsigned tick);
@@ -210,6 +212,10 @@ private:
     // not yet sent) and those being removed, kept as each change is made.
     std::array<uint64_t, kIdWords> m_due{};
     std::array<uint64_t, kIdWords> m_removing{};
+    // The ghosts of a mask hand-over's changes, reused from pass to pass.
+    std::vector<GhostObject*> m_changedGhosts;
+    template <class Changes, class IdOf>
+    void handOverMasks(const Changes& changes, IdOf idOf);
     void noteState(const GhostObject* ghost);
 
     void setGhostById(uint16_t ghostId, GhostObject* ghost);

@@ -20,6 +20,12 @@ public:
         const Page* page = m_pages[id >> kPageBits].get();
         return page ? (*page)[id & kInPage] : nullptr;
     }
+    // Where the id's pointer lies, or null when its page was never made.
+    T* const* slot(std::uint16_t id) const
+    {
+        const Page* page = m_pages[id >> kPageBits].get();
+        return page ? &(*page)[id & kInPage] : nullptr;
+    }
     // Null takes the id out; it makes no page of its own.
     void set(std::uint16_t id, T* value)
     {

@@ -1,6 +1,7 @@
 #include "net/replication/NetworkManager.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -40,7 +41,53 @@ std::int64_t roomInStream(const BitStream& stream)
     return std::int64_t(stream.getSizeBits()) - stream.getReadPosition();
 }
 
+// Mirrors a map's emplace: an id already listed is left as it is.
+void insertEntry(std::vector<DescriptorEntry>& entries, std::uint16_t id, NetworkableDescriptor* descriptor)
+{
+    const auto at = std::lower_bound(entries.begin(), entries.end(), id, [](const DescriptorEntry& entry, std::uint16_t key) {
+        return entry.id < key;
+    });
+    if (at != entries.end() && at->id == id)
+        return;
+    DescriptorEntry entry;
+    entry.id = id;
+    entry.descriptor = descriptor;
+    entries.insert(at, entry);
+}
+
+void eraseEntry(std::vector<DescriptorEntry>& entries, std::uint16_t id)
+{
+    const auto at = std::lower_bound(entries.begin(), entries.end(), id, [](const DescriptorEntry& entry, std::uint16_t key) {
+        return entry.id < key;
+    });
+    if (at != entries.end() && at->id == id)
+        entries.erase(at);
+}
+
 } // namespace
+
+void DescriptorEntry::refreshFaces()
+{
+    // The type as well as the address: a networkable freed and another made
+    // in its place must be cast anew.
+    const INetworkable* first = descriptor ? descriptor->first() : nullptr;
+    const std::type_info* firstType = first ? &typeid(*first) : nullptr;
+    if (first != castFrom || firstType != castType) {
+        castFrom = first;
+        castType = firstType;
+        base = first ? world::asNetworkableBase(first) : nullptr;
+        faceFrom = nullptr;
+        faceType = nullptr;
+        face = nullptr;
+    }
+    const INetworkableObject* object = base ? base->m_networkableObject : nullptr;
+    const std::type_info* objectType = object ? &typeid(*object) : nullptr;
+    if (object != faceFrom || objectType != faceType) {
+        faceFrom = object;
+        faceType = objectType;
+        face = object ? dynamic_cast<const world::NetworkableObjectBase*>(object) : nullptr;
+    }
+}
 
 NetworkManager::~NetworkManager()
 {
@@ -55,6 +102,8 @@ void NetworkManager::clear()
     m_descriptorPages.clear();
     m_staticDescriptors.clear();
     m_scopableDescriptors.clear();
+    m_staticEntries.clear();
+    m_scopableEntries.clear();
     m_nextFreeId = kFirstAutomaticId;
 }
 
@@ -132,10 +181,12 @@ bool NetworkManager::addDescriptor(NetworkableDescriptor* descriptor, std::uint1
         qz::IGameNetworked* game = qz::getGameServerNotices();
         if (!owner || priority < 0.0f) {
             m_staticDescriptors.emplace(id, descriptor);
+            insertEntry(m_staticEntries, id, descriptor);
             if (game)
                 game->addStaticGhost(descriptor);
         } else {
             m_scopableDescriptors.emplace(id, descriptor);
+            insertEntry(m_scopableEntries, id, descriptor);
             if (priority > 0.0f && game)
                 game->addScopableGhost(descriptor);
         }
@@ -427,6 +478,8 @@ void NetworkManager::removeDescriptorUnder(std::uint16_t id)
     m_descriptorPages.set(id, nullptr);
     m_staticDescriptors.erase(id);
     m_scopableDescriptors.erase(id);
+    eraseEntry(m_staticEntries, id);
+    eraseEntry(m_scopableEntries, id);
     if (qz::IGameNetworked* game = qz::getGameServerNotices())
         game->removeGhost(descriptor);
     delete descriptor;

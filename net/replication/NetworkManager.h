@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "io/module/INetworkable.h"
@@ -49,6 +50,23 @@ struct NetworkableDescriptor {
                    ? nullptr
                    : m_properties.front().m_networkables.front();
     }
+};
+
+// A descriptor of the registry's static or scopable list, with its first
+// networkable's two faces, cast when first asked for and again only when the
+// networkable or its object face is another one: the game reads them every tick.
+struct DescriptorEntry {
+    std::uint16_t id = 0;
+    NetworkableDescriptor* descriptor = nullptr;
+    const INetworkable* castFrom = nullptr;
+    const std::type_info* castType = nullptr;
+    const INetworkableObject* faceFrom = nullptr;
+    const std::type_info* faceType = nullptr;
+    const world::NetworkableBase* base = nullptr;
+    const world::NetworkableObjectBase* face = nullptr;
+
+    // The first networkable's registry view and its object face (either may be null).
+    void refreshFaces();
 };
 
 class NetworkManager {
@@ -105,6 +123,10 @@ public:
     virtual DescriptorMap& getScopableDescriptors() { return m_scopableDescriptors; }
     virtual DescriptorMap& getStaticDescriptors() { return m_staticDescriptors; }
     virtual PreCacheMap& getPreCacheMap() { return m_preCacheMap; }
+    // The static and scopable descriptors as the two maps hold them, in id
+    // order, kept beside the maps for the per-tick walks.
+    std::vector<DescriptorEntry>& staticEntries() { return m_staticEntries; }
+    std::vector<DescriptorEntry>& scopableEntries() { return m_scopableEntries; }
     // Registers a descriptor the registry now owns under id. A descriptor
     // that cannot be registered (id 0, no property, more than 12) is freed
     // and false answered.
@@ -187,6 +209,8 @@ private:
     NetworkIdPages<NetworkableDescriptor> m_descriptorPages;
     DescriptorMap m_staticDescriptors;
     DescriptorMap m_scopableDescriptors;
+    std::vector<DescriptorEntry> m_staticEntries;
+    std::vector<DescriptorEntry> m_scopableEntries;
     PreCacheMap m_preCacheMap;
 };
 

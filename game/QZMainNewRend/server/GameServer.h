@@ -801,7 +801,8 @@ protected:
     std::string m_restartArguments;
     std::uint32_t m_serverCheckSum = 0;
     std::map<std::uint8_t, std::unique_ptr<ClientPlayerLink>> m_clientPlayers;
-    std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>> m_changedStates;
+    // Changed masks by network id, handed to every client's ghosts.
+    std::vector<std::pair<std::uint16_t, mox2::io::NetworkableStateMask>> m_changedStates;
     std::vector<ScopableCandidate> m_scopableCandidates;
     // Whether the candidates' object facts hold for the rest of this sending
     // pass: nothing moves while packets are written.

@@ -358,18 +358,22 @@ void GameServer::updateStateMasks()
         mask.clear(static_cast<int>(descriptor->m_properties.size()), 0);
         network->updateStateMask(descriptor, &mask);
         if (std::any_of(std::begin(mask.m_mask), std::end(mask.m_mask), [](std::uint32_t word) { return word; }))
-            m_changedStates.emplace_back(descriptor, mask);
+            m_changedStates.emplace_back(descriptor->m_networkId, mask);
     };
-    for (auto& [id, descriptor] : network->getStaticDescriptors())
-        if (descriptor)
-            collect(descriptor);
-    for (auto& [id, descriptor] : network->getScopableDescriptors()) {
-        mox2::io::INetworkable* first = descriptor ? descriptor->first() : nullptr;
-        // The owner as the registry finds it, with one cast of each face.
-        const mox2::world::NetworkableBase* base = first ? mox2::world::asNetworkableBase(first) : nullptr;
-        const auto* face = base && base->m_networkableObject
-                               ? dynamic_cast<const mox2::world::NetworkableObjectBase*>(base->m_networkableObject)
-                               : nullptr;
+    // By index: sampling registers nothing, but a list that changed under
+    // the walk must not be read past its end.
+    std::vector<mox2::io::DescriptorEntry>& statics = network->staticEntries();
+    for (std::size_t i = 0; i < statics.size(); ++i)
+        collect(statics[i].descriptor);
+    std::vector<mox2::io::DescriptorEntry>& scopables = network->scopableEntries();
+    for (std::size_t i = 0; i < scopables.size(); ++i) {
+        // Copies: nothing of the entry is read after sampling.
+        mox2::io::DescriptorEntry& entry = scopables[i];
+        // The owner as the registry finds it; the faces are cast once.
+        entry.refreshFaces();
+        mox2::io::NetworkableDescriptor* descriptor = entry.descriptor;
+        const mox2::world::NetworkableBase* base = entry.base;
+        const mox2::world::NetworkableObjectBase* face = entry.face;
         mox2::world::IObject* object = face ? face->m_owner : nullptr;
         if (!object)
             continue;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -337,3 +338,69 @@ TEST_F(GhostManagerTest, NoRoomForTheHeaderWritesNothing)
 }
 
 } // namespace
+
+// Far more changes than the hand-over reads ahead, some for ids without a
+// ghost (never ghosted, or removed and forgotten since): each ghost takes
+// exactly its own bits, the same by id as by descriptor, and only those
+// ghosts go out next.
+TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
+{
+    std::vector<io::NetworkableDescriptor*> all;
+    for (std::uint16_t id = 600; id < 640; ++id) {
+        all.push_back(lone(id));
+        ghosts.ghostObject(all.back(), 1.0f, false);
+    }
+    lone(700);
+    ASSERT_EQ(cycle(1, 4096).count, 40u);
+    notice(true);
+    ghosts.removeGhostObject(all[5]);
+    cycle(2);
+    notice(true);
+    ASSERT_EQ(ghosts.findGhost(605), nullptr);
+
+    auto maskOf = [](std::uint16_t id) {
+        io::NetworkableStateMask mask;
+        mask.m_mask[0] = 1u << (id % 8);
+        mask.m_mask[io::NetworkableStateMask::kWords - 1] = id;
+        return mask;
+    };
+    std::vector<std::pair<std::uint16_t, io::NetworkableStateMask>> byId;
+    std::vector<std::pair<const io::NetworkableDescriptor*, io::NetworkableStateMask>> byDescriptor;
+    for (std::uint16_t id : {std::uint16_t(700), std::uint16_t(5)})
+        byId.emplace_back(id, maskOf(id));
+    for (std::uint16_t id = 600; id < 640; id += 3) {
+        byId.emplace_back(id, maskOf(id));
+        byDescriptor.emplace_back(all[id - 600], maskOf(id));
+    }
+    byDescriptor.emplace_back(nullptr, maskOf(1));
+
+    for (const bool viaId : {true, false}) {
+        SCOPED_TRACE(viaId ? "by id" : "by descriptor");
+        if (viaId)
+            ghosts.updateStateMasks(byId);
+        else
+            ghosts.updateStateMasks(byDescriptor);
+        std::vector<unsigned> expected;
+        for (std::uint16_t id = 600; id < 640; ++id) {
+            const GhostObject* g = ghosts.findGhost(id);
+            if (id == 605) {
+                EXPECT_EQ(g, nullptr);
+                continue;
+            }
+            ASSERT_NE(g, nullptr);
+            const bool changed = (id - 600) % 3 == 0;
+            const io::NetworkableStateMask want = changed ? maskOf(id) : io::NetworkableStateMask();
+            for (int word = 0; word < io::NetworkableStateMask::kWords; ++word)
+                EXPECT_EQ(g->m_stateMask.m_mask[word], want.m_mask[word]) << id << " word " << word;
+            if (changed)
+                expected.push_back(id);
+        }
+        const Section sent = cycle(viaId ? 3 : 4, 4096);
+        std::vector<unsigned> ids;
+        for (const Record& r : sent.records)
+            ids.push_back(r.networkId);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, expected);
+        notice(true);
+    }
+}

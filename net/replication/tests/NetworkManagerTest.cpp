@@ -149,6 +149,64 @@ TEST(NetworkManagerRegistration, PriorityAndOwnerChooseStaticOrScopableAndTheNot
     EXPECT_EQ(lone.m_networkId, l);
 }
 
+// The flat lists the game walks every tick hold what the two maps hold, in
+// id order, through registrations out of order and removals in the middle;
+// an entry's faces follow its networkable's object face when it changes.
+TEST(NetworkManagerRegistration, FlatListsFollowTheMapsAndTheFacesTheirNetworkable)
+{
+    FakeGame game;
+    NetworkManager registry;
+    world::Object objects[6];
+    for (int i = 0; i < 6; ++i)
+        attach(&objects[i], i == 4 ? -1.0f : 1.0f);
+    LoneNetworkable lone;
+    lone.init(nullptr);
+    auto listed = [](const std::vector<DescriptorEntry>& entries) {
+        std::vector<std::pair<std::uint16_t, NetworkableDescriptor*>> out;
+        for (const DescriptorEntry& entry : entries)
+            out.emplace_back(entry.id, entry.descriptor);
+        return out;
+    };
+    auto mapped = [](const NetworkManager::DescriptorMap& map) {
+        return std::vector<std::pair<std::uint16_t, NetworkableDescriptor*>>(map.begin(), map.end());
+    };
+    auto same = [&] {
+        EXPECT_EQ(listed(registry.scopableEntries()), mapped(registry.getScopableDescriptors()));
+        EXPECT_EQ(listed(registry.staticEntries()), mapped(registry.getStaticDescriptors()));
+    };
+    const std::uint16_t ids[] = {900, 700, 800, 600};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(registry.addDescriptor(descriptorOf({{objects[i].m_networkable}}), registry.assignId(ids[i])));
+    ASSERT_TRUE(registry.addDescriptor(descriptorOf({{objects[4].m_networkable}}), registry.assignId(650)));
+    const std::uint16_t loneId = registry.addNetworkable(&lone);
+    same();
+    EXPECT_EQ(registry.scopableEntries().size(), 4u);
+    EXPECT_EQ(registry.staticEntries().size(), 2u);
+
+    registry.removeObject(std::uint16_t(700));
+    registry.removeObject(loneId);
+    same();
+    EXPECT_EQ(registry.scopableEntries().size(), 3u);
+    ASSERT_TRUE(registry.addDescriptor(descriptorOf({{objects[5].m_networkable}}), registry.assignId(750)));
+    same();
+
+    DescriptorEntry& entry = registry.scopableEntries()[1];
+    ASSERT_EQ(entry.id, 750);
+    entry.refreshFaces();
+    ASSERT_NE(entry.face, nullptr);
+    EXPECT_EQ(entry.base, asNetworkableBase(objects[5].m_networkable));
+    EXPECT_EQ(entry.face->m_owner, &objects[5]);
+    auto* base = asNetworkableBase(objects[5].m_networkable);
+    io::INetworkableObject* face = base->m_networkableObject;
+    base->m_networkableObject = nullptr;
+    entry.refreshFaces();
+    EXPECT_EQ(entry.face, nullptr);
+    base->m_networkableObject = face;
+    entry.refreshFaces();
+    ASSERT_NE(entry.face, nullptr);
+    EXPECT_EQ(entry.face->m_owner, &objects[5]);
+}
+
 TEST(NetworkManagerRegistration, NoNoticeWhileNoGameIsRegistered)
 {
     NetworkManager registry;
