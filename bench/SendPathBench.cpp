@@ -352,10 +352,10 @@ struct Level {
             for (qz::GameEvent* event : std::initializer_list<qz::GameEvent*>{&response, &type, &levelCheck, &create,
                                                                              &databaseAck, &spawn})
                 server->handleGameEventManagerEvent(id, event);
-            qz::QZPlayer* player = server->getQZPlayerById(id);
-            if (!player || !connection->isClientReady())
+            qz::QZPlayer* joined = server->getQZPlayerById(id);
+            if (!joined || !connection->isClientReady())
                 throw std::runtime_error("client " + std::to_string(i) + " did not join");
-            players.push_back(player);
+            ++players;
         }
         // A packet to every client every tick.
         server->setUpdateRate(30);
@@ -372,16 +372,16 @@ struct Level {
     void warmUp()
     {
         fighting = false;
-        std::vector<bool> seen(players.size(), false);
+        std::vector<bool> seen(players, false);
         for (int tick = 0; tick < kMaxWarmUpTicks; ++tick) {
-            for (std::size_t i = 0; i < players.size(); ++i)
-                seen[i] = seen[i] || players[i]->isAlive();
+            for (std::size_t i = 0; i < players; ++i)
+                seen[i] = seen[i] || (player(i) && player(i)->isAlive());
             if (std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }))
                 break;
             frame();
         }
         const auto spawned = std::count(seen.begin(), seen.end(), true);
-        if (spawned < static_cast<long>(players.size()))
+        if (spawned < static_cast<long>(players))
             throw std::runtime_error("only " + std::to_string(spawned) + " of the players spawned");
         fighting = true;
     }
@@ -389,26 +389,29 @@ struct Level {
     // A dead player's client asks to spawn again with the same kit.
     void requestSpawns()
     {
-        for (std::size_t i = 0; i < players.size(); ++i)
-            if (!players[i]->isAlive() && players[i]->getSpawnGroup() == 0) {
-                players[i]->setSpawnGroup(1 + static_cast<int>(i % 2));
-                players[i]->setKit(kRifleKit);
+        for (std::size_t i = 0; i < players; ++i)
+            if (qz::QZPlayer* p = player(i); p && !p->isAlive() && p->getSpawnGroup() == 0) {
+                p->setSpawnGroup(1 + static_cast<int>(i % 2));
+                p->setKit(kRifleKit);
             }
     }
 
     // The first half walk (150 ticks forward, 150 back) and hold fire.
     void pushActions()
     {
-        for (std::size_t i = 0; i < players.size(); ++i) {
+        for (std::size_t i = 0; i < players; ++i) {
+            qz::QZPlayer* p = player(i);
+            if (!p)
+                continue;
             qz::PlayerAction action;
             for (auto& axis : action.axes)
                 axis = 2048;
-            if (fighting && i < players.size() / 2) {
+            if (fighting && i < players / 2) {
                 action.axes[kThrottleAxis] = (tick / 150) % 2 == 0 ? 4095 : 0;
                 action.buttons = kFire;
             }
             action.number = tick;
-            players[i]->getActionBuffer()->pushBack(action);
+            p->getActionBuffer()->pushBack(action);
         }
         ++tick;
     }
@@ -447,7 +450,25 @@ struct Level {
     TickClock clock;
     qz::Setup* setup = nullptr;
     qz::GameServer* server = nullptr;
-    std::vector<qz::QZPlayer*> players;
+    // The players joined so far, client by client. Each is looked up by
+    // its connection when used: a pointer kept from the join outlived its
+    // player once the 32-client case had run nine times.
+    std::size_t players = 0;
+    qz::QZPlayer* player(std::size_t i) const { return server->getQZPlayerById(clients[i].id()); }
+    int present() const
+    {
+        int n = 0;
+        for (std::size_t i = 0; i < players; ++i)
+            n += player(i) ? 1 : 0;
+        return n;
+    }
+    int alive() const
+    {
+        int n = 0;
+        for (std::size_t i = 0; i < players; ++i)
+            n += player(i) && player(i)->isAlive() ? 1 : 0;
+        return n;
+    }
     std::vector<LoopbackClient> clients;
     int port = 0;
     std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
@@ -528,13 +549,14 @@ void timeSendPath(benchmark::State& state, int count)
         const auto [sendtoWall, sendtoCpu] = plain.send(sizes);
         sendtoUs += sendtoWall;
         sendtoCpuUs += sendtoCpu;
-        alive += static_cast<int>(
-            std::count_if(w.players.begin(), w.players.end(), [](qz::QZPlayer* p) { return p->isAlive(); }));
+        alive += w.alive();
     }
     const double ticks = static_cast<double>(state.iterations());
     const double perClient = sendUs / ticks / count;
     const double perSendto = sendtos ? sendtoUs / static_cast<double>(sendtos) : 0.0;
     state.counters["clients"] = count;
+    // Clients the game no longer has a player of.
+    state.counters["players_left"] = static_cast<double>(w.players) - w.present();
     state.counters["send_us_per_client"] = perClient;
     state.counters["sendto_us"] = perSendto;
     state.counters["ratio"] = perSendto > 0.0 ? perClient / perSendto : 0.0;
