@@ -368,14 +368,15 @@ struct Level {
                            [&](const LoopbackClient& client) { return server->getClient(client.id()) != nullptr; });
     }
 
-    // Everyone spawns once, standing still, before the timing.
+    // Everyone spawns once, standing still, before the timing. A client the
+    // game no longer has a player of (players_left) is not waited for.
     void warmUp()
     {
         fighting = false;
         std::vector<bool> seen(players, false);
         for (int tick = 0; tick < kMaxWarmUpTicks; ++tick) {
             for (std::size_t i = 0; i < players; ++i)
-                seen[i] = seen[i] || (player(i) && player(i)->isAlive());
+                seen[i] = seen[i] || !player(i) || player(i)->isAlive();
             if (std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }))
                 break;
             frame();
