@@ -178,7 +178,7 @@ void PriQueue::grow() { m_heap.resize(2 * m_heap.size()); }
 
 SearchNode* PriQueue::nodeOf(unsigned id) const
 {
-    return m_blocks[id >> AStar::kBlockBits] + (id & (AStar::kBlockNodes - 1));
+    return AStar::nodeIn(m_blocks, id);
 }
 
 void PriQueue::push(SearchNode* node)

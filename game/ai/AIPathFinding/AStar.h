@@ -253,15 +253,18 @@ public:
     static AStar Local;
     static AStar Strategic;
 
+    // The node numbered id among a search's blocks of nodes.
+    static SearchNode* nodeIn(SearchNode* const* blocks, std::uint32_t id)
+    {
+        return blocks[id >> kBlockBits] + (id & (kBlockNodes - 1));
+    }
+
 private:
     static constexpr std::uint32_t kNone = SearchNode::kNone;
 
     void restoreLists();
     SearchNode* getNewNode();
-    SearchNode* node(std::uint32_t id) const
-    {
-        return m_blocks[id >> kBlockBits] + (id & (kBlockNodes - 1));
-    }
+    SearchNode* node(std::uint32_t id) const { return nodeIn(m_blocks, id); }
     SearchNode* parentOf(const SearchNode* n) const { return n->mParent == kNone ? nullptr : node(n->mParent); }
     // The top bits of the key's hash: a key's bucket in the doubled table
     // is one of the two its bucket splits into.
