@@ -33,7 +33,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_query import ask, server_keys  # noqa: E402
-from gamehost_run import REPO, Server, both_free, free_udp_port  # noqa: E402
+from gamehost_run import HIGH_PORTS, REPO, Server, both_free, free_udp_port  # noqa: E402
 from join_client import check  # noqa: E402
 
 START = 120.0
@@ -61,7 +61,7 @@ def demo_copy(folder, settings_lines=(), admin=None, autoexec=None):
 def free_high_port():
     """A UDP port in 65413..65535, free now on 127.0.0.1 with its TCP twin:
     the game port whose status query (123 above it) lies past 65535."""
-    ports = list(range(65413, 65536))
+    ports = list(range(HIGH_PORTS, 65536))
     random.SystemRandom().shuffle(ports)
     for port in ports:
         if both_free(port):

@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import REPO, Server, free_udp_port  # noqa: E402
+from gamehost_run import REPO, Server, free_port_and_offset, free_udp_port  # noqa: E402
 
 SERVER_NAME = 'Query_Check'
 
@@ -93,8 +93,10 @@ def game_type_played(exe, level):
     source = tempfile.mkdtemp(prefix='coop-mod-')
     coop_mod(source, level)
     key_port = free_udp_port()
+    # The status query listens 123 above the game port, which is drawn where
+    # no other test draws, so that it cannot be another test's port.
     server = Server(exe, source, 'coop', {'serverGamePlayMode': 'GPM_COOP', 'serverInternet': 1,
-                                          'gameSpyPort': key_port})
+                                          'gameSpyPort': key_port, 'serverPort': free_port_and_offset(123)})
     shutil.rmtree(source, ignore_errors=True)
     try:
         if server.wait_for_output('Server running', 60.0) < 0:

@@ -63,6 +63,27 @@ def free_udp_port():
     raise RuntimeError('no free port')
 
 
+# The top of the port range, kept for the checks of a status query that
+# would lie past 65535.
+HIGH_PORTS = 65413
+
+
+def free_port_and_offset(offset):
+    """A UDP port free on 127.0.0.1 now, with its TCP twin and the port
+    `offset` above it, for a server that opens the second by itself. Both
+    are drawn above the range the system hands out and below HIGH_PORTS,
+    where free_udp_port() never draws, so no other test takes the second in
+    the meantime."""
+    _, high = ephemeral_ports()
+    first, last = high + 1, HIGH_PORTS - 1 - offset
+    draw = random.SystemRandom()
+    for _ in range(200):
+        port = draw.randrange(first, last + 1) if last > first else free_udp_port()
+        if both_free(port) and both_free(port + offset):
+            return port
+    raise RuntimeError('no free port %d below another' % offset)
+
+
 def set_settings(path, values):
     """Replaces (or appends) "game.<key> <value>" lines of a settings script."""
     lines = open(path, encoding='latin-1').read().splitlines() if os.path.exists(path) else []
@@ -146,6 +167,8 @@ class Server:
         values = {'serverIP': '127.0.0.1', 'serverPort': self.port, 'gameSpyLANPort': free_udp_port(),
                   'serverInternet': 0}
         values.update(settings or {})
+        if isinstance(values['serverPort'], int):
+            self.port = values['serverPort']
         self.settings = values
         set_settings(os.path.join(self.mod_dir, 'settings', 'serversettings.con'), values)
         subprocess.check_call([sys.executable, os.path.join(REPO, 'mods', 'make_archives.py'),

@@ -29,7 +29,7 @@ import sys
 import tempfile
 import time
 
-from gamehost_run import REPO, strip_ai_level
+from gamehost_run import REPO, free_udp_port, set_settings, strip_ai_level
 
 sys.path.insert(0, os.path.join(REPO, 'tools'))
 from rcon import RemoteConsole  # noqa: E402,F401
@@ -43,12 +43,6 @@ def check(condition, text):
     if not condition:
         raise AssertionError(text)
     print('ok:', text)
-
-
-def free_port(kind):
-    with socket.socket(socket.AF_INET, kind) as probe:
-        probe.bind(('127.0.0.1', 0))
-        return probe.getsockname()[1]
 
 
 def accepts(port):
@@ -79,12 +73,11 @@ def lay_out(root, repo, console_port, game_port):
                    check=True)
     settings = os.path.join(root, 'mods', 'demo', 'settings')
     path = os.path.join(settings, 'serversettings.con')
-    with open(path) as f:
-        lines = f.read().splitlines()
-    lines = [line for line in lines if not line.startswith(('game.serverIP ', 'game.serverPort '))]
-    lines += ['game.serverIP 127.0.0.1', 'game.serverPort %d' % game_port]
-    with open(path, 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    # Every port it opens is drawn by the test: the shipped settings serve
+    # the internet queries, at a fixed port and one derived from the game
+    # port, either of which another test may have drawn meanwhile.
+    set_settings(path, {'serverIP': '127.0.0.1', 'serverPort': game_port, 'serverInternet': 0,
+                        'gameSpyLANPort': free_udp_port()})
     with open(os.path.join(settings, 'adminsettings.con'), 'w') as f:
         f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, PASSWORD, console_port))
 
@@ -160,8 +153,8 @@ def rcon_program(console_port):
 def main():
     host, repo = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     root = tempfile.mkdtemp(prefix='remote-console-')
-    console_port = free_port(socket.SOCK_STREAM)
-    lay_out(root, repo, console_port, free_port(socket.SOCK_DGRAM))
+    console_port = free_udp_port()
+    lay_out(root, repo, console_port, free_udp_port())
     server = subprocess.Popen([host, '+overlayPath', 'mods/demo/'], cwd=root, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     status = 1

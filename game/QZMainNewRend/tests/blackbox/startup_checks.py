@@ -6,14 +6,13 @@ be refused (remote console wire: see remote_console_client.py)."""
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
-from gamehost_run import free_udp_port, strip_ai_level
-from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, free_port, wait_until
+from gamehost_run import free_udp_port, set_settings, strip_ai_level
+from remote_console_client import PASSWORD, USER, RemoteConsole, accepts, wait_until
 
 
 def prepare(root, work, checks, extra_lines=(), edit=None):
@@ -28,10 +27,11 @@ def prepare(root, work, checks, extra_lines=(), edit=None):
                     os.path.join(work, "mods"), os.path.join(work, "mods")], check=True)
     settings = os.path.join(work, "mods", "demo", "settings")
     path = os.path.join(settings, "serversettings.con")
-    lines = open(path).read().splitlines()
-    lines = [l for l in lines if not l.lower().startswith(("game.serverip ", "game.serverport "))]
-    lines += ["game.serverIP 127.0.0.1", "game.serverPort %d" % free_udp_port()]
-    open(path, "w").write("\n".join(lines) + "\n")
+    # Every port it opens is drawn here: the shipped settings serve the
+    # internet queries, at a fixed port and one derived from the game port,
+    # either of which another test may have drawn meanwhile.
+    set_settings(path, {"serverIP": "127.0.0.1", "serverPort": free_udp_port(), "serverInternet": 0,
+                        "gameSpyLANPort": free_udp_port()})
     script = ["var v_r = none"]
     for name, commands, expected in checks:
         script += ["v_r = none"] + commands
@@ -104,7 +104,7 @@ def run(exe, work):
 def open_remote_console(work):
     """Has the copy's administration script open the remote console at a
     free port; answers the port."""
-    port = free_port(socket.SOCK_STREAM)
+    port = free_udp_port()
     with open(os.path.join(work, "mods", "demo", "settings", "adminsettings.con"), "w") as f:
         f.write("admin.enableRemoteConsole %s %s %d\n" % (USER, PASSWORD, port))
     return port
