@@ -85,10 +85,13 @@ TEST(ConsoleCommands, HistorySizesOutsideTheirRangeAreRefusedAndKeepTheirValue)
         {"console.maxHistorySize", "-1", "1024"},
         {"console.maxHistorySize", "65536", ""},
         {"console.maxHistorySize", "0", ""},
+        {"console.maxHistorySize", "1024", ""}, // at start
         {"console.maxCommandHistorySize", "2147483647", "10"},
         {"console.maxCommandHistorySize", "1025", "10"},
         {"console.maxCommandHistorySize", "-2147483648", "10"},
         {"console.maxCommandHistorySize", "1024", ""},
+        {"console.maxCommandHistorySize", "10", ""}, // at start
+        {"console.maxCommandHistorySize", "0", ""},
     };
     for (const auto& c : cases) {
         answer(std::string(c.property) + " " + (c.kept[0] ? c.kept : "1"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -584,8 +585,11 @@ void Game::setKit(int team, int index, const std::string& templateName)
 {
     if (static_cast<int>(m_gamePlayMode) != kCustomCombatMode) {
         // A kit's key is kit + 256 x team: a kit past 255 would take another
-        // team's key, and a team number past 255 would overflow the key.
-        if (!mox2::consoleValueInRange("game.setKit team", team, 0, 255)
+        // team's key. Any other team number files into team 2's table under
+        // its own keys, as long as the key fits an int.
+        constexpr int kLowestTeam = std::numeric_limits<int>::min() / 256;
+        constexpr int kHighestTeam = (std::numeric_limits<int>::max() - 255) / 256;
+        if (!mox2::consoleValueInRange("game.setKit team", team, kLowestTeam, kHighestTeam)
             || !mox2::consoleValueInRange("game.setKit kit", index, 0, 255))
             return;
         getKits(team).emplace(index + 256 * team, templateName);

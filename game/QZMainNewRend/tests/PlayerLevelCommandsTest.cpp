@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -178,16 +179,28 @@ TEST_F(PlayerLevelCommands, PlayerLimitSkinsKitsAndInsigniaKeepTheirFirstEntries
     EXPECT_EQ(game("setKit", {"2", "ktat", "Lost"}), "");
     EXPECT_EQ(server.getKits(1), (qz::KitMap{{2 + 256, "Bazooka"}}));
     EXPECT_EQ(server.getKits(2), (qz::KitMap{{9 + 512, "Lost"}}));
-    // The key kit + 256 x team holds only for teams below 256.
+    // The key kit + 256 x team must fit an int; any other team's kit goes
+    // into team 2's table under its own key.
     {
         drivertest::WarningCapture warnings;
-        for (const char* team : {"2147483647", "-1", "256"})
+        for (const char* team : {"2147483647", "8388608", "-8388609"})
             EXPECT_EQ(game("setKit", {team, "KTAT", "Huge"}), "") << team;
-        EXPECT_NE(drivertest::WarningCapture::text().find("game.setKit team 2147483647 refused"), std::string::npos);
-        EXPECT_NE(drivertest::WarningCapture::text().find("game.setKit team 256 refused"), std::string::npos);
+        for (const char* team : {"2147483647", "8388608", "-8388609"})
+            EXPECT_NE(drivertest::WarningCapture::text().find(std::string("game.setKit team ") + team + " refused"),
+                      std::string::npos)
+                << team;
     }
     EXPECT_EQ(server.getKits(1), (qz::KitMap{{2 + 256, "Bazooka"}}));
     EXPECT_EQ(server.getKits(2), (qz::KitMap{{9 + 512, "Lost"}}));
+    for (const char* team : {"0", "-1", "256", "8388607", "-8388608"})
+        EXPECT_EQ(game("setKit", {team, "KTAT", std::string("Team") + team}), "") << team;
+    EXPECT_EQ(server.getKits(1), (qz::KitMap{{2 + 256, "Bazooka"}}));
+    EXPECT_EQ(server.getKits(2), (qz::KitMap{{9 + 512, "Lost"},
+                                             {2, "Team0"},
+                                             {2 - 256, "Team-1"},
+                                             {2 + 256 * 256, "Team256"},
+                                             {2 + 256 * 8388607, "Team8388607"},
+                                             {std::numeric_limits<int>::min() + 2, "Team-8388608"}}));
 
     EXPECT_EQ(game("setTeamInsignia", {"3", "Star"}), "");
     EXPECT_EQ(game("setTeamInsigniaName", {"3", "Stars"}), "");

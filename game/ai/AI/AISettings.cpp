@@ -27,6 +27,12 @@ int sideIndex(int side)
     return side == 1 || side == 2 ? side - 1 : -1;
 }
 
+// Any count below 0 means not set, which the settings keep as -1.
+int unsetBelowZero(int count)
+{
+    return count < 0 ? -1 : count;
+}
+
 } // namespace
 
 AISettings::AISettings()
@@ -223,6 +229,7 @@ float AISettings::getArmourClassValue(int index)
 
 void AISettings::setMaxNBots(int count)
 {
+    count = unsetBelowZero(count);
     if (!mox2::consoleValueInRange("aiSettings.setMaxNBots", count, -1, kMaxBots))
         return;
     m_maxNBots = count;
@@ -234,6 +241,7 @@ void AISettings::setMaxNBots(int count)
 void AISettings::resetMaxNBots(int count)
 {
     // The game-mode rule computes it from the players per team of a mod file.
+    count = unsetBelowZero(count);
     if (mox2::consoleValueInRange("AI settings maximum number of bots", count, -1, kMaxBots))
         m_maxNBots = count;
 }
@@ -366,6 +374,7 @@ bool AISettings::setRespawnAllowed(int side, bool allowed)
 
 void AISettings::setNVehiclesTypes(int count)
 {
+    count = unsetBelowZero(count);
     if (!mox2::consoleValueInRange("aiSettings.setNVehiclesTypes", count, -1, kMaxVehicleTypes))
         return;
     m_nVehicleTypes = count;

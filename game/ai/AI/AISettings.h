@@ -16,12 +16,12 @@ namespace vorn::qz::ai {
 
 class AISettings : public IAISettings, public IAISettingsModifier {
 public:
-    // Limits of the values that size the AI's tables; a value outside is
+    // Limits of the values that size the AI's tables; a value above is
     // refused with a warning and the old value stays. A bot is a player, and
-    // player ids run 0 to 255 (-1: not set); every vehicle kind has a row of
-    // behaviour, plan generator and interpreter slots, and a mod has a
-    // handful of kinds (-1: not set); each side's information grids have the
-    // dimension squared cells.
+    // player ids run 0 to 255; every vehicle kind has a row of behaviour,
+    // plan generator and interpreter slots, and a mod has a handful of
+    // kinds; a count of bots or kinds below 0 is taken as not set (-1).
+    // Each side's information grids have the dimension squared cells.
     static constexpr int kMaxBots = 256;
     static constexpr int kMaxVehicleTypes = 256;
     static constexpr int kMaxInformationGridDimension = 256;

@@ -205,6 +205,8 @@ TEST_F(RoundCommandsTest, CountsThatSizePlacedObjectsAreRefusedOutsideTheirRange
         {"FireArms", "magSize", "-2", "30", "-1 to 1000"},
         {"FireArms", "magSize", "1000", "", ""},
         {"FireArms", "magSize", "-1", "", ""},
+        {"FireArms", "magSize", "0", "", ""}, // no magazines, as -1
+        {"FireArms", "numOfMag", "0", "", ""},
         {"ObjectSpawner", "maxNrOfObjectSpawned", "2147483647", "1", "0 to 1024"},
         {"ObjectSpawner", "maxNrOfObjectSpawned", "-1", "1", "0 to 1024"}, // reads as 4294967295
         {"ObjectSpawner", "maxNrOfObjectSpawned", "1025", "1", "0 to 1024"},

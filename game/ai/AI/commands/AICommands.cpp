@@ -47,7 +47,9 @@ constexpr auto setField = [](auto& plugIn, const auto& value) { plugIn.*Field = 
 void setNBehavioursChecked(IAISettingsModifier& settings, int count)
 {
     const int current = IAISettings::instance ? IAISettings::instance->getNBehaviours() : -1;
-    if (count < -1 || count > 255) {
+    // Any count below 0 means not set.
+    count = count < 0 ? -1 : count;
+    if (count > 255) {
         mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
             << "aiSettings.setNBehaviours " << count << " refused: the count lies in -1 to 255";
         return;
@@ -63,7 +65,8 @@ void setNBehavioursChecked(IAISettingsModifier& settings, int count)
 
 SetConsoleClassDefaults aiSettingsfullAccessSetConsoleClassDefaults("aiSettings", mox2::fullAccess);
 // The settings hold the counts that size tables to their limits and refuse
-// the rest with a warning: bots -1 to 256, vehicle kinds -1 to 256, the
+// the rest with a warning: bots up to 256, vehicle kinds up to 256 (below 0:
+// not set), the
 // information grid 1 to 256 cells a side (also "aiScript"'s command).
 ConsoleMethod<void(int), &IAISettingsModifier::setNVehiclesTypes, settingsModifierTarget> cmdSetNVehiclesTypes{
     aiList(), Dynamic, "setNVehiclesTypes"};

@@ -156,36 +156,49 @@ TEST_F(AISettingsCommandsTest, BehavioursAndModifierSets)
 
 TEST_F(AISettingsCommandsTest, BehaviourCountsOutsideAByteAreRefused)
 {
-    for (const char* refused : {"aiSettings.setNBehaviours -2", "aiSettings.setNBehaviours 256"}) {
+    run("aiSettings.setNBehaviours 4");
+    for (const char* refused : {"aiSettings.setNBehaviours 256", "aiSettings.setNBehaviours 2147483647"}) {
         EXPECT_EQ(run(refused), "");
-        EXPECT_EQ(settings().getNBehaviours(), -1) << refused;
+        EXPECT_EQ(settings().getNBehaviours(), 4) << refused;
     }
     run("aiSettings.setNBehaviours 255");
     EXPECT_EQ(settings().getNBehaviours(), 255);
     run("aiSettings.setNBehaviours -1");
     EXPECT_EQ(settings().getNBehaviours(), -1) << "unset again while no set exists";
+    // Any count below 0 means not set.
+    for (const char* unset : {"aiSettings.setNBehaviours -2", "aiSettings.setNBehaviours -2147483648"}) {
+        run("aiSettings.setNBehaviours 3");
+        run(unset);
+        EXPECT_EQ(settings().getNBehaviours(), -1) << unset;
+    }
 }
 
 // Every count that sizes a table or a loop, with the values a hostile script
 // gives: each refused value keeps the one before, each limit is taken.
 TEST_F(AISettingsCommandsTest, CountsThatSizeTablesAreHeldToTheirLimits)
 {
+    struct Taken {
+        const char* value;
+        int read; // what the settings then hold
+    };
     struct Bound {
         const char* command;
         int (*read)(IAISettings&);
         const char* start;
-        std::vector<const char*> taken;
+        std::vector<Taken> taken;
         std::vector<const char*> refused;
     };
-    const std::vector<const char*> hostile = {"2147483647", "-2147483648", "2147483648", "9223372036854775808"};
+    const std::vector<const char*> hostile = {"2147483647", "2147483648", "9223372036854775808"};
+    // A count of bots or vehicle kinds below 0 means not set, as -1 does.
     const Bound bounds[] = {
-        {"aiSettings.setMaxNBots", [](IAISettings& s) { return s.getMaxNBots(); }, "8", {"-1", "256"}, {"-2", "257"}},
-        {"aiSettings.setNVehiclesTypes", [](IAISettings& s) { return s.getNVehiclesTypes(); }, "3", {"-1", "256"},
-         {"-2", "257"}},
+        {"aiSettings.setMaxNBots", [](IAISettings& s) { return s.getMaxNBots(); }, "8",
+         {{"-1", -1}, {"256", 256}, {"0", 0}, {"-2", -1}, {"-2147483648", -1}}, {"257"}},
+        {"aiSettings.setNVehiclesTypes", [](IAISettings& s) { return s.getNVehiclesTypes(); }, "3",
+         {{"-1", -1}, {"256", 256}, {"0", 0}, {"-2", -1}, {"-2147483648", -1}}, {"257"}},
         {"aiSettings.setInformationGridDimension", [](IAISettings& s) { return s.getInformationGridDimension(); },
-         "32", {"1", "256"}, {"0", "-1", "257"}},
+         "32", {{"1", 1}, {"256", 256}, {"32", 32}}, {"0", "-1", "257", "-2147483648"}},
         {"aiScript.setInformationGridDimension", [](IAISettings& s) { return s.getInformationGridDimension(); },
-         "32", {"1", "256"}, {"0", "-1", "257"}},
+         "32", {{"1", 1}, {"256", 256}, {"32", 32}}, {"0", "-1", "257", "-2147483648"}},
     };
     for (const Bound& b : bounds) {
         const std::string command = b.command;
@@ -198,9 +211,9 @@ TEST_F(AISettingsCommandsTest, CountsThatSizeTablesAreHeldToTheirLimits)
             EXPECT_EQ(run(command + " " + value), "") << command << " " << value;
             EXPECT_EQ(b.read(settings()), start) << command << " " << value;
         }
-        for (const char* value : b.taken) {
-            run(command + " " + value);
-            EXPECT_EQ(b.read(settings()), std::stoi(value)) << command << " " << value;
+        for (const Taken& t : b.taken) {
+            run(command + " " + t.value);
+            EXPECT_EQ(b.read(settings()), t.read) << command << " " << t.value;
         }
     }
 
@@ -231,6 +244,11 @@ TEST_F(AISettingsCommandsTest, CountsThatSizeTablesAreHeldToTheirLimits)
     qz::getChallengeAISettings()->resetMaxNBots(256);
     EXPECT_EQ(settings().getMaxNBots(), 256);
     EXPECT_EQ(radio().rows(), 8) << "a reset maximum builds no radio";
+    // No players on either team: 0 + 0 - 1, not set.
+    qz::getChallengeAISettings()->resetMaxNBots(-1);
+    EXPECT_EQ(settings().getMaxNBots(), -1);
+    qz::getChallengeAISettings()->resetMaxNBots(-5);
+    EXPECT_EQ(settings().getMaxNBots(), -1);
 }
 
 TEST_F(AISettingsCommandsTest, TheSettingsReportListsEachVehicleWithItsSlots)

@@ -214,6 +214,7 @@ TEST(AIPathfindingBrushTest, TheBrushIsADiscOfTheRadius)
         std::vector<std::string> rows;
     };
     const Case cases[] = {
+        {0.0f, 1, {"#"}},
         {0.5f, 1, {"#"}},
         {-0.9f, 1, {"#"}},
         {1.0f, 3, {".#.", "###", ".#."}},
