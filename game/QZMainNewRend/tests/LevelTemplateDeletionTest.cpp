@@ -1,8 +1,9 @@
-// The editing commands that delete object templates, run on the demo level
-// loaded in one process: the level's objects, and what they made (the camp
-// fire emitter's smoke puffs, the vehicles' parts), still point at their
-// templates; the level must play on. Each run is a child process of its
-// own, as a loaded level cannot be taken out of the world again.
+// The commands that delete templates, run on the demo level loaded in one
+// process: the level's objects, and what they made (the camp fire emitter's
+// smoke puffs, the vehicles' parts), still point at their object templates,
+// geometry templates and networkable records; the level must play on, and
+// objects made afterwards too. Each run is a child process of its own, as a
+// loaded level cannot be taken out of the world again.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
+#include "engine/effects/lod/LodInterfaces.h"
+#include "engine/geometry/module/GeometryModule.h"
+#include "io/module/IoModule.h"
 #include "game/QZScoreSystem/ScoreManager.h"
 #include "net/connection/ClientConnection.h"
 #include "net/replication/NetworkManager.h"
@@ -114,13 +118,28 @@ void playAfter(const std::vector<std::string>& lines)
     const std::size_t objects = mox2::world::objectManager->getAllRegisteredObjects().size();
     play(30);
 
-    bool deletesCar = false, deletesAll = false;
+    bool deletesCar = false, deletesAll = false, deletesGeometry = false, deletesSelectors = false,
+         deletesInfo = false;
     for (const std::string& line : lines) {
         run(line);
         deletesCar = deletesCar || line == "ObjectTemplate.delete DemoScoutCar";
         deletesAll = deletesAll || line == "ObjectTemplate.loadAll";
+        deletesGeometry = deletesGeometry || line == "GeometryTemplate.deleteAll";
+        deletesSelectors = deletesSelectors || line == "LodSelectorTemplate.deleteAll";
+        deletesInfo = deletesInfo || line == "NetworkableInfo.deleteInfo VehicleInfo";
     }
     play(60);
+
+    // The registries forget what they deleted; the objects made of it, and
+    // those made after, play on.
+    if (deletesGeometry && (mox2::geom::geometryTemplateManager->getTemplate("demo_vehicle_body") ||
+                            mox2::geom::geometryTemplateManager->getTemplate("TrainingTerrain")))
+        fail("a geometry template is still listed");
+    if (deletesSelectors && (mox2::world::lodSelectorTemplateManager->getActive() ||
+                             mox2::world::lodSelectorTemplateManager->getTemplate("WatchtowerLod")))
+        fail("a level-of-detail selector template is still listed");
+    if (deletesInfo && mox2::io::networkableInfoManager->getInfo("VehicleInfo"))
+        fail("the vehicles' networkable record is still listed");
 
     const mox2::world::ObjectIdMap& registered = mox2::world::objectManager->getAllRegisteredObjects();
     for (std::uint32_t id : cars)
@@ -146,6 +165,17 @@ TEST(LevelTemplateDeletion, TheLevelPlaysOnAfterItsTemplatesAreDeleted)
         {"ObjectTemplate.delete DemoScoutCar"},
         {"ObjectTemplate.loadAll"},
         {"ObjectTemplate.delete DemoScoutCar", "ObjectTemplate.loadAll"},
+        // Geometries and the terrain point at their templates, which the
+        // registry forgets without freeing; a car or soldier made then has
+        // none.
+        {"GeometryTemplate.deleteAll", "Object.create DemoScoutCar", "Object.create DemoSoldier"},
+        // Each selector copies its template's thresholds and path: the
+        // watchtower keeps its own; one made then has none.
+        {"LodSelectorTemplate.deleteAll", "Object.create Watchtower"},
+        // The registry forgets the record; networkables keep theirs, and a
+        // car made then has none and is not replicated.
+        {"NetworkableInfo.deleteInfo VehicleInfo", "NetworkableInfo.deleteInfo SoldierInfo",
+         "Object.create DemoScoutCar"},
     };
     for (const auto& lines : cases)
         EXPECT_EXIT(playAfter(lines), ::testing::ExitedWithCode(0), "") << lines.back();
