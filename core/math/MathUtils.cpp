@@ -35,6 +35,11 @@ struct AxisFrame {
     std::uint32_t key[3];
     Mat4 basis;
     Mat4 inverse;
+    // The last turn made about the axis and the bits of its angle: a
+    // soldier still in his aim turns by the same angle tick after tick.
+    bool turned = false;
+    std::uint32_t angle = 0;
+    Mat4 turn;
 };
 
 void makeAxisFrame(AxisFrame& frame, const Vec3& axis)
@@ -54,7 +59,7 @@ void makeAxisFrame(AxisFrame& frame, const Vec3& axis)
 // Most turns are about a few fixed axes (a soldier's camera turns about x
 // and y every tick): the last frames made are kept, matched by the axis's
 // bits.
-const AxisFrame& axisFrame(const Vec3& axis)
+AxisFrame& axisFrame(const Vec3& axis)
 {
     constexpr unsigned kFrames = 4;
     thread_local AxisFrame frames[kFrames];
@@ -68,6 +73,7 @@ const AxisFrame& axisFrame(const Vec3& axis)
     AxisFrame& frame = frames[made++ % kFrames];
     std::copy(key, key + 3, frame.key);
     makeAxisFrame(frame, axis);
+    frame.turned = false;
     return frame;
 }
 
@@ -75,7 +81,12 @@ const AxisFrame& axisFrame(const Vec3& axis)
 
 Mat4& setRotateAboutLine(Mat4& out, float angleDeg, const Vec3& axis)
 {
-    const AxisFrame& frame = axisFrame(axis);
+    AxisFrame& frame = axisFrame(axis);
+    const std::uint32_t angle = std::bit_cast<std::uint32_t>(angleDeg);
+    if (frame.turned && frame.angle == angle) {
+        std::memcpy(out.m, frame.turn.m, sizeof out.m);
+        return out;
+    }
     std::memcpy(out.m, frame.inverse.m, sizeof out.m);
 
     const float theta = clampAngle(angleDeg * DEG_TO_RAD);
@@ -88,6 +99,9 @@ Mat4& setRotateAboutLine(Mat4& out, float angleDeg, const Vec3& axis)
     out.rotMult(tmp, rot);
     tmp = out;
     out.mult(tmp, frame.basis);
+    std::memcpy(frame.turn.m, out.m, sizeof out.m);
+    frame.angle = angle;
+    frame.turned = true;
     return out;
 }
 

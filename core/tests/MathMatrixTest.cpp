@@ -174,6 +174,8 @@ TEST(MathRotation, MatchesAxisAngleFormula)
 // The frames around the axes are kept between calls: a turn about an axis
 // comes out the same to the bit whichever axes were asked in between, and
 // axes that differ only in a sign or a last bit get frames of their own.
+// The same turn asked twice in a row (the second from the kept turn) comes
+// out the same too.
 TEST(MathRotation, TurnsAboutManyAxesInTurnKeepTheirOwnFrames)
 {
     const Vec3 axes[] = {{1, 0, 0},
@@ -192,6 +194,9 @@ TEST(MathRotation, TurnsAboutManyAxesInTurnKeepTheirOwnFrames)
             for (float deg : angles) {
                 Mat4 r = mathtest::matrixWithDirtyColumn3();
                 setRotateAboutLine(r, deg, axis);
+                Mat4 again = mathtest::matrixWithDirtyColumn3();
+                setRotateAboutLine(again, deg, axis);
+                EXPECT_TRUE(mathtest::sameBits(&again, &r, sizeof r)) << "round " << round << " turn " << k;
                 if (round == 0) {
                     first.push_back(r);
                     // Known answers: the axis stays, a point off it turns.

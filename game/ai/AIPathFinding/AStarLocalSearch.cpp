@@ -55,6 +55,110 @@ const Vehicle::LevelCache* keptLevels(const Vehicle* vehicle)
     return current ? &c : nullptr;
 }
 
+// Once for every change of the maps: apart from the callers' own code.
+[[gnu::noinline]] void takeLevels(const Vehicle* vehicle)
+{
+    Vehicle::LevelCache& cache = vehicle->mLevelCache;
+    const int minLevel = vehicle->getMinLevel();
+    const int maxLevel = vehicle->getMaxLevel();
+    const int low = std::max(minLevel, 0);
+    const int high = std::min(maxLevel, static_cast<int>(std::size(cache.blocked)) - 1);
+    const int maskX = MapPos::mMaskX, maskZ = MapPos::mMaskZ;
+    const LocalMap* local = vehicle->getLocalMap();
+    bool covered = low == minLevel && high == maxLevel;
+    for (int l = low; l <= high; ++l) {
+        const CellMap* map = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
+        CellMap::Blocked& b = cache.blocked[l];
+        b = map ? map->blocked() : CellMap::Blocked::everywhere();
+        covered &= (b.extentX > maskX) & (b.extentZ > maskZ);
+    }
+    cache.covered = covered;
+    cache.edits = CellMap::edits();
+    cache.local = local;
+    cache.minLevel = minLevel;
+    cache.maxLevel = maxLevel;
+    cache.maskX = maskX;
+    cache.maskZ = maskZ;
+}
+
+// The largest free rectangle around pos at the coarsest level free there,
+// grown by one square (AStarLocalSearch::getSearchBox). min and max are
+// written only when some level is free at pos.
+struct FoundBox {
+    bool written = false;
+    bool found = false;
+    MapPos min, max;
+};
+
+FoundBox searchBoxAt(Vehicle* vehicle, const MapPos& pos)
+{
+    FoundBox out;
+    MapPos centre = pos;
+    const int level = AStarLocalSearch::getLevel(vehicle, centre);
+    if (level < 0)
+        return out;
+    const int s = 1 << level;
+    // The kept bits answer as freeAt does, one load a square.
+    const bool kept = level < static_cast<int>(std::size(vehicle->mLevelCache.blocked));
+    if (kept && !keptLevels(vehicle))
+        takeLevels(vehicle);
+    const CellMap::Blocked* bits = kept ? &vehicle->mLevelCache.blocked[level] : nullptr;
+    auto free = [&](int x, int z) { return bits ? onMap(x, z) && !bits->at(x, z) : freeAt(vehicle, level, x, z); };
+    auto stripFree = [&](int x0, int z0, int x1, int z1) {
+        for (int z = z0; z < z1; z += s)
+            for (int x = x0; x < x1; x += s)
+                if (!free(x, z))
+                    return false;
+        return true;
+    };
+    MapPos bestMin, bestMax;
+    long long bestArea = -1;
+    for (int trial = 0; trial < 4; ++trial) {
+        MapPos lo{pos.x & -s, 0, pos.z & -s};
+        MapPos hi{lo.x + s, 0, lo.z + s};
+        bool blocked[4] = {false, false, false, false};
+        int dir = trial;
+        for (int attempt = 0; attempt < kBoxAttempts; ++attempt) {
+            if (blocked[0] && blocked[1] && blocked[2] && blocked[3])
+                break;
+            while (blocked[dir])
+                dir = (dir + 1) & 3;
+            bool grown = false;
+            switch (dir) {
+            case 0:
+                if ((grown = stripFree(lo.x, hi.z, hi.x, hi.z + s)))
+                    hi.z += s;
+                break;
+            case 1:
+                if ((grown = stripFree(hi.x, lo.z, hi.x + s, hi.z)))
+                    hi.x += s;
+                break;
+            case 2:
+                if ((grown = stripFree(lo.x, lo.z - s, hi.x, lo.z)))
+                    lo.z -= s;
+                break;
+            default:
+                if ((grown = stripFree(lo.x - s, lo.z, lo.x, hi.z)))
+                    lo.x -= s;
+                break;
+            }
+            blocked[dir] = !grown;
+            dir = (dir + 1) & 3;
+        }
+        const long long area = static_cast<long long>(hi.x - lo.x) * (hi.z - lo.z);
+        if (area > bestArea) {
+            bestArea = area;
+            bestMin = lo;
+            bestMax = hi;
+        }
+    }
+    out.written = true;
+    out.min = MapPos{bestMin.x - s, 0, bestMin.z - s};
+    out.max = MapPos{bestMax.x + s, 0, bestMax.z + s};
+    out.found = out.max.x > out.min.x && out.max.z > out.min.z;
+    return out;
+}
+
 // std::lround without the library call: the truncation and the fraction
 // left over are exact below 2^23 (the same as std::lround for every float
 // there, checked for all of them).
@@ -217,62 +321,37 @@ void AStarLocalSearch::setHeightOfExtPos(Vehicle*, MapPos& pos, bool)
 
 bool AStarLocalSearch::getSearchBox(Vehicle* vehicle, const MapPos& pos, MapPos& min, MapPos& max)
 {
-    MapPos centre = pos;
-    const int level = getLevel(vehicle, centre);
-    if (level < 0)
-        return false;
-    const int s = 1 << level;
-    auto stripFree = [&](int x0, int z0, int x1, int z1) {
-        for (int z = z0; z < z1; z += s)
-            for (int x = x0; x < x1; x += s)
-                if (!freeAt(vehicle, level, x, z))
-                    return false;
-        return true;
-    };
-    MapPos bestMin, bestMax;
-    long long bestArea = -1;
-    for (int trial = 0; trial < 4; ++trial) {
-        MapPos lo{pos.x & -s, 0, pos.z & -s};
-        MapPos hi{lo.x + s, 0, lo.z + s};
-        bool blocked[4] = {false, false, false, false};
-        int dir = trial;
-        for (int attempt = 0; attempt < kBoxAttempts; ++attempt) {
-            if (blocked[0] && blocked[1] && blocked[2] && blocked[3])
-                break;
-            while (blocked[dir])
-                dir = (dir + 1) & 3;
-            bool grown = false;
-            switch (dir) {
-            case 0:
-                if ((grown = stripFree(lo.x, hi.z, hi.x, hi.z + s)))
-                    hi.z += s;
-                break;
-            case 1:
-                if ((grown = stripFree(hi.x, lo.z, hi.x + s, hi.z)))
-                    hi.x += s;
-                break;
-            case 2:
-                if ((grown = stripFree(lo.x, lo.z - s, hi.x, lo.z)))
-                    lo.z -= s;
-                break;
-            default:
-                if ((grown = stripFree(lo.x - s, lo.z, lo.x, hi.z)))
-                    lo.x -= s;
-                break;
-            }
-            blocked[dir] = !grown;
-            dir = (dir + 1) & 3;
-        }
-        const long long area = static_cast<long long>(hi.x - lo.x) * (hi.z - lo.z);
-        if (area > bestArea) {
-            bestArea = area;
-            bestMin = lo;
-            bestMax = hi;
-        }
+    // A box depends on the position's cell and the maps alone.
+    Vehicle::BoxCache& memo = vehicle->mBoxCache;
+    if (memo.edits != CellMap::edits() || memo.local != vehicle->getLocalMap() ||
+        memo.minLevel != vehicle->getMinLevel() || memo.maxLevel != vehicle->getMaxLevel() ||
+        memo.maskX != MapPos::mMaskX || memo.maskZ != MapPos::mMaskZ) {
+        memo.edits = CellMap::edits();
+        memo.local = vehicle->getLocalMap();
+        memo.minLevel = vehicle->getMinLevel();
+        memo.maxLevel = vehicle->getMaxLevel();
+        memo.maskX = MapPos::mMaskX;
+        memo.maskZ = MapPos::mMaskZ;
+        memo.used = memo.next = 0;
     }
-    min = MapPos{bestMin.x - s, 0, bestMin.z - s};
-    max = MapPos{bestMax.x + s, 0, bestMax.z + s};
-    return max.x > min.x && max.z > min.z;
+    const Vehicle::BoxCache::Entry* hit = nullptr;
+    for (unsigned i = 0; i < memo.used && !hit; ++i)
+        if (memo.entries[i].x == pos.x && memo.entries[i].z == pos.z)
+            hit = &memo.entries[i];
+    if (!hit) {
+        const FoundBox box = searchBoxAt(vehicle, pos);
+        Vehicle::BoxCache::Entry& e = memo.entries[memo.next];
+        memo.next = (memo.next + 1) % std::size(memo.entries);
+        if (memo.used < std::size(memo.entries))
+            ++memo.used;
+        e = {pos.x, pos.z, box.written, box.found, box.min, box.max};
+        hit = &e;
+    }
+    if (hit->written) {
+        min = hit->min;
+        max = hit->max;
+    }
+    return hit->found;
 }
 
 bool AStarLocalSearch::resolveStartPositionAgainstConstraints(const Circles& circles)
@@ -448,7 +527,7 @@ struct Walk {
         offMapZ = ~static_cast<std::uint32_t>(maskZ);
         Vehicle::LevelCache& cache = vehicle->mLevelCache;
         if (__builtin_expect(!keptLevels(vehicle), 0))
-            takeLevels(cache, vehicle->getLocalMap(), maskX, maskZ);
+            takeLevels(vehicle);
         blocked = cache.blocked;
         fast = cache.covered;
         for (int l = low; l <= high; ++l)
@@ -468,25 +547,6 @@ struct Walk {
             const float rough = 7.0f * 0.0f * 0.0f + 3.0f * std::fabs(currentHeight - 0.0f);
             flatRoughCost = static_cast<int>(roundHalfAway(16.0f * rough));
         }
-    }
-
-    // Once for every change of the maps: apart from the walk's own code.
-    [[gnu::noinline]] void takeLevels(Vehicle::LevelCache& cache, const LocalMap* local, int maskX, int maskZ) const
-    {
-        bool covered = low == minLevel && high == maxLevel;
-        for (int l = low; l <= high; ++l) {
-            const CellMap* map = local ? local->getLevelMap(l) : nullptr; // Vehicle::getLevelMap
-            CellMap::Blocked& b = cache.blocked[l];
-            b = map ? map->blocked() : CellMap::Blocked::everywhere();
-            covered &= (b.extentX > maskX) & (b.extentZ > maskZ);
-        }
-        cache.covered = covered;
-        cache.edits = CellMap::edits();
-        cache.local = local;
-        cache.minLevel = minLevel;
-        cache.maxLevel = maxLevel;
-        cache.maskX = maskX;
-        cache.maskZ = maskZ;
     }
 
     template <bool kFast>

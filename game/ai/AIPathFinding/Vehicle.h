@@ -61,6 +61,25 @@ public:
     };
     mutable LevelCache mLevelCache;
 
+    // The last search boxes asked of the vehicle, by position, kept under
+    // the same terms as the blocked bits: a box is the same while no map
+    // changed. A bot standing or walking slowly asks the same cell often.
+    struct BoxCache {
+        struct Entry {
+            int x = 0, z = 0;
+            // Whether the box was written, and the answer.
+            bool written = false, found = false;
+            MapPos min, max;
+        };
+        std::uint64_t edits = ~0ull;
+        const LocalMap* local = nullptr;
+        int minLevel = 0, maxLevel = -1;
+        int maskX = 0, maskZ = 0;
+        unsigned used = 0, next = 0;
+        Entry entries[16];
+    };
+    mutable BoxCache mBoxCache;
+
     TaskAStarLocalSearch mLocalSearchTask;
     TaskAStarStrategicSearch mStrategicSearchTask;
     TaskPlayerMapSearch mPlayerMapSearchTask;

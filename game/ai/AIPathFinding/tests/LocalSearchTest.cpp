@@ -332,6 +332,9 @@ TEST(LocalSearch, FreeRectangleAndBoxSearch)
     box.initSearchBox(&p.vehicle, MapPos{13, 0, 12});
     box.getSearchBox(min, max);
     EXPECT_EQ(max.x, 24);
+    // A position asked before the change answers the changed map.
+    ASSERT_TRUE(AStarLocalSearch::getSearchBox(&p.vehicle, MapPos{10, 0, 10}, min, max));
+    EXPECT_EQ(std::make_pair(max.x, max.z), std::make_pair(24, 20));
     // A blocked position keeps the last box.
     box.initSearchBox(&p.vehicle, MapPos{100, 0, 100});
     box.getSearchBox(min, max);
