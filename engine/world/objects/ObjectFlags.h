@@ -21,6 +21,8 @@ enum ObjectFlag : std::uint32_t {
     OF_SEARCHABLE = 0x200,
     OF_IN_GRID = 0x400,
     OF_HAS_UPDATE = 0x800,
+    // Wants visual updates: set by animated bundles, no effect in the core.
+    OF_VISUAL_UPDATE = 0x1000,
     OF_FRAME_UPDATE = 0x2000,
     OF_IN_NAME_HASH = 0x4000,
     OF_ABSOLUTE_AUTHORITATIVE = 0x8000,
