@@ -11,6 +11,8 @@ namespace vorn::mox2 {
 class Random {
 public:
     static constexpr std::int32_t kDefaultState = 1973272912;
+    // The bits of a seed the state keeps.
+    static constexpr std::int32_t kStateMask = 0x7fffffff;
 
     constexpr Random() = default;
 

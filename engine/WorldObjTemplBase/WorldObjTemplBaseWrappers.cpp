@@ -1,5 +1,7 @@
 #include "engine/WorldObjTemplBase/WorldObjTemplBaseWrappers.h"
 
+#include <cstddef>
+
 #include "engine/world/cameras/Camera.h"
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/templates/ObjectTemplateManager.h"
@@ -9,6 +11,7 @@
 #include "reflection/templates/FunctionWrappers.h"
 #include "reflection/templates/ListWrappers.h"
 #include "reflection/templates/ObjectCreators.h"
+#include "reflection/templates/VariableWrappers.h"
 
 namespace vorn::mox2::world {
 
@@ -55,30 +58,60 @@ struct TemplateItemName {
     }
 };
 
-// A setting of a group: filed under the group's node, run on the template.
-template <class Group, class W>
-void addToGroup(W* w)
+// Where a binding is filed: under its own class, or under one of the
+// template's settings groups (its node, run on the template).
+enum class Filed { Own, Physics, Armor };
+
+// One binding of a table: its name in the tree, how its wrapper is made and
+// where it is filed.
+struct Binding {
+    const char* name;
+    WrapperBase* (*make)(const char* name);
+    Filed filed = Filed::Own;
+};
+
+template <auto Get, auto Set>
+WrapperBase* methodProperty(const char* name)
 {
-    w->setClassType(createType<Group*>());
-    wrapMan->add(w);
+    return createMethProp(name, Get, Set);
 }
 
-template <class G, class S>
-void addPhysics(const char* name, G getter, S setter)
+template <auto Get, auto Set>
+WrapperBase* functionProperty(const char* name)
 {
-    addToGroup<Wrappers::PhysicsGroup>(createMethProp(name, getter, setter));
+    return createObjFuncProp(name, Get, Set);
 }
 
-template <class G, class S>
-void addArmor(const char* name, G getter, S setter)
+template <auto Field>
+WrapperBase* fieldProperty(const char* name)
 {
-    addToGroup<Wrappers::ArmorGroup>(createMethProp(name, getter, setter));
+    return createObjVarProp(name, Field);
 }
 
-template <class G, class S>
-void addProperty(const char* name, G getter, S setter)
+template <auto Variable>
+WrapperBase* variableProperty(const char* name)
 {
-    wrapMan->add(createMethProp(name, getter, setter));
+    return createVarProp(name, Variable);
+}
+
+template <auto Function>
+WrapperBase* objectFunction(const char* name)
+{
+    return createObjFunc(name, Function);
+}
+
+// Registers the rows in their order.
+template <std::size_t N>
+void addBindings(const Binding (&rows)[N])
+{
+    for (const Binding& row : rows) {
+        WrapperBase* w = row.make(row.name);
+        if (row.filed == Filed::Physics)
+            w->setClassType(createType<Wrappers::PhysicsGroup*>());
+        else if (row.filed == Filed::Armor)
+            w->setClassType(createType<Wrappers::ArmorGroup*>());
+        wrapMan->add(w);
+    }
 }
 
 void setListItemDowncast(ListWrapper* list)
@@ -171,83 +204,99 @@ void WorldObjTemplBaseWrappers::addRegistryWrappers()
 // Every template.
 void WorldObjTemplBaseWrappers::addObjectTemplateWrappers()
 {
-    wrapMan->addInheritance<IObjectTemplate, ObjectTemplate>();
-    wrapMan->add(createVarProp("allowPrecache", &ObjectTemplate::allowPrecaching));
-    addProperty("networkableInfo", &ObjectTemplate::getNetworkableInfo, &ObjectTemplate::setNetworkableInfo);
-    wrapMan->add(createObjVarProp("canConvertToAmmo", &ObjectTemplate::m_canConvertToAmmo));
+    using O = ObjectTemplate;
+    static constexpr Binding bindings[] = {
+        {"allowPrecache", variableProperty<&O::allowPrecaching>},
+        {"networkableInfo", methodProperty<&O::getNetworkableInfo, &O::setNetworkableInfo>},
+        {"canConvertToAmmo", fieldProperty<&O::m_canConvertToAmmo>},
+    };
+    wrapMan->addInheritance<IObjectTemplate, O>();
+    addBindings(bindings);
 }
 
 // Simple objects and their groups.
 void WorldObjTemplBaseWrappers::addSimpleObjectWrappers()
 {
     using S = SimpleObjectTemplate;
+    using enum Filed;
+    static constexpr Binding bindings[] = {
+        {"hasMobilePhysics", methodProperty<&S::getHasMobilePhysics, &S::setHasMobilePhysics>},
+        {"hasCollisionPhysics", methodProperty<&S::getHasCollisionPhysics, &S::setHasCollisionPhysics>},
+        {"physics", objectFunction<&getPhysicsGroup>},
+        {"physicsFrequency", methodProperty<&S::getPhysicsFrequency, &S::setPhysicsFrequency>, Physics},
+        {"drag", methodProperty<&S::getDrag, &S::setDrag>, Physics},
+        {"dragOffset", methodProperty<&S::getDragOffset, &S::setDragOffset>, Physics},
+        {"hasPointPhysics", methodProperty<&S::getHasPointPhysics, &S::setHasPointPhysics>, Physics},
+        {"mass", methodProperty<&S::getMass, &S::setMass>, Physics},
+        {"inertiaModifier", methodProperty<&S::getInertiaModifier, &S::setInertiaModifier>, Physics},
+        {"grip", functionProperty<&gripOf, &setGripOf>, Physics},
+        {"hasArmor", methodProperty<&S::getHasArmor, &S::setHasArmor>},
+        {"staticOnGround", fieldProperty<&S::m_staticOnGround>},
+        {"armor", objectFunction<&getArmorGroup>},
+        {"maxHitPoints", methodProperty<&S::getMaxHitPoints, &S::setMaxHitPoints>, Armor},
+        {"hitPoints", methodProperty<&S::getHitPoints, &S::setHitPoints>, Armor},
+        {"damageMod", methodProperty<&S::getDamageMod, &S::setDamageMod>, Armor},
+        {"damageFromWater", methodProperty<&S::getDamageFromWater, &S::setDamageFromWater>, Armor},
+        {"speedMod", methodProperty<&S::getSpeedMod, &S::setSpeedMod>, Armor},
+        {"criticalDamage", methodProperty<&S::getCriticalDamage, &S::setCriticalDamage>, Armor},
+        {"angleMod", methodProperty<&S::getAngleMod, &S::setAngleMod>, Armor},
+        {"explosionRadius", methodProperty<&S::getExplosionRadius, &S::setExplosionRadius>, Armor},
+        {"explosionMaterial", methodProperty<&S::getExplosionMaterial, &S::setExplosionMaterial>, Armor},
+        {"explosionDamage", methodProperty<&S::getExplosionDamage, &S::setExplosionDamage>, Armor},
+        {"explosionForce", methodProperty<&S::getExplosionForce, &S::setExplosionForce>, Armor},
+        {"explosionForceMod", methodProperty<&S::getExplosionForceMod, &S::setExplosionForceMod>, Armor},
+        {"explosionForceMax", methodProperty<&S::getExplosionForceMax, &S::setExplosionForceMax>, Armor},
+        {"hpLostWhileCriticalDamage",
+         methodProperty<&S::getHpLostWhileCriticalDamage, &S::setHpLostWhileCriticalDamage>, Armor},
+        {"hpLostWhileUpSideDown", methodProperty<&S::getHpLostWhileUpSideDown, &S::setHpLostWhileUpSideDown>, Armor},
+        {"hpLostWhileDamageFromWater",
+         methodProperty<&S::getHpLostWhileDamageFromWater, &S::setHpLostWhileDamageFromWater>, Armor},
+        {"canBeRepairedAndDestroyed",
+         methodProperty<&S::getCanBeRepairedAndDestroyed, &S::setCanBeRepairedAndDestroyed>, Armor},
+        {"hpLostWhileDamageFromDeepWater",
+         methodProperty<&S::getHpLostWhileDamageFromDeepWater, &S::setHpLostWhileDamageFromDeepWater>, Armor},
+        {"damageFromDeepWater", methodProperty<&S::getDamageFromDeepWater, &S::setDamageFromDeepWater>, Armor},
+        {"deepWaterLevel", methodProperty<&S::getDeepWaterLevel, &S::setDeepWaterLevel>, Armor},
+        {"deepWaterDamageDelay", methodProperty<&S::getDeepWaterDamageDelay, &S::setDeepWaterDamageDelay>, Armor},
+        {"hasDynamicShadow", methodProperty<&S::getHasDynamicShadow, &S::setHasDynamicShadow>},
+        {"hasDecalEmitter", methodProperty<&S::getHasDecalEmitter, &S::setHasDecalEmitter>},
+        {"geometry", methodProperty<&S::getGeometry, &S::setGeometry>},
+        {"aiTemplate", methodProperty<&S::getAITemplate, &S::setAITemplate>},
+        {"material", methodProperty<&S::getMaterial, &S::setMaterial>},
+        {"timeToLiveAfterDeath", methodProperty<&S::getTimeToLiveAfterDeath, &S::setTimeToLiveAfterDeath>},
+        {"fadeAtTimeToLiveAfterDeath",
+         methodProperty<&S::getFadeAtTimeToLiveAfterDeath, &S::setFadeAtTimeToLiveAfterDeath>},
+        {"timeToStartFadeAfterDeath",
+         methodProperty<&S::getTimeToStartFadeAfterDeath, &S::setTimeToStartFadeAfterDeath>},
+        {"resetWhenRemoved", methodProperty<&S::getResetWhenRemoved, &S::setResetWhenRemoved>},
+        {"waterDamageDelay", methodProperty<&S::getWaterDamageDelay, &S::setWaterDamageDelay>},
+        {"sinkInToLandAfterDeathSpeed",
+         methodProperty<&S::getSinkInToLandAfterDeathSpeed, &S::setSinkInToLandAfterDeathSpeed>},
+        {"destroyed", methodProperty<&S::getDestroyed, &S::setDestroyed>},
+        {"noCollisionAsDestroyed", methodProperty<&S::getNoCollisionAsDestroyed, &S::setNoCollisionAsDestroyed>},
+        {"stayAsDestroyed", methodProperty<&S::getStayAsDestroyed, &S::setStayAsDestroyed>},
+        {"isPortalPassing", methodProperty<&S::getIsPortalPassing, &S::setIsPortalPassing>},
+        {"portalPassingPosition", methodProperty<&S::getPortalPassingPosition, &S::setPortalPassingPosition>},
+        {"collisionGroup", methodProperty<&S::getCollisionGroup, &S::setCollisionGroup>},
+    };
     wrapMan->addInheritance<ObjectTemplate, S>();
     wrapMan->addInheritance<SimpleSoundTemplate, S>();
     addTemplateCreator<S>("SimpleObjectTemplate");
-    addProperty("hasMobilePhysics", &S::getHasMobilePhysics, &S::setHasMobilePhysics);
-    addProperty("hasCollisionPhysics", &S::getHasCollisionPhysics, &S::setHasCollisionPhysics);
-    wrapMan->add(createObjFunc("physics", &getPhysicsGroup));
-    addPhysics("physicsFrequency", &S::getPhysicsFrequency, &S::setPhysicsFrequency);
-    addPhysics("drag", &S::getDrag, &S::setDrag);
-    addPhysics("dragOffset", &S::getDragOffset, &S::setDragOffset);
-    addPhysics("hasPointPhysics", &S::getHasPointPhysics, &S::setHasPointPhysics);
-    addPhysics("mass", &S::getMass, &S::setMass);
-    addPhysics("inertiaModifier", &S::getInertiaModifier, &S::setInertiaModifier);
-    addToGroup<PhysicsGroup>(createObjFuncProp("grip", &gripOf, &setGripOf));
-    addProperty("hasArmor", &S::getHasArmor, &S::setHasArmor);
-    wrapMan->add(createObjVarProp("staticOnGround", &S::m_staticOnGround));
-    wrapMan->add(createObjFunc("armor", &getArmorGroup));
-    addArmor("maxHitPoints", &S::getMaxHitPoints, &S::setMaxHitPoints);
-    addArmor("hitPoints", &S::getHitPoints, &S::setHitPoints);
-    addArmor("damageMod", &S::getDamageMod, &S::setDamageMod);
-    addArmor("damageFromWater", &S::getDamageFromWater, &S::setDamageFromWater);
-    addArmor("speedMod", &S::getSpeedMod, &S::setSpeedMod);
-    addArmor("criticalDamage", &S::getCriticalDamage, &S::setCriticalDamage);
-    addArmor("angleMod", &S::getAngleMod, &S::setAngleMod);
-    addArmor("explosionRadius", &S::getExplosionRadius, &S::setExplosionRadius);
-    addArmor("explosionMaterial", &S::getExplosionMaterial, &S::setExplosionMaterial);
-    addArmor("explosionDamage", &S::getExplosionDamage, &S::setExplosionDamage);
-    addArmor("explosionForce", &S::getExplosionForce, &S::setExplosionForce);
-    addArmor("explosionForceMod", &S::getExplosionForceMod, &S::setExplosionForceMod);
-    addArmor("explosionForceMax", &S::getExplosionForceMax, &S::setExplosionForceMax);
-    addArmor("hpLostWhileCriticalDamage", &S::getHpLostWhileCriticalDamage, &S::setHpLostWhileCriticalDamage);
-    addArmor("hpLostWhileUpSideDown", &S::getHpLostWhileUpSideDown, &S::setHpLostWhileUpSideDown);
-    addArmor("hpLostWhileDamageFromWater", &S::getHpLostWhileDamageFromWater, &S::setHpLostWhileDamageFromWater);
-    addArmor("canBeRepairedAndDestroyed", &S::getCanBeRepairedAndDestroyed, &S::setCanBeRepairedAndDestroyed);
-    addArmor("hpLostWhileDamageFromDeepWater", &S::getHpLostWhileDamageFromDeepWater,
-             &S::setHpLostWhileDamageFromDeepWater);
-    addArmor("damageFromDeepWater", &S::getDamageFromDeepWater, &S::setDamageFromDeepWater);
-    addArmor("deepWaterLevel", &S::getDeepWaterLevel, &S::setDeepWaterLevel);
-    addArmor("deepWaterDamageDelay", &S::getDeepWaterDamageDelay, &S::setDeepWaterDamageDelay);
-    addProperty("hasDynamicShadow", &S::getHasDynamicShadow, &S::setHasDynamicShadow);
-    addProperty("hasDecalEmitter", &S::getHasDecalEmitter, &S::setHasDecalEmitter);
-    addProperty("geometry", &S::getGeometry, &S::setGeometry);
-    addProperty("aiTemplate", &S::getAITemplate, &S::setAITemplate);
-    addProperty("material", &S::getMaterial, &S::setMaterial);
-    addProperty("timeToLiveAfterDeath", &S::getTimeToLiveAfterDeath, &S::setTimeToLiveAfterDeath);
-    addProperty("fadeAtTimeToLiveAfterDeath", &S::getFadeAtTimeToLiveAfterDeath, &S::setFadeAtTimeToLiveAfterDeath);
-    addProperty("timeToStartFadeAfterDeath", &S::getTimeToStartFadeAfterDeath, &S::setTimeToStartFadeAfterDeath);
-    addProperty("resetWhenRemoved", &S::getResetWhenRemoved, &S::setResetWhenRemoved);
-    addProperty("waterDamageDelay", &S::getWaterDamageDelay, &S::setWaterDamageDelay);
-    addProperty("sinkInToLandAfterDeathSpeed", &S::getSinkInToLandAfterDeathSpeed,
-                &S::setSinkInToLandAfterDeathSpeed);
-    addProperty("destroyed", &S::getDestroyed, &S::setDestroyed);
-    addProperty("noCollisionAsDestroyed", &S::getNoCollisionAsDestroyed, &S::setNoCollisionAsDestroyed);
-    addProperty("stayAsDestroyed", &S::getStayAsDestroyed, &S::setStayAsDestroyed);
-    addProperty("isPortalPassing", &S::getIsPortalPassing, &S::setIsPortalPassing);
-    addProperty("portalPassingPosition", &S::getPortalPassingPosition, &S::setPortalPassingPosition);
-    addProperty("collisionGroup", &S::getCollisionGroup, &S::setCollisionGroup);
+    addBindings(bindings);
     wrapMan->add(createEnumPropList("armorEffects", &getArmorEffectVec, "armorEffect"));
 }
 
 // Armour effect records.
 void WorldObjTemplBaseWrappers::addArmorEffectWrappers()
 {
-    using S = SimpleObjectTemplate;
-    wrapMan->add(createObjCreator<S::ArmorEffect>("ArmorEffect"));
-    wrapMan->add(createObjVarProp("name", &S::ArmorEffect::name));
-    wrapMan->add(createObjVarProp("position", &S::ArmorEffect::position));
-    wrapMan->add(createObjVarProp("hp", &S::ArmorEffect::hp));
+    using E = SimpleObjectTemplate::ArmorEffect;
+    static constexpr Binding bindings[] = {
+        {"name", fieldProperty<&E::name>},
+        {"position", fieldProperty<&E::position>},
+        {"hp", fieldProperty<&E::hp>},
+    };
+    wrapMan->add(createObjCreator<E>("ArmorEffect"));
+    addBindings(bindings);
 }
 
 // Bundles and their child records.
@@ -261,12 +310,15 @@ void WorldObjTemplBaseWrappers::addBundleWrappers()
     children->setIsMutable();
     setListItemDowncast(children);
     wrapMan->add(children);
-    addProperty("explodePartAtDestroy", &BundleTemplate::getExplodePartAtDestroy,
-                &BundleTemplate::setExplodePartAtDestroy);
+    wrapMan->add(createMethProp("explodePartAtDestroy", &BundleTemplate::getExplodePartAtDestroy,
+                                &BundleTemplate::setExplodePartAtDestroy));
     wrapMan->add(createObjCreator<Info>("BTTemplateInfo"));
-    wrapMan->add(createObjVarProp("name", &Info::m_name));
-    addProperty("position", &Info::getPosition, &Info::setPosition);
-    addProperty("rotation", &Info::getRotation, &Info::setRotation);
+    static constexpr Binding infoBindings[] = {
+        {"name", fieldProperty<&Info::m_name>},
+        {"position", methodProperty<&Info::getPosition, &Info::setPosition>},
+        {"rotation", methodProperty<&Info::getRotation, &Info::setRotation>},
+    };
+    addBindings(infoBindings);
     auto* cached = createMethProp("template", &Info::getCachedObjectTemplate, &Info::setCachedObjectTemplate);
     cached->setUseDowncastOnReturn(true);
     cached->m_flags.saveInTree = false;
@@ -278,46 +330,53 @@ void WorldObjTemplBaseWrappers::addBundleWrappers()
 void WorldObjTemplBaseWrappers::addRotationalBundleWrappers()
 {
     using R = RotationalBundleTemplate;
+    static constexpr Binding bindings[] = {
+        {"minRotation", methodProperty<&R::getMinRotation, &R::setMinRotation>},
+        {"maxRotation", methodProperty<&R::getMaxRotation, &R::setMaxRotation>},
+        {"pivotPosition", methodProperty<&R::getPivotPosition, &R::setPivotPosition>},
+        {"maxSpeed", methodProperty<&R::getMaxSpeed, &R::setMaxSpeed>},
+        {"acceleration", methodProperty<&R::getAcceleration, &R::setAcceleration>},
+        {"continousRotationSpeed", methodProperty<&R::getContinousRotationSpeed, &R::setContinousRotationSpeed>},
+        {"inputToYaw", methodProperty<&R::getInputToYaw, &R::setInputToYaw>},
+        {"inputToPitch", methodProperty<&R::getInputToPitch, &R::setInputToPitch>},
+        {"inputToRoll", methodProperty<&R::getInputToRoll, &R::setInputToRoll>},
+        {"automaticReset", methodProperty<&R::getAutomaticReset, &R::setAutomaticReset>},
+        {"rememberExcessInput", methodProperty<&R::getRememberExcessInput, &R::setRememberExcessInput>},
+        {"lesserYawAtSpeed", methodProperty<&R::getLesserYawAtSpeed, &R::setLesserYawAtSpeed>},
+        {"automaticYawStabilization",
+         methodProperty<&R::getAutomaticYawStabilization, &R::setAutomaticYawStabilization>},
+        {"automaticPitchStabilization",
+         methodProperty<&R::getAutomaticPitchStabilization, &R::setAutomaticPitchStabilization>},
+    };
     wrapMan->addInheritance<BundleTemplate, R>();
     addTemplateCreator<R>("RotationalBundleTemplate");
-    addProperty("minRotation", &R::getMinRotation, &R::setMinRotation);
-    addProperty("maxRotation", &R::getMaxRotation, &R::setMaxRotation);
-    addProperty("pivotPosition", &R::getPivotPosition, &R::setPivotPosition);
-    addProperty("maxSpeed", &R::getMaxSpeed, &R::setMaxSpeed);
-    addProperty("acceleration", &R::getAcceleration, &R::setAcceleration);
-    addProperty("continousRotationSpeed", &R::getContinousRotationSpeed, &R::setContinousRotationSpeed);
-    addProperty("inputToYaw", &R::getInputToYaw, &R::setInputToYaw);
-    addProperty("inputToPitch", &R::getInputToPitch, &R::setInputToPitch);
-    addProperty("inputToRoll", &R::getInputToRoll, &R::setInputToRoll);
-    addProperty("automaticReset", &R::getAutomaticReset, &R::setAutomaticReset);
-    addProperty("rememberExcessInput", &R::getRememberExcessInput, &R::setRememberExcessInput);
-    addProperty("lesserYawAtSpeed", &R::getLesserYawAtSpeed, &R::setLesserYawAtSpeed);
-    addProperty("automaticYawStabilization", &R::getAutomaticYawStabilization, &R::setAutomaticYawStabilization);
-    addProperty("automaticPitchStabilization", &R::getAutomaticPitchStabilization,
-                &R::setAutomaticPitchStabilization);
+    addBindings(bindings);
 }
 
 // Cameras.
 void WorldObjTemplBaseWrappers::addCameraWrappers()
 {
-    using R = RotationalBundleTemplate;
     using C = CameraTemplate;
-    wrapMan->addInheritance<R, C>();
+    static constexpr Binding bindings[] = {
+        {"hasTarget", methodProperty<&C::getHasTarget, &C::setHasTarget>},
+        {"pcoId", methodProperty<&C::getPcoId, &C::setPcoId>},
+        {"cameraId", methodProperty<&C::getCameraId, &C::setCameraId>},
+        {"CVMInside", methodProperty<&C::getCVMInside, &C::setCVMInside>},
+        {"CVMChase", methodProperty<&C::getCVMChase, &C::setCVMChase>},
+        {"CVMFrontChase", methodProperty<&C::getCVMFrontChase, &C::setCVMFrontChase>},
+        {"CVMFlyBy", methodProperty<&C::getCVMFlyBy, &C::setCVMFlyBy>},
+        {"CVMTrace", methodProperty<&C::getCVMTrace, &C::setCVMTrace>},
+        {"CVMExternTrace", methodProperty<&C::getCVMExternTrace, &C::setCVMExternTrace>},
+        {"CVMTrackObject", methodProperty<&C::getCVMTrackObject, &C::setCVMTrackObject>},
+        {"forceCVMTrackObjectOnEnter",
+         methodProperty<&C::getForceCVMTrackObjectOnEnter, &C::setForceCVMTrackObjectOnEnter>},
+        {"toggleMouseLook", methodProperty<&C::getToggleMouseLook, &C::setToggleMouseLook>},
+        {"outsideHudOffset", methodProperty<&C::getOutsideHudOffset, &C::setOutsideHudOffset>},
+        {"cameraHeightTolerance", methodProperty<&C::getCameraHeightTolerance, &C::setCameraHeightTolerance>},
+    };
+    wrapMan->addInheritance<RotationalBundleTemplate, C>();
     addTemplateCreator<C>("CameraTemplate");
-    addProperty("hasTarget", &C::getHasTarget, &C::setHasTarget);
-    addProperty("pcoId", &C::getPcoId, &C::setPcoId);
-    addProperty("cameraId", &C::getCameraId, &C::setCameraId);
-    addProperty("CVMInside", &C::getCVMInside, &C::setCVMInside);
-    addProperty("CVMChase", &C::getCVMChase, &C::setCVMChase);
-    addProperty("CVMFrontChase", &C::getCVMFrontChase, &C::setCVMFrontChase);
-    addProperty("CVMFlyBy", &C::getCVMFlyBy, &C::setCVMFlyBy);
-    addProperty("CVMTrace", &C::getCVMTrace, &C::setCVMTrace);
-    addProperty("CVMExternTrace", &C::getCVMExternTrace, &C::setCVMExternTrace);
-    addProperty("CVMTrackObject", &C::getCVMTrackObject, &C::setCVMTrackObject);
-    addProperty("forceCVMTrackObjectOnEnter", &C::getForceCVMTrackObjectOnEnter, &C::setForceCVMTrackObjectOnEnter);
-    addProperty("toggleMouseLook", &C::getToggleMouseLook, &C::setToggleMouseLook);
-    addProperty("outsideHudOffset", &C::getOutsideHudOffset, &C::setOutsideHudOffset);
-    addProperty("cameraHeightTolerance", &C::getCameraHeightTolerance, &C::setCameraHeightTolerance);
+    addBindings(bindings);
 }
 
 // The free camera shows what its bundle base offers.
@@ -331,16 +390,21 @@ void WorldObjTemplBaseWrappers::addFreeCameraWrappers()
 void WorldObjTemplBaseWrappers::addEntryAndSpawnPointWrappers()
 {
     using S = SimpleObjectTemplate;
-    wrapMan->addInheritance<S, EntryPointTemplate>();
-    addTemplateCreator<EntryPointTemplate>("EntryPointTemplate");
-    addProperty("entryRadius", &EntryPointTemplate::getEntryRadius, &EntryPointTemplate::setEntryRadius);
-    wrapMan->addInheritance<S, SpawnPointTemplate>();
-    addTemplateCreator<SpawnPointTemplate>("SpawnPointTemplate");
-    wrapMan->add(createObjVarProp("spawnRotation", &SpawnPointTemplate::m_spawnRotation));
-    wrapMan->add(createObjVarProp("spawnPositionOffset", &SpawnPointTemplate::m_spawnPositionOffset));
-    wrapMan->add(createObjVarProp("spawnPreventionDelay", &SpawnPointTemplate::m_spawnPreventionDelay));
-    wrapMan->add(createObjFuncProp("spawnId", &spawnIdOf, &setSpawnIdOf));
-    wrapMan->add(createObjVarProp("allowSpawningBelowGround", &SpawnPointTemplate::m_allowSpawningBelowGround));
+    using E = EntryPointTemplate;
+    using P = SpawnPointTemplate;
+    static constexpr Binding spawnBindings[] = {
+        {"spawnRotation", fieldProperty<&P::m_spawnRotation>},
+        {"spawnPositionOffset", fieldProperty<&P::m_spawnPositionOffset>},
+        {"spawnPreventionDelay", fieldProperty<&P::m_spawnPreventionDelay>},
+        {"spawnId", functionProperty<&spawnIdOf, &setSpawnIdOf>},
+        {"allowSpawningBelowGround", fieldProperty<&P::m_allowSpawningBelowGround>},
+    };
+    wrapMan->addInheritance<S, E>();
+    addTemplateCreator<E>("EntryPointTemplate");
+    wrapMan->add(createMethProp("entryRadius", &E::getEntryRadius, &E::setEntryRadius));
+    wrapMan->addInheritance<S, P>();
+    addTemplateCreator<P>("SpawnPointTemplate");
+    addBindings(spawnBindings);
 }
 
 void addWorldObjTemplBaseWrappers()

@@ -7,6 +7,7 @@
 #include "reflection/wrappers/WrapperMan.h"
 #include "reflection/templates/Templates.h"
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 
@@ -249,6 +250,34 @@ void rule(const char* name)
     creator<Rule>(name, [] { return new Rule(false); });
 }
 
+// One binding of a table: its name in the tree and how it is registered.
+struct Binding {
+    const char* name;
+    void (*add)(const char* name);
+};
+
+template <auto Field>
+void field(const char* name)
+{
+    wrapMan->add(createObjVarProp(name, Field));
+}
+
+// A rule class with its base.
+template <class Rule, class Base>
+void ruleOn(const char* name)
+{
+    wrapMan->addInheritance<Base, Rule>();
+    rule<Rule>(name);
+}
+
+// Registers the rows in their order.
+template <std::size_t N>
+void addBindings(const Binding (&rows)[N])
+{
+    for (const Binding& row : rows)
+        row.add(row.name);
+}
+
 template <class L>
 void setListItemDowncast(L* list)
 {
@@ -312,9 +341,12 @@ void GameModeWrappers::addManagerBindings()
     wrapMan->addInheritance<GMEnableObject, TGMObject<int>>();
     enumList("prizeInsignias", &getInsigniaVec, "insignia_");
     creator<Insignia>("Insignia");
-    member("name", &Insignia::m_name);
-    member("team", &Insignia::m_team);
-    member("enabled", &Insignia::m_enabled);
+    static constexpr Binding insigniaBindings[] = {
+        {"name", field<&Insignia::m_name>},
+        {"team", field<&Insignia::m_team>},
+        {"enabled", field<&Insignia::m_enabled>},
+    };
+    addBindings(insigniaBindings);
 }
 
 // The game-mode base.
@@ -354,30 +386,41 @@ void GameModeWrappers::addCustomCombatBindings()
     nameList("vehicles", &getVehicleVec);
     creator<CC::Vehicle>("Vehicle");
     wrapMan->addInheritance<GMObject, CC::Vehicle>();
-    member("alternative", &CC::Vehicle::m_alternative);
-    member("changeType", &CC::Vehicle::m_changeType);
-    member("nameID", &CC::Vehicle::m_nameId);
+    static constexpr Binding vehicleBindings[] = {
+        {"alternative", field<&CC::Vehicle::m_alternative>},
+        {"changeType", field<&CC::Vehicle::m_changeType>},
+        {"nameID", field<&CC::Vehicle::m_nameId>},
+    };
+    addBindings(vehicleBindings);
 }
 
 // Evolution.
 void GameModeWrappers::addEvolutionBindings()
 {
-    wrapMan->addInheritance<GameMode, Evolution>();
-    creator<Evolution>("Evolution");
-    member("nextMap", &Evolution::m_nextMap);
-    member("nbrRoundsPlayed", &Evolution::m_nbrRoundsPlayed);
-    member("ticketsLeftTeam1", &Evolution::m_ticketsLeftTeam1);
-    member("ticketsLeftTeam2", &Evolution::m_ticketsLeftTeam2);
-    member("victoriesTeam1", &Evolution::m_victoriesTeam1);
-    member("victoriesTeam2", &Evolution::m_victoriesTeam2);
+    using E = Evolution;
+    using P = Evolution::PlayerInfo;
+    static constexpr Binding evolutionBindings[] = {
+        {"nextMap", field<&E::m_nextMap>},
+        {"nbrRoundsPlayed", field<&E::m_nbrRoundsPlayed>},
+        {"ticketsLeftTeam1", field<&E::m_ticketsLeftTeam1>},
+        {"ticketsLeftTeam2", field<&E::m_ticketsLeftTeam2>},
+        {"victoriesTeam1", field<&E::m_victoriesTeam1>},
+        {"victoriesTeam2", field<&E::m_victoriesTeam2>},
+    };
+    static constexpr Binding playerBindings[] = {
+        {"id", field<&P::m_id>},
+        {"score", field<&P::m_score>},
+        {"kills", field<&P::m_kills>},
+        {"deaths", field<&P::m_deaths>},
+        {"time", field<&P::m_time>},
+        {"team", field<&P::m_team>},
+    };
+    wrapMan->addInheritance<GameMode, E>();
+    creator<E>("Evolution");
+    addBindings(evolutionBindings);
     enumList("playerStats", &getPlayerStats, "playerStat_");
-    creator<Evolution::PlayerInfo>("PlayerInfo");
-    member("id", &Evolution::PlayerInfo::m_id);
-    member("score", &Evolution::PlayerInfo::m_score);
-    member("kills", &Evolution::PlayerInfo::m_kills);
-    member("deaths", &Evolution::PlayerInfo::m_deaths);
-    member("time", &Evolution::PlayerInfo::m_time);
-    member("team", &Evolution::PlayerInfo::m_team);
+    creator<P>("PlayerInfo");
+    addBindings(playerBindings);
     enumList("maps", &getEvolMaps, "map_");
     creator<Evolution::Scenario>("Scenario");
     enumList("evolutions", &getEvolutions, "evolution_");
@@ -415,11 +458,14 @@ void GameModeWrappers::addChallengeBindings()
     enumList("challenges", &getChallenges, "challenge_");
     wrapMan->addInheritance<GMEnableObject, CM::Challenge>();
     creator<CM::Challenge>("Challenge");
-    member("insignia", &CM::Challenge::m_insignia);
-    member("briefing", &CM::Challenge::m_briefing);
-    member("playerTeam", &CM::Challenge::m_playerTeam);
-    member("playerClass", &CM::Challenge::m_playerClass);
-    member("playerKit", &CM::Challenge::m_playerKit);
+    static constexpr Binding challengeBindings[] = {
+        {"insignia", field<&CM::Challenge::m_insignia>},
+        {"briefing", field<&CM::Challenge::m_briefing>},
+        {"playerTeam", field<&CM::Challenge::m_playerTeam>},
+        {"playerClass", field<&CM::Challenge::m_playerClass>},
+        {"playerKit", field<&CM::Challenge::m_playerKit>},
+    };
+    addBindings(challengeBindings);
     setListItemDowncast(enumList("subChallenges", &getSubChallenges, "subChallenge_"));
 }
 
@@ -447,32 +493,31 @@ void GameModeWrappers::addSubChallengeValueBindings()
 // The rules, each with its base.
 void GameModeWrappers::addRuleBindings()
 {
-#define GAMEHOST_RULE(Name, Base)                  \
-    wrapMan->addInheritance<Base, Name>();        \
-    rule<Name>(#Name);
-    GAMEHOST_RULE(AIDifficulty, IntRule)
-    GAMEHOST_RULE(NbrOfPlayersPerTeam, IntIntRule)
-    GAMEHOST_RULE(NoBotRespawningForTeam, IntRule)
-    GAMEHOST_RULE(TimeLimit, IntRule)
-    GAMEHOST_RULE(PlayerControlPoint, StringRule)
-    GAMEHOST_RULE(NoVehicleRespawning, StringRule)
-    GAMEHOST_RULE(BotTeamControlPoint, IntStringRule)
-    GAMEHOST_RULE(PlayerSpawnGroup, IntRule)
-    GAMEHOST_RULE(BotTeamSpawnGroup, IntIntRule)
-    GAMEHOST_RULE(BotControlPoint, StringRule)
-    GAMEHOST_RULE(BotSpawnGroup, IntRule)
-    GAMEHOST_RULE(ControlPointCapture, StringRule)
-    GAMEHOST_RULE(ControlPointPossession, StringIntRule)
-    GAMEHOST_RULE(MinWeaponKill, StringIntRule)
-    GAMEHOST_RULE(MinVehicleDestroyed, StringIntRule)
-    GAMEHOST_RULE(MinVehicleDestroyedWithWeapon, StringIntStringRule)
-    GAMEHOST_RULE(MaxVehicleDestroyedWithWeapon, StringIntStringRule)
-    GAMEHOST_RULE(PlayerDeathLimit, IntRule)
-    GAMEHOST_RULE(TeamMateDeathLimit, IntRule)
-    GAMEHOST_RULE(ControlPointDefense, StringRule)
-    GAMEHOST_RULE(MaxVehicleDestroyed, StringIntRule)
-    GAMEHOST_RULE(MaxWeaponKill, StringIntRule)
-#undef GAMEHOST_RULE
+    static constexpr Binding rules[] = {
+        {"AIDifficulty", ruleOn<AIDifficulty, IntRule>},
+        {"NbrOfPlayersPerTeam", ruleOn<NbrOfPlayersPerTeam, IntIntRule>},
+        {"NoBotRespawningForTeam", ruleOn<NoBotRespawningForTeam, IntRule>},
+        {"TimeLimit", ruleOn<TimeLimit, IntRule>},
+        {"PlayerControlPoint", ruleOn<PlayerControlPoint, StringRule>},
+        {"NoVehicleRespawning", ruleOn<NoVehicleRespawning, StringRule>},
+        {"BotTeamControlPoint", ruleOn<BotTeamControlPoint, IntStringRule>},
+        {"PlayerSpawnGroup", ruleOn<PlayerSpawnGroup, IntRule>},
+        {"BotTeamSpawnGroup", ruleOn<BotTeamSpawnGroup, IntIntRule>},
+        {"BotControlPoint", ruleOn<BotControlPoint, StringRule>},
+        {"BotSpawnGroup", ruleOn<BotSpawnGroup, IntRule>},
+        {"ControlPointCapture", ruleOn<ControlPointCapture, StringRule>},
+        {"ControlPointPossession", ruleOn<ControlPointPossession, StringIntRule>},
+        {"MinWeaponKill", ruleOn<MinWeaponKill, StringIntRule>},
+        {"MinVehicleDestroyed", ruleOn<MinVehicleDestroyed, StringIntRule>},
+        {"MinVehicleDestroyedWithWeapon", ruleOn<MinVehicleDestroyedWithWeapon, StringIntStringRule>},
+        {"MaxVehicleDestroyedWithWeapon", ruleOn<MaxVehicleDestroyedWithWeapon, StringIntStringRule>},
+        {"PlayerDeathLimit", ruleOn<PlayerDeathLimit, IntRule>},
+        {"TeamMateDeathLimit", ruleOn<TeamMateDeathLimit, IntRule>},
+        {"ControlPointDefense", ruleOn<ControlPointDefense, StringRule>},
+        {"MaxVehicleDestroyed", ruleOn<MaxVehicleDestroyed, StringIntRule>},
+        {"MaxWeaponKill", ruleOn<MaxWeaponKill, StringIntRule>},
+    };
+    addBindings(rules);
 }
 
 void addCustomCombatWrappers()

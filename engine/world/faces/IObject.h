@@ -103,7 +103,7 @@ public:
     virtual float getBoundingRadius() const = 0;
     virtual void handleVisualUpdate(float, float) = 0;
     virtual void handleFrameUpdate(float dt) = 0;
-    // frameFlags: bit 0 first tick of the game update, bit 1 its last.
+    // frameFlags: FrameFlag bits.
     virtual void handleUpdate(float dt, unsigned int frameFlags) = 0;
     virtual bool handleCollision(IObject* other, const Vec3&, const Vec3&, const Vec3&, int, int) = 0;
     virtual void updateComponents() = 0;

@@ -16,8 +16,13 @@ enum ObjectFlag : std::uint32_t {
     OF_VISIBLE_IN_EDITOR = 0x20,
     OF_DYNAMIC_SHADOW = 0x40,
     OF_HAS_COLLISION = 0x100,
+    // Grid searches for entry points and nearby items take only objects
+    // holding it; an object put away loses it.
+    OF_SEARCHABLE = 0x200,
     OF_IN_GRID = 0x400,
     OF_HAS_UPDATE = 0x800,
+    // Wants visual updates: set by animated bundles, no effect in the core.
+    OF_VISUAL_UPDATE = 0x1000,
     OF_FRAME_UPDATE = 0x2000,
     OF_IN_NAME_HASH = 0x4000,
     OF_ABSOLUTE_AUTHORITATIVE = 0x8000,
@@ -43,6 +48,15 @@ inline constexpr std::uint32_t OBJECT_INITIAL_FLAGS = 0x3C428210;
 // second stage, where a change has side effects.
 inline constexpr std::uint32_t OBJECT_DIRECT_SET_MASK = 0xDBE97BE3;
 inline constexpr std::uint32_t OBJECT_DIRECT_CLEAR_MASK = 0xFFFF7BF3;
+
+// Frame flags of handleUpdate.
+enum FrameFlag : std::uint32_t {
+    FF_FIRST_TICK = 0x1,
+    FF_LAST_TICK = 0x2,
+    // A tick run again for lag compensation: it moves no timer and leaves
+    // the per-tick history alone. The server's own update never sets it.
+    FF_REPLAYED_TICK = 0x4,
+};
 
 // Template flags.
 enum TemplateFlag : std::uint32_t {

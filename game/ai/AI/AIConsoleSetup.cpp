@@ -97,6 +97,8 @@ void AIConsole::addSearchMap(const std::string& name, bool mapSwitch, float wate
                           secondLayer, secondLayerValues.x, secondLayerValues.y, secondLayerValues.z, 0, 2);
 }
 
+// Stays on the console object with its getter: the property reads through
+// the finder, and answers 0 rather than refusing without path finding.
 void AIConsole::setNAStarResources(unsigned n)
 {
     if (setup())

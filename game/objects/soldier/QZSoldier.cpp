@@ -1,6 +1,7 @@
 #include "game/objects/soldier/QZSoldier.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/classes/KeptCast.h"
 #include "engine/geometry/faces/GeometryIds.h"
@@ -28,6 +29,9 @@
 namespace vorn::mox2::world {
 
 namespace {
+
+// Bone numbers are 16 bits: no longer run of bones fits a skeleton.
+constexpr int kMaxBoneRun = std::numeric_limits<std::int16_t>::max();
 
 // The flag when on, else none.
 constexpr std::uint32_t flagIf(bool on, std::uint32_t flag) { return on ? flag : 0u; }
@@ -149,7 +153,7 @@ QZSoldier::QZSoldier(const QZSoldierTemplate* t) : Bundle(t)
 
     updateFlags(OF_HAS_UPDATE, 0);
     updateFlags(OF_FRAME_UPDATE, 0);
-    updateFlags(0x1000, 0);
+    updateFlags(OF_VISUAL_UPDATE, 0);
     updateFlags(OF_DYNAMIC, 0);
 
     if (const anim::Skeleton* source = t->getSkeleton()) {
@@ -484,7 +488,8 @@ void QZSoldier::updateVisibleSets()
     for (IObject* child = getChild(); child; child = child->m_nextSibling, ++i) {
         if (child == m_parachute)
             continue;
-        if (child->m_template && (child->m_template->getFlags() & 0x8)) {
+        // Parts so marked by their template cast a shadow in third person only.
+        if (child->m_template && (child->m_template->getFlags() & TF_CREATE_VISIBLE_IN_EDITOR)) {
             if (m_parent || m_firstPerson)
                 child->updateFlags(0, OF_DYNAMIC_SHADOW);
             else
@@ -802,8 +807,8 @@ void QZSoldier::updateAnimations(float dt)
         const int hand = t->rightHandBone();
         if (IAnimatedBundle* bundle = animatedBundleOf(item); bundle && m_skeleton->isValidBone(hand))
             bundle->setRelativeBoneTransform(0, m_skeleton->bone(hand).absolute);
-        if (item->m_flags & 0x1000)
-            item->updateFlags(0, 0x1000);
+        if (item->m_flags & OF_VISUAL_UPDATE)
+            item->updateFlags(0, OF_VISUAL_UPDATE);
         item->handleVisualUpdate(dt, m_cameraDistance);
     }
     poseCarriedChildren(dt);
@@ -842,11 +847,11 @@ void QZSoldier::poseCarriedChildren(float dt)
         // A bone or bone run outside the skeleton is left alone (bone
         // numbers are 16 bits, so a longer run cannot fit and is not summed).
         if (!m_skeleton->isValidBone(part.boneIndex) ||
-            (part.boneCount > 0 && (part.boneCount > 0x7FFF ||
+            (part.boneCount > 0 && (part.boneCount > kMaxBoneRun ||
                                     !m_skeleton->isValidBone(part.boneIndex + part.boneCount - 1))))
             continue;
-        if (child->m_flags & 0x1000)
-            child->updateFlags(0, 0x1000);
+        if (child->m_flags & OF_VISUAL_UPDATE)
+            child->updateFlags(0, OF_VISUAL_UPDATE);
         if (part.boneCount > 0) {
             IAnimatedBundle* bundle = animatedBundleOf(child);
             if (!bundle)

@@ -15,6 +15,7 @@
 
 #include "core/math/Mat4.h"
 #include "engine/BoneAnimation/AnimationStateMachineInstance.h"
+#include "engine/BoneAnimation/BoneAnimation.h"
 #include "engine/BoneAnimation/Skeleton.h"
 #include "engine/world/objects/Bundle.h"
 #include "engine/world/faces/ICameraObject.h"
@@ -356,8 +357,9 @@ public:
     void setRawStateBits(std::uint16_t bits) { m_stateBits = bits; }
     const std::list<int>& getFaceQueue() const { return m_faceQueue; }
     double getFallStartTime() const { return m_fallStartTime; }
-    // The bone limit of a soldier posed far from every camera.
-    static constexpr int kFarBoneLimit = 0x10004;
+    // The bone limit of a soldier posed far from every camera: four levels
+    // deep, set directly.
+    static constexpr int kFarBoneLimit = anim::BoneAnimation::kDirectMode | 4;
     // The bone mask of the last pose: -1 all bones, kFarBoneLimit far away.
     int getLastBoneMask() const { return m_lastBoneMask; }
 

@@ -111,7 +111,7 @@ void QZSoldier::calcRecoil()
     const FireArmsTemplate* t = arms->fireArmsTemplate();
     // Seeded by the input frame so that every machine draws the same kick.
     Random random;
-    random.mState = (qz::game ? qz::game->getCurrentInputIndex() : 0) & 0x7fffffff;
+    random.mState = (qz::game ? qz::game->getCurrentInputIndex() : 0) & Random::kStateMask;
     random.getRaw();
     m_pitchRecoilForce = t->recoilForceUp.draw(random);
     m_yawRecoilForce = t->recoilForceLeftRight.draw(random);

@@ -32,10 +32,9 @@ int (*QZSoldier::s_random)() = &std::rand;
 namespace {
 
 constexpr float kLodDistance = 100.0f;
-// Update flag of a replayed tick, which leaves the per-tick history alone.
-constexpr unsigned int kNoHistoryUpdate = 0x4;
-// The bones the hit-test skeleton takes from the animation.
-constexpr int kCollisionBoneLimit = 0x1000a;
+// The bones the hit-test skeleton takes from the animation: ten levels
+// deep, set directly.
+constexpr int kCollisionBoneLimit = anim::BoneAnimation::kDirectMode | 10;
 
 bool isGameServer() { return objectGame && objectGame->isGameServer(); }
 
@@ -278,7 +277,7 @@ void QZSoldier::settleDeadBody(float dt)
 
 void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
 {
-    const bool perTick = !(updateFlags & kNoHistoryUpdate);
+    const bool perTick = !(updateFlags & FF_REPLAYED_TICK);
     if (perTick) {
         m_climbReleaseTime = m_climbReleaseTime > 0.0f ? m_climbReleaseTime - dt : 0.0f;
         recordPositionHistory();

@@ -368,9 +368,9 @@ void FireArms::setZoom(bool on)
     // The soldier's camera follows the zoom through its own update.
     if (!on) {
         if (m_zoomRestoreFov > 0.0f && m_zoomRestoreFov < 10000.0f) {
-            if (!(m_flags & 0x1)) {
+            if (!(m_flags & OF_DISABLED)) {
                 m_zoomTargetFov = m_zoomRestoreFov;
-                updateFlags(0x2800, 0);
+                updateFlags(OF_FRAME_UPDATE | OF_HAS_UPDATE, 0);
             } else {
                 m_zoomTargetFov = -1.0f;
                 applyFov(m_zoomRestoreFov);
@@ -386,7 +386,7 @@ void FireArms::setZoom(bool on)
         } else {
             m_zoomRestoreFov = m_zoomTargetFov != -1.0f ? m_zoomTargetFov : currentFov();
             m_zoomTargetFov = t->zoomFov;
-            updateFlags(0x2800, 0);
+            updateFlags(OF_FRAME_UPDATE | OF_HAS_UPDATE, 0);
         }
     }
     m_zoomed = m_zoomRestoreFov >= 0.0f;
@@ -409,7 +409,7 @@ void FireArms::toggleZoom()
 void FireArms::handleFrameUpdate(float dt)
 {
     if (m_zoomTargetFov == -1.0f) {
-        updateFlags(0, 0x2000);
+        updateFlags(0, OF_FRAME_UPDATE);
         return;
     }
     const float current = currentFov();
@@ -452,7 +452,7 @@ void FireArms::Reload()
     timeToReloadFinished() = fullReloadTime();
     // The holder's reload animation belongs to the soldier.
     if (t->hideDuringFireTime > 0 && m_firstChild)
-        m_firstChild->updateFlags(0, 0x1);
+        m_firstChild->updateFlags(0, OF_DISABLED);
     if (m_zoomRestoreFov > 0)
         setZoom(false);
 }
@@ -531,7 +531,7 @@ void FireArms::reloadWithObject(IObject* object)
     reloadAmmo(1);
     if (objectManager)
         objectManager->postMessage(object, static_cast<TemplateMessage>(22), 0.0f);
-    object->updateFlags(0x1, 0x200);
+    object->updateFlags(OF_DISABLED, OF_SEARCHABLE);
     m_storedObject = object;
 }
 

@@ -10,8 +10,6 @@ namespace vorn::mox2::world {
 
 namespace {
 
-// An update replayed for lag compensation moves no timer.
-constexpr unsigned int kReplayedUpdate = 4;
 constexpr int kFire = 6;
 constexpr int kAltFire = 7;
 constexpr int kReload = 9;
@@ -39,7 +37,7 @@ IObject* FireArmsBundleTemplate::createObject() const
 
 FireArmsBundle::FireArmsBundle(const FireArmsBundleTemplate* t) : Bundle(t)
 {
-    updateFlags(0x800, 0);
+    updateFlags(OF_HAS_UPDATE, 0);
 }
 
 void FireArmsBundle::init()
@@ -67,7 +65,8 @@ int FireArmsBundle::getNumFireArms() const
 
 void FireArmsBundle::handleUpdate(float dt, unsigned int frameFlags)
 {
-    if (frameFlags == kReplayedUpdate)
+    // An update replayed for lag compensation moves no timer.
+    if (frameFlags == FF_REPLAYED_TICK)
         return;
     if (m_reloadTimer > 0.0f)
         m_reloadTimer -= dt;

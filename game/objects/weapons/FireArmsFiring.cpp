@@ -21,8 +21,8 @@ namespace vorn::mox2::world {
 
 namespace {
 
-// Vehicles with collision that stand in the grid.
-constexpr std::uint32_t kVehicleMask = 0x400100;
+// Objects with collision; OF_ROOT takes the cullers' results as they are.
+constexpr std::uint32_t kVehicleMask = OF_ROOT | OF_HAS_COLLISION;
 
 bool isLocalHuman(IPlayer* player)
 {
@@ -206,9 +206,9 @@ void FireArms::Fire(IPlayer* player)
     if (m_hideTimer > 0) {
         if (!m_projectilePool.empty() && m_lastPoolIndex >= 0 &&
             static_cast<std::size_t>(m_lastPoolIndex) < m_projectilePool.size())
-            m_projectilePool[static_cast<std::size_t>(m_lastPoolIndex)]->updateFlags(0x2, 0);
+            m_projectilePool[static_cast<std::size_t>(m_lastPoolIndex)]->updateFlags(OF_VISIBLE, 0);
         if (m_firstChild)
-            m_firstChild->updateFlags(0x1, 0);
+            m_firstChild->updateFlags(OF_DISABLED, 0);
     }
 }
 
@@ -255,10 +255,10 @@ void FireArms::fireFinished()
     timeToFireFinished() = 0;
     if (t->disableWhenFired) {
         for (IObject* dummy : m_dummyProjectiles)
-            dummy->updateFlags(0x1, 0);
+            dummy->updateFlags(OF_DISABLED, 0);
     } else if (t->fireArmsPositions.size() < 2) {
         for (IObject* dummy : m_dummyProjectiles)
-            dummy->updateFlags(0x2, 0);
+            dummy->updateFlags(OF_VISIBLE, 0);
     }
     if (isChargeWeapon()) {
         m_heat = 0;

@@ -28,6 +28,8 @@ namespace {
 
 constexpr float kSimulationRate = 30.0f;
 constexpr TemplateMessage kLifetimeOver = static_cast<TemplateMessage>(23);
+// A shot's input index picks one of the spread seeds.
+constexpr int kSeedIndexMask = static_cast<int>(kRandomSeedCount - 1);
 
 void tellAI(IObject* projectile)
 {
@@ -59,7 +61,8 @@ void setMotion(IObject* o, const Vec3& velocity, const Vec3& spin)
 float spreadFromSeed(int index, float deviation, Random& generator)
 {
     const std::size_t i = static_cast<std::size_t>(index) & (kRandomSeedCount - 1);
-    generator.mState = static_cast<std::int32_t>((random_seeds[i] + static_cast<std::uint32_t>(i)) & 0x7fffffffu);
+    const std::uint32_t seed = random_seeds[i] + static_cast<std::uint32_t>(i);
+    generator.mState = static_cast<std::int32_t>(seed) & Random::kStateMask;
     const float u = uniformFromRaw(generator.getRaw());
     return -deviation + u * 2.0f * deviation;
 }
@@ -134,7 +137,7 @@ void FireArms::fireBarrel(IPlayer* player, Mat4& transformation, int barrel)
     if (t->velocityDependentOnHeat)
         velocity = velocity * m_heat;
     if (m_deviation > 0.01f) {
-        const int index = (qz::game ? qz::game->getCurrentInputIndex() : 0) & 0x3ff;
+        const int index = (qz::game ? qz::game->getCurrentInputIndex() : 0) & kSeedIndexMask;
         const float r1 = spreadFromSeed(index, m_deviation, m_random);
         const float r2 = spreadFromSeed(index < 512 ? index + 512 : index - 512, m_deviation, m_random);
         const float scale = t->velocity / 100.0f;
@@ -159,7 +162,7 @@ void FireArms::fireBarrel(IPlayer* player, Mat4& transformation, int barrel)
         m_barrels[static_cast<std::size_t>(barrel)]->handleMessage(static_cast<TemplateMessage>(0), player);
     const std::size_t dummy = barrel < 0 ? 0 : static_cast<std::size_t>(barrel);
     if (dummy < m_dummyProjectiles.size())
-        m_dummyProjectiles[dummy]->updateFlags(0, 0x2);
+        m_dummyProjectiles[dummy]->updateFlags(0, OF_VISIBLE);
 
     // 8. A launcher of vehicles: only for a player in the weapon's own vehicle.
     if (isVehicleProjectileTemplate()) {
@@ -219,9 +222,9 @@ void FireArms::fireBarrel(IPlayer* player, Mat4& transformation, int barrel)
     projectile->setAbsoluteTransformation(placed);
     float ground = 0.0f;
     if (terrainHeight(muzzle.x, muzzle.z, ground) && ground > muzzle.y)
-        world::updateFlagsRecursive(projectile, 0x1000000, 0);
+        world::updateFlagsRecursive(projectile, OF_BELOW_GROUND, 0);
     else
-        world::updateFlagsRecursive(projectile, 0, 0x1000000);
+        world::updateFlagsRecursive(projectile, 0, OF_BELOW_GROUND);
     auto* shot = dynamic_cast<Projectile*>(projectile);
     if (shot)
         shot->setWeaponPosition(getAbsolutePosition());

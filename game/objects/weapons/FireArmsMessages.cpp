@@ -23,7 +23,6 @@ constexpr int kReload = 9;
 constexpr int kLeave = 3;
 constexpr int kEnabled = 23;
 constexpr int kZoom = 24;
-constexpr unsigned int kReplayedUpdate = 4;
 
 TemplateMessage message(int kind)
 {
@@ -121,8 +120,8 @@ void FireArms::handleMessage(TemplateMessage kindValue, IPlayer* player)
         } else {
             m_fireBlocked = t->noFireCloseToVehicle && isSpawnCloseToVehicle(3.0f, nullptr);
         }
-        if (!(m_flags & 0x800))
-            updateFlags(0x800, 0);
+        if (!(m_flags & OF_HAS_UPDATE))
+            updateFlags(OF_HAS_UPDATE, 0);
         m_keepAliveTimer = 1.0f;
         if (hasAutoReload() && getAmmoInActiveMag() == 0)
             sendReload(player);
@@ -212,8 +211,8 @@ void FireArms::handleMessage(TemplateMessage kindValue, IPlayer* player)
     }
 
     if (keepAlive) {
-        if (!(m_flags & 0x800))
-            updateFlags(0x800, 0);
+        if (!(m_flags & OF_HAS_UPDATE))
+            updateFlags(OF_HAS_UPDATE, 0);
         m_keepAliveTimer = 15.0f;
     }
 
@@ -227,7 +226,7 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
 {
     const FireArmsTemplate* t = fireArmsTemplate();
     const bool fireNow = fireMessageThisUpdate();
-    const bool replayed = (frameFlags & kReplayedUpdate) != 0;
+    const bool replayed = (frameFlags & FF_REPLAYED_TICK) != 0;
 
     keepFiringAfterARelease(t, fireNow);
     continueFire(t, fireNow);
@@ -258,7 +257,7 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
     if (keepAliveRuns) {
         m_keepAliveTimer -= dt;
         if (m_keepAliveTimer <= 0)
-            updateFlags(0, 0x2800);
+            updateFlags(0, OF_FRAME_UPDATE | OF_HAS_UPDATE);
     }
 }
 
@@ -422,19 +421,19 @@ void FireArms::showThePartHiddenDuringAShot(float dt)
         if (m_hideTimer <= 0) {
             m_hideTimer = 0;
             if (m_firstChild)
-                m_firstChild->updateFlags(0, 0x1);
+                m_firstChild->updateFlags(0, OF_DISABLED);
         }
     } else if (m_lastPoolIndex >= 0 && static_cast<std::size_t>(m_lastPoolIndex) < m_projectilePool.size()) {
         IObject* projectile = m_projectilePool[static_cast<std::size_t>(m_lastPoolIndex)];
         if (m_hideTimer > 0) {
-            projectile->updateFlags(0, 0x2);
+            projectile->updateFlags(0, OF_VISIBLE);
             if (m_firstChild)
-                m_firstChild->updateFlags(0x1, 0);
+                m_firstChild->updateFlags(OF_DISABLED, 0);
         } else {
-            projectile->updateFlags(0x2, 0);
+            projectile->updateFlags(OF_VISIBLE, 0);
             m_hideTimer = 0;
             if (m_firstChild)
-                m_firstChild->updateFlags(0, 0x1);
+                m_firstChild->updateFlags(0, OF_DISABLED);
         }
     }
 }

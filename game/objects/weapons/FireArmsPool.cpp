@@ -240,7 +240,7 @@ IObject* FireArms::createProjectile(IObjectTemplate* projectileTemplate)
         if (++m_nextPoolIndex >= m_projectilePoolSize)
             m_nextPoolIndex = 0;
         if (fastOrdinary)
-            o->updateFlags(0x2, 0x402);
+            o->updateFlags(OF_VISIBLE, OF_IN_GRID | OF_VISIBLE);
         if (o->m_template && o->m_template->getClassID() != CID_ClusterProjectileTemplate) {
             if (auto* p = dynamic_cast<Projectile*>(o)) {
                 p->resetProjectile();
@@ -257,7 +257,7 @@ IObject* FireArms::createProjectile(IObjectTemplate* projectileTemplate)
     if (!o)
         return nullptr;
     if (fastOrdinary)
-        o->updateFlags(0x2, 0x402);
+        o->updateFlags(OF_VISIBLE, OF_IN_GRID | OF_VISIBLE);
     o->init();
     if (auto* p = dynamic_cast<Projectile*>(o))
         p->activate();
@@ -287,7 +287,7 @@ IObject* FireArms::createFlameProjectile(const Vec3& position, float value)
     }
     if (cluster)
         cluster->setCEIndex(2);
-    o->updateFlags(0x800, 0);
+    o->updateFlags(OF_HAS_UPDATE, 0);
     if (IPhysicsNode* node = o->m_physicsNode) {
         node->setPositionalSpeed(Vec3(0, 0, 0));
         node->setPositionalAcceleration(Vec3(0, 0, 0));
@@ -321,7 +321,7 @@ void FireArms::createAllDummyProjectiles()
         m.setPosition(place);
         o->setRelativeTransformation(m);
         o->init();
-        o->updateFlags(0x2, 0);
+        o->updateFlags(OF_VISIBLE, 0);
     }
 }
 

@@ -37,7 +37,7 @@ void accumulate(float& a, float rate, float cap, float recovery, float p)
 
 HandFireArmsTemplate::HandFireArmsTemplate()
 {
-    updateFlags(0x2, 0);
+    updateFlags(OF_VISIBLE, 0);
     delayToUse = 0.5f;
 }
 
@@ -205,10 +205,10 @@ bool HandFireArms::enable()
     if (m_hideTimer > 0) {
         m_hideTimer = 0;
         if (m_firstChild)
-            m_firstChild->updateFlags(0, 0x1);
+            m_firstChild->updateFlags(0, OF_DISABLED);
     }
     m_fireDelayTimer = t->fireDelay;
-    updateFlags(0, 0x801);
+    updateFlags(0, OF_HAS_UPDATE | OF_DISABLED);
     m_keepAliveTimer = 0;
     if (t->type == 1) {
         std::vector<std::int32_t>& m = mags();
@@ -236,7 +236,7 @@ void HandFireArms::disable()
     if (isChargeWeapon())
         m_heat = 0;
     m_enabled = false;
-    updateFlags(0x1, 0x800);
+    updateFlags(OF_DISABLED, OF_HAS_UPDATE);
     m_keepAliveTimer = 0;
     m_waitForEnable = true;
     timeToReloadFinished() = 0;
