@@ -39,7 +39,7 @@ Turbulence::Turbulence(const TurbulenceTemplate* t) : Bundle(t)
 
 void Turbulence::handleUpdate(float dt, unsigned int frameFlags)
 {
-    if (frameFlags & 0x4)
+    if (frameFlags & FF_REPLAYED_TICK)
         return;
     auto* engine = dynamic_cast<Engine*>(m_parent);
     const PhysicsEngine* node = engine ? engine->engineNode() : nullptr;

@@ -18,7 +18,7 @@ using namespace mox2::world;
 
 namespace {
 
-constexpr unsigned int kReenableFlag = 0x200;
+constexpr unsigned int kReenableFlag = OF_SEARCHABLE;
 constexpr unsigned int kTowedFlag = 0x80000000u;
 
 // The free position of a vehicle of team (or of no team) within radius.

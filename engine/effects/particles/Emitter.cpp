@@ -252,7 +252,7 @@ void Emitter::handleUpdate(float dt, unsigned int frameFlags)
     const EmitterTemplate& t = emitterTemplate();
     if (mDebugNoParticles && !t.forceHostPlay)
         return;
-    if (!mayRun() || !mPlaying || (frameFlags & 0x4))
+    if (!mayRun() || !mPlaying || (frameFlags & FF_REPLAYED_TICK))
         return;
 
     if (mDelay > 0.0f) {

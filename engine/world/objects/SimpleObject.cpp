@@ -415,7 +415,7 @@ bool SimpleObject::handleCollision(IObject* other, const Vec3& v1, const Vec3& v
 
 void SimpleObject::handleUpdate(float dt, unsigned int frameFlags)
 {
-    if (frameFlags & 0x4)
+    if (frameFlags & FF_REPLAYED_TICK)
         return;
     IArmor* armor = ownArmor();
     if (armor)

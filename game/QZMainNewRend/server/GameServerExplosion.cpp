@@ -294,7 +294,7 @@ IObject* findObjectNear(const Vec3& position, float radius, bool (*accept)(IObje
         return nullptr;
     mox2::world::ObjectVector& list = mox2::world::objectManager->getObjectTempVector();
     list.clear();
-    mox2::world::ObjectFlagPredicator items(0x200);
+    mox2::world::ObjectFlagPredicator items(mox2::world::OF_SEARCHABLE);
     mox2::world::objectManager->getObjectsFromGrid(position, radius, list, &items);
     IObject* best = nullptr;
     float bestDistance = kSearchLimitSquared;

@@ -20,7 +20,7 @@ namespace vorn::mox2::world {
 
 namespace {
 
-constexpr unsigned int kShownAndActive = 0x100000 | 0x200;
+constexpr unsigned int kShownAndActive = OF_GRID_POSITION_STALE | OF_SEARCHABLE;
 
 const IObject* soldierParent(const IObject* weapon)
 {

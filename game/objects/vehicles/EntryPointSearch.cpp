@@ -21,7 +21,7 @@ namespace vorn::mox2::world {
 namespace {
 
 // Only objects marked as entry points come back from the grid.
-constexpr std::uint32_t kEntryPointObjectFlag = 0x200;
+constexpr std::uint32_t kEntryPointObjectFlag = OF_SEARCHABLE;
 constexpr std::uint32_t kSeatInterface = 50376;
 // Between free positions at the same distance the earlier one keeps its
 // place when its template carries this bit.

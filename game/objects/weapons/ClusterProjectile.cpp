@@ -16,7 +16,7 @@ namespace vorn::mox2::world {
 namespace {
 
 constexpr int kWaterMaterial = 1;
-constexpr unsigned int kSkipUpdateFlag = 0x4;
+constexpr unsigned int kSkipUpdateFlag = FF_REPLAYED_TICK;
 constexpr int kStuckSleepiness = -5;
 constexpr int kFireMarker = 123;
 constexpr float kFireMarkerScale = 100000.0f;

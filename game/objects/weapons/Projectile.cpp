@@ -34,7 +34,7 @@ constexpr int kWaterMaterial = 1;
 constexpr int kScoutCameraDamageType = 3;
 constexpr int kExplosiveDamageType = 1;
 // Update flags bit the server's frame never sets.
-constexpr unsigned int kSkipUpdateFlag = 0x4;
+constexpr unsigned int kSkipUpdateFlag = FF_REPLAYED_TICK;
 constexpr int kStuckSleepiness = -5;
 // Engine types steered at with the ground force: cars, tanks, ships, torpedoes.
 constexpr unsigned kGroundEngineTypes = 0x2 | 0x8;
